@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/rom_profile.h"
+
+// Bounds-checked access to the open ROM. A reader loads the file for one operation; nothing
+// keeps the file open between operations. Every read says when it falls outside the image.
+// Multi-byte values are little-endian and read byte by byte. All offsets are PC offsets
+// (0-based, without the copier header) unless a name says "file".
+class RomReader {
+  public:
+    // Reads the whole file named by the profile. nullopt (and a message in *error) when the
+    // file cannot be read or is shorter than its copier header.
+    static std::optional<RomReader> Open(const RomProfile& profile, std::string* error = nullptr);
+    // A reader over bytes already in memory (the whole file, copier header included).
+    static RomReader FromFileBytes(std::vector<uint8_t> fileBytes, int romBase);
+
+    size_t ImageSize() const;   // bytes after the copier header
+    int RomBase() const { return romBase_; }
+    bool IsExLoRom() const { return ImageSize() > 0x400000; }
+    // [pc, pc + count) lies inside the image.
+    bool InRange(int64_t pc, int64_t count = 1) const;
+
+    std::optional<uint8_t> Byte(int64_t pc) const;
+    std::optional<uint16_t> Word(int64_t pc) const;
+    std::optional<uint32_t> Long(int64_t pc) const;  // 3 bytes: low, high, bank
+    std::optional<std::vector<uint8_t>> Bytes(int64_t pc, int64_t count) const;
+    // The image without its copier header, and the whole file with it.
+    std::span<const uint8_t> Image() const;
+    std::span<const uint8_t> FileBytes() const { return file_; }
+
+    // Console address to PC offset with this image's memory map (see hex_address.h).
+    int64_t SnesToPc(uint16_t address, uint8_t bank) const;
+    // The PC offset of the LongPointer stored at pc; nullopt when the 3 bytes are outside.
+    std::optional<int64_t> PointerAt(int64_t pc) const;
+
+  private:
+    std::vector<uint8_t> file_;
+    int romBase_ = 1;
+};
+
+struct WriteStatus {
+    bool ok = true;
+    std::string message;  // why nothing was written, when !ok
+};
+
+// The writes of one user command. Writes are staged, checked against the allowed ranges of the
+// structures being saved ([start, end) PC ranges) and against the image, then applied to a copy
+// written beside the ROM and renamed over it, so a failure leaves the old file whole.
+class RomWriteTransaction {
+  public:
+    explicit RomWriteTransaction(const RomProfile& profile);
+
+    void Allow(int64_t start, int64_t end);  // [start, end)
+    void Write(int64_t pc, std::span<const uint8_t> bytes);
+    void WriteByte(int64_t pc, uint8_t value);
+    void WriteWord(int64_t pc, uint16_t value);
+    void WriteLong(int64_t pc, uint32_t value);  // 3 bytes
+    bool Empty() const { return writes_.empty(); }
+
+    // Checks every staged write, then writes them all or nothing.
+    WriteStatus Commit();
+
+  private:
+    struct StagedWrite {
+        int64_t pc;
+        std::vector<uint8_t> bytes;
+    };
+    RomProfile profile_;
+    std::vector<std::pair<int64_t, int64_t>> allowed_;
+    std::vector<StagedWrite> writes_;
+};

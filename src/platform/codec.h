@@ -1,0 +1,33 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The game's compression format ("format 4"): an LZ-style stream of chunks ended by $FF.
+
+// Largest block the editor decompresses or compresses.
+inline constexpr size_t kCodecMaxSize = 0x10000;
+
+struct DecompressResult {
+    // The block's whole decompressed size; 0 means the block is corrupt or empty.
+    uint32_t size = 0;
+    // Offset in the input just after the block's last byte (its $FF end mark); valid when size > 0.
+    size_t end = 0;
+};
+
+// Decompresses the block starting at input[offset]. Writes at most `limit` bytes to `out`
+// (which must hold `limit` bytes) but walks the whole block to report its full size and end.
+// Corrupt input (running off the input, a copy from an address not yet written, a relative
+// distance of 0 or beyond the output so far) gives size 0; nothing outside the buffers is touched.
+DecompressResult DecompressBlock(std::span<const uint8_t> input, size_t offset, uint8_t* out, size_t limit);
+
+// Convenience: decompresses up to kCodecMaxSize bytes into a vector sized min(size, limit).
+// Returns an empty vector on failure.
+std::vector<uint8_t> DecompressToVector(std::span<const uint8_t> input, size_t offset,
+                                        size_t limit = kCodecMaxSize);
+
+// Compresses `data` (1..kCodecMaxSize bytes) into the smallest stream the format allows
+// (an optimal parse over all eight commands), ended by $FF. Empty result on failure
+// (empty or oversized input).
+std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data);
