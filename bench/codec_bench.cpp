@@ -1,2 +1,221 @@
+// Speed and size of the block codec.
+//   codec_bench [--benchmark_...]        runs the benchmark suite on generated blocks
+//   codec_bench FILE... [--out DIR]      compresses each file's first $10000 bytes, prints the
+//                                        sizes and times, and writes the streams to DIR
 #include <benchmark/benchmark.h>
-BENCHMARK_MAIN();
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/codec.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Level data: 16-bit tile words (runs, rows repeating the row above), then one byte per tile,
+// mostly 0.
+Bytes LevelLike(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    const size_t tiles = size / 3;
+    const size_t width = 16 * 4;
+    std::vector<uint16_t> words;
+    while (words.size() < tiles) {
+        if (words.size() >= width && rng() % 3 == 0) {
+            words.push_back(words[words.size() - width]);
+            continue;
+        }
+        const uint16_t tile = static_cast<uint16_t>((rng() % 40) | (rng() % 4 == 0 ? 0x8000 : 0));
+        for (size_t run = 1 + rng() % 12; run > 0 && words.size() < tiles; --run)
+            words.push_back(tile);
+    }
+    Bytes out;
+    for (uint16_t w : words) {
+        out.push_back(static_cast<uint8_t>(w & 0xFF));
+        out.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    for (size_t i = 0; i < tiles; ++i)
+        out.push_back(rng() % 10 == 0 ? static_cast<uint8_t>(rng() % 4) : 0);
+    out.resize(size, 0);
+    return out;
+}
+
+// 4bpp planar tiles of 32 bytes (planes 0/1 interleaved per row, then planes 2/3): shapes in
+// a few colours over a background, some tiles repeated.
+Bytes TileGraphicsLike(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes out;
+    while (out.size() < size) {
+        if (out.size() >= 32 && rng() % 4 == 0) {
+            const size_t from = 32 * (rng() % (out.size() / 32));
+            out.insert(out.end(), out.begin() + from, out.begin() + from + 32);
+            continue;
+        }
+        uint8_t pixels[8][8];
+        const uint8_t back = static_cast<uint8_t>(rng() % 16);
+        for (auto& row : pixels)
+            for (uint8_t& p : row)
+                p = back;
+        for (int shapes = rng() % 3; shapes > 0; --shapes) {
+            const uint8_t colour = static_cast<uint8_t>(rng() % 16);
+            const int x0 = rng() % 8, y0 = rng() % 8;
+            const int x1 = x0 + rng() % (8 - x0), y1 = y0 + rng() % (8 - y0);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    pixels[y][x] = colour;
+        }
+        uint8_t tile[32];
+        for (int y = 0; y < 8; ++y)
+            for (int plane = 0; plane < 4; ++plane) {
+                uint8_t bits = 0;
+                for (int x = 0; x < 8; ++x)
+                    bits = static_cast<uint8_t>(bits << 1 | ((pixels[y][x] >> plane) & 1));
+                tile[(plane / 2) * 16 + y * 2 + (plane & 1)] = bits;
+            }
+        out.insert(out.end(), tile, tile + 32);
+    }
+    out.resize(size);
+    return out;
+}
+
+Bytes RandomBytes(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes out(size);
+    for (uint8_t& b : out)
+        b = static_cast<uint8_t>(rng());
+    return out;
+}
+
+Bytes Zeros(size_t size, uint32_t) {
+    return Bytes(size, 0);
+}
+
+using Generator = Bytes (*)(size_t, uint32_t);
+
+void Compress(benchmark::State& state, Generator make) {
+    const Bytes data = make(static_cast<size_t>(state.range(0)), 1);
+    size_t compressed = 0;
+    for (auto _ : state) {
+        Bytes stream = CompressBlock(data);
+        compressed = stream.size();
+        benchmark::DoNotOptimize(stream.data());
+    }
+    state.counters["compressed"] = static_cast<double>(compressed);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+void Decompress(benchmark::State& state, Generator make) {
+    const Bytes data = make(static_cast<size_t>(state.range(0)), 1);
+    const Bytes stream = CompressBlock(data);
+    Bytes out(kCodecMaxSize);
+    for (auto _ : state) {
+        const DecompressResult r = DecompressBlock(stream, 0, out.data(), out.size());
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["compressed"] = static_cast<double>(stream.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+// A size probe: the whole block is walked into a 2-byte buffer.
+void Probe(benchmark::State& state, Generator make) {
+    const Bytes stream = CompressBlock(make(static_cast<size_t>(state.range(0)), 1));
+    uint8_t out[2];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecompressBlock(stream, 0, out, sizeof out));
+}
+
+#define CODEC_SIZES ->Arg(0x1000)->Arg(0x4000)->Arg(0x10000)->Unit(benchmark::kMicrosecond)
+BENCHMARK_CAPTURE(Compress, LevelData, LevelLike) CODEC_SIZES;
+BENCHMARK_CAPTURE(Compress, TileGraphics, TileGraphicsLike) CODEC_SIZES;
+BENCHMARK_CAPTURE(Compress, Random, RandomBytes) CODEC_SIZES;
+BENCHMARK_CAPTURE(Compress, Zeros, Zeros) CODEC_SIZES;
+BENCHMARK_CAPTURE(Decompress, LevelData, LevelLike) CODEC_SIZES;
+BENCHMARK_CAPTURE(Decompress, TileGraphics, TileGraphicsLike) CODEC_SIZES;
+BENCHMARK_CAPTURE(Decompress, Random, RandomBytes) CODEC_SIZES;
+BENCHMARK_CAPTURE(Probe, LevelData, LevelLike) CODEC_SIZES;
+
+// File mode: returns the process exit code.
+int CompressFiles(const std::vector<std::string>& files, const std::string& outDir) {
+    int status = 0;
+    if (!outDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(outDir, error);
+    }
+    std::printf("%-40s %10s %10s %10s\n", "file", "original", "compressed", "ms");
+    for (const std::string& name : files) {
+        std::ifstream in(name, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", name.c_str());
+            status = 1;
+            continue;
+        }
+        Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (data.size() > kCodecMaxSize) data.resize(kCodecMaxSize);
+        const auto start = std::chrono::steady_clock::now();
+        const Bytes stream = CompressBlock(data);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%-40s %10zu %10zu %10.2f\n", name.c_str(), data.size(), stream.size(), ms);
+        if (stream.empty()) {
+            std::fprintf(stderr, "%s: nothing to compress\n", name.c_str());
+            status = 1;
+            continue;
+        }
+        if (DecompressToVector(stream, 0) != data) {
+            std::fprintf(stderr, "%s: stream does not decode to the input\n", name.c_str());
+            status = 1;
+        }
+        if (!outDir.empty()) {
+            const std::filesystem::path target =
+                std::filesystem::path(outDir) / std::filesystem::path(name).filename();
+            std::ofstream out(target, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(stream.data()),
+                      static_cast<std::streamsize>(stream.size()));
+            if (!out) {
+                std::fprintf(stderr, "cannot write %s\n", target.string().c_str());
+                status = 1;
+            }
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> files;
+    std::string outDir;
+    std::vector<char*> benchArgs = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--out") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "--out needs a folder\n");
+                return 2;
+            }
+            outDir = argv[++i];
+        } else if (arg.rfind("--", 0) == 0) {
+            benchArgs.push_back(argv[i]);
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (!files.empty()) return CompressFiles(files, outDir);
+    if (!outDir.empty()) {
+        std::fprintf(stderr, "--out needs files to compress\n");
+        return 2;
+    }
+
+    int benchArgc = static_cast<int>(benchArgs.size());
+    benchmark::Initialize(&benchArgc, benchArgs.data());
+    if (benchmark::ReportUnrecognizedArguments(benchArgc, benchArgs.data())) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,10 +1,13 @@
 #include <QApplication>
 
-#include "core/MainWindowStub.h"
+#include "mainwindow/Program.h"
+#include "mainwindow/Vorna.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    MainWindowStub window;
-    window.show();
+    Program program;
+    Vorna& main = StartProgram(program);
+    // The main window's close sequence has asked its questions and saved the settings.
+    QObject::connect(&main, &Vorna::ProgramEnding, &app, [] { QCoreApplication::exit(0); });
     return app.exec();
 }

@@ -14,7 +14,7 @@
 // when an application object exists).
 void SetExecutablePath(const std::filesystem::path& exe);
 std::filesystem::path AppFolder();
-std::filesystem::path FilesFolder();  // AppFolder()/Files
+std::filesystem::path FilesFolder(); // AppFolder()/Files
 
 // Resolves a path under `base` written with '/' or '\' separators, matching each existing
 // component case-insensitively ("files\temp\" finds "Files/Temp/"). Components that do not

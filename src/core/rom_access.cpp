@@ -1,1 +1,236 @@
-// placeholder
+#include "core/rom_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "core/hex_address.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Hex6(int64_t value) {
+    return "$" + HexPad(value, 6);
+}
+
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
+
+// Reads a whole file; nullopt and a message when it cannot.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "No ROM is open.";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = "Cannot open the ROM file " + path + ": it is missing or not a file.";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Cannot open the ROM file " + path + ".";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "Cannot read the ROM file " + path + ".";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+size_t HeaderSize(int romBase) {
+    return romBase > 1 ? static_cast<size_t>(romBase - 1) : 0;
+}
+
+// Writes `bytes` to a new file beside `target` and renames it over `target`, keeping the
+// target's permissions. On any failure the target is untouched and the temporary file gone.
+WriteStatus ReplaceFile(const fs::path& target, const std::vector<uint8_t>& bytes) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0)
+        return {false, "Cannot read the ROM file " + target.string() + ": " + ErrnoText()};
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return {false,
+                "Cannot write beside the ROM in " + target.parent_path().string() + ": " + ErrnoText()};
+    auto fail = [&](const std::string& why) -> WriteStatus {
+        const std::string reason = why + ": " + ErrnoText();
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        return {false, reason};
+    };
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("Cannot write the new ROM file " + pattern);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fchmod(fd, info.st_mode & 07777) != 0) return fail("Cannot keep the ROM file's permissions");
+    if (::fsync(fd) != 0) return fail("Cannot write the new ROM file " + pattern);
+    if (::close(fd) != 0) {
+        const std::string reason = "Cannot write the new ROM file " + pattern + ": " + ErrnoText();
+        ::unlink(pattern.c_str());
+        return {false, reason};
+    }
+    if (::rename(pattern.c_str(), target.c_str()) != 0) {
+        const std::string reason = "Cannot replace the ROM file " + target.string() + ": " + ErrnoText();
+        ::unlink(pattern.c_str());
+        return {false, reason};
+    }
+    return {};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- RomReader
+
+std::optional<RomReader> RomReader::Open(const RomProfile& profile, std::string* error) {
+    std::string why;
+    std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(profile.RomPath, why);
+    if (bytes && bytes->size() < HeaderSize(profile.RomBase)) {
+        why = "The ROM file " + profile.RomPath + " is shorter than its copier header.";
+        bytes.reset();
+    }
+    if (!bytes) {
+        if (error) *error = why;
+        return std::nullopt;
+    }
+    return FromFileBytes(std::move(*bytes), profile.RomBase);
+}
+
+RomReader RomReader::FromFileBytes(std::vector<uint8_t> fileBytes, int romBase) {
+    RomReader reader;
+    reader.file_ = std::move(fileBytes);
+    // A header longer than the file leaves an empty image rather than a negative one.
+    reader.romBase_ = static_cast<int>(std::min(HeaderSize(romBase), reader.file_.size())) + 1;
+    return reader;
+}
+
+size_t RomReader::ImageSize() const {
+    return file_.size() - HeaderSize(romBase_);
+}
+
+bool RomReader::InRange(int64_t pc, int64_t count) const {
+    if (pc < 0 || count < 0) return false;
+    const auto size = static_cast<int64_t>(ImageSize());
+    return pc <= size && count <= size - pc;
+}
+
+std::optional<uint8_t> RomReader::Byte(int64_t pc) const {
+    if (!InRange(pc, 1)) return std::nullopt;
+    return Image()[static_cast<size_t>(pc)];
+}
+
+std::optional<uint16_t> RomReader::Word(int64_t pc) const {
+    if (!InRange(pc, 2)) return std::nullopt;
+    const std::span<const uint8_t> image = Image();
+    const auto at = static_cast<size_t>(pc);
+    return static_cast<uint16_t>(image[at] | image[at + 1] << 8);
+}
+
+std::optional<uint32_t> RomReader::Long(int64_t pc) const {
+    if (!InRange(pc, 3)) return std::nullopt;
+    const std::span<const uint8_t> image = Image();
+    const auto at = static_cast<size_t>(pc);
+    return static_cast<uint32_t>(image[at] | image[at + 1] << 8 | image[at + 2] << 16);
+}
+
+std::optional<std::vector<uint8_t>> RomReader::Bytes(int64_t pc, int64_t count) const {
+    if (!InRange(pc, count)) return std::nullopt;
+    const std::span<const uint8_t> part =
+        Image().subspan(static_cast<size_t>(pc), static_cast<size_t>(count));
+    return std::vector<uint8_t>(part.begin(), part.end());
+}
+
+std::span<const uint8_t> RomReader::Image() const {
+    return std::span<const uint8_t>(file_).subspan(HeaderSize(romBase_));
+}
+
+int64_t RomReader::SnesToPc(uint16_t address, uint8_t bank) const {
+    return ::SnesToPc(address, bank, IsExLoRom());
+}
+
+std::optional<int64_t> RomReader::PointerAt(int64_t pc) const {
+    const std::optional<uint32_t> pointer = Long(pc);
+    if (!pointer) return std::nullopt;
+    return SnesLongToPc(*pointer, IsExLoRom());
+}
+
+// ---------------------------------------------------------------- RomWriteTransaction
+
+RomWriteTransaction::RomWriteTransaction(const RomProfile& profile) : profile_(profile) {}
+
+void RomWriteTransaction::Allow(int64_t start, int64_t end) {
+    allowed_.emplace_back(start, end);
+}
+
+void RomWriteTransaction::Write(int64_t pc, std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;
+    writes_.push_back({pc, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+}
+
+void RomWriteTransaction::WriteByte(int64_t pc, uint8_t value) {
+    const uint8_t bytes[1] = {value};
+    Write(pc, bytes);
+}
+
+void RomWriteTransaction::WriteWord(int64_t pc, uint16_t value) {
+    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    Write(pc, bytes);
+}
+
+void RomWriteTransaction::WriteLong(int64_t pc, uint32_t value) {
+    const uint8_t bytes[3] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value >> 16)};
+    Write(pc, bytes);
+}
+
+WriteStatus RomWriteTransaction::Commit() {
+    if (writes_.empty()) return {};
+    std::string error;
+    std::optional<RomReader> rom = RomReader::Open(profile_, &error);
+    if (!rom) return {false, error};
+
+    for (const StagedWrite& write : writes_) {
+        const auto length = static_cast<int64_t>(write.bytes.size());
+        const std::string what = "The write of " + std::to_string(length) + " bytes at " + Hex6(write.pc);
+        const bool allowed = std::ranges::any_of(allowed_, [&](const std::pair<int64_t, int64_t>& range) {
+            return write.pc >= range.first && write.pc <= range.second && length <= range.second - write.pc;
+        });
+        if (!allowed) return {false, what + " lies outside the data being saved; nothing was written."};
+        if (!rom->InRange(write.pc, length))
+            return {false, what + " lies outside the ROM image of " +
+                               Hex6(static_cast<int64_t>(rom->ImageSize())) + " bytes; nothing was written."};
+    }
+
+    std::vector<uint8_t> file(rom->FileBytes().begin(), rom->FileBytes().end());
+    const size_t header = HeaderSize(rom->RomBase());
+    for (const StagedWrite& write : writes_)
+        std::ranges::copy(write.bytes, file.begin() + static_cast<std::ptrdiff_t>(header + write.pc));
+    if (file.size() == rom->FileBytes().size() &&
+        std::ranges::equal(file, rom->FileBytes())) // nothing changes: leave the file alone
+        return {};
+
+    std::error_code ec;
+    const fs::path target = fs::canonical(profile_.RomPath, ec);
+    if (ec) return {false, "Cannot find the ROM file " + profile_.RomPath + ": " + ec.message()};
+    if (::access(target.c_str(), W_OK) != 0)
+        return {false, "The ROM file " + target.string() + " cannot be written: " + ErrnoText()};
+    return ReplaceFile(target, file);
+}

@@ -19,7 +19,7 @@ class RomReader {
     // A reader over bytes already in memory (the whole file, copier header included).
     static RomReader FromFileBytes(std::vector<uint8_t> fileBytes, int romBase);
 
-    size_t ImageSize() const;   // bytes after the copier header
+    size_t ImageSize() const; // bytes after the copier header
     int RomBase() const { return romBase_; }
     bool IsExLoRom() const { return ImageSize() > 0x400000; }
     // [pc, pc + count) lies inside the image.
@@ -27,7 +27,7 @@ class RomReader {
 
     std::optional<uint8_t> Byte(int64_t pc) const;
     std::optional<uint16_t> Word(int64_t pc) const;
-    std::optional<uint32_t> Long(int64_t pc) const;  // 3 bytes: low, high, bank
+    std::optional<uint32_t> Long(int64_t pc) const; // 3 bytes: low, high, bank
     std::optional<std::vector<uint8_t>> Bytes(int64_t pc, int64_t count) const;
     // The image without its copier header, and the whole file with it.
     std::span<const uint8_t> Image() const;
@@ -45,7 +45,7 @@ class RomReader {
 
 struct WriteStatus {
     bool ok = true;
-    std::string message;  // why nothing was written, when !ok
+    std::string message; // why nothing was written, when !ok
 };
 
 // The writes of one user command. Writes are staged, checked against the allowed ranges of the
@@ -55,11 +55,11 @@ class RomWriteTransaction {
   public:
     explicit RomWriteTransaction(const RomProfile& profile);
 
-    void Allow(int64_t start, int64_t end);  // [start, end)
+    void Allow(int64_t start, int64_t end); // [start, end)
     void Write(int64_t pc, std::span<const uint8_t> bytes);
     void WriteByte(int64_t pc, uint8_t value);
     void WriteWord(int64_t pc, uint16_t value);
-    void WriteLong(int64_t pc, uint32_t value);  // 3 bytes
+    void WriteLong(int64_t pc, uint32_t value); // 3 bytes
     bool Empty() const { return writes_.empty(); }
 
     // Checks every staged write, then writes them all or nothing.

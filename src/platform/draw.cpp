@@ -1,1 +1,108 @@
-// placeholder
+#include "platform/draw.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// One loop for the plain and the masked blit; `mask` null means every pixel is drawn.
+void StretchCopy(Bitmap32& dest, int dx, int dy, int dw, int dh, const Bitmap32& source, int sx, int sy,
+                 int sw, int sh, const Bitmap32* mask) {
+    if (dw == 0 || dh == 0 || sw <= 0 || sh <= 0) return;
+    const int width = std::abs(dw);
+    const int height = std::abs(dh);
+    const int stepX = dw < 0 ? -1 : 1;
+    const int stepY = dh < 0 ? -1 : 1;
+    for (int row = 0; row < height; ++row) {
+        const int targetY = dy + stepY * row;
+        const int sourceY = sy + static_cast<int>(static_cast<int64_t>(row) * sh / height);
+        if (targetY < 0 || targetY >= dest.Height() || sourceY < 0 || sourceY >= source.Height()) continue;
+        for (int column = 0; column < width; ++column) {
+            const int targetX = dx + stepX * column;
+            const int sourceX = sx + static_cast<int>(static_cast<int64_t>(column) * sw / width);
+            if (!dest.Contains(targetX, targetY) || !source.Contains(sourceX, sourceY)) continue;
+            // A mask pixel is white (transparent) when any colour channel is set.
+            if (mask && (mask->Pixel(sourceX, sourceY) & 0xFFFFFF) != 0) continue;
+            dest.SetPixel(targetX, targetY, source.Pixel(sourceX, sourceY));
+        }
+    }
+}
+
+} // namespace
+
+void StretchBlt(Bitmap32& dest, int dx, int dy, int dw, int dh, const Bitmap32& source, int sx, int sy,
+                int sw, int sh) {
+    StretchCopy(dest, dx, dy, dw, dh, source, sx, sy, sw, sh, nullptr);
+}
+
+void BitBlt(Bitmap32& dest, int dx, int dy, int width, int height, const Bitmap32& source, int sx, int sy) {
+    if (width <= 0 || height <= 0) return;
+    StretchCopy(dest, dx, dy, width, height, source, sx, sy, width, height, nullptr);
+}
+
+void CrystalBlt(Bitmap32& dest, int x, int y, int width, int height, const Bitmap32& mask,
+                const Bitmap32& source, uint8_t tileLow, uint8_t tileHigh, int cellWidth, int cellHeight,
+                bool transparent) {
+    if (cellWidth <= 0 || cellHeight <= 0) return;
+    const int block = tileHigh * 256 + tileLow;
+    const int cellX = (block % kTilesetCellsPerRow) * cellWidth;
+    const int cellY = (block / kTilesetCellsPerRow) * cellHeight;
+    StretchCopy(dest, x, y, width, height, source, cellX, cellY, cellWidth, cellHeight,
+                transparent ? &mask : nullptr);
+}
+
+void Figure_RoomTileXY(int& x, int& y, int index, int cellSize, int rowWidth) {
+    if (rowWidth <= 0) {
+        x = 0;
+        y = 0;
+        return;
+    }
+    const int64_t position = static_cast<int64_t>(index) * cellSize;
+    x = static_cast<int>(position % rowWidth);
+    y = static_cast<int>(position / rowWidth * cellSize);
+}
+
+void DrawLine(Bitmap32& image, int x1, int y1, int x2, int y2, uint32_t colour) {
+    // Bresenham's line, stepping from the first end pixel to the last.
+    const int deltaX = std::abs(x2 - x1);
+    const int deltaY = -std::abs(y2 - y1);
+    const int stepX = x1 < x2 ? 1 : -1;
+    const int stepY = y1 < y2 ? 1 : -1;
+    int error = deltaX + deltaY;
+    int x = x1;
+    int y = y1;
+    for (;;) {
+        image.SetPixel(x, y, colour);
+        if (x == x2 && y == y2) break;
+        const int twice = 2 * error;
+        if (twice >= deltaY) {
+            error += deltaY;
+            x += stepX;
+        }
+        if (twice <= deltaX) {
+            error += deltaX;
+            y += stepY;
+        }
+    }
+}
+
+void DrawSquare(Bitmap32& image, int x1, int y1, int x2, int y2, uint32_t colour) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    DrawLine(image, x1, y1, x2, y1, colour);
+    DrawLine(image, x1, y2, x2, y2, colour);
+    DrawLine(image, x1, y1, x1, y2, colour);
+    DrawLine(image, x2, y1, x2, y2, colour);
+}
+
+void ToBin(uint8_t value, BitArray& bits) {
+    for (int k = 0; k < 8; ++k)
+        bits[k] = (value >> (7 - k)) & 1;
+}
+
+uint8_t FromBin(const BitArray& bits) {
+    unsigned sum = 0;
+    for (int k = 0; k < 8; ++k)
+        sum += static_cast<unsigned>(bits[k]) << (7 - k);
+    return static_cast<uint8_t>(sum);
+}

@@ -1,0 +1,161 @@
+#include "core/MsgboxForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringList>
+
+#include "core/control_habits.h"
+#include "core/twips.h"
+
+namespace {
+
+namespace L = alert_layout;
+
+const QColor kBackColour(0xE0, 0xE0, 0xE0);
+const QColor kTextColour(0x08, 0x08, 0x08);
+
+QPushButton* Button(QWidget* parent, const char* name, int index, const QString& text, QRect twips) {
+    auto* button = new QPushButton(text, parent);
+    NameControl(*button, name, index);
+    button->setGeometry(twips);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* Line(QWidget* parent, int index, const QString& text, QRect geometry) {
+    auto* label = new QLabel(text, parent);
+    NameControl(*label, "DescLabel", index);
+    label->setGeometry(geometry);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+MsgboxForm::MsgboxForm(const AlertContent& content, bool offersIgnoreCheck, bool alwaysOnTop, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName("MsgboxForm");
+    setModal(true);
+    setWindowFlag(Qt::WindowStaysOnTopHint, alwaysOnTop);
+    setWindowTitle(QString::fromStdString(content.Caption));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kBackColour);
+    colours.setColor(QPalette::WindowText, kTextColour);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    const AlertLayout layout = LayOutAlert(content, offersIgnoreCheck);
+
+    DescLabel.push_back(Line(this, 0, QString::fromStdString(content.Line1),
+                             TwipsRect(L::kLine1Left, L::kLine1Top, L::kLine1Width, L::kLine1Height)));
+    DescLabel.push_back(Line(this, 1, QString::fromStdString(content.Line2),
+                             TwipsRect(L::kLine2Left, layout.Line2Top, L::kLine2Width, L::kLine2Height)));
+    DescLabel[1]->setVisible(!content.Line2Hidden);
+    // The list is indented by its own position, one caption a line.
+    QStringList pointers;
+    for (const std::string& line : content.PointerLines)
+        pointers << QString::fromStdString(line);
+    DescLabel.push_back(Line(this, 2, pointers.join('\n'),
+                             TwipsRect(L::kListLeft, L::kListTop, L::kListWidth, layout.ListHeight)));
+    DescLabel[2]->setVisible(layout.ListHeight > 0);
+
+    IgnoreCheck = new QCheckBox("Don't show this again", this);
+    NameControl(*IgnoreCheck, "IgnoreCheck");
+    IgnoreCheck->setGeometry(TwipsRect(L::kCheckLeft, layout.CheckTop, L::kCheckWidth, L::kCheckHeight));
+    IgnoreCheck->setVisible(offersIgnoreCheck);
+
+    cmdOKCancelFrame = new QFrame(this);
+    NameControl(*cmdOKCancelFrame, "cmdOKCancelFrame");
+    cmdOKCancelFrame->setGeometry(TwipsRect(L::kOKCancelLeft, layout.ButtonsTop,
+                                            L::kOKCancelSecondLeft + L::kOKCancelButtonWidth,
+                                            L::kButtonHeight));
+    cmdOKCancel = {Button(cmdOKCancelFrame, "cmdOKCancel", 0, "Cancel",
+                          TwipsRect(L::kOKCancelSecondLeft, 0, L::kOKCancelButtonWidth, L::kButtonHeight)),
+                   Button(cmdOKCancelFrame, "cmdOKCancel", 1, "OK",
+                          TwipsRect(0, 0, L::kOKCancelButtonWidth, L::kButtonHeight))};
+
+    cmdYesNoCancelFrame = new QFrame(this);
+    NameControl(*cmdYesNoCancelFrame, "cmdYesNoCancelFrame");
+    cmdYesNoCancelFrame->setGeometry(TwipsRect(L::kYesNoCancelLeft, layout.ButtonsTop,
+                                               L::kYesNoCancelCancelLeft + L::kYesNoCancelCancelWidth,
+                                               L::kButtonHeight));
+    cmdYesNoCancel = {
+        Button(cmdYesNoCancelFrame, "cmdYesNoCancel", 0, "Cancel",
+               TwipsRect(L::kYesNoCancelCancelLeft, 0, L::kYesNoCancelCancelWidth, L::kButtonHeight)),
+        Button(cmdYesNoCancelFrame, "cmdYesNoCancel", 1, "Yes",
+               TwipsRect(0, 0, L::kYesNoButtonWidth, L::kButtonHeight)),
+        Button(cmdYesNoCancelFrame, "cmdYesNoCancel", 2, "No",
+               TwipsRect(L::kNoLeft, 0, L::kYesNoButtonWidth, L::kButtonHeight))};
+
+    cmdOKOnly = Button(this, "cmdOKOnly", -1, "OK",
+                       TwipsRect(L::kOKOnlyLeft, layout.ButtonsTop, L::kOKOnlyWidth, L::kButtonHeight));
+
+    cmdOKCancelFrame->setVisible(content.Buttons == AlertButtons::OKCancel);
+    cmdYesNoCancelFrame->setVisible(content.Buttons == AlertButtons::YesNoCancel);
+    cmdOKOnly->setVisible(content.Buttons == AlertButtons::OKOnly);
+
+    for (int i = 0; i < static_cast<int>(cmdOKCancel.size()); ++i)
+        connect(cmdOKCancel[i], &QPushButton::clicked, this, [this, i] { cmdOKCancel_Click(i); });
+    for (int i = 0; i < static_cast<int>(cmdYesNoCancel.size()); ++i)
+        connect(cmdYesNoCancel[i], &QPushButton::clicked, this, [this, i] { cmdYesNoCancel_Click(i); });
+    connect(cmdOKOnly, &QPushButton::clicked, this, [this] { cmdOKOnly_Click(); });
+
+    setFixedSize(TwipsToPixels(layout.WindowWidth), TwipsToPixels(layout.WindowHeight));
+}
+
+void MsgboxForm::cmdOKCancel_Click(int index) {
+    if (!cmdOKCancelFrame->isVisibleTo(this)) return;
+    Answer(index == 1 ? AlertButton::OK : AlertButton::Cancel);
+}
+
+void MsgboxForm::cmdYesNoCancel_Click(int index) {
+    if (!cmdYesNoCancelFrame->isVisibleTo(this)) return;
+    Answer(index == 1 ? AlertButton::Yes : index == 2 ? AlertButton::No : AlertButton::Cancel);
+}
+
+void MsgboxForm::cmdOKOnly_Click() {
+    if (!cmdOKOnly->isVisibleTo(this)) return;
+    Answer(AlertButton::OKOnly);
+}
+
+void MsgboxForm::Answer(AlertButton button) {
+    response_.Button = button;
+    response_.IgnoreChecked = IgnoreCheck->isVisibleTo(this) && IgnoreCheck->isChecked();
+    answered_ = true;
+    done(QDialog::Accepted);
+}
+
+void MsgboxForm::showEvent(QShowEvent* event) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+// The close box (and Escape) answers Cancel and leaves the masks alone.
+void MsgboxForm::closeEvent(QCloseEvent* event) {
+    if (!answered_) response_ = {AlertButton::CloseBox, false};
+    QDialog::closeEvent(event);
+}
+
+void MsgboxForm::reject() {
+    if (!answered_) response_ = {AlertButton::CloseBox, false};
+    QDialog::reject();
+}
+
+AlertWindowPresenter::AlertWindowPresenter(QWidget* owner, std::function<bool()> alwaysOnTop)
+    : owner_(owner), alwaysOnTop_(std::move(alwaysOnTop)) {}
+
+AlertResponse AlertWindowPresenter::Present(const AlertContent& content, bool offersIgnoreCheck) {
+    MsgboxForm form(content, offersIgnoreCheck, alwaysOnTop_ && alwaysOnTop_(), owner_);
+    // An alert may come while a long job has switched the windows off; it must stay usable.
+    form.setEnabled(true);
+    form.exec();
+    return form.Response();
+}

@@ -1,0 +1,123 @@
+#include "core/OpenSave.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/WindowServices.h"
+#include "core/app_paths.h"
+#include "core/file_dialog_filter.h"
+#include "core/main_window_link.h"
+
+namespace {
+
+// The offset of the character after the file name's last dot, 0 when the name has none: where
+// the system's dialogs report the extension to begin.
+int ExtensionOffset(const QString& path) {
+    const int nameStart = static_cast<int>(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'))) + 1;
+    const int dot = static_cast<int>(path.lastIndexOf('.'));
+    return dot >= nameStart && dot + 1 < path.size() ? dot + 1 : 0;
+}
+
+} // namespace
+
+std::optional<FileDialogChoice> QtFileDialogRunner::Run(const FileDialogRequest& request) {
+    QFileDialog dialog(request.owner, request.title, request.folder);
+    // The owner is switched off around the dialog; the dialog itself must stay usable.
+    dialog.setEnabled(true);
+    switch (request.kind) {
+    case FileDialogRequest::Open:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileDialogRequest::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    case FileDialogRequest::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        break;
+    }
+    if (request.kind != FileDialogRequest::Folder) {
+        dialog.setNameFilters(request.nameFilters);
+        if (request.filterIndex >= 0 && request.filterIndex < request.nameFilters.size())
+            dialog.selectNameFilter(request.nameFilters[request.filterIndex]);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+    return FileDialogChoice{chosen.front(),
+                            static_cast<int>(request.nameFilters.indexOf(dialog.selectedNameFilter()))};
+}
+
+OpenSave::OpenSave(MainWindowLink& mainWindow, FileDialogRunner* runner)
+    : mainWindow_(mainWindow), runner_(runner ? runner : &systemDialogs_),
+      owner_(FindForm(QStringLiteral("Vorna"))), initDir_(QString::fromStdString(AppFolder().string())),
+      storedFilter_(StoreDialogFilter(kDefaultFilter)) {}
+
+QString OpenSave::Filter() const {
+    return QString::fromStdString(ReadDialogFilter(storedFilter_));
+}
+
+void OpenSave::SetFilter(const QString& filter) {
+    storedFilter_ = StoreDialogFilter(filter.toStdString());
+}
+
+bool OpenSave::ShowOpen() {
+    return ShowFileDialog(FileDialogRequest::Open);
+}
+
+bool OpenSave::ShowSave() {
+    return ShowFileDialog(FileDialogRequest::Save);
+}
+
+QString OpenSave::ShowFolder() {
+    BeforeDialog();
+    const std::optional<FileDialogChoice> choice = runner_->Run(Request(FileDialogRequest::Folder));
+    AfterDialog();
+    return choice ? choice->path : QString();
+}
+
+FileDialogRequest OpenSave::Request(FileDialogRequest::Kind kind) const {
+    FileDialogRequest request;
+    request.kind = kind;
+    request.owner = owner_;
+    request.title = dialogTitle_;
+    request.folder = initDir_;
+    if (kind == FileDialogRequest::Folder) return request;
+    request.fileName = fileName_;
+    for (const std::string& filter : DialogNameFilters(storedFilter_))
+        request.nameFilters << QString::fromStdString(filter);
+    request.filterIndex = filterIndex_ - 1;
+    request.defaultSuffix = defaultExt_;
+    return request;
+}
+
+bool OpenSave::ShowFileDialog(FileDialogRequest::Kind kind) {
+    cancelErrorRaised_ = false;
+    BeforeDialog();
+    const std::optional<FileDialogChoice> choice = runner_->Run(Request(kind));
+    if (choice) {
+        fileName_ = choice->path;
+        fileTitle_ = QFileInfo(choice->path).fileName();
+        fileExt_ = ExtensionOffset(choice->path);
+        if (choice->filterIndex >= 0) filterIndex_ = choice->filterIndex + 1;
+    }
+    mainWindow_.ArmIgnoreNextClick(kDialogClickDelay);
+    AfterDialog();
+    if (!choice && cancelError_) cancelErrorRaised_ = true;
+    return choice.has_value();
+}
+
+void OpenSave::BeforeDialog() {
+    SetFormTopmost(false);
+    DisableForms();
+}
+
+void OpenSave::AfterDialog() {
+    SetFormTopmost(mainWindow_.AlwaysOnTopChecked());
+    EnableForms();
+}

@@ -1,0 +1,238 @@
+#include "core/WindowServices.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <array>
+
+#include "core/key_state.h"
+#include "core/main_window_link.h"
+#include "core/window_services.h"
+
+namespace {
+
+bool IsForm(const QWidget* widget) {
+    if (!widget->isWindow()) return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+}
+
+std::vector<QWidget*> NamedForms(const QString& formName) {
+    std::vector<QWidget*> forms;
+    for (QWidget* form : LoadedForms())
+        if (formName.isEmpty() || form->objectName() == formName) forms.push_back(form);
+    return forms;
+}
+
+std::string ProgramTitle(const QWidget* window) {
+    return window->windowTitle().toStdString();
+}
+
+// The nearest widget with a name, from `widget` up to its window.
+QWidget* NamedControl(QWidget* widget) {
+    while (widget && widget->objectName().isEmpty() && !widget->isWindow())
+        widget = widget->parentWidget();
+    return widget;
+}
+
+// Auto focus acting on the real windows.
+class FormFocus : public FocusTarget {
+  public:
+    explicit FormFocus(QWidget* active) : active_(active) {}
+    std::string ActiveWindowName() const override {
+        return active_ ? active_->objectName().toStdString() : std::string();
+    }
+    std::string ActiveControlName() const override {
+        QWidget* focus = QApplication::focusWidget();
+        if (!active_ || !focus || focus->window() != active_) return {};
+        return focus->objectName().toStdString();
+    }
+    bool WindowLoaded(const std::string& formName) const override {
+        return FindForm(QString::fromStdString(formName)) != nullptr;
+    }
+    void FocusWindow(const std::string& formName) override {
+        QWidget* form = FindForm(QString::fromStdString(formName));
+        if (!form || !form->isVisible()) return;
+        form->raise();
+        form->activateWindow();
+    }
+    void FocusControls(const std::string& formName, const std::string& controlName) override {
+        QWidget* form = FindForm(QString::fromStdString(formName));
+        if (!form || controlName.empty()) return;
+        // A control that cannot take the focus is passed over.
+        for (QWidget* control : form->findChildren<QWidget*>(QString::fromStdString(controlName)))
+            if (control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+                control->setFocus(Qt::OtherFocusReason);
+    }
+
+  private:
+    QWidget* active_;
+};
+
+} // namespace
+
+std::vector<QWidget*> LoadedForms() {
+    std::vector<QWidget*> forms;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (IsForm(widget)) forms.push_back(widget);
+    return forms;
+}
+
+QWidget* FindForm(const QString& formName) {
+    if (formName.isEmpty()) return nullptr;
+    for (QWidget* form : LoadedForms())
+        if (form->objectName() == formName) return form;
+    return nullptr;
+}
+
+void EnableForms(const QString& formName) {
+    for (QWidget* form : NamedForms(formName))
+        form->setEnabled(true);
+}
+
+void DisableForms(const QString& formName) {
+    for (QWidget* form : NamedForms(formName))
+        form->setEnabled(false);
+}
+
+void SetFormTopmost(bool onTop, const QString& formName) {
+    for (QWidget* form : NamedForms(formName)) {
+        if (form->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) continue;
+        const bool shown = form->isVisible();
+        const bool quietShow = form->testAttribute(Qt::WA_ShowWithoutActivating);
+        form->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        // A change of flags hides the window; it comes back where it was, without activation.
+        if (shown) {
+            form->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            form->show();
+            form->setAttribute(Qt::WA_ShowWithoutActivating, quietShow);
+        }
+    }
+}
+
+WindowServices::WindowServices(WindowServicesState& state, KeyStateTracker& keys, MainWindowLink& mainWindow)
+    : state_(state), keys_(keys), mainWindow_(mainWindow),
+      activeWindow_([] { return QApplication::activeWindow(); }) {}
+
+void WindowServices::RunTickSteps() {
+    PollShortcutKeys();
+    ProcessAutoFocus();
+    RestoreLevelEditorCaption();
+    RestoreTilesetEditorCaption();
+    RestorePaletteEditorCaption();
+}
+
+bool WindowServices::IdentifyForegroundWindow() {
+    // The active window is always one of ours: another program's window is never active here.
+    QWidget* active = activeWindow_();
+    if (!active) return false;
+    const int index = ProgramWindowFromTitle(ProgramTitle(active));
+    if (index < 0) return false;
+    state_.CurrentWindow = static_cast<int16_t>(index);
+    return true;
+}
+
+void WindowServices::PollShortcutKeys() {
+    if (!IdentifyForegroundWindow()) {
+        // Presses made while no program window was in front must not act later.
+        keys_.ForgetPress(vk::Tab);
+        for (int key = vk::F1; key <= vk::F9; ++key)
+            keys_.ForgetPress(key);
+        return;
+    }
+    for (const ShortcutAction& action : ::PollShortcutKeys(state_, keys_)) {
+        switch (action.kind) {
+        case ShortcutAction::CycleWindows:
+            CycleProgramWindows();
+            break;
+        case ShortcutAction::LayersItem:
+            mainWindow_.ClickLayersItem(action.index);
+            break;
+        case ShortcutAction::OpenWindow:
+            mainWindow_.OpenWindows(action.index, false);
+            break;
+        }
+    }
+}
+
+void WindowServices::CycleProgramWindows() {
+    std::array<QWidget*, kCycledWindowCount> windows{};
+    std::array<bool, kCycledWindowCount> visible{};
+    QWidget* mainWindow = nullptr;
+    for (QWidget* form : LoadedForms()) {
+        const int index = ProgramWindowFromTitle(ProgramTitle(form));
+        if (index == kMainWindow && !mainWindow) mainWindow = form;
+        if (index < 0 || index >= kCycledWindowCount || !form->isVisible() || windows[index]) continue;
+        windows[index] = form;
+        visible[index] = true;
+    }
+    const int next = NextCycledWindow(state_.CurrentWindow, visible);
+    state_.CurrentWindow = static_cast<int16_t>(next);
+    QWidget* target = windows[next] ? windows[next] : (next == kMainWindow ? mainWindow : nullptr);
+    if (target) {
+        target->raise();
+        target->activateWindow();
+    }
+    state_.Focus.FocusPause = kFocusPauseAfterCycle;
+}
+
+void WindowServices::RequestAutoFocus(const QString& formName, const QString& controlName) {
+    if (!mainWindow_.AutoFocusChecked() || !IdentifyForegroundWindow()) return;
+    FormFocus target(activeWindow_());
+    ::RequestAutoFocus(state_.Focus, target, formName.toStdString(), controlName.toStdString());
+}
+
+void WindowServices::PointerOver(QWidget* widget) {
+    QWidget* control = NamedControl(widget);
+    if (!control) return;
+    QWidget* form = control->window();
+    if (!IsForm(form) || form->objectName().isEmpty()) return;
+    RequestAutoFocus(form->objectName(), control == form ? QString() : control->objectName());
+}
+
+void WindowServices::ProcessAutoFocus() {
+    FormFocus target(activeWindow_());
+    ::ProcessAutoFocus(state_.Focus, target);
+}
+
+void WindowServices::RestoreCaption(const QString& formName, const std::string& defaultCaption,
+                                    CaptionRestoreState& counter, bool mayCount) {
+    QWidget* form = FindForm(formName);
+    if (!form) return;
+    if (auto restored = CaptionRestoreStep(ProgramTitle(form), defaultCaption, counter, mayCount))
+        form->setWindowTitle(QString::fromStdString(*restored));
+}
+
+void WindowServices::RestoreLevelEditorCaption() {
+    if (state_.CaptionRestoreOff) return;
+    RestoreCaption(QStringLiteral("LevelEditor"), state_.LevelEditorTitle + state_.RoomSizeText,
+                   state_.LevelCaption, mainWindow_.SaveGraceTicks() == 0);
+}
+
+void WindowServices::RestoreTilesetEditorCaption() {
+    if (!mainWindow_.RomIsOpen()) return;
+    RestoreCaption(QStringLiteral("TilesetEditor"), " Tileset Editor", state_.TilesetCaption, true);
+}
+
+void WindowServices::RestorePaletteEditorCaption() {
+    if (!mainWindow_.RomIsOpen()) return;
+    RestoreCaption(QStringLiteral("PaletteEditor"), " Palette Editor", state_.PaletteCaption, true);
+}
+
+std::string WindowServices::BuildRoomSizeText(bool openingRoom) {
+    const bool show = mainWindow_.ShowRoomSizeChecked();
+    std::optional<std::string> measured;
+    if (show && measure_) measured = measure_(openingRoom);
+    return ::BuildRoomSizeText(show, measured, state_.RoomSizeText);
+}
+
+void WindowServices::UpdateRoomSizeCaption(bool openingRoom) {
+    if (!mainWindow_.ShowRoomSizeChecked()) return;
+    const std::string sizeText = BuildRoomSizeText(openingRoom);
+    QWidget* editor = FindForm(QStringLiteral("LevelEditor"));
+    if (!editor) return;
+    const auto caption = RoomSizeCaption(ProgramTitle(editor), state_.LevelEditorTitle, sizeText);
+    if (!caption) return;
+    editor->setWindowTitle(QString::fromStdString(*caption));
+    // The new size is not a status text: it must not restart the restore count.
+    state_.LevelCaption.LastCaption = *caption;
+}

@@ -1,0 +1,63 @@
+#include "core/alerts.h"
+
+namespace {
+
+// Alert 1's OK is never remembered as OK (see ApplyAlertResponse).
+constexpr int kRoomTilemapTooLarge = 1;
+
+bool IsYesNoCancel(int index, uint8_t subKind) {
+    return ComposeAlert(index, subKind).Buttons == AlertButtons::YesNoCancel;
+}
+
+} // namespace
+
+std::optional<int> RememberedAlertAnswer(int index, AlertMode mode, const AlertSettings& settings) {
+    const int32_t bit = AlertBit(index);
+    if (mode != AlertMode::MayBeSuppressed || (settings.AlertSuppressMask & bit) == 0) return std::nullopt;
+    if (settings.AlertAnswerMask & bit) return kAlertOK;
+    return IsYesNoCancel(index, settings.AlertSubKind) ? kAlertNo : kAlertCancel;
+}
+
+int ApplyAlertResponse(const AlertContent& content, const AlertResponse& response, bool ignoreCheckOffered,
+                       AlertSettings& settings) {
+    const int32_t bit = AlertBit(content.Index);
+    const bool ticked = ignoreCheckOffered && response.IgnoreChecked;
+    auto switchOff = [&](bool rememberYes) {
+        if (!ticked) return;
+        settings.AlertSuppressMask |= bit;
+        if (rememberYes) settings.AlertAnswerMask |= bit;
+    };
+    switch (response.Button) {
+    case AlertButton::OK:
+        switchOff(content.Index != kRoomTilemapTooLarge);
+        return kAlertOK;
+    case AlertButton::Cancel:
+        if (content.Buttons != AlertButtons::YesNoCancel) switchOff(false);
+        return kAlertCancel;
+    case AlertButton::OKOnly:
+        switchOff(true);
+        return kAlertCancel;
+    case AlertButton::Yes:
+        switchOff(true);
+        return kAlertYes;
+    case AlertButton::No:
+        switchOff(false);
+        return kAlertNo;
+    case AlertButton::CloseBox:
+        break;
+    }
+    return kAlertCancel;
+}
+
+int ShowAlert(int index, AlertMode mode, AlertSettings& settings, AlertPresenter& presenter,
+              const AlertDetails& details) {
+    if (auto remembered = RememberedAlertAnswer(index, mode, settings)) return *remembered;
+    const AlertContent content = ComposeAlert(index, settings.AlertSubKind, details);
+    const bool offersCheck = mode == AlertMode::MayBeSuppressed;
+    return ApplyAlertResponse(content, presenter.Present(content, offersCheck), offersCheck, settings);
+}
+
+void ResetAlertMessages(AlertSettings& settings) {
+    settings.AlertSuppressMask = 0;
+    settings.AlertAnswerMask = 0;
+}

@@ -1,0 +1,81 @@
+#include "core/control_habits.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QVariant>
+
+#include "core/twips.h"
+
+namespace {
+constexpr char kTagProperty[] = "Tag";
+constexpr char kIndexProperty[] = "Index";
+
+void Run(const std::function<void()>& handler) {
+    if (handler) handler();
+}
+} // namespace
+
+void SetListIndex(QComboBox& list, int index, const std::function<void()>& click) {
+    {
+        const QSignalBlocker hold(list);
+        list.setCurrentIndex(index);
+    }
+    Run(click);
+}
+
+void SetListIndex(QListWidget& list, int index, const std::function<void()>& click) {
+    {
+        const QSignalBlocker hold(list);
+        list.setCurrentRow(index);
+    }
+    Run(click);
+}
+
+void SetListText(QComboBox& list, const QString& text, const std::function<void()>& click) {
+    SetListIndex(list, list.findText(text, Qt::MatchExactly), click);
+}
+
+void SetText(QLineEdit& box, const QString& text, const std::function<void()>& change) {
+    {
+        const QSignalBlocker hold(box);
+        box.setText(text);
+    }
+    Run(change);
+}
+
+void SetCheckValue(QAbstractButton& box, bool checked, const std::function<void()>& click) {
+    {
+        const QSignalBlocker hold(box);
+        box.setChecked(checked);
+    }
+    Run(click);
+}
+
+QString Tag(const QObject& control) {
+    return control.property(kTagProperty).toString();
+}
+
+void SetTag(QObject& control, const QString& tag) {
+    control.setProperty(kTagProperty, tag);
+}
+
+int ControlIndex(const QObject& control) {
+    const QVariant index = control.property(kIndexProperty);
+    return index.isValid() ? index.toInt() : -1;
+}
+
+void SetControlIndex(QObject& control, int index) {
+    control.setProperty(kIndexProperty, index);
+}
+
+void NameControl(QObject& control, const char* name, int index) {
+    control.setObjectName(QString::fromLatin1(name));
+    if (index >= 0) SetControlIndex(control, index);
+}
+
+QRect TwipsRect(int left, int top, int width, int height) {
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}

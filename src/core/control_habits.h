@@ -1,0 +1,40 @@
+#pragma once
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QObject;
+
+// The habits of controls that the program's handlers rely on, kept in one place.
+//
+// Setting a list's index, a text box's text or a check box's value from code runs the
+// control's handler (its Click or Change) once, right away, also when the value does not
+// change: code that sets a value relies on the handler to refresh what depends on it. The
+// control's own signals are held back meanwhile, so a handler that is also connected to them
+// does not run twice. Handlers that must not run then are guarded by the control's Tag or by a
+// flag of their window.
+
+void SetListIndex(QComboBox& list, int index, const std::function<void()>& click);
+void SetListIndex(QListWidget& list, int index, const std::function<void()>& click);
+// Selects the item whose text is `text` (none: -1), as setting a combo box's Text does.
+void SetListText(QComboBox& list, const QString& text, const std::function<void()>& click);
+void SetText(QLineEdit& box, const QString& text, const std::function<void()>& change);
+void SetCheckValue(QAbstractButton& box, bool checked, const std::function<void()>& click);
+
+// A control's Tag: a free text that code keeps on the control ("1" while code fills a list).
+QString Tag(const QObject& control);
+void SetTag(QObject& control, const QString& tag);
+
+// Control arrays: the elements share one objectName and carry their Index, which the array's
+// handler receives. A control outside an array has Index -1.
+int ControlIndex(const QObject& control);
+void SetControlIndex(QObject& control, int index);
+// Names a control and, for an array element, gives it its Index.
+void NameControl(QObject& control, const char* name, int index = -1);
+
+// A rectangle of a layout given in twips, in pixels.
+QRect TwipsRect(int left, int top, int width, int height);

@@ -1,0 +1,71 @@
+#include "core/task_log.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "core/app_paths.h"
+
+bool TaskLog::AddTaskLogLine(std::string_view line) {
+    if (!lines_.empty() && lines_.back() == line) return false;
+    lines_.emplace_back(line);
+    Notify(Change::Appended);
+    return true;
+}
+
+void TaskLog::ClearLine(int index) {
+    if (index < 0 || index >= static_cast<int>(lines_.size())) return;
+    lines_.erase(lines_.begin() + index);
+    Notify(Change::Reset);
+}
+
+void TaskLog::ClearLog() {
+    lines_.clear();
+    Notify(Change::Reset);
+}
+
+void TaskLog::ReplaceLines(std::vector<std::string> lines) {
+    lines_ = std::move(lines);
+    Notify(Change::Reset);
+}
+
+void TaskLog::Notify(Change change) const {
+    if (observer_) observer_(change);
+}
+
+std::filesystem::path TaskLogFilePath() {
+    return FilesPath("Temp/Kolog.txt");
+}
+
+FileStatus SaveTaskLog(const TaskLog& log, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return {false, "Could not write the task log file " + file.string()};
+    for (const std::string& line : log.Lines())
+        out << line << "\r\n";
+    out.flush();
+    if (!out) return {false, "Could not write the task log file " + file.string()};
+    return {};
+}
+
+FileStatus LoadTaskLog(TaskLog& log, const std::filesystem::path& file) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) return {false, file.string() + " is a folder"};
+    if (!std::filesystem::exists(file, error)) {
+        std::ofstream create(file, std::ios::binary);
+        if (!create) return {false, "Could not create the task log file " + file.string()};
+        return {};
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {false, "Could not read the task log file " + file.string()};
+    if (in.peek() == std::char_traits<char>::eof()) return {};
+
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) break;
+        lines.push_back(std::move(line));
+    }
+    if (in.bad()) return {false, "Could not read the task log file " + file.string()};
+    log.ReplaceLines(std::move(lines));
+    return {};
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <QWidget>
+
+class QCloseEvent;
+
+// One of the seven windows of the main window's Windows menu. It is created once and lives
+// until the program ends: closing it only hides it and tells the main window, which unchecks
+// the window's menu item and comes to the front.
+class ManagedWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // windowsMenuIndex: 0 level editor, 1 tile table, 2 map editor, 3 FX editor,
+    // 4 tileset editor, 5 palette editor, 6 task log.
+    ManagedWindow(int windowsMenuIndex, const QString& caption, QWidget* parent = nullptr);
+
+    int WindowsMenuIndex() const { return windowsMenuIndex_; }
+
+  signals:
+    // The user closed the window and it is now hidden.
+    void HiddenByClose(int windowsMenuIndex);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    int windowsMenuIndex_;
+};

@@ -1,0 +1,24 @@
+#include "mainwindow/Program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+#include "core/WindowServices.h"
+#include "mainwindow/Vorna.h"
+
+Vorna& StartProgram(Program& program) {
+    // Hidden managed windows and closed dialogs must not end the program on their own.
+    QApplication::setQuitOnLastWindowClosed(false);
+    program.State.IsLoading = true;
+    Vorna& main = program.Windows.MainWindow();
+    program.KeyFilter = std::make_unique<KeyStateFilter>(program.State.Keys);
+    program.KeyFilter->SetPointerHandler([&main](QWidget* widget) { main.Services().PointerOver(widget); });
+    program.KeyFilter->Install();
+    main.mnuMainHelp->setEnabled(true);
+    main.showNormal();
+    for (int i = 0; i < WindowRegistry::kManagedWindowCount; ++i)
+        if (main.mnuWindows[i]->isChecked()) main.OpenWindows(i, true);
+    program.State.IsLoading = false;
+    return main;
+}

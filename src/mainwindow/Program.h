@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+#include "core/KeyStateFilter.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/WindowRegistry.h"
+
+class Vorna;
+
+// What the application owns for its whole run: the program's state and its windows.
+struct Program {
+    AppState State;
+    WindowRegistry Windows{State};
+    // Keeps State.Keys current from the application's input events; destroyed before the windows.
+    std::unique_ptr<KeyStateFilter> KeyFilter;
+};
+
+// Brings up the program's windows with the loading flag raised: starts following the keyboard,
+// creates the main window (its load runs), enables its "?" menu, shows it, shows the managed
+// windows whose Windows items are checked, then lowers the flag. The program ends only through
+// the main window's close.
+Vorna& StartProgram(Program& program);

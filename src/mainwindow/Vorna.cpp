@@ -1,0 +1,144 @@
+#include "mainwindow/Vorna.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "areamap/MapEditor1.h"
+#include "core/WindowServices.h"
+#include "core/file_services.h"
+#include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/WindowRegistry.h"
+
+namespace {
+// The questions of the close sequence.
+constexpr int kAlertRoomDimensionsChanged = 24;
+constexpr int kAlertSaveRoomChanges = 9;
+constexpr int kAlertSaveMapChanges = 8;
+
+QString Hex2(int value) {
+    return QString::fromStdString(HexPad(value, 2));
+}
+} // namespace
+
+Vorna::Vorna(AppState& state, WindowRegistry& windows)
+    : state_(state), windows_(windows),
+      services_(std::make_unique<WindowServices>(state.WindowServices, state.Keys, *this)) {
+    setObjectName("Vorna");
+    setWindowTitle(" Vorna Ko");
+    BuildRomMenu();
+    BuildToolsMenu();
+    BuildPreferencesMenu();
+    BuildWindowsMenu();
+    BuildHelpMenu();
+    BuildPages();
+    BuildTimers();
+}
+
+Vorna::~Vorna() = default;
+
+void Vorna::Form_Load() {
+    state_.ReopenAtStart = true;
+    mnuOpenLast_Click();
+
+    // One marker per possible entry: the enemy population holds at most 32 enemies and the
+    // PLM list at most 40 PLMs; element 0 of each array exists in the level editor's design.
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    for (int i = 1; i < LevelEditor::kEnemyMarkerCount; ++i)
+        editor.AddEnemyMarker("Enemy Index $" + Hex2(i), "$" + Hex2(i));
+    for (int i = 1; i < LevelEditor::kPlmMarkerCount; ++i)
+        editor.AddPlmMarker("PLM Index $" + Hex2(i), "$" + Hex2(i));
+    editor.Target[1]->raise();
+}
+
+void Vorna::closeEvent(QCloseEvent* event) {
+    if (Form_Unload())
+        event->ignore();
+    else
+        event->accept();
+}
+
+bool Vorna::Form_Unload() {
+    UnsavedWork& unsaved = state_.Unsaved;
+    if (unsaved.LevelDataResizePending) {
+        const int answer = ShowAlert(kAlertRoomDimensionsChanged, AlertMode::AlwaysShown);
+        if (answer == kAlertCancel) return true;
+        if (answer == kAlertYes) {
+            StoreLevelDataAtPointer();
+            unsaved.LevelDataResizePending = false;
+            unsaved.RoomChanged = false;
+        }
+    }
+    if (mnuSaveWarning->isChecked()) {
+        if (unsaved.RoomChanged) {
+            const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
+            if (answer == kAlertCancel) return true;
+            if (answer == kAlertYes) mnuSaveRoom->trigger();
+        }
+        if (unsaved.MapTilesDirty || unsaved.RoomPositionDirty) {
+            const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
+            if (answer == kAlertCancel) return true;
+            if (answer == kAlertYes) windows_.MapEditorWindow().SaveMap->click();
+        }
+        unsaved.RoomChanged = false;
+        unsaved.MapTilesDirty = false;
+        unsaved.RoomPositionDirty = false;
+    }
+
+    state_.IsLoading = true; // the housekeeping tick stops working
+    SaveSettings();
+    // The temporary level-data file lies beside the ROM. With no ROM open there is no such
+    // file, and a bare ".bin" would name an unrelated file in the working folder.
+    if (state_.Rom.IsOpen()) DeleteFileIfAny(state_.Rom.RomPath + ".bin");
+    for (QWidget* window : LoadedForms())
+        window->hide();
+    emit ProgramEnding();
+    return false;
+}
+
+void Vorna::SaveSettings() {
+    ++state_.Settings.SavesRequested;
+}
+
+void Vorna::mnuOpenLast_Click() {
+    // Reopening the last ROM comes with the ROM opening; until then no ROM is reopened, which
+    // the settings loader learns from the flag.
+    state_.ReopenAtStart = false;
+}
+
+void Vorna::StoreLevelDataAtPointer() {
+    // Writing the resized level data at the state's level-data pointer belongs to the room
+    // data savers; until they land there is no room whose level data could be written.
+}
+
+int Vorna::ShowAlert(int index, AlertMode mode) {
+    return ::ShowAlert(index, mode, state_.Alerts, windows_.Alerts());
+}
+
+bool Vorna::AlwaysOnTopChecked() const {
+    return mnuAlwaysOnTop->isChecked();
+}
+bool Vorna::AutoFocusChecked() const {
+    return mnuAutoFocus->isChecked();
+}
+bool Vorna::ShowRoomSizeChecked() const {
+    return mnuShowRoomSize->isChecked();
+}
+bool Vorna::RomIsOpen() const {
+    return state_.Rom.IsOpen();
+}
+int16_t Vorna::SaveGraceTicks() const {
+    return state_.Housekeeping.SaveGraceTicks;
+}
+
+void Vorna::ClickLayersItem(int index) {
+    if (index >= 0 && index < static_cast<int>(mnuLayers.size())) mnuLayers[index]->trigger();
+}
+
+void Vorna::ArmIgnoreNextClick(int16_t delayTicks) {
+    state_.Housekeeping.IgnoreNextClick = true;
+    state_.Housekeeping.DialogClickDelay = delayTicks;
+}

@@ -1,0 +1,208 @@
+#pragma once
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/main_window_link.h"
+#include "core/tick_source.h"
+
+class QAction;
+class QCloseEvent;
+class QFrame;
+class QMenu;
+class QRadioButton;
+class QStackedWidget;
+class QTimer;
+struct AppState;
+class WindowRegistry;
+class WindowServices;
+
+// The main window: the menus, the three pages of room controls, the housekeeping tick, the
+// auto-scroll pacing and the window manager of the seven windows of the Windows menu. It is
+// created once at start-up; closing it asks about unsaved work and ends the program.
+class Vorna : public QMainWindow, public MainWindowLink {
+    Q_OBJECT
+  public:
+    Vorna(AppState& state, WindowRegistry& windows);
+    ~Vorna() override;
+
+    // The load sequence: reopen the last ROM, create the marker controls of the level editor.
+    void Form_Load();
+    // The close sequence: the questions about unsaved work, the settings save, the removal of
+    // the temporary level-data file, then the end of the program. Returns true to keep the
+    // window (a question was cancelled).
+    bool Form_Unload();
+
+    // One housekeeping tick.
+    void SystemTimer1_Timer();
+    // Ends one auto-scroll pause of the level view.
+    void ScrollTimer1_Timer();
+
+    // Shows or hides managed window `index` (0-6); forceOpen always shows. Other indexes
+    // (the Ctrl+F8 and Ctrl+F9 shortcuts) do nothing.
+    void OpenWindows(int index, bool forceOpen) override;
+    void mnuWindows_Click(int index);
+    void mnuLog_Click();
+    // 0 saves the door destination, 2 shows the door editor; no menu item bears the name.
+    void mnuDoorPopOptions_Click(int index);
+
+    void SaveSettings();
+
+    // Asks numbered alert `index`.
+    int ShowAlert(int index, AlertMode mode);
+
+    // What the shared window services read and run of the main window.
+    bool AlwaysOnTopChecked() const override;
+    bool AutoFocusChecked() const override;
+    bool ShowRoomSizeChecked() const override;
+    bool RomIsOpen() const override;
+    int16_t SaveGraceTicks() const override;
+    void ClickLayersItem(int index) override;
+    void ArmIgnoreNextClick(int16_t delayTicks) override;
+
+    // Follows a managed window so that closing it unchecks its Windows item.
+    void WatchManagedWindow(QWidget& window);
+    // A managed window was closed by the user and is now hidden.
+    void ManagedWindowHidden(int index);
+
+    // ROM menu
+    QMenu* mnuMainROM = nullptr;
+    QAction* mnuOpen = nullptr;
+    QAction* mnuSaveRoom = nullptr;
+    QMenu* mnuROMHeader = nullptr;
+    std::vector<QAction*> mnuAddRemoveHeader;
+    QAction* mnuExpandRom = nullptr;
+    QAction* mnuCheckSum = nullptr;
+    QAction* mnuFileCompare = nullptr;
+    QMenu* mnuIPSPatch = nullptr;
+    std::vector<QAction*> mnuIPSPatcher;
+    QAction* mnuASMPatcher = nullptr;
+    QAction* mnuPatchSpace = nullptr;
+    QAction* mnuApplyLastPatch = nullptr;
+    QAction* mnuAutoApplyLastPatch = nullptr;
+
+    // Tools menu
+    QMenu* mnuMainTools = nullptr;
+    std::vector<QAction*> mnuUndoRedo;
+    QAction* mnuClearTilemap = nullptr;
+    QAction* mnuRestoreRoom = nullptr;
+    std::vector<QAction*> mnuDefaultTableBTS;
+    QAction* mnuOffscreenPLM = nullptr;
+    QAction* mnuOffscreenEnemies = nullptr;
+    QMenu* mnuSnapshot = nullptr;
+    std::vector<QAction*> mnuLevelToBitmap;
+
+    // Preferences menu
+    QMenu* mnuMainPreferences = nullptr;
+    std::vector<QAction*> mnuLevelSize;
+    std::vector<QAction*> mnuLevelTileSize;
+    QMenu* mnuMapTileSizeMenu = nullptr;
+    std::vector<QAction*> mnuMapTileSize;
+    std::vector<QAction*> mnuTableTileSize;
+    std::vector<QAction*> mnuLayers;
+    std::vector<QAction*> mnuLightBulb;
+    QAction* mnuShowSpecialBTS = nullptr;
+    QAction* mnuEnableMode7 = nullptr;
+    QAction* mnuShowEnemyPLMIndex = nullptr;
+    QAction* mnuShowEnemyPLMBox = nullptr;
+    QAction* mnuDoSnap = nullptr;
+    QAction* mnuMovePossessors = nullptr;
+    std::vector<QAction*> mnuPaletteType;
+    QAction* mnuSaveWarning = nullptr;
+    QAction* mnuShowRoomSize = nullptr;
+    QAction* mnuAutoFocus = nullptr;
+    QAction* mnuAlwaysOnTop = nullptr;
+    QAction* mnuCheckUpdate = nullptr;
+    QMenu* mnuQuickLoxSettings = nullptr;
+    QAction* mnuTestRoomProperties = nullptr;
+    QAction* mnuEmulator = nullptr;
+    QAction* mnuSRMFolder = nullptr;
+
+    // Windows menu
+    QMenu* mnuMainWindow = nullptr;
+    std::vector<QAction*> mnuWindows;
+    QMenu* mnuSpecialEditors = nullptr;
+    QAction* mnuTextEditor = nullptr;
+    QAction* mnuCreditsEditor = nullptr;
+    QAction* mnuBackgroundEditor = nullptr;
+    QAction* mnuMode7Editor = nullptr;
+    QAction* mnuDemoEditor = nullptr;
+    QAction* mnuSaveEditor = nullptr;
+    QAction* mnuMessageEditor = nullptr;
+
+    // "?" menu
+    QMenu* mnuMainHelp = nullptr;
+    QAction* mnuHelpGuide = nullptr;
+    QAction* mnuManualUpdate = nullptr;
+    QAction* mnuReport = nullptr;
+    QAction* mnuLog = nullptr;
+    QAction* mnuResetWarning = nullptr;
+    QAction* mnuSwitchView = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* TSEClipSelectMirror = nullptr;
+
+    // The pages: "Tiles && BTS", "Room MDB", "ROM Stuff".
+    QWidget* KoContainer = nullptr;
+    std::vector<QRadioButton*> PageOption;
+    QStackedWidget* RFContainer = nullptr;
+    std::vector<QFrame*> PageFrame;
+
+    // The block-type grid of the block brush panel, slid by the tick; built with that panel.
+    QWidget* PatternGridFrame = nullptr;
+
+    // The behaviour all windows share, run by the housekeeping tick.
+    WindowServices& Services() { return *services_; }
+
+    // The housekeeping tick; tests stop it and advance it by hand.
+    TickSource SystemTimer1;
+    QTimer* ScrollTimer1 = nullptr;
+
+  signals:
+    // The close sequence has run to its end; the application quits next.
+    void ProgramEnding();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildRomMenu();
+    void BuildToolsMenu();
+    void BuildPreferencesMenu();
+    void BuildWindowsMenu();
+    void BuildHelpMenu();
+    void BuildPages();
+    void BuildTimers();
+
+    // A menu item named `name` (its objectName; array elements share the name and carry an
+    // "Index" property). `onClick` runs when the user chooses it or code triggers it. A
+    // checkable item keeps its check mark as it was: the handler decides, as with toggles.
+    QAction* AddItem(QMenu* menu, const char* name, const QString& caption, std::function<void()> onClick,
+                     bool checkable = false, int index = -1);
+    // Toggles a check-mark item.
+    static void Toggle(QAction* item);
+    // Checks item `index` of a group and unchecks the others.
+    static void CheckOnly(std::vector<QAction*>& group, int index);
+
+    // Stand-ins for the room-data and editor commands the close sequence and the tick use,
+    // until their owners land.
+    void StoreLevelDataAtPointer();
+    void GatherWindows();
+    // The tick steps of the shared window services: the global keys, auto focus and the
+    // restoring of status captions.
+    void RunWindowServiceSteps();
+    // Esc and Shift are both held, whichever window has the focus.
+    bool GatherKeysDown() const;
+    // Puts every loaded window in or out of the topmost band as "Always On Top" says.
+    void ApplyAlwaysOnTop();
+
+    void mnuOpenLast_Click();
+    void mnuSaveRoom_Click();
+    void OpenAddress(const char* address);
+    void PageOption_Click(int index);
+
+    AppState& state_;
+    WindowRegistry& windows_;
+    std::unique_ptr<WindowServices> services_;
+};

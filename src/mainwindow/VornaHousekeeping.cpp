@@ -1,0 +1,65 @@
+// The main window's two timers: the housekeeping tick and the pacing of the level view's
+// auto-scroll while a marker is dragged.
+#include <QTimer>
+
+#include "core/WindowServices.h"
+#include "core/key_state.h"
+#include "core/twips.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+
+namespace {
+// The first auto-scroll pause after start lasts 10 ms, every later one 15 ms.
+constexpr int kFirstScrollPauseMs = 10;
+constexpr int kLaterScrollPauseMs = 15;
+// Shift+Esc, held in any window, gathers every window of the program here, so windows lost off
+// screen come back.
+constexpr int kGatherLeftTwips = 250;
+constexpr int kGatherTopTwips = 250;
+} // namespace
+
+void Vorna::BuildTimers() {
+    SystemTimer1.AddListener([this] { SystemTimer1_Timer(); });
+    SystemTimer1.Start();
+
+    ScrollTimer1 = new QTimer(this);
+    ScrollTimer1->setObjectName("ScrollTimer1");
+    ScrollTimer1->setInterval(kFirstScrollPauseMs);
+    connect(ScrollTimer1, &QTimer::timeout, this, &Vorna::ScrollTimer1_Timer);
+}
+
+void Vorna::SystemTimer1_Timer() {
+    if (state_.IsLoading) return;
+    HousekeepingCounters& counters = state_.Housekeeping;
+    counters.TimerTickCount = NextTimerTickCount(counters.TimerTickCount);
+
+    RunWindowServiceSteps();
+    // The scroll-PLM change display and the hidden key sequences take their steps here, in
+    // that order, once they are built.
+    CountDownEditorTicks(counters);
+    if (counters.TypeGridSliding && PatternGridFrame)
+        PatternGridFrame->move(SlideTypeGrid(PatternGridFrame->x(), counters), PatternGridFrame->y());
+    CountDownDialogClick(counters);
+    // The data watcher checks its enabled slots here once it is built.
+    if (SettingsSaveDue(counters.TimerTickCount)) SaveSettings();
+    if (GatherKeysDown()) GatherWindows();
+}
+
+void Vorna::ScrollTimer1_Timer() {
+    ScrollTimer1->stop();
+    ScrollTimer1->setInterval(kLaterScrollPauseMs);
+}
+
+void Vorna::GatherWindows() {
+    const QPoint place(TwipsToPixels(kGatherLeftTwips), TwipsToPixels(kGatherTopTwips));
+    for (QWidget* window : LoadedForms())
+        window->move(place);
+}
+
+void Vorna::RunWindowServiceSteps() {
+    services_->RunTickSteps();
+}
+
+bool Vorna::GatherKeysDown() const {
+    return state_.Keys.IsDown(vk::Escape) && state_.Keys.IsDown(vk::Shift);
+}

@@ -1,0 +1,234 @@
+// The menus of the main window. Items whose commands are not built yet exist, disabled, so
+// that the menus keep their final layout and the settings can keep their check marks.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "core/control_habits.h"
+#include "mainwindow/Vorna.h"
+
+namespace {
+// The menus' check marks before the settings are applied: the first six Layers items.
+constexpr int kLayersShownAtStart = 6;
+// Where the help guide and the program's newest version are published.
+constexpr const char* kHelpGuideAddress = "https://vorna-ko.example.org/help/";
+constexpr const char* kProjectPageAddress = "https://vorna-ko.example.org/download/";
+} // namespace
+
+QAction* Vorna::AddItem(QMenu* menu, const char* name, const QString& caption, std::function<void()> onClick,
+                        bool checkable, int index) {
+    QAction* item = caption == "-" ? new QAction(this) : new QAction(caption, this);
+    if (caption == "-") item->setSeparator(true);
+    NameControl(*item, name, index);
+    item->setCheckable(checkable);
+    menu->addAction(item);
+    if (!onClick) {
+        item->setEnabled(item->isSeparator());
+        return item;
+    }
+    connect(item, &QAction::triggered, this, [item, onClick](bool checked) {
+        // A choice never moves the check mark by itself: the item's handler sets it.
+        if (item->isCheckable()) item->setChecked(!checked);
+        onClick();
+    });
+    return item;
+}
+
+void Vorna::Toggle(QAction* item) {
+    item->setChecked(!item->isChecked());
+}
+
+void Vorna::CheckOnly(std::vector<QAction*>& group, int index) {
+    for (size_t i = 0; i < group.size(); ++i)
+        group[i]->setChecked(static_cast<int>(i) == index);
+}
+
+static QMenu* AddMenu(QWidget* owner, QMenu* parentMenu, QMenuBar* bar, const char* name,
+                      const QString& caption) {
+    auto* menu = new QMenu(caption, owner);
+    menu->setObjectName(name);
+    if (parentMenu)
+        parentMenu->addMenu(menu);
+    else
+        bar->addMenu(menu);
+    return menu;
+}
+
+void Vorna::BuildRomMenu() {
+    mnuMainROM = AddMenu(this, nullptr, menuBar(), "mnuMainROM", "ROM");
+    mnuOpen = AddItem(mnuMainROM, "mnuOpen", "Open ROM", nullptr);
+    mnuSaveRoom = AddItem(mnuMainROM, "mnuSaveRoom", "Save Room", [this] { mnuSaveRoom_Click(); });
+    mnuMainROM->addSeparator();
+    mnuROMHeader = AddMenu(this, mnuMainROM, nullptr, "mnuROMHeader", "Header");
+    mnuAddRemoveHeader = {AddItem(mnuROMHeader, "mnuAddRemoveHeader", "Add Header", nullptr, false, 0),
+                          AddItem(mnuROMHeader, "mnuAddRemoveHeader", "Remove Header", nullptr, false, 1)};
+    mnuExpandRom = AddItem(mnuMainROM, "mnuExpandRom", "Expand ROM", nullptr);
+    mnuCheckSum = AddItem(mnuMainROM, "mnuCheckSum", "Reset Checksum", nullptr);
+    mnuFileCompare = AddItem(mnuMainROM, "mnuFileCompare", "File Compare", nullptr);
+    mnuIPSPatch = AddMenu(this, mnuMainROM, nullptr, "mnuIPSPatch", "IPS / ASM Patch");
+    mnuIPSPatcher = {AddItem(mnuIPSPatch, "mnuIPSPatcher", "Create IPS Patch", nullptr, false, 0),
+                     AddItem(mnuIPSPatch, "mnuIPSPatcher", "Apply IPS Patch", nullptr, false, 1)};
+    mnuASMPatcher = AddItem(mnuIPSPatch, "mnuASMPatcher", "Apply ASM Patch", nullptr);
+    mnuPatchSpace = AddItem(mnuIPSPatch, "mnuPatchSpace", "-", nullptr);
+    mnuApplyLastPatch = AddItem(mnuIPSPatch, "mnuApplyLastPatch", "Reapply ", nullptr);
+    mnuAutoApplyLastPatch = AddItem(mnuIPSPatch, "mnuAutoApplyLastPatch", "Auto Reapply", nullptr, true);
+    // The reapply items show once a patch has been applied.
+    mnuPatchSpace->setVisible(false);
+    mnuApplyLastPatch->setVisible(false);
+    mnuAutoApplyLastPatch->setVisible(false);
+}
+
+void Vorna::BuildToolsMenu() {
+    mnuMainTools = AddMenu(this, nullptr, menuBar(), "mnuMainTools", "Tools");
+    mnuUndoRedo = {AddItem(mnuMainTools, "mnuUndoRedo", "Undo Tile Changes", nullptr, false, 0),
+                   AddItem(mnuMainTools, "mnuUndoRedo", "Redo Tile Changes", nullptr, false, 1)};
+    mnuMainTools->addSeparator();
+    mnuClearTilemap = AddItem(mnuMainTools, "mnuClearTilemap", "Clear Room Tilemap", nullptr);
+    mnuRestoreRoom = AddItem(mnuMainTools, "mnuRestoreRoom", "Restore Backup Room Tilemap", nullptr);
+    mnuMainTools->addSeparator();
+    mnuDefaultTableBTS = {
+        AddItem(mnuMainTools, "mnuDefaultTableBTS", "Apply Default Tile Types", nullptr, false, 0),
+        AddItem(mnuMainTools, "mnuDefaultTableBTS", "Learn Default Tile Types", nullptr, false, 1)};
+    mnuMainTools->addSeparator();
+    mnuOffscreenPLM = AddItem(mnuMainTools, "mnuOffscreenPLM", "Offscreen PLMs To Screen", nullptr);
+    mnuOffscreenEnemies =
+        AddItem(mnuMainTools, "mnuOffscreenEnemies", "Offscreen Enemies To Screen", nullptr);
+    mnuMainTools->addSeparator();
+    mnuSnapshot = AddMenu(this, mnuMainTools, nullptr, "mnuSnapshot", "Save Screenshot to .BMP");
+    const char* shots[] = {"Room 16x16", "Area 8x8", "Area 16x16", "Map"};
+    for (int i = 0; i < 4; ++i)
+        mnuLevelToBitmap.push_back(AddItem(mnuSnapshot, "mnuLevelToBitmap", shots[i], nullptr, false, i));
+}
+
+void Vorna::BuildPreferencesMenu() {
+    mnuMainPreferences = AddMenu(this, nullptr, menuBar(), "mnuMainPreferences", "Preferences");
+    QMenu* view = AddMenu(this, mnuMainPreferences, nullptr, "mnuViewSettings", "View Settings");
+
+    QMenu* levelSize = AddMenu(this, view, nullptr, "mnuLevelSizeMenu", "Level Editor Size");
+    const char* sizes[] = {"2x1", "3x2", "4x3", "-", "Cutsom"};
+    for (int i = 0; i < 5; ++i)
+        mnuLevelSize.push_back(AddItem(levelSize, "mnuLevelSize", sizes[i], nullptr, true, i));
+
+    QMenu* tileSize = AddMenu(this, view, nullptr, "mnuLevelTileSizeMenu", "Level Tile Size");
+    const char* tiles[] = {"16 x 16", "24 x 24", "32 x 32", "48 x 48", "-", "8 x 8 (Scroll Editor)"};
+    for (int i = 0; i < 6; ++i)
+        mnuLevelTileSize.push_back(AddItem(tileSize, "mnuLevelTileSize", tiles[i], nullptr, true, i));
+
+    // Kept for the settings only; the map editor draws at one size.
+    mnuMapTileSizeMenu = AddMenu(this, view, nullptr, "mnuMapTileSizeMenu", "Map Tile Size");
+    const char* mapTiles[] = {"8 x 8", "16 x 16"};
+    for (int i = 0; i < 2; ++i)
+        mnuMapTileSize.push_back(AddItem(
+            mnuMapTileSizeMenu, "mnuMapTileSize", mapTiles[i], [this, i] { CheckOnly(mnuMapTileSize, i); },
+            true, i));
+    mnuMapTileSizeMenu->menuAction()->setVisible(false);
+    mnuMapTileSizeMenu->setEnabled(false);
+
+    QMenu* tableSize = AddMenu(this, view, nullptr, "mnuTableTileSizeMenu", "Tile Table Size");
+    const char* tableSizes[] = {"16 x 16", "32 x 32"};
+    for (int i = 0; i < 2; ++i)
+        mnuTableTileSize.push_back(AddItem(tableSize, "mnuTableTileSize", tableSizes[i], nullptr, true, i));
+
+    QMenu* layers = AddMenu(this, view, nullptr, "mnuLayersMenu", "Layers");
+    const char* layerItems[] = {"Layer 1",
+                                "Layer 2",
+                                "BTS",
+                                "Scrolls",
+                                "PLMs",
+                                "Enemies",
+                                "-",
+                                "Show All",
+                                "Hide All",
+                                "-",
+                                "Show Layer Priority"};
+    for (int i = 0; i < 11; ++i) {
+        const bool checkable = i <= 5 || i == 10;
+        mnuLayers.push_back(AddItem(layers, "mnuLayers", layerItems[i], nullptr, checkable, i));
+        if (i < kLayersShownAtStart) mnuLayers[i]->setChecked(true);
+    }
+
+    QMenu* brightness = AddMenu(this, view, nullptr, "mnuBrightnessMenu", "Brightness");
+    const char* bulbs[] = {"Normal", "Bright", "Brightest"};
+    for (int i = 0; i < 3; ++i)
+        mnuLightBulb.push_back(AddItem(brightness, "mnuLightBulb", bulbs[i], nullptr, true, i));
+    mnuShowSpecialBTS = AddItem(view, "mnuShowSpecialBTS", "Show Special BTS Tiles", nullptr, true);
+    mnuEnableMode7 = AddItem(view, "mnuEnableMode7", "Enable Mode 7", nullptr, true);
+
+    QMenu* markers = AddMenu(this, mnuMainPreferences, nullptr, "mnuMarkerSettings", "PLM / Enemy Settings");
+    mnuShowEnemyPLMIndex = AddItem(markers, "mnuShowEnemyPLMIndex", "Show PLM / Enemy Index", nullptr, true);
+    mnuShowEnemyPLMBox = AddItem(markers, "mnuShowEnemyPLMBox", "Show PLM / Enemy Boxes", nullptr, true);
+    markers->addSeparator();
+    mnuDoSnap = AddItem(
+        markers, "mnuDoSnap", "Snap Enemies to Grid", [this] { Toggle(mnuDoSnap); }, true);
+    mnuMovePossessors = AddItem(
+        markers, "mnuMovePossessors", "Move Possessors Together", [this] { Toggle(mnuMovePossessors); },
+        true);
+
+    QMenu* palette = AddMenu(this, mnuMainPreferences, nullptr, "mnuPaletteFormat", "Palette Format");
+    const char* formats[] = {".TPL (Tile Layer Pro)", ".FTP (FaTileTy)", ".PAL (Raw Palette)"};
+    for (int i = 0; i < 3; ++i)
+        mnuPaletteType.push_back(AddItem(
+            palette, "mnuPaletteType", formats[i], [this, i] { CheckOnly(mnuPaletteType, i); }, true, i));
+
+    mnuMainPreferences->addSeparator();
+    mnuSaveWarning = AddItem(
+        mnuMainPreferences, "mnuSaveWarning", "Check Unsaved Changes", [this] { Toggle(mnuSaveWarning); },
+        true);
+    mnuShowRoomSize = AddItem(mnuMainPreferences, "mnuShowRoomSize", "Show Current Room Size", nullptr, true);
+    mnuMainPreferences->addSeparator();
+    mnuAutoFocus = AddItem(
+        mnuMainPreferences, "mnuAutoFocus", "Auto Focus Windows", [this] { Toggle(mnuAutoFocus); }, true);
+    mnuAlwaysOnTop = AddItem(
+        mnuMainPreferences, "mnuAlwaysOnTop", "Always On Top",
+        [this] {
+            Toggle(mnuAlwaysOnTop);
+            ApplyAlwaysOnTop();
+        },
+        true);
+    mnuCheckUpdate = AddItem(mnuMainPreferences, "mnuCheckUpdate", "Check Updates", nullptr, true);
+    mnuMainPreferences->addSeparator();
+    mnuQuickLoxSettings =
+        AddMenu(this, mnuMainPreferences, nullptr, "mnuQuickLoxSettings", "QuickLox Settings");
+    mnuTestRoomProperties = AddItem(mnuQuickLoxSettings, "mnuTestRoomProperties", "SRM Settings", nullptr);
+    mnuEmulator = AddItem(mnuQuickLoxSettings, "mnuEmulator", "Emulator Path", nullptr);
+    mnuSRMFolder = AddItem(mnuQuickLoxSettings, "mnuSRMFolder", "Save RAM Path", nullptr);
+}
+
+void Vorna::BuildWindowsMenu() {
+    mnuMainWindow = AddMenu(this, nullptr, menuBar(), "mnuMainWindow", "Windows");
+    const char* names[] = {"Level Editor",   "Tile Table",     "Map Editor", "FX Editor",
+                           "Tileset Editor", "Palette Editor", "Task Log"};
+    for (int i = 0; i < 7; ++i)
+        mnuWindows.push_back(AddItem(
+            mnuMainWindow, "mnuWindows", names[i], [this, i] { mnuWindows_Click(i); }, true, i));
+    mnuMainWindow->addSeparator();
+    mnuSpecialEditors = AddMenu(this, mnuMainWindow, nullptr, "mnuSpecialEditors", "Special Editors");
+    mnuTextEditor = AddItem(mnuSpecialEditors, "mnuTextEditor", "Intro Text Editor", nullptr);
+    mnuCreditsEditor = AddItem(mnuSpecialEditors, "mnuCreditsEditor", "Ending Credits Editor", nullptr);
+    mnuBackgroundEditor = AddItem(mnuSpecialEditors, "mnuBackgroundEditor", "BG / Tilemap Editor", nullptr);
+    mnuMode7Editor = AddItem(mnuSpecialEditors, "mnuMode7Editor", "Mode 7 Scene Editor", nullptr);
+    mnuDemoEditor = AddItem(mnuSpecialEditors, "mnuDemoEditor", "Demo Scene Editor", nullptr);
+    mnuSaveEditor = AddItem(mnuSpecialEditors, "mnuSaveEditor", "Save Station Editor", nullptr);
+    mnuMessageEditor = AddItem(mnuSpecialEditors, "mnuMessageEditor", "Message Box Editor", nullptr);
+}
+
+void Vorna::BuildHelpMenu() {
+    mnuMainHelp = AddMenu(this, nullptr, menuBar(), "mnuMainHelp", "?");
+    mnuHelpGuide = AddItem(mnuMainHelp, "mnuHelpGuide", "Vorna Ko Help Guide (KHG)",
+                           [this] { OpenAddress(kHelpGuideAddress); });
+    mnuManualUpdate = AddItem(mnuMainHelp, "mnuManualUpdate", "Manual Ko Update",
+                              [this] { OpenAddress(kProjectPageAddress); });
+    mnuReport = AddItem(mnuMainHelp, "mnuReport", "Report Bugs / Feedback", nullptr);
+    mnuMainHelp->addSeparator();
+    mnuLog = AddItem(
+        mnuMainHelp, "mnuLog", "Task Log", [this] { mnuLog_Click(); }, true);
+    mnuResetWarning = AddItem(mnuMainHelp, "mnuResetWarning", "Reset Alert Messages", nullptr);
+    mnuSwitchView = AddItem(mnuMainHelp, "mnuSwitchView", "Switch To Classic Mode", nullptr);
+    mnuMainHelp->addSeparator();
+    mnuAbout = AddItem(mnuMainHelp, "mnuAbout", "About Vorna Ko", nullptr);
+    // Holds the tileset editor's clipboard-selection box for the settings; never shown.
+    TSEClipSelectMirror = AddItem(mnuMainHelp, "TSEClipSelectMirror", "Clipboard Select", nullptr, true);
+    TSEClipSelectMirror->setVisible(false);
+    // The start routine enables the menu once the main window is ready.
+    mnuMainHelp->setEnabled(false);
+}

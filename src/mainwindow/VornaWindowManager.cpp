@@ -1,0 +1,72 @@
+// The window manager of the main window: the seven windows of the Windows menu are shown and
+// hidden, never closed, and "Always On Top" is applied whenever one is shown.
+#include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "core/VornaLogEdit1.h"
+#include "core/WindowServices.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/ManagedWindow.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+
+namespace {
+constexpr int kTaskLogIndex = 6;
+} // namespace
+
+void Vorna::OpenWindows(int index, bool forceOpen) {
+    if (index < 0 || index >= WindowRegistry::kManagedWindowCount) return;
+    if (mnuWindows[index]->isChecked() && !forceOpen) {
+        // The window's close hides it and unchecks its item.
+        windows_.ManagedWindowAt(index)->close();
+        return;
+    }
+    QWidget* window = windows_.ManagedWindowAt(index);
+    window->show();
+    window->raise();
+    mnuWindows[index]->setChecked(true);
+    if (index == kTaskLogIndex) mnuLog->setChecked(true);
+    ApplyAlwaysOnTop();
+}
+
+void Vorna::mnuWindows_Click(int index) {
+    OpenWindows(index, false);
+}
+
+void Vorna::mnuLog_Click() {
+    OpenWindows(kTaskLogIndex, false);
+}
+
+void Vorna::WatchManagedWindow(QWidget& window) {
+    if (auto* managed = qobject_cast<ManagedWindow*>(&window))
+        connect(managed, &ManagedWindow::HiddenByClose, this, &Vorna::ManagedWindowHidden);
+    else if (auto* log = qobject_cast<VornaLogEdit1*>(&window))
+        connect(log, &VornaLogEdit1::HiddenByClose, this, &Vorna::ManagedWindowHidden);
+}
+
+void Vorna::ManagedWindowHidden(int index) {
+    if (index < 0 || index >= static_cast<int>(mnuWindows.size())) return;
+    mnuWindows[index]->setChecked(false);
+    if (index == kTaskLogIndex) mnuLog->setChecked(false);
+    raise();
+    activateWindow();
+}
+
+void Vorna::ApplyAlwaysOnTop() {
+    SetFormTopmost(mnuAlwaysOnTop->isChecked());
+}
+
+void Vorna::mnuDoorPopOptions_Click(int index) {
+    // 0 saves the door destination and 2 shows the door editor; both come with the door
+    // editing of the room data, until then there is no door to act on.
+    (void)index;
+}
+
+void Vorna::mnuSaveRoom_Click() {
+    // Saving the open room comes with the room savers; until they land no room is open.
+}
+
+void Vorna::OpenAddress(const char* address) {
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
+}

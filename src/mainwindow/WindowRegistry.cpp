@@ -1,0 +1,135 @@
+#include "mainwindow/WindowRegistry.h"
+
+#include "areamap/MapEditor1.h"
+#include "core/MsgboxForm.h"
+#include "core/VornaLogEdit1.h"
+#include "graphics/PaletteEditor.h"
+#include "graphics/TilesetEditor.h"
+#include "leveleditor/LevelEditor.h"
+#include "leveleditor/TileTable.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/ManagedWindow.h"
+#include "mainwindow/Vorna.h"
+#include "objects/FX1Editor1.h"
+
+namespace {
+enum ManagedIndex {
+    kLevelEditor,
+    kTileTable,
+    kMapEditor,
+    kFXEditor,
+    kTilesetEditor,
+    kPaletteEditor,
+    kTaskLog
+};
+} // namespace
+
+WindowRegistry::WindowRegistry(AppState& state) : state_(state) {}
+
+WindowRegistry::~WindowRegistry() {
+    // The managed windows go first: the main window may still be told about them meanwhile.
+    for (auto& window : managed_)
+        window.reset();
+    main_.reset();
+}
+
+Vorna& WindowRegistry::MainWindow() {
+    if (!main_) {
+        main_ = std::make_unique<Vorna>(state_, *this);
+        for (int i = 0; i < kManagedWindowCount; ++i)
+            if (managed_[i]) main_->WatchManagedWindow(*managed_[i]);
+        main_->Form_Load();
+    }
+    return *main_;
+}
+
+void WindowRegistry::Adopt(int index, QWidget* window) {
+    managed_[index].reset(window);
+    if (main_) main_->WatchManagedWindow(*window);
+}
+
+template <typename Window> static Window& Get(std::unique_ptr<QWidget>& slot) {
+    return static_cast<Window&>(*slot);
+}
+
+LevelEditor& WindowRegistry::LevelEditorWindow() {
+    if (!managed_[kLevelEditor]) Adopt(kLevelEditor, new LevelEditor(state_, *this));
+    return Get<LevelEditor>(managed_[kLevelEditor]);
+}
+
+TileTable& WindowRegistry::TileTableWindow() {
+    if (!managed_[kTileTable]) Adopt(kTileTable, new TileTable(state_, *this));
+    return Get<TileTable>(managed_[kTileTable]);
+}
+
+MapEditor1& WindowRegistry::MapEditorWindow() {
+    if (!managed_[kMapEditor]) Adopt(kMapEditor, new MapEditor1(state_, *this));
+    return Get<MapEditor1>(managed_[kMapEditor]);
+}
+
+FX1Editor1& WindowRegistry::FXEditorWindow() {
+    if (!managed_[kFXEditor]) Adopt(kFXEditor, new FX1Editor1(state_, *this));
+    return Get<FX1Editor1>(managed_[kFXEditor]);
+}
+
+TilesetEditor& WindowRegistry::TilesetEditorWindow() {
+    if (!managed_[kTilesetEditor]) Adopt(kTilesetEditor, new TilesetEditor(state_, *this));
+    return Get<TilesetEditor>(managed_[kTilesetEditor]);
+}
+
+PaletteEditor& WindowRegistry::PaletteEditorWindow() {
+    if (!managed_[kPaletteEditor]) Adopt(kPaletteEditor, new PaletteEditor(state_, *this));
+    return Get<PaletteEditor>(managed_[kPaletteEditor]);
+}
+
+VornaLogEdit1& WindowRegistry::TaskLogWindow() {
+    if (!managed_[kTaskLog]) Adopt(kTaskLog, new VornaLogEdit1(state_.Log));
+    return Get<VornaLogEdit1>(managed_[kTaskLog]);
+}
+
+QWidget* WindowRegistry::ManagedWindowAt(int index) {
+    switch (index) {
+    case kLevelEditor:
+        return &LevelEditorWindow();
+    case kTileTable:
+        return &TileTableWindow();
+    case kMapEditor:
+        return &MapEditorWindow();
+    case kFXEditor:
+        return &FXEditorWindow();
+    case kTilesetEditor:
+        return &TilesetEditorWindow();
+    case kPaletteEditor:
+        return &PaletteEditorWindow();
+    case kTaskLog:
+        return &TaskLogWindow();
+    default:
+        return nullptr;
+    }
+}
+
+QWidget* WindowRegistry::LoadedManagedWindowAt(int index) const {
+    if (index < 0 || index >= kManagedWindowCount) return nullptr;
+    return managed_[index].get();
+}
+
+std::vector<QWidget*> WindowRegistry::LoadedWindows() const {
+    std::vector<QWidget*> windows;
+    if (main_) windows.push_back(main_.get());
+    for (const auto& window : managed_)
+        if (window) windows.push_back(window.get());
+    return windows;
+}
+
+AlertPresenter& WindowRegistry::Alerts() {
+    if (!alerts_) {
+        // The alert window follows "Always On Top" of the main window, once there is one.
+        alerts_ = std::make_unique<AlertWindowPresenter>(
+            main_.get(), [this] { return main_ && main_->AlwaysOnTopChecked(); });
+    }
+    return *alerts_;
+}
+
+void WindowRegistry::SetAlertPresenter(std::unique_ptr<AlertPresenter> presenter) {
+    alerts_ = std::move(presenter);
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <vector>
+
+class QWidget;
+struct AppState;
+class Vorna;
+class LevelEditor;
+class TileTable;
+class MapEditor1;
+class FX1Editor1;
+class TilesetEditor;
+class PaletteEditor;
+class ManagedWindow;
+class VornaLogEdit1;
+class AlertPresenter;
+
+// The windows of the program, reached through one registry that the application owns: a
+// window calls another's public procedure through it (windows.MapEditorWindow().SaveMap...).
+// A window is created at its first use and lives until the registry goes; the seven managed
+// windows of the Windows menu are only hidden and shown.
+class WindowRegistry {
+  public:
+    static constexpr int kManagedWindowCount = 7;
+
+    explicit WindowRegistry(AppState& state);
+    ~WindowRegistry();
+    WindowRegistry(const WindowRegistry&) = delete;
+    WindowRegistry& operator=(const WindowRegistry&) = delete;
+
+    // The main window; its first use creates it and runs its load.
+    Vorna& MainWindow();
+    bool MainWindowLoaded() const { return main_ != nullptr; }
+
+    LevelEditor& LevelEditorWindow();
+    TileTable& TileTableWindow();
+    MapEditor1& MapEditorWindow();
+    FX1Editor1& FXEditorWindow();
+    TilesetEditor& TilesetEditorWindow();
+    PaletteEditor& PaletteEditorWindow();
+    VornaLogEdit1& TaskLogWindow();
+
+    // Managed window `index` of the Windows menu (0-6), created when it does not exist yet;
+    // nullptr for any other index.
+    QWidget* ManagedWindowAt(int index);
+    // The same without creating it: nullptr while it is not loaded.
+    QWidget* LoadedManagedWindowAt(int index) const;
+    // The main window and every loaded managed window.
+    std::vector<QWidget*> LoadedWindows() const;
+
+    // What shows the numbered alerts; tests put a scripted one in its place.
+    AlertPresenter& Alerts();
+    void SetAlertPresenter(std::unique_ptr<AlertPresenter> presenter);
+
+  private:
+    void Adopt(int index, QWidget* window);
+
+    AppState& state_;
+    std::unique_ptr<AlertPresenter> alerts_;
+    std::unique_ptr<Vorna> main_;
+    std::array<std::unique_ptr<QWidget>, kManagedWindowCount> managed_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+#include "core/cDIBSection.h"
+
+// The rendered tileset: 1024 blocks of 16 x 16 pixels, 32 a row, in one 512 x 512 picture that
+// the room view, the tile table and the highlights copy cells from.
+inline constexpr int kTilesetImageSide = 512;
+inline constexpr int kTilesetBlockSide = 16;
+
+// Owned once by the program and passed by reference to whoever renders or shows the tileset.
+struct TilesetImageState {
+    cDIBSection TilesetImage;
+};
+
+// Makes TilesetImage a new all-black 512 x 512 bitmap, replacing the old picture.
+inline bool CreateTilesetImage(TilesetImageState& state) {
+    return state.TilesetImage.Create(kTilesetImageSide, kTilesetImageSide);
+}

@@ -1,0 +1,239 @@
+#include "room/default_block_types.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "core/hex_address.h"
+
+namespace {
+
+constexpr int kTilesetCount = 256; // the file name holds the number as 2 hex digits
+constexpr uint16_t kTypeNibble = 0x0F;
+constexpr uint16_t kWordBelowType = 0x0FFF;
+
+// A (block, type, BTS) triple as one sortable key: block, then type, then BTS.
+constexpr int kPairBits = 12;
+uint32_t TripleKey(uint16_t block, uint8_t type, uint8_t bts) {
+    return static_cast<uint32_t>(block) << kPairBits | static_cast<uint32_t>(type) << 8 | bts;
+}
+BlockTypePair PairOfKey(uint32_t key) {
+    return {static_cast<uint8_t>(key >> 8 & kTypeNibble), static_cast<uint8_t>(key & 0xFF)};
+}
+
+std::string TilesetText(int tileset) { return "$" + HexPad(tileset, 2); }
+
+struct CountedPair {
+    uint32_t Pair = 0; // type << 8 | BTS
+    int Count = 0;
+};
+
+// The pair with the greatest count above `floor`, the first in (type, BTS) order on a tie.
+std::optional<CountedPair> MostUsed(const std::vector<CountedPair>& pairs, int floor,
+                                    std::optional<uint32_t> skip) {
+    std::optional<CountedPair> best;
+    int greatest = floor;
+    for (const CountedPair& p : pairs) {
+        if (skip && p.Pair == *skip) continue;
+        if (p.Count > greatest) {
+            greatest = p.Count;
+            best = p;
+        }
+    }
+    return best;
+}
+
+struct FileBytes {
+    bool Exists = false;
+    std::vector<uint8_t> Bytes; // at most the bytes asked for
+    uint64_t FileSize = 0;
+    std::string Error; // the file exists but cannot be read
+};
+
+// Reads up to `limit` bytes from the start of a file.
+FileBytes ReadFileStart(const std::filesystem::path& path, size_t limit) {
+    FileBytes out;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found) return out;
+    out.Exists = true;
+    if (status.type() != std::filesystem::file_type::regular) {
+        out.Error = "it is not a file";
+        return out;
+    }
+    out.FileSize = std::filesystem::file_size(path, ec);
+    if (ec) {
+        out.Error = ec.message();
+        return out;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        out.Error = "it cannot be opened";
+        return out;
+    }
+    out.Bytes.resize(static_cast<size_t>(std::min<uint64_t>(out.FileSize, limit)));
+    in.read(reinterpret_cast<char*>(out.Bytes.data()), static_cast<std::streamsize>(out.Bytes.size()));
+    if (static_cast<size_t>(in.gcount()) != out.Bytes.size()) out.Error = "it cannot be read";
+    return out;
+}
+
+// Writes the bytes at the start of the file, byte by byte, leaving anything past them as it
+// was; a missing file is created.
+bool WriteFileStart(const std::filesystem::path& path, std::span<const uint8_t> bytes, bool exists) {
+    std::fstream out(path, exists ? std::ios::in | std::ios::out | std::ios::binary
+                                  : std::ios::out | std::ios::binary);
+    if (!out) return false;
+    for (uint8_t byte : bytes)
+        out.put(static_cast<char>(byte));
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+DefaultTileTypesResult Failure(std::string message) {
+    DefaultTileTypesResult result;
+    result.Message = std::move(message);
+    return result;
+}
+
+DefaultTileTypesResult LearnIntoFile(const LevelData& level, const std::filesystem::path& path,
+                                     int tileset) {
+    const FileBytes existing = ReadFileStart(path, kDefaultsFileSize);
+    if (!existing.Error.empty())
+        return Failure("cannot read the defaults of tileset " + TilesetText(tileset) + ": " + existing.Error);
+
+    std::array<uint8_t, kDefaultsFileSize> table{};
+    std::copy(existing.Bytes.begin(), existing.Bytes.end(), table.begin());
+    // A short file is completed first, so the tile table's own completion cannot later copy the
+    // left half over the right-button pairs written here.
+    if (existing.FileSize < kDefaultsFileSize)
+        std::copy_n(table.begin(), kDefaultsLeftHalfSize, table.begin() + kDefaultsLeftHalfSize);
+
+    const LearnedDefaults learned = LearnDefaultTileTypes(level);
+    int written = 0;
+    for (size_t n = 0; n < learned.size(); ++n) {
+        const LearnedBlockDefaults& block = learned[n];
+        if (!block.Occurs) continue;
+        table[kDefaultsLeftTypeAt + n] = block.Best.Type;
+        table[kDefaultsLeftBtsAt + n] = block.Best.Bts;
+        table[kDefaultsRightTypeAt + n] = block.Second.Type;
+        table[kDefaultsRightBtsAt + n] = block.Second.Bts;
+        ++written;
+    }
+    if (!WriteFileStart(path, table, existing.Exists))
+        return Failure("cannot write the defaults of tileset " + TilesetText(tileset) + " to " + path.string());
+
+    DefaultTileTypesResult result;
+    result.Ok = true;
+    result.BlocksLearned = written;
+    return result;
+}
+
+DefaultTileTypesResult ApplyFromFile(LevelData& level, const std::filesystem::path& path, int tileset,
+                                     int tileIndex, const std::function<void()>& pushUndoAndRedraw) {
+    if (tileIndex != kAllTiles && (tileIndex < 0 || static_cast<size_t>(tileIndex) >= level.Layer1.size()))
+        return Failure("tile " + std::to_string(tileIndex) + " is outside the room");
+
+    const FileBytes file = ReadFileStart(path, kDefaultsLeftHalfSize);
+    if (!file.Exists || (file.Error.empty() && file.FileSize == 0))
+        return Failure("no defaults for tileset " + TilesetText(tileset));
+    if (!file.Error.empty())
+        return Failure("cannot read the defaults of tileset " + TilesetText(tileset) + ": " + file.Error);
+    if (file.Bytes.size() < kDefaultsLeftHalfSize)
+        return Failure("the defaults of tileset " + TilesetText(tileset) + " are incomplete (" +
+                       std::to_string(file.Bytes.size()) + " of " + std::to_string(kDefaultsLeftHalfSize) +
+                       " bytes)");
+
+    DefaultTileTypesResult result;
+    result.Ok = true;
+    result.CellsChanged =
+        ApplyDefaultTileTypes(level, std::span<const uint8_t, kDefaultsLeftHalfSize>(file.Bytes), tileIndex);
+    if (tileIndex == kAllTiles && pushUndoAndRedraw) pushUndoAndRedraw();
+    return result;
+}
+
+} // namespace
+
+uint8_t SlopeFlipBits(LevelTile tile) { return static_cast<uint8_t>((tile.XFlip() ? 0x40 : 0) | (tile.YFlip() ? 0x80 : 0)); }
+
+std::filesystem::path DefaultTileTypesPath(std::string_view menusFolder, int tileset) {
+    return std::filesystem::path(std::string(menusFolder) + HexPad(tileset, 2) + ".val");
+}
+
+LearnedDefaults LearnDefaultTileTypes(const LevelData& level) {
+    std::vector<uint32_t> keys;
+    keys.reserve(level.Layer1.size());
+    for (size_t i = 0; i < level.Layer1.size(); ++i) {
+        const LevelTile tile = level.Layer1[i];
+        const uint16_t block = tile.BlockNumber();
+        if (block >= kLearnedBlockCount) continue;
+        const auto type = static_cast<uint8_t>(tile.Type());
+        uint8_t bts = i < level.BTS.size() ? level.BTS[i] : 0;
+        if (tile.Type() == BlockType::Slope) bts ^= SlopeFlipBits(tile);
+        keys.push_back(TripleKey(block, type, bts));
+    }
+    std::sort(keys.begin(), keys.end());
+
+    LearnedDefaults learned{};
+    std::vector<CountedPair> pairs;
+    for (size_t start = 0; start < keys.size();) {
+        const uint32_t block = keys[start] >> kPairBits;
+        pairs.clear();
+        size_t i = start;
+        for (; i < keys.size() && keys[i] >> kPairBits == block; ++i) {
+            const uint32_t pair = keys[i] & ((1u << kPairBits) - 1);
+            if (pairs.empty() || pairs.back().Pair != pair) pairs.push_back({pair, 0});
+            ++pairs.back().Count;
+        }
+        start = i;
+
+        LearnedBlockDefaults& out = learned[block];
+        const std::optional<CountedPair> best = MostUsed(pairs, 0, std::nullopt);
+        out.Occurs = true;
+        out.Best = PairOfKey(best->Pair);
+        // The second pair must be used at least twice.
+        if (const auto second = MostUsed(pairs, 1, best->Pair)) out.Second = PairOfKey(second->Pair);
+    }
+    return learned;
+}
+
+int ApplyDefaultTileTypes(LevelData& level, std::span<const uint8_t, kDefaultsLeftHalfSize> leftHalf,
+                          int tileIndex) {
+    size_t first = 0;
+    size_t end = level.Layer1.size();
+    if (tileIndex != kAllTiles) {
+        if (tileIndex < 0 || static_cast<size_t>(tileIndex) >= end) return 0;
+        first = static_cast<size_t>(tileIndex);
+        end = first + 1;
+    }
+    int changed = 0;
+    for (size_t i = first; i < end; ++i) {
+        LevelTile& tile = level.Layer1[i];
+        const uint16_t block = tile.BlockNumber();
+        const uint16_t type = leftHalf[kDefaultsLeftTypeAt + block] & kTypeNibble;
+        LevelTile updated{static_cast<uint16_t>(type << LevelTile::kTypeShift | (tile.Word & kWordBelowType))};
+        uint8_t bts = leftHalf[kDefaultsLeftBtsAt + block];
+        if (updated.Type() == BlockType::Slope) bts ^= SlopeFlipBits(updated);
+
+        bool cellChanged = updated != tile;
+        tile = updated;
+        if (i < level.BTS.size()) {
+            cellChanged = cellChanged || level.BTS[i] != bts;
+            level.BTS[i] = bts;
+        }
+        if (cellChanged) ++changed;
+    }
+    return changed;
+}
+
+DefaultTileTypesResult ApplyLearnDefaultTileTypes(int mode, int tileIndex, std::string_view menusFolder,
+                                                  int tileset, LevelData& level,
+                                                  const std::function<void()>& pushUndoAndRedraw) {
+    if (tileset < 0 || tileset >= kTilesetCount)
+        return Failure("tileset " + std::to_string(tileset) + " has no defaults file name");
+    if (menusFolder.empty()) return Failure("no defaults folder for tileset " + TilesetText(tileset));
+    const std::filesystem::path path = DefaultTileTypesPath(menusFolder, tileset);
+    if (mode == kLearnDefaultTileTypes) return LearnIntoFile(level, path, tileset);
+    return ApplyFromFile(level, path, tileset, tileIndex, pushUndoAndRedraw);
+}

@@ -1,0 +1,96 @@
+#include "room/level_data.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::array<std::string_view, kBlockTypeCount> kBlockTypeNames = {
+    "Air",   "Slope", "Air (X-Ray)", "Treadmill", "Air (Shot)", "H-Copy", "Unused",  "Air (Bomb)",
+    "Solid", "Door",  "Spike",       "Crumble",   "Shot",       "V-Copy", "Grapple", "Bomb",
+};
+
+constexpr size_t kSizeWordBytes = 2;
+
+uint16_t WordAt(std::span<const uint8_t> bytes, size_t at) {
+    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+void AppendWord(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+} // namespace
+
+std::string_view BlockTypeName(BlockType type) {
+    return kBlockTypeNames[static_cast<size_t>(type) & 0x0F];
+}
+
+LevelTile LevelTile::Make(uint16_t block, bool xFlip, bool yFlip, BlockType type) {
+    LevelTile tile;
+    tile.SetBlockNumber(block);
+    tile.SetXFlip(xFlip);
+    tile.SetYFlip(yFlip);
+    tile.SetType(type);
+    return tile;
+}
+
+LevelDataDecode DecodeLevelData(std::span<const uint8_t> block) {
+    LevelDataDecode result;
+    if (block.size() < kSizeWordBytes) {
+        result.Message = "The level data is too short to hold its size word";
+        return result;
+    }
+    LevelData level;
+    level.Layer1ByteCount = WordAt(block, 0);
+    const size_t promised = level.Layer1ByteCount / 2;
+    size_t cells = promised;
+    size_t btsAt = kSizeWordBytes + level.Layer1ByteCount; // after all S bytes, also for an odd S
+    if (block.size() < btsAt + promised) {
+        // S promises more than was decompressed: keep the cells whose tile word and BTS byte
+        // both fit, as if S had been written for them.
+        cells = (block.size() - kSizeWordBytes) / 3;
+        btsAt = kSizeWordBytes + 2 * cells;
+        result.Clamped = true;
+        result.Message = "The level data holds " + std::to_string(cells) + " of its " +
+                         std::to_string(promised) + " cells";
+    }
+    level.Layer1.resize(cells);
+    level.BTS.resize(cells);
+    size_t at = kSizeWordBytes;
+    for (size_t i = 0; i < cells; ++i, at += 2)
+        level.Layer1[i].Word = WordAt(block, at);
+    at = btsAt;
+    for (size_t i = 0; i < cells; ++i)
+        level.BTS[i] = block[at++];
+
+    if (!result.Clamped && cells > 0 && block.size() >= at + 2) {
+        level.Layer2.assign(cells, kNewLevelTile);
+        const size_t words = std::min(cells, (block.size() - at) / 2);
+        for (size_t i = 0; i < words; ++i, at += 2)
+            level.Layer2[i].Word = WordAt(block, at);
+        if (words < cells) {
+            result.Clamped = true;
+            result.Message =
+                "Layer 2 holds " + std::to_string(words) + " of its " + std::to_string(cells) + " cells";
+        }
+    }
+    result.Data = std::move(level);
+    return result;
+}
+
+std::vector<uint8_t> EncodeLevelData(const LevelData& level) {
+    const size_t cells = level.Layer1.size();
+    std::vector<uint8_t> out;
+    out.reserve(kSizeWordBytes + cells * (level.HasLayer2() ? 5 : 3));
+    AppendWord(out, static_cast<uint16_t>(cells * 2));
+    for (const LevelTile& tile : level.Layer1)
+        AppendWord(out, tile.Word);
+    for (size_t i = 0; i < cells; ++i)
+        out.push_back(i < level.BTS.size() ? level.BTS[i] : 0);
+    if (level.HasLayer2()) {
+        for (size_t i = 0; i < cells; ++i)
+            AppendWord(out, i < level.Layer2.size() ? level.Layer2[i].Word : kNewLevelTile.Word);
+    }
+    return out;
+}

@@ -1,0 +1,61 @@
+#include "room/level_data_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/file_services.h"
+#include "core/hex_address.h"
+
+std::filesystem::path LevelDataFilePath(const RomProfile& profile) {
+    return std::filesystem::path(profile.RomPath + kLevelDataFileSuffix);
+}
+
+DecompressToFileResult DecompressBlockToFile(const CompressionSession& session, const RomProfile& profile,
+                                             int64_t pcOffset, std::string_view suffix,
+                                             CompressionSizes& sizes) {
+    DecompressToFileResult result;
+    result.Path = std::filesystem::path(profile.RomPath + std::string(suffix));
+    if (!session.IsOpen()) {
+        sizes.LastDecompressedSize = 0;
+        result.Message = "Cannot read the ROM: " + session.Error();
+        return result;
+    }
+    std::vector<uint8_t> data;
+    DecompressAt(session, profile.RomBase + pcOffset, data, result.Size, sizes);
+    if (result.Size == 0) {
+        result.Message = "No compressed level data at $" + HexPad(pcOffset, 6);
+        return result;
+    }
+    if (const FileStatus deleted = DeleteFileIfAny(result.Path); !deleted.ok) {
+        result.Message = deleted.message;
+        return result;
+    }
+    std::ofstream out(result.Path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.close();
+    if (!out) {
+        result.Message = "Cannot write " + result.Path.string();
+        return result;
+    }
+    result.Written = true;
+    return result;
+}
+
+DecompressToFileResult DecompressBlockToFile(const RomProfile& profile, int64_t pcOffset,
+                                             std::string_view suffix, CompressionSizes& sizes) {
+    const CompressionSession session(profile);
+    return DecompressBlockToFile(session, profile, pcOffset, suffix, sizes);
+}
+
+LevelDataDecode ReadLevelDataFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        LevelDataDecode result;
+        result.Message = "Cannot read " + path.string();
+        return result;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    return DecodeLevelData(bytes);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/compression.h"
+#include "core/rom_profile.h"
+#include "room/level_data.h"
+
+// The temporary level-data file: the open ROM's path with ".bin" appended. It holds the one
+// LevelData block decompressed last.
+inline constexpr const char* kLevelDataFileSuffix = ".bin";
+std::filesystem::path LevelDataFilePath(const RomProfile& profile);
+
+struct DecompressToFileResult {
+    int32_t Size = 0;     // decompressed size (at most $10000); 0 when the block is corrupt
+    bool Written = false; // the file now holds the block; false leaves it as it was
+    std::filesystem::path Path;
+    std::string Message; // why nothing was written; empty when written
+};
+
+// Decompresses the block at pcOffset into the file named by the ROM path and `suffix`
+// (deleted first, then written whole). sizes.LastDecompressedSize becomes the size. A block
+// that does not decompress leaves the file as it was and says so: the caller must not read
+// the file then.
+DecompressToFileResult DecompressBlockToFile(const CompressionSession& session, const RomProfile& profile,
+                                             int64_t pcOffset, std::string_view suffix,
+                                             CompressionSizes& sizes);
+// The same, reading the ROM named by the profile for this one call.
+DecompressToFileResult DecompressBlockToFile(const RomProfile& profile, int64_t pcOffset,
+                                             std::string_view suffix, CompressionSizes& sizes);
+
+// Reads the level arrays from a file written as above.
+LevelDataDecode ReadLevelDataFile(const std::filesystem::path& path);

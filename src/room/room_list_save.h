@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+// What saving one of a room state's object lists (enemies, PLMs) did.
+enum class ListSaveStatus {
+    Saved,             // the list was written
+    NothingToWrite,    // the state has no list (pointer 0)
+    NeedsConfirmation, // the ROM list is longer than the editor keeps: ask, then save again confirmed
+    Refused,           // the list cannot be written as it stands; nothing was written
+    WriteFailed,       // the ROM could not be read or written; nothing was written
+};
+
+struct ListSaveResult {
+    ListSaveStatus Status = ListSaveStatus::Saved;
+    std::string Message; // for the caption or task log; empty when saved
+};

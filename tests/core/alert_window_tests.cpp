@@ -1,0 +1,152 @@
+// The alert window, offscreen: its texts, button sets and layout, and answers given by clicking.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "core/MsgboxForm.h"
+#include "core/control_habits.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+template <typename T> T* Element(QWidget& form, const char* name, int index) {
+    for (T* control : form.findChildren<T*>(name))
+        if (ControlIndex(*control) == index) return control;
+    return nullptr;
+}
+
+class AlertWindowTest : public WindowTest {
+  protected:
+    // Runs `answer` on the alert window once it is shown modally.
+    static void WhenShown(std::function<void(MsgboxForm&)> answer) {
+        QTimer::singleShot(0, [answer] {
+            MsgboxForm* form = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<MsgboxForm*>(widget); shown && shown->isVisible())
+                    form = shown;
+            ASSERT_NE(form, nullptr) << "no alert window is shown";
+            answer(*form);
+            if (form->isVisible()) {
+                ADD_FAILURE() << "the alert window is still open";
+                form->done(QDialog::Rejected);
+            }
+        });
+    }
+};
+
+TEST_F(AlertWindowTest, ShowsTheAlertsTextsAndButtons) {
+    MsgboxForm form(ComposeAlert(3, 0), true, false);
+    form.show();
+    ProcessEvents();
+
+    EXPECT_EQ(form.windowTitle(), " Bad ROM Size");
+    EXPECT_EQ(Element<QLabel>(form, "DescLabel", 0)->text(),
+              "This ROM is not made up of complete Banks, or it has a Header that is not $200 bytes.");
+    EXPECT_EQ(Element<QLabel>(form, "DescLabel", 1)->text(), "Treat this ROM as having a Header?");
+    auto* check = form.findChild<QCheckBox*>("IgnoreCheck");
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->isVisible());
+    EXPECT_EQ(check->text(), "Don't show this again");
+    EXPECT_TRUE(form.findChild<QFrame*>("cmdYesNoCancelFrame")->isVisible());
+    EXPECT_FALSE(form.findChild<QFrame*>("cmdOKCancelFrame")->isVisible());
+    EXPECT_FALSE(form.findChild<QPushButton*>("cmdOKOnly")->isVisible());
+    EXPECT_EQ(Element<QPushButton>(form, "cmdYesNoCancel", 1)->text(), "Yes");
+    EXPECT_EQ(Element<QPushButton>(form, "cmdYesNoCancel", 2)->text(), "No");
+    EXPECT_EQ(Element<QPushButton>(form, "cmdYesNoCancel", 0)->text(), "Cancel");
+    // 2805 x (1680 + 165) twips.
+    EXPECT_EQ(form.size(), QSize(187, 123));
+}
+
+TEST_F(AlertWindowTest, ModeZeroHidesTheBoxAndShortensTheWindow) {
+    MsgboxForm form(ComposeAlert(31, 0), false, false);
+    form.show();
+    ProcessEvents();
+    EXPECT_FALSE(form.findChild<QCheckBox*>("IgnoreCheck")->isVisible());
+    EXPECT_TRUE(form.findChild<QFrame*>("cmdOKCancelFrame")->isVisible());
+    // 1680 - 255 - 165 twips.
+    EXPECT_EQ(form.height(), 84);
+    EXPECT_EQ(form.findChild<QFrame*>("cmdOKCancelFrame")->y(), (1305 - 255 - 165) / 15);
+}
+
+TEST_F(AlertWindowTest, Alert12ListsTheInvalidPointers) {
+    AlertDetails details;
+    details.InvalidPointers.set(10).set(7).set(3);
+    MsgboxForm form(ComposeAlert(12, 0, details), false, false);
+    form.show();
+    ProcessEvents();
+    QLabel* list = Element<QLabel>(form, "DescLabel", 2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->text(), " Room Scrolls\n Setup ASM\n Enemy GFX");
+    EXPECT_EQ(list->height(), 3 * 13);
+    EXPECT_EQ(Element<QLabel>(form, "DescLabel", 1)->y(), (750 + 420) / 15);
+}
+
+TEST_F(AlertWindowTest, AButtonActsOnlyWhileItsSetIsShown) {
+    MsgboxForm form(ComposeAlert(3, 0), true, false);
+    form.cmdOKCancel_Click(1);
+    form.cmdOKOnly_Click();
+    EXPECT_EQ(form.Response().Button, AlertButton::CloseBox);
+    form.cmdYesNoCancel_Click(2);
+    EXPECT_EQ(form.Response().Button, AlertButton::No);
+}
+
+TEST_F(AlertWindowTest, ClickedAnswerWithTheBoxTicked) {
+    AlertSettings settings;
+    AlertWindowPresenter presenter;
+    WhenShown([](MsgboxForm& form) {
+        form.findChild<QCheckBox*>("IgnoreCheck")->setChecked(true);
+        Element<QPushButton>(form, "cmdYesNoCancel", 2)->click();
+    });
+    EXPECT_EQ(ShowAlert(3, AlertMode::MayBeSuppressed, settings, presenter), kAlertNo);
+    EXPECT_EQ(settings.AlertSuppressMask, AlertBit(3));
+    EXPECT_EQ(settings.AlertAnswerMask, 0);
+    // Remembered: answered without a window (none is scripted to answer it).
+    EXPECT_EQ(ShowAlert(3, AlertMode::MayBeSuppressed, settings, presenter), kAlertNo);
+}
+
+TEST_F(AlertWindowTest, OKOfAnInformationAlertAnswersZero) {
+    AlertSettings settings;
+    AlertWindowPresenter presenter;
+    WhenShown([](MsgboxForm& form) { form.findChild<QPushButton*>("cmdOKOnly")->click(); });
+    EXPECT_EQ(ShowAlert(5, AlertMode::MayBeSuppressed, settings, presenter), kAlertCancel);
+    EXPECT_EQ(settings.AlertSuppressMask, 0);
+}
+
+TEST_F(AlertWindowTest, TheCloseBoxMeansCancelAndSetsNoMask) {
+    for (AlertMode mode : {AlertMode::MayBeSuppressed, AlertMode::AlwaysShown}) {
+        AlertSettings settings;
+        AlertWindowPresenter presenter;
+        WhenShown([](MsgboxForm& form) {
+            if (auto* check = form.findChild<QCheckBox*>("IgnoreCheck")) check->setChecked(true);
+            form.close();
+        });
+        EXPECT_EQ(ShowAlert(9, mode, settings, presenter), kAlertCancel);
+        EXPECT_EQ(settings.AlertSuppressMask, 0);
+        EXPECT_EQ(settings.AlertAnswerMask, 0);
+    }
+}
+
+TEST_F(AlertWindowTest, StaysUsableWhileItsOwnerIsSwitchedOff) {
+    QWidget owner;
+    owner.setObjectName("Vorna");
+    owner.setEnabled(false);
+    AlertSettings settings;
+    AlertWindowPresenter presenter(&owner, [] { return true; });
+    bool enabled = false;
+    bool onTop = false;
+    WhenShown([&](MsgboxForm& form) {
+        enabled = form.isEnabled();
+        onTop = form.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        Element<QPushButton>(form, "cmdOKCancel", 1)->click();
+    });
+    EXPECT_EQ(ShowAlert(22, AlertMode::AlwaysShown, settings, presenter), kAlertOK);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(onTop) << "the alert follows \"Always On Top\"";
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+// The file dialogs: the filter list, the windows around a dialog, and the results.
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/OpenSave.h"
+#include "core/app_paths.h"
+#include "core/file_dialog_filter.h"
+#include "core/main_window_link.h"
+#include "support/temp_folder.h"
+#include "support/window_fixture.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+TEST(DialogFilter, StoredWithNulsAndReadBack) {
+    struct Case {
+        const char* filter;
+        std::string stored;
+        const char* readBack;
+    };
+    const std::vector<Case> cases = {
+        {"GFX|*.GFX", "GFX\0*.GFX\0\0"s, "GFX|*.GFX"},
+        // A trailing "|" gets one NUL appended, not two.
+        {"GFX|*.GFX|", "GFX\0*.GFX\0\0"s, "GFX|*.GFX"},
+        {"SNES|*.SFC;*.SMC;*.SWC|All Files (*.*)|*.*", "SNES\0*.SFC;*.SMC;*.SWC\0All Files (*.*)\0*.*\0\0"s,
+         "SNES|*.SFC;*.SMC;*.SWC|All Files (*.*)|*.*"},
+        {"", "\0\0"s, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StoreDialogFilter(c.filter), c.stored) << c.filter;
+        EXPECT_EQ(ReadDialogFilter(c.stored), c.readBack) << c.filter;
+    }
+}
+
+TEST(DialogFilter, AsQtNameFilters) {
+    EXPECT_EQ(
+        DialogNameFilters(StoreDialogFilter(OpenSave::kDefaultFilter)),
+        (std::vector<std::string>{"SNES (*.SFC *.sfc *.SMC *.smc *.SWC *.swc)", "All Files (*.*) (*)"}));
+    EXPECT_EQ(DialogNameFilters(StoreDialogFilter("Tile Table|*.ttb; *.TTB|Orphan")),
+              (std::vector<std::string>{"Tile Table (*.ttb *.TTB)"}))
+        << "blanks around patterns are dropped, and so is a description without patterns";
+    EXPECT_TRUE(DialogNameFilters(StoreDialogFilter("")).empty());
+}
+
+// Answers the dialog from a script and records the request and the windows' state meanwhile.
+class ScriptedDialogs : public FileDialogRunner {
+  public:
+    std::optional<FileDialogChoice> Answer;
+    std::vector<FileDialogRequest> Requests;
+    std::function<void()> WhileOpen;
+
+    std::optional<FileDialogChoice> Run(const FileDialogRequest& request) override {
+        Requests.push_back(request);
+        if (WhileOpen) WhileOpen();
+        return Answer;
+    }
+};
+
+class OpenSaveTest : public WindowTest {
+  protected:
+    OpenSaveTest() {
+        main_ = std::make_unique<QWidget>();
+        main_->setObjectName("Vorna");
+        main_->setWindowTitle(" Vorna Ko");
+        main_->show();
+        editor_ = std::make_unique<QWidget>();
+        editor_->setObjectName("LevelEditor");
+        editor_->setWindowTitle(" Level Editor");
+        editor_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        editor_->show();
+    }
+
+    MainWindowLinkStandIn link_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<QWidget> main_;
+    std::unique_ptr<QWidget> editor_;
+};
+
+TEST_F(OpenSaveTest, WindowsAreOffAndNotTopmostWhileTheDialogIsOpen) {
+    link_.AlwaysOnTop = true;
+    bool anyEnabled = true;
+    bool anyOnTop = true;
+    dialogs_.WhileOpen = [&] {
+        anyEnabled = main_->isEnabled() || editor_->isEnabled();
+        anyOnTop = main_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+                   editor_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    OpenSave dialog(link_, &dialogs_);
+    EXPECT_FALSE(dialog.ShowOpen());
+    EXPECT_FALSE(anyEnabled);
+    EXPECT_FALSE(anyOnTop);
+    // After a cancelled dialog: every window back on, "Always On Top" as the menu says.
+    EXPECT_TRUE(main_->isEnabled());
+    EXPECT_TRUE(editor_->isEnabled());
+    EXPECT_TRUE(main_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(editor_->isVisible());
+    EXPECT_EQ(link_.ClickGuardArmed, 1) << "the closing click is swallowed after a cancel too";
+    EXPECT_EQ(link_.ClickGuardDelay, 15);
+}
+
+TEST_F(OpenSaveTest, TheRequestCarriesTheProperties) {
+    OpenSave dialog(link_, &dialogs_);
+    EXPECT_EQ(dialog.hwnd(), main_.get()) << "the main window owns the dialogs";
+    EXPECT_EQ(dialog.Filter(), "SNES|*.SFC;*.SMC;*.SWC|All Files (*.*)|*.*");
+    EXPECT_EQ(dialog.InitDir().toStdString(), AppFolder().string());
+    dialog.SetFilter("Graphics|*.GFX|All Files (*.*)|*.*");
+    dialog.SetFilterIndex(2);
+    dialog.SetDialogTitle("Export Graphics");
+    dialog.SetDefaultExt("gfx");
+    dialog.SetFileName("tiles");
+    dialog.ShowSave();
+    ASSERT_EQ(dialogs_.Requests.size(), 1u);
+    const FileDialogRequest& request = dialogs_.Requests[0];
+    EXPECT_EQ(request.kind, FileDialogRequest::Save);
+    EXPECT_EQ(request.owner, main_.get());
+    EXPECT_EQ(request.title, "Export Graphics");
+    EXPECT_EQ(request.nameFilters, (QStringList{"Graphics (*.GFX *.gfx)", "All Files (*.*) (*)"}));
+    EXPECT_EQ(request.filterIndex, 1);
+    EXPECT_EQ(request.defaultSuffix, "gfx");
+    EXPECT_EQ(request.fileName, "tiles");
+}
+
+TEST_F(OpenSaveTest, AChoiceSetsTheResultsAndACancelKeepsThem) {
+    OpenSave dialog(link_, &dialogs_);
+    dialog.SetFileName("before");
+    dialogs_.Answer = std::nullopt;
+    EXPECT_FALSE(dialog.ShowOpen());
+    EXPECT_EQ(dialog.FileName(), "before");
+    EXPECT_FALSE(dialog.CancelErrorRaised());
+
+    dialogs_.Answer = FileDialogChoice{"/roms/my.game/Zivir.sfc", 1};
+    EXPECT_TRUE(dialog.ShowOpen());
+    EXPECT_EQ(dialog.FileName(), "/roms/my.game/Zivir.sfc");
+    EXPECT_EQ(dialog.FileTitle(), "Zivir.sfc");
+    EXPECT_EQ(dialog.FileExt(), 20);
+    EXPECT_EQ(dialog.FilterIndex(), 2);
+
+    dialogs_.Answer = FileDialogChoice{"/roms/my.game/noext", 0};
+    dialog.ShowOpen();
+    EXPECT_EQ(dialog.FileExt(), 0) << "a dot in a folder name is not an extension";
+
+    dialog.SetCancelError(true);
+    dialogs_.Answer = std::nullopt;
+    EXPECT_FALSE(dialog.ShowSave());
+    EXPECT_TRUE(dialog.CancelErrorRaised());
+    EXPECT_TRUE(main_->isEnabled()) << "the windows are back before the error is told";
+}
+
+TEST_F(OpenSaveTest, TheFolderBrowserLeavesTheClickGuardAlone) {
+    OpenSave dialog(link_, &dialogs_);
+    dialog.SetDialogTitle("Choose Your SRM Folder");
+    dialogs_.Answer = FileDialogChoice{"/saves", -1};
+    EXPECT_EQ(dialog.ShowFolder(), "/saves");
+    EXPECT_EQ(dialogs_.Requests[0].kind, FileDialogRequest::Folder);
+    EXPECT_EQ(dialogs_.Requests[0].title, "Choose Your SRM Folder");
+    EXPECT_EQ(link_.ClickGuardArmed, 0);
+    dialogs_.Answer = std::nullopt;
+    EXPECT_EQ(dialog.ShowFolder(), "");
+    EXPECT_TRUE(main_->isEnabled());
+}
+
+// The system's dialog itself, answered by code once it is shown.
+class SystemDialogTest : public OpenSaveTest {
+  protected:
+    static void WhenShown(std::function<void(QFileDialog&)> answer) {
+        QTimer::singleShot(0, [answer] {
+            QFileDialog* dialog = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<QFileDialog*>(widget); shown && shown->isVisible())
+                    dialog = shown;
+            ASSERT_NE(dialog, nullptr) << "no file dialog is shown";
+            EXPECT_TRUE(dialog->isEnabled()) << "the dialog is usable while its owner is off";
+            answer(*dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog is still open";
+                dialog->reject();
+            }
+        });
+    }
+};
+
+TEST_F(SystemDialogTest, CancelAndChoose) {
+    TempFolder folder;
+    const std::filesystem::path file = folder / "level.GFX";
+    std::ofstream(file) << "x";
+
+    OpenSave dialog(link_);
+    dialog.SetFilter("Graphics|*.GFX");
+    dialog.SetInitDir(QString::fromStdString(folder.Path().string()));
+    WhenShown([](QFileDialog& shown) { shown.reject(); });
+    EXPECT_FALSE(dialog.ShowOpen());
+    EXPECT_TRUE(main_->isEnabled());
+
+    WhenShown([&](QFileDialog& shown) {
+        EXPECT_EQ(shown.nameFilters(), QStringList{"Graphics (*.GFX *.gfx)"});
+        shown.selectFile(QString::fromStdString(file.string()));
+        static_cast<QDialog&>(shown).accept(); // the dialog's own accept checks the choice
+    });
+    ASSERT_TRUE(dialog.ShowOpen());
+    EXPECT_EQ(dialog.FileName().toStdString(), file.string());
+    EXPECT_EQ(dialog.FileTitle(), "level.GFX");
+}
+
+} // namespace

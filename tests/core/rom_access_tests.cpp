@@ -1,0 +1,281 @@
+// Bounds-checked ROM reads and the all-or-nothing write transaction.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/rom_access.h"
+#include "support/sample_rom.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A small image on disk, with or without a copier header.
+class RomFileTest : public ::testing::TestWithParam<bool> {
+  protected:
+    RomFileTest() : rom_({.size = 0x10000, .copierHeader = GetParam()}) {
+        rom_.PutBytes(0x1230, std::vector<uint8_t>{0x34, 0x92, 0x8F});
+        path_ = dir_ / "rom.sfc";
+        EXPECT_TRUE(rom_.WriteFile(path_));
+        profile_.RomPath = path_.string();
+        profile_.RomBase = rom_.RomBase();
+    }
+
+    TempFolder dir_;
+    SampleRom rom_;
+    fs::path path_;
+    RomProfile profile_;
+};
+
+TEST_P(RomFileTest, ReadsAtTheHeaderBaseAndRefusesOutsideTheImage) {
+    std::string error;
+    const std::optional<RomReader> reader = RomReader::Open(profile_, &error);
+    ASSERT_TRUE(reader) << error;
+    EXPECT_EQ(reader->ImageSize(), 0x10000u);
+    EXPECT_EQ(reader->RomBase(), profile_.RomBase);
+    EXPECT_EQ(reader->Byte(0x1230), 0x34);
+    EXPECT_EQ(reader->Word(0x1230), 0x9234);
+    EXPECT_EQ(reader->Long(0x1230), 0x8F9234u);
+    EXPECT_EQ(reader->PointerAt(0x1230), 0x79234);
+    EXPECT_EQ(reader->Bytes(0x1230, 3), (std::vector<uint8_t>{0x34, 0x92, 0x8F}));
+    EXPECT_FALSE(reader->IsExLoRom());
+
+    EXPECT_EQ(reader->Byte(0xFFFF), 0xFF);
+    EXPECT_EQ(reader->Byte(0x10000), std::nullopt);
+    EXPECT_EQ(reader->Byte(-1), std::nullopt);
+    EXPECT_EQ(reader->Word(0xFFFF), std::nullopt);
+    EXPECT_EQ(reader->Long(0xFFFE), std::nullopt);
+    EXPECT_EQ(reader->PointerAt(0xFFFE), std::nullopt);
+    EXPECT_EQ(reader->Bytes(0xFFF0, 0x11), std::nullopt);
+    EXPECT_EQ(reader->Bytes(0xFFF0, 0x10)->size(), 0x10u);
+    EXPECT_EQ(reader->Bytes(0x10, -1), std::nullopt);
+    EXPECT_FALSE(reader->InRange(INT64_MAX, 2));
+}
+
+TEST_P(RomFileTest, CommitWritesOnlyTheStagedBytesAndKeepsPermissions) {
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    RomWriteTransaction tx(profile_);
+    tx.Allow(0x2000, 0x2010);
+    tx.Allow(0x3000, 0x3003);
+    tx.WriteWord(0x2000, 0xBEEF);
+    tx.WriteLong(0x3000, 0x8F8000);
+    tx.WriteByte(0x200F, 0x11);
+    tx.WriteByte(0x2001, 0x22); // a later write over an earlier one wins
+    const WriteStatus status = tx.Commit();
+    ASSERT_TRUE(status.ok) << status.message;
+
+    std::vector<uint8_t> expected = rom_.FileBytes();
+    const size_t base = rom_.RomBase() - 1;
+    expected[base + 0x2000] = 0xEF;
+    expected[base + 0x2001] = 0x22;
+    expected[base + 0x200F] = 0x11;
+    expected[base + 0x3000] = 0x00;
+    expected[base + 0x3001] = 0x80;
+    expected[base + 0x3002] = 0x8F;
+    EXPECT_EQ(ReadFileBytes(path_), expected);
+    EXPECT_EQ(fs::status(path_).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // Only the ROM is left in its folder: the temporary copy became the ROM.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
+}
+
+struct RefusedWrite {
+    const char* what;
+    int64_t pc;
+    size_t length;
+};
+
+TEST_P(RomFileTest, WriteOutsideTheAllowedRangesOrImageWritesNothing) {
+    const RefusedWrite cases[] = {
+        {"before the range", 0x1FFF, 1},   {"straddling the range end", 0x201F, 2},
+        {"after the range", 0x2020, 1},    {"spanning two touching ranges", 0x200F, 2},
+        {"past the image end", 0xFFFF, 2}, {"negative offset", -1, 1},
+        {"in no range at all", 0x8000, 4},
+    };
+    const std::vector<uint8_t> before = ReadFileBytes(path_);
+    for (const RefusedWrite& c : cases) {
+        SCOPED_TRACE(c.what);
+        RomWriteTransaction tx(profile_);
+        tx.Allow(0x2000, 0x2010);
+        tx.Allow(0x2010, 0x2020);
+        tx.Allow(0xFF00, 0x10100); // reaches past the image
+        tx.Allow(-4, 4);
+        tx.WriteByte(0x2005, 0x01); // a good write staged first is not written either
+        tx.Write(c.pc, std::vector<uint8_t>(c.length, 0xAA));
+        const WriteStatus status = tx.Commit();
+        EXPECT_FALSE(status.ok);
+        EXPECT_FALSE(status.message.empty());
+        EXPECT_EQ(ReadFileBytes(path_), before);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeaderOrNot, RomFileTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "CopierHeader" : "NoHeader"; });
+
+TEST(RomReader, RomThatCannotBeOpenedGivesAClearMessage) {
+    TempFolder dir;
+    RomProfile missing;
+    missing.RomPath = (dir / "gone.smc").string();
+    std::string error;
+    EXPECT_FALSE(RomReader::Open(missing, &error));
+    EXPECT_NE(error.find("gone.smc"), std::string::npos) << error;
+
+    RomProfile folder;
+    folder.RomPath = dir.Path().string();
+    error.clear();
+    EXPECT_FALSE(RomReader::Open(folder, &error));
+    EXPECT_FALSE(error.empty());
+
+    error.clear();
+    EXPECT_FALSE(RomReader::Open(RomProfile{}, &error));
+    EXPECT_FALSE(error.empty());
+
+    const fs::path tiny = dir / "tiny.smc";
+    std::ofstream(tiny, std::ios::binary) << std::string(100, 'x');
+    RomProfile headerOnly;
+    headerOnly.RomPath = tiny.string();
+    headerOnly.RomBase = 513;
+    error.clear();
+    EXPECT_FALSE(RomReader::Open(headerOnly, &error));
+    EXPECT_NE(error.find("header"), std::string::npos) << error;
+}
+
+TEST(RomReader, ImageOfInMemoryBytesNeverGoesNegative) {
+    const RomReader shortFile = RomReader::FromFileBytes(std::vector<uint8_t>(100, 1), 513);
+    EXPECT_EQ(shortFile.ImageSize(), 0u);
+    EXPECT_EQ(shortFile.Byte(0), std::nullopt);
+    const RomReader exLoRom = RomReader::FromFileBytes(std::vector<uint8_t>(0x400201, 0), 513);
+    EXPECT_TRUE(exLoRom.IsExLoRom());
+    EXPECT_EQ(exLoRom.SnesToPc(0x8000, 0x00), 0x400000);
+}
+
+TEST(RomWriteTransaction, MissingRomIsReportedAndNothingIsCreated) {
+    TempFolder dir;
+    RomProfile profile;
+    profile.RomPath = (dir / "gone.smc").string();
+    RomWriteTransaction tx(profile);
+    tx.Allow(0, 0x10);
+    tx.WriteByte(0, 1);
+    const WriteStatus status = tx.Commit();
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find("gone.smc"), std::string::npos) << status.message;
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+TEST(RomWriteTransaction, EmptyTransactionLeavesTheFileAlone) {
+    TempFolder dir;
+    SampleRom rom({.size = 0x8000});
+    const fs::path path = dir / "rom.sfc";
+    ASSERT_TRUE(rom.WriteFile(path));
+    const auto written = fs::last_write_time(path);
+    RomProfile profile;
+    profile.RomPath = path.string();
+    RomWriteTransaction tx(profile);
+    EXPECT_TRUE(tx.Empty());
+    EXPECT_TRUE(tx.Commit().ok);
+    EXPECT_EQ(fs::last_write_time(path), written);
+}
+
+// Makes a folder unwritable for this process: by its permissions, or, where they do not bind
+// (the super-user), by the file system's immutable flag. False when neither works here.
+class FolderLock {
+  public:
+    explicit FolderLock(const fs::path& folder) : folder_(folder) {
+        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+        if (::access(folder_.c_str(), W_OK) != 0) {
+            locked_ = true;
+            return;
+        }
+        fs::permissions(folder_, fs::perms::owner_all);
+        immutable_ = SetImmutable(true);
+        locked_ = immutable_;
+    }
+    ~FolderLock() {
+        if (immutable_) SetImmutable(false);
+        fs::permissions(folder_, fs::perms::owner_all);
+    }
+    bool Locked() const { return locked_; }
+
+  private:
+    bool SetImmutable(bool on) {
+        const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+
+    fs::path folder_;
+    bool locked_ = false;
+    bool immutable_ = false;
+};
+
+class LockedRomTest : public ::testing::Test {
+  protected:
+    LockedRomTest() : rom_({.size = 0x8000}) {
+        fs::create_directory(folder_);
+        EXPECT_TRUE(rom_.WriteFile(path_));
+        profile_.RomPath = path_.string();
+    }
+    WriteStatus WriteOneByte() const {
+        RomWriteTransaction tx(profile_);
+        tx.Allow(0, 0x10);
+        tx.WriteByte(0, 0x42);
+        return tx.Commit();
+    }
+    void ExpectUntouched() const {
+        EXPECT_EQ(ReadFileBytes(path_), rom_.FileBytes());
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    }
+
+    TempFolder dir_;
+    SampleRom rom_;
+    fs::path folder_ = dir_ / "locked";
+    fs::path path_ = folder_ / "rom.sfc";
+    RomProfile profile_;
+};
+
+TEST_F(LockedRomTest, UnwritableFolderWritesNothingAndSaysWhy) {
+    WriteStatus status;
+    {
+        FolderLock lock(folder_);
+        if (!lock.Locked()) GTEST_SKIP() << "cannot make a folder unwritable here";
+        status = WriteOneByte();
+    }
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find("locked"), std::string::npos) << status.message;
+    ExpectUntouched();
+}
+
+TEST_F(LockedRomTest, ReadOnlyRomIsNotReplaced) {
+    fs::permissions(path_, fs::perms::owner_read);
+    if (::access(path_.c_str(), W_OK) == 0) {
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+        GTEST_SKIP() << "file permissions do not bind this user";
+    }
+    const WriteStatus status = WriteOneByte();
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(status.ok);
+    EXPECT_FALSE(status.message.empty());
+    ExpectUntouched();
+}
+
+} // namespace

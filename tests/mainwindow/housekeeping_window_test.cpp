@@ -1,0 +1,100 @@
+#include <QTimer>
+#include <QWidget>
+
+#include "core/key_state.h"
+
+#include "main_window_fixture.h"
+
+using HousekeepingTick = MainWindowTest;
+
+TEST_F(HousekeepingTick, SavesTheSettingsEvery300Ticks) {
+    for (int tick = 1; tick <= 900; ++tick)
+        Main().SystemTimer1.Advance();
+    EXPECT_EQ(State().Housekeeping.TimerTickCount, 900);
+    EXPECT_EQ(State().Settings.SavesRequested, 3); // at 300, 600 and 900
+}
+
+TEST_F(HousekeepingTick, TheCountWrapsFrom32767ToOne) {
+    State().Housekeeping.TimerTickCount = 32765;
+    std::vector<int32_t> seen;
+    for (int tick = 0; tick < 4; ++tick) {
+        Main().SystemTimer1.Advance();
+        seen.push_back(State().Housekeeping.TimerTickCount);
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{32766, 32767, 1, 2}));
+}
+
+TEST_F(HousekeepingTick, DoesNothingWhileLoading) {
+    State().IsLoading = true;
+    State().Housekeeping.TimerTickCount = 299;
+    State().Housekeeping.DialogClickDelay = 1;
+    State().Housekeeping.IgnoreNextClick = true;
+    Main().SystemTimer1.Advance();
+    EXPECT_EQ(State().Housekeeping.TimerTickCount, 299);
+    EXPECT_EQ(State().Settings.SavesRequested, 0);
+    EXPECT_TRUE(State().Housekeeping.IgnoreNextClick);
+}
+
+TEST_F(HousekeepingTick, IgnoreNextClickClearsAfterTheDialogDelay) {
+    State().Housekeeping.IgnoreNextClick = true;
+    State().Housekeeping.DialogClickDelay = kDialogClickDelayTicks;
+    for (int tick = 1; tick < kDialogClickDelayTicks; ++tick)
+        Main().SystemTimer1.Advance();
+    EXPECT_TRUE(State().Housekeeping.IgnoreNextClick);
+    Main().SystemTimer1.Advance();
+    EXPECT_FALSE(State().Housekeeping.IgnoreNextClick);
+}
+
+TEST_F(HousekeepingTick, CountsDownTheEditorTicks) {
+    State().Housekeeping.SaveGraceTicks = 100;
+    State().Housekeeping.ArrowFlipTicks = 1;
+    for (int tick = 0; tick < 3; ++tick)
+        Main().SystemTimer1.Advance();
+    EXPECT_EQ(State().Housekeeping.SaveGraceTicks, 97);
+    EXPECT_EQ(State().Housekeeping.ArrowFlipTicks, 0);
+}
+
+TEST_F(HousekeepingTick, SlidesTheBlockTypeGridWhenItExists) {
+    QWidget grid(&Main());
+    grid.move(-109, 5);
+    Main().PatternGridFrame = &grid;
+    State().Housekeeping.TypeGridSliding = true;
+    State().Housekeeping.TypeGridTarget = 71;
+    for (int tick = 0; tick < 3; ++tick)
+        Main().SystemTimer1.Advance();
+    EXPECT_EQ(grid.pos(), QPoint(71, 5));
+    EXPECT_FALSE(State().Housekeeping.TypeGridSliding);
+    Main().PatternGridFrame = nullptr;
+}
+
+TEST_F(HousekeepingTick, ShiftEscGathersEveryWindowAt250Twips) {
+    Main().OpenWindows(1, false);
+    QWidget* table = Windows().LoadedManagedWindowAt(1);
+    table->move(900, 700);
+    Main().move(600, 400);
+    State().Keys.KeyPressed(vk::Escape);
+    Main().SystemTimer1.Advance();
+    EXPECT_EQ(table->pos(), QPoint(900, 700)); // Esc alone does nothing
+    State().Keys.KeyPressed(vk::Shift);
+    Main().SystemTimer1.Advance();
+    EXPECT_EQ(table->pos(), QPoint(17, 17));
+    EXPECT_EQ(Main().pos(), QPoint(17, 17));
+    // Hidden windows come along too.
+    EXPECT_EQ(Windows().LoadedManagedWindowAt(0)->pos(), QPoint(17, 17));
+}
+
+TEST_F(HousekeepingTick, TheTimerTicksEvery16Milliseconds) {
+    EXPECT_EQ(TickSource::kTickIntervalMs, 16);
+    Program program;
+    Vorna& main = StartProgram(program);
+    EXPECT_TRUE(main.SystemTimer1.IsRunning());
+}
+
+TEST_F(HousekeepingTick, ScrollPausesLast10MsFirstAnd15MsAfterwards) {
+    EXPECT_EQ(Main().ScrollTimer1->interval(), 10);
+    EXPECT_FALSE(Main().ScrollTimer1->isActive());
+    Main().ScrollTimer1->start();
+    Main().ScrollTimer1_Timer();
+    EXPECT_FALSE(Main().ScrollTimer1->isActive());
+    EXPECT_EQ(Main().ScrollTimer1->interval(), 15);
+}

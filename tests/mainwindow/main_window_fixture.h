@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+#include "mainwindow/Program.h"
+#include "mainwindow/Vorna.h"
+#include "support/window_fixture.h"
+
+// A started program with its main window shown offscreen. The housekeeping tick is stopped:
+// tests advance it by hand.
+class MainWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        program_ = std::make_unique<Program>();
+        main_ = &StartProgram(*program_);
+        main_->SystemTimer1.Stop();
+    }
+    void TearDown() override { program_.reset(); }
+
+    AppState& State() { return program_->State; }
+    WindowRegistry& Windows() { return program_->Windows; }
+    Vorna& Main() { return *main_; }
+
+  private:
+    std::unique_ptr<Program> program_;
+    Vorna* main_ = nullptr;
+};

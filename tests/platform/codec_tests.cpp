@@ -1,0 +1,528 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/codec.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes Repeat(size_t n, uint8_t b) {
+    return Bytes(n, b);
+}
+
+Bytes Counting(size_t n, uint8_t first) {
+    Bytes out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(first + i);
+    return out;
+}
+
+// The output of repeating `seed` byte by byte from its start, as an overlapping copy does.
+Bytes Cycle(const Bytes& seed, size_t n) {
+    Bytes out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = seed[i % seed.size()];
+    return out;
+}
+
+// Two-byte header: 111CCCLL LLLLLLLL.
+Bytes LongHeader(unsigned command, size_t length) {
+    const size_t l = length - 1;
+    return {static_cast<uint8_t>(0xE0 | command << 2 | l >> 8), static_cast<uint8_t>(l & 0xFF)};
+}
+
+Bytes ShortHeader(unsigned command, size_t length) {
+    return {static_cast<uint8_t>(command << 5 | (length - 1))};
+}
+
+const Bytes kEnd = {0xFF};
+
+Bytes Decode(const Bytes& stream) {
+    return DecompressToVector(stream, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data that looks like what the game keeps compressed.
+
+// Level data: 16-bit tile words in runs and repeated rows, then one mostly-zero byte per tile.
+Bytes LevelLike(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    const size_t tiles = size / 3;
+    const size_t width = 64;
+    Bytes out;
+    std::vector<uint16_t> words;
+    while (words.size() < tiles) {
+        if (words.size() >= width && rng() % 3 == 0) {
+            words.push_back(words[words.size() - width]); // same as the row above
+            continue;
+        }
+        const uint16_t tile = static_cast<uint16_t>((rng() % 24) | (rng() % 4 == 0 ? 0x8000 : 0));
+        for (size_t run = 1 + rng() % 12; run > 0 && words.size() < tiles; --run)
+            words.push_back(tile);
+    }
+    for (uint16_t w : words) {
+        out.push_back(static_cast<uint8_t>(w & 0xFF));
+        out.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    for (size_t i = 0; i < tiles; ++i)
+        out.push_back(rng() % 10 == 0 ? static_cast<uint8_t>(rng() % 4) : 0);
+    while (out.size() < size)
+        out.push_back(0);
+    return out;
+}
+
+// 4bpp planar tiles: per row, planes 0 and 1 interleaved in the first 16 bytes, planes 2 and 3 in
+// the last 16; shapes of few colours, some tiles blank or repeated.
+Bytes TileGraphicsLike(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes out;
+    while (out.size() < size) {
+        if (out.size() >= 32 && rng() % 4 == 0) {
+            const size_t from = 32 * (rng() % (out.size() / 32));
+            out.insert(out.end(), out.begin() + from, out.begin() + from + 32);
+            continue;
+        }
+        uint8_t pixels[8][8];
+        const uint8_t back = static_cast<uint8_t>(rng() % 16), fore = static_cast<uint8_t>(rng() % 16);
+        const int x0 = rng() % 8, y0 = rng() % 8, x1 = x0 + rng() % (8 - x0), y1 = y0 + rng() % (8 - y0);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                pixels[y][x] = (x >= x0 && x <= x1 && y >= y0 && y <= y1) ? fore : back;
+        uint8_t tile[32];
+        for (int y = 0; y < 8; ++y)
+            for (int plane = 0; plane < 4; ++plane) {
+                uint8_t bits = 0;
+                for (int x = 0; x < 8; ++x)
+                    bits = static_cast<uint8_t>(bits << 1 | ((pixels[y][x] >> plane) & 1));
+                tile[(plane / 2) * 16 + y * 2 + (plane & 1)] = bits;
+            }
+        out.insert(out.end(), tile, tile + 32);
+    }
+    out.resize(size);
+    return out;
+}
+
+// Segments that each favour one command: runs, counting, word patterns, earlier pieces plain
+// and inverted, near and far, noise from a small alphabet.
+Bytes Patchwork(size_t size, uint32_t seed, size_t longestSegment) {
+    std::mt19937 rng(seed);
+    Bytes out;
+    auto len = [&] { return 1 + rng() % longestSegment; };
+    while (out.size() < size) {
+        const size_t n = len();
+        switch (rng() % 7) {
+        case 0:
+            out.insert(out.end(), n, static_cast<uint8_t>(rng()));
+            break;
+        case 1: {
+            const Bytes c = Counting(n, static_cast<uint8_t>(rng()));
+            out.insert(out.end(), c.begin(), c.end());
+            break;
+        }
+        case 2: {
+            const Bytes w = Cycle({static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())}, n);
+            out.insert(out.end(), w.begin(), w.end());
+            break;
+        }
+        case 3:
+        case 4:
+            if (!out.empty()) {
+                // Near sources reach relative copies; overlapping ones repeat a pattern.
+                const size_t back = 1 + rng() % std::min<size_t>(out.size(), rng() % 2 ? 300 : 70000);
+                const uint8_t invert = rng() % 3 == 0 ? 0xFF : 0;
+                const size_t from = out.size() - back;
+                for (size_t k = 0; k < n; ++k)
+                    out.push_back(out[from + k] ^ invert);
+            }
+            break;
+        default:
+            for (size_t k = 0; k < n; ++k)
+                out.push_back(static_cast<uint8_t>(rng() % 3));
+            break;
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
+Bytes RandomBytes(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes out(size);
+    for (uint8_t& b : out)
+        b = static_cast<uint8_t>(rng());
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hand-built streams decode to what the format defines.
+
+struct StreamCase {
+    std::string name;
+    Bytes stream;
+    Bytes expected;
+};
+
+std::vector<StreamCase> StreamCases() {
+    const Bytes abcd = {'A', 'B', 'C', 'D'};
+    const Bytes thirtyThree = Counting(33, 0x40);
+    const Bytes kilo = Counting(1024, 0x00);
+    return {
+        {"LiteralShort", Cat({ShortHeader(0, 4), abcd, kEnd}), abcd},
+        {"LiteralLongHeader33", Cat({LongHeader(0, 33), thirtyThree, kEnd}), thirtyThree},
+        {"LiteralLongest", Cat({LongHeader(0, 1024), kilo, kEnd}), kilo},
+        {"LiteralLongHeaderLengthOne", Cat({LongHeader(0, 1), {0x5A}, kEnd}), {0x5A}},
+        {"ByteFillShort", Cat({ShortHeader(1, 4), {0x7A}, kEnd}), Repeat(4, 0x7A)},
+        {"ByteFillShortLongest", Cat({ShortHeader(1, 32), {0x01}, kEnd}), Repeat(32, 0x01)},
+        {"ByteFillLong", Cat({LongHeader(1, 1024), {0xFF}, kEnd}), Repeat(1024, 0xFF)},
+        {"WordFillOddLength", Cat({ShortHeader(2, 5), {0x12, 0x34}, kEnd}), {0x12, 0x34, 0x12, 0x34, 0x12}},
+        {"WordFillLong", Cat({LongHeader(2, 41), {0xAB, 0xCD}, kEnd}), Cycle({0xAB, 0xCD}, 41)},
+        {"IncreasingFillWraps", Cat({ShortHeader(3, 6), {0xFD}, kEnd}), {0xFD, 0xFE, 0xFF, 0x00, 0x01, 0x02}},
+        // The second header byte may be $FF: only a first byte ends the block.
+        {"IncreasingFillLong256", Cat({LongHeader(3, 256), {0x00}, kEnd}), Counting(256, 0)},
+        {"Copy", Cat({ShortHeader(0, 4), abcd, ShortHeader(4, 3), {0x01, 0x00}, kEnd}),
+         Cat({abcd, {'B', 'C', 'D'}})},
+        {"CopyOverlapping", Cat({ShortHeader(0, 2), {'A', 'B'}, ShortHeader(4, 6), {0x00, 0x00}, kEnd}),
+         Cycle({'A', 'B'}, 8)},
+        {"CopyLongHeader", Cat({ShortHeader(0, 3), {1, 2, 3}, LongHeader(4, 100), {0x00, 0x00}, kEnd}),
+         Cycle({1, 2, 3}, 103)},
+        {"CopyHighAddressByte",
+         Cat({LongHeader(1, 300),
+              {0x00},
+              ShortHeader(0, 2),
+              {0x11, 0x22},
+              ShortHeader(4, 2),
+              {0x2C, 0x01},
+              kEnd}),
+         Cat({Repeat(300, 0x00), {0x11, 0x22, 0x11, 0x22}})},
+        {"InvertedCopy",
+         Cat({ShortHeader(0, 2), {0x00, 0x0F}, ShortHeader(5, 2), {0x00, 0x00}, kEnd}),
+         {0x00, 0x0F, 0xFF, 0xF0}},
+        // Each inverted byte is read back and inverted again: the pattern alternates.
+        {"InvertedCopyOverlapping",
+         Cat({ShortHeader(0, 1), {0x0F}, ShortHeader(5, 4), {0x00, 0x00}, kEnd}),
+         {0x0F, 0xF0, 0x0F, 0xF0, 0x0F}},
+        {"InvertedCopyLongHeader",
+         Cat({ShortHeader(0, 2), {0x01, 0x02}, LongHeader(5, 40), {0x00, 0x00}, kEnd}),
+         Cat({{0x01, 0x02}, Cycle({0xFE, 0xFD, 0x01, 0x02}, 40)})},
+        {"RelativeCopy",
+         Cat({ShortHeader(0, 3), {'x', 'y', 'z'}, ShortHeader(6, 4), {0x03}, kEnd}),
+         {'x', 'y', 'z', 'x', 'y', 'z', 'x'}},
+        {"RelativeCopyDistanceOneRepeatsLastByte",
+         Cat({ShortHeader(0, 1), {'q'}, ShortHeader(6, 8), {0x01}, kEnd}), Repeat(9, 'q')},
+        {"RelativeCopyWholeOutput", Cat({ShortHeader(0, 2), {7, 8}, LongHeader(6, 50), {0x02}, kEnd}),
+         Cycle({7, 8}, 52)},
+        {"RelativeCopyFarthest", Cat({LongHeader(3, 255), {0x00}, ShortHeader(6, 2), {0xFF}, kEnd}),
+         Cat({Counting(255, 0), {0x00, 0x01}})},
+        {"RelativeInvertedCopyLengthOne",
+         Cat({ShortHeader(0, 1), {0x55}, LongHeader(7, 1), {0x01}, kEnd}),
+         {0x55, 0xAA}},
+        {"RelativeInvertedCopyLongest", Cat({ShortHeader(0, 1), {0x55}, LongHeader(7, 768), {0x01}, kEnd}),
+         Cycle({0x55, 0xAA}, 769)},
+        {"RelativeInvertedCopyDistanceTwo",
+         Cat({ShortHeader(0, 2), {0x10, 0x20}, LongHeader(7, 3), {0x02}, kEnd}),
+         {0x10, 0x20, 0xEF, 0xDF, 0x10}},
+    };
+}
+
+TEST(CodecDecode, HandBuiltStreamsGiveTheFormatsBytes) {
+    for (const StreamCase& c : StreamCases()) {
+        SCOPED_TRACE(c.name);
+        const DecompressResult r = DecompressBlock(c.stream, 0, nullptr, 0);
+        EXPECT_EQ(r.size, c.expected.size());
+        EXPECT_EQ(r.end, c.stream.size());
+        EXPECT_EQ(Decode(c.stream), c.expected);
+    }
+}
+
+TEST(CodecDecode, EmptyBlockHasSizeZero) {
+    const Bytes stream = {0xFF};
+    EXPECT_EQ(DecompressBlock(stream, 0, nullptr, 0).size, 0u);
+}
+
+TEST(CodecDecode, ReportedEndIsTheStreamLengthAtAnyOffset) {
+    const Bytes stream = CompressBlock(LevelLike(3000, 5));
+    ASSERT_FALSE(stream.empty());
+    for (size_t offset : {size_t{0}, size_t{1}, size_t{77}, size_t{4096}}) {
+        SCOPED_TRACE(offset);
+        Bytes file = Cat({Repeat(offset, 0xFF), stream, RandomBytes(50, 1)});
+        const DecompressResult r = DecompressBlock(file, offset, nullptr, 0);
+        EXPECT_EQ(r.size, 3000u);
+        EXPECT_EQ(r.end, offset + stream.size());
+    }
+}
+
+// A size probe with a 2-byte buffer: the whole block is walked, only 2 bytes are written.
+TEST(CodecDecode, SizeProbeWalksWholeBlockButWritesOnlyTheLimit) {
+    const Bytes data = TileGraphicsLike(6000, 3);
+    const Bytes stream = CompressBlock(data);
+    ASSERT_FALSE(stream.empty());
+    constexpr size_t kGuard = 16;
+    Bytes buffer(kGuard + 2 + kGuard, 0xCC);
+    const DecompressResult r = DecompressBlock(stream, 0, buffer.data() + kGuard, 2);
+    EXPECT_EQ(r.size, 6000u);
+    EXPECT_EQ(r.end, stream.size());
+    EXPECT_EQ(buffer[kGuard], data[0]);
+    EXPECT_EQ(buffer[kGuard + 1], data[1]);
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0xCC), static_cast<long>(2 * kGuard));
+}
+
+// Blocks may decompress to more than the limit; the copies past $10000 still follow the rules.
+TEST(CodecDecode, BlockLargerThanLimitReportsFullSize) {
+    Bytes stream;
+    for (int i = 0; i < 70; ++i)
+        stream = Cat({stream, LongHeader(3, 1024), {static_cast<uint8_t>(i)}});
+    const size_t size = 70 * 1024;
+    // A far copy from the head, then relative copies reading bytes that lie past the head.
+    stream = Cat({stream,
+                  LongHeader(4, 1024),
+                  {0x00, 0xFF},
+                  LongHeader(6, 600),
+                  {0xFF},
+                  LongHeader(7, 700),
+                  {0x10},
+                  kEnd});
+    const DecompressResult r = DecompressBlock(stream, 0, nullptr, 0);
+    EXPECT_EQ(r.size, size + 1024 + 600 + 700);
+    EXPECT_EQ(r.end, stream.size());
+
+    Bytes out = DecompressToVector(stream, 0);
+    ASSERT_EQ(out.size(), kCodecMaxSize);
+    EXPECT_EQ(out[0x1234], static_cast<uint8_t>(0x34 + 4));
+    EXPECT_EQ(DecompressToVector(stream, 0, 100).size(), 100u);
+}
+
+Bytes FillChunks(size_t count) {
+    const Bytes chunk = Cat({LongHeader(1, 1024), {0x00}});
+    Bytes stream;
+    for (size_t i = 0; i < count; ++i)
+        stream.insert(stream.end(), chunk.begin(), chunk.end());
+    stream.push_back(0xFF);
+    return stream;
+}
+
+TEST(CodecDecode, WalkStopsAtTheSizeBound) {
+    const size_t chunks = kCodecMaxWalkedSize / 1024;
+    EXPECT_EQ(DecompressBlock(FillChunks(chunks), 0, nullptr, 0).size, kCodecMaxWalkedSize);
+    EXPECT_EQ(DecompressBlock(FillChunks(chunks + 1), 0, nullptr, 0).size, 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Corrupt input fails with size 0 and leaves the destination alone.
+
+struct CorruptCase {
+    std::string name;
+    Bytes stream;
+    size_t offset = 0;
+};
+
+std::vector<CorruptCase> CorruptCases() {
+    const Bytes two = Cat({ShortHeader(0, 2), {1, 2}});
+    return {
+        {"NoEndMark", two},
+        {"EmptyInput", {}},
+        {"OffsetPastInput", Cat({two, kEnd}), 10},
+        {"LiteralPastEnd", Cat({ShortHeader(0, 5), {1, 2, 3}})},
+        {"SecondHeaderByteMissing", {0xE0}},
+        {"FillOperandMissing", ShortHeader(1, 3)},
+        {"WordOperandMissing", Cat({ShortHeader(2, 3), {0x01}})},
+        {"CopyOperandMissing", Cat({two, ShortHeader(4, 3), {0x00}})},
+        {"RelativeOperandMissing", Cat({two, ShortHeader(6, 3)})},
+        {"CopyFromFirstByteOfEmptyOutput", Cat({ShortHeader(4, 1), {0x00, 0x00}, kEnd})},
+        {"CopyFromCurrentPosition", Cat({two, ShortHeader(4, 1), {0x02, 0x00}, kEnd})},
+        {"CopyFromBeyondOutput", Cat({two, ShortHeader(4, 1), {0x00, 0x10}, kEnd})},
+        {"InvertedCopyFromCurrentPosition", Cat({two, ShortHeader(5, 1), {0x02, 0x00}, kEnd})},
+        {"RelativeDistanceZero", Cat({two, ShortHeader(6, 1), {0x00}, kEnd})},
+        {"RelativeDistanceBeyondOutput", Cat({two, ShortHeader(6, 1), {0x03}, kEnd})},
+        {"RelativeInvertedDistanceZero", Cat({two, LongHeader(7, 1), {0x00}, kEnd})},
+        {"RelativeInvertedDistanceBeyondOutput", Cat({two, LongHeader(7, 1), {0x03}, kEnd})},
+        {"RelativeCopyAtStart", Cat({ShortHeader(6, 1), {0x01}, kEnd})},
+        {"CorruptAfterLongOutput", Cat({LongHeader(1, 1024), {0}, ShortHeader(4, 1), {0x00, 0x04}, kEnd})},
+    };
+}
+
+TEST(CodecDecode, CorruptStreamsFailAndWriteNothing) {
+    for (const CorruptCase& c : CorruptCases()) {
+        SCOPED_TRACE(c.name);
+        Bytes out(16, 0xCC);
+        const DecompressResult r = DecompressBlock(c.stream, c.offset, out.data(), out.size());
+        EXPECT_EQ(r.size, 0u);
+        EXPECT_EQ(out, Bytes(16, 0xCC));
+        EXPECT_TRUE(DecompressToVector(c.stream, c.offset).empty());
+    }
+}
+
+TEST(CodecDecode, EveryTruncationOfAStreamFails) {
+    const Bytes stream = CompressBlock(Patchwork(400, 11, 40));
+    ASSERT_GT(stream.size(), 20u);
+    for (size_t cut = 0; cut < stream.size(); ++cut) {
+        const Bytes prefix(stream.begin(), stream.begin() + cut);
+        EXPECT_EQ(DecompressBlock(prefix, 0, nullptr, 0).size, 0u) << "cut at " << cut;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compression round-trips and is optimal.
+
+TEST(CodecCompress, RejectsEmptyAndOversizedInput) {
+    EXPECT_TRUE(CompressBlock({}).empty());
+    EXPECT_TRUE(CompressBlock(Bytes(kCodecMaxSize + 1, 0)).empty());
+}
+
+struct RoundTripCase {
+    std::string name;
+    std::function<Bytes(size_t)> make;
+};
+
+TEST(CodecCompress, RoundTripsAtManySizes) {
+    const std::vector<RoundTripCase> kinds = {
+        {"Random", [](size_t n) { return RandomBytes(n, 7); }},
+        {"Zeros", [](size_t n) { return Bytes(n, 0); }},
+        {"LevelData", [](size_t n) { return LevelLike(n, 9); }},
+        {"TileGraphics", [](size_t n) { return TileGraphicsLike(n, 2); }},
+        {"Patchwork", [](size_t n) { return Patchwork(n, 4, 1500); }},
+        {"AlternatingInverse",
+         [](size_t n) {
+             return Cycle({0x00, 0xFF, 0x0F, 0xF0, 0x3C}, n);
+         }},
+    };
+    for (const RoundTripCase& kind : kinds)
+        for (size_t n : {1, 2, 3, 32, 33, 255, 256, 1024, 1025, 5000}) {
+            SCOPED_TRACE(kind.name + " " + std::to_string(n));
+            const Bytes data = kind.make(n);
+            const Bytes stream = CompressBlock(data);
+            ASSERT_FALSE(stream.empty());
+            EXPECT_EQ(stream.back(), 0xFF);
+            const DecompressResult r = DecompressBlock(stream, 0, nullptr, 0);
+            EXPECT_EQ(r.end, stream.size());
+            EXPECT_EQ(Decode(stream), data);
+        }
+}
+
+TEST(CodecCompress, RoundTripsFullSizeBlocks) {
+    for (const Bytes& data : {RandomBytes(kCodecMaxSize, 8), LevelLike(kCodecMaxSize, 1),
+                              TileGraphicsLike(kCodecMaxSize, 6), Patchwork(kCodecMaxSize, 12, 2000)}) {
+        const Bytes stream = CompressBlock(data);
+        ASSERT_FALSE(stream.empty());
+        EXPECT_EQ(Decode(stream), data);
+    }
+}
+
+// Known best encodings: 64 byte fills of 1024; incompressible data as 1024-byte literals.
+TEST(CodecCompress, KnownSizes) {
+    EXPECT_EQ(CompressBlock(Bytes(kCodecMaxSize, 0)).size(), 64u * 3 + 1);
+    EXPECT_EQ(CompressBlock(Bytes(32, 9)).size(), 3u);
+    EXPECT_EQ(CompressBlock(Counting(256, 0)).size(), 4u);
+    EXPECT_EQ(CompressBlock(Bytes{42}).size(), 3u);
+    EXPECT_LE(CompressBlock(RandomBytes(kCodecMaxSize, 99)).size(), 64u * 1026 + 1);
+}
+
+// Reference: prices every command at every length at every position from scratch, with match
+// lengths from a quadratic table, and keeps the cheapest parse.
+size_t ReferenceSize(const Bytes& d) {
+    const size_t n = d.size();
+    std::vector<size_t> cost(n + 1, SIZE_MAX);
+    cost[n] = 1;
+    // plain[a] / inverted[a]: how far d[a..] (inverted) matches d[i..], for the current i.
+    std::vector<size_t> plain(n + 1, 0), inverted(n + 1, 0);
+    for (size_t i = n; i-- > 0;) {
+        for (size_t a = 0; a < i; ++a) {
+            plain[a] = d[a] == d[i] ? plain[a + 1] + 1 : 0;
+            inverted[a] = (d[a] ^ 0xFF) == d[i] ? inverted[a + 1] + 1 : 0;
+        }
+        plain[i] = inverted[i] = 0;
+        // The longest run each copy kind reaches from any of its sources.
+        size_t longest[8] = {};
+        for (size_t a = 0; a < i; ++a) {
+            longest[4] = std::max(longest[4], plain[a]);
+            longest[5] = std::max(longest[5], inverted[a]);
+        }
+        for (size_t dist = 1; dist <= std::min<size_t>(255, i); ++dist) {
+            longest[6] = std::max(longest[6], plain[i - dist]);
+            longest[7] = std::max(longest[7], inverted[i - dist]);
+        }
+        longest[7] = std::min<size_t>(longest[7], 768);
+        // Whether the command writes the right byte at i + len - 1 (the shorter lengths being right).
+        auto extends = [&](unsigned command, size_t len) {
+            const size_t k = len - 1;
+            switch (command) {
+            case 0:
+                return true;
+            case 1:
+                return d[i + k] == d[i];
+            case 2:
+                return d[i + k] == d[i + (k & 1)];
+            case 3:
+                return d[i + k] == static_cast<uint8_t>(d[i] + k);
+            default:
+                return len <= longest[command];
+            }
+        };
+        const size_t operands[8] = {0, 1, 2, 1, 2, 2, 1, 1};
+        for (unsigned command = 0; command < 8; ++command)
+            for (size_t len = 1; len <= std::min<size_t>(1024, n - i); ++len) {
+                if (!extends(command, len)) break;
+                const size_t header = (command == 7 || len > 32) ? 2 : 1;
+                const size_t body = command == 0 ? len : operands[command];
+                cost[i] = std::min(cost[i], header + body + cost[i + len]);
+            }
+    }
+    return cost[0];
+}
+
+Bytes SmallPattern(uint32_t seed) {
+    std::mt19937 rng(seed);
+    const size_t n = 1 + rng() % 300;
+    switch (seed % 4) {
+    case 0:
+        return Patchwork(n, seed, 40);
+    case 1: {
+        Bytes b(n);
+        for (uint8_t& v : b)
+            v = static_cast<uint8_t>(rng() % 2 ? 0x00 : (rng() % 2 ? 0xFF : 0x01));
+        return b;
+    }
+    case 2:
+        return LevelLike(n, seed);
+    default:
+        return TileGraphicsLike(n, seed);
+    }
+}
+
+TEST(CodecCompress, NeverLongerThanExhaustiveSearchOnSmallInputs) {
+    for (uint32_t seed = 0; seed < 240; ++seed) {
+        const Bytes data = SmallPattern(seed);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", size " + std::to_string(data.size()));
+        const Bytes stream = CompressBlock(data);
+        ASSERT_FALSE(stream.empty());
+        EXPECT_EQ(stream.size(), ReferenceSize(data));
+        EXPECT_EQ(Decode(stream), data);
+    }
+}
+
+// Long segments reach the length limits: 32/33, 768 for command 7 and 1024.
+TEST(CodecCompress, NeverLongerThanExhaustiveSearchWithLongRuns) {
+    for (uint32_t seed = 0; seed < 3; ++seed) {
+        const Bytes data = Patchwork(2500, 100 + seed, 1400);
+        SCOPED_TRACE(seed);
+        const Bytes stream = CompressBlock(data);
+        ASSERT_FALSE(stream.empty());
+        EXPECT_EQ(stream.size(), ReferenceSize(data));
+        EXPECT_EQ(Decode(stream), data);
+    }
+}
+
+} // namespace
