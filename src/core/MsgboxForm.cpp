@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
 
 #include "core/control_habits.h"
 #include "core/twips.h"
@@ -17,6 +18,8 @@ namespace {
 
 namespace L = alert_layout;
 
+// The layout was drawn for a small 8-point face; text set larger overruns its boxes.
+constexpr int kTextPixelSize = 10;
 const QColor kBackColour(0xE0, 0xE0, 0xE0);
 const QColor kTextColour(0x08, 0x08, 0x08);
 
@@ -50,6 +53,9 @@ MsgboxForm::MsgboxForm(const AlertContent& content, bool offersIgnoreCheck, bool
     colours.setColor(QPalette::WindowText, kTextColour);
     setPalette(colours);
     setAutoFillBackground(true);
+    QFont face = font();
+    face.setPixelSize(kTextPixelSize);
+    setFont(face);
 
     const AlertLayout layout = LayOutAlert(content, offersIgnoreCheck);
 
@@ -70,6 +76,8 @@ MsgboxForm::MsgboxForm(const AlertContent& content, bool offersIgnoreCheck, bool
     NameControl(*IgnoreCheck, "IgnoreCheck");
     IgnoreCheck->setGeometry(TwipsRect(L::kCheckLeft, layout.CheckTop, L::kCheckWidth, L::kCheckHeight));
     IgnoreCheck->setVisible(offersIgnoreCheck);
+    IgnoreCheck->resize(std::max(IgnoreCheck->width(), IgnoreCheck->sizeHint().width()),
+                        IgnoreCheck->height());
 
     cmdOKCancelFrame = new QFrame(this);
     NameControl(*cmdOKCancelFrame, "cmdOKCancelFrame");
@@ -107,7 +115,45 @@ MsgboxForm::MsgboxForm(const AlertContent& content, bool offersIgnoreCheck, bool
         connect(cmdYesNoCancel[i], &QPushButton::clicked, this, [this, i] { cmdYesNoCancel_Click(i); });
     connect(cmdOKOnly, &QPushButton::clicked, this, [this] { cmdOKOnly_Click(); });
 
-    setFixedSize(TwipsToPixels(layout.WindowWidth), TwipsToPixels(layout.WindowHeight));
+    const int grownBy = MakeRoomForText(content);
+    setFixedSize(TwipsToPixels(layout.WindowWidth), TwipsToPixels(layout.WindowHeight) + grownBy);
+}
+
+int MsgboxForm::MakeRoomForText(const AlertContent& content) {
+    // Everything at or below `top` moves down by `by` pixels.
+    auto moveDown = [this](int top, int by) {
+        if (by <= 0) return;
+        for (QWidget* part : {static_cast<QWidget*>(DescLabel[1]), static_cast<QWidget*>(DescLabel[2]),
+                              static_cast<QWidget*>(IgnoreCheck), static_cast<QWidget*>(cmdOKCancelFrame),
+                              static_cast<QWidget*>(cmdYesNoCancelFrame), static_cast<QWidget*>(cmdOKOnly)})
+            if (part->y() >= top) part->move(part->x(), part->y() + by);
+    };
+    auto needed = [](const QLabel* label) { return label->heightForWidth(label->width()); };
+    QWidget* buttons = content.Buttons == AlertButtons::OKCancel ? static_cast<QWidget*>(cmdOKCancelFrame)
+                       : content.Buttons == AlertButtons::YesNoCancel
+                           ? static_cast<QWidget*>(cmdYesNoCancelFrame)
+                           : static_cast<QWidget*>(cmdOKOnly);
+    auto nextTop = [&](const QWidget* after) {
+        int top = buttons->y();
+        for (const QWidget* part :
+             {static_cast<const QWidget*>(DescLabel[1]), static_cast<const QWidget*>(DescLabel[2]),
+              static_cast<const QWidget*>(IgnoreCheck)})
+            if (part != after && !part->isHidden() && part->y() > after->y()) top = std::min(top, part->y());
+        return top;
+    };
+
+    int grown = 0;
+    for (QLabel* line : {DescLabel[0], DescLabel[1]}) {
+        if (line->isHidden()) continue;
+        const int room = nextTop(line) - line->y();
+        const int excess = needed(line) - room;
+        line->resize(line->width(), std::max(line->height(), needed(line)));
+        if (excess > 0) {
+            moveDown(line->y() + 1, excess);
+            grown += excess;
+        }
+    }
+    return grown;
 }
 
 void MsgboxForm::cmdOKCancel_Click(int index) {

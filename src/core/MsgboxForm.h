@@ -45,6 +45,9 @@ class MsgboxForm : public QDialog {
 
   private:
     void Answer(AlertButton button);
+    // The layout was drawn for a narrower face: a line that needs more height than its box
+    // pushes what lies below it down. Returns by how much the window must grow.
+    int MakeRoomForText(const AlertContent& content);
 
     AlertResponse response_;
     bool answered_ = false;

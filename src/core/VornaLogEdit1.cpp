@@ -82,7 +82,9 @@ void VornaLogEdit1::mnuClearLog_Click() {
 }
 
 void VornaLogEdit1::mnuClearLine_Click() {
-    log_.ClearLine(LogList->currentRow());
+    // The current row of a list that merely has the focus is not a choice of the user.
+    const QList<QListWidgetItem*> selected = LogList->selectedItems();
+    if (!selected.isEmpty()) log_.ClearLine(LogList->row(selected.front()));
 }
 
 void VornaLogEdit1::ShowFileStatus(const FileStatus& status) {

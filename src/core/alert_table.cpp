@@ -128,12 +128,12 @@ constexpr AlertRow kAlertRows[] = {
 };
 
 // The pointer panel's captions, by pointer box index.
-constexpr std::array<const char*, kStatePointerCount> kStatePointerCaptions = {
+constexpr std::array<const char*, kPointerBoxCount> kStatePointerCaptions = {
     " Level Data",     " Background",   " Doors",   " Setup ASM", " Main ASM", " FX / Layer 3",
     " X-Ray Graphics", " Room Scrolls", " PLM Set", " Enemy Set", " Enemy GFX"};
 
 // Alert 12 lists the invalid pointers in this order, not in panel order.
-constexpr std::array<int, kStatePointerCount> kInvalidPointerOrder = {0, 1, 7, 2, 3, 4, 5, 6, 8, 9, 10};
+constexpr std::array<int, kPointerBoxCount> kInvalidPointerOrder = {0, 1, 7, 2, 3, 4, 5, 6, 8, 9, 10};
 
 const AlertRow* FindRow(int index, int variant) {
     const AlertRow* first = nullptr;

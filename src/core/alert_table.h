@@ -14,7 +14,7 @@ inline constexpr int kLastAlert = 31;
 
 // The state pointers of the main window's pointer panel, in panel order; alert 12 lists those
 // marked invalid.
-inline constexpr int kStatePointerCount = 11;
+inline constexpr int kPointerBoxCount = 11;
 
 enum class AlertButtons { OKCancel, YesNoCancel, OKOnly };
 
@@ -23,7 +23,7 @@ struct AlertDetails {
     std::string SizeText;       // alert 2, variant 2: the measured level-data size
     int RequestedBanks = 0;     // alert 20: the number of banks asked of the ROM expansion
     int16_t RemainingBanks = 0; // alerts 19 and 20: the banks the expansion could not add
-    std::bitset<kStatePointerCount> InvalidPointers; // alert 12: bit i = pointer box i is invalid
+    std::bitset<kPointerBoxCount> InvalidPointers; // alert 12: bit i = pointer box i is invalid
 };
 
 struct AlertContent {

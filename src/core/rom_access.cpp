@@ -43,7 +43,15 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
         error = "Cannot open the ROM file " + path + ".";
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One sized read: byte-wise stream iteration is far too slow for multi-megabyte images.
+    const auto length = fs::file_size(path, ec);
+    if (ec) {
+        error = "Cannot read the ROM file " + path + ".";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
     if (in.bad()) {
         error = "Cannot read the ROM file " + path + ".";
         return std::nullopt;

@@ -23,7 +23,9 @@ BlockTypePair PairOfKey(uint32_t key) {
     return {static_cast<uint8_t>(key >> 8 & kTypeNibble), static_cast<uint8_t>(key & 0xFF)};
 }
 
-std::string TilesetText(int tileset) { return "$" + HexPad(tileset, 2); }
+std::string TilesetText(int tileset) {
+    return "$" + HexPad(tileset, 2);
+}
 
 struct CountedPair {
     uint32_t Pair = 0; // type << 8 | BTS
@@ -97,8 +99,7 @@ DefaultTileTypesResult Failure(std::string message) {
     return result;
 }
 
-DefaultTileTypesResult LearnIntoFile(const LevelData& level, const std::filesystem::path& path,
-                                     int tileset) {
+DefaultTileTypesResult LearnIntoFile(const LevelData& level, const std::filesystem::path& path, int tileset) {
     const FileBytes existing = ReadFileStart(path, kDefaultsFileSize);
     if (!existing.Error.empty())
         return Failure("cannot read the defaults of tileset " + TilesetText(tileset) + ": " + existing.Error);
@@ -122,7 +123,8 @@ DefaultTileTypesResult LearnIntoFile(const LevelData& level, const std::filesyst
         ++written;
     }
     if (!WriteFileStart(path, table, existing.Exists))
-        return Failure("cannot write the defaults of tileset " + TilesetText(tileset) + " to " + path.string());
+        return Failure("cannot write the defaults of tileset " + TilesetText(tileset) + " to " +
+                       path.string());
 
     DefaultTileTypesResult result;
     result.Ok = true;
@@ -155,7 +157,9 @@ DefaultTileTypesResult ApplyFromFile(LevelData& level, const std::filesystem::pa
 
 } // namespace
 
-uint8_t SlopeFlipBits(LevelTile tile) { return static_cast<uint8_t>((tile.XFlip() ? 0x40 : 0) | (tile.YFlip() ? 0x80 : 0)); }
+uint8_t SlopeFlipBits(LevelTile tile) {
+    return static_cast<uint8_t>((tile.XFlip() ? 0x40 : 0) | (tile.YFlip() ? 0x80 : 0));
+}
 
 std::filesystem::path DefaultTileTypesPath(std::string_view menusFolder, int tileset) {
     return std::filesystem::path(std::string(menusFolder) + HexPad(tileset, 2) + ".val");
@@ -212,7 +216,8 @@ int ApplyDefaultTileTypes(LevelData& level, std::span<const uint8_t, kDefaultsLe
         LevelTile& tile = level.Layer1[i];
         const uint16_t block = tile.BlockNumber();
         const uint16_t type = leftHalf[kDefaultsLeftTypeAt + block] & kTypeNibble;
-        LevelTile updated{static_cast<uint16_t>(type << LevelTile::kTypeShift | (tile.Word & kWordBelowType))};
+        LevelTile updated{
+            static_cast<uint16_t>(type << LevelTile::kTypeShift | (tile.Word & kWordBelowType))};
         uint8_t bts = leftHalf[kDefaultsLeftBtsAt + block];
         if (updated.Type() == BlockType::Slope) bts ^= SlopeFlipBits(updated);
 

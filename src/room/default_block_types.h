@@ -69,8 +69,8 @@ int ApplyDefaultTileTypes(LevelData& level, std::span<const uint8_t, kDefaultsLe
                           int tileIndex);
 
 struct DefaultTileTypesResult {
-    bool Ok = false;     // false: neither the room nor the file changed; Message says why
-    std::string Message; // empty on success
+    bool Ok = false;       // false: neither the room nor the file changed; Message says why
+    std::string Message;   // empty on success
     int CellsChanged = 0;  // apply: cells whose word or BTS changed
     int BlocksLearned = 0; // learn: blocks written to the file
 };

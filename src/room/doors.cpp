@@ -99,7 +99,8 @@ DoorListRead ReadRoomDoors(const RomReader& rom, const RomProfile& profile, int6
                            " lies outside the ROM";
             break;
         }
-        const DoorEntry door = DoorEntryFromBytes(std::span<const uint8_t, kDoorEntrySize>(bytes->data(), kDoorEntrySize));
+        const DoorEntry door =
+            DoorEntryFromBytes(std::span<const uint8_t, kDoorEntrySize>(bytes->data(), kDoorEntrySize));
         if (n == 0) {
             doors.RoomDoors.clear();
         }
@@ -222,11 +223,12 @@ DoorDestinationResult SaveDoorDestination(SavedDoors& saved, const DoorCursor& c
         result.Status = DoorDestinationStatus::OutsideRoom;
         return result;
     }
-    const int column =
-        static_cast<int>(std::lround(static_cast<double>(cursor.Left) / static_cast<double>(cursor.TileSize)));
+    const int column = static_cast<int>(
+        std::lround(static_cast<double>(cursor.Left) / static_cast<double>(cursor.TileSize)));
     const int row =
         static_cast<int>(std::lround(static_cast<double>(cursor.Top) / static_cast<double>(cursor.TileSize)));
-    const size_t tile = static_cast<size_t>(row) * static_cast<size_t>(cursor.RoomWidthTiles) + static_cast<size_t>(column);
+    const size_t tile =
+        static_cast<size_t>(row) * static_cast<size_t>(cursor.RoomWidthTiles) + static_cast<size_t>(column);
     if (column >= cursor.RoomWidthTiles || tile >= bts.size()) {
         result.Status = DoorDestinationStatus::OutsideRoom;
         return result;

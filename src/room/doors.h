@@ -24,13 +24,13 @@ inline constexpr uint16_t kFirstValidDoorPointer = 0x8000; // also the rule of t
 //   0 RoomId (2) | 2 BitFlag | 3 Direction | 4 CapX | 5 CapY | 6 ScreenX | 7 ScreenY |
 //   8 DistanceToSpawn (2) | 10 AsmPointer (2)
 struct DoorEntry {
-    uint16_t RoomId = 0;         // bank-$8F address of the destination room's header
-    uint8_t BitFlag = 0;         //
-    uint8_t Direction = 0;       // bits 0-1: 0 right, 1 left, 2 down, 3 up; +4: a cap closes behind
-    uint8_t CapX = 0;            // in tiles of the destination room
-    uint8_t CapY = 0;            //
-    uint8_t ScreenX = 0;         // destination screen column
-    uint8_t ScreenY = 0;         // destination screen row
+    uint16_t RoomId = 0; // bank-$8F address of the destination room's header
+    uint8_t BitFlag = 0;
+    uint8_t Direction = 0; // bits 0-1: 0 right, 1 left, 2 down, 3 up; +4: a cap closes behind
+    uint8_t CapX = 0;      // CapX, CapY: in tiles of the destination room
+    uint8_t CapY = 0;
+    uint8_t ScreenX = 0; // destination screen column
+    uint8_t ScreenY = 0; // destination screen row
     uint16_t DistanceToSpawn = 0;
     uint16_t AsmPointer = 0; // code run on the transition; 0 = none
 
@@ -42,9 +42,9 @@ std::array<uint8_t, kDoorEntrySize> DoorEntryBytes(const DoorEntry& door);
 
 // The doors of one room as read from the ROM.
 struct RoomDoorList {
-    int64_t RoomPc = -1;        // the room whose header named the list; -1 before any load
-    uint16_t ListPointer = 0;   // the header's DoorListPointer
-    int64_t ListOffset = 0;     // PC offset of the pointer list (the door editor's hidden label)
+    int64_t RoomPc = -1;      // the room whose header named the list; -1 before any load
+    uint16_t ListPointer = 0; // the header's DoorListPointer
+    int64_t ListOffset = 0;   // PC offset of the pointer list (the door editor's hidden label)
     // One entry per door; a room without doors holds one zero entry for the door editor.
     std::vector<DoorEntry> RoomDoors{DoorEntry{}};
     // PC offset of each door that has a place in the ROM: RoomDoors[n] lives at DoorOffsets[n].
@@ -117,9 +117,9 @@ struct SavedDoors {
 
 // The level editor's room cursor and the room under it.
 struct DoorCursor {
-    int Left = 0;         // canvas pixels, a multiple of TileSize
-    int Top = 0;          //
-    int TileSize = 16;    // pixels a tile in the level view
+    int Left = 0; // Left, Top: canvas pixels, multiples of TileSize
+    int Top = 0;
+    int TileSize = 16; // pixels a tile in the level view
     int RoomWidthTiles = 16;
 };
 

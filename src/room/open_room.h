@@ -10,6 +10,7 @@
 #include "room/level_data.h"
 #include "room/plm_list.h"
 #include "room/room_state.h"
+#include "room/undo_rings.h"
 
 // The open room: the records of the open state and everything loading a room reads besides
 // them. One instance is owned by the application and passed by reference; LoadRoom replaces
@@ -24,14 +25,6 @@ struct RoomScrolls {
     int64_t ScrollDataOffset = 0;          // PC offset of the bytes when there are some
     int ScrollValueCount = 6;              // 3 or 6 values a screen may take
     bool PackedScrollsActive = false;      // the ROM packs four screens to a byte
-};
-
-// Where the tile undo ring starts after a load: both positions 0 and the room as loaded in
-// slot 0. Stands in for the undo ring until it is built; the ring takes its slot 0 from here.
-struct TileUndoStart {
-    int16_t TileUndoIndex = 0;
-    int16_t TileUndoNewest = 0;
-    LevelData Slot0;
 };
 
 struct OpenRoom {
@@ -52,7 +45,9 @@ struct OpenRoom {
     PLMList PLMs;
     RoomDoorList Doors;
     RoomScrolls Scrolls;
-    TileUndoStart Undo;
+    // A full load restarts the tile ring with the room as loaded in slot 0.
+    TileUndoRing TileUndo;
+    UndoMenuState UndoMenu;
 
     // Raised instead of an alert when a load during start-up or ROM opening met a room whose
     // state list cannot be read; lowered by every load whose list was read whole.

@@ -34,6 +34,7 @@ std::vector<std::string> ReadPLMOffsetLines(const std::filesystem::path& file) {
 }
 
 PLMMarkerShift FindPLMMarkerShift(const std::vector<std::string>& lines, uint16_t id) {
+    // Ids match whatever the case of their hex digits; lines shorter than the format never match.
     const std::string idText = HexPad(id, 4);
     for (const auto& line : lines) {
         std::string_view view(line);

@@ -114,8 +114,9 @@ int ScrollBarOfDigit(uint16_t digit) {
 
 } // namespace
 
-std::string LevelDataMissingText(int64_t levelPc) {
-    return "Level Data At $" + HexPad(levelPc, 6) + " Is Corrupt - Empty Room Shown, Level Data Not Saved";
+std::string LevelDataMissingText(int64_t levelPc, bool corrupt) {
+    return "Level Data At $" + HexPad(levelPc, 6) + (corrupt ? " Is Corrupt" : " Not Read") +
+           " - Empty Room Shown, Level Data Not Saved";
 }
 
 size_t RoomCellCount(const RoomHeaderRecord& header) {
@@ -150,10 +151,12 @@ RoomScrolls ReadRoomScrolls(const RomReader& rom, const RomProfile& profile, con
         scrolls.NoScrollData = false;
         scrolls.ScrollDataOffset = rom.SnesToPc(record.ScrollPointer, profile.ScrollBank);
         for (size_t s = 0; s < screens; ++s)
-            scrolls.ScrollValues[s] = rom.Byte(scrolls.ScrollDataOffset + static_cast<int64_t>(s)).value_or(0);
+            scrolls.ScrollValues[s] =
+                rom.Byte(scrolls.ScrollDataOffset + static_cast<int64_t>(s)).value_or(0);
     }
     const auto probe = rom.Bytes(kScrollKindProbePc, 4);
-    const bool threeValues = probe && std::equal(probe->begin(), probe->end(), kThreeScrollValuesCode.begin());
+    const bool threeValues =
+        probe && std::equal(probe->begin(), probe->end(), kThreeScrollValuesCode.begin());
     scrolls.ScrollValueCount = threeValues ? kThreeScrollValues : kSixScrollValues;
     scrolls.PackedScrollsActive = rom.Word(kPackedScrollsProbePc) == kPackedScrollsCode;
     if (scrolls.PackedScrollsActive) UnpackScrollValues(scrolls.ScrollValues);
@@ -199,8 +202,8 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
     // Reading the room: header, state list and state record into locals first, so that a room
     // whose list cannot be read leaves the open room whole.
     LocatedState located = LocateState(*rom, profile, context.StateCodes, choice);
-    if (located.Status == LocateStatus::StateNotFound && choice.StateCode.empty() && !located.Walk.Entries.empty() &&
-        located.Walk.Entries.back().IsDefault()) {
+    if (located.Status == LocateStatus::StateNotFound && choice.StateCode.empty() &&
+        !located.Walk.Entries.empty() && located.Walk.Entries.back().IsDefault()) {
         // A list that ends in the other layout's default code: its last entry is the default.
         const StateConditionEntry& last = located.Walk.Entries.back();
         located = LocateState(*rom, profile, context.StateCodes,
@@ -237,7 +240,8 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
                                  StateCheckerTexts(open.StateArgumentBytes));
 
     if (flags.DecodeLevelPointers) {
-        const uint32_t decoded = DecodedLevelPointer(room.StatePointerValues.LevelDataPointer, flags.LevelDataDecodeVal);
+        const uint32_t decoded =
+            DecodedLevelPointer(room.StatePointerValues.LevelDataPointer, flags.LevelDataDecodeVal);
         room.StatePointerValues.LevelDataPointer = decoded;
         room.StateData.LevelDataPointer = decoded;
         RomWriteTransaction tx(profile);
@@ -250,8 +254,9 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
     // The lists' places, which the enemy and PLM loaders read.
     const RoomStateRecord& record = room.StateData;
     open.PLMListOffset = record.PLMPointer != 0 ? rom->SnesToPc(record.PLMPointer, profile.PlmBank) : 0;
-    open.EnemyListOffset =
-        record.EnemyPopulationPointer != 0 ? rom->SnesToPc(record.EnemyPopulationPointer, room.EnemyPopulationBank) : 0;
+    open.EnemyListOffset = record.EnemyPopulationPointer != 0
+                               ? rom->SnesToPc(record.EnemyPopulationPointer, room.EnemyPopulationBank)
+                               : 0;
     observer.ObjectLabelsSet(HexPad(open.PLMListOffset, 6), HexPad(open.EnemyListOffset, 6),
                              "$" + HexPad(room.EnemyPopulationBank, 2));
     if (flags.BatchMode) {
@@ -270,13 +275,16 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
     CompressionSizes ownSizes;
     CompressionSizes& sizes = context.Sizes ? *context.Sizes : ownSizes;
     const CompressionSession session(std::vector<uint8_t>(rom->FileBytes().begin(), rom->FileBytes().end()));
-    const DecompressToFileResult written = DecompressBlockToFile(session, profile, levelPc, kLevelDataFileSuffix, sizes);
+    const DecompressToFileResult written =
+        DecompressBlockToFile(session, profile, levelPc, kLevelDataFileSuffix, sizes);
     std::optional<LevelData> level;
+    bool corrupt = true; // false: the block is sound but its temporary file could not be written
     if (written.Written) {
         LevelDataDecode decoded = ReadLevelDataFile(written.Path);
         if (!decoded.Message.empty()) note(roomName + ": " + decoded.Message);
         level = std::move(decoded.Data);
     } else {
+        corrupt = written.Size == 0;
         note(roomName + ": " + written.Message);
     }
     if (level) {
@@ -287,7 +295,7 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
         room.Level = std::move(*level);
     } else {
         // Never show (and later save) the previous room's level data in this room.
-        const std::string text = LevelDataMissingText(levelPc);
+        const std::string text = LevelDataMissingText(levelPc, corrupt);
         room.Level = EmptyRoomLevel(header);
         open.LevelDataSaveBlocked = true;
         open.LevelDataProblem = roomName + ": " + text;
@@ -313,7 +321,8 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
     observer.ObjectsLoaded(open);
 
     const uint16_t layer2 = record.Layer2Scroll;
-    observer.Layer2PanelSet(ScrollBarOfDigit((layer2 >> 4) & 0xF), ScrollBarOfDigit((layer2 >> 12) & 0xF), layer2 & 1);
+    observer.Layer2PanelSet(ScrollBarOfDigit((layer2 >> 4) & 0xF), ScrollBarOfDigit((layer2 >> 12) & 0xF),
+                            layer2 & 1);
     if (context.Music) {
         const size_t songSet = FindOrAddMusicItem(context.Music->SongSets, record.MusicTrack);
         const size_t playIndex = FindOrAddMusicItem(context.Music->PlayIndexes, record.MusicControl);
@@ -326,9 +335,7 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
     observer.DoorsLoaded(open);
     if (flags.Origin == RoomLoadOrigin::RoomList && !flags.RoomPickedFromMap) observer.LoadAreaMap();
 
-    open.Undo.TileUndoIndex = 0;
-    open.Undo.TileUndoNewest = 0;
-    open.Undo.Slot0 = room.Level;
+    StartTileUndo(open.TileUndo, room.Level, open.UndoMenu);
     observer.UndoRestarted(open);
     open.OldLevelDataOffset = 0;
     observer.StopHiddenAnimation();
@@ -348,7 +355,8 @@ RoomEntrySelection SelectRoomEntry(bool restoreLast, std::string_view lastRoomKe
     };
     if (restoreLast && HexValue(lastRoomKey) != 0) {
         const auto found = std::find(roomKeys.begin(), roomKeys.end(), lastRoomKey);
-        if (found != roomKeys.end() && attempt(static_cast<size_t>(found - roomKeys.begin()))) return selection;
+        if (found != roomKeys.end() && attempt(static_cast<size_t>(found - roomKeys.begin())))
+            return selection;
     }
     for (size_t i = 0; i < roomKeys.size(); ++i) {
         if (!tried[i] && attempt(i)) return selection;

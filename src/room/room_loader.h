@@ -22,9 +22,9 @@ enum class RoomLoadOrigin { RoomList, StateList };
 
 // The program flags a load reads, set by their owners.
 struct RoomLoadFlags {
-    bool IsLoading = false;            // start-up or a ROM being opened: no alert, RoomLoadFailed instead
-    bool BatchMode = false;            // a ROM tool walks the rooms: stop once the state record is read
-    bool DecodeLevelPointers = false;  // the debug decode of level-data pointers runs
+    bool IsLoading = false;           // start-up or a ROM being opened: no alert, RoomLoadFailed instead
+    bool BatchMode = false;           // a ROM tool walks the rooms: stop once the state record is read
+    bool DecodeLevelPointers = false; // the debug decode of level-data pointers runs
     std::string LevelDataDecodeVal = "3A91C7";
     bool LevelToBitmapRunning = false; // rooms are rendered to pictures: stop after drawing
     bool RoomPickedFromMap = false;    // the area map editor chose the room: leave the map alone
@@ -53,15 +53,16 @@ enum class RoomLoadStatus {
 
 struct RoomLoadResult {
     RoomLoadStatus Status = RoomLoadStatus::Loaded;
-    std::string Message;           // why the load failed
-    bool LevelDataMissing = false; // the level data did not decompress: an empty room is shown
+    std::string Message;               // why the load failed
+    bool LevelDataMissing = false;     // the level data did not decompress: an empty room is shown
     std::vector<std::string> Problems; // what went wrong on the way, as added to the task log
 
     bool Succeeded() const { return Status != RoomLoadStatus::Failed && Status != RoomLoadStatus::NoRomOpen; }
 };
 
-// The caption status and task-log text of level data that does not decompress.
-std::string LevelDataMissingText(int64_t levelPc);
+// The caption status and task-log text of level data that did not reach the arrays: a block
+// that does not decompress (corrupt), or whose temporary file could not be written.
+std::string LevelDataMissingText(int64_t levelPc, bool corrupt);
 
 // Opens one state of one room into `open` and tells the windows through the context's
 // observer. The header, state list and state record are read first; when the list cannot be
@@ -84,7 +85,7 @@ void FitLevelDataToRoom(LevelData& level, const RoomHeaderRecord& header);
 size_t RoomCellCount(const RoomHeaderRecord& header);
 
 struct RoomEntrySelection {
-    int SelectedIndex = -1;         // the room list item left selected; -1: none loaded
+    int SelectedIndex = -1;           // the room list item left selected; -1: none loaded
     bool ShowCorruptRomAlert = false; // alert 7 " Corrupted ROM": no room of the list loads
 };
 

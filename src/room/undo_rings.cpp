@@ -7,7 +7,9 @@ namespace {
 // The oldest position a ring can still reach from its newest one.
 constexpr int32_t kUndoDepth = kUndoSlotCount - 1;
 
-size_t SlotOf(int32_t position) { return static_cast<size_t>(position & kUndoSlotMask); }
+size_t SlotOf(int32_t position) {
+    return static_cast<size_t>(position & kUndoSlotMask);
+}
 
 // assign() keeps the capacity reserved at construction, so a push of a room within the largest
 // size allocates nothing.

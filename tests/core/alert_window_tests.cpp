@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "core/MsgboxForm.h"
 #include "core/control_habits.h"
@@ -57,8 +59,40 @@ TEST_F(AlertWindowTest, ShowsTheAlertsTextsAndButtons) {
     EXPECT_EQ(Element<QPushButton>(form, "cmdYesNoCancel", 1)->text(), "Yes");
     EXPECT_EQ(Element<QPushButton>(form, "cmdYesNoCancel", 2)->text(), "No");
     EXPECT_EQ(Element<QPushButton>(form, "cmdYesNoCancel", 0)->text(), "Cancel");
-    // 2805 x (1680 + 165) twips.
-    EXPECT_EQ(form.size(), QSize(187, 123));
+    // 2805 x (1680 + 165) twips, taller only where a line needs more room in this face.
+    EXPECT_EQ(form.width(), 187);
+    EXPECT_GE(form.height(), 123);
+}
+
+TEST_F(AlertWindowTest, NoLineRunsIntoTheNextPart) {
+    for (int index = kFirstAlert; index <= kLastAlert; ++index) {
+        for (bool offersCheck : {true, false}) {
+            AlertDetails details;
+            details.InvalidPointers.set();
+            details.SizeText = "$1A40 bytes over $1800";
+            MsgboxForm form(ComposeAlert(index, 0, details), offersCheck, false);
+            std::vector<QWidget*> parts;
+            for (int line = 0; line < 3; ++line)
+                parts.push_back(Element<QLabel>(form, "DescLabel", line));
+            parts.push_back(form.IgnoreCheck);
+            parts.push_back(form.cmdOKCancelFrame);
+            parts.push_back(form.cmdYesNoCancelFrame);
+            parts.push_back(form.cmdOKOnly);
+            std::vector<QWidget*> shown;
+            for (QWidget* part : parts)
+                if (!part->isHidden()) shown.push_back(part);
+            std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+            for (size_t i = 0; i + 1 < shown.size(); ++i) {
+                auto* label = qobject_cast<QLabel*>(shown[i]);
+                const int bottom =
+                    shown[i]->y() + (label ? label->heightForWidth(label->width()) : shown[i]->height());
+                EXPECT_LE(bottom, shown[i + 1]->y())
+                    << "alert " << index << ": " << shown[i]->objectName().toStdString() << " runs into "
+                    << shown[i + 1]->objectName().toStdString();
+            }
+            EXPECT_LE(shown.back()->y() + shown.back()->height(), form.height()) << "alert " << index;
+        }
+    }
 }
 
 TEST_F(AlertWindowTest, ModeZeroHidesTheBoxAndShortensTheWindow) {

@@ -186,7 +186,8 @@ TEST_F(TaskLogWindowTest, MenuSavesClearsAndLoads) {
     EXPECT_EQ(Shown(window), (QStringList{"one", "two", "three"}));
 
     // Clear Line removes the selected line only; with none selected nothing changes.
-    window.LogList->setCurrentRow(-1);
+    window.LogList->clearSelection();
+    window.LogList->setCurrentRow(0, QItemSelectionModel::NoUpdate); // current, not selected
     window.findChild<QAction*>("mnuClearLine")->trigger();
     EXPECT_EQ(window.LogList->count(), 3);
     window.LogList->setCurrentRow(1);

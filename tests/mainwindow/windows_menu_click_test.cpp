@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "main_window_fixture.h"
 
@@ -46,4 +47,13 @@ TEST_F(WindowsMenu, ClickingEachItemShowsItsWindowAndClickingAgainHidesIt) {
         EXPECT_FALSE(Windows().LoadedManagedWindowAt(i)->isVisible()) << i;
         EXPECT_FALSE(Main().mnuWindows[i]->isChecked()) << i;
     }
+}
+
+TEST(ProgramRun, TheEventLoopEndsWhenTheMainWindowHasClosed) {
+    TestApplication();
+    Program program;
+    QTimer::singleShot(0, [&program] { program.Windows.MainWindow().close(); });
+    EXPECT_EQ(RunProgram(program), 0);
+    EXPECT_EQ(program.State.Settings.SavesRequested, 1);
+    EXPECT_FALSE(program.Windows.MainWindow().isVisible());
 }

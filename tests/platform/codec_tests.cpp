@@ -167,6 +167,14 @@ Bytes RandomBytes(size_t size, uint32_t seed) {
     return out;
 }
 
+// Random bytes, then each byte the inverse of the one `period` before it.
+Bytes InvertedEcho(size_t size, size_t period) {
+    Bytes out = RandomBytes(std::min(size, period), 17);
+    while (out.size() < size)
+        out.push_back(out[out.size() - period] ^ 0xFF);
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hand-built streams decode to what the format defines.
 
@@ -398,6 +406,8 @@ TEST(CodecCompress, RoundTripsAtManySizes) {
          [](size_t n) {
              return Cycle({0x00, 0xFF, 0x0F, 0xF0, 0x3C}, n);
          }},
+        // Best as relative inverted copies, which stop at 768 bytes.
+        {"InvertedEcho", [](size_t n) { return InvertedEcho(n, 100); }},
     };
     for (const RoundTripCase& kind : kinds)
         for (size_t n : {1, 2, 3, 32, 33, 255, 256, 1024, 1025, 5000}) {

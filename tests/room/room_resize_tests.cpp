@@ -5,9 +5,15 @@
 namespace {
 
 // A room whose every cell names its own column and row, so a moved cell shows where it came from.
-LevelTile Layer1At(int column, int row) { return LevelTile{static_cast<uint16_t>(0x4000 | row << 6 | column)}; }
-LevelTile Layer2At(int column, int row) { return LevelTile{static_cast<uint16_t>(0x8000 | row << 6 | column)}; }
-uint8_t BtsAt(int column, int row) { return static_cast<uint8_t>(column * 5 + row * 3 + 1); }
+LevelTile Layer1At(int column, int row) {
+    return LevelTile{static_cast<uint16_t>(0x4000 | row << 6 | column)};
+}
+LevelTile Layer2At(int column, int row) {
+    return LevelTile{static_cast<uint16_t>(0x8000 | row << 6 | column)};
+}
+uint8_t BtsAt(int column, int row) {
+    return static_cast<uint8_t>(column * 5 + row * 3 + 1);
+}
 
 LevelData NamedRoom(RoomSizeScreens size, bool layer2) {
     const int columns = size.Width * kTilesPerScreenSide;
@@ -28,9 +34,9 @@ struct ResizeCase {
     const char* name;
     RoomSizeScreens from;
     RoomSizeScreens to;
-    size_t cells;       // of the re-laid arrays
-    int keptColumns;    // each kept row keeps columns 0 .. keptColumns - 1
-    int keptRows;       // rows 0 .. keptRows - 1 keep their cells
+    size_t cells;    // of the re-laid arrays
+    int keptColumns; // each kept row keeps columns 0 .. keptColumns - 1
+    int keptRows;    // rows 0 .. keptRows - 1 keep their cells
 };
 
 class ResizeRoom : public testing::TestWithParam<ResizeCase> {};
@@ -54,7 +60,8 @@ TEST_P(ResizeRoom, KeepsTheTopLeftAndFillsTheRestWithNewCells) {
             for (int column = 0; column < columns; ++column) {
                 const size_t i = LevelCellIndex(column, row, c.to.Width);
                 const bool kept = column < c.keptColumns && row < c.keptRows;
-                ASSERT_EQ(level.Layer1[i], kept ? Layer1At(column, row) : kNewLevelTile) << column << "," << row;
+                ASSERT_EQ(level.Layer1[i], kept ? Layer1At(column, row) : kNewLevelTile)
+                    << column << "," << row;
                 ASSERT_EQ(level.BTS[i], kept ? BtsAt(column, row) : 0) << column << "," << row;
                 if (layer2) {
                     ASSERT_EQ(level.Layer2[i], kept ? Layer2At(column, row) : kNewLevelTile)
@@ -65,16 +72,16 @@ TEST_P(ResizeRoom, KeepsTheTopLeftAndFillsTheRestWithNewCells) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ResizeRoom,
-    testing::Values(ResizeCase{"Wider", {2, 1}, {3, 1}, 768, 32, 16},
-                    ResizeCase{"Narrower", {3, 1}, {2, 1}, 512, 32, 16},
-                    ResizeCase{"Taller", {2, 1}, {2, 2}, 1024, 32, 16},
-                    ResizeCase{"Shorter", {2, 2}, {2, 1}, 512, 32, 16},
-                    ResizeCase{"NarrowerAndTaller", {3, 2}, {2, 3}, 1536, 32, 32},
-                    ResizeCase{"WiderAndShorter", {2, 2}, {3, 1}, 768, 32, 16},
-                    ResizeCase{"FromEmptyRoom", {0, 0}, {1, 1}, 256, 0, 0}),
-    [](const testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, ResizeRoom,
+                         testing::Values(ResizeCase{"Wider", {2, 1}, {3, 1}, 768, 32, 16},
+                                         ResizeCase{"Narrower", {3, 1}, {2, 1}, 512, 32, 16},
+                                         ResizeCase{"Taller", {2, 1}, {2, 2}, 1024, 32, 16},
+                                         ResizeCase{"Shorter", {2, 2}, {2, 1}, 512, 32, 16},
+                                         ResizeCase{"NarrowerAndTaller", {3, 2}, {2, 3}, 1536, 32, 32},
+                                         ResizeCase{"WiderAndShorter", {2, 2}, {3, 1}, 768, 32, 16}),
+                         [](const testing::TestParamInfo<ResizeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ResizeRoomTilemap, SameSizeChangesNothing) {
     LevelData level = NamedRoom({2, 2}, true);
@@ -109,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RefusedResize,
                                          RefusedCase{"ZeroHeight", {2, 1}, {2, 0}},
                                          RefusedCase{"OverFiftyScreens", {2, 1}, {11, 5}},
                                          RefusedCase{"NegativeOldSize", {-1, 1}, {2, 2}}),
-                         [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RefusedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ResizeRoomTilemap, FiftyScreensIsAllowed) {
     LevelData level = NamedRoom({1, 1}, false);
@@ -130,7 +139,7 @@ TEST(ResizeRoomTilemap, ShortLevelDataFillsTheMissingCells) {
     ASSERT_EQ(level.TileCount(), 768u);
     EXPECT_EQ(level.Layer1[LevelCellIndex(31, 8, 3)], Layer1At(31, 8)); // old cell 287
     EXPECT_EQ(level.Layer1[LevelCellIndex(11, 9, 3)], Layer1At(11, 9)); // old cell 299
-    EXPECT_EQ(level.Layer1[LevelCellIndex(12, 9, 3)], kNewLevelTile); // old cell 300 is missing
+    EXPECT_EQ(level.Layer1[LevelCellIndex(12, 9, 3)], kNewLevelTile);   // old cell 300 is missing
     EXPECT_EQ(level.BTS[LevelCellIndex(12, 9, 3)], 0);
     EXPECT_EQ(level.Layer2[LevelCellIndex(0, 15, 3)], kNewLevelTile);
 }

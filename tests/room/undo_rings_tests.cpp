@@ -26,8 +26,8 @@ struct TileRoom {
     // The mark, or -1 when the three arrays disagree.
     int MarkOf() const {
         const int k = Level.Layer1[kMarkedCell].Word - 0x1000;
-        const bool whole = Level.BTS[kMarkedCell] == static_cast<uint8_t>(k) &&
-                           Level.Layer2[kMarkedCell].Word == 0x2000 + k;
+        const bool whole =
+            Level.BTS[kMarkedCell] == static_cast<uint8_t>(k) && Level.Layer2[kMarkedCell].Word == 0x2000 + k;
         return whole ? k : -1;
     }
     void Push(int step) { PushTileUndo(Ring, Level, Menu, RoomChanged, step); }

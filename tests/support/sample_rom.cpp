@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "platform/codec.h"
+#include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
+#include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_tilesets.h"
 
@@ -504,6 +506,8 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     // Each subsystem's structure builder adds its data and tables here, in the order of the
     // layout plan (sample_rom_<structure>.cpp, one function taking SampleRom&).
     AddSampleTilesets(rom);
+    AddSampleCre(rom);
+    AddSampleObjects(rom);
     AddSampleRooms(rom);
     AddSampleDoors(rom);
 

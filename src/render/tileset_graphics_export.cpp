@@ -1,0 +1,143 @@
+#include "render/tileset_graphics_export.h"
+
+#include <optional>
+
+#include "core/app_paths.h"
+#include "core/compression.h"
+#include "core/file_services.h"
+#include "core/hex_address.h"
+#include "core/rom_access.h"
+#include "render/tileset_files.h"
+#include "render/tileset_table.h"
+
+namespace {
+
+constexpr const char* kExportCaptionHead = " Tileset Editor         ";
+
+// The ROM's bytes for one job: its tileset table and its blocks.
+class OpenedRom {
+  public:
+    explicit OpenedRom(const RomProfile& profile) : profile_(profile) {
+        reader_ = RomReader::Open(profile, &error_);
+        if (!reader_) return;
+        const std::span<const uint8_t> file = reader_->FileBytes();
+        session_.emplace(std::vector<uint8_t>(file.begin(), file.end()));
+    }
+
+    bool IsOpen() const { return reader_.has_value(); }
+    const std::string& Error() const { return error_; }
+
+    // The decompressed block; empty when it fails.
+    std::vector<uint8_t> Decompress(int32_t pc) const {
+        std::vector<uint8_t> data;
+        int32_t size = 0;
+        CompressionSizes sizes;
+        DecompressAt(*session_, reader_->RomBase() + int64_t{pc}, data, size, sizes);
+        if (size == 0) data.clear();
+        return data;
+    }
+
+    // The SCE graphics block of a 1-based tileset; nullopt when the table has no such tileset.
+    std::optional<int32_t> SceGraphicsOffset(int tileset) const {
+        const TilesetOffsetList list = ReadTilesetTable(*reader_, profile_.RomVariantByte);
+        if (tileset < 1 || tileset > list.Count()) return std::nullopt;
+        return list.GraphicsOffset(tileset);
+    }
+
+  private:
+    RomProfile profile_;
+    std::optional<RomReader> reader_;
+    std::optional<CompressionSession> session_;
+    std::string error_;
+};
+
+std::string BlockText(int32_t pc) {
+    return "the block at $" + HexPad(pc, 6) + " does not decompress";
+}
+
+std::string MissingTileset(int tileset) {
+    return "Tileset " + std::to_string(tileset) + " is not in the tileset table";
+}
+
+void WriteExtract(const char* name, const std::vector<uint8_t>& bytes, GraphicsExtractResult& result) {
+    const FileStatus status = WriteWholeFile(FilesPath(name), bytes);
+    if (!status.ok) {
+        result.Ok = false;
+        result.Problems.push_back(status.message);
+    }
+}
+
+} // namespace
+
+std::string TilesetGraphicsExportPath(const RomProfile& profile, const GraphicsExportRequest& request) {
+    if (request.Half == GraphicsHalf::Sce)
+        return RomSiblingPath(profile, "_$" + HexPad(request.TilesetListIndex, 2) + ".GFX");
+    if (request.CreSetChoiceEnabled) return RomSiblingPath(profile, " CRE $" + HexPad(request.CreSetIndex, 2) + ".GFX");
+    return RomSiblingPath(profile, " CRE.GFX");
+}
+
+GraphicsExportResult ExportTilesetGraphics(const RomProfile& profile, const GraphicsExportRequest& request) {
+    GraphicsExportResult result;
+    result.Path = TilesetGraphicsExportPath(profile, request);
+    const OpenedRom rom(profile);
+    if (!rom.IsOpen()) {
+        result.Message = rom.Error();
+        return result;
+    }
+    int32_t pc = request.CREGraphicsOffset;
+    if (request.Half == GraphicsHalf::Sce) {
+        const std::optional<int32_t> sce = rom.SceGraphicsOffset(request.Tileset);
+        if (!sce) {
+            result.Message = MissingTileset(request.Tileset);
+            return result;
+        }
+        pc = *sce;
+    }
+    const std::vector<uint8_t> data = rom.Decompress(pc);
+    if (data.empty()) {
+        result.Message = BlockText(pc);
+        return result;
+    }
+    const FileStatus status = WriteWholeFile(result.Path, data);
+    if (!status.ok) {
+        result.Message = status.message;
+        return result;
+    }
+    const char* sheet = request.Half == GraphicsHalf::Cre ? "CRE" : "SCE";
+    result.Caption = std::string(kExportCaptionHead) + sheet + " Graphic Sheet saved to " + result.Path;
+    result.Ok = true;
+    return result;
+}
+
+GraphicsExtractResult ExtractTilesetGraphicsToTemp(const RomProfile& profile, int tileset,
+                                                   int32_t creGraphicsOffset) {
+    GraphicsExtractResult result;
+    const OpenedRom rom(profile);
+    if (!rom.IsOpen()) return {false, {rom.Error()}};
+    const std::vector<uint8_t> cre = rom.Decompress(creGraphicsOffset);
+    if (cre.empty()) result.Problems.push_back(BlockText(creGraphicsOffset));
+    std::vector<uint8_t> sce;
+    if (const std::optional<int32_t> pc = rom.SceGraphicsOffset(tileset)) {
+        sce = rom.Decompress(*pc);
+        if (sce.empty()) result.Problems.push_back(BlockText(*pc));
+    } else {
+        result.Problems.push_back(MissingTileset(tileset));
+    }
+    result.Ok = result.Problems.empty();
+    WriteExtract(kCreExtractFile, cre, result);
+    WriteExtract(kSceExtractFile, sce, result);
+    return result;
+}
+
+GraphicsExtractResult ExtractBlockToTemp(const RomProfile& profile, int32_t pcOffset) {
+    GraphicsExtractResult result;
+    const OpenedRom rom(profile);
+    if (!rom.IsOpen()) return {false, {rom.Error()}};
+    const std::vector<uint8_t> block = rom.Decompress(pcOffset);
+    if (block.empty()) {
+        result.Ok = false;
+        result.Problems.push_back(BlockText(pcOffset));
+    }
+    WriteExtract(kBlockExtractFile, block, result);
+    return result;
+}

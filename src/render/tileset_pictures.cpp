@@ -1,0 +1,42 @@
+#include "render/tileset_pictures.h"
+
+#include "platform/draw.h"
+
+namespace {
+
+int NormalTableTileSize(int tableTileSize) {
+    return tableTileSize == 32 ? 32 : 16;
+}
+
+} // namespace
+
+bool TilesetImageShifted(int areaIndex, uint8_t romVariantByte) {
+    return areaIndex == kShortTableArea && romVariantByte != kVantorelLayoutByte;
+}
+
+int TilesetPickerSide(int tableTileSize) {
+    return kTilesetImageSide * NormalTableTileSize(tableTileSize) / kTilesetBlockSide;
+}
+
+Bitmap32 StretchTilesetPicker(const Bitmap32& menuPicture2, int tableTileSize) {
+    const int side = TilesetPickerSide(tableTileSize);
+    Bitmap32 picker(side, side);
+    StretchBlt(picker, 0, 0, side, side, menuPicture2, 0, 0, kTilesetImageSide, kTilesetImageSide);
+    return picker;
+}
+
+void ShowTilesetImage(const TilesetImageState& image, TileTablePictures& pictures, int areaIndex,
+                      uint8_t romVariantByte, int tableTileSize) {
+    const int size = NormalTableTileSize(tableTileSize);
+    pictures.MenuPicture2.Resize(kTilesetImageSide, kTilesetImageSide);
+    if (TilesetImageShifted(areaIndex, romVariantByte)) {
+        image.TilesetImage.Render(pictures.MenuPicture2, 0, -kShortTableShiftPixels);
+        pictures.TilesetEditorVScrollMax = 8;
+        pictures.PictureVScrollMax = size / 2;
+    } else {
+        image.TilesetImage.Render(pictures.MenuPicture2, 0, 0);
+        pictures.TilesetEditorVScrollMax = 16;
+        pictures.PictureVScrollMax = size - (size / 32) * 8;
+    }
+    pictures.MenuPicture1 = StretchTilesetPicker(pictures.MenuPicture2, size);
+}
