@@ -74,7 +74,8 @@ class FieldReader {
     }
     uint32_t Raw(size_t offset, size_t width) const {
         uint32_t value = 0;
-        for (size_t i = 0; i < width; ++i) value |= static_cast<uint32_t>(bytes_[offset + i]) << (8 * i);
+        for (size_t i = 0; i < width; ++i)
+            value |= static_cast<uint32_t>(bytes_[offset + i]) << (8 * i);
         return value;
     }
     void Byte(size_t offset, uint8_t& out) const {
@@ -102,7 +103,8 @@ class FieldWriter {
 
     void Raw(size_t offset, uint32_t value, size_t width) {
         if (bytes_.size() < offset + width) bytes_.resize(offset + width, 0);
-        for (size_t i = 0; i < width; ++i) bytes_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+        for (size_t i = 0; i < width; ++i)
+            bytes_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
     }
     void Byte(size_t offset, uint8_t value) { Raw(offset, value, 1); }
     void I16(size_t offset, int16_t value) { Raw(offset, static_cast<uint16_t>(value), 2); }
@@ -126,7 +128,8 @@ struct TextRecord {
 // holding a zero byte is no path and counts as damaged too.
 TextRecord ReadTextRecord(const FieldReader& reader, size_t offset) {
     TextRecord record;
-    if (offset < static_cast<size_t>(kConfigFixedSize) || !reader.Fits(offset, kRecordTypeSize)) return record;
+    if (offset < static_cast<size_t>(kConfigFixedSize) || !reader.Fits(offset, kRecordTypeSize))
+        return record;
     const auto type = static_cast<int16_t>(reader.Raw(offset, kRecordTypeSize));
     if (type == kRecordNeverSet) {
         record.Valid = true;
@@ -212,9 +215,12 @@ void CopyAlertMasksTo(const ProgramSettings& settings, AlertSettings& alerts) {
 SettingsFileState ParseConfigBytes(std::span<const uint8_t> bytes, ProgramSettings& settings) {
     const FieldReader reader(bytes);
     std::array<int16_t, kConfigRecordCount> recordOffsets{};
-    for (int i = 0; i < kConfigRecordCount; ++i) reader.I16(kConfigRecordOffsets + 2 * i, recordOffsets[i]);
-    for (int i = 0; i < kOpenWindowBytes; ++i) reader.Byte(kConfigOpenWindows + i, settings.OpenWindows[i]);
-    for (int i = 0; i < kSectionCount; ++i) reader.Byte(kConfigSections + i, settings.SectionStates[i]);
+    for (int i = 0; i < kConfigRecordCount; ++i)
+        reader.I16(kConfigRecordOffsets + 2 * i, recordOffsets[i]);
+    for (int i = 0; i < kOpenWindowCount; ++i)
+        reader.Byte(kConfigOpenWindows + i, settings.OpenWindows[i]);
+    for (int i = 0; i < kSectionCount; ++i)
+        reader.Byte(kConfigSections + i, settings.SectionStates[i]);
     for (int i = 0; i < kWindowSlotCount; ++i) {
         reader.I32(kConfigLeftEdges + 4 * i, settings.WindowPositions[i].Left);
         reader.I32(kConfigTopEdges + 4 * i, settings.WindowPositions[i].Top);
@@ -227,18 +233,23 @@ SettingsFileState ParseConfigBytes(std::span<const uint8_t> bytes, ProgramSettin
     bool badRecord = false;
     auto readRecord = [&](int16_t offset, auto&& store) {
         // An offset of 0 or 1 was never written by a save: the value keeps its default.
-        if (offset <= 1) return;
-        const TextRecord record = ReadTextRecord(reader, static_cast<size_t>(static_cast<uint16_t>(offset)));
+        if (offset == 0 || offset == 1) return;
+        const TextRecord record =
+            offset < 0 ? TextRecord{} : ReadTextRecord(reader, static_cast<size_t>(offset));
         if (!record.Valid) {
             badRecord = true;
             return;
         }
         store(record.Text);
     };
-    readRecord(recordOffsets[0], [&](const std::optional<std::string>& text) { settings.RomPath = text.value_or(""); });
-    readRecord(recordOffsets[1], [&](const std::optional<std::string>& text) { settings.EmulatorPath = text; });
-    readRecord(recordOffsets[2], [&](const std::optional<std::string>& text) { settings.AssemblerPath = text; });
-    readRecord(recordOffsets[3], [&](const std::optional<std::string>& text) { settings.SaveRamFolder = text; });
+    readRecord(recordOffsets[0],
+               [&](const std::optional<std::string>& text) { settings.RomPath = text.value_or(""); });
+    readRecord(recordOffsets[1],
+               [&](const std::optional<std::string>& text) { settings.EmulatorPath = text; });
+    readRecord(recordOffsets[2],
+               [&](const std::optional<std::string>& text) { settings.AssemblerPath = text; });
+    readRecord(recordOffsets[3],
+               [&](const std::optional<std::string>& text) { settings.SaveRamFolder = text; });
 
     if (bytes.size() < static_cast<size_t>(kConfigFixedSize)) return SettingsFileState::Short;
     return badRecord ? SettingsFileState::BadRecord : SettingsFileState::Complete;
@@ -263,7 +274,8 @@ SettingsFileState ParseSettingsBytes(std::span<const uint8_t> bytes, ProgramSett
     reader.Byte(kSetAlwaysOnTop, s.AlwaysOnTop);
     reader.Byte(kSetPaletteType, s.PaletteTypeIndex);
     reader.Byte(kSetMapFullMap, s.MapFullMap);
-    for (int i = 0; i < kQuickBtsSlotCount; ++i) reader.U16(kSetQuickBts + 2 * i, s.QuickBtsWords[i]);
+    for (int i = 0; i < kQuickBtsSlotCount; ++i)
+        reader.U16(kSetQuickBts + 2 * i, s.QuickBtsWords[i]);
     reader.Byte(kSetSaveWarning, s.SaveWarning);
     reader.Byte(kSetShowRoomSize, s.ShowRoomSize);
     reader.I16(kSetDefaultPLM, s.DefaultPLMId);
@@ -273,10 +285,11 @@ SettingsFileState ParseSettingsBytes(std::span<const uint8_t> bytes, ProgramSett
     reader.Byte(kSetShowSpecialBTS, s.ShowSpecialBTS);
     reader.Byte(kSetDebugSection, s.DebugSectionShown);
     reader.Byte(kSetMapShowIcons, s.MapShowIcons);
-    for (int i = 0; i < kOverwritePointerCount; ++i) reader.Byte(kSetOverwritePointer + i, s.OverwritePointer[i]);
+    for (int i = 0; i < kOverwritePointerCount; ++i)
+        reader.Byte(kSetOverwritePointer + i, s.OverwritePointer[i]);
     reader.Byte(kSetClipboardSelect, s.ClipboardSelect);
     return bytes.size() < static_cast<size_t>(kSettingsFileSize) ? SettingsFileState::Short
-                                                                  : SettingsFileState::Complete;
+                                                                 : SettingsFileState::Complete;
 }
 
 std::vector<uint8_t> BuildConfigBytes(const ProgramSettings& settings, std::vector<uint8_t> existing) {
@@ -285,7 +298,8 @@ std::vector<uint8_t> BuildConfigBytes(const ProgramSettings& settings, std::vect
         // Byte 7 has no window behind it.
         writer.Byte(kConfigOpenWindows + i, i < kOpenWindowCount ? settings.OpenWindows[i] : 0);
     }
-    for (int i = 0; i < kSectionCount; ++i) writer.Byte(kConfigSections + i, settings.SectionStates[i]);
+    for (int i = 0; i < kSectionCount; ++i)
+        writer.Byte(kConfigSections + i, settings.SectionStates[i]);
     for (int i = 0; i < kWindowSlotCount; ++i) {
         writer.I32(kConfigLeftEdges + 4 * i, settings.WindowPositions[i].Left);
         writer.I32(kConfigTopEdges + 4 * i, settings.WindowPositions[i].Top);
@@ -331,7 +345,8 @@ std::vector<uint8_t> BuildSettingsBytes(const ProgramSettings& s, std::vector<ui
     writer.Byte(kSetReserved18, 0);
     writer.Byte(kSetPaletteType, s.PaletteTypeIndex);
     writer.Byte(kSetMapFullMap, s.MapFullMap);
-    for (int i = 0; i < kQuickBtsSlotCount; ++i) writer.Raw(kSetQuickBts + 2 * i, s.QuickBtsWords[i], 2);
+    for (int i = 0; i < kQuickBtsSlotCount; ++i)
+        writer.Raw(kSetQuickBts + 2 * i, s.QuickBtsWords[i], 2);
     writer.Byte(kSetSaveWarning, s.SaveWarning);
     writer.Byte(kSetShowRoomSize, s.ShowRoomSize);
     writer.I16(kSetDefaultPLM, s.DefaultPLMId);
@@ -341,7 +356,8 @@ std::vector<uint8_t> BuildSettingsBytes(const ProgramSettings& s, std::vector<ui
     writer.Byte(kSetShowSpecialBTS, s.ShowSpecialBTS);
     writer.Byte(kSetDebugSection, s.DebugSectionShown);
     writer.Byte(kSetMapShowIcons, s.MapShowIcons);
-    for (int i = 0; i < kOverwritePointerCount; ++i) writer.Byte(kSetOverwritePointer + i, s.OverwritePointer[i]);
+    for (int i = 0; i < kOverwritePointerCount; ++i)
+        writer.Byte(kSetOverwritePointer + i, s.OverwritePointer[i]);
     // The Tileset Editor's choice only counts while a ROM is open.
     writer.Byte(kSetClipboardSelect, s.RomPath.empty() ? 0 : s.ClipboardSelect);
     writer.Byte(kSetReserved54, 0);

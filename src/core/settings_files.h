@@ -29,15 +29,15 @@
 // Both are written in place: a writer overwrites the bytes it writes and leaves any further
 // bytes of an existing file as they were.
 
-inline constexpr int kOpenWindowCount = 7;   // items 0-6 of the Windows menu
+inline constexpr int kOpenWindowCount = 7; // items 0-6 of the Windows menu
 inline constexpr int kOpenWindowBytes = 8;
-inline constexpr int kSectionCount = 30;     // sections 0-9, 10-19 and 20-29 of the three pages
+inline constexpr int kSectionCount = 30; // sections 0-9, 10-19 and 20-29 of the three pages
 inline constexpr int kWindowSlotCount = 17;
 inline constexpr int kRoomKeyLength = 5;
 inline constexpr int kOverwritePointerCount = 11;
 inline constexpr int kQuickBtsSlotCount = 2;
 
-inline constexpr int kConfigFixedSize = 187;  // where the first text record starts
+inline constexpr int kConfigFixedSize = 187; // where the first text record starts
 inline constexpr int kSettingsFileSize = 55;
 
 // Window slots of the position arrays.
@@ -57,7 +57,9 @@ enum WindowSlot : int {
 // A menu check mark as stored: $FF checked, $00 not.
 inline constexpr uint8_t kCheckMarkOn = 0xFF;
 inline constexpr uint8_t kCheckMarkOff = 0x00;
-inline constexpr uint8_t CheckMarkByte(bool checked) { return checked ? kCheckMarkOn : kCheckMarkOff; }
+inline constexpr uint8_t CheckMarkByte(bool checked) {
+    return checked ? kCheckMarkOn : kCheckMarkOff;
+}
 
 // Byte 0 of "Ko_Settings.ini": 0 asks about updates at start-up, 255 does not.
 inline constexpr uint8_t kUpdatePromptOn = 0;
@@ -75,7 +77,7 @@ struct WindowEdges {
 // Every value the settings files keep. The defaults are what a missing file gives.
 struct ProgramSettings {
     // "Ko_Config.ini"
-    std::array<uint8_t, kOpenWindowBytes> OpenWindows{};
+    std::array<uint8_t, kOpenWindowCount> OpenWindows{}; // 1: the window was open
     std::array<uint8_t, kSectionCount> SectionStates{};
     std::array<WindowEdges, kWindowSlotCount> WindowPositions{};
     std::string LastRoomKey;                 // empty: no room was ever selected
@@ -101,20 +103,20 @@ struct ProgramSettings {
     uint8_t AutoFocus = kCheckMarkOff;         // 15
     uint8_t AlwaysOnTop = kCheckMarkOff;       // 16
     // 17, 18: always 0
-    uint8_t PaletteTypeIndex = 0;              // 19: 0 .TPL, 1 .FTP, 2 .PAL
-    uint8_t MapFullMap = 0;                    // 20, a check box value
-    std::array<uint16_t, kQuickBtsSlotCount> QuickBtsWords{}; // 21, 23 (0 = empty slot)
-    uint8_t SaveWarning = kCheckMarkOff;       // 25 "Check Unsaved Changes"
-    uint8_t ShowRoomSize = kCheckMarkOff;      // 26
-    int16_t DefaultPLMId = 0;                  // 27
-    int16_t DefaultSpeciesId = 0;              // 29
-    int32_t AlertSuppressMask = 0;             // 31
-    int32_t AlertAnswerMask = 0;               // 35
-    uint8_t ShowSpecialBTS = kCheckMarkOff;    // 39
-    uint8_t DebugSectionShown = 0;             // 40
-    uint8_t MapShowIcons = 0;                  // 41, a check box value
+    uint8_t PaletteTypeIndex = 0;                                   // 19: 0 .TPL, 1 .FTP, 2 .PAL
+    uint8_t MapFullMap = 0;                                         // 20, a check box value
+    std::array<uint16_t, kQuickBtsSlotCount> QuickBtsWords{};       // 21, 23 (0 = empty slot)
+    uint8_t SaveWarning = kCheckMarkOff;                            // 25 "Check Unsaved Changes"
+    uint8_t ShowRoomSize = kCheckMarkOff;                           // 26
+    int16_t DefaultPLMId = 0;                                       // 27
+    int16_t DefaultSpeciesId = 0;                                   // 29
+    int32_t AlertSuppressMask = 0;                                  // 31
+    int32_t AlertAnswerMask = 0;                                    // 35
+    uint8_t ShowSpecialBTS = kCheckMarkOff;                         // 39
+    uint8_t DebugSectionShown = 0;                                  // 40
+    uint8_t MapShowIcons = 0;                                       // 41, a check box value
     std::array<uint8_t, kOverwritePointerCount> OverwritePointer{}; // 42-52, check box values
-    uint8_t ClipboardSelect = 0;               // 53, kept only while a ROM is open
+    uint8_t ClipboardSelect = 0;                                    // 53, kept only while a ROM is open
     // 54: always 0
 
     bool operator==(const ProgramSettings&) const = default;

@@ -22,11 +22,11 @@ TEST_P(QuickBtsTagWord, EncodesAndDecodesBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, QuickBtsTagWord,
-                         ::testing::Values(TagWordCase{"4A  03", 0x034A},   // slope preset $4A
-                                           TagWordCase{"12  01", 0x0112},   // special preset 12
-                                           TagWordCase{"07  02", 0x0207},   // special, not returning
-                                           TagWordCase{"C7  03", 0x03C7},   // slope, both flips
-                                           TagWordCase{"No", 0x0000}));    // empty slot
+                         ::testing::Values(TagWordCase{"4A  03", 0x034A}, // slope preset $4A
+                                           TagWordCase{"12  01", 0x0112}, // special preset 12
+                                           TagWordCase{"07  02", 0x0207}, // special, not returning
+                                           TagWordCase{"C7  03", 0x03C7}, // slope, both flips
+                                           TagWordCase{"No", 0x0000}));   // empty slot
 
 TEST(QuickBtsTagWord, AnyTagEndingInNoIsEmpty) {
     EXPECT_EQ(QuickBtsWordFromTag("4A  No"), 0);

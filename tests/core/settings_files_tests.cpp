@@ -19,12 +19,14 @@ using Bytes = std::vector<uint8_t>;
 
 uint32_t ReadLE(const Bytes& bytes, size_t offset, size_t width) {
     uint32_t value = 0;
-    for (size_t i = 0; i < width; ++i) value |= static_cast<uint32_t>(bytes.at(offset + i)) << (8 * i);
+    for (size_t i = 0; i < width; ++i)
+        value |= static_cast<uint32_t>(bytes.at(offset + i)) << (8 * i);
     return value;
 }
 
 void PutLE(Bytes& bytes, size_t offset, uint32_t value, size_t width) {
-    for (size_t i = 0; i < width; ++i) bytes.at(offset + i) = static_cast<uint8_t>(value >> (8 * i));
+    for (size_t i = 0; i < width; ++i)
+        bytes.at(offset + i) = static_cast<uint8_t>(value >> (8 * i));
 }
 
 Bytes ReadFile(const fs::path& file) {
@@ -40,9 +42,12 @@ void WriteFile(const fs::path& file, const Bytes& bytes) {
 // Every stored value set to something other than its default.
 ProgramSettings FullSettings() {
     ProgramSettings s;
-    for (int i = 0; i < kOpenWindowCount; ++i) s.OpenWindows[i] = i % 2;
-    for (int i = 0; i < kSectionCount; ++i) s.SectionStates[i] = (i % 3 == 0) ? 1 : 0;
-    for (int i = 0; i < kWindowSlotCount; ++i) s.WindowPositions[i] = {1000 * i + 15, -30 * i};
+    for (int i = 0; i < kOpenWindowCount; ++i)
+        s.OpenWindows[i] = i % 2;
+    for (int i = 0; i < kSectionCount; ++i)
+        s.SectionStates[i] = (i % 3 == 0) ? 1 : 0;
+    for (int i = 0; i < kWindowSlotCount; ++i)
+        s.WindowPositions[i] = {1000 * i + 15, -30 * i};
     s.LastRoomKey = "791F8";
     s.RomPath = "/home/user/roms/hack_v2.sfc";
     s.EmulatorPath = "/usr/bin/emu";
@@ -104,41 +109,45 @@ TEST_P(SettingsFileLayout, FieldLandsAtItsOffset) {
     EXPECT_EQ(back, settings);
 }
 
-#define FIELD(name, stmt, offset, width, stored)                                                            \
-    SettingsFieldCase { name, [](ProgramSettings& s) { stmt; }, offset, width, stored }
+#define FIELD(name, stmt, offset, width, stored)                                                             \
+    SettingsFieldCase {                                                                                      \
+        name, [](ProgramSettings& s) { stmt; }, offset, width, stored                                        \
+    }
 
 INSTANTIATE_TEST_SUITE_P(
     Offsets, SettingsFileLayout,
-    ::testing::Values(
-        FIELD("UpdatePrompt", s.UpdatePrompt = kUpdatePromptOff, 0, 1, 0xFF),
-        FIELD("LevelSize", s.LevelSizeIndex = 4, 1, 1, 4),
-        FIELD("CustomViewWidth", s.CustomViewWidth = 0x0109, 2, 2, 0x0109),
-        FIELD("CustomViewHeight", s.CustomViewHeight = -2, 4, 2, 0xFFFE),
-        FIELD("LevelTileSize", s.LevelTileSizeIndex = 5, 6, 1, 5),
-        FIELD("TableTileSize", s.TableTileSizeIndex = 1, 7, 1, 1),
-        FIELD("MapTileSize", s.MapTileSizeIndex = 1, 8, 1, 1),
-        FIELD("Brightness", s.BrightnessIndex = 2, 9, 1, 2), FIELD("DoSnap", s.DoSnap = kCheckMarkOn, 10, 1, 0xFF),
-        FIELD("MovePossessors", s.MovePossessors = kCheckMarkOn, 11, 1, 0xFF),
-        FIELD("ShowIndex", s.ShowEnemyPLMIndex = kCheckMarkOn, 12, 1, 0xFF),
-        FIELD("ShowBoxes", s.ShowEnemyPLMBox = kCheckMarkOn, 13, 1, 0xFF),
-        FIELD("EnableMode7", s.EnableMode7 = kCheckMarkOn, 14, 1, 0xFF),
-        FIELD("AutoFocus", s.AutoFocus = kCheckMarkOn, 15, 1, 0xFF),
-        FIELD("AlwaysOnTop", s.AlwaysOnTop = kCheckMarkOn, 16, 1, 0xFF),
-        FIELD("PaletteType", s.PaletteTypeIndex = 2, 19, 1, 2), FIELD("MapFullMap", s.MapFullMap = 1, 20, 1, 1),
-        FIELD("QuickBts0", s.QuickBtsWords[0] = 0x034A, 21, 2, 0x034A),
-        FIELD("QuickBts1", s.QuickBtsWords[1] = 0x0112, 23, 2, 0x0112),
-        FIELD("SaveWarning", s.SaveWarning = kCheckMarkOn, 25, 1, 0xFF),
-        FIELD("ShowRoomSize", s.ShowRoomSize = kCheckMarkOn, 26, 1, 0xFF),
-        FIELD("DefaultPLMId", s.DefaultPLMId = static_cast<int16_t>(0xB63B), 27, 2, 0xB63B),
-        FIELD("DefaultSpeciesId", s.DefaultSpeciesId = 0x0E3F, 29, 2, 0x0E3F),
-        FIELD("SuppressMask", s.AlertSuppressMask = static_cast<int32_t>(0x80000001), 31, 4, 0x80000001),
-        FIELD("AnswerMask", s.AlertAnswerMask = 0x00C00004, 35, 4, 0x00C00004),
-        FIELD("ShowSpecialBTS", s.ShowSpecialBTS = kCheckMarkOn, 39, 1, 0xFF),
-        FIELD("DebugSection", s.DebugSectionShown = 1, 40, 1, 1),
-        FIELD("MapShowIcons", s.MapShowIcons = 1, 41, 1, 1),
-        FIELD("OverwritePointer0", s.OverwritePointer[0] = 1, 42, 1, 1),
-        FIELD("OverwritePointer10", s.OverwritePointer[10] = 2, 52, 1, 2),
-        FIELD("ClipboardSelect", s.ClipboardSelect = 1, 53, 1, 1)),
+    ::testing::Values(FIELD("UpdatePrompt", s.UpdatePrompt = kUpdatePromptOff, 0, 1, 0xFF),
+                      FIELD("LevelSize", s.LevelSizeIndex = 4, 1, 1, 4),
+                      FIELD("CustomViewWidth", s.CustomViewWidth = 0x0109, 2, 2, 0x0109),
+                      FIELD("CustomViewHeight", s.CustomViewHeight = -2, 4, 2, 0xFFFE),
+                      FIELD("LevelTileSize", s.LevelTileSizeIndex = 5, 6, 1, 5),
+                      FIELD("TableTileSize", s.TableTileSizeIndex = 1, 7, 1, 1),
+                      FIELD("MapTileSize", s.MapTileSizeIndex = 1, 8, 1, 1),
+                      FIELD("Brightness", s.BrightnessIndex = 2, 9, 1, 2),
+                      FIELD("DoSnap", s.DoSnap = kCheckMarkOn, 10, 1, 0xFF),
+                      FIELD("MovePossessors", s.MovePossessors = kCheckMarkOn, 11, 1, 0xFF),
+                      FIELD("ShowIndex", s.ShowEnemyPLMIndex = kCheckMarkOn, 12, 1, 0xFF),
+                      FIELD("ShowBoxes", s.ShowEnemyPLMBox = kCheckMarkOn, 13, 1, 0xFF),
+                      FIELD("EnableMode7", s.EnableMode7 = kCheckMarkOn, 14, 1, 0xFF),
+                      FIELD("AutoFocus", s.AutoFocus = kCheckMarkOn, 15, 1, 0xFF),
+                      FIELD("AlwaysOnTop", s.AlwaysOnTop = kCheckMarkOn, 16, 1, 0xFF),
+                      FIELD("PaletteType", s.PaletteTypeIndex = 2, 19, 1, 2),
+                      FIELD("MapFullMap", s.MapFullMap = 1, 20, 1, 1),
+                      FIELD("QuickBts0", s.QuickBtsWords[0] = 0x034A, 21, 2, 0x034A),
+                      FIELD("QuickBts1", s.QuickBtsWords[1] = 0x0112, 23, 2, 0x0112),
+                      FIELD("SaveWarning", s.SaveWarning = kCheckMarkOn, 25, 1, 0xFF),
+                      FIELD("ShowRoomSize", s.ShowRoomSize = kCheckMarkOn, 26, 1, 0xFF),
+                      FIELD("DefaultPLMId", s.DefaultPLMId = static_cast<int16_t>(0xB63B), 27, 2, 0xB63B),
+                      FIELD("DefaultSpeciesId", s.DefaultSpeciesId = 0x0E3F, 29, 2, 0x0E3F),
+                      FIELD("SuppressMask", s.AlertSuppressMask = static_cast<int32_t>(0x80000001), 31, 4,
+                            0x80000001),
+                      FIELD("AnswerMask", s.AlertAnswerMask = 0x00C00004, 35, 4, 0x00C00004),
+                      FIELD("ShowSpecialBTS", s.ShowSpecialBTS = kCheckMarkOn, 39, 1, 0xFF),
+                      FIELD("DebugSection", s.DebugSectionShown = 1, 40, 1, 1),
+                      FIELD("MapShowIcons", s.MapShowIcons = 1, 41, 1, 1),
+                      FIELD("OverwritePointer0", s.OverwritePointer[0] = 1, 42, 1, 1),
+                      FIELD("OverwritePointer10", s.OverwritePointer[10] = 2, 52, 1, 2),
+                      FIELD("ClipboardSelect", s.ClipboardSelect = 1, 53, 1, 1)),
     [](const auto& info) { return std::string(info.param.name); });
 
 #undef FIELD
@@ -166,7 +175,7 @@ TEST(SettingsFile, ShortFileSuppliesWhatItHolds) {
         EXPECT_EQ(read.UpdatePrompt, length > 0 ? full.UpdatePrompt : kUpdatePromptOn) << length;
         EXPECT_EQ(read.CustomViewWidth, length >= 4 ? full.CustomViewWidth : 0) << length;
         EXPECT_EQ(read.AlertSuppressMask, length >= 35 ? full.AlertSuppressMask : 0) << length;
-        EXPECT_EQ(read.ClipboardSelect, 0) << length;
+        EXPECT_EQ(read.ClipboardSelect, length > 53 ? full.ClipboardSelect : 0) << length;
     }
 }
 
@@ -201,7 +210,8 @@ TEST(ConfigFile, FixedPartLayout) {
 
 TEST(ConfigFile, NoRoomKeyIsFiveZeroBytes) {
     const Bytes bytes = BuildConfigBytes(ProgramSettings{});
-    for (size_t i = 182; i < 187; ++i) EXPECT_EQ(bytes[i], 0) << i;
+    for (size_t i = 182; i < 187; ++i)
+        EXPECT_EQ(bytes[i], 0) << i;
     ProgramSettings back;
     back.LastRoomKey = "xxxxx";
     ParseConfigBytes(bytes, back);
@@ -302,7 +312,8 @@ TEST(SettingsRoundTrip, WritingKeepsFurtherBytesOfTheExistingFile) {
 
     const Bytes settingsBytes = ReadFile(settingsFile);
     ASSERT_EQ(settingsBytes.size(), 60u);
-    for (size_t i = kSettingsFileSize; i < 60; ++i) EXPECT_EQ(settingsBytes[i], 0xEE) << i;
+    for (size_t i = kSettingsFileSize; i < 60; ++i)
+        EXPECT_EQ(settingsBytes[i], 0xEE) << i;
 }
 
 TEST(SettingsRoundTrip, NoFilesLeaveTheDefaults) {
@@ -396,7 +407,8 @@ TEST(ConfigDamage, OffsetZeroOrOneMeansNeverWritten) {
 TEST(ConfigDamage, TruncatedFileSuppliesOnlyWholeFields) {
     const ProgramSettings full = FullSettings();
     const Bytes bytes = BuildConfigBytes(full);
-    for (size_t length : {size_t{0}, size_t{1}, size_t{9}, size_t{47}, size_t{120}, size_t{184}, size_t{186}}) {
+    for (size_t length :
+         {size_t{0}, size_t{1}, size_t{9}, size_t{47}, size_t{120}, size_t{184}, size_t{186}}) {
         ProgramSettings read;
         const SettingsFileState state = ParseConfigBytes(std::span(bytes).first(length), read);
         EXPECT_TRUE(state == SettingsFileState::Short) << length;
@@ -416,13 +428,16 @@ TEST(SettingsDamage, GarbageFilesReadSafelyAndTheNextSaveIsGood) {
         const fs::path config = folder / "Ko_Config.ini";
         const fs::path settingsFile = folder / "Ko_Settings.ini";
         Bytes garbage(random() % 400);
-        for (auto& b : garbage) b = static_cast<uint8_t>(random());
+        for (auto& b : garbage)
+            b = static_cast<uint8_t>(random());
         if (round % 2 == 0 && garbage.size() >= 8) {
             // Offset words that point into the file make the record checks do real work.
-            for (int i = 0; i < 4; ++i) PutLE(garbage, 2 * i, 187 + random() % 200, 2);
+            for (int i = 0; i < 4; ++i)
+                PutLE(garbage, 2 * i, 187 + random() % 200, 2);
         }
         WriteFile(config, garbage);
-        WriteFile(settingsFile, Bytes(garbage.begin(), garbage.begin() + std::min<size_t>(garbage.size(), 60)));
+        WriteFile(settingsFile,
+                  Bytes(garbage.begin(), garbage.begin() + std::min<size_t>(garbage.size(), 60)));
 
         ProgramSettings loaded;
         ReadConfigFile(config, loaded);

@@ -187,7 +187,7 @@ TEST_F(DefaultBlockTypes, LearningWithoutAWritablePlaceSaysSoAndChangesNothing) 
     EXPECT_FALSE(fs::exists(temp.Path() / "NoMenus"));
 }
 
-// A table saying: block $0D0 is a slope with BTS $03, block $0E0 solid (type byte $18, whose
+// A table saying: blocks $0D0 and $0F0 are slopes with BTS $03, block $0E0 solid (type byte $18, whose
 // low four bits count) with BTS $07, block $300 spike with BTS $22; right-button half all $EE.
 std::vector<uint8_t> CraftedTable() {
     std::vector<uint8_t> table(kDefaultsFileSize, 0);
@@ -195,6 +195,8 @@ std::vector<uint8_t> CraftedTable() {
     table[kDefaultsLeftBtsAt + 0x0D0] = 0x03;
     table[kDefaultsLeftTypeAt + 0x0E0] = 0x18;
     table[kDefaultsLeftBtsAt + 0x0E0] = 0x07;
+    table[kDefaultsLeftTypeAt + 0x0F0] = 0x11; // a slope too: the flips go back into its BTS
+    table[kDefaultsLeftBtsAt + 0x0F0] = 0x03;
     table[kDefaultsLeftTypeAt + 0x300] = 10;
     table[kDefaultsLeftBtsAt + 0x300] = 0x22;
     std::fill(table.begin() + kDefaultsRightTypeAt, table.end(), 0xEE);
@@ -241,6 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ApplyCase{"SlopeXFlip", 0x0D0, true, false, BlockType::Slope, 0x43},
                     ApplyCase{"SlopeYFlip", 0x0D0, false, true, BlockType::Slope, 0x83},
                     ApplyCase{"SlopeBothFlips", 0x0D0, true, true, BlockType::Slope, 0xC3},
+                    ApplyCase{"SlopeFromTypeByteWithHighBits", 0x0F0, true, false, BlockType::Slope, 0x43},
                     ApplyCase{"NotASlopeKeepsItsBts", 0x0E0, true, true, BlockType::Solid, 0x07},
                     ApplyCase{"BlockAbove767", 0x300, false, true, BlockType::Spike, 0x22},
                     ApplyCase{"BlockWithoutDefaults", 0x123, false, false, BlockType::Air, 0x00}),

@@ -120,6 +120,10 @@ TYPED_TEST(UndoRing, FortyEditsKeepThirtyOneStepsBackAndRedoWalksForward) {
     // The oldest kept snapshot is edit 9; the loaded room and edits 1-8 were overwritten.
     EXPECT_FALSE(room.Step(kUndo));
     EXPECT_EQ(room.MarkOf(), 9);
+    // A push to the other ring enables the shared item; this ring still has nothing older.
+    room.Menu.UndoEnabled = true;
+    EXPECT_FALSE(room.Step(kUndo));
+    EXPECT_EQ(room.MarkOf(), 9);
 
     for (int redo = 1; redo <= 31; ++redo) {
         ASSERT_TRUE(room.Step(kRedo)) << "redo " << redo;

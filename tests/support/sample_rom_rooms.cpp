@@ -1,5 +1,7 @@
 #include "support/sample_rom_rooms.h"
 
+#include "support/sample_rom_objects.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -154,6 +156,7 @@ SampleRoomSpec SampleRoom1x1Spec(const SampleRom&) {
     spec.Name = "Sample Room 1x1";
     spec.Header = RoomHeaderRecord{kSampleRoom1x1Index, 0, 4, 6, 1, 1, 0x70, 0xA0, 0x00, 0x0000};
     spec.States.push_back(SampleStateSpec{"", {}, SampleRecord(0, 0x09, 0x05), SampleLevel(1, 1, false)});
+    spec.WithObjects = false; // the plainest room: no enemies, no PLMs
     return spec;
 }
 
@@ -187,9 +190,21 @@ SampleRoomPlacement PlaceSampleRoom(SampleRom& rom, const SampleRoomSpec& spec) 
     placed.HeaderPc = spec.Pc;
 
     // Level data and the records of the non-default states first, so the list can point at them.
+    RomProfile profile;
+    profile.RomFlagBits = rom.Byte(kFlagBytePc);
+    profile.RomVariantByte = rom.Byte(kVariantBytePc);
+    const uint8_t enemyBank = EnemyPopulationBank(spec.Header, profile);
     std::vector<RoomStateRecord> records;
     for (size_t i = 0; i < spec.States.size(); ++i) {
         RoomStateRecord record = spec.States[i].Record;
+        if (spec.WithObjects && record.EnemyPopulationPointer == 0 && record.PLMPointer == 0) {
+            // A few enemies and PLMs spread over the room, different in every state.
+            const SampleStateObjects objects =
+                AddSampleStateObjects(rom, enemyBank, spec.Header.Width, spec.Header.Height,
+                                      2 + static_cast<int>(i), 2 + static_cast<int>(i), static_cast<int>(i));
+            record.EnemyPopulationPointer = objects.enemyPointer;
+            record.PLMPointer = objects.plmPointer;
+        }
         const PlacedBlock* block = rom.PlaceCompressed(BlockKind::Level, LevelBytes(spec.States[i].Level),
                                                        label + " level " + std::to_string(i));
         const int64_t levelPc = block ? block->pc : 0;

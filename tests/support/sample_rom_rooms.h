@@ -45,6 +45,7 @@ struct SampleRoomSpec {
     std::string Name; // the mdb.txt name; empty: the room is not listed
     RoomHeaderRecord Header;
     std::vector<SampleStateSpec> States; // list order; the last one is the default state
+    bool WithObjects = true; // give states without lists an enemy population and a PLM list
 };
 
 // Where a room's parts were placed, state by state in list order.
