@@ -65,7 +65,9 @@ size_t HeaderSize(int romBase) {
 
 // Writes `bytes` to a new file beside `target` and renames it over `target`, keeping the
 // target's permissions. On any failure the target is untouched and the temporary file gone.
-WriteStatus ReplaceFile(const fs::path& target, const std::vector<uint8_t>& bytes) {
+// failAfter: the test hook of RomWriteTransaction (the write fails after that many bytes).
+WriteStatus ReplaceFile(const fs::path& target, const std::vector<uint8_t>& bytes,
+                        std::optional<size_t> failAfter) {
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0)
         return {false, "Cannot read the ROM file " + target.string() + ": " + ErrnoText()};
@@ -82,7 +84,15 @@ WriteStatus ReplaceFile(const fs::path& target, const std::vector<uint8_t>& byte
     };
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        size_t chunk = bytes.size() - done;
+        if (failAfter) {
+            if (done >= *failAfter) {
+                errno = ENOSPC;
+                return fail("Cannot write the new ROM file " + pattern);
+            }
+            chunk = std::min(chunk, *failAfter - done);
+        }
+        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail("Cannot write the new ROM file " + pattern);
@@ -240,5 +250,5 @@ WriteStatus RomWriteTransaction::Commit() {
     if (ec) return {false, "Cannot find the ROM file " + profile_.RomPath + ": " + ec.message()};
     if (::access(target.c_str(), W_OK) != 0)
         return {false, "The ROM file " + target.string() + " cannot be written: " + ErrnoText()};
-    return ReplaceFile(target, file);
+    return ReplaceFile(target, file, failWriteAfter_);
 }

@@ -65,6 +65,10 @@ class RomWriteTransaction {
     // Checks every staged write, then writes them all or nothing.
     WriteStatus Commit();
 
+    // Test hook: writing the new file fails once this many of its bytes are written, as a full
+    // disk would fail it, so tests can show that a failed commit leaves the ROM file whole.
+    void FailFileWriteAfter(size_t bytes) { failWriteAfter_ = bytes; }
+
   private:
     struct StagedWrite {
         int64_t pc;
@@ -73,4 +77,5 @@ class RomWriteTransaction {
     RomProfile profile_;
     std::vector<std::pair<int64_t, int64_t>> allowed_;
     std::vector<StagedWrite> writes_;
+    std::optional<size_t> failWriteAfter_;
 };

@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <string>
 
+// The variant marker byte ('?') of the layout that keeps its state lists and tileset table
+// in other places.
+inline constexpr uint8_t kVariantLayoutByte = '?';
+
 // What opening a ROM records once for every other part of the program.
 struct RomProfile {
     std::string RomPath;          // full path of the open ROM; empty when none is open

@@ -1,6 +1,9 @@
 #include "core/settings_files.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -20,7 +23,7 @@ constexpr size_t kConfigSections = 16;
 constexpr size_t kConfigLeftEdges = 46;
 constexpr size_t kConfigTopEdges = 114;
 constexpr size_t kConfigRoomKey = 182;
-static_assert(kConfigRoomKey + kRoomKeyLength == kConfigFixedSize);
+static_assert(kConfigRoomKey + kSettingsRoomKeyLength == kConfigFixedSize);
 
 // Text record type codes.
 constexpr int16_t kRecordNeverSet = 0;
@@ -175,8 +178,10 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& file) {
 bool ReplaceFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    // A name of this writer's own: two programs saving at once must not share a temporary file.
+    static std::atomic<unsigned> writes{0};
     fs::path temporary = file;
-    temporary += ".new";
+    temporary += ".new" + std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(++writes);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return false;
@@ -217,16 +222,16 @@ SettingsFileState ParseConfigBytes(std::span<const uint8_t> bytes, ProgramSettin
     std::array<int16_t, kConfigRecordCount> recordOffsets{};
     for (int i = 0; i < kConfigRecordCount; ++i)
         reader.I16(kConfigRecordOffsets + 2 * i, recordOffsets[i]);
-    for (int i = 0; i < kOpenWindowCount; ++i)
+    for (int i = 0; i < kSettingsOpenWindowCount; ++i)
         reader.Byte(kConfigOpenWindows + i, settings.OpenWindows[i]);
-    for (int i = 0; i < kSectionCount; ++i)
+    for (int i = 0; i < kSettingsSectionCount; ++i)
         reader.Byte(kConfigSections + i, settings.SectionStates[i]);
-    for (int i = 0; i < kWindowSlotCount; ++i) {
+    for (int i = 0; i < kSettingsWindowSlotCount; ++i) {
         reader.I32(kConfigLeftEdges + 4 * i, settings.WindowPositions[i].Left);
         reader.I32(kConfigTopEdges + 4 * i, settings.WindowPositions[i].Top);
     }
-    if (reader.Fits(kConfigRoomKey, kRoomKeyLength)) {
-        const auto key = bytes.subspan(kConfigRoomKey, kRoomKeyLength);
+    if (reader.Fits(kConfigRoomKey, kSettingsRoomKeyLength)) {
+        const auto key = bytes.subspan(kConfigRoomKey, kSettingsRoomKeyLength);
         settings.LastRoomKey.assign(key.begin(), std::ranges::find(key, uint8_t{0}));
     }
 
@@ -274,7 +279,7 @@ SettingsFileState ParseSettingsBytes(std::span<const uint8_t> bytes, ProgramSett
     reader.Byte(kSetAlwaysOnTop, s.AlwaysOnTop);
     reader.Byte(kSetPaletteType, s.PaletteTypeIndex);
     reader.Byte(kSetMapFullMap, s.MapFullMap);
-    for (int i = 0; i < kQuickBtsSlotCount; ++i)
+    for (int i = 0; i < kSettingsQuickBtsSlotCount; ++i)
         reader.U16(kSetQuickBts + 2 * i, s.QuickBtsWords[i]);
     reader.Byte(kSetSaveWarning, s.SaveWarning);
     reader.Byte(kSetShowRoomSize, s.ShowRoomSize);
@@ -285,7 +290,7 @@ SettingsFileState ParseSettingsBytes(std::span<const uint8_t> bytes, ProgramSett
     reader.Byte(kSetShowSpecialBTS, s.ShowSpecialBTS);
     reader.Byte(kSetDebugSection, s.DebugSectionShown);
     reader.Byte(kSetMapShowIcons, s.MapShowIcons);
-    for (int i = 0; i < kOverwritePointerCount; ++i)
+    for (int i = 0; i < kSettingsOverwritePointerCount; ++i)
         reader.Byte(kSetOverwritePointer + i, s.OverwritePointer[i]);
     reader.Byte(kSetClipboardSelect, s.ClipboardSelect);
     return bytes.size() < static_cast<size_t>(kSettingsFileSize) ? SettingsFileState::Short
@@ -294,18 +299,18 @@ SettingsFileState ParseSettingsBytes(std::span<const uint8_t> bytes, ProgramSett
 
 std::vector<uint8_t> BuildConfigBytes(const ProgramSettings& settings, std::vector<uint8_t> existing) {
     FieldWriter writer(existing);
-    for (int i = 0; i < kOpenWindowBytes; ++i) {
+    for (int i = 0; i < kSettingsOpenWindowBytes; ++i) {
         // Byte 7 has no window behind it.
-        writer.Byte(kConfigOpenWindows + i, i < kOpenWindowCount ? settings.OpenWindows[i] : 0);
+        writer.Byte(kConfigOpenWindows + i, i < kSettingsOpenWindowCount ? settings.OpenWindows[i] : 0);
     }
-    for (int i = 0; i < kSectionCount; ++i)
+    for (int i = 0; i < kSettingsSectionCount; ++i)
         writer.Byte(kConfigSections + i, settings.SectionStates[i]);
-    for (int i = 0; i < kWindowSlotCount; ++i) {
+    for (int i = 0; i < kSettingsWindowSlotCount; ++i) {
         writer.I32(kConfigLeftEdges + 4 * i, settings.WindowPositions[i].Left);
         writer.I32(kConfigTopEdges + 4 * i, settings.WindowPositions[i].Top);
     }
-    std::string key = settings.LastRoomKey.substr(0, kRoomKeyLength);
-    key.resize(kRoomKeyLength, '\0');
+    std::string key = settings.LastRoomKey.substr(0, kSettingsRoomKeyLength);
+    key.resize(kSettingsRoomKeyLength, '\0');
     writer.Text(kConfigRoomKey, key);
 
     const std::array<std::optional<std::string>, kConfigRecordCount> records = {
@@ -345,7 +350,7 @@ std::vector<uint8_t> BuildSettingsBytes(const ProgramSettings& s, std::vector<ui
     writer.Byte(kSetReserved18, 0);
     writer.Byte(kSetPaletteType, s.PaletteTypeIndex);
     writer.Byte(kSetMapFullMap, s.MapFullMap);
-    for (int i = 0; i < kQuickBtsSlotCount; ++i)
+    for (int i = 0; i < kSettingsQuickBtsSlotCount; ++i)
         writer.Raw(kSetQuickBts + 2 * i, s.QuickBtsWords[i], 2);
     writer.Byte(kSetSaveWarning, s.SaveWarning);
     writer.Byte(kSetShowRoomSize, s.ShowRoomSize);
@@ -356,7 +361,7 @@ std::vector<uint8_t> BuildSettingsBytes(const ProgramSettings& s, std::vector<ui
     writer.Byte(kSetShowSpecialBTS, s.ShowSpecialBTS);
     writer.Byte(kSetDebugSection, s.DebugSectionShown);
     writer.Byte(kSetMapShowIcons, s.MapShowIcons);
-    for (int i = 0; i < kOverwritePointerCount; ++i)
+    for (int i = 0; i < kSettingsOverwritePointerCount; ++i)
         writer.Byte(kSetOverwritePointer + i, s.OverwritePointer[i]);
     // The Tileset Editor's choice only counts while a ROM is open.
     writer.Byte(kSetClipboardSelect, s.RomPath.empty() ? 0 : s.ClipboardSelect);

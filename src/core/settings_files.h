@@ -29,13 +29,13 @@
 // Both are written in place: a writer overwrites the bytes it writes and leaves any further
 // bytes of an existing file as they were.
 
-inline constexpr int kOpenWindowCount = 7; // items 0-6 of the Windows menu
-inline constexpr int kOpenWindowBytes = 8;
-inline constexpr int kSectionCount = 30; // sections 0-9, 10-19 and 20-29 of the three pages
-inline constexpr int kWindowSlotCount = 17;
-inline constexpr int kRoomKeyLength = 5;
-inline constexpr int kOverwritePointerCount = 11;
-inline constexpr int kQuickBtsSlotCount = 2;
+inline constexpr int kSettingsOpenWindowCount = 7; // items 0-6 of the Windows menu
+inline constexpr int kSettingsOpenWindowBytes = 8;
+inline constexpr int kSettingsSectionCount = 30; // sections 0-9, 10-19 and 20-29 of the three pages
+inline constexpr int kSettingsWindowSlotCount = 17;
+inline constexpr int kSettingsRoomKeyLength = 5;
+inline constexpr int kSettingsOverwritePointerCount = 11;
+inline constexpr int kSettingsQuickBtsSlotCount = 2;
 
 inline constexpr int kConfigFixedSize = 187; // where the first text record starts
 inline constexpr int kSettingsFileSize = 55;
@@ -77,9 +77,9 @@ struct WindowEdges {
 // Every value the settings files keep. The defaults are what a missing file gives.
 struct ProgramSettings {
     // "Ko_Config.ini"
-    std::array<uint8_t, kOpenWindowCount> OpenWindows{}; // 1: the window was open
-    std::array<uint8_t, kSectionCount> SectionStates{};
-    std::array<WindowEdges, kWindowSlotCount> WindowPositions{};
+    std::array<uint8_t, kSettingsOpenWindowCount> OpenWindows{}; // 1: the window was open
+    std::array<uint8_t, kSettingsSectionCount> SectionStates{};
+    std::array<WindowEdges, kSettingsWindowSlotCount> WindowPositions{};
     std::string LastRoomKey;                 // empty: no room was ever selected
     std::string RomPath;                     // empty: no ROM open; always stored as text
     std::optional<std::string> EmulatorPath; // nullopt: never chosen (stored as type 0)
@@ -103,23 +103,33 @@ struct ProgramSettings {
     uint8_t AutoFocus = kCheckMarkOff;         // 15
     uint8_t AlwaysOnTop = kCheckMarkOff;       // 16
     // 17, 18: always 0
-    uint8_t PaletteTypeIndex = 0;                                   // 19: 0 .TPL, 1 .FTP, 2 .PAL
-    uint8_t MapFullMap = 0;                                         // 20, a check box value
-    std::array<uint16_t, kQuickBtsSlotCount> QuickBtsWords{};       // 21, 23 (0 = empty slot)
-    uint8_t SaveWarning = kCheckMarkOff;                            // 25 "Check Unsaved Changes"
-    uint8_t ShowRoomSize = kCheckMarkOff;                           // 26
-    int16_t DefaultPLMId = 0;                                       // 27
-    int16_t DefaultSpeciesId = 0;                                   // 29
-    int32_t AlertSuppressMask = 0;                                  // 31
-    int32_t AlertAnswerMask = 0;                                    // 35
-    uint8_t ShowSpecialBTS = kCheckMarkOff;                         // 39
-    uint8_t DebugSectionShown = 0;                                  // 40
-    uint8_t MapShowIcons = 0;                                       // 41, a check box value
-    std::array<uint8_t, kOverwritePointerCount> OverwritePointer{}; // 42-52, check box values
-    uint8_t ClipboardSelect = 0;                                    // 53, kept only while a ROM is open
+    uint8_t PaletteTypeIndex = 0;                                           // 19: 0 .TPL, 1 .FTP, 2 .PAL
+    uint8_t MapFullMap = 0;                                                 // 20, a check box value
+    std::array<uint16_t, kSettingsQuickBtsSlotCount> QuickBtsWords{};       // 21, 23 (0 = empty slot)
+    uint8_t SaveWarning = kCheckMarkOff;                                    // 25 "Check Unsaved Changes"
+    uint8_t ShowRoomSize = kCheckMarkOff;                                   // 26
+    int16_t DefaultPLMId = 0;                                               // 27
+    int16_t DefaultSpeciesId = 0;                                           // 29
+    int32_t AlertSuppressMask = 0;                                          // 31
+    int32_t AlertAnswerMask = 0;                                            // 35
+    uint8_t ShowSpecialBTS = kCheckMarkOff;                                 // 39
+    uint8_t DebugSectionShown = 0;                                          // 40
+    uint8_t MapShowIcons = 0;                                               // 41, a check box value
+    std::array<uint8_t, kSettingsOverwritePointerCount> OverwritePointer{}; // 42-52, check box values
+    uint8_t ClipboardSelect = 0; // 53, kept only while a ROM is open
     // 54: always 0
 
     bool operator==(const ProgramSettings&) const = default;
+};
+
+// The settings while the program runs. `Stored` is the image as last loaded or saved; the
+// values that no control holds live there and the rest of the program reads and sets them there
+// (the three tool paths, LastRoomKey, CustomViewWidth and CustomViewHeight, DefaultPLMId and
+// DefaultSpeciesId, MapFullMap and MapShowIcons, PLMWindowPos and EnemyWindowPos in slots 12 and
+// 13). A value whose control is missing rides along to the next save unchanged.
+struct SettingsState {
+    ProgramSettings Stored;
+    int16_t LightBulbMode = 1; // the tilesets' brightness: 1 Normal, 2 Bright, 3 Brightest
 };
 
 // The alert masks travel with the settings.

@@ -2,10 +2,14 @@
 #include "core/alerts.h"
 #include "core/key_state.h"
 #include "core/rom_profile.h"
+#include "core/settings_files.h"
 #include "core/task_log.h"
 #include "core/window_services.h"
 #include "mainwindow/housekeeping_tick.h"
+#include "mainwindow/rom_opening.h"
 #include "mainwindow/settings_stand_in.h"
+#include "mainwindow/start_options.h"
+#include "room/open_room.h"
 
 // Unsaved work that closing the program, opening a ROM and choosing a room ask about.
 struct UnsavedWork {
@@ -20,6 +24,10 @@ struct UnsavedWork {
 // and model functions receive the parts they use by reference.
 struct AppState {
     RomProfile Rom;
+    uint8_t RomPaletteMark = 0; // byte at PC $1C7FF7 of the open ROM ('i': variant palettes)
+    RomTables Tables;           // the data-table paths and the tables read for the open ROM
+    OpenRoom Room;              // the room and state shown
+    StartOptions Start;         // what the command line asked of the start
     // Raised during start-up, while a ROM is opened and while the program closes: the
     // housekeeping tick and many handlers do nothing meanwhile.
     bool IsLoading = true;
@@ -32,4 +40,5 @@ struct AppState {
     WindowServicesState WindowServices; // global keys, auto focus, caption restore
     TaskLog Log;
     SettingsStandIn Settings;
+    SettingsState Preferences; // what the settings files keep, and the shared values among it
 };

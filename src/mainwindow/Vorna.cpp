@@ -12,6 +12,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
+#include "mainwindow/settings_apply.h"
 
 namespace {
 // The questions of the close sequence.
@@ -101,12 +102,7 @@ bool Vorna::Form_Unload() {
 
 void Vorna::SaveSettings() {
     ++state_.Settings.SavesRequested;
-}
-
-void Vorna::mnuOpenLast_Click() {
-    // Reopening the last ROM comes with the ROM opening; until then no ROM is reopened, which
-    // the settings loader learns from the flag.
-    state_.ReopenAtStart = false;
+    ::SaveSettings(state_, windows_);
 }
 
 void Vorna::StoreLevelDataAtPointer() {

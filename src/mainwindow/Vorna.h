@@ -2,6 +2,8 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/alerts.h"
@@ -10,14 +12,22 @@
 
 class QAction;
 class QCloseEvent;
+class QComboBox;
 class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
 class QMenu;
 class QRadioButton;
 class QStackedWidget;
 class QTimer;
 struct AppState;
+struct RoomEntrySelection;
 class WindowRegistry;
 class WindowServices;
+
+// Marks a menu item whose command is not built yet: it stays disabled.
+inline constexpr const char* kCommandPendingProperty = "CommandPending";
 
 // The main window: the menus, the three pages of room controls, the housekeeping tick, the
 // auto-scroll pacing and the window manager of the seven windows of the Windows menu. It is
@@ -52,6 +62,20 @@ class Vorna : public QMainWindow, public MainWindowLink {
 
     // Asks numbered alert `index`.
     int ShowAlert(int index, AlertMode mode);
+
+    // "Open ROM": the questions about unsaved work, the file dialog, then the open of the chosen
+    // file. With Shift held, a quick reopen: the room list, the state codes, the tileset lists
+    // and the open room stay as they are.
+    void mnuOpen_Click();
+    // Switches the ROM-dependent controls on or off; with reset, also clears the room and
+    // state lists' selection and closes the ROM (RomPath "").
+    void EnableRomControls(bool enabled, bool reset);
+    // Selects rooms of the room list, each selection loading its room, until one loads: the
+    // room of lastRoomKey first when restoreLast, then from the top. The caller decides what a
+    // list where none loads means.
+    RoomEntrySelection SelectRoomEntry(bool restoreLast, std::string_view lastRoomKey);
+    // The room list's handler: loads the default state of the chosen room.
+    void MDBCombo_Click();
 
     // What the shared window services read and run of the main window.
     bool AlwaysOnTopChecked() const override;
@@ -149,6 +173,20 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QStackedWidget* RFContainer = nullptr;
     std::vector<QFrame*> PageFrame;
 
+    // The room lists and the lists of the room panel that opening a ROM fills.
+    QComboBox* MDBCombo = nullptr;        // RoomKeys; Tag "1" while code sets its text
+    QComboBox* MDBName = nullptr;         // hidden: the room names, index-aligned with MDBCombo
+    QListWidget* MDBStates = nullptr;     // hidden: the state-code table's items
+    QListWidget* TestCodeList1 = nullptr; // the open room's states
+    QLineEdit* NewMDBText1 = nullptr;     // hidden: the room key last accepted
+    QComboBox* StateGraphicSetCombo1 = nullptr;
+    QComboBox* StateCRESetCombo1 = nullptr;
+    QComboBox* RegionCombo1 = nullptr;
+    QComboBox* MusicTrack1 = nullptr;
+    QComboBox* MusicControl1 = nullptr;
+    // The bank labels before the state pointer boxes; 7 "Room Scrolls", 8 "PLM Set".
+    std::vector<QLabel*> PointerTextLabel;
+
     // The block-type grid of the block brush panel, slid by the tick; built with that panel.
     QWidget* PatternGridFrame = nullptr;
 
@@ -173,6 +211,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void BuildWindowsMenu();
     void BuildHelpMenu();
     void BuildPages();
+    void BuildRoomControls();
     void BuildTimers();
 
     // A menu item named `name` (its objectName; array elements share the name and carry an
@@ -198,6 +237,18 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void ApplyAlwaysOnTop();
 
     void mnuOpenLast_Click();
+    // How a ROM comes to be opened: the questions asked and the lists renewed differ.
+    enum class RomOpenKind { Menu, QuickReopen, CommandLine, StartupReopen };
+    // The open from the header question on; false when nothing was opened or no room loads.
+    bool OpenRomFile(const std::string& path, RomOpenKind kind);
+    // Alerts 24, 9 and 8 before the ROM changes; false when one was cancelled.
+    bool AskAboutUnsavedWork();
+    // The cancel path of those questions: the room list shows the room last accepted again.
+    void RestoreRoomListText();
+    void FillRoomLists();
+    void FillAreaAndMusicLists();
+    void FillTilesetLists();
+    bool LoadRoomOfListItem(int index);
     void mnuSaveRoom_Click();
     void OpenAddress(const char* address);
     void PageOption_Click(int index);

@@ -23,6 +23,8 @@ QAction* Vorna::AddItem(QMenu* menu, const char* name, const QString& caption, s
     item->setCheckable(checkable);
     menu->addAction(item);
     if (!onClick) {
+        // Switching the ROM controls on must not wake an item whose command is not built.
+        item->setProperty(kCommandPendingProperty, true);
         item->setEnabled(item->isSeparator());
         return item;
     }
@@ -56,7 +58,7 @@ static QMenu* AddMenu(QWidget* owner, QMenu* parentMenu, QMenuBar* bar, const ch
 
 void Vorna::BuildRomMenu() {
     mnuMainROM = AddMenu(this, nullptr, menuBar(), "mnuMainROM", "ROM");
-    mnuOpen = AddItem(mnuMainROM, "mnuOpen", "Open ROM", nullptr);
+    mnuOpen = AddItem(mnuMainROM, "mnuOpen", "Open ROM", [this] { mnuOpen_Click(); });
     mnuSaveRoom = AddItem(mnuMainROM, "mnuSaveRoom", "Save Room", [this] { mnuSaveRoom_Click(); });
     mnuMainROM->addSeparator();
     mnuROMHeader = AddMenu(this, mnuMainROM, nullptr, "mnuROMHeader", "Header");

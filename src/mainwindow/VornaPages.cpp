@@ -39,6 +39,7 @@ void Vorna::BuildPages() {
         RFContainer->addWidget(page);
         PageFrame.push_back(page);
     }
+    BuildRoomControls();
     setCentralWidget(KoContainer);
     PageOption[0]->setChecked(true);
     setFixedWidth(TwipsToPixels(kWindowWidthTwips));

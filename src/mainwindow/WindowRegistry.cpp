@@ -2,6 +2,7 @@
 
 #include "areamap/MapEditor1.h"
 #include "core/MsgboxForm.h"
+#include "core/OpenSave.h"
 #include "core/VornaLogEdit1.h"
 #include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
@@ -132,4 +133,8 @@ AlertPresenter& WindowRegistry::Alerts() {
 
 void WindowRegistry::SetAlertPresenter(std::unique_ptr<AlertPresenter> presenter) {
     alerts_ = std::move(presenter);
+}
+
+void WindowRegistry::SetFileDialogRunner(std::unique_ptr<FileDialogRunner> runner) {
+    fileDialogs_ = std::move(runner);
 }

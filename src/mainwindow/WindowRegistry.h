@@ -15,6 +15,7 @@ class PaletteEditor;
 class ManagedWindow;
 class VornaLogEdit1;
 class AlertPresenter;
+class FileDialogRunner;
 
 // The windows of the program, reached through one registry that the application owns: a
 // window calls another's public procedure through it (windows.MapEditorWindow().SaveMap...).
@@ -52,12 +53,16 @@ class WindowRegistry {
     // What shows the numbered alerts; tests put a scripted one in its place.
     AlertPresenter& Alerts();
     void SetAlertPresenter(std::unique_ptr<AlertPresenter> presenter);
+    // What answers the file dialogs: nullptr for the system's dialogs; tests put their own.
+    FileDialogRunner* FileDialogs() const { return fileDialogs_.get(); }
+    void SetFileDialogRunner(std::unique_ptr<FileDialogRunner> runner);
 
   private:
     void Adopt(int index, QWidget* window);
 
     AppState& state_;
     std::unique_ptr<AlertPresenter> alerts_;
+    std::unique_ptr<FileDialogRunner> fileDialogs_;
     std::unique_ptr<Vorna> main_;
     std::array<std::unique_ptr<QWidget>, kManagedWindowCount> managed_;
 };

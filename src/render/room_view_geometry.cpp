@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-RoomViewSizing SetRoomViewSize(RoomViewGeometry& geometry, int tileSizePx, int widthScreens, int heightScreens,
-                               const LevelViewport& viewport, bool mode7View) {
+RoomViewSizing SetRoomViewSize(RoomViewGeometry& geometry, int tileSizePx, int widthScreens,
+                               int heightScreens, const LevelViewport& viewport, bool mode7View) {
     geometry.RoomWidthTiles = widthScreens * 16;
     geometry.RoomHeightTiles = heightScreens * 16;
     geometry.TileSize = tileSizePx;
@@ -35,8 +35,8 @@ int LevelTileSizeOfMenuIndex(int menuIndex) {
 
 std::optional<LevelTileSizeChange> SetLevelTileSize(RoomViewGeometry& geometry, int menuIndex,
                                                     bool scrollPlmEdit, bool isLoading,
-                                                    WindowServicesState& windows, const LevelViewport& viewport,
-                                                    bool mode7View) {
+                                                    WindowServicesState& windows,
+                                                    const LevelViewport& viewport, bool mode7View) {
     if (geometry.TileSize == 0) geometry.TileSize = kDefaultTileSize;
     const int newSize = LevelTileSizeOfMenuIndex(menuIndex);
     if (newSize == 0) return std::nullopt;
@@ -50,11 +50,11 @@ std::optional<LevelTileSizeChange> SetLevelTileSize(RoomViewGeometry& geometry, 
     // In the scroll-PLM view the caller has set the caption itself.
     if (!scrollPlmEdit) {
         windows.LevelEditorTitle = kLevelEditorTitle;
-        change.PlainCaption = true;
+        change.LevelEditorCaption = windows.LevelEditorTitle + windows.RoomSizeText;
     }
     change.BitmapMenuCaption = "Room " + std::to_string(newSize) + "x" + std::to_string(newSize);
-    change.Sizing = SetRoomViewSize(geometry, newSize, geometry.RoomWidthTiles / 16, geometry.RoomHeightTiles / 16,
-                                    viewport, mode7View);
+    change.Sizing = SetRoomViewSize(geometry, newSize, geometry.RoomWidthTiles / 16,
+                                    geometry.RoomHeightTiles / 16, viewport, mode7View);
     return change;
 }
 

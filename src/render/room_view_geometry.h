@@ -48,23 +48,23 @@ struct RoomViewSizing {
 
 // Stores the room size and tile size and works out the canvases and scroll ranges; in the Mode 7
 // view (a Mode 7 room with "Enable Mode 7" checked) the ranges are 64 tiles less the visible ones.
-RoomViewSizing SetRoomViewSize(RoomViewGeometry& geometry, int tileSizePx, int widthScreens, int heightScreens,
-                               const LevelViewport& viewport, bool mode7View);
+RoomViewSizing SetRoomViewSize(RoomViewGeometry& geometry, int tileSizePx, int widthScreens,
+                               int heightScreens, const LevelViewport& viewport, bool mode7View);
 
 // The tile size of each item of the "Level Tile Size" menu; 0 for the separator (4) and
 // indexes past the menu.
 int LevelTileSizeOfMenuIndex(int menuIndex);
 
-// What a change of the level tile size asks of the windows, in this order: the caption (when
-// PlainCaption), the menu's check mark, the bitmap item's caption, the view size; then the room
-// is redrawn whole (and the Mode 7 map for a Mode 7 room), the cursor boxes scale by
-// NewSize / OldSize and the enemy and PLM markers are made anew.
+// What a change of the level tile size asks of the windows, in this order: the caption (unless
+// in the scroll-PLM view, whose caller sets its own), the menu's check mark, the bitmap item's
+// caption, the view size; then the room is redrawn whole (and the Mode 7 map for a Mode 7 room),
+// the cursor boxes scale by NewSize / OldSize and the enemy and PLM markers are made anew.
 struct LevelTileSizeChange {
     int MenuIndex = 0;
     int OldSize = 0;
     int NewSize = 0;
-    bool PlainCaption = false;     // the caption becomes LevelEditorTitle + RoomSizeText
-    std::string BitmapMenuCaption; // "Room 16x16"
+    std::optional<std::string> LevelEditorCaption; // the title and the room-size text
+    std::string BitmapMenuCaption;                 // "Room 16x16"
     RoomViewSizing Sizing;
 };
 
@@ -72,8 +72,8 @@ struct LevelTileSizeChange {
 // start-up (isLoading clear). A TileSize of 0 becomes 16 first, whatever the index.
 std::optional<LevelTileSizeChange> SetLevelTileSize(RoomViewGeometry& geometry, int menuIndex,
                                                     bool scrollPlmEdit, bool isLoading,
-                                                    WindowServicesState& windows, const LevelViewport& viewport,
-                                                    bool mode7View);
+                                                    WindowServicesState& windows,
+                                                    const LevelViewport& viewport, bool mode7View);
 
 // What a change of the tile table zoom asks of the tile table: the picker is re-stretched in
 // `pictures`; the window applies the rest.

@@ -8,14 +8,14 @@
 
 // The temporary files of the tileset pipeline, under Files/Temp of the program folder. They are
 // rewritten on every load or extraction; other editors read them back.
-inline constexpr const char* kJoinedTileTableFile = "Temp/ttable.bin";    // the joined tile table
-inline constexpr const char* kSceGraphicsFile = "Temp/var.bin";           // SCE graphics as read
-inline constexpr const char* kCreGraphicsFile = "Temp/CRE.bin";           // CRE graphics as read
-inline constexpr const char* kMode7TilemapFile = "Temp/mode7tilemap.bin"; // even bytes of a Mode 7 block
+inline constexpr const char* kJoinedTileTableFile = "Temp/ttable.bin";     // the joined tile table
+inline constexpr const char* kSceGraphicsFile = "Temp/var.bin";            // SCE graphics as read
+inline constexpr const char* kCreGraphicsFile = "Temp/CRE.bin";            // CRE graphics as read
+inline constexpr const char* kMode7TilemapFile = "Temp/mode7tilemap.bin";  // even bytes of a Mode 7 block
 inline constexpr const char* kMode7GraphicsFile = "Temp/mode7graphic.gfx"; // odd bytes of a Mode 7 block
-inline constexpr const char* kCreExtractFile = "Temp/cre.gfx";            // extraction: CRE graphics
-inline constexpr const char* kSceExtractFile = "Temp/ure.gfx";            // extraction: SCE graphics
-inline constexpr const char* kBlockExtractFile = "Temp/graphics";         // extraction: one block
+inline constexpr const char* kCreExtractFile = "Temp/cre.gfx";             // extraction: CRE graphics
+inline constexpr const char* kSceExtractFile = "Temp/ure.gfx";             // extraction: SCE graphics
+inline constexpr const char* kBlockExtractFile = "Temp/graphics";          // extraction: one block
 
 // Replaces the file with exactly these bytes, so nothing of an older, longer file survives.
 FileStatus WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);

@@ -72,7 +72,8 @@ void WriteExtract(const char* name, const std::vector<uint8_t>& bytes, GraphicsE
 std::string TilesetGraphicsExportPath(const RomProfile& profile, const GraphicsExportRequest& request) {
     if (request.Half == GraphicsHalf::Sce)
         return RomSiblingPath(profile, "_$" + HexPad(request.TilesetListIndex, 2) + ".GFX");
-    if (request.CreSetChoiceEnabled) return RomSiblingPath(profile, " CRE $" + HexPad(request.CreSetIndex, 2) + ".GFX");
+    if (request.CreSetChoiceEnabled)
+        return RomSiblingPath(profile, " CRE $" + HexPad(request.CreSetIndex, 2) + ".GFX");
     return RomSiblingPath(profile, " CRE.GFX");
 }
 

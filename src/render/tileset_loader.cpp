@@ -6,10 +6,10 @@
 #include "core/rom_access.h"
 #include "platform/snes_colour.h"
 #include "render/tileset_files.h"
+#include "render/tileset_table.h"
 
 namespace {
 
-constexpr uint32_t kOpaque = 0xFF000000;
 constexpr int kTilesetColumns = kTilesetImageSide / kTilesetBlockSide;
 
 // A block decompressed at a PC offset; empty when it fails.
@@ -29,12 +29,14 @@ void WriteTempFile(const char* name, std::span<const uint8_t> bytes, std::vector
 
 TilesetOffsetList ReadTable(const CompressionSession& session, const RomProfile& profile) {
     const std::span<const uint8_t> file = session.FileBytes();
-    const RomReader rom = RomReader::FromFileBytes(std::vector<uint8_t>(file.begin(), file.end()), profile.RomBase);
+    const RomReader rom =
+        RomReader::FromFileBytes(std::vector<uint8_t>(file.begin(), file.end()), profile.RomBase);
     return ReadTilesetTable(rom, profile.RomVariantByte);
 }
 
-void LoadTileTable(const CompressionSession& session, const RomProfile& profile, const TilesetOffsetList& list,
-                   const TilesetLoadRequest& request, TilesetData& data, std::vector<std::string>& problems) {
+void LoadTileTable(const CompressionSession& session, const RomProfile& profile,
+                   const TilesetOffsetList& list, const TilesetLoadRequest& request, TilesetData& data,
+                   std::vector<std::string>& problems) {
     data.SCETableOffset = list.TileTableOffset(request.Tileset);
     data.CRETileTable = Decompress(session, profile, request.CRETableOffset);
     data.SCETileTable = Decompress(session, profile, data.SCETableOffset);
@@ -119,7 +121,8 @@ TilesetLoadResult LoadTileset(const CompressionSession& session, const RomProfil
     TilesetLoadResult result;
     const TilesetOffsetList list = ReadTable(session, profile);
     if (request.Tileset < 1 || request.Tileset > list.Count()) {
-        result.Problems.push_back("Tileset " + std::to_string(request.Tileset) + " is not in the tileset table");
+        result.Problems.push_back("Tileset " + std::to_string(request.Tileset) +
+                                  " is not in the tileset table");
         return result;
     }
     result.Loaded = true;
@@ -133,7 +136,7 @@ TilesetLoadResult LoadTileset(const CompressionSession& session, const RomProfil
     // Drawn pixels are opaque; the untouched ones keep the new bitmap's alpha 0.
     std::vector<uint32_t> opaque(data.DisplayPalette);
     for (uint32_t& colour : opaque)
-        colour |= kOpaque;
+        colour |= kTilesetOpaqueAlpha;
     Bitmap32* pixels = image.TilesetImage.DIBSectionBitsPtr();
     if (pixels) {
         for (int n = 0; n < kTilesetBlockCount; ++n)

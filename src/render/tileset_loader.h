@@ -12,7 +12,6 @@
 #include "platform/bitmap32.h"
 #include "platform/planar_tile.h"
 #include "render/tileset_image.h"
-#include "render/tileset_table.h"
 #include "room/undo_rings.h"
 
 // Loading a tileset: its joined tile table, palette and 8x8 graphics, and the picture of its
@@ -54,9 +53,9 @@ struct TilesetData {
     // LightBulbMode; TruePalette never is (the tileset editor edits it).
     std::vector<uint32_t> DisplayPalette;
     std::vector<uint32_t> TruePalette;
-    std::vector<uint8_t> TileSheet; // SCE graphics from 0, CRE graphics from $5000 ($8000)
-    PixelMap TilePixelMap;          // the sheet's first 1024 tiles
-    bool IsMode7Room = false;       // the graphics were a Mode 7 block
+    std::vector<uint8_t> TileSheet;   // SCE graphics from 0, CRE graphics from $5000 ($8000)
+    PixelMap TilePixelMap;            // the sheet's first 1024 tiles
+    bool IsMode7Room = false;         // the graphics were a Mode 7 block
     std::vector<uint8_t> Mode7Map;    // 128 x 128 tile numbers, row by row
     std::vector<uint8_t> Mode7Pixels; // 256 tiles of 64 one-byte pixels; bit 7 is not colour
     bool Mode7EditArmed = false;      // the external-edit hook fires on the next Shift load
@@ -74,9 +73,9 @@ struct TilesetLoadRequest {
 };
 
 struct TilesetLoadResult {
-    bool Loaded = false;          // false: the tileset is not in the table and nothing changed
-    bool Mode7Loaded = false;     // a Mode 7 block: the tile table re-reads its Mode 7 sheet
-    bool Mode7ViewChanged = false; // IsMode7Room changed: SetMode7View (menu check, keepSize 0)
+    bool Loaded = false;               // false: the tileset is not in the table and nothing changed
+    bool Mode7Loaded = false;          // a Mode 7 block: the tile table re-reads its Mode 7 sheet
+    bool Mode7ViewChanged = false;     // IsMode7Room changed: SetMode7View (menu check, keepSize 0)
     std::vector<std::string> Problems; // temporary files that could not be written, and why
 };
 
@@ -87,6 +86,8 @@ struct TilesetLoadResult {
 // Writes ttable.bin, var.bin, CRE.bin and, for a Mode 7 block, mode7tilemap.bin and
 // mode7graphic.gfx under Files/Temp, each to its exact length. A block that fails to
 // decompress counts as 0 bytes. A Mode 7 load restarts `mode7Undo` with the loaded map.
+// The windows then refresh what shows the tileset: the tileset editor's palette preview, the
+// tile table's pictures (ShowTilesetImage), its Mode 7 sheet and the views (Mode7ViewChanged).
 TilesetLoadResult LoadTileset(const CompressionSession& session, const RomProfile& profile,
                               const TilesetLoadRequest& request, TilesetData& data, TilesetImageState& image,
                               Mode7UndoRing& mode7Undo);

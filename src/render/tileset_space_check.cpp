@@ -55,8 +55,8 @@ SpaceCheckOutcome CheckTilesetDataSpace(const SpaceCheckRequest& request, const 
         alerts.Settings().AlertSubKind = static_cast<uint8_t>(request.Kind);
         if (alerts.ShowAlert(kTilesetSpaceAlert, AlertMode::AlwaysShown) != kAlertOK) {
             state.OldCompressedSize = OldBlockSize(profile, request.PcOffset);
-            const std::string text = texts.NotSaved + Sized(size, *room) + "   Old Size: " +
-                                     Sized(state.OldCompressedSize, *room);
+            const std::string text =
+                texts.NotSaved + Sized(size, *room) + "   Old Size: " + Sized(state.OldCompressedSize, *room);
             if (mode7)
                 outcome.LevelEditorCaption = levelHead + text;
             else

@@ -19,7 +19,6 @@ inline constexpr int64_t kTilesetCodePointerPc = 0x1677E;
 inline constexpr uint8_t kTilesetCodeBank = 0x82;
 // The '?' layout keeps the table's LongPointer here.
 inline constexpr int64_t kVariantTilesetTablePointerPc = 0x15F03;
-inline constexpr uint8_t kVariantLayoutByte = 0x3F;
 
 inline constexpr int kTilesetEntrySize = 9;
 // The walk stops after this many tilesets, whatever follows in the ROM.

@@ -8,22 +8,11 @@
 #include "core/task_log.h"
 #include "room/level_data_file.h"
 #include "room/state_code_alternatives.h"
+#include "room/scroll_data.h"
 #include "room/state_locator.h"
 
 namespace {
 
-// Code probes made on every full load: how many scroll values a screen may take, and whether
-// scroll bytes are packed four screens to a byte.
-constexpr int64_t kScrollKindProbePc = 0x002577;
-constexpr std::array<uint8_t, 4> kThreeScrollValuesCode = {0xCD, 0x7E, 0x29, 0xFF};
-constexpr int kThreeScrollValues = 3;
-constexpr int kSixScrollValues = 6;
-constexpr int64_t kPackedScrollsProbePc = 0x016B2B;
-constexpr uint16_t kPackedScrollsCode = 0x3C80;
-constexpr int kMaxPackedScreens = 56; // 14 packed bytes
-constexpr uint8_t kHighestPlainScrollValue = 2;
-
-constexpr uint16_t kFirstValidScrollPointer = 0x8000;
 constexpr int kMaxArea = 7;
 constexpr uint8_t kCreModeMask = 0x03;
 constexpr uint8_t kCreModeSpecialWord = 1;
@@ -131,36 +120,9 @@ void FitLevelDataToRoom(LevelData& level, const RoomHeaderRecord& header) {
     if (level.HasLayer2()) level.Layer2.resize(cells, kNewLevelTile);
 }
 
-void UnpackScrollValues(std::vector<uint8_t>& values) {
-    const bool packed =
-        std::any_of(values.begin(), values.end(), [](uint8_t v) { return v > kHighestPlainScrollValue; });
-    if (!packed) return;
-    const std::vector<uint8_t> bytes = values;
-    const size_t screens = std::min(values.size(), static_cast<size_t>(kMaxPackedScreens));
-    for (size_t s = 0; s < screens; ++s)
-        values[s] = static_cast<uint8_t>((bytes[s / 4] >> (6 - 2 * (s % 4))) & 3);
-}
-
 RoomScrolls ReadRoomScrolls(const RomReader& rom, const RomProfile& profile, const RoomHeaderRecord& header,
                             const RoomStateRecord& record) {
-    RoomScrolls scrolls;
-    const size_t screens = static_cast<uint8_t>(header.Width * header.Height);
-    scrolls.ScrollValues.assign(screens, 0);
-    scrolls.ScrollPLMChanges.assign(screens, 0);
-    if (record.ScrollPointer >= kFirstValidScrollPointer) {
-        scrolls.NoScrollData = false;
-        scrolls.ScrollDataOffset = rom.SnesToPc(record.ScrollPointer, profile.ScrollBank);
-        for (size_t s = 0; s < screens; ++s)
-            scrolls.ScrollValues[s] =
-                rom.Byte(scrolls.ScrollDataOffset + static_cast<int64_t>(s)).value_or(0);
-    }
-    const auto probe = rom.Bytes(kScrollKindProbePc, 4);
-    const bool threeValues =
-        probe && std::equal(probe->begin(), probe->end(), kThreeScrollValuesCode.begin());
-    scrolls.ScrollValueCount = threeValues ? kThreeScrollValues : kSixScrollValues;
-    scrolls.PackedScrollsActive = rom.Word(kPackedScrollsProbePc) == kPackedScrollsCode;
-    if (scrolls.PackedScrollsActive) UnpackScrollValues(scrolls.ScrollValues);
-    return scrolls;
+    return ReadScrollData(rom, profile.ScrollBank, header.Width, header.Height, record.ScrollPointer);
 }
 
 RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadContext& context) {

@@ -75,9 +75,6 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
 // profile's scroll bank when it is $8000 or more, unpacked when the ROM packs them.
 RoomScrolls ReadRoomScrolls(const RomReader& rom, const RomProfile& profile, const RoomHeaderRecord& header,
                             const RoomStateRecord& record);
-// Packed scrolls, four screens to a byte (bits 7-6 the first): taken as plain values unless a
-// byte is above 2; at most the first 56 screens are unpacked.
-void UnpackScrollValues(std::vector<uint8_t>& values);
 
 // Resizes the arrays to the room's cells ((W x H AND $FF) x 256): new cells are $00FF with
 // BTS 0, cells past the room are dropped. Layer1ByteCount keeps the value read.

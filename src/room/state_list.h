@@ -18,7 +18,6 @@
 //   '?' layout:    code (2) | state pointer (2)      | arguments (length - 4)
 //   default entry: code (2); the default state's record follows it at once.
 
-inline constexpr uint8_t kVariantLayoutByte = '?'; // at PC $7FBF
 inline constexpr const char* kDefaultStateCode = "E5E6";
 inline constexpr const char* kVariantDefaultStateCode = "FFB0";
 // A list longer than this is taken as corrupt: no room has nearly as many states.

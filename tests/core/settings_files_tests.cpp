@@ -42,11 +42,11 @@ void WriteFile(const fs::path& file, const Bytes& bytes) {
 // Every stored value set to something other than its default.
 ProgramSettings FullSettings() {
     ProgramSettings s;
-    for (int i = 0; i < kOpenWindowCount; ++i)
+    for (int i = 0; i < kSettingsOpenWindowCount; ++i)
         s.OpenWindows[i] = i % 2;
-    for (int i = 0; i < kSectionCount; ++i)
+    for (int i = 0; i < kSettingsSectionCount; ++i)
         s.SectionStates[i] = (i % 3 == 0) ? 1 : 0;
-    for (int i = 0; i < kWindowSlotCount; ++i)
+    for (int i = 0; i < kSettingsWindowSlotCount; ++i)
         s.WindowPositions[i] = {1000 * i + 15, -30 * i};
     s.LastRoomKey = "791F8";
     s.RomPath = "/home/user/roms/hack_v2.sfc";

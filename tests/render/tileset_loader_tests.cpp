@@ -12,6 +12,7 @@
 #include "render/tileset_files.h"
 #include "render/tileset_loader.h"
 #include "render/tileset_pictures.h"
+#include "room/entries_file.h"
 #include "support/temp_folder.h"
 #include "tileset_test_rom.h"
 
@@ -41,13 +42,13 @@ struct ReferenceTileset {
         const std::vector<uint8_t>& graphics = own ? SceGraphics : CreGraphics;
         const size_t start = static_cast<size_t>(own ? tile : tile - kSampleCreFirstTile) * 32;
         if (!own && tile < kSampleCreFirstTile) return 0;
-        const TilePixels pixels =
-            DecodeTile(std::span(graphics).subspan(start, 32), TileFormat::Planar4bpp);
+        const TilePixels pixels = DecodeTile(std::span(graphics).subspan(start, 32), TileFormat::Planar4bpp);
         const int x = TilemapXFlip(word) ? 7 - px % 8 : px % 8;
         const int y = TilemapYFlip(word) ? 7 - py % 8 : py % 8;
         const uint8_t value = pixels[y * 8 + x];
         if (value == 0) return 0;
-        return kOpaque | LibraryRgbFromSnes(SampleTilesetColour(Tileset0, TilemapPaletteLine(word) * 16 + value));
+        return kOpaque |
+               LibraryRgbFromSnes(SampleTilesetColour(Tileset0, TilemapPaletteLine(word) * 16 + value));
     }
 
     int Tileset0;
@@ -88,7 +89,8 @@ TEST_F(TilesetLoaderTest, SceBlocksFollowACreTableOfAnyLength) {
         int32_t creTable;
         size_t sceStart;
     } cases[] = {
-        {"a 1024-byte CRE table: the SCE table starts at block 128", static_cast<int32_t>(shortBlock->pc), 1024},
+        {"a 1024-byte CRE table: the SCE table starts at block 128", static_cast<int32_t>(shortBlock->pc),
+         1024},
         {"a CRE table that does not decompress: the SCE table starts at block 0", 0x7FC0, 0},
     };
     for (const auto& c : cases) {
@@ -145,7 +147,7 @@ TEST_F(TilesetLoaderTest, BrightensTheDisplayPaletteOnly) {
         uint8_t in;
         uint8_t out;
     } cases[] = {
-        {1, 0, 0}, {1, 200, 200}, {2, 0, 21}, {2, 200, 204}, {2, 255, 255},
+        {1, 0, 0},  {1, 200, 200}, {2, 0, 21},    {2, 200, 204}, {2, 255, 255},
         {3, 0, 42}, {3, 200, 209}, {3, 255, 255}, {0, 100, 100}, {4, 100, 100},
     };
     for (const auto& c : cases) {
@@ -413,6 +415,28 @@ TEST(CreOffsets, FromTheLoadingCodeOrTheCreSetTable) {
 
     image.PutLong(kCreSetTablePointerPc, 0xFFFFFF); // a set table outside the image
     EXPECT_EQ(FindCreOffsets(RomReader::FromFileBytes(image.FileBytes(), 1), 0x01, 0), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DefaultSampleRom, CarriesTheCreHalfAndListsEveryTilesetBlock) {
+    const SampleRom rom = BuildDefaultSampleRom();
+    ASSERT_TRUE(rom.Errors().empty());
+    const RomReader reader = RomReader::FromFileBytes(rom.FileBytes(), rom.RomBase());
+    const std::optional<CreOffsets> cre = FindCreOffsets(reader, rom.Byte(kFlagBytePc), 0);
+    ASSERT_TRUE(cre);
+    EXPECT_EQ(DecompressToVector(rom.Image(), cre->CRETableOffset), SampleCreTileTable());
+    EXPECT_EQ(DecompressToVector(rom.Image(), cre->CREGraphicsOffset), SampleCreGraphics());
+
+    const SampleFiles tree = rom.FilesTree();
+    const std::string* entries = tree.Find("Data/tileset_entries.txt");
+    ASSERT_NE(entries, nullptr);
+    const std::vector<PlacedBlock> blocks = rom.BlocksOfKind(BlockKind::Tileset);
+    EXPECT_EQ(blocks.size(), 3u * kSampleTilesetCount + 2);
+    for (const PlacedBlock& block : blocks)
+        EXPECT_EQ(LookUpEntry(*entries, block.pc).Space, block.space) << block.label;
 }
 
 } // namespace

@@ -43,8 +43,8 @@ class TilesetSpaceCheckTest : public ::testing::Test {
         ASSERT_EQ(room, rom.Tilesets[1].GraphicsPc - rom.Tilesets[1].TileTablePc);
     }
 
-    SpaceCheckOutcome Check(int32_t size, SpaceCheckKind kind = SpaceCheckKind::SceTileTable, bool keep = false,
-                            int64_t pc = -1, std::filesystem::path list = {}) {
+    SpaceCheckOutcome Check(int32_t size, SpaceCheckKind kind = SpaceCheckKind::SceTileTable,
+                            bool keep = false, int64_t pc = -1, std::filesystem::path list = {}) {
         SpaceCheckRequest request;
         request.PcOffset = static_cast<int32_t>(pc < 0 ? rom.Tilesets[1].TileTablePc : pc);
         request.Kind = kind;
@@ -121,9 +121,12 @@ TEST_F(TilesetSpaceCheckTest, UnknownRoomIsWrittenWithoutAsking) {
         int64_t pc;
         std::string tail;
     } cases[] = {
-        {"a comment line after the block's line", 0x0F8000, "500 / ??? (Unknown Size Available - Invalid Tileset Entry)"},
-        {"the block's line is the last line", 0x2D0000, "500 / ??? (Unknown Size Available - Invalid Tileset Entry)"},
-        {"a block that is not listed", 0x1D0040, "500 / ??? (Unknown Size Available - Invalid Tileset Entry)"},
+        {"a comment line after the block's line", 0x0F8000,
+         "500 / ??? (Unknown Size Available - Invalid Tileset Entry)"},
+        {"the block's line is the last line", 0x2D0000,
+         "500 / ??? (Unknown Size Available - Invalid Tileset Entry)"},
+        {"a block that is not listed", 0x1D0040,
+         "500 / ??? (Unknown Size Available - Invalid Tileset Entry)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +155,8 @@ TEST_F(TilesetSpaceCheckTest, AFailedCompressionRefusesSilently) {
 TEST_F(TilesetSpaceCheckTest, KeepTextAppendsAndThePointerSaveKeepsTheCaption) {
     Check(10, SpaceCheckKind::CreTileTable);
     const SpaceCheckOutcome second = Check(20, SpaceCheckKind::SceTileTable, true);
-    const std::string both = "   CRE Table Compressed Size: " + Sized(10) + "   SCE Table Compressed Size: " + Sized(20);
+    const std::string both =
+        "   CRE Table Compressed Size: " + Sized(10) + "   SCE Table Compressed Size: " + Sized(20);
     EXPECT_EQ(state.TilesetStatusText, both);
     EXPECT_EQ(second.TilesetEditorCaption, " Tileset Editor    " + both);
 

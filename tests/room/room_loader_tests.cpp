@@ -8,6 +8,7 @@
 #include "core/task_log.h"
 #include "room/level_data_file.h"
 #include "room/room_loader.h"
+#include "room/scroll_data.h"
 #include "room/state_locator.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_objects.h"
@@ -543,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScrollValues, UnpackTakesAtMost56Screens) {
     std::vector<uint8_t> values(60, 0xFF);
-    UnpackScrollValues(values);
+    UnpackScrollBytes(values);
     EXPECT_EQ(std::count(values.begin(), values.begin() + 56, 3), 56);
     EXPECT_EQ(values[56], 0xFF);
 }

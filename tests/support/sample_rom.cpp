@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/codec.h"
+#include "support/sample_rom_banks.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_objects.h"
@@ -510,6 +511,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleObjects(rom);
     AddSampleRooms(rom);
     AddSampleDoors(rom);
+    AddSampleCodeBanks(rom);
 
     rom.UpdateChecksum();
     return rom;

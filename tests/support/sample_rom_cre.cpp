@@ -54,7 +54,8 @@ std::vector<uint8_t> SampleCreGraphics() {
 
 SampleCreBlocks AddSampleCre(SampleRom& rom) {
     SampleCreBlocks blocks;
-    if (const PlacedBlock* b = rom.PlaceCompressed(BlockKind::Tileset, SampleCreTileTable(), "CRE tile table")) {
+    if (const PlacedBlock* b =
+            rom.PlaceCompressed(BlockKind::Tileset, SampleCreTileTable(), "CRE tile table")) {
         blocks.TileTablePc = b->pc;
         PlaceOperand(rom, kSampleCreTableAddressPc, kSampleCreTableBankPc, rom.PcToSnes(b->pc),
                      "CRE tile table operand");

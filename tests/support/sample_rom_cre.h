@@ -9,8 +9,8 @@
 // operands of the game's loading code that name them (table address word at $016841, its bank
 // at $01683D; graphics address word at $01679B, its bank at $016797).
 
-inline constexpr int kSampleCreBlocks = 256;  // 2048 bytes of tile table
-inline constexpr int kSampleCreTiles = 384;   // $3000 bytes: tiles 640-1023 of the sheet
+inline constexpr int kSampleCreBlocks = 256; // 2048 bytes of tile table
+inline constexpr int kSampleCreTiles = 384;  // $3000 bytes: tiles 640-1023 of the sheet
 inline constexpr int kSampleCreFirstTile = 640;
 inline constexpr int64_t kSampleCreTableAddressPc = 0x016841;
 inline constexpr int64_t kSampleCreTableBankPc = 0x01683D;

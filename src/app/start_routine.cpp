@@ -1,0 +1,204 @@
+#include "app/start_routine.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QStringList>
+#include <QSysInfo>
+#include <cmath>
+
+#include "core/control_habits.h"
+#include "core/twips.h"
+#include "mainwindow/Program.h"
+#include "mainwindow/Vorna.h"
+
+namespace {
+
+// The loading window's layout, in twips.
+constexpr int kIntroWidth = 4695;
+constexpr int kIntroHeight = 3195;
+const QColor kIntroBackground(0xE0, 0xE0, 0xE0);
+constexpr int kFrameLeft = 30, kFrameTop = 30, kFrameWidth = 4620, kFrameHeight = 3120;
+constexpr int kPictureLeft = 60, kPictureTop = 60, kPictureWidth = 4500, kPictureHeight = 3000;
+constexpr int kWaitLeft = 2715, kWaitTop = 2730, kWaitWidth = 1785, kWaitHeight = 240;
+constexpr double kWaitFontPoints = 9.75;
+
+// Windows versions 6.2 and later draw taller frames; the windows add this to their heights.
+constexpr int kNewFrameExtraTwips = 75;
+constexpr int kNewFrameVersionDigits = 62;
+
+struct VersionName {
+    int Digits;
+    const char* Name;
+};
+constexpr VersionName kWindowsVersions[] = {
+    {50, "Windows 2000"}, {51, "Windows XP"}, {52, "Windows Server 2003"}, {60, "Windows Vista"},
+    {61, "Windows 7"},    {62, "Windows 8"},  {63, "Windows 8.1"},
+};
+
+// One frame's picture: a field of tiles under a sky, in the colours of the frame.
+void DrawIntroScene(QPainter& painter, const QSize& size, const QColor& sky, const QColor& ground, int seed) {
+    QLinearGradient gradient(0, 0, 0, size.height());
+    gradient.setColorAt(0, sky.darker(160));
+    gradient.setColorAt(1, sky);
+    painter.fillRect(QRect(QPoint(0, 0), size), gradient);
+
+    constexpr int kTile = 20;
+    const int groundTop = size.height() * 2 / 3;
+    for (int y = groundTop; y < size.height(); y += kTile) {
+        for (int x = 0; x < size.width(); x += kTile) {
+            const bool light = ((x / kTile + y / kTile + seed) % 2) == 0;
+            painter.fillRect(x, y, kTile - 1, kTile - 1, light ? ground : ground.darker(130));
+        }
+    }
+    // A few floating blocks and a doorway, placed by the seed so the frames differ.
+    painter.setPen(QPen(ground.darker(200), 1));
+    for (int i = 0; i < 5; ++i) {
+        const int x = (37 * (i + seed * 3) + 23) % (size.width() - kTile * 2);
+        const int y = groundTop - kTile * (2 + (i + seed) % 4);
+        painter.setBrush(ground.lighter(110 + 10 * i));
+        painter.drawRect(x, y, kTile * 2 - 1, kTile - 1);
+    }
+    painter.setBrush(sky.darker(250));
+    painter.drawRect(size.width() - 50, groundTop - 40, 30, 40);
+
+    QFont title(QStringLiteral("Courier New"));
+    title.setBold(true);
+    title.setPixelSize(26);
+    painter.setFont(title);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 18, size.width(), 40), Qt::AlignHCenter, QStringLiteral("Vorna Ko"));
+}
+
+} // namespace
+
+int IntroFrameIndex(int64_t processId) {
+    return static_cast<int>(std::llround(static_cast<double>(processId) / 7.0) & 1);
+}
+
+QPixmap DrawIntroPicture(int frame) {
+    const QSize size(TwipsToPixels(kPictureWidth), TwipsToPixels(kPictureHeight));
+    QPixmap picture(size);
+    QPainter painter(&picture);
+    if (frame == 0)
+        DrawIntroScene(painter, size, QColor(40, 80, 170), QColor(150, 110, 70), 0);
+    else
+        DrawIntroScene(painter, size, QColor(110, 40, 120), QColor(70, 140, 90), 1);
+    return picture;
+}
+
+IntroLoading::IntroLoading(int64_t processId)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName("IntroLoading");
+    setWindowTitle("Loading");
+    setFixedSize(TwipsToPixels(kIntroWidth), TwipsToPixels(kIntroHeight));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, kIntroBackground);
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    QFont waitFont(QStringLiteral("Courier New"));
+    waitFont.setPointSizeF(kWaitFontPoints);
+    waitFont.setBold(true);
+    for (int i = 0; i < 2; ++i) {
+        auto* frame = new QFrame(this);
+        NameControl(*frame, "IntroFrame", i);
+        frame->setFrameShape(QFrame::NoFrame);
+        frame->setGeometry(TwipsRect(kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight));
+        QPalette caption = frame->palette();
+        caption.setColor(QPalette::Window, caption.color(QPalette::Active, QPalette::Highlight));
+        frame->setPalette(caption);
+        frame->setAutoFillBackground(true);
+        frame->hide();
+
+        auto* picture = new QLabel(frame);
+        NameControl(*picture, "IntroPicture", i);
+        picture->setGeometry(TwipsRect(kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight));
+        picture->setScaledContents(true);
+        picture->setPixmap(DrawIntroPicture(i));
+
+        auto* wait = new QLabel("PLEASE WAIT...", frame);
+        NameControl(*wait, "WaitLabel", i);
+        wait->setGeometry(TwipsRect(kWaitLeft, kWaitTop, kWaitWidth, kWaitHeight));
+        wait->setFont(waitFont);
+        wait->setAttribute(Qt::WA_TranslucentBackground);
+        QPalette text = wait->palette();
+        text.setColor(QPalette::WindowText, text.color(QPalette::ButtonText));
+        wait->setPalette(text);
+        wait->raise();
+
+        IntroFrame[i] = frame;
+        IntroPicture[i] = picture;
+    }
+    shownFrame_ = IntroFrameIndex(processId);
+    IntroFrame[shownFrame_]->show();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+SystemVersion WindowsVersion(int major, int minor) {
+    const int digits = QString("%1%2").arg(major).arg(minor).toInt();
+    SystemVersion version{"Unknown Version", digits >= kNewFrameVersionDigits ? kNewFrameExtraTwips : 0};
+    for (const VersionName& known : kWindowsVersions)
+        if (known.Digits == digits) version.Name = known.Name;
+    return version;
+}
+
+SystemVersion GetWindowsVersionName() {
+    if (QSysInfo::productType() == QLatin1String("windows")) {
+        const QStringList parts = QSysInfo::kernelVersion().split('.');
+        if (parts.size() < 2) return {"Unable to identify", 0};
+        return WindowsVersion(parts[0].toInt(), parts[1].toInt());
+    }
+    // Other systems draw their own frames: the windows' heights need nothing added.
+    return {QSysInfo::prettyProductName().toStdString(), 0};
+}
+
+StartResult Main(Program& program, const StartHooks& hooks) {
+    StartResult result;
+    AppState& state = program.State;
+
+    IntroLoading intro(QCoreApplication::applicationPid());
+    intro.show();
+    // The loading window paints before the long steps.
+    QCoreApplication::processEvents();
+
+    result.Version = GetWindowsVersionName();
+    state.IsLoading = true;
+    if (hooks.CheckForUpdates && hooks.CheckForUpdates()) {
+        result.Ended = true;
+        return result;
+    }
+
+    result.Settings = LoadSettings(state, program.Windows, hooks.Settings);
+    Vorna& main = program.Windows.MainWindow();
+    // A fixed tool window: a small caption with no minimise or maximise box. The caption is
+    // set anew so that the frame is drawn in that style.
+    const QPoint place = main.pos(); // a new frame may be placed elsewhere by the system
+    main.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+    main.move(place);
+    main.setWindowTitle(main.windowTitle());
+    // A status caption left by the start-up goes after about 220 ticks instead of 500.
+    state.WindowServices.LevelCaption.Age = kLevelCaptionAgeAtStart;
+
+    // Enables the "?" menu, shows the main window and the managed windows whose Windows items
+    // are checked, and lowers the start-up flag.
+    StartProgram(program);
+    intro.close();
+    return result;
+}
+
+int RunStartRoutine(Program& program, const StartHooks& hooks) {
+    if (Main(program, hooks).Ended) return 0;
+    // The close sequence has asked its questions and saved the settings: leave the event loop.
+    QObject::connect(&program.Windows.MainWindow(), &Vorna::ProgramEnding, qApp,
+                     [] { QCoreApplication::exit(0); });
+    return QApplication::exec();
+}

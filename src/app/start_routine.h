@@ -1,0 +1,66 @@
+#pragma once
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "mainwindow/settings_apply.h"
+
+class QFrame;
+class QLabel;
+struct Program;
+
+// The loading window shown while the program starts: borderless, "Loading", centred, not in the
+// task bar. Of its two frames, which differ only in their picture, the process number picks one.
+class IntroLoading : public QWidget {
+  public:
+    explicit IntroLoading(int64_t processId);
+
+    std::array<QFrame*, 2> IntroFrame{};
+    std::array<QLabel*, 2> IntroPicture{};
+    int ShownFrame() const { return shownFrame_; }
+
+  private:
+    int shownFrame_ = 0;
+};
+
+// The frame a process number shows: the lowest bit of the number divided by 7 and rounded (no
+// process number gives an exact half).
+int IntroFrameIndex(int64_t processId);
+
+// The picture of loading frame `frame` (0 or 1), drawn by the program, 300 x 200 pixels.
+QPixmap DrawIntroPicture(int frame);
+
+// The name of the running system, and the extra height in twips that the main window, the level
+// editor and the tile table add to the heights they compute for themselves.
+struct SystemVersion {
+    std::string Name;
+    int OsExtraHeight = 0;
+};
+SystemVersion GetWindowsVersionName();
+// The rule for Windows versions: the name of the table ("Windows 7" for 6.1, "Unknown Version"
+// for any version not listed) and 75 twips from version 6.2 on (the digits "62" and up).
+SystemVersion WindowsVersion(int major, int minor);
+
+struct StartHooks {
+    // The update routine, run silently at start-up; true when the user took an update and the
+    // program is to end. Missing: there is no update to look for.
+    std::function<bool()> CheckForUpdates;
+    SettingsApplyHooks Settings;
+};
+
+struct StartResult {
+    bool Ended = false; // the update routine ended the program
+    SystemVersion Version;
+    SettingsLoadReport Settings;
+};
+
+// The start routine: the loading window, the system's version, the start-up flag raised, the
+// update routine, the settings (which create the main window, whose load reopens the last ROM,
+// and reselect the last room), the main window shown as a fixed tool window, the managed
+// windows that were open, the loading window closed and the flag lowered.
+StartResult Main(Program& program, const StartHooks& hooks = {});
+
+// Main, then the application's event loop until the main window's close sequence has run.
+int RunStartRoutine(Program& program, const StartHooks& hooks = {});

@@ -1,0 +1,64 @@
+#include "core/mdb_list.h"
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kCommentMark = '\'';
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsBlank(std::string_view line) {
+    for (char c : line)
+        if (c != ' ' && c != '\t') return false;
+    return true;
+}
+
+} // namespace
+
+bool IsRoomKey(std::string_view key) {
+    if (key.size() != kRoomKeyLength) return false;
+    for (char c : key)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+MdbList ParseMdbList(std::string_view text) {
+    MdbList list;
+    if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++lineNumber;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (IsBlank(line) || line.front() == kCommentMark) continue;
+        const std::string_view key = line.substr(0, kRoomKeyLength);
+        if (!IsRoomKey(key)) {
+            list.Problems.push_back("mdb.txt line " + std::to_string(lineNumber) +
+                                    " has no 5-digit room key: " + std::string(line));
+            continue;
+        }
+        list.Keys.emplace_back(key);
+        list.Names.emplace_back(line.substr(kRoomKeyLength));
+    }
+    return list;
+}
+
+MdbList ReadMdbList(const fs::path& path) {
+    std::error_code error;
+    if (!fs::exists(path, error)) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!fs::is_regular_file(path, error) || !in) {
+        MdbList list;
+        list.Problems.push_back("Cannot read " + path.generic_string());
+        return list;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ParseMdbList(text);
+}

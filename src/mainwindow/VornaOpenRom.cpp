@@ -1,0 +1,163 @@
+// Opening a ROM: "Open ROM" of the ROM menu, the quick reopen with Shift, the ROM named on the
+// command line and the reopen of the last ROM as the main window loads.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "areamap/MapEditor1.h"
+#include "core/OpenSave.h"
+#include "core/control_habits.h"
+#include "core/file_services.h"
+#include "core/settings_files.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "room/room_loader.h"
+
+namespace {
+
+constexpr int kAlertRoomDimensionsChanged = 24;
+constexpr int kAlertSaveRoomChanges = 9;
+constexpr int kAlertSaveMapChanges = 8;
+constexpr int kAlertBadRomSize = 3;
+constexpr int kAlertPalRom = 11;
+constexpr int kAlertCorruptedRom = 7;
+
+constexpr const char* kRomFilter = "SNES|*.SFC;*.SMC;*.SWC";
+// The bank labels of the "Room Scrolls" and "PLM Set" pointer boxes.
+constexpr int kScrollBankLabel = 7;
+constexpr int kPlmBankLabel = 8;
+
+} // namespace
+
+void Vorna::mnuOpen_Click() {
+    const bool quickReopen = state_.Keys.IsDown(vk::Shift);
+    if (!AskAboutUnsavedWork()) {
+        RestoreRoomListText();
+        return;
+    }
+    state_.Unsaved.LevelDataResizePending = false;
+    // The temporary level data lies beside the ROM; with none open a bare ".bin" would name an
+    // unrelated file.
+    if (state_.Rom.IsOpen()) DeleteFileIfAny(state_.Rom.RomPath + ".bin");
+
+    OpenSave dialog(*this, windows_.FileDialogs());
+    dialog.SetFilter(kRomFilter);
+    if (!dialog.ShowOpen()) return;
+    std::string path = dialog.FileName().toStdString();
+    path = path.substr(0, path.find('\0'));
+    if (path.empty() || !NonEmptyFileExists(path)) return;
+    OpenRomFile(path, quickReopen ? RomOpenKind::QuickReopen : RomOpenKind::Menu);
+}
+
+bool Vorna::AskAboutUnsavedWork() {
+    UnsavedWork& unsaved = state_.Unsaved;
+    if (unsaved.LevelDataResizePending) {
+        const int answer = ShowAlert(kAlertRoomDimensionsChanged, AlertMode::AlwaysShown);
+        if (answer == kAlertCancel) return false;
+        if (answer == kAlertYes) {
+            StoreLevelDataAtPointer();
+            unsaved.LevelDataResizePending = false;
+            unsaved.RoomChanged = false;
+        }
+    }
+    if (!mnuSaveWarning->isChecked()) return true;
+    if (unsaved.RoomChanged) {
+        const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
+        if (answer == kAlertCancel) return false;
+        if (answer == kAlertYes) mnuSaveRoom->trigger();
+        unsaved.RoomChanged = false;
+    }
+    if (unsaved.MapTilesDirty || unsaved.RoomPositionDirty) {
+        const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
+        if (answer == kAlertCancel) return false;
+        if (answer == kAlertYes) windows_.MapEditorWindow().SaveMap->click();
+        unsaved.MapTilesDirty = false;
+        unsaved.RoomPositionDirty = false;
+    }
+    return true;
+}
+
+void Vorna::RestoreRoomListText() {
+    SetTag(*MDBCombo, "1");
+    SetListText(*MDBCombo, NewMDBText1->text(), [this] { MDBCombo_Click(); });
+    SetTag(*MDBCombo, "0");
+}
+
+bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
+    RomOpenQuestions questions;
+    questions.AskBadRomSize = [this] { return ShowAlert(kAlertBadRomSize, AlertMode::MayBeSuppressed); };
+    if (kind != RomOpenKind::StartupReopen)
+        questions.AskPalRom = [this] {
+            return ShowAlert(kAlertPalRom, AlertMode::MayBeSuppressed) == kAlertOK;
+        };
+    const RomFileCheck check = CheckRomFile(path, questions);
+    if (check.Outcome == RomCheckOutcome::Cancelled) return false;
+    if (check.Outcome == RomCheckOutcome::Unreadable) {
+        state_.Log.AddTaskLogLine(UnreadableRomLogLine(path, check.Message));
+        return false;
+    }
+
+    // Nothing was changed before this point: a cancelled or unreadable file leaves the open ROM.
+    const bool wasLoading = state_.IsLoading;
+    state_.IsLoading = true;
+    state_.Rom = check.Identity.Profile;
+    state_.RomPaletteMark = check.Identity.RomPaletteMark;
+    PointerTextLabel[kPlmBankLabel]->setText(QString::fromStdString(BankLabel(state_.Rom.PlmBank)));
+    PointerTextLabel[kScrollBankLabel]->setText(QString::fromStdString(BankLabel(state_.Rom.ScrollBank)));
+
+    const bool keepLists = kind == RomOpenKind::QuickReopen;
+    const bool selectsRoom = kind != RomOpenKind::StartupReopen;
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    if (!keepLists && selectsRoom) editor.RoomLevel->hide();
+    const RomTablesScope scope = keepLists ? RomTablesScope::KeepRoomLists : RomTablesScope::Full;
+    LoadRomTables(state_.Rom, *check.Rom, scope, state_.Tables);
+    for (const std::string& problem : RomTableProblems(state_.Tables, scope))
+        state_.Log.AddTaskLogLine(problem);
+    if (!keepLists) FillRoomLists();
+    FillAreaAndMusicLists();
+    if (!keepLists) FillTilesetLists();
+
+    bool opened = true;
+    if (!selectsRoom) {
+        // The settings loader selects the last room next.
+        state_.Log.AddTaskLogLine(OpenedPreviousRomLogLine(state_.Rom.RomPath));
+    } else {
+        if (!keepLists && SelectRoomEntry(false, "").ShowCorruptRomAlert) {
+            ShowAlert(kAlertCorruptedRom, AlertMode::MayBeSuppressed);
+            opened = false;
+        }
+        editor.RoomLevel->show();
+        // A ROM in which no room loads is closed again: the log must not call it opened.
+        state_.Log.AddTaskLogLine(opened ? OpenedRomLogLine(state_.Rom.RomPath)
+                                         : NoRoomLoadsLogLine(state_.Rom.RomPath));
+    }
+    EnableRomControls(opened, !opened);
+    state_.IsLoading = wasLoading;
+    return opened;
+}
+
+void Vorna::mnuOpenLast_Click() {
+    // A ROM named on the command line is opened as the menu opens one, its first room
+    // included; the last room of the settings belongs to the last ROM, not to it.
+    if (!state_.Start.RomPath.empty()) {
+        state_.ReopenAtStart = false;
+        if (NonEmptyFileExists(state_.Start.RomPath))
+            OpenRomFile(state_.Start.RomPath, RomOpenKind::CommandLine);
+        else
+            state_.Log.AddTaskLogLine(UnreadableRomLogLine(state_.Start.RomPath, "no such file"));
+        return;
+    }
+    const std::string path = ReadStoredRomPath(ConfigFilePath());
+    if (state_.Start.NoReopen || state_.Keys.IsDown(vk::Escape) || path.empty() ||
+        !NonEmptyFileExists(path)) {
+        state_.ReopenAtStart = false;
+        return;
+    }
+    // Cancelled at the header question or unreadable: nothing is open, and the settings loader
+    // must not look for the last room.
+    if (!OpenRomFile(path, RomOpenKind::StartupReopen)) state_.ReopenAtStart = false;
+}

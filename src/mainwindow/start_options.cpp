@@ -1,0 +1,21 @@
+#include "mainwindow/start_options.h"
+
+#include <filesystem>
+#include <system_error>
+
+StartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
+    StartOptions options;
+    for (const std::string& argument : arguments) {
+        if (argument == kNoReopenOption)
+            options.NoReopen = true;
+        else if (options.RomPath.empty() && !argument.empty() && argument[0] != '-') {
+            // The ROM path is kept whole: the data-table paths and the files beside the ROM
+            // are found from it, whatever the working folder becomes.
+            std::error_code error;
+            const std::filesystem::path full = std::filesystem::absolute(argument, error);
+            options.RomPath = error ? argument : full.lexically_normal().string();
+        } else
+            options.Ignored.push_back(argument);
+    }
+    return options;
+}

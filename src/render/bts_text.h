@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/bitmap32.h"
+
+// The BTS byte printed over a tile as two upper-case hex digits: bold, s \ 2 - 1 points
+// (3, 7, 11, 15, 23 at tile sizes 8-48), a black copy at (x + 3, y + 2) and the red one at
+// (x + 2, y + 1), so that a shadow shows below and right of the digits. Positions name the
+// top-left of the text; the text has no background.
+
+inline constexpr const char* kBtsTextFace = "Verdana";
+inline constexpr uint32_t kBtsTextShadow = 0xFF000000;
+inline constexpr uint32_t kBtsTextColour = 0xFFFF0000;
+
+int BtsTextPointSize(int tileSize);
+
+class BtsTextPainter {
+  public:
+    enum class Face { Installed, BuiltInDigits };
+
+    // Face::Installed prints with "Verdana" where it is installed, else with the system's
+    // sans-serif face; with no GUI application running, or no usable font, it falls back to the
+    // built-in digits (3 x 5 pixel hex digits, scaled with the point size). The choice is made
+    // once, here.
+    explicit BtsTextPainter(Face face = Face::Installed);
+
+    bool UsesBuiltInDigits() const { return builtIn_; }
+    // The face the text is printed with; empty for the built-in digits.
+    const std::string& FaceName() const { return faceName_; }
+
+    // Prints `text` in `colour` with its top-left at (x, y); sharp pixels, no antialiasing.
+    void Print(Bitmap32& canvas, int x, int y, int pointSize, std::string_view text, uint32_t colour) const;
+
+    // The same text in several places and colours, in order, through one painter.
+    struct TextRun {
+        int X = 0;
+        int Y = 0;
+        uint32_t Colour = 0;
+    };
+    void PrintRuns(Bitmap32& canvas, int pointSize, std::string_view text,
+                   std::span<const TextRun> runs) const;
+
+    // The BTS byte of the tile whose top-left pixel is (x, y): shadow first, then the red digits.
+    void DrawBtsText(Bitmap32& canvas, int x, int y, int tileSize, uint8_t bts) const;
+
+  private:
+    bool builtIn_ = true;
+    std::string faceName_;
+};

@@ -1,0 +1,270 @@
+#include "render/room_redraw.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/draw.h"
+#include "render/tileset_image.h"
+
+namespace {
+
+constexpr uint32_t kOpaqueBlack = 0xFF000000;
+constexpr uint32_t kAlphaMask = 0xFF000000;
+constexpr int kMaxCellSide = 256;
+
+enum class CellMode {
+    Opaque,      // every pixel; transparent ones as black
+    Transparent, // only the opaque pixels; the rest of the canvas stays
+    Halftone,    // opaque, averaging the source pixels that fall on one canvas pixel
+};
+
+// The source offset (0-15) of each canvas pixel of a cell s pixels wide, nearest pixel,
+// mirrored when flipped.
+void NearestMap(std::array<int, kMaxCellSide>& map, int s, bool flip) {
+    for (int j = 0; j < s; ++j)
+        map[j] = (flip ? s - 1 - j : j) * kTilesetBlockSide / s;
+}
+
+uint32_t Average(const Bitmap32& tiles, int x0, int x1, int y0, int y1) {
+    uint32_t red = 0, green = 0, blue = 0, count = 0;
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* row = tiles.Row(y);
+        for (int x = x0; x < x1; ++x) {
+            red += (row[x] >> 16) & 0xFF;
+            green += (row[x] >> 8) & 0xFF;
+            blue += row[x] & 0xFF;
+            ++count;
+        }
+    }
+    if (count == 0) return kOpaqueBlack;
+    return kOpaqueBlack | ((red / count) << 16) | ((green / count) << 8) | (blue / count);
+}
+
+// Opaque pixels have the alpha byte's top bit set: all ones when opaque, all zeros when not.
+inline uint32_t OpaqueMask(uint32_t pixel) {
+    return static_cast<uint32_t>(static_cast<int32_t>(pixel) >> 31);
+}
+
+template <CellMode Mode> inline void Put(uint32_t& target, uint32_t pixel) {
+    if constexpr (Mode == CellMode::Transparent) {
+        const uint32_t mask = OpaqueMask(pixel);
+        target = (pixel & mask) | (target & ~mask);
+    } else {
+        target = pixel | kAlphaMask;
+    }
+}
+
+// One canvas row of a cell from the source row, by the column map; at the picture's own size
+// the map is the identity or its mirror, and the plain loops let the compiler vectorise.
+template <CellMode Mode>
+void CopyRow(uint32_t* target, const uint32_t* source, const int* sourceColumn, int s, bool xFlip,
+             int firstColumn, int endColumn) {
+    if (s == kTilesetBlockSide && !xFlip) {
+        for (int c = firstColumn; c < endColumn; ++c)
+            Put<Mode>(target[c - firstColumn], source[c]);
+    } else if (s == kTilesetBlockSide) {
+        for (int c = firstColumn; c < endColumn; ++c)
+            Put<Mode>(target[c - firstColumn], source[kTilesetBlockSide - 1 - c]);
+    } else {
+        for (int c = firstColumn; c < endColumn; ++c)
+            Put<Mode>(target[c - firstColumn], source[sourceColumn[c]]);
+    }
+}
+
+// Draws block n of the tileset picture into the s x s cell at (x, y), mirrored by the flips.
+void BlitCell(Bitmap32& dest, int x, int y, int s, const Bitmap32& tiles, int block, bool xFlip, bool yFlip,
+              CellMode mode) {
+    const int cellX = (block % kTilesetCellsPerRow) * kTilesetBlockSide;
+    const int cellY = (block / kTilesetCellsPerRow) * kTilesetBlockSide;
+    if (s <= 0 || s > kMaxCellSide || cellX + kTilesetBlockSide > tiles.Width() ||
+        cellY + kTilesetBlockSide > tiles.Height())
+        return;
+    const int firstColumn = std::max(0, -x);
+    const int endColumn = std::min(s, dest.Width() - x);
+    if (firstColumn >= endColumn) return;
+
+    std::array<int, kMaxCellSide> sourceColumn;
+    std::array<int, kMaxCellSide> sourceRow;
+    NearestMap(sourceColumn, s, xFlip);
+    NearestMap(sourceRow, s, yFlip);
+    const bool shrink = mode == CellMode::Halftone && s < kTilesetBlockSide;
+
+    for (int r = 0; r < s; ++r) {
+        const int targetY = y + r;
+        if (targetY < 0 || targetY >= dest.Height()) continue;
+        // The row from the cell's first column; columns left of the canvas are never written.
+        uint32_t* target = dest.Row(targetY) + x + firstColumn;
+        if (shrink) {
+            const int rr = yFlip ? s - 1 - r : r;
+            const int y0 = cellY + rr * kTilesetBlockSide / s;
+            const int y1 = cellY + (rr + 1) * kTilesetBlockSide / s;
+            for (int c = firstColumn; c < endColumn; ++c) {
+                const int cc = xFlip ? s - 1 - c : c;
+                target[c - firstColumn] = Average(tiles, cellX + cc * kTilesetBlockSide / s,
+                                                  cellX + (cc + 1) * kTilesetBlockSide / s, y0, y1);
+            }
+            continue;
+        }
+        const uint32_t* source = tiles.Row(cellY + sourceRow[r]) + cellX;
+        if (mode == CellMode::Transparent)
+            CopyRow<CellMode::Transparent>(target, source, sourceColumn.data(), s, xFlip, firstColumn,
+                                           endColumn);
+        else
+            CopyRow<CellMode::Opaque>(target, source, sourceColumn.data(), s, xFlip, firstColumn, endColumn);
+    }
+}
+
+struct TileOrigin {
+    int X = 0;
+    int Y = 0;
+};
+
+TileOrigin OriginOf(const RoomRedrawSources& sources, int index) {
+    const int s = sources.Geometry.TileSize;
+    TileOrigin origin;
+    Figure_RoomTileXY(origin.X, origin.Y, index, s, s * sources.Geometry.RoomWidthTiles);
+    return origin;
+}
+
+bool Drawable(const RoomRedrawSources& sources) {
+    return sources.Geometry.TileSize > 0 && sources.Geometry.RoomWidthTiles > 0;
+}
+
+// Grows `rect` by the canvas pixels of the tiles [first, last] (plain index order, wrapping).
+void AddTileRun(PixelRect& rect, bool& any, const RoomViewGeometry& geometry, int64_t first, int64_t last) {
+    if (first > last) return;
+    const int64_t width = geometry.RoomWidthTiles;
+    const int s = geometry.TileSize;
+    const int64_t firstRow = first / width;
+    const int64_t lastRow = last / width;
+    const int64_t left = firstRow == lastRow ? first % width : 0;
+    const int64_t right = firstRow == lastRow ? last % width : width - 1;
+    const int x0 = static_cast<int>(left * s);
+    const int y0 = static_cast<int>(firstRow * s);
+    const int x1 = static_cast<int>((right + 1) * s);
+    const int y1 = static_cast<int>((lastRow + 1) * s);
+    if (!any) {
+        rect = {x0, y0, x1 - x0, y1 - y0};
+        any = true;
+        return;
+    }
+    const int ax = std::min(rect.X, x0);
+    const int ay = std::min(rect.Y, y0);
+    const int bx = std::max(rect.X + rect.Width, x1);
+    const int by = std::max(rect.Y + rect.Height, y1);
+    rect = {ax, ay, bx - ax, by - ay};
+}
+
+PixelRect ClipToCanvas(const PixelRect& rect, const Bitmap32& canvas) {
+    const int x0 = std::clamp(rect.X, 0, canvas.Width());
+    const int y0 = std::clamp(rect.Y, 0, canvas.Height());
+    const int x1 = std::clamp(rect.X + rect.Width, 0, canvas.Width());
+    const int y1 = std::clamp(rect.Y + rect.Height, 0, canvas.Height());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect WholeCanvas(const RoomView& view) {
+    return {0, 0, view.RoomLevel.Width(), view.RoomLevel.Height()};
+}
+
+} // namespace
+
+void DrawLayer1Tile(RoomView& view, const RoomRedrawSources& sources, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= sources.Level.Layer1.size() || !Drawable(sources)) return;
+    const TileOrigin at = OriginOf(sources, index);
+    if (view.Layer1Shown) {
+        const LevelTile tile = sources.Level.Layer1[static_cast<size_t>(index)];
+        BlitCell(view.RoomLevel, at.X, at.Y, sources.Geometry.TileSize, sources.TilesetPicture,
+                 tile.BlockNumber(), tile.XFlip(), tile.YFlip(),
+                 view.Layer2Shown ? CellMode::Transparent : CellMode::Opaque);
+    }
+    if (!sources.Overlays) return;
+    if (sources.Layers.BTS && (view.Layer1Shown || sources.AllLayersUnlocked))
+        sources.Overlays->DrawTileBtsGlyph(view, index, at.X, at.Y);
+    sources.Overlays->DrawTileHighlights(view, index, at.X, at.Y);
+}
+
+void DrawLayer2Tile(RoomView& view, const RoomRedrawSources& sources, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= sources.Level.Layer2.size() || !Drawable(sources)) return;
+    const TileOrigin at = OriginOf(sources, index);
+    const LevelTile tile = sources.Level.Layer2[static_cast<size_t>(index)];
+    BlitCell(view.RoomLevel, at.X, at.Y, sources.Geometry.TileSize, sources.TilesetPicture,
+             tile.BlockNumber(), tile.XFlip(), tile.YFlip(), CellMode::Halftone);
+}
+
+void RedrawLayer2Area(RoomView& view, const RoomRedrawSources& sources, int startTile, int columns,
+                      int rows) {
+    if (startTile == -1) {
+        const int count = static_cast<int>(sources.Level.Layer2.size());
+        for (int index = 0; index < count; ++index)
+            DrawLayer2Tile(view, sources, index);
+        return;
+    }
+    const int width = sources.Geometry.RoomWidthTiles;
+    for (int row = 0; row <= rows; ++row)
+        for (int column = 0; column <= columns; ++column)
+            DrawLayer2Tile(view, sources, startTile + row * width + column);
+}
+
+PixelRect RedrawRoomArea(RoomView& view, const RoomRedrawSources& sources, int startTile, int& columns,
+                         int& rows, bool iconPass) {
+    if (sources.SuppressRedraw) return {};
+    const RoomViewGeometry& geometry = sources.Geometry;
+    const LevelData& level = sources.Level;
+    view.Layer1Shown = sources.Layers.Layer1;
+    view.Layer2Shown = sources.Layers.Layer2 && level.Layer2.size() > 1;
+
+    const int canvasWidth = geometry.RoomWidthTiles * std::max(geometry.TileSize, 0);
+    const int canvasHeight = geometry.RoomHeightTiles * std::max(geometry.TileSize, 0);
+    bool whole = startTile == -1;
+    if (view.RoomLevel.Width() != canvasWidth || view.RoomLevel.Height() != canvasHeight) {
+        view.RoomLevel.Resize(canvasWidth, canvasHeight, kOpaqueBlack);
+        whole = true;
+    }
+    if (!view.Layer1Shown && !view.Layer2Shown) {
+        view.RoomLevel.Fill(kOpaqueBlack);
+        whole = true;
+    }
+    const int drawStart = whole ? -1 : startTile;
+
+    columns += 1;
+    rows += 1;
+    if (view.Layer2Shown) RedrawLayer2Area(view, sources, drawStart, columns, rows);
+
+    const int width = geometry.RoomWidthTiles;
+    if (drawStart == -1) {
+        for (int index = width * geometry.RoomHeightTiles - 1; index >= 0; --index)
+            DrawLayer1Tile(view, sources, index);
+    } else {
+        for (int row = rows; row >= 0; --row)
+            for (int column = columns; column >= 0; --column)
+                DrawLayer1Tile(view, sources, drawStart + row * width + column);
+    }
+
+    const bool icons = iconPass && sources.Layers.BTS && (view.Layer1Shown || sources.AllLayersUnlocked);
+    if (icons) {
+        for (int index : {startTile, startTile + 1, startTile + width, startTile + width + 1}) {
+            if (view.Layer2Shown) DrawLayer2Tile(view, sources, index);
+            if (view.Layer1Shown) DrawLayer1Tile(view, sources, index);
+        }
+        if (sources.Overlays) sources.Overlays->RedrawSpecialBtsIcons(view);
+    }
+    if (sources.Overlays) sources.Overlays->DrawScrollOverlay(view);
+
+    if (whole || !Drawable(sources)) return WholeCanvas(view);
+    // The box's runs of tiles, one per row of the box, cut to the tiles that exist.
+    const int64_t last = static_cast<int64_t>(std::max(level.Layer1.size(), level.Layer2.size())) - 1;
+    PixelRect rect;
+    bool any = false;
+    for (int row = 0; row <= rows; ++row) {
+        const int64_t first = int64_t{drawStart} + int64_t{row} * width;
+        AddTileRun(rect, any, geometry, std::max<int64_t>(first, 0), std::min(first + columns, last));
+    }
+    if (!any) return {};
+    // Icons two tiles wide or high reach one tile past an anchor in the box.
+    if (icons) {
+        rect.Width += geometry.TileSize;
+        rect.Height += geometry.TileSize;
+    }
+    return ClipToCanvas(rect, view.RoomLevel);
+}

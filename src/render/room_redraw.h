@@ -1,0 +1,86 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/bitmap32.h"
+#include "render/room_view_geometry.h"
+#include "room/level_data.h"
+
+// Drawing the room's two tile layers into the level editor's canvas. RedrawRoomArea is the one
+// place that draws cells: every edit, undo, tile-size, layer, tileset and brightness change ends
+// in it, and it reports the rectangle it drew so that the canvas repaints only that.
+
+// The "Layers" menu items the redraw reads.
+struct LayerMenuState {
+    bool Layer1 = true;
+    bool Layer2 = true;
+    bool BTS = false;
+    bool Scrolls = false;
+    bool ShowLayerPriority = false;
+};
+
+// The canvas the level editor shows (opaque pixels, RoomWidthTiles x TileSize by
+// RoomHeightTiles x TileSize) and the layer flags of the last redraw, which the overlay
+// painters read.
+struct RoomView {
+    Bitmap32 RoomLevel;
+    bool Layer1Shown = false;
+    bool Layer2Shown = false;
+};
+
+// The painters that lie over the tiles, each a later part of the room view. The redraw calls
+// them where they paint; a painter applies its own menu and layer tests. (x, y) is the tile's
+// top-left pixel.
+class RoomOverlayPainter {
+  public:
+    virtual ~RoomOverlayPainter() = default;
+    // The block-type glyph of a layer-1 tile; called when "BTS" is checked and layer 1 is shown
+    // or the layers are unlocked.
+    virtual void DrawTileBtsGlyph(RoomView& /*view*/, int /*index*/, int /*x*/, int /*y*/) {}
+    // After the glyph, for every layer-1 tile drawn: the same-type and flip highlights, the X-ray
+    // air and copy marks, the layer-priority marks.
+    virtual void DrawTileHighlights(RoomView& /*view*/, int /*index*/, int /*x*/, int /*y*/) {}
+    // The icon pass: the special-BTS icons of every tile, last to first.
+    virtual void RedrawSpecialBtsIcons(RoomView& /*view*/) {}
+    // Last of every redraw: the scroll frames of every screen.
+    virtual void DrawScrollOverlay(RoomView& /*view*/) {}
+};
+
+struct RoomRedrawSources {
+    const LevelData& Level;
+    const RoomViewGeometry& Geometry;
+    // The tileset picture (TileTablePictures::MenuPicture2): block n in the 16 x 16 cell at
+    // ((n AND 31) x 16, (n div 32) x 16); pixels with alpha 0 are transparent.
+    const Bitmap32& TilesetPicture;
+    LayerMenuState Layers;
+    bool SuppressRedraw = false;    // room loading is choosing the tileset
+    bool AllLayersUnlocked = false; // the debug command has unlocked the layers
+    RoomOverlayPainter* Overlays = nullptr;
+};
+
+struct PixelRect {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Empty() const { return Width <= 0 || Height <= 0; }
+    bool operator==(const PixelRect&) const = default;
+};
+
+// Redraws the whole room (startTile -1) or the tiles from startTile on: columns and rows are the
+// caller's box less 1 and are raised by 1 in the caller's variables (not while SuppressRedraw is
+// set, when nothing happens); then (columns + 1) x (rows + 1) tiles are drawn, the box and one
+// more column right and row below, wrapping to the next row at the room's right edge. Layer 2
+// first, then layer 1 over it (transparent where layer 2 is shown), then the icon pass when
+// iconPass is set, then the scroll overlay. With both layers hidden the canvas is cleared to
+// black first. A canvas whose size does not match the geometry is made anew and drawn whole.
+// Returns the canvas rectangle that changed.
+PixelRect RedrawRoomArea(RoomView& view, const RoomRedrawSources& sources, int startTile, int& columns,
+                         int& rows, bool iconPass);
+
+// One layer-1 tile and what lies on top of it; an index outside Layer1 does nothing.
+void DrawLayer1Tile(RoomView& view, const RoomRedrawSources& sources, int index);
+// Layer-2 tiles of the room (startTile -1) or of the (columns + 1) x (rows + 1) box, top-left first.
+void RedrawLayer2Area(RoomView& view, const RoomRedrawSources& sources, int startTile, int columns, int rows);
+// One layer-2 tile, opaque, shrunk with averaging at tile sizes below 16; an index outside
+// Layer2 does nothing.
+void DrawLayer2Tile(RoomView& view, const RoomRedrawSources& sources, int index);

@@ -1,0 +1,125 @@
+#include "render/scroll_overlay.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/draw.h"
+#include "room/scroll_data.h"
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000;
+
+constexpr uint32_t Colour(uint8_t red, uint8_t green, uint8_t blue) {
+    return kOpaque | (uint32_t{red} << 16) | (uint32_t{green} << 8) | blue;
+}
+
+// Without per-screen bytes the state's pointer value chooses one pair of frames, insets 0 and 1,
+// for every screen: $0000 blue, $0001 green, anything else red-orange.
+constexpr std::array<std::array<uint32_t, 2>, 3> kPointerFrameColours = {{
+    {Colour(0, 90, 250), Colour(0, 70, 200)},
+    {Colour(80, 200, 0), Colour(0, 100, 0)},
+    {Colour(250, 80, 0), Colour(200, 0, 0)},
+}};
+
+// A screen's value: inset 1 always, insets 2 and 3 in the scroll view only.
+constexpr int kFirstValueInset = 1;
+constexpr int kValueInsetsAtSmallTiles = 1;
+constexpr std::array<std::array<uint32_t, 3>, 6> kValueFrameColours = {{
+    {Colour(200, 0, 0), Colour(150, 0, 0), Colour(100, 0, 0)},
+    {Colour(0, 90, 250), Colour(0, 60, 150), Colour(0, 30, 125)},
+    {Colour(0, 200, 0), Colour(0, 120, 0), Colour(0, 100, 0)},
+    {Colour(220, 0, 220), Colour(150, 0, 150), Colour(125, 0, 125)},
+    {Colour(220, 220, 0), Colour(150, 150, 0), Colour(125, 125, 0)},
+    {Colour(200, 200, 250), Colour(100, 100, 130), Colour(70, 70, 110)},
+}};
+
+// A scroll PLM's change (new value + 1): insets 5 to 8 at every tile size.
+constexpr int kFirstChangeInset = 5;
+constexpr std::array<std::array<uint32_t, 4>, 6> kChangeFrameColours = {{
+    {Colour(150, 0, 0), Colour(120, 0, 0), Colour(100, 0, 0), Colour(80, 0, 0)},
+    {Colour(0, 75, 200), Colour(0, 60, 175), Colour(0, 40, 150), Colour(0, 30, 125)},
+    {Colour(0, 150, 0), Colour(0, 120, 0), Colour(0, 100, 0), Colour(0, 80, 0)},
+    {Colour(150, 0, 150), Colour(120, 0, 120), Colour(100, 0, 100), Colour(80, 0, 80)},
+    {Colour(180, 180, 0), Colour(140, 140, 0), Colour(100, 100, 0), Colour(60, 60, 0)},
+    {Colour(180, 180, 180), Colour(140, 140, 140), Colour(100, 100, 100), Colour(70, 70, 70)},
+}};
+
+// Values from 3 on exist only where the game's scroll code allows six.
+constexpr int kThreeValueKinds = 3;
+
+void DrawFrame(Bitmap32& canvas, const PixelRect& screen, int inset, uint32_t colour) {
+    DrawSquare(canvas, screen.X + inset, screen.Y + inset, screen.X + screen.Width - 1 - inset,
+               screen.Y + screen.Height - 1 - inset, colour);
+}
+
+bool ValueShown(int value, int valueCount) {
+    return value >= 0 && value < static_cast<int>(kValueFrameColours.size()) &&
+           (value < kThreeValueKinds || valueCount != kThreeValueKinds);
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    const int left = std::min(a.X, b.X);
+    const int top = std::min(a.Y, b.Y);
+    const int right = std::max(a.X + a.Width, b.X + b.Width);
+    const int bottom = std::max(a.Y + a.Height, b.Y + b.Height);
+    return {left, top, right - left, bottom - top};
+}
+
+} // namespace
+
+PixelRect ScrollScreenRect(int screen, int tileSize, int roomWidthTiles) {
+    if (roomWidthTiles <= 0 || tileSize <= 0 || screen < 0) return {};
+    const int64_t firstTile = static_cast<int64_t>(kTilesPerScreenSide) * screen;
+    const int side = kTilesPerScreenSide * tileSize;
+    return {static_cast<int>(firstTile % roomWidthTiles) * tileSize,
+            static_cast<int>(firstTile / roomWidthTiles) * side, side, side};
+}
+
+PixelRect DrawScrollScreenFrame(Bitmap32& canvas, const ScrollOverlaySources& sources, int screen,
+                                bool scrollPlmMode) {
+    const RoomScrolls& scrolls = sources.Scrolls;
+    if (screen < 0 || static_cast<size_t>(screen) >= scrolls.ScrollValues.size()) return {};
+    const PixelRect rect = ScrollScreenRect(screen, sources.TileSize, sources.RoomWidthTiles);
+    if (rect.Empty()) return {};
+    bool drew = false;
+
+    if (scrolls.NoScrollData) {
+        const size_t kind = std::min<size_t>(sources.ScrollPointer, kPointerFrameColours.size() - 1);
+        for (int inset = 0; inset < 2; ++inset)
+            DrawFrame(canvas, rect, inset, kPointerFrameColours[kind][inset]);
+        drew = true;
+    } else {
+        const int value = scrolls.ScrollValues[screen];
+        if (ValueShown(value, scrolls.ScrollValueCount)) {
+            const int insets = sources.TileSize == kScrollViewTileSize
+                                   ? static_cast<int>(kValueFrameColours[0].size())
+                                   : kValueInsetsAtSmallTiles;
+            for (int k = 0; k < insets; ++k)
+                DrawFrame(canvas, rect, kFirstValueInset + k, kValueFrameColours[value][k]);
+            drew = true;
+        }
+    }
+
+    if (scrollPlmMode && static_cast<size_t>(screen) < scrolls.ScrollPLMChanges.size()) {
+        const int change = scrolls.ScrollPLMChanges[screen];
+        if (change > 0 && ValueShown(change - 1, scrolls.ScrollValueCount)) {
+            for (int k = 0; k < static_cast<int>(kChangeFrameColours[0].size()); ++k)
+                DrawFrame(canvas, rect, kFirstChangeInset + k, kChangeFrameColours[change - 1][k]);
+            drew = true;
+        }
+    }
+    return drew ? rect : PixelRect{};
+}
+
+PixelRect DrawScrollOverlay(Bitmap32& canvas, const ScrollOverlaySources& sources, int screen,
+                            bool scrollPlmMode) {
+    if (sources.TileSize != kScrollViewTileSize && !sources.ScrollsChecked) return {};
+    if (screen >= 0) return DrawScrollScreenFrame(canvas, sources, screen, scrollPlmMode);
+    PixelRect drawn;
+    for (int n = static_cast<int>(sources.Scrolls.ScrollValues.size()) - 1; n >= 0; --n)
+        drawn = Union(drawn, DrawScrollScreenFrame(canvas, sources, n, scrollPlmMode));
+    return drawn;
+}

@@ -1,0 +1,155 @@
+#include "room/block_presets.h"
+
+#include <optional>
+
+#include "room/default_block_types.h"
+
+namespace {
+
+// The shot blocks whose BTS names a direction: each pair mirrors into the other.
+inline constexpr uint8_t kShotPairX = 0x40; // $40 / $41
+inline constexpr uint8_t kShotPairY = 0x42; // $42 / $43
+inline constexpr uint8_t kSlopeXFlipBit = 0x40;
+inline constexpr uint8_t kSlopeYFlipBit = 0x80;
+// An extension tile repeats the tile one step to its left (H-Copy) or above (V-Copy).
+inline constexpr uint8_t kExtensionBts = 0xFF;
+
+// What presets 1-9 and the fallback write into the cursor tile; presets 10-13 keep its type.
+struct PresetCell {
+    std::optional<BlockType> Type; // nullopt: the type stays
+    std::optional<uint8_t> Bts;    // nullopt: the BTS stays
+};
+
+bool InRoom(const LevelData& level, int index) {
+    return index >= 0 && static_cast<size_t>(index) < level.Layer1.size() &&
+           static_cast<size_t>(index) < level.BTS.size();
+}
+
+// The cell's type: type x 16 + the high byte's own low nibble.
+void WriteType(LevelData& level, int index, BlockType type) {
+    level.Layer1[static_cast<size_t>(index)].SetType(type);
+}
+
+void WriteCell(LevelData& level, int index, BlockType type, uint8_t bts) {
+    WriteType(level, index, type);
+    level.BTS[static_cast<size_t>(index)] = bts;
+}
+
+PresetCell CursorCellOfPreset(int k, uint8_t g) {
+    switch (k) {
+    case 0:
+        return {BlockType::Shot, static_cast<uint8_t>(0x0A + g)};
+    case 1:
+        return {BlockType::Shot, static_cast<uint8_t>(0x08 + g)};
+    case 2:
+        return {BlockType::Crumble, static_cast<uint8_t>(0x0E + g)};
+    case 3:
+        return {BlockType::Grapple, static_cast<uint8_t>(0x01 + g)};
+    case 4:
+        return {BlockType::Treadmill, uint8_t{0x08}};
+    case 5:
+        return {BlockType::Treadmill, uint8_t{0x09}};
+    case 6:
+        return {BlockType::Treadmill, uint8_t{0x82}};
+    case 7:
+        return {BlockType::Spike, uint8_t{0x0F}};
+    case 8:
+        return {BlockType::Crumble, uint8_t{0x0B}};
+    // The sized blocks: 4 x variant + 0 (1 x 1), 1 (2 x 1), 2 (1 x 2), 3 (2 x 2).
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+        return {std::nullopt, static_cast<uint8_t>(4 * g + (k - 9))};
+    default:
+        return {BlockType::Air, std::nullopt};
+    }
+}
+
+} // namespace
+
+BlockTypeChange SetTileBlockType(LevelData& level, TileClipboard& clip, int selectedTileIndex,
+                                 int pickerValue, bool layer1Shown, bool settingTypePicker) {
+    if (!layer1Shown || settingTypePicker) return {};
+    if (pickerValue < 0 || pickerValue >= kBlockTypeCount) return {};
+    if (selectedTileIndex < 0 || static_cast<size_t>(selectedTileIndex) >= level.Layer1.size()) return {};
+    LevelTile& tile = level.Layer1[static_cast<size_t>(selectedTileIndex)];
+    tile.SetType(static_cast<BlockType>(pickerValue));
+    // Cell 0 takes the whole high byte: type, flips and block-number bits alike.
+    LevelTile& cell0 = clip.Active.ClipTiles[0];
+    cell0.Word = static_cast<uint16_t>((tile.Word & 0xFF00) | (cell0.Word & 0x00FF));
+    return {true, {selectedTileIndex, 1, 1}};
+}
+
+uint8_t FlipBTSValue(uint8_t bts, uint8_t tileHigh, FlipAxis axis) {
+    const auto type = static_cast<BlockType>(tileHigh >> 4);
+    if (type == BlockType::Slope)
+        return static_cast<uint8_t>(bts ^ (axis == FlipAxis::X ? kSlopeXFlipBit : kSlopeYFlipBit));
+    if (type == BlockType::Shot) {
+        const uint8_t pair = axis == FlipAxis::X ? kShotPairX : kShotPairY;
+        if ((bts & 0xFE) == pair) return static_cast<uint8_t>(bts ^ 1);
+    }
+    return bts;
+}
+
+BlockPresetPlacement PlaceBlockPreset(LevelData& level, uint8_t& lastBlockPreset, int presetNumber,
+                                      int variant, const BlockPresetInputs& inputs) {
+    int k = 0;
+    uint8_t g = 0;
+    if (presetNumber != 0) {
+        k = presetNumber - 1;
+        lastBlockPreset = static_cast<uint8_t>(k);
+        g = variant != 0 ? 1 : 0;
+    } else {
+        k = lastBlockPreset;
+        g = inputs.Returning ? 0 : 1;
+    }
+
+    const int t = inputs.CursorTileIndex;
+    const int width = inputs.RoomWidthTiles;
+    if (width <= 0 || !InRoom(level, t)) return {};
+
+    const PresetCell cursor = CursorCellOfPreset(k, g);
+    if (cursor.Type) WriteType(level, t, *cursor.Type);
+    if (cursor.Bts) level.BTS[static_cast<size_t>(t)] = *cursor.Bts;
+
+    // The neighbours lie in the room only when the cursor is not in its last column or row.
+    const bool rightInRoom = t % width + 1 < width && InRoom(level, t + 1);
+    const bool belowInRoom = InRoom(level, t + width);
+    const bool belowRightInRoom = rightInRoom && InRoom(level, t + width + 1);
+    bool wroteRight = false;
+    bool wroteBelow = false;
+
+    switch (k) {
+    case 9:
+        if (inputs.DefaultsLeftHalf.size() < kDefaultsLeftHalfSize) break;
+        {
+            const std::span<const uint8_t, kDefaultsLeftHalfSize> defaults(inputs.DefaultsLeftHalf.data(),
+                                                                           kDefaultsLeftHalfSize);
+            if (rightInRoom) ApplyDefaultTileTypes(level, defaults, t + 1);
+            if (belowInRoom) ApplyDefaultTileTypes(level, defaults, t + width);
+            if (belowRightInRoom) ApplyDefaultTileTypes(level, defaults, t + width + 1);
+            wroteRight = rightInRoom;
+            wroteBelow = belowInRoom;
+        }
+        break;
+    case 10:
+        if (rightInRoom) WriteCell(level, t + 1, BlockType::HCopy, kExtensionBts);
+        wroteRight = rightInRoom;
+        break;
+    case 11:
+        if (belowInRoom) WriteCell(level, t + width, BlockType::VCopy, kExtensionBts);
+        wroteBelow = belowInRoom;
+        break;
+    case 12:
+        if (rightInRoom) WriteCell(level, t + 1, BlockType::HCopy, kExtensionBts);
+        if (belowInRoom) WriteCell(level, t + width, BlockType::VCopy, kExtensionBts);
+        if (belowRightInRoom) WriteCell(level, t + width + 1, BlockType::VCopy, kExtensionBts);
+        wroteRight = rightInRoom;
+        wroteBelow = belowInRoom;
+        break;
+    default:
+        break;
+    }
+    return {true, {t, wroteRight ? 1 : 0, wroteBelow ? 1 : 0}};
+}

@@ -1,0 +1,137 @@
+#include "room/clp_file.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "core/app_paths.h"
+
+namespace {
+
+uint16_t ReadWord(std::span<const uint8_t> bytes, size_t at) {
+    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+void WriteWord(std::span<uint8_t> bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+bool ValidPreviewSize(int16_t pixels) {
+    return pixels >= kClipCellPixels && pixels <= kClipMaxPreviewPixels && pixels % kClipCellPixels == 0;
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "\"" + path.filename().string() + "\"";
+}
+
+ClipFileResult Failure(std::string message) {
+    ClipFileResult result;
+    result.Message = std::move(message);
+    return result;
+}
+
+} // namespace
+
+std::filesystem::path ClipFileFolder() {
+    return FilesPath("Clipboard/");
+}
+
+std::array<uint8_t, kClpFileSize> EncodeClipFile(const ClipboardSlot& clip) {
+    std::array<uint8_t, kClpFileSize> bytes{};
+    for (size_t cell = 0; cell < kClipCellCount; ++cell) {
+        WriteWord(bytes, kClpTilesAt + 2 * cell, clip.ClipTiles[cell].Word);
+        bytes[kClpBtsAt + cell] = clip.ClipBTS[cell];
+    }
+    WriteWord(bytes, kClpWidthAt, static_cast<uint16_t>(clip.ClipPreviewWidth));
+    WriteWord(bytes, kClpHeightAt, static_cast<uint16_t>(clip.ClipPreviewHeight));
+    return bytes;
+}
+
+ClipFileDecode DecodeClipFile(std::span<const uint8_t> bytes) {
+    ClipFileDecode out;
+    if (bytes.size() < kClpFileSize) {
+        out.Message = "it holds " + std::to_string(bytes.size()) + " bytes; a clip file holds " +
+                      std::to_string(kClpFileSize);
+        return out;
+    }
+    const auto width = static_cast<int16_t>(ReadWord(bytes, kClpWidthAt));
+    const auto height = static_cast<int16_t>(ReadWord(bytes, kClpHeightAt));
+    if (!ValidPreviewSize(width) || !ValidPreviewSize(height)) {
+        out.Message = "its size " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels is not 14 to 224 in steps of 14";
+        return out;
+    }
+    ClipboardSlot clip;
+    for (size_t cell = 0; cell < kClipCellCount; ++cell) {
+        clip.ClipTiles[cell].Word = ReadWord(bytes, kClpTilesAt + 2 * cell);
+        clip.ClipBTS[cell] = bytes[kClpBtsAt + cell];
+    }
+    clip.ClipPreviewWidth = width;
+    clip.ClipPreviewHeight = height;
+    ResetClipMask(clip);
+    out.Clip = clip;
+    return out;
+}
+
+ClipFileResult SaveClip(const TileClipboard& clip, const std::filesystem::path& path) {
+    if (path.empty()) return Failure("No clip file was chosen.");
+    if (!ValidPreviewSize(clip.Active.ClipPreviewWidth) || !ValidPreviewSize(clip.Active.ClipPreviewHeight))
+        return Failure("The clipboard is empty: there is no clip to save.");
+
+    const std::array<uint8_t, kClpFileSize> bytes = EncodeClipFile(clip.Active);
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        for (uint8_t byte : bytes)
+            out.put(static_cast<char>(byte));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return Failure("The clip could not be saved to " + Quoted(path) + ".");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return Failure("The clip could not be saved to " + Quoted(path) + ": " + ec.message() + ".");
+    }
+    return ClipFileResult{true, {}};
+}
+
+ClipFileResult LoadClip(TileClipboard& clip, const std::filesystem::path& path) {
+    if (path.empty()) return Failure("No clip file was chosen.");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return Failure("The clip file " + Quoted(path) + " cannot be found.");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Failure("The clip file " + Quoted(path) + " cannot be opened.");
+    // Only the first 772 bytes are read; the rest of a longer file is ignored.
+    std::array<uint8_t, kClpFileSize> bytes{};
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const auto count = static_cast<size_t>(in.gcount());
+
+    const ClipFileDecode decoded = DecodeClipFile(std::span<const uint8_t>(bytes.data(), count));
+    if (!decoded.Clip)
+        return Failure("The clip file " + Quoted(path) + " is not a clip: " + decoded.Message + ".");
+
+    const ClipboardSlot& loaded = *decoded.Clip;
+    clip.Active.ClipTiles = loaded.ClipTiles;
+    clip.Active.ClipBTS = loaded.ClipBTS;
+    clip.Active.ClipMask = loaded.ClipMask;
+    clip.Active.ClipPreviewWidth = loaded.ClipPreviewWidth;
+    clip.Active.ClipPreviewHeight = loaded.ClipPreviewHeight;
+    // The loaded cells stand as stored: the boxes are cleared without mirroring them.
+    clip.HFlip = false;
+    clip.VFlip = false;
+    if (clip.ActiveClipSlot >= 0 && clip.ActiveClipSlot < kClipSlotCount) {
+        ClipboardSlot& stored = clip.StoredClipSlots[static_cast<size_t>(clip.ActiveClipSlot)];
+        stored.XFlip = 0;
+        stored.YFlip = 0;
+    }
+    return ClipFileResult{true, {}};
+}

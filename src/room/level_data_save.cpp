@@ -1,0 +1,170 @@
+#include "room/level_data_save.h"
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+
+#include "core/app_paths.h"
+#include "core/data_table_paths.h"
+#include "core/hex_address.h"
+#include "platform/codec.h"
+#include "room/entries_file.h"
+
+namespace {
+
+constexpr const char* kCaptionGap = "       ";
+constexpr const char* kUnknownSpace = "???";
+constexpr const char* kWhat = "Room Level Data";
+
+std::string SpaceText(const std::optional<int64_t>& space) {
+    return space ? std::to_string(*space) : std::string(kUnknownSpace);
+}
+
+std::string CaptionHead(const WindowServicesState& windows) {
+    return windows.LevelEditorTitle + windows.RoomSizeText + kCaptionGap;
+}
+
+int16_t RaisedGrace(int16_t ticks) {
+    const int raised = int{ticks} + kSaveGraceAfterRefusal;
+    return static_cast<int16_t>(std::min(raised, int{std::numeric_limits<int16_t>::max()}));
+}
+
+// The old block's length at pcOffset, end mark included; 0 when it does not decompress.
+int32_t OldBlockSize(const RomReader& rom, int64_t pcOffset) {
+    if (!rom.InRange(pcOffset)) return 0;
+    const CompressionSession session(std::vector<uint8_t>(rom.FileBytes().begin(), rom.FileBytes().end()));
+    CompressionSizes probeSizes;
+    return GetCompressedSize(session, rom.RomBase() + pcOffset, probeSizes);
+}
+
+LevelDataSaveResult Failure(LevelDataSaveResult result, const LevelDataSaveContext& context,
+                            std::string why) {
+    result.Status = SaveStatus::Failed;
+    result.Report = SaveFailureReport(context.Windows.LevelEditorTitle, context.Windows.RoomSizeText,
+                                      context.RoomKeyText, context.StateItemText, kWhat, why);
+    result.Message = std::move(why);
+    return result;
+}
+
+} // namespace
+
+std::filesystem::path RoomSaveStagingPath(const RomProfile& profile) {
+    return FilesPath("Temp/" + RomBaseNameOf(profile.RomPath) + kRoomSaveStagingSuffix);
+}
+
+std::filesystem::path MeasureStagingPath() {
+    return FilesPath(kMeasureStagingFile);
+}
+
+std::vector<uint8_t> LevelDataImage(const LevelData& level) {
+    std::vector<uint8_t> image = EncodeLevelData(level);
+    if (level.HasLayer2()) image.push_back(0x00);
+    return image;
+}
+
+FileStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image) {
+    FileStatus deleted = DeleteFileIfAny(path);
+    if (!deleted.ok) return deleted;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    out.close();
+    if (!out) return {false, "Cannot write the staging file " + path.string()};
+    return {};
+}
+
+LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t> image,
+                                      LevelDataSaveContext& context, RomWriteTransaction& tx) {
+    LevelDataSaveState& state = context.State;
+    LevelDataSaveResult result;
+
+    std::vector<uint8_t> compressed;
+    int32_t n = 0;
+    RecompressData(image, compressed, n, state.Sizes);
+    result.CompressedSize = n;
+    state.OldCompressedSize = OldBlockSize(context.Rom, pcOffset);
+    result.OldCompressedSize = state.OldCompressedSize;
+    result.Space = LookUpEntryFile(context.LevelEntriesPath, pcOffset).Space;
+
+    if (n == 0) {
+        return Failure(std::move(result), context,
+                       image.empty() || image.size() > kCodecMaxSize
+                           ? "The level data of " + std::to_string(image.size()) +
+                                 " bytes cannot be compressed"
+                           : std::string("Compression Failed"));
+    }
+
+    const int32_t old = state.OldCompressedSize;
+    if (!state.SkipSpaceCheck) {
+        // With a listed space the block must fit it; without one, all that is known is that the
+        // old block ended where it did, so any growth may run into the next block.
+        const bool tooLarge = result.Space ? *result.Space < n : n > old;
+        if (tooLarge && context.SaveGraceTicks < kSaveGraceAskBelow) {
+            result.Asked = true;
+            if (context.Alerts.ShowAlert(kLevelDataTooLargeAlert, AlertMode::MayBeSuppressed) != kAlertOK) {
+                const std::string room = SpaceText(result.Space);
+                result.Status = SaveStatus::Refused;
+                result.Report.LevelEditorCaption =
+                    CaptionHead(context.Windows) +
+                    "Room Level Data Not Saved.   Compressed Size: " + std::to_string(n) + " / " + room +
+                    "   Old Size: " + std::to_string(old) + " / " + room;
+                context.SaveGraceTicks = RaisedGrace(context.SaveGraceTicks);
+                return result;
+            }
+        }
+        context.SaveGraceTicks = kSaveGraceAfterSave;
+        result.Report.TaskLogLines.push_back("Saved " +
+                                             SavedStateLogHead(context.RoomKeyText, context.StateItemText) +
+                                             ": " + std::to_string(n) + " / " + SpaceText(result.Space));
+        result.Report.LevelEditorCaption =
+            CaptionHead(context.Windows) + "Room Level Data Compressed Size: " + std::to_string(n) +
+            (result.Space && *result.Space >= 1 ? " / " + std::to_string(*result.Space)
+                                                : " / ??? (Unknown Size Available - Invalid Level Entry)");
+    }
+    state.SkipSpaceCheck = false;
+
+    // Pad over the rest of the old block, but only where it is known to be this block's: never
+    // past the listed space, and not after the pointer moved the block elsewhere.
+    const bool samePlace = context.OldLevelDataOffset == 0 || context.OldLevelDataOffset == pcOffset;
+    int64_t padTo = samePlace ? int64_t{old} : 0;
+    if (result.Space) padTo = std::min(padTo, *result.Space);
+    if (padTo > n) compressed.resize(static_cast<size_t>(padTo), kLevelDataPadByte);
+
+    const auto length = static_cast<int64_t>(compressed.size());
+    if (!context.Rom.InRange(pcOffset, length)) {
+        return Failure(std::move(result), context,
+                       "The block of " + std::to_string(length) + " bytes at $" + HexPad(pcOffset, 6) +
+                           " would run off the ROM");
+    }
+    tx.Allow(pcOffset, pcOffset + length);
+    tx.Write(pcOffset, compressed);
+    result.StagedLength = length;
+    result.Status = SaveStatus::Written;
+    return result;
+}
+
+std::string MeasureRoomLevelData(uint32_t levelDataPointer, const LevelData& level, const RomProfile& profile,
+                                 const std::filesystem::path& levelEntriesPath, LevelDataSaveState& state,
+                                 bool openingRoom, bool& tooLarge) {
+    const int64_t x = SnesLongToPc(levelDataPointer, IsExLoRom(profile));
+    const std::vector<uint8_t> image = LevelDataImage(level);
+    WriteStagingFile(MeasureStagingPath(), image); // a scratch copy only; the measure needs none
+    std::vector<uint8_t> compressed;
+    int32_t n = 0;
+    RecompressData(image, compressed, n, state.Sizes);
+    if (n == 0) return "";
+
+    if (openingRoom || !state.LevelSpaceLookupValid) {
+        const EntryLookup lookup = LookUpEntryFile(levelEntriesPath, x);
+        state.MeasuredNextEntry = lookup.Listed ? lookup.NextEntryText : std::string();
+        state.LevelSpaceLookupValid = true;
+    }
+    // A comment line or no line after the block's line reads as 0, an unknown space.
+    const uint32_t next = HexValue(state.MeasuredNextEntry);
+    const int64_t space = next == 0 ? 0 : int64_t{next} - x;
+    if (space < 1) {
+        tooLarge = true;
+        return std::to_string(n) + " / ???";
+    }
+    if (space < n) tooLarge = true;
+    return std::to_string(n) + " / " + std::to_string(space);
+}

@@ -1,0 +1,273 @@
+#include "room/room_state_save.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/app_paths.h"
+#include "core/hex_address.h"
+#include "room/room_header.h"
+#include "room/scroll_data.h"
+#include "room/state_list.h"
+
+namespace {
+
+constexpr const char* kWhatState = "Room State";
+constexpr const char* kWhatLevelData = "Room Level Data";
+constexpr const char* kWhatMode7 = "Mode 7 Tilemap";
+
+std::string Hex6(int64_t value) {
+    return HexPad(value, 6);
+}
+
+bool IsHexDigit(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// A byte from the first 2 characters of a list text ("3F = ???"); nullopt when they are not
+// two hex digits.
+std::optional<uint8_t> LeadingHexByte(std::string_view text) {
+    if (text.size() < 2 || !IsHexDigit(text[0]) || !IsHexDigit(text[1])) return std::nullopt;
+    return static_cast<uint8_t>(HexValue(text.substr(0, 2)));
+}
+
+// The code of the state-code box: its last 4 characters; nullopt when they are not hex digits.
+std::optional<uint16_t> ReplacementCode(std::string_view text) {
+    if (text.size() < 4) return std::nullopt;
+    const std::string_view code = text.substr(text.size() - 4);
+    if (!std::all_of(code.begin(), code.end(), IsHexDigit)) return std::nullopt;
+    return static_cast<uint16_t>(HexValue(code));
+}
+
+struct Reporter {
+    const RoomStateSaveContext& context;
+    std::string roomKey;
+    std::string stateItem;
+
+    SaveReport Failure(std::string_view what, std::string_view why) const {
+        return SaveFailureReport(context.Windows.LevelEditorTitle, context.Windows.RoomSizeText, roomKey,
+                                 stateItem, what, why);
+    }
+};
+
+RoomStateSaveResult StateFailure(RoomStateSaveResult result, const Reporter& reporter, std::string why) {
+    result.Status = SaveStatus::Failed;
+    result.Report.Merge(reporter.Failure(kWhatState, why));
+    result.Message = std::move(why);
+    return result;
+}
+
+// The condition entry: the replacement code, then the argument words or byte that lie inside
+// the entry (the next entry begins right after it).
+std::optional<std::string> StageConditionEntry(const StateConditionEntry& entry,
+                                               const StatePanelValues& panel,
+                                               const RoomStateSaveContext& context, RomWriteTransaction& tx) {
+    if (entry.Length < kCodedEntryMinLength) return std::nullopt;
+    const int64_t p = entry.Offset;
+    uint16_t code = entry.Code;
+    if (const auto replacement = ReplacementCode(panel.ReplacementCodeText)) {
+        // Only a code of the same entry length keeps the list walkable.
+        const auto item = context.StateCodes.Find(HexPad(*replacement, 4));
+        if (!item || context.StateCodes.Items[*item].Length != entry.Length) {
+            return "The state code $" + HexPad(*replacement, 4) + " cannot replace $" + entry.CodeText() +
+                   " (its entry length differs or it is not in the state-code table)";
+        }
+        code = *replacement;
+    }
+    tx.Allow(p, p + entry.Length);
+    tx.WriteWord(p, code);
+    auto word = [&](int index) { return static_cast<uint16_t>(HexValue(panel.StateChecker[index])); };
+    if (UsesVariantStateLayout(context.Profile)) {
+        if (entry.Length >= kVariantArgumentsAt + 2) tx.WriteWord(p + kVariantArgumentsAt, word(0));
+        if (entry.Length >= kVariantArgumentsAt + 4) tx.WriteWord(p + kVariantArgumentsAt + 2, word(1));
+    } else if (entry.Length == kByteArgumentEntryLength) {
+        tx.WriteByte(p + kUsualArgumentsAt, static_cast<uint8_t>(word(2)));
+    } else if (entry.Length == kWordArgumentEntryLength) {
+        tx.WriteWord(p + kUsualArgumentsAt, word(3));
+    }
+    return std::nullopt;
+}
+
+RoomStateRecord RecordFromPanel(const RoomStateRecord& loaded, const StatePointerSet& pointers,
+                                const StatePanelValues& panel, const RomProfile& profile) {
+    RoomStateRecord record = loaded;
+    record.LevelDataPointer = pointers.LevelDataPointer;
+    if (panel.TilesetIndex >= 0) record.Tileset = static_cast<uint8_t>(panel.TilesetIndex);
+    if (const auto track = LeadingHexByte(panel.MusicTrackText)) record.MusicTrack = *track;
+    if (const auto control = LeadingHexByte(panel.MusicControlText)) record.MusicControl = *control;
+    record.FX1Pointer = pointers.FX1Pointer;
+    record.EnemyPopulationPointer = pointers.EnemyPopulationPointer;
+    record.EnemyGFXPointer = pointers.EnemyGFXPointer;
+    record.ScrollPointer = pointers.ScrollPointer;
+    record.MainAsmPointer = pointers.MainAsmPointer;
+    record.PLMPointer = pointers.PLMPointer;
+    record.BGDataPointer = pointers.BGDataPointer;
+    record.SetupAsmPointer = pointers.SetupAsmPointer;
+    record.SpecialWord = pointers.SpecialWord;
+    if ((profile.RomFlagBits & kCreModeMask) == kCreModeSpecialWord && panel.CreSetIndex >= 0) {
+        record.SpecialWord = static_cast<uint16_t>((pointers.SpecialWord & ~uint16_t{kCreModeMask}) |
+                                                   (panel.CreSetIndex & kCreModeMask));
+    }
+    record.Layer2Scroll = Layer2ScrollWord(panel.Layer2XRate, panel.Layer2YRate, panel.BgData);
+    return record;
+}
+
+void SaveMode7(const RoomStateRecord& record, const StatePanelValues& panel, RoomStateSaveContext& context,
+               const Reporter& reporter, RomWriteTransaction& tx, RoomStateSaveResult& result) {
+    result.Mode7Saved = true;
+    Mode7SaveContext mode7Context{
+        .Profile = context.Profile,
+        .Rom = context.Rom,
+        .Alerts = context.Alerts,
+        .Windows = context.Windows,
+        .TilesetSpace = context.TilesetSpace,
+        .TilesetEntriesPath = context.TilesetEntriesPath,
+        .Sizes = context.LevelSave.Sizes,
+    };
+    const Mode7SaveResult saved =
+        StageMode7Tilemap(context.Mode7, record.Tileset, panel.Mode7Priority, mode7Context, tx);
+    result.LevelData = saved.Status;
+    result.Report.Merge(saved.Report);
+    if (saved.Status == SaveStatus::Failed) {
+        result.Report.Merge(reporter.Failure(kWhatMode7, saved.Message));
+        result.Message = saved.Message;
+    }
+}
+
+void SaveLevelData(const RoomStateRecord& record, OpenRoom& open, RoomStateSaveContext& context,
+                   const Reporter& reporter, RomWriteTransaction& tx, RoomStateSaveResult& result) {
+    // Arrays that stand in for level data which could not be read would overwrite the block.
+    if (const auto refusal = LevelDataSaveRefusal(open)) {
+        result.LevelData = SaveStatus::Failed;
+        result.Report.Merge(reporter.Failure(kWhatLevelData, *refusal));
+        result.Message = *refusal;
+        return;
+    }
+    const int64_t x = SnesLongToPc(record.LevelDataPointer, context.Rom.IsExLoRom());
+    const std::vector<uint8_t> image = LevelDataImage(open.Room.Level);
+    open.Room.Level.Layer1ByteCount = static_cast<uint16_t>(open.Room.Level.Layer1.size() * 2);
+    WriteStagingFile(RoomSaveStagingPath(context.Profile), image); // kept beside the other temp files
+
+    LevelDataSaveContext levelContext{
+        .Profile = context.Profile,
+        .Rom = context.Rom,
+        .LevelEntriesPath = context.LevelEntriesPath,
+        .State = context.LevelSave,
+        .SaveGraceTicks = context.SaveGraceTicks,
+        .Alerts = context.Alerts,
+        .Windows = context.Windows,
+        .RoomKeyText = reporter.roomKey,
+        .StateItemText = reporter.stateItem,
+        .OldLevelDataOffset = open.OldLevelDataOffset,
+    };
+    result.LevelDataDetail = SaveRoomLevelData(x, image, levelContext, tx);
+    result.LevelData = result.LevelDataDetail.Status;
+    result.Report.Merge(result.LevelDataDetail.Report);
+    if (result.LevelData == SaveStatus::Failed) result.Message = result.LevelDataDetail.Message;
+}
+
+} // namespace
+
+uint16_t Layer2ScrollWord(int xRate, int yRate, bool bgData) {
+    const unsigned b = bgData ? 1 : 0;
+    const auto digit = [](int rate) { return static_cast<unsigned>(rate) & 0xF; };
+    return static_cast<uint16_t>(digit(yRate) << 12 | b << 8 | digit(xRate) << 4 | b);
+}
+
+RoomStateSaveResult SaveRoomState(int64_t roomOffset, const StatePanelValues& panel, OpenRoom& open,
+                                  RoomStateSaveContext& context, RomWriteTransaction& tx) {
+    RoomStateSaveResult result;
+    const Reporter reporter{context,
+                            context.RoomKeyText.empty() ? HexPad(roomOffset, 5) : context.RoomKeyText,
+                            panel.AcceptedStateText};
+    if (!context.Profile.IsOpen()) return StateFailure(std::move(result), reporter, "No ROM is open");
+
+    // Find the accepted state's entry. The walk ends at the default entry: a state it does not
+    // reach is never searched for in the bytes after the list.
+    const auto choice = StateChoiceFromItem(roomOffset, panel.AcceptedStateText);
+    const bool compact = UsesCompactRoomHeader(context.Profile);
+    const StateListWalk walk =
+        choice ? WalkStateList(context.Rom, StateListStart(roomOffset, compact), context.StateCodes,
+                               UsesVariantStateLayout(context.Profile), choice->StateCode, choice->Occurrence)
+               : StateListWalk{};
+    if (!walk.Chosen) {
+        context.Alerts.ShowAlert(kCorruptRoomHeaderAlert, AlertMode::MayBeSuppressed);
+        std::string why = !choice ? "The state \"" + panel.AcceptedStateText + "\" names no state"
+                          : !walk.Readable()
+                              ? walk.Message()
+                              : "Room $" + Hex6(roomOffset) + " has no state " + choice->StateCode + " " +
+                                    std::to_string(choice->Occurrence);
+        return StateFailure(std::move(result), reporter, why);
+    }
+    const StateConditionEntry& entry = walk.Entries[*walk.Chosen];
+    if (!context.Rom.InRange(open.Room.StateDataOffset, kRoomStateRecordSize))
+        return StateFailure(std::move(result), reporter,
+                            "The state record at $" + Hex6(open.Room.StateDataOffset) +
+                                " lies outside the ROM");
+
+    const RoomStateRecord record =
+        RecordFromPanel(open.Room.StateData, open.Room.StatePointerValues, panel, context.Profile);
+    int64_t scrollOffset = 0;
+    if (record.ScrollPointer >= kFirstScrollDataPointer) {
+        scrollOffset = context.Rom.SnesToPc(record.ScrollPointer, context.Profile.ScrollBank);
+        RoomScrolls probe = open.Scrolls;
+        probe.NoScrollData = false;
+        const auto length = static_cast<int64_t>(ScrollBytesForSave(probe).size());
+        if (!context.Rom.InRange(scrollOffset, length))
+            return StateFailure(std::move(result), reporter,
+                                "The scroll data at $" + Hex6(scrollOffset) + " runs off the ROM");
+    }
+
+    if (auto refused = StageConditionEntry(entry, panel, context, tx))
+        return StateFailure(std::move(result), reporter, *refused);
+
+    open.Room.StateData = record;
+    const auto bytes = RoomStateRecordBytes(record);
+    tx.Allow(open.Room.StateDataOffset, open.Room.StateDataOffset + kRoomStateRecordSize);
+    tx.Write(open.Room.StateDataOffset, bytes);
+
+    open.Scrolls.NoScrollData = record.ScrollPointer < kFirstScrollDataPointer;
+    if (!open.Scrolls.NoScrollData) {
+        open.Scrolls.ScrollDataOffset = scrollOffset;
+        StageScrollData(open.Scrolls, tx);
+    }
+    result.StateStaged = true;
+
+    if (context.Mode7.IsMode7Room && panel.Mode7ViewEnabled)
+        SaveMode7(record, panel, context, reporter, tx, result);
+    else
+        SaveLevelData(record, open, context, reporter, tx, result);
+
+    result.Status = result.LevelData;
+    result.StateListRebuildDue = open.StateListItems.size() != 1;
+    return result;
+}
+
+StateListRebuild RebuildStateList(const RomReader& rom, const RomProfile& profile,
+                                  const StateCodeTable& table, int64_t roomOffset, OpenRoom& open,
+                                  AlertService& alerts) {
+    StateListRebuild rebuild;
+    if (open.StateListItems.size() == 1) return rebuild;
+    const StateListWalk walk = WalkStateList(rom, StateListStart(roomOffset, UsesCompactRoomHeader(profile)),
+                                             table, UsesVariantStateLayout(profile));
+    if (!walk.Readable()) {
+        alerts.ShowAlert(kCorruptRoomHeaderAlert, AlertMode::MayBeSuppressed);
+        rebuild.Status = StateListRebuildStatus::Unreadable;
+        rebuild.Message = "Room $" + Hex6(roomOffset) + ": " + walk.Message();
+        return rebuild;
+    }
+    rebuild.Status = StateListRebuildStatus::Rebuilt;
+    for (const StateConditionEntry& entry : walk.Entries)
+        rebuild.Items.push_back(StateListItemText(table, entry));
+    const int index = open.StateListIndex;
+    if (index >= 0 && index < static_cast<int>(rebuild.Items.size())) {
+        rebuild.SelectedIndex = index;
+        rebuild.NewStateText = rebuild.Items[static_cast<size_t>(index)];
+        if (const auto choice = StateChoiceFromItem(roomOffset, rebuild.NewStateText))
+            open.Room.Choice = *choice;
+        open.StateArgumentBytes = walk.Entries[static_cast<size_t>(index)].Arguments;
+    }
+    open.StateListItems = rebuild.Items;
+    open.StateListIndex = rebuild.SelectedIndex;
+    rebuild.RefreshMapHighlight = true;
+    return rebuild;
+}

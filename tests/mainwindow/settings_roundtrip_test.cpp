@@ -1,0 +1,586 @@
+// The start routine and the settings as the windows apply and collect them: a program is
+// started on a temporary program folder, its preferences changed, closed, and started again.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "app/start_routine.h"
+#include "core/control_habits.h"
+#include "core/twips.h"
+#include "mainwindow/Program.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "mainwindow/settings_apply.h"
+#include "support/temp_folder.h"
+#include "support/window_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A program folder of its own for each test, and programs started on it one after the other.
+class SettingsWindowTest : public WindowTest {
+  protected:
+    void TearDown() override { program_.reset(); }
+
+    // Starts a program as the executable does, after the previous one is gone.
+    Vorna& Start(const StartHooks& hooks = {}) {
+        program_.reset();
+        program_ = std::make_unique<Program>();
+        result_ = Main(*program_, hooks);
+        Vorna& main = program_->Windows.MainWindow();
+        main.SystemTimer1.Stop();
+        return main;
+    }
+    // A program whose main window exists but whose settings are applied by the test.
+    Vorna& Create() {
+        program_.reset();
+        program_ = std::make_unique<Program>();
+        Vorna& main = program_->Windows.MainWindow();
+        main.SystemTimer1.Stop();
+        return main;
+    }
+    // The user closes the main window: the close sequence saves the settings.
+    void Close() {
+        ASSERT_TRUE(program_->Windows.MainWindow().close());
+        program_.reset();
+    }
+
+    Program& TheProgram() { return *program_; }
+    AppState& State() { return program_->State; }
+    WindowRegistry& Windows() { return program_->Windows; }
+    Vorna& MainWindow() { return program_->Windows.MainWindow(); }
+    const StartResult& Result() const { return result_; }
+    fs::path ConfigFile() const { return app_.FilePath("Ko_Config.ini"); }
+    fs::path SettingsFile() const { return app_.FilePath("Ko_Settings.ini"); }
+
+    void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    void WriteStored(const ProgramSettings& settings) {
+        ASSERT_TRUE(WriteConfigFile(ConfigFile(), settings));
+        ASSERT_TRUE(WriteSettingsFile(SettingsFile(), settings));
+    }
+
+    TempAppFolder app_;
+
+  private:
+    std::unique_ptr<Program> program_;
+    StartResult result_;
+};
+
+int CheckedIndex(const std::vector<QAction*>& group) {
+    for (size_t i = 0; i < group.size(); ++i)
+        if (group[i]->isChecked()) return static_cast<int>(i);
+    return -1;
+}
+
+QFrame* FindFrame(Vorna& main, int section) {
+    for (QFrame* frame : main.findChildren<QFrame*>("ShowHideFrame"))
+        if (ControlIndex(*frame) == section) return frame;
+    return nullptr;
+}
+
+bool AnyManagedWindowShown(WindowRegistry& windows) {
+    for (int i = 0; i < WindowRegistry::kManagedWindowCount; ++i)
+        if (QWidget* window = windows.LoadedManagedWindowAt(i); window && window->isVisible()) return true;
+    return false;
+}
+
+// --- The start routine ----------------------------------------------------------------------
+
+using StartRoutine = SettingsWindowTest;
+
+TEST_F(StartRoutine, WithoutSettingsFilesTheDefaultsApply) {
+    Vorna& main = Start();
+    EXPECT_EQ(Result().Settings.Config, SettingsFileState::Missing);
+    EXPECT_EQ(Result().Settings.Settings, SettingsFileState::Missing);
+    EXPECT_FALSE(State().IsLoading);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main.mnuMainHelp->isEnabled());
+    EXPECT_FALSE(main.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(main.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    EXPECT_TRUE(main.mnuCheckUpdate->isChecked());
+    EXPECT_EQ(CheckedIndex(main.mnuLevelSize), 0);
+    EXPECT_EQ(main.mnuLevelSize[0]->text(), "2x1");
+    EXPECT_EQ(CheckedIndex(main.mnuLevelTileSize), 0);
+    EXPECT_EQ(CheckedIndex(main.mnuTableTileSize), 0);
+    EXPECT_EQ(CheckedIndex(main.mnuLightBulb), 0);
+    EXPECT_EQ(State().Preferences.LightBulbMode, 1);
+    EXPECT_EQ(CheckedIndex(main.mnuPaletteType), 0);
+    EXPECT_EQ(main.mnuPaletteType[0]->text(), ".TPL (Tile Layer Pro)");
+    for (QAction* toggle :
+         {main.mnuEnableMode7, main.mnuShowSpecialBTS, main.mnuDoSnap, main.mnuMovePossessors,
+          main.mnuShowEnemyPLMIndex, main.mnuShowEnemyPLMBox, main.mnuSaveWarning, main.mnuShowRoomSize,
+          main.mnuAutoFocus, main.mnuAlwaysOnTop, main.TSEClipSelectMirror})
+        EXPECT_FALSE(toggle->isChecked()) << toggle->objectName().toStdString();
+    EXPECT_TRUE(main.PageOption[0]->isChecked());
+    EXPECT_EQ(main.pos(), QPoint(0, 0));
+    EXPECT_EQ(CheckedIndex(main.mnuWindows), -1);
+    EXPECT_FALSE(AnyManagedWindowShown(Windows()));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_NE(window->objectName(), "IntroLoading") << "the loading window is gone";
+}
+
+TEST_F(StartRoutine, AcceptedUpdateEndsBeforeTheSettings) {
+    WriteStored(ProgramSettings{});
+    StartHooks hooks;
+    int asked = 0;
+    hooks.CheckForUpdates = [&] {
+        ++asked;
+        return true;
+    };
+    auto program = std::make_unique<Program>();
+    const StartResult result = Main(*program, hooks);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(result.Ended);
+    EXPECT_FALSE(program->Windows.MainWindowLoaded());
+}
+
+TEST_F(StartRoutine, LoadingFrameFollowsTheProcessNumber) {
+    const std::pair<int64_t, int> cases[] = {{7, 1}, {14, 0}, {4, 1}, {3, 0}, {21, 1}, {0, 0}};
+    for (const auto& [pid, frame] : cases) {
+        EXPECT_EQ(IntroFrameIndex(pid), frame) << pid;
+        IntroLoading intro(pid);
+        EXPECT_EQ(intro.ShownFrame(), frame);
+        EXPECT_FALSE(intro.IntroFrame[frame]->isHidden());
+        EXPECT_TRUE(intro.IntroFrame[1 - frame]->isHidden());
+        EXPECT_EQ(intro.windowTitle(), "Loading");
+        EXPECT_EQ(intro.size(), QSize(TwipsToPixels(4695), TwipsToPixels(3195)));
+        EXPECT_NE(intro.findChild<QLabel*>("WaitLabel"), nullptr);
+    }
+    const QImage first = DrawIntroPicture(0).toImage();
+    const QImage second = DrawIntroPicture(1).toImage();
+    EXPECT_EQ(first.size(), QSize(300, 200));
+    EXPECT_NE(first, second) << "the two frames differ in their picture";
+}
+
+TEST_F(StartRoutine, WindowsVersionNamesAndExtraHeight) {
+    struct Case {
+        int major, minor;
+        const char* name;
+        int extra;
+    };
+    const Case cases[] = {{6, 1, "Windows 7", 0},    {6, 2, "Windows 8", 75},
+                          {6, 3, "Windows 8.1", 75}, {10, 0, "Unknown Version", 75},
+                          {5, 1, "Windows XP", 0},   {6, 0, "Windows Vista", 0}};
+    for (const Case& c : cases) {
+        const SystemVersion version = WindowsVersion(c.major, c.minor);
+        EXPECT_EQ(version.Name, c.name) << c.major << "." << c.minor;
+        EXPECT_EQ(version.OsExtraHeight, c.extra) << c.major << "." << c.minor;
+    }
+    EXPECT_FALSE(GetWindowsVersionName().Name.empty());
+}
+
+// --- Round trips through the files -----------------------------------------------------------
+
+using SettingsRoundTrip = SettingsWindowTest;
+
+TEST_F(SettingsRoundTrip, ChangedPreferencesAreBackAfterARestart) {
+    Vorna& first = Start();
+    // What the user changes through commands that exist...
+    first.mnuDoSnap->trigger();
+    first.mnuMovePossessors->trigger();
+    first.mnuPaletteType[2]->trigger();
+    first.mnuSaveWarning->trigger();
+    first.mnuAutoFocus->trigger();
+    first.mnuAlwaysOnTop->trigger();
+    // ...and the check marks of commands still to come, as those commands will leave them.
+    for (QAction* item : first.mnuLevelSize)
+        item->setChecked(item == first.mnuLevelSize[4]);
+    for (QAction* item : first.mnuLevelTileSize)
+        item->setChecked(item == first.mnuLevelTileSize[2]);
+    for (QAction* item : first.mnuTableTileSize)
+        item->setChecked(item == first.mnuTableTileSize[1]);
+    for (QAction* item : first.mnuLightBulb)
+        item->setChecked(item == first.mnuLightBulb[1]);
+    first.mnuEnableMode7->setChecked(true);
+    first.mnuShowSpecialBTS->setChecked(true);
+    first.mnuShowEnemyPLMIndex->setChecked(true);
+    first.mnuShowEnemyPLMBox->setChecked(true);
+    first.mnuShowRoomSize->setChecked(true);
+    first.mnuCheckUpdate->setChecked(false);
+    first.move(45, 30);
+    State().Alerts.AlertSuppressMask = 0x41;
+    State().Alerts.AlertAnswerMask = 0x01;
+    State().Preferences.Stored.CustomViewWidth = 6;
+    State().Preferences.Stored.CustomViewHeight = 2;
+    State().Preferences.Stored.EmulatorPath = "/usr/bin/emu";
+    State().Preferences.Stored.DefaultPLMId = static_cast<int16_t>(0xEED7);
+    Close();
+
+    Vorna& second = Start();
+    EXPECT_EQ(Result().Settings.Config, SettingsFileState::Complete);
+    EXPECT_EQ(Result().Settings.Settings, SettingsFileState::Complete);
+    EXPECT_TRUE(second.mnuDoSnap->isChecked());
+    EXPECT_TRUE(second.mnuMovePossessors->isChecked());
+    EXPECT_EQ(CheckedIndex(second.mnuPaletteType), 2);
+    EXPECT_TRUE(second.mnuSaveWarning->isChecked());
+    EXPECT_TRUE(second.mnuAutoFocus->isChecked());
+    EXPECT_TRUE(second.mnuAlwaysOnTop->isChecked());
+    EXPECT_EQ(CheckedIndex(second.mnuLevelSize), 4);
+    EXPECT_EQ(CheckedIndex(second.mnuLevelTileSize), 2);
+    EXPECT_EQ(CheckedIndex(second.mnuTableTileSize), 1);
+    EXPECT_EQ(CheckedIndex(second.mnuLightBulb), 1);
+    EXPECT_EQ(State().Preferences.LightBulbMode, 2);
+    EXPECT_TRUE(second.mnuEnableMode7->isChecked());
+    EXPECT_TRUE(second.mnuShowSpecialBTS->isChecked());
+    EXPECT_TRUE(second.mnuShowEnemyPLMIndex->isChecked());
+    EXPECT_TRUE(second.mnuShowEnemyPLMBox->isChecked());
+    EXPECT_TRUE(second.mnuShowRoomSize->isChecked());
+    EXPECT_FALSE(second.mnuCheckUpdate->isChecked());
+    EXPECT_EQ(second.pos(), QPoint(45, 30));
+    EXPECT_EQ(State().Alerts.AlertSuppressMask, 0x41);
+    EXPECT_EQ(State().Alerts.AlertAnswerMask, 0x01);
+    EXPECT_EQ(State().Preferences.Stored.CustomViewWidth, 6);
+    EXPECT_EQ(State().Preferences.Stored.CustomViewHeight, 2);
+    EXPECT_EQ(State().Preferences.Stored.EmulatorPath, std::optional<std::string>("/usr/bin/emu"));
+    EXPECT_EQ(State().Preferences.Stored.DefaultPLMId, static_cast<int16_t>(0xEED7));
+}
+
+TEST_F(SettingsRoundTrip, TheHousekeepingTickSavesEvery300Ticks) {
+    Vorna& main = Start();
+    main.mnuDoSnap->trigger();
+    for (int tick = 0; tick < 299; ++tick)
+        main.SystemTimer1.Advance();
+    EXPECT_FALSE(fs::exists(SettingsFile()));
+    main.SystemTimer1.Advance();
+    ASSERT_TRUE(fs::exists(SettingsFile()));
+    ProgramSettings saved;
+    EXPECT_EQ(ReadSettingsFile(SettingsFile(), saved), SettingsFileState::Complete);
+    EXPECT_EQ(saved.DoSnap, kCheckMarkOn);
+}
+
+TEST_F(SettingsRoundTrip, ValuesWithoutControlsRideAlong) {
+    ProgramSettings stored;
+    stored.SectionStates[3] = 1;
+    stored.SectionStates[14] = 1;
+    stored.QuickBtsWords = {0x034A, 0x0112};
+    stored.OverwritePointer = {1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    stored.DebugSectionShown = 1;
+    stored.MapFullMap = 1;
+    stored.MapShowIcons = 1;
+    stored.DefaultSpeciesId = 0x0E3F;
+    stored.LastRoomKey = "791F8";
+    stored.AssemblerPath = "/opt/asm";
+    WriteStored(stored);
+
+    Start();
+    Close();
+    ProgramSettings saved;
+    ASSERT_EQ(ReadConfigFile(ConfigFile(), saved), SettingsFileState::Complete);
+    ASSERT_EQ(ReadSettingsFile(SettingsFile(), saved), SettingsFileState::Complete);
+    EXPECT_EQ(saved.SectionStates, stored.SectionStates);
+    EXPECT_EQ(saved.QuickBtsWords, stored.QuickBtsWords);
+    EXPECT_EQ(saved.OverwritePointer, stored.OverwritePointer);
+    EXPECT_EQ(saved.DebugSectionShown, 1);
+    EXPECT_EQ(saved.MapFullMap, 1);
+    EXPECT_EQ(saved.MapShowIcons, 1);
+    EXPECT_EQ(saved.DefaultSpeciesId, 0x0E3F);
+    EXPECT_EQ(saved.LastRoomKey, "791F8");
+    EXPECT_EQ(saved.AssemblerPath, std::optional<std::string>("/opt/asm"));
+}
+
+TEST_F(SettingsRoundTrip, DamagedFilesStartWithDefaultsAndTheNextSaveIsGood) {
+    // A config file whose records point outside it, and a settings file cut short.
+    std::vector<uint8_t> config(200, 0);
+    config[0] = 0xF0; // ROM path record at $7FF0
+    config[1] = 0x7F;
+    config[2] = 0x02; // emulator record inside the fixed part
+    config[6] = 0xFF; // save-RAM folder record at a negative offset
+    config[7] = 0xFF;
+    WriteBytes(ConfigFile(), config);
+    WriteBytes(SettingsFile(), {0x00, 0x09, 0x05});
+
+    Vorna& main = Start();
+    EXPECT_EQ(Result().Settings.Config, SettingsFileState::BadRecord);
+    EXPECT_EQ(Result().Settings.Settings, SettingsFileState::Short);
+    EXPECT_EQ(CheckedIndex(main.mnuLevelSize), 4) << "a size index past the menu selects its last item";
+    EXPECT_EQ(State().Preferences.Stored.EmulatorPath, std::nullopt);
+    EXPECT_TRUE(main.mnuCheckUpdate->isChecked());
+    Close();
+
+    ProgramSettings saved;
+    EXPECT_EQ(ReadConfigFile(ConfigFile(), saved), SettingsFileState::Complete);
+    EXPECT_EQ(ReadSettingsFile(SettingsFile(), saved), SettingsFileState::Complete);
+    EXPECT_EQ(saved.LevelSizeIndex, 4);
+    EXPECT_EQ(saved.RomPath, "");
+}
+
+// --- Applying stored values ------------------------------------------------------------------
+
+using ApplyStored = SettingsWindowTest;
+
+TEST_F(ApplyStored, SizeIndexFiveSelectsCutsom) {
+    Vorna& main = Create();
+    ProgramSettings stored;
+    stored.LevelSizeIndex = kLevelSizeNoneChecked;
+    ApplySettings(stored, State(), Windows());
+    EXPECT_EQ(CheckedIndex(main.mnuLevelSize), 4);
+    EXPECT_EQ(main.mnuLevelSize[4]->text(), "Cutsom");
+    // Nothing checked is collected as 5 again; "Cutsom" as 4.
+    EXPECT_EQ(CollectSettings(State(), Windows()).LevelSizeIndex, 4);
+    for (QAction* item : main.mnuLevelSize)
+        item->setChecked(false);
+    EXPECT_EQ(CollectSettings(State(), Windows()).LevelSizeIndex, kLevelSizeNoneChecked);
+}
+
+struct ToggleByteCase {
+    const char* name;
+    uint8_t ProgramSettings::*field;
+    std::function<QAction*(Vorna&)> item;
+    bool onWithOne; // a byte of 1 (never written by a save) turns it on
+};
+
+class ApplyToggleByte : public SettingsWindowTest, public ::testing::WithParamInterface<ToggleByteCase> {};
+
+TEST_P(ApplyToggleByte, OneAndFFAsTheItemExpects) {
+    const ToggleByteCase& c = GetParam();
+    for (uint8_t byte : {uint8_t{0}, uint8_t{1}, kCheckMarkOn}) {
+        Vorna& main = Create();
+        ProgramSettings stored;
+        stored.*c.field = byte;
+        ApplySettings(stored, State(), Windows());
+        const bool expected = byte == kCheckMarkOn || (byte == 1 && c.onWithOne);
+        EXPECT_EQ(c.item(main)->isChecked(), expected) << "byte " << int(byte);
+    }
+}
+
+#define TOGGLE(field, item, onWithOne)                                                                       \
+    ToggleByteCase {                                                                                         \
+#field, &ProgramSettings::field, [](Vorna & m) { return m.item; }, onWithOne                         \
+    }
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ApplyToggleByte,
+                         ::testing::Values(TOGGLE(DoSnap, mnuDoSnap, true),                       // 10
+                                           TOGGLE(MovePossessors, mnuMovePossessors, true),       // 11
+                                           TOGGLE(ShowEnemyPLMIndex, mnuShowEnemyPLMIndex, true), // 12
+                                           TOGGLE(ShowEnemyPLMBox, mnuShowEnemyPLMBox, false),    // 13
+                                           TOGGLE(EnableMode7, mnuEnableMode7, true),             // 14
+                                           TOGGLE(AutoFocus, mnuAutoFocus, true),                 // 15
+                                           TOGGLE(AlwaysOnTop, mnuAlwaysOnTop, false),            // 16
+                                           TOGGLE(SaveWarning, mnuSaveWarning, true),             // 25
+                                           TOGGLE(ShowRoomSize, mnuShowRoomSize, false),          // 26
+                                           TOGGLE(ShowSpecialBTS, mnuShowSpecialBTS, true),       // 39
+                                           TOGGLE(ClipboardSelect, TSEClipSelectMirror, true)),   // 53
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#undef TOGGLE
+
+TEST_F(ApplyStored, MenuIndexesOutsideTheirMenus) {
+    Vorna& main = Create();
+    ProgramSettings stored;
+    stored.BrightnessIndex = 7;
+    stored.PaletteTypeIndex = 3;
+    stored.LevelTileSizeIndex = 4; // the separator
+    stored.LevelSizeIndex = 3;     // the separator
+    ApplySettings(stored, State(), Windows());
+    EXPECT_EQ(CheckedIndex(main.mnuLightBulb), -1);
+    EXPECT_EQ(State().Preferences.LightBulbMode, 1);
+    EXPECT_EQ(CheckedIndex(main.mnuPaletteType), -1);
+    EXPECT_EQ(CheckedIndex(main.mnuLevelTileSize), 0);
+    EXPECT_EQ(CheckedIndex(main.mnuLevelSize), 0);
+}
+
+TEST_F(ApplyStored, StoredEdgesOffEveryScreenLeaveTheWindowInPlace) {
+    Vorna& main = Create();
+    main.move(20, 20);
+    ProgramSettings stored;
+    stored.WindowPositions[kSlotMainWindow] = {-2000000, 900000000};
+    ApplySettings(stored, State(), Windows());
+    EXPECT_EQ(main.pos(), QPoint(20, 20));
+    stored.WindowPositions[kSlotMainWindow] = {PixelsToTwips(33), PixelsToTwips(44)};
+    ApplySettings(stored, State(), Windows());
+    EXPECT_EQ(main.pos(), QPoint(33, 44));
+}
+
+// --- The last room and the windows that were open --------------------------------------------
+
+class ReopenAtStart : public SettingsWindowTest {
+  protected:
+    ProgramSettings StoredWithOpenWindows() {
+        ProgramSettings stored;
+        stored.OpenWindows = {1, 0, 1, 0, 0, 0, 1};
+        stored.WindowPositions[kSlotLevelEditor] = {PixelsToTwips(100), PixelsToTwips(50)};
+        stored.WindowPositions[kSlotTaskLog] = {PixelsToTwips(120), PixelsToTwips(70)};
+        stored.WindowPositions[kSlotPLMWindow] = {300, 450};
+        stored.WindowPositions[kSlotEnemyWindow] = {600, 750};
+        stored.LastRoomKey = "791F8";
+        return stored;
+    }
+    std::string askedKey;
+    std::vector<std::pair<bool, bool>> romControls;
+    SettingsApplyHooks Hooks(bool roomLoads) {
+        SettingsApplyHooks hooks;
+        hooks.SelectLastRoom = [this, roomLoads](std::string_view key) {
+            askedKey = key;
+            return roomLoads;
+        };
+        hooks.EnableRomControls = [this](bool enabled, bool reset) {
+            romControls.emplace_back(enabled, reset);
+        };
+        return hooks;
+    }
+};
+
+TEST_F(ReopenAtStart, RoomReloadedChecksTheOpenWindowsAndPlacesThem) {
+    Vorna& main = Create();
+    State().ReopenAtStart = true;
+    ApplySettings(StoredWithOpenWindows(), State(), Windows(), Hooks(true));
+    EXPECT_EQ(askedKey, "791F8");
+    EXPECT_TRUE(romControls.empty());
+    std::vector<bool> checked;
+    for (QAction* item : main.mnuWindows)
+        checked.push_back(item->isChecked());
+    EXPECT_EQ(checked, (std::vector<bool>{true, false, true, false, false, false, true}));
+    EXPECT_EQ(Windows().ManagedWindowAt(0)->pos(), QPoint(100, 50));
+    EXPECT_EQ(Windows().ManagedWindowAt(6)->pos(), QPoint(120, 70));
+    EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotPLMWindow], (WindowEdges{300, 450}));
+    EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotEnemyWindow], (WindowEdges{600, 750}));
+
+    // The start routine's last steps show them.
+    StartProgram(TheProgram());
+    EXPECT_TRUE(Windows().ManagedWindowAt(0)->isVisible());
+    EXPECT_TRUE(Windows().ManagedWindowAt(2)->isVisible());
+    EXPECT_TRUE(Windows().ManagedWindowAt(6)->isVisible()) << "the task log reopens like the others";
+    EXPECT_FALSE(Windows().ManagedWindowAt(1)->isVisible());
+}
+
+TEST_F(ReopenAtStart, RoomNotReloadedReopensNothing) {
+    Vorna& main = Create();
+    State().ReopenAtStart = true;
+    ApplySettings(StoredWithOpenWindows(), State(), Windows(), Hooks(false));
+    EXPECT_EQ(romControls, (std::vector<std::pair<bool, bool>>{{false, true}}));
+    EXPECT_EQ(CheckedIndex(main.mnuWindows), -1);
+    EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotPLMWindow], WindowEdges{});
+    StartProgram(TheProgram());
+    EXPECT_FALSE(AnyManagedWindowShown(Windows()));
+}
+
+TEST_F(ReopenAtStart, NoRomReopenedLeavesWindowsAndObjectWindowPlaces) {
+    Vorna& main = Create();
+    Windows().ManagedWindowAt(0)->move(7, 9);
+    State().ReopenAtStart = false;
+    ApplySettings(StoredWithOpenWindows(), State(), Windows(), Hooks(true));
+    EXPECT_EQ(askedKey, "") << "no room is asked for";
+    EXPECT_EQ(CheckedIndex(main.mnuWindows), -1);
+    EXPECT_EQ(Windows().ManagedWindowAt(0)->pos(), QPoint(7, 9));
+    EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotPLMWindow], WindowEdges{});
+    EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotEnemyWindow], WindowEdges{});
+}
+
+// --- Controls found by name: sections, quick-BTS slots, state-pointer boxes ------------------
+
+// Stands in for the page sections and slots that the main window's pages will hold: the toggle
+// of a section writes "1" into its frame's Tag when set, as the pages' Change handlers do.
+class NamedControls : public SettingsWindowTest {
+  protected:
+    void AddSection(Vorna& main, int section, const char* toggleName) {
+        auto* frame = new QFrame(&main);
+        NameControl(*frame, "ShowHideFrame", section);
+        SetTag(*frame, "0");
+        auto* toggle = new QScrollBar(Qt::Vertical, frame);
+        NameControl(*toggle, toggleName, section % 10);
+        toggle->setMaximum(1);
+        QObject::connect(toggle, &QScrollBar::valueChanged, frame,
+                         [frame](int value) { SetTag(*frame, value == 1 ? "1" : "0"); });
+    }
+    // A slope sheet whose cell (2, 1) has one red pixel at its top left, and a special sheet
+    // whose cell 12 has one blue pixel there.
+    void AddQuickBts(Vorna& main) {
+        for (int slot = 0; slot < 2; ++slot) {
+            auto* box = new QLabel(&main);
+            NameControl(*box, "QuickBTS", slot);
+            SetTag(*box, "No");
+        }
+        QImage slopes(128, 128, QImage::Format_RGB32);
+        slopes.fill(Qt::black);
+        slopes.setPixel(2 * 16, 1 * 16, qRgb(255, 0, 0));
+        auto* sheet = new QLabel(&main);
+        NameControl(*sheet, "Slopes1");
+        sheet->setPixmap(QPixmap::fromImage(slopes));
+        QImage special(208, 48, QImage::Format_RGB32);
+        special.fill(Qt::black);
+        special.setPixel(12 * 16, 0, qRgb(0, 0, 255));
+        auto* specials = new QLabel(&main);
+        NameControl(*specials, "Special1", 0);
+        specials->setPixmap(QPixmap::fromImage(special));
+    }
+};
+
+TEST_F(NamedControls, SectionsThreeAndFourteenComeBackCollapsed) {
+    Vorna& main = Create();
+    for (int section = 0; section < 20; ++section)
+        AddSection(main, section, section < 10 ? "ShowHideTiles" : "ShowHideRoom");
+    ProgramSettings stored;
+    stored.SectionStates[3] = 1;
+    stored.SectionStates[14] = 1;
+    stored.SectionStates[25] = 1; // its page has no sections yet: kept for the next save
+    ApplySettings(stored, State(), Windows());
+    for (int section = 0; section < 20; ++section) {
+        auto* frame = FindFrame(main, section);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(Tag(*frame), section == 3 || section == 14 ? "1" : "0") << section;
+    }
+    const ProgramSettings collected = CollectSettings(State(), Windows());
+    EXPECT_EQ(collected.SectionStates, stored.SectionStates);
+}
+
+TEST_F(NamedControls, QuickBtsSlotsGetTheirTagsAndIcons) {
+    Vorna& main = Create();
+    AddQuickBts(main);
+    ProgramSettings stored;
+    stored.QuickBtsWords = {0x034A, 0x0112};
+    ApplySettings(stored, State(), Windows());
+    QLabel* slope = nullptr;
+    QLabel* special = nullptr;
+    for (QLabel* box : main.findChildren<QLabel*>("QuickBTS"))
+        (ControlIndex(*box) == 0 ? slope : special) = box;
+    ASSERT_TRUE(slope && special);
+    EXPECT_EQ(Tag(*slope), "4A  03");
+    EXPECT_EQ(Tag(*special), "12  01");
+    // $4A is mirrored left to right: the cell's top-left pixel lands at the icon's top right.
+    const QImage slopeIcon = slope->pixmap().toImage();
+    EXPECT_EQ(slopeIcon.pixel(1 + 15, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(slopeIcon.pixel(0, 0), qRgb(40, 40, 40));
+    EXPECT_EQ(special->pixmap().toImage().pixel(1, 1), qRgb(0, 0, 255));
+
+    const ProgramSettings collected = CollectSettings(State(), Windows());
+    EXPECT_EQ(collected.QuickBtsWords, stored.QuickBtsWords);
+}
+
+TEST_F(NamedControls, QuickBtsIconOutsideItsSheetLeavesTheSlotBlank) {
+    QImage special(208, 48, QImage::Format_RGB32);
+    special.fill(Qt::white);
+    const QImage slot =
+        QuickBtsSlotPicture(QuickBtsIconFromWord(0x0199), QPixmap(), QPixmap::fromImage(special)).toImage();
+    EXPECT_EQ(slot.size(), QSize(22, 22));
+    EXPECT_EQ(slot.pixel(1, 1), qRgb(40, 40, 40)) << "preset 99 lies past the 13 cells";
+}
+
+TEST_F(NamedControls, StatePointerBoxesKeepTheirValues) {
+    Vorna& main = Create();
+    for (int i = 0; i < kSettingsOverwritePointerCount; ++i) {
+        auto* box = new QCheckBox(&main);
+        NameControl(*box, "OverwritePointer", i);
+        box->setTristate(true);
+    }
+    ProgramSettings stored;
+    stored.OverwritePointer = {1, 0, 2, 1, 0, 0, 1, 0, 0, 0, 1};
+    ApplySettings(stored, State(), Windows());
+    EXPECT_EQ(CollectSettings(State(), Windows()).OverwritePointer, stored.OverwritePointer);
+}
+
+} // namespace
