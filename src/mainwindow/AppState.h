@@ -9,7 +9,10 @@
 #include "mainwindow/rom_opening.h"
 #include "mainwindow/settings_stand_in.h"
 #include "mainwindow/start_options.h"
+#include "render/room_view_geometry.h"
+#include "render/tileset_pictures.h"
 #include "room/open_room.h"
+#include "room/tile_clipboard.h"
 
 // Unsaved work that closing the program, opening a ROM and choosing a room ask about.
 struct UnsavedWork {
@@ -41,4 +44,9 @@ struct AppState {
     TaskLog Log;
     SettingsStandIn Settings;
     SettingsState Preferences; // what the settings files keep, and the shared values among it
+    RoomViewGeometry Geometry;      // tile sizes of the level view and the tile table, room size
+    TileTablePictures TilePictures; // the loaded tileset as the tile table and the room view show it
+    TileClipboard Clipboard;        // the level editor's brush and the four clip slots
+    // Raised while code sets the block-type picker from a tile: the picker leaves the room alone.
+    bool SettingTypePicker = false;
 };

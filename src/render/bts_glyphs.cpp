@@ -1,4 +1,5 @@
 #include "render/bts_glyphs.h"
+#include "core/rom_profile.h"
 
 #include "platform/draw.h"
 #include "render/special_bts_icons.h"
@@ -99,7 +100,7 @@ void DrawTileBtsGlyph(Bitmap32& canvas, const BtsGlyphSources& sources, int inde
     }
 
     bool iconDrawn = false;
-    const bool vantorel = sources.RomVariantByte == kVantorelLayoutByte;
+    const bool vantorel = sources.RomVariantByte == kVariantLayoutByte;
     if (const auto icon = LookUpSpecialIcon(type, bts, vantorel))
         DrawSpecialBtsIcon(canvas, sources.IconSheet, s, sources.ShowSpecialBtsIcons, x, y, icon->Width,
                            icon->Height, icon->YellowFrame, icon->CyanFrame, icon->Icon, iconDrawn);

@@ -132,6 +132,7 @@ TilesetLoadResult LoadTileset(const CompressionSession& session, const RomProfil
     LoadTilesetPalette(session, profile, list, request, data);
     LoadTilesetGraphics(session, profile, list, request, data, mode7Undo, result);
     data.TilePixelMap = PixelMap(data.TileSheet, TileFormat::Planar4bpp, PixelMap::kMaxTiles);
+    data.TileNotBlank = FindNonBlankTiles(data.TilePixelMap);
 
     // Drawn pixels are opaque; the untouched ones keep the new bitmap's alpha 0.
     std::vector<uint32_t> opaque(data.DisplayPalette);

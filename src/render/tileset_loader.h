@@ -11,6 +11,7 @@
 #include "core/rom_profile.h"
 #include "platform/bitmap32.h"
 #include "platform/planar_tile.h"
+#include "render/tile_highlights.h"
 #include "render/tileset_image.h"
 #include "room/undo_rings.h"
 
@@ -55,6 +56,7 @@ struct TilesetData {
     std::vector<uint32_t> TruePalette;
     std::vector<uint8_t> TileSheet;   // SCE graphics from 0, CRE graphics from $5000 ($8000)
     PixelMap TilePixelMap;            // the sheet's first 1024 tiles
+    TileNotBlankFlags TileNotBlank{}; // which of those tiles have a pixel of a colour other than 0
     bool IsMode7Room = false;         // the graphics were a Mode 7 block
     std::vector<uint8_t> Mode7Map;    // 128 x 128 tile numbers, row by row
     std::vector<uint8_t> Mode7Pixels; // 256 tiles of 64 one-byte pixels; bit 7 is not colour

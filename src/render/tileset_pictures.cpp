@@ -1,4 +1,5 @@
 #include "render/tileset_pictures.h"
+#include "core/rom_profile.h"
 
 #include "platform/draw.h"
 
@@ -11,7 +12,7 @@ int NormalTableTileSize(int tableTileSize) {
 } // namespace
 
 bool TilesetImageShifted(int areaIndex, uint8_t romVariantByte) {
-    return areaIndex == kShortTableArea && romVariantByte != kVantorelLayoutByte;
+    return areaIndex == kShortTableArea && romVariantByte != kVariantLayoutByte;
 }
 
 int TilesetPickerSide(int tableTileSize) {

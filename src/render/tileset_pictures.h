@@ -16,7 +16,6 @@ struct TileTablePictures {
 
 // Area 6 on a ROM without the '?' layout mark shows only blocks 256-1023 (its CRE half is not used).
 inline constexpr int kShortTableArea = 6;
-inline constexpr uint8_t kVantorelLayoutByte = 0x3F; // '?'
 // Block rows 0-7 (blocks 0-255) are moved out of the picture when it is shifted.
 inline constexpr int kShortTableShiftPixels = 128;
 

@@ -1,4 +1,5 @@
 #include "render/tileset_table.h"
+#include "core/rom_profile.h"
 
 #include <algorithm>
 #include <string>

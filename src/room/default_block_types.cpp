@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/hex_address.h"
@@ -241,4 +242,83 @@ DefaultTileTypesResult ApplyLearnDefaultTileTypes(int mode, int tileIndex, std::
     const std::filesystem::path path = DefaultTileTypesPath(menusFolder, tileset);
     if (mode == kLearnDefaultTileTypes) return LearnIntoFile(level, path, tileset);
     return ApplyFromFile(level, path, tileset, tileIndex, pushUndoAndRedraw);
+}
+
+TileTableDefaultsRead ReadTileTableDefaults(const std::filesystem::path& path) {
+    TileTableDefaultsRead out;
+    const FileBytes file = ReadFileStart(path, kDefaultsFileSize);
+    if (!file.Error.empty()) {
+        out.Problem = "the block defaults file " + path.string() + " cannot be read: " + file.Error;
+        return out;
+    }
+    std::copy(file.Bytes.begin(), file.Bytes.end(), out.Bytes.begin());
+    if (file.Exists && file.FileSize >= kDefaultsFileSize) return out;
+
+    std::copy_n(out.Bytes.begin(), kDefaultsLeftHalfSize, out.Bytes.begin() + kDefaultsLeftHalfSize);
+    if (!WriteFileStart(path, out.Bytes, file.Exists))
+        out.Problem = "the block defaults file " + path.string() + " cannot be " +
+                      (file.Exists ? "completed" : "created");
+    return out;
+}
+
+LevelTile TileTableBrushWord(int block, uint8_t typeByte) {
+    return LevelTile::Make(static_cast<uint16_t>(block), false, false, static_cast<BlockType>(typeByte & kTypeNibble));
+}
+
+namespace {
+constexpr int kSheetBlocksPerRow = 32;
+constexpr int kSheetLastCell = 31;
+} // namespace
+
+TileTableCellDefaults GetTileTableDefaults(int button, int column, int row, const TileTableDefaultsBytes& table) {
+    const int n = std::clamp(row, 0, kSheetLastCell) * kSheetBlocksPerRow + std::clamp(column, 0, kSheetLastCell);
+    const bool right = button == kDefaultsRightButton;
+    const auto at = static_cast<size_t>(n);
+    const uint8_t type = table[(right ? kDefaultsRightTypeAt : kDefaultsLeftTypeAt) + at];
+    const uint8_t bts = table[(right ? kDefaultsRightBtsAt : kDefaultsLeftBtsAt) + at];
+    return {TileTableBrushWord(n, type), bts};
+}
+
+TileTableBlockDefaults BlockDefaultsOf(const TileTableDefaultsBytes& table, int block) {
+    const auto n = static_cast<size_t>(std::clamp(block, 0, kDefaultsBlockCount - 1));
+    return {{table[kDefaultsLeftTypeAt + n], table[kDefaultsLeftBtsAt + n]},
+            {table[kDefaultsRightTypeAt + n], table[kDefaultsRightBtsAt + n]}};
+}
+
+std::string SaveTileTableBlockDefaults(const std::filesystem::path& path, int block,
+                                       const TileTableBlockDefaults& defaults) {
+    if (block < 0 || block >= kDefaultsBlockCount)
+        return "block " + std::to_string(block) + " has no block defaults";
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    const bool exists = !ec && status.type() != std::filesystem::file_type::not_found;
+    if (exists && status.type() != std::filesystem::file_type::regular)
+        return "the block defaults file " + path.string() + " is not a file";
+    uint64_t size = exists ? std::filesystem::file_size(path, ec) : 0;
+    if (ec) return "the block defaults file " + path.string() + " cannot be read: " + ec.message();
+
+    std::fstream file(path, exists ? std::ios::in | std::ios::out | std::ios::binary
+                                   : std::ios::out | std::ios::binary);
+    if (!file) return "the block defaults file " + path.string() + " cannot be opened";
+    const auto n = static_cast<uint64_t>(block);
+    // In ascending order, so that a short file only ever grows at its end.
+    const std::array<std::pair<uint64_t, uint8_t>, 4> writes = {{
+        {kDefaultsLeftTypeAt + n, defaults.Left.Type},
+        {kDefaultsLeftBtsAt + n, defaults.Left.Bts},
+        {kDefaultsRightTypeAt + n, defaults.Right.Type},
+        {kDefaultsRightBtsAt + n, defaults.Right.Bts},
+    }};
+    for (const auto& [offset, value] : writes) {
+        if (offset > size) {
+            file.seekp(static_cast<std::streamoff>(size));
+            for (; size < offset; ++size)
+                file.put(0);
+        }
+        file.seekp(static_cast<std::streamoff>(offset));
+        file.put(static_cast<char>(value));
+        size = std::max(size, offset + 1);
+    }
+    file.flush();
+    if (!file) return "the block defaults file " + path.string() + " cannot be written";
+    return {};
 }

@@ -86,3 +86,53 @@ struct DefaultTileTypesResult {
 DefaultTileTypesResult ApplyLearnDefaultTileTypes(int mode, int tileIndex, std::string_view menusFolder,
                                                   int tileset, LevelData& level,
                                                   const std::function<void()>& pushUndoAndRedraw = {});
+
+// --- the tile table's side of the file
+
+// The mouse buttons whose half of the file a tile table pick uses.
+inline constexpr int kDefaultsLeftButton = 1;
+inline constexpr int kDefaultsRightButton = 2;
+
+using TileTableDefaultsBytes = std::array<uint8_t, kDefaultsFileSize>;
+
+struct TileTableDefaultsRead {
+    TileTableDefaultsBytes Bytes{}; // all 0 when the file could not be read
+    // Empty when the file was read (and, when short or missing, completed on disk); otherwise
+    // why it was not. A file that was read but could not be completed keeps its bytes.
+    std::string Problem;
+};
+
+// Opens the tileset's defaults file as the tile table and its dialog do: a missing file is
+// created, and a file shorter than 4096 bytes is first completed: its bytes 0-2047 (bytes past
+// its end reading 0) are written again at 2048-4095, so its right-button pairs equal its
+// left-button pairs. A file that cannot be read or created reads as 4096 zeros with a Problem.
+TileTableDefaultsRead ReadTileTableDefaults(const std::filesystem::path& path);
+
+// The brush word of a tile table pick: block n (0-1023) in bits 0-9, no flips, and the low 4
+// bits of the defaults' type byte in bits 12-15 (a byte above 15 counts by its low 4 bits).
+LevelTile TileTableBrushWord(int block, uint8_t typeByte);
+
+struct TileTableCellDefaults {
+    LevelTile Tile;
+    uint8_t Bts = 0;
+    bool operator==(const TileTableCellDefaults&) const = default;
+};
+
+// The cell of a pick of the block at sheet column and row (32 blocks a row; values below 0
+// count as 0, above 31 as 31) with `button`: kDefaultsRightButton takes the right-button pair,
+// any other button the left-button pair.
+TileTableCellDefaults GetTileTableDefaults(int button, int column, int row, const TileTableDefaultsBytes& table);
+
+// The two pairs of block n (0-1023) as the file holds them (type bytes unmasked).
+struct TileTableBlockDefaults {
+    BlockTypePair Left;
+    BlockTypePair Right;
+    bool operator==(const TileTableBlockDefaults&) const = default;
+};
+TileTableBlockDefaults BlockDefaultsOf(const TileTableDefaultsBytes& table, int block);
+
+// Writes the four bytes of block n (n, 1024 + n, 2048 + n, 3072 + n) and leaves every other byte
+// as it was. The file is not completed first: a missing file is created and a short one grows,
+// the bytes between reading 0. Returns an empty text, or why nothing was written.
+std::string SaveTileTableBlockDefaults(const std::filesystem::path& path, int block,
+                                       const TileTableBlockDefaults& defaults);

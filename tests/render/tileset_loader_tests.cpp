@@ -359,7 +359,7 @@ TEST_F(TilesetPicturesTest, ShowsTheImageWholeOrFromBlock256) {
         {"area 0 at 32", 0, 0, 32, false, 16, 24, 1024},
         {"area 6 at 16", 6, 0, 16, true, 8, 8, 512},
         {"area 6 at 32", 6, 0, 32, true, 8, 16, 1024},
-        {"area 6 on the '?' layout", 6, kVantorelLayoutByte, 16, false, 16, 16, 512},
+        {"area 6 on the '?' layout", 6, kVariantLayoutByte, 16, false, 16, 16, 512},
     };
     const cDIBSection& image = loaded.Image.TilesetImage;
     for (const auto& c : cases) {
