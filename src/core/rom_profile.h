@@ -6,6 +6,9 @@
 // in other places.
 inline constexpr uint8_t kVariantLayoutByte = '?';
 
+// Bits 0-1 of the editor flag byte: how CRE sets are picked.
+inline constexpr uint8_t kCreModeMask = 0x03;
+
 // What opening a ROM records once for every other part of the program.
 struct RomProfile {
     std::string RomPath;          // full path of the open ROM; empty when none is open

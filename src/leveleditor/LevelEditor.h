@@ -1,14 +1,49 @@
 #pragma once
 #include <vector>
 
+#include "core/tick_source.h"
 #include "mainwindow/ManagedWindow.h"
 
+class QFrame;
 class QLabel;
+class QPushButton;
+class QScrollBar;
+class Bitmap32;
 struct AppState;
+struct PixelRect;
+struct RoomViewSizing;
+struct LevelViewport;
 class WindowRegistry;
 
-// The level editor window: the room canvas `RoomLevel` inside its view `FakeFrame1`, with the
-// cursor box and the enemy and PLM markers lying on the canvas. Item 0 of the Windows menu.
+// A canvas of the level editor: shows a bitmap of the model pixel for pixel (never scaled or
+// smoothed) over its background colour, and hands its mouse to the window's handlers.
+class LevelCanvas : public QWidget {
+    Q_OBJECT
+  public:
+    LevelCanvas(const Bitmap32& picture, const QColor& background, QWidget* parent);
+
+  signals:
+    // button: 1 left, 2 right, 4 middle (summed); shift: 1 Shift, 2 Ctrl, 4 Alt; canvas pixels.
+    void MouseDown(int button, int shift, int x, int y);
+    void MouseMove(int button, int shift, int x, int y);
+    void MouseUp(int button, int shift, int x, int y);
+    void DblClick();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    const Bitmap32& picture_;
+};
+
+// The level editor window: the room canvas `RoomLevel` (or, for a Mode 7 room shown in the Mode 7
+// view, `Mode7Level`) moved under the view `FakeFrame1` by two scroll bars, with the cursor box,
+// the enemy and PLM markers, the liquid-line markers and the tile information panel lying on
+// the canvas. Item 0 of the Windows menu: closing it only hides it.
 class LevelEditor : public ManagedWindow {
     Q_OBJECT
   public:
@@ -17,24 +52,111 @@ class LevelEditor : public ManagedWindow {
     // The limits of the enemy population and the PLM list: one marker per entry.
     static constexpr int kEnemyMarkerCount = 32;
     static constexpr int kPlmMarkerCount = 40;
+    // The scroll bars' thickness (255 twips).
+    static constexpr int kScrollBarThickness = 17;
 
     // Adds the next element of the enemy marker array and of its index-label array (the
     // markers are created at the main window's load); returns the new index.
     int AddEnemyMarker(const QString& toolTip, const QString& indexCaption);
     int AddPlmMarker(const QString& toolTip, const QString& indexCaption);
 
-    QWidget* FakeFrame1 = nullptr; // the view that holds the canvas
+    // --- The view
+    // Lays the view out for a view of width x height pixels: the window, FakeFrame1, the bars
+    // beside and under the view and the corner button between them.
+    void LayOutView(int viewWidth, int viewHeight);
+    // The extents of the two bars, which give the visible tiles.
+    LevelViewport Viewport() const;
+    // Applies what SetRoomViewSize worked out: the canvases' sizes, the bars' ranges, then the
+    // saved position, running both bars' Change handlers, horizontal first.
+    void ApplyRoomViewSizing(const RoomViewSizing& sizing);
+    // Shows the Mode 7 canvas or the room canvas (the other hidden and disabled).
+    void ShowMode7Canvas(bool mode7);
+    // Repaints a rectangle of the room canvas (all of it when empty) or all of the Mode 7 canvas.
+    void RefreshRoomCanvas(const PixelRect& rect);
+    void RefreshMode7Canvas();
+    // The cursor boxes keep their size in tiles when the tile size changes.
+    void ScaleCursorBoxes(int oldSize, int newSize);
+
+    // --- Handlers
+    void MapHScroll1_Change();
+    void MapVScroll1_Change();
+    void MapClicker_Click();
+    // Places the tile information panel beside the cursor box; the canvas runs it on every move.
+    void MoveTileInfoFrame();
+    // Fills the panel for the tile under the cursor box; the key that shows the panel runs it.
+    void FillTileInfoFrame();
+    void RoomLevel_DblClick();
+    void BTSTimer_Timer();
+    void FakeFrame1_MouseMove();
+    // The canvases' mouse. Painting, selecting and panning on the room canvas and editing the
+    // Mode 7 map come with the canvas editing; until then a press does nothing.
+    void RoomLevel_MouseDown(int button, int shift, int x, int y);
+    void RoomLevel_MouseMove(int button, int shift, int x, int y);
+    void RoomLevel_MouseUp(int button, int shift, int x, int y);
+    void Mode7Level_MouseDown(int button, int shift, int x, int y);
+    void Mode7Level_MouseMove(int button, int shift, int x, int y);
+    void Mode7Level_MouseUp(int button, int shift, int x, int y);
+
+    // --- Markers
+    // Places and shows (index -1: all of the kind) the index labels beside their markers, or
+    // hides them all while "Show PLM / Enemy Index" is off.
+    void MoveEnemyIndexInfo(int index);
+    void MovePLMIndexInfo(int index);
+    // Every marker gets a one-line border, or none.
+    void SetMarkerBorders(bool shown);
+    // Markers in use (enabled) of one kind are shown exactly when `shown`; the rest are hidden.
+    void ShowEnemyMarkersInUse(bool shown);
+    void ShowPlmMarkersInUse(bool shown);
+
+    QWidget* FakeFrame1 = nullptr; // the view that holds the canvases, the bars and the button
     QWidget* RoomLevel = nullptr;  // the room canvas
-    // The cursor box is element 1 of the design's `Target` array; element 0 is not used.
+    QWidget* Mode7Level = nullptr; // the Mode 7 canvas
+    QScrollBar* MapHScroll1 = nullptr;
+    QScrollBar* MapVScroll1 = nullptr;
+    QPushButton* MapClicker = nullptr;
+    // Element 1 is the room's cursor box; element 0 the Mode 7 canvas's.
     std::vector<QLabel*> Target;
+    QFrame* TileInfoFrame = nullptr;
+    QFrame* TileInfoText = nullptr; // the lower rows of the panel
+    std::vector<QLabel*> TileInfoCaption;
+    std::vector<QLabel*> TileInfoValue;
+    QWidget* Layer3Picture1 = nullptr;
+    QWidget* Layer3Picture2 = nullptr;
     std::vector<QLabel*> EnemyBox;
     std::vector<QLabel*> EnemyIndexInfo;
     std::vector<QLabel*> PLMBox;
     std::vector<QLabel*> PLMIndexInfo;
+    std::vector<QLabel*> PonyImage;
+    // Hidden: the PC offsets of the state's enemy population, PLM list and door list.
+    QLabel* EnemyLabel = nullptr;
+    QLabel* PLMLabel = nullptr;
+    QLabel* DoorLabel = nullptr;
+
+    // Counts the BTS entry's window down; tests stop it and advance it by hand.
+    TickSource BTSTimer;
+
+    // Editing state of the canvas, kept for the canvas editing, marker and key handlers.
+    int MarkerDragging = 0;
+    int ExtensionAnchorX = -1;
+    int ExtensionAnchorY = -1;
+    int AxisLockX = -1;
+    int AxisLockY = -1;
+    int ExtensionDistanceX = 0;
+    int ExtensionDistanceY = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QLabel* NewMarker(const char* name, int index, const QString& toolTip);
     QLabel* NewIndexLabel(const char* name, int index, const QString& caption);
+    void BuildCanvases();
+    void BuildTileInfoFrame();
+    void BuildHiddenControls();
+    // The canvas the bars move: the Mode 7 canvas in the Mode 7 view, else the room canvas.
+    QWidget* ScrolledCanvas() const;
+    bool ShowEnemyPLMIndexChecked() const;
+    void MoveIndexLabels(std::vector<QLabel*>& labels, const std::vector<QLabel*>& markers, int index);
 
     AppState& state_;
     WindowRegistry& windows_;

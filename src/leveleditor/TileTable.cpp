@@ -1,7 +1,360 @@
 #include "leveleditor/TileTable.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFrame>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "core/WindowServices.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "core/key_state.h"
+#include "leveleditor/LevelEditor.h"
+#include "leveleditor/TileTableVal.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/BlockBrushPanel.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "render/room_view_geometry.h"
+#include "room/tile_clipboard.h"
+
+namespace {
+
+// The view the sheet moves in, and the bars around it.
+constexpr int kViewWidth = 512;
+constexpr int kViewHeight = 256;
+constexpr int kBarThickness = 17;
+constexpr int kHScrollMax = 16; // 16 columns of 32 pixels lie outside the view at 32
+constexpr int kHScrollLargeChange = 4;
+constexpr int kVScrollMax = 16;
+constexpr int kVScrollLargeChange = 8;
+constexpr int kTilesetCount = 256; // the defaults file is named by the tileset as 2 hex digits
+constexpr int kLevelCursorIndex = 1;
+
+constexpr int kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4;
+constexpr int kShiftKey = 1, kCtrlKey = 2, kAltKey = 4;
+
+int ButtonMask(Qt::MouseButtons buttons) {
+    return (buttons & Qt::LeftButton ? kButtonLeft : 0) | (buttons & Qt::RightButton ? kButtonRight : 0) |
+           (buttons & Qt::MiddleButton ? kButtonMiddle : 0);
+}
+
+int ShiftMask(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? kShiftKey : 0) |
+           (modifiers & Qt::ControlModifier ? kCtrlKey : 0) | (modifiers & Qt::AltModifier ? kAltKey : 0);
+}
+
+QImage ImageOf(const Bitmap32& bitmap) {
+    if (bitmap.Empty()) return {};
+    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const uint32_t* from = bitmap.Row(y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        // Transparent pixels are 0: the sheet shows them black.
+        for (int x = 0; x < bitmap.Width(); ++x)
+            to[x] = 0xFF000000u | (from[x] & 0x00FFFFFFu);
+    }
+    return image;
+}
+
+// The block sheet: shows the picker picture on black and hands its mouse and keys to the window.
+class SheetPicture : public QWidget {
+  public:
+    SheetPicture(TileTable& table, QWidget* parent) : QWidget(parent), table_(table) {
+        setObjectName("MenuPicture1");
+        setMouseTracking(true);
+        setFocusPolicy(Qt::ClickFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void SetImage(QImage image) {
+        image_ = std::move(image);
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (!image_.isNull()) painter.drawImage(0, 0, image_);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        table_.MenuPicture1_MouseDown(ButtonMask(event->button()), ShiftMask(event->modifiers()), p.x(),
+                                      p.y());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        table_.MenuPicture1_MouseMove(ButtonMask(event->buttons()), ShiftMask(event->modifiers()), p.x(),
+                                      p.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        table_.MenuPicture1_MouseUp(ButtonMask(event->button()), ShiftMask(event->modifiers()), p.x(), p.y());
+    }
+    // The second press of a double click is not a press of its own.
+    void mouseDoubleClickEvent(QMouseEvent*) override { table_.MenuPicture1_DblClick(); }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = VirtualKeyFromQtKey(event->key(), event->modifiers() & Qt::KeypadModifier);
+        table_.MenuPicture1_KeyDown(key, ShiftMask(event->modifiers()));
+    }
+
+  private:
+    TileTable& table_;
+    QImage image_;
+};
+
+} // namespace
+
 TileTable::TileTable(AppState& state, WindowRegistry& windows)
     : ManagedWindow(1, " Tile Table"), state_(state), windows_(windows) {
     setObjectName("TileTable");
-    resize(320, 240);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+
+    NormalTiles = new QFrame(this);
+    NormalTiles->setObjectName("NormalTiles");
+    NormalTiles->setGeometry(0, 0, kViewWidth + kBarThickness, kViewHeight + kBarThickness);
+
+    SheetView = new QWidget(NormalTiles);
+    SheetView->setObjectName("SheetView");
+    SheetView->setGeometry(0, 0, kViewWidth, kViewHeight);
+    auto* sheet = new SheetPicture(*this, SheetView);
+    MenuPicture1 = sheet;
+
+    auto* frame = new QLabel(MenuPicture1);
+    NameControl(*frame, "Target", 0);
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame->setFrameShape(QFrame::Box);
+    frame->setStyleSheet("border: 1px solid white; background: transparent;");
+    Target.push_back(frame);
+
+    PictureVScroll = new QScrollBar(Qt::Vertical, NormalTiles);
+    PictureVScroll->setObjectName("PictureVScroll");
+    PictureVScroll->setRange(0, kVScrollMax);
+    PictureVScroll->setPageStep(kVScrollLargeChange);
+    PictureVScroll->setGeometry(kViewWidth, 0, kBarThickness, kViewHeight);
+    connect(PictureVScroll, &QScrollBar::valueChanged, this, [this] { PictureVScroll_Change(); });
+
+    PictureHScroll = new QScrollBar(Qt::Horizontal, NormalTiles);
+    PictureHScroll->setObjectName("PictureHScroll");
+    PictureHScroll->setRange(0, kHScrollMax);
+    PictureHScroll->setPageStep(kHScrollLargeChange);
+    PictureHScroll->setGeometry(0, kViewHeight, kViewWidth, kBarThickness);
+    connect(PictureHScroll, &QScrollBar::valueChanged, this, [this] { PictureHScroll_Change(); });
+
+    MapClicker = new QPushButton("__", NormalTiles);
+    MapClicker->setObjectName("MapClicker");
+    MapClicker->setGeometry(kViewWidth, kViewHeight, kBarThickness, kBarThickness);
+    connect(MapClicker, &QPushButton::clicked, this, [this] { MapClicker_Click(); });
+
+    setFixedSize(NormalTiles->size());
+    FollowPointer(frame_, 0, 0, SheetZ());
+    ShowSheet();
+}
+
+TileTable::~TileTable() = default;
+
+int TileTable::SheetZ() const {
+    return SheetTileSize(state_.Geometry.TableTileSize);
+}
+
+bool TileTable::SpaceDown() const {
+    return state_.Keys.IsDown(vk::Space);
+}
+
+bool TileTable::DragScrolls(int button) const {
+    return (button & kButtonMiddle) != 0 || ((button & kButtonLeft) != 0 && SpaceDown());
+}
+
+void TileTable::ShowSheet() {
+    const int side = SheetSide(SheetZ());
+    MenuPicture1->resize(side, side);
+    static_cast<SheetPicture*>(MenuPicture1)->SetImage(ImageOf(state_.TilePictures.MenuPicture1));
+    PictureVScroll->setMaximum(state_.TilePictures.PictureVScrollMax);
+    ShowFrame();
+}
+
+void TileTable::ApplyTableTileSize(const TableTileSizeChange& change) {
+    if (change.ResetScrolls) {
+        PictureHScroll->setValue(0);
+        PictureVScroll->setValue(0);
+    }
+    state_.TilePictures.PictureVScrollMax = change.PictureVScrollMax;
+    frame_.Width = frame_.Height = change.NewSize;
+    ShowSheet();
+    PictureHScroll_Change();
+    PictureVScroll_Change();
+}
+
+void TileTable::ShowFrame() {
+    Target[0]->setGeometry(frame_.Left, frame_.Top, frame_.Width, frame_.Height);
+}
+
+void TileTable::MenuPicture1_MouseDown(int /*button*/, int /*shift*/, int x, int y) {
+    UncheckFlipBoxes();
+    // A press from the tileset editor may lie anywhere; it counts as the nearest block.
+    const SheetCell pressed = SheetCellAt(x, y, SheetZ());
+    PressCellX = pressed.Column;
+    PressCellY = pressed.Row;
+}
+
+void TileTable::MenuPicture1_MouseMove(int button, int /*shift*/, int x, int y) {
+    if (windows_.MainWindowLoaded())
+        windows_.MainWindow().Services().RequestAutoFocus(objectName(), MenuPicture1->objectName());
+    const int z = SheetZ();
+    if (DragScrolls(button)) {
+        const SheetCell under = SheetCellAt(x, y, z);
+        PictureVScroll->setValue(DragScrollStep(under.Row, PressCellY, PictureVScroll->value(),
+                                                PictureVScroll->minimum(), PictureVScroll->maximum()));
+        PictureHScroll->setValue(DragScrollStep(under.Column, PressCellX, PictureHScroll->value(),
+                                                PictureHScroll->minimum(), PictureHScroll->maximum()));
+        return;
+    }
+    if (button == 0)
+        FollowPointer(frame_, x, y, z);
+    else
+        StretchFrame(frame_, x, y, z);
+    ShowFrame();
+}
+
+void TileTable::MenuPicture1_MouseUp(int button, int /*shift*/, int x, int y) {
+    if (DragScrolls(button)) return; // the end of a drag-scroll
+    const int z = SheetZ();
+    const TileTableSelection selection = SelectionOfRelease({PressCellX, PressCellY}, x, y, z);
+    PressCellX = selection.PressCellAfter.Column;
+    PressCellY = selection.PressCellAfter.Row;
+
+    BuildTileTableClip(state_.Clipboard.Active, selection, button, ReadDefaults());
+    SetPickerFromClip();
+
+    // The preview is drawn from the clip's own blocks, so it always shows what the clip holds.
+    DrawClipPreview(state_.Clipboard.Active, preview_, state_.TilePictures.MenuPicture1, z);
+    if (Hooks.ShowClipPreview) Hooks.ShowClipPreview(preview_);
+    SizeLevelCursor(selection.Columns, selection.Rows);
+}
+
+BlockBrushPanel* TileTable::Brush() const {
+    return windows_.MainWindowLoaded() ? windows_.MainWindow().BlockBrush : nullptr;
+}
+
+void TileTable::UncheckFlipBoxes() {
+    if (Hooks.UncheckFlipBoxes) {
+        Hooks.UncheckFlipBoxes();
+        return;
+    }
+    BlockBrushPanel* brush = Brush();
+    QWidget* main = windows_.MainWindowLoaded() ? &windows_.MainWindow() : nullptr;
+    const struct {
+        const char* Name;
+        FlipAxis Axis;
+    } boxes[] = {{"HFlip", FlipAxis::X}, {"VFlip", FlipAxis::Y}};
+    for (const auto& box : boxes) {
+        // A box that was checked mirrors the clip held until then back; an unchecked one does nothing.
+        const auto click = [&] {
+            if (!brush)
+                SetClipFlipBox(state_.Clipboard, box.Axis, false);
+            else if (box.Axis == FlipAxis::X)
+                brush->HFlip_Click(false);
+            else
+                brush->VFlip_Click(false);
+        };
+        if (auto* shown = main ? main->findChild<QAbstractButton*>(box.Name) : nullptr)
+            SetCheckValue(*shown, false, click);
+        else
+            click();
+    }
+}
+
+void TileTable::SetPickerFromClip() {
+    const ClipboardSlot& clip = state_.Clipboard.Active;
+    const int type = static_cast<int>(clip.ClipTiles[0].Type());
+    const std::string bts = HexPad(clip.ClipBTS[0], 2);
+    BlockBrushPanel* brush = Brush();
+    state_.SettingTypePicker = true;
+    if (Hooks.EndPickerBrush)
+        Hooks.EndPickerBrush();
+    else if (brush)
+        brush->EndPickerBrush();
+    if (Hooks.SetBlockTypePicker)
+        Hooks.SetBlockTypePicker(type, bts);
+    else if (brush)
+        brush->SetBlockTypePicker(type, bts);
+    state_.SettingTypePicker = false;
+}
+
+void TileTable::SizeLevelCursor(int columns, int rows) {
+    const int tileSize = state_.Geometry.TileSize > 0 ? state_.Geometry.TileSize : kDefaultTileSize;
+    const int width = columns * tileSize;
+    const int height = rows * tileSize;
+    if (Hooks.SizeLevelCursor) {
+        Hooks.SizeLevelCursor(width, height);
+        return;
+    }
+    auto* editor = qobject_cast<LevelEditor*>(windows_.LoadedManagedWindowAt(0));
+    if (editor && static_cast<int>(editor->Target.size()) > kLevelCursorIndex)
+        editor->Target[kLevelCursorIndex]->resize(width, height);
+}
+
+std::filesystem::path TileTable::DefaultsFile() const {
+    int tileset = -1;
+    if (Hooks.CurrentTileset)
+        tileset = Hooks.CurrentTileset();
+    else if (windows_.MainWindowLoaded() && windows_.MainWindow().StateGraphicSetCombo1)
+        tileset = windows_.MainWindow().StateGraphicSetCombo1->currentIndex();
+    const std::string& folder = state_.Tables.Paths.MenusFolder;
+    if (tileset < 0 || tileset >= kTilesetCount || folder.empty()) return {};
+    return DefaultTileTypesPath(folder, tileset);
+}
+
+TileTableDefaultsBytes TileTable::ReadDefaults() {
+    const std::filesystem::path file = DefaultsFile();
+    // No tileset chosen: the sheet is black and every cell is air.
+    if (file.empty()) return {};
+    TileTableDefaultsRead read = ReadTileTableDefaults(file);
+    ReportDefaultsProblem(read.Problem);
+    return read.Bytes;
+}
+
+void TileTable::ReportDefaultsProblem(const std::string& problem) {
+    if (problem == reportedProblem_) return;
+    reportedProblem_ = problem;
+    if (!problem.empty()) state_.Log.AddTaskLogLine(problem);
+}
+
+std::unique_ptr<TileTableVal> TileTable::NewDefaultsDialog() {
+    const std::filesystem::path file = DefaultsFile();
+    if (file.empty()) return nullptr;
+    auto dialog = std::make_unique<TileTableVal>(file, PressCellY * kSheetBlocksPerRow + PressCellX, this);
+    ReportDefaultsProblem(dialog->LoadProblem());
+    return dialog;
+}
+
+void TileTable::MenuPicture1_DblClick() {
+    if (auto dialog = NewDefaultsDialog()) dialog->exec();
+}
+
+void TileTable::MenuPicture1_KeyDown(int virtualKey, int /*shift*/) {
+    const bool editorKey = virtualKey == vk::PageUp || virtualKey == vk::PageDown || virtualKey == vk::End ||
+                           virtualKey == vk::Home;
+    if (editorKey && Hooks.EditorKey) Hooks.EditorKey(virtualKey);
+}
+
+void TileTable::PictureHScroll_Change() {
+    const SheetOffset offset = SheetOffsetOf(PictureHScroll->value(), PictureVScroll->value(), SheetZ());
+    MenuPicture1->move(offset.X, MenuPicture1->y());
+}
+
+void TileTable::PictureVScroll_Change() {
+    const SheetOffset offset = SheetOffsetOf(PictureHScroll->value(), PictureVScroll->value(), SheetZ());
+    MenuPicture1->move(MenuPicture1->x(), offset.Y);
+}
+
+void TileTable::MapClicker_Click() {
+    PictureHScroll->setValue(PictureHScroll->maximum());
+    PictureVScroll->setValue(PictureVScroll->maximum());
 }

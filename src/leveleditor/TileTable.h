@@ -1,17 +1,117 @@
 #pragma once
-#include "mainwindow/ManagedWindow.h"
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "leveleditor/tile_table_model.h"
+#include "mainwindow/ManagedWindow.h"
+#include "render/clip_preview.h"
+
+class BlockBrushPanel;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
 struct AppState;
+struct TableTileSizeChange;
+class TileTableVal;
 class WindowRegistry;
 
-// The tile table window: the tileset's 16x16 blocks to pick from. Item 1 of the main window's Windows menu;
-// an empty window until its editor lands.
+// What a press and a release on the tile table ask of the windows around it. Each unset hook
+// goes to the window named in its line; a window (or a test) that wants the call sets the hook.
+struct TileTableHooks {
+    // Unchecks "X Flip" and then "Y Flip"; a box that was checked runs its Click, which mirrors
+    // the clip held until then. Unset: the main window's boxes "HFlip" and "VFlip" when it has
+    // them, with the block brush panel's Clicks, else the clipboard's own flip state.
+    std::function<void()> UncheckFlipBoxes;
+    // A one-cell picker brush is shown: give the copy options their kept values back and run the
+    // picker's change. Unset: the main window's block brush panel.
+    std::function<void()> EndPickerBrush;
+    // Sets the block-type picker to `type` (0-15) and the BTS box to `btsText` (2 hex digits).
+    // AppState::SettingTypePicker is raised meanwhile, so the picker leaves the room alone.
+    // Unset: the main window's block brush panel.
+    std::function<void(int type, const std::string& btsText)> SetBlockTypePicker;
+    // The active slot's preview was drawn anew: the clipboard section shows these pictures.
+    // Unset: the preview stays with this window (ClipPreview).
+    std::function<void(const ClipPreviewPictures& preview)> ShowClipPreview;
+    // The level editor's cursor box takes this size in pixels. Unset: the level editor's
+    // Target(1) when that window is loaded.
+    std::function<void(int widthPx, int heightPx)> SizeLevelCursor;
+    // Page Up, Page Down, End and Home on the sheet: the shared editor keys.
+    std::function<void(int virtualKey)> EditorKey;
+    // The open state's tileset, whose defaults file is used. Unset: the main window's tileset
+    // list (StateGraphicSetCombo1).
+    std::function<int()> CurrentTileset;
+};
+
+// The tile table window: the loaded tileset's 1024 blocks as one sheet, 32 blocks a row, from
+// which a drag of up to 16 x 16 blocks becomes the level editor's brush. Item 1 of the main
+// window's Windows menu; closing it only hides it.
 class TileTable : public ManagedWindow {
     Q_OBJECT
   public:
     TileTable(AppState& state, WindowRegistry& windows);
+    ~TileTable() override;
+
+    TileTableHooks Hooks;
+
+    // Mouse procedures of the sheet: button 1 left, 2 right, 4 middle (summed when several are
+    // held), shift 1 Shift, 2 Ctrl, 4 Alt, (x, y) in sheet pixels. The tileset editor's block
+    // sheet calls the press and the release too.
+    void MenuPicture1_MouseDown(int button, int shift, int x, int y);
+    void MenuPicture1_MouseMove(int button, int shift, int x, int y);
+    void MenuPicture1_MouseUp(int button, int shift, int x, int y);
+    // Shows the defaults dialog of the block under the last press, modally.
+    void MenuPicture1_DblClick();
+    void MenuPicture1_KeyDown(int virtualKey, int shift);
+    void PictureHScroll_Change();
+    void PictureVScroll_Change();
+    void MapClicker_Click();
+
+    // Shows the tileset pictures (AppState::TilePictures) anew, after ShowTilesetImage.
+    void ShowSheet();
+    // Applies a change of the "Tile Table Size" menu (SetTileTableTileSize) to the sheet.
+    void ApplyTableTileSize(const TableTileSizeChange& change);
+
+    // The defaults file of the open state's tileset; empty while no tileset is chosen.
+    std::filesystem::path DefaultsFile() const;
+    // The dialog for the block under the last press (not shown); nullptr while no tileset is
+    // chosen. Its load problem, if any, is reported.
+    std::unique_ptr<TileTableVal> NewDefaultsDialog();
+
+    // The column and row of the last press; after a release the larger column and row of press
+    // and release.
+    int PressCellX = 0;
+    int PressCellY = 0;
+    // The active slot's preview as the last release drew it.
+    const ClipPreviewPictures& ClipPreview() const { return preview_; }
+
+    QFrame* NormalTiles = nullptr;
+    QWidget* SheetView = nullptr;    // the 512 x 256 view the sheet moves in
+    QWidget* MenuPicture1 = nullptr; // the block sheet
+    std::vector<QLabel*> Target;     // element 0: the selection frame
+    QScrollBar* PictureVScroll = nullptr;
+    QScrollBar* PictureHScroll = nullptr;
+    QPushButton* MapClicker = nullptr;
 
   private:
+    int SheetZ() const;
+    bool SpaceDown() const;
+    bool DragScrolls(int button) const;
+    void ShowFrame();
+    BlockBrushPanel* Brush() const;
+    void UncheckFlipBoxes();
+    TileTableDefaultsBytes ReadDefaults();
+    // A problem with the defaults file goes to the task log once, until the file reads again.
+    void ReportDefaultsProblem(const std::string& problem);
+    void SetPickerFromClip();
+    void SizeLevelCursor(int columns, int rows);
+
     AppState& state_;
     WindowRegistry& windows_;
+    SelectionFrame frame_;
+    ClipPreviewPictures preview_;
+    std::string reportedProblem_;
 };

@@ -6,9 +6,6 @@
 
 #include "core/compression.h"
 #include "core/hex_address.h"
-#include "render/room_glyph_overlay.h"
-#include "render/scroll_overlay.h"
-#include "render/special_bts_icons.h"
 
 namespace {
 
@@ -43,22 +40,6 @@ std::string ValueText(const std::string& digits) {
 bool ValidIndex(int index, size_t size) {
     return index >= 0 && static_cast<size_t>(index) < size;
 }
-
-// The overlay painters of one redraw: the glyphs and highlights, then the scroll frames.
-class LevelViewOverlays : public BtsGlyphOverlay {
-  public:
-    LevelViewOverlays(const BtsGlyphSources& glyphs, const TileHighlightSources& highlights,
-                      const ScrollOverlaySources& scrolls, bool scrollPlmMode)
-        : BtsGlyphOverlay(glyphs, highlights), scrolls_(scrolls), scrollPlmMode_(scrollPlmMode) {}
-
-    void DrawScrollOverlay(RoomView& view) override {
-        ::DrawScrollOverlay(view.RoomLevel, scrolls_, -1, scrollPlmMode_);
-    }
-
-  private:
-    const ScrollOverlaySources& scrolls_;
-    bool scrollPlmMode_;
-};
 
 } // namespace
 
@@ -244,62 +225,17 @@ std::optional<int> BrightnessChange(int checkedIndex, int index) {
     return index + 1;
 }
 
-PixelRect RedrawWholeRoom(LevelViewState& view, const OpenRoom& room, const RomProfile& rom,
-                          const RoomDrawOptions& options) {
-    if (!room.HasRoom || view.SuppressRedraw) return {};
-    const LevelData& level = room.Room.Level;
-    const RoomViewGeometry& geometry = view.Geometry;
-    if (!view.BtsText) view.BtsText.emplace();
-    if (view.SpecialIconSheet.Empty()) view.SpecialIconSheet = BuildSpecialBtsIconSheet();
-
-    const BtsGlyphSources glyphs{.Level = level,
-                                 .TileSize = geometry.TileSize,
-                                 .RoomWidthTiles = geometry.RoomWidthTiles,
-                                 .RomFlagBits = rom.RomFlagBits,
-                                 .RomVariantByte = rom.RomVariantByte,
-                                 .ShowSpecialBtsIcons = options.ShowSpecialBts,
-                                 .IconSheet = view.SpecialIconSheet,
-                                 .Text = *view.BtsText};
-    TileHighlightOptions highlights = options.Highlights;
-    highlights.ShowLayerPriority = options.Layers.ShowLayerPriority;
-    highlights.BtsShown = options.Layers.BTS;
-    const TileHighlightSources marks{.Level = level,
-                                     .TileSize = geometry.TileSize,
-                                     .AllLayersUnlocked = view.AllLayersUnlocked,
-                                     .VantorelLayout = rom.RomVariantByte == kVantorelLayoutByte,
-                                     .Options = highlights,
-                                     .CRETileTable = view.Tileset.CRETileTable,
-                                     .SCETileTable = view.Tileset.SCETileTable,
-                                     .TileNotBlank = view.TileNotBlank};
-    const ScrollOverlaySources scrolls{.Scrolls = room.Scrolls,
-                                       .ScrollPointer = room.Room.StatePointerValues.ScrollPointer,
-                                       .TileSize = geometry.TileSize,
-                                       .RoomWidthTiles = geometry.RoomWidthTiles,
-                                       .ScrollsChecked = options.Layers.Scrolls};
-    LevelViewOverlays overlays(glyphs, marks, scrolls, geometry.ScrollPLMEditMode);
-
-    const RoomRedrawSources sources{.Level = level,
-                                    .Geometry = geometry,
-                                    .TilesetPicture = view.TilePictures.MenuPicture2,
-                                    .Layers = options.Layers,
-                                    .SuppressRedraw = view.SuppressRedraw,
-                                    .AllLayersUnlocked = view.AllLayersUnlocked,
-                                    .Overlays = &overlays};
-    int columns = 0;
-    int rows = 0;
-    return RedrawRoomArea(view.View, sources, -1, columns, rows, true);
-}
-
-void RedrawMode7Canvas(LevelViewState& view) {
+void RedrawMode7Canvas(LevelViewState& view, int tileSize) {
     if (!view.Tileset.IsMode7Room) {
         view.Mode7Canvas = Bitmap32();
         return;
     }
     view.Mode7Picture = BuildMode7Picture(view.Tileset.Mode7Pixels, view.Tileset.DisplayPalette);
-    DrawMode7Map(view.Mode7Canvas, view.Tileset.Mode7Map, view.Mode7Picture, {}, 0, view.Geometry.TileSize, -1);
+    DrawMode7Map(view.Mode7Canvas, view.Tileset.Mode7Map, view.Mode7Picture, {}, 0, tileSize, -1);
 }
 
-TilesetLoadResult ReloadTilesetAtBrightness(LevelViewState& view, const RomProfile& rom, int lightBulbMode,
+TilesetLoadResult ReloadTilesetAtBrightness(LevelViewState& view, TileTablePictures& pictures,
+                                            int tableTileSize, const RomProfile& rom, int lightBulbMode,
                                             int areaIndex) {
     if (!view.LastTilesetRequest) return {};
     TilesetLoadRequest request = *view.LastTilesetRequest;
@@ -314,8 +250,7 @@ TilesetLoadResult ReloadTilesetAtBrightness(LevelViewState& view, const RomProfi
     TilesetLoadResult result = LoadTileset(session, rom, request, view.Tileset, view.TilesetImage, view.Mode7Undo);
     if (!result.Loaded) return result;
     view.LastTilesetRequest = request;
-    ShowTilesetImage(view.TilesetImage, view.TilePictures, areaIndex, rom.RomVariantByte,
-                     view.Geometry.TableTileSize);
+    ShowTilesetImage(view.TilesetImage, pictures, areaIndex, rom.RomVariantByte, tableTileSize);
     return result;
 }
 

@@ -22,18 +22,17 @@
 // the tileset they are drawn from), the numbers the view is laid out by, and the rules of the
 // view and preference menus that drive it. The windows apply what these functions return.
 
-// What the level view owns for the whole run; one instance in the program's state.
+// What the level view owns for the whole run; one instance in the program's state. The room
+// and tile-table geometry and the tile table's pictures are the program's own (AppState).
 struct LevelViewState {
-    RoomViewGeometry Geometry;
-    RoomView View; // the room canvas, drawn at Geometry.TileSize
-    // The loaded tileset and its pictures. LastTilesetRequest is what the tileset choice loaded
-    // last (nullopt: none yet); a brightness change loads it again.
+    // The room canvas, drawn at RoomViewGeometry::TileSize; "Layer 1" starts checked.
+    RoomView View{.RoomLevel = {}, .Layer1Shown = true, .Layer2Shown = false};
+    // The loaded tileset. LastTilesetRequest is what the tileset choice loaded last (nullopt:
+    // none yet); a brightness change loads it again.
     TilesetData Tileset;
     TilesetImageState TilesetImage;
-    TileTablePictures TilePictures;
     Mode7UndoRing Mode7Undo;
     std::optional<TilesetLoadRequest> LastTilesetRequest;
-    TileNotBlankFlags TileNotBlank{};
     // The Mode 7 view: which canvas is shown, the tile sheet and the canvas (64 x TileSize square).
     Mode7ViewState Mode7;
     Bitmap32 Mode7Picture;
@@ -203,18 +202,14 @@ struct RoomDrawOptions {
     TileHighlightOptions Highlights; // the brush panel's search highlights
 };
 
-// Redraws the whole room canvas of the open room with its BTS glyphs, highlights and scroll
-// frames. Nothing is drawn without a room or while SuppressRedraw is set. Returns the canvas
-// rectangle drawn.
-PixelRect RedrawWholeRoom(LevelViewState& view, const OpenRoom& room, const RomProfile& rom,
-                          const RoomDrawOptions& options);
-
 // The Mode 7 canvas of the loaded Mode 7 map at the current tile size; empty for other rooms.
-void RedrawMode7Canvas(LevelViewState& view);
+void RedrawMode7Canvas(LevelViewState& view, int tileSize);
 
 // Loads the tileset last chosen again at another brightness and renews the tile table's
-// pictures from it. Loaded is false when no tileset was loaded yet or it is not in the table.
-TilesetLoadResult ReloadTilesetAtBrightness(LevelViewState& view, const RomProfile& rom, int lightBulbMode,
+// pictures from it (areaIndex: the area list's choice, for the short table of area 6). Loaded is
+// false when no tileset was loaded yet or it is not in the table.
+TilesetLoadResult ReloadTilesetAtBrightness(LevelViewState& view, TileTablePictures& pictures,
+                                            int tableTileSize, const RomProfile& rom, int lightBulbMode,
                                             int areaIndex);
 
 // --- Index labels of the markers

@@ -65,8 +65,7 @@ SheetCell SheetCellAt(int x, int y, int z) {
 
 TileTableSelection SelectionOfRelease(SheetCell press, int releaseX, int releaseY, int z) {
     const SheetCell released = SheetCellAt(releaseX, releaseY, z);
-    const AxisRun columns =
-        OrderAxis(std::clamp(press.Column, 0, kSheetBlocksPerRow - 1), released.Column);
+    const AxisRun columns = OrderAxis(std::clamp(press.Column, 0, kSheetBlocksPerRow - 1), released.Column);
     const AxisRun rows = OrderAxis(std::clamp(press.Row, 0, kSheetBlockRows - 1), released.Row);
     TileTableSelection selection;
     selection.FirstColumn = columns.First;
@@ -109,8 +108,8 @@ void BuildTileTableClip(ClipboardSlot& clip, const TileTableSelection& selection
     SetClipRectangle(clip, columns, rows);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
-            const TileTableCellDefaults cell = GetTileTableDefaults(
-                button, selection.FirstColumn + c, selection.FirstRow + r, defaults);
+            const TileTableCellDefaults cell =
+                GetTileTableDefaults(button, selection.FirstColumn + c, selection.FirstRow + r, defaults);
             const auto index = static_cast<size_t>(ClipCellIndex(c, r));
             clip.ClipTiles[index] = cell.Tile;
             clip.ClipBTS[index] = cell.Bts;

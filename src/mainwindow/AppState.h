@@ -5,8 +5,11 @@
 #include "core/settings_files.h"
 #include "core/task_log.h"
 #include "core/window_services.h"
+#include "leveleditor/level_view_model.h"
+#include "mainwindow/block_brush.h"
 #include "mainwindow/housekeeping_tick.h"
 #include "mainwindow/rom_opening.h"
+#include "mainwindow/room_choice.h"
 #include "mainwindow/settings_stand_in.h"
 #include "mainwindow/start_options.h"
 #include "render/room_view_geometry.h"
@@ -30,6 +33,7 @@ struct AppState {
     uint8_t RomPaletteMark = 0; // byte at PC $1C7FF7 of the open ROM ('i': variant palettes)
     RomTables Tables;           // the data-table paths and the tables read for the open ROM
     OpenRoom Room;              // the room and state shown
+    RoomChoiceState Choice;     // the flags of room, state and tileset choice
     StartOptions Start;         // what the command line asked of the start
     // Raised during start-up, while a ROM is opened and while the program closes: the
     // housekeeping tick and many handlers do nothing meanwhile.
@@ -44,9 +48,11 @@ struct AppState {
     TaskLog Log;
     SettingsStandIn Settings;
     SettingsState Preferences; // what the settings files keep, and the shared values among it
+    LevelViewState LevelView; // the level editor's canvases, the loaded tileset and the view flags
     RoomViewGeometry Geometry;      // tile sizes of the level view and the tile table, room size
     TileTablePictures TilePictures; // the loaded tileset as the tile table and the room view show it
     TileClipboard Clipboard;        // the level editor's brush and the four clip slots
     // Raised while code sets the block-type picker from a tile: the picker leaves the room alone.
     bool SettingTypePicker = false;
+    BlockBrushState BlockBrush; // the block brush panel's values that the canvas and presets share
 };

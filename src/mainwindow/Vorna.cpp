@@ -35,6 +35,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildPreferencesMenu();
     BuildWindowsMenu();
     BuildHelpMenu();
+    ConnectViewMenus();
     BuildPages();
     BuildTimers();
 }

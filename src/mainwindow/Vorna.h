@@ -1,7 +1,9 @@
 #pragma once
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "core/tick_source.h"
 
 class QAction;
+class BlockBrushPanel;
 class QCloseEvent;
 class QComboBox;
 class QFrame;
@@ -23,6 +26,8 @@ class QStackedWidget;
 class QTimer;
 struct AppState;
 struct RoomEntrySelection;
+struct StateChoice;
+struct StateCodeAlternatives;
 class WindowRegistry;
 class WindowServices;
 
@@ -76,6 +81,24 @@ class Vorna : public QMainWindow, public MainWindowLink {
     RoomEntrySelection SelectRoomEntry(bool restoreLast, std::string_view lastRoomKey);
     // The room list's handler: loads the default state of the chosen room.
     void MDBCombo_Click();
+    // The state list's handler: loads the chosen state of the open room.
+    void TestCodeList1_Click();
+    // Shows the frame of the state-condition panel that fits the chosen condition code.
+    void RoomStatesCombo_Click();
+    // Opens mdb.txt in the system's text editor.
+    void RoomNameLabelCover_Click();
+    // The enemy-bank label follows the room index box.
+    void RoomIndexText1_Change();
+    // Loads the chosen tileset with the chosen CRE set and draws the room with it; a start while
+    // one runs returns at once.
+    void StateGraphicSetCombo1_Click();
+    void StateCRESetCombo1_Click();
+    // What a room load shows: the condition panel of the loaded state, the tileset lists (the
+    // CRE set first, then the tileset, so that the tileset is loaded once with the room's own
+    // CRE set), and the room sized and drawn in the level editor.
+    void ShowStateCondition(const StateCodeAlternatives& alternatives, const std::array<std::string, 4>& boxes);
+    void SelectLoadedTileset(uint8_t tileset, std::optional<int> creSet);
+    void ShowLoadedRoom(int widthScreens, int heightScreens);
 
     // What the shared window services read and run of the main window.
     bool AlwaysOnTopChecked() const override;
@@ -85,6 +108,30 @@ class Vorna : public QMainWindow, public MainWindowLink {
     int16_t SaveGraceTicks() const override;
     void ClickLayersItem(int index) override;
     void ArmIgnoreNextClick(int16_t delayTicks) override;
+
+    // The view and preference menus (VornaViewMenus.cpp). ConnectViewMenus gives their items
+    // their commands once the menus are built.
+    void ConnectViewMenus();
+    void mnuLevelSize_Click(int index);
+    void mnuLevelTileSize_Click(int index);
+    void mnuTableTileSize_Click(int index);
+    void mnuLayers_Click(int index);
+    void mnuLightBulb_Click(int index);
+    void mnuShowSpecialBTS_Click();
+    void mnuEnableMode7_Click();
+    void mnuShowEnemyPLMIndex_Click();
+    void mnuShowEnemyPLMBox_Click();
+    void mnuShowRoomSize_Click();
+    void mnuCheckUpdate_Click();
+    void mnuResetWarning_Click();
+    // The level view's procedures that room loading, the keys and the tileset choice run too.
+    void SetRoomViewSize(int tileSize, int widthScreens, int heightScreens);
+    void SetLevelTileSize(int menuIndex, bool scrollPlmEdit);
+    void SetMode7View(bool mode7, bool keepSize);
+    // Redraws the whole room (and a Mode 7 room's map) in the level editor.
+    void RedrawLevelView();
+    // A status text in the level editor's caption, after its title and the room size.
+    void ShowLevelEditorStatus(std::string_view status);
 
     // Follows a managed window so that closing it unchecks its Windows item.
     void WatchManagedWindow(QWidget& window);
@@ -187,8 +234,25 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The bank labels before the state pointer boxes; 7 "Room Scrolls", 8 "PLM Set".
     std::vector<QLabel*> PointerTextLabel;
 
+    // Room and state choice: the state last accepted, the room name and the state-condition
+    // panel, whose six frames StateFrame1 lie in StateFrames with one in front. Control arrays
+    // are indexed by their Index; elements the design lacks are nullptr.
+    QLineEdit* NewStateText1 = nullptr; // hidden: the state item last accepted
+    QLabel* RoomNameLabel = nullptr;
+    QLabel* RoomNameLabelCover = nullptr; // lies over the name; a click opens mdb.txt
+    QLineEdit* RoomIndexText1 = nullptr;  // the room index, 2 hex digits
+    QComboBox* RoomStatesCombo = nullptr;
+    QStackedWidget* StateFrames = nullptr;
+    std::vector<QFrame*> StateFrame1;
+    std::vector<QLabel*> StateLabel;       // 2
+    std::vector<QLabel*> StateDesc1;       // 1-3
+    std::vector<QLabel*> StateTextLabel;   // 2 "D820", 3 "078D"
+    std::vector<QLineEdit*> StateChecker1; // 0-3
+
     // The block-type grid of the block brush panel, slid by the tick; built with that panel.
     QWidget* PatternGridFrame = nullptr;
+    // The block brush panel on the "Tiles && BTS" page: VScroll1_Change, SetSavedBTS and the rest.
+    BlockBrushPanel* BlockBrush = nullptr;
 
     // The behaviour all windows share, run by the housekeeping tick.
     WindowServices& Services() { return *services_; }
@@ -249,6 +313,20 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void FillAreaAndMusicLists();
     void FillTilesetLists();
     bool LoadRoomOfListItem(int index);
+    // The controls of room and state choice, built after the room lists.
+    void BuildRoomChoiceControls();
+    void BuildConditionPanel(QWidget* parent);
+    // The questions before a room or state choice; false when one was cancelled.
+    bool AskBeforeRoomChoice();
+    bool AskBeforeStateChoice();
+    // Alert 24 and its Yes path; false on Cancel.
+    bool AskAboutResizedRoom();
+    void RestoreStateListText();
+    // Loads a state of the room of the room list and tells this window what the load shows.
+    bool LoadRoomState(const StateChoice& choice, bool fromStateList);
+    void ShowRoomName(int roomIndex);
+    // The tileset editor's lists follow the main window's (a stand-in until that editor has them).
+    void SyncTilesetEditorLists();
     void mnuSaveRoom_Click();
     void OpenAddress(const char* address);
     void PageOption_Click(int index);

@@ -8,6 +8,7 @@
 
 #include "core/control_habits.h"
 #include "core/twips.h"
+#include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 
 namespace {
@@ -40,6 +41,9 @@ void Vorna::BuildPages() {
         PageFrame.push_back(page);
     }
     BuildRoomControls();
+    BuildRoomChoiceControls();
+    BlockBrush = new BlockBrushPanel(state_, *services_, PageFrame[0]);
+    PatternGridFrame = BlockBrush->PatternGridFrame;
     setCentralWidget(KoContainer);
     PageOption[0]->setChecked(true);
     setFixedWidth(TwipsToPixels(kWindowWidthTwips));

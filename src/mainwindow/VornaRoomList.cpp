@@ -1,40 +1,117 @@
-// Choosing a room from the room list: the list's handler loads the room's default state, and
-// SelectRoomEntry walks the list until a room loads. The questions about unsaved work, the
-// state list's handler and the panels the load fills come with the room and state choice.
+// Choosing a room from the room list: the questions about unsaved work, the load of the room's
+// default state, and what the main window shows of a load. SelectRoomEntry walks the list until
+// a room loads.
+#include <QAction>
+#include <QColor>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QUrl>
 
+#include "areamap/MapEditor1.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
 #include "room/room_loader.h"
 
 namespace {
 
+constexpr int kAlertRoomDimensionsChanged = 24;
+constexpr int kAlertSaveMapChanges = 8;
+constexpr int kAlertSaveRoomChanges = 9;
 constexpr int kAlertCorruptedRoomHeader = 5;
+// The bank label of the "Enemy Set" pointer box.
+constexpr size_t kEnemyBankLabel = 9;
 
-// What a load tells the main window that the room list itself shows.
-class RoomListObserver : public RoomLoadObserver {
+QColor ColourOf(uint32_t rgb) {
+    return QColor::fromRgb(static_cast<QRgb>(rgb));
+}
+
+void SetColours(QWidget& control, uint32_t background, std::optional<uint32_t> text = std::nullopt) {
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::Base, ColourOf(background));
+    palette.setColor(QPalette::Button, ColourOf(background));
+    if (text) palette.setColor(QPalette::Text, ColourOf(*text));
+    control.setPalette(palette);
+}
+
+// A label without a caption that runs its click on a left release.
+class ClickLabel : public QLabel {
   public:
-    explicit RoomListObserver(Vorna& main) : main_(main) {}
+    ClickLabel(QWidget* parent, std::function<void()> click) : QLabel(parent), click_(std::move(click)) {}
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) click_();
+    }
+
+  private:
+    std::function<void()> click_;
+};
+
+// What a load tells the main window, shown in its controls and those of the windows it drives.
+class MainWindowLoadObserver : public RoomLoadObserver {
+  public:
+    MainWindowLoadObserver(Vorna& main, WindowRegistry& windows) : main_(main), windows_(windows) {}
 
     void StateListFilled(const StateListView& view) override {
         QListWidget& list = *main_.TestCodeList1;
-        const QSignalBlocker quiet(list);
-        list.clear();
-        for (const std::string& item : view.Items)
-            list.addItem(QString::fromStdString(item));
-        list.setCurrentRow(view.SelectedIndex);
+        {
+            const QSignalBlocker quiet(list);
+            list.clear();
+            for (const std::string& item : view.Items)
+                list.addItem(QString::fromStdString(item));
+            list.setCurrentRow(view.SelectedIndex);
+        }
+        SetColours(list, view.StateListBackground, view.StateListTextColour);
+        SetColours(*main_.MDBCombo, view.RoomListBackground);
     }
     void CorruptRoomHeader(std::string_view) override {
         main_.ShowAlert(kAlertCorruptedRoomHeader, AlertMode::AlwaysShown);
     }
+    void StateConditionShown(const StateCodeAlternatives& alternatives,
+                             const std::array<std::string, 4>& boxes) override {
+        main_.ShowStateCondition(alternatives, boxes);
+    }
+    void ObjectLabelsSet(std::string_view plmLabel, std::string_view enemyLabel,
+                         std::string_view enemyBankLabel) override {
+        LevelEditor& editor = windows_.LevelEditorWindow();
+        editor.PLMLabel->setText(QString::fromStdString(std::string(plmLabel)));
+        editor.EnemyLabel->setText(QString::fromStdString(std::string(enemyLabel)));
+        if (main_.PointerTextLabel.size() > kEnemyBankLabel)
+            main_.PointerTextLabel[kEnemyBankLabel]->setText(QString::fromStdString(std::string(enemyBankLabel)));
+    }
+    void RoomPanelFilled(const RoomPanelView& view, const OpenRoom&) override {
+        // The area list decides the short tile table of area 6, which the tileset choice next
+        // draws; the rest of the header section is filled by its own panel.
+        if (view.AreaIndex && *view.AreaIndex < main_.RegionCombo1->count()) {
+            const QSignalBlocker quiet(main_.RegionCombo1);
+            main_.RegionCombo1->setCurrentIndex(*view.AreaIndex);
+        }
+        SetText(*main_.RoomIndexText1, QString::fromStdString(view.RoomIndexText),
+                [this] { main_.RoomIndexText1_Change(); });
+    }
+    void SelectTileset(uint8_t tileset, std::optional<int> creSet) override {
+        main_.SelectLoadedTileset(tileset, creSet);
+    }
+    void ShowRoom(int widthScreens, int heightScreens) override { main_.ShowLoadedRoom(widthScreens, heightScreens); }
+    void LoadAreaMap() override {
+        // The area map follows the room once its editor can move to a room.
+    }
 
   private:
     Vorna& main_;
+    WindowRegistry& windows_;
 };
 
 } // namespace
@@ -44,22 +121,92 @@ void Vorna::MDBCombo_Click() {
 }
 
 bool Vorna::LoadRoomOfListItem(int index) {
-    if (Tag(*MDBCombo) == "1" || !state_.Rom.IsOpen()) return false;
+    if (Tag(*MDBCombo) != "0" || !state_.Rom.IsOpen()) return false;
     const std::vector<std::string>& keys = state_.Tables.Rooms.Keys;
     if (index < 0 || index >= static_cast<int>(keys.size())) return false;
     const std::string& key = keys[static_cast<size_t>(index)];
 
-    RoomListObserver observer(*this);
-    RoomLoadContext context{
-        .Profile = state_.Rom, .StateCodes = state_.Tables.StateCodes, .Observer = observer};
+    RoomChoiceState& choices = state_.Choice;
+    if (!choices.KeepViewScroll) {
+        state_.Geometry.LevelScrollX = 0;
+        state_.Geometry.LevelScrollY = 0;
+    }
+    if (!AskBeforeRoomChoice()) {
+        RestoreRoomListText();
+        return false;
+    }
+    state_.Geometry.ScrollPLMEditMode = false;
+    state_.Unsaved.LevelDataResizePending = false;
+
+    SetTag(*TestCodeList1, "1");
+    const bool loaded = LoadRoomState(StateChoice{.Room = HexValue(key), .StateCode = "", .Occurrence = 1}, false);
+    SetTag(*TestCodeList1, "0");
+    // A pick of the area map holds for its own choice only, also when the room did not load.
+    choices.RoomPickedFromMap = false;
+    if (!loaded) return false;
+
+    NewMDBText1->setText(QString::fromStdString(key));
+    const QListWidgetItem* state = TestCodeList1->currentItem();
+    NewStateText1->setText(state ? state->text() : QString());
+    state_.Preferences.Stored.LastRoomKey = key;
+    ShowRoomName(index);
+    return true;
+}
+
+bool Vorna::AskAboutResizedRoom() {
+    UnsavedWork& unsaved = state_.Unsaved;
+    if (!unsaved.LevelDataResizePending) return true;
+    const int answer = ShowAlert(kAlertRoomDimensionsChanged, AlertMode::AlwaysShown);
+    if (answer == kAlertCancel) return false;
+    if (answer == kAlertYes) {
+        StoreLevelDataAtPointer();
+        unsaved.LevelDataResizePending = false;
+        unsaved.RoomChanged = false;
+    }
+    return true;
+}
+
+bool Vorna::AskBeforeRoomChoice() {
+    if (!AskAboutResizedRoom()) return false;
+    if (!mnuSaveWarning->isChecked()) return true;
+    UnsavedWork& unsaved = state_.Unsaved;
+    if (unsaved.RoomChanged) {
+        const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
+        if (answer == kAlertCancel) return false;
+        if (answer == kAlertYes) mnuSaveRoom->trigger();
+        unsaved.RoomChanged = false;
+    }
+    // A room picked on the area map moves the map itself: its changes are not lost.
+    if ((unsaved.MapTilesDirty || unsaved.RoomPositionDirty) && !state_.Choice.RoomPickedFromMap) {
+        const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
+        if (answer == kAlertCancel) return false;
+        if (answer == kAlertYes) windows_.MapEditorWindow().SaveMap->click();
+        unsaved.MapTilesDirty = false;
+        unsaved.RoomPositionDirty = false;
+    }
+    return true;
+}
+
+bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
+    MainWindowLoadObserver observer(*this, windows_);
+    RoomLoadContext context{.Profile = state_.Rom, .StateCodes = state_.Tables.StateCodes, .Observer = observer};
     context.Flags.IsLoading = state_.IsLoading;
+    context.Flags.RoomPickedFromMap = state_.Choice.RoomPickedFromMap;
+    context.Flags.Origin = fromStateList ? RoomLoadOrigin::StateList : RoomLoadOrigin::RoomList;
     context.Music = &state_.Tables.Music;
     context.Log = &state_.Log;
-    const StateChoice choice{.Room = HexValue(key), .StateCode = "", .Occurrence = 1};
     const RoomLoadResult result = LoadRoom(state_.Room, choice, context);
-    const bool loaded = result.Succeeded() && !state_.Room.RoomLoadFailed;
-    if (loaded) NewMDBText1->setText(QString::fromStdString(key));
-    return loaded;
+    return result.Succeeded() && !state_.Room.RoomLoadFailed;
+}
+
+void Vorna::ShowRoomName(int roomIndex) {
+    const std::vector<std::string>& names = state_.Tables.Rooms.Names;
+    const std::vector<std::string>& keys = state_.Tables.Rooms.Keys;
+    const auto at = static_cast<size_t>(roomIndex);
+    const RoomNameCaption caption =
+        RoomNameCaptionFor(at < names.size() ? names[at] : std::string(), at < keys.size() ? keys[at] : "");
+    RoomNameLabel->setText(QString::fromStdString(caption.Text));
+    RoomNameLabel->setEnabled(caption.Enabled);
 }
 
 RoomEntrySelection Vorna::SelectRoomEntry(bool restoreLast, std::string_view lastRoomKey) {
@@ -69,4 +216,33 @@ RoomEntrySelection Vorna::SelectRoomEntry(bool restoreLast, std::string_view las
         SetListIndex(*MDBCombo, index, [this, index, &loaded] { loaded = LoadRoomOfListItem(index); });
         return loaded;
     });
+}
+
+void Vorna::BuildRoomChoiceControls() {
+    QWidget* bar = KoContainer->findChild<QWidget*>("RoomListBar");
+    auto* barGrid = bar ? qobject_cast<QGridLayout*>(bar->layout()) : nullptr;
+    QWidget* parent = bar ? bar : KoContainer;
+    NewStateText1 = new QLineEdit(parent);
+    NewStateText1->setObjectName("NewStateText1");
+    NewStateText1->hide();
+    RoomNameLabel = new QLabel(parent);
+    RoomNameLabel->setObjectName("RoomNameLabel");
+    RoomNameLabelCover = new ClickLabel(parent, [this] { RoomNameLabelCover_Click(); });
+    RoomNameLabelCover->setObjectName("RoomNameLabelCover");
+    RoomNameLabelCover->setCursor(Qt::PointingHandCursor);
+    if (barGrid) {
+        // The cover lies over the name, in the same cell.
+        barGrid->addWidget(RoomNameLabel, 1, 0, 1, 2);
+        barGrid->addWidget(RoomNameLabelCover, 1, 0, 1, 2);
+    }
+    connect(TestCodeList1, &QListWidget::currentRowChanged, this, [this] { TestCodeList1_Click(); });
+    connect(StateGraphicSetCombo1, &QComboBox::activated, this, [this] { StateGraphicSetCombo1_Click(); });
+    connect(StateCRESetCombo1, &QComboBox::activated, this, [this] { StateCRESetCombo1_Click(); });
+    BuildConditionPanel(PageFrame[1]);
+}
+
+void Vorna::RoomNameLabelCover_Click() {
+    setFocus();
+    const std::string& path = state_.Tables.Paths.MDBPath;
+    if (!path.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }

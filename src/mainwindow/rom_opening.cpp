@@ -66,7 +66,7 @@ RomIdentity ReadRomIdentity(const RomReader& rom, const std::string& romPath) {
     profile.RomFlagBits = ByteOr(rom, kRomFlagBytePc, 0);
     profile.RomVariantByte = ByteOr(rom, kRomVariantBytePc, 0);
     identity.RomPaletteMark = ByteOr(rom, kRomPaletteMarkPc, 0);
-    if (profile.RomVariantByte == kVariantRomMark) {
+    if (profile.RomVariantByte == kVariantLayoutByte) {
         profile.PlmBank = kVariantRomBanks;
         profile.ScrollPlmBank = kVariantRomBanks;
         profile.ScrollBank = kVariantRomBanks;

@@ -45,14 +45,12 @@ inline constexpr int64_t kScrollDataBankThirdPc = 0x012006;
 
 inline constexpr uint8_t kPalRegionFrom = 2;           // region byte 2 and up: PAL
 inline constexpr uint8_t kPalRomValue = 8;             // PalRom of a PAL image
-inline constexpr uint8_t kVariantRomMark = 0x3F;       // '?' at $7FBF: the Vantorel layout
 inline constexpr uint8_t kVariantRomBanks = 0xB8;      // its PLM, scroll-PLM and scroll banks
 inline constexpr uint8_t kRomPaletteVariantMark = 'i'; // at $1C7FF7: tilesets carry variant palettes
 inline constexpr uint8_t kGameDataBank = 0x8F;         // a bank byte the image is too short to hold
 
 // RomFlagBits: bits 0-1 pick how CRE sets are chosen (1 per state, 2 per room: the CRE-set
 // lists are on; 0 and 3 none).
-inline constexpr uint8_t kCreModeMask = 0x03;
 inline bool CreSetListsOn(uint8_t romFlagByte) {
     const int mode = romFlagByte & kCreModeMask;
     return mode == 1 || mode == 2;

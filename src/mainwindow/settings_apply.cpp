@@ -1,5 +1,7 @@
 #include "mainwindow/settings_apply.h"
 
+#include "room/room_loader.h"
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAction>
@@ -156,9 +158,15 @@ void ReopenLastRoom(const ProgramSettings& stored, AppState& state, WindowRegist
         kept.WindowPositions[kSlotEnemyWindow] = {};
         return;
     }
-    const bool loaded = hooks.SelectLastRoom && hooks.SelectLastRoom(stored.LastRoomKey);
+    // Without hooks (the running program) the main window's own room selection does the work.
+    const bool loaded = hooks.SelectLastRoom
+                            ? hooks.SelectLastRoom(stored.LastRoomKey)
+                            : main.SelectRoomEntry(true, stored.LastRoomKey).SelectedIndex >= 0;
     if (!loaded) {
-        if (hooks.EnableRomControls) hooks.EnableRomControls(false, true);
+        if (hooks.EnableRomControls)
+            hooks.EnableRomControls(false, true);
+        else
+            main.EnableRomControls(false, true);
         kept.WindowPositions[kSlotPLMWindow] = {};
         kept.WindowPositions[kSlotEnemyWindow] = {};
         return;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/rom_profile.h"
 #include "core/rom_access.h"
 
 // Where the CRE half of a tileset is, by the ROM's CRE mode (flag byte bits 0-1).
@@ -14,7 +15,6 @@ inline constexpr int64_t kCreTableAddressPc = 0x016841;
 inline constexpr int64_t kCreTableBankPc = 0x01683D;
 inline constexpr int64_t kCreGraphicsAddressPc = 0x01679B;
 inline constexpr int64_t kCreGraphicsBankPc = 0x016797;
-inline constexpr uint8_t kCreModeMask = 0x03;
 
 struct CreOffsets {
     int32_t CRETableOffset = 0;

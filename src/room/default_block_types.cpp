@@ -14,6 +14,9 @@ namespace {
 constexpr int kTilesetCount = 256; // the file name holds the number as 2 hex digits
 constexpr uint16_t kTypeNibble = 0x0F;
 constexpr uint16_t kWordBelowType = 0x0FFF;
+// The tile table's sheet: 32 blocks a row, block n at column n mod 32 and row n div 32.
+constexpr int kSheetBlocksPerRow = 32;
+constexpr int kSheetLastCell = 31;
 
 // A (block, type, BTS) triple as one sortable key: block, then type, then BTS.
 constexpr int kPairBits = 12;
@@ -262,16 +265,14 @@ TileTableDefaultsRead ReadTileTableDefaults(const std::filesystem::path& path) {
 }
 
 LevelTile TileTableBrushWord(int block, uint8_t typeByte) {
-    return LevelTile::Make(static_cast<uint16_t>(block), false, false, static_cast<BlockType>(typeByte & kTypeNibble));
+    return LevelTile::Make(static_cast<uint16_t>(block), false, false,
+                           static_cast<BlockType>(typeByte & kTypeNibble));
 }
 
-namespace {
-constexpr int kSheetBlocksPerRow = 32;
-constexpr int kSheetLastCell = 31;
-} // namespace
-
-TileTableCellDefaults GetTileTableDefaults(int button, int column, int row, const TileTableDefaultsBytes& table) {
-    const int n = std::clamp(row, 0, kSheetLastCell) * kSheetBlocksPerRow + std::clamp(column, 0, kSheetLastCell);
+TileTableCellDefaults GetTileTableDefaults(int button, int column, int row,
+                                           const TileTableDefaultsBytes& table) {
+    const int n =
+        std::clamp(row, 0, kSheetLastCell) * kSheetBlocksPerRow + std::clamp(column, 0, kSheetLastCell);
     const bool right = button == kDefaultsRightButton;
     const auto at = static_cast<size_t>(n);
     const uint8_t type = table[(right ? kDefaultsRightTypeAt : kDefaultsLeftTypeAt) + at];
@@ -291,11 +292,16 @@ std::string SaveTileTableBlockDefaults(const std::filesystem::path& path, int bl
         return "block " + std::to_string(block) + " has no block defaults";
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    const bool exists = !ec && status.type() != std::filesystem::file_type::not_found;
+    if (status.type() == std::filesystem::file_type::none)
+        return "the block defaults file " + path.string() + " cannot be read: " + ec.message();
+    const bool exists = status.type() != std::filesystem::file_type::not_found;
     if (exists && status.type() != std::filesystem::file_type::regular)
         return "the block defaults file " + path.string() + " is not a file";
-    uint64_t size = exists ? std::filesystem::file_size(path, ec) : 0;
-    if (ec) return "the block defaults file " + path.string() + " cannot be read: " + ec.message();
+    uint64_t size = 0;
+    if (exists) {
+        size = std::filesystem::file_size(path, ec);
+        if (ec) return "the block defaults file " + path.string() + " cannot be read: " + ec.message();
+    }
 
     std::fstream file(path, exists ? std::ios::in | std::ios::out | std::ios::binary
                                    : std::ios::out | std::ios::binary);

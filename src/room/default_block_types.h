@@ -121,7 +121,8 @@ struct TileTableCellDefaults {
 // The cell of a pick of the block at sheet column and row (32 blocks a row; values below 0
 // count as 0, above 31 as 31) with `button`: kDefaultsRightButton takes the right-button pair,
 // any other button the left-button pair.
-TileTableCellDefaults GetTileTableDefaults(int button, int column, int row, const TileTableDefaultsBytes& table);
+TileTableCellDefaults GetTileTableDefaults(int button, int column, int row,
+                                           const TileTableDefaultsBytes& table);
 
 // The two pairs of block n (0-1023) as the file holds them (type bytes unmasked).
 struct TileTableBlockDefaults {

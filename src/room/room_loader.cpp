@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kMaxArea = 7;
-constexpr uint8_t kCreModeMask = 0x03;
 constexpr uint8_t kCreModeSpecialWord = 1;
 constexpr uint8_t kCreModeRoomIndex = 2;
 constexpr int kLayer2ScrollBarMax = 16; // a digit 0 is shown as 16

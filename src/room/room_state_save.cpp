@@ -180,6 +180,7 @@ RoomStateSaveResult SaveRoomState(int64_t roomOffset, const StatePanelValues& pa
                             context.RoomKeyText.empty() ? HexPad(roomOffset, 5) : context.RoomKeyText,
                             panel.AcceptedStateText};
     if (!context.Profile.IsOpen()) return StateFailure(std::move(result), reporter, "No ROM is open");
+    if (!open.HasRoom) return StateFailure(std::move(result), reporter, "No room is open");
 
     // Find the accepted state's entry. The walk ends at the default entry: a state it does not
     // reach is never searched for in the bytes after the list.

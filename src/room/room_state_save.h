@@ -29,7 +29,6 @@ inline constexpr int kUsualArgumentsAt = 2;
 inline constexpr int kByteArgumentEntryLength = 5; // code, one argument byte, state pointer
 inline constexpr int kWordArgumentEntryLength = 6; // code, one argument word, state pointer
 inline constexpr int kCodedEntryMinLength = 4;     // entries this long or longer carry a code to change
-inline constexpr uint8_t kCreModeMask = 0x03;      // flag byte bits 0-1: how CRE sets are picked
 inline constexpr uint8_t kCreModeSpecialWord = 1;  // the state's special word holds the CRE set
 
 // What the main window's room panel holds when Save Room is chosen.

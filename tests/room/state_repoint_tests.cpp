@@ -35,6 +35,9 @@ struct MeasureCase {
     MeasuredList (*measure)(const RomReader&, int64_t);
     std::optional<int64_t> length;
 };
+void PrintTo(const MeasureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<uint8_t> Words(std::initializer_list<uint16_t> words) {
     std::vector<uint8_t> out;
@@ -244,6 +247,9 @@ struct CopyCase {
     int64_t length;
     int64_t pointerField; // offset in the record; -1: the header's door-list word
 };
+void PrintTo(const CopyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CopyStore : public StateRepointTest, public testing::WithParamInterface<CopyCase> {
   protected:
@@ -338,6 +344,9 @@ struct RefusedCopyCase {
     int64_t at;
     uint16_t to;
 };
+void PrintTo(const RefusedCopyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusedCopy : public StateRepointTest, public testing::WithParamInterface<RefusedCopyCase> {};
 
@@ -378,6 +387,9 @@ struct PointerOnlyCase {
     uint16_t to;
     int64_t field;
 };
+void PrintTo(const PointerOnlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PointerOnlyStore : public StateRepointTest, public testing::WithParamInterface<PointerOnlyCase> {};
 

@@ -1,0 +1,117 @@
+#include "leveleditor/LevelSizeForm1.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "leveleditor/level_view_model.h"
+
+namespace {
+
+// The design, in twips.
+constexpr int kWindowWidth = 2820;
+constexpr int kWindowHeight = 1890;
+constexpr int kPromptLeft = 120, kPromptTop = 90, kPromptWidth = 2580, kPromptHeight = 450;
+constexpr int kCaptionLeft = 360, kCaptionWidth = 720, kRowHeight = 285;
+constexpr int kBoxLeft = 1200, kBoxWidth = 375;
+constexpr int kWidthRowTop = 660, kHeightRowTop = 1020;
+constexpr int kButtonTop = 1440, kButtonWidth = 1095, kButtonHeight = 345;
+constexpr int kOKLeft = 240, kCancelLeft = 1485;
+constexpr int kPromptLabel = 0, kWidthLabel = 8, kHeightLabel = 11;
+
+QLabel* Caption(QWidget* parent, int index, const QString& text, const QRect& place) {
+    auto* label = new QLabel(text, parent);
+    NameControl(*label, "DescLabel", index);
+    label->setGeometry(place);
+    return label;
+}
+
+QLineEdit* Box(QWidget* parent, const char* name, int top) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(1);
+    box->setAlignment(Qt::AlignRight);
+    box->setGeometry(TwipsRect(kBoxLeft, top, kBoxWidth, kRowHeight));
+    return box;
+}
+
+} // namespace
+
+LevelSizeForm1::LevelSizeForm1(int16_t& customViewWidth, int16_t& customViewHeight, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      customViewWidth_(customViewWidth), customViewHeight_(customViewHeight) {
+    setObjectName("LevelSizeForm1");
+    setModal(true);
+    setWindowTitle(" Level Editor Size");
+
+    DescLabel.assign(kHeightLabel + 1, nullptr);
+    DescLabel[kPromptLabel] = Caption(this, kPromptLabel, "    Enter the size to use    for the Level Editor",
+                                      TwipsRect(kPromptLeft, kPromptTop, kPromptWidth, kPromptHeight));
+    DescLabel[kPromptLabel]->setAlignment(Qt::AlignCenter);
+    DescLabel[kPromptLabel]->setWordWrap(true);
+    DescLabel[kWidthLabel] =
+        Caption(this, kWidthLabel, "Width:", TwipsRect(kCaptionLeft, kWidthRowTop, kCaptionWidth, kRowHeight));
+    DescLabel[kHeightLabel] = Caption(this, kHeightLabel, "Height:",
+                                      TwipsRect(kCaptionLeft, kHeightRowTop, kCaptionWidth, kRowHeight));
+    WidthText1 = Box(this, "WidthText1", kWidthRowTop);
+    HeightText1 = Box(this, "HeightText1", kHeightRowTop);
+    // Only the width box filters its keys; the height box takes any one character.
+    WidthText1->installEventFilter(this);
+
+    const char* captions[] = {"OK", "Cancel"};
+    const int lefts[] = {kOKLeft, kCancelLeft};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(captions[i], this);
+        NameControl(*button, "cmdOKCancel", i);
+        button->setGeometry(TwipsRect(lefts[i], kButtonTop, kButtonWidth, kButtonHeight));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdOKCancel_Click(i); });
+        cmdOKCancel.push_back(button);
+    }
+
+    setFixedSize(TwipsRect(0, 0, kWindowWidth, kWindowHeight).size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Form_Load();
+}
+
+void LevelSizeForm1::Form_Load() {
+    WidthText1->setText(QString::fromStdString(LevelSizeBoxText(customViewWidth_)));
+    HeightText1->setText(QString::fromStdString(LevelSizeBoxText(customViewHeight_)));
+}
+
+bool LevelSizeForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == WidthText1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Editing keys with no character (arrows, Delete) move the caret as usual.
+        if (key->text().size() == 1) {
+            int keyAscii = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? kKeyEnter
+                                                                                     : key->text().at(0).unicode();
+            FilterHexKeyPress(keyAscii, true);
+            if (keyAscii == 0) return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LevelSizeForm1::cmdOKCancel_Click(int index) {
+    if (index == 0) {
+        customViewWidth_ = static_cast<int16_t>(LevelSizeBoxValue(WidthText1->text().toStdString()));
+        customViewHeight_ = static_cast<int16_t>(LevelSizeBoxValue(HeightText1->text().toStdString()));
+        result_ = customViewWidth_ * customViewHeight_;
+    } else {
+        result_ = 0;
+    }
+    done(result_ != 0 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+int ShowLevelSizeForm(int16_t& customViewWidth, int16_t& customViewHeight, QWidget* parent) {
+    LevelSizeForm1 dialog(customViewWidth, customViewHeight, parent);
+    dialog.exec();
+    return dialog.Result();
+}

@@ -1,0 +1,659 @@
+#include "mainwindow/BlockBrushPanel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "core/WindowServices.h"
+#include "core/app_paths.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "core/quick_bts.h"
+#include "mainwindow/AppState.h"
+#include "render/panel_pictures.h"
+#include "render/special_bts_icons.h"
+
+namespace {
+
+// The panel's text is small, so that its captions fit the narrow window.
+constexpr qreal kPanelFontPoints = 8;
+// Places and sizes in pixels. The preview lies over the tucked type grid, whose right edge
+// (-109 + 160) ends under it.
+constexpr int kPanelWidth = 240;
+constexpr int kCaptionHeight = 18;
+constexpr int kTilesHeight = 66;
+constexpr int kBtsHeight = 114;
+const QRect kPatternPreviewRect(0, 2, 52, 52);
+constexpr int kTypeGridTop = 7;
+const QRect kVScroll1Rect(54, 2, 16, 52);
+const QRect kPatternTextRect(74, 4, 162, 20);
+const QRect kPatternPreviewCheckRect(74, 26, 162, 18);
+const QRect kHighlightFlipRects[] = {{74, 46, 54, 18}, {128, 46, 52, 18}, {180, 46, 60, 18}};
+const QRect kBtsLabelRect(4, 2, 34, 18);
+const QRect kBtsListRect(38, 0, 26, 20);
+const QRect kBtsImageRect(68, 2, kDragIconSide, kDragIconSide);
+const QRect kQuickLabelRect(112, 2, 64, 18);
+const QPoint kQuickSlotPlaces[] = {{176, 0}, {202, 0}};
+// The slope frame shows four rows of cells and 4 pixels of a fifth.
+const QRect kSlopeFrameRect(4, 24, kSlopeChooserSide, 68);
+const QRect kSlopeOptionRects[] = {{136, 24, 104, 18}, {136, 42, 104, 18}, {136, 60, 104, 18}, {136, 78, 104, 18}};
+// The special frames show cells 0-8 and 9-12 of the one sheet.
+constexpr int kSpecialSecondFrameCells = 9;
+const QRect kSpecialFrameRects[] = {{4, 96, 144, 16}, {152, 96, 64, 16}};
+const QColor kSlotBackground(40, 40, 40);
+const char* const kSpecialText = "- Special -";
+const char* const kTargetStyle = "border: 1px solid rgb(255, 255, 255); background: transparent;";
+// The copy options of the clipboard section, by their names.
+const char* const kCopyOptionsName = "CopyOptions";
+const char* const kPreviewClipName = "PreviewClip";
+
+QPixmap ToPixmap(const Bitmap32& bitmap) {
+    if (bitmap.Empty()) return {};
+    const QImage view(reinterpret_cast<const uchar*>(bitmap.Pixels().data()), bitmap.Width(), bitmap.Height(),
+                      bitmap.Width() * 4, QImage::Format_ARGB32);
+    return QPixmap::fromImage(view.copy());
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* caption, const QRect& place, int index = -1) {
+    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
+    NameControl(*box, name, index);
+    box->setGeometry(place);
+    return box;
+}
+
+QFrame* NewTarget(QWidget* sheet, int index) {
+    auto* target = new QFrame(sheet);
+    NameControl(*target, "BTSTarget", index);
+    target->setStyleSheet(kTargetStyle);
+    target->setAttribute(Qt::WA_TransparentForMouseEvents);
+    target->setGeometry(0, 0, kSheetCell, kSheetCell);
+    return target;
+}
+
+// A control of `root` by its objectName and, for an element of a control array, its Index.
+template <typename Control> Control* FindControl(const QObject& root, const char* name, int index) {
+    for (Control* control : root.findChildren<Control*>(QString::fromLatin1(name)))
+        if (ControlIndex(*control) == index) return control;
+    return nullptr;
+}
+
+QString DecimalTag(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+// --- Drags ------------------------------------------------------------------------------------
+
+void BlockBrushDragController::StartDrag(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& icon) {
+    auto* drag = new QDrag(&source);
+    drag->setMimeData(data.release());
+    drag->setPixmap(icon);
+    drag->setHotSpot(QPoint(icon.width() / 2, icon.height() / 2));
+    drag->exec(Qt::CopyAction);
+}
+
+HeldBlockBrushDrag::HeldBlockBrushDrag() = default;
+HeldBlockBrushDrag::~HeldBlockBrushDrag() = default;
+
+void HeldBlockBrushDrag::StartDrag(QWidget& /*source*/, std::unique_ptr<QMimeData> data, const QPixmap& icon) {
+    data_ = std::move(data);
+    icon_ = icon;
+}
+
+bool HeldBlockBrushDrag::DropOn(QWidget& target, QPoint pos) {
+    if (!data_) return false;
+    const std::unique_ptr<QMimeData> data = std::move(data_);
+    QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    return drop.isAccepted();
+}
+
+std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data) {
+    if (!data || !data->hasFormat(kBlockBrushMimeType)) return std::nullopt;
+    return BlockBrushDragSourceFromName(data->data(kBlockBrushMimeType).toStdString());
+}
+
+QPixmap BlockTypePixmap(int type) {
+    const QString file = QString::fromStdString(FilesPath("Images/" + std::to_string(type) + ".gif").string());
+    if (QFile::exists(file)) {
+        const QPixmap installed(file);
+        if (!installed.isNull()) return installed;
+    }
+    return ToPixmap(BlockTypePicture(type));
+}
+
+// --- The panel --------------------------------------------------------------------------------
+
+BlockBrushPanel::BlockBrushPanel(AppState& state, WindowServices& services, QWidget* parent)
+    : QWidget(parent), state_(state), services_(services), iconSheet_(BuildSpecialBtsIconSheet()),
+      dragIcon_(ToPixmap(BlockBrushDragIcon())) {
+    setObjectName("BlockBrushPanel");
+    QFont small = font();
+    small.setPointSizeF(kPanelFontPoints);
+    setFont(small);
+    auto* tilesCaption = new QLabel(tr("Tiles"), this);
+    tilesCaption->setGeometry(4, 0, kPanelWidth - 8, kCaptionHeight);
+    TilesPart = new QWidget(this);
+    TilesPart->setGeometry(0, kCaptionHeight, kPanelWidth, kTilesHeight);
+    auto* btsCaption = new QLabel(tr("BTS"), this);
+    btsCaption->setGeometry(4, kCaptionHeight + kTilesHeight, kPanelWidth - 8, kCaptionHeight);
+    BtsPart = new QWidget(this);
+    BtsPart->setGeometry(0, 2 * kCaptionHeight + kTilesHeight, kPanelWidth, kBtsHeight);
+    setFixedSize(kPanelWidth, 2 * kCaptionHeight + kTilesHeight + kBtsHeight);
+
+    BuildTilesPart();
+    BuildBtsPart();
+    DrawSlopeSheet(0, true);
+    VScroll1_Change();
+}
+
+BlockBrushPanel::~BlockBrushPanel() = default;
+
+void BlockBrushPanel::BuildTilesPart() {
+    PatternGridFrame = new QFrame(TilesPart);
+    PatternGridFrame->setObjectName("PatternGridFrame");
+    PatternGridFrame->setGeometry(kTypeGridTuckedLeft, kTypeGridTop, kTypeGridWidth, kTypeGridHeight);
+    PatternPreviewGrid = new QLabel(PatternGridFrame);
+    PatternPreviewGrid->setObjectName("PatternPreviewGrid");
+    PatternPreviewGrid->setGeometry(0, 0, kTypeGridWidth, kTypeGridHeight);
+    PatternPreviewGrid->setPixmap(ToPixmap(BlockTypeGridPicture()));
+    PatternPreviewGrid->installEventFilter(this);
+
+    PatternPreview = new QLabel(TilesPart);
+    PatternPreview->setObjectName("PatternPreview");
+    PatternPreview->setGeometry(kPatternPreviewRect);
+    PatternPreview->setScaledContents(true);
+    PatternPreview->setFrameShape(QFrame::Box);
+    SetTag(*PatternPreview, "0");
+    PatternPreview->installEventFilter(this);
+    PatternPreviewB = new QLabel(TilesPart);
+    PatternPreviewB->setObjectName("PatternPreviewB");
+    PatternPreviewB->setGeometry(0, 0, kSheetCell, kSheetCell);
+    PatternPreviewB->hide();
+
+    VScroll1 = new QScrollBar(Qt::Vertical, TilesPart);
+    VScroll1->setObjectName("VScroll1");
+    VScroll1->setGeometry(kVScroll1Rect);
+    VScroll1->setRange(0, kBlockTypeCount - 1);
+    VScroll1->setPageStep(1);
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+
+    PatternText = new QLineEdit(TilesPart);
+    PatternText->setObjectName("PatternText");
+    PatternText->setGeometry(kPatternTextRect);
+    PatternText->setReadOnly(true);
+
+    PatternPreviewCheck =
+        NewCheckBox(TilesPart, "PatternPreviewCheck", "Highlight Same Tile Type", kPatternPreviewCheckRect);
+    connect(PatternPreviewCheck, &QCheckBox::clicked, this, [this] { PatternPreviewCheck_Click(); });
+    PatternHFlipCheck = NewCheckBox(TilesPart, "PatternHFlipCheck", "X Flip", kHighlightFlipRects[0]);
+    PatternVFlipCheck = NewCheckBox(TilesPart, "PatternVFlipCheck", "Y Flip", kHighlightFlipRects[1]);
+    PatternHVFlipCheck = NewCheckBox(TilesPart, "PatternHVFlipCheck", "XY Flip", kHighlightFlipRects[2]);
+    const std::pair<QCheckBox*, HighlightFlipBox> flips[] = {{PatternHFlipCheck, HighlightFlipBox::X},
+                                                             {PatternVFlipCheck, HighlightFlipBox::Y},
+                                                             {PatternHVFlipCheck, HighlightFlipBox::XY}};
+    for (const auto& [box, which] : flips)
+        connect(box, &QCheckBox::clicked, this, [this, which] { HighlightFlip_Click(which); });
+
+    // The slid-out grid lies over the name and the boxes; the preview hides the tucked grid.
+    PatternGridFrame->raise();
+    PatternPreview->raise();
+}
+
+void BlockBrushPanel::BuildBtsPart() {
+    auto* label = new QLabel(QStringLiteral("BTS $"), BtsPart);
+    label->setGeometry(kBtsLabelRect);
+    BTS_List1 = new QLineEdit(QStringLiteral("00"), BtsPart);
+    BTS_List1->setObjectName("BTS_List1");
+    BTS_List1->setGeometry(kBtsListRect);
+    BTS_List1->setMaxLength(2);
+    BTS_List1->setAlignment(Qt::AlignRight);
+    BTS_List1->installEventFilter(this);
+    BTS_Image1 = new QLabel(BtsPart);
+    BTS_Image1->setObjectName("BTS_Image1");
+    BTS_Image1->setGeometry(kBtsImageRect);
+    BTS_Image1->setPixmap(dragIcon_);
+    BTS_Image1->setCursor(Qt::OpenHandCursor);
+    BTS_Image1->installEventFilter(this);
+
+    BuildQuickSlots(BtsPart);
+    BuildSheets(BtsPart);
+}
+
+void BlockBrushPanel::BuildQuickSlots(QWidget* part) {
+    auto* label = new QLabel(QStringLiteral("Quick BTS:"), part);
+    label->setGeometry(kQuickLabelRect);
+    const char* const tips[] = {"F11", "F12"};
+    for (int i = 0; i < 2; ++i) {
+        auto* slot = new QLabel(part);
+        NameControl(*slot, "QuickBTS", i);
+        slot->setGeometry(QRect(kQuickSlotPlaces[i], QSize(kQuickBtsSlotSide, kQuickBtsSlotSide)));
+        slot->setToolTip(QString::fromLatin1(tips[i]));
+        slot->setAcceptDrops(true);
+        SetTag(*slot, QString::fromLatin1(kQuickBtsEmptyTag));
+        slot->installEventFilter(this);
+        QuickBTS.push_back(slot);
+    }
+}
+
+void BlockBrushPanel::BuildSheets(QWidget* part) {
+    auto* slopeFrame = new QFrame(part);
+    NameControl(*slopeFrame, "BTSFrame", 0);
+    slopeFrame->setGeometry(kSlopeFrameRect);
+    BTSFrame.push_back(slopeFrame);
+    Slopes1 = new QLabel(slopeFrame);
+    Slopes1->setObjectName("Slopes1");
+    Slopes1->setGeometry(0, 0, kSlopeChooserSide, kSlopeChooserSide);
+    Slopes1->setMouseTracking(true);
+    Slopes1->installEventFilter(this);
+    BTSTarget.push_back(NewTarget(Slopes1, 0));
+
+    BTSMenuFlip.push_back(NewCheckBox(part, "BTSMenuFlip", "Horizontal Flip", kSlopeOptionRects[0], 0));
+    BTSMenuFlip.push_back(NewCheckBox(part, "BTSMenuFlip", "Vertical Flip", kSlopeOptionRects[1], 1));
+    for (int i = 0; i < 2; ++i)
+        connect(BTSMenuFlip[i], &QCheckBox::clicked, this, [this, i] { BTSMenuFlip_Click(i); });
+    YellowSlopes1 = NewCheckBox(part, "YellowSlopes1", "Yellow Slopes", kSlopeOptionRects[2]);
+    connect(YellowSlopes1, &QCheckBox::clicked, this, [this] { YellowSlopes1_Click(); });
+    ReSpawning1 = NewCheckBox(part, "ReSpawning1", "Returning", kSlopeOptionRects[3]);
+    ReSpawning1->setChecked(true);
+
+    const QPixmap sheet = ToPixmap(iconSheet_);
+    for (int i = 0; i < 2; ++i) {
+        auto* frame = new QFrame(part);
+        NameControl(*frame, "BTSFrame", i + 1);
+        frame->setGeometry(kSpecialFrameRects[i]);
+        BTSFrame.push_back(frame);
+        auto* special = new QLabel(frame);
+        NameControl(*special, "Special1", i);
+        special->setGeometry(i == 0 ? 0 : -kSpecialSecondFrameCells * kSheetCell, 0, kIconSheetWidth,
+                             kIconSheetHeight);
+        special->setPixmap(sheet);
+        special->setMouseTracking(true);
+        special->installEventFilter(this);
+        Special1.push_back(special);
+        BTSTarget.push_back(NewTarget(special, i + 1));
+    }
+}
+
+// --- Events -----------------------------------------------------------------------------------
+
+bool BlockBrushPanel::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        return MousePressed(watched, static_cast<QMouseEvent&>(*event));
+    case QEvent::MouseMove:
+        return MouseMoved(watched, static_cast<QMouseEvent&>(*event));
+    case QEvent::KeyPress:
+        return watched == BTS_List1 && FilterHexKey(static_cast<QKeyEvent&>(*event));
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+
+    auto& drop = static_cast<QDropEvent&>(*event);
+    const std::optional<BlockBrushDragSource> source = BlockBrushDragSourceOf(drop.mimeData());
+    int slot = -1;
+    for (int i = 0; i < static_cast<int>(QuickBTS.size()); ++i)
+        if (watched == QuickBTS[i]) slot = i;
+    BlockBrushDropTarget* target = nullptr;
+    for (const auto& [widget, dropTarget] : dropTargets_)
+        if (widget == watched) target = dropTarget;
+    if (slot < 0 && !target) return QWidget::eventFilter(watched, event);
+
+    // A slot takes the two sheets only; the canvas takes every panel drag.
+    const bool taken = source && (target || *source != BlockBrushDragSource::BTS_Image1);
+    if (!taken) {
+        drop.ignore();
+        return true;
+    }
+    drop.acceptProposedAction();
+    if (event->type() != QEvent::Drop) return true;
+    const QPoint at = drop.position().toPoint();
+    if (slot >= 0)
+        QuickBTS_DragDrop(slot, *source);
+    else
+        target->BlockBrushDropped(DropOf(*source), at.x(), at.y());
+    return true;
+}
+
+bool BlockBrushPanel::MousePressed(QObject* watched, QMouseEvent& event) {
+    const Qt::MouseButton button = event.button();
+    const QPoint at = event.position().toPoint();
+    if (watched == PatternPreview) {
+        PatternPreview_MouseDown(button);
+    } else if (watched == PatternPreviewGrid) {
+        PatternPreviewGrid_MouseDown(button, at);
+    } else if (watched == Slopes1) {
+        Slopes1_MouseDown(button);
+    } else if (watched == BTS_Image1) {
+        BTS_Image1_MouseDown(button);
+    } else {
+        for (int i = 0; i < static_cast<int>(Special1.size()); ++i)
+            if (watched == Special1[i]) Special1_MouseDown(i, button);
+        return false;
+    }
+    return true;
+}
+
+bool BlockBrushPanel::MouseMoved(QObject* watched, QMouseEvent& event) {
+    const QPoint at = event.position().toPoint();
+    if (watched == Slopes1) {
+        Slopes1_MouseMove(at);
+        return false;
+    }
+    for (int i = 0; i < static_cast<int>(Special1.size()); ++i)
+        if (watched == Special1[i]) Special1_MouseMove(i, at);
+    return false;
+}
+
+bool BlockBrushPanel::FilterHexKey(QKeyEvent& event) {
+    const QString text = event.text();
+    // Keys without a character (arrows, Delete, Home) edit the box as usual.
+    if (text.size() != 1) return false;
+    const int typed = text.at(0).unicode();
+    int key = typed;
+    FilterHexKeyPress(key);
+    if (key == 0) return true;
+    if (key != typed) {
+        BTS_List1->insert(QString(QChar(key)));
+        return true;
+    }
+    return false;
+}
+
+// --- Block-type picker ------------------------------------------------------------------------
+
+void BlockBrushPanel::VScroll1_Change() {
+    BlockBrushState& brush = state_.BlockBrush;
+    // The preview's Tag is what the canvas and the tile table read and write.
+    brush.PickerBrushShown = Tag(*PatternPreview).toInt() == 1;
+    const bool returning = brush.PickerBrushShown;
+    const int type = PickerTypeToShow(brush, VScroll1->value(), Tag(*VScroll1).toStdString());
+    if (returning) {
+        SetTag(*PatternPreview, "0");
+        const QSignalBlocker quiet(VScroll1);
+        VScroll1->setValue(type);
+    }
+    PatternText->setText(QString::fromUtf8(BlockTypeName(static_cast<BlockType>(type)).data()));
+    PatternPreview->setPixmap(BlockTypePixmap(type));
+    SetTag(*VScroll1, QString::number(type));
+    brush.ChosenBlockType = type;
+
+    if (state_.WindowServices.CurrentWindow != kTileTableWindow) {
+        const bool layer1Shown = !room_ || room_->Layer1Shown();
+        const BlockTypeChange change = SetTileBlockType(state_.Room.Room.Level, state_.Clipboard,
+                                                        brush.SelectedTileIndex, type, layer1Shown,
+                                                        state_.SettingTypePicker);
+        if (change.Changed) {
+            state_.Unsaved.RoomChanged = true;
+            RedrawRoomTiles(change.Redraw);
+        }
+    }
+    if (PatternPreviewCheck->isChecked()) RedrawWholeRoom();
+}
+
+void BlockBrushPanel::SetVScroll1(int type) {
+    {
+        const QSignalBlocker quiet(VScroll1);
+        VScroll1->setValue(type);
+    }
+    VScroll1_Change();
+}
+
+void BlockBrushPanel::SetBlockTypePicker(int type, const std::string& btsText) {
+    state_.SettingTypePicker = true;
+    SetVScroll1(type);
+    BTS_List1->setText(QString::fromStdString(btsText));
+    state_.SettingTypePicker = false;
+}
+
+void BlockBrushPanel::PatternPreview_MouseDown(Qt::MouseButton button) {
+    if (button == Qt::MiddleButton) return;
+    ToggleTypeGrid(state_.Housekeeping);
+}
+
+void BlockBrushPanel::PatternPreviewGrid_MouseDown(Qt::MouseButton button, QPoint at) {
+    if (button == Qt::MiddleButton) return;
+    if (const std::optional<int> type = PickFromTypeGrid(state_.Housekeeping, at.x(), at.y())) SetVScroll1(*type);
+}
+
+void BlockBrushPanel::EndPickerBrush() {
+    BlockBrushState& brush = state_.BlockBrush;
+    brush.PickerBrushShown = brush.PickerBrushShown || Tag(*PatternPreview).toInt() == 1;
+    if (!::EndPickerBrush(brush, state_.Clipboard.Options)) return;
+    SetTag(*PatternPreview, "0");
+    const ClipboardOptions& options = state_.Clipboard.Options;
+    const bool values[] = {options.GraphicOnly, options.BtsOnly};
+    for (int i = 0; i < 2; ++i)
+        if (auto* box = FindControl<QAbstractButton>(*window(), kCopyOptionsName, i)) box->setChecked(values[i]);
+    VScroll1_Change();
+}
+
+// --- Sheets -----------------------------------------------------------------------------------
+
+void BlockBrushPanel::Slopes1_MouseMove(QPoint at) {
+    RequestAutoFocus();
+    const std::optional<SlopeChooserCell> cell = SlopeChooserCellAt(at.x(), at.y());
+    if (!cell) return;
+    BTSTarget[0]->move(cell->X(), cell->Y());
+    const uint8_t flips = SlopeChooserFlipBits(BTSMenuFlip[0]->isChecked(), BTSMenuFlip[1]->isChecked());
+    state_.BlockBrush.LastBlockPreset = *SlopeChooserPick(at.x(), at.y(), flips);
+}
+
+void BlockBrushPanel::Slopes1_MouseDown(Qt::MouseButton button) {
+    if (button == Qt::LeftButton) StartDrag(*Slopes1, BlockBrushDragSource::Slopes1);
+    if (button == Qt::RightButton) ShowPickerBrush(BrushSheet::Slopes);
+}
+
+void BlockBrushPanel::Special1_MouseMove(int /*index*/, QPoint at) {
+    RequestAutoFocus();
+    const std::optional<uint8_t> cell = SpecialSheetIndexAt(at.x(), at.y());
+    if (!cell) return;
+    const QPoint mark(*cell % kSpecialIndexRowStride * kSheetCell, *cell / kSpecialIndexRowStride * kSheetCell);
+    BTSTarget[1]->move(mark);
+    BTSTarget[2]->move(mark);
+    state_.BlockBrush.LastBlockPreset = *cell;
+}
+
+void BlockBrushPanel::Special1_MouseDown(int index, Qt::MouseButton button) {
+    if (button == Qt::LeftButton) StartDrag(*Special1[index], BlockBrushDragSource::Special1);
+    if (button == Qt::RightButton && index == 0) ShowPickerBrush(BrushSheet::Special);
+}
+
+void BlockBrushPanel::BTS_Image1_MouseDown(Qt::MouseButton button) {
+    if (button == Qt::LeftButton) StartDrag(*BTS_Image1, BlockBrushDragSource::BTS_Image1);
+}
+
+void BlockBrushPanel::BTSMenuFlip_Click(int /*index*/) {
+    const uint8_t flips = SlopeChooserFlipBits(BTSMenuFlip[0]->isChecked(), BTSMenuFlip[1]->isChecked());
+    SetTag(*Slopes1, QString::fromStdString(SlopeChooserTagFromFlipBits(flips)));
+    DrawSlopeSheet(flips, false);
+}
+
+void BlockBrushPanel::YellowSlopes1_Click() {
+    // The mark keeps its place on screen while the sheet moves under it.
+    const int top = SlopeChooserTop(YellowSlopes1->isChecked());
+    const int shift = Slopes1->y() - top;
+    Slopes1->move(Slopes1->x(), top);
+    BTSTarget[0]->move(BTSTarget[0]->x(), BTSTarget[0]->y() + shift);
+    BTSMenuFlip_Click(0);
+}
+
+void BlockBrushPanel::RedrawSlopeSheet() {
+    DrawSlopeSheet(SlopeChooserFlipBitsFromTag(Tag(*Slopes1).toStdString()), true);
+}
+
+void BlockBrushPanel::DrawSlopeSheet(uint8_t startBts, bool redrawQuickBts) {
+    const std::array<std::string, 2> tags = {Tag(*QuickBTS[0]).toStdString(), Tag(*QuickBTS[1]).toStdString()};
+    DrawSlopeChooser(sheetPictures_, startBts, SlopeShapeSetOf(state_.Rom.RomFlagBits), redrawQuickBts, tags,
+                     iconSheet_);
+    Slopes1->setPixmap(ToPixmap(sheetPictures_.Slopes1));
+    if (!redrawQuickBts) return;
+    for (int i = 0; i < 2; ++i)
+        QuickBTS[i]->setPixmap(ToPixmap(sheetPictures_.QuickBTS[i]));
+}
+
+void BlockBrushPanel::ShowPickerBrush(BrushSheet sheet) {
+    BlockBrushState& brush = state_.BlockBrush;
+    brush.PickerBrushShown = brush.PickerBrushShown || Tag(*PatternPreview).toInt() == 1;
+    TileClipboard& clip = state_.Clipboard;
+    if (!MakePickerBrush(clip, brush, sheet, brush.LastBlockPreset, ReSpawning1->isChecked())) return;
+    SetTag(*PatternPreview, "1");
+
+    const QRect cell = sheet == BrushSheet::Slopes
+                           ? QRect(BTSTarget[0]->pos(), QSize(kSheetCell, kSheetCell))
+                           : QRect(kSheetCell * brush.LastBlockPreset, 0, kSheetCell, kSheetCell);
+    const QPixmap picture = (sheet == BrushSheet::Slopes ? Slopes1 : Special1[0])->pixmap().copy(cell);
+    PatternPreviewB->setPixmap(picture);
+    PatternPreview->setPixmap(PatternPreviewB->pixmap());
+    PatternText->setText(QString::fromLatin1(kSpecialText));
+
+    // The copy options keep their values in their Tags for the end of the brush; "BTS Only" is on.
+    const bool kept[] = {brush.SavedGraphicOnly, brush.SavedBtsOnly};
+    const bool now[] = {clip.Options.GraphicOnly, clip.Options.BtsOnly};
+    for (int i = 0; i < 2; ++i)
+        if (auto* box = FindControl<QAbstractButton>(*window(), kCopyOptionsName, i)) {
+            SetTag(*box, DecimalTag(kept[i]));
+            box->setChecked(now[i]);
+        }
+    if (auto* preview = FindControl<QWidget>(*window(), kPreviewClipName, clip.ActiveClipSlot))
+        preview->resize(clip.Active.ClipPreviewWidth, clip.Active.ClipPreviewHeight);
+    emit ClipChanged();
+}
+
+// --- Drags and quick slots --------------------------------------------------------------------
+
+void BlockBrushPanel::SetDragController(BlockBrushDragController* controller) {
+    drag_ = controller ? controller : &systemDrag_;
+}
+
+void BlockBrushPanel::AcceptDropsOn(QWidget& widget, BlockBrushDropTarget& target) {
+    widget.setAcceptDrops(true);
+    widget.installEventFilter(this);
+    dropTargets_.emplace_back(&widget, &target);
+}
+
+void BlockBrushPanel::StartDrag(QWidget& source, BlockBrushDragSource what) {
+    auto data = std::make_unique<QMimeData>();
+    data->setData(kBlockBrushMimeType, QByteArray(BlockBrushDragSourceName(what).data()));
+    drag_->StartDrag(source, std::move(data), dragIcon_);
+}
+
+BlockBrushDrop BlockBrushPanel::DropOf(BlockBrushDragSource source) const {
+    BlockBrushDrop drop;
+    drop.Source = source;
+    drop.Returning = ReSpawning1->isChecked();
+    drop.Value = source == BlockBrushDragSource::BTS_Image1
+                     ? static_cast<uint8_t>(HexValue(BTS_List1->text().toStdString()))
+                     : state_.BlockBrush.LastBlockPreset;
+    return drop;
+}
+
+void BlockBrushPanel::QuickBTS_DragDrop(int index, BlockBrushDragSource source) {
+    const uint8_t last = state_.BlockBrush.LastBlockPreset;
+    const std::optional<std::string> tag = QuickBtsTagForDrop(source, last, ReSpawning1->isChecked());
+    if (!tag) return;
+    SetTag(*QuickBTS[index], QString::fromStdString(*tag));
+    const bool slope = source == BlockBrushDragSource::Slopes1;
+    const QRect cell = slope ? QRect(BTSTarget[0]->pos(), QSize(kSheetCell, kSheetCell))
+                             : QRect(kSheetCell * last, 0, kSheetCell, kSheetCell);
+    QPixmap picture(kQuickBtsSlotSide, kQuickBtsSlotSide);
+    picture.fill(kSlotBackground);
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(1, 1, (slope ? Slopes1 : Special1[0])->pixmap().copy(cell));
+    }
+    QuickBTS[index]->setPixmap(picture);
+}
+
+void BlockBrushPanel::SetSavedBTS(int index) {
+    if (index < 0 || index >= static_cast<int>(QuickBTS.size()) || !room_) return;
+    const std::optional<TileRedrawArea> area = ApplySavedBts(
+        state_.Room.Room.Level, state_.BlockBrush.LastBlockPreset, Tag(*QuickBTS[index]).toStdString(), PresetInputs());
+    if (!area) return;
+    state_.Unsaved.RoomChanged = true;
+    RedrawRoomTiles(*area);
+}
+
+BlockPresetInputs BlockBrushPanel::PresetInputs() const {
+    BlockPresetInputs inputs;
+    inputs.Returning = ReSpawning1->isChecked();
+    if (!room_) return inputs;
+    inputs.CursorTileIndex = room_->CursorTileIndex();
+    inputs.RoomWidthTiles = room_->RoomWidthTiles();
+    inputs.DefaultsLeftHalf = room_->BlockDefaultsLeftHalf();
+    return inputs;
+}
+
+// --- Highlights and clip flips ----------------------------------------------------------------
+
+void BlockBrushPanel::PatternPreviewCheck_Click() {
+    state_.BlockBrush.HighlightSameTileType = PatternPreviewCheck->isChecked();
+    RedrawWholeRoom();
+}
+
+void BlockBrushPanel::HighlightFlip_Click(HighlightFlipBox box) {
+    BlockBrushState& brush = state_.BlockBrush;
+    const QCheckBox* clicked = box == HighlightFlipBox::X   ? PatternHFlipCheck
+                               : box == HighlightFlipBox::Y ? PatternVFlipCheck
+                                                            : PatternHVFlipCheck;
+    bool& setting = state_.Clipboard.SettingCheckBoxes;
+    if (!ClickHighlightFlipBox(brush, box, clicked->isChecked(), setting)) return;
+    setting = true;
+    PatternHFlipCheck->setChecked(brush.HighlightXFlip);
+    PatternVFlipCheck->setChecked(brush.HighlightYFlip);
+    PatternHVFlipCheck->setChecked(brush.HighlightXYFlip);
+    RedrawWholeRoom();
+    setting = false;
+}
+
+void BlockBrushPanel::AttachClipFlipBoxes(QAbstractButton* hFlip, QAbstractButton* vFlip) {
+    for (QAbstractButton* box : {hFlip_.data(), vFlip_.data()})
+        if (box) disconnect(box, nullptr, this, nullptr);
+    hFlip_ = hFlip;
+    vFlip_ = vFlip;
+    if (hFlip) connect(hFlip, &QAbstractButton::clicked, this, &BlockBrushPanel::HFlip_Click);
+    if (vFlip) connect(vFlip, &QAbstractButton::clicked, this, &BlockBrushPanel::VFlip_Click);
+}
+
+void BlockBrushPanel::HFlip_Click(bool checked) {
+    if (SetClipFlipBox(state_.Clipboard, FlipAxis::X, checked)) emit ClipChanged();
+}
+
+void BlockBrushPanel::VFlip_Click(bool checked) {
+    if (SetClipFlipBox(state_.Clipboard, FlipAxis::Y, checked)) emit ClipChanged();
+}
+
+// --- The room ---------------------------------------------------------------------------------
+
+void BlockBrushPanel::RedrawRoomTiles(const TileRedrawArea& area) {
+    if (room_) room_->RedrawRoomTiles(area);
+}
+
+void BlockBrushPanel::RedrawWholeRoom() {
+    if (room_) room_->RedrawWholeRoom();
+}
+
+void BlockBrushPanel::RequestAutoFocus() {
+    services_.RequestAutoFocus(QStringLiteral("Vorna"), QStringLiteral(" "));
+}

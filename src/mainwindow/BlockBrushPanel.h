@@ -1,0 +1,182 @@
+#pragma once
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow/block_brush.h"
+#include "render/slope_chooser.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMimeData;
+class QMouseEvent;
+class QScrollBar;
+struct AppState;
+class WindowServices;
+
+// The MIME type of a drag from the panel; its data is the name of the control it came from.
+inline constexpr const char* kBlockBrushMimeType = "application/x-vorna-ko-block-brush";
+
+// Carries a drag of the panel to where it is dropped. This one runs the system's drag, which
+// keeps its own event loop until the drop.
+class BlockBrushDragController {
+  public:
+    virtual ~BlockBrushDragController() = default;
+    // Drags `data` (the drag owns it from here on) away from `source`, showing `icon`.
+    virtual void StartDrag(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& icon);
+};
+
+// A drag controller that holds the drag instead, so that a test (or any caller without a
+// pointer) drops it where it chooses, through the target's own drag-enter and drop events.
+class HeldBlockBrushDrag : public BlockBrushDragController {
+  public:
+    HeldBlockBrushDrag();
+    ~HeldBlockBrushDrag() override;
+    void StartDrag(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& icon) override;
+    bool Holding() const { return data_ != nullptr; }
+    const QMimeData* Data() const { return data_.get(); }
+    const QPixmap& Icon() const { return icon_; }
+    // Drops the held drag at `pos` (the target's pixels); returns whether the target took it.
+    // The drag is over either way.
+    bool DropOn(QWidget& target, QPoint pos);
+
+  private:
+    std::unique_ptr<QMimeData> data_;
+    QPixmap icon_;
+};
+
+// The source control's name ("Slopes1", "Special1", "BTS_Image1") of a panel drag; nullopt for
+// data that is no panel drag.
+std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data);
+
+// The picture of block type 0-15: the file Files/Images/<type>.gif when the installation has
+// one, otherwise the program's own drawing.
+QPixmap BlockTypePixmap(int type);
+
+// The block brush panel of the main window's "Tiles && BTS" page: the sections "Tiles" (the
+// block-type picker with its name, picture and sliding type grid, and the highlight boxes) and
+// "BTS" (the BTS box and its drag icon, the slope sheet with its flip and "Yellow Slopes" boxes,
+// the special sheet with "Returning", the two quick-BTS slots). Its controls bear the names the
+// rest of the program finds them by. The panel writes into the open room of AppState and asks
+// the room canvas (SetRoomLink) for the cursor, the layer and the redraws.
+class BlockBrushPanel : public QWidget {
+    Q_OBJECT
+  public:
+    BlockBrushPanel(AppState& state, WindowServices& services, QWidget* parent = nullptr);
+    ~BlockBrushPanel() override;
+
+    void SetRoomLink(BlockBrushRoomLink* link) { room_ = link; }
+    // The controller of the panel's drags; nullptr restores the system's drag.
+    void SetDragController(BlockBrushDragController* controller);
+    // Lets `widget` take the panel's drags: each drop reaches `target` with the values at the
+    // drop (the canvas calls this once).
+    void AcceptDropsOn(QWidget& widget, BlockBrushDropTarget& target);
+
+    // Shows the picker's type and writes it into the selected tile (also after code set the
+    // picker). With a picker brush shown, the picker first returns to its previous type.
+    void VScroll1_Change();
+    // Code sets the picker: its Change runs, also for the value it has.
+    void SetVScroll1(int type);
+    // A pick on the canvas or the tile table shows its tile: the picker takes `type` (0-15) and
+    // the BTS box `btsText`, leaving the room alone (AppState::SettingTypePicker is raised).
+    void SetBlockTypePicker(int type, const std::string& btsText);
+    // A pick on the canvas or a selection in the tile table ends a picker brush: the copy
+    // options get their values back and the picker's Change runs. Nothing without a brush.
+    void EndPickerBrush();
+    // Redraws the slope sheet with the flip boxes' bits (the quick slots are left alone).
+    void BTSMenuFlip_Click(int index);
+    // Opening a ROM: the sheet again with the flip bits of its Tag, and the slots' icons, since
+    // the glyph shapes depend on the ROM.
+    void RedrawSlopeSheet();
+    // F11 (0) and F12 (1): applies the quick slot at the canvas cursor.
+    void SetSavedBTS(int index);
+    // The values a drag of `source` carries when it is dropped now.
+    BlockBrushDrop DropOf(BlockBrushDragSource source) const;
+    // The clipboard section's "X Flip" and "Y Flip" boxes; their clicks mirror the active clip
+    // unless code is setting the boxes.
+    void AttachClipFlipBoxes(QAbstractButton* hFlip, QAbstractButton* vFlip);
+    void HFlip_Click(bool checked);
+    void VFlip_Click(bool checked);
+
+    // The two sections' contents, for the page's sections to hold.
+    QWidget* TilesPart = nullptr;
+    QWidget* BtsPart = nullptr;
+
+    // "Tiles"
+    QScrollBar* VScroll1 = nullptr;   // Tag: the type last shown, decimal
+    QLineEdit* PatternText = nullptr; // the type's name, or "- Special -"
+    QLabel* PatternPreview = nullptr; // Tag "1" while a picker brush is shown
+    QLabel* PatternPreviewB = nullptr;
+    QFrame* PatternGridFrame = nullptr;
+    QLabel* PatternPreviewGrid = nullptr;
+    QCheckBox* PatternPreviewCheck = nullptr;
+    QCheckBox* PatternHFlipCheck = nullptr;
+    QCheckBox* PatternVFlipCheck = nullptr;
+    QCheckBox* PatternHVFlipCheck = nullptr;
+    // "BTS"
+    QLineEdit* BTS_List1 = nullptr;
+    QLabel* BTS_Image1 = nullptr;
+    std::vector<QFrame*> BTSFrame;
+    QLabel* Slopes1 = nullptr; // Tag: the glyphs' flip bits, decimal
+    std::vector<QFrame*> BTSTarget;
+    std::vector<QCheckBox*> BTSMenuFlip;
+    QCheckBox* YellowSlopes1 = nullptr;
+    std::vector<QLabel*> Special1;
+    QCheckBox* ReSpawning1 = nullptr;
+    std::vector<QLabel*> QuickBTS; // Tag: the slot (QuickBtsSlot)
+
+  signals:
+    // The active clip was mirrored or rebuilt: its preview is to be drawn again.
+    void ClipChanged();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildTilesPart();
+    void BuildBtsPart();
+    void BuildSheets(QWidget* part);
+    void BuildQuickSlots(QWidget* part);
+
+    bool MousePressed(QObject* watched, QMouseEvent& event);
+    bool MouseMoved(QObject* watched, QMouseEvent& event);
+    void PatternPreview_MouseDown(Qt::MouseButton button);
+    void PatternPreviewGrid_MouseDown(Qt::MouseButton button, QPoint at);
+    void Slopes1_MouseMove(QPoint at);
+    void Slopes1_MouseDown(Qt::MouseButton button);
+    void Special1_MouseMove(int index, QPoint at);
+    void Special1_MouseDown(int index, Qt::MouseButton button);
+    void BTS_Image1_MouseDown(Qt::MouseButton button);
+    void YellowSlopes1_Click();
+    void QuickBTS_DragDrop(int index, BlockBrushDragSource source);
+    void PatternPreviewCheck_Click();
+    void HighlightFlip_Click(HighlightFlipBox box);
+    bool FilterHexKey(QKeyEvent& event);
+    void ShowPickerBrush(BrushSheet sheet);
+    void StartDrag(QWidget& source, BlockBrushDragSource what);
+    void DrawSlopeSheet(uint8_t startBts, bool redrawQuickBts);
+    // The room's inputs for the presets, at the canvas cursor.
+    BlockPresetInputs PresetInputs() const;
+    void RedrawRoomTiles(const TileRedrawArea& area);
+    void RedrawWholeRoom();
+    void RequestAutoFocus();
+
+    AppState& state_;
+    WindowServices& services_;
+    BlockBrushRoomLink* room_ = nullptr;
+    BlockBrushDragController systemDrag_;
+    BlockBrushDragController* drag_ = &systemDrag_;
+    SlopeChooserPictures sheetPictures_;
+    Bitmap32 iconSheet_;
+    QPixmap dragIcon_;
+    std::vector<std::pair<QPointer<QWidget>, BlockBrushDropTarget*>> dropTargets_;
+    QPointer<QAbstractButton> hFlip_;
+    QPointer<QAbstractButton> vFlip_;
+};

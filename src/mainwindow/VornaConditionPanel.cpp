@@ -1,0 +1,216 @@
+// The state-condition panel of the "Room State Pointers" section: the list of condition codes
+// the loaded state may take, the six frames that lie on top of each other (one in front for the
+// chosen code) and the argument boxes; also the room index box, whose text chooses the bank
+// label of the enemy population, and the hex keystroke filter of these boxes.
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "room/state_code_alternatives.h"
+
+namespace {
+
+constexpr int kStateCheckerCount = 4;
+constexpr int kAddressBox = 0;
+constexpr int kValueBox = 1;
+constexpr int kEventBossBox = 2;
+constexpr int kDoorBox = 3;
+constexpr int kFixedD820 = 2;
+constexpr int kFixed078D = 3;
+// The bank label of the "Enemy Set" pointer box.
+constexpr size_t kEnemyBankLabel = 9;
+
+// Keeps typed characters to hex digits (a-f become A-F); Backspace, Enter and "." pass, and so
+// do the keys that type no character (arrows, Delete, Tab).
+class HexKeyPressFilter : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box || event->type() != QEvent::KeyPress) return false;
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.size() != 1) return false;
+        const int typed = text.at(0).unicode();
+        const bool control = typed < kKeySpace || typed == 0x7F;
+        if (control && typed != kKeyBackspace && typed != kKeyEnter) return false;
+        int kept = typed;
+        FilterHexKeyPress(kept);
+        if (kept == 0) return true;
+        if (kept == typed) return false;
+        box->insert(QString(QChar(kept)));
+        return true;
+    }
+};
+
+QLabel* NewLabel(QWidget* parent, const QString& caption, const char* name = nullptr, int index = -1) {
+    auto* label = new QLabel(caption, parent);
+    if (name) NameControl(*label, name, index);
+    return label;
+}
+
+QLineEdit* NewHexBox(QWidget* parent, int index, int digits, QObject* filter) {
+    auto* box = new QLineEdit(parent);
+    NameControl(*box, "StateChecker1", index);
+    box->setMaxLength(digits);
+    box->setText(QString(digits, '0'));
+    box->installEventFilter(filter);
+    return box;
+}
+
+// A frame of the panel holding one caption.
+QFrame* CaptionFrame(QWidget* parent, int index, const char* caption) {
+    auto* frame = new QFrame(parent);
+    NameControl(*frame, "StateFrame1", index);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(NewLabel(frame, caption));
+    row->addStretch(1);
+    return frame;
+}
+
+} // namespace
+
+void Vorna::BuildConditionPanel(QWidget* parent) {
+    auto* filter = new HexKeyPressFilter(this);
+    auto* panel = new QWidget(parent);
+    panel->setObjectName("StateConditionPanel");
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    RoomStatesCombo = new QComboBox(panel);
+    RoomStatesCombo->setObjectName("RoomStatesCombo");
+    connect(RoomStatesCombo, &QComboBox::activated, this, [this] { RoomStatesCombo_Click(); });
+    column->addWidget(RoomStatesCombo);
+    StateFrames = new QStackedWidget(panel);
+    StateFrames->setObjectName("StateFrames");
+    column->addWidget(StateFrames);
+
+    StateFrame1.assign(kConditionFrameCount, nullptr);
+    StateLabel.assign(3, nullptr);
+    StateDesc1.assign(4, nullptr);
+    StateTextLabel.assign(4, nullptr);
+    StateChecker1.assign(kStateCheckerCount, nullptr);
+
+    StateFrame1[kStandardStateFrame] = CaptionFrame(StateFrames, kStandardStateFrame, " Standard State not editable");
+    StateFrame1[kItemStateFrame] = CaptionFrame(StateFrames, kItemStateFrame, " Item State not editable");
+
+    auto* eventBoss = new QFrame(StateFrames);
+    NameControl(*eventBoss, "StateFrame1", kEventBossFrame);
+    auto* eventRow = new QGridLayout(eventBoss);
+    eventRow->setContentsMargins(0, 0, 0, 0);
+    StateLabel[2] = NewLabel(eventBoss, "Event State ", "StateLabel", 2);
+    StateDesc1[3] = NewLabel(eventBoss, "Event", "StateDesc1", 3);
+    StateChecker1[kEventBossBox] = NewHexBox(eventBoss, kEventBossBox, 2, filter);
+    eventRow->addWidget(StateLabel[2], 0, 0, 1, 3);
+    eventRow->addWidget(StateDesc1[3], 1, 0);
+    eventRow->addWidget(NewLabel(eventBoss, "$"), 1, 1);
+    eventRow->addWidget(StateChecker1[kEventBossBox], 1, 2);
+    StateFrame1[kEventBossFrame] = eventBoss;
+
+    auto* door = new QFrame(StateFrames);
+    NameControl(*door, "StateFrame1", kDoorFrame);
+    auto* doorRow = new QGridLayout(door);
+    doorRow->setContentsMargins(0, 0, 0, 0);
+    StateChecker1[kDoorBox] = NewHexBox(door, kDoorBox, 4, filter);
+    StateChecker1[kDoorBox]->setText("8000");
+    doorRow->addWidget(NewLabel(door, " Door DDB Match"), 0, 0, 1, 3);
+    doorRow->addWidget(NewLabel(door, "Door DDB"), 1, 0);
+    doorRow->addWidget(NewLabel(door, "$"), 1, 1);
+    doorRow->addWidget(StateChecker1[kDoorBox], 1, 2);
+    StateFrame1[kDoorFrame] = door;
+
+    auto* compare = new QFrame(StateFrames);
+    NameControl(*compare, "StateFrame1", kRamCompareFrame);
+    auto* compareRow = new QGridLayout(compare);
+    compareRow->setContentsMargins(0, 0, 0, 0);
+    StateChecker1[kAddressBox] = NewHexBox(compare, kAddressBox, 4, filter);
+    StateChecker1[kValueBox] = NewHexBox(compare, kValueBox, 4, filter);
+    // The fixed addresses lie over the address box.
+    StateTextLabel[kFixedD820] = NewLabel(compare, "D820", "StateTextLabel", kFixedD820);
+    StateTextLabel[kFixed078D] = NewLabel(compare, "078D", "StateTextLabel", kFixed078D);
+    StateTextLabel[kFixedD820]->hide();
+    StateTextLabel[kFixed078D]->hide();
+    StateDesc1[1] = NewLabel(compare, "Value", "StateDesc1", 1);
+    StateDesc1[2] = NewLabel(compare, ">=", "StateDesc1", 2);
+    compareRow->addWidget(NewLabel(compare, "Address"), 0, 0);
+    compareRow->addWidget(NewLabel(compare, "$7E"), 0, 1);
+    compareRow->addWidget(StateChecker1[kAddressBox], 0, 2);
+    compareRow->addWidget(StateTextLabel[kFixedD820], 0, 2);
+    compareRow->addWidget(StateTextLabel[kFixed078D], 0, 2);
+    compareRow->addWidget(StateDesc1[1], 1, 0);
+    compareRow->addWidget(StateDesc1[2], 1, 1);
+    compareRow->addWidget(NewLabel(compare, "$"), 1, 2);
+    compareRow->addWidget(StateChecker1[kValueBox], 1, 3);
+    StateFrame1[kRamCompareFrame] = compare;
+
+    StateFrame1[kCustomStateFrame] = CaptionFrame(StateFrames, kCustomStateFrame, " Custom State not editable");
+    for (QFrame* frame : StateFrame1)
+        StateFrames->addWidget(frame);
+    StateFrames->setCurrentIndex(kStandardStateFrame);
+
+    auto* index = new QWidget(parent);
+    auto* indexRow = new QHBoxLayout(index);
+    indexRow->setContentsMargins(0, 0, 0, 0);
+    RoomIndexText1 = new QLineEdit(index);
+    RoomIndexText1->setObjectName("RoomIndexText1");
+    RoomIndexText1->setMaxLength(2);
+    RoomIndexText1->installEventFilter(filter);
+    connect(RoomIndexText1, &QLineEdit::textChanged, this, [this] { RoomIndexText1_Change(); });
+    indexRow->addWidget(NewLabel(index, "Room Index $"));
+    indexRow->addWidget(RoomIndexText1);
+
+    auto* grid = qobject_cast<QGridLayout*>(parent->layout());
+    const int row = grid ? grid->rowCount() : 0;
+    if (grid) {
+        grid->addWidget(index, row, 0, 1, 2);
+        grid->addWidget(panel, row + 1, 0, 1, 2);
+    }
+}
+
+void Vorna::ShowStateCondition(const StateCodeAlternatives& alternatives, const std::array<std::string, 4>& boxes) {
+    {
+        const QSignalBlocker quiet(RoomStatesCombo);
+        RoomStatesCombo->clear();
+        for (const std::string& item : alternatives.Items)
+            RoomStatesCombo->addItem(QString::fromStdString(item));
+        RoomStatesCombo->setCurrentIndex(0);
+    }
+    RoomStatesCombo->setEnabled(alternatives.Enabled);
+    for (int i = 0; i < kStateCheckerCount; ++i)
+        StateChecker1[static_cast<size_t>(i)]->setText(QString::fromStdString(boxes[static_cast<size_t>(i)]));
+    RoomStatesCombo_Click();
+}
+
+void Vorna::RoomStatesCombo_Click() {
+    const ConditionPanelView panel = ConditionPanelFor(RoomStatesCombo->currentText().toStdString());
+    StateFrames->setCurrentIndex(panel.Frame);
+    if (panel.Frame == kEventBossFrame) {
+        StateLabel[2]->setText(QString::fromStdString(panel.Title));
+        StateDesc1[3]->setText(QString::fromStdString(panel.Caption));
+    } else if (panel.Frame == kRamCompareFrame) {
+        StateDesc1[1]->setText(QString::fromStdString(panel.Compared));
+        StateDesc1[2]->setText(QString::fromStdString(panel.Comparison));
+        StateTextLabel[kFixedD820]->setVisible(panel.Address == ConditionAddress::FixedD820);
+        StateTextLabel[kFixed078D]->setVisible(panel.Address == ConditionAddress::Fixed078D);
+    }
+    const bool fixedShown = !StateTextLabel[kFixedD820]->isHidden() || !StateTextLabel[kFixed078D]->isHidden();
+    StateChecker1[kAddressBox]->setEnabled(!fixedShown);
+}
+
+void Vorna::RoomIndexText1_Change() {
+    if (PointerTextLabel.size() <= kEnemyBankLabel) return;
+    const std::string label = EnemyBankLabelFor(RoomIndexText1->text().toStdString(), state_.Rom.RomFlagBits);
+    PointerTextLabel[kEnemyBankLabel]->setText(QString::fromStdString(label));
+}

@@ -1,0 +1,73 @@
+// Choosing a state of the open room from the state list: the questions about unsaved work, the
+// load of the chosen state with the view kept where it is, and the cancel path.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+
+namespace {
+constexpr int kAlertSaveRoomChanges = 9;
+// Save Room Header marks its own reload of the resized room with this Tag on its button.
+constexpr const char* kSaveHeaderReloadTag = "1";
+} // namespace
+
+void Vorna::TestCodeList1_Click() {
+    if (Tag(*TestCodeList1) != "0" || !state_.Rom.IsOpen()) return;
+    const QListWidgetItem* item = TestCodeList1->currentItem();
+    if (!item) return;
+    if (!AskBeforeStateChoice()) {
+        RestoreStateListText();
+        return;
+    }
+    state_.Geometry.ScrollPLMEditMode = false;
+    if (!state_.Choice.KeepViewScroll) {
+        // The other state of the same room shows the same part of it.
+        const LevelEditor& editor = windows_.LevelEditorWindow();
+        state_.Geometry.LevelScrollX = editor.MapHScroll1->value();
+        state_.Geometry.LevelScrollY = editor.MapVScroll1->value();
+    }
+    const std::optional<StateChoice> choice =
+        StateChoiceOfItem(HexValue(MDBCombo->currentText().toStdString()), item->text().toStdString());
+    if (!choice) {
+        // An item that names no state (the unknown code of a list that could not be read).
+        RestoreStateListText();
+        return;
+    }
+    SetTag(*TestCodeList1, "2");
+    const bool loaded = LoadRoomState(*choice, true);
+    SetTag(*TestCodeList1, "0");
+    if (!loaded) return;
+    const QListWidgetItem* shown = TestCodeList1->currentItem();
+    NewStateText1->setText(shown ? shown->text() : QString());
+}
+
+bool Vorna::AskBeforeStateChoice() {
+    const auto* saveHeader = findChild<QPushButton*>("CmdSaveHeaderCheck");
+    const bool headerReload = saveHeader && Tag(*saveHeader) == kSaveHeaderReloadTag;
+    if (!headerReload && !AskAboutResizedRoom()) return false;
+    // The room stays the same: there is no question about the area map.
+    if (state_.Unsaved.RoomChanged && mnuSaveWarning->isChecked()) {
+        const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
+        if (answer == kAlertCancel) return false;
+        if (answer == kAlertYes) mnuSaveRoom->trigger();
+        state_.Unsaved.RoomChanged = false;
+    }
+    return true;
+}
+
+void Vorna::RestoreStateListText() {
+    SetTag(*TestCodeList1, "1");
+    const QList<QListWidgetItem*> found = TestCodeList1->findItems(NewStateText1->text(), Qt::MatchExactly);
+    const int row = found.isEmpty() ? -1 : TestCodeList1->row(found.first());
+    SetListIndex(*TestCodeList1, row, [this] { TestCodeList1_Click(); });
+    SetTag(*TestCodeList1, "0");
+}

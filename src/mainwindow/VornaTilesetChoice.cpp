@@ -1,0 +1,82 @@
+// The "Tileset:" and "CRE:" lists of the "Tiles" section: choosing either loads the graphics the
+// room is drawn with, hands them to the tile table and the tileset editor and redraws the room.
+// Room loading selects both lists too.
+#include <QAction>
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include "core/control_habits.h"
+#include "graphics/TilesetEditor.h"
+#include "leveleditor/LevelEditor.h"
+#include "leveleditor/TileTable.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "mainwindow/room_view_drawing.h"
+
+void Vorna::StateCRESetCombo1_Click() {
+    // Room loading sets the list before it selects the tileset, which then loads with it.
+    if (state_.LevelView.SuppressRedraw) return;
+    StateGraphicSetCombo1_Click();
+}
+
+void Vorna::StateGraphicSetCombo1_Click() {
+    {
+        // Setting a list below runs its handler, which comes back here and returns at once.
+        const ReentryGuard guard(state_.Choice.TilesetReloading);
+        if (!guard.Entered() || !state_.Rom.IsOpen()) return;
+        const bool creSets = CreSetListsOn(state_.Rom.RomFlagBits);
+        if (creSets && StateCRESetCombo1->currentIndex() < 0)
+            SetListIndex(*StateCRESetCombo1, 0, [this] { StateCRESetCombo1_Click(); });
+        if (StateGraphicSetCombo1->currentIndex() < 0)
+            SetListIndex(*StateGraphicSetCombo1, 0, [this] { StateGraphicSetCombo1_Click(); });
+        if (StateGraphicSetCombo1->currentIndex() < 0) return; // the ROM has no tileset
+
+        TilesetChoice choice;
+        choice.TilesetIndex = StateGraphicSetCombo1->currentIndex();
+        choice.CreSet = creSets ? StateCRESetCombo1->currentIndex() : -1;
+        choice.LightBulbMode = state_.Preferences.LightBulbMode;
+        choice.ShiftHeld = state_.Keys.IsDown(vk::Shift);
+        choice.TableTileSize = state_.Geometry.TableTileSize;
+        choice.AreaIndex = RegionCombo1->currentIndex();
+        const TilesetChoiceOutcome outcome =
+            LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView, state_.TilePictures);
+        for (const std::string& problem : outcome.Problems)
+            state_.Log.AddTaskLogLine(problem);
+        if (outcome.Load.Loaded) windows_.TileTableWindow().ShowSheet();
+        SyncTilesetEditorLists();
+    }
+    // During a room load this draws nothing: the loader draws the room itself.
+    RedrawRoomAndShow(state_, windows_);
+}
+
+void Vorna::SyncTilesetEditorLists() {
+    // The tileset editor exists, hidden, from the first tileset choice on. Its preview and its
+    // two lists follow the main window's once that editor has them.
+    windows_.TilesetEditorWindow();
+}
+
+void Vorna::SelectLoadedTileset(uint8_t tileset, std::optional<int> creSet) {
+    const bool wasSuppressed = state_.LevelView.SuppressRedraw;
+    state_.LevelView.SuppressRedraw = true;
+    if (creSet) {
+        StateCRESetCombo1->setEnabled(true);
+        SetListIndex(*StateCRESetCombo1, *creSet, [this] { StateCRESetCombo1_Click(); });
+    } else {
+        const QSignalBlocker quiet(StateCRESetCombo1);
+        StateCRESetCombo1->setCurrentIndex(-1);
+        StateCRESetCombo1->setEnabled(false);
+    }
+    SetListIndex(*StateGraphicSetCombo1, tileset, [this] { StateGraphicSetCombo1_Click(); });
+    state_.LevelView.SuppressRedraw = wasSuppressed;
+}
+
+void Vorna::ShowLoadedRoom(int widthScreens, int heightScreens) {
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    const int tileSize = state_.Geometry.TileSize > 0 ? state_.Geometry.TileSize : kDefaultTileSize;
+    const bool mode7View = state_.LevelView.Tileset.IsMode7Room && mnuEnableMode7->isChecked();
+    const RoomViewSizing sizing =
+        ::SetRoomViewSize(state_.Geometry, tileSize, widthScreens, heightScreens, editor.Viewport(), mode7View);
+    editor.ApplyRoomViewSizing(sizing);
+    RedrawRoomAndShow(state_, windows_);
+}

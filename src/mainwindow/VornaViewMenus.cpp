@@ -1,0 +1,283 @@
+// The view and preference menus of the main window: the level editor's sizes and layers, the
+// tile sizes, the brightness of the tilesets, the Mode 7 view, the marker settings and the
+// check marks the rest of the program reads. Each item's check mark is the setting itself.
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+
+#include "core/WindowServices.h"
+#include "core/control_habits.h"
+#include "leveleditor/LevelEditor.h"
+#include "leveleditor/LevelSizeForm1.h"
+#include "leveleditor/TileTable.h"
+#include "leveleditor/level_view_model.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "mainwindow/room_view_drawing.h"
+
+namespace {
+
+constexpr int kAlertResetMessages = 31;
+// The first item of "Save Screenshot to .BMP" names the room picture's tile size.
+constexpr int kRoomBitmapItem = 0;
+
+// Gives an item built without its command the command, as AddItem would have: the choice never
+// moves the check mark by itself, the handler decides.
+void Attach(QObject* owner, QAction* item, std::function<void()> onClick) {
+    item->setProperty(kCommandPendingProperty, false);
+    item->setEnabled(true);
+    QObject::connect(item, &QAction::triggered, owner, [item, onClick](bool checked) {
+        if (item->isCheckable()) item->setChecked(!checked);
+        onClick();
+    });
+}
+
+int CheckedIndex(const std::vector<QAction*>& group) {
+    for (size_t i = 0; i < group.size(); ++i)
+        if (group[i]->isChecked()) return static_cast<int>(i);
+    return -1;
+}
+
+LayersChecks ChecksOf(const std::vector<QAction*>& layers) {
+    LayersChecks checks{};
+    for (size_t i = 0; i < layers.size() && i < checks.size(); ++i)
+        checks[i] = layers[i]->isChecked();
+    return checks;
+}
+
+} // namespace
+
+void Vorna::ConnectViewMenus() {
+    for (int i = 0; i < static_cast<int>(mnuLevelSize.size()); ++i)
+        if (!mnuLevelSize[i]->isSeparator()) Attach(this, mnuLevelSize[i], [this, i] { mnuLevelSize_Click(i); });
+    for (int i = 0; i < static_cast<int>(mnuLevelTileSize.size()); ++i)
+        if (!mnuLevelTileSize[i]->isSeparator())
+            Attach(this, mnuLevelTileSize[i], [this, i] { mnuLevelTileSize_Click(i); });
+    for (int i = 0; i < static_cast<int>(mnuTableTileSize.size()); ++i)
+        Attach(this, mnuTableTileSize[i], [this, i] { mnuTableTileSize_Click(i); });
+    for (int i = 0; i < static_cast<int>(mnuLayers.size()); ++i)
+        if (!mnuLayers[i]->isSeparator()) Attach(this, mnuLayers[i], [this, i] { mnuLayers_Click(i); });
+    for (int i = 0; i < static_cast<int>(mnuLightBulb.size()); ++i)
+        Attach(this, mnuLightBulb[i], [this, i] { mnuLightBulb_Click(i); });
+    Attach(this, mnuShowSpecialBTS, [this] { mnuShowSpecialBTS_Click(); });
+    Attach(this, mnuEnableMode7, [this] { mnuEnableMode7_Click(); });
+    Attach(this, mnuShowEnemyPLMIndex, [this] { mnuShowEnemyPLMIndex_Click(); });
+    Attach(this, mnuShowEnemyPLMBox, [this] { mnuShowEnemyPLMBox_Click(); });
+    Attach(this, mnuShowRoomSize, [this] { mnuShowRoomSize_Click(); });
+    Attach(this, mnuCheckUpdate, [this] { mnuCheckUpdate_Click(); });
+    Attach(this, mnuResetWarning, [this] { mnuResetWarning_Click(); });
+}
+
+// --- Sizes
+
+void Vorna::mnuLevelSize_Click(int index) {
+    ProgramSettings& stored = state_.Preferences.Stored;
+    int width = 0;
+    int height = 0;
+    if (index == kCustomLevelSizeItem) {
+        if (state_.IsLoading) {
+            // At start-up the stored size is taken as it is, kept to 1-9 screens each way.
+            stored.CustomViewWidth = static_cast<int16_t>(ClampCustomScreens(stored.CustomViewWidth));
+            stored.CustomViewHeight = static_cast<int16_t>(ClampCustomScreens(stored.CustomViewHeight));
+        } else if (ShowLevelSizeForm(stored.CustomViewWidth, stored.CustomViewHeight, this) == 0) {
+            return; // Cancel, or a size of 0: nothing changes, not even the check marks
+        }
+        width = stored.CustomViewWidth;
+        height = stored.CustomViewHeight;
+    }
+    // The system's extra height belongs to outer window sizes; the editor lays out its inside.
+    const std::optional<LevelEditorLayout> layout = LevelEditorLayoutFor(index, width, height, 0);
+    if (!layout) return;
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    editor.LayOutView(layout->ViewWidth, layout->ViewHeight);
+    CheckOnly(mnuLevelSize, index);
+    mnuLevelSize[kCustomLevelSizeItem]->setText(QString::fromStdString(layout->CustomItemCaption));
+    const RoomViewGeometry& geometry = state_.Geometry;
+    SetRoomViewSize(geometry.TileSize, geometry.RoomWidthTiles / kTilesPerScreenSide,
+                    geometry.RoomHeightTiles / kTilesPerScreenSide);
+}
+
+void Vorna::SetRoomViewSize(int tileSize, int widthScreens, int heightScreens) {
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    const bool mode7View = state_.LevelView.Tileset.IsMode7Room && mnuEnableMode7->isChecked();
+    editor.ApplyRoomViewSizing(
+        ::SetRoomViewSize(state_.Geometry, tileSize, widthScreens, heightScreens, editor.Viewport(), mode7View));
+}
+
+void Vorna::mnuLevelTileSize_Click(int index) {
+    SetLevelTileSize(index, false);
+}
+
+void Vorna::SetLevelTileSize(int menuIndex, bool scrollPlmEdit) {
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    const bool mode7View = state_.LevelView.Tileset.IsMode7Room && mnuEnableMode7->isChecked();
+    const std::optional<LevelTileSizeChange> change =
+        ::SetLevelTileSize(state_.Geometry, menuIndex, scrollPlmEdit, state_.IsLoading, state_.WindowServices,
+                           editor.Viewport(), mode7View);
+    if (!change) return;
+    if (change->LevelEditorCaption) editor.setWindowTitle(QString::fromStdString(*change->LevelEditorCaption));
+    CheckOnly(mnuLevelTileSize, menuIndex);
+    if (static_cast<int>(mnuLevelToBitmap.size()) > kRoomBitmapItem)
+        mnuLevelToBitmap[kRoomBitmapItem]->setText(QString::fromStdString(change->BitmapMenuCaption));
+    editor.ApplyRoomViewSizing(change->Sizing);
+    RedrawLevelView();
+    editor.ScaleCursorBoxes(change->OldSize, change->NewSize);
+    // The enemy and PLM markers are made anew at the new size by the marker placement, which
+    // comes with the object markers.
+}
+
+void Vorna::mnuTableTileSize_Click(int index) {
+    const bool shortTabled =
+        TilesetImageShifted(RegionCombo1 ? RegionCombo1->currentIndex() : -1, state_.Rom.RomVariantByte);
+    TileTable& table = windows_.TileTableWindow();
+    const bool mode7TilesVisible = state_.LevelView.Mode7.Mode7Shown;
+    const std::optional<TableTileSizeChange> change =
+        ::SetTileTableTileSize(state_.Geometry, index, shortTabled, mode7TilesVisible, state_.TilePictures);
+    if (!change) return;
+    table.ApplyTableTileSize(*change);
+    CheckOnly(mnuTableTileSize, index);
+}
+
+// --- Layers
+
+void Vorna::mnuLayers_Click(int index) {
+    LevelViewState& view = state_.LevelView;
+    LayersChecks checks = ChecksOf(mnuLayers);
+    const bool roomHasLayer2 = state_.Room.HasRoom && state_.Room.Room.Level.HasLayer2();
+    const LayersClick click = ::ClickLayersItem(checks, index, roomHasLayer2, view.AllLayersUnlocked);
+    if (!click.Status.empty()) ShowLevelEditorStatus(click.Status);
+    if (click.Refused) return;
+    for (size_t i = 0; i < mnuLayers.size() && i < checks.size(); ++i)
+        if (mnuLayers[i]->isCheckable()) mnuLayers[i]->setChecked(checks[i]);
+    if (index == kLayer1Item) view.View.Layer1Shown = checks[kLayer1Item];
+    if (index == kLayer2Item) view.View.Layer2Shown = checks[kLayer2Item];
+
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    switch (click.Markers) {
+    case MarkerVisibility::PlmsFollowCheck:
+        editor.ShowPlmMarkersInUse(checks[kPlmsItem]);
+        break;
+    case MarkerVisibility::EnemiesFollowCheck:
+        editor.ShowEnemyMarkersInUse(checks[kEnemiesItem]);
+        break;
+    case MarkerVisibility::InUseShown:
+    case MarkerVisibility::AllHidden:
+        editor.ShowPlmMarkersInUse(click.Markers == MarkerVisibility::InUseShown);
+        editor.ShowEnemyMarkersInUse(click.Markers == MarkerVisibility::InUseShown);
+        break;
+    case MarkerVisibility::Unchanged:
+        break;
+    }
+    if (click.Markers != MarkerVisibility::Unchanged) {
+        // An index label never stays behind without its marker.
+        editor.MoveEnemyIndexInfo(-1);
+        editor.MovePLMIndexInfo(-1);
+    }
+    if (click.Redraw) RedrawLevelView();
+}
+
+void Vorna::RedrawLevelView() {
+    RedrawRoomAndShow(state_, windows_);
+    LevelViewState& view = state_.LevelView;
+    if (view.Tileset.IsMode7Room) {
+        RedrawMode7Canvas(view, state_.Geometry.TileSize);
+        windows_.LevelEditorWindow().RefreshMode7Canvas();
+    }
+}
+
+void Vorna::ShowLevelEditorStatus(std::string_view status) {
+    const WindowServicesState& services = state_.WindowServices;
+    windows_.LevelEditorWindow().setWindowTitle(
+        QString::fromStdString(services.LevelEditorTitle + services.RoomSizeText + std::string(status)));
+}
+
+// --- Brightness and the Mode 7 view
+
+void Vorna::mnuLightBulb_Click(int index) {
+    // A brightness applies to a tileset: with none chosen, the first one is.
+    if (StateGraphicSetCombo1->currentIndex() < 0 && StateGraphicSetCombo1->count() > 0) {
+        QComboBox* list = StateGraphicSetCombo1;
+        SetListIndex(*list, 0, [list] { emit list->activated(0); });
+    }
+    const std::optional<int> mode = BrightnessChange(CheckedIndex(mnuLightBulb), index);
+    if (!mode) return;
+    CheckOnly(mnuLightBulb, index);
+    state_.Preferences.LightBulbMode = static_cast<int16_t>(*mode);
+
+    const TilesetLoadResult reload =
+        ReloadTilesetAtBrightness(state_.LevelView, state_.TilePictures, state_.Geometry.TableTileSize, state_.Rom,
+                                  *mode, RegionCombo1->currentIndex());
+    for (const std::string& problem : reload.Problems)
+        state_.Log.AddTaskLogLine(problem);
+    if (!reload.Loaded) return;
+    RedrawLevelView();
+    if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor))
+        static_cast<TileTable*>(table)->ShowSheet();
+}
+
+void Vorna::mnuEnableMode7_Click() {
+    Toggle(mnuEnableMode7);
+    SetMode7View(mnuEnableMode7->isChecked(), false);
+}
+
+void Vorna::SetMode7View(bool mode7, bool keepSize) {
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    LevelViewState& view = state_.LevelView;
+    const Mode7ViewChange change =
+        ::SetMode7View(view.Mode7, state_.Geometry, state_.WindowServices, mode7, keepSize,
+                       view.Tileset.IsMode7Room, editor.windowTitle().toStdString(), editor.Viewport());
+    if (change.Switch) {
+        editor.ShowMode7Canvas(change.Switch->Mode7Shown);
+        editor.setWindowTitle(QString::fromStdString(change.Switch->LevelEditorCaption));
+        if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor))
+            table->setWindowTitle(QString::fromStdString(change.Switch->TileTableCaption));
+        if (change.Switch->Mode7Shown) {
+            RedrawMode7Canvas(view, state_.Geometry.TileSize);
+            editor.RefreshMode7Canvas();
+        }
+    }
+    if (change.Sizing) editor.ApplyRoomViewSizing(*change.Sizing);
+}
+
+// --- Toggles
+
+void Vorna::mnuShowSpecialBTS_Click() {
+    Toggle(mnuShowSpecialBTS);
+    RedrawLevelView();
+}
+
+void Vorna::mnuShowEnemyPLMIndex_Click() {
+    Toggle(mnuShowEnemyPLMIndex);
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    editor.MovePLMIndexInfo(-1);
+    editor.MoveEnemyIndexInfo(-1);
+}
+
+void Vorna::mnuShowEnemyPLMBox_Click() {
+    Toggle(mnuShowEnemyPLMBox);
+    windows_.LevelEditorWindow().SetMarkerBorders(mnuShowEnemyPLMBox->isChecked());
+}
+
+void Vorna::mnuShowRoomSize_Click() {
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    WindowServicesState& services = state_.WindowServices;
+    const std::string caption = editor.windowTitle().toStdString();
+    // What stands behind the title and the room-size part as the old check mark measures it.
+    const size_t kept = services.LevelEditorTitle.size() + Services().BuildRoomSizeText(false).size();
+    const std::string tail = caption.size() > kept ? caption.substr(kept) : std::string();
+    Toggle(mnuShowRoomSize);
+    const std::string updated = services.LevelEditorTitle + Services().BuildRoomSizeText(false) + tail;
+    editor.setWindowTitle(QString::fromStdString(updated));
+    // The room size is no status text: the caption's restore count must not start over.
+    if (services.LevelCaption.Age > 0) services.LevelCaption.LastCaption = updated;
+}
+
+void Vorna::mnuCheckUpdate_Click() {
+    // The check itself runs at start-up, through the start routine's update hook.
+    Toggle(mnuCheckUpdate);
+}
+
+void Vorna::mnuResetWarning_Click() {
+    if (ShowAlert(kAlertResetMessages, AlertMode::AlwaysShown) == kAlertOK) ResetAlertMessages(state_.Alerts);
+}

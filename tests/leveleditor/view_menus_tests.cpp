@@ -1,0 +1,320 @@
+// The view and preference menus of the main window, driven through their items, with the level
+// editor showing a sample room.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "core/WindowServices.h"
+#include "leveleditor/LevelSizeForm1.h"
+#include "leveleditor/level_view_model.h"
+#include "level_view_fixture.h"
+#include "mainwindow/AppState.h"
+#include "render/tileset_loader.h"
+#include "support/sample_rom_rooms.h"
+
+namespace {
+
+using ViewMenus = LevelViewTest;
+
+constexpr uint32_t kSentinel = 0xFF123456;
+
+int CheckedIndex(const std::vector<QAction*>& group) {
+    for (size_t i = 0; i < group.size(); ++i)
+        if (group[i]->isChecked()) return static_cast<int>(i);
+    return -1;
+}
+
+// Marks the first `count` markers of a kind in use, as the marker placement does.
+void UseMarkers(std::vector<QLabel*>& markers, int count) {
+    for (int i = 0; i < count; ++i) {
+        markers[static_cast<size_t>(i)]->setEnabled(true);
+        markers[static_cast<size_t>(i)]->move(16 * i, 32);
+        markers[static_cast<size_t>(i)]->resize(16, 16);
+        markers[static_cast<size_t>(i)]->show();
+    }
+}
+
+int ShownCount(const std::vector<QLabel*>& markers) {
+    int shown = 0;
+    for (const QLabel* marker : markers)
+        shown += marker->isHidden() ? 0 : 1;
+    return shown;
+}
+
+// Answers the next modal level size dialog with two texts and a button, once it is up.
+void AnswerSizeDialog(const QString& width, const QString& height, int button) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<LevelSizeForm1*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->WidthText1->setText(width);
+        dialog->HeightText1->setText(height);
+        dialog->cmdOKCancel[button]->click();
+    });
+}
+
+TEST_F(ViewMenus, MarkerItemsShowAndHideMarkersWithoutARedraw) {
+    ShowRoom(kSampleRoom3x2Pc);
+    LevelEditor& editor = Editor();
+    UseMarkers(editor.PLMBox, 3);
+    UseMarkers(editor.EnemyBox, 2);
+    Bitmap32& canvas = State().LevelView.View.RoomLevel;
+    canvas.SetPixel(0, 0, kSentinel);
+
+    Main().mnuLayers[kPlmsItem]->trigger();
+    EXPECT_FALSE(Main().mnuLayers[kPlmsItem]->isChecked());
+    EXPECT_EQ(ShownCount(editor.PLMBox), 0);
+    EXPECT_EQ(ShownCount(editor.EnemyBox), 2);
+    Main().mnuLayers[kPlmsItem]->trigger();
+    EXPECT_EQ(ShownCount(editor.PLMBox), 3) << "markers not in use stay hidden";
+    Main().mnuLayers[kEnemiesItem]->trigger();
+    EXPECT_EQ(ShownCount(editor.EnemyBox), 0);
+    EXPECT_EQ(canvas.Pixel(0, 0), kSentinel) << "the room was not redrawn";
+
+    Main().mnuLayers[kHideAllItem]->trigger();
+    EXPECT_EQ(ShownCount(editor.PLMBox) + ShownCount(editor.EnemyBox), 0);
+    EXPECT_TRUE(Main().mnuLayers[kLayer1Item]->isChecked());
+    EXPECT_NE(canvas.Pixel(0, 0), kSentinel) << "Hide All redraws";
+    Main().mnuLayers[kShowAllItem]->trigger();
+    EXPECT_EQ(ShownCount(editor.PLMBox), 3);
+    EXPECT_EQ(ShownCount(editor.EnemyBox), 2);
+    for (int i = 0; i <= kEnemiesItem; ++i)
+        EXPECT_TRUE(Main().mnuLayers[i]->isChecked()) << i;
+}
+
+TEST_F(ViewMenus, ARefusedLayerChangeOnlySaysWhy) {
+    ShowRoom(kSampleRoom1x1Pc); // no layer 2
+    Bitmap32& canvas = State().LevelView.View.RoomLevel;
+    canvas.SetPixel(0, 0, kSentinel);
+    Main().mnuLayers[kLayer1Item]->trigger();
+    EXPECT_TRUE(Main().mnuLayers[kLayer1Item]->isChecked());
+    EXPECT_TRUE(Editor().windowTitle().endsWith(kNoLayer2Status));
+    EXPECT_EQ(canvas.Pixel(0, 0), kSentinel);
+
+    // Hiding layer 2 leaves layer 1 alone; then layer 1 cannot go.
+    Main().mnuLayers[kLayer2Item]->trigger();
+    EXPECT_FALSE(Main().mnuLayers[kLayer2Item]->isChecked());
+    State().LevelView.AllLayersUnlocked = true;
+    Main().mnuLayers[kLayer1Item]->trigger();
+    EXPECT_FALSE(Main().mnuLayers[kLayer1Item]->isChecked()) << "unlocked, both may go";
+    EXPECT_EQ(canvas.Pixel(8 * 16 + 8, 8 * 16 + 8), 0xFF000000u) << "no layer shown: a black room";
+}
+
+TEST_F(ViewMenus, TileSizesScaleTheCursorBoxesAndNameTheBitmapItem) {
+    ShowRoom(kSampleRoom3x2Pc);
+    LevelEditor& editor = Editor();
+    editor.Target[1]->resize(32, 16); // a clip of 2 x 1 tiles
+    Main().mnuLevelTileSize[2]->trigger();
+    EXPECT_EQ(State().Geometry.TileSize, 32);
+    EXPECT_EQ(CheckedIndex(Main().mnuLevelTileSize), 2);
+    EXPECT_EQ(editor.Target[1]->size(), QSize(64, 32));
+    EXPECT_EQ(Main().mnuLevelToBitmap[0]->text(), "Room 32x32");
+    EXPECT_EQ(State().LevelView.View.RoomLevel.Width(), 3 * 16 * 32);
+    Main().mnuLevelTileSize[5]->trigger();
+    EXPECT_EQ(editor.Target[1]->size(), QSize(16, 8));
+}
+
+TEST_F(ViewMenus, FixedAndCustomEditorSizes) {
+    ShowRoom(kSampleRoom3x2Pc);
+    LevelEditor& editor = Editor();
+    Main().mnuLevelSize[1]->trigger();
+    EXPECT_EQ(CheckedIndex(Main().mnuLevelSize), 1);
+    EXPECT_EQ(editor.MapHScroll1->width(), 768);
+    EXPECT_EQ(editor.MapVScroll1->height(), 512);
+    EXPECT_EQ(editor.MapHScroll1->y(), 512);
+    EXPECT_EQ(editor.MapVScroll1->x(), 768);
+    EXPECT_EQ(editor.MapClicker->pos(), QPoint(768, 512));
+    EXPECT_EQ(editor.size(), QSize(768 + 17, 512 + 17));
+    EXPECT_EQ(editor.MapHScroll1->maximum(), 0) << "the 3x2 room fits the 3x2 view";
+    EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom");
+
+    AnswerSizeDialog("4", "3", 0);
+    Main().mnuLevelSize[4]->trigger();
+    EXPECT_EQ(State().Preferences.Stored.CustomViewWidth, 4);
+    EXPECT_EQ(State().Preferences.Stored.CustomViewHeight, 3);
+    EXPECT_EQ(CheckedIndex(Main().mnuLevelSize), 4);
+    EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom (4x3)");
+    EXPECT_EQ(editor.MapHScroll1->width(), 1024);
+    EXPECT_EQ(editor.MapVScroll1->height(), 768);
+}
+
+TEST_F(ViewMenus, CancelOrAZeroSizeChangesNothing) {
+    ShowRoom(kSampleRoom3x2Pc);
+    Main().mnuLevelSize[0]->trigger();
+    State().Preferences.Stored.CustomViewWidth = 5;
+    State().Preferences.Stored.CustomViewHeight = 2;
+    AnswerSizeDialog("4", "3", 1);
+    Main().mnuLevelSize[4]->trigger();
+    EXPECT_EQ(CheckedIndex(Main().mnuLevelSize), 0);
+    EXPECT_EQ(Editor().MapHScroll1->width(), 512);
+    EXPECT_EQ(State().Preferences.Stored.CustomViewWidth, 5);
+
+    AnswerSizeDialog("4", "", 0); // OK with an empty height: stored as 0, the view stays
+    Main().mnuLevelSize[4]->trigger();
+    EXPECT_EQ(State().Preferences.Stored.CustomViewWidth, 4);
+    EXPECT_EQ(State().Preferences.Stored.CustomViewHeight, 0);
+    EXPECT_EQ(CheckedIndex(Main().mnuLevelSize), 0);
+    EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom");
+}
+
+TEST_F(ViewMenus, AStoredCustomSizeIsKeptToOneToNineAtStartUp) {
+    State().Preferences.Stored.CustomViewWidth = 0;
+    State().Preferences.Stored.CustomViewHeight = 12;
+    State().IsLoading = true;
+    Main().mnuLevelSize[4]->trigger();
+    State().IsLoading = false;
+    EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom (1x9)");
+    EXPECT_EQ(Editor().MapHScroll1->width(), 256);
+    EXPECT_EQ(Editor().MapVScroll1->height(), 9 * 256);
+}
+
+TEST_F(ViewMenus, TheCheckedBrightnessDoesNotReload) {
+    ShowRoom(kSampleRoom3x2Pc);
+    Main().mnuLightBulb[0]->trigger(); // Normal, as the settings leave it
+    ASSERT_EQ(CheckedIndex(Main().mnuLightBulb), 0);
+    TilesetData& tileset = State().LevelView.Tileset;
+    ASSERT_GT(tileset.DisplayPalette.size(), 2u);
+    tileset.DisplayPalette[1] = 0x00FEFEFE; // a reload would put the real colour back
+    Main().mnuLightBulb[0]->trigger();
+    EXPECT_EQ(tileset.DisplayPalette[1], 0x00FEFEFEu);
+
+    Main().mnuLightBulb[1]->trigger();
+    EXPECT_EQ(CheckedIndex(Main().mnuLightBulb), 1);
+    EXPECT_EQ(State().Preferences.LightBulbMode, 2);
+    for (size_t i = 0; i < tileset.TruePalette.size(); ++i)
+        ASSERT_EQ(tileset.DisplayPalette[i], BrightenColour(tileset.TruePalette[i], kLightBulbBright)) << i;
+    EXPECT_EQ(State().LevelView.LastTilesetRequest->LightBulbMode, kLightBulbBright);
+    // The room is drawn from the brighter tileset.
+    const Bitmap32 bright = State().LevelView.View.RoomLevel;
+    Main().mnuLightBulb[0]->trigger();
+    EXPECT_NE(bright.Pixels(), State().LevelView.View.RoomLevel.Pixels());
+}
+
+TEST_F(ViewMenus, MarkerBoxesAndIndexLabels) {
+    ShowRoom(kSampleRoom3x2Pc);
+    LevelEditor& editor = Editor();
+    UseMarkers(editor.PLMBox, 2);
+    Main().mnuShowEnemyPLMBox->trigger();
+    EXPECT_EQ(editor.PLMBox[0]->frameShape(), QFrame::Box);
+    EXPECT_EQ(editor.EnemyBox[31]->frameShape(), QFrame::Box);
+    Main().mnuShowEnemyPLMBox->trigger();
+    EXPECT_EQ(editor.PLMBox[0]->frameShape(), QFrame::NoFrame);
+
+    Main().mnuShowEnemyPLMIndex->trigger();
+    EXPECT_FALSE(editor.PLMIndexInfo[1]->isHidden());
+    EXPECT_EQ(editor.PLMIndexInfo[1]->pos(), QPoint(16 + 16, 32 - 18));
+    EXPECT_TRUE(editor.PLMIndexInfo[2]->isHidden()) << "its marker is not shown";
+    Main().mnuShowEnemyPLMIndex->trigger();
+    EXPECT_TRUE(editor.PLMIndexInfo[1]->isHidden());
+}
+
+TEST_F(ViewMenus, ShowRoomSizeKeepsTheStatusBehindIt) {
+    ShowRoom(kSampleRoom3x2Pc);
+    Main().Services().SetRoomSizeMeasurer([](bool) { return std::optional<std::string>("$0123"); });
+    Main().mnuShowRoomSize->trigger();
+    ASSERT_TRUE(Main().mnuShowRoomSize->isChecked());
+    const std::string sized = State().WindowServices.LevelEditorTitle + State().WindowServices.RoomSizeText;
+    ASSERT_NE(State().WindowServices.RoomSizeText, "");
+    Main().ShowLevelEditorStatus("       Saved");
+    Main().mnuShowRoomSize->trigger();
+    EXPECT_EQ(Editor().windowTitle().toStdString(), " Level Editor       Saved");
+    Main().mnuShowRoomSize->trigger();
+    EXPECT_EQ(Editor().windowTitle().toStdString(), sized + "       Saved");
+}
+
+TEST_F(ViewMenus, ResetAlertMessagesAsksFirst) {
+    State().Alerts.AlertSuppressMask = 0x40;
+    State().Alerts.AlertAnswerMask = 0x40;
+    alerts_->Script = {AlertButton::Cancel};
+    Main().mnuResetWarning->trigger();
+    EXPECT_EQ(alerts_->Asked, std::vector<int>{31});
+    EXPECT_EQ(State().Alerts.AlertSuppressMask, 0x40);
+    alerts_->Script = {AlertButton::OK};
+    Main().mnuResetWarning->trigger();
+    EXPECT_EQ(State().Alerts.AlertSuppressMask, 0);
+    EXPECT_EQ(State().Alerts.AlertAnswerMask, 0);
+}
+
+TEST_F(ViewMenus, AlwaysOnTopReachesEveryLoadedWindow) {
+    Main().mnuWindows[0]->trigger();
+    Main().mnuAlwaysOnTop->trigger();
+    EXPECT_TRUE(Editor().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(Main().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    Main().mnuAlwaysOnTop->trigger();
+    EXPECT_FALSE(Editor().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(ViewMenus, PreferenceTogglesAreCommandsNow) {
+    for (QAction* item : {Main().mnuShowSpecialBTS, Main().mnuEnableMode7, Main().mnuShowEnemyPLMIndex,
+                          Main().mnuShowEnemyPLMBox, Main().mnuShowRoomSize, Main().mnuCheckUpdate}) {
+        EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+        const bool before = item->isChecked();
+        item->trigger();
+        EXPECT_NE(item->isChecked(), before) << item->objectName().toStdString();
+    }
+    EXPECT_FALSE(Main().mnuSwitchView->isEnabled());
+}
+
+// --- The dialog itself
+
+class SizeDialog : public WindowTest {};
+
+TEST_F(SizeDialog, OpensWithTheStoredSizesKeptToOneDigit) {
+    int16_t width = 12, height = 0;
+    LevelSizeForm1 dialog(width, height);
+    EXPECT_EQ(dialog.WidthText1->text(), "9");
+    EXPECT_EQ(dialog.HeightText1->text(), "1");
+    EXPECT_EQ(dialog.windowTitle(), " Level Editor Size");
+    EXPECT_EQ(dialog.WidthText1->maxLength(), 1);
+}
+
+TEST_F(SizeDialog, OkStoresAndMultipliesCancelReturnsZero) {
+    int16_t width = 2, height = 2;
+    {
+        LevelSizeForm1 dialog(width, height);
+        dialog.WidthText1->setText("4");
+        dialog.HeightText1->setText("3");
+        dialog.cmdOKCancel[0]->click();
+        EXPECT_EQ(dialog.Result(), 12);
+    }
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 3);
+    {
+        LevelSizeForm1 dialog(width, height);
+        dialog.WidthText1->setText("7");
+        dialog.cmdOKCancel[1]->click();
+        EXPECT_EQ(dialog.Result(), 0);
+    }
+    EXPECT_EQ(width, 4);
+    {
+        LevelSizeForm1 dialog(width, height);
+        dialog.HeightText1->setText("x");
+        dialog.cmdOKCancel[0]->click();
+        EXPECT_EQ(dialog.Result(), 0);
+    }
+    EXPECT_EQ(height, 0);
+    LevelSizeForm1 again(width, height);
+    EXPECT_EQ(again.HeightText1->text(), "1");
+}
+
+TEST_F(SizeDialog, TheWidthBoxTakesDigitsOnly) {
+    int16_t width = 1, height = 1;
+    LevelSizeForm1 dialog(width, height);
+    dialog.show();
+    dialog.WidthText1->clear();
+    dialog.HeightText1->clear();
+    QTest::keyClicks(dialog.WidthText1, "a");
+    EXPECT_EQ(dialog.WidthText1->text(), "");
+    QTest::keyClicks(dialog.WidthText1, "5");
+    EXPECT_EQ(dialog.WidthText1->text(), "5");
+    QTest::keyClick(dialog.WidthText1, Qt::Key_Backspace);
+    EXPECT_EQ(dialog.WidthText1->text(), "");
+    QTest::keyClicks(dialog.HeightText1, "b");
+    EXPECT_EQ(dialog.HeightText1->text(), "b") << "the height box has no filter";
+}
+
+} // namespace
