@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/byte_order.h"
+
 namespace {
 
 constexpr int64_t kBankSize = 0x8000;
@@ -71,8 +73,7 @@ int64_t SnesLongToPc(uint32_t longAddress, bool exLoRom) {
 }
 
 int64_t SnesPointerToPc(std::span<const uint8_t, 3> pointer, bool exLoRom) {
-    const auto address = static_cast<uint16_t>(pointer[0] | pointer[1] << 8);
-    return SnesToPc(address, pointer[2], exLoRom);
+    return SnesToPc(WordAt(pointer, 0), pointer[2], exLoRom);
 }
 
 int64_t SnesPointerToPc(std::span<const uint8_t, 3> pointer, const RomProfile& profile) {

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/byte_order.h"
 #include "core/hex_address.h"
 
 namespace fs = std::filesystem;
@@ -157,16 +158,12 @@ std::optional<uint8_t> RomReader::Byte(int64_t pc) const {
 
 std::optional<uint16_t> RomReader::Word(int64_t pc) const {
     if (!InRange(pc, 2)) return std::nullopt;
-    const std::span<const uint8_t> image = Image();
-    const auto at = static_cast<size_t>(pc);
-    return static_cast<uint16_t>(image[at] | image[at + 1] << 8);
+    return WordAt(Image(), static_cast<size_t>(pc));
 }
 
 std::optional<uint32_t> RomReader::Long(int64_t pc) const {
     if (!InRange(pc, 3)) return std::nullopt;
-    const std::span<const uint8_t> image = Image();
-    const auto at = static_cast<size_t>(pc);
-    return static_cast<uint32_t>(image[at] | image[at + 1] << 8 | image[at + 2] << 16);
+    return LongAt(Image(), static_cast<size_t>(pc));
 }
 
 std::optional<std::vector<uint8_t>> RomReader::Bytes(int64_t pc, int64_t count) const {

@@ -1,6 +1,7 @@
 #include "leveleditor/LevelEditor.h"
 
 #include <QAction>
+#include <QFontInfo>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -33,19 +34,20 @@ constexpr int kPonyFrameCount = 16;
 constexpr int kPonyFrameSide = 32;
 
 const QColor kRoomBackground(0, 0, 0);
-const QColor kMode7Background(0, 0, 128);         // &H00800000&
+const QColor kMode7Background(0, 0, 128);           // &H00800000&
 const QColor kTileInfoBackground(0x28, 0x28, 0x28); // &H00282828&
 const QColor kTileInfoText(0xFF, 0xFF, 0x80);       // &H0080FFFF&
 const QColor kLiquidMarkerColour(255, 128, 0);
 constexpr const char* kTileInfoFace = "Franklin Gothic Medium";
 constexpr int kTileInfoPointSize = 9;
+constexpr int kTileInfoFallbackPixels = 10;
 // The panel's rows: three on the panel, five in the frame below them, 13 pixels apart.
 constexpr int kTileInfoRowHeight = 13;
 constexpr int kTileInfoFirstRowTop = 7;
 constexpr int kTileInfoUpperRows = 3;
-constexpr int kTileInfoCaptionLeft = 4;
-constexpr int kTileInfoCaptionWidth = 66;
-constexpr int kTileInfoValueLeft = 70;
+constexpr int kTileInfoCaptionLeft = 3;
+constexpr int kTileInfoCaptionWidth = 60;
+constexpr int kTileInfoValueLeft = 63;
 
 int ButtonMask(Qt::MouseButtons buttons) {
     return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
@@ -71,7 +73,12 @@ QLabel* NewInfoLabel(QWidget* parent, const char* name, int index, const QString
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, kTileInfoText);
     label->setPalette(palette);
-    label->setFont(QFont(kTileInfoFace, kTileInfoPointSize));
+    // Where the face is missing, a narrower one keeps the rows inside the panel.
+    QFont face(kTileInfoFace);
+    face.setPointSize(kTileInfoPointSize);
+    face.setStretch(QFont::SemiCondensed);
+    if (!QFontInfo(face).exactMatch()) face.setPixelSize(kTileInfoFallbackPixels);
+    label->setFont(face);
     label->setGeometry(left, top, width, kTileInfoRowHeight);
     return label;
 }
@@ -344,7 +351,8 @@ void LevelEditor::RefreshMode7Canvas() {
 void LevelEditor::ScaleCursorBoxes(int oldSize, int newSize) {
     if (oldSize <= 0 || newSize <= 0) return;
     for (QLabel* box : Target)
-        box->resize(std::max(1, box->width() * newSize / oldSize), std::max(1, box->height() * newSize / oldSize));
+        box->resize(std::max(1, box->width() * newSize / oldSize),
+                    std::max(1, box->height() * newSize / oldSize));
 }
 
 QWidget* LevelEditor::ScrolledCanvas() const {
@@ -377,20 +385,20 @@ void LevelEditor::MapClicker_Click() {
 
 void LevelEditor::MoveTileInfoFrame() {
     const QLabel& box = *Target[1];
-    const PanelPlace place =
-        TileInfoPanelPlace(box.x(), box.y(), TileInfoFrame->width(), TileInfoFrame->height(),
-                           state_.Geometry.TileSize, RoomLevel->width(), MapHScroll1->maximum(),
-                           MapHScroll1->value(), MapVScroll1->value());
+    const PanelPlace place = TileInfoPanelPlace(
+        box.x(), box.y(), TileInfoFrame->width(), TileInfoFrame->height(), state_.Geometry.TileSize,
+        RoomLevel->width(), MapHScroll1->maximum(), MapHScroll1->value(), MapVScroll1->value());
     TileInfoFrame->move(place.Left, place.Top);
 }
 
 void LevelEditor::FillTileInfoFrame() {
     bool layer1Checked = true;
-    if (windows_.MainWindowLoaded()) layer1Checked = windows_.MainWindow().mnuLayers[kLayer1Item]->isChecked();
+    if (windows_.MainWindowLoaded())
+        layer1Checked = windows_.MainWindow().mnuLayers[kLayer1Item]->isChecked();
     const OpenRoom& open = state_.Room;
-    const TileInfo info = BuildTileInfo(open.Room.Level, state_.LevelView.CursorTileIndex, Target[1]->x(),
-                                        Target[1]->y(), state_.Geometry.TileSize, open.Room.RoomHeader.Width,
-                                        layer1Checked);
+    const TileInfo info =
+        BuildTileInfo(open.Room.Level, state_.LevelView.CursorTileIndex, Target[1]->x(), Target[1]->y(),
+                      state_.Geometry.TileSize, open.Room.RoomHeader.Width, layer1Checked);
     for (int row = 0; row < kTileInfoRowCount; ++row)
         if (!info.Values[static_cast<size_t>(row)].empty())
             TileInfoValue[static_cast<size_t>(row)]->setText(

@@ -54,10 +54,10 @@ LevelSizeForm1::LevelSizeForm1(int16_t& customViewWidth, int16_t& customViewHeig
                                       TwipsRect(kPromptLeft, kPromptTop, kPromptWidth, kPromptHeight));
     DescLabel[kPromptLabel]->setAlignment(Qt::AlignCenter);
     DescLabel[kPromptLabel]->setWordWrap(true);
-    DescLabel[kWidthLabel] =
-        Caption(this, kWidthLabel, "Width:", TwipsRect(kCaptionLeft, kWidthRowTop, kCaptionWidth, kRowHeight));
-    DescLabel[kHeightLabel] = Caption(this, kHeightLabel, "Height:",
-                                      TwipsRect(kCaptionLeft, kHeightRowTop, kCaptionWidth, kRowHeight));
+    DescLabel[kWidthLabel] = Caption(
+        this, kWidthLabel, "Width:", TwipsRect(kCaptionLeft, kWidthRowTop, kCaptionWidth, kRowHeight));
+    DescLabel[kHeightLabel] = Caption(
+        this, kHeightLabel, "Height:", TwipsRect(kCaptionLeft, kHeightRowTop, kCaptionWidth, kRowHeight));
     WidthText1 = Box(this, "WidthText1", kWidthRowTop);
     HeightText1 = Box(this, "HeightText1", kHeightRowTop);
     // Only the width box filters its keys; the height box takes any one character.
@@ -90,8 +90,9 @@ bool LevelSizeForm1::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Editing keys with no character (arrows, Delete) move the caret as usual.
         if (key->text().size() == 1) {
-            int keyAscii = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? kKeyEnter
-                                                                                     : key->text().at(0).unicode();
+            int keyAscii = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                               ? kKeyEnter
+                               : key->text().at(0).unicode();
             FilterHexKeyPress(keyAscii, true);
             if (keyAscii == 0) return true;
         }

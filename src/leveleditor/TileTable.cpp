@@ -302,9 +302,7 @@ void TileTable::SizeLevelCursor(int columns, int rows) {
 
 std::filesystem::path TileTable::DefaultsFile() const {
     int tileset = -1;
-    if (Hooks.CurrentTileset)
-        tileset = Hooks.CurrentTileset();
-    else if (windows_.MainWindowLoaded() && windows_.MainWindow().StateGraphicSetCombo1)
+    if (windows_.MainWindowLoaded() && windows_.MainWindow().StateGraphicSetCombo1)
         tileset = windows_.MainWindow().StateGraphicSetCombo1->currentIndex();
     const std::string& folder = state_.Tables.Paths.MenusFolder;
     if (tileset < 0 || tileset >= kTilesetCount || folder.empty()) return {};

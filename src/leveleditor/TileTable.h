@@ -41,9 +41,6 @@ struct TileTableHooks {
     std::function<void(int widthPx, int heightPx)> SizeLevelCursor;
     // Page Up, Page Down, End and Home on the sheet: the shared editor keys.
     std::function<void(int virtualKey)> EditorKey;
-    // The open state's tileset, whose defaults file is used. Unset: the main window's tileset
-    // list (StateGraphicSetCombo1).
-    std::function<int()> CurrentTileset;
 };
 
 // The tile table window: the loaded tileset's 1024 blocks as one sheet, 32 blocks a row, from
@@ -75,7 +72,8 @@ class TileTable : public ManagedWindow {
     // Applies a change of the "Tile Table Size" menu (SetTileTableTileSize) to the sheet.
     void ApplyTableTileSize(const TableTileSizeChange& change);
 
-    // The defaults file of the open state's tileset; empty while no tileset is chosen.
+    // The defaults file of the tileset chosen in the main window's tileset list; empty while none
+    // is chosen.
     std::filesystem::path DefaultsFile() const;
     // The dialog for the block under the last press (not shown); nullptr while no tileset is
     // chosen. Its load problem, if any, is reported.

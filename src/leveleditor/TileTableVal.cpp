@@ -4,14 +4,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "core/app_paths.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "mainwindow/BlockBrushPanel.h"
 #include "room/default_block_types.h"
 #include "room/level_data.h"
 
@@ -42,10 +41,6 @@ uint8_t BtsOfText(const QString& text) {
         value = (value * 16 + digit) & 0xFF;
     }
     return static_cast<uint8_t>(value);
-}
-
-QString BlockTypePicturePath(int type) {
-    return QString::fromStdString(FilesPath("Images/" + std::to_string(type) + ".gif").string());
 }
 
 } // namespace
@@ -154,7 +149,7 @@ void TileTableVal::VScroll1_Change(int index) {
     const auto i = static_cast<size_t>(index);
     const int type = VScroll1[i]->value();
     PatternText[i]->setText(QString::fromUtf8(BlockTypeName(static_cast<BlockType>(type & kTypeMask))));
-    PatternPreview[i]->setPixmap(QPixmap(BlockTypePicturePath(type)));
+    PatternPreview[i]->setPixmap(BlockTypePixmap(type));
 }
 
 void TileTableVal::SaveCancel_Click(int index) {

@@ -89,7 +89,8 @@ TileInfo BuildTileInfo(const LevelData& level, int index, int boxLeft, int boxTo
     }
     const int w = roomWidthScreens;
     if (w > 0 && index >= 0)
-        info.Values[5] = ValueText(HexPad((index / kTilesPerScreenSide) % w + w * (index / (kTilesPerScreen * w)), 2));
+        info.Values[5] =
+            ValueText(HexPad((index / kTilesPerScreenSide) % w + w * (index / (kTilesPerScreen * w)), 2));
     info.Values[7] = "= $" + std::string(kWorkRamBank) + HexPad((index + kBtsRamBase) & 0xFFFF, 4);
     return info;
 }
@@ -247,7 +248,8 @@ TilesetLoadResult ReloadTilesetAtBrightness(LevelViewState& view, TileTablePictu
         failed.Problems.push_back(session.Error());
         return failed;
     }
-    TilesetLoadResult result = LoadTileset(session, rom, request, view.Tileset, view.TilesetImage, view.Mode7Undo);
+    TilesetLoadResult result =
+        LoadTileset(session, rom, request, view.Tileset, view.TilesetImage, view.Mode7Undo);
     if (!result.Loaded) return result;
     view.LastTilesetRequest = request;
     ShowTilesetImage(view.TilesetImage, pictures, areaIndex, rom.RomVariantByte, tableTileSize);
@@ -257,8 +259,9 @@ TilesetLoadResult ReloadTilesetAtBrightness(LevelViewState& view, TileTablePictu
 PanelPlace IndexLabelPlace(int markerLeft, int markerTop, int markerWidth, int markerHeight,
                            int roomCanvasWidth) {
     PanelPlace place;
-    place.Left = markerLeft + markerWidth + kIndexLabelWidth < roomCanvasWidth ? markerLeft + markerWidth
-                                                                               : markerLeft - kIndexLabelWidth;
+    place.Left = markerLeft + markerWidth + kIndexLabelWidth < roomCanvasWidth
+                     ? markerLeft + markerWidth
+                     : markerLeft - kIndexLabelWidth;
     place.Top = markerTop - kIndexLabelHeight >= 0 ? markerTop - kIndexLabelHeight : markerTop + markerHeight;
     return place;
 }

@@ -141,9 +141,9 @@ enum class MarkerVisibility {
 };
 
 struct LayersClick {
-    std::string Status;     // for the caption after the title and room size; empty: none
-    bool Refused = false;   // nothing changed
-    bool Redraw = false;    // the whole room is redrawn
+    std::string Status;   // for the caption after the title and room size; empty: none
+    bool Refused = false; // nothing changed
+    bool Redraw = false;  // the whole room is redrawn
     MarkerVisibility Markers = MarkerVisibility::Unchanged;
 };
 
@@ -198,7 +198,7 @@ std::optional<int> BrightnessChange(int checkedIndex, int index);
 // The main window's choices the room redraw follows besides the Layers menu.
 struct RoomDrawOptions {
     LayerMenuState Layers;
-    bool ShowSpecialBts = false;    // "Show Special BTS Tiles"
+    bool ShowSpecialBts = false;     // "Show Special BTS Tiles"
     TileHighlightOptions Highlights; // the brush panel's search highlights
 };
 

@@ -15,6 +15,7 @@
 #include "render/room_view_geometry.h"
 #include "render/tileset_pictures.h"
 #include "room/open_room.h"
+#include "room/save_room.h"
 #include "room/tile_clipboard.h"
 
 // Unsaved work that closing the program, opening a ROM and choosing a room ask about.
@@ -33,6 +34,7 @@ struct AppState {
     uint8_t RomPaletteMark = 0; // byte at PC $1C7FF7 of the open ROM ('i': variant palettes)
     RomTables Tables;           // the data-table paths and the tables read for the open ROM
     OpenRoom Room;              // the room and state shown
+    RoomSaveCells RoomSaving;   // what saving the room keeps between saves
     RoomChoiceState Choice;     // the flags of room, state and tileset choice
     StartOptions Start;         // what the command line asked of the start
     // Raised during start-up, while a ROM is opened and while the program closes: the

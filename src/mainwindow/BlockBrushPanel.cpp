@@ -49,7 +49,8 @@ const QRect kQuickLabelRect(112, 2, 64, 18);
 const QPoint kQuickSlotPlaces[] = {{176, 0}, {202, 0}};
 // The slope frame shows four rows of cells and 4 pixels of a fifth.
 const QRect kSlopeFrameRect(4, 24, kSlopeChooserSide, 68);
-const QRect kSlopeOptionRects[] = {{136, 24, 104, 18}, {136, 42, 104, 18}, {136, 60, 104, 18}, {136, 78, 104, 18}};
+const QRect kSlopeOptionRects[] = {
+    {136, 24, 104, 18}, {136, 42, 104, 18}, {136, 60, 104, 18}, {136, 78, 104, 18}};
 // The special frames show cells 0-8 and 9-12 of the one sheet.
 constexpr int kSpecialSecondFrameCells = 9;
 const QRect kSpecialFrameRects[] = {{4, 96, 144, 16}, {152, 96, 64, 16}};
@@ -67,7 +68,8 @@ QPixmap ToPixmap(const Bitmap32& bitmap) {
     return QPixmap::fromImage(view.copy());
 }
 
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* caption, const QRect& place, int index = -1) {
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* caption, const QRect& place,
+                       int index = -1) {
     auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
     NameControl(*box, name, index);
     box->setGeometry(place);
@@ -90,6 +92,23 @@ template <typename Control> Control* FindControl(const QObject& root, const char
     return nullptr;
 }
 
+// The room as the program's state holds it, for a panel that no canvas has linked itself to.
+class StateRoomLink : public BlockBrushRoomLink {
+  public:
+    explicit StateRoomLink(const AppState& state) : state_(state) {}
+    bool Layer1Shown() const override { return state_.LevelView.View.Layer1Shown; }
+    int CursorTileIndex() const override { return state_.LevelView.CursorTileIndex; }
+    int RoomWidthTiles() const override { return state_.Geometry.RoomWidthTiles; }
+    void RedrawRoomTiles(const TileRedrawArea& /*area*/) override { RedrawWholeRoom(); }
+    void RedrawWholeRoom() override {
+        if (Redraw) Redraw();
+    }
+    std::function<void()> Redraw;
+
+  private:
+    const AppState& state_;
+};
+
 QString DecimalTag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -98,7 +117,8 @@ QString DecimalTag(bool value) {
 
 // --- Drags ------------------------------------------------------------------------------------
 
-void BlockBrushDragController::StartDrag(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& icon) {
+void BlockBrushDragController::StartDrag(QWidget& source, std::unique_ptr<QMimeData> data,
+                                         const QPixmap& icon) {
     auto* drag = new QDrag(&source);
     drag->setMimeData(data.release());
     drag->setPixmap(icon);
@@ -109,7 +129,8 @@ void BlockBrushDragController::StartDrag(QWidget& source, std::unique_ptr<QMimeD
 HeldBlockBrushDrag::HeldBlockBrushDrag() = default;
 HeldBlockBrushDrag::~HeldBlockBrushDrag() = default;
 
-void HeldBlockBrushDrag::StartDrag(QWidget& /*source*/, std::unique_ptr<QMimeData> data, const QPixmap& icon) {
+void HeldBlockBrushDrag::StartDrag(QWidget& /*source*/, std::unique_ptr<QMimeData> data,
+                                   const QPixmap& icon) {
     data_ = std::move(data);
     icon_ = icon;
 }
@@ -131,7 +152,8 @@ std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data
 }
 
 QPixmap BlockTypePixmap(int type) {
-    const QString file = QString::fromStdString(FilesPath("Images/" + std::to_string(type) + ".gif").string());
+    const QString file =
+        QString::fromStdString(FilesPath("Images/" + std::to_string(type) + ".gif").string());
     if (QFile::exists(file)) {
         const QPixmap installed(file);
         if (!installed.isNull()) return installed;
@@ -142,7 +164,8 @@ QPixmap BlockTypePixmap(int type) {
 // --- The panel --------------------------------------------------------------------------------
 
 BlockBrushPanel::BlockBrushPanel(AppState& state, WindowServices& services, QWidget* parent)
-    : QWidget(parent), state_(state), services_(services), iconSheet_(BuildSpecialBtsIconSheet()),
+    : QWidget(parent), state_(state), services_(services), stateRoom_(std::make_unique<StateRoomLink>(state)),
+      room_(stateRoom_.get()), iconSheet_(BuildSpecialBtsIconSheet()),
       dragIcon_(ToPixmap(BlockBrushDragIcon())) {
     setObjectName("BlockBrushPanel");
     QFont small = font();
@@ -318,11 +341,11 @@ bool BlockBrushPanel::eventFilter(QObject* watched, QEvent* event) {
     BlockBrushDropTarget* target = nullptr;
     for (const auto& [widget, dropTarget] : dropTargets_)
         if (widget == watched) target = dropTarget;
-    if (slot < 0 && !target) return QWidget::eventFilter(watched, event);
+    // Other drags are the widget's own business.
+    if ((slot < 0 && !target) || !source) return QWidget::eventFilter(watched, event);
 
     // A slot takes the two sheets only; the canvas takes every panel drag.
-    const bool taken = source && (target || *source != BlockBrushDragSource::BTS_Image1);
-    if (!taken) {
+    if (!target && *source == BlockBrushDragSource::BTS_Image1) {
         drop.ignore();
         return true;
     }
@@ -349,7 +372,10 @@ bool BlockBrushPanel::MousePressed(QObject* watched, QMouseEvent& event) {
         BTS_Image1_MouseDown(button);
     } else {
         for (int i = 0; i < static_cast<int>(Special1.size()); ++i)
-            if (watched == Special1[i]) Special1_MouseDown(i, button);
+            if (watched == Special1[i]) {
+                Special1_MouseDown(i, button);
+                return true;
+            }
         return false;
     }
     return true;
@@ -400,10 +426,10 @@ void BlockBrushPanel::VScroll1_Change() {
     brush.ChosenBlockType = type;
 
     if (state_.WindowServices.CurrentWindow != kTileTableWindow) {
-        const bool layer1Shown = !room_ || room_->Layer1Shown();
-        const BlockTypeChange change = SetTileBlockType(state_.Room.Room.Level, state_.Clipboard,
-                                                        brush.SelectedTileIndex, type, layer1Shown,
-                                                        state_.SettingTypePicker);
+        const bool layer1Shown = room_->Layer1Shown();
+        const BlockTypeChange change =
+            SetTileBlockType(state_.Room.Room.Level, state_.Clipboard, brush.SelectedTileIndex, type,
+                             layer1Shown, state_.SettingTypePicker);
         if (change.Changed) {
             state_.Unsaved.RoomChanged = true;
             RedrawRoomTiles(change.Redraw);
@@ -421,10 +447,11 @@ void BlockBrushPanel::SetVScroll1(int type) {
 }
 
 void BlockBrushPanel::SetBlockTypePicker(int type, const std::string& btsText) {
+    const bool wasSetting = state_.SettingTypePicker;
     state_.SettingTypePicker = true;
     SetVScroll1(type);
     BTS_List1->setText(QString::fromStdString(btsText));
-    state_.SettingTypePicker = false;
+    state_.SettingTypePicker = wasSetting;
 }
 
 void BlockBrushPanel::PatternPreview_MouseDown(Qt::MouseButton button) {
@@ -434,7 +461,8 @@ void BlockBrushPanel::PatternPreview_MouseDown(Qt::MouseButton button) {
 
 void BlockBrushPanel::PatternPreviewGrid_MouseDown(Qt::MouseButton button, QPoint at) {
     if (button == Qt::MiddleButton) return;
-    if (const std::optional<int> type = PickFromTypeGrid(state_.Housekeeping, at.x(), at.y())) SetVScroll1(*type);
+    if (const std::optional<int> type = PickFromTypeGrid(state_.Housekeeping, at.x(), at.y()))
+        SetVScroll1(*type);
 }
 
 void BlockBrushPanel::EndPickerBrush() {
@@ -445,7 +473,8 @@ void BlockBrushPanel::EndPickerBrush() {
     const ClipboardOptions& options = state_.Clipboard.Options;
     const bool values[] = {options.GraphicOnly, options.BtsOnly};
     for (int i = 0; i < 2; ++i)
-        if (auto* box = FindControl<QAbstractButton>(*window(), kCopyOptionsName, i)) box->setChecked(values[i]);
+        if (auto* box = FindControl<QAbstractButton>(*window(), kCopyOptionsName, i))
+            box->setChecked(values[i]);
     VScroll1_Change();
 }
 
@@ -469,7 +498,8 @@ void BlockBrushPanel::Special1_MouseMove(int /*index*/, QPoint at) {
     RequestAutoFocus();
     const std::optional<uint8_t> cell = SpecialSheetIndexAt(at.x(), at.y());
     if (!cell) return;
-    const QPoint mark(*cell % kSpecialIndexRowStride * kSheetCell, *cell / kSpecialIndexRowStride * kSheetCell);
+    const QPoint mark(*cell % kSpecialIndexRowStride * kSheetCell,
+                      *cell / kSpecialIndexRowStride * kSheetCell);
     BTSTarget[1]->move(mark);
     BTSTarget[2]->move(mark);
     state_.BlockBrush.LastBlockPreset = *cell;
@@ -504,7 +534,8 @@ void BlockBrushPanel::RedrawSlopeSheet() {
 }
 
 void BlockBrushPanel::DrawSlopeSheet(uint8_t startBts, bool redrawQuickBts) {
-    const std::array<std::string, 2> tags = {Tag(*QuickBTS[0]).toStdString(), Tag(*QuickBTS[1]).toStdString()};
+    const std::array<std::string, 2> tags = {Tag(*QuickBTS[0]).toStdString(),
+                                             Tag(*QuickBTS[1]).toStdString()};
     DrawSlopeChooser(sheetPictures_, startBts, SlopeShapeSetOf(state_.Rom.RomFlagBits), redrawQuickBts, tags,
                      iconSheet_);
     Slopes1->setPixmap(ToPixmap(sheetPictures_.Slopes1));
@@ -542,6 +573,14 @@ void BlockBrushPanel::ShowPickerBrush(BrushSheet sheet) {
 }
 
 // --- Drags and quick slots --------------------------------------------------------------------
+
+void BlockBrushPanel::SetRoomLink(BlockBrushRoomLink* link) {
+    room_ = link ? link : stateRoom_.get();
+}
+
+void BlockBrushPanel::SetWholeRoomRedraw(std::function<void()> redraw) {
+    static_cast<StateRoomLink&>(*stateRoom_).Redraw = std::move(redraw);
+}
 
 void BlockBrushPanel::SetDragController(BlockBrushDragController* controller) {
     drag_ = controller ? controller : &systemDrag_;
@@ -587,9 +626,10 @@ void BlockBrushPanel::QuickBTS_DragDrop(int index, BlockBrushDragSource source) 
 }
 
 void BlockBrushPanel::SetSavedBTS(int index) {
-    if (index < 0 || index >= static_cast<int>(QuickBTS.size()) || !room_) return;
-    const std::optional<TileRedrawArea> area = ApplySavedBts(
-        state_.Room.Room.Level, state_.BlockBrush.LastBlockPreset, Tag(*QuickBTS[index]).toStdString(), PresetInputs());
+    if (index < 0 || index >= static_cast<int>(QuickBTS.size())) return;
+    const std::optional<TileRedrawArea> area =
+        ApplySavedBts(state_.Room.Room.Level, state_.BlockBrush.LastBlockPreset,
+                      Tag(*QuickBTS[index]).toStdString(), PresetInputs());
     if (!area) return;
     state_.Unsaved.RoomChanged = true;
     RedrawRoomTiles(*area);
@@ -598,7 +638,6 @@ void BlockBrushPanel::SetSavedBTS(int index) {
 BlockPresetInputs BlockBrushPanel::PresetInputs() const {
     BlockPresetInputs inputs;
     inputs.Returning = ReSpawning1->isChecked();
-    if (!room_) return inputs;
     inputs.CursorTileIndex = room_->CursorTileIndex();
     inputs.RoomWidthTiles = room_->RoomWidthTiles();
     inputs.DefaultsLeftHalf = room_->BlockDefaultsLeftHalf();
@@ -647,11 +686,11 @@ void BlockBrushPanel::VFlip_Click(bool checked) {
 // --- The room ---------------------------------------------------------------------------------
 
 void BlockBrushPanel::RedrawRoomTiles(const TileRedrawArea& area) {
-    if (room_) room_->RedrawRoomTiles(area);
+    room_->RedrawRoomTiles(area);
 }
 
 void BlockBrushPanel::RedrawWholeRoom() {
-    if (room_) room_->RedrawWholeRoom();
+    room_->RedrawWholeRoom();
 }
 
 void BlockBrushPanel::RequestAutoFocus() {

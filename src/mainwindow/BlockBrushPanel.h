@@ -2,6 +2,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,7 +73,11 @@ class BlockBrushPanel : public QWidget {
     BlockBrushPanel(AppState& state, WindowServices& services, QWidget* parent = nullptr);
     ~BlockBrushPanel() override;
 
-    void SetRoomLink(BlockBrushRoomLink* link) { room_ = link; }
+    // The room canvas's side of the panel. Without one (nullptr) the panel reads the program's
+    // state: the level view's cursor and layer 1, the room geometry; every redraw is then the
+    // whole room through SetWholeRoomRedraw's procedure.
+    void SetRoomLink(BlockBrushRoomLink* link);
+    void SetWholeRoomRedraw(std::function<void()> redraw);
     // The controller of the panel's drags; nullptr restores the system's drag.
     void SetDragController(BlockBrushDragController* controller);
     // Lets `widget` take the panel's drags: each drop reaches `target` with the values at the
@@ -170,6 +175,7 @@ class BlockBrushPanel : public QWidget {
 
     AppState& state_;
     WindowServices& services_;
+    std::unique_ptr<BlockBrushRoomLink> stateRoom_;
     BlockBrushRoomLink* room_ = nullptr;
     BlockBrushDragController systemDrag_;
     BlockBrushDragController* drag_ = &systemDrag_;

@@ -37,6 +37,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildHelpMenu();
     ConnectViewMenus();
     BuildPages();
+    BuildRoomTools();
     BuildTimers();
 }
 
@@ -69,7 +70,8 @@ bool Vorna::Form_Unload() {
         const int answer = ShowAlert(kAlertRoomDimensionsChanged, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return true;
         if (answer == kAlertYes) {
-            StoreLevelDataAtPointer();
+            // A save that did not happen keeps the window, as Cancel does.
+            if (!StoreLevelDataAtPointer()) return true;
             unsaved.LevelDataResizePending = false;
             unsaved.RoomChanged = false;
         }
@@ -78,7 +80,7 @@ bool Vorna::Form_Unload() {
         if (unsaved.RoomChanged) {
             const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
             if (answer == kAlertCancel) return true;
-            if (answer == kAlertYes) mnuSaveRoom->trigger();
+            if (answer == kAlertYes && !SaveRoom()) return true;
         }
         if (unsaved.MapTilesDirty || unsaved.RoomPositionDirty) {
             const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
@@ -104,11 +106,6 @@ bool Vorna::Form_Unload() {
 void Vorna::SaveSettings() {
     ++state_.Settings.SavesRequested;
     ::SaveSettings(state_, windows_);
-}
-
-void Vorna::StoreLevelDataAtPointer() {
-    // Writing the resized level data at the state's level-data pointer belongs to the room
-    // data savers; until they land there is no room whose level data could be written.
 }
 
 int Vorna::ShowAlert(int index, AlertMode mode) {

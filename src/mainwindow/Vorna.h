@@ -13,6 +13,9 @@
 #include "core/tick_source.h"
 
 class QAction;
+class QCheckBox;
+class QPushButton;
+class QScrollBar;
 class BlockBrushPanel;
 class QCloseEvent;
 class QComboBox;
@@ -132,6 +135,29 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void RedrawLevelView();
     // A status text in the level editor's caption, after its title and the room size.
     void ShowLevelEditorStatus(std::string_view status);
+
+    // Save Room and the room tilemap tools (VornaSaveRoom.cpp, VornaTilemapTools.cpp).
+    // Runs Save Room as its menu item does; true when every part was written (or nothing is
+    // open). A refused or failed save keeps the unsaved flags, and the questions before closing
+    // or switching rooms take it as Cancel.
+    bool SaveRoom();
+    // What a room load shows in the "Enemies / PLMs" and "Background" sections: the bars at
+    // the lists' lengths (also their Tags), the layer-2 rates and type box.
+    void ShowObjectCounts();
+    void ShowLayer2Panel(int xRate, int yRate, int typeBox);
+    void PLMEnemyScroll_Change(int index);
+    void XYScroll1_Change(int index);
+    void Layer2TypeCheck_Click(int index);
+    void EditBGData_Click();
+    void AddRemoveLayer2_Click(int index);
+    void mnuUndoRedo_Click(int index);
+    void mnuClearTilemap_Click();
+    void mnuRestoreRoom_Click();
+    void mnuDefaultTableBTS_Click(int index);
+    void mnuOffscreenPLM_Click();
+    void mnuOffscreenEnemies_Click();
+    // "Undo Tile Changes" and "Redo Tile Changes" follow the open room's undo ring.
+    void ShowUndoMenuState();
 
     // Follows a managed window so that closing it unchecks its Windows item.
     void WatchManagedWindow(QWidget& window);
@@ -254,6 +280,18 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The block brush panel on the "Tiles && BTS" page: VScroll1_Change, SetSavedBTS and the rest.
     BlockBrushPanel* BlockBrush = nullptr;
 
+    // The "Enemies / PLMs" section: bar 0 the PLMs (0-40), bar 1 the enemies (0-32) the state
+    // is to have; a bar's Tag is its list's length when last loaded or saved.
+    std::vector<QScrollBar*> PLMEnemyScroll;
+    std::vector<QLabel*> PLMEnemyLabel;
+    // The "Background" section: the layer-2 scroll rates (1-16), what layer 2 is ("Layer 2" or
+    // "BG Data"), and the buttons that add or delete it.
+    std::vector<QScrollBar*> XYScroll1;
+    std::vector<QLabel*> XYScrollLabel;
+    std::vector<QCheckBox*> Layer2TypeCheck;
+    QPushButton* EditBGData = nullptr;
+    std::vector<QPushButton*> AddRemoveLayer2;
+
     // The behaviour all windows share, run by the housekeeping tick.
     WindowServices& Services() { return *services_; }
 
@@ -290,7 +328,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
 
     // Stand-ins for the room-data and editor commands the close sequence and the tick use,
     // until their owners land.
-    void StoreLevelDataAtPointer();
+    // The Yes of alert 24: the resized level data saved; false when it was not.
+    bool StoreLevelDataAtPointer();
     void GatherWindows();
     // The tick steps of the shared window services: the global keys, auto focus and the
     // restoring of status captions.
@@ -328,10 +367,20 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The tileset editor's lists follow the main window's (a stand-in until that editor has them).
     void SyncTilesetEditorLists();
     void mnuSaveRoom_Click();
+    // The sections and Tools commands of Save Room and the tilemap tools.
+    void BuildRoomTools();
+    // The sections show the open load; a section last set for another load is set anew.
+    void SyncRoomToolPanels();
+    // After a tool changed the tiles: an undo step (when asked), the room redrawn, the size caption.
+    void TilesChanged(bool pushUndo);
+    // Markers [from, to) of one kind placed anew from their list entries.
+    void RefreshObjectMarkers(bool enemies, int from, int to);
+    void MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem);
     void OpenAddress(const char* address);
     void PageOption_Click(int index);
 
     AppState& state_;
     WindowRegistry& windows_;
     std::unique_ptr<WindowServices> services_;
+    bool lastSaveRoomWritten_ = true; // what the last run of mnuSaveRoom_Click achieved
 };

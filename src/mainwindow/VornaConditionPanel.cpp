@@ -103,7 +103,8 @@ void Vorna::BuildConditionPanel(QWidget* parent) {
     StateTextLabel.assign(4, nullptr);
     StateChecker1.assign(kStateCheckerCount, nullptr);
 
-    StateFrame1[kStandardStateFrame] = CaptionFrame(StateFrames, kStandardStateFrame, " Standard State not editable");
+    StateFrame1[kStandardStateFrame] =
+        CaptionFrame(StateFrames, kStandardStateFrame, " Standard State not editable");
     StateFrame1[kItemStateFrame] = CaptionFrame(StateFrames, kItemStateFrame, " Item State not editable");
 
     auto* eventBoss = new QFrame(StateFrames);
@@ -155,7 +156,8 @@ void Vorna::BuildConditionPanel(QWidget* parent) {
     compareRow->addWidget(StateChecker1[kValueBox], 1, 3);
     StateFrame1[kRamCompareFrame] = compare;
 
-    StateFrame1[kCustomStateFrame] = CaptionFrame(StateFrames, kCustomStateFrame, " Custom State not editable");
+    StateFrame1[kCustomStateFrame] =
+        CaptionFrame(StateFrames, kCustomStateFrame, " Custom State not editable");
     for (QFrame* frame : StateFrame1)
         StateFrames->addWidget(frame);
     StateFrames->setCurrentIndex(kStandardStateFrame);
@@ -179,7 +181,8 @@ void Vorna::BuildConditionPanel(QWidget* parent) {
     }
 }
 
-void Vorna::ShowStateCondition(const StateCodeAlternatives& alternatives, const std::array<std::string, 4>& boxes) {
+void Vorna::ShowStateCondition(const StateCodeAlternatives& alternatives,
+                               const std::array<std::string, 4>& boxes) {
     {
         const QSignalBlocker quiet(RoomStatesCombo);
         RoomStatesCombo->clear();
@@ -205,7 +208,8 @@ void Vorna::RoomStatesCombo_Click() {
         StateTextLabel[kFixedD820]->setVisible(panel.Address == ConditionAddress::FixedD820);
         StateTextLabel[kFixed078D]->setVisible(panel.Address == ConditionAddress::Fixed078D);
     }
-    const bool fixedShown = !StateTextLabel[kFixedD820]->isHidden() || !StateTextLabel[kFixed078D]->isHidden();
+    const bool fixedShown =
+        !StateTextLabel[kFixedD820]->isHidden() || !StateTextLabel[kFixed078D]->isHidden();
     StateChecker1[kAddressBox]->setEnabled(!fixedShown);
 }
 

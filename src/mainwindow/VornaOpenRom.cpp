@@ -12,6 +12,7 @@
 #include "core/file_services.h"
 #include "core/settings_files.h"
 #include "leveleditor/LevelEditor.h"
+#include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
@@ -136,6 +137,8 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
                                          : NoRoomLoadsLogLine(state_.Rom.RomPath));
     }
     EnableRomControls(opened, !opened);
+    // The slope sheet's shapes depend on the new ROM's flag byte.
+    if (opened && BlockBrush) BlockBrush->RedrawSlopeSheet();
     state_.IsLoading = wasLoading;
     return opened;
 }

@@ -44,6 +44,7 @@ void Vorna::BuildPages() {
     BuildRoomChoiceControls();
     BlockBrush = new BlockBrushPanel(state_, *services_, PageFrame[0]);
     PatternGridFrame = BlockBrush->PatternGridFrame;
+    BlockBrush->SetWholeRoomRedraw([this] { RedrawLevelView(); });
     setCentralWidget(KoContainer);
     PageOption[0]->setChecked(true);
     setFixedWidth(TwipsToPixels(kWindowWidthTwips));

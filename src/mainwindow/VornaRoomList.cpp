@@ -89,7 +89,8 @@ class MainWindowLoadObserver : public RoomLoadObserver {
         editor.PLMLabel->setText(QString::fromStdString(std::string(plmLabel)));
         editor.EnemyLabel->setText(QString::fromStdString(std::string(enemyLabel)));
         if (main_.PointerTextLabel.size() > kEnemyBankLabel)
-            main_.PointerTextLabel[kEnemyBankLabel]->setText(QString::fromStdString(std::string(enemyBankLabel)));
+            main_.PointerTextLabel[kEnemyBankLabel]->setText(
+                QString::fromStdString(std::string(enemyBankLabel)));
     }
     void RoomPanelFilled(const RoomPanelView& view, const OpenRoom&) override {
         // The area list decides the short tile table of area 6, which the tileset choice next
@@ -104,7 +105,16 @@ class MainWindowLoadObserver : public RoomLoadObserver {
     void SelectTileset(uint8_t tileset, std::optional<int> creSet) override {
         main_.SelectLoadedTileset(tileset, creSet);
     }
-    void ShowRoom(int widthScreens, int heightScreens) override { main_.ShowLoadedRoom(widthScreens, heightScreens); }
+    void NoLayer2() override {
+        QAction* layer1 = main_.mnuLayers.empty() ? nullptr : main_.mnuLayers[kLayer1Item];
+        if (!layer1 || layer1->isChecked()) return;
+        layer1->setChecked(true);
+        main_.ShowLevelEditorStatus(kLayer1ForcedStatus);
+    }
+    void LevelEditorStatus(std::string_view status) override { main_.ShowLevelEditorStatus(status); }
+    void ShowRoom(int widthScreens, int heightScreens) override {
+        main_.ShowLoadedRoom(widthScreens, heightScreens);
+    }
     void LoadAreaMap() override {
         // The area map follows the room once its editor can move to a room.
     }
@@ -139,7 +149,8 @@ bool Vorna::LoadRoomOfListItem(int index) {
     state_.Unsaved.LevelDataResizePending = false;
 
     SetTag(*TestCodeList1, "1");
-    const bool loaded = LoadRoomState(StateChoice{.Room = HexValue(key), .StateCode = "", .Occurrence = 1}, false);
+    const bool loaded =
+        LoadRoomState(StateChoice{.Room = HexValue(key), .StateCode = "", .Occurrence = 1}, false);
     SetTag(*TestCodeList1, "0");
     // A pick of the area map holds for its own choice only, also when the room did not load.
     choices.RoomPickedFromMap = false;
@@ -159,7 +170,8 @@ bool Vorna::AskAboutResizedRoom() {
     const int answer = ShowAlert(kAlertRoomDimensionsChanged, AlertMode::AlwaysShown);
     if (answer == kAlertCancel) return false;
     if (answer == kAlertYes) {
-        StoreLevelDataAtPointer();
+        // A resized room whose level data could not be written is not left behind unsaved.
+        if (!StoreLevelDataAtPointer()) return false;
         unsaved.LevelDataResizePending = false;
         unsaved.RoomChanged = false;
     }
@@ -189,7 +201,8 @@ bool Vorna::AskBeforeRoomChoice() {
 
 bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
     MainWindowLoadObserver observer(*this, windows_);
-    RoomLoadContext context{.Profile = state_.Rom, .StateCodes = state_.Tables.StateCodes, .Observer = observer};
+    RoomLoadContext context{
+        .Profile = state_.Rom, .StateCodes = state_.Tables.StateCodes, .Observer = observer};
     context.Flags.IsLoading = state_.IsLoading;
     context.Flags.RoomPickedFromMap = state_.Choice.RoomPickedFromMap;
     context.Flags.Origin = fromStateList ? RoomLoadOrigin::StateList : RoomLoadOrigin::RoomList;

@@ -7,12 +7,10 @@
 
 #include "core/control_habits.h"
 #include "graphics/TilesetEditor.h"
-#include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
-#include "mainwindow/room_view_drawing.h"
 
 void Vorna::StateCRESetCombo1_Click() {
     // Room loading sets the list before it selects the tileset, which then loads with it.
@@ -44,10 +42,11 @@ void Vorna::StateGraphicSetCombo1_Click() {
         for (const std::string& problem : outcome.Problems)
             state_.Log.AddTaskLogLine(problem);
         if (outcome.Load.Loaded) windows_.TileTableWindow().ShowSheet();
+        if (outcome.Load.Mode7ViewChanged) SetMode7View(mnuEnableMode7->isChecked(), false);
         SyncTilesetEditorLists();
     }
-    // During a room load this draws nothing: the loader draws the room itself.
-    RedrawRoomAndShow(state_, windows_);
+    // During a room load the loader draws the room itself, once it is sized.
+    if (!state_.LevelView.SuppressRedraw) RedrawLevelView();
 }
 
 void Vorna::SyncTilesetEditorLists() {
@@ -72,11 +71,7 @@ void Vorna::SelectLoadedTileset(uint8_t tileset, std::optional<int> creSet) {
 }
 
 void Vorna::ShowLoadedRoom(int widthScreens, int heightScreens) {
-    LevelEditor& editor = windows_.LevelEditorWindow();
     const int tileSize = state_.Geometry.TileSize > 0 ? state_.Geometry.TileSize : kDefaultTileSize;
-    const bool mode7View = state_.LevelView.Tileset.IsMode7Room && mnuEnableMode7->isChecked();
-    const RoomViewSizing sizing =
-        ::SetRoomViewSize(state_.Geometry, tileSize, widthScreens, heightScreens, editor.Viewport(), mode7View);
-    editor.ApplyRoomViewSizing(sizing);
-    RedrawRoomAndShow(state_, windows_);
+    SetRoomViewSize(tileSize, widthScreens, heightScreens);
+    RedrawLevelView();
 }

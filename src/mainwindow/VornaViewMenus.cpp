@@ -50,7 +50,8 @@ LayersChecks ChecksOf(const std::vector<QAction*>& layers) {
 
 void Vorna::ConnectViewMenus() {
     for (int i = 0; i < static_cast<int>(mnuLevelSize.size()); ++i)
-        if (!mnuLevelSize[i]->isSeparator()) Attach(this, mnuLevelSize[i], [this, i] { mnuLevelSize_Click(i); });
+        if (!mnuLevelSize[i]->isSeparator())
+            Attach(this, mnuLevelSize[i], [this, i] { mnuLevelSize_Click(i); });
     for (int i = 0; i < static_cast<int>(mnuLevelTileSize.size()); ++i)
         if (!mnuLevelTileSize[i]->isSeparator())
             Attach(this, mnuLevelTileSize[i], [this, i] { mnuLevelTileSize_Click(i); });
@@ -101,8 +102,8 @@ void Vorna::mnuLevelSize_Click(int index) {
 void Vorna::SetRoomViewSize(int tileSize, int widthScreens, int heightScreens) {
     LevelEditor& editor = windows_.LevelEditorWindow();
     const bool mode7View = state_.LevelView.Tileset.IsMode7Room && mnuEnableMode7->isChecked();
-    editor.ApplyRoomViewSizing(
-        ::SetRoomViewSize(state_.Geometry, tileSize, widthScreens, heightScreens, editor.Viewport(), mode7View));
+    editor.ApplyRoomViewSizing(::SetRoomViewSize(state_.Geometry, tileSize, widthScreens, heightScreens,
+                                                 editor.Viewport(), mode7View));
 }
 
 void Vorna::mnuLevelTileSize_Click(int index) {
@@ -116,7 +117,8 @@ void Vorna::SetLevelTileSize(int menuIndex, bool scrollPlmEdit) {
         ::SetLevelTileSize(state_.Geometry, menuIndex, scrollPlmEdit, state_.IsLoading, state_.WindowServices,
                            editor.Viewport(), mode7View);
     if (!change) return;
-    if (change->LevelEditorCaption) editor.setWindowTitle(QString::fromStdString(*change->LevelEditorCaption));
+    if (change->LevelEditorCaption)
+        editor.setWindowTitle(QString::fromStdString(*change->LevelEditorCaption));
     CheckOnly(mnuLevelTileSize, menuIndex);
     if (static_cast<int>(mnuLevelToBitmap.size()) > kRoomBitmapItem)
         mnuLevelToBitmap[kRoomBitmapItem]->setText(QString::fromStdString(change->BitmapMenuCaption));
@@ -196,18 +198,16 @@ void Vorna::ShowLevelEditorStatus(std::string_view status) {
 
 void Vorna::mnuLightBulb_Click(int index) {
     // A brightness applies to a tileset: with none chosen, the first one is.
-    if (StateGraphicSetCombo1->currentIndex() < 0 && StateGraphicSetCombo1->count() > 0) {
-        QComboBox* list = StateGraphicSetCombo1;
-        SetListIndex(*list, 0, [list] { emit list->activated(0); });
-    }
+    if (StateGraphicSetCombo1->currentIndex() < 0 && StateGraphicSetCombo1->count() > 0)
+        SetListIndex(*StateGraphicSetCombo1, 0, [this] { StateGraphicSetCombo1_Click(); });
     const std::optional<int> mode = BrightnessChange(CheckedIndex(mnuLightBulb), index);
     if (!mode) return;
     CheckOnly(mnuLightBulb, index);
     state_.Preferences.LightBulbMode = static_cast<int16_t>(*mode);
 
     const TilesetLoadResult reload =
-        ReloadTilesetAtBrightness(state_.LevelView, state_.TilePictures, state_.Geometry.TableTileSize, state_.Rom,
-                                  *mode, RegionCombo1->currentIndex());
+        ReloadTilesetAtBrightness(state_.LevelView, state_.TilePictures, state_.Geometry.TableTileSize,
+                                  state_.Rom, *mode, RegionCombo1->currentIndex());
     for (const std::string& problem : reload.Problems)
         state_.Log.AddTaskLogLine(problem);
     if (!reload.Loaded) return;

@@ -63,10 +63,6 @@ void Vorna::mnuDoorPopOptions_Click(int index) {
     (void)index;
 }
 
-void Vorna::mnuSaveRoom_Click() {
-    // Saving the open room comes with the room savers; until they land no room is open.
-}
-
 void Vorna::OpenAddress(const char* address) {
     QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
 }

@@ -103,7 +103,8 @@ int PickerTypeToShow(BlockBrushState& state, int scrollValue, std::string_view s
 
 void ToggleTypeGrid(HousekeepingCounters& counters) {
     counters.TypeGridSliding = true;
-    counters.TypeGridTarget = counters.TypeGridTarget == kTypeGridOutLeft ? kTypeGridTuckedLeft : kTypeGridOutLeft;
+    counters.TypeGridTarget =
+        counters.TypeGridTarget == kTypeGridOutLeft ? kTypeGridTuckedLeft : kTypeGridOutLeft;
 }
 
 std::optional<int> PickFromTypeGrid(HousekeepingCounters& counters, int x, int y) {
@@ -239,7 +240,8 @@ std::optional<std::string> QuickBtsTagForDrop(BlockBrushDragSource source, uint8
         return HexPad(lastBlockPreset, 2) + kSlopeKindTail;
     case BlockBrushDragSource::Special1: {
         const std::string digits = "00" + std::to_string(lastBlockPreset);
-        return digits.substr(digits.size() - 2) + "  " + HexPad(returning ? kReturningKind : kNotReturningKind, 2);
+        return digits.substr(digits.size() - 2) + "  " +
+               HexPad(returning ? kReturningKind : kNotReturningKind, 2);
     }
     case BlockBrushDragSource::BTS_Image1:
         break;
@@ -265,7 +267,8 @@ std::optional<TileRedrawArea> ApplySavedBts(LevelData& level, uint8_t& lastBlock
     return area;
 }
 
-bool ClickHighlightFlipBox(BlockBrushState& state, HighlightFlipBox box, bool checked, bool settingCheckBoxes) {
+bool ClickHighlightFlipBox(BlockBrushState& state, HighlightFlipBox box, bool checked,
+                           bool settingCheckBoxes) {
     bool& own = box == HighlightFlipBox::X   ? state.HighlightXFlip
                 : box == HighlightFlipBox::Y ? state.HighlightYFlip
                                              : state.HighlightXYFlip;

@@ -144,7 +144,8 @@ enum class HighlightFlipBox { X, Y, XY };
 // The click of a flip highlight box with its new value. "XY Flip" and the other two exclude each
 // other: a click unchecks the other side. While settingCheckBoxes is raised only the box's own
 // value is kept. Returns whether the room is to be redrawn.
-bool ClickHighlightFlipBox(BlockBrushState& state, HighlightFlipBox box, bool checked, bool settingCheckBoxes);
+bool ClickHighlightFlipBox(BlockBrushState& state, HighlightFlipBox box, bool checked,
+                           bool settingCheckBoxes);
 
 // --- The room ---------------------------------------------------------------------------------
 

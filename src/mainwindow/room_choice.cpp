@@ -67,8 +67,8 @@ std::optional<StateChoice> StateChoiceOfItem(int64_t room, std::string_view item
     int occurrence = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), occurrence);
     if (error != std::errc() || end != digits.data() + digits.size() || occurrence < 1) return std::nullopt;
-    return StateChoice{.Room = room, .StateCode = std::string(item.substr(0, kStateCodeDigits)),
-                       .Occurrence = occurrence};
+    return StateChoice{
+        .Room = room, .StateCode = std::string(item.substr(0, kStateCodeDigits)), .Occurrence = occurrence};
 }
 
 std::string EnemyBankLabelFor(std::string_view roomIndexText, uint8_t romFlagBits) {
@@ -77,7 +77,8 @@ std::string EnemyBankLabelFor(std::string_view roomIndexText, uint8_t romFlagBit
 }
 
 ConditionPanelView ConditionPanelFor(std::string_view item) {
-    const std::string_view code = item.size() >= kStateCodeDigits ? item.substr(item.size() - kStateCodeDigits) : item;
+    const std::string_view code =
+        item.size() >= kStateCodeDigits ? item.substr(item.size() - kStateCodeDigits) : item;
     for (const ConditionRow& row : ConditionRows()) {
         if (row.Code == code) return row.View;
     }
@@ -113,11 +114,13 @@ TilesetChoiceOutcome LoadChosenTileset(const RomProfile& profile, const TilesetC
     for (const std::string& problem : outcome.Load.Problems)
         outcome.Problems.push_back(problem);
     if (!outcome.Load.Loaded) {
-        outcome.Problems.push_back("Tileset $" + HexPad(request.Tileset - 1, 2) + " is not in the tileset table");
+        outcome.Problems.push_back("Tileset $" + HexPad(request.Tileset - 1, 2) +
+                                   " is not in the tileset table");
         return outcome;
     }
     request.ShiftHeld = false; // a reload at another brightness never runs the Mode 7 edit hook
     view.LastTilesetRequest = request;
-    ShowTilesetImage(view.TilesetImage, pictures, choice.AreaIndex, profile.RomVariantByte, choice.TableTileSize);
+    ShowTilesetImage(view.TilesetImage, pictures, choice.AreaIndex, profile.RomVariantByte,
+                     choice.TableTileSize);
     return outcome;
 }

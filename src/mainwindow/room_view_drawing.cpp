@@ -34,20 +34,19 @@ bool Checked(const QAction* item) {
 
 } // namespace
 
-RoomDrawOptions MainWindowDrawOptions(const Vorna& main) {
+RoomDrawOptions MainWindowDrawOptions(const Vorna& main, const AppState& state) {
     LayersChecks checks{};
     for (size_t i = 0; i < checks.size() && i < main.mnuLayers.size(); ++i)
         checks[i] = Checked(main.mnuLayers[i]);
     RoomDrawOptions options;
     options.Layers = LayerMenuFromChecks(checks);
     options.ShowSpecialBts = Checked(main.mnuShowSpecialBTS);
-    // The brush panel's highlight boxes join the options here once the program's state holds
-    // them (CopyHighlightChoices); until then no search highlight is drawn.
+    CopyHighlightChoices(state.BlockBrush, options.Highlights);
     return options;
 }
 
-PixelRect DrawRoomView(AppState& state, const RoomDrawOptions& options, int startTile, int& columns, int& rows,
-                       bool iconPass) {
+PixelRect DrawRoomView(AppState& state, const RoomDrawOptions& options, int startTile, int& columns,
+                       int& rows, bool iconPass) {
     LevelViewState& view = state.LevelView;
     if (!state.Room.HasRoom || view.SuppressRedraw) return {};
     const LevelData& level = state.Room.Room.Level;
@@ -95,7 +94,7 @@ PixelRect RedrawRoomAndShow(AppState& state, WindowRegistry& windows) {
     int columns = 0;
     int rows = 0;
     const PixelRect drawn =
-        DrawRoomView(state, MainWindowDrawOptions(windows.MainWindow()), -1, columns, rows, true);
+        DrawRoomView(state, MainWindowDrawOptions(windows.MainWindow(), state), -1, columns, rows, true);
     if (!drawn.Empty()) windows.LevelEditorWindow().RefreshRoomCanvas(drawn);
     return drawn;
 }

@@ -29,3 +29,8 @@ constexpr uint32_t LibraryRgbFromWindowsColour(uint32_t windowsColour) {
 constexpr uint32_t LibraryRgb(uint8_t red, uint8_t green, uint8_t blue) {
     return (uint32_t{red} << 16) | (uint32_t{green} << 8) | blue;
 }
+
+// A bitmap pixel: library RGB from 8-bit channels with the alpha byte (bits 24-31) fully opaque.
+constexpr uint32_t OpaqueRgb(uint8_t red, uint8_t green, uint8_t blue) {
+    return 0xFF000000u | LibraryRgb(red, green, blue);
+}

@@ -128,12 +128,13 @@ void Door(Bitmap32& picture) {
 
 void Spike(Bitmap32& picture) {
     StoneBlock(picture, 10);
-    // Four spikes, each widening from one pixel at its tip to four at its foot.
-    for (int spike = 0; spike < 4; ++spike) {
-        const int x = spike * 4;
+    // Three spikes, each widening from one pixel at its tip to five at its foot.
+    constexpr int kSpikeWidth = 5;
+    for (int spike = 0; spike < 3; ++spike) {
+        const int x = spike * kSpikeWidth;
         for (int row = 0; row < 8; ++row) {
-            const int width = (row + 2) / 2;
-            FillRect(picture, x + (4 - width) / 2, 2 + row, width, 1, kWhite);
+            const int width = 1 + 2 * (row * 3 / 8);
+            FillRect(picture, x + (kSpikeWidth - width) / 2, 2 + row, width, 1, kWhite);
         }
     }
 }

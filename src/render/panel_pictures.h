@@ -23,7 +23,7 @@ inline constexpr int kTypeGridRowHeight = 21;
 inline constexpr int kTypeGridColumns = 8;
 // A press at or right of the last edge picks no column.
 inline constexpr std::array<int, kTypeGridColumns + 1> kTypeGridColumnLefts = {0,  20,  39,  59, 78,
-                                                                              98, 118, 138, 159};
+                                                                               98, 118, 138, 159};
 Bitmap32 BlockTypeGridPicture();
 
 // The grid column under pixel column x; nullopt left of the grid or from column 159 on.

@@ -4,45 +4,40 @@
 #include <array>
 
 #include "platform/draw.h"
+#include "platform/snes_colour.h"
 #include "room/scroll_data.h"
 
 namespace {
 
-constexpr uint32_t kOpaque = 0xFF000000;
-
-constexpr uint32_t Colour(uint8_t red, uint8_t green, uint8_t blue) {
-    return kOpaque | (uint32_t{red} << 16) | (uint32_t{green} << 8) | blue;
-}
-
 // Without per-screen bytes the state's pointer value chooses one pair of frames, insets 0 and 1,
 // for every screen: $0000 blue, $0001 green, anything else red-orange.
 constexpr std::array<std::array<uint32_t, 2>, 3> kPointerFrameColours = {{
-    {Colour(0, 90, 250), Colour(0, 70, 200)},
-    {Colour(80, 200, 0), Colour(0, 100, 0)},
-    {Colour(250, 80, 0), Colour(200, 0, 0)},
+    {OpaqueRgb(0, 90, 250), OpaqueRgb(0, 70, 200)},
+    {OpaqueRgb(80, 200, 0), OpaqueRgb(0, 100, 0)},
+    {OpaqueRgb(250, 80, 0), OpaqueRgb(200, 0, 0)},
 }};
 
 // A screen's value: inset 1 always, insets 2 and 3 in the scroll view only.
 constexpr int kFirstValueInset = 1;
 constexpr int kValueInsetsAtSmallTiles = 1;
 constexpr std::array<std::array<uint32_t, 3>, 6> kValueFrameColours = {{
-    {Colour(200, 0, 0), Colour(150, 0, 0), Colour(100, 0, 0)},
-    {Colour(0, 90, 250), Colour(0, 60, 150), Colour(0, 30, 125)},
-    {Colour(0, 200, 0), Colour(0, 120, 0), Colour(0, 100, 0)},
-    {Colour(220, 0, 220), Colour(150, 0, 150), Colour(125, 0, 125)},
-    {Colour(220, 220, 0), Colour(150, 150, 0), Colour(125, 125, 0)},
-    {Colour(200, 200, 250), Colour(100, 100, 130), Colour(70, 70, 110)},
+    {OpaqueRgb(200, 0, 0), OpaqueRgb(150, 0, 0), OpaqueRgb(100, 0, 0)},
+    {OpaqueRgb(0, 90, 250), OpaqueRgb(0, 60, 150), OpaqueRgb(0, 30, 125)},
+    {OpaqueRgb(0, 200, 0), OpaqueRgb(0, 120, 0), OpaqueRgb(0, 100, 0)},
+    {OpaqueRgb(220, 0, 220), OpaqueRgb(150, 0, 150), OpaqueRgb(125, 0, 125)},
+    {OpaqueRgb(220, 220, 0), OpaqueRgb(150, 150, 0), OpaqueRgb(125, 125, 0)},
+    {OpaqueRgb(200, 200, 250), OpaqueRgb(100, 100, 130), OpaqueRgb(70, 70, 110)},
 }};
 
 // A scroll PLM's change (new value + 1): insets 5 to 8 at every tile size.
 constexpr int kFirstChangeInset = 5;
 constexpr std::array<std::array<uint32_t, 4>, 6> kChangeFrameColours = {{
-    {Colour(150, 0, 0), Colour(120, 0, 0), Colour(100, 0, 0), Colour(80, 0, 0)},
-    {Colour(0, 75, 200), Colour(0, 60, 175), Colour(0, 40, 150), Colour(0, 30, 125)},
-    {Colour(0, 150, 0), Colour(0, 120, 0), Colour(0, 100, 0), Colour(0, 80, 0)},
-    {Colour(150, 0, 150), Colour(120, 0, 120), Colour(100, 0, 100), Colour(80, 0, 80)},
-    {Colour(180, 180, 0), Colour(140, 140, 0), Colour(100, 100, 0), Colour(60, 60, 0)},
-    {Colour(180, 180, 180), Colour(140, 140, 140), Colour(100, 100, 100), Colour(70, 70, 70)},
+    {OpaqueRgb(150, 0, 0), OpaqueRgb(120, 0, 0), OpaqueRgb(100, 0, 0), OpaqueRgb(80, 0, 0)},
+    {OpaqueRgb(0, 75, 200), OpaqueRgb(0, 60, 175), OpaqueRgb(0, 40, 150), OpaqueRgb(0, 30, 125)},
+    {OpaqueRgb(0, 150, 0), OpaqueRgb(0, 120, 0), OpaqueRgb(0, 100, 0), OpaqueRgb(0, 80, 0)},
+    {OpaqueRgb(150, 0, 150), OpaqueRgb(120, 0, 120), OpaqueRgb(100, 0, 100), OpaqueRgb(80, 0, 80)},
+    {OpaqueRgb(180, 180, 0), OpaqueRgb(140, 140, 0), OpaqueRgb(100, 100, 0), OpaqueRgb(60, 60, 0)},
+    {OpaqueRgb(180, 180, 180), OpaqueRgb(140, 140, 140), OpaqueRgb(100, 100, 100), OpaqueRgb(70, 70, 70)},
 }};
 
 // Values from 3 on exist only where the game's scroll code allows six.

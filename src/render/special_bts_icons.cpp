@@ -3,27 +3,22 @@
 #include <array>
 
 #include "platform/draw.h"
+#include "platform/snes_colour.h"
 
 namespace {
 
-constexpr uint32_t kOpaque = 0xFF000000;
-
-constexpr uint32_t Colour(uint8_t red, uint8_t green, uint8_t blue) {
-    return kOpaque | (uint32_t{red} << 16) | (uint32_t{green} << 8) | blue;
-}
-
-constexpr uint32_t kBackground = Colour(24, 24, 32);
-constexpr uint32_t kWhite = Colour(255, 255, 255);
-constexpr uint32_t kBlack = Colour(0, 0, 0);
-constexpr uint32_t kStone = Colour(132, 118, 100);
-constexpr uint32_t kStoneLight = Colour(176, 162, 140);
-constexpr uint32_t kStoneDark = Colour(82, 70, 58);
-constexpr uint32_t kGreen = Colour(40, 220, 60);
-constexpr uint32_t kYellow = Colour(250, 220, 30);
-constexpr uint32_t kMetal = Colour(150, 160, 176);
-constexpr uint32_t kMetalDark = Colour(80, 88, 104);
-constexpr uint32_t kArrow = Colour(230, 240, 250);
-constexpr uint32_t kBrown = Colour(140, 84, 40);
+constexpr uint32_t kBackground = OpaqueRgb(24, 24, 32);
+constexpr uint32_t kWhite = OpaqueRgb(255, 255, 255);
+constexpr uint32_t kBlack = OpaqueRgb(0, 0, 0);
+constexpr uint32_t kStone = OpaqueRgb(132, 118, 100);
+constexpr uint32_t kStoneLight = OpaqueRgb(176, 162, 140);
+constexpr uint32_t kStoneDark = OpaqueRgb(82, 70, 58);
+constexpr uint32_t kGreen = OpaqueRgb(40, 220, 60);
+constexpr uint32_t kYellow = OpaqueRgb(250, 220, 30);
+constexpr uint32_t kMetal = OpaqueRgb(150, 160, 176);
+constexpr uint32_t kMetalDark = OpaqueRgb(80, 88, 104);
+constexpr uint32_t kArrow = OpaqueRgb(230, 240, 250);
+constexpr uint32_t kBrown = OpaqueRgb(140, 84, 40);
 
 void FillRect(Bitmap32& sheet, int x, int y, int w, int h, uint32_t colour) {
     for (int row = y; row < y + h; ++row)

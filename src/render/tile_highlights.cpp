@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/byte_order.h"
 #include "platform/draw.h"
 
 namespace {
@@ -49,7 +50,7 @@ std::optional<uint16_t> QuarterEntry(const TileHighlightSources& sources, int bl
     const int first = block < kCommonBlockCount ? 0 : kCommonBlockCount;
     const size_t offset = static_cast<size_t>((block - first) * kTableEntryBytes + 2 * quarter);
     if (offset + 1 >= table.size()) return std::nullopt;
-    return static_cast<uint16_t>(table[offset] | table[offset + 1] << 8);
+    return WordAt(table, offset);
 }
 
 bool TileNotBlank(const TileHighlightSources& sources, int tile) {

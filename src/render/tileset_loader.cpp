@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/app_paths.h"
+#include "core/byte_order.h"
 #include "core/rom_access.h"
 #include "platform/snes_colour.h"
 #include "render/tileset_files.h"
@@ -165,7 +166,7 @@ std::vector<uint32_t> ConvertPaletteToRgb(std::span<const uint8_t> bytes) {
     const size_t count = bytes.size() / 2;
     std::vector<uint32_t> out(count + 1, 0);
     for (size_t i = 0; i < count; ++i)
-        out[i] = LibraryRgbFromSnes(static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+        out[i] = LibraryRgbFromSnes(WordAt(bytes, 2 * i));
     return out;
 }
 
@@ -191,7 +192,7 @@ int ReadTileTableEntry(int n, std::array<uint16_t, 4>& words, std::span<const ui
     for (int k = 0; k < 4; ++k) {
         const size_t at = offset + 2 * static_cast<size_t>(k);
         if (at + 1 >= table.size()) break;
-        words[k] = static_cast<uint16_t>(table[at] | (table[at + 1] << 8));
+        words[k] = WordAt(table, at);
         ++read;
     }
     return read;

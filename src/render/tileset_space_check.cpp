@@ -32,8 +32,8 @@ int32_t OldBlockSize(const RomProfile& profile, int32_t pcOffset) {
     return GetCompressedSize(session, profile.RomBase + int64_t{pcOffset}, sizes);
 }
 
-std::string Sized(int64_t size, int64_t room) {
-    return std::to_string(size) + " / " + std::to_string(room);
+std::string Sized(int64_t size, const std::optional<int64_t>& room) {
+    return std::to_string(size) + " / " + (room ? std::to_string(*room) : std::string("???"));
 }
 
 } // namespace
@@ -51,12 +51,17 @@ SpaceCheckOutcome CheckTilesetDataSpace(const SpaceCheckRequest& request, const 
     const std::string levelHead = windows.LevelEditorTitle + windows.RoomSizeText;
     const std::optional<int64_t> room = LookUpEntryFile(request.TilesetEntriesPath, request.PcOffset).Space;
 
-    if (room && *room < size) {
+    // Without a listed room all that is known is where the old block ended, so any growth may
+    // run into the next block.
+    std::optional<int32_t> oldSize;
+    if (!room) oldSize = OldBlockSize(profile, request.PcOffset);
+    if (room ? *room < size : size > *oldSize) {
         alerts.Settings().AlertSubKind = static_cast<uint8_t>(request.Kind);
         if (alerts.ShowAlert(kTilesetSpaceAlert, AlertMode::AlwaysShown) != kAlertOK) {
-            state.OldCompressedSize = OldBlockSize(profile, request.PcOffset);
+            if (!oldSize) oldSize = OldBlockSize(profile, request.PcOffset);
+            state.OldCompressedSize = *oldSize;
             const std::string text =
-                texts.NotSaved + Sized(size, *room) + "   Old Size: " + Sized(state.OldCompressedSize, *room);
+                texts.NotSaved + Sized(size, room) + "   Old Size: " + Sized(state.OldCompressedSize, room);
             if (mode7)
                 outcome.LevelEditorCaption = levelHead + text;
             else
@@ -68,7 +73,7 @@ SpaceCheckOutcome CheckTilesetDataSpace(const SpaceCheckRequest& request, const 
     }
 
     const std::string text =
-        texts.Fits + (room && *room >= 1 ? Sized(size, *room) : std::to_string(size) + kUnknownTilesetSpace);
+        texts.Fits + (room && *room >= 1 ? Sized(size, room) : std::to_string(size) + kUnknownTilesetSpace);
     if (mode7)
         outcome.LevelEditorCaption = levelHead + text;
     else

@@ -50,8 +50,9 @@ struct SpaceCheckOutcome {
 
 // A block whose new size is larger than its room asks alert 4 (always shown, variant = kind);
 // only OK lets it be written. A block without a known room (not listed, a comment or nothing on
-// the line after it) is written without asking. Resets the tileset caption's restore count.
-// The refused path reads the old block's compressed size from the profile's ROM.
+// the line after it) asks the same alert when it is larger than the old compressed block.
+// Resets the tileset caption's restore count. The refused path, and every block without a known
+// room, reads the old block's compressed size from the profile's ROM.
 SpaceCheckOutcome CheckTilesetDataSpace(const SpaceCheckRequest& request, const RomProfile& profile,
                                         TilesetSpaceState& state, WindowServicesState& windows,
                                         AlertService& alerts);

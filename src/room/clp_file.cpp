@@ -4,17 +4,9 @@
 #include <system_error>
 
 #include "core/app_paths.h"
+#include "core/byte_order.h"
 
 namespace {
-
-uint16_t ReadWord(std::span<const uint8_t> bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-void WriteWord(std::span<uint8_t> bytes, size_t at, uint16_t value) {
-    bytes[at] = static_cast<uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
 
 bool ValidPreviewSize(int16_t pixels) {
     return pixels >= kClipCellPixels && pixels <= kClipMaxPreviewPixels && pixels % kClipCellPixels == 0;
@@ -39,11 +31,11 @@ std::filesystem::path ClipFileFolder() {
 std::array<uint8_t, kClpFileSize> EncodeClipFile(const ClipboardSlot& clip) {
     std::array<uint8_t, kClpFileSize> bytes{};
     for (size_t cell = 0; cell < kClipCellCount; ++cell) {
-        WriteWord(bytes, kClpTilesAt + 2 * cell, clip.ClipTiles[cell].Word);
+        PutWord(bytes, kClpTilesAt + 2 * cell, clip.ClipTiles[cell].Word);
         bytes[kClpBtsAt + cell] = clip.ClipBTS[cell];
     }
-    WriteWord(bytes, kClpWidthAt, static_cast<uint16_t>(clip.ClipPreviewWidth));
-    WriteWord(bytes, kClpHeightAt, static_cast<uint16_t>(clip.ClipPreviewHeight));
+    PutWord(bytes, kClpWidthAt, static_cast<uint16_t>(clip.ClipPreviewWidth));
+    PutWord(bytes, kClpHeightAt, static_cast<uint16_t>(clip.ClipPreviewHeight));
     return bytes;
 }
 
@@ -54,8 +46,8 @@ ClipFileDecode DecodeClipFile(std::span<const uint8_t> bytes) {
                       std::to_string(kClpFileSize);
         return out;
     }
-    const auto width = static_cast<int16_t>(ReadWord(bytes, kClpWidthAt));
-    const auto height = static_cast<int16_t>(ReadWord(bytes, kClpHeightAt));
+    const auto width = static_cast<int16_t>(WordAt(bytes, kClpWidthAt));
+    const auto height = static_cast<int16_t>(WordAt(bytes, kClpHeightAt));
     if (!ValidPreviewSize(width) || !ValidPreviewSize(height)) {
         out.Message = "its size " + std::to_string(width) + " x " + std::to_string(height) +
                       " pixels is not 14 to 224 in steps of 14";
@@ -63,7 +55,7 @@ ClipFileDecode DecodeClipFile(std::span<const uint8_t> bytes) {
     }
     ClipboardSlot clip;
     for (size_t cell = 0; cell < kClipCellCount; ++cell) {
-        clip.ClipTiles[cell].Word = ReadWord(bytes, kClpTilesAt + 2 * cell);
+        clip.ClipTiles[cell].Word = WordAt(bytes, kClpTilesAt + 2 * cell);
         clip.ClipBTS[cell] = bytes[kClpBtsAt + cell];
     }
     clip.ClipPreviewWidth = width;

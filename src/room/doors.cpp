@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/byte_order.h"
 #include "core/hex_address.h"
 #include "room/room_header.h"
 
@@ -13,10 +14,6 @@ constexpr uint16_t kSpawnDistanceDefault = 0x8000;
 constexpr uint16_t kSpawnDistanceTopEdge = 0x01C0;
 constexpr int kRoomKeyDigits = 5;
 constexpr int kRoomIdDigits = 4;
-
-uint16_t WordAt(std::span<const uint8_t> bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
 
 std::string Hex6(int64_t value) {
     return HexPad(value, 6);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/byte_order.h"
 #include "core/hex_address.h"
 
 namespace {
@@ -23,26 +24,17 @@ constexpr std::array<SpeciesOperand, 3> kSpeciesOperands = {{
     {0x11280F, 0xC9, true},  // CMP #imm
 }};
 
-uint16_t ReadWord(std::span<const uint8_t> bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
 EnemyPopulationEntry DecodeEntry(std::span<const uint8_t> bytes, bool isPal) {
     EnemyPopulationEntry e;
-    e.Species = SpeciesFromRom(ReadWord(bytes, 0), isPal);
-    e.X = ReadWord(bytes, 2);
-    e.Y = ReadWord(bytes, 4);
-    e.Orientation = ReadWord(bytes, 6);
-    e.Special = ReadWord(bytes, 8);
-    e.Graphics = ReadWord(bytes, 10);
-    e.Speed = ReadWord(bytes, 12);
-    e.Speed2 = ReadWord(bytes, 14);
+    e.Species = SpeciesFromRom(WordAt(bytes, 0), isPal);
+    e.X = WordAt(bytes, 2);
+    e.Y = WordAt(bytes, 4);
+    e.Orientation = WordAt(bytes, 6);
+    e.Special = WordAt(bytes, 8);
+    e.Graphics = WordAt(bytes, 10);
+    e.Speed = WordAt(bytes, 12);
+    e.Speed2 = WordAt(bytes, 14);
     return e;
-}
-
-void AppendWord(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
 int64_t ListExtent(int entries) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/byte_order.h"
+
 namespace {
 
 constexpr std::array<std::string_view, kBlockTypeCount> kBlockTypeNames = {
@@ -10,15 +12,6 @@ constexpr std::array<std::string_view, kBlockTypeCount> kBlockTypeNames = {
 };
 
 constexpr size_t kSizeWordBytes = 2;
-
-uint16_t WordAt(std::span<const uint8_t> bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-void AppendWord(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
 
 } // namespace
 

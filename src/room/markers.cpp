@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/app_paths.h"
+#include "core/byte_order.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "room/plm_offsets.h"
@@ -22,8 +23,8 @@ std::optional<std::pair<int, int>> GifScreenSize(const std::filesystem::path& fi
     if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
     const std::string_view signature(reinterpret_cast<const char*>(head.data()), 6);
     if (signature != "GIF87a" && signature != "GIF89a") return std::nullopt;
-    const int width = head[6] | (head[7] << 8);
-    const int height = head[8] | (head[9] << 8);
+    const int width = WordAt(head, 6);
+    const int height = WordAt(head, 8);
     if (width == 0 || height == 0) return std::nullopt;
     return std::make_pair(width, height);
 }

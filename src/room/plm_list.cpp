@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "core/byte_order.h"
 #include "core/hex_address.h"
 
 namespace {
 
 // Highest in-memory id that can be raised for PAL without reaching the stop mark or wrapping.
 constexpr uint16_t kPalPLMRaiseLimit = kPLMListStop - kPalPLMShift - 1;
-
-void AppendWord(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
 
 int64_t ListExtent(int entries, int entrySize) {
     return int64_t{entrySize} * entries + 2;

@@ -2,13 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-uint16_t WordAt(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-} // namespace
+#include "core/byte_order.h"
 
 RoomHeaderRecord ConvertPackedRoomHeader(const CompactRoomHeader& compact) {
     RoomHeaderRecord header;
@@ -41,7 +35,7 @@ RoomHeaderRecord RoomHeaderFromBytes(const std::array<uint8_t, kRoomHeaderSize>&
     header.UpScroller = bytes[6];
     header.DownScroller = bytes[7];
     header.SpecialGfx = bytes[8];
-    header.DoorListPointer = WordAt(&bytes[9]);
+    header.DoorListPointer = WordAt(bytes, 9);
     return header;
 }
 
@@ -60,7 +54,7 @@ std::array<uint8_t, kRoomHeaderSize> RoomHeaderBytes(const RoomHeaderRecord& hea
 }
 
 CompactRoomHeader CompactHeaderFromBytes(const std::array<uint8_t, kCompactRoomHeaderSize>& bytes) {
-    return CompactRoomHeader{bytes[0], bytes[1], bytes[2], bytes[3], WordAt(&bytes[4])};
+    return CompactRoomHeader{bytes[0], bytes[1], bytes[2], bytes[3], WordAt(bytes, 4)};
 }
 
 std::array<uint8_t, kCompactRoomHeaderSize> CompactHeaderBytes(const CompactRoomHeader& header) {

@@ -1,21 +1,10 @@
 #include "room/room_state_record.h"
 
-namespace {
-
-uint16_t WordAt(const std::array<uint8_t, kRoomStateRecordSize>& bytes, int at) {
-    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-void PutWord(std::array<uint8_t, kRoomStateRecordSize>& bytes, int at, uint16_t value) {
-    bytes[at] = static_cast<uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-} // namespace
+#include "core/byte_order.h"
 
 RoomStateRecord RoomStateRecordFromBytes(const std::array<uint8_t, kRoomStateRecordSize>& bytes) {
     RoomStateRecord record;
-    record.LevelDataPointer = static_cast<uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16));
+    record.LevelDataPointer = LongAt(bytes, 0);
     record.Tileset = bytes[3];
     record.MusicTrack = bytes[4];
     record.MusicControl = bytes[5];
@@ -34,9 +23,7 @@ RoomStateRecord RoomStateRecordFromBytes(const std::array<uint8_t, kRoomStateRec
 
 std::array<uint8_t, kRoomStateRecordSize> RoomStateRecordBytes(const RoomStateRecord& record) {
     std::array<uint8_t, kRoomStateRecordSize> bytes{};
-    bytes[0] = static_cast<uint8_t>(record.LevelDataPointer & 0xFF);
-    bytes[1] = static_cast<uint8_t>((record.LevelDataPointer >> 8) & 0xFF);
-    bytes[2] = static_cast<uint8_t>((record.LevelDataPointer >> 16) & 0xFF);
+    PutLong(bytes, 0, record.LevelDataPointer);
     bytes[3] = record.Tileset;
     bytes[4] = record.MusicTrack;
     bytes[5] = record.MusicControl;

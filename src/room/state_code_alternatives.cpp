@@ -1,5 +1,6 @@
 #include "room/state_code_alternatives.h"
 
+#include "core/byte_order.h"
 #include "core/hex_address.h"
 
 namespace {
@@ -43,7 +44,7 @@ StateCodeAlternatives ListStateCodeAlternatives(std::string_view code) {
 }
 
 std::array<std::string, 4> StateCheckerTexts(const std::array<uint8_t, 4>& arguments) {
-    const unsigned low = arguments[0] | (arguments[1] << 8);
-    const unsigned high = arguments[2] | (arguments[3] << 8);
+    const uint16_t low = WordAt(arguments, 0);
+    const uint16_t high = WordAt(arguments, 2);
     return {HexPad(low, 4), HexPad(high, 4), HexPad(arguments[0], 2), HexPad(low, 4)};
 }

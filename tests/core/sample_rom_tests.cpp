@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/app_paths.h"
+#include "core/byte_order.h"
 #include "core/rom_access.h"
 #include "platform/codec.h"
 #include "support/sample_rom.h"
@@ -27,10 +28,6 @@ std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
 bool Overlaps(PcRange a, PcRange b) {

@@ -103,7 +103,8 @@ TEST_F(LevelEditorWindow, TheInfoPanelShowsTheTileUnderTheBox) {
     editor.Target[1]->move(2 * 16, 2 * 16);
     editor.FillTileInfoFrame();
     EXPECT_EQ(editor.TileInfoValue[0]->text(), "= $0062");
-    EXPECT_EQ(editor.TileInfoValue[1]->text(), QString::fromStdString("= $" + HexPad(level.Layer1[index].Word, 4)));
+    EXPECT_EQ(editor.TileInfoValue[1]->text(),
+              QString::fromStdString("= $" + HexPad(level.Layer1[index].Word, 4)));
     EXPECT_EQ(editor.TileInfoValue[3]->text(), "= $02");
     EXPECT_EQ(editor.TileInfoText->y(), kTileInfoTextTopLayer1);
     EXPECT_EQ(editor.TileInfoFrame->height(), kTileInfoHeightLayer1);

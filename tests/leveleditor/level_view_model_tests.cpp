@@ -26,8 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CanvasOffset,
     testing::Values(
         // A room narrower than the view: its bar's Max is 0.
-        ScrollCase{"NarrowRoomAtZero", 0, 16, 256, 512, 0},
-        ScrollCase{"FirstStep", 1, 16, 768, 512, -16}, ScrollCase{"AtTwentyFour", 5, 24, 1152, 512, -120},
+        ScrollCase{"NarrowRoomAtZero", 0, 16, 256, 512, 0}, ScrollCase{"FirstStep", 1, 16, 768, 512, -16},
+        ScrollCase{"AtTwentyFour", 5, 24, 1152, 512, -120},
         // 512 / 24 leaves 21 whole tiles: at Max 27 the canvas would stop 8 pixels short.
         ScrollCase{"MaxPutsRightEdgeOnTheView", 27, 24, 1152, 512, 512 - 1152},
         ScrollCase{"MaxAtFortyEight", 38, 48, 48 * 48, 512, 512 - 48 * 48},
@@ -140,7 +140,8 @@ TEST(MaskWord, TakesTheShownLayer) {
 }
 
 TEST(BtsEntryCountDown, StopsAtZero) {
-    for (const auto& [before, after] : std::vector<std::pair<int16_t, int16_t>>{{60, 59}, {1, 0}, {0, 0}, {-3, -3}}) {
+    for (const auto& [before, after] :
+         std::vector<std::pair<int16_t, int16_t>>{{60, 59}, {1, 0}, {0, 0}, {-3, -3}}) {
         int16_t ticks = before;
         CountDownBtsEntry(ticks);
         EXPECT_EQ(ticks, after) << before;
@@ -177,7 +178,8 @@ TEST_P(LayerLocks, FollowTheLockTable) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LayerLocks,
     testing::Values(
-        LayersCase{"NoLayer2Layer1Stays", true, true, kLayer1Item, false, false, true, true, kNoLayer2Status, false},
+        LayersCase{"NoLayer2Layer1Stays", true, true, kLayer1Item, false, false, true, true, kNoLayer2Status,
+                   false},
         LayersCase{"NoLayer2Layer1ComesBack", false, true, kLayer1Item, false, false, true, true, "", true},
         LayersCase{"HideLayer1WhileLayer2Shown", true, true, kLayer1Item, true, false, false, true, "", true},
         LayersCase{"HideLayer1AloneRefused", true, false, kLayer1Item, true, false, true, false,
@@ -256,8 +258,14 @@ TEST(LevelSizeBoxes, TextsAndValues) {
     EXPECT_EQ(LevelSizeBoxText(0), "1");
     EXPECT_EQ(LevelSizeBoxText(-2), "1");
     EXPECT_EQ(LevelSizeBoxText(4), "4");
-    for (const auto& [text, value] : std::vector<std::pair<const char*, int>>{
-             {"4", 4}, {"", 0}, {".", 0}, {"a", 0}, {"7x", 7}, {"2.6", 3}, {" 3", 3}, {"99999999999", 9999999}})
+    for (const auto& [text, value] : std::vector<std::pair<const char*, int>>{{"4", 4},
+                                                                              {"", 0},
+                                                                              {".", 0},
+                                                                              {"a", 0},
+                                                                              {"7x", 7},
+                                                                              {"2.6", 3},
+                                                                              {" 3", 3},
+                                                                              {"99999999999", 9999999}})
         EXPECT_EQ(LevelSizeBoxValue(text), value) << '"' << text << '"';
 }
 

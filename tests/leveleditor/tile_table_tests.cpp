@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/OpenSave.h"
+#include "core/alerts.h"
 #include "core/control_habits.h"
 #include "core/key_state.h"
 #include "core/twips.h"
@@ -31,6 +33,7 @@
 #include "mainwindow/settings_apply.h"
 #include "render/room_view_geometry.h"
 #include "room/tile_clipboard.h"
+#include "support/sample_rom.h"
 #include "support/sample_val.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
@@ -584,6 +587,76 @@ TEST_F(TileTableWindow, ItsPositionIsKeptInTheSettings) {
     const ProgramSettings collected = CollectSettings(State(), Windows());
     EXPECT_EQ(collected.WindowPositions[kSlotTileTable],
               (WindowEdges{PixelsToTwips(150), PixelsToTwips(120)}));
+}
+
+} // namespace
+
+namespace {
+
+struct CloseEveryAlert : AlertPresenter {
+    AlertResponse Present(const AlertContent&, bool) override { return {}; }
+};
+
+struct ChooseFile : FileDialogRunner {
+    QString Path;
+    std::optional<FileDialogChoice> Run(const FileDialogRequest&) override {
+        return FileDialogChoice{Path, 0};
+    }
+};
+
+// The sample ROM opened through the main window: the first room's tileset is on the sheet, and
+// a pick takes that tileset's defaults file from the Menus folder.
+class TileTableOnSampleRom : public WindowTest {
+  protected:
+    void SetUp() override {
+        rom_ = std::make_unique<SampleRom>(BuildDefaultSampleRom());
+        folder_ = std::make_unique<TempAppFolder>(*rom_);
+        program_ = std::make_unique<Program>();
+        program_->Windows.SetAlertPresenter(std::make_unique<CloseEveryAlert>());
+        auto dialogs = std::make_unique<ChooseFile>();
+        dialogs->Path = QString::fromStdString(folder_->WriteRom(*rom_, "Sample_v1.sfc").string());
+        program_->Windows.SetFileDialogRunner(std::move(dialogs));
+        main_ = &StartProgram(*program_);
+        main_->SystemTimer1.Stop();
+        main_->mnuOpen->trigger();
+    }
+    void TearDown() override {
+        program_.reset();
+        folder_.reset();
+    }
+    std::unique_ptr<SampleRom> rom_;
+    std::unique_ptr<TempAppFolder> folder_;
+    std::unique_ptr<Program> program_;
+    Vorna* main_ = nullptr;
+};
+
+TEST_F(TileTableOnSampleRom, APickOnTheLoadedTilesetFillsTheClipFromItsDefaultsFile) {
+    AppState& state = program_->State;
+    const int tileset = main_->StateGraphicSetCombo1->currentIndex();
+    ASSERT_GE(tileset, 0);
+    ASSERT_FALSE(state.Tables.Paths.MenusFolder.empty());
+    sample_val::Write(DefaultTileTypesPath(state.Tables.Paths.MenusFolder, tileset), sample_val::Bytes());
+
+    TileTable& table = program_->Windows.TileTableWindow();
+    table.Hooks.SetBlockTypePicker = [](int, const std::string&) {};
+    const QImage sheet = table.MenuPicture1->grab().toImage();
+    const bool drawn = [&] {
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                if ((sheet.pixel(x, y) & 0xFFFFFF) != 0) return true;
+        return false;
+    }();
+    EXPECT_TRUE(drawn) << "the sheet shows the loaded tileset";
+
+    table.MenuPicture1_MouseDown(1, 0, 8 * 16 + 3, 9 * 16 + 3);
+    table.MenuPicture1_MouseUp(1, 0, 9 * 16 + 3, 9 * 16 + 3);
+    const ClipboardSlot& clip = state.Clipboard.Active;
+    EXPECT_EQ(clip.ClipPreviewWidth, 2 * 14);
+    for (int c = 0; c < 2; ++c) {
+        const int block = 9 * 32 + 8 + c;
+        EXPECT_EQ(clip.ClipTiles[c], TileTableBrushWord(block, sample_val::LeftType(block)));
+        EXPECT_EQ(clip.ClipBTS[c], sample_val::LeftBts(block));
+    }
 }
 
 } // namespace

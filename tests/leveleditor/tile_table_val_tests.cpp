@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "leveleditor/TileTableVal.h"
+#include "platform/bitmap32.h"
+#include "platform/gif_writer.h"
 #include "room/default_block_types.h"
 #include "support/sample_val.h"
 #include "support/temp_folder.h"
@@ -199,6 +202,21 @@ TEST_F(DefaultsDialog, ShowsBothPairsOfItsBlock) {
     EXPECT_EQ(dialog.BTS_List1[1]->text(),
               QString("%1").arg(sample_val::RightBts(block), 2, 16, QChar('0')).toUpper());
     EXPECT_EQ(dialog.HexLabel[0]->text(), "BTS $");
+}
+
+// The picture of a type is Files/Images/<type>.gif when the installation has it.
+TEST_F(DefaultsDialog, ShowsThePictureFileOfEachType) {
+    const uint32_t colours[] = {0xFF204060, 0xFFC08000};
+    for (int type : {0, 8})
+        ASSERT_TRUE(WriteGif(app_.FilePath("Images/" + std::to_string(type) + ".gif"),
+                             Bitmap32(4, 4, colours[type / 8])));
+    WriteSample();
+    TileTableVal dialog(File(), 0x120, nullptr); // left type 0, right type 5
+    EXPECT_EQ(dialog.PatternText[0]->text(), "Air");
+    EXPECT_EQ(dialog.PatternPreview[0]->pixmap().toImage().pixel(1, 1), colours[0]);
+    dialog.VScroll1[0]->setValue(8);
+    EXPECT_EQ(dialog.PatternPreview[0]->pixmap().toImage().pixel(1, 1), colours[1]);
+    EXPECT_FALSE(dialog.PatternPreview[1]->pixmap().isNull()); // no 5.gif: the program's own picture
 }
 
 TEST_F(DefaultsDialog, WithoutAFileShowsAirAndZeroAndCreatesTheFile) {

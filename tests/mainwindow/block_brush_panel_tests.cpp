@@ -89,8 +89,8 @@ class BlockBrushPanelTest : public MainWindowTest {
         QApplication::sendEvent(&widget, &event);
     }
     static void Press(QWidget& widget, QPoint at, Qt::MouseButton button) {
-        QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), widget.mapToGlobal(QPointF(at)), button, button,
-                          Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), widget.mapToGlobal(QPointF(at)), button,
+                          button, Qt::NoModifier);
         QApplication::sendEvent(&widget, &event);
     }
     // The user points at a sheet cell and drags it onto `target`.
@@ -122,7 +122,8 @@ TEST_F(BlockBrushPanelTest, ThePickerRetypesTheSelectedTileUnlessTheTileTableIsI
     EXPECT_EQ(Level().Layer1[5].Word, 0xAC23);
     EXPECT_EQ(Panel().PatternText->text(), "Spike");
     EXPECT_EQ(Tag(*Panel().VScroll1), "10");
-    EXPECT_EQ(ImageOf(*Panel().PatternPreview), QImage(BlockTypePixmap(10).toImage().convertToFormat(QImage::Format_RGB32)));
+    EXPECT_EQ(ImageOf(*Panel().PatternPreview),
+              QImage(BlockTypePixmap(10).toImage().convertToFormat(QImage::Format_RGB32)));
     EXPECT_TRUE(State().Unsaved.RoomChanged);
     ASSERT_EQ(room_.Redrawn.size(), 1u);
     EXPECT_EQ(room_.Redrawn[0], (TileRedrawArea{5, 1, 1}));
@@ -277,6 +278,31 @@ TEST_F(BlockBrushPanelTest, SpecialCell11OnSlot1NotReturningPlacesPreset12WithF1
     EXPECT_EQ(Level().Layer1[t + kRoomWidth].Type(), BlockType::VCopy);
     EXPECT_EQ(Level().BTS[t + kRoomWidth], 0xFF);
     EXPECT_EQ(room_.Redrawn.back(), (TileRedrawArea{t, 0, 0}));
+}
+
+TEST_F(BlockBrushPanelTest, WithoutACanvasLinkThePanelWorksFromTheProgramsState) {
+    Panel().SetRoomLink(nullptr);
+    int redraws = 0;
+    Panel().SetWholeRoomRedraw([&redraws] { ++redraws; });
+    const int t = 5 * kRoomWidth + 1;
+    State().LevelView.CursorTileIndex = t;
+    State().Geometry.RoomWidthTiles = kRoomWidth;
+    SetTag(*Panel().QuickBTS[0], "12  01"); // preset 13 returning: a 2 x 2 block
+    Panel().SetSavedBTS(0);
+    EXPECT_EQ(Level().BTS[t], 0x03);
+    EXPECT_EQ(Level().Layer1[t + 1].Type(), BlockType::HCopy);
+    EXPECT_EQ(Level().Layer1[t + kRoomWidth + 1].Type(), BlockType::VCopy);
+    EXPECT_EQ(redraws, 1);
+
+    State().BlockBrush.SelectedTileIndex = t;
+    State().LevelView.View.Layer1Shown = false;
+    Panel().VScroll1->setValue(2);
+    EXPECT_EQ(Level().Layer1[t].Word, 0x8C23) << "layer 1 hidden";
+    State().LevelView.View.Layer1Shown = true;
+    Panel().VScroll1->setValue(3);
+    EXPECT_EQ(Level().Layer1[t].Word, 0x3C23);
+    EXPECT_EQ(redraws, 2);
+    Panel().SetWholeRoomRedraw({});
 }
 
 // --- Picker brush -----------------------------------------------------------------------------

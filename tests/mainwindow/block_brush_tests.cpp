@@ -68,10 +68,9 @@ TEST(BlockTypePicker, ABrushShownReturnsThePickerToItsTag) {
 
 TEST(TypeGrid, PressesPickByTheUnevenColumnsAndTwoRows) {
     const std::vector<std::tuple<int, int, std::optional<int>>> cases = {
-        {0, 0, 0},     {19, 20, 0},   {20, 0, 1},    {38, 0, 1},     {39, 0, 2},   {40, 21, 10},
-        {58, 30, 10},  {59, 0, 3},    {77, 41, 11},  {78, 0, 4},     {117, 0, 5},  {118, 0, 6},
-        {137, 0, 6},   {138, 0, 7},   {158, 41, 15}, {159, 0, {}},   {200, 5, {}}, {-1, 0, {}},
-        {40, 42, {}},  {40, -1, {}},
+        {0, 0, 0},     {19, 20, 0},  {20, 0, 1},   {38, 0, 1},  {39, 0, 2},   {40, 21, 10}, {58, 30, 10},
+        {59, 0, 3},    {77, 41, 11}, {78, 0, 4},   {117, 0, 5}, {118, 0, 6},  {137, 0, 6},  {138, 0, 7},
+        {158, 41, 15}, {159, 0, {}}, {200, 5, {}}, {-1, 0, {}}, {40, 42, {}}, {40, -1, {}},
     };
     for (const auto& [x, y, type] : cases) {
         HousekeepingCounters counters;
@@ -113,12 +112,18 @@ TEST(PickerBrush, SpecialCellsMakeTheBlocksOfThePresets) {
         std::vector<Extra> extras;
     };
     const std::vector<Case> cases = {
-        {0, true, 0xC0, 0x0A, 14, 14, {}},  {0, false, 0xC0, 0x0B, 14, 14, {}},
-        {1, true, 0xC0, 0x08, 14, 14, {}},  {2, false, 0xB0, 0x0F, 14, 14, {}},
-        {3, true, 0xE0, 0x01, 14, 14, {}},  {4, false, 0x30, 0x08, 14, 14, {}},
-        {5, true, 0x30, 0x09, 14, 14, {}},  {6, true, 0x30, 0x82, 14, 14, {}},
-        {7, false, 0xA0, 0x0F, 14, 14, {}}, {8, true, 0xB0, 0x0B, 14, 14, {}},
-        {9, true, {}, 0x00, 14, 14, {}},    {9, false, {}, 0x04, 14, 14, {}},
+        {0, true, 0xC0, 0x0A, 14, 14, {}},
+        {0, false, 0xC0, 0x0B, 14, 14, {}},
+        {1, true, 0xC0, 0x08, 14, 14, {}},
+        {2, false, 0xB0, 0x0F, 14, 14, {}},
+        {3, true, 0xE0, 0x01, 14, 14, {}},
+        {4, false, 0x30, 0x08, 14, 14, {}},
+        {5, true, 0x30, 0x09, 14, 14, {}},
+        {6, true, 0x30, 0x82, 14, 14, {}},
+        {7, false, 0xA0, 0x0F, 14, 14, {}},
+        {8, true, 0xB0, 0x0B, 14, 14, {}},
+        {9, true, {}, 0x00, 14, 14, {}},
+        {9, false, {}, 0x04, 14, 14, {}},
         {10, true, {}, 0x01, 28, 14, {{1, 0x50}}},
         {11, false, {}, 0x06, 14, 28, {{16, 0xD0}}},
         {12, true, {}, 0x03, 28, 28, {{1, 0x50}, {16, 0xD0}, {17, 0x50}}},
@@ -127,7 +132,8 @@ TEST(PickerBrush, SpecialCellsMakeTheBlocksOfThePresets) {
         SCOPED_TRACE(testing::Message() << "cell " << c.cell << (c.returning ? " returning" : ""));
         TileClipboard clip = FullClip();
         BlockBrushState state;
-        ASSERT_TRUE(MakePickerBrush(clip, state, BrushSheet::Special, static_cast<uint8_t>(c.cell), c.returning));
+        ASSERT_TRUE(
+            MakePickerBrush(clip, state, BrushSheet::Special, static_cast<uint8_t>(c.cell), c.returning));
         const ClipboardSlot& a = clip.Active;
         EXPECT_EQ(High(a.ClipTiles[0]), c.high.value_or(0x8C));
         EXPECT_EQ(a.ClipTiles[0].Word & 0xFF, 0x37) << "the low byte stays";
@@ -262,8 +268,13 @@ TEST(QuickBtsSlots, ASpecialSlotPlacesItsPresetWithItsVariant) {
 
 TEST(QuickBtsSlots, EmptyDamagedOrOutsideSlotsWriteNothing) {
     const LevelData before = Room(0x8000);
-    for (const auto& [tag, tile] : std::vector<std::pair<const char*, int>>{
-             {"No", 20}, {"", 20}, {"4A  No", 20}, {"AB  01", 20}, {"4A  03", -1}, {"4A  03", 256}, {"05  01", 999}}) {
+    for (const auto& [tag, tile] : std::vector<std::pair<const char*, int>>{{"No", 20},
+                                                                            {"", 20},
+                                                                            {"4A  No", 20},
+                                                                            {"AB  01", 20},
+                                                                            {"4A  03", -1},
+                                                                            {"4A  03", 256},
+                                                                            {"05  01", 999}}) {
         LevelData level = before;
         uint8_t last = 0;
         EXPECT_FALSE(ApplySavedBts(level, last, tag, At(tile))) << tag << " at " << tile;

@@ -329,8 +329,9 @@ TEST_F(ApplyStored, SizeIndexFiveSelectsCutsom) {
     stored.LevelSizeIndex = kLevelSizeNoneChecked;
     ApplySettings(stored, State(), Windows());
     EXPECT_EQ(CheckedIndex(main.mnuLevelSize), 4);
-    EXPECT_EQ(main.mnuLevelSize[4]->text(), "Cutsom");
-    // Nothing checked is collected as 5 again; "Cutsom" as 4.
+    // The item built as "Cutsom" takes the applied size in its caption once a size is applied.
+    EXPECT_TRUE(main.mnuLevelSize[4]->text().startsWith("Custom (")) << main.mnuLevelSize[4]->text().toStdString();
+    // Nothing checked is collected as 5 again; the custom item as 4.
     EXPECT_EQ(CollectSettings(State(), Windows()).LevelSizeIndex, 4);
     for (QAction* item : main.mnuLevelSize)
         item->setChecked(false);
@@ -499,24 +500,17 @@ class NamedControls : public SettingsWindowTest {
     }
     // A slope sheet whose cell (2, 1) has one red pixel at its top left, and a special sheet
     // whose cell 12 has one blue pixel there.
-    void AddQuickBts(Vorna& main) {
-        for (int slot = 0; slot < 2; ++slot) {
-            auto* box = new QLabel(&main);
-            NameControl(*box, "QuickBTS", slot);
-            SetTag(*box, "No");
-        }
+    static QPixmap SlopeSheet() {
         QImage slopes(128, 128, QImage::Format_RGB32);
         slopes.fill(Qt::black);
         slopes.setPixel(2 * 16, 1 * 16, qRgb(255, 0, 0));
-        auto* sheet = new QLabel(&main);
-        NameControl(*sheet, "Slopes1");
-        sheet->setPixmap(QPixmap::fromImage(slopes));
+        return QPixmap::fromImage(slopes);
+    }
+    static QPixmap SpecialSheet() {
         QImage special(208, 48, QImage::Format_RGB32);
         special.fill(Qt::black);
         special.setPixel(12 * 16, 0, qRgb(0, 0, 255));
-        auto* specials = new QLabel(&main);
-        NameControl(*specials, "Special1", 0);
-        specials->setPixmap(QPixmap::fromImage(special));
+        return QPixmap::fromImage(special);
     }
 };
 
@@ -540,22 +534,25 @@ TEST_F(NamedControls, SectionsThreeAndFourteenComeBackCollapsed) {
 
 TEST_F(NamedControls, QuickBtsSlotsGetTheirTagsAndIcons) {
     Vorna& main = Create();
-    AddQuickBts(main);
     ProgramSettings stored;
     stored.QuickBtsWords = {0x034A, 0x0112};
     ApplySettings(stored, State(), Windows());
-    QLabel* slope = nullptr;
-    QLabel* special = nullptr;
-    for (QLabel* box : main.findChildren<QLabel*>("QuickBTS"))
+    QWidget* slope = nullptr;
+    QWidget* special = nullptr;
+    for (QWidget* box : main.findChildren<QWidget*>("QuickBTS"))
         (ControlIndex(*box) == 0 ? slope : special) = box;
     ASSERT_TRUE(slope && special);
     EXPECT_EQ(Tag(*slope), "4A  03");
     EXPECT_EQ(Tag(*special), "12  01");
+
     // $4A is mirrored left to right: the cell's top-left pixel lands at the icon's top right.
-    const QImage slopeIcon = slope->pixmap().toImage();
+    const QImage slopeIcon =
+        QuickBtsSlotPicture(QuickBtsIconFromWord(0x034A), SlopeSheet(), SpecialSheet()).toImage();
     EXPECT_EQ(slopeIcon.pixel(1 + 15, 1), qRgb(255, 0, 0));
     EXPECT_EQ(slopeIcon.pixel(0, 0), qRgb(40, 40, 40));
-    EXPECT_EQ(special->pixmap().toImage().pixel(1, 1), qRgb(0, 0, 255));
+    const QImage specialIcon =
+        QuickBtsSlotPicture(QuickBtsIconFromWord(0x0112), SlopeSheet(), SpecialSheet()).toImage();
+    EXPECT_EQ(specialIcon.pixel(1, 1), qRgb(0, 0, 255));
 
     const ProgramSettings collected = CollectSettings(State(), Windows());
     EXPECT_EQ(collected.QuickBtsWords, stored.QuickBtsWords);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/alerts.h"
+#include "core/hex_address.h"
 #include "render/tileset_space_check.h"
 #include "support/temp_folder.h"
 #include "tileset_test_rom.h"
@@ -53,6 +54,13 @@ class TilesetSpaceCheckTest : public ::testing::Test {
         request.TilesetEntriesPath = list.empty() ? app.FilePath("Data/tileset_entries.txt") : list;
         request.SavePointersRunning = savePointers;
         return CheckTilesetDataSpace(request, profile, state, windows, alerts);
+    }
+
+    // The compressed size of the sample block at pc; 0 when no block starts there.
+    int64_t OldSizeAt(int64_t pc) const {
+        for (const PlacedBlock& block : rom.Rom.Blocks())
+            if (block.pc == pc) return block.compressedSize;
+        return 0;
     }
 
     std::string Sized(int64_t size) const { return std::to_string(size) + " / " + std::to_string(room); }
@@ -112,35 +120,91 @@ TEST_F(TilesetSpaceCheckTest, OneByteMoreAsksAlert4) {
     EXPECT_EQ(settings.AlertSuppressMask, 0); // always shown, never remembered
 }
 
-TEST_F(TilesetSpaceCheckTest, UnknownRoomIsWrittenWithoutAsking) {
+// A block that does not grow past its old compressed size; growth is checked below.
+TEST_F(TilesetSpaceCheckTest, UnknownRoomIsWrittenWithoutAskingWhileTheBlockDoesNotGrow) {
+    const int64_t commentAfter = rom.Tilesets[0].PalettePc;
+    const int64_t lastLine = rom.Tilesets[2].PalettePc;
+    const int64_t unlisted = rom.Tilesets[3].PalettePc;
     TempFolder folder;
     const std::filesystem::path list = folder / "tileset_entries.txt";
-    std::ofstream(list, std::ios::binary) << "0F8000\r\n'comment\r\n1D0000\r\n0F0000\r\n2D0000\r\n";
+    std::ofstream(list, std::ios::binary) << HexPad(commentAfter, 6) << "\r\n'comment\r\n1D0000\r\n0F0000\r\n"
+                                          << HexPad(lastLine, 6) << "\r\n";
     const struct {
         const char* name;
         int64_t pc;
-        std::string tail;
     } cases[] = {
-        {"a comment line after the block's line", 0x0F8000,
-         "500 / ??? (Unknown Size Available - Invalid Tileset Entry)"},
-        {"the block's line is the last line", 0x2D0000,
-         "500 / ??? (Unknown Size Available - Invalid Tileset Entry)"},
-        {"a block that is not listed", 0x1D0040,
-         "500 / ??? (Unknown Size Available - Invalid Tileset Entry)"},
+        {"a comment line after the block's line", commentAfter},
+        {"the block's line is the last line", lastLine},
+        {"a block that is not listed", unlisted},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SpaceCheckOutcome outcome = Check(500, SpaceCheckKind::Palette, false, c.pc, list);
+        const int64_t size = OldSizeAt(c.pc);
+        ASSERT_GT(size, 0);
+        const SpaceCheckOutcome outcome =
+            Check(static_cast<int32_t>(size), SpaceCheckKind::Palette, false, c.pc, list);
         EXPECT_TRUE(outcome.MayWrite);
         EXPECT_TRUE(presenter.Shown.empty());
-        EXPECT_EQ(state.TilesetStatusText, "   Palette Compressed Size: " + c.tail);
+        EXPECT_EQ(state.TilesetStatusText, "   Palette Compressed Size: " + std::to_string(size) +
+                                               " / ??? (Unknown Size Available - Invalid Tileset Entry)");
     }
     // A room of 0 or less (an out-of-order list) asks, and the text shows no room.
     presenter.Script = {AlertButton::OK};
     const SpaceCheckOutcome outcome = Check(500, SpaceCheckKind::Palette, false, 0x1D0000, list);
     EXPECT_TRUE(outcome.MayWrite);
     EXPECT_EQ(presenter.Shown.size(), 1u);
-    EXPECT_EQ(state.TilesetStatusText, "   Palette Compressed Size: " + cases[0].tail);
+    EXPECT_EQ(state.TilesetStatusText,
+              "   Palette Compressed Size: 500 / ??? (Unknown Size Available - Invalid Tileset Entry)");
+}
+
+// Without a known room the old block's end is the only limit known: a block that grows past it
+// could run into the next block, so it asks alert 4 as a known room does.
+TEST_F(TilesetSpaceCheckTest, UnknownRoomAsksWhenTheBlockGrowsPastItsOldSize) {
+    ASSERT_GT(oldSize, 0);
+    TempFolder folder;
+    const std::filesystem::path list = folder / "tileset_entries.txt";
+    std::ofstream(list, std::ios::binary) << HexPad(rom.Tilesets[1].TileTablePc, 6) << "\r\n";
+    const std::string unknown = " / ???";
+    const auto grown = static_cast<int32_t>(oldSize + 1);
+    const struct {
+        const char* name;
+        int32_t size;
+        std::optional<AlertButton> button; // nullopt: no alert is expected
+        bool mayWrite;
+    } cases[] = {
+        {"the old size is written without asking", static_cast<int32_t>(oldSize), std::nullopt, true},
+        {"one byte more, OK writes", grown, AlertButton::OK, true},
+        {"one byte more, Cancel refuses", grown, AlertButton::Cancel, false},
+        {"one byte more, No refuses", grown, AlertButton::No, false},
+        {"one byte more, closing refuses", grown, AlertButton::CloseBox, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.Shown.clear();
+        presenter.Script.clear();
+        if (c.button) presenter.Script = {*c.button};
+        state.OldCompressedSize = 0;
+        const SpaceCheckOutcome outcome =
+            Check(c.size, SpaceCheckKind::CreTileTable, false, rom.Tilesets[1].TileTablePc, list);
+        EXPECT_EQ(outcome.MayWrite, c.mayWrite);
+        if (!c.button) {
+            EXPECT_TRUE(presenter.Shown.empty());
+        } else {
+            ASSERT_EQ(presenter.Shown.size(), 1u);
+            EXPECT_EQ(presenter.Shown[0].Index, 4);
+            EXPECT_EQ(settings.AlertSubKind, 0);
+        }
+        const std::string sized = std::to_string(c.size) + unknown;
+        if (c.mayWrite) {
+            EXPECT_EQ(state.TilesetStatusText, "   CRE Table Compressed Size: " + sized +
+                                                   " (Unknown Size Available - Invalid Tileset Entry)");
+        } else {
+            EXPECT_EQ(state.OldCompressedSize, oldSize);
+            EXPECT_EQ(state.TilesetStatusText, "   CRE Table Not Saved.   Compressed Size: " + sized +
+                                                   "   Old Size: " + std::to_string(oldSize) + unknown);
+            EXPECT_EQ(outcome.TilesetEditorCaption, " Tileset Editor    " + state.TilesetStatusText);
+        }
+    }
 }
 
 TEST_F(TilesetSpaceCheckTest, AFailedCompressionRefusesSilently) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/byte_order.h"
 #include "core/hex_address.h"
 #include "platform/codec.h"
 #include "room/room_loader.h"
@@ -21,10 +22,6 @@ namespace {
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-uint16_t WordAt(const std::vector<uint8_t>& bytes, int64_t pc) {
-    return static_cast<uint16_t>(bytes[static_cast<size_t>(pc)] | bytes[static_cast<size_t>(pc) + 1] << 8);
 }
 
 class ScriptedPresenter : public AlertPresenter {

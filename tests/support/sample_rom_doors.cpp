@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/byte_order.h"
+
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 
@@ -10,11 +12,6 @@ namespace {
 constexpr uint8_t kCompactHeaderBit = 0x40;
 constexpr int64_t kDoorPointerInHeader = 9;
 constexpr int64_t kDoorPointerInCompactHeader = 4;
-
-void AppendWord(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
 
 SampleRoomSpec UnlistedRoomSpec() {
     SampleRoomSpec spec;

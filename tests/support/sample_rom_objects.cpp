@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "core/byte_order.h"
 #include "platform/gif_writer.h"
 
 namespace {
@@ -21,11 +22,6 @@ constexpr std::array<uint16_t, 4> kSamplePLMIds = {0xC842, 0xEED7, 0xC83E, 0xB63
 
 constexpr int kScreenPixels = 256;
 constexpr int kScreenTiles = 16;
-
-void AppendWord(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
 
 PcRange EnemyRange(uint8_t bank) {
     return bank == 0xA2 ? kSampleEnemyListsA2 : kSampleEnemyListsA1;

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "core/byte_order.h"
+
 namespace {
 
 constexpr uint8_t kCompactHeaderBit = 0x40;
@@ -45,11 +47,6 @@ std::string HexKey(int64_t pc) {
     return text;
 }
 
-void AppendWord(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
 std::vector<uint8_t> HeaderBytes(const RoomHeaderRecord& h, bool compact) {
     std::vector<uint8_t> out;
     if (compact) {
@@ -64,9 +61,7 @@ std::vector<uint8_t> HeaderBytes(const RoomHeaderRecord& h, bool compact) {
 
 std::vector<uint8_t> RecordBytes(const RoomStateRecord& r) {
     std::vector<uint8_t> out;
-    out.push_back(static_cast<uint8_t>(r.LevelDataPointer & 0xFF));
-    out.push_back(static_cast<uint8_t>((r.LevelDataPointer >> 8) & 0xFF));
-    out.push_back(static_cast<uint8_t>((r.LevelDataPointer >> 16) & 0xFF));
+    AppendLong(out, r.LevelDataPointer);
     out.push_back(r.Tileset);
     out.push_back(r.MusicTrack);
     out.push_back(r.MusicControl);

@@ -1,15 +1,11 @@
 #include "support/sample_rom_state_data.h"
 
+#include "core/byte_order.h"
 #include "support/sample_rom_objects.h"
 
 namespace {
 
 constexpr uint16_t kFXNoneWord = 0xFFFF;
-
-void AppendWord(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
 
 // One FX entry: door word, surface, target, speed, delay, type, blends, flags, blend offset.
 void AppendFXEntry(std::vector<uint8_t>& out, uint16_t door, int seed) {

@@ -1,0 +1,251 @@
+// Save Room: the main window gathers what its controls and the level editor hold, hands the
+// work to the room savers in one transaction, and shows what came back: the captions, the
+// task-log lines, the count bars, the markers of the resized lists and the state list.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "graphics/TilesetEditor.h"
+#include "leveleditor/LevelEditor.h"
+#include "leveleditor/level_view_model.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "room/markers.h"
+#include "room/plm_offsets.h"
+#include "room/room_tilemap_tools.h"
+#include "room/save_room.h"
+
+namespace {
+
+constexpr int kPLMBar = 0;
+constexpr int kEnemyBar = 1;
+
+std::string TextOf(const QLineEdit* box) {
+    return box ? box->text().toStdString() : std::string();
+}
+
+// The room panel as Save Room writes it back into the state's entry and record.
+StatePanelValues PanelOfWindow(const Vorna& main) {
+    StatePanelValues panel;
+    panel.AcceptedStateText = TextOf(main.NewStateText1);
+    panel.ReplacementCodeText = main.RoomStatesCombo ? main.RoomStatesCombo->currentText().toStdString() : "";
+    for (size_t i = 0; i < panel.StateChecker.size() && i < main.StateChecker1.size(); ++i)
+        panel.StateChecker[i] = TextOf(main.StateChecker1[i]);
+    panel.TilesetIndex = main.StateGraphicSetCombo1->currentIndex();
+    panel.MusicTrackText = main.MusicTrack1->currentText().toStdString();
+    panel.MusicControlText = main.MusicControl1->currentText().toStdString();
+    panel.CreSetIndex = main.StateCRESetCombo1->isEnabled() ? main.StateCRESetCombo1->currentIndex() : -1;
+    panel.Layer2XRate = main.XYScroll1[0]->value();
+    panel.Layer2YRate = main.XYScroll1[1]->value();
+    panel.BgData = main.Layer2TypeCheck[1]->isChecked();
+    panel.Mode7ViewEnabled = main.mnuEnableMode7->isChecked();
+    return panel;
+}
+
+// Asked before a list is cut or a scroll-PLM list runs over the bytes after it.
+bool AskToGoOn(QWidget* owner, const std::string& question) {
+    return QMessageBox::question(owner, " Vorna Ko", QString::fromStdString(question)) == QMessageBox::Yes;
+}
+
+// What one save works with; it lives for the call that builds it.
+SaveRoomContext SaveContextOf(AppState& state, Vorna& main, AlertService& alerts) {
+    const TilesetData& tileset = state.LevelView.Tileset;
+    const auto ask = [&main](const std::string& question) { return AskToGoOn(&main, question); };
+    return SaveRoomContext{
+        .Profile = state.Rom,
+        .StateCodes = state.Tables.StateCodes,
+        .Alerts = alerts,
+        .Windows = state.WindowServices,
+        .Cells = state.RoomSaving,
+        .SaveGraceTicks = state.Housekeeping.SaveGraceTicks,
+        .LevelEntriesPath = state.Tables.Paths.LevelEntriesPath,
+        .TilesetEntriesPath = state.Tables.Paths.TilesetEntriesPath,
+        .Mode7 = {tileset.IsMode7Room, tileset.Mode7Map, tileset.Mode7Pixels},
+        .RoomKeyText = TextOf(main.NewMDBText1),
+        .ConfirmLongList = ask,
+        .AskScrollListOverrun = ask,
+    };
+}
+
+// The captions and task-log lines of a save.
+void ShowSaveReport(const SaveReport& report, AppState& state, WindowRegistry& windows) {
+    if (report.LevelEditorCaption)
+        windows.LevelEditorWindow().setWindowTitle(QString::fromStdString(*report.LevelEditorCaption));
+    if (report.TilesetEditorCaption)
+        windows.TilesetEditorWindow().setWindowTitle(QString::fromStdString(*report.TilesetEditorCaption));
+    for (const std::string& line : report.TaskLogLines)
+        state.Log.AddTaskLogLine(line);
+}
+
+// Which load the sections show: room, state record and the two lists' places.
+QString LoadIdentity(const OpenRoom& open) {
+    return QString::fromStdString(HexPad(open.Room.Choice.Room, 6) + ":" +
+                                  HexPad(open.Room.StateDataOffset, 6) + ":" +
+                                  HexPad(open.EnemyListOffset, 6) + ":" + HexPad(open.PLMListOffset, 6));
+}
+
+constexpr const char* kShownForProperty = "ShownFor";
+
+} // namespace
+
+bool Vorna::SaveRoom() {
+    // A disabled item (no ROM open) runs nothing: there is nothing left unsaved then.
+    lastSaveRoomWritten_ = true;
+    mnuSaveRoom->trigger();
+    return lastSaveRoomWritten_;
+}
+
+void Vorna::mnuSaveRoom_Click() {
+    OpenRoom& open = state_.Room;
+    lastSaveRoomWritten_ = true;
+    if (!state_.Rom.IsOpen() || !open.HasRoom) return;
+    SyncRoomToolPanels();
+
+    const LevelEditor& editor = windows_.LevelEditorWindow();
+    SaveRoomRequest request;
+    request.Panel = PanelOfWindow(*this);
+    request.PLMCount = PLMEnemyScroll[kPLMBar]->value();
+    request.EnemyCount = PLMEnemyScroll[kEnemyBar]->value();
+    request.ViewColumn = editor.MapHScroll1->value();
+    request.ViewRow = editor.MapVScroll1->value();
+    request.DefaultSpeciesId = static_cast<uint16_t>(state_.Preferences.Stored.DefaultSpeciesId);
+    request.DefaultPLMId = static_cast<uint16_t>(state_.Preferences.Stored.DefaultPLMId);
+    request.ScrollPLMEditMode = state_.Geometry.ScrollPLMEditMode;
+
+    AlertService alerts(state_.Alerts, windows_.Alerts());
+    SaveRoomContext context = SaveContextOf(state_, *this, alerts);
+    UnsavedWork& unsaved = state_.Unsaved;
+    const SaveRoomResult result = ::SaveRoom(open.Room.Choice.Room, request, open, context,
+                                             unsaved.RoomChanged, unsaved.LevelDataResizePending);
+    ShowSaveReport(result.Report, state_, windows_);
+    lastSaveRoomWritten_ = result.Status == SaveStatus::Written;
+    if (result.Path != SaveRoomPath::Room) return;
+
+    const int enemies = static_cast<int>(open.Enemies.Entries.size());
+    const int plms = static_cast<int>(open.PLMs.Entries.size());
+    RefreshObjectMarkers(true, std::min(result.OldEnemyCount, enemies),
+                         std::max(result.OldEnemyCount, enemies));
+    RefreshObjectMarkers(false, std::min(result.OldPLMCount, plms), std::max(result.OldPLMCount, plms));
+    if (result.Enemies.Status == ListSaveStatus::Saved)
+        SetTag(*PLMEnemyScroll[kEnemyBar], QString::number(enemies));
+    if (result.PLMs.Status == ListSaveStatus::Saved) SetTag(*PLMEnemyScroll[kPLMBar], QString::number(plms));
+
+    if (result.Rebuild.Status == StateListRebuildStatus::Rebuilt) {
+        const QSignalBlocker quiet(TestCodeList1);
+        TestCodeList1->clear();
+        for (const std::string& item : result.Rebuild.Items)
+            TestCodeList1->addItem(QString::fromStdString(item));
+        TestCodeList1->setCurrentRow(result.Rebuild.SelectedIndex);
+        if (!result.Rebuild.NewStateText.empty())
+            NewStateText1->setText(QString::fromStdString(result.Rebuild.NewStateText));
+    }
+}
+
+bool Vorna::StoreLevelDataAtPointer() {
+    OpenRoom& open = state_.Room;
+    if (!state_.Rom.IsOpen() || !open.HasRoom) return true;
+    AlertService alerts(state_.Alerts, windows_.Alerts());
+    SaveRoomContext context = SaveContextOf(state_, *this, alerts);
+    const ResizedLevelDataSave saved = SaveResizedLevelData(open, context, TextOf(NewStateText1));
+    ShowSaveReport(saved.Report, state_, windows_);
+    return saved.Status == SaveStatus::Written;
+}
+
+// --- The count bars
+
+void Vorna::ShowObjectCounts() {
+    const OpenRoom& open = state_.Room;
+    const int counts[] = {static_cast<int>(open.PLMs.Entries.size()),
+                          static_cast<int>(open.Enemies.Entries.size())};
+    for (int i : {kPLMBar, kEnemyBar}) {
+        QScrollBar& bar = *PLMEnemyScroll[static_cast<size_t>(i)];
+        SetTag(bar, QString::number(counts[i]));
+        {
+            const QSignalBlocker quiet(bar);
+            bar.setValue(counts[i]);
+        }
+        PLMEnemyScroll_Change(i);
+    }
+    PLMEnemyScroll[kPLMBar]->setProperty(kShownForProperty, LoadIdentity(open));
+}
+
+void Vorna::PLMEnemyScroll_Change(int index) {
+    const QScrollBar& bar = *PLMEnemyScroll[static_cast<size_t>(index)];
+    PLMEnemyLabel[static_cast<size_t>(index)]->setText(QString::fromStdString(ObjectCountLabel(bar.value())));
+}
+
+void Vorna::SyncRoomToolPanels() {
+    const OpenRoom& open = state_.Room;
+    if (!open.HasRoom) return;
+    const QString shown = LoadIdentity(open);
+    if (PLMEnemyScroll[kPLMBar]->property(kShownForProperty).toString() != shown) ShowObjectCounts();
+    if (XYScroll1[0]->property(kShownForProperty).toString() != shown) {
+        const uint16_t word = open.Room.StateData.Layer2Scroll;
+        const auto rate = [](unsigned digit) { return digit == 0 ? 16 : static_cast<int>(digit); };
+        ShowLayer2Panel(rate((word >> 4) & 0xF), rate((word >> 12) & 0xF), word & 1);
+    }
+}
+
+void Vorna::ShowLayer2Panel(int xRate, int yRate, int typeBox) {
+    const int rates[] = {xRate, yRate};
+    for (int i = 0; i < 2; ++i) {
+        QScrollBar& bar = *XYScroll1[static_cast<size_t>(i)];
+        {
+            const QSignalBlocker quiet(bar);
+            bar.setValue(rates[i]);
+        }
+        XYScroll1_Change(i);
+    }
+    const int box = typeBox == 1 ? 1 : 0;
+    SetCheckValue(*Layer2TypeCheck[static_cast<size_t>(box)], true,
+                  [this, box] { Layer2TypeCheck_Click(box); });
+    XYScroll1[0]->setProperty(kShownForProperty, LoadIdentity(state_.Room));
+}
+
+// --- Markers
+
+void Vorna::RefreshObjectMarkers(bool enemies, int from, int to) {
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    std::vector<QLabel*>& markers = enemies ? editor.EnemyBox : editor.PLMBox;
+    const OpenRoom& open = state_.Room;
+    const int count =
+        enemies ? static_cast<int>(open.Enemies.Entries.size()) : static_cast<int>(open.PLMs.Entries.size());
+    const bool layerShown = mnuLayers[enemies ? kEnemiesItem : kPlmsItem]->isChecked();
+    const std::filesystem::path folder =
+        enemies ? state_.Tables.Paths.EnemiesFolder : state_.Tables.Paths.PLMFolder;
+    std::vector<std::string> offsets;
+    if (!enemies && from < count) offsets = ReadPLMOffsetLines(folder / kPLMOffsetFileName);
+    const int tileSize = state_.Geometry.TileSize;
+    to = std::min(to, static_cast<int>(markers.size()));
+    for (int i = std::max(from, 0); i < to; ++i) {
+        QLabel& marker = *markers[static_cast<size_t>(i)];
+        if (i >= count) {
+            marker.setEnabled(false);
+            marker.hide();
+            continue;
+        }
+        const auto at = static_cast<size_t>(i);
+        const MarkerPlacement placement =
+            enemies ? EnemyMarkerPlacement(open.Enemies.Entries[at], tileSize, folder)
+                    : PLMMarkerPlacement(open.PLMs.Entries[at], tileSize, folder, offsets);
+        marker.setEnabled(true);
+        const QPixmap picture(QString::fromStdString(placement.Picture.File.string()));
+        if (!picture.isNull()) marker.setPixmap(picture.scaled(placement.Width, placement.Height));
+        marker.setGeometry(placement.Left, placement.Top, placement.Width, placement.Height);
+        marker.setVisible(layerShown && placement.Shown);
+    }
+    if (enemies)
+        editor.MoveEnemyIndexInfo(-1);
+    else
+        editor.MovePLMIndexInfo(-1);
+}

@@ -1,0 +1,286 @@
+// The main window's tools on the open room's tiles and markers: the Tools menu's undo and redo,
+// clearing and restoring the tilemap, the block-type defaults and the offscreen markers, and
+// the "Background" and "Enemies / PLMs" sections. Everything changes memory only; the tiles
+// reach the ROM with the next Save Room.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "core/OpenSave.h"
+#include "core/WindowServices.h"
+#include "core/control_habits.h"
+#include "core/twips.h"
+#include "leveleditor/LevelEditor.h"
+#include "leveleditor/level_view_model.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/BlockBrushPanel.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "room/default_block_types.h"
+#include "room/room_tilemap_tools.h"
+#include "room/undo_rings.h"
+
+namespace {
+
+constexpr const char* kBackupFilter = "SNES ROMS|*.SFC;*.SMC;*.SWC";
+constexpr const char* kBackupDialogTitle = "Choose Backup ROM";
+constexpr const char* kStatusGap = "       ";
+
+// The sections' places on their pages, in twips: left edge, width, the gap above, heights.
+constexpr int kSectionLeft = 60;
+constexpr int kSectionWidth = 3600;
+constexpr int kSectionGap = 45;
+constexpr int kBackgroundHeight = 1200;
+constexpr int kLayer2RateMin = 1;
+constexpr int kLayer2RateMax = 16;
+
+// Gives a Tools item its command, as building it with one would have.
+void Attach(QObject* owner, QAction* item, std::function<void()> onClick) {
+    item->setProperty(kCommandPendingProperty, false);
+    item->setEnabled(true);
+    QObject::connect(item, &QAction::triggered, owner, [onClick] { onClick(); });
+}
+
+QScrollBar* NewBar(QWidget* parent, const char* name, int index, int minimum, int maximum, int value) {
+    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    NameControl(*bar, name, index);
+    bar->setRange(minimum, maximum);
+    bar->setPageStep(1);
+    bar->setValue(value);
+    return bar;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, int index, const char* caption) {
+    auto* label = new QLabel(caption, parent);
+    if (name) NameControl(*label, name, index);
+    return label;
+}
+
+} // namespace
+
+void Vorna::BuildRoomTools() {
+    // "Background" on "Tiles && BTS", under the block brush panel.
+    QFrame* background = new QFrame(PageFrame[0]);
+    NameControl(*background, "TileFrame", 2);
+    const int top = BlockBrush ? BlockBrush->geometry().bottom() + 1 + TwipsToPixels(kSectionGap) : 0;
+    const QRect place = TwipsRect(kSectionLeft, 0, kSectionWidth, kBackgroundHeight);
+    background->setGeometry(place.left(), top, place.width(), place.height());
+    auto* grid = new QGridLayout(background);
+    grid->setContentsMargins(2, 0, 2, 2);
+    grid->addWidget(NewLabel(background, nullptr, -1, "Background"), 0, 0, 1, 3);
+    const char* types[] = {"Layer 2", "BG Data"};
+    const char* buttons[] = {"Add Layer 2", "Delete Layer 2"};
+    for (int i = 0; i < 2; ++i) {
+        auto* box = new QCheckBox(types[i], background);
+        NameControl(*box, "Layer2TypeCheck", i);
+        Layer2TypeCheck.push_back(box);
+        connect(box, &QCheckBox::clicked, this, [this, i] { Layer2TypeCheck_Click(i); });
+        grid->addWidget(box, 1, i);
+
+        auto* button = new QPushButton(buttons[i], background);
+        NameControl(*button, "AddRemoveLayer2", i);
+        AddRemoveLayer2.push_back(button);
+        connect(button, &QPushButton::clicked, this, [this, i] { AddRemoveLayer2_Click(i); });
+        grid->addWidget(button, 2, i);
+
+        QScrollBar* rate = NewBar(background, "XYScroll1", i, kLayer2RateMin, kLayer2RateMax, kLayer2RateMax);
+        XYScroll1.push_back(rate);
+        grid->addWidget(NewLabel(background, nullptr, -1, i == 0 ? "X" : "Y"), 3 + i, 0);
+        grid->addWidget(rate, 3 + i, 1);
+        QLabel* percent = NewLabel(background, "XYScrollLabel", i, "100%");
+        XYScrollLabel.push_back(percent);
+        grid->addWidget(percent, 3 + i, 2);
+        connect(rate, &QScrollBar::valueChanged, this, [this, i, rate](int value) {
+            // A bar moved while it still showed an earlier load takes the open one first.
+            const QSignalBlocker quiet(rate);
+            SyncRoomToolPanels();
+            rate->setValue(value);
+            XYScroll1_Change(i);
+        });
+    }
+    EditBGData = new QPushButton("Edit BG Data", background);
+    EditBGData->setObjectName("EditBGData");
+    connect(EditBGData, &QPushButton::clicked, this, [this] { EditBGData_Click(); });
+    grid->addWidget(EditBGData, 1, 2);
+    Layer2TypeCheck[0]->setChecked(true);
+    EditBGData->setEnabled(false);
+
+    // "Enemies / PLMs" on "Room MDB", below the sections built before it.
+    QFrame* counts = new QFrame(PageFrame[1]);
+    NameControl(*counts, "RoomMDBFrame", 2);
+    auto* countGrid = new QGridLayout(counts);
+    countGrid->setContentsMargins(2, 0, 2, 2);
+    countGrid->addWidget(NewLabel(counts, nullptr, -1, "Enemies / PLMs"), 0, 0, 1, 3);
+    const char* captions[] = {"PLMs In Room", "Enemies In Room"};
+    const int maxima[] = {kMaxPLMs, kMaxEnemies};
+    for (int i = 0; i < 2; ++i) {
+        QScrollBar* bar = NewBar(counts, "PLMEnemyScroll", i, 0, maxima[i], 0);
+        SetTag(*bar, "0");
+        PLMEnemyScroll.push_back(bar);
+        PLMEnemyLabel.push_back(NewLabel(counts, "PLMEnemyLabel", i, "00"));
+        countGrid->addWidget(NewLabel(counts, nullptr, -1, captions[i]), 1 + i, 0);
+        countGrid->addWidget(bar, 1 + i, 1);
+        countGrid->addWidget(PLMEnemyLabel.back(), 1 + i, 2);
+        connect(bar, &QScrollBar::valueChanged, this, [this, i, bar](int value) {
+            // A bar moved while it still showed an earlier load takes the open one first.
+            const QSignalBlocker quiet(bar);
+            SyncRoomToolPanels();
+            bar->setValue(value);
+            PLMEnemyScroll_Change(i);
+        });
+    }
+    if (auto* roomGrid = qobject_cast<QGridLayout*>(PageFrame[1]->layout()))
+        roomGrid->addWidget(counts, roomGrid->rowCount(), 0, 1, 2);
+
+    // The Tools items of the open room's tiles and markers.
+    for (int i = 0; i < static_cast<int>(mnuUndoRedo.size()); ++i)
+        Attach(this, mnuUndoRedo[static_cast<size_t>(i)], [this, i] { mnuUndoRedo_Click(i); });
+    Attach(this, mnuClearTilemap, [this] { mnuClearTilemap_Click(); });
+    Attach(this, mnuRestoreRoom, [this] { mnuRestoreRoom_Click(); });
+    for (int i = 0; i < static_cast<int>(mnuDefaultTableBTS.size()); ++i)
+        Attach(this, mnuDefaultTableBTS[static_cast<size_t>(i)], [this, i] { mnuDefaultTableBTS_Click(i); });
+    Attach(this, mnuOffscreenPLM, [this] { mnuOffscreenPLM_Click(); });
+    Attach(this, mnuOffscreenEnemies, [this] { mnuOffscreenEnemies_Click(); });
+    ShowUndoMenuState();
+    connect(mnuMainTools, &QMenu::aboutToShow, this, [this] { ShowUndoMenuState(); });
+}
+
+// --- The "Background" section
+
+void Vorna::XYScroll1_Change(int index) {
+    const QScrollBar& bar = *XYScroll1[static_cast<size_t>(index)];
+    XYScrollLabel[static_cast<size_t>(index)]->setText(QString::fromStdString(Layer2RateLabel(bar.value())));
+}
+
+void Vorna::Layer2TypeCheck_Click(int index) {
+    // Exactly one of the two boxes is checked; setting one from code runs this handler again.
+    const int other = 1 - index;
+    QCheckBox& box = *Layer2TypeCheck[static_cast<size_t>(index)];
+    QCheckBox& otherBox = *Layer2TypeCheck[static_cast<size_t>(other)];
+    if (!box.isChecked() && !otherBox.isChecked())
+        SetCheckValue(box, true, [this, index] { Layer2TypeCheck_Click(index); });
+    if (box.isChecked() && otherBox.isChecked())
+        SetCheckValue(otherBox, false, [this, other] { Layer2TypeCheck_Click(other); });
+    EditBGData->setEnabled(index == 1);
+}
+
+void Vorna::EditBGData_Click() {
+    // The background editor opens on the state's background list once that editor exists.
+}
+
+void Vorna::AddRemoveLayer2_Click(int index) {
+    if (!state_.Room.HasRoom) return;
+    LevelData& level = state_.Room.Room.Level;
+    if (index == 0)
+        AddLayer2(level);
+    else
+        DeleteLayer2(level);
+    TilesChanged(true);
+}
+
+// --- Tools menu
+
+void Vorna::ShowUndoMenuState() {
+    const UndoMenuState& menu = state_.Room.UndoMenu;
+    if (mnuUndoRedo.size() < 2) return;
+    mnuUndoRedo[0]->setEnabled(menu.UndoEnabled);
+    mnuUndoRedo[1]->setEnabled(menu.RedoEnabled);
+}
+
+void Vorna::TilesChanged(bool pushUndo) {
+    OpenRoom& open = state_.Room;
+    if (pushUndo) PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, state_.Unsaved.RoomChanged);
+    RedrawLevelView();
+    Services().UpdateRoomSizeCaption(false);
+    ShowUndoMenuState();
+}
+
+void Vorna::mnuUndoRedo_Click(int index) {
+    OpenRoom& open = state_.Room;
+    if (!open.HasRoom) return;
+    const bool redo = index == 1;
+    const auto redraw = [this] {
+        RedrawLevelView();
+        Services().UpdateRoomSizeCaption(false);
+    };
+    TilesetData& tileset = state_.LevelView.Tileset;
+    // The Mode 7 view edits the Mode 7 map, which has a ring of its own.
+    if (tileset.IsMode7Room && mnuEnableMode7->isChecked() && tileset.Mode7Map.size() >= kMode7MapBytes)
+        UndoRedoMode7(state_.LevelView.Mode7Undo, tileset.Mode7Map, open.UndoMenu, redo, redraw);
+    else
+        UndoRedoTiles(open.TileUndo, open.Room.Level, open.UndoMenu, redo, redraw);
+    ShowUndoMenuState();
+}
+
+void Vorna::mnuClearTilemap_Click() {
+    if (!state_.Room.HasRoom) return;
+    ClearRoomTilemap(state_.Room.Room.Level);
+    TilesChanged(true);
+}
+
+void Vorna::mnuRestoreRoom_Click() {
+    if (!state_.Room.HasRoom) return;
+    OpenSave dialog(*this, windows_.FileDialogs());
+    dialog.SetDialogTitle(kBackupDialogTitle);
+    dialog.SetFilter(kBackupFilter);
+    if (!dialog.ShowOpen()) return;
+    std::string path = dialog.FileName().toStdString();
+    path = path.substr(0, path.find('\0'));
+    if (path.empty()) return;
+
+    const BackupTilemapRestore restored =
+        RestoreBackupRoomTilemap(path, state_.Room, state_.Unsaved.RoomChanged);
+    const std::string head =
+        SavedStateLogHead(NewMDBText1->text().toStdString(), NewStateText1->text().toStdString());
+    if (!restored.Ok) {
+        ShowLevelEditorStatus(std::string(kStatusGap) + "Backup Tilemap Not Restored.   " + restored.Message);
+        state_.Log.AddTaskLogLine(head + ": Backup Tilemap Not Restored - " + restored.Message);
+        return;
+    }
+    TilesChanged(false);
+    state_.Log.AddTaskLogLine("Restored " + head + " Tilemap From " +
+                              std::filesystem::path(path).filename().string());
+}
+
+void Vorna::mnuDefaultTableBTS_Click(int index) {
+    if (!state_.Room.HasRoom) return;
+    const int tileset = StateGraphicSetCombo1->currentIndex();
+    const std::string& folder = state_.Tables.Paths.MenusFolder;
+    if (tileset < 0 || folder.empty()) return;
+    const DefaultTileTypesResult result = ApplyLearnDefaultTileTypes(
+        index, kAllTiles, folder, tileset, state_.Room.Room.Level, [this] { TilesChanged(true); });
+    if (!result.Ok) ShowLevelEditorStatus(std::string(kStatusGap) + result.Message);
+}
+
+void Vorna::MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem) {
+    const QWidget& canvas = *windows_.LevelEditorWindow().RoomLevel;
+    std::vector<MarkerFrame> frames;
+    frames.reserve(markers.size());
+    for (const QLabel* marker : markers)
+        frames.push_back({marker->x(), marker->y(), marker->isEnabled() && !marker->isHidden()});
+    const bool layerShown = mnuLayers[static_cast<size_t>(layersItem)]->isChecked();
+    for (const MarkerMove& move :
+         OffscreenMarkerMoves(frames, layerShown, canvas.x(), canvas.y(), canvas.width(), canvas.height(),
+                              state_.Geometry.TileSize))
+        markers[move.Index]->move(move.Left, move.Top);
+}
+
+void Vorna::mnuOffscreenPLM_Click() {
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    MoveOffscreenMarkers(editor.PLMBox, kPlmsItem);
+    editor.MovePLMIndexInfo(-1);
+}
+
+void Vorna::mnuOffscreenEnemies_Click() {
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    MoveOffscreenMarkers(editor.EnemyBox, kEnemiesItem);
+    editor.MoveEnemyIndexInfo(-1);
+}

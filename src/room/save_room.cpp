@@ -1,0 +1,223 @@
+#include "room/save_room.h"
+
+#include <algorithm>
+
+#include "core/hex_address.h"
+#include "room/enemy_population.h"
+#include "room/plm_list.h"
+
+namespace {
+
+constexpr int kPixelsPerTile = 16;
+
+std::string CaptionHead(const WindowServicesState& windows) {
+    return windows.LevelEditorTitle + windows.RoomSizeText;
+}
+
+SaveReport Failure(const SaveRoomContext& context, const std::string& stateItem, std::string_view what,
+                   std::string_view why) {
+    return SaveFailureReport(context.Windows.LevelEditorTitle, context.Windows.RoomSizeText,
+                             context.RoomKeyText, stateItem, what, why);
+}
+
+// A list's save as a part of Save Room. A state without a list (pointer 0) has nothing to
+// write unless the user gave it entries, which then cannot be saved anywhere.
+SaveStatus ListPartStatus(const ListSaveResult& saved, bool hasEntries) {
+    switch (saved.Status) {
+    case ListSaveStatus::Saved:
+        return SaveStatus::Written;
+    case ListSaveStatus::NothingToWrite:
+        return hasEntries ? SaveStatus::Failed : SaveStatus::Written;
+    case ListSaveStatus::NeedsConfirmation:
+        return SaveStatus::Refused;
+    case ListSaveStatus::Refused:
+    case ListSaveStatus::WriteFailed:
+        return SaveStatus::Failed;
+    }
+    return SaveStatus::Failed;
+}
+
+template <typename Stage> ListSaveResult StageList(const Stage& stage, const LongListQuestion& confirm) {
+    ListSaveResult staged = stage(false);
+    if (staged.Status == ListSaveStatus::NeedsConfirmation && confirm && confirm(staged.Message))
+        staged = stage(true);
+    return staged;
+}
+
+std::string ListProblem(const ListSaveResult& saved, const char* listName) {
+    if (saved.Status == ListSaveStatus::NothingToWrite)
+        return std::string("The state has no ") + listName + " to save into (its pointer is 0)";
+    if (saved.Status == ListSaveStatus::NeedsConfirmation) return saved.Message + " Not confirmed.";
+    return saved.Message;
+}
+
+SaveRoomResult ScrollPLMChangesOnly(OpenRoom& open, SaveRoomContext& context) {
+    SaveRoomResult result;
+    result.Path = SaveRoomPath::ScrollPLMChanges;
+    const ScrollPLMSaveResult saved =
+        SaveScrollPLMChanges(context.Profile, open.Scrolls, context.Cells.ScrollPLM, context.Windows,
+                             context.AskScrollListOverrun);
+    switch (saved.Status) {
+    case ListSaveStatus::Saved:
+        result.Status = SaveStatus::Written;
+        break;
+    case ListSaveStatus::NeedsConfirmation:
+    case ListSaveStatus::Refused:
+        result.Status = SaveStatus::Refused;
+        break;
+    default:
+        result.Status = SaveStatus::Failed;
+        break;
+    }
+    if (!saved.Caption.empty()) result.Report.LevelEditorCaption = saved.Caption;
+    return result;
+}
+
+} // namespace
+
+uint16_t NewEnemyCoordinate(int viewTile) {
+    return static_cast<uint16_t>((std::max(viewTile, 0) + 1) * kPixelsPerTile);
+}
+
+uint8_t NewPLMCoordinate(int viewTile) {
+    return static_cast<uint8_t>(std::clamp(viewTile + 1, 0, 0xFF));
+}
+
+bool AsksMaxPLMsAlert(int plmCount, int16_t saveGraceTicks) {
+    return plmCount >= kMaxPLMs && saveGraceTicks < kSaveGraceAskBelow;
+}
+
+SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, OpenRoom& open,
+                        SaveRoomContext& context, bool& roomChanged, bool& levelDataResizePending) {
+    if (request.ScrollPLMEditMode) return ScrollPLMChangesOnly(open, context);
+
+    SaveRoomResult result;
+    const std::string& stateItem = request.Panel.AcceptedStateText;
+    if (AsksMaxPLMsAlert(request.PLMCount, context.SaveGraceTicks) &&
+        context.Alerts.ShowAlert(kMaxPLMsAlert, AlertMode::MayBeSuppressed) != kAlertOK) {
+        result.Path = SaveRoomPath::MaxPLMsDeclined;
+        result.Status = SaveStatus::Refused;
+        result.Report.LevelEditorCaption = CaptionHead(context.Windows) + kMaxPLMsNotSavedStatus;
+        return result;
+    }
+
+    // The bars' counts take effect now; entries beyond the old ends are new.
+    result.OldEnemyCount = static_cast<int>(open.Enemies.Entries.size());
+    result.OldPLMCount = static_cast<int>(open.PLMs.Entries.size());
+    ResizeEnemyPopulation(open.Enemies, request.EnemyCount, request.DefaultSpeciesId,
+                          NewEnemyCoordinate(request.ViewColumn), NewEnemyCoordinate(request.ViewRow));
+    ResizePLMList(open.PLMs, request.PLMCount, request.DefaultPLMId, NewPLMCoordinate(request.ViewColumn),
+                  NewPLMCoordinate(request.ViewRow));
+
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(context.Profile, &error);
+    if (!rom) {
+        result.Status = SaveStatus::Failed;
+        result.Commit = {false, error};
+        result.Report = Failure(context, stateItem, kWhatRoom, error);
+        return result;
+    }
+
+    RomWriteTransaction tx(context.Profile);
+    RoomStateSaveContext stateContext{
+        .Profile = context.Profile,
+        .StateCodes = context.StateCodes,
+        .Rom = *rom,
+        .Alerts = context.Alerts,
+        .Windows = context.Windows,
+        .LevelSave = context.Cells.LevelSave,
+        .SaveGraceTicks = context.SaveGraceTicks,
+        .LevelEntriesPath = context.LevelEntriesPath,
+        .TilesetEntriesPath = context.TilesetEntriesPath,
+        .TilesetSpace = context.Cells.TilesetSpace,
+        .Mode7 = context.Mode7,
+        .RoomKeyText = context.RoomKeyText,
+    };
+    result.State = SaveRoomState(roomOffset, request.Panel, open, stateContext, tx);
+    result.Report.Merge(result.State.Report);
+
+    result.Enemies = StageList(
+        [&](bool confirmed) { return StageRoomEnemies(*rom, context.Profile, open.Enemies, tx, confirmed); },
+        context.ConfirmLongList);
+    result.PLMs =
+        StageList([&](bool confirmed) { return StageRoomPLMs(context.Profile, open.PLMs, tx, confirmed); },
+                  context.ConfirmLongList);
+    const SaveStatus enemies = ListPartStatus(result.Enemies, !open.Enemies.Entries.empty());
+    const SaveStatus plms = ListPartStatus(result.PLMs, !open.PLMs.Entries.empty());
+    // A list's problem is logged; it takes the caption only when the level data left none of
+    // its own to keep (a refused level data shows its sizes there).
+    const bool captionFree = result.State.Status == SaveStatus::Written;
+    for (const auto& [status, saved, what, name] :
+         {std::tuple{enemies, &result.Enemies, kWhatEnemies, "enemy list"},
+          std::tuple{plms, &result.PLMs, kWhatPLMs, "PLM list"}}) {
+        if (status == SaveStatus::Written) continue;
+        SaveReport problem = Failure(context, stateItem, what, ListProblem(*saved, name));
+        if (!captionFree) problem.LevelEditorCaption.reset();
+        result.Report.Merge(problem);
+    }
+
+    result.Commit = tx.Commit();
+    const SaveStatus staged = CombineSaveStatus(result.State.Status, CombineSaveStatus(enemies, plms));
+    result.Status = StatusAfterCommit(staged, result.Commit);
+    if (!result.Commit.ok) {
+        result.Report.Merge(Failure(context, stateItem, kWhatRoom, result.Commit.message));
+    } else {
+        if (result.Enemies.Status == ListSaveStatus::Saved) MarkRoomEnemiesSaved(open.Enemies);
+        if (result.PLMs.Status == ListSaveStatus::Saved) MarkRoomPLMsSaved(open.PLMs, context.Profile);
+        if (result.State.StateListRebuildDue) {
+            if (const std::optional<RomReader> saved = RomReader::Open(context.Profile))
+                result.Rebuild = RebuildStateList(*saved, context.Profile, context.StateCodes, roomOffset,
+                                                  open, context.Alerts);
+        }
+    }
+    SettleUnsavedFlags(result.Status, roomChanged, levelDataResizePending);
+    return result;
+}
+
+ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& context,
+                                          const std::string& stateItemText) {
+    ResizedLevelDataSave result;
+    if (const auto refusal = LevelDataSaveRefusal(open)) {
+        result.Report = Failure(context, stateItemText, "Room Level Data", *refusal);
+        return result;
+    }
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(context.Profile, &error);
+    if (!rom) {
+        result.Commit = {false, error};
+        result.Report = Failure(context, stateItemText, "Room Level Data", error);
+        return result;
+    }
+    // The block stays where the state's record points; only its size changes.
+    RoomState& room = open.Room;
+    room.StatePointerValues.LevelDataPointer = room.StateData.LevelDataPointer;
+    const int64_t block = SnesLongToPc(room.StateData.LevelDataPointer, rom->IsExLoRom());
+    const std::vector<uint8_t> image = LevelDataImage(room.Level);
+    LevelDataSaveContext levelContext{
+        .Profile = context.Profile,
+        .Rom = *rom,
+        .LevelEntriesPath = context.LevelEntriesPath,
+        .State = context.Cells.LevelSave,
+        .SaveGraceTicks = context.SaveGraceTicks,
+        .Alerts = context.Alerts,
+        .Windows = context.Windows,
+        .RoomKeyText = context.RoomKeyText,
+        .StateItemText = stateItemText,
+        .OldLevelDataOffset = open.OldLevelDataOffset,
+    };
+    RomWriteTransaction tx(context.Profile);
+    result.Detail = SaveRoomLevelData(block, image, levelContext, tx);
+    result.Report = result.Detail.Report;
+    if (result.Detail.Status != SaveStatus::Written) {
+        result.Status = result.Detail.Status;
+        return result;
+    }
+    result.Commit = tx.Commit();
+    result.Status = StatusAfterCommit(result.Detail.Status, result.Commit);
+    if (!result.Commit.ok) {
+        result.Report.Merge(Failure(context, stateItemText, "Room Level Data", result.Commit.message));
+        return result;
+    }
+    room.Level.Layer1ByteCount = static_cast<uint16_t>(room.Level.Layer1.size() * 2);
+    return result;
+}

@@ -1,0 +1,125 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/rom_access.h"
+#include "core/rom_profile.h"
+#include "core/window_services.h"
+#include "render/tileset_space_check.h"
+#include "room/level_data_save.h"
+#include "room/mode7_tilemap_save.h"
+#include "room/open_room.h"
+#include "room/room_list_save.h"
+#include "room/room_state_save.h"
+#include "room/save_status.h"
+#include "room/scroll_plm.h"
+#include "room/state_code_table.h"
+
+// Save Room: the open state's condition entry, state record, scroll bytes and level data (or
+// Mode 7 tilemap), then its enemy population and PLM list, all staged into one transaction and
+// written by one commit, so the ROM holds either everything that was staged or none of it. A
+// part that is refused or fails does not stop the others, but only a save that wrote every part
+// ends the room's unsaved state.
+
+inline constexpr int kMaxPLMsAlert = 22;
+inline constexpr const char* kMaxPLMsNotSavedStatus = "       Room Level Data Not Saved.   Max PLMs Reached";
+inline constexpr const char* kWhatRoom = "Room";
+inline constexpr const char* kWhatEnemies = "Enemy Population";
+inline constexpr const char* kWhatPLMs = "PLM List";
+
+// The cells of saving that live as long as the program.
+struct RoomSaveCells {
+    LevelDataSaveState LevelSave;
+    TilesetSpaceState TilesetSpace;
+    // The scroll PLM whose change list the 8-pixel view shows or edits; in scroll-PLM edit mode
+    // Save Room writes that list and nothing else.
+    ScrollPLMState ScrollPLM;
+};
+
+// What Save Room reads of the main window and the level editor besides the open room.
+struct SaveRoomRequest {
+    StatePanelValues Panel;
+    int PLMCount = 0;   // the "PLMs In Room" bar: how many PLMs the state is to have
+    int EnemyCount = 0; // the "Enemies In Room" bar
+    // The level view's scroll position in tiles: new entries are placed one tile right of and
+    // below its top-left corner.
+    int ViewColumn = 0;
+    int ViewRow = 0;
+    uint16_t DefaultSpeciesId = 0; // 0 gives species 1
+    uint16_t DefaultPLMId = 0;     // 0 gives id 1
+    bool ScrollPLMEditMode = false;
+};
+
+// Asked before a list whose ROM copy is longer than the editor keeps is saved cut short; true
+// to save it. Without a question such a list is not saved.
+using LongListQuestion = std::function<bool(const std::string& message)>;
+
+struct SaveRoomContext {
+    const RomProfile& Profile;
+    const StateCodeTable& StateCodes;
+    AlertService& Alerts;
+    WindowServicesState& Windows;
+    RoomSaveCells& Cells;
+    int16_t& SaveGraceTicks; // counted down by the housekeeping tick
+    std::filesystem::path LevelEntriesPath;
+    std::filesystem::path TilesetEntriesPath;
+    Mode7Tilemap Mode7;      // of the loaded tileset
+    std::string RoomKeyText; // the room key last accepted, as the room list shows it
+    LongListQuestion ConfirmLongList;
+    ScrollListOverrunQuestion AskScrollListOverrun;
+};
+
+enum class SaveRoomPath {
+    Room,             // the room state, its level data and its lists were saved (or tried)
+    ScrollPLMChanges, // scroll-PLM edit mode: only the edited change list
+    MaxPLMsDeclined,  // alert 22 was answered Cancel: nothing was written
+};
+
+struct SaveRoomResult {
+    // Written only when every part reached the ROM; Refused when the user declined a part.
+    SaveStatus Status = SaveStatus::Failed;
+    SaveRoomPath Path = SaveRoomPath::Room;
+    RoomStateSaveResult State;
+    ListSaveResult Enemies{ListSaveStatus::NothingToWrite, ""};
+    ListSaveResult PLMs{ListSaveStatus::NothingToWrite, ""};
+    WriteStatus Commit;
+    StateListRebuild Rebuild;
+    // The lists' lengths before Save Room sized them to the bars: the markers from the smaller
+    // to the larger of old and new length change.
+    int OldEnemyCount = 0;
+    int OldPLMCount = 0;
+    SaveReport Report;
+};
+
+// Entries made by Save Room are placed at the view: enemies in pixels, PLMs in tiles.
+uint16_t NewEnemyCoordinate(int viewTile);
+uint8_t NewPLMCoordinate(int viewTile);
+
+// Whether Save Room asks alert 22: the PLM bar stands at its maximum and no save happened in
+// the last moments (the grace of a level-data save or of Ctrl+Shift+S).
+bool AsksMaxPLMsAlert(int plmCount, int16_t saveGraceTicks);
+
+// Saves the open room as the "Save Room" command does, in this order: in scroll-PLM edit mode
+// the change list alone; else alert 22 when the PLM list is full (Cancel stops with a caption);
+// the lists sized to the bars (new entries at the view); the state, scrolls and level data or
+// Mode 7 tilemap; the enemies; the PLMs; one commit. After a successful commit the lists are
+// recorded as the ROM's and a list of several states is read anew. The unsaved flags are
+// cleared only when everything was written.
+SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, OpenRoom& open,
+                        SaveRoomContext& context, bool& roomChanged, bool& levelDataResizePending);
+
+struct ResizedLevelDataSave {
+    SaveStatus Status = SaveStatus::Failed;
+    LevelDataSaveResult Detail;
+    WriteStatus Commit;
+    SaveReport Report;
+};
+
+// The "Yes" of alert 24: the resized arrays written over the state's own level-data block
+// (the pointer box takes the state's pointer back first). The block's space is checked as for
+// Save Room, so a larger room may be refused (alert 1) rather than overwrite its neighbour.
+ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& context,
+                                          const std::string& stateItemText);

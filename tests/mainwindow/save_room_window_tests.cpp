@@ -1,0 +1,408 @@
+// Save Room and the room tilemap tools through the real main window: the sample ROM opened
+// through the menu, a room chosen from the list, the commands run from their menu items and
+// buttons, and the ROM file and the shown state checked afterwards.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "core/OpenSave.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
+#include "leveleditor/level_view_model.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Program.h"
+#include "mainwindow/Vorna.h"
+#include "platform/codec.h"
+#include "room/default_block_types.h"
+#include "room/room_tilemap_tools.h"
+#include "support/sample_rom.h"
+#include "support/sample_rom_rooms.h"
+#include "support/temp_folder.h"
+#include "support/window_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTooLarge = 1, kSaveRoomChanges = 9, kMaxPLMs = 22;
+
+struct ScriptedAlerts : AlertPresenter {
+    std::map<int, AlertButton> Buttons;
+    std::vector<int> Asked;
+    AlertResponse Present(const AlertContent& content, bool) override {
+        Asked.push_back(content.Index);
+        AlertResponse response;
+        const auto found = Buttons.find(content.Index);
+        if (found != Buttons.end()) response.Button = found->second;
+        return response;
+    }
+    int Count(int index) const { return static_cast<int>(std::count(Asked.begin(), Asked.end(), index)); }
+};
+
+struct ScriptedDialogs : FileDialogRunner {
+    std::optional<FileDialogChoice> Answer;
+    std::vector<FileDialogRequest> Requests;
+    std::optional<FileDialogChoice> Run(const FileDialogRequest& request) override {
+        Requests.push_back(request);
+        return Answer;
+    }
+};
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SaveRoomWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        rom_ = std::make_unique<SampleRom>(BuildDefaultSampleRom());
+        folder_ = std::make_unique<TempAppFolder>(*rom_);
+        romPath_ = folder_->WriteRom(*rom_, "Sample.sfc");
+        program_ = std::make_unique<Program>();
+        auto alerts = std::make_unique<ScriptedAlerts>();
+        alerts_ = alerts.get();
+        program_->Windows.SetAlertPresenter(std::move(alerts));
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        dialogs_ = dialogs.get();
+        program_->Windows.SetFileDialogRunner(std::move(dialogs));
+        main_ = &StartProgram(*program_);
+        main_->SystemTimer1.Stop();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+    }
+    void TearDown() override {
+        program_.reset();
+        folder_.reset();
+    }
+
+    void OpenThroughMenu(const fs::path& path) {
+        dialogs_->Answer = FileDialogChoice{QString::fromStdString(path.string()), 0};
+        Main().mnuOpen->trigger();
+    }
+    // Chooses item `index` of the room list, which loads the room's default state.
+    void ChooseRoom(int index) {
+        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+        ASSERT_EQ(Main().NewMDBText1->text(), Main().MDBCombo->itemText(index));
+    }
+    // A cell changed as the canvas will change it: the cell, an undo step, the room redrawn.
+    void ChangeCell(size_t index, LevelTile tile) {
+        OpenRoom& open = State().Room;
+        open.Room.Level.Layer1[index] = tile;
+        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+        Main().RedrawLevelView();
+    }
+    // The open state's level data as the ROM file holds it.
+    LevelData SavedLevel() const {
+        const std::vector<uint8_t> file = ReadFile(romPath_);
+        const auto image =
+            std::span<const uint8_t>(file).subspan(static_cast<size_t>(program_->State.Rom.RomBase - 1));
+        const int64_t pc = SnesLongToPc(program_->State.Room.Room.StateData.LevelDataPointer, false);
+        const auto decoded = DecodeLevelData(DecompressToVector(image, static_cast<size_t>(pc)));
+        EXPECT_TRUE(decoded.Data.has_value());
+        return decoded.Data.value_or(LevelData{});
+    }
+    QString LevelEditorCaption() { return Windows().LevelEditorWindow().windowTitle(); }
+
+    AppState& State() { return program_->State; }
+    WindowRegistry& Windows() { return program_->Windows; }
+    Vorna& Main() { return *main_; }
+
+    std::unique_ptr<SampleRom> rom_;
+    std::unique_ptr<TempAppFolder> folder_;
+    fs::path romPath_;
+    std::unique_ptr<Program> program_;
+    ScriptedAlerts* alerts_ = nullptr;
+    ScriptedDialogs* dialogs_ = nullptr;
+    Vorna* main_ = nullptr;
+};
+
+TEST_F(SaveRoomWindowTest, AChangedTileIsThereAfterSavingAndReopening) {
+    ChooseRoom(1);
+    const int64_t room = State().Room.Room.Choice.Room;
+    const size_t cell = LevelCellIndex(20, 9, State().Room.Room.RoomHeader.Width);
+    const LevelTile tile = LevelTile::Make(0x0155, false, true, BlockType::Crumble);
+    ChangeCell(cell, tile);
+    ASSERT_TRUE(State().Unsaved.RoomChanged);
+    alerts_->Buttons[kTooLarge] = AlertButton::OK;
+
+    ASSERT_TRUE(Main().mnuSaveRoom->isEnabled());
+    Main().mnuSaveRoom->trigger();
+    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_EQ(SavedLevel().Layer1.at(cell), tile);
+    EXPECT_TRUE(LevelEditorCaption().contains("Room Level Data Compressed Size: "))
+        << LevelEditorCaption().toStdString();
+    const std::vector<std::string>& log = State().Log.Lines();
+    EXPECT_TRUE(std::ranges::any_of(
+        log, [](const std::string& line) { return line.starts_with("Saved Room $78040"); }));
+
+    alerts_->Asked.clear();
+    OpenThroughMenu(romPath_);
+    EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 0) << "nothing is left unsaved";
+    ChooseRoom(1);
+    EXPECT_EQ(State().Room.Room.Choice.Room, room);
+    EXPECT_EQ(State().Room.Room.Level.Layer1.at(cell), tile);
+}
+
+// A refused level data keeps the room unsaved; closing then asks again and a second refusal
+// keeps the window open, as Cancel would.
+TEST_F(SaveRoomWindowTest, ARefusedSaveKeepsTheRoomUnsavedAndTheWindowOpen) {
+    std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
+    for (size_t i = 0; i < layer1.size(); ++i)
+        layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
+    ChangeCell(0, LevelTile{0x0001});
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
+
+    EXPECT_FALSE(Main().SaveRoom());
+    EXPECT_EQ(alerts_->Count(kTooLarge), 1);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(LevelEditorCaption().contains("Room Level Data Not Saved."))
+        << LevelEditorCaption().toStdString();
+
+    State().Housekeeping.SaveGraceTicks = 0; // the question comes back once the grace is over
+    Main().mnuSaveWarning->setChecked(true);
+    alerts_->Buttons[kSaveRoomChanges] = AlertButton::Yes;
+    EXPECT_FALSE(Main().close());
+    EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 1);
+    EXPECT_EQ(alerts_->Count(kTooLarge), 2);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_FALSE(State().IsLoading) << "the close sequence stopped before its end";
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    const int64_t level = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+    EXPECT_TRUE(std::equal(before.begin() + level, before.begin() + level + 32, after.begin() + level));
+}
+
+// The Yes of alert 24 saves the resized level data; when that save is refused the window stays.
+TEST_F(SaveRoomWindowTest, ARefusedResizedSaveKeepsTheWindowOpen) {
+    std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
+    for (size_t i = 0; i < layer1.size(); ++i)
+        layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
+    State().Unsaved.LevelDataResizePending = true;
+    State().Unsaved.RoomChanged = true;
+    State().Housekeeping.SaveGraceTicks = 0;
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    alerts_->Buttons[24] = AlertButton::Yes;
+    alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
+    EXPECT_FALSE(Main().close());
+    EXPECT_EQ(alerts_->Asked, (std::vector<int>{24, kTooLarge}));
+    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_EQ(ReadFile(romPath_), before);
+
+    alerts_->Buttons[kTooLarge] = AlertButton::OK;
+    State().Housekeeping.SaveGraceTicks = 0;
+    Main().mnuSaveWarning->setChecked(false);
+    EXPECT_TRUE(Main().close());
+    EXPECT_EQ(SavedLevel(), State().Room.Room.Level);
+}
+
+TEST_F(SaveRoomWindowTest, TheCountBarsResizeTheListsAtSaveRoom) {
+    ChooseRoom(1);
+    const size_t loaded = State().Room.Enemies.Entries.size();
+    ASSERT_GE(loaded, 2u);
+    // Moving a bar shows the open room's counts first, then the new one.
+    Main().PLMEnemyScroll[1]->setValue(1);
+    EXPECT_EQ(Main().PLMEnemyLabel[1]->text(), "01");
+    EXPECT_EQ(Tag(*Main().PLMEnemyScroll[1]), QString::number(loaded));
+    EXPECT_EQ(Main().PLMEnemyScroll[0]->value(), static_cast<int>(State().Room.PLMs.Entries.size()));
+    EXPECT_EQ(State().Room.Enemies.Entries.size(), loaded) << "nothing changes until Save Room";
+
+    LevelEditor& editor = Windows().LevelEditorWindow();
+    editor.MapHScroll1->setValue(0);
+    alerts_->Buttons[kTooLarge] = AlertButton::OK;
+    Main().mnuSaveRoom->trigger();
+    EXPECT_EQ(State().Room.Enemies.Entries.size(), 1u);
+    EXPECT_EQ(Tag(*Main().PLMEnemyScroll[1]), "1");
+    EXPECT_FALSE(editor.EnemyBox[1]->isEnabled());
+    EXPECT_TRUE(editor.EnemyBox[1]->isHidden());
+
+    Main().PLMEnemyScroll[1]->setValue(3);
+    Main().mnuSaveRoom->trigger();
+    ASSERT_EQ(State().Room.Enemies.Entries.size(), 3u);
+    EXPECT_EQ(State().Room.Enemies.Entries[2].Special, 0x2000);
+    EXPECT_EQ(State().Room.Enemies.Entries[2].X, 16);
+    EXPECT_TRUE(editor.EnemyBox[2]->isEnabled());
+}
+
+TEST_F(SaveRoomWindowTest, AFullPLMBarAsksAlert22) {
+    Main().PLMEnemyScroll[0]->setValue(40);
+    EXPECT_EQ(Main().PLMEnemyLabel[0]->text(), "40");
+    State().Housekeeping.SaveGraceTicks = 0;
+    State().Unsaved.RoomChanged = true;
+    alerts_->Buttons[kMaxPLMs] = AlertButton::Cancel;
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    EXPECT_FALSE(Main().SaveRoom());
+    EXPECT_EQ(alerts_->Count(kMaxPLMs), 1);
+    EXPECT_TRUE(LevelEditorCaption().endsWith("       Room Level Data Not Saved.   Max PLMs Reached"));
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_EQ(ReadFile(romPath_), before);
+}
+
+TEST_F(SaveRoomWindowTest, TheBackgroundSection) {
+    const std::pair<int, const char*> rates[] = {{2, "6%"}, {8, "46%"}, {16, "100%"}, {1, "0%"}};
+    for (const auto& [value, text] : rates) {
+        Main().XYScroll1[0]->setValue(value);
+        EXPECT_EQ(Main().XYScrollLabel[0]->text(), text);
+    }
+
+    // Exactly one of "Layer 2" and "BG Data" is checked; "Edit BG Data" goes with "BG Data".
+    QCheckBox& layer2 = *Main().Layer2TypeCheck[0];
+    QCheckBox& bgData = *Main().Layer2TypeCheck[1];
+    bgData.click();
+    EXPECT_FALSE(layer2.isChecked());
+    EXPECT_TRUE(bgData.isChecked());
+    EXPECT_TRUE(Main().EditBGData->isEnabled());
+    bgData.click(); // unchecking the only box checks it again
+    EXPECT_TRUE(bgData.isChecked());
+    EXPECT_TRUE(Main().EditBGData->isEnabled());
+    layer2.click();
+    EXPECT_FALSE(bgData.isChecked());
+    EXPECT_FALSE(Main().EditBGData->isEnabled());
+}
+
+TEST_F(SaveRoomWindowTest, TheLayer2PanelIsSavedWithTheState) {
+    Main().XYScroll1[0]->setValue(3);
+    Main().XYScroll1[1]->setValue(12);
+    Main().Layer2TypeCheck[1]->click();
+    alerts_->Buttons[kTooLarge] = AlertButton::OK;
+    EXPECT_TRUE(Main().SaveRoom());
+    EXPECT_EQ(State().Room.Room.StateData.Layer2Scroll, 0xC131);
+    const std::vector<uint8_t> file = ReadFile(romPath_);
+    const auto record = static_cast<size_t>(State().Room.Room.StateDataOffset);
+    EXPECT_EQ(file[record + 12] | file[record + 13] << 8, 0xC131);
+}
+
+TEST_F(SaveRoomWindowTest, DefaultTileTypesAreLearnedAndApplied) {
+    const int tileset = Main().StateGraphicSetCombo1->currentIndex();
+    ASSERT_GE(tileset, 0);
+    const fs::path file = DefaultTileTypesPath(State().Tables.Paths.MenusFolder, tileset);
+    fs::remove(file);
+    Main().mnuDefaultTableBTS[1]->trigger();
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FALSE(State().Unsaved.RoomChanged) << "learning leaves the room alone";
+
+    const LevelData learned = State().Room.Room.Level;
+    size_t typed = 0;
+    while (typed < learned.Layer1.size() && learned.Layer1[typed].Type() == BlockType::Air)
+        ++typed;
+    ASSERT_LT(typed, learned.Layer1.size());
+    LevelTile retyped = learned.Layer1[typed];
+    retyped.SetType(BlockType::Air);
+    State().Room.Room.Level.Layer1[typed] = retyped;
+    Main().mnuDefaultTableBTS[0]->trigger();
+    EXPECT_EQ(State().Room.Room.Level.Layer1[typed].Type(), learned.Layer1[typed].Type());
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
+}
+
+TEST_F(SaveRoomWindowTest, AddingAndDeletingLayer2ReachesTheRom) {
+    alerts_->Buttons[kTooLarge] = AlertButton::OK;
+    const size_t cells = State().Room.Room.Level.Layer1.size();
+    Main().AddRemoveLayer2[0]->click();
+    EXPECT_EQ(State().Room.Room.Level.Layer2, std::vector<LevelTile>(cells, LevelTile{0x00FF}));
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
+    EXPECT_TRUE(Main().SaveRoom());
+    EXPECT_EQ(SavedLevel().Layer2.size(), cells);
+
+    Main().AddRemoveLayer2[1]->click();
+    EXPECT_FALSE(State().Room.Room.Level.HasLayer2());
+    EXPECT_TRUE(Main().SaveRoom());
+    EXPECT_FALSE(SavedLevel().HasLayer2());
+}
+
+TEST_F(SaveRoomWindowTest, ClearUndoAndRedoThroughTheToolsMenu) {
+    const LevelData loaded = State().Room.Room.Level;
+    EXPECT_FALSE(Main().mnuUndoRedo[0]->isEnabled());
+    ASSERT_TRUE(Main().mnuClearTilemap->isEnabled());
+    EXPECT_FALSE(Main().mnuClearTilemap->property(kCommandPendingProperty).toBool());
+
+    Main().mnuClearTilemap->trigger();
+    LevelData cleared = loaded;
+    ClearRoomTilemap(cleared);
+    EXPECT_EQ(State().Room.Room.Level, cleared);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    ASSERT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
+
+    Main().mnuUndoRedo[0]->trigger();
+    EXPECT_EQ(State().Room.Room.Level, loaded);
+    ASSERT_TRUE(Main().mnuUndoRedo[1]->isEnabled());
+    Main().mnuUndoRedo[1]->trigger();
+    EXPECT_EQ(State().Room.Room.Level, cleared);
+    EXPECT_FALSE(Main().mnuUndoRedo[1]->isEnabled());
+}
+
+TEST_F(SaveRoomWindowTest, RestoreBackupRoomTilemapFromABackupWithACopierHeader) {
+    // The backup holds other tiles for the open state, and a copier header the open ROM lacks.
+    SampleRom backup = BuildDefaultSampleRom({.copierHeader = true});
+    LevelData backupLevel = State().Room.Room.Level;
+    for (size_t i = 0; i < backupLevel.Layer1.size(); i += 3)
+        backupLevel.Layer1[i] = LevelTile::Make(0x0077, true, false, BlockType::Solid);
+    const int64_t block = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+    backup.PutBytes(block, CompressBlock(EncodeLevelData(backupLevel)));
+    const fs::path backupPath = folder_->Path() / "Backup.smc";
+    ASSERT_TRUE(backup.WriteFile(backupPath));
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+
+    dialogs_->Answer.reset();
+    Main().mnuRestoreRoom->trigger();
+    ASSERT_EQ(dialogs_->Requests.size(), 2u); // the open, then this one
+    EXPECT_EQ(dialogs_->Requests.back().title, "Choose Backup ROM");
+    EXPECT_TRUE(dialogs_->Requests.back().nameFilters.value(0).startsWith("SNES ROMS (*.SFC"));
+    EXPECT_FALSE(State().Unsaved.RoomChanged) << "Cancel restores nothing";
+
+    dialogs_->Answer = FileDialogChoice{QString::fromStdString(backupPath.string()), 0};
+    Main().mnuRestoreRoom->trigger();
+    EXPECT_EQ(State().Room.Room.Level, backupLevel);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_EQ(State().Rom.RomPath, romPath_.string());
+    EXPECT_EQ(State().Rom.RomBase, 1);
+    EXPECT_EQ(ReadFile(romPath_), before) << "restoring writes nothing";
+
+    alerts_->Buttons[kTooLarge] = AlertButton::OK;
+    EXPECT_TRUE(Main().SaveRoom());
+    EXPECT_EQ(SavedLevel(), backupLevel);
+}
+
+TEST_F(SaveRoomWindowTest, OffscreenMarkersComeIntoView) {
+    LevelEditor& editor = Windows().LevelEditorWindow();
+    State().Geometry.TileSize = 16;
+    editor.RoomLevel->setGeometry(-400, 0, 1024, 256);
+    QLabel& lost = *editor.PLMBox[0];
+    QLabel& inView = *editor.PLMBox[1];
+    for (QLabel* marker : {&lost, &inView}) {
+        marker->setEnabled(true);
+        marker->show();
+    }
+    lost.setGeometry(-3, 10, 16, 16);
+    inView.setGeometry(500, 30, 16, 16);
+
+    Main().mnuLayers[kPlmsItem]->setChecked(false); // the PLMs layer is off: nothing moves
+    Main().mnuOffscreenPLM->trigger();
+    EXPECT_EQ(lost.pos(), QPoint(-3, 10));
+
+    Main().mnuLayers[kPlmsItem]->setChecked(true);
+    Main().mnuOffscreenPLM->trigger();
+    EXPECT_EQ(lost.pos(), QPoint(416, 16));
+    EXPECT_EQ(inView.pos(), QPoint(500, 30));
+
+    QLabel& enemy = *editor.EnemyBox[0];
+    enemy.setEnabled(true);
+    enemy.show();
+    enemy.setGeometry(2000, 10, 16, 16);
+    Main().mnuOffscreenEnemies->trigger();
+    EXPECT_EQ(enemy.pos(), QPoint(416, 16));
+}
+
+} // namespace

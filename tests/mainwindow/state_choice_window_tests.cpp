@@ -1,0 +1,452 @@
+// Choosing rooms and states through the real main window: what a choice shows, the view kept
+// across a state switch, the questions about unsaved work and their cancel paths, the
+// state-condition panel for each code of the sample ROM, the enemy bank label and the hex keys.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "core/control_habits.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/Program.h"
+#include "mainwindow/Vorna.h"
+#include "support/sample_rom.h"
+#include "support/sample_rom_rooms.h"
+#include "support/temp_folder.h"
+#include "support/window_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRoomDimensionsChanged = 24, kSaveRoomChanges = 9, kSaveMapChanges = 8;
+constexpr int kEnemyBankLabel = 9;
+constexpr int64_t kManyEventsRoomPc = 0x078400;
+
+// Answers each alert with the button scripted for its number (the close box, Cancel, when none
+// is) and records the alerts asked.
+struct ScriptedAlerts : AlertPresenter {
+    std::map<int, AlertButton> Buttons;
+    std::vector<int> Asked;
+    AlertResponse Present(const AlertContent& content, bool) override {
+        Asked.push_back(content.Index);
+        AlertResponse response;
+        if (const auto found = Buttons.find(content.Index); found != Buttons.end())
+            response.Button = found->second;
+        return response;
+    }
+};
+
+// A room whose list holds ten entries of one code before the default entry; the argument byte
+// of entry n (from 1) is n.
+SampleRoomSpec ManyEventsRoom() {
+    SampleRoomSpec spec;
+    spec.Pc = kManyEventsRoomPc;
+    spec.Name = "Many Events";
+    spec.Header = RoomHeaderRecord{0x01, 0, 5, 6, 1, 1, 0x70, 0xA0, 0x00, 0x0000};
+    spec.WithObjects = false;
+    for (uint8_t n = 1; n <= 11; ++n) {
+        SampleStateSpec state;
+        if (n <= 10) {
+            state.Code = "E612";
+            state.Arguments = {n};
+        }
+        state.Level = SampleLevel(1, 1, false);
+        spec.States.push_back(state);
+    }
+    return spec;
+}
+
+class RoomChoiceWindowTest : public WindowTest {
+  protected:
+    // Builds the sample (changed by `change` before its tables are written) and starts the
+    // program on it.
+    void Open(const SampleRomOptions& options = {}, const std::function<void(SampleRom&)>& change = {}) {
+        rom_ = std::make_unique<SampleRom>(BuildDefaultSampleRom(options));
+        if (change) change(*rom_);
+        ASSERT_TRUE(rom_->Errors().empty()) << rom_->Errors().front();
+        folder_ = std::make_unique<TempAppFolder>(*rom_);
+        const fs::path path = folder_->WriteRom(*rom_, "Sample_v1.sfc");
+        program_ = std::make_unique<Program>();
+        auto alerts = std::make_unique<ScriptedAlerts>();
+        alerts_ = alerts.get();
+        program_->Windows.SetAlertPresenter(std::move(alerts));
+        program_->State.Start.RomPath = path.string();
+        main_ = &StartProgram(*program_);
+        main_->SystemTimer1.Stop();
+        ASSERT_TRUE(State().Room.HasRoom);
+    }
+    void TearDown() override {
+        program_.reset();
+        folder_.reset();
+    }
+
+    AppState& State() { return program_->State; }
+    Vorna& Main() { return *main_; }
+    LevelEditor& Editor() { return program_->Windows.LevelEditorWindow(); }
+    int64_t OpenRoom() { return State().Room.Room.Choice.Room; }
+    std::string OpenCode() { return State().Room.Room.Choice.StateCode; }
+
+    void ChooseRoom(int index) {
+        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+    }
+    void ChooseState(int row) {
+        SetListIndex(*Main().TestCodeList1, row, [this] { Main().TestCodeList1_Click(); });
+    }
+    void ChooseCondition(const QString& item) {
+        SetListText(*Main().RoomStatesCombo, item, [this] { Main().RoomStatesCombo_Click(); });
+    }
+    QString StateText() {
+        const QListWidgetItem* item = Main().TestCodeList1->currentItem();
+        return item ? item->text() : QString();
+    }
+    QStringList ConditionItems() {
+        QStringList items;
+        for (int i = 0; i < Main().RoomStatesCombo->count(); ++i)
+            items << Main().RoomStatesCombo->itemText(i);
+        return items;
+    }
+    int FrontFrame() { return Main().StateFrames->currentIndex(); }
+
+    std::unique_ptr<SampleRom> rom_;
+    std::unique_ptr<TempAppFolder> folder_;
+    std::unique_ptr<Program> program_;
+    ScriptedAlerts* alerts_ = nullptr;
+    Vorna* main_ = nullptr;
+};
+
+TEST_F(RoomChoiceWindowTest, ChoosingARoomLoadsItsDefaultStateAndShowsItsName) {
+    Open();
+    EXPECT_EQ(Main().NewMDBText1->text(), "78000");
+    EXPECT_EQ(State().Preferences.Stored.LastRoomKey, "78000");
+    EXPECT_EQ(Main().RoomNameLabel->text(), " Sample Room 1x1");
+    EXPECT_TRUE(Main().RoomNameLabel->isEnabled());
+    EXPECT_EQ(Main().NewStateText1->text(), StateText());
+
+    ChooseRoom(1);
+    EXPECT_TRUE(alerts_->Asked.empty());
+    EXPECT_EQ(OpenRoom(), kSampleRoom3x2Pc);
+    EXPECT_EQ(OpenCode(), "");
+    ASSERT_EQ(Main().TestCodeList1->count(), 2);
+    EXPECT_EQ(Main().TestCodeList1->currentRow(), 1) << "the default state's entry is last";
+    EXPECT_EQ(Main().NewMDBText1->text(), "78040");
+    EXPECT_EQ(Main().NewStateText1->text(), Main().TestCodeList1->item(1)->text());
+    EXPECT_EQ(State().Preferences.Stored.LastRoomKey, "78040");
+    EXPECT_EQ(Main().RoomNameLabel->text(), " Sample Room 3x2");
+    EXPECT_EQ(Tag(*Main().TestCodeList1), "0");
+    EXPECT_EQ(Tag(*Main().MDBCombo), "0");
+
+    // Choosing the state the list already shows loads it again.
+    ChooseState(0);
+    EXPECT_EQ(OpenCode(), "E612");
+    EXPECT_EQ(Main().NewStateText1->text(), Main().TestCodeList1->item(0)->text());
+    EXPECT_EQ(Main().NewMDBText1->text(), "78040");
+}
+
+TEST_F(RoomChoiceWindowTest, RoomNamesAreCutAt28CharactersOrStandIn) {
+    Open({}, [](SampleRom& rom) {
+        rom.Files().Set("Data/mdb.txt", "78000 A name that runs on far past the label\r\n78040    \r\n");
+    });
+    EXPECT_EQ(Main().RoomNameLabel->text(), " A name that runs on far pas");
+    ChooseRoom(1);
+    EXPECT_EQ(Main().RoomNameLabel->text(), " (No Room Name For $78040)");
+    EXPECT_FALSE(Main().RoomNameLabel->isEnabled());
+}
+
+TEST_F(RoomChoiceWindowTest, AStateSwitchKeepsTheViewAndARoomSwitchStartsTopLeft) {
+    Open();
+    ChooseRoom(1); // 3 x 2 screens: wider and higher than the view
+    QScrollBar& h = *Editor().MapHScroll1;
+    QScrollBar& v = *Editor().MapVScroll1;
+    ASSERT_GE(h.maximum(), 5);
+    ASSERT_GE(v.maximum(), 3);
+    h.setValue(5);
+    v.setValue(3);
+
+    ChooseState(0);
+    ASSERT_EQ(OpenCode(), "E612");
+    EXPECT_EQ(h.value(), 5);
+    EXPECT_EQ(v.value(), 3);
+    EXPECT_EQ(State().Geometry.LevelScrollX, 5);
+    EXPECT_EQ(State().Geometry.LevelScrollY, 3);
+
+    ChooseRoom(0);
+    ChooseRoom(1);
+    EXPECT_EQ(h.value(), 0);
+    EXPECT_EQ(v.value(), 0);
+
+    // Following a door keeps the position the door set.
+    ChooseRoom(0);
+    State().Choice.KeepViewScroll = true;
+    State().Geometry.LevelScrollX = 4;
+    State().Geometry.LevelScrollY = 2;
+    ChooseRoom(1);
+    EXPECT_EQ(h.value(), 4);
+    EXPECT_EQ(v.value(), 2);
+}
+
+TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
+    struct Case {
+        const char* name;
+        bool stateChoice; // else a room choice
+        UnsavedWork unsaved;
+        bool saveWarning;
+        bool pickedFromMap;
+        bool saveHeaderReload;
+        std::map<int, AlertButton> answers;
+        std::vector<int> asked;
+        bool loads;
+    };
+    const auto tiles = UnsavedWork{.RoomChanged = true};
+    const auto map = UnsavedWork{.MapTilesDirty = true};
+    const auto resized = UnsavedWork{.LevelDataResizePending = true};
+    const auto resizedTiles = UnsavedWork{.RoomChanged = true, .LevelDataResizePending = true};
+    using B = AlertButton;
+    const Case cases[] = {
+        {"room, tiles, check off: no question", false, tiles, false, false, false, {}, {}, true},
+        {"room, tiles, No",
+         false,
+         tiles,
+         true,
+         false,
+         false,
+         {{kSaveRoomChanges, B::No}},
+         {kSaveRoomChanges},
+         true},
+        {"room, tiles, Cancel", false, tiles, true, false, false, {}, {kSaveRoomChanges}, false},
+        {"room, map, Cancel", false, map, true, false, false, {}, {kSaveMapChanges}, false},
+        {"room, map, No",
+         false,
+         map,
+         true,
+         false,
+         false,
+         {{kSaveMapChanges, B::No}},
+         {kSaveMapChanges},
+         true},
+        {"room picked on the map: no map question", false, map, true, true, false, {}, {}, true},
+        {"room, resized, Cancel", false, resized, false, false, false, {}, {kRoomDimensionsChanged}, false},
+        {"room, resized, Yes saves and clears the tiles question",
+         false,
+         resizedTiles,
+         true,
+         false,
+         false,
+         {{kRoomDimensionsChanged, B::Yes}},
+         {kRoomDimensionsChanged},
+         true},
+        {"room, resized, No, then tiles No",
+         false,
+         resizedTiles,
+         true,
+         false,
+         false,
+         {{kRoomDimensionsChanged, B::No}, {kSaveRoomChanges, B::No}},
+         {kRoomDimensionsChanged, kSaveRoomChanges},
+         true},
+        {"state, tiles, Cancel", true, tiles, true, false, false, {}, {kSaveRoomChanges}, false},
+        {"state, tiles, No",
+         true,
+         tiles,
+         true,
+         false,
+         false,
+         {{kSaveRoomChanges, B::No}},
+         {kSaveRoomChanges},
+         true},
+        {"state, map: never asked", true, map, true, false, false, {}, {}, true},
+        {"state, resized, Cancel", true, resized, true, false, false, {}, {kRoomDimensionsChanged}, false},
+        {"state, resized, Save Room Header's own reload", true, resized, true, false, true, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        if (c.stateChoice) ChooseRoom(1); // its default state, the list's second item
+        const QString roomText = Main().MDBCombo->currentText();
+        const QString stateText = StateText();
+        const int64_t roomBefore = OpenRoom();
+        if (c.saveHeaderReload) {
+            auto* button = new QPushButton(&Main());
+            button->setObjectName("CmdSaveHeaderCheck");
+            SetTag(*button, "1");
+        }
+        Main().mnuSaveWarning->setChecked(c.saveWarning);
+        State().Unsaved = c.unsaved;
+        State().Choice.RoomPickedFromMap = c.pickedFromMap;
+        alerts_->Buttons = c.answers;
+        alerts_->Asked.clear();
+
+        if (c.stateChoice)
+            ChooseState(0);
+        else
+            ChooseRoom(1);
+        EXPECT_EQ(alerts_->Asked, c.asked);
+        EXPECT_FALSE(State().Choice.RoomPickedFromMap);
+        if (c.stateChoice) {
+            EXPECT_EQ(OpenCode(), c.loads ? "E612" : "");
+            EXPECT_EQ(StateText(), c.loads ? Main().TestCodeList1->item(0)->text() : stateText);
+            EXPECT_EQ(Main().NewStateText1->text(), StateText());
+            EXPECT_EQ(Tag(*Main().TestCodeList1), "0");
+        } else {
+            EXPECT_EQ(OpenRoom(), c.loads ? kSampleRoom3x2Pc : roomBefore);
+            EXPECT_EQ(Main().MDBCombo->currentText(), c.loads ? "78040" : roomText);
+            EXPECT_EQ(Main().NewMDBText1->text(), Main().MDBCombo->currentText());
+            EXPECT_EQ(Tag(*Main().MDBCombo), "0");
+        }
+        if (!c.loads) {
+            // Cancel leaves the unsaved work as it was.
+            EXPECT_EQ(State().Unsaved.RoomChanged, c.unsaved.RoomChanged);
+            EXPECT_EQ(State().Unsaved.MapTilesDirty, c.unsaved.MapTilesDirty);
+            EXPECT_EQ(State().Unsaved.LevelDataResizePending, c.unsaved.LevelDataResizePending);
+        } else if (c.saveWarning) {
+            EXPECT_FALSE(State().Unsaved.RoomChanged);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(RoomChoiceWindowTest, OccurrencesFromTenOnAreChosenWhole) {
+    SampleRoomPlacement placed;
+    Open({}, [&](SampleRom& rom) { placed = PlaceSampleRoom(rom, ManyEventsRoom()); });
+    ChooseRoom(2);
+    ASSERT_EQ(OpenRoom(), kManyEventsRoomPc);
+    ASSERT_EQ(Main().TestCodeList1->count(), 11);
+    const QString tenth = Main().TestCodeList1->item(9)->text();
+    ASSERT_TRUE(tenth.endsWith(" 10")) << tenth.toStdString();
+
+    ChooseState(9);
+    EXPECT_EQ(OpenCode(), "E612");
+    EXPECT_EQ(State().Room.Room.Choice.Occurrence, 10);
+    EXPECT_EQ(State().Room.Room.StateDataOffset, placed.RecordPcs[9]);
+    EXPECT_EQ(Main().StateChecker1[2]->text(), "0A");
+    EXPECT_EQ(StateText(), tenth);
+    EXPECT_EQ(Main().NewStateText1->text(), tenth);
+
+    ChooseState(0);
+    EXPECT_EQ(State().Room.Room.Choice.Occurrence, 1);
+    EXPECT_EQ(Main().StateChecker1[2]->text(), "01");
+}
+
+TEST_F(RoomChoiceWindowTest, ConditionPanelOfTheSampleCodes) {
+    Open();
+    EXPECT_EQ(FrontFrame(), 0); // the 1x1 room's default state
+    EXPECT_EQ(ConditionItems(), QStringList{"$E5E6"});
+    EXPECT_FALSE(Main().RoomStatesCombo->isEnabled());
+
+    ChooseRoom(1);
+    ChooseState(0);
+    EXPECT_EQ(FrontFrame(), 2);
+    EXPECT_EQ(ConditionItems(), (QStringList{"$E612", "$E629"}));
+    EXPECT_TRUE(Main().RoomStatesCombo->isEnabled());
+    EXPECT_EQ(Main().RoomStatesCombo->currentIndex(), 0);
+    EXPECT_EQ(Main().StateLabel[2]->text(), "Event State ");
+    EXPECT_EQ(Main().StateDesc1[3]->text(), "Event");
+    EXPECT_EQ(Main().StateChecker1[2]->text(), "0E");
+    EXPECT_EQ(Main().StateChecker1[3]->text(), "000E");
+
+    ChooseCondition("$E629");
+    EXPECT_EQ(FrontFrame(), 2);
+    EXPECT_EQ(Main().StateLabel[2]->text(), "Boss State ");
+    EXPECT_EQ(Main().StateDesc1[3]->text(), "Boss");
+
+    ChooseState(1);
+    EXPECT_EQ(FrontFrame(), 0);
+    EXPECT_EQ(ConditionItems(), QStringList{"$E5E6"});
+}
+
+TEST_F(RoomChoiceWindowTest, ConditionPanelOfTheVariantLayoutCodes) {
+    Open({.variantLayout = true});
+    EXPECT_EQ(FrontFrame(), 0);
+    EXPECT_EQ(ConditionItems(), QStringList{"$FFB0"});
+
+    ChooseRoom(1);
+    ChooseState(0);
+    EXPECT_EQ(ConditionItems(), (QStringList{"$FF77", "$FF85", "$FF94", "$FFA2"}));
+    EXPECT_EQ(FrontFrame(), 4);
+    EXPECT_EQ(Main().StateDesc1[1]->text(), "Door");
+    EXPECT_EQ(Main().StateDesc1[2]->text(), "=");
+    EXPECT_FALSE(Main().StateTextLabel[3]->isHidden());
+    EXPECT_EQ(Main().StateTextLabel[3]->text(), "078D");
+    EXPECT_TRUE(Main().StateTextLabel[2]->isHidden());
+    EXPECT_FALSE(Main().StateChecker1[0]->isEnabled());
+    EXPECT_EQ(Main().StateChecker1[0]->text(), "1234");
+    EXPECT_EQ(Main().StateChecker1[1]->text(), "5678");
+
+    struct Case {
+        const char* item;
+        const char* compared;
+        const char* comparison;
+        bool d820;
+        bool o78d;
+    };
+    const Case cases[] = {
+        {"$FF94", "Value", "BIT", false, false},
+        {"$FF85", "Event", "BIT", true, false},
+        {"$FFA2", "Value", ">=", false, false},
+        {"$FF77", "Door", "=", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        ChooseCondition(c.item);
+        EXPECT_EQ(FrontFrame(), 4);
+        EXPECT_EQ(Main().StateDesc1[1]->text(), c.compared);
+        EXPECT_EQ(Main().StateDesc1[2]->text(), c.comparison);
+        EXPECT_EQ(!Main().StateTextLabel[2]->isHidden(), c.d820);
+        EXPECT_EQ(!Main().StateTextLabel[3]->isHidden(), c.o78d);
+        EXPECT_EQ(Main().StateChecker1[0]->isEnabled(), !c.d820 && !c.o78d);
+    }
+}
+
+TEST_F(RoomChoiceWindowTest, EnemyBankLabelFollowsTheRoomIndex) {
+    struct Case {
+        uint8_t flagByte;
+        const char* loaded; // the 3x2 room, index $85
+        const char* index7F;
+        const char* index80;
+    };
+    const Case cases[] = {{0x00, "$A1", "$A1", "$A1"}, {0x02, "$A2", "$A1", "$A2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.flagByte));
+        Open({.flagByte = c.flagByte});
+        QLabel& bank = *Main().PointerTextLabel[kEnemyBankLabel];
+        QLineEdit& index = *Main().RoomIndexText1;
+        ChooseRoom(1);
+        EXPECT_EQ(index.text(), "85");
+        EXPECT_EQ(bank.text(), c.loaded);
+
+        index.clear();
+        QTest::keyClicks(&index, "7f");
+        EXPECT_EQ(index.text(), "7F");
+        EXPECT_EQ(bank.text(), c.index7F);
+        index.clear();
+        QTest::keyClicks(&index, "g8z0");
+        EXPECT_EQ(index.text(), "80");
+        EXPECT_EQ(bank.text(), c.index80);
+        TearDown();
+    }
+}
+
+TEST_F(RoomChoiceWindowTest, HexBoxesTakeOnlyHexDigits) {
+    Open();
+    std::vector<QLineEdit*> boxes = {Main().RoomIndexText1};
+    boxes.insert(boxes.end(), Main().StateChecker1.begin(), Main().StateChecker1.end());
+    for (QLineEdit* box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString() + " " + std::to_string(ControlIndex(*box)));
+        box->clear();
+        QTest::keyClicks(box, "a-Z9 ");
+        EXPECT_EQ(box->text(), "A9");
+        QTest::keyClick(box, Qt::Key_Backspace);
+        EXPECT_EQ(box->text(), "A");
+    }
+}
+
+} // namespace
