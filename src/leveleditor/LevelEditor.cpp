@@ -269,6 +269,7 @@ QLabel* LevelEditor::NewMarker(const char* name, int index, const QString& toolT
     // A marker is in use (enabled and shown) only while its entry exists.
     marker->setEnabled(false);
     marker->hide();
+    WatchMarkerMouse(*marker);
     return marker;
 }
 
@@ -278,6 +279,7 @@ QLabel* LevelEditor::NewIndexLabel(const char* name, int index, const QString& c
     label->setFrameShape(QFrame::Box);
     label->resize(kIndexLabelWidth, kIndexLabelHeight);
     label->hide();
+    WatchMarkerMouse(*label);
     return label;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "core/tick_source.h"
+#include "leveleditor/liquid_line.h"
+#include "leveleditor/marker_drag.h"
 #include "mainwindow/ManagedWindow.h"
 
 class QFrame;
@@ -107,6 +110,20 @@ class LevelEditor : public ManagedWindow {
     // Markers in use (enabled) of one kind are shown exactly when `shown`; the rest are hidden.
     void ShowEnemyMarkersInUse(bool shown);
     void ShowPlmMarkersInUse(bool shown);
+    // The markers' mouse (LevelEditorMarkers.cpp): index of the marker, masks as the canvas's,
+    // the point in pixels inside the marker. Routing to the canvas, hover, drag, release.
+    void EnemyBox_MouseDown(int index, int button, int shift, float x, float y);
+    void EnemyBox_MouseMove(int index, int button, int shift, float x, float y);
+    void EnemyBox_MouseUp(int index, int button, int shift, float x, float y);
+    void PLMBox_MouseDown(int index, int button, int shift, float x, float y);
+    void PLMBox_MouseMove(int index, int button, int shift, float x, float y);
+    void PLMBox_MouseUp(int index, int button, int shift, float x, float y);
+    // While "Move Possessors Together" is checked, the linked parts of enemy `index` take its
+    // marker place, its X and Y and its label place.
+    void MovePossessors(int index);
+    // The liquid line at canvas Y (with FX data): bars, caption and the FX surface box. y is
+    // kept within the canvas and holds the value used afterwards.
+    void MoveFX3Level(float& y);
 
     QWidget* FakeFrame1 = nullptr; // the view that holds the canvases, the bars and the button
     QWidget* RoomLevel = nullptr;  // the room canvas
@@ -137,6 +154,13 @@ class LevelEditor : public ManagedWindow {
 
     // Editing state of the canvas, kept for the canvas editing, marker and key handlers.
     int MarkerDragging = 0;
+    MarkerDragState MarkerDrag;
+    // The FX editor's surface box and FX flag, until that editor holds them.
+    FXLiquidStandIn FXLiquid;
+    // The enemy editor `SpeciesForm` and the PLM editor `PLMForm`, shown modally for the entry in
+    // the marker tag; until they land, empty (nothing opens) or set by tests.
+    std::function<void()> ShowSpeciesForm;
+    std::function<void()> ShowPLMForm;
     int ExtensionAnchorX = -1;
     int ExtensionAnchorY = -1;
     int AxisLockX = -1;
@@ -149,6 +173,9 @@ class LevelEditor : public ManagedWindow {
 
   private:
     QLabel* NewMarker(const char* name, int index, const QString& toolTip);
+    // Sends a marker's or index label's mouse to the marker handlers (LevelEditorMarkers.cpp).
+    void WatchMarkerMouse(QLabel& control);
+    struct MarkerMouse;
     QLabel* NewIndexLabel(const char* name, int index, const QString& caption);
     void BuildCanvases();
     void BuildTileInfoFrame();

@@ -87,9 +87,10 @@ void ShowSaveReport(const SaveReport& report, AppState& state, WindowRegistry& w
         state.Log.AddTaskLogLine(line);
 }
 
-// Which load the sections show: room, state record and the two lists' places.
-QString LoadIdentity(const OpenRoom& open) {
-    return QString::fromStdString(HexPad(open.Room.Choice.Room, 6) + ":" +
+// Which load the sections show: ROM, room, state record and the two lists' places.
+QString LoadIdentity(const AppState& state) {
+    const OpenRoom& open = state.Room;
+    return QString::fromStdString(state.Rom.RomPath + ":" + HexPad(open.Room.Choice.Room, 6) + ":" +
                                   HexPad(open.Room.StateDataOffset, 6) + ":" +
                                   HexPad(open.EnemyListOffset, 6) + ":" + HexPad(open.PLMListOffset, 6));
 }
@@ -176,7 +177,7 @@ void Vorna::ShowObjectCounts() {
         }
         PLMEnemyScroll_Change(i);
     }
-    PLMEnemyScroll[kPLMBar]->setProperty(kShownForProperty, LoadIdentity(open));
+    PLMEnemyScroll[kPLMBar]->setProperty(kShownForProperty, LoadIdentity(state_));
 }
 
 void Vorna::PLMEnemyScroll_Change(int index) {
@@ -187,7 +188,7 @@ void Vorna::PLMEnemyScroll_Change(int index) {
 void Vorna::SyncRoomToolPanels() {
     const OpenRoom& open = state_.Room;
     if (!open.HasRoom) return;
-    const QString shown = LoadIdentity(open);
+    const QString shown = LoadIdentity(state_);
     if (PLMEnemyScroll[kPLMBar]->property(kShownForProperty).toString() != shown) ShowObjectCounts();
     if (XYScroll1[0]->property(kShownForProperty).toString() != shown) {
         const uint16_t word = open.Room.StateData.Layer2Scroll;
@@ -209,7 +210,7 @@ void Vorna::ShowLayer2Panel(int xRate, int yRate, int typeBox) {
     const int box = typeBox == 1 ? 1 : 0;
     SetCheckValue(*Layer2TypeCheck[static_cast<size_t>(box)], true,
                   [this, box] { Layer2TypeCheck_Click(box); });
-    XYScroll1[0]->setProperty(kShownForProperty, LoadIdentity(state_.Room));
+    XYScroll1[0]->setProperty(kShownForProperty, LoadIdentity(state_));
 }
 
 // --- Markers

@@ -1,6 +1,7 @@
 #include "room/save_room.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/hex_address.h"
 #include "room/enemy_population.h"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr int kPixelsPerTile = 16;
+constexpr const char* kWhatLevelData = "Room Level Data";
 
 std::string CaptionHead(const WindowServicesState& windows) {
     return windows.LevelEditorTitle + windows.RoomSizeText;
@@ -160,6 +162,9 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
     const SaveStatus staged = CombineSaveStatus(result.State.Status, CombineSaveStatus(enemies, plms));
     result.Status = StatusAfterCommit(staged, result.Commit);
     if (!result.Commit.ok) {
+        // What the parts logged as saved was only staged: nothing reached the ROM.
+        std::erase_if(result.Report.TaskLogLines,
+                      [](const std::string& line) { return line.starts_with("Saved "); });
         result.Report.Merge(Failure(context, stateItem, kWhatRoom, result.Commit.message));
     } else {
         if (result.Enemies.Status == ListSaveStatus::Saved) MarkRoomEnemiesSaved(open.Enemies);
@@ -178,14 +183,14 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
                                           const std::string& stateItemText) {
     ResizedLevelDataSave result;
     if (const auto refusal = LevelDataSaveRefusal(open)) {
-        result.Report = Failure(context, stateItemText, "Room Level Data", *refusal);
+        result.Report = Failure(context, stateItemText, kWhatLevelData, *refusal);
         return result;
     }
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(context.Profile, &error);
     if (!rom) {
         result.Commit = {false, error};
-        result.Report = Failure(context, stateItemText, "Room Level Data", error);
+        result.Report = Failure(context, stateItemText, kWhatLevelData, error);
         return result;
     }
     // The block stays where the state's record points; only its size changes.
@@ -215,7 +220,7 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
     result.Commit = tx.Commit();
     result.Status = StatusAfterCommit(result.Detail.Status, result.Commit);
     if (!result.Commit.ok) {
-        result.Report.Merge(Failure(context, stateItemText, "Room Level Data", result.Commit.message));
+        result.Report.Merge(Failure(context, stateItemText, kWhatLevelData, result.Commit.message));
         return result;
     }
     room.Level.Layer1ByteCount = static_cast<uint16_t>(room.Level.Layer1.size() * 2);

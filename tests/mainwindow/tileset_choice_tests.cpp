@@ -235,8 +235,10 @@ TEST_F(TilesetListsTest, EveryRedrawLaysTheOverlaysOverTheTiles) {
     State().BlockBrush.HighlightXFlip = false;
     Main().RedrawLevelView();
     EXPECT_EQ(canvas.Pixels(), plain);
-    // The door and slope tiles get their block-type glyphs while "BTS" is checked.
-    Main().mnuLayers[2]->setChecked(true);
+    // The door and slope tiles carry their block-type glyphs while "BTS" is checked, as it is
+    // from the start.
+    ASSERT_TRUE(Main().mnuLayers[2]->isChecked());
+    Main().mnuLayers[2]->setChecked(false);
     Main().RedrawLevelView();
     EXPECT_NE(canvas.Pixels(), plain);
 }

@@ -1,0 +1,1 @@
+#include "leveleditor/liquid_line.h"

@@ -1,0 +1,1 @@
+#include "leveleditor/marker_drag.h"
