@@ -7,10 +7,17 @@ bash scripts/setup.sh
 build=build/run
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNA_BUILD_BENCH=OFF
 cmake --build "$build" --target vorna-ko make-sample-rom
-rom="${1:-}"
-if [ -z "$rom" ]; then
-  rom="$build/sample/Sample.sfc"
-  mkdir -p "$build/sample"
-  "$build/tests/support/make-sample-rom" "$rom" --files "$build"
+if [ $# -gt 0 ]; then
+  exec "$build/vorna-ko" "$@"
 fi
-exec "$build/vorna-ko" "$rom"
+# No ROM given: a sample ROM with its own program folder (the shipped Files/ plus the sample's
+# tables), so the sample's tables never mix with the ones beside the executable.
+# It is made once and then kept, with the edits made to it.
+home="$build/sample-home"
+if [ ! -f "$home/Sample.sfc" ]; then
+  mkdir -p "$home"
+  cp -r Files "$home/"
+  "$build/tests/support/make-sample-rom" "$home/Sample.sfc" --files "$home"
+fi
+export VORNA_KO_HOME="$home"
+exec "$build/vorna-ko" --no-reopen "$home/Sample.sfc"

@@ -16,6 +16,7 @@
 
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
+#include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/level_view_model.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
@@ -180,6 +181,8 @@ LevelEditor::LevelEditor(AppState& state, WindowRegistry& windows)
 
     BTSTimer.AddListener([this] { BTSTimer_Timer(); });
     BTSTimer.Start();
+    LinkBlockBrush();
+    InstallEditorKeys(*this, state_, windows_);
 }
 
 void LevelEditor::BuildCanvases() {
@@ -437,12 +440,11 @@ void LevelEditor::FakeFrame1_MouseMove() {
 bool LevelEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FakeFrame1 && (event->type() == QEvent::MouseMove || event->type() == QEvent::DragMove))
         FakeFrame1_MouseMove();
+    if (watched == RoomLevel && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove))
+        RoomLevel_DragOver();
     return ManagedWindow::eventFilter(watched, event);
 }
 
-void LevelEditor::RoomLevel_MouseDown(int, int, int, int) {}
-void LevelEditor::RoomLevel_MouseMove(int, int, int, int) {}
-void LevelEditor::RoomLevel_MouseUp(int, int, int, int) {}
 void LevelEditor::Mode7Level_MouseDown(int, int, int, int) {}
 void LevelEditor::Mode7Level_MouseMove(int, int, int, int) {}
 void LevelEditor::Mode7Level_MouseUp(int, int, int, int) {}

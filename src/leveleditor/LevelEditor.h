@@ -1,11 +1,15 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <vector>
 
 #include "core/tick_source.h"
+#include "leveleditor/canvas_editing.h"
 #include "leveleditor/liquid_line.h"
 #include "leveleditor/marker_drag.h"
 #include "mainwindow/ManagedWindow.h"
+#include "mainwindow/block_brush.h"
+#include "render/clip_preview.h"
 
 class QFrame;
 class QLabel;
@@ -47,10 +51,11 @@ class LevelCanvas : public QWidget {
 // view, `Mode7Level`) moved under the view `FakeFrame1` by two scroll bars, with the cursor box,
 // the enemy and PLM markers, the liquid-line markers and the tile information panel lying on
 // the canvas. Item 0 of the Windows menu: closing it only hides it.
-class LevelEditor : public ManagedWindow {
+class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public BlockBrushRoomLink {
     Q_OBJECT
   public:
     LevelEditor(AppState& state, WindowRegistry& windows);
+    ~LevelEditor() override;
 
     // The limits of the enemy population and the PLM list: one marker per entry.
     static constexpr int kEnemyMarkerCount = 32;
@@ -91,8 +96,9 @@ class LevelEditor : public ManagedWindow {
     void RoomLevel_DblClick();
     void BTSTimer_Timer();
     void FakeFrame1_MouseMove();
-    // The canvases' mouse. Painting, selecting and panning on the room canvas and editing the
-    // Mode 7 map come with the canvas editing; until then a press does nothing.
+    // The canvases' mouse. On the room canvas (LevelEditorCanvas.cpp): painting with the clip,
+    // "H-Copy" / "V-Copy" strokes, the pick and the right-drag copy, panning, the Shift lock, the
+    // liquid line and the scroll view. Editing the Mode 7 map comes with the Mode 7 canvas.
     void RoomLevel_MouseDown(int button, int shift, int x, int y);
     void RoomLevel_MouseMove(int button, int shift, int x, int y);
     void RoomLevel_MouseUp(int button, int shift, int x, int y);
@@ -124,6 +130,19 @@ class LevelEditor : public ManagedWindow {
     // The liquid line at canvas Y (with FX data): bars, caption and the FX surface box. y is
     // kept within the canvas and holds the value used afterwards.
     void MoveFX3Level(float& y);
+
+    // --- Canvas editing (LevelEditorCanvas.cpp)
+    // A drop of the block brush panel's slope, BTS or special picker on the room canvas.
+    void BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) override;
+    // The one redraw of edited cells: the tiles of `area` drawn again with their glyphs and
+    // icons, and only the rectangle drawn repainted.
+    void RedrawRoomTiles(const TileRedrawArea& area) override;
+    void RedrawWholeRoom() override;
+    bool Layer1Shown() const override;
+    int CursorTileIndex() const override;
+    int RoomWidthTiles() const override;
+    // The clip's preview as the last right-drag copy took it from the canvas.
+    const ClipPreviewPictures& ClipPreview() const { return clipPreview_; }
 
     QWidget* FakeFrame1 = nullptr; // the view that holds the canvases, the bars and the button
     QWidget* RoomLevel = nullptr;  // the room canvas
@@ -167,6 +186,15 @@ class LevelEditor : public ManagedWindow {
     int AxisLockY = -1;
     int ExtensionDistanceX = 0;
     int ExtensionDistanceY = 0;
+    // The cells of a pan's start and of the last right press; after a right release the copied
+    // rectangle's top-left and bottom-right.
+    int PanStartX = 0;
+    int PanStartY = 0;
+    int PressCellX = 0;
+    int PressCellY = 0;
+    // Elements 4 and 5: the cursor box's Left and Top as its last hover placed it, the corner a
+    // right drag grows the box from.
+    std::array<int, 6> TargetPositions{};
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -184,6 +212,26 @@ class LevelEditor : public ManagedWindow {
     QWidget* ScrolledCanvas() const;
     bool ShowEnemyPLMIndexChecked() const;
     void MoveIndexLabels(std::vector<QLabel*>& labels, const std::vector<QLabel*>& markers, int index);
+
+    // Canvas editing (LevelEditorCanvas.cpp).
+    void LinkBlockBrush();
+    void RoomLevel_DragOver();
+    bool TileLayerShown() const;
+    // The liquid line's hook: an Alt+left press or drag moves the line while the state has one.
+    bool LiquidLineMovable() const;
+    void MoveLiquidLine(int y);
+    void CanvasCycleScroll(int button, int x, int y);
+    void CanvasExtensionStep(int shift);
+    void CanvasPaste();
+    void CanvasPick();
+    void CanvasCopyRightDrag(int x, int y);
+    void EndLeftStroke();
+    void UncheckClipFlipBoxes();
+    void ShowCopiedClipPreview(const TileBox& box);
+    void ShowCanvasEdit(const CanvasEdit& edit);
+    bool blockBrushLinked_ = false;
+    bool leftStrokeOpen_ = false; // a left press reached the canvas; its release pushes the undo step
+    ClipPreviewPictures clipPreview_;
 
     AppState& state_;
     WindowRegistry& windows_;

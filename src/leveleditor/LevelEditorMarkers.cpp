@@ -1,11 +1,413 @@
-#include "leveleditor/LevelEditor.h"
+// The enemy and PLM markers' mouse, their linked parts and the liquid line: the marker events
+// that go on to the canvas, hover, drag with snap and auto-scroll, the release that writes the
+// entry, the object editors on a right click.
+#include <QAction>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTimer>
+#include <filesystem>
 
-void LevelEditor::WatchMarkerMouse(QLabel&) {}
-void LevelEditor::EnemyBox_MouseDown(int, int, int, float, float) {}
-void LevelEditor::EnemyBox_MouseMove(int, int, int, float, float) {}
-void LevelEditor::EnemyBox_MouseUp(int, int, int, float, float) {}
-void LevelEditor::PLMBox_MouseDown(int, int, int, float, float) {}
-void LevelEditor::PLMBox_MouseMove(int, int, int, float, float) {}
-void LevelEditor::PLMBox_MouseUp(int, int, int, float, float) {}
-void LevelEditor::MovePossessors(int) {}
-void LevelEditor::MoveFX3Level(float&) {}
+#include "core/control_habits.h"
+#include "core/key_state.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "room/markers.h"
+#include "room/plm_offsets.h"
+#include "room/possessors.h"
+#include "room/scroll_plm.h"
+
+namespace {
+
+constexpr const char* kMarkerMouseFilterName = "MarkerMouseFilter";
+
+int ButtonMaskOf(Qt::MouseButtons buttons) {
+    return (buttons & Qt::LeftButton ? kMarkerLeftButton : 0) |
+           (buttons & Qt::RightButton ? kMarkerRightButton : 0) |
+           (buttons & Qt::MiddleButton ? kMarkerMiddleButton : 0);
+}
+
+int ShiftMaskOf(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? kMarkerAltMask : 0);
+}
+
+int MarkerIndexFromTag(const QObject& firstMarker) {
+    bool ok = false;
+    const int index = Tag(firstMarker).toInt(&ok);
+    return ok ? index : -1;
+}
+
+// Hands the mouse of the markers and their index labels to the window's handlers: every
+// element of the four arrays is watched by one filter owned by the window.
+class MarkerMouseFilter : public QObject {
+  public:
+    explicit MarkerMouseFilter(LevelEditor& editor) : QObject(&editor), editor_(editor) {
+        setObjectName(kMarkerMouseFilterName);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    LevelEditor& editor_;
+};
+
+} // namespace
+
+// The handlers' shared steps; a member type so that they reach the window's state.
+struct LevelEditor::MarkerMouse {
+    using Kind = MarkerKind;
+
+    static QLabel* MarkerAt(LevelEditor& e, Kind kind, int index) {
+        std::vector<QLabel*>& markers = kind == Kind::Enemy ? e.EnemyBox : e.PLMBox;
+        if (index < 0 || index >= static_cast<int>(markers.size())) return nullptr;
+        return markers[static_cast<size_t>(index)];
+    }
+
+    static bool LiquidLineShown(const LevelEditor& e) {
+        return e.Layer3Picture1 && !e.Layer3Picture1->isHidden();
+    }
+
+    static MarkerMouseEvent Describe(const LevelEditor& e, Kind kind, MarkerEventKind what, int button,
+                                     int shift) {
+        const KeyStateTracker& keys = e.state_.Keys;
+        return {
+            kind, what, button, shift, keys.IsDown(vk::Space), keys.IsDown(vk::Equals), LiquidLineShown(e)};
+    }
+
+    // The point of the canvas under the pointer, from a point inside one of its children.
+    static QPointF CanvasPoint(const QWidget& control, float x, float y) {
+        return {x + control.x(), y + control.y()};
+    }
+
+    static void PassToCanvas(LevelEditor& e, MarkerEventKind what, int button, int shift, QPointF at) {
+        const int x = RoundHalfEven(at.x());
+        const int y = RoundHalfEven(at.y());
+        switch (what) {
+        case MarkerEventKind::Press:
+            e.RoomLevel_MouseDown(button, shift, x, y);
+            break;
+        case MarkerEventKind::Move:
+            e.RoomLevel_MouseMove(button, shift, x, y);
+            break;
+        case MarkerEventKind::Release:
+            e.RoomLevel_MouseUp(button, shift, x, y);
+            break;
+        }
+    }
+
+    static int TileSize(const LevelEditor& e) { return e.state_.Geometry.TileSize; }
+
+    // The lines of plm_offset.txt in the PLM folder; none before a ROM names the folder.
+    static std::vector<std::string> PLMOffsetLines(const LevelEditor& e) {
+        const std::string& folder = e.state_.Tables.Paths.PLMFolder;
+        if (folder.empty()) return {};
+        return ReadPLMOffsetLines(std::filesystem::path(folder) / kPLMOffsetFileName);
+    }
+
+    static bool MenuChecked(const LevelEditor& e, QAction* Vorna::*item) {
+        return e.windows_.MainWindowLoaded() && (e.windows_.MainWindow().*item) &&
+               (e.windows_.MainWindow().*item)->isChecked();
+    }
+
+    static void Press(LevelEditor& e, Kind kind, int index, int button, int shift, float x, float y) {
+        QLabel* marker = MarkerAt(e, kind, index);
+        if (!marker) return;
+        e.MarkerDrag.PressPlace = MarkerPoint{marker->x(), marker->y()};
+        if (RouteMarkerEvent(Describe(e, kind, MarkerEventKind::Press, button, shift)) !=
+            MarkerRoute::Marker) {
+            PassToCanvas(e, MarkerEventKind::Press, button, shift, CanvasPoint(*marker, x, y));
+            return;
+        }
+        if (button == kMarkerLeftButton) {
+            if (kind == Kind::Enemy)
+                e.MarkerDrag.EnemyGrabOffset = EnemyGrabOffset(x, y);
+            else
+                e.MarkerDrag.PLMGrabOffset = PLMGrabOffset(x, y, TileSize(e));
+            e.MarkerDragging = -1;
+        } else if (button == kMarkerRightButton && e.MarkerDragging == 0) {
+            OpenObjectEditor(e, kind, index);
+        }
+    }
+
+    static void Move(LevelEditor& e, Kind kind, int index, int button, int shift, float x, float y) {
+        QLabel* marker = MarkerAt(e, kind, index);
+        if (!marker) return;
+        const QPointF at = CanvasPoint(*marker, x, y);
+        if (RouteMarkerEvent(Describe(e, kind, MarkerEventKind::Move, button, shift)) !=
+            MarkerRoute::Marker) {
+            e.MarkerDragging = 0;
+            PassToCanvas(e, MarkerEventKind::Move, button, shift, at);
+            return;
+        }
+        if (button == 0)
+            Hover(e, kind, index, at);
+        else if (button == kMarkerLeftButton && e.MarkerDragging != 0)
+            // Only a drag this marker began: after a modifier handed the moves to the canvas,
+            // the marker stays where it is.
+            Drag(e, kind, index, *marker, at);
+    }
+
+    static void Hover(LevelEditor& e, Kind kind, int index, QPointF at) {
+        const ClipboardSlot& clip = e.state_.Clipboard.Active;
+        const CursorBox box = HoverCursorBox(at.x(), at.y(), TileSize(e), ClipColumns(clip), ClipRows(clip));
+        if (e.Target.size() > 1) e.Target[1]->setGeometry(box.Left, box.Top, box.Width, box.Height);
+        if (kind == Kind::Enemy) {
+            SetTag(*e.EnemyBox[0], QString::number(index));
+            return;
+        }
+        const std::vector<PLMEntry>& plms = e.state_.Room.PLMs.Entries;
+        if (index < static_cast<int>(plms.size())) {
+            ScrollPLMState& scroll = e.state_.RoomSaving.ScrollPLM;
+            const bool scrollPlm = IsScrollPLM(plms[static_cast<size_t>(index)].Id, e.state_.Rom, scroll);
+            if (RestartsScrollHoverDelay(scrollPlm, MarkerIndexFromTag(*e.PLMBox[0]), index))
+                scroll.ScrollPLMHoverTicks = 0;
+        }
+        SetTag(*e.PLMBox[0], QString::number(index));
+    }
+
+    static void Drag(LevelEditor& e, Kind kind, int index, QLabel& marker, QPointF at) {
+        const int tileSize = TileSize(e);
+        if (kind == Kind::Enemy) {
+            const MarkerPoint place = DragEnemyMarker(at.x(), at.y(), e.MarkerDrag.EnemyGrabOffset, tileSize,
+                                                      MenuChecked(e, &Vorna::mnuDoSnap));
+            marker.move(place.Left, place.Top);
+            e.MovePossessors(index);
+        } else {
+            const MarkerPoint place = DragPLMMarker(at.x(), at.y(), e.MarkerDrag.PLMGrabOffset, tileSize);
+            marker.move(place.Left, place.Top);
+        }
+        AutoScroll(e, marker);
+        if (kind == Kind::Enemy)
+            e.MoveEnemyIndexInfo(index);
+        else
+            e.MovePLMIndexInfo(index);
+    }
+
+    // One scroll step while the main window's pacing timer rests; the step starts it again.
+    static void AutoScroll(LevelEditor& e, const QLabel& marker) {
+        if (!e.windows_.MainWindowLoaded()) return;
+        QTimer* pause = e.windows_.MainWindow().ScrollTimer1;
+        if (!pause || pause->isActive()) return;
+        const ScrollValues next = AutoScrollForMarker({
+            .MarkerLeft = marker.x(),
+            .MarkerTop = marker.y(),
+            .TileSize = TileSize(e),
+            .ViewWidth = e.MapHScroll1->width(),
+            .ViewHeight = e.MapVScroll1->height(),
+            .HValue = e.MapHScroll1->value(),
+            .HMaximum = e.MapHScroll1->maximum(),
+            .VValue = e.MapVScroll1->value(),
+            .VMaximum = e.MapVScroll1->maximum(),
+        });
+        e.MapVScroll1->setValue(next.VValue);
+        e.MapHScroll1->setValue(next.HValue);
+        pause->start();
+    }
+
+    static void Release(LevelEditor& e, Kind kind, int index, int button, int shift, float x, float y) {
+        QLabel* marker = MarkerAt(e, kind, index);
+        if (!marker) return;
+        const std::optional<MarkerPoint> pressPlace = e.MarkerDrag.PressPlace;
+        if (button == kMarkerLeftButton) e.MarkerDrag.PressPlace.reset();
+        if (RouteMarkerEvent(Describe(e, kind, MarkerEventKind::Release, button, shift)) ==
+            MarkerRoute::CanvasThenMarker)
+            PassToCanvas(e, MarkerEventKind::Release, button, shift, CanvasPoint(*marker, x, y));
+        if (button != kMarkerLeftButton) return;
+        e.MarkerDragging = 0;
+        if (LiquidLineShown(e)) return;
+        const bool moved = !pressPlace || *pressPlace != MarkerPoint{marker->x(), marker->y()};
+        if (kind == Kind::Enemy) {
+            std::vector<EnemyPopulationEntry>& enemies = e.state_.Room.Enemies.Entries;
+            if (moved && index < static_cast<int>(enemies.size())) {
+                const EnemyPosition position = EnemyReleasePosition(marker->x(), marker->y(), marker->width(),
+                                                                    marker->height(), TileSize(e));
+                EnemyPopulationEntry& entry = enemies[static_cast<size_t>(index)];
+                entry.X = position.X;
+                entry.Y = position.Y;
+                e.state_.Unsaved.RoomChanged = true;
+            }
+            if ((shift & kMarkerAltMask) == 0) e.MovePossessors(index);
+            return;
+        }
+        std::vector<PLMEntry>& plms = e.state_.Room.PLMs.Entries;
+        if (!moved || index >= static_cast<int>(plms.size())) return;
+        PLMEntry& entry = plms[static_cast<size_t>(index)];
+        const PLMPosition position =
+            PLMReleasePosition(marker->x(), marker->y(), TileSize(e), entry.Id, PLMOffsetLines(e));
+        entry.X = position.X;
+        entry.Y = position.Y;
+        e.state_.Unsaved.RoomChanged = true;
+    }
+
+    static void OpenObjectEditor(LevelEditor& e, Kind kind, int index) {
+        if (kind == Kind::Enemy) {
+            if (!e.ShowSpeciesForm) return;
+            e.ShowSpeciesForm();
+            RefreshMarker(e, kind, MarkerIndexFromTag(*e.EnemyBox[0]));
+            return;
+        }
+        SetTag(*e.PLMBox[0], QString::number(index));
+        if (!e.ShowPLMForm) return;
+        e.ShowPLMForm();
+        RefreshMarker(e, kind, MarkerIndexFromTag(*e.PLMBox[0]));
+    }
+
+    // The marker made anew from its entry after an editor closed: picture, size, place, shown by
+    // its layer item; hidden when the entry is gone.
+    static void RefreshMarker(LevelEditor& e, Kind kind, int index) {
+        QLabel* marker = MarkerAt(e, kind, index);
+        if (!marker) return;
+        const OpenRoom& open = e.state_.Room;
+        const bool enemy = kind == Kind::Enemy;
+        const int count = static_cast<int>(enemy ? open.Enemies.Entries.size() : open.PLMs.Entries.size());
+        if (index >= count) {
+            marker->setEnabled(false);
+            marker->hide();
+            return;
+        }
+        if (!marker->isEnabled()) {
+            marker->hide();
+            return;
+        }
+        const DataTablePaths& paths = e.state_.Tables.Paths;
+        const auto at = static_cast<size_t>(index);
+        const MarkerPlacement placement =
+            enemy
+                ? EnemyMarkerPlacement(open.Enemies.Entries[at], TileSize(e), paths.EnemiesFolder)
+                : PLMMarkerPlacement(open.PLMs.Entries[at], TileSize(e), paths.PLMFolder, PLMOffsetLines(e));
+        const QPixmap picture(QString::fromStdString(placement.Picture.File.string()));
+        if (!picture.isNull()) marker->setPixmap(picture.scaled(placement.Width, placement.Height));
+        marker->setGeometry(placement.Left, placement.Top, placement.Width, placement.Height);
+        bool layerShown = true;
+        if (e.windows_.MainWindowLoaded()) {
+            const std::vector<QAction*>& layers = e.windows_.MainWindow().mnuLayers;
+            const size_t item = enemy ? kEnemiesItem : kPlmsItem;
+            layerShown = item < layers.size() && layers[item]->isChecked();
+        }
+        marker->setVisible(layerShown && placement.Shown);
+    }
+};
+
+namespace {
+
+bool MarkerMouseFilter::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    auto* control = qobject_cast<QLabel*>(watched);
+    // A marker not in use takes no mouse: it goes to the canvas below as Qt passes it on.
+    if (!control || !control->isEnabled()) return QObject::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const int button = ButtonMaskOf(type == QEvent::MouseMove ? mouse->buttons() : mouse->button());
+    const int shift = ShiftMaskOf(mouse->modifiers());
+    const auto x = static_cast<float>(mouse->position().x());
+    const auto y = static_cast<float>(mouse->position().y());
+    const int index = ControlIndex(*control);
+    const QString name = control->objectName();
+
+    if (name == "EnemyIndexInfo" || name == "PLMIndexInfo") {
+        // Labels lie on the canvas only to be read: their mouse is the canvas's.
+        const int cx = RoundHalfEven(x + control->x());
+        const int cy = RoundHalfEven(y + control->y());
+        if (type == QEvent::MouseMove)
+            editor_.RoomLevel_MouseMove(button, shift, cx, cy);
+        else if (type == QEvent::MouseButtonRelease)
+            editor_.RoomLevel_MouseUp(button, shift, cx, cy);
+        else
+            editor_.RoomLevel_MouseDown(button, shift, cx, cy);
+        return true;
+    }
+    const bool enemy = name == "EnemyBox";
+    if (!enemy && name != "PLMBox") return QObject::eventFilter(watched, event);
+    if (type == QEvent::MouseMove) {
+        enemy ? editor_.EnemyBox_MouseMove(index, button, shift, x, y)
+              : editor_.PLMBox_MouseMove(index, button, shift, x, y);
+    } else if (type == QEvent::MouseButtonRelease) {
+        enemy ? editor_.EnemyBox_MouseUp(index, button, shift, x, y)
+              : editor_.PLMBox_MouseUp(index, button, shift, x, y);
+    } else {
+        // The second press of a double click is an ordinary press.
+        enemy ? editor_.EnemyBox_MouseDown(index, button, shift, x, y)
+              : editor_.PLMBox_MouseDown(index, button, shift, x, y);
+    }
+    return true;
+}
+
+} // namespace
+
+void LevelEditor::WatchMarkerMouse(QLabel& control) {
+    QObject* filter = findChild<QObject*>(kMarkerMouseFilterName, Qt::FindDirectChildrenOnly);
+    if (!filter) filter = new MarkerMouseFilter(*this);
+    control.installEventFilter(filter);
+    control.setMouseTracking(true);
+}
+
+void LevelEditor::EnemyBox_MouseDown(int index, int button, int shift, float x, float y) {
+    MarkerMouse::Press(*this, MarkerKind::Enemy, index, button, shift, x, y);
+}
+
+void LevelEditor::EnemyBox_MouseMove(int index, int button, int shift, float x, float y) {
+    MarkerMouse::Move(*this, MarkerKind::Enemy, index, button, shift, x, y);
+}
+
+void LevelEditor::EnemyBox_MouseUp(int index, int button, int shift, float x, float y) {
+    MarkerMouse::Release(*this, MarkerKind::Enemy, index, button, shift, x, y);
+}
+
+void LevelEditor::PLMBox_MouseDown(int index, int button, int shift, float x, float y) {
+    MarkerMouse::Press(*this, MarkerKind::PLM, index, button, shift, x, y);
+}
+
+void LevelEditor::PLMBox_MouseMove(int index, int button, int shift, float x, float y) {
+    MarkerMouse::Move(*this, MarkerKind::PLM, index, button, shift, x, y);
+}
+
+void LevelEditor::PLMBox_MouseUp(int index, int button, int shift, float x, float y) {
+    MarkerMouse::Release(*this, MarkerKind::PLM, index, button, shift, x, y);
+}
+
+// --- Linked parts
+
+void LevelEditor::MovePossessors(int index) {
+    if (!MarkerMouse::MenuChecked(*this, &Vorna::mnuMovePossessors)) return;
+    const std::vector<int> followers = ::MovePossessors(state_.Room.Enemies.Entries, index);
+    const QLabel* dragged = MarkerMouse::MarkerAt(*this, MarkerKind::Enemy, index);
+    if (!dragged) return;
+    const auto labelAt = [this](int i) -> QLabel* {
+        return i >= 0 && i < static_cast<int>(EnemyIndexInfo.size()) ? EnemyIndexInfo[static_cast<size_t>(i)]
+                                                                     : nullptr;
+    };
+    const QLabel* draggedLabel = labelAt(index);
+    for (int i : followers) {
+        if (QLabel* marker = MarkerMouse::MarkerAt(*this, MarkerKind::Enemy, i)) marker->move(dragged->pos());
+        QLabel* label = labelAt(i);
+        if (label && draggedLabel) label->move(draggedLabel->pos());
+    }
+}
+
+// --- The liquid line
+
+void LevelEditor::MoveFX3Level(float& y) {
+    const LiquidLineView view{
+        .TileSize = state_.Geometry.TileSize,
+        .HScrollValue = MapHScroll1->value(),
+        .HScrollWidth = MapHScroll1->width(),
+        .RoomCanvasWidth = RoomLevel->width(),
+        .RoomCanvasHeight = RoomLevel->height(),
+        .WindowWidth = width(),
+    };
+    const std::optional<LiquidLinePlacement> line = PlaceLiquidLine(FXLiquid.HasFXData, y, view);
+    if (!line) return;
+    y = line->Y;
+    Layer3Picture1->setGeometry(line->LeftBarLeft, line->BarTop, Layer3Picture1->width(), line->BarHeight);
+    Layer3Picture2->setGeometry(line->RightBarLeft, line->BarTop, kRightLiquidBarWidth, line->BarHeight);
+    const WindowServicesState& services = state_.WindowServices;
+    setWindowTitle(QString::fromStdString(services.LevelEditorTitle + services.RoomSizeText + line->Status));
+    FXLiquid.FXLiquidOption0 = line->SurfaceText;
+}

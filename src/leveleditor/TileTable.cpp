@@ -15,6 +15,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/key_state.h"
+#include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTableVal.h"
 #include "mainwindow/AppState.h"
@@ -155,6 +156,7 @@ TileTable::TileTable(AppState& state, WindowRegistry& windows)
     setFixedSize(NormalTiles->size());
     FollowPointer(frame_, 0, 0, SheetZ());
     ShowSheet();
+    InstallEditorKeys(*this, windows_);
 }
 
 TileTable::~TileTable() = default;

@@ -28,14 +28,14 @@ struct LiquidLineView {
 };
 
 struct LiquidLinePlacement {
-    float Y = 0;        // the canvas Y used, kept within the canvas
-    int BarTop = 0;     // both bars
-    int BarHeight = 0;  // twice the canvas height
+    float Y = 0;       // the canvas Y used, kept within the canvas
+    int BarTop = 0;    // both bars
+    int BarHeight = 0; // twice the canvas height
     int LeftBarLeft = 0;
     int RightBarLeft = 0;
-    uint16_t Surface = 0;      // game pixels
-    std::string SurfaceText;   // 4 hex digits, for the FX editor's surface box
-    std::string Status;        // the caption's text after the title and the room size
+    uint16_t Surface = 0;    // game pixels
+    std::string SurfaceText; // 4 hex digits, for the FX editor's surface box
+    std::string Status;      // the caption's text after the title and the room size
 };
 
 // The line for a pointer at canvas Y. Y is kept between the canvas's top and bottom edge, so the

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,5 +134,5 @@ struct MarkerDragState {
     MarkerPoint PLMGrabOffset;
     // The marker's place at the last press on it: a release that finds it there writes nothing,
     // so a click never moves an entry by the rounding of the marker's centre.
-    MarkerPoint PressPlace;
+    std::optional<MarkerPoint> PressPlace;
 };

@@ -69,7 +69,8 @@ bool Vorna::AskAboutUnsavedWork() {
     if (unsaved.RoomChanged) {
         const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return false;
-        if (answer == kAlertYes) mnuSaveRoom->trigger();
+        // A save that is refused or fails counts as Cancel: the edits stay.
+        if (answer == kAlertYes && !SaveRoom()) return false;
         unsaved.RoomChanged = false;
     }
     if (unsaved.MapTilesDirty || unsaved.RoomPositionDirty) {

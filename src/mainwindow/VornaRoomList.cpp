@@ -64,6 +64,11 @@ class MainWindowLoadObserver : public RoomLoadObserver {
   public:
     MainWindowLoadObserver(Vorna& main, WindowRegistry& windows) : main_(main), windows_(windows) {}
 
+    void ObjectsLoaded(const OpenRoom&) override { main_.ShowObjectCounts(); }
+    void Layer2PanelSet(int xScroll, int yScroll, int typeBox) override {
+        main_.ShowLayer2Panel(xScroll, yScroll, typeBox);
+    }
+
     void StateListFilled(const StateListView& view) override {
         QListWidget& list = *main_.TestCodeList1;
         {
@@ -185,7 +190,8 @@ bool Vorna::AskBeforeRoomChoice() {
     if (unsaved.RoomChanged) {
         const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return false;
-        if (answer == kAlertYes) mnuSaveRoom->trigger();
+        // A save that is refused or fails counts as Cancel: the edits stay.
+        if (answer == kAlertYes && !SaveRoom()) return false;
         unsaved.RoomChanged = false;
     }
     // A room picked on the area map moves the map itself: its changes are not lost.

@@ -58,7 +58,8 @@ bool Vorna::AskBeforeStateChoice() {
     if (state_.Unsaved.RoomChanged && mnuSaveWarning->isChecked()) {
         const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return false;
-        if (answer == kAlertYes) mnuSaveRoom->trigger();
+        // A save that is refused or fails counts as Cancel: the edits stay.
+        if (answer == kAlertYes && !SaveRoom()) return false;
         state_.Unsaved.RoomChanged = false;
     }
     return true;

@@ -105,6 +105,14 @@ class SaveRoomTest : public testing::Test {
         romPath_ = app_.WriteRom(rom);
         profile_ = ProfileOfWrittenRom(rom, romPath_);
         table_ = ParseStateCodeTable(*rom.Files().Find("Data/mdb_state.txt"));
+        built_ = ReadFile(romPath_);
+        Load(kRoomPc);
+    }
+
+    // The image as built, and the room loaded from it again.
+    void Reset() {
+        std::ofstream(romPath_, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(built_.data()), static_cast<std::streamsize>(built_.size()));
         Load(kRoomPc);
     }
 
@@ -184,7 +192,7 @@ class SaveRoomTest : public testing::Test {
     OpenRoom open_;
     int64_t room_ = 0;
     SaveRoomRequest request_;
-    std::vector<uint8_t> before_, after_;
+    std::vector<uint8_t> built_, before_, after_;
     AlertSettings settings_;
     ScriptedPresenter presenter_;
     AlertService alerts_{settings_, presenter_};
@@ -278,7 +286,7 @@ TEST_F(SaveRoomTest, TheEnemyBarSizesThePopulation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Build({});
+        Reset();
         request_.EnemyCount = c.count;
         request_.ViewColumn = c.viewColumn;
         request_.ViewRow = c.viewRow;
@@ -324,7 +332,7 @@ TEST_F(SaveRoomTest, ThePLMBarSizesTheList) {
     for (const Case& c : {Case{"FiveToThree", 3, 0xC842, 0}, Case{"FiveToSevenWithoutDefault", 7, 0, 1},
                           Case{"FiveToSixWithDefault", 6, 0xC83E, 0xC83E}, Case{"None", 0, 0, 0}}) {
         SCOPED_TRACE(c.name);
-        Build({});
+        Reset();
         request_.PLMCount = c.count;
         request_.ViewColumn = 3;
         request_.ViewRow = 7;
@@ -362,7 +370,7 @@ TEST_F(SaveRoomTest, AFullPLMListAsksFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Build({});
+        Reset();
         presenter_.Shown.clear();
         presenter_.Answer = c.answer;
         grace_ = c.grace;
@@ -445,7 +453,7 @@ TEST_F(SaveRoomTest, AResizedRoomIsSavedInItsOwnBlockAfterTheSpaceCheck) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Build({});
+        Reset();
         presenter_.Shown.clear();
         presenter_.Answer = c.answer;
         open_.Room.StatePointerValues.LevelDataPointer = 0x8F8000; // an edited box goes back

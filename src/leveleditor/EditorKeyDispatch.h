@@ -1,0 +1,65 @@
+#pragma once
+#include <QObject>
+#include <functional>
+
+#include "leveleditor/editor_keys.h"
+
+class LevelEditor;
+class TileTable;
+struct AppState;
+class WindowRegistry;
+
+// What the editor keys start in parts that may not be built yet. Each unset hook runs the
+// stand-in named in its line; a window (or a test) that wants the call sets the hook.
+struct EditorKeyHooks {
+    // Ctrl+E on a tile that is no door: tests the open room in the emulator from the cursor tile.
+    // Unset: a task-log line says that the test run is not available.
+    std::function<void()> TestRoom;
+};
+
+// The window side of the editor keys: reads what the keys need from the level editor and the
+// main window, runs the key model, and carries out what it asks (menu commands, undo steps,
+// redraws, the caption, the room to open through the main window's room list). One instance
+// lives on the level editor for the program's run and keeps the key state.
+class EditorKeyDispatch : public QObject {
+    Q_OBJECT
+  public:
+    EditorKeyDispatch(LevelEditor& editor, AppState& state, WindowRegistry& windows);
+
+    // A window's key-down and key-up (virtual-key code, shift mask 1 Shift + 2 Ctrl + 4 Alt).
+    // keyCode comes back as the keys leave it (a keypad digit becomes the digit).
+    void KeyDown(EditorKeyWindow window, int& keyCode, int shift);
+    void KeyUp(EditorKeyWindow window, int keyCode, int shift);
+    // The shared keys alone, for callers that hand keys on (the tileset editor's sheets).
+    void HandleEditorKey(int& keyCode, int shift, bool pushUndo, bool fromTileWindow);
+
+    EditorKeyState Keys;
+    EditorKeyHooks Hooks;
+
+  protected:
+    // Every key event of the level editor, whichever of its controls has the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    EditorKeyView ViewNow() const;
+    void Apply(const EditorKeyActions& actions);
+    void RedrawTiles(const TileRedrawArea& area, bool iconPass);
+    void ClickClipSlot(int slot);
+    void FollowDoor(const DoorFollow& follow);
+    void ShowTileInfo();
+    void GatherWindows();
+    // The Mode 7 canvas takes the keys while the Mode 7 view is shown.
+    EditorKeyWindow FocusedCanvas() const;
+
+    LevelEditor& editor_;
+    AppState& state_;
+    WindowRegistry& windows_;
+};
+
+// Gives the level editor its keys: every key event of the window and of its controls goes to
+// a dispatcher made here (the window's child). Called once, from the window's constructor.
+EditorKeyDispatch& InstallEditorKeys(LevelEditor& editor, AppState& state, WindowRegistry& windows);
+// Hands the tile table's Page Up, Page Down, End and Home to the level editor's dispatcher.
+void InstallEditorKeys(TileTable& table, WindowRegistry& windows);
+// The level editor's dispatcher; nullptr before InstallEditorKeys.
+EditorKeyDispatch* EditorKeysOf(const LevelEditor& editor);

@@ -1,0 +1,405 @@
+// The mouse of the level editor's room canvas: the handlers read the window's controls, run the
+// editing rules of canvas_editing.h and show what they changed.
+#include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollBar>
+#include <algorithm>
+#include <tuple>
+
+#include "core/WindowServices.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/BlockBrushPanel.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "mainwindow/room_view_drawing.h"
+#include "platform/draw.h"
+#include "room/scroll_data.h"
+#include "room/scroll_plm.h"
+#include "room/undo_rings.h"
+
+namespace {
+
+constexpr int kCursorBox = 1; // Target(1), the room canvas's cursor box
+constexpr uint32_t kOpaqueBlack = 0xFF000000;
+
+BlockBrushPanel* BrushOf(WindowRegistry& windows) {
+    return windows.MainWindowLoaded() ? windows.MainWindow().BlockBrush : nullptr;
+}
+
+PixelRect BoxOf(const QWidget& box) {
+    return PixelRect{box.x(), box.y(), box.width(), box.height()};
+}
+
+QPixmap ToPixmap(const Bitmap32& picture) {
+    if (picture.Empty()) return {};
+    const QImage image(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(),
+                       picture.Height(), static_cast<qsizetype>(picture.Width()) * 4, QImage::Format_RGB32);
+    return QPixmap::fromImage(image.copy());
+}
+
+} // namespace
+
+LevelEditor::~LevelEditor() {
+    // The panel falls back to the program's state once the canvas is gone.
+    if (blockBrushLinked_)
+        if (BlockBrushPanel* brush = BrushOf(windows_)) brush->SetRoomLink(nullptr);
+}
+
+void LevelEditor::LinkBlockBrush() {
+    BlockBrushPanel* brush = blockBrushLinked_ ? nullptr : BrushOf(windows_);
+    if (!brush) return;
+    brush->SetRoomLink(this);
+    brush->AcceptDropsOn(*RoomLevel, *this);
+    // After the panel's filter, so this one sees every drag over the canvas first.
+    // x
+    blockBrushLinked_ = true;
+}
+
+void LevelEditor::RoomLevel_DragOver() {
+    if (windows_.MainWindowLoaded())
+        windows_.MainWindow().Services().RequestAutoFocus("LevelEditor", "RoomLevel");
+}
+
+// --- What the block brush panel asks of the canvas
+
+bool LevelEditor::Layer1Shown() const {
+    return state_.LevelView.View.Layer1Shown;
+}
+
+int LevelEditor::CursorTileIndex() const {
+    return state_.LevelView.CursorTileIndex;
+}
+
+int LevelEditor::RoomWidthTiles() const {
+    return state_.Geometry.RoomWidthTiles;
+}
+
+bool LevelEditor::TileLayerShown() const {
+    return state_.LevelView.View.Layer1Shown || state_.LevelView.View.Layer2Shown;
+}
+
+void LevelEditor::RedrawRoomTiles(const TileRedrawArea& area) {
+    if (!windows_.MainWindowLoaded()) return;
+    int columns = area.Columns;
+    int rows = area.Rows;
+    const PixelRect drawn = DrawRoomView(state_, MainWindowDrawOptions(windows_.MainWindow(), state_),
+                                         area.StartTile, columns, rows, true);
+    if (!drawn.Empty()) RefreshRoomCanvas(drawn);
+}
+
+void LevelEditor::RedrawWholeRoom() {
+    if (windows_.MainWindowLoaded()) windows_.MainWindow().RedrawLevelView();
+}
+
+void LevelEditor::ShowCanvasEdit(const CanvasEdit& edit) {
+    if (!edit.Changed.Empty()) RedrawRoomTiles(RedrawAreaOf(edit.Changed, state_.Geometry.RoomWidthTiles));
+    if (edit.WordsDiffered && windows_.MainWindowLoaded())
+        windows_.MainWindow().Services().UpdateRoomSizeCaption(false);
+}
+
+// --- The liquid line's hook
+
+bool LevelEditor::LiquidLineMovable() const {
+    return FXLiquid.HasFXData && MarkerDragging == 0;
+}
+
+void LevelEditor::MoveLiquidLine(int y) {
+    float surface = static_cast<float>(y);
+    MoveFX3Level(surface);
+}
+
+// --- Press
+
+void LevelEditor::RoomLevel_MouseDown(int button, int shift, int x, int y) {
+    const int tileSize = state_.Geometry.TileSize;
+    CanvasPressInputs in;
+    in.Button = button;
+    in.Shift = shift;
+    in.SpaceHeld = state_.Keys.IsDown(vk::Space);
+    in.TileSize = tileSize;
+    in.IgnoreNextClick = state_.Housekeeping.IgnoreNextClick;
+    in.LiquidLineMovable = LiquidLineMovable();
+    in.TileLayerShown = TileLayerShown();
+    const CanvasPressAction action = DecideCanvasPress(in);
+    if (action == CanvasPressAction::Swallowed) {
+        state_.Housekeeping.IgnoreNextClick = false;
+        return;
+    }
+    if (!state_.Room.HasRoom || tileSize <= 0) return;
+    switch (action) {
+    case CanvasPressAction::CycleScroll:
+        CanvasCycleScroll(button, x, y);
+        return;
+    case CanvasPressAction::PanStart:
+        PanStartX = x / tileSize;
+        PanStartY = y / tileSize;
+        return;
+    case CanvasPressAction::LiquidLine:
+        leftStrokeOpen_ = true;
+        MoveLiquidLine(y);
+        return;
+    case CanvasPressAction::ExtensionStep:
+        leftStrokeOpen_ = true;
+        CanvasExtensionStep(shift);
+        return;
+    case CanvasPressAction::Paste:
+        leftStrokeOpen_ = true;
+        state_.BlockBrush.SelectedTileIndex = state_.LevelView.CursorTileIndex;
+        CanvasPaste();
+        return;
+    case CanvasPressAction::Pick:
+        state_.BlockBrush.SelectedTileIndex = state_.LevelView.CursorTileIndex;
+        CanvasPick();
+        return;
+    case CanvasPressAction::Nothing:
+    case CanvasPressAction::Swallowed:
+        return;
+    }
+}
+
+void LevelEditor::CanvasCycleScroll(int button, int x, int y) {
+    const RoomViewGeometry& geometry = state_.Geometry;
+    const ScrollCycleResult cycled =
+        CycleScrollAtPoint(state_.Room.Scrolls, x, y, button, RoomLevel->width(), geometry.ScrollPLMEditMode);
+    if (cycled.Screen < 0) return;
+    // The screen's tiles and then its frames, which the redraw lays over them.
+    const int last = kTilesPerScreenSide - 1;
+    RedrawRoomTiles(TileRedrawArea{ScreenToBlockIndex(cycled.Screen, geometry.RoomWidthTiles), last, last});
+}
+
+void LevelEditor::CanvasExtensionStep(int shift) {
+    const QLabel& box = *Target[kCursorBox];
+    const RoomViewGeometry& geometry = state_.Geometry;
+    ExtensionStroke stroke{ExtensionAnchorX, ExtensionAnchorY, ExtensionDistanceX, ExtensionDistanceY};
+    const CanvasEdit edit =
+        ExtensionStep(state_.Room.Room.Level, geometry.RoomWidthTiles, stroke, box.x() / geometry.TileSize,
+                      box.y() / geometry.TileSize, (shift & kCanvasShiftKey) != 0);
+    ExtensionAnchorX = stroke.AnchorX;
+    ExtensionAnchorY = stroke.AnchorY;
+    ExtensionDistanceX = stroke.DistanceX;
+    ExtensionDistanceY = stroke.DistanceY;
+    ShowCanvasEdit(edit);
+}
+
+void LevelEditor::CanvasPaste() {
+    const QLabel& box = *Target[kCursorBox];
+    const RoomViewGeometry& geometry = state_.Geometry;
+    const TileClipboard& clip = state_.Clipboard;
+    PasteOptions options;
+    options.Copy = clip.Options;
+    options.XFlip = clip.HFlip;
+    options.YFlip = clip.VFlip;
+    options.Layer1Shown = Layer1Shown();
+    options.AnchorKeepsType = !PasteWritesCellType(state_.BlockBrush, clip.Active, 0);
+    ShowCanvasEdit(PasteClip(state_.Room.Room.Level, geometry.RoomWidthTiles, clip.Active,
+                             box.x() / geometry.TileSize, box.y() / geometry.TileSize, options));
+}
+
+void LevelEditor::CanvasPick() {
+    QLabel& box = *Target[kCursorBox];
+    const int tileSize = state_.Geometry.TileSize;
+    PressCellX = box.x() / tileSize;
+    PressCellY = box.y() / tileSize;
+    box.resize(tileSize, tileSize);
+
+    int type = 0;
+    std::string bts = "00";
+    const LevelData& level = state_.Room.Room.Level;
+    const int tile = state_.LevelView.CursorTileIndex;
+    if (Layer1Shown() && tile >= 0 &&
+        static_cast<size_t>(tile) < std::min(level.Layer1.size(), level.BTS.size())) {
+        type = static_cast<int>(level.Layer1[static_cast<size_t>(tile)].Type());
+        bts = HexPad(level.BTS[static_cast<size_t>(tile)], 2);
+    }
+    // The picker shows the tile; it must not write it back while being set.
+    state_.SettingTypePicker = true;
+    if (BlockBrushPanel* brush = BrushOf(windows_)) {
+        brush->EndPickerBrush();
+        brush->SetBlockTypePicker(type, bts); // redraws the room itself for "Highlight Same Tile Type"
+    } else {
+        EndPickerBrush(state_.BlockBrush, state_.Clipboard.Options);
+        state_.BlockBrush.ChosenBlockType = type;
+        if (state_.BlockBrush.HighlightSameTileType) RedrawWholeRoom();
+    }
+    state_.SettingTypePicker = false;
+}
+
+// --- Move
+
+void LevelEditor::RoomLevel_MouseMove(int button, int shift, int x, int y) {
+    if (windows_.MainWindowLoaded())
+        windows_.MainWindow().Services().RequestAutoFocus("LevelEditor", "RoomLevel");
+    state_.RoomSaving.ScrollPLM.ScrollPLMHover = false;
+    MoveTileInfoFrame();
+    const RoomViewGeometry& geometry = state_.Geometry;
+    const int tileSize = geometry.TileSize;
+    if (tileSize <= 0) return;
+
+    if (button == kCanvasLeftButton && shift == kCanvasAltKey && LiquidLineMovable() &&
+        tileSize != kCanvasScrollViewTileSize) {
+        MoveLiquidLine(y);
+        button = 0;
+    }
+    if ((shift & kCanvasShiftKey) == 0) AxisLockX = AxisLockY = -1;
+    if ((shift & kCanvasCtrlKey) == 0) ExtensionAnchorX = ExtensionAnchorY = -1;
+
+    const int width = RoomLevel->width();
+    const int height = RoomLevel->height();
+    const bool spaceHeld = state_.Keys.IsDown(vk::Space);
+    if (button == kCanvasLeftButton && FarOutsideCanvas(x, y, width, height, tileSize)) return;
+    x = ClampIntoCanvas(x, width);
+    y = ClampIntoCanvas(y, height);
+    if (button == kCanvasLeftButton && shift == kCanvasShiftKey) ApplyAxisLock(AxisLockX, AxisLockY, x, y);
+
+    const int column = x / tileSize;
+    const int row = y / tileSize;
+    state_.LevelView.CursorTileIndex = row * geometry.RoomWidthTiles + column;
+    const int sx = column * tileSize;
+    const int sy = row * tileSize;
+
+    if (button == kCanvasMiddleButton || (button == kCanvasLeftButton && spaceHeld)) {
+        // Each bar's value change scrolls the canvas and brings the grabbed tile back under the hand.
+        for (const auto& [bar, cell, start] :
+             {std::tuple{MapHScroll1, column, PanStartX}, std::tuple{MapVScroll1, row, PanStartY}}) {
+            const int step = PanScrollStep(cell, start, bar->value(), bar->minimum(), bar->maximum());
+            if (step != 0) bar->setValue(bar->value() + step);
+        }
+        return;
+    }
+    QLabel& box = *Target[kCursorBox];
+    if (tileSize == kCanvasScrollViewTileSize) {
+        box.hide();
+        return;
+    }
+    box.show();
+    if (button == 0 || button == kCanvasLeftButton) {
+        const ClipboardSlot& clip = state_.Clipboard.Active;
+        const CursorBoxFollow follow =
+            FollowCursorBox(BoxOf(box), sx, sy, ClipColumns(clip), ClipRows(clip), tileSize);
+        box.setGeometry(follow.Box.X, follow.Box.Y, follow.Box.Width, follow.Box.Height);
+        if (follow.Moved) {
+            TargetPositions[4] = sx;
+            TargetPositions[5] = sy;
+            // A left drag paints, or draws extension tiles, once per new tile.
+            if (button == kCanvasLeftButton) RoomLevel_MouseDown(button, shift, x, y);
+        }
+    } else if (button == kCanvasRightButton) {
+        const BoxSpan across = GrowSelectionSpan(TargetPositions[4], sx, tileSize, {box.x(), box.width()});
+        const BoxSpan down = GrowSelectionSpan(TargetPositions[5], sy, tileSize, {box.y(), box.height()});
+        box.setGeometry(across.Start, down.Start, across.Extent, down.Extent);
+    }
+}
+
+// --- Release
+
+void LevelEditor::RoomLevel_MouseUp(int button, int /*shift*/, int x, int y) {
+    if (!state_.Room.HasRoom || state_.Geometry.TileSize <= 0) return;
+    const CanvasReleaseAction action = DecideCanvasRelease(button, state_.Keys.IsDown(vk::Space),
+                                                           state_.Geometry.TileSize, TileLayerShown());
+    if (action == CanvasReleaseAction::EndLeftStroke)
+        EndLeftStroke();
+    else if (action == CanvasReleaseAction::CopyRightDrag)
+        CanvasCopyRightDrag(x, y);
+}
+
+void LevelEditor::EndLeftStroke() {
+    // A release whose press never reached the canvas (swallowed, or a pan) ends no stroke.
+    if (!leftStrokeOpen_) return;
+    leftStrokeOpen_ = false;
+    OpenRoom& open = state_.Room;
+    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, state_.Unsaved.RoomChanged);
+    state_.RoomSaving.LevelSave.LevelSpaceLookupValid = false;
+    if (windows_.MainWindowLoaded()) windows_.MainWindow().ShowUndoMenuState();
+}
+
+void LevelEditor::UncheckClipFlipBoxes() {
+    BlockBrushPanel* brush = BrushOf(windows_);
+    QWidget* main = windows_.MainWindowLoaded() ? &windows_.MainWindow() : nullptr;
+    for (const FlipAxis axis : {FlipAxis::X, FlipAxis::Y}) {
+        // A box that was checked mirrors the clip held until then back.
+        const auto click = [&] {
+            if (!brush)
+                SetClipFlipBox(state_.Clipboard, axis, false);
+            else if (axis == FlipAxis::X)
+                brush->HFlip_Click(false);
+            else
+                brush->VFlip_Click(false);
+        };
+        const char* name = axis == FlipAxis::X ? "HFlip" : "VFlip";
+        if (auto* shown = main ? main->findChild<QAbstractButton*>(name) : nullptr)
+            SetCheckValue(*shown, false, click);
+        else
+            click();
+    }
+}
+
+void LevelEditor::CanvasCopyRightDrag(int x, int y) {
+    const RoomViewGeometry& geometry = state_.Geometry;
+    const int tileSize = geometry.TileSize;
+    x = ClampIntoCanvas(x, RoomLevel->width());
+    y = ClampIntoCanvas(y, RoomLevel->height());
+    UncheckClipFlipBoxes();
+    const int releaseColumn = x / tileSize;
+    const int releaseRow = y / tileSize;
+    TargetPositions[4] = releaseColumn * tileSize;
+    TargetPositions[5] = releaseRow * tileSize;
+    const TileBox copied = RightDragCopyBox(PressCellX, PressCellY, releaseColumn, releaseRow,
+                                            geometry.RoomWidthTiles, geometry.RoomHeightTiles);
+    if (!CopyRoomToClip(state_.Room.Room.Level, geometry.RoomWidthTiles, copied, Layer1Shown(),
+                        state_.Clipboard.Active))
+        return;
+    PanStartX = copied.Column;
+    PanStartY = copied.Row;
+    PressCellX = copied.Column + copied.Columns - 1;
+    PressCellY = copied.Row + copied.Rows - 1;
+    ShowCopiedClipPreview(copied);
+    QLabel& box = *Target[kCursorBox];
+    const int most = kCopyBoxMaxTiles * tileSize;
+    box.resize(std::min(box.width(), most), std::min(box.height(), most));
+}
+
+void LevelEditor::ShowCopiedClipPreview(const TileBox& copied) {
+    // The canvas's own picture of the copied tiles, shrunk to 14 pixels a cell.
+    const int tileSize = state_.Geometry.TileSize;
+    const ClipboardSlot& clip = state_.Clipboard.Active;
+    Bitmap32& preview = clipPreview_.PreviewClip;
+    preview.Resize(clip.ClipPreviewWidth, clip.ClipPreviewHeight, kOpaqueBlack);
+    StretchBlt(preview, 0, 0, preview.Width(), preview.Height(), state_.LevelView.View.RoomLevel,
+               copied.Column * tileSize, copied.Row * tileSize, copied.Columns * tileSize,
+               copied.Rows * tileSize);
+    SaveClipPreviewBuffer(clipPreview_);
+    if (!windows_.MainWindowLoaded()) return;
+    // The clipboard section's picture of the active slot, where the main window has one.
+    for (QLabel* shown : windows_.MainWindow().findChildren<QLabel*>("PreviewClip"))
+        if (ControlIndex(*shown) == state_.Clipboard.ActiveClipSlot) {
+            shown->resize(preview.Width(), preview.Height());
+            shown->setPixmap(ToPixmap(preview));
+        }
+}
+
+// --- Drop
+
+void LevelEditor::BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) {
+    const RoomViewGeometry& geometry = state_.Geometry;
+    if (!state_.Room.HasRoom || geometry.TileSize <= 0 || x < 0 || y < 0) return;
+    const int column = x / geometry.TileSize;
+    if (column >= geometry.RoomWidthTiles) return;
+    state_.LevelView.CursorTileIndex = (y / geometry.TileSize) * geometry.RoomWidthTiles + column;
+    BlockPresetInputs inputs;
+    inputs.CursorTileIndex = state_.LevelView.CursorTileIndex;
+    inputs.RoomWidthTiles = geometry.RoomWidthTiles;
+    inputs.Returning = drop.Returning;
+    inputs.DefaultsLeftHalf = BlockDefaultsLeftHalf();
+    OpenRoom& open = state_.Room;
+    const std::optional<TileRedrawArea> area =
+        ApplyBlockBrushDrop(open.Room.Level, state_.BlockBrush.LastBlockPreset, drop, inputs);
+    if (!area) return;
+    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, state_.Unsaved.RoomChanged);
+    if (windows_.MainWindowLoaded()) windows_.MainWindow().ShowUndoMenuState();
+    RedrawRoomTiles(*area);
+}
