@@ -46,7 +46,7 @@ int FirstCheckedItem(const std::vector<QAction*>& items, int none) {
 } // namespace
 
 EditorKeyDispatch::EditorKeyDispatch(LevelEditor& editor, AppState& state, WindowRegistry& windows)
-    : QObject(&editor), editor_(editor), state_(state), windows_(windows) {
+    : QObject(&editor), Keys(state.EditorKeys), editor_(editor), state_(state), windows_(windows) {
     setObjectName("EditorKeyDispatch");
 }
 

@@ -33,7 +33,7 @@ class EditorKeyDispatch : public QObject {
     // The shared keys alone, for callers that hand keys on (the tileset editor's sheets).
     void HandleEditorKey(int& keyCode, int shift, bool pushUndo, bool fromTileWindow);
 
-    EditorKeyState Keys;
+    EditorKeyState& Keys; // the program's one key state (AppState::EditorKeys)
     EditorKeyHooks Hooks;
 
   protected:

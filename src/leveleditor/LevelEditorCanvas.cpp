@@ -56,7 +56,7 @@ void LevelEditor::LinkBlockBrush() {
     brush->SetRoomLink(this);
     brush->AcceptDropsOn(*RoomLevel, *this);
     // After the panel's filter, so this one sees every drag over the canvas first.
-    // x
+    RoomLevel->installEventFilter(this);
     blockBrushLinked_ = true;
 }
 

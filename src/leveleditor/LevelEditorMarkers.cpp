@@ -117,7 +117,7 @@ struct LevelEditor::MarkerMouse {
     static void Press(LevelEditor& e, Kind kind, int index, int button, int shift, float x, float y) {
         QLabel* marker = MarkerAt(e, kind, index);
         if (!marker) return;
-        e.MarkerDrag.PressPlace = MarkerPoint{marker->x(), marker->y()};
+        if (button == kMarkerLeftButton) e.MarkerDrag.PressPlace = MarkerPoint{marker->x(), marker->y()};
         if (RouteMarkerEvent(Describe(e, kind, MarkerEventKind::Press, button, shift)) !=
             MarkerRoute::Marker) {
             PassToCanvas(e, MarkerEventKind::Press, button, shift, CanvasPoint(*marker, x, y));
@@ -156,6 +156,9 @@ struct LevelEditor::MarkerMouse {
         const ClipboardSlot& clip = e.state_.Clipboard.Active;
         const CursorBox box = HoverCursorBox(at.x(), at.y(), TileSize(e), ClipColumns(clip), ClipRows(clip));
         if (e.Target.size() > 1) e.Target[1]->setGeometry(box.Left, box.Top, box.Width, box.Height);
+        // The corner from which the canvas's right drag grows its box.
+        e.TargetPositions[4] = box.Left;
+        e.TargetPositions[5] = box.Top;
         if (kind == Kind::Enemy) {
             SetTag(*e.EnemyBox[0], QString::number(index));
             return;
@@ -219,7 +222,8 @@ struct LevelEditor::MarkerMouse {
             PassToCanvas(e, MarkerEventKind::Release, button, shift, CanvasPoint(*marker, x, y));
         if (button != kMarkerLeftButton) return;
         e.MarkerDragging = 0;
-        if (LiquidLineShown(e)) return;
+        // Without a room view (no tile size) a marker's place says nothing about its entry.
+        if (LiquidLineShown(e) || TileSize(e) <= 0) return;
         const bool moved = !pressPlace || *pressPlace != MarkerPoint{marker->x(), marker->y()};
         if (kind == Kind::Enemy) {
             std::vector<EnemyPopulationEntry>& enemies = e.state_.Room.Enemies.Entries;

@@ -7,6 +7,7 @@
 #include "room/block_presets.h"
 #include "room/doors.h"
 #include "room/level_data.h"
+#include "room/markers.h"
 #include "room/tile_clipboard.h"
 
 // The editing keys of the level editor's canvases and the tile table, without the windows. A key
@@ -32,8 +33,7 @@ inline constexpr int16_t kSaveGraceKeyTicks = 100;
 inline constexpr int kLevelTileSizeItemCount = 6;
 inline constexpr int kLevelTileSizeSeparator = 4;
 inline constexpr int kNoLevelTileSizeChecked = 6;
-// The scroll view's tile size, at which flips, "=" and the door editor keys do nothing.
-inline constexpr int kScrollViewTileSize = 8;
+// At the scroll view's tile size (kScrollViewTileSize) flips, "=" and the door keys do nothing.
 // Hex digits set a BTS only at this tile size or more (the BTS is drawn in them).
 inline constexpr int kMinBtsTypingTileSize = 16;
 

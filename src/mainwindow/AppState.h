@@ -5,6 +5,7 @@
 #include "core/settings_files.h"
 #include "core/task_log.h"
 #include "core/window_services.h"
+#include "leveleditor/editor_keys.h"
 #include "leveleditor/level_view_model.h"
 #include "mainwindow/block_brush.h"
 #include "mainwindow/housekeeping_tick.h"
@@ -35,6 +36,7 @@ struct AppState {
     RomTables Tables;           // the data-table paths and the tables read for the open ROM
     OpenRoom Room;              // the room and state shown
     RoomSaveCells RoomSaving;   // what saving the room keeps between saves
+    EditorKeyState EditorKeys;  // the editor keys' timers and the picked door offsets
     RoomChoiceState Choice;     // the flags of room, state and tileset choice
     StartOptions Start;         // what the command line asked of the start
     // Raised during start-up, while a ROM is opened and while the program closes: the

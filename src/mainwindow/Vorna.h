@@ -144,6 +144,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // What a room load shows in the "Enemies / PLMs" and "Background" sections: the bars at
     // the lists' lengths (also their Tags), the layer-2 rates and type box.
     void ShowObjectCounts();
+    // Markers [from, to) of one kind placed anew from their list entries.
+    void RefreshObjectMarkers(bool enemies, int from, int to);
     void ShowLayer2Panel(int xRate, int yRate, int typeBox);
     void PLMEnemyScroll_Change(int index);
     void XYScroll1_Change(int index);
@@ -373,8 +375,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void SyncRoomToolPanels();
     // After a tool changed the tiles: an undo step (when asked), the room redrawn, the size caption.
     void TilesChanged(bool pushUndo);
-    // Markers [from, to) of one kind placed anew from their list entries.
-    void RefreshObjectMarkers(bool enemies, int from, int to);
     void MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem);
     void OpenAddress(const char* address);
     void PageOption_Click(int index);

@@ -64,7 +64,11 @@ class MainWindowLoadObserver : public RoomLoadObserver {
   public:
     MainWindowLoadObserver(Vorna& main, WindowRegistry& windows) : main_(main), windows_(windows) {}
 
-    void ObjectsLoaded(const OpenRoom&) override { main_.ShowObjectCounts(); }
+    void ObjectsLoaded(const OpenRoom&) override {
+        main_.RefreshObjectMarkers(true, 0, kMaxEnemies);
+        main_.RefreshObjectMarkers(false, 0, kMaxPLMs);
+        main_.ShowObjectCounts();
+    }
     void Layer2PanelSet(int xScroll, int yScroll, int typeBox) override {
         main_.ShowLayer2Panel(xScroll, yScroll, typeBox);
     }

@@ -421,3 +421,22 @@ TEST_F(CanvasWindowTest, APanelDropWritesTheTileAndCanBeUndone) {
 }
 
 } // namespace
+
+TEST_F(CanvasWindowTest, LoadingARoomPlacesOneMarkerPerEnemyAndPLM) {
+    const OpenRoom& open = State().Room;
+    ASSERT_FALSE(open.Enemies.Entries.empty());
+    ASSERT_FALSE(open.PLMs.Entries.empty());
+    LevelEditor& editor = Editor();
+    for (size_t i = 0; i < editor.EnemyBox.size(); ++i)
+        EXPECT_EQ(editor.EnemyBox[i]->isEnabled(), i < open.Enemies.Entries.size()) << "enemy marker " << i;
+    for (size_t i = 0; i < editor.PLMBox.size(); ++i)
+        EXPECT_EQ(editor.PLMBox[i]->isEnabled(), i < open.PLMs.Entries.size()) << "PLM marker " << i;
+    EXPECT_GT(editor.EnemyBox[0]->width(), 0);
+
+    // The plain 1x1 room has no objects: every marker is put away again.
+    SetListIndex(*Main().MDBCombo, 0, [this] { Main().MDBCombo_Click(); });
+    for (QLabel* marker : editor.EnemyBox)
+        EXPECT_FALSE(marker->isEnabled());
+    for (QLabel* marker : editor.PLMBox)
+        EXPECT_FALSE(marker->isEnabled());
+}

@@ -251,9 +251,12 @@ TEST_F(MarkerWindow, ARightClickOpensTheEditorButNeverDuringADrag) {
 
     Press(first, {3, 3});
     ASSERT_EQ(Editor().MarkerDragging, -1);
+    MoveTo(first, {67, 35});
+    Press(first, {3, 3}, Qt::RightButton);
     Press(second, {3, 3}, Qt::RightButton);
     EXPECT_EQ(plmForms, 1);
     Release(first, {3, 3});
+    EXPECT_EQ(State().Room.PLMs.Entries[0].X, 4) << "the right press did not spoil the drag";
 
     // The liquid line takes every button: no editor either.
     Editor().Layer3Picture1->show();
@@ -316,6 +319,8 @@ TEST_F(MarkerWindow, HoverMovesTheCursorBoxAndNamesTheCurrentMarker) {
     QLabel& enemy = PlaceEnemy(2, kPlainSpecies, 30, 40);
     Hover(enemy, {37, 50});
     EXPECT_EQ(Editor().Target[1]->geometry(), QRect(32, 48, 32, 16));
+    EXPECT_EQ(Editor().TargetPositions[4], 32);
+    EXPECT_EQ(Editor().TargetPositions[5], 48);
     EXPECT_EQ(Tag(*Editor().EnemyBox[0]), "2");
     EXPECT_EQ(Editor().MarkerDragging, 0) << "a hover is no drag";
 }
