@@ -14,83 +14,38 @@
 #include <vector>
 
 #include "platform/codec.h"
+#include "support/codec_samples.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using codec_samples::Bytes;
 
-// Level data: 16-bit tile words (runs, rows repeating the row above), then one byte per tile,
-// mostly 0.
+// Level data with 40 different tiles.
 Bytes LevelLike(size_t size, uint32_t seed) {
-    std::mt19937 rng(seed);
-    const size_t tiles = size / 3;
-    const size_t width = 16 * 4;
-    std::vector<uint16_t> words;
-    while (words.size() < tiles) {
-        if (words.size() >= width && rng() % 3 == 0) {
-            words.push_back(words[words.size() - width]);
-            continue;
-        }
-        const uint16_t tile = static_cast<uint16_t>((rng() % 40) | (rng() % 4 == 0 ? 0x8000 : 0));
-        for (size_t run = 1 + rng() % 12; run > 0 && words.size() < tiles; --run)
-            words.push_back(tile);
-    }
-    Bytes out;
-    for (uint16_t w : words) {
-        out.push_back(static_cast<uint8_t>(w & 0xFF));
-        out.push_back(static_cast<uint8_t>(w >> 8));
-    }
-    for (size_t i = 0; i < tiles; ++i)
-        out.push_back(rng() % 10 == 0 ? static_cast<uint8_t>(rng() % 4) : 0);
-    out.resize(size, 0);
-    return out;
+    return codec_samples::LevelLike(size, seed, 40);
 }
 
-// 4bpp planar tiles of 32 bytes (planes 0/1 interleaved per row, then planes 2/3): shapes in
-// a few colours over a background, some tiles repeated.
+// Tiles of up to two rectangles in a few colours over a background.
+void PaintShapes(std::mt19937& rng, codec_samples::TilePixels& pixels) {
+    const uint8_t back = static_cast<uint8_t>(rng() % 16);
+    for (auto& row : pixels)
+        for (uint8_t& p : row)
+            p = back;
+    for (int shapes = rng() % 3; shapes > 0; --shapes) {
+        const uint8_t colour = static_cast<uint8_t>(rng() % 16);
+        const int x0 = rng() % 8, y0 = rng() % 8;
+        const int x1 = x0 + rng() % (8 - x0), y1 = y0 + rng() % (8 - y0);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                pixels[y][x] = colour;
+    }
+}
+
 Bytes TileGraphicsLike(size_t size, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes out;
-    while (out.size() < size) {
-        if (out.size() >= 32 && rng() % 4 == 0) {
-            const size_t from = 32 * (rng() % (out.size() / 32));
-            out.insert(out.end(), out.begin() + from, out.begin() + from + 32);
-            continue;
-        }
-        uint8_t pixels[8][8];
-        const uint8_t back = static_cast<uint8_t>(rng() % 16);
-        for (auto& row : pixels)
-            for (uint8_t& p : row)
-                p = back;
-        for (int shapes = rng() % 3; shapes > 0; --shapes) {
-            const uint8_t colour = static_cast<uint8_t>(rng() % 16);
-            const int x0 = rng() % 8, y0 = rng() % 8;
-            const int x1 = x0 + rng() % (8 - x0), y1 = y0 + rng() % (8 - y0);
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    pixels[y][x] = colour;
-        }
-        uint8_t tile[32];
-        for (int y = 0; y < 8; ++y)
-            for (int plane = 0; plane < 4; ++plane) {
-                uint8_t bits = 0;
-                for (int x = 0; x < 8; ++x)
-                    bits = static_cast<uint8_t>(bits << 1 | ((pixels[y][x] >> plane) & 1));
-                tile[(plane / 2) * 16 + y * 2 + (plane & 1)] = bits;
-            }
-        out.insert(out.end(), tile, tile + 32);
-    }
-    out.resize(size);
-    return out;
+    return codec_samples::TileGraphicsLike(size, seed, PaintShapes);
 }
 
-Bytes RandomBytes(size_t size, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes out(size);
-    for (uint8_t& b : out)
-        b = static_cast<uint8_t>(rng());
-    return out;
-}
+using codec_samples::RandomBytes;
 
 Bytes Zeros(size_t size, uint32_t) {
     return Bytes(size, 0);

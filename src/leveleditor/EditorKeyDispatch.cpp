@@ -86,38 +86,30 @@ EditorKeyWindow EditorKeyDispatch::FocusedCanvas() const {
     return state_.LevelView.Mode7.Mode7Shown ? EditorKeyWindow::Mode7Canvas : EditorKeyWindow::RoomCanvas;
 }
 
+EditorKeyContext EditorKeyDispatch::ContextNow() {
+    return {Keys,
+            state_.Housekeeping.ArrowFlipTicks,
+            state_.LevelView.BtsEntryTicks,
+            state_.Room.Room.Level,
+            state_.Room.Doors,
+            state_.Tables.Rooms.Keys,
+            ViewNow()};
+}
+
 void EditorKeyDispatch::KeyDown(EditorKeyWindow window, int& keyCode, int shift) {
-    EditorKeyContext context{Keys,
-                             state_.Housekeeping.ArrowFlipTicks,
-                             state_.LevelView.BtsEntryTicks,
-                             state_.Room.Room.Level,
-                             state_.Room.Doors,
-                             state_.Tables.Rooms.Keys,
-                             ViewNow()};
+    EditorKeyContext context = ContextNow();
     const EditorKeyActions actions = EditorKeyDown(context, window, keyCode, shift);
     keyCode = actions.KeyCode;
     Apply(actions);
 }
 
 void EditorKeyDispatch::KeyUp(EditorKeyWindow window, int keyCode, int shift) {
-    EditorKeyContext context{Keys,
-                             state_.Housekeeping.ArrowFlipTicks,
-                             state_.LevelView.BtsEntryTicks,
-                             state_.Room.Room.Level,
-                             state_.Room.Doors,
-                             state_.Tables.Rooms.Keys,
-                             ViewNow()};
+    EditorKeyContext context = ContextNow();
     Apply(EditorKeyUp(context, window, keyCode, shift));
 }
 
 void EditorKeyDispatch::HandleEditorKey(int& keyCode, int shift, bool pushUndo, bool fromTileWindow) {
-    EditorKeyContext context{Keys,
-                             state_.Housekeeping.ArrowFlipTicks,
-                             state_.LevelView.BtsEntryTicks,
-                             state_.Room.Room.Level,
-                             state_.Room.Doors,
-                             state_.Tables.Rooms.Keys,
-                             ViewNow()};
+    EditorKeyContext context = ContextNow();
     const EditorKeyActions actions = ::HandleEditorKey(context, keyCode, shift, pushUndo, fromTileWindow);
     keyCode = actions.KeyCode;
     Apply(actions);

@@ -42,6 +42,8 @@ class EditorKeyDispatch : public QObject {
 
   private:
     EditorKeyView ViewNow() const;
+    // What the key model reads and changes, over the program's state as it is now.
+    EditorKeyContext ContextNow();
     void Apply(const EditorKeyActions& actions);
     void RedrawTiles(const TileRedrawArea& area, bool iconPass);
     void ClickClipSlot(int slot);

@@ -9,8 +9,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
 
 #include "core/OpenSave.h"
@@ -22,6 +20,7 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "platform/codec.h"
+#include "support/program_fixture.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
@@ -33,57 +32,22 @@ namespace {
 
 constexpr int kTooLarge = 1;
 
-struct ScriptedAlerts : AlertPresenter {
-    std::map<int, AlertButton> Buttons;
-    AlertResponse Present(const AlertContent& content, bool) override {
-        AlertResponse response;
-        const auto found = Buttons.find(content.Index);
-        if (found != Buttons.end()) response.Button = found->second;
-        return response;
-    }
-};
-
-struct ScriptedDialogs : FileDialogRunner {
-    std::optional<FileDialogChoice> Answer;
-    std::optional<FileDialogChoice> Run(const FileDialogRequest&) override { return Answer; }
-};
-
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
 
-class CanvasWindowTest : public WindowTest {
+class CanvasWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        rom_ = std::make_unique<SampleRom>(BuildDefaultSampleRom());
-        folder_ = std::make_unique<TempAppFolder>(*rom_);
-        romPath_ = folder_->WriteRom(*rom_, "Sample.sfc");
-        program_ = std::make_unique<Program>();
-        auto alerts = std::make_unique<ScriptedAlerts>();
-        alerts_ = alerts.get();
-        program_->Windows.SetAlertPresenter(std::move(alerts));
-        auto dialogs = std::make_unique<ScriptedDialogs>();
-        dialogs_ = dialogs.get();
-        program_->Windows.SetFileDialogRunner(std::move(dialogs));
-        main_ = &StartProgram(*program_);
-        main_->SystemTimer1.Stop();
+        Prepare({}, "Sample.sfc");
+        Start();
         Editor().BTSTimer.Stop();
-        OpenThroughMenu();
+        OpenSample();
         ChooseSampleRoom3x2();
         // The click that closed the file dialog is long gone.
         State().Housekeeping.IgnoreNextClick = false;
     }
-    void TearDown() override {
-        program_.reset();
-        folder_.reset();
-    }
 
-    void OpenThroughMenu() {
-        dialogs_->Answer = FileDialogChoice{QString::fromStdString(romPath_.string()), 0};
-        Main().mnuOpen->trigger();
+    void OpenSample() {
+        OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
     }
     void ChooseSampleRoom3x2() {
@@ -141,34 +105,12 @@ class CanvasWindowTest : public WindowTest {
     LevelData& Level() { return State().Room.Room.Level; }
     size_t Cell(int column, int row) const { return static_cast<size_t>(row * 48 + column); }
     int UndoPosition() { return State().Room.TileUndo.TileUndoIndex; }
-    // The open state's level data as the ROM file holds it.
-    LevelData SavedLevel() {
-        const std::vector<uint8_t> file = ReadFile(romPath_);
-        const auto image =
-            std::span<const uint8_t>(file).subspan(static_cast<size_t>(State().Rom.RomBase - 1));
-        const int64_t pc = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
-        const auto decoded = DecodeLevelData(DecompressToVector(image, static_cast<size_t>(pc)));
-        EXPECT_TRUE(decoded.Data.has_value());
-        return decoded.Data.value_or(LevelData{});
-    }
     // The canvas after the edits' partial redraws equals a whole redraw of the room.
     void ExpectCanvasIsWholeRedraw() {
         const Bitmap32 partial = State().LevelView.View.RoomLevel;
         Main().RedrawLevelView();
         EXPECT_TRUE(partial.Pixels() == State().LevelView.View.RoomLevel.Pixels());
     }
-
-    AppState& State() { return program_->State; }
-    Vorna& Main() { return *main_; }
-    LevelEditor& Editor() { return program_->Windows.LevelEditorWindow(); }
-
-    std::unique_ptr<SampleRom> rom_;
-    std::unique_ptr<TempAppFolder> folder_;
-    fs::path romPath_;
-    std::unique_ptr<Program> program_;
-    ScriptedAlerts* alerts_ = nullptr;
-    ScriptedDialogs* dialogs_ = nullptr;
-    Vorna* main_ = nullptr;
 };
 
 // --- Painting, undo and saving ----------------------------------------------------------------
@@ -201,7 +143,7 @@ TEST_F(CanvasWindowTest, APaintedStrokeIsOneUndoStepAndIsThereAfterSavingAndReop
     EXPECT_FALSE(State().Unsaved.RoomChanged);
     EXPECT_EQ(SavedLevel().Layer1, painted.Layer1);
 
-    OpenThroughMenu();
+    OpenSample();
     ChooseSampleRoom3x2();
     for (int column = 10; column <= 13; ++column)
         EXPECT_EQ(Level().Layer1[Cell(column, 5)], brush) << column;

@@ -19,6 +19,7 @@
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
+#include "support/program_fixture.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_rooms.h"
@@ -33,43 +34,20 @@ namespace {
 constexpr int kDoorColumn = 1;
 constexpr int kDoorRowFromBottom = 3;
 
-// Every alert is closed (Cancel) and counted.
-struct CountedAlerts : AlertPresenter {
-    std::vector<int> Asked;
-    AlertResponse Present(const AlertContent& content, bool) override {
-        Asked.push_back(content.Index);
-        return {};
-    }
-};
-
-class EditorKeysWindow : public WindowTest {
+// No alert has a scripted answer: every alert is closed and counted.
+class EditorKeysWindow : public SampleProgramTest {
   protected:
     void SetUp() override {
-        rom_ = std::make_unique<SampleRom>(BuildDefaultSampleRom());
+        Prepare();
         ASSERT_TRUE(rom_->Errors().empty()) << rom_->Errors().front();
-        folder_ = std::make_unique<TempAppFolder>(*rom_);
-        const fs::path path = folder_->WriteRom(*rom_, "Sample_v1.sfc");
-        program_ = std::make_unique<Program>();
-        auto alerts = std::make_unique<CountedAlerts>();
-        alerts_ = alerts.get();
-        program_->Windows.SetAlertPresenter(std::move(alerts));
-        program_->State.Start.RomPath = path.string();
-        main_ = &StartProgram(*program_);
-        main_->SystemTimer1.Stop();
+        program_->State.Start.RomPath = romPath_.string();
+        Start();
         Editor().BTSTimer.Stop();
         ASSERT_TRUE(State().Room.HasRoom);
         ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
         keys_ = EditorKeysOf(Editor());
         ASSERT_NE(keys_, nullptr);
     }
-    void TearDown() override {
-        program_.reset();
-        folder_.reset();
-    }
-
-    AppState& State() { return program_->State; }
-    Vorna& Main() { return *main_; }
-    LevelEditor& Editor() { return program_->Windows.LevelEditorWindow(); }
     TileTable& Table() { return program_->Windows.TileTableWindow(); }
     LevelData& Level() { return State().Room.Room.Level; }
     int Width() const { return program_->State.Geometry.RoomWidthTiles; }
@@ -101,11 +79,6 @@ class EditorKeysWindow : public WindowTest {
         return -1;
     }
 
-    std::unique_ptr<SampleRom> rom_;
-    std::unique_ptr<TempAppFolder> folder_;
-    std::unique_ptr<Program> program_;
-    CountedAlerts* alerts_ = nullptr;
-    Vorna* main_ = nullptr;
     EditorKeyDispatch* keys_ = nullptr;
 };
 

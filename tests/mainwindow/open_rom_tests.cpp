@@ -24,6 +24,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
+#include "support/program_fixture.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
@@ -34,31 +35,6 @@ namespace {
 
 constexpr int kBadRomSize = 3, kCorruptedRom = 7, kSaveMapChanges = 8, kSaveRoomChanges = 9, kPalRom = 11,
               kRoomDimensionsChanged = 24;
-
-// Answers each alert with the button scripted for its number (the close box when none is) and
-// records the alerts asked, in order.
-struct ScriptedAlerts : AlertPresenter {
-    std::map<int, AlertButton> Buttons;
-    std::vector<int> Asked;
-    AlertResponse Present(const AlertContent& content, bool) override {
-        Asked.push_back(content.Index);
-        AlertResponse response;
-        const auto found = Buttons.find(content.Index);
-        if (found != Buttons.end()) response.Button = found->second;
-        return response;
-    }
-    int Count(int index) const { return static_cast<int>(std::count(Asked.begin(), Asked.end(), index)); }
-};
-
-// Chooses the scripted file (or cancels) and records the requests.
-struct ScriptedDialogs : FileDialogRunner {
-    std::optional<FileDialogChoice> Answer;
-    std::vector<FileDialogRequest> Requests;
-    std::optional<FileDialogChoice> Run(const FileDialogRequest& request) override {
-        Requests.push_back(request);
-        return Answer;
-    }
-};
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -77,36 +53,9 @@ void AppendBytes(const fs::path& path, int count) {
 // The keys of a room list whose rooms have no valid header: each fails to load.
 constexpr const char* kBrokenRooms = "7F000 Broken\r\n7F200 Broken too\r\n";
 
-class OpenRomTest : public WindowTest {
+// The program folder holds the sample's tables; Prepare leaves the program unstarted.
+class OpenRomTest : public SampleProgramTest {
   protected:
-    // The program folder holds the sample's tables; the program is not started yet.
-    void Prepare(const SampleRomOptions& options = {}) {
-        rom_ = std::make_unique<SampleRom>(BuildDefaultSampleRom(options));
-        folder_ = std::make_unique<TempAppFolder>(*rom_);
-        romPath_ = folder_->WriteRom(*rom_, "Sample_v1.sfc");
-        program_ = std::make_unique<Program>();
-        auto alerts = std::make_unique<ScriptedAlerts>();
-        alerts_ = alerts.get();
-        program_->Windows.SetAlertPresenter(std::move(alerts));
-        auto dialogs = std::make_unique<ScriptedDialogs>();
-        dialogs_ = dialogs.get();
-        program_->Windows.SetFileDialogRunner(std::move(dialogs));
-    }
-    void Start() {
-        main_ = &StartProgram(*program_);
-        main_->SystemTimer1.Stop();
-    }
-    void SetUp() override {}
-    void TearDown() override {
-        program_.reset();
-        folder_.reset();
-    }
-
-    // Chooses `path` in the Open ROM dialog.
-    void OpenThroughMenu(const fs::path& path) {
-        dialogs_->Answer = FileDialogChoice{QString::fromStdString(path.string()), 0};
-        Main().mnuOpen->trigger();
-    }
     // Prepares, starts and opens the sample ROM through the menu.
     void StartAndOpenSample(const SampleRomOptions& options = {}) {
         Prepare(options);
@@ -124,18 +73,7 @@ class OpenRomTest : public WindowTest {
     }
     fs::path MdbFile() const { return folder_->FilePath("Data/mdb.txt"); }
 
-    AppState& State() { return program_->State; }
-    WindowRegistry& Windows() { return program_->Windows; }
-    Vorna& Main() { return *main_; }
     const RomProfile& Rom() { return program_->State.Rom; }
-
-    std::unique_ptr<SampleRom> rom_;
-    std::unique_ptr<TempAppFolder> folder_;
-    fs::path romPath_;
-    std::unique_ptr<Program> program_;
-    ScriptedAlerts* alerts_ = nullptr;
-    ScriptedDialogs* dialogs_ = nullptr;
-    Vorna* main_ = nullptr;
 };
 
 TEST_F(OpenRomTest, OpensTheSampleAndItsFirstRoom) {

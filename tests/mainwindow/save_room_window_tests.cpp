@@ -10,8 +10,6 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
 
 #include "core/OpenSave.h"
@@ -25,6 +23,7 @@
 #include "platform/codec.h"
 #include "room/default_block_types.h"
 #include "room/room_tilemap_tools.h"
+#include "support/program_fixture.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
@@ -36,60 +35,15 @@ namespace {
 
 constexpr int kTooLarge = 1, kSaveRoomChanges = 9, kMaxPLMs = 22;
 
-struct ScriptedAlerts : AlertPresenter {
-    std::map<int, AlertButton> Buttons;
-    std::vector<int> Asked;
-    AlertResponse Present(const AlertContent& content, bool) override {
-        Asked.push_back(content.Index);
-        AlertResponse response;
-        const auto found = Buttons.find(content.Index);
-        if (found != Buttons.end()) response.Button = found->second;
-        return response;
-    }
-    int Count(int index) const { return static_cast<int>(std::count(Asked.begin(), Asked.end(), index)); }
-};
-
-struct ScriptedDialogs : FileDialogRunner {
-    std::optional<FileDialogChoice> Answer;
-    std::vector<FileDialogRequest> Requests;
-    std::optional<FileDialogChoice> Run(const FileDialogRequest& request) override {
-        Requests.push_back(request);
-        return Answer;
-    }
-};
-
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class SaveRoomWindowTest : public WindowTest {
+class SaveRoomWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        rom_ = std::make_unique<SampleRom>(BuildDefaultSampleRom());
-        folder_ = std::make_unique<TempAppFolder>(*rom_);
-        romPath_ = folder_->WriteRom(*rom_, "Sample.sfc");
-        program_ = std::make_unique<Program>();
-        auto alerts = std::make_unique<ScriptedAlerts>();
-        alerts_ = alerts.get();
-        program_->Windows.SetAlertPresenter(std::move(alerts));
-        auto dialogs = std::make_unique<ScriptedDialogs>();
-        dialogs_ = dialogs.get();
-        program_->Windows.SetFileDialogRunner(std::move(dialogs));
-        main_ = &StartProgram(*program_);
-        main_->SystemTimer1.Stop();
+        Prepare({}, "Sample.sfc");
+        Start();
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
     }
-    void TearDown() override {
-        program_.reset();
-        folder_.reset();
-    }
 
-    void OpenThroughMenu(const fs::path& path) {
-        dialogs_->Answer = FileDialogChoice{QString::fromStdString(path.string()), 0};
-        Main().mnuOpen->trigger();
-    }
     // Chooses item `index` of the room list, which loads the room's default state.
     void ChooseRoom(int index) {
         SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
@@ -102,29 +56,7 @@ class SaveRoomWindowTest : public WindowTest {
         PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
         Main().RedrawLevelView();
     }
-    // The open state's level data as the ROM file holds it.
-    LevelData SavedLevel() const {
-        const std::vector<uint8_t> file = ReadFile(romPath_);
-        const auto image =
-            std::span<const uint8_t>(file).subspan(static_cast<size_t>(program_->State.Rom.RomBase - 1));
-        const int64_t pc = SnesLongToPc(program_->State.Room.Room.StateData.LevelDataPointer, false);
-        const auto decoded = DecodeLevelData(DecompressToVector(image, static_cast<size_t>(pc)));
-        EXPECT_TRUE(decoded.Data.has_value());
-        return decoded.Data.value_or(LevelData{});
-    }
     QString LevelEditorCaption() { return Windows().LevelEditorWindow().windowTitle(); }
-
-    AppState& State() { return program_->State; }
-    WindowRegistry& Windows() { return program_->Windows; }
-    Vorna& Main() { return *main_; }
-
-    std::unique_ptr<SampleRom> rom_;
-    std::unique_ptr<TempAppFolder> folder_;
-    fs::path romPath_;
-    std::unique_ptr<Program> program_;
-    ScriptedAlerts* alerts_ = nullptr;
-    ScriptedDialogs* dialogs_ = nullptr;
-    Vorna* main_ = nullptr;
 };
 
 TEST_F(SaveRoomWindowTest, AChangedTileIsThereAfterSavingAndReopening) {

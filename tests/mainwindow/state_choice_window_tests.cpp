@@ -19,6 +19,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
+#include "support/program_fixture.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
@@ -31,20 +32,6 @@ namespace {
 constexpr int kRoomDimensionsChanged = 24, kSaveRoomChanges = 9, kSaveMapChanges = 8;
 constexpr int kEnemyBankLabel = 9;
 constexpr int64_t kManyEventsRoomPc = 0x078400;
-
-// Answers each alert with the button scripted for its number (the close box, Cancel, when none
-// is) and records the alerts asked.
-struct ScriptedAlerts : AlertPresenter {
-    std::map<int, AlertButton> Buttons;
-    std::vector<int> Asked;
-    AlertResponse Present(const AlertContent& content, bool) override {
-        Asked.push_back(content.Index);
-        AlertResponse response;
-        if (const auto found = Buttons.find(content.Index); found != Buttons.end())
-            response.Button = found->second;
-        return response;
-    }
-};
 
 // A room whose list holds ten entries of one code before the default entry; the argument byte
 // of entry n (from 1) is n.
@@ -66,33 +53,18 @@ SampleRoomSpec ManyEventsRoom() {
     return spec;
 }
 
-class RoomChoiceWindowTest : public WindowTest {
+class RoomChoiceWindowTest : public SampleProgramTest {
   protected:
     // Builds the sample (changed by `change` before its tables are written) and starts the
     // program on it.
     void Open(const SampleRomOptions& options = {}, const std::function<void(SampleRom&)>& change = {}) {
-        rom_ = std::make_unique<SampleRom>(BuildDefaultSampleRom(options));
-        if (change) change(*rom_);
+        Prepare(options, "Sample_v1.sfc", change);
         ASSERT_TRUE(rom_->Errors().empty()) << rom_->Errors().front();
-        folder_ = std::make_unique<TempAppFolder>(*rom_);
-        const fs::path path = folder_->WriteRom(*rom_, "Sample_v1.sfc");
-        program_ = std::make_unique<Program>();
-        auto alerts = std::make_unique<ScriptedAlerts>();
-        alerts_ = alerts.get();
-        program_->Windows.SetAlertPresenter(std::move(alerts));
-        program_->State.Start.RomPath = path.string();
-        main_ = &StartProgram(*program_);
-        main_->SystemTimer1.Stop();
+        program_->State.Start.RomPath = romPath_.string();
+        Start();
         ASSERT_TRUE(State().Room.HasRoom);
     }
-    void TearDown() override {
-        program_.reset();
-        folder_.reset();
-    }
 
-    AppState& State() { return program_->State; }
-    Vorna& Main() { return *main_; }
-    LevelEditor& Editor() { return program_->Windows.LevelEditorWindow(); }
     int64_t OpenRoom() { return State().Room.Room.Choice.Room; }
     std::string OpenCode() { return State().Room.Room.Choice.StateCode; }
 
@@ -116,12 +88,6 @@ class RoomChoiceWindowTest : public WindowTest {
         return items;
     }
     int FrontFrame() { return Main().StateFrames->currentIndex(); }
-
-    std::unique_ptr<SampleRom> rom_;
-    std::unique_ptr<TempAppFolder> folder_;
-    std::unique_ptr<Program> program_;
-    ScriptedAlerts* alerts_ = nullptr;
-    Vorna* main_ = nullptr;
 };
 
 TEST_F(RoomChoiceWindowTest, ChoosingARoomLoadsItsDefaultStateAndShowsItsName) {

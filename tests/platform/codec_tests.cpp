@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "platform/codec.h"
+#include "support/codec_samples.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using codec_samples::Bytes;
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -58,62 +59,22 @@ Bytes Decode(const Bytes& stream) {
 // ---------------------------------------------------------------------------------------------
 // Data that looks like what the game keeps compressed.
 
-// Level data: 16-bit tile words in runs and repeated rows, then one mostly-zero byte per tile.
+// Level data with 24 different tiles.
 Bytes LevelLike(size_t size, uint32_t seed) {
-    std::mt19937 rng(seed);
-    const size_t tiles = size / 3;
-    const size_t width = 64;
-    Bytes out;
-    std::vector<uint16_t> words;
-    while (words.size() < tiles) {
-        if (words.size() >= width && rng() % 3 == 0) {
-            words.push_back(words[words.size() - width]); // same as the row above
-            continue;
-        }
-        const uint16_t tile = static_cast<uint16_t>((rng() % 24) | (rng() % 4 == 0 ? 0x8000 : 0));
-        for (size_t run = 1 + rng() % 12; run > 0 && words.size() < tiles; --run)
-            words.push_back(tile);
-    }
-    for (uint16_t w : words) {
-        out.push_back(static_cast<uint8_t>(w & 0xFF));
-        out.push_back(static_cast<uint8_t>(w >> 8));
-    }
-    for (size_t i = 0; i < tiles; ++i)
-        out.push_back(rng() % 10 == 0 ? static_cast<uint8_t>(rng() % 4) : 0);
-    while (out.size() < size)
-        out.push_back(0);
-    return out;
+    return codec_samples::LevelLike(size, seed, 24);
 }
 
-// 4bpp planar tiles: per row, planes 0 and 1 interleaved in the first 16 bytes, planes 2 and 3 in
-// the last 16; shapes of few colours, some tiles blank or repeated.
+// Tiles of one rectangle in one colour over a background (some blank: the two colours agree).
+void PaintRectangle(std::mt19937& rng, codec_samples::TilePixels& pixels) {
+    const uint8_t back = static_cast<uint8_t>(rng() % 16), fore = static_cast<uint8_t>(rng() % 16);
+    const int x0 = rng() % 8, y0 = rng() % 8, x1 = x0 + rng() % (8 - x0), y1 = y0 + rng() % (8 - y0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pixels[y][x] = (x >= x0 && x <= x1 && y >= y0 && y <= y1) ? fore : back;
+}
+
 Bytes TileGraphicsLike(size_t size, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes out;
-    while (out.size() < size) {
-        if (out.size() >= 32 && rng() % 4 == 0) {
-            const size_t from = 32 * (rng() % (out.size() / 32));
-            out.insert(out.end(), out.begin() + from, out.begin() + from + 32);
-            continue;
-        }
-        uint8_t pixels[8][8];
-        const uint8_t back = static_cast<uint8_t>(rng() % 16), fore = static_cast<uint8_t>(rng() % 16);
-        const int x0 = rng() % 8, y0 = rng() % 8, x1 = x0 + rng() % (8 - x0), y1 = y0 + rng() % (8 - y0);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                pixels[y][x] = (x >= x0 && x <= x1 && y >= y0 && y <= y1) ? fore : back;
-        uint8_t tile[32];
-        for (int y = 0; y < 8; ++y)
-            for (int plane = 0; plane < 4; ++plane) {
-                uint8_t bits = 0;
-                for (int x = 0; x < 8; ++x)
-                    bits = static_cast<uint8_t>(bits << 1 | ((pixels[y][x] >> plane) & 1));
-                tile[(plane / 2) * 16 + y * 2 + (plane & 1)] = bits;
-            }
-        out.insert(out.end(), tile, tile + 32);
-    }
-    out.resize(size);
-    return out;
+    return codec_samples::TileGraphicsLike(size, seed, PaintRectangle);
 }
 
 // Segments that each favour one command: runs, counting, word patterns, earlier pieces plain
@@ -159,13 +120,7 @@ Bytes Patchwork(size_t size, uint32_t seed, size_t longestSegment) {
     return out;
 }
 
-Bytes RandomBytes(size_t size, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes out(size);
-    for (uint8_t& b : out)
-        b = static_cast<uint8_t>(rng());
-    return out;
-}
+using codec_samples::RandomBytes;
 
 // Random bytes, then each byte the inverse of the one `period` before it.
 Bytes InvertedEcho(size_t size, size_t period) {

@@ -4,17 +4,13 @@
 #include <iterator>
 
 #include "room/doors.h"
+#include "support/read_file.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 RomReader ReaderOf(const SampleRom& rom) {
     return RomReader::FromFileBytes(rom.FileBytes(), rom.RomBase());

@@ -9,6 +9,7 @@
 #include "platform/gif_writer.h"
 #include "room/enemy_population.h"
 #include "room/markers.h"
+#include "support/read_file.h"
 #include "support/sample_rom_objects.h"
 #include "support/temp_folder.h"
 
@@ -32,16 +33,6 @@ std::vector<EnemyPopulationEntry> MakeEnemies(int count, uint16_t firstSpecies =
         entries.push_back(e);
     }
     return entries;
-}
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path, int64_t start = 0, int64_t count = -1) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const int64_t size = in ? static_cast<int64_t>(in.tellg()) : 0;
-    if (count < 0 || start + count > size) count = std::max<int64_t>(0, size - start);
-    std::vector<uint8_t> bytes(static_cast<size_t>(count));
-    in.seekg(start);
-    in.read(reinterpret_cast<char*>(bytes.data()), count);
-    return bytes;
 }
 
 // Images just past bank $A2 hold every list and the species code; small images keep the file

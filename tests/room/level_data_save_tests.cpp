@@ -8,17 +8,14 @@
 #include "core/hex_address.h"
 #include "platform/codec.h"
 #include "room/level_data_save.h"
+#include "room_save_support.h"
+#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -40,17 +37,6 @@ std::vector<uint8_t> ImageCompressingTo(int32_t size, uint32_t seed = 7) {
     ADD_FAILURE() << "no noise compresses to " << size << " bytes";
     return {};
 }
-
-// Answers every alert with one button and records which alerts were shown.
-class ScriptedPresenter : public AlertPresenter {
-  public:
-    AlertButton Answer = AlertButton::OK;
-    std::vector<int> Shown;
-    AlertResponse Present(const AlertContent& content, bool) override {
-        Shown.push_back(content.Index);
-        return {Answer, false};
-    }
-};
 
 constexpr int64_t kBlockPc = 0x21C3E0;
 constexpr const char* kListWithSpace448 = "21C3E0\r\n21C5A0\r\n";

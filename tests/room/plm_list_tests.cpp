@@ -8,6 +8,7 @@
 #include "room/markers.h"
 #include "room/plm_list.h"
 #include "room/plm_offsets.h"
+#include "support/read_file.h"
 #include "support/sample_rom_objects.h"
 #include "support/temp_folder.h"
 
@@ -25,16 +26,6 @@ std::vector<PLMEntry> MakePLMs(int count, uint16_t firstId = 0xC842) {
         entries.push_back(e);
     }
     return entries;
-}
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path, int64_t start = 0, int64_t count = -1) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const int64_t size = in ? static_cast<int64_t>(in.tellg()) : 0;
-    if (count < 0 || start + count > size) count = std::max<int64_t>(0, size - start);
-    std::vector<uint8_t> bytes(static_cast<size_t>(count));
-    in.seekg(start);
-    in.read(reinterpret_cast<char*>(bytes.data()), count);
-    return bytes;
 }
 
 // Entries as they come back from a load of romEntries: the id the ROM held is remembered.

@@ -10,17 +10,13 @@
 #include "room/room_loader.h"
 #include "room/scroll_data.h"
 #include "room/state_locator.h"
+#include "support/read_file.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Records what the load told the windows, in order.
 class RecordingObserver : public RoomLoadObserver {

@@ -9,17 +9,13 @@
 #include "platform/codec.h"
 #include "room/room_loader.h"
 #include "room/room_tilemap_tools.h"
+#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 LevelData RoomWith(size_t cells, bool layer2) {
     LevelData level;

@@ -11,44 +11,14 @@
 #include "room/room_loader.h"
 #include "room/save_room.h"
 #include "room/state_code_alternatives.h"
+#include "room_save_support.h"
+#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class ScriptedPresenter : public AlertPresenter {
-  public:
-    AlertButton Answer = AlertButton::OK;
-    std::vector<int> Shown;
-    AlertResponse Present(const AlertContent& content, bool) override {
-        Shown.push_back(content.Index);
-        return {Answer, false};
-    }
-};
-
-// The room panel as the main window shows a loaded state.
-StatePanelValues PanelOf(const OpenRoom& open) {
-    StatePanelValues panel;
-    panel.AcceptedStateText = open.StateListItems.at(static_cast<size_t>(open.StateListIndex));
-    panel.ReplacementCodeText = "$" + panel.AcceptedStateText.substr(0, 4);
-    panel.StateChecker = StateCheckerTexts(open.StateArgumentBytes);
-    const RoomStateRecord& record = open.Room.StateData;
-    panel.TilesetIndex = record.Tileset;
-    panel.MusicTrackText = HexPad(record.MusicTrack, 2);
-    panel.MusicControlText = HexPad(record.MusicControl, 2);
-    auto rate = [](unsigned digit) { return digit == 0 ? 16 : static_cast<int>(digit); };
-    panel.Layer2XRate = rate((record.Layer2Scroll >> 4) & 0xF);
-    panel.Layer2YRate = rate((record.Layer2Scroll >> 12) & 0xF);
-    panel.BgData = (record.Layer2Scroll & 1) != 0;
-    return panel;
-}
 
 // A one-screen room whose lists have room to grow: five enemies, five PLMs.
 constexpr int64_t kRoomPc = 0x079C00;

@@ -7,6 +7,7 @@
 
 #include "room/scroll_data.h"
 #include "room/scroll_plm.h"
+#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_objects.h"
 #include "support/temp_folder.h"
@@ -14,11 +15,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;

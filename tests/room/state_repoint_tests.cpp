@@ -9,6 +9,7 @@
 #include "room/state_data_lists.h"
 #include "room/state_locator.h"
 #include "room/state_repoint.h"
+#include "support/read_file.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
@@ -16,14 +17,6 @@
 #include "support/temp_folder.h"
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::vector<uint8_t> bytes(in ? static_cast<size_t>(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Measuring the lists, on a small image of banks $80-$83.

@@ -1,0 +1,80 @@
+#pragma once
+// Generated blocks that look like what the game keeps compressed, for the codec's tests and
+// benchmarks. Each is fixed by its size and seed.
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace codec_samples {
+
+using Bytes = std::vector<uint8_t>;
+
+// Level data: 16-bit tile words (runs of one of `tileKinds` tiles, rows repeating the row above),
+// then one byte per tile, mostly 0.
+inline Bytes LevelLike(size_t size, uint32_t seed, unsigned tileKinds) {
+    std::mt19937 rng(seed);
+    const size_t tiles = size / 3;
+    const size_t width = 64;
+    std::vector<uint16_t> words;
+    while (words.size() < tiles) {
+        if (words.size() >= width && rng() % 3 == 0) {
+            words.push_back(words[words.size() - width]); // same as the row above
+            continue;
+        }
+        const uint16_t tile = static_cast<uint16_t>((rng() % tileKinds) | (rng() % 4 == 0 ? 0x8000 : 0));
+        for (size_t run = 1 + rng() % 12; run > 0 && words.size() < tiles; --run)
+            words.push_back(tile);
+    }
+    Bytes out;
+    for (uint16_t w : words) {
+        out.push_back(static_cast<uint8_t>(w & 0xFF));
+        out.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    for (size_t i = 0; i < tiles; ++i)
+        out.push_back(rng() % 10 == 0 ? static_cast<uint8_t>(rng() % 4) : 0);
+    out.resize(size, 0);
+    return out;
+}
+
+using TilePixels = uint8_t[8][8];
+// Draws one 8x8 tile of colours 0-15.
+using TilePainter = void (*)(std::mt19937& rng, TilePixels& pixels);
+
+// 4bpp planar tiles of 32 bytes: per row, planes 0 and 1 interleaved in the first 16 bytes,
+// planes 2 and 3 in the last 16. A quarter of the tiles repeat an earlier one; `paint` draws
+// the others.
+inline Bytes TileGraphicsLike(size_t size, uint32_t seed, TilePainter paint) {
+    std::mt19937 rng(seed);
+    Bytes out;
+    while (out.size() < size) {
+        if (out.size() >= 32 && rng() % 4 == 0) {
+            const size_t from = 32 * (rng() % (out.size() / 32));
+            out.insert(out.end(), out.begin() + from, out.begin() + from + 32);
+            continue;
+        }
+        TilePixels pixels;
+        paint(rng, pixels);
+        uint8_t tile[32];
+        for (int y = 0; y < 8; ++y)
+            for (int plane = 0; plane < 4; ++plane) {
+                uint8_t bits = 0;
+                for (int x = 0; x < 8; ++x)
+                    bits = static_cast<uint8_t>(bits << 1 | ((pixels[y][x] >> plane) & 1));
+                tile[(plane / 2) * 16 + y * 2 + (plane & 1)] = bits;
+            }
+        out.insert(out.end(), tile, tile + 32);
+    }
+    out.resize(size);
+    return out;
+}
+
+inline Bytes RandomBytes(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes out(size);
+    for (uint8_t& b : out)
+        b = static_cast<uint8_t>(rng());
+    return out;
+}
+
+} // namespace codec_samples

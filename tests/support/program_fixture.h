@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/OpenSave.h"
+#include "core/alerts.h"
+#include "mainwindow/Program.h"
+#include "mainwindow/Vorna.h"
+#include "room/level_data.h"
+#include "support/read_file.h"
+#include "support/sample_rom.h"
+#include "support/temp_folder.h"
+#include "support/window_fixture.h"
+
+class LevelEditor;
+
+// Answers each alert with the button scripted for its number (the close box when none is) and
+// records the alerts asked, in order.
+struct ScriptedAlerts : AlertPresenter {
+    std::map<int, AlertButton> Buttons;
+    std::vector<int> Asked;
+    AlertResponse Present(const AlertContent& content, bool offersIgnoreCheck) override;
+    int Count(int index) const;
+};
+
+// Chooses the scripted file (or cancels) and records the requests.
+struct ScriptedDialogs : FileDialogRunner {
+    std::optional<FileDialogChoice> Answer;
+    std::vector<FileDialogRequest> Requests;
+    std::optional<FileDialogChoice> Run(const FileDialogRequest& request) override;
+};
+
+// The real program on the sample ROM: a temporary program folder with the sample's tables, the
+// alerts and file dialogs scripted, the housekeeping tick stopped (tests advance it by hand).
+class SampleProgramTest : public WindowTest {
+  protected:
+    // Builds the sample (changed by `change` before its tables are written) and writes it as
+    // `romFileName`; the program is made but not started.
+    void Prepare(const SampleRomOptions& options = {}, const std::string& romFileName = "Sample_v1.sfc",
+                 const std::function<void(SampleRom&)>& change = {});
+    void Start();
+    // Chooses `path` in the Open ROM dialog.
+    void OpenThroughMenu(const std::filesystem::path& path);
+    void TearDown() override;
+
+    AppState& State() { return program_->State; }
+    WindowRegistry& Windows() { return program_->Windows; }
+    Vorna& Main() { return *main_; }
+    LevelEditor& Editor();
+    // The open state's level data as the ROM file holds it.
+    LevelData SavedLevel() const;
+
+    std::unique_ptr<SampleRom> rom_;
+    std::unique_ptr<TempAppFolder> folder_;
+    std::filesystem::path romPath_;
+    std::unique_ptr<Program> program_;
+    ScriptedAlerts* alerts_ = nullptr;
+    ScriptedDialogs* dialogs_ = nullptr;
+    Vorna* main_ = nullptr;
+};
