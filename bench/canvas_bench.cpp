@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "bench_rooms.h"
 #include "leveleditor/canvas_editing.h"
 #include "render/room_glyph_overlay.h"
 #include "render/special_bts_icons.h"
@@ -17,33 +18,11 @@ constexpr int kHeightScreens = 5;
 constexpr int kTileSize = 32;
 constexpr int kStrokeCells = 100;
 
-Bitmap32 TilesetPicture() {
-    Bitmap32 picture(512, 512);
-    std::mt19937 rng(7);
-    for (uint32_t& pixel : picture.Pixels())
-        pixel = rng() % 4 == 0 ? 0 : 0xFF000000 | (rng() & 0xFFFFFF);
-    return picture;
-}
-
-// Both layers, every block type, BTS bytes that give text, slopes and special icons.
-LevelData Room() {
-    LevelData level;
-    const size_t cells = static_cast<size_t>(kWidthScreens * kHeightScreens) * kTilesPerScreen;
-    std::mt19937 rng(11);
-    for (size_t i = 0; i < cells; ++i) {
-        level.Layer1.push_back(LevelTile{static_cast<uint16_t>(rng() & 0xFFFF)});
-        level.Layer2.push_back(LevelTile{static_cast<uint16_t>(rng() & 0x0FFF)});
-        level.BTS.push_back(static_cast<uint8_t>(rng() & 0xFF));
-    }
-    level.Layer1ByteCount = static_cast<uint16_t>(cells * 2);
-    return level;
-}
-
 struct CanvasBench {
-    Bitmap32 picture = TilesetPicture();
+    Bitmap32 picture = BenchTilesetPicture();
     Bitmap32 icons = BuildSpecialBtsIconSheet();
     BtsTextPainter text{BtsTextPainter::Face::BuiltInDigits};
-    LevelData level = Room();
+    LevelData level = BenchRoom(kWidthScreens, kHeightScreens, true);
     RoomViewGeometry geometry;
     RoomView view;
     BtsGlyphSources glyphs{.Level = level,
@@ -88,7 +67,7 @@ void BM_PaintStrokeMove50Screens32px(benchmark::State& state) {
         // Each cell once a stroke; a new stroke paints over the room as it was.
         if (step == kStrokeCells) {
             state.PauseTiming();
-            bench.level = Room();
+            bench.level = BenchRoom(kWidthScreens, kHeightScreens, true);
             step = 0;
             state.ResumeTiming();
         }

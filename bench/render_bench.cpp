@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_rooms.h"
 #include "platform/planar_tile.h"
 #include "render/room_redraw.h"
 #include "render/tileset_loader.h"
@@ -14,32 +15,9 @@ namespace {
 constexpr int kWidthScreens = 5;
 constexpr int kHeightScreens = 10;
 
-// A tileset picture with every fourth pixel transparent, as colour 0 leaves it.
-Bitmap32 TilesetPicture() {
-    Bitmap32 picture(512, 512);
-    std::mt19937 rng(7);
-    for (uint32_t& pixel : picture.Pixels())
-        pixel = rng() % 4 == 0 ? 0 : 0xFF000000 | (rng() & 0xFFFFFF);
-    return picture;
-}
-
-// A room of 5 x 10 screens with both layers, blocks and flips mixed.
-LevelData Room() {
-    LevelData level;
-    const size_t cells = static_cast<size_t>(kWidthScreens * kHeightScreens) * kTilesPerScreen;
-    std::mt19937 rng(11);
-    for (size_t i = 0; i < cells; ++i) {
-        level.Layer1.push_back(LevelTile{static_cast<uint16_t>(rng() & 0xFFFF)});
-        level.Layer2.push_back(LevelTile{static_cast<uint16_t>(rng() & 0x0FFF)});
-    }
-    level.BTS.assign(cells, 0);
-    level.Layer1ByteCount = static_cast<uint16_t>(cells * 2);
-    return level;
-}
-
 struct RoomBench {
-    Bitmap32 picture = TilesetPicture();
-    LevelData level = Room();
+    Bitmap32 picture = BenchTilesetPicture();
+    LevelData level = BenchRoom(kWidthScreens, kHeightScreens, false);
     RoomViewGeometry geometry;
     RoomView view;
 

@@ -179,34 +179,26 @@ std::optional<DoorEntry> DoorDestinationForTile(uint16_t roomId, int column, int
     door.RoomId = roomId;
     door.ScreenX = static_cast<uint8_t>(screenX);
     door.ScreenY = static_cast<uint8_t>(screenY);
+    // The four edges: direction, cap digits and spawn distance. Tested in this order; a later
+    // match replaces an earlier one (a corner cell takes the vertical edge).
+    struct EdgeDoor {
+        bool onEdge;
+        uint8_t direction, capX, capY;
+        uint16_t spawnDistance;
+    };
+    const EdgeDoor edges[] = {
+        {cx == 0, 4, 0x1, 0x6, kSpawnDistanceDefault},
+        {cx == kScreenTiles - 1, 5, 0xE, 0x6, kSpawnDistanceDefault},
+        {cy == 0, 6, 0x6, 0x2, kSpawnDistanceTopEdge},
+        {cy == kScreenTiles - 1, 7, 0x6, 0xD, kSpawnDistanceDefault},
+    };
     bool onEdge = false;
-    // Tested in this order; a later match replaces an earlier one.
-    if (cx == 0) {
-        door.Direction = 4;
-        door.CapX = cap(screenX, 0x1);
-        door.CapY = cap(screenY, 0x6);
-        door.DistanceToSpawn = kSpawnDistanceDefault;
-        onEdge = true;
-    }
-    if (cx == kScreenTiles - 1) {
-        door.Direction = 5;
-        door.CapX = cap(screenX, 0xE);
-        door.CapY = cap(screenY, 0x6);
-        door.DistanceToSpawn = kSpawnDistanceDefault;
-        onEdge = true;
-    }
-    if (cy == 0) {
-        door.Direction = 6;
-        door.CapX = cap(screenX, 0x6);
-        door.CapY = cap(screenY, 0x2);
-        door.DistanceToSpawn = kSpawnDistanceTopEdge;
-        onEdge = true;
-    }
-    if (cy == kScreenTiles - 1) {
-        door.Direction = 7;
-        door.CapX = cap(screenX, 0x6);
-        door.CapY = cap(screenY, 0xD);
-        door.DistanceToSpawn = kSpawnDistanceDefault;
+    for (const EdgeDoor& edge : edges) {
+        if (!edge.onEdge) continue;
+        door.Direction = edge.direction;
+        door.CapX = cap(screenX, edge.capX);
+        door.CapY = cap(screenY, edge.capY);
+        door.DistanceToSpawn = edge.spawnDistance;
         onEdge = true;
     }
     if (!onEdge) return std::nullopt;
