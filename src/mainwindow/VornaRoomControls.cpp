@@ -20,6 +20,7 @@
 #include "core/control_habits.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ void Vorna::EnableRomControls(bool enabled, bool reset) {
     for (QRadioButton* option : PageOption)
         option->setEnabled(enabled);
     RFContainer->setEnabled(enabled);
+    // The special editors hold the closing ROM's data.
+    if (!enabled || reset) windows_.CloseSpecialEditors();
     if (!reset) return;
 
     SetListIndex(*MDBCombo, -1, [this] { MDBCombo_Click(); });
