@@ -59,10 +59,21 @@ class ClickLabel : public QLabel {
     std::function<void()> click_;
 };
 
+void SelectMusicItem(QComboBox& list, const std::vector<std::string>& items, size_t index) {
+    const QSignalBlocker quiet(list);
+    if (static_cast<size_t>(list.count()) != items.size()) {
+        list.clear();
+        for (const std::string& item : items)
+            list.addItem(QString::fromStdString(item));
+    }
+    list.setCurrentIndex(index < items.size() ? static_cast<int>(index) : -1);
+}
+
 // What a load tells the main window, shown in its controls and those of the windows it drives.
 class MainWindowLoadObserver : public RoomLoadObserver {
   public:
-    MainWindowLoadObserver(Vorna& main, WindowRegistry& windows) : main_(main), windows_(windows) {}
+    MainWindowLoadObserver(Vorna& main, WindowRegistry& windows, const MusicLists& music)
+        : main_(main), windows_(windows), music_(music) {}
 
     void ObjectsLoaded(const OpenRoom&) override {
         main_.RefreshObjectMarkers(true, 0, kMaxEnemies);
@@ -127,10 +138,17 @@ class MainWindowLoadObserver : public RoomLoadObserver {
     void LoadAreaMap() override {
         // The area map follows the room once its editor can move to a room.
     }
+    // The state's song set and play index; the loader may have added an item for a value the
+    // lists lacked, so a list is filled again when it is shorter than its items.
+    void MusicSelected(size_t songSet, size_t playIndex) override {
+        SelectMusicItem(*main_.MusicTrack1, music_.SongSets, songSet);
+        SelectMusicItem(*main_.MusicControl1, music_.PlayIndexes, playIndex);
+    }
 
   private:
     Vorna& main_;
     WindowRegistry& windows_;
+    const MusicLists& music_;
 };
 
 } // namespace
@@ -210,7 +228,7 @@ bool Vorna::AskBeforeRoomChoice() {
 }
 
 bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
-    MainWindowLoadObserver observer(*this, windows_);
+    MainWindowLoadObserver observer(*this, windows_, state_.Tables.Music);
     RoomLoadContext context{
         .Profile = state_.Rom, .StateCodes = state_.Tables.StateCodes, .Observer = observer};
     context.Flags.IsLoading = state_.IsLoading;

@@ -115,6 +115,7 @@ void Vorna::mnuSaveRoom_Click() {
     const LevelEditor& editor = windows_.LevelEditorWindow();
     SaveRoomRequest request;
     request.Panel = PanelOfWindow(*this);
+    request.Panel.Mode7Priority = state_.LevelView.Mode7PriorityChoice; // the Mode 7 page's box
     request.PLMCount = PLMEnemyScroll[kPLMBar]->value();
     request.EnemyCount = PLMEnemyScroll[kEnemyBar]->value();
     request.ViewColumn = editor.MapHScroll1->value();

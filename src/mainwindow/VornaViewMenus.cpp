@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "core/WindowServices.h"
+#include "core/app_paths.h"
 #include "core/control_habits.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/LevelSizeForm1.h"
@@ -15,6 +16,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/room_view_drawing.h"
+#include "render/tileset_files.h"
 
 namespace {
 
@@ -211,6 +213,7 @@ void Vorna::mnuLightBulb_Click(int index) {
     for (const std::string& problem : reload.Problems)
         state_.Log.AddTaskLogLine(problem);
     if (!reload.Loaded) return;
+    if (reload.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
     RedrawLevelView();
     if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor))
         static_cast<TileTable*>(table)->ShowSheet();
@@ -230,8 +233,10 @@ void Vorna::SetMode7View(bool mode7, bool keepSize) {
     if (change.Switch) {
         editor.ShowMode7Canvas(change.Switch->Mode7Shown);
         editor.setWindowTitle(QString::fromStdString(change.Switch->LevelEditorCaption));
-        if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor))
+        if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor)) {
             table->setWindowTitle(QString::fromStdString(change.Switch->TileTableCaption));
+            static_cast<TileTable*>(table)->ShowMode7Page(change.Switch->Mode7Shown);
+        }
         if (change.Switch->Mode7Shown) {
             RedrawMode7Canvas(view, state_.Geometry.TileSize);
             editor.RefreshMode7Canvas();

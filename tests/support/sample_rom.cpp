@@ -13,6 +13,7 @@
 #include "support/sample_rom_banks.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
+#include "support/sample_rom_mode7.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_tilesets.h"
@@ -511,6 +512,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleObjects(rom);
     AddSampleRooms(rom);
     AddSampleDoors(rom);
+    AddSampleMode7Room(rom);
     AddSampleCodeBanks(rom);
 
     rom.UpdateChecksum();
