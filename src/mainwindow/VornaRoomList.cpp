@@ -101,7 +101,7 @@ class MainWindowLoadObserver : public RoomLoadObserver {
             main_.PointerTextLabel[kEnemyBankLabel]->setText(
                 QString::fromStdString(std::string(enemyBankLabel)));
     }
-    void RoomPanelFilled(const RoomPanelView& view, const OpenRoom&) override {
+    void RoomPanelFilled(const RoomPanelView& view, const OpenRoom& open) override {
         // The area list decides the short tile table of area 6, which the tileset choice next
         // draws; the rest of the header section is filled by its own panel.
         if (view.AreaIndex && *view.AreaIndex < main_.RegionCombo1->count()) {
@@ -110,6 +110,7 @@ class MainWindowLoadObserver : public RoomLoadObserver {
         }
         SetText(*main_.RoomIndexText1, QString::fromStdString(view.RoomIndexText),
                 [this] { main_.RoomIndexText1_Change(); });
+        windows_.MapEditorWindow().HeaderPanelFilled(open.Room.RoomHeader);
     }
     void SelectTileset(uint8_t tileset, std::optional<int> creSet) override {
         main_.SelectLoadedTileset(tileset, creSet);
@@ -125,7 +126,8 @@ class MainWindowLoadObserver : public RoomLoadObserver {
         main_.ShowLoadedRoom(widthScreens, heightScreens);
     }
     void LoadAreaMap() override {
-        // The area map follows the room once its editor can move to a room.
+        MapEditor1& map = windows_.MapEditorWindow();
+        map.LoadMap(map.CurrentArea());
     }
 
   private:
