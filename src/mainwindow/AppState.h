@@ -1,4 +1,5 @@
 #pragma once
+#include "areamap/area_map.h"
 #include "core/alerts.h"
 #include "core/key_state.h"
 #include "core/rom_profile.h"
@@ -59,4 +60,5 @@ struct AppState {
     // Raised while code sets the block-type picker from a tile: the picker leaves the room alone.
     bool SettingTypePicker = false;
     BlockBrushState BlockBrush; // the block brush panel's values that the canvas and presets share
+    AreaMapState AreaMap;       // the area map being edited, its offsets and icons
 };

@@ -140,6 +140,12 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
                                          : NoRoomLoadsLogLine(state_.Rom.RomPath));
     }
     EnableRomControls(opened, !opened);
+    if (opened) {
+        // The map's palettes and tiles belong to the ROM; a full open also rereads the map.
+        MapEditor1& map = windows_.MapEditorWindow();
+        map.LoadMapGFX();
+        if (selectsRoom) map.LoadMapData->click();
+    }
     // The slope sheet's shapes depend on the new ROM's flag byte.
     if (opened && BlockBrush) BlockBrush->RedrawSlopeSheet();
     state_.IsLoading = wasLoading;

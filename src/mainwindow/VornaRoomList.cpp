@@ -112,7 +112,7 @@ class MainWindowLoadObserver : public RoomLoadObserver {
             main_.PointerTextLabel[kEnemyBankLabel]->setText(
                 QString::fromStdString(std::string(enemyBankLabel)));
     }
-    void RoomPanelFilled(const RoomPanelView& view, const OpenRoom&) override {
+    void RoomPanelFilled(const RoomPanelView& view, const OpenRoom& open) override {
         // The area list decides the short tile table of area 6, which the tileset choice next
         // draws; the rest of the header section is filled by its own panel.
         if (view.AreaIndex && *view.AreaIndex < main_.RegionCombo1->count()) {
@@ -121,6 +121,7 @@ class MainWindowLoadObserver : public RoomLoadObserver {
         }
         SetText(*main_.RoomIndexText1, QString::fromStdString(view.RoomIndexText),
                 [this] { main_.RoomIndexText1_Change(); });
+        windows_.MapEditorWindow().HeaderPanelFilled(open.Room.RoomHeader);
     }
     void SelectTileset(uint8_t tileset, std::optional<int> creSet) override {
         main_.SelectLoadedTileset(tileset, creSet);
@@ -136,7 +137,8 @@ class MainWindowLoadObserver : public RoomLoadObserver {
         main_.ShowLoadedRoom(widthScreens, heightScreens);
     }
     void LoadAreaMap() override {
-        // The area map follows the room once its editor can move to a room.
+        MapEditor1& map = windows_.MapEditorWindow();
+        map.LoadMap(map.CurrentArea());
     }
     // The state's song set and play index; the loader may have added an item for a value the
     // lists lacked, so a list is filled again when it is shorter than its items.

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "areamap/MapEditor1.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "graphics/TilesetEditor.h"
@@ -150,6 +151,7 @@ void Vorna::mnuSaveRoom_Click() {
         TestCodeList1->setCurrentRow(result.Rebuild.SelectedIndex);
         if (!result.Rebuild.NewStateText.empty())
             NewStateText1->setText(QString::fromStdString(result.Rebuild.NewStateText));
+        if (result.Rebuild.RefreshMapHighlight) windows_.MapEditorWindow().RefreshMapHighlight();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/codec.h"
+#include "support/sample_rom_areamap.h"
 #include "support/sample_rom_banks.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
@@ -514,6 +515,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleDoors(rom);
     AddSampleMode7Room(rom);
     AddSampleCodeBanks(rom);
+    AddSampleAreaMaps(rom);
 
     rom.UpdateChecksum();
     return rom;
