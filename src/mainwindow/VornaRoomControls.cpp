@@ -18,6 +18,7 @@
 
 #include "core/alert_table.h"
 #include "core/control_habits.h"
+#include "graphics/TilesetEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
@@ -162,4 +163,6 @@ void Vorna::FillTilesetLists() {
     const bool creLists = CreSetListsOn(state_.Rom.RomFlagBits);
     StateCRESetCombo1->setEnabled(creLists);
     if (!creLists) ClearSelection(*StateCRESetCombo1);
+    if (QWidget* editor = windows_.LoadedManagedWindowAt(kSlotTilesetEditor - kSlotLevelEditor))
+        static_cast<TilesetEditor*>(editor)->FillTilesetLists();
 }

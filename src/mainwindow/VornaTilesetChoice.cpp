@@ -53,9 +53,11 @@ void Vorna::StateGraphicSetCombo1_Click() {
 }
 
 void Vorna::SyncTilesetEditorLists() {
-    // The tileset editor exists, hidden, from the first tileset choice on. Its preview and its
-    // two lists follow the main window's once that editor has them.
-    windows_.TilesetEditorWindow();
+    // The tileset editor exists, hidden, from the first tileset choice on; when it is made here
+    // its load takes the choice itself.
+    const bool existed = windows_.LoadedManagedWindowAt(kSlotTilesetEditor - kSlotLevelEditor) != nullptr;
+    TilesetEditor& editor = windows_.TilesetEditorWindow();
+    if (existed) editor.ShowMainWindowChoice();
 }
 
 void Vorna::SelectLoadedTileset(uint8_t tileset, std::optional<int> creSet) {

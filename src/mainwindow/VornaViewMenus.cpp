@@ -8,6 +8,7 @@
 #include "core/WindowServices.h"
 #include "core/app_paths.h"
 #include "core/control_habits.h"
+#include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/LevelSizeForm1.h"
 #include "leveleditor/TileTable.h"
@@ -217,6 +218,14 @@ void Vorna::mnuLightBulb_Click(int index) {
     RedrawLevelView();
     if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor))
         static_cast<TileTable*>(table)->ShowSheet();
+    if (QWidget* window = windows_.LoadedManagedWindowAt(kSlotTilesetEditor - kSlotLevelEditor)) {
+        auto* tilesetEditor = static_cast<TilesetEditor*>(window);
+        if (!tilesetEditor->PalettePreviewFrozen) tilesetEditor->UpdatePalettePreview(true);
+        tilesetEditor->RefreshTileTablePalette();
+        tilesetEditor->ShowBlockPreview();
+        for (int quarter = 0; quarter < 4; ++quarter)
+            tilesetEditor->UpdateLarge8x8(quarter);
+    }
 }
 
 void Vorna::mnuEnableMode7_Click() {
