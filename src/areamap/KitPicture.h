@@ -18,6 +18,8 @@ class KitPicture : public QWidget {
     void ResizeImage(int width, int height);
     // Shows the bitmap as it now stands.
     void Refresh() { update(); }
+    // Pixels of value 0 are not painted (icons over the map canvas).
+    void SetZeroTransparent(bool on);
 
     std::function<void(int buttons, int x, int y)> MouseDown;
     std::function<void(int buttons, int x, int y)> MouseMove;
@@ -37,4 +39,5 @@ class KitPicture : public QWidget {
 
   private:
     Bitmap32 image_;
+    bool zeroTransparent_ = false;
 };

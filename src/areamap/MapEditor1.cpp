@@ -16,6 +16,8 @@
 
 #include "areamap/KitPicture.h"
 #include "areamap/area_map.h"
+#include "areamap/map_icon_pictures.h"
+#include "areamap/map_save.h"
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
@@ -193,6 +195,7 @@ void MapEditor1::BuildControls() {
     ShowIcons->setObjectName("ShowIcons");
     ShowIcons->setChecked(true);
     ShowIcons->move(0, 28);
+    connect(ShowIcons, &QCheckBox::clicked, this, [this] { ShowIcons_Click(); });
     ShiftMapH = new QScrollBar(Qt::Horizontal, palette);
     ShiftMapH->setObjectName("ShiftMapH");
     ShiftMapH->setRange(-2, 2);
@@ -203,6 +206,10 @@ void MapEditor1::BuildControls() {
     ShiftMapV->setRange(-2, 2);
     ShiftMapV->move(110, 48);
     ShiftMapV->resize(16, 60);
+    ShiftMapH->setValue(0);
+    ShiftMapV->setValue(0);
+    connect(ShiftMapH, &QScrollBar::valueChanged, this, [this] { ShiftMapH_Change(); });
+    connect(ShiftMapV, &QScrollBar::valueChanged, this, [this] { ShiftMapV_Change(); });
     MapScreensCounter = ReadOut(palette, "MapScreensCounter", "Map Screens  0000", 116);
     MapTileData = ReadOut(palette, "MapTileData", "Tile Data   $0000", 132);
     MapTileNumber = ReadOut(palette, "MapTileNumber", "Tile Number  $000", 148);
@@ -272,6 +279,7 @@ void MapEditor1::LoadMap(int area) {
             MapTypeCombo1->setCurrentIndex(0);
             MapTypeCombo1_Click();
         }
+        LoadMapIcons();
         RefreshMap();
         UpdateScreensCount();
     }
@@ -592,8 +600,140 @@ void MapEditor1::MapPage_Click(int index) {
 // ------------------------------------------------------------------ saving
 
 void MapEditor1::SaveMap_Click() {
-    // Nothing of the map is written yet; the save settles the unsaved-map flags as the real
-    // one does.
+    MapSaveRequest request;
+    request.RoomKeys = &state_.Tables.Rooms.Keys;
+    if (windows_.MainWindowLoaded())
+        request.OpenRoomKey = windows_.MainWindow().NewMDBText1->text().toStdString();
+    request.OpenRoomXText = headerBoxes_->Text(MapHeaderBox::X);
+    request.OpenRoomYText = headerBoxes_->Text(MapHeaderBox::Y);
+    request.ShowIcons = ShowIcons->isChecked();
+    request.Prepare = PrepareSave;
+    const WriteStatus status = SaveAreaMap(state_.Rom, map_, request);
+    if (!status.ok) {
+        // Nothing was written: the changes stay marked.
+        setWindowTitle(" Map Editor - Not saved: " + QString::fromStdString(status.message));
+        return;
+    }
+    setWindowTitle(" Map Editor");
+    // The rooms now stand where the shift put them (a compact-header save has no rooms to
+    // move; its counts would only move the rooms of a later save).
+    map_.ShiftH = 0;
+    map_.ShiftV = 0;
     state_.Unsaved.MapTilesDirty = false;
     state_.Unsaved.RoomPositionDirty = false;
+}
+
+// ------------------------------------------------------------------ icons
+
+void MapEditor1::LoadMapIcons() {
+    map_.Icons = MapIcons{};
+    if (map_.Problem.empty() && map_.LoadedArea) {
+        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+            map_.Icons = ReadMapIcons(*rom, *map_.LoadedArea);
+    }
+    ShowIconImages();
+}
+
+void MapEditor1::ShowIconImages() {
+    static constexpr const char* kNames[kMapIconKinds] = {"BossIcon", "MissileIcon", "EnergyIcon",
+                                                          "MapIcon",  "SaveIcon",    "AreaIcon"};
+    for (int k = 0; k < kMapIconKinds; ++k) {
+        const auto kind = static_cast<MapIconKind>(k);
+        std::vector<KitPicture*>& images = iconImages_[k];
+        const size_t count = map_.Icons.Lists[k].Images.size();
+        while (images.size() > count) {
+            delete images.back();
+            images.pop_back();
+        }
+        while (images.size() < count) {
+            const int index = static_cast<int>(images.size());
+            auto* image = new KitPicture(1, 1, MapPicture2);
+            NameControl(*image, kNames[k], index);
+            image->SetZeroTransparent(true);
+            image->MouseDown = [this, kind, index](int buttons, int x, int y) {
+                Icon_MouseDown(kind, index, buttons, x, y);
+            };
+            image->MouseMove = [this, kind, index](int buttons, int x, int y) {
+                Icon_MouseMove(kind, index, buttons, x, y);
+            };
+            images.push_back(image);
+        }
+        for (size_t i = 0; i < count; ++i)
+            ShowIconPicture(kind, static_cast<int>(i));
+    }
+    Target3->raise();
+}
+
+void MapEditor1::ShowIconPicture(MapIconKind kind, int index) {
+    const MapIconImage& icon = map_.Icons.Of(kind).Images[static_cast<size_t>(index)];
+    KitPicture& image = *iconImages_[static_cast<int>(kind)][static_cast<size_t>(index)];
+    const bool ship = kind == MapIconKind::Save && map_.Icons.Ship && index == 0;
+    const Bitmap32 picture = MapIconPicture(kind, ship, icon.Picture);
+    if (!picture.Empty()) {
+        image.ResizeImage(picture.Width(), picture.Height());
+        image.Image() = picture;
+    }
+    image.move(icon.Left, icon.Top);
+    // An image is shown while it holds an entry, the icons are displayed and it has a picture.
+    image.setVisible(icon.Present && ShowIcons->isChecked() && !picture.Empty());
+    image.Refresh();
+}
+
+void MapEditor1::ShowIcons_Click() {
+    ShowIconImages();
+}
+
+void MapEditor1::Icon_MouseDown(MapIconKind kind, int index, int buttons, int x, int y) {
+    dragAnchor_ = QPoint(x, y);
+    if (kind != MapIconKind::AreaLabel || buttons != kKitRightButton) return;
+    MapIconImage& icon = map_.Icons.Of(kind).Images[static_cast<size_t>(index)];
+    // A label without a picture keeps the Id it was read with.
+    if (icon.Picture < 0) return;
+    icon.Picture = (icon.Picture + 1) % kLabelPictures;
+    ShowIconPicture(kind, index);
+    // A relabel is a change of the map: another area's load asks about it.
+    state_.Unsaved.MapTilesDirty = true;
+}
+
+void MapEditor1::Icon_MouseMove(MapIconKind kind, int index, int buttons, int x, int y) {
+    MapIconImage& icon = map_.Icons.Of(kind).Images[static_cast<size_t>(index)];
+    if ((buttons & kKitLeftButton) != 0) {
+        icon.Left += x - dragAnchor_.x();
+        icon.Top += y - dragAnchor_.y();
+        iconImages_[static_cast<int>(kind)][static_cast<size_t>(index)]->move(icon.Left, icon.Top);
+        state_.Unsaved.MapTilesDirty = true;
+    }
+    MapPicture2_MouseMove(0, icon.Left + x, icon.Top + y);
+}
+
+// ------------------------------------------------------------------ the shift
+
+void MapEditor1::ShiftMapH_Change() {
+    const int value = ShiftMapH->value();
+    if (value == 0) return;
+    ShiftMapAction(value < 0 ? MapShiftDirection::Left : MapShiftDirection::Right);
+    const QSignalBlocker quiet(ShiftMapH);
+    ShiftMapH->setValue(0);
+}
+
+void MapEditor1::ShiftMapV_Change() {
+    const int value = ShiftMapV->value();
+    if (value == 0) return;
+    ShiftMapAction(value < 0 ? MapShiftDirection::Up : MapShiftDirection::Down);
+    const QSignalBlocker quiet(ShiftMapV);
+    ShiftMapV->setValue(0);
+}
+
+void MapEditor1::ShiftMapAction(MapShiftDirection direction) {
+    int x = 0;
+    int y = 0;
+    ShiftMap(map_, direction, Target3->x(), Target3->y(), x, y);
+    // The M key at the outline's new corner moves the open room with the map.
+    pointerX_ = x;
+    pointerY_ = y;
+    MoveRoomToPointer(x, y);
+    state_.Unsaved.RoomPositionDirty = true;
+    ShowIconImages();
+    RefreshMap();
+    RefreshMapHighlight();
 }

@@ -9,6 +9,7 @@
 
 #include "areamap/TileSheetKit.h"
 #include "areamap/map_header_boxes.h"
+#include "areamap/map_shift.h"
 #include "mainwindow/ManagedWindow.h"
 #include "room/room_backup.h"
 
@@ -48,6 +49,15 @@ class MapEditor1 : public ManagedWindow {
     void RefreshMapHighlight();
     // The header panel was filled from the room just loaded.
     void HeaderPanelFilled(const RoomHeaderRecord& header);
+    // Reads the loaded area's icon lists and shows them (after each map read).
+    void LoadMapIcons();
+    // The icon images of a kind (BossIcon, MissileIcon, EnergyIcon, MapIcon, SaveIcon,
+    // AreaIcon), image i showing entry i of the area's list.
+    const std::vector<KitPicture*>& IconImages(MapIconKind kind) const {
+        return iconImages_[static_cast<int>(kind)];
+    }
+    // Shifts the map one cell (0 left, 1 right, 2 up, 3 down) with the room outline.
+    void ShiftMapAction(MapShiftDirection direction);
     // The map canvas as shown, for the screenshot command.
     QImage MapPicture() const;
     // BackupRestoreRoom's view of the map: the two arrays, and RefreshMap after a restore.
@@ -62,6 +72,8 @@ class MapEditor1 : public ManagedWindow {
     // Chooses one of several room keys under the pointer (the E key's popup); nullopt when the
     // menu closes without a choice. Tests put their own.
     std::function<std::optional<int>(const std::vector<std::string>& keys, QPoint globalAt)> ChooseRoom;
+    // Test hook: adjusts the save's transaction before its commit.
+    std::function<void(RomWriteTransaction&)> PrepareSave;
 
     // --- controls (names as the system's)
     KitPicture* MapPicture2 = nullptr; // the 512 x 256 canvas
@@ -107,6 +119,11 @@ class MapEditor1 : public ManagedWindow {
     void LoadMapData_Click();
     void SaveMap_Click();
     void MapPage_Click(int index);
+    void ShowIcons_Click();
+    void ShiftMapH_Change();
+    void ShiftMapV_Change();
+    void Icon_MouseDown(MapIconKind kind, int index, int buttons, int x, int y);
+    void Icon_MouseMove(MapIconKind kind, int index, int buttons, int x, int y);
     void Form_Load();
 
   private:
@@ -123,6 +140,8 @@ class MapEditor1 : public ManagedWindow {
     void MoveRoomToPointer(int x, int y);
     void ShowMapProblem();
     uint32_t SwatchColour(int index) const;
+    void ShowIconImages();
+    void ShowIconPicture(MapIconKind kind, int index);
 
     AppState& state_;
     WindowRegistry& windows_;
@@ -134,6 +153,8 @@ class MapEditor1 : public ManagedWindow {
     int pointerX_ = 0;
     int pointerY_ = 0;
     int cursorCell_ = 0;
+    std::array<std::vector<KitPicture*>, kMapIconKinds> iconImages_;
+    QPoint dragAnchor_;
 
     struct MapRestoreObserver : RoomRestoreObserver {
         explicit MapRestoreObserver(MapEditor1& map) : map_(map) {}
