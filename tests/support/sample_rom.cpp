@@ -15,6 +15,7 @@
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_species.h"
 #include "support/sample_rom_tilesets.h"
 
 namespace fs = std::filesystem;
@@ -509,6 +510,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleTilesets(rom);
     AddSampleCre(rom);
     AddSampleObjects(rom);
+    AddSampleSpecies(rom);
     AddSampleRooms(rom);
     AddSampleDoors(rom);
     AddSampleCodeBanks(rom);
