@@ -3,7 +3,6 @@
 #include "objects/SpeciesForm.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -116,6 +115,11 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
     BuildRoomEnemiesFrame();
     cmdSaveEnemy->raise();
     cmdCancelEnemy->raise();
+    // Enter belongs to the boxes (the hex filter passes it); no button of the window is a default.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     // Every box but the info text takes only hex keys; the name is shown, never written.
     InstallWindowHexKeyFilter(*this, {EnemyInfoText1, EnemyName2});
     Load();
@@ -299,25 +303,23 @@ void SpeciesForm::showEvent(QShowEvent* event) {
         });
 }
 
-void SpeciesForm::closeEvent(QCloseEvent* event) {
-    // Only the place survives the window.
+void SpeciesForm::done(int result) {
+    // Every way out (Save, Cancel, the close box, Escape): only the place survives the window.
     state_.Preferences.Stored.WindowPositions[kSlotEnemyWindow] = {PixelsToTwips(x()), PixelsToTwips(y())};
     if (QWidget* owner = parentWidget()) {
         owner->raise();
         owner->activateWindow();
     }
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 void SpeciesForm::cmdSaveEnemy_Click() {
     StorePopulationEntry();
     SaveEnemyGFXList();
-    close();
     done(QDialog::Accepted);
 }
 
 void SpeciesForm::cmdCancelEnemy_Click() {
-    close();
     done(QDialog::Rejected);
 }
 

@@ -175,8 +175,9 @@ class SpeciesForm : public QDialog {
     // Asks before a grown graphics set is written over the bytes after it (none: a message box).
     std::function<bool(const std::string&)> ConfirmGrownSet;
 
+    void done(int result) override;
+
   protected:
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

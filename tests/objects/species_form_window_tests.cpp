@@ -230,14 +230,23 @@ TEST_F(SpeciesFormWindow, ImageMarksChooseListHeightsAndWeaponRows) {
     EXPECT_EQ(form->EnemyWeaknessType->itemText(25), "Power Bombs");
 }
 
-TEST_F(SpeciesFormWindow, PlaceIsKeptWhenTheWindowCloses) {
+TEST_F(SpeciesFormWindow, PlaceIsKeptWhateverClosesTheWindow) {
     Open();
     auto form = Form();
+    form->show();
     form->move(40, 60);
-    Click(form->cmdCancelEnemy);
+    // Enter in a box is the box's: no button takes it.
+    QTest::keyClick(form->EnemySpeed, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
     const WindowEdges& kept = State().Preferences.Stored.WindowPositions[kSlotEnemyWindow];
     EXPECT_EQ(kept.Left, form->x() * 15);
     EXPECT_EQ(kept.Top, form->y() * 15);
+    State().Preferences.Stored.WindowPositions[kSlotEnemyWindow] = {};
+    auto again = Form();
+    Click(again->cmdCancelEnemy);
+    EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotEnemyWindow].Left, again->x() * 15);
 }
 
 // The whole way: a right click on an enemy marker of the room opens the editor, the
