@@ -57,6 +57,7 @@ TEST_F(SpeciesFormWindow, SpeciesWithoutPictureSelectsNoRowAndStillFillsTheBoxes
     EXPECT_EQ(form->Field(kFieldPalette)->text(), "0120");
     EXPECT_EQ(form->EnemyName2->text(), "SAMPLENAME");
     EXPECT_EQ(form->SpeciesLoadCount, 1);
+    EXPECT_FALSE(form->SpeciesPreview->pixmap().isNull()) << "the unknown picture";
 }
 
 TEST_F(SpeciesFormWindow, PictureRowIsSelectedAndTheBlankRowLoadsTheLastSpeciesOnce) {
