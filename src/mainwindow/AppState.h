@@ -14,6 +14,7 @@
 #include "mainwindow/room_choice.h"
 #include "mainwindow/settings_stand_in.h"
 #include "mainwindow/start_options.h"
+#include "objects/species_record.h"
 #include "render/room_view_geometry.h"
 #include "render/tileset_pictures.h"
 #include "room/open_room.h"
@@ -61,4 +62,6 @@ struct AppState {
     bool SettingTypePicker = false;
     BlockBrushState BlockBrush; // the block brush panel's values that the canvas and presets share
     AreaMapState AreaMap;       // the area map being edited, its offsets and icons
+    // The enemy editor's "Copy" of a species record's 33 texts; empty until the first Copy.
+    SpeciesFieldTexts CopiedDNA;
 };

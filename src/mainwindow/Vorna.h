@@ -127,6 +127,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void mnuShowRoomSize_Click();
     void mnuCheckUpdate_Click();
     void mnuResetWarning_Click();
+    // Preferences "Text Editor...": chooses the program that opens text files (none: the
+    // desktop's default application).
+    void mnuChooseTextEditor_Click();
     // The level view's procedures that room loading, the keys and the tileset choice run too.
     void SetRoomViewSize(int tileSize, int widthScreens, int heightScreens);
     void SetLevelTileSize(int menuIndex, bool scrollPlmEdit);
@@ -214,6 +217,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QAction* mnuAutoFocus = nullptr;
     QAction* mnuAlwaysOnTop = nullptr;
     QAction* mnuCheckUpdate = nullptr;
+    QAction* mnuChooseTextEditor = nullptr;
     QMenu* mnuQuickLoxSettings = nullptr;
     QAction* mnuTestRoomProperties = nullptr;
     QAction* mnuEmulator = nullptr;

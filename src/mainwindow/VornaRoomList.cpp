@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QColor>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,11 +12,11 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QUrl>
 
 #include "areamap/MapEditor1.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/outside_programs.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
@@ -287,5 +286,7 @@ void Vorna::BuildRoomChoiceControls() {
 void Vorna::RoomNameLabelCover_Click() {
     setFocus();
     const std::string& path = state_.Tables.Paths.MDBPath;
-    if (!path.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    if (path.empty()) return;
+    std::string error;
+    if (!OpenInTextEditor(path, &error)) state_.Log.AddTaskLogLine("Not opened: " + error);
 }

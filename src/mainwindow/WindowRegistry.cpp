@@ -55,7 +55,10 @@ template <typename Window> static Window& Get(std::unique_ptr<QWidget>& slot) {
 }
 
 LevelEditor& WindowRegistry::LevelEditorWindow() {
-    if (!managed_[kLevelEditor]) Adopt(kLevelEditor, new LevelEditor(state_, *this));
+    if (!managed_[kLevelEditor]) {
+        Adopt(kLevelEditor, new LevelEditor(state_, *this));
+        ConnectObjectEditors(Get<LevelEditor>(managed_[kLevelEditor]));
+    }
     return Get<LevelEditor>(managed_[kLevelEditor]);
 }
 

@@ -70,6 +70,8 @@ class WindowRegistry {
 
   private:
     void Adopt(int index, QWidget* window);
+    // The level editor's marker right-click opens the enemy editor through this.
+    void ConnectObjectEditors(LevelEditor& level);
 
     AppState& state_;
     std::unique_ptr<AlertPresenter> alerts_;

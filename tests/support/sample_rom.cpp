@@ -17,6 +17,7 @@
 #include "support/sample_rom_mode7.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_species.h"
 #include "support/sample_rom_tilesets.h"
 
 namespace fs = std::filesystem;
@@ -511,6 +512,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleTilesets(rom);
     AddSampleCre(rom);
     AddSampleObjects(rom);
+    AddSampleSpecies(rom);
     AddSampleRooms(rom);
     AddSampleDoors(rom);
     AddSampleMode7Room(rom);
