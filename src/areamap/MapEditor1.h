@@ -14,6 +14,10 @@ class MapEditor1 : public ManagedWindow {
 
     QPushButton* SaveMap = nullptr;
 
+    // Moves the room outline to the open room's saved place and size. Nothing to move until
+    // the map editor draws the map.
+    void RefreshMapHighlight() {}
+
   private:
     void SaveMap_Click();
 

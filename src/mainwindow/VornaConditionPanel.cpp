@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -16,6 +15,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "mainwindow/AppState.h"
+#include "mainwindow/HexKeyPressFilter.h"
 #include "mainwindow/Vorna.h"
 #include "room/state_code_alternatives.h"
 
@@ -31,30 +31,6 @@ constexpr int kFixed078D = 3;
 // The bank label of the "Enemy Set" pointer box.
 constexpr size_t kEnemyBankLabel = 9;
 
-// Keeps typed characters to hex digits (a-f become A-F); Backspace, Enter and "." pass, and so
-// do the keys that type no character (arrows, Delete, Tab).
-class HexKeyPressFilter : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* box = qobject_cast<QLineEdit*>(watched);
-        if (!box || event->type() != QEvent::KeyPress) return false;
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.size() != 1) return false;
-        const int typed = text.at(0).unicode();
-        const bool control = typed < kKeySpace || typed == 0x7F;
-        if (control && typed != kKeyBackspace && typed != kKeyEnter) return false;
-        int kept = typed;
-        FilterHexKeyPress(kept);
-        if (kept == 0) return true;
-        if (kept == typed) return false;
-        box->insert(QString(QChar(kept)));
-        return true;
-    }
-};
-
 QLabel* NewLabel(QWidget* parent, const QString& caption, const char* name = nullptr, int index = -1) {
     auto* label = new QLabel(caption, parent);
     if (name) NameControl(*label, name, index);
@@ -62,11 +38,8 @@ QLabel* NewLabel(QWidget* parent, const QString& caption, const char* name = nul
 }
 
 QLineEdit* NewHexBox(QWidget* parent, int index, int digits, QObject* filter) {
-    auto* box = new QLineEdit(parent);
-    NameControl(*box, "StateChecker1", index);
-    box->setMaxLength(digits);
+    QLineEdit* box = NewHexTextBox(parent, "StateChecker1", index, digits, filter);
     box->setText(QString(digits, '0'));
-    box->installEventFilter(filter);
     return box;
 }
 
@@ -162,23 +135,10 @@ void Vorna::BuildConditionPanel(QWidget* parent) {
         StateFrames->addWidget(frame);
     StateFrames->setCurrentIndex(kStandardStateFrame);
 
-    auto* index = new QWidget(parent);
-    auto* indexRow = new QHBoxLayout(index);
-    indexRow->setContentsMargins(0, 0, 0, 0);
-    RoomIndexText1 = new QLineEdit(index);
-    RoomIndexText1->setObjectName("RoomIndexText1");
-    RoomIndexText1->setMaxLength(2);
-    RoomIndexText1->installEventFilter(filter);
+    // The room index box belongs to the "Room Header" section and the panel to the "Room State
+    // Pointers" section, which place them.
+    RoomIndexText1 = NewHexTextBox(parent, "RoomIndexText1", -1, 2, filter);
     connect(RoomIndexText1, &QLineEdit::textChanged, this, [this] { RoomIndexText1_Change(); });
-    indexRow->addWidget(NewLabel(index, "Room Index $"));
-    indexRow->addWidget(RoomIndexText1);
-
-    auto* grid = qobject_cast<QGridLayout*>(parent->layout());
-    const int row = grid ? grid->rowCount() : 0;
-    if (grid) {
-        grid->addWidget(index, row, 0, 1, 2);
-        grid->addWidget(panel, row + 1, 0, 1, 2);
-    }
 }
 
 void Vorna::ShowStateCondition(const StateCodeAlternatives& alternatives,

@@ -13,6 +13,7 @@
 #include "support/sample_rom_banks.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
+#include "support/sample_rom_level_space.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_tilesets.h"
@@ -512,6 +513,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleRooms(rom);
     AddSampleDoors(rom);
     AddSampleCodeBanks(rom);
+    ReserveSampleFreeLevelStretch(rom);
 
     rom.UpdateChecksum();
     return rom;
