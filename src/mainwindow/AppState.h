@@ -18,6 +18,7 @@
 #include "render/room_view_geometry.h"
 #include "render/tileset_pictures.h"
 #include "room/open_room.h"
+#include "room/room_backup.h"
 #include "room/save_room.h"
 #include "room/tile_clipboard.h"
 
@@ -38,6 +39,7 @@ struct AppState {
     RomTables Tables;           // the data-table paths and the tables read for the open ROM
     OpenRoom Room;              // the room and state shown
     RoomSaveCells RoomSaving;   // what saving the room keeps between saves
+    RoomBackup Backup;          // the open room's edits kept across a job's own loads
     EditorKeyState EditorKeys;  // the editor keys' timers and the picked door offsets
     RoomChoiceState Choice;     // the flags of room, state and tileset choice
     StartOptions Start;         // what the command line asked of the start

@@ -133,23 +133,10 @@ void Vorna::BuildConditionPanel(QWidget* parent) {
         StateFrames->addWidget(frame);
     StateFrames->setCurrentIndex(kStandardStateFrame);
 
-    auto* index = new QWidget(parent);
-    auto* indexRow = new QHBoxLayout(index);
-    indexRow->setContentsMargins(0, 0, 0, 0);
-    RoomIndexText1 = new QLineEdit(index);
-    RoomIndexText1->setObjectName("RoomIndexText1");
-    RoomIndexText1->setMaxLength(2);
-    MakeHexBox(*RoomIndexText1, filter);
+    // The room index box belongs to the "Room Header" section and the panel to the "Room State
+    // Pointers" section, which place them.
+    RoomIndexText1 = NewHexBox(parent, "RoomIndexText1", -1, 2, filter, false);
     connect(RoomIndexText1, &QLineEdit::textChanged, this, [this] { RoomIndexText1_Change(); });
-    indexRow->addWidget(NewLabel(index, "Room Index $"));
-    indexRow->addWidget(RoomIndexText1);
-
-    auto* grid = qobject_cast<QGridLayout*>(parent->layout());
-    const int row = grid ? grid->rowCount() : 0;
-    if (grid) {
-        grid->addWidget(index, row, 0, 1, 2);
-        grid->addWidget(panel, row + 1, 0, 1, 2);
-    }
 }
 
 void Vorna::ShowStateCondition(const StateCodeAlternatives& alternatives,

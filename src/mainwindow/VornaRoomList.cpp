@@ -112,14 +112,8 @@ class MainWindowLoadObserver : public RoomLoadObserver {
                 QString::fromStdString(std::string(enemyBankLabel)));
     }
     void RoomPanelFilled(const RoomPanelView& view, const OpenRoom& open) override {
-        // The area list decides the short tile table of area 6, which the tileset choice next
-        // draws; the rest of the header section is filled by its own panel.
-        if (view.AreaIndex && *view.AreaIndex < main_.RegionCombo1->count()) {
-            const QSignalBlocker quiet(main_.RegionCombo1);
-            main_.RegionCombo1->setCurrentIndex(*view.AreaIndex);
-        }
-        SetText(*main_.RoomIndexText1, QString::fromStdString(view.RoomIndexText),
-                [this] { main_.RoomIndexText1_Change(); });
+        main_.FillRoomHeaderPanel(view);
+        main_.ReloadRoomPointers();
         windows_.MapEditorWindow().HeaderPanelFilled(open.Room.RoomHeader);
     }
     void SelectTileset(uint8_t tileset, std::optional<int> creSet) override {

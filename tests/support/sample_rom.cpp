@@ -15,6 +15,7 @@
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_mode7.h"
+#include "support/sample_rom_level_space.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_species.h"
@@ -518,6 +519,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleMode7Room(rom);
     AddSampleCodeBanks(rom);
     AddSampleAreaMaps(rom);
+    ReserveSampleFreeLevelStretch(rom);
 
     rom.UpdateChecksum();
     return rom;
