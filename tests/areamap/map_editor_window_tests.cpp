@@ -122,6 +122,11 @@ TEST_F(MapEditorTest, HiddenCellsFullMapAndTheMiddleButton) {
     PickTile(0x22);
     Map().ShowStation1->click();
     ASSERT_TRUE(Map().ShowStation1->isChecked());
+    // The click that closed a file dialog reaches no cell.
+    State().Housekeeping.IgnoreNextClick = true;
+    Map().MapPicture2_MouseDown(kKitLeftButton, 8 * 3, 8 * 2);
+    EXPECT_FALSE(State().Housekeeping.IgnoreNextClick);
+    EXPECT_EQ(MapState().Tiles[MapCellAt(8 * 3, 8 * 2)], SampleAreaMapWord(0, MapCellAt(8 * 3, 8 * 2)));
     // A middle click paints like the left button.
     QTest::mouseClick(Map().MapPicture2, Qt::MiddleButton, {}, {8 * 3 + 1, 8 * 2 + 1});
     const int cell = MapCellAt(8 * 3, 8 * 2);
