@@ -57,7 +57,8 @@ class SpeciesForm : public QDialog {
     void ShowPopulationEntry();
     void StorePopulationEntry();
 
-    // --- handlers (the Part's names); code that sets a value calls them where setting it runs them
+    // --- handlers, named after their control and event; code that sets a value calls the handler
+    // that setting it runs
     void SpeciesList_Click(bool forceLoad = false);
     void SpeciesList_DblClick();
     void EnemySpecies_Change();
@@ -108,7 +109,7 @@ class SpeciesForm : public QDialog {
     void AllowedList_MouseMove(int button, int y);
     void EnemyPaletteIndex1_LostFocus();
 
-    // --- the controls, named as the Part names them
+    // --- the controls (objectName = member name)
     QListWidget* SpeciesList = nullptr;
     QLabel* SpeciesPreview = nullptr;
     QLineEdit* EnemySpecies = nullptr;
