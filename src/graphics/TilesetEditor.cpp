@@ -160,6 +160,14 @@ QGroupBox* NewFrame(QWidget* parent, const char* name, int index, const QString&
     return frame;
 }
 
+// A quarter with priority lies over the block's centre mark, one without under it.
+void Restack(QWidget& picture, bool priority) {
+    if (priority)
+        picture.raise();
+    else
+        picture.lower();
+}
+
 QLabel* NewFrameLabel(QWidget* parent, int index) {
     auto* frame = new QLabel(parent);
     NameControl(*frame, "Target", index);
@@ -350,7 +358,18 @@ void TilesetEditor::BuildBlockEditorFrame() {
         auto* quarter = new Picture("TileTablePicture3", frame);
         SetControlIndex(*quarter, q);
         quarter->setGeometry(x, y, kLargeQuarterSide, kLargeQuarterSide);
+        quarter->Release = [this, q](int button, int, int px, int py) {
+            if (button == kButtonLeft) TileTablePicture3_Click(q, px, py);
+        };
         TileTablePicture3.push_back(quarter);
+        auto* paletteButton = new QPushButton("0", frame);
+        NameControl(*paletteButton, "TileTablePaletteCommand1", q);
+        paletteButton->setStyleSheet("background: #FFFFC0;");
+        paletteButton->setGeometry(x + 50, y + 32, 20, 16);
+        paletteButton->installEventFilter(this);
+        connect(paletteButton, &QPushButton::clicked, this,
+                [this, q] { TileTablePaletteCommand1_Click(q, true); });
+        TileTablePaletteCommand1.push_back(paletteButton);
         auto* tile = new QLabel("000", frame);
         NameControl(*tile, "TileTable8x8", q);
         tile->setGeometry(x + 50, y, 30, 16);
@@ -640,6 +659,16 @@ void TilesetEditor::TileTableFrame1_MouseMove() {
 }
 
 bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
+    // The right button on a palette button: pressed look at the press, a step down at the release.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if ((press || event->type() == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        for (size_t q = 0; q < TileTablePaletteCommand1.size(); ++q)
+            if (watched == TileTablePaletteCommand1[q]) {
+                TileTablePaletteCommand1[q]->setDown(press);
+                if (!press) TileTablePaletteCommand1_Click(static_cast<int>(q), false);
+                return true;
+            }
     if (event->type() == QEvent::MouseMove)
         for (QGroupBox* frame : TileTableFrame1)
             if (frame && watched == frame) TileTableFrame1_MouseMove();
@@ -663,7 +692,9 @@ void TilesetEditor::UpdateTileTable1() {
         const TilemapFields& f = shown[q];
         TileTable8x8[q]->setText(QString::fromStdString(HexPad(f.Tile, 3)));
         TileTablePalette[q]->setText(QString::number(f.Row));
+        TileTablePaletteCommand1[q]->setText(QString::number(f.Row));
         TileTablePriority[q]->setChecked(f.Priority);
+        Restack(*TileTablePicture3[q], f.Priority);
         TileTableHFlip[q]->setChecked(f.XFlip);
         TileTableVFlip[q]->setChecked(f.YFlip);
         // A block with no entry in its table cannot be edited.
@@ -763,4 +794,23 @@ void TilesetEditor::TileTableCopy_Click(int index) {
         UpdateLarge8x8(static_cast<int>(q));
     }
     TileTableSaveArray();
+}
+
+void TilesetEditor::TileTablePaletteCommand1_Click(int quarter, bool up) {
+    const auto q = static_cast<size_t>(quarter);
+    const int row = StepPaletteRow(TileTablePalette[q]->text().toInt() & 7, up);
+    TileTablePalette[q]->setText(QString::number(row));
+    TileTablePaletteCommand1[q]->setText(QString::number(row));
+    UpdateLarge8x8(quarter);
+}
+
+void TilesetEditor::TileTablePicture3_Click(int quarter, int x, int y) {
+    BlockFields fields{};
+    for (size_t q = 0; q < 4; ++q)
+        fields[q].Priority = TileTablePriority[q]->isChecked();
+    ClickPriority(fields, quarter, x, y);
+    for (size_t q = 0; q < 4; ++q) {
+        TileTablePriority[q]->setChecked(fields[q].Priority);
+        Restack(*TileTablePicture3[q], fields[q].Priority);
+    }
 }

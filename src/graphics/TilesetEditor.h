@@ -63,6 +63,11 @@ class TilesetEditor : public ManagedWindow {
     void GraphicsMenuPreview_MouseMove(int button, int shift, int x, int y);
     void GraphicsMenuPreview_MouseUp(int button, int shift, int x, int y);
     void TileTableCopy_Click(int index);
+    // The palette button of quarter q: a left click steps the row up, a right release down.
+    void TileTablePaletteCommand1_Click(int quarter, bool up);
+    // A left click at (x, y) of quarter q's picture: its priority, or near the block's centre
+    // every quarter's (the opposite of q's).
+    void TileTablePicture3_Click(int quarter, int x, int y);
 
     // --- Handlers
     void GraphicSetCombo1_Click();
@@ -122,6 +127,7 @@ class TilesetEditor : public ManagedWindow {
     QPushButton* TileTableSave1 = nullptr;
     QLabel* TileTableLabel1 = nullptr;
     std::vector<QCheckBox*> TileTablePriority;
+    std::vector<QPushButton*> TileTablePaletteCommand1;
     QScrollBar* TileTableScroll1 = nullptr;
     QWidget* Palette1 = nullptr;
     QWidget* Palette2 = nullptr;

@@ -258,4 +258,46 @@ TEST_F(BlockEditorWindowTest, EditsStayInTheFieldsUntilPastedAndCopyPasteStoresT
     EXPECT_EQ(Sce(), expected);
 }
 
+TEST_F(BlockEditorWindowTest, ThePaletteButtonStepsAndAPictureClickSetsPriority) {
+    ClickBlock(257);
+    QPushButton& button = *Tse().TileTablePaletteCommand1[1];
+    Tse().TileTablePalette[1]->setText("7");
+    button.click();
+    EXPECT_EQ(Tse().TileTablePalette[1]->text(), "0");
+    EXPECT_EQ(button.text(), "0");
+    const QPoint at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), button.mapToGlobal(QPointF(at)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&button, &press);
+    EXPECT_TRUE(button.isDown());
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), button.mapToGlobal(QPointF(at)),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&button, &release);
+    EXPECT_FALSE(button.isDown());
+    EXPECT_EQ(Tse().TileTablePalette[1]->text(), "7");
+
+    // Priorities 1, 0, 0, 0: a click near the centre on quarter 1 sets all four, on quarter 0
+    // clears all four; elsewhere only the quarter's own toggles.
+    const auto clickPicture = [this](int q, QPoint p) {
+        QWidget& picture = *Tse().TileTablePicture3[static_cast<size_t>(q)];
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(p), picture.mapToGlobal(QPointF(p)),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&picture, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), picture.mapToGlobal(QPointF(p)),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&picture, &up);
+    };
+    for (size_t q = 0; q < 4; ++q)
+        Tse().TileTablePriority[q]->setChecked(q == 0);
+    clickPicture(1, QPoint(2, 45));
+    for (size_t q = 0; q < 4; ++q)
+        EXPECT_TRUE(Tse().TileTablePriority[q]->isChecked()) << q;
+    clickPicture(0, QPoint(45, 45));
+    for (size_t q = 0; q < 4; ++q)
+        EXPECT_FALSE(Tse().TileTablePriority[q]->isChecked()) << q;
+    clickPicture(3, QPoint(20, 20));
+    EXPECT_TRUE(Tse().TileTablePriority[3]->isChecked());
+    EXPECT_FALSE(Tse().TileTablePriority[2]->isChecked());
+}
+
 } // namespace
