@@ -25,8 +25,10 @@
 #include "core/hex_address.h"
 #include "core/key_state.h"
 #include "graphics/tile_sheet.h"
+#include "graphics/tile_table_entry.h"
 #include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/LevelEditor.h"
+#include "leveleditor/TileTable.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
@@ -112,7 +114,7 @@ class Picture : public QWidget {
         top_ = top;
         update();
     }
-    Mouse Press, Move;
+    Mouse Press, Move, Release;
     std::function<void(int keyCode, int shift)> Key;
 
   protected:
@@ -130,6 +132,10 @@ class Picture : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override {
         const QPoint p = event->position().toPoint();
         if (Move) Move(ButtonMask(event->buttons()), ShiftMask(event->modifiers()), p.x(), p.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        if (Release) Release(ButtonMask(event->button()), ShiftMask(event->modifiers()), p.x(), p.y());
     }
     void keyPressEvent(QKeyEvent* event) override {
         if (Key)
@@ -152,6 +158,14 @@ QGroupBox* NewFrame(QWidget* parent, const char* name, int index, const QString&
     palette.setColor(QPalette::Window, kFrameGrey);
     frame->setPalette(palette);
     return frame;
+}
+
+// A quarter with priority lies over the block's centre mark, one without under it.
+void Restack(QWidget& picture, bool priority) {
+    if (priority)
+        picture.raise();
+    else
+        picture.lower();
 }
 
 QLabel* NewFrameLabel(QWidget* parent, int index) {
@@ -241,6 +255,10 @@ void TilesetEditor::BuildPreviewFrame() {
     auto* preview = new Picture("GraphicsMenuPreview", Frame1);
     preview->setGeometry(0, 0, kPreviewWidth, kPreviewHeight);
     preview->Key = [this](int k, int s) { GraphicsMenuPreview_KeyDown(k, s); };
+    preview->setMouseTracking(true);
+    preview->Press = [this](int b, int s, int x, int y) { GraphicsMenuPreview_MouseDown(b, s, x, y); };
+    preview->Move = [this](int b, int s, int x, int y) { GraphicsMenuPreview_MouseMove(b, s, x, y); };
+    preview->Release = [this](int b, int s, int x, int y) { GraphicsMenuPreview_MouseUp(b, s, x, y); };
     GraphicsMenuPreview = preview;
     Target[1] = NewFrameLabel(GraphicsMenuPreview, 1);
 
@@ -340,7 +358,18 @@ void TilesetEditor::BuildBlockEditorFrame() {
         auto* quarter = new Picture("TileTablePicture3", frame);
         SetControlIndex(*quarter, q);
         quarter->setGeometry(x, y, kLargeQuarterSide, kLargeQuarterSide);
+        quarter->Release = [this, q](int button, int, int px, int py) {
+            if (button == kButtonLeft) TileTablePicture3_Click(q, px, py);
+        };
         TileTablePicture3.push_back(quarter);
+        auto* paletteButton = new QPushButton("0", frame);
+        NameControl(*paletteButton, "TileTablePaletteCommand1", q);
+        paletteButton->setStyleSheet("background: #FFFFC0;");
+        paletteButton->setGeometry(x + 50, y + 32, 20, 16);
+        paletteButton->installEventFilter(this);
+        connect(paletteButton, &QPushButton::clicked, this,
+                [this, q] { TileTablePaletteCommand1_Click(q, true); });
+        TileTablePaletteCommand1.push_back(paletteButton);
         auto* tile = new QLabel("000", frame);
         NameControl(*tile, "TileTable8x8", q);
         tile->setGeometry(x + 50, y, 30, 16);
@@ -353,6 +382,11 @@ void TilesetEditor::BuildBlockEditorFrame() {
         NameControl(*hflip, "TileTableHFlip", q);
         hflip->setGeometry(x, y + 50, 34, 16);
         TileTableHFlip.push_back(hflip);
+        auto* priority = new QCheckBox(frame);
+        NameControl(*priority, "TileTablePriority", q);
+        priority->setToolTip("Priority");
+        priority->hide(); // outside the frame's visible area: the picture's click sets it
+        TileTablePriority.push_back(priority);
         auto* vflip = new QCheckBox("V", frame);
         NameControl(*vflip, "TileTableVFlip", q);
         vflip->setGeometry(x + 36, y + 50, 34, 16);
@@ -373,7 +407,16 @@ void TilesetEditor::BuildBlockEditorFrame() {
     TileTableScroll1 = new QScrollBar(Qt::Horizontal, frame);
     TileTableScroll1->setObjectName("TileTableScroll1");
     TileTableScroll1->setRange(0, kBlockCount - 1);
+    TileTableScroll1->setPageStep(32);
     TileTableScroll1->hide();
+    connect(TileTableScroll1, &QScrollBar::valueChanged, this, [this] { UpdateTileTable1(); });
+    TileTableLabel1 = new QLabel("$000", frame);
+    TileTableLabel1->setObjectName("TileTableLabel1");
+    TileTableLabel1->setFrameShape(QFrame::Box);
+    TileTableLabel1->setGeometry(118, 250, 40, 20);
+    for (int i = 0; i < 2; ++i)
+        connect(TileTableCopy[static_cast<size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { TileTableCopy_Click(i); });
 }
 
 void TilesetEditor::BuildSpecialFrame() {
@@ -462,6 +505,7 @@ void TilesetEditor::ShowMainWindowChoice() {
 
 void TilesetEditor::RefreshAfterChoice() {
     if (!state_.Rom.IsOpen() || GraphicSetCombo1->currentIndex() < 0) return;
+    UpdateTileTable1();
     RefreshTileTablePalette();
     for (int q = 0; q < 4; ++q)
         UpdateLarge8x8(q);
@@ -588,8 +632,18 @@ void TilesetEditor::GraphicSheetPicture_KeyDown(int keyCode, int /*shift*/) {
     SendEditorKey(keyCode);
 }
 
-void TilesetEditor::GraphicsMenuPreview_KeyDown(int keyCode, int /*shift*/) {
+void TilesetEditor::GraphicsMenuPreview_KeyDown(int keyCode, int shift) {
     SendEditorKey(keyCode);
+    constexpr int kCtrlOnly = 2;
+    if (shift == kCtrlOnly && keyCode == 'C') TileTableCopy_Click(0); // also while the button is off
+    if (shift == kCtrlOnly && keyCode == 'V') TileTableCopy_Click(1);
+    if (keyCode < vk::Left || keyCode > vk::Down) return;
+    const int blocks = TileTableScroll1->maximum() + 1;
+    TileTableScroll1->setValue(ArrowKeyBlock(TileTableScroll1->value(), keyCode, blocks));
+    // The label and the frames are shown again whether or not the block moved.
+    ShowCurrentBlock();
+    VScroll1->setValue(PreviewValueFollowing(TileTableScroll1->value(), VScroll1->value(),
+                                             VScroll1->minimum(), VScroll1->maximum()));
 }
 
 void TilesetEditor::TileDragCheck_Click(int /*index*/) {
@@ -605,6 +659,16 @@ void TilesetEditor::TileTableFrame1_MouseMove() {
 }
 
 bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
+    // The right button on a palette button: pressed look at the press, a step down at the release.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if ((press || event->type() == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        for (size_t q = 0; q < TileTablePaletteCommand1.size(); ++q)
+            if (watched == TileTablePaletteCommand1[q]) {
+                TileTablePaletteCommand1[q]->setDown(press);
+                if (!press) TileTablePaletteCommand1_Click(static_cast<int>(q), false);
+                return true;
+            }
     if (event->type() == QEvent::MouseMove)
         for (QGroupBox* frame : TileTableFrame1)
             if (frame && watched == frame) TileTableFrame1_MouseMove();
@@ -614,4 +678,139 @@ bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
 void TilesetEditor::mouseMoveEvent(QMouseEvent* event) {
     TileTableFrame1_MouseMove();
     ManagedWindow::mouseMoveEvent(event);
+}
+
+// --- The block editor
+
+void TilesetEditor::UpdateTileTable1() {
+    const TilesetData& tileset = state_.LevelView.Tileset;
+    const int block = TileTableScroll1->value();
+    const std::optional<BlockFields> fields =
+        ReadBlockEntry(tileset.CRETileTable, tileset.SCETileTable, block, Area6Mode);
+    const BlockFields shown = fields.value_or(BlockFields{});
+    for (size_t q = 0; q < 4; ++q) {
+        const TilemapFields& f = shown[q];
+        TileTable8x8[q]->setText(QString::fromStdString(HexPad(f.Tile, 3)));
+        TileTablePalette[q]->setText(QString::number(f.Row));
+        TileTablePaletteCommand1[q]->setText(QString::number(f.Row));
+        TileTablePriority[q]->setChecked(f.Priority);
+        Restack(*TileTablePicture3[q], f.Priority);
+        TileTableHFlip[q]->setChecked(f.XFlip);
+        TileTableVFlip[q]->setChecked(f.YFlip);
+        // A block with no entry in its table cannot be edited.
+        for (QWidget* field :
+             std::initializer_list<QWidget*>{TileTable8x8[q], TileTablePalette[q], TileTablePriority[q],
+                                             TileTableHFlip[q], TileTableVFlip[q], TileTablePicture3[q]})
+            field->setEnabled(fields.has_value());
+        UpdateLarge8x8(static_cast<int>(q));
+    }
+}
+
+bool TilesetEditor::TileTableSaveArray() {
+    BlockFields fields;
+    for (size_t q = 0; q < 4; ++q) {
+        bool ok = false;
+        fields[q].Tile = TileTable8x8[q]->text().toInt(&ok, 16);
+        fields[q].Row = TileTablePalette[q]->text().toInt() & 7;
+        fields[q].Priority = TileTablePriority[q]->isChecked();
+        fields[q].XFlip = TileTableHFlip[q]->isChecked();
+        fields[q].YFlip = TileTableVFlip[q]->isChecked();
+    }
+    TilesetData& tileset = state_.LevelView.Tileset;
+    const int block = TileTableScroll1->value();
+    if (WriteBlockEntry(tileset.CRETileTable, tileset.SCETileTable, block, Area6Mode, fields)) return true;
+    setWindowTitle(QString::fromStdString(" Tileset Editor    Block $" + HexPad(block, 3) +
+                                          " lies past the end of its tile table: not stored"));
+    return false;
+}
+
+void TilesetEditor::ShowCurrentBlock() {
+    const int v = TileTableScroll1->value();
+    TileTableLabel1->setText(QString::fromStdString("$" + HexPad(v, 3)));
+    Target[1]->setGeometry((v & 31) * kBlockRowPixels, (v / 32) * kBlockRowPixels, kBlockRowPixels,
+                           kBlockRowPixels);
+    if (QWidget* window = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor)) {
+        auto& table = *static_cast<TileTable*>(window);
+        const int s = state_.Geometry.TableTileSize > 0 ? state_.Geometry.TableTileSize : 16;
+        if (!table.Target.empty() && table.Target[0])
+            table.Target[0]->setGeometry((v & 31) * s, (v / 32) * s, s, s);
+    }
+}
+
+void TilesetEditor::GraphicsMenuPreview_MouseDown(int button, int shift, int x, int y) {
+    const int scale = std::max(1, state_.Geometry.TableTileSize / 16);
+    if (ClipboardSelect->isChecked())
+        windows_.TileTableWindow().MenuPicture1_MouseDown(button, shift, x * scale, y * scale);
+    if (button == kButtonMiddle) {
+        PressCellY = y / kBlockRowPixels;
+        return;
+    }
+    const int block = (y / kBlockRowPixels) * 32 + x / kBlockRowPixels;
+    TileTableScroll1->setValue(std::clamp(block, 0, TileTableScroll1->maximum()));
+    ShowCurrentBlock();
+}
+
+void TilesetEditor::GraphicsMenuPreview_MouseMove(int button, int shift, int x, int y) {
+    TileTableFrame1_MouseMove();
+    const int top = kBlockRowPixels * VScroll1->value();
+    if (x < -16 || x > kPreviewWidth + 15 || y < top - 16 || y > top + kPreviewViewHeight + 15) return;
+    x = std::clamp(x, 0, kPreviewWidth - 1);
+    y = std::clamp(y, top, top + kPreviewViewHeight - 1);
+    if (button == kButtonMiddle) {
+        // The picture moves under the pointer, so the anchor row stays.
+        VScroll1->setValue(SheetPanStep(y / kBlockRowPixels, PressCellY, VScroll1->value(),
+                                        VScroll1->minimum(), VScroll1->maximum()));
+    } else if (button == kButtonLeft || button == kButtonRight) {
+        GraphicsMenuPreview_MouseDown(button, shift, x, y);
+    }
+}
+
+void TilesetEditor::GraphicsMenuPreview_MouseUp(int button, int shift, int x, int y) {
+    // The release goes to the tile table as received (its own scale is that of its sheet).
+    if (ClipboardSelect->isChecked()) windows_.TileTableWindow().MenuPicture1_MouseUp(button, shift, x, y);
+}
+
+void TilesetEditor::TileTableCopy_Click(int index) {
+    if (index == 0) {
+        for (size_t q = 0; q < 4; ++q) {
+            bool ok = false;
+            copiedFields_[4 * q] = TileTable8x8[q]->text().toInt(&ok, 16);
+            copiedFields_[4 * q + 1] = TileTablePalette[q]->text().toInt();
+            copiedFields_[4 * q + 2] = (TileTablePriority[q]->isChecked() ? 1 : 0);
+            copiedFields_[4 * q + 3] =
+                (TileTableHFlip[q]->isChecked() ? 1 : 0) | (TileTableVFlip[q]->isChecked() ? 2 : 0);
+        }
+        SetTag(*TileTableCopy[1], "1");
+        TileTableCopy[1]->setEnabled(true);
+        return;
+    }
+    if (!TileTableCopy[1]->isEnabled()) return;
+    for (size_t q = 0; q < 4; ++q) {
+        TileTable8x8[q]->setText(QString::fromStdString(HexPad(copiedFields_[4 * q], 3)));
+        TileTablePalette[q]->setText(QString::number(copiedFields_[4 * q + 1]));
+        TileTablePriority[q]->setChecked(copiedFields_[4 * q + 2] != 0);
+        TileTableHFlip[q]->setChecked((copiedFields_[4 * q + 3] & 1) != 0);
+        TileTableVFlip[q]->setChecked((copiedFields_[4 * q + 3] & 2) != 0);
+        UpdateLarge8x8(static_cast<int>(q));
+    }
+    TileTableSaveArray();
+}
+
+void TilesetEditor::TileTablePaletteCommand1_Click(int quarter, bool up) {
+    const auto q = static_cast<size_t>(quarter);
+    const int row = StepPaletteRow(TileTablePalette[q]->text().toInt() & 7, up);
+    TileTablePalette[q]->setText(QString::number(row));
+    TileTablePaletteCommand1[q]->setText(QString::number(row));
+    UpdateLarge8x8(quarter);
+}
+
+void TilesetEditor::TileTablePicture3_Click(int quarter, int x, int y) {
+    BlockFields fields{};
+    for (size_t q = 0; q < 4; ++q)
+        fields[q].Priority = TileTablePriority[q]->isChecked();
+    ClickPriority(fields, quarter, x, y);
+    for (size_t q = 0; q < 4; ++q) {
+        TileTablePriority[q]->setChecked(fields[q].Priority);
+        Restack(*TileTablePicture3[q], fields[q].Priority);
+    }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,23 @@ class TilesetEditor : public ManagedWindow {
     void ShowMainWindowChoice();
     // The block preview shows the tile table's tileset image again.
     void ShowBlockPreview();
+    // The quarter fields from the current block's entry (TileTableScroll1); a block past the end
+    // of its table shows zero fields, disabled.
+    void UpdateTileTable1();
+    // Packs the quarter fields into the current block's entry of the table in memory; false
+    // (nothing written, said in the caption) for a block past the end of its table.
+    bool TileTableSaveArray();
+    // The current block's label and the frames of this window and of the tile table.
+    void ShowCurrentBlock();
+    void GraphicsMenuPreview_MouseDown(int button, int shift, int x, int y);
+    void GraphicsMenuPreview_MouseMove(int button, int shift, int x, int y);
+    void GraphicsMenuPreview_MouseUp(int button, int shift, int x, int y);
+    void TileTableCopy_Click(int index);
+    // The palette button of quarter q: a left click steps the row up, a right release down.
+    void TileTablePaletteCommand1_Click(int quarter, bool up);
+    // A left click at (x, y) of quarter q's picture: its priority, or near the block's centre
+    // every quarter's (the opposite of q's).
+    void TileTablePicture3_Click(int quarter, int x, int y);
 
     // --- Handlers
     void GraphicSetCombo1_Click();
@@ -107,6 +125,9 @@ class TilesetEditor : public ManagedWindow {
     std::vector<QCheckBox*> TileTableVFlip;
     std::vector<QPushButton*> TileTableCopy;
     QPushButton* TileTableSave1 = nullptr;
+    QLabel* TileTableLabel1 = nullptr;
+    std::vector<QCheckBox*> TileTablePriority;
+    std::vector<QPushButton*> TileTablePaletteCommand1;
     QScrollBar* TileTableScroll1 = nullptr;
     QWidget* Palette1 = nullptr;
     QWidget* Palette2 = nullptr;
@@ -145,4 +166,6 @@ class TilesetEditor : public ManagedWindow {
     Bitmap32 preview_;
     std::string reportedProblem_;
     bool syncing_ = false;
+    // The block clipboard of "Copy Tile" (the quarter fields' Tags).
+    std::array<int, 16> copiedFields_{};
 };

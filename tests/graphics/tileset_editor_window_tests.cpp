@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include "core/control_habits.h"
 #include "graphics/TilesetEditor.h"
 #include "graphics/tile_sheet.h"
+#include "graphics/tile_table_entry.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
@@ -172,6 +174,130 @@ TEST_F(TilesetEditorWindowTest, ClosingHidesTheWindowAndShowingItKeepsTheSelecti
     Main().mnuWindows[kTilesetEditorItem]->trigger();
     EXPECT_TRUE(Tse().isVisible());
     EXPECT_EQ(Tse().GraphicSetCombo1->currentIndex(), 2);
+}
+
+} // namespace
+
+namespace {
+
+class BlockEditorWindowTest : public TilesetEditorWindowTest {
+  protected:
+    void ClickBlock(int block) {
+        QWidget& preview = *Tse().GraphicsMenuPreview;
+        Tse().VScroll1->setValue(0);
+        const QPoint at((block % 32) * 16 + 4, (block / 32) * 16 + 4);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), preview.mapToGlobal(QPointF(at)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&preview, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), preview.mapToGlobal(QPointF(at)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&preview, &release);
+    }
+    void Key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, qtKey, modifiers);
+        QApplication::sendEvent(Tse().GraphicsMenuPreview, &event);
+    }
+    std::vector<uint8_t>& Sce() { return State().LevelView.Tileset.SCETileTable; }
+};
+
+TEST_F(BlockEditorWindowTest, AClickShowsTheBlocksQuartersFromItsTable) {
+    ClickBlock(257);
+    EXPECT_EQ(Tse().TileTableScroll1->value(), 257);
+    EXPECT_EQ(Tse().TileTableLabel1->text(), "$101");
+    EXPECT_EQ(Tse().Target[1]->geometry(), QRect(16, 128, 16, 16));
+    const TilesetData& tileset = State().LevelView.Tileset;
+    const std::optional<BlockFields> fields =
+        ReadBlockEntry(tileset.CRETileTable, tileset.SCETileTable, 257, false);
+    ASSERT_TRUE(fields);
+    for (size_t q = 0; q < 4; ++q) {
+        bool ok = false;
+        EXPECT_EQ(Tse().TileTable8x8[q]->text().toInt(&ok, 16), (*fields)[q].Tile) << q;
+        EXPECT_EQ(Tse().TileTablePalette[q]->text().toInt(), (*fields)[q].Row) << q;
+        EXPECT_EQ(Tse().TileTableHFlip[q]->isChecked(), (*fields)[q].XFlip) << q;
+        EXPECT_EQ(Tse().TileTableVFlip[q]->isChecked(), (*fields)[q].YFlip) << q;
+        EXPECT_TRUE(Tse().TileTable8x8[q]->isEnabled());
+    }
+    // The sample's own table ends after block 287: block 300 has no entry.
+    ClickBlock(300);
+    EXPECT_FALSE(Tse().TileTable8x8[0]->isEnabled());
+    EXPECT_EQ(Tse().TileTable8x8[0]->text(), "000");
+    const std::vector<uint8_t> before = Sce();
+    EXPECT_FALSE(Tse().TileTableSaveArray());
+    EXPECT_EQ(Sce(), before);
+}
+
+TEST_F(BlockEditorWindowTest, ArrowsMoveTheBlockWithinItsRows) {
+    ClickBlock(32);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Tse().TileTableScroll1->value(), 0);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Tse().TileTableScroll1->value(), 0);
+    ClickBlock(31);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Tse().TileTableScroll1->value(), 31);
+    Tse().TileTableScroll1->setValue(992);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Tse().TileTableScroll1->value(), 992);
+    EXPECT_EQ(Tse().TileTableLabel1->text(), "$3E0");
+}
+
+TEST_F(BlockEditorWindowTest, EditsStayInTheFieldsUntilPastedAndCopyPasteStoresTheBlock) {
+    ClickBlock(257);
+    const std::vector<uint8_t> before = Sce();
+    Tse().TileTableHFlip[0]->click();
+    ClickBlock(258); // the edit of 257 is not stored
+    EXPECT_EQ(Sce(), before);
+
+    ClickBlock(257);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(Tse().TileTableCopy[1]->isEnabled());
+    ClickBlock(258);
+    Tse().TileTableCopy[1]->click();
+    std::vector<uint8_t> expected = before;
+    std::copy(before.begin() + 8, before.begin() + 16, expected.begin() + 16);
+    EXPECT_EQ(Sce(), expected);
+}
+
+TEST_F(BlockEditorWindowTest, ThePaletteButtonStepsAndAPictureClickSetsPriority) {
+    ClickBlock(257);
+    QPushButton& button = *Tse().TileTablePaletteCommand1[1];
+    Tse().TileTablePalette[1]->setText("7");
+    button.click();
+    EXPECT_EQ(Tse().TileTablePalette[1]->text(), "0");
+    EXPECT_EQ(button.text(), "0");
+    const QPoint at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), button.mapToGlobal(QPointF(at)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&button, &press);
+    EXPECT_TRUE(button.isDown());
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), button.mapToGlobal(QPointF(at)),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&button, &release);
+    EXPECT_FALSE(button.isDown());
+    EXPECT_EQ(Tse().TileTablePalette[1]->text(), "7");
+
+    // Priorities 1, 0, 0, 0: a click near the centre on quarter 1 sets all four, on quarter 0
+    // clears all four; elsewhere only the quarter's own toggles.
+    const auto clickPicture = [this](int q, QPoint p) {
+        QWidget& picture = *Tse().TileTablePicture3[static_cast<size_t>(q)];
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(p), picture.mapToGlobal(QPointF(p)),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&picture, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), picture.mapToGlobal(QPointF(p)),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&picture, &up);
+    };
+    for (size_t q = 0; q < 4; ++q)
+        Tse().TileTablePriority[q]->setChecked(q == 0);
+    clickPicture(1, QPoint(2, 45));
+    for (size_t q = 0; q < 4; ++q)
+        EXPECT_TRUE(Tse().TileTablePriority[q]->isChecked()) << q;
+    clickPicture(0, QPoint(45, 45));
+    for (size_t q = 0; q < 4; ++q)
+        EXPECT_FALSE(Tse().TileTablePriority[q]->isChecked()) << q;
+    clickPicture(3, QPoint(20, 20));
+    EXPECT_TRUE(Tse().TileTablePriority[3]->isChecked());
+    EXPECT_FALSE(Tse().TileTablePriority[2]->isChecked());
 }
 
 } // namespace

@@ -230,9 +230,11 @@ TEST_F(Mode7WindowTest, APaintedBlockIsSavedAndIsThereAfterReopening) {
     const int64_t graphics =
         State().Rom.FileOffset(ReadTilesetTable(State().Rom).GraphicsOffset(kSampleMode7Tileset + 1));
     const auto space = static_cast<int64_t>(CompressBlock(SampleTilesetGraphics(kSampleMode7Tileset)).size());
-    for (size_t i = 0; i < after.size(); ++i)
-        if (static_cast<int64_t>(i) < graphics || static_cast<int64_t>(i) >= graphics + space)
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (static_cast<int64_t>(i) < graphics || static_cast<int64_t>(i) >= graphics + space) {
             ASSERT_EQ(after[i], before[i]) << i;
+        }
+    }
 
     // Opened again, the room's map holds the tiles.
     OpenAndChooseMode7Room();
