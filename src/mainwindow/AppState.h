@@ -59,4 +59,6 @@ struct AppState {
     // Raised while code sets the block-type picker from a tile: the picker leaves the room alone.
     bool SettingTypePicker = false;
     BlockBrushState BlockBrush; // the block brush panel's values that the canvas and presets share
+    // Doors into rooms kept by Ctrl+C for the door editor to link; entry 0 is a placeholder.
+    SavedDoors SavedDoorList;
 };
