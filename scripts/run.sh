@@ -12,12 +12,15 @@ if [ $# -gt 0 ]; then
 fi
 # No ROM given: a sample ROM with its own program folder (the shipped Files/ plus the sample's
 # tables), so the sample's tables never mix with the ones beside the executable.
-# It is made once and then kept, with the edits made to it.
+# It is made once and then kept, with the edits made to it; later starts reopen it with the
+# windows and the room of the last close, as the settings keep them.
 home="$build/sample-home"
+first=()
 if [ ! -f "$home/Sample.sfc" ]; then
   mkdir -p "$home"
   cp -r Files "$home/"
   "$build/tests/support/make-sample-rom" "$home/Sample.sfc" --files "$home"
+  first=(--no-reopen "$home/Sample.sfc")
 fi
 export VORNA_KO_HOME="$home"
-exec "$build/vorna-ko" --no-reopen "$home/Sample.sfc"
+exec "$build/vorna-ko" ${first[@]+"${first[@]}"}

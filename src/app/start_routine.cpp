@@ -11,9 +11,14 @@
 #include <QScreen>
 #include <QStringList>
 #include <QSysInfo>
+#include <QEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "core/control_habits.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/WindowRegistry.h"
 #include "core/twips.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
@@ -74,6 +79,17 @@ void DrawIntroScene(QPainter& painter, const QSize& size, const QColor& sky, con
     painter.setFont(title);
     painter.setPen(Qt::white);
     painter.drawText(QRect(0, 18, size.width(), 40), Qt::AlignHCenter, QStringLiteral("Vorna Ko"));
+}
+
+// Puts `window` to the right of the main window, tops aligned, kept on the main window's screen.
+void PlaceBesideMainWindow(const QWidget& main, QWidget& window) {
+    QPoint place(main.frameGeometry().right() + 1, main.frameGeometry().top());
+    if (const QScreen* screen = main.screen()) {
+        const QRect room = screen->availableGeometry();
+        place.setX(std::max(room.left(), std::min(place.x(), room.right() - window.frameGeometry().width())));
+        place.setY(std::max(room.top(), place.y()));
+    }
+    window.move(place);
 }
 
 } // namespace
@@ -142,6 +158,22 @@ IntroLoading::IntroLoading(int64_t processId)
         move(screen->availableGeometry().center() - rect().center());
 }
 
+IntroYieldsToDialogs::IntroYieldsToDialogs(QWidget& intro) : intro_(intro) {
+    qApp->installEventFilter(this);
+}
+
+IntroYieldsToDialogs::~IntroYieldsToDialogs() {
+    qApp->removeEventFilter(this);
+}
+
+bool IntroYieldsToDialogs::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched != &intro_ && watched->isWidgetType()) {
+        const auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && intro_.isVisible()) intro_.hide();
+    }
+    return false;
+}
+
 SystemVersion WindowsVersion(int major, int minor) {
     const int digits = QString("%1%2").arg(major).arg(minor).toInt();
     SystemVersion version{"Unknown Version", digits >= kNewFrameVersionDigits ? kNewFrameExtraTwips : 0};
@@ -166,6 +198,7 @@ StartResult Main(Program& program, const StartHooks& hooks) {
 
     IntroLoading intro(QCoreApplication::applicationPid());
     intro.show();
+    const IntroYieldsToDialogs yielding(intro);
     // The loading window paints before the long steps.
     QCoreApplication::processEvents();
 
@@ -190,7 +223,14 @@ StartResult Main(Program& program, const StartHooks& hooks) {
 
     // Enables the "?" menu, shows the main window and the managed windows whose Windows items
     // are checked, and lowers the start-up flag.
+    // The first start on a ROM (no settings yet) shows the room: the level editor opens
+    // beside the main window.
+    const bool firstStart = result.Settings.Config == SettingsFileState::Missing &&
+                            result.Settings.Settings == SettingsFileState::Missing;
+    const bool showEditor = firstStart && state.Room.HasRoom && !main.mnuWindows.empty();
+    if (showEditor) main.mnuWindows[0]->setChecked(true);
     StartProgram(program);
+    if (showEditor) PlaceBesideMainWindow(main, program.Windows.LevelEditorWindow());
     intro.close();
     return result;
 }

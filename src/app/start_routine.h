@@ -25,6 +25,20 @@ class IntroLoading : public QWidget {
     int shownFrame_ = 0;
 };
 
+// While it lives, hides the loading window as soon as any dialog or other window of the program
+// is shown, so that a question asked during the start is never hidden under it.
+class IntroYieldsToDialogs : public QObject {
+  public:
+    explicit IntroYieldsToDialogs(QWidget& intro);
+    ~IntroYieldsToDialogs() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget& intro_;
+};
+
 // The frame a process number shows: the lowest bit of the number divided by 7 and rounded (no
 // process number gives an exact half).
 int IntroFrameIndex(int64_t processId);

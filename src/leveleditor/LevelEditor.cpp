@@ -38,7 +38,7 @@ const QColor kRoomBackground(0, 0, 0);
 const QColor kMode7Background(0, 0, 128);           // &H00800000&
 const QColor kTileInfoBackground(0x28, 0x28, 0x28); // &H00282828&
 const QColor kTileInfoText(0xFF, 0xFF, 0x80);       // &H0080FFFF&
-const QColor kLiquidMarkerColour(255, 128, 0);
+const QColor kLiquidMarkerColour(255, 192, 0);      // &H0000C0FF&
 constexpr const char* kTileInfoFace = "Franklin Gothic Medium";
 constexpr int kTileInfoPointSize = 9;
 constexpr int kTileInfoFallbackPixels = 10;

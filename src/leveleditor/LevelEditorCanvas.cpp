@@ -374,12 +374,8 @@ void LevelEditor::ShowCopiedClipPreview(const TileBox& copied) {
                copied.Rows * tileSize);
     SaveClipPreviewBuffer(clipPreview_);
     if (!windows_.MainWindowLoaded()) return;
-    // The clipboard section's picture of the active slot, where the main window has one.
-    for (QLabel* shown : windows_.MainWindow().findChildren<QLabel*>("PreviewClip"))
-        if (ControlIndex(*shown) == state_.Clipboard.ActiveClipSlot) {
-            shown->resize(preview.Width(), preview.Height());
-            shown->setPixmap(ToPixmap(preview));
-        }
+    // The clipboard section's active slot takes the picture and its unmirrored copy.
+    windows_.MainWindow().ShowClipPreview(clipPreview_);
 }
 
 // --- Drop

@@ -237,7 +237,10 @@ void TileTable::MenuPicture1_MouseUp(int button, int /*shift*/, int x, int y) {
 
     // The preview is drawn from the clip's own blocks, so it always shows what the clip holds.
     DrawClipPreview(state_.Clipboard.Active, preview_, state_.TilePictures.MenuPicture1, z);
-    if (Hooks.ShowClipPreview) Hooks.ShowClipPreview(preview_);
+    if (Hooks.ShowClipPreview)
+        Hooks.ShowClipPreview(preview_);
+    else if (windows_.MainWindowLoaded())
+        windows_.MainWindow().ShowClipPreview(preview_);
     SizeLevelCursor(selection.Columns, selection.Rows);
 }
 

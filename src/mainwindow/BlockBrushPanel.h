@@ -110,6 +110,10 @@ class BlockBrushPanel : public QWidget {
     void HFlip_Click(bool checked);
     void VFlip_Click(bool checked);
 
+    // The tileset and CRE-set lists of the room state join the "Tiles" section, under its
+    // picker, with their captions; the "BTS" section moves down to make room.
+    void TakeTilesetLists(QWidget* tilesetList, QWidget* creList);
+
     // The two sections' contents, for the page's sections to hold.
     QWidget* TilesPart = nullptr;
     QWidget* BtsPart = nullptr;

@@ -34,10 +34,13 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildToolsMenu();
     BuildPreferencesMenu();
     BuildWindowsMenu();
+    DisableUnbuiltWindowItems();
     BuildHelpMenu();
     ConnectViewMenus();
     BuildPages();
     BuildRoomTools();
+    BuildClipboardSection();
+    InstallRoomSizeMeasurer();
     BuildTimers();
 }
 

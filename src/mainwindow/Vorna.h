@@ -11,6 +11,7 @@
 #include "core/alerts.h"
 #include "core/main_window_link.h"
 #include "core/tick_source.h"
+#include "render/clip_preview.h"
 
 class QAction;
 class QCheckBox;
@@ -333,6 +334,34 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QPushButton* EditBGData = nullptr;
     std::vector<QPushButton*> AddRemoveLayer2;
 
+    // The "Clipboard" section (VornaClipboard.cpp): the four clip slots and their previews, the
+    // flip boxes, the paste options and the .CLP commands.
+    void ClipboardCopy_Click(int index);
+    void PreviewClip_MouseDown(int index, int x, int y);
+    void ClipCommand1_Click(int index);
+    void CopyOptions_Click(int index);
+    void MaskWriteTiles_Click(int index);
+    // A filler (the canvas copy, the tile table) drew the active clip: its slot takes the pictures.
+    void ShowClipPreview(const ClipPreviewPictures& pictures);
+    // The Mode 7 view disables the section and lays its mask over slot 0's pane.
+    void ShowClipboardMode7(bool mode7);
+    // A message or question of the program's own, shown through the alert window; OK gives 1.
+    int ShowMessage(const std::string& caption, const std::string& line1, const std::string& line2 = {},
+                    bool okCancel = false);
+    QFrame* ClipboardFrame = nullptr; // TileFrame (3)
+    std::vector<QCheckBox*> ClipboardCopy;
+    QFrame* ClipboardContainerFrame = nullptr;
+    std::vector<QFrame*> ClipboardContainer;
+    std::vector<QLabel*> PreviewClip;
+    QCheckBox* HFlip = nullptr;
+    QCheckBox* VFlip = nullptr;
+    std::vector<QCheckBox*> CopyOptions;
+    std::vector<QCheckBox*> MaskWriteTiles;
+    QLineEdit* MaskWriteValue = nullptr;
+    std::vector<QPushButton*> ClipCommand1;
+    QFrame* Mode7ClipMask = nullptr;
+    QLabel* Mode7ClipText = nullptr;
+
     // The behaviour all windows share, run by the housekeeping tick.
     WindowServices& Services() { return *services_; }
 
@@ -423,8 +452,25 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // lists and view put back over it.
     void ReloadResizedRoom();
 
+    void BuildClipboardSection();
+    // The Windows items of the editors this version does not have yet stay disabled.
+    void DisableUnbuiltWindowItems();
+    // A ROM that could not be opened: the task log and a message say why.
+    void ShowRomNotOpened(const std::string& path, const std::string& reason);
+    // The room-size caption measures the open state's level data (VornaRoomOverlays.cpp).
+    void InstallRoomSizeMeasurer();
+    // After a room load: the room-size caption and the liquid line of the state's FX entry.
+    void ShowRoomOverlays();
+    // The tick's step of the scroll-PLM display: the changes of the PLM under the pointer.
+    void ScrollPLMHoverStep();
+    // The slot, flip and copy boxes show the clipboard's values.
+    void ShowClipboardBoxes();
+    void ShowActiveClipPreview();
+    void ClipMirrored();
+
     AppState& state_;
     WindowRegistry& windows_;
     std::unique_ptr<WindowServices> services_;
     bool lastSaveRoomWritten_ = true; // what the last run of mnuSaveRoom_Click achieved
+    std::vector<ClipPreviewPictures> clipPictures_; // per slot: the preview and its unmirrored copy
 };

@@ -34,8 +34,8 @@ void Vorna::SystemTimer1_Timer() {
     counters.TimerTickCount = NextTimerTickCount(counters.TimerTickCount);
 
     RunWindowServiceSteps();
-    // The scroll-PLM change display and the hidden key sequences take their steps here, in
-    // that order, once they are built.
+    ScrollPLMHoverStep();
+    // The hidden key sequences take their step here once they are built.
     CountDownEditorTicks(counters);
     if (counters.TypeGridSliding && PatternGridFrame)
         PatternGridFrame->move(SlideTypeGrid(PatternGridFrame->x(), counters), PatternGridFrame->y());

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <filesystem>
 
 #include "areamap/MapEditor1.h"
 #include "core/OpenSave.h"
@@ -28,6 +29,7 @@ constexpr int kAlertPalRom = 11;
 constexpr int kAlertCorruptedRom = 7;
 
 constexpr const char* kRomFilter = "SNES|*.SFC;*.SMC;*.SWC";
+constexpr const char* kRomNotOpenedCaption = " ROM Not Opened";
 // The bank labels of the "Room Scrolls" and "PLM Set" pointer boxes.
 constexpr int kScrollBankLabel = 7;
 constexpr int kPlmBankLabel = 8;
@@ -52,6 +54,13 @@ void Vorna::mnuOpen_Click() {
     path = path.substr(0, path.find('\0'));
     if (path.empty() || !NonEmptyFileExists(path)) return;
     OpenRomFile(path, quickReopen ? RomOpenKind::QuickReopen : RomOpenKind::Menu);
+}
+
+void Vorna::ShowRomNotOpened(const std::string& path, const std::string& reason) {
+    state_.Log.AddTaskLogLine(UnreadableRomLogLine(path, reason));
+    ShowMessage(kRomNotOpenedCaption, "This file could not be opened as a ROM: " + reason + ".", path);
+    // With no ROM open there is nothing for the room controls to act on.
+    if (!state_.Rom.IsOpen()) EnableRomControls(false, false);
 }
 
 bool Vorna::AskAboutUnsavedWork() {
@@ -99,7 +108,7 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
     const RomFileCheck check = CheckRomFile(path, questions);
     if (check.Outcome == RomCheckOutcome::Cancelled) return false;
     if (check.Outcome == RomCheckOutcome::Unreadable) {
-        state_.Log.AddTaskLogLine(UnreadableRomLogLine(path, check.Message));
+        ShowRomNotOpened(path, check.Message);
         return false;
     }
 
@@ -157,10 +166,15 @@ void Vorna::mnuOpenLast_Click() {
     // included; the last room of the settings belongs to the last ROM, not to it.
     if (!state_.Start.RomPath.empty()) {
         state_.ReopenAtStart = false;
-        if (NonEmptyFileExists(state_.Start.RomPath))
-            OpenRomFile(state_.Start.RomPath, RomOpenKind::CommandLine);
+        // The file the user named is only read: an empty one is reported, not deleted.
+        std::error_code error;
+        const std::string& named = state_.Start.RomPath;
+        const bool isFile = std::filesystem::is_regular_file(named, error);
+        const uintmax_t size = isFile ? std::filesystem::file_size(named, error) : 0;
+        if (isFile && !error && size > 0)
+            OpenRomFile(named, RomOpenKind::CommandLine);
         else
-            state_.Log.AddTaskLogLine(UnreadableRomLogLine(state_.Start.RomPath, "no such file"));
+            ShowRomNotOpened(named, isFile ? "the file is empty" : "no such file");
         return;
     }
     const std::string path = ReadStoredRomPath(ConfigFilePath());

@@ -1,10 +1,13 @@
 // The three pages of the main window, chosen with the option buttons at its top. The
 // sections of each page are added by the parts that own them.
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/control_habits.h"
 #include "core/twips.h"
@@ -45,11 +48,13 @@ void Vorna::BuildPages() {
     BuildRoomHeaderSection();
     BuildStatePointerSection();
     BlockBrush = new BlockBrushPanel(state_, *services_, PageFrame[0]);
+    BlockBrush->TakeTilesetLists(StateGraphicSetCombo1, StateCRESetCombo1);
     PatternGridFrame = BlockBrush->PatternGridFrame;
     BlockBrush->SetWholeRoomRedraw([this] { RedrawLevelView(); });
     setCentralWidget(KoContainer);
     PageOption[0]->setChecked(true);
-    setFixedWidth(TwipsToPixels(kWindowWidthTwips));
+    // As wide as the layouts ask, and wider where the menu bar needs it at the system's font.
+    setFixedWidth(std::max(TwipsToPixels(kWindowWidthTwips), menuBar()->sizeHint().width()));
 }
 
 void Vorna::PageOption_Click(int index) {

@@ -96,7 +96,7 @@ class MainWindowLoadObserver : public RoomLoadObserver {
         SetColours(*main_.MDBCombo, view.RoomListBackground);
     }
     void CorruptRoomHeader(std::string_view) override {
-        main_.ShowAlert(kAlertCorruptedRoomHeader, AlertMode::AlwaysShown);
+        main_.ShowAlert(kAlertCorruptedRoomHeader, AlertMode::MayBeSuppressed);
     }
     void StateConditionShown(const StateCodeAlternatives& alternatives,
                              const std::array<std::string, 4>& boxes) override {

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -53,15 +52,16 @@ StatePanelValues PanelOfWindow(const Vorna& main) {
     return panel;
 }
 
-// Asked before a list is cut or a scroll-PLM list runs over the bytes after it.
-bool AskToGoOn(QWidget* owner, const std::string& question) {
-    return QMessageBox::question(owner, " Vorna Ko", QString::fromStdString(question)) == QMessageBox::Yes;
+// Asked before a list is cut or a scroll-PLM list runs over the bytes after it; through the
+// alert window, so that it is never hidden and tests can answer it.
+bool AskToGoOn(Vorna& main, const std::string& question) {
+    return main.ShowMessage(" Vorna Ko", question, {}, true) == kAlertOK;
 }
 
 // What one save works with; it lives for the call that builds it.
 SaveRoomContext SaveContextOf(AppState& state, Vorna& main, AlertService& alerts) {
     const TilesetData& tileset = state.LevelView.Tileset;
-    const auto ask = [&main](const std::string& question) { return AskToGoOn(&main, question); };
+    const auto ask = [&main](const std::string& question) { return AskToGoOn(main, question); };
     return SaveRoomContext{
         .Profile = state.Rom,
         .StateCodes = state.Tables.StateCodes,

@@ -79,4 +79,5 @@ void Vorna::ShowLoadedRoom(int widthScreens, int heightScreens) {
     const int tileSize = state_.Geometry.TileSize > 0 ? state_.Geometry.TileSize : kDefaultTileSize;
     SetRoomViewSize(tileSize, widthScreens, heightScreens);
     RedrawLevelView();
+    ShowRoomOverlays();
 }

@@ -241,6 +241,7 @@ void Vorna::SetMode7View(bool mode7, bool keepSize) {
                        view.Tileset.IsMode7Room, editor.windowTitle().toStdString(), editor.Viewport());
     if (change.Switch) {
         editor.ShowMode7Canvas(change.Switch->Mode7Shown);
+        ShowClipboardMode7(change.Switch->Mode7Shown);
         editor.setWindowTitle(QString::fromStdString(change.Switch->LevelEditorCaption));
         if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor)) {
             table->setWindowTitle(QString::fromStdString(change.Switch->TileTableCaption));

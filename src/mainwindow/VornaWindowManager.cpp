@@ -57,12 +57,15 @@ void Vorna::ApplyAlwaysOnTop() {
     SetFormTopmost(mnuAlwaysOnTop->isChecked());
 }
 
-void Vorna::mnuDoorPopOptions_Click(int index) {
-    // 0 saves the door destination and 2 shows the door editor; both come with the door
-    // editing of the room data, until then there is no door to act on.
-    (void)index;
-}
-
 void Vorna::OpenAddress(const char* address) {
     QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
+}
+
+void Vorna::DisableUnbuiltWindowItems() {
+    // The map, FX, tileset and palette editors are not part of this version yet: their items
+    // stay disabled rather than open blank windows.
+    for (const int index : {2, 3, 4, 5}) {
+        mnuWindows[static_cast<size_t>(index)]->setProperty(kCommandPendingProperty, true);
+        mnuWindows[static_cast<size_t>(index)]->setEnabled(false);
+    }
 }

@@ -120,10 +120,9 @@ TEST_F(LevelEditorWindow, ADoubleClickTakesTheWordOfTheShownLayer) {
     state.Room.Room.Level.Layer1[index] = LevelTile{0x80A5};
     state.Room.Room.Level.Layer2[index] = LevelTile{0x04C2};
     state.LevelView.CursorTileIndex = index;
-    // A stand-in for the clipboard section's box, which the main window finds by name.
+    // The clipboard section's box shows the word.
     Main().mnuWindows[0]->trigger();
-    auto* box = new QLineEdit(&Main());
-    box->setObjectName("MaskWriteValue");
+    QLineEdit* box = Main().MaskWriteValue;
 
     QTest::mouseDClick(Editor().RoomLevel, Qt::LeftButton, Qt::NoModifier, QPoint(7 * 16 + 3, 3 * 16 + 3));
     EXPECT_EQ(state.Clipboard.Options.MaskWriteValue, "80A5");

@@ -407,9 +407,9 @@ TEST_F(BlockBrushPanelTest, XYFlipExcludesTheOtherHighlightBoxes) {
 }
 
 TEST_F(BlockBrushPanelTest, TheClipFlipBoxesMirrorTheClipUnlessCodeSetsThem) {
-    QCheckBox hFlip(&Main());
-    QCheckBox vFlip(&Main());
-    Panel().AttachClipFlipBoxes(&hFlip, &vFlip);
+    // The clipboard section's own boxes.
+    QCheckBox& hFlip = *Main().HFlip;
+    QCheckBox& vFlip = *Main().VFlip;
     TileClipboard& clip = State().Clipboard;
     ASSERT_TRUE(SetClipRectangle(clip.Active, 2, 1));
     clip.Active.ClipBTS[0] = 1;
@@ -423,7 +423,6 @@ TEST_F(BlockBrushPanelTest, TheClipFlipBoxesMirrorTheClipUnlessCodeSetsThem) {
     hFlip.click();
     EXPECT_EQ(clip.Active.ClipBTS[0], 2) << "nothing while code sets the boxes";
     clip.SettingCheckBoxes = false;
-    Panel().AttachClipFlipBoxes(nullptr, nullptr);
 }
 
 TEST_F(BlockBrushPanelTest, TheBtsBoxTakesHexDigitsOnly) {

@@ -283,6 +283,8 @@ TEST(StartOptions, TheCommandLine) {
         std::string romPath;
         bool noReopen;
         size_t ignored;
+        std::vector<std::string> unknown = {};
+        bool help = false;
     };
     const std::vector<Case> cases = {
         {"nothing", {}, "", false, 0},
@@ -290,18 +292,24 @@ TEST(StartOptions, TheCommandLine) {
         {"an absolute ROM path as it is", {"/a/b.smc"}, "/a/b.smc", false, 0},
         {"no reopen", {"--no-reopen"}, "", true, 0},
         {"both, either order", {"--no-reopen", "/a/b.smc"}, "/a/b.smc", true, 0},
-        {"unknown options and a second name are ignored",
+        {"an unknown option is named, a second name is ignored",
          {"-x", "/a/b.smc", "/c/d.smc"},
          "/a/b.smc",
          false,
-         2},
+         1,
+         {"-x"}},
+        {"help, long and short", {"--help", "-h"}, "", false, 0, {}, true},
+        {"a lone dash is a name", {"-"}, "", false, 1},
     };
     for (const Case& c : cases) {
         const StartOptions options = ParseStartOptions(c.arguments);
         EXPECT_EQ(options.RomPath, c.romPath) << c.name;
         EXPECT_EQ(options.NoReopen, c.noReopen) << c.name;
         EXPECT_EQ(options.Ignored.size(), c.ignored) << c.name;
+        EXPECT_EQ(options.UnknownOptions, c.unknown) << c.name;
+        EXPECT_EQ(options.Help, c.help) << c.name;
     }
+    EXPECT_NE(StartUsageText().find("--no-reopen"), std::string::npos);
 }
 
 } // namespace

@@ -32,8 +32,12 @@ void ChooseFromWindowsMenu(Vorna& main, QAction* item) {
 // The program started the way the executable starts it, driven through its menu bar.
 using WindowsMenu = MainWindowTest;
 
+// The level editor, the tile table and the task log; the other editors are not built yet.
+const int kBuiltWindows[] = {0, 1, 6};
+const int kUnbuiltWindows[] = {2, 3, 4, 5};
+
 TEST_F(WindowsMenu, ClickingEachItemShowsItsWindowAndClickingAgainHidesIt) {
-    for (int i = 0; i < WindowRegistry::kManagedWindowCount; ++i) {
+    for (const int i : kBuiltWindows) {
         QAction* item = Main().mnuWindows[i];
         SCOPED_TRACE(item->text().toStdString());
         ChooseFromWindowsMenu(Main(), item);
@@ -42,10 +46,25 @@ TEST_F(WindowsMenu, ClickingEachItemShowsItsWindowAndClickingAgainHidesIt) {
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(item->isChecked());
     }
-    for (int i = 0; i < WindowRegistry::kManagedWindowCount; ++i) {
+    for (const int i : kBuiltWindows) {
         ChooseFromWindowsMenu(Main(), Main().mnuWindows[i]);
         EXPECT_FALSE(Windows().LoadedManagedWindowAt(i)->isVisible()) << i;
         EXPECT_FALSE(Main().mnuWindows[i]->isChecked()) << i;
+    }
+}
+
+TEST_F(WindowsMenu, TheItemsOfEditorsStillToComeAreDisabledAndOpenNothing) {
+    for (const int i : kUnbuiltWindows) {
+        QAction* item = Main().mnuWindows[i];
+        SCOPED_TRACE(item->text().toStdString());
+        EXPECT_FALSE(item->isEnabled());
+        QMenuBar* bar = Main().menuBar();
+        Click(bar, bar->actionGeometry(Main().mnuMainWindow->menuAction()).center());
+        Click(Main().mnuMainWindow, Main().mnuMainWindow->actionGeometry(item).center());
+        Main().mnuMainWindow->hide();
+        QWidget* window = Windows().LoadedManagedWindowAt(i);
+        EXPECT_TRUE(window == nullptr || !window->isVisible());
+        EXPECT_FALSE(item->isChecked());
     }
 }
 

@@ -10,6 +10,7 @@
 
 AlertResponse ScriptedAlerts::Present(const AlertContent& content, bool) {
     Asked.push_back(content.Index);
+    Texts.push_back(content.Line1);
     AlertResponse response;
     if (const auto found = Buttons.find(content.Index); found != Buttons.end())
         response.Button = found->second;

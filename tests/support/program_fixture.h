@@ -25,6 +25,7 @@ class LevelEditor;
 struct ScriptedAlerts : AlertPresenter {
     std::map<int, AlertButton> Buttons;
     std::vector<int> Asked;
+    std::vector<std::string> Texts; // the first line of each, in the same order
     AlertResponse Present(const AlertContent& content, bool offersIgnoreCheck) override;
     int Count(int index) const;
 };

@@ -1,0 +1,151 @@
+// What the level editor shows beside the tiles, driven through the real program on the sample
+// ROM: the room-size caption, the liquid line of the state's FX entry with Alt, the changes of
+// a scroll PLM under the pointer, and Ctrl+C keeping a door into the room.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <fstream>
+
+#include "core/control_habits.h"
+#include "core/key_state.h"
+#include "leveleditor/EditorKeyDispatch.h"
+#include "leveleditor/LevelEditor.h"
+#include "leveleditor/level_view_model.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "room/scroll_plm.h"
+#include "support/program_fixture.h"
+#include "support/read_file.h"
+#include "support/sample_rom_rooms.h"
+#include "support/sample_rom_state_data.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RoomOverlaysTest : public SampleProgramTest {
+  protected:
+    void SetUp() override {
+        Prepare({}, "Sample.sfc");
+        Start();
+        Editor().BTSTimer.Stop();
+        OpenThroughMenu(romPath_);
+        Main().OpenWindows(0, true); // the level editor in view
+        ASSERT_TRUE(State().Room.HasRoom);
+        ChooseRoom3x2();
+        State().Housekeeping.IgnoreNextClick = false;
+    }
+    void ChooseRoom3x2() {
+        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+    }
+    // Writes bytes into the ROM file at a PC offset of its image.
+    void Patch(int64_t pc, const std::vector<uint8_t>& bytes) {
+        std::fstream file(romPath_, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(pc + State().Rom.RomBase - 1);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    void Key(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(type, key, modifiers);
+        QApplication::sendEvent(Editor().RoomLevel, &event);
+    }
+    std::string Caption() { return Editor().windowTitle().toStdString(); }
+};
+
+TEST_F(RoomOverlaysTest, TheRoomSizeCaptionMeasuresEachLoadedRoom) {
+    EXPECT_EQ(Caption().find(" / "), std::string::npos) << "off by default";
+    Main().mnuShowRoomSize->trigger();
+    ChooseRoom3x2();
+    const std::string shown = Caption();
+    EXPECT_NE(shown.find(" / "), std::string::npos) << shown;
+    EXPECT_FALSE(State().WindowServices.RoomSizeText.empty());
+
+    // Another room measures its own block.
+    SetListIndex(*Main().MDBCombo, 0, [this] { Main().MDBCombo_Click(); });
+    EXPECT_NE(Caption(), shown);
+    EXPECT_NE(Caption().find(" / "), std::string::npos);
+}
+
+TEST_F(RoomOverlaysTest, AltShowsTheLiquidLineOfTheStatesFXEntry) {
+    EXPECT_FALSE(Editor().FXLiquid.HasFXData) << "the sample's states have no FX list";
+    // An FX list for any door with its surface at $0120, named by the open state's record.
+    std::vector<uint8_t> fx = SampleFXList(0, 0x0000);
+    fx[2] = 0x20;
+    fx[3] = 0x01;
+    Patch(0x019000, fx);
+    Patch(State().Room.Room.StateDataOffset + kSampleRecordFXPointer, {0x00, 0x90});
+    ChooseRoom3x2();
+    ASSERT_TRUE(Editor().FXLiquid.HasFXData);
+    EXPECT_EQ(Editor().FXLiquid.FXLiquidOption0, "0120");
+    const int tileSize = State().Geometry.TileSize;
+    EXPECT_EQ(Editor().Layer3Picture1->y(), 0x120 * tileSize / 16) << "the bars' top edge is the surface";
+    EXPECT_EQ(Editor().Layer3Picture2->y(), Editor().Layer3Picture1->y());
+    EXPECT_FALSE(Editor().Layer3Picture1->isVisible()) << "hidden until Alt";
+
+    // Alt alone held on the canvas, as the canvas's key handler hands it on. (A synthetic Alt
+    // key event sent to the canvas does not reach the handler in the offscreen tests.)
+    EditorKeyDispatch* keys = Editor().findChild<EditorKeyDispatch*>();
+    ASSERT_NE(keys, nullptr);
+    int altKey = vk::Menu;
+    keys->KeyDown(EditorKeyWindow::RoomCanvas, altKey, kAltHeld);
+    EXPECT_TRUE(Editor().Layer3Picture1->isVisible());
+    EXPECT_TRUE(Editor().Layer3Picture2->isVisible());
+    EXPECT_NE(Caption().find("Liquid Surface = $0120"), std::string::npos) << Caption();
+    const QImage bar = Editor().Layer3Picture1->grab().toImage();
+    EXPECT_EQ(QColor(bar.pixel(bar.width() / 2, 1)), QColor(255, 192, 0));
+}
+
+TEST_F(RoomOverlaysTest, RestingOnAScrollPLMShowsItsChangesAfter40Ticks) {
+    std::vector<PLMEntry>& plms = State().Room.PLMs.Entries;
+    if (plms.empty()) {
+        PLMEntry plm;
+        plm.X = 3;
+        plm.Y = 3;
+        plms.push_back(plm);
+        Main().RefreshObjectMarkers(false, 0, 1);
+    }
+    // PLM 0 becomes a scroll PLM whose list sets screen 2 to value 1.
+    const uint16_t list = 0xF800;
+    Patch((State().Rom.ScrollPlmBank & 0x7F) * 0x8000 + (list - 0x8000), {0x02, 0x01, 0x80});
+    plms[0].Id = kScrollPLMId;
+    plms[0].Parameter = list;
+    if (!Main().mnuLayers[kScrollsItem]->isChecked()) Main().mnuLayers[kScrollsItem]->trigger();
+    ASSERT_TRUE(Main().mnuLayers[kScrollsItem]->isChecked());
+    const std::vector<uint32_t> before = State().LevelView.View.RoomLevel.Pixels();
+
+    QLabel& marker = *Editor().PLMBox[0];
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), marker.mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&marker, &move);
+    ASSERT_TRUE(State().RoomSaving.ScrollPLM.ScrollPLMHover);
+    Main().SystemTimer1.Advance(39);
+    EXPECT_EQ(State().Room.Scrolls.ScrollPLMChanges.at(2), 0);
+    Main().SystemTimer1.Advance(1);
+    EXPECT_EQ(State().Room.Scrolls.ScrollPLMChanges.at(2), 2) << "a change is kept as the new value + 1";
+    EXPECT_NE(State().LevelView.View.RoomLevel.Pixels(), before) << "the change frames are drawn";
+}
+
+TEST_F(RoomOverlaysTest, CtrlCKeepsADoorIntoTheRoomFromAnEdgeTile) {
+    const int t = State().Geometry.TileSize;
+    ASSERT_EQ(State().SavedDoorList.Items.size(), 1u);
+    // Column 0 of the first screen: a door from the left edge.
+    Editor().Target[1]->move(0, 5 * t);
+    State().LevelView.CursorTileIndex = 5 * 48;
+    Key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    Key(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(State().SavedDoorList.Items.size(), 2u);
+    EXPECT_EQ(State().SavedDoorList.Items[1].Label.substr(0, 7), "$78040 ");
+    EXPECT_NE(Caption().find("Saved Door - $78040 BTS $"), std::string::npos) << Caption();
+
+    // The same door again is not kept twice; a tile inside a screen keeps none.
+    Key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    Editor().Target[1]->move(5 * t, 5 * t);
+    State().LevelView.CursorTileIndex = 5 * 48 + 5;
+    Key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(State().SavedDoorList.Items.size(), 2u);
+}
+
+} // namespace
