@@ -422,12 +422,7 @@ void MapEditor1::MoveRoomToPointer(int x, int y) {
     RefreshMapHighlight();
 }
 
-QImage MapEditor1::MapPicture() const {
-    const Bitmap32& image = MapPicture2->Image();
-    return QImage(reinterpret_cast<const uchar*>(image.Pixels().data()), image.Width(), image.Height(),
-                  static_cast<qsizetype>(image.Width()) * 4, QImage::Format_RGB32)
-        .copy();
-}
+const Bitmap32& MapEditor1::MapPicture() const { return MapPicture2->Image(); }
 
 void MapEditor1::AttachToBackup(RoomBackupTargets& targets) {
     targets.AreaMapTiles = map_.Tiles;

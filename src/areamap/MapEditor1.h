@@ -59,7 +59,7 @@ class MapEditor1 : public ManagedWindow {
     // Shifts the map one cell (0 left, 1 right, 2 up, 3 down) with the room outline.
     void ShiftMapAction(MapShiftDirection direction);
     // The map canvas as shown, for the screenshot command.
-    QImage MapPicture() const;
+    const Bitmap32& MapPicture() const;
     // BackupRestoreRoom's view of the map: the two arrays, and RefreshMap after a restore.
     void AttachToBackup(RoomBackupTargets& targets);
     RoomRestoreObserver& RestoreObserver() { return restoreObserver_; }

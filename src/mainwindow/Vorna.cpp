@@ -41,6 +41,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildRoomTools();
     BuildClipboardSection();
     InstallRoomSizeMeasurer();
+    AttachScreenshotItems();
     BuildTimers();
 }
 

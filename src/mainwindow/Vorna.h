@@ -178,6 +178,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void CmdSavePointersCheck_Click();
     void EditLevelPointers_Click();
     void SNESPCAddress_Change(int index);
+    // "Save Screenshot to .BMP" (VornaScreenshots.cpp): 0 the room, 1 and 2 the area at 8 and
+    // 16 pixels a tile, 3 the area map.
+    void mnuLevelToBitmap_Click(int index);
 
     // Follows a managed window so that closing it unchecks its Windows item.
     void WatchManagedWindow(QWidget& window);
@@ -451,6 +454,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // Step 9 of Save Room Header: the open state reloaded with the new header, and the tiles,
     // lists and view put back over it.
     void ReloadResizedRoom();
+    void AttachScreenshotItems();
+    // Every room of the area drawn into the picture file at its map place, the user's room
+    // and edits restored afterwards.
+    void SaveAreaScreenshot(int area, int pixelsPerTile);
 
     void BuildClipboardSection();
     // The Windows items of the editors this version does not have yet stay disabled.

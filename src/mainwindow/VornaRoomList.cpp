@@ -228,6 +228,7 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
         .Profile = state_.Rom, .StateCodes = state_.Tables.StateCodes, .Observer = observer};
     context.Flags.IsLoading = state_.IsLoading;
     context.Flags.RoomPickedFromMap = state_.Choice.RoomPickedFromMap;
+    context.Flags.LevelToBitmapRunning = state_.Choice.LevelToBitmapRunning;
     context.Flags.Origin = fromStateList ? RoomLoadOrigin::StateList : RoomLoadOrigin::RoomList;
     context.Music = &state_.Tables.Music;
     context.Log = &state_.Log;

@@ -20,6 +20,8 @@ struct RoomChoiceState {
     bool KeepViewScroll = false;    // a door is being followed: the choice keeps the scroll values
     bool RoomPickedFromMap = false; // the area map chose the room: no map question, the map stays
     bool TilesetReloading = false;  // the tileset choice runs: a second start returns at once
+    // A screenshot walks the rooms: their loads stop after drawing.
+    bool LevelToBitmapRunning = false;
     // The PC offsets of the CRE tile table and graphics in use; kept until the next tileset
     // choice when they cannot be read.
     int32_t CRETableOffset = 0;

@@ -569,11 +569,10 @@ TEST_F(NamedControls, QuickBtsIconOutsideItsSheetLeavesTheSlotBlank) {
 
 TEST_F(NamedControls, StatePointerBoxesKeepTheirValues) {
     Vorna& main = Create();
-    for (int i = 0; i < kSettingsOverwritePointerCount; ++i) {
-        auto* box = new QCheckBox(&main);
-        NameControl(*box, "OverwritePointer", i);
+    // The pointer panel's own boxes; a third state (2) must come back too.
+    ASSERT_EQ(main.OverwritePointer.size(), static_cast<size_t>(kSettingsOverwritePointerCount));
+    for (QCheckBox* box : main.OverwritePointer)
         box->setTristate(true);
-    }
     ProgramSettings stored;
     stored.OverwritePointer = {1, 0, 2, 1, 0, 0, 1, 0, 0, 0, 1};
     ApplySettings(stored, State(), Windows());

@@ -1,0 +1,184 @@
+// "Save Screenshot to .BMP": the open room as the level editor draws it, the whole area of the
+// open room assembled from its rooms at their map places, or the area map, saved beside the ROM.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "areamap/MapEditor1.h"
+#include "core/WindowServices.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "platform/bmp_canvas.h"
+#include "render/room_screenshot.h"
+#include "room/room_backup.h"
+#include "room/room_header.h"
+#include "room/state_list.h"
+
+namespace {
+
+constexpr int kRoomItem = 0;
+constexpr int kArea8Item = 1;
+constexpr int kArea16Item = 2;
+constexpr int kMapItem = 3;
+constexpr int kCreateAreaAlert = 15;
+constexpr int kAreaSavedAlert = 16;
+constexpr int kPixelsPerTileStep = 8; // item k draws 8k pixels a tile
+
+// What the walk's restore redraws.
+class WalkRestoreShown : public RoomRestoreObserver {
+  public:
+    explicit WalkRestoreShown(Vorna& main) : main_(main) {}
+    void RoomRestored() override { main_.RedrawLevelView(); }
+    void ObjectsRestored(const OpenRoom&) override {
+        main_.RefreshObjectMarkers(true, 0, kMaxEnemies);
+        main_.RefreshObjectMarkers(false, 0, kMaxPLMs);
+    }
+    void CheckUnsavedChangesSet(bool checked) override { main_.mnuSaveWarning->setChecked(checked); }
+
+  private:
+    Vorna& main_;
+};
+
+} // namespace
+
+void Vorna::AttachScreenshotItems() {
+    for (int i = 0; i < static_cast<int>(mnuLevelToBitmap.size()); ++i) {
+        QAction* item = mnuLevelToBitmap[static_cast<size_t>(i)];
+        item->setProperty(kCommandPendingProperty, false);
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, this, [this, i] { mnuLevelToBitmap_Click(i); });
+    }
+}
+
+void Vorna::mnuLevelToBitmap_Click(int index) {
+    if (!state_.Rom.IsOpen() || !state_.Room.HasRoom) return;
+    state_.Alerts.AlertSubKind = static_cast<uint8_t>(index - 1);
+    if (index == kRoomItem) {
+        const std::string path = RoomScreenshotPath(state_.Rom, MDBCombo->currentText().toStdString());
+        std::string error;
+        if (!WriteBmp24(path, RoomScreenshotPicture(state_.LevelView.View.RoomLevel), &error))
+            state_.Log.AddTaskLogLine("Room screenshot not saved: " + error);
+        else
+            state_.Log.AddTaskLogLine("Room screenshot saved: " + path);
+        return;
+    }
+    const int area = state_.Rom.RomVariantByte == kVariantLayoutByte
+                         ? static_cast<int>(HexValue(RoomIndexText1->text().toStdString()) & 0x0F)
+                         : std::max(RegionCombo1->currentIndex(), 0);
+    if (index == kMapItem) {
+        const Bitmap32 picture = windows_.MapEditorWindow().MapPicture();
+        if (picture.Empty()) {
+            state_.Log.AddTaskLogLine("Map screenshot not saved: the map editor has no map picture");
+            return;
+        }
+        std::string error;
+        const std::string path = MapScreenshotPath(state_.Rom, area);
+        if (!WriteBmp24(path, picture, &error))
+            state_.Log.AddTaskLogLine("Map screenshot not saved: " + error);
+        return;
+    }
+    if (index != kArea8Item && index != kArea16Item) return;
+    if (UsesCompactRoomHeader(state_.Rom)) {
+        // The compact headers hold no area byte or map place to lay the rooms out by.
+        const std::string refusal =
+            "       Area Screenshot Not Saved - Compact Room Headers Have No Map Places";
+        ShowLevelEditorStatus(refusal);
+        state_.Log.AddTaskLogLine(
+            "Area screenshot not saved: compact room headers have no area or map place");
+        return;
+    }
+    AlertService alerts(state_.Alerts, windows_.Alerts());
+    if (alerts.ShowAlert(kCreateAreaAlert, AlertMode::MayBeSuppressed) != kAlertOK) return;
+    SaveAreaScreenshot(area, kPixelsPerTileStep * index);
+}
+
+void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    if (!rom) {
+        state_.Log.AddTaskLogLine("Area screenshot not saved: " + error);
+        return;
+    }
+    const std::vector<AreaRoom> rooms =
+        RoomsOfArea(*rom, state_.Tables.Rooms.Keys, area, state_.Rom.RomVariantByte == kVariantLayoutByte);
+    const int screenPixels = kScreenTiles * pixelsPerTile;
+    const std::string path = AreaScreenshotPath(state_.Rom, area, pixelsPerTile);
+    std::optional<BmpCanvas> canvas =
+        BmpCanvas::Create(path, kAreaScreensWide * screenPixels, kAreaScreensHigh * screenPixels, &error);
+    if (!canvas) {
+        state_.Log.AddTaskLogLine("Area screenshot not saved: " + error);
+        return;
+    }
+
+    const int rememberedRoom = MDBCombo->currentIndex();
+    const QString rememberedState = NewStateText1->text();
+    const LevelEditor& editor = windows_.LevelEditorWindow();
+    const int viewColumn = editor.MapHScroll1->value();
+    const int viewRow = editor.MapVScroll1->value();
+    // The walk's own loads ask nothing; the pending resize comes back with the restore.
+    UnsavedWork& unsaved = state_.Unsaved;
+    const bool resizePending = unsaved.LevelDataResizePending;
+    unsaved.LevelDataResizePending = false;
+    bool checkUnsaved = mnuSaveWarning->isChecked();
+    RoomBackupTargets targets{.Open = state_.Room,
+                              .RoomChanged = unsaved.RoomChanged,
+                              .MapTilesDirty = unsaved.MapTilesDirty,
+                              .RoomPositionDirty = unsaved.RoomPositionDirty,
+                              .CheckUnsavedChanges = checkUnsaved};
+    WalkRestoreShown shown(*this);
+    DisableForms();
+    BackupRestoreRoom(state_.Backup, RoomBackupStep::Backup, targets, &shown);
+    state_.Choice.LevelToBitmapRunning = true;
+    const int tileSize = state_.Geometry.TileSize;
+    bool drawn = true;
+    for (const AreaRoom& room : rooms) {
+        const int listIndex = static_cast<int>(room.ListIndex);
+        bool loaded = false;
+        SetListIndex(*MDBCombo, listIndex,
+                     [this, listIndex, &loaded] { loaded = LoadRoomOfListItem(listIndex); });
+        if (loaded) {
+            const Bitmap32 picture =
+                ScaledRoomPicture(state_.LevelView.View.RoomLevel, tileSize, pixelsPerTile);
+            if (!canvas->OrPicture(room.MapX * screenPixels, room.MapY * screenPixels, picture, &error)) {
+                drawn = false;
+                break;
+            }
+        }
+        QApplication::processEvents();
+    }
+    state_.Choice.LevelToBitmapRunning = false;
+
+    // The user's room and state come back where the view was, then their unsaved edits.
+    state_.Geometry.LevelScrollX = viewColumn;
+    state_.Geometry.LevelScrollY = viewRow;
+    state_.Choice.KeepViewScroll = true;
+    SetListIndex(*MDBCombo, rememberedRoom, [this, rememberedRoom] { LoadRoomOfListItem(rememberedRoom); });
+    if (NewStateText1->text() != rememberedState) {
+        const QList<QListWidgetItem*> found = TestCodeList1->findItems(rememberedState, Qt::MatchExactly);
+        if (!found.isEmpty())
+            SetListIndex(*TestCodeList1, TestCodeList1->row(found.first()),
+                         [this] { TestCodeList1_Click(); });
+    }
+    state_.Choice.KeepViewScroll = false;
+    BackupRestoreRoom(state_.Backup, RoomBackupStep::Restore, targets, &shown);
+    unsaved.LevelDataResizePending = resizePending;
+
+    if (!drawn || !canvas->Finish(&error)) {
+        canvas->Abandon();
+        state_.Log.AddTaskLogLine("Area screenshot not saved: " + error);
+        EnableForms();
+        return;
+    }
+    state_.Log.AddTaskLogLine("Area screenshot saved: " + path);
+    AlertService alerts(state_.Alerts, windows_.Alerts());
+    alerts.ShowAlert(kAreaSavedAlert, AlertMode::MayBeSuppressed);
+    EnableForms();
+}
