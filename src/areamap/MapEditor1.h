@@ -64,8 +64,8 @@ class MapEditor1 : public ManagedWindow {
     void AttachToBackup(RoomBackupTargets& targets);
     RoomRestoreObserver& RestoreObserver() { return restoreObserver_; }
 
-    // The header panel's map boxes; a stand-in until the main window has them. Tests and the
-    // main window may put their own here.
+    // The header panel's map boxes: the main window's when it is loaded (it puts them here),
+    // else a stand-in filled on each room load.
     void SetHeaderBoxes(MapHeaderBoxes* boxes) { headerBoxes_ = boxes ? boxes : &standIn_; }
     MapHeaderBoxes& HeaderBoxes() { return *headerBoxes_; }
 
@@ -125,10 +125,6 @@ class MapEditor1 : public ManagedWindow {
     void Icon_MouseDown(MapIconKind kind, int index, int buttons, int x, int y);
     void Icon_MouseMove(MapIconKind kind, int index, int buttons, int x, int y);
     void Form_Load();
-
-    // Moves the room outline to the open room's saved place and size. Nothing to move until
-    // the map editor draws the map.
-    void RefreshMapHighlight() {}
 
   private:
     void BuildControls();
