@@ -64,8 +64,8 @@ class MapEditor1 : public ManagedWindow {
     void AttachToBackup(RoomBackupTargets& targets);
     RoomRestoreObserver& RestoreObserver() { return restoreObserver_; }
 
-    // The header panel's map boxes; a stand-in until the main window has them. Tests and the
-    // main window may put their own here.
+    // The header panel's map boxes: the main window's when it is loaded (it puts them here),
+    // else a stand-in filled on each room load.
     void SetHeaderBoxes(MapHeaderBoxes* boxes) { headerBoxes_ = boxes ? boxes : &standIn_; }
     MapHeaderBoxes& HeaderBoxes() { return *headerBoxes_; }
 

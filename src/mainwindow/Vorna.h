@@ -28,6 +28,7 @@ class QMenu;
 class QRadioButton;
 class QStackedWidget;
 class QTimer;
+class MapHeaderBoxes;
 struct AppState;
 struct RoomEntrySelection;
 struct RoomPanelView;
@@ -184,6 +185,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
 
     // Follows a managed window so that closing it unchecks its Windows item.
     void WatchManagedWindow(QWidget& window);
+    // The header panel's map boxes, for the area map editor.
+    MapHeaderBoxes& MainMapHeaderBoxes();
     // A managed window was closed by the user and is now hidden.
     void ManagedWindowHidden(int index);
 
@@ -478,6 +481,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     AppState& state_;
     WindowRegistry& windows_;
     std::unique_ptr<WindowServices> services_;
+    // XText1, YText1, WidthText1 and HeightText1 as the area map editor reads and sets them.
+    std::unique_ptr<MapHeaderBoxes> mapHeaderBoxes_;
     bool lastSaveRoomWritten_ = true; // what the last run of mnuSaveRoom_Click achieved
     std::vector<ClipPreviewPictures> clipPictures_; // per slot: the preview and its unmirrored copy
 };

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "areamap/MapEditor1.h"
 #include "core/VornaLogEdit1.h"
 #include "core/WindowServices.h"
 #include "mainwindow/AppState.h"
@@ -43,6 +44,7 @@ void Vorna::WatchManagedWindow(QWidget& window) {
         connect(managed, &ManagedWindow::HiddenByClose, this, &Vorna::ManagedWindowHidden);
     else if (auto* log = qobject_cast<VornaLogEdit1*>(&window))
         connect(log, &VornaLogEdit1::HiddenByClose, this, &Vorna::ManagedWindowHidden);
+    if (auto* map = dynamic_cast<MapEditor1*>(&window)) map->SetHeaderBoxes(&MainMapHeaderBoxes());
 }
 
 void Vorna::ManagedWindowHidden(int index) {

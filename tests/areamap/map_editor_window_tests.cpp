@@ -15,9 +15,11 @@
 #include "areamap/area_map.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/snes_colour.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/sample_rom_areamap.h"
 
 namespace {
@@ -192,6 +194,9 @@ TEST_F(MapEditorTest, MKeyAndDraggingTheOutline) {
     EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::X), "0A");
     EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "06");
     EXPECT_EQ(map.Target3->geometry(), QRect(80, 56, 9, 9));
+    // The editor moves the room through the header panel's own boxes.
+    EXPECT_EQ(Main().XText1->text(), "0A");
+    EXPECT_EQ(Main().YText1->text(), "06");
     // On the top row only X changes.
     map.MapPicture2_MouseMove(0, 8 * 12, 3);
     map.MapPicture2_KeyDown('M');
@@ -207,6 +212,26 @@ TEST_F(MapEditorTest, MKeyAndDraggingTheOutline) {
     EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "00");
     EXPECT_EQ(map.Target3->geometry().top(), 8);
     State().Keys.KeyReleased('M');
+}
+
+// The outline follows the header panel when the header is saved, not while the boxes are typed.
+TEST_F(MapEditorTest, SaveRoomHeaderMovesTheOutline) {
+    OpenSample();
+    ASSERT_EQ(Map().Target3->geometry(), QRect(32, 56, 9, 9));
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    SetText(*Main().XText1, "10", [] {});
+    SetText(*Main().YText1, "02", [] {});
+    EXPECT_EQ(Map().Target3->geometry(), QRect(32, 56, 9, 9));
+    Main().CmdSaveHeaderCheck->click();
+    EXPECT_EQ(Map().Target3->geometry(), QRect(128, 24, 9, 9));
+    // Only the header's two map bytes changed in the file.
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i]) changed.push_back(i);
+    const size_t room = static_cast<size_t>(State().Room.Room.Choice.Room);
+    EXPECT_EQ(changed, (std::vector<size_t>{room + 2, room + 3}));
 }
 
 TEST_F(MapEditorTest, EKeyOverOverlappingRooms) {
