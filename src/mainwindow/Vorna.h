@@ -378,6 +378,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem);
     void OpenAddress(const char* address);
     void PageOption_Click(int index);
+    // The area the tile-table rules go by: the area list's item, or the open room's own area
+    // when the list shows "Unknown Area".
+    int ShownAreaNumber() const;
 
     AppState& state_;
     WindowRegistry& windows_;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <tuple>
 
 #include "areamap/MapEditor1.h"
 #include "core/control_habits.h"
@@ -62,7 +63,8 @@ class ClickLabel : public QLabel {
 // What a load tells the main window, shown in its controls and those of the windows it drives.
 class MainWindowLoadObserver : public RoomLoadObserver {
   public:
-    MainWindowLoadObserver(Vorna& main, WindowRegistry& windows) : main_(main), windows_(windows) {}
+    MainWindowLoadObserver(Vorna& main, WindowRegistry& windows, const MusicLists& music)
+        : main_(main), windows_(windows), music_(music) {}
 
     void ObjectsLoaded(const OpenRoom&) override {
         main_.RefreshObjectMarkers(true, 0, kMaxEnemies);
@@ -104,9 +106,13 @@ class MainWindowLoadObserver : public RoomLoadObserver {
     void RoomPanelFilled(const RoomPanelView& view, const OpenRoom&) override {
         // The area list decides the short tile table of area 6, which the tileset choice next
         // draws; the rest of the header section is filled by its own panel.
-        if (view.AreaIndex && *view.AreaIndex < main_.RegionCombo1->count()) {
-            const QSignalBlocker quiet(main_.RegionCombo1);
-            main_.RegionCombo1->setCurrentIndex(*view.AreaIndex);
+        {
+            // An area the list does not hold shows as "Unknown Area", never as the last room's.
+            QComboBox& areas = *main_.RegionCombo1;
+            const QSignalBlocker quiet(areas);
+            areas.setPlaceholderText(kUnknownAreaText);
+            const bool listed = view.AreaIndex && *view.AreaIndex < areas.count();
+            areas.setCurrentIndex(listed ? *view.AreaIndex : -1);
         }
         SetText(*main_.RoomIndexText1, QString::fromStdString(view.RoomIndexText),
                 [this] { main_.RoomIndexText1_Change(); });
@@ -124,6 +130,20 @@ class MainWindowLoadObserver : public RoomLoadObserver {
     void ShowRoom(int widthScreens, int heightScreens) override {
         main_.ShowLoadedRoom(widthScreens, heightScreens);
     }
+    void MusicSelected(size_t songSetItem, size_t playIndexItem) override {
+        // The load may have added an "xx = ???" item for a value the lists lack.
+        for (const auto& [list, items, item] :
+             {std::tuple{main_.MusicTrack1, &music_.SongSets, songSetItem},
+              std::tuple{main_.MusicControl1, &music_.PlayIndexes, playIndexItem}}) {
+            const QSignalBlocker quiet(list);
+            if (list->count() != static_cast<int>(items->size())) {
+                list->clear();
+                for (const std::string& text : *items)
+                    list->addItem(QString::fromStdString(text));
+            }
+            list->setCurrentIndex(static_cast<int>(item));
+        }
+    }
     void LoadAreaMap() override {
         // The area map follows the room once its editor can move to a room.
     }
@@ -131,6 +151,7 @@ class MainWindowLoadObserver : public RoomLoadObserver {
   private:
     Vorna& main_;
     WindowRegistry& windows_;
+    const MusicLists& music_;
 };
 
 } // namespace
@@ -210,7 +231,7 @@ bool Vorna::AskBeforeRoomChoice() {
 }
 
 bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
-    MainWindowLoadObserver observer(*this, windows_);
+    MainWindowLoadObserver observer(*this, windows_, state_.Tables.Music);
     RoomLoadContext context{
         .Profile = state_.Rom, .StateCodes = state_.Tables.StateCodes, .Observer = observer};
     context.Flags.IsLoading = state_.IsLoading;
@@ -268,4 +289,10 @@ void Vorna::RoomNameLabelCover_Click() {
     setFocus();
     const std::string& path = state_.Tables.Paths.MDBPath;
     if (!path.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+int Vorna::ShownAreaNumber() const {
+    const int item = RegionCombo1->currentIndex();
+    if (item >= 0 || !state_.Room.HasRoom) return item;
+    return state_.Room.Room.RoomHeader.Area;
 }
