@@ -57,6 +57,17 @@ int ShowAlert(int index, AlertMode mode, AlertSettings& settings, AlertPresenter
     return ApplyAlertResponse(content, presenter.Present(content, offersCheck), offersCheck, settings);
 }
 
+int AskQuestion(int index, const std::string& caption, const std::string& line1, const std::string& line2,
+                AlertSettings& settings, AlertPresenter& presenter) {
+    AlertContent content;
+    content.Index = index;
+    content.Caption = caption;
+    content.Line1 = line1;
+    content.Line2 = line2;
+    content.Buttons = AlertButtons::YesNoCancel;
+    return ApplyAlertResponse(content, presenter.Present(content, false), false, settings);
+}
+
 void ResetAlertMessages(AlertSettings& settings) {
     settings.AlertSuppressMask = 0;
     settings.AlertAnswerMask = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/alert_table.h"
 
@@ -66,6 +67,15 @@ int ShowAlert(int index, AlertMode mode, AlertSettings& settings, AlertPresenter
 // "Reset Alert Messages": every alert is shown again.
 void ResetAlertMessages(AlertSettings& settings);
 
+// Questions of the program's own, beyond the numbered alerts: shown through the same presenter
+// with Yes/No/Cancel, never switched off. Their numbers lie past the numbered alerts.
+inline constexpr int kListGrowthQuestion = 101; // a list would grow over the bytes after it
+
+// Asks a question of the program's own: Yes answers kAlertYes, anything else kAlertNo or
+// kAlertCancel as the buttons say.
+int AskQuestion(int index, const std::string& caption, const std::string& line1, const std::string& line2,
+                AlertSettings& settings, AlertPresenter& presenter);
+
 // The masks and the presenter together, for the windows and jobs that ask alerts.
 class AlertService {
   public:
@@ -73,6 +83,10 @@ class AlertService {
         : settings_(settings), presenter_(presenter) {}
     int ShowAlert(int index, AlertMode mode, const AlertDetails& details = {}) {
         return ::ShowAlert(index, mode, settings_, presenter_, details);
+    }
+    int AskQuestion(int index, const std::string& caption, const std::string& line1,
+                    const std::string& line2) {
+        return ::AskQuestion(index, caption, line1, line2, settings_, presenter_);
     }
     AlertSettings& Settings() { return settings_; }
 

@@ -21,6 +21,13 @@ bool NonEmptyFileExists(const fs::path& path) {
     return false;
 }
 
+bool FileHasBytes(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || ec) return false;
+    const uintmax_t size = fs::file_size(path, ec);
+    return !ec && size > 0;
+}
+
 FileStatus DeleteFileIfAny(const fs::path& path) {
     std::error_code ec;
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");

@@ -22,6 +22,8 @@ bool FolderExists(const std::filesystem::path& path);
 // so an empty override never hides its default; a missing file stays missing. Folders are
 // neither counted nor touched. Never fails: any error means false.
 bool NonEmptyFileExists(const std::filesystem::path& path);
+// The same test for a file the user chose (a ROM): an empty file is left as it is.
+bool FileHasBytes(const std::filesystem::path& path);
 
 // Deletes a file before it is rewritten. A missing file in an existing folder is success; a
 // missing folder, a folder in place of the file or a file that cannot be removed is a failure.

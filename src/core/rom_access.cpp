@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Banks of the image, in PC offsets, for both memory maps.
+constexpr int64_t kBankSize = 0x8000;
+
 std::string Hex6(int64_t value) {
     return "$" + HexPad(value, 6);
 }
@@ -195,6 +198,11 @@ void RomWriteTransaction::Allow(int64_t start, int64_t end) {
     allowed_.emplace_back(start, end);
 }
 
+void RomWriteTransaction::AllowWithinBank(int64_t start, int64_t end) {
+    Allow(start, end);
+    bankBound_.emplace_back(start, end);
+}
+
 void RomWriteTransaction::Write(int64_t pc, std::span<const uint8_t> bytes) {
     if (bytes.empty()) return;
     writes_.push_back({pc, std::vector<uint8_t>(bytes.begin(), bytes.end())});
@@ -232,6 +240,25 @@ WriteStatus RomWriteTransaction::Commit() {
         if (!rom->InRange(write.pc, length))
             return {false, what + " lies outside the ROM image of " +
                                Hex6(static_cast<int64_t>(rom->ImageSize())) + " bytes; nothing was written."};
+    }
+    for (const auto& [start, end] : bankBound_) {
+        if (end > start && start / kBankSize != (end - 1) / kBankSize)
+            return {false, "The data at " + Hex6(start) + " (" + std::to_string(end - start) +
+                               " bytes) would run past the end of its bank at " +
+                               Hex6((start / kBankSize + 1) * kBankSize) + "; nothing was written."};
+    }
+    std::vector<const StagedWrite*> ordered;
+    for (const StagedWrite& write : writes_)
+        ordered.push_back(&write);
+    std::ranges::sort(ordered, {}, &StagedWrite::pc);
+    for (size_t i = 1; i < ordered.size(); ++i) {
+        const StagedWrite& before = *ordered[i - 1];
+        const int64_t beforeEnd = before.pc + static_cast<int64_t>(before.bytes.size());
+        if (ordered[i]->pc < beforeEnd)
+            return {false, "Two parts of this save would write the same bytes: the write at " +
+                               Hex6(before.pc) + " runs to " + Hex6(beforeEnd) + ", past the write at " +
+                               Hex6(ordered[i]->pc) +
+                               "; a pointer is probably damaged. Nothing was written."};
     }
 
     std::vector<uint8_t> file(rom->FileBytes().begin(), rom->FileBytes().end());

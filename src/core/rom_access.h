@@ -51,11 +51,17 @@ struct WriteStatus {
 // The writes of one user command. Writes are staged, checked against the allowed ranges of the
 // structures being saved ([start, end) PC ranges) and against the image, then applied to a copy
 // written beside the ROM and renamed over it, so a failure leaves the old file whole.
+// A saver allows the space its structure owns (not merely the bytes it writes), so a write that
+// overruns it is caught. Two staged writes that overlap are refused: each save writes a byte
+// once, and an overlap means two structures claim the same bytes (a damaged pointer).
 class RomWriteTransaction {
   public:
     explicit RomWriteTransaction(const RomProfile& profile);
 
     void Allow(int64_t start, int64_t end); // [start, end)
+    // The same for a record or list that the game reads within one bank: a range that runs past
+    // the end of its bank refuses the whole commit.
+    void AllowWithinBank(int64_t start, int64_t end);
     void Write(int64_t pc, std::span<const uint8_t> bytes);
     void WriteByte(int64_t pc, uint8_t value);
     void WriteWord(int64_t pc, uint16_t value);
@@ -76,6 +82,7 @@ class RomWriteTransaction {
     };
     RomProfile profile_;
     std::vector<std::pair<int64_t, int64_t>> allowed_;
+    std::vector<std::pair<int64_t, int64_t>> bankBound_;
     std::vector<StagedWrite> writes_;
     std::optional<size_t> failWriteAfter_;
 };

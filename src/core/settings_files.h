@@ -106,7 +106,7 @@ struct ProgramSettings {
     uint8_t PaletteTypeIndex = 0;                                           // 19: 0 .TPL, 1 .FTP, 2 .PAL
     uint8_t MapFullMap = 0;                                                 // 20, a check box value
     std::array<uint16_t, kSettingsQuickBtsSlotCount> QuickBtsWords{};       // 21, 23 (0 = empty slot)
-    uint8_t SaveWarning = kCheckMarkOff;                                    // 25 "Check Unsaved Changes"
+    uint8_t SaveWarning = kCheckMarkOn; // 25 "Check Unsaved Changes": on until the user turns it off
     uint8_t ShowRoomSize = kCheckMarkOff;                                   // 26
     int16_t DefaultPLMId = 0;                                               // 27
     int16_t DefaultSpeciesId = 0;                                           // 29

@@ -5,10 +5,11 @@
 inline constexpr int kTwipsPerPixel = 15;
 
 // Rounds to the nearest pixel, halves away from zero, so a move up and the same move down
-// cancel out.
+// cancel out. Worked in 64 bits: a damaged settings file may hold any 32-bit value.
 constexpr int TwipsToPixels(int twips) {
-    return twips >= 0 ? (twips + kTwipsPerPixel / 2) / kTwipsPerPixel
-                      : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+    const long long t = twips;
+    return static_cast<int>(t >= 0 ? (t + kTwipsPerPixel / 2) / kTwipsPerPixel
+                                   : -((-t + kTwipsPerPixel / 2) / kTwipsPerPixel));
 }
 
 constexpr int PixelsToTwips(int pixels) {

@@ -141,6 +141,9 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     bool Layer1Shown() const override;
     int CursorTileIndex() const override;
     int RoomWidthTiles() const override;
+    // The chosen tileset's block defaults, read anew for each preset placed (empty without a
+    // complete left half).
+    std::span<const uint8_t> BlockDefaultsLeftHalf() const override;
     // The clip's preview as the last right-drag copy took it from the canvas.
     const ClipPreviewPictures& ClipPreview() const { return clipPreview_; }
 
@@ -200,6 +203,7 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    mutable std::vector<uint8_t> defaultsLeftHalf_; // what BlockDefaultsLeftHalf last read
     QLabel* NewMarker(const char* name, int index, const QString& toolTip);
     // Sends a marker's or index label's mouse to the marker handlers (LevelEditorMarkers.cpp).
     void WatchMarkerMouse(QLabel& control);

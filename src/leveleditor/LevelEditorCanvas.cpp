@@ -1,6 +1,7 @@
 // The mouse of the level editor's room canvas: the handlers read the window's controls, run the
 // editing rules of canvas_editing.h and show what they changed.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -18,6 +19,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/room_view_drawing.h"
 #include "platform/draw.h"
+#include "room/default_block_types.h"
 #include "room/scroll_data.h"
 #include "room/scroll_plm.h"
 #include "room/undo_rings.h"
@@ -379,6 +381,14 @@ void LevelEditor::ShowCopiedClipPreview(const TileBox& copied) {
 }
 
 // --- Drop
+
+std::span<const uint8_t> LevelEditor::BlockDefaultsLeftHalf() const {
+    const int tileset = windows_.MainWindowLoaded() && windows_.MainWindow().StateGraphicSetCombo1
+                            ? windows_.MainWindow().StateGraphicSetCombo1->currentIndex()
+                            : -1;
+    defaultsLeftHalf_ = ReadDefaultsLeftHalf(state_.Tables.Paths.MenusFolder, tileset);
+    return defaultsLeftHalf_;
+}
 
 void LevelEditor::BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) {
     const RoomViewGeometry& geometry = state_.Geometry;

@@ -477,6 +477,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void ShowClipboardBoxes();
     void ShowActiveClipPreview();
     void ClipMirrored();
+    // The area the tile-table rules go by: the area list's item, or the open room's own area
+    // when the list shows "Unknown Area".
+    int ShownAreaNumber() const;
 
     AppState& state_;
     WindowRegistry& windows_;

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "areamap/MapEditor1.h"
 #include "core/OpenSave.h"
@@ -21,12 +24,21 @@
 
 namespace {
 
-constexpr int kAlertRoomDimensionsChanged = 24;
 constexpr int kAlertSaveRoomChanges = 9;
 constexpr int kAlertSaveMapChanges = 8;
 constexpr int kAlertBadRomSize = 3;
 constexpr int kAlertPalRom = 11;
 constexpr int kAlertCorruptedRom = 7;
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+bool RomCanBeSaved(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+    return ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
 
 constexpr const char* kRomFilter = "SNES|*.SFC;*.SMC;*.SWC";
 constexpr const char* kRomNotOpenedCaption = " ROM Not Opened";
@@ -52,8 +64,17 @@ void Vorna::mnuOpen_Click() {
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
     path = path.substr(0, path.find('\0'));
-    if (path.empty() || !NonEmptyFileExists(path)) return;
-    OpenRomFile(path, quickReopen ? RomOpenKind::QuickReopen : RomOpenKind::Menu);
+    if (path.empty()) return;
+    if (!FileHasBytes(path)) {
+        // An empty file is refused with a message and left where it is.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec))
+            state_.Log.AddTaskLogLine(UnreadableRomLogLine(path, "the file is empty"));
+        return;
+    }
+    // Shift keeps the open room only for the same file: another file's offsets differ.
+    const bool sameFile = quickReopen && state_.Rom.IsOpen() && SameFile(path, state_.Rom.RomPath);
+    OpenRomFile(path, sameFile ? RomOpenKind::QuickReopen : RomOpenKind::Menu);
 }
 
 void Vorna::ShowRomNotOpened(const std::string& path, const std::string& reason) {
@@ -65,15 +86,8 @@ void Vorna::ShowRomNotOpened(const std::string& path, const std::string& reason)
 
 bool Vorna::AskAboutUnsavedWork() {
     UnsavedWork& unsaved = state_.Unsaved;
-    if (unsaved.LevelDataResizePending) {
-        const int answer = ShowAlert(kAlertRoomDimensionsChanged, AlertMode::AlwaysShown);
-        if (answer == kAlertCancel) return false;
-        if (answer == kAlertYes) {
-            StoreLevelDataAtPointer();
-            unsaved.LevelDataResizePending = false;
-            unsaved.RoomChanged = false;
-        }
-    }
+    // A resized room whose save is refused counts as Cancel, as on closing and choosing a room.
+    if (!AskAboutResizedRoom()) return false;
     if (!mnuSaveWarning->isChecked()) return true;
     if (unsaved.RoomChanged) {
         const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
@@ -148,6 +162,10 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
         state_.Log.AddTaskLogLine(opened ? OpenedRomLogLine(state_.Rom.RomPath)
                                          : NoRoomLoadsLogLine(state_.Rom.RomPath));
     }
+    // A save replaces the file through a new one beside it: both must be writable.
+    if (opened && !RomCanBeSaved(state_.Rom.RomPath))
+        state_.Log.AddTaskLogLine("The ROM " + state_.Rom.RomPath +
+                                  " cannot be saved: its file or its folder cannot be written.");
     EnableRomControls(opened, !opened);
     if (opened) {
         // The map's palettes and tiles belong to the ROM; a full open also rereads the map.
@@ -178,8 +196,7 @@ void Vorna::mnuOpenLast_Click() {
         return;
     }
     const std::string path = ReadStoredRomPath(ConfigFilePath());
-    if (state_.Start.NoReopen || state_.Keys.IsDown(vk::Escape) || path.empty() ||
-        !NonEmptyFileExists(path)) {
+    if (state_.Start.NoReopen || state_.Keys.IsDown(vk::Escape) || path.empty() || !FileHasBytes(path)) {
         state_.ReopenAtStart = false;
         return;
     }

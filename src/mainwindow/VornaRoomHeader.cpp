@@ -105,9 +105,12 @@ void Vorna::BuildRoomHeaderSection() {
 
 void Vorna::FillRoomHeaderPanel(const RoomPanelView& view) {
     // The area list decides the short tile table of area 6, which the tileset choice next draws.
-    if (view.AreaIndex && *view.AreaIndex < RegionCombo1->count()) {
+    {
+        // An area the list does not hold shows as "Unknown Area", never as the last room's.
         const QSignalBlocker quiet(RegionCombo1);
-        RegionCombo1->setCurrentIndex(*view.AreaIndex);
+        RegionCombo1->setPlaceholderText(kUnknownAreaText);
+        const bool listed = view.AreaIndex && *view.AreaIndex < RegionCombo1->count();
+        RegionCombo1->setCurrentIndex(listed ? *view.AreaIndex : -1);
     }
     const auto none = [] {};
     SetText(*WidthText1, QString::fromStdString(view.WidthText), none);

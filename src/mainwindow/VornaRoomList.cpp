@@ -12,6 +12,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QUrl>
+#include <tuple>
 
 #include "areamap/MapEditor1.h"
 #include "core/control_habits.h"
@@ -284,4 +286,10 @@ void Vorna::RoomNameLabelCover_Click() {
     if (path.empty()) return;
     std::string error;
     if (!OpenInTextEditor(path, &error)) state_.Log.AddTaskLogLine("Not opened: " + error);
+}
+
+int Vorna::ShownAreaNumber() const {
+    const int item = RegionCombo1->currentIndex();
+    if (item >= 0 || !state_.Room.HasRoom) return item;
+    return state_.Room.Room.RoomHeader.Area;
 }

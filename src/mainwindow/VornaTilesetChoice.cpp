@@ -38,7 +38,7 @@ void Vorna::StateGraphicSetCombo1_Click() {
         choice.LightBulbMode = state_.Preferences.LightBulbMode;
         choice.ShiftHeld = state_.Keys.IsDown(vk::Shift);
         choice.TableTileSize = state_.Geometry.TableTileSize;
-        choice.AreaIndex = RegionCombo1->currentIndex();
+        choice.AreaIndex = ShownAreaNumber();
         const TilesetChoiceOutcome outcome =
             LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView, state_.TilePictures);
         for (const std::string& problem : outcome.Problems)

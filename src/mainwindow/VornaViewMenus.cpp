@@ -18,6 +18,8 @@
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/room_view_drawing.h"
 #include "render/tileset_files.h"
+#include "room/enemy_population.h"
+#include "room/plm_list.h"
 
 namespace {
 
@@ -128,13 +130,17 @@ void Vorna::SetLevelTileSize(int menuIndex, bool scrollPlmEdit) {
     editor.ApplyRoomViewSizing(change->Sizing);
     RedrawLevelView();
     editor.ScaleCursorBoxes(change->OldSize, change->NewSize);
-    // The enemy and PLM markers are made anew at the new size by the marker placement, which
-    // comes with the object markers.
+    // The enemy and PLM markers are made anew at the new size: a marker left at the old size
+    // and place would give a drag a wrong X/Y.
+    if (state_.Room.HasRoom) {
+        RefreshObjectMarkers(true, 0, kMaxEnemies);
+        RefreshObjectMarkers(false, 0, kMaxPLMs);
+    }
 }
 
 void Vorna::mnuTableTileSize_Click(int index) {
     const bool shortTabled =
-        TilesetImageShifted(RegionCombo1 ? RegionCombo1->currentIndex() : -1, state_.Rom.RomVariantByte);
+        TilesetImageShifted(RegionCombo1 ? ShownAreaNumber() : -1, state_.Rom.RomVariantByte);
     TileTable& table = windows_.TileTableWindow();
     const bool mode7TilesVisible = state_.LevelView.Mode7.Mode7Shown;
     const std::optional<TableTileSizeChange> change =
@@ -210,7 +216,7 @@ void Vorna::mnuLightBulb_Click(int index) {
 
     const TilesetLoadResult reload =
         ReloadTilesetAtBrightness(state_.LevelView, state_.TilePictures, state_.Geometry.TableTileSize,
-                                  state_.Rom, *mode, RegionCombo1->currentIndex());
+                                  state_.Rom, *mode, ShownAreaNumber());
     for (const std::string& problem : reload.Problems)
         state_.Log.AddTaskLogLine(problem);
     if (!reload.Loaded) return;

@@ -247,6 +247,13 @@ DefaultTileTypesResult ApplyLearnDefaultTileTypes(int mode, int tileIndex, std::
     return ApplyFromFile(level, path, tileset, tileIndex, pushUndoAndRedraw);
 }
 
+std::vector<uint8_t> ReadDefaultsLeftHalf(std::string_view menusFolder, int tileset) {
+    if (tileset < 0 || tileset >= kTilesetCount || menusFolder.empty()) return {};
+    FileBytes file = ReadFileStart(DefaultTileTypesPath(menusFolder, tileset), kDefaultsLeftHalfSize);
+    if (!file.Error.empty() || file.Bytes.size() < kDefaultsLeftHalfSize) return {};
+    return std::move(file.Bytes);
+}
+
 TileTableDefaultsRead ReadTileTableDefaults(const std::filesystem::path& path) {
     TileTableDefaultsRead out;
     const FileBytes file = ReadFileStart(path, kDefaultsFileSize);

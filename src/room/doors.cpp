@@ -150,7 +150,7 @@ DoorSaveResult SaveRoomDoors(const RomProfile& profile, int64_t roomPc, RoomDoor
     std::vector<int64_t> offsets;
     for (size_t n = 0; n < count; ++n) {
         const int64_t at = rom->SnesToPc(words[n], kDoorEntryBank);
-        tx.Allow(at, at + kDoorEntrySize);
+        tx.AllowWithinBank(at, at + kDoorEntrySize);
         tx.Write(at, DoorEntryBytes(doors.RoomDoors[n]));
         offsets.push_back(at);
     }

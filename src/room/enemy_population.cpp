@@ -133,7 +133,7 @@ void MoveEnemyPopulationTo(EnemyPopulation& population, int64_t newListOffset) {
 
 ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
                                 const EnemyPopulation& population, RomWriteTransaction& tx,
-                                bool longListConfirmed) {
+                                bool longListConfirmed, bool growthConfirmed) {
     const int64_t a = population.ListOffset;
     if (a == 0) return {ListSaveStatus::NothingToWrite, ""};
     const auto& entries = population.Entries;
@@ -164,10 +164,13 @@ ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
     // An emptied list has nothing to clear.
     bytes.push_back(n == 0 ? uint8_t{0} : population.ClearRoomCount);
     // Overwrite the rest of a longer old list, exactly up to its "Clear Room" byte.
-    const int64_t extent = std::max(ListExtent(n), ListExtent(population.RomEntryCount));
+    const int64_t owned = ListExtent(population.RomEntryCount);
+    const int64_t extent = std::max(ListExtent(n), owned);
+    if (extent > owned && !growthConfirmed)
+        return {ListSaveStatus::NeedsGrowthConfirmation, ListGrowthMessage("enemy list", a, owned, extent)};
     bytes.resize(static_cast<size_t>(extent), 0xFF);
 
-    tx.Allow(a, a + extent);
+    tx.AllowWithinBank(a, a + extent);
     tx.Write(a, bytes);
     StageSpeciesOperands(rom, entries, profile.IsPal, tx);
     return {ListSaveStatus::Saved, ""};
@@ -181,17 +184,23 @@ void MarkRoomEnemiesSaved(EnemyPopulation& population) {
     if (n == 0) population.ClearRoomCount = 0;
 }
 
-ListSaveResult SaveRoomEnemies(const RomProfile& profile, EnemyPopulation& population,
-                               bool longListConfirmed) {
+ListSaveResult SaveRoomEnemies(const RomProfile& profile, EnemyPopulation& population, bool longListConfirmed,
+                               bool growthConfirmed) {
     if (population.ListOffset == 0) return {ListSaveStatus::NothingToWrite, ""};
     std::string error;
     const auto rom = RomReader::Open(profile, &error);
     if (!rom) return {ListSaveStatus::WriteFailed, error};
     RomWriteTransaction tx(profile);
-    auto result = StageRoomEnemies(*rom, profile, population, tx, longListConfirmed);
+    auto result = StageRoomEnemies(*rom, profile, population, tx, longListConfirmed, growthConfirmed);
     if (result.Status != ListSaveStatus::Saved) return result;
     const WriteStatus written = tx.Commit();
     if (!written.ok) return {ListSaveStatus::WriteFailed, written.message};
     MarkRoomEnemiesSaved(population);
     return result;
+}
+
+std::string ListGrowthMessage(const char* listName, int64_t listPc, int64_t oldExtent, int64_t newExtent) {
+    return std::string("The ") + listName + " at $" + HexPad(listPc, 6) + " grows from " +
+           std::to_string(oldExtent) + " to " + std::to_string(newExtent) + " bytes and would overwrite $" +
+           HexPad(listPc + oldExtent, 6) + "-$" + HexPad(listPc + newExtent - 1, 6) + ", after its end.";
 }

@@ -64,13 +64,14 @@ void ResizeEnemyPopulation(EnemyPopulation& population, int wanted, uint16_t def
 void MoveEnemyPopulationTo(EnemyPopulation& population, int64_t newListOffset);
 
 // Stages the list (entries, end mark, "Clear Room" byte, padding over the old list) and the two
-// species code operands into tx, allowing exactly the ranges it writes. An empty list becomes an
-// end mark with a count of 0. Writes nothing and says why when the list cannot be saved.
+// species code operands into tx, allowing the old list's extent (within its bank). An empty list
+// becomes an end mark with a count of 0. A list longer than the old one needs growthConfirmed
+// (else NeedsGrowthConfirmation). Writes nothing and says why when the list cannot be saved.
 ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
                                 const EnemyPopulation& population, RomWriteTransaction& tx,
-                                bool longListConfirmed);
+                                bool longListConfirmed, bool growthConfirmed);
 // Records that the staged list is now the ROM's (after a successful commit).
 void MarkRoomEnemiesSaved(EnemyPopulation& population);
 // Stages, commits and records in one transaction of its own.
 ListSaveResult SaveRoomEnemies(const RomProfile& profile, EnemyPopulation& population,
-                               bool longListConfirmed = false);
+                               bool longListConfirmed = false, bool growthConfirmed = false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/byte_order.h"
+#include "core/hex_address.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ LevelTile LevelTile::Make(uint16_t block, bool xFlip, bool yFlip, BlockType type
     return tile;
 }
 
-LevelDataDecode DecodeLevelData(std::span<const uint8_t> block) {
+LevelDataDecode DecodeLevelData(std::span<const uint8_t> block, std::optional<size_t> roomCells) {
     LevelDataDecode result;
     if (block.size() < kSizeWordBytes) {
         result.Message = "The level data is too short to hold its size word";
@@ -40,13 +41,20 @@ LevelDataDecode DecodeLevelData(std::span<const uint8_t> block) {
     size_t cells = promised;
     size_t btsAt = kSizeWordBytes + level.Layer1ByteCount; // after all S bytes, also for an odd S
     if (block.size() < btsAt + promised) {
-        // S promises more than was decompressed: keep the cells whose tile word and BTS byte
-        // both fit, as if S had been written for them.
-        cells = (block.size() - kSizeWordBytes) / 3;
+        // S promises more than was decompressed: the room's own size says how the bytes split.
+        if (!roomCells || block.size() < kSizeWordBytes + 3 * *roomCells) {
+            result.Message = "The level data's size word $" + HexPad(level.Layer1ByteCount, 4) +
+                             " promises " + std::to_string(promised) + " cells, but its " +
+                             std::to_string(block.size()) + " bytes do not hold the room's " +
+                             (roomCells ? std::to_string(*roomCells) : std::string("unknown number of")) +
+                             " cells";
+            return result;
+        }
+        cells = *roomCells;
         btsAt = kSizeWordBytes + 2 * cells;
         result.Clamped = true;
-        result.Message = "The level data holds " + std::to_string(cells) + " of its " +
-                         std::to_string(promised) + " cells";
+        result.Message = "The level data's size word promises " + std::to_string(promised) +
+                         " cells; the room's " + std::to_string(cells) + " cells were read";
     }
     level.Layer1.resize(cells);
     level.BTS.resize(cells);
@@ -57,7 +65,7 @@ LevelDataDecode DecodeLevelData(std::span<const uint8_t> block) {
     for (size_t i = 0; i < cells; ++i)
         level.BTS[i] = block[at++];
 
-    if (!result.Clamped && cells > 0 && block.size() >= at + 2) {
+    if (cells > 0 && block.size() >= at + 2) {
         level.Layer2.assign(cells, kNewLevelTile);
         const size_t words = std::min(cells, (block.size() - at) / 2);
         for (size_t i = 0; i < words; ++i, at += 2)
@@ -67,6 +75,7 @@ LevelDataDecode DecodeLevelData(std::span<const uint8_t> block) {
             result.Message =
                 "Layer 2 holds " + std::to_string(words) + " of its " + std::to_string(cells) + " cells";
         }
+        level.Layer2TailByte = block.size() > at;
     }
     result.Data = std::move(level);
     return result;

@@ -74,6 +74,9 @@ struct LevelData {
     std::vector<LevelTile> Layer1;
     std::vector<uint8_t> BTS;
     std::vector<LevelTile> Layer2; // empty when the state has no layer 2
+    // The block carried a byte after its layer 2: a save writes it again (as $00), and only then,
+    // so an unedited room keeps its compressed size.
+    bool Layer2TailByte = false;
 
     bool HasLayer2() const { return !Layer2.empty(); }
     size_t TileCount() const { return Layer1.size(); }
@@ -81,15 +84,19 @@ struct LevelData {
 };
 
 struct LevelDataDecode {
-    std::optional<LevelData> Data; // nullopt when the block is too short to hold a size word
-    // S promised more cells than the block holds: the arrays keep the cells that are there
-    // (layer 2 is filled up with kNewLevelTile where it is cut short).
+    std::optional<LevelData> Data; // nullopt when the block is too short or its size unreadable
+    // S promised more cells than the block holds and the room's cell count was taken instead,
+    // or layer 2 is cut short (filled up with kNewLevelTile).
     bool Clamped = false;
     std::string Message; // why the data was cut or refused; empty otherwise
 };
 
 // Reads the arrays from a decompressed block. S is unsigned; an odd S loses its last byte.
-LevelDataDecode DecodeLevelData(std::span<const uint8_t> block);
+// When S promises more than the block holds, the room's own cell count (roomCells, from its
+// header) decides, provided the block holds that many cells; otherwise the block is corrupt
+// (no data). Guessing the count from the block's length would take layer-2 bytes for BTS.
+LevelDataDecode DecodeLevelData(std::span<const uint8_t> block,
+                                std::optional<size_t> roomCells = std::nullopt);
 // The block of the arrays: S = 2 x cells, layer 1, BTS, and layer 2 when present.
 std::vector<uint8_t> EncodeLevelData(const LevelData& level);
 

@@ -4,12 +4,21 @@
 #include <iterator>
 #include <vector>
 
+#include "core/app_paths.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
 
 std::filesystem::path LevelDataFilePath(const RomProfile& profile) {
     return std::filesystem::path(profile.RomPath + kLevelDataFileSuffix);
 }
+
+namespace {
+
+std::filesystem::path StagingFallbackPath(const std::filesystem::path& besideRom) {
+    return FilesPath("Temp/" + besideRom.filename().string());
+}
+
+} // namespace
 
 DecompressToFileResult DecompressBlockToFile(const CompressionSession& session, const RomProfile& profile,
                                              int64_t pcOffset, std::string_view suffix,
@@ -27,18 +36,25 @@ DecompressToFileResult DecompressBlockToFile(const CompressionSession& session, 
         result.Message = "No compressed level data at $" + HexPad(pcOffset, 6);
         return result;
     }
-    if (const FileStatus deleted = DeleteFileIfAny(result.Path); !deleted.ok) {
-        result.Message = deleted.message;
+    // Beside the ROM first; a ROM in a folder that cannot be written stages under Files/Temp.
+    std::string failure;
+    for (const std::filesystem::path& path : {result.Path, StagingFallbackPath(result.Path)}) {
+        if (const FileStatus deleted = DeleteFileIfAny(path); !deleted.ok) {
+            failure = deleted.message;
+            continue;
+        }
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        out.close();
+        if (!out) {
+            failure = "Cannot write " + path.string();
+            continue;
+        }
+        result.Path = path;
+        result.Written = true;
         return result;
     }
-    std::ofstream out(result.Path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-        result.Message = "Cannot write " + result.Path.string();
-        return result;
-    }
-    result.Written = true;
+    result.Message = failure;
     return result;
 }
 
@@ -48,7 +64,7 @@ DecompressToFileResult DecompressBlockToFile(const RomProfile& profile, int64_t 
     return DecompressBlockToFile(session, profile, pcOffset, suffix, sizes);
 }
 
-LevelDataDecode ReadLevelDataFile(const std::filesystem::path& path) {
+LevelDataDecode ReadLevelDataFile(const std::filesystem::path& path, std::optional<size_t> roomCells) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         LevelDataDecode result;
@@ -57,5 +73,5 @@ LevelDataDecode ReadLevelDataFile(const std::filesystem::path& path) {
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
-    return DecodeLevelData(bytes);
+    return DecodeLevelData(bytes, roomCells);
 }

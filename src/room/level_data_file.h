@@ -21,7 +21,8 @@ struct DecompressToFileResult {
 };
 
 // Decompresses the block at pcOffset into the file named by the ROM path and `suffix`
-// (deleted first, then written whole). sizes.LastDecompressedSize becomes the size. A block
+// (deleted first, then written whole); when that file cannot be written, into the file of the
+// same name under Files/Temp (Path says which). sizes.LastDecompressedSize becomes the size. A block
 // that does not decompress leaves the file as it was and says so: the caller must not read
 // the file then.
 DecompressToFileResult DecompressBlockToFile(const CompressionSession& session, const RomProfile& profile,
@@ -32,4 +33,6 @@ DecompressToFileResult DecompressBlockToFile(const RomProfile& profile, int64_t 
                                              std::string_view suffix, CompressionSizes& sizes);
 
 // Reads the level arrays from a file written as above.
-LevelDataDecode ReadLevelDataFile(const std::filesystem::path& path);
+// roomCells: the room's cell count from its header (see DecodeLevelData).
+LevelDataDecode ReadLevelDataFile(const std::filesystem::path& path,
+                                  std::optional<size_t> roomCells = std::nullopt);

@@ -58,7 +58,7 @@ std::filesystem::path MeasureStagingPath() {
 
 std::vector<uint8_t> LevelDataImage(const LevelData& level) {
     std::vector<uint8_t> image = EncodeLevelData(level);
-    if (level.HasLayer2()) image.push_back(0x00);
+    if (level.HasLayer2() && level.Layer2TailByte) image.push_back(0x00);
     return image;
 }
 
@@ -135,7 +135,10 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
                        "The block of " + std::to_string(length) + " bytes at $" + HexPad(pcOffset, 6) +
                            " would run off the ROM");
     }
-    tx.Allow(pcOffset, pcOffset + length);
+    // The block owns its listed space, or without one the old block's bytes; it grows past them
+    // only where the question above was answered (or skipped by the grace or the mover).
+    const int64_t owned = result.Space ? *result.Space : int64_t{old};
+    tx.Allow(pcOffset, pcOffset + std::max<int64_t>(owned, n));
     tx.Write(pcOffset, compressed);
     result.StagedLength = length;
     result.Status = SaveStatus::Written;

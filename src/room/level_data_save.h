@@ -37,7 +37,7 @@ std::filesystem::path RoomSaveStagingPath(const RomProfile& profile);
 std::filesystem::path MeasureStagingPath();
 
 // The level-data image of the arrays: the size word S = 2 x cells, layer 1, BTS and, when the
-// room has layer 2, layer 2 and one closing $00 byte.
+// room has layer 2, layer 2 and, when the loaded block had one, a closing $00 byte.
 std::vector<uint8_t> LevelDataImage(const LevelData& level);
 // Deletes the staging file and writes the image into it.
 FileStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image);

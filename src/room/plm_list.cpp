@@ -92,7 +92,7 @@ void MovePLMListTo(PLMList& list, int64_t newListOffset) {
 }
 
 ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, RomWriteTransaction& tx,
-                             bool longListConfirmed) {
+                             bool longListConfirmed, bool growthConfirmed) {
     const int64_t a = list.ListOffset;
     if (a == 0) return {ListSaveStatus::NothingToWrite, ""};
     const int n = static_cast<int>(list.Entries.size());
@@ -122,10 +122,13 @@ ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, Rom
     }
     AppendWord(bytes, kPLMListEnd);
     // Overwrite the rest of a longer old list, exactly up to its end mark.
-    const int64_t extent = std::max(ListExtent(n, size), ListExtent(list.RomEntryCount, size));
+    const int64_t owned = ListExtent(list.RomEntryCount, size);
+    const int64_t extent = std::max(ListExtent(n, size), owned);
+    if (extent > owned && !growthConfirmed)
+        return {ListSaveStatus::NeedsGrowthConfirmation, ListGrowthMessage("PLM list", a, owned, extent)};
     bytes.resize(static_cast<size_t>(extent), 0xFF);
 
-    tx.Allow(a, a + extent);
+    tx.AllowWithinBank(a, a + extent);
     tx.Write(a, bytes);
     return {ListSaveStatus::Saved, ""};
 }
@@ -137,9 +140,10 @@ void MarkRoomPLMsSaved(PLMList& list, const RomProfile& profile) {
     list.RomListTooLong = false;
 }
 
-ListSaveResult SaveRoomPLMs(const RomProfile& profile, PLMList& list, bool longListConfirmed) {
+ListSaveResult SaveRoomPLMs(const RomProfile& profile, PLMList& list, bool longListConfirmed,
+                            bool growthConfirmed) {
     RomWriteTransaction tx(profile);
-    auto result = StageRoomPLMs(profile, list, tx, longListConfirmed);
+    auto result = StageRoomPLMs(profile, list, tx, longListConfirmed, growthConfirmed);
     if (result.Status != ListSaveStatus::Saved) return result;
     const WriteStatus written = tx.Commit();
     if (!written.ok) return {ListSaveStatus::WriteFailed, written.message};

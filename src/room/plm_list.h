@@ -70,11 +70,13 @@ void ResizePLMList(PLMList& list, int wanted, uint16_t defaultId, uint8_t newX, 
 // the new list is padded there.
 void MovePLMListTo(PLMList& list, int64_t newListOffset);
 
-// Stages the list (entries, end mark, padding over the old list) into tx, allowing exactly the
-// range it writes. Writes nothing and says why when the list cannot be saved.
+// Stages the list (entries, end mark, padding over the old list) into tx, allowing the old
+// list's extent (within its bank). A list longer than the old one needs growthConfirmed (else
+// NeedsGrowthConfirmation). Writes nothing and says why when the list cannot be saved.
 ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, RomWriteTransaction& tx,
-                             bool longListConfirmed);
+                             bool longListConfirmed, bool growthConfirmed);
 // Records that the staged list is now the ROM's (after a successful commit).
 void MarkRoomPLMsSaved(PLMList& list, const RomProfile& profile);
 // Stages, commits and records in one transaction of its own.
-ListSaveResult SaveRoomPLMs(const RomProfile& profile, PLMList& list, bool longListConfirmed = false);
+ListSaveResult SaveRoomPLMs(const RomProfile& profile, PLMList& list, bool longListConfirmed = false,
+                            bool growthConfirmed = false);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // What saving one of a room state's object lists (enemies, PLMs) did.
@@ -8,7 +9,13 @@ enum class ListSaveStatus {
     NeedsConfirmation, // the ROM list is longer than the editor keeps: ask, then save again confirmed
     Refused,           // the list cannot be written as it stands; nothing was written
     WriteFailed,       // the ROM could not be read or written; nothing was written
+    // The list would grow past its old end over bytes it does not own: ask (the message names
+    // them), then stage again with the growth confirmed.
+    NeedsGrowthConfirmation,
 };
+
+// The bytes a list grown from oldExtent to newExtent bytes at listPc would overwrite.
+std::string ListGrowthMessage(const char* listName, int64_t listPc, int64_t oldExtent, int64_t newExtent);
 
 struct ListSaveResult {
     ListSaveStatus Status = ListSaveStatus::Saved;

@@ -241,7 +241,7 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
     std::optional<LevelData> level;
     bool corrupt = true; // false: the block is sound but its temporary file could not be written
     if (written.Written) {
-        LevelDataDecode decoded = ReadLevelDataFile(written.Path);
+        LevelDataDecode decoded = ReadLevelDataFile(written.Path, RoomCellCount(header));
         if (!decoded.Message.empty()) note(roomName + ": " + decoded.Message);
         level = std::move(decoded.Data);
     } else {

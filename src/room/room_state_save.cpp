@@ -73,7 +73,7 @@ std::optional<std::string> StageConditionEntry(const StateConditionEntry& entry,
         }
         code = *replacement;
     }
-    tx.Allow(p, p + entry.Length);
+    tx.AllowWithinBank(p, p + entry.Length);
     tx.WriteWord(p, code);
     auto word = [&](int index) { return static_cast<uint16_t>(HexValue(panel.StateChecker[index])); };
     if (UsesVariantStateLayout(context.Profile)) {
@@ -107,7 +107,8 @@ RoomStateRecord RecordFromPanel(const RoomStateRecord& loaded, const StatePointe
         record.SpecialWord = static_cast<uint16_t>((pointers.SpecialWord & ~uint16_t{kCreModeMask}) |
                                                    (panel.CreSetIndex & kCreModeMask));
     }
-    record.Layer2Scroll = Layer2ScrollWord(panel.Layer2XRate, panel.Layer2YRate, panel.BgData);
+    record.Layer2Scroll =
+        MergedLayer2Scroll(loaded.Layer2Scroll, panel.Layer2XRate, panel.Layer2YRate, panel.BgData);
     return record;
 }
 
@@ -173,6 +174,19 @@ uint16_t Layer2ScrollWord(int xRate, int yRate, bool bgData) {
     return static_cast<uint16_t>(digit(yRate) << 12 | b << 8 | digit(xRate) << 4 | b);
 }
 
+uint16_t MergedLayer2Scroll(uint16_t stored, int xRate, int yRate, bool bgData) {
+    const uint16_t wanted = Layer2ScrollWord(xRate, yRate, bgData);
+    uint16_t word = stored;
+    // Each box replaces only its own bits, and only when it shows something else than the
+    // stored word does: bits the panel cannot show stay as they are.
+    for (const uint16_t bits : {uint16_t{0x00F0}, uint16_t{0xF000}}) {
+        if ((wanted & bits) != (stored & bits))
+            word = static_cast<uint16_t>((word & ~bits) | (wanted & bits));
+    }
+    if ((stored & 1) != (bgData ? 1 : 0)) word = static_cast<uint16_t>((word & ~0x0101) | (wanted & 0x0101));
+    return word;
+}
+
 RoomStateSaveResult SaveRoomState(int64_t roomOffset, const StatePanelValues& panel, OpenRoom& open,
                                   RoomStateSaveContext& context, RomWriteTransaction& tx) {
     RoomStateSaveResult result;
@@ -223,7 +237,7 @@ RoomStateSaveResult SaveRoomState(int64_t roomOffset, const StatePanelValues& pa
 
     open.Room.StateData = record;
     const auto bytes = RoomStateRecordBytes(record);
-    tx.Allow(open.Room.StateDataOffset, open.Room.StateDataOffset + kRoomStateRecordSize);
+    tx.AllowWithinBank(open.Room.StateDataOffset, open.Room.StateDataOffset + kRoomStateRecordSize);
     tx.Write(open.Room.StateDataOffset, bytes);
 
     open.Scrolls.NoScrollData = record.ScrollPointer < kFirstScrollDataPointer;

@@ -52,6 +52,9 @@ struct StatePanelValues {
 
 // Layer2Scroll as saved: hex digits (Y mod 16), b, (X mod 16), b, from the most significant.
 uint16_t Layer2ScrollWord(int xRate, int yRate, bool bgData);
+// The stored word with only the parts the panel changed: the X digit, the Y digit, the type bits
+// (the panel shows bit 0 as the type).
+uint16_t MergedLayer2Scroll(uint16_t stored, int xRate, int yRate, bool bgData);
 
 struct RoomStateSaveContext {
     const RomProfile& Profile;

@@ -130,7 +130,7 @@ BackupTilemapRestore RestoreBackupRoomTilemap(const std::filesystem::path& backu
 
     const std::vector<uint8_t> block = DecompressToVector(rom->Image(), static_cast<size_t>(blockPc));
     if (block.empty()) return Refused(result, "The backup's level data at " + Hex6(blockPc) + " is corrupt");
-    LevelDataDecode decoded = DecodeLevelData(block);
+    LevelDataDecode decoded = DecodeLevelData(block, RoomCellCount(open.Room.RoomHeader));
     if (!decoded.Data)
         return Refused(result, "The backup's level data at " + Hex6(blockPc) + ": " + decoded.Message);
 

@@ -31,6 +31,7 @@ SaveStatus ListPartStatus(const ListSaveResult& saved, bool hasEntries) {
     case ListSaveStatus::NothingToWrite:
         return hasEntries ? SaveStatus::Failed : SaveStatus::Written;
     case ListSaveStatus::NeedsConfirmation:
+    case ListSaveStatus::NeedsGrowthConfirmation:
         return SaveStatus::Refused;
     case ListSaveStatus::Refused:
     case ListSaveStatus::WriteFailed:
@@ -39,17 +40,30 @@ SaveStatus ListPartStatus(const ListSaveResult& saved, bool hasEntries) {
     return SaveStatus::Failed;
 }
 
-template <typename Stage> ListSaveResult StageList(const Stage& stage, const LongListQuestion& confirm) {
-    ListSaveResult staged = stage(false);
-    if (staged.Status == ListSaveStatus::NeedsConfirmation && confirm && confirm(staged.Message))
-        staged = stage(true);
+// A list cut short is asked through `confirm`; a list that would grow over the bytes after its
+// old end is asked through the alert service, and a No leaves that list as it was.
+template <typename Stage>
+ListSaveResult StageList(const Stage& stage, const LongListQuestion& confirm, AlertService& alerts,
+                         const char* what) {
+    bool longConfirmed = false;
+    ListSaveResult staged = stage(false, false);
+    if (staged.Status == ListSaveStatus::NeedsConfirmation && confirm && confirm(staged.Message)) {
+        longConfirmed = true;
+        staged = stage(true, false);
+    }
+    if (staged.Status == ListSaveStatus::NeedsGrowthConfirmation &&
+        alerts.AskQuestion(kListGrowthQuestion, std::string(" ") + what + " Grows", staged.Message,
+                           "Save it anyway?") == kAlertYes)
+        staged = stage(longConfirmed, true);
     return staged;
 }
 
 std::string ListProblem(const ListSaveResult& saved, const char* listName) {
     if (saved.Status == ListSaveStatus::NothingToWrite)
         return std::string("The state has no ") + listName + " to save into (its pointer is 0)";
-    if (saved.Status == ListSaveStatus::NeedsConfirmation) return saved.Message + " Not confirmed.";
+    if (saved.Status == ListSaveStatus::NeedsConfirmation ||
+        saved.Status == ListSaveStatus::NeedsGrowthConfirmation)
+        return saved.Message + " Not confirmed.";
     return saved.Message;
 }
 
@@ -138,12 +152,14 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
     result.State = SaveRoomState(roomOffset, request.Panel, open, stateContext, tx);
     result.Report.Merge(result.State.Report);
 
-    result.Enemies = StageList(
-        [&](bool confirmed) { return StageRoomEnemies(*rom, context.Profile, open.Enemies, tx, confirmed); },
-        context.ConfirmLongList);
-    result.PLMs =
-        StageList([&](bool confirmed) { return StageRoomPLMs(context.Profile, open.PLMs, tx, confirmed); },
-                  context.ConfirmLongList);
+    const auto stageEnemies = [&](bool confirmed, bool grows) {
+        return StageRoomEnemies(*rom, context.Profile, open.Enemies, tx, confirmed, grows);
+    };
+    const auto stagePLMs = [&](bool confirmed, bool grows) {
+        return StageRoomPLMs(context.Profile, open.PLMs, tx, confirmed, grows);
+    };
+    result.Enemies = StageList(stageEnemies, context.ConfirmLongList, context.Alerts, kWhatEnemies);
+    result.PLMs = StageList(stagePLMs, context.ConfirmLongList, context.Alerts, kWhatPLMs);
     const SaveStatus enemies = ListPartStatus(result.Enemies, !open.Enemies.Entries.empty());
     const SaveStatus plms = ListPartStatus(result.PLMs, !open.PLMs.Entries.empty());
     // A list's problem is logged; it takes the caption only when the level data left none of
@@ -176,6 +192,8 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
         }
     }
     SettleUnsavedFlags(result.Status, roomChanged, levelDataResizePending);
+    // A list the user declined to write differs from the ROM's: it is still unsaved.
+    if (enemies == SaveStatus::Refused || plms == SaveStatus::Refused) roomChanged = true;
     return result;
 }
 

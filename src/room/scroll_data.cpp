@@ -73,7 +73,7 @@ ListSaveResult StageScrollData(const RoomScrolls& scrolls, RomWriteTransaction& 
     const std::vector<uint8_t> bytes = ScrollBytesForSave(scrolls);
     if (bytes.empty()) return {ListSaveStatus::NothingToWrite, {}};
     const int64_t start = scrolls.ScrollDataOffset;
-    tx.Allow(start, start + static_cast<int64_t>(bytes.size()));
+    tx.AllowWithinBank(start, start + static_cast<int64_t>(bytes.size()));
     tx.Write(start, bytes);
     return {ListSaveStatus::Saved, {}};
 }

@@ -140,6 +140,7 @@ StagedStore FromListSave(const ListSaveResult& saved) {
     case ListSaveStatus::NothingToWrite:
         return {};
     case ListSaveStatus::NeedsConfirmation:
+    case ListSaveStatus::NeedsGrowthConfirmation:
         return StopWith(RepointStatus::NeedsConfirmation, saved.Message);
     case ListSaveStatus::Refused:
         return StopWith(RepointStatus::Refused, saved.Message);
@@ -177,7 +178,8 @@ StagedStore StagePLMs(OpenRoom& open, uint16_t to, bool changed, const RomReader
     PLMList list = open.PLMs;
     // A new place holds nothing of this state's: the old list there is not padded over.
     if (changed) MovePLMListTo(list, listPc);
-    const ListSaveResult saved = StageRoomPLMs(context.Profile, list, tx, context.LongListConfirmed);
+    // The user named the place the list is stored at: it may grow there.
+    const ListSaveResult saved = StageRoomPLMs(context.Profile, list, tx, context.LongListConfirmed, true);
     StagedStore staged = FromListSave(saved);
     if (staged.Stop) return staged;
     if (saved.Status == ListSaveStatus::Saved) result.Destination = listPc;
@@ -198,7 +200,7 @@ StagedStore StageEnemies(OpenRoom& open, uint16_t to, bool changed, const RomRea
     EnemyPopulation population = open.Enemies;
     if (changed) MoveEnemyPopulationTo(population, listPc);
     const ListSaveResult saved =
-        StageRoomEnemies(rom, context.Profile, population, tx, context.LongListConfirmed);
+        StageRoomEnemies(rom, context.Profile, population, tx, context.LongListConfirmed, true);
     StagedStore staged = FromListSave(saved);
     if (staged.Stop) return staged;
     if (saved.Status == ListSaveStatus::Saved) result.Destination = listPc;
@@ -330,7 +332,7 @@ RepointResult ReloadLevelData(OpenRoom& open, const RomReader& rom, uint32_t to,
     const std::string kept = " - The Room Keeps Its Tiles";
     if (!file.Written)
         return Outcome(RepointStatus::Refused, LevelDataMissingText(pc, file.Size == 0) + kept);
-    LevelDataDecode decoded = ReadLevelDataFile(file.Path);
+    LevelDataDecode decoded = ReadLevelDataFile(file.Path, RoomCellCount(open.Room.RoomHeader));
     if (!decoded.Data) return Outcome(RepointStatus::Refused, LevelDataMissingText(pc, true) + kept);
 
     RepointResult result = Outcome(RepointStatus::Done, decoded.Message);

@@ -30,13 +30,17 @@ void TakeSnapshot(TileUndoSlot& slot, const LevelData& level) {
 }
 
 // Copies back the cells that both the snapshot and the room have; the arrays keep their sizes,
-// which the view's geometry depends on.
+// which the view's geometry depends on. Layer 2 is there exactly when it was in the snapshot,
+// so undoing Add or Delete Layer 2 takes the layer away or brings it back with its cells.
 void RestoreSnapshot(const TileUndoSlot& slot, LevelData& level) {
     const size_t cells = std::min(level.Layer1.size(), slot.Layer1.size());
     for (size_t i = 0; i < cells; ++i)
         level.Layer1[i].Word = slot.Layer1[i];
     std::copy_n(slot.BTS.begin(), std::min(cells, level.BTS.size()), level.BTS.begin());
-    if (level.HasLayer2()) {
+    if (slot.Layer2.empty()) {
+        level.Layer2.clear();
+    } else {
+        level.Layer2.resize(level.Layer1.size(), kNewLevelTile);
         const size_t layer2Cells = std::min({cells, level.Layer2.size(), slot.Layer2.size()});
         for (size_t i = 0; i < layer2Cells; ++i)
             level.Layer2[i].Word = slot.Layer2[i];

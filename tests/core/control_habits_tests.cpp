@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <limits>
+
 #include "core/control_habits.h"
 #include "core/twips.h"
 #include "support/window_fixture.h"
@@ -68,6 +70,9 @@ TEST_F(ControlHabitsTest, TagsIndexesAndTwips) {
     EXPECT_EQ(TwipsToPixels(-165), -11);
     EXPECT_EQ(TwipsToPixels(7), 0);
     EXPECT_EQ(TwipsToPixels(8), 1);
+    // Window edges from a damaged settings file: no overflow at the ends of the range.
+    static_assert(TwipsToPixels(std::numeric_limits<int>::max()) == 143165576);
+    static_assert(TwipsToPixels(std::numeric_limits<int>::min()) == -143165577);
     EXPECT_EQ(PixelsToTwips(13), 195);
     EXPECT_EQ(TwipsRect(90, 750, 2610, 270), QRect(6, 50, 174, 18));
 }

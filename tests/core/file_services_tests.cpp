@@ -23,6 +23,17 @@ class FileServicesTest : public ::testing::Test {
     TempFolder dir_;
 };
 
+TEST_F(FileServicesTest, FileHasBytesLeavesAnEmptyFileAlone) {
+    const fs::path empty = dir_ / "empty.sfc";
+    WriteBytes(empty, 0);
+    EXPECT_FALSE(FileHasBytes(empty));
+    EXPECT_TRUE(fs::exists(empty));
+    WriteBytes(empty, 3);
+    EXPECT_TRUE(FileHasBytes(empty));
+    EXPECT_FALSE(FileHasBytes(dir_ / "missing.sfc"));
+    EXPECT_FALSE(fs::exists(dir_ / "missing.sfc"));
+}
+
 TEST_F(FileServicesTest, NonEmptyFileExistsDeletesEmptyFilesAndCreatesNothing) {
     const fs::path empty = dir_ / "empty.txt";
     WriteBytes(empty, 0);

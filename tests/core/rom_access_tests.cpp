@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -74,14 +75,15 @@ TEST_P(RomFileTest, CommitWritesOnlyTheStagedBytesAndKeepsPermissions) {
     tx.WriteWord(0x2000, 0xBEEF);
     tx.WriteLong(0x3000, 0x8F8000);
     tx.WriteByte(0x200F, 0x11);
-    tx.WriteByte(0x2001, 0x22); // a later write over an earlier one wins
+    tx.WriteByte(0x2002, 0x22); // right after the word: touching writes are fine
     const WriteStatus status = tx.Commit();
     ASSERT_TRUE(status.ok) << status.message;
 
     std::vector<uint8_t> expected = rom_.FileBytes();
     const size_t base = rom_.RomBase() - 1;
     expected[base + 0x2000] = 0xEF;
-    expected[base + 0x2001] = 0x22;
+    expected[base + 0x2001] = 0xBE;
+    expected[base + 0x2002] = 0x22;
     expected[base + 0x200F] = 0x11;
     expected[base + 0x3000] = 0x00;
     expected[base + 0x3001] = 0x80;
@@ -122,6 +124,48 @@ TEST_P(RomFileTest, WriteOutsideTheAllowedRangesOrImageWritesNothing) {
         EXPECT_EQ(ReadFileBytes(path_), before);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
+}
+
+// Two writes of one save over the same bytes mean two structures claim them (a damaged
+// pointer): nothing is written. So is a record or list that runs past the end of its bank.
+TEST_P(RomFileTest, OverlappingWritesAndBankOverrunsWriteNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(RomWriteTransaction&)> stage;
+    };
+    const std::vector<Case> cases = {
+        {"a write inside another",
+         [](RomWriteTransaction& tx) {
+             tx.Allow(0x2000, 0x2100);
+             tx.Write(0x2000, std::vector<uint8_t>(0x40, 0x11));
+             tx.WriteWord(0x2010, 0x2222);
+         }},
+        {"a later write reaching into an earlier one",
+         [](RomWriteTransaction& tx) {
+             tx.Allow(0x2000, 0x2100);
+             tx.WriteWord(0x2020, 0x1111);
+             tx.Write(0x2010, std::vector<uint8_t>(0x11, 0x22));
+         }},
+        {"a list running past the end of its bank",
+         [](RomWriteTransaction& tx) {
+             tx.AllowWithinBank(0x7FF0, 0x8004);
+             tx.WriteWord(0x7FF0, 0x1111);
+         }},
+    };
+    const std::vector<uint8_t> before = ReadFileBytes(path_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RomWriteTransaction tx(profile_);
+        c.stage(tx);
+        const WriteStatus status = tx.Commit();
+        EXPECT_FALSE(status.ok);
+        EXPECT_FALSE(status.message.empty());
+        EXPECT_EQ(ReadFileBytes(path_), before);
+    }
+    RomWriteTransaction inBank(profile_);
+    inBank.AllowWithinBank(0x7FF0, 0x8000); // up to the last byte of the bank
+    inBank.WriteWord(0x7FFE, 0x1234);
+    EXPECT_TRUE(inBank.Commit().ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(HeaderOrNot, RomFileTest, ::testing::Bool(),

@@ -94,14 +94,17 @@ TEST_P(SettingsFileLayout, FieldLandsAtItsOffset) {
     const SettingsFieldCase& c = GetParam();
     ProgramSettings settings;
     settings.RomPath = "rom.sfc"; // byte 53 is only kept while a ROM is open
+    const Bytes defaults = BuildSettingsBytes(settings);
     c.set(settings);
     const Bytes bytes = BuildSettingsBytes(settings);
     ASSERT_EQ(bytes.size(), static_cast<size_t>(kSettingsFileSize));
     EXPECT_EQ(ReadLE(bytes, c.offset, c.width), c.stored);
-    // Nothing else moved: every other byte is still a default's 0.
+    // Nothing else moved: every other byte is still the default's (0, but "Check Unsaved
+    // Changes", which starts on).
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (i >= c.offset && i < c.offset + c.width) continue;
-        EXPECT_EQ(bytes[i], 0) << "byte " << i;
+        EXPECT_EQ(bytes[i], i == 25 ? kCheckMarkOn : 0) << "byte " << i;
+        EXPECT_EQ(bytes[i], defaults[i]) << "byte " << i;
     }
     ProgramSettings back;
     back.RomPath = settings.RomPath;
@@ -135,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FIELD("MapFullMap", s.MapFullMap = 1, 20, 1, 1),
                       FIELD("QuickBts0", s.QuickBtsWords[0] = 0x034A, 21, 2, 0x034A),
                       FIELD("QuickBts1", s.QuickBtsWords[1] = 0x0112, 23, 2, 0x0112),
-                      FIELD("SaveWarning", s.SaveWarning = kCheckMarkOn, 25, 1, 0xFF),
+                      FIELD("SaveWarning", s.SaveWarning = kCheckMarkOff, 25, 1, 0x00),
                       FIELD("ShowRoomSize", s.ShowRoomSize = kCheckMarkOn, 26, 1, 0xFF),
                       FIELD("DefaultPLMId", s.DefaultPLMId = static_cast<int16_t>(0xB63B), 27, 2, 0xB63B),
                       FIELD("DefaultSpeciesId", s.DefaultSpeciesId = 0x0E3F, 29, 2, 0x0E3F),

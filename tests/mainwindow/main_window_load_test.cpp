@@ -39,7 +39,6 @@ TEST_F(MainWindowLoad, StartsWithItsCaptionMenusAndFirstPage) {
     EXPECT_FALSE(State().ReopenAtStart); // no ROM was reopened
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(Main().mnuLayers[i]->isChecked(), i <= 5) << "Layers item " << i;
-    EXPECT_FALSE(Main().mnuSaveWarning->isChecked());
     EXPECT_EQ(Main().findChild<QAction*>("mnuSaveRoom"), Main().mnuSaveRoom);
     EXPECT_EQ(Main().findChild<QMenu*>("mnuMainWindow"), Main().mnuMainWindow);
     EXPECT_FALSE(Main().mnuSwitchView->isEnabled());
@@ -47,10 +46,12 @@ TEST_F(MainWindowLoad, StartsWithItsCaptionMenusAndFirstPage) {
 }
 
 TEST_F(MainWindowLoad, CheckMarkItemsToggleOnlyThroughTheirHandler) {
+    // (It starts as the settings left it: on for a fresh install.)
+    const bool before = Main().mnuSaveWarning->isChecked();
     Main().mnuSaveWarning->trigger();
-    EXPECT_TRUE(Main().mnuSaveWarning->isChecked());
+    EXPECT_NE(Main().mnuSaveWarning->isChecked(), before);
     Main().mnuSaveWarning->trigger();
-    EXPECT_FALSE(Main().mnuSaveWarning->isChecked());
+    EXPECT_EQ(Main().mnuSaveWarning->isChecked(), before);
     Main().mnuPaletteType[2]->trigger();
     Main().mnuPaletteType[2]->trigger(); // a radio item stays chosen
     EXPECT_FALSE(Main().mnuPaletteType[0]->isChecked());

@@ -266,7 +266,7 @@ TEST_F(OpenRomTest, NoRoomThatLoadsClosesTheRomAgain) {
     }
 }
 
-TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoom) {
+TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoomOfTheSameFile) {
     StartAndOpenSample();
     ASSERT_TRUE(Rom().IsOpen());
     const int rooms = Main().MDBCombo->count();
@@ -275,24 +275,79 @@ TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoom) {
     const StateChoice shown = State().Room.Room.Choice;
     const int tilesets = Main().StateGraphicSetCombo1->count();
 
-    // Another file of the same ROM, with a room list of a single room.
-    const fs::path other = folder_->WriteRom(*rom_, "Sample_v2.sfc");
+    // The same file again, with a room list of a single room on disk.
     WriteText(MdbFile(), "78000 Only\r\n");
     State().Keys.KeyPressed(vk::Shift);
-    OpenThroughMenu(other);
+    OpenThroughMenu(romPath_);
     State().Keys.KeyReleased(vk::Shift);
-    EXPECT_EQ(Rom().RomPath, other.string());
+    EXPECT_EQ(Rom().RomPath, romPath_.string());
     EXPECT_EQ(Main().MDBCombo->count(), rooms);
     EXPECT_EQ(Main().MDBCombo->currentIndex(), 1);
     EXPECT_EQ(State().Room.Room.Choice, shown);
     EXPECT_TRUE(State().Room.HasRoom);
     EXPECT_EQ(Main().StateGraphicSetCombo1->count(), tilesets);
-    EXPECT_TRUE(Logged("Opened " + ShortenText(other.string(), kShortenLongPath)));
+    EXPECT_TRUE(Logged("Opened " + ShortenText(romPath_.string(), kShortenLongPath)));
 
     // Without Shift the lists are read again.
-    OpenThroughMenu(other);
+    OpenThroughMenu(romPath_);
     EXPECT_EQ(Main().MDBCombo->count(), 1);
     EXPECT_EQ(Main().MDBName->itemText(0), " Only");
+}
+
+// Shift with another file: that file's offsets may hold anything, so its first room is loaded
+// and a Save Room writes that room, never the old one at the old offsets.
+TEST_F(OpenRomTest, ShiftWithAnotherFileLoadsItsFirstRoom) {
+    StartAndOpenSample();
+    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+    ASSERT_NE(State().Room.Room.Choice.Room, 0x78000);
+    const fs::path other = folder_->WriteRom(*rom_, "Sample_v2.sfc");
+    const std::vector<uint8_t> otherBefore = ReadFile(other);
+
+    State().Keys.KeyPressed(vk::Shift);
+    OpenThroughMenu(other);
+    State().Keys.KeyReleased(vk::Shift);
+    EXPECT_EQ(Rom().RomPath, other.string());
+    EXPECT_EQ(State().Room.Room.Choice.Room, 0x78000);
+    EXPECT_EQ(Main().MDBCombo->currentIndex(), 0);
+    EXPECT_EQ(Main().NewMDBText1->text(), "78000");
+
+    Main().mnuSaveRoom->trigger();
+    EXPECT_EQ(ReadFile(other), otherBefore) << "an unedited save of the loaded room changes nothing";
+}
+
+// An empty file is refused with a message and left where it is.
+TEST_F(OpenRomTest, AnEmptyFileIsRefusedAndKept) {
+    StartAndOpenSample();
+    const fs::path empty = folder_->Path() / "empty.sfc";
+    WriteText(empty, "");
+    OpenThroughMenu(empty);
+    EXPECT_TRUE(fs::exists(empty));
+    EXPECT_EQ(Rom().RomPath, romPath_.string()) << "the open ROM stays open";
+    EXPECT_TRUE(LoggedStarting("Not opened (")) << State().Log.Lines().back();
+}
+
+// A refused save at alert 24 counts as Cancel: the room and its unsaved flags stay.
+TEST_F(OpenRomTest, ARefusedResizedSaveKeepsTheRomAndTheRoom) {
+    StartAndOpenSample();
+    std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
+    for (size_t i = 0; i < layer1.size(); ++i)
+        layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
+    State().Unsaved.LevelDataResizePending = true;
+    State().Unsaved.RoomChanged = true;
+    State().Housekeeping.SaveGraceTicks = 0;
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const fs::path other = folder_->WriteRom(*rom_, "Sample_v2.sfc");
+    alerts_->Buttons = {{kRoomDimensionsChanged, AlertButton::Yes}, {1, AlertButton::Cancel}};
+    alerts_->Asked.clear();
+    dialogs_->Requests.clear();
+    OpenThroughMenu(other);
+    EXPECT_EQ(alerts_->Asked, (std::vector<int>{kRoomDimensionsChanged, 1}));
+    EXPECT_TRUE(dialogs_->Requests.empty()) << "no file is asked for";
+    EXPECT_EQ(Rom().RomPath, romPath_.string());
+    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_EQ(State().Room.Room.Level.Layer1[1].Word, 7919 & 0x3FF);
+    EXPECT_EQ(ReadFile(romPath_), before);
 }
 
 TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
@@ -369,7 +424,7 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
         QObject::connect(Main().mnuSaveRoom, &QAction::triggered, [&roomSaves] { ++roomSaves; });
         QObject::connect(Windows().MapEditorWindow().SaveMap, &QPushButton::clicked,
                          [&mapSaves] { ++mapSaves; });
-        Main().mnuSaveWarning->trigger(); // "Check Unsaved Changes" on
+        Main().mnuSaveWarning->setChecked(true); // "Check Unsaved Changes" on
         State().Unsaved = {.RoomChanged = c.roomChanged,
                            .LevelDataResizePending = c.resizePending,
                            .MapTilesDirty = c.mapDirty};

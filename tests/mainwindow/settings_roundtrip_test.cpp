@@ -113,6 +113,8 @@ TEST_F(StartRoutine, WithoutSettingsFilesTheDefaultsApply) {
     EXPECT_FALSE(main.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     EXPECT_TRUE(main.mnuCheckUpdate->isChecked());
+    // A fresh install asks before closing throws edits away.
+    EXPECT_TRUE(main.mnuSaveWarning->isChecked());
     EXPECT_EQ(CheckedIndex(main.mnuLevelSize), 0);
     EXPECT_EQ(main.mnuLevelSize[0]->text(), "2x1");
     EXPECT_EQ(CheckedIndex(main.mnuLevelTileSize), 0);
@@ -123,8 +125,8 @@ TEST_F(StartRoutine, WithoutSettingsFilesTheDefaultsApply) {
     EXPECT_EQ(main.mnuPaletteType[0]->text(), ".TPL (Tile Layer Pro)");
     for (QAction* toggle :
          {main.mnuEnableMode7, main.mnuShowSpecialBTS, main.mnuDoSnap, main.mnuMovePossessors,
-          main.mnuShowEnemyPLMIndex, main.mnuShowEnemyPLMBox, main.mnuSaveWarning, main.mnuShowRoomSize,
-          main.mnuAutoFocus, main.mnuAlwaysOnTop, main.TSEClipSelectMirror})
+          main.mnuShowEnemyPLMIndex, main.mnuShowEnemyPLMBox, main.mnuShowRoomSize, main.mnuAutoFocus,
+          main.mnuAlwaysOnTop, main.TSEClipSelectMirror})
         EXPECT_FALSE(toggle->isChecked()) << toggle->objectName().toStdString();
     EXPECT_TRUE(main.PageOption[0]->isChecked());
     EXPECT_EQ(main.pos(), QPoint(0, 0));
@@ -194,7 +196,7 @@ TEST_F(SettingsRoundTrip, ChangedPreferencesAreBackAfterARestart) {
     first.mnuDoSnap->trigger();
     first.mnuMovePossessors->trigger();
     first.mnuPaletteType[2]->trigger();
-    first.mnuSaveWarning->trigger();
+    first.mnuSaveWarning->trigger(); // off: a fresh install starts with it on
     first.mnuAutoFocus->trigger();
     first.mnuAlwaysOnTop->trigger();
     // ...and the check marks of commands still to come, as those commands will leave them.
@@ -227,7 +229,7 @@ TEST_F(SettingsRoundTrip, ChangedPreferencesAreBackAfterARestart) {
     EXPECT_TRUE(second.mnuDoSnap->isChecked());
     EXPECT_TRUE(second.mnuMovePossessors->isChecked());
     EXPECT_EQ(CheckedIndex(second.mnuPaletteType), 2);
-    EXPECT_TRUE(second.mnuSaveWarning->isChecked());
+    EXPECT_FALSE(second.mnuSaveWarning->isChecked());
     EXPECT_TRUE(second.mnuAutoFocus->isChecked());
     EXPECT_TRUE(second.mnuAlwaysOnTop->isChecked());
     EXPECT_EQ(CheckedIndex(second.mnuLevelSize), 4);

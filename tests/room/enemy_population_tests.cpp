@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/hex_address.h"
 #include "platform/gif_writer.h"
 #include "room/enemy_population.h"
 #include "room/markers.h"
@@ -180,7 +181,7 @@ TEST_P(EnemyPaddingTest, WritesTheNewListAndPadsExactlyOverTheOld) {
     EnemyPopulation pop = Load(a);
     pop.Entries = MakeEnemies(newCount, 0xE000);
 
-    ASSERT_EQ(SaveRoomEnemies(profile_, pop).Status, ListSaveStatus::Saved);
+    ASSERT_EQ(SaveRoomEnemies(profile_, pop, false, true).Status, ListSaveStatus::Saved);
 
     const int64_t oldEnd = a + 16 * oldCount + 3;
     const int64_t newEnd = a + 16 * newCount + 3;
@@ -251,7 +252,7 @@ TEST_F(EnemyListTest, SecondSavePadsOnlyOverWhatTheFirstWrote) {
     Write();
     EnemyPopulation pop = Load(a);
     ResizeEnemyPopulation(pop, 4, 0xD13F, 0x100, 0x80);
-    ASSERT_EQ(SaveRoomEnemies(profile_, pop).Status, ListSaveStatus::Saved);
+    ASSERT_EQ(SaveRoomEnemies(profile_, pop, false, true).Status, ListSaveStatus::Saved);
     ResizeEnemyPopulation(pop, 1, 0, 0, 0);
     ASSERT_EQ(SaveRoomEnemies(profile_, pop).Status, ListSaveStatus::Saved);
     // The second save pads up to the end of the 4-entry list, not the 2-entry one first read.
@@ -261,6 +262,23 @@ TEST_F(EnemyListTest, SecondSavePadsOnlyOverWhatTheFirstWrote) {
     for (size_t i = 19; i < bytes.size(); ++i)
         EXPECT_EQ(bytes[i], 0xFF);
     ExpectUnchangedOutside(a, a + 16 * 4 + 3);
+}
+
+// A list longer than the one read would overwrite the bytes after it: it waits for a Yes, and
+// the question names those bytes.
+TEST_F(EnemyListTest, GrowingPastTheOldEndWaitsForAYes) {
+    const int64_t a = Place(MakeEnemies(2), 0x04);
+    Write();
+    const auto before = ReadFile(path_);
+    EnemyPopulation pop = Load(a);
+    ResizeEnemyPopulation(pop, 3, 0xD13F, 0x100, 0x80);
+    const ListSaveResult asked = SaveRoomEnemies(profile_, pop);
+    EXPECT_EQ(asked.Status, ListSaveStatus::NeedsGrowthConfirmation);
+    EXPECT_NE(asked.Message.find("$" + HexPad(a + 35, 6) + "-$" + HexPad(a + 50, 6)), std::string::npos)
+        << asked.Message;
+    EXPECT_EQ(ReadFile(path_), before);
+    ASSERT_EQ(SaveRoomEnemies(profile_, pop, false, true).Status, ListSaveStatus::Saved);
+    EXPECT_EQ(Load(a).Entries, pop.Entries);
 }
 
 TEST_F(EnemyListTest, ResizeGivesNewEnemiesTheDefaults) {
@@ -284,7 +302,7 @@ TEST_F(EnemyListTest, MovedListIsWrittenAtTheNewPlaceWithoutOldPadding) {
     EnemyPopulation pop = Load(a);
     pop.Entries.resize(2);
     MoveEnemyPopulationTo(pop, b);
-    ASSERT_EQ(SaveRoomEnemies(profile_, pop).Status, ListSaveStatus::Saved);
+    ASSERT_EQ(SaveRoomEnemies(profile_, pop, false, true).Status, ListSaveStatus::Saved);
     EXPECT_EQ(BytesNow(b, 35), EnemyPopulationBytes(pop.Entries, 0x03));
     ExpectUnchangedOutside(b, b + 35);
 }

@@ -337,7 +337,7 @@ TEST_F(LevelDataSaveTest, FailuresAreReportedAndWriteNothing) {
     EXPECT_EQ(after_, before_);
 }
 
-TEST(LevelDataImage, HoldsSizeWordLayersAndClosingByte) {
+TEST(LevelDataImage, HoldsSizeWordLayersAndTheClosingByteItWasLoadedWith) {
     LevelData level = SampleLevel(2, 1, false);
     std::vector<uint8_t> image = LevelDataImage(level);
     ASSERT_EQ(image.size(), 1538u);
@@ -347,8 +347,11 @@ TEST(LevelDataImage, HoldsSizeWordLayersAndClosingByte) {
 
     level = SampleLevel(2, 1, true);
     image = LevelDataImage(level);
-    ASSERT_EQ(image.size(), 2563u);
+    ASSERT_EQ(image.size(), 2562u) << "no closing byte the block did not have";
     EXPECT_EQ(image[1538] | image[1539] << 8, level.Layer2[0].Word);
+    level.Layer2TailByte = true;
+    image = LevelDataImage(level);
+    ASSERT_EQ(image.size(), 2563u);
     EXPECT_EQ(image.back(), 0x00);
 }
 

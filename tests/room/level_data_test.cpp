@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "room/level_data.h"
+#include "room/level_data_save.h"
 #include "support/sample_rom_rooms.h"
 
 namespace {
@@ -66,11 +67,58 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"OneScreenWithLayer2", Block(256, true), 256, true, false},
                     DecodeCase{"OneTrailingByteIsNoLayer2", Block(256, false, 1), 256, false, false},
                     DecodeCase{"SixScreens", Block(1536, true), 1536, true, false},
-                    // S of $8000 and more is unsigned; a block that cannot hold it is cut to its cells.
-                    DecodeCase{"SizeWordAbove7FFFClamped", Block(256, false, 0, 0x9000), 256, false, true},
-                    DecodeCase{"SizeWordFFFFClamped", Block(10, false, 0, 0xFFFF), 10, false, true},
                     DecodeCase{"EmptyLevel", Block(0, false), 0, false, false}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+
+// A size word that promises more than the block holds: the room's own cell count splits the
+// block, layer 2 included; without it, or when the block cannot hold it, the block is corrupt.
+TEST(DecodeLevelData, ABadSizeWordTakesTheRoomsCellCount) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> block;
+        std::optional<size_t> roomCells;
+        bool readable;
+        bool layer2;
+    };
+    const Case cases[] = {
+        {"$9000, no layer 2", Block(256, false, 0, 0x9000), 256, true, false},
+        {"$9000 with layer 2", Block(256, true, 0, 0x9000), 256, true, true},
+        {"$FFFF with layer 2", Block(512, true, 0, 0xFFFF), 512, true, true},
+        {"room count unknown", Block(256, true, 0, 0x9000), std::nullopt, false, false},
+        {"block shorter than the room", Block(10, false, 0, 0xFFFF), 256, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LevelDataDecode decoded = DecodeLevelData(c.block, c.roomCells);
+        EXPECT_FALSE(decoded.Message.empty());
+        ASSERT_EQ(decoded.Data.has_value(), c.readable);
+        if (!c.readable) continue;
+        const LevelData& level = *decoded.Data;
+        const size_t cells = *c.roomCells;
+        ASSERT_EQ(level.TileCount(), cells);
+        ASSERT_EQ(level.HasLayer2(), c.layer2);
+        for (size_t i = 0; i < cells; ++i) {
+            ASSERT_EQ(level.Layer1[i].Word, 0x1000 + i) << i;
+            ASSERT_EQ(level.BTS[i], i & 0xFF) << i;
+            if (c.layer2) {
+                ASSERT_EQ(level.Layer2[i].Word, 0x2000 + i) << i;
+            }
+        }
+    }
+}
+
+// The byte after layer 2 is written again only when the loaded block had it, so an unedited
+// layer-2 room keeps its size.
+TEST(DecodeLevelData, TheByteAfterLayer2IsKeptOnlyWhenItWasThere) {
+    for (const size_t trailing : {size_t{0}, size_t{1}}) {
+        std::vector<uint8_t> block = Block(256, true);
+        block.insert(block.end(), trailing, 0x00);
+        const LevelDataDecode decoded = DecodeLevelData(block);
+        ASSERT_TRUE(decoded.Data.has_value());
+        EXPECT_EQ(decoded.Data->Layer2TailByte, trailing == 1);
+        EXPECT_EQ(LevelDataImage(*decoded.Data), block);
+    }
+}
 
 TEST(DecodeLevelData, LargeUnsignedSizeWithRoomForItIsRead) {
     // $8400 bytes of layer 1 (66 screens): a signed reading would be negative.

@@ -166,7 +166,12 @@ class PLMPaddingTest : public PLMListTest {
         Write();
         PLMList list = Load(a);
         list.Entries = MakePLMs(c.newCount, 0xC000);
-        ASSERT_EQ(SaveRoomPLMs(profile_, list).Status, ListSaveStatus::Saved) << c.name;
+        if (c.newCount > c.oldCount) {
+            const auto before = ReadFile(path_);
+            EXPECT_EQ(SaveRoomPLMs(profile_, list).Status, ListSaveStatus::NeedsGrowthConfirmation) << c.name;
+            EXPECT_EQ(ReadFile(path_), before) << c.name;
+        }
+        ASSERT_EQ(SaveRoomPLMs(profile_, list, false, true).Status, ListSaveStatus::Saved) << c.name;
 
         const int64_t extent = int64_t{EntrySize()} * std::max(c.oldCount, c.newCount) + 2;
         std::vector<uint8_t> expected = PLMListBytes(list.Entries, LongEntries());
@@ -230,7 +235,7 @@ TEST_P(PLMListTest, MovedListIsWrittenAtTheNewPlaceWithoutOldPadding) {
     PLMList list = Load(a);
     list.Entries.resize(1);
     MovePLMListTo(list, b);
-    ASSERT_EQ(SaveRoomPLMs(profile_, list).Status, ListSaveStatus::Saved);
+    ASSERT_EQ(SaveRoomPLMs(profile_, list, false, true).Status, ListSaveStatus::Saved);
     const int64_t extent = EntrySize() + 2;
     EXPECT_EQ(BytesNow(b, extent), PLMListBytes(list.Entries, LongEntries()));
     ExpectUnchangedOutside(b, b + extent);

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests that save a loaded room back into a written sample image.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,17 @@
 #include "room/room_state_save.h"
 #include "room/state_code_alternatives.h"
 
-// Answers every alert with one button and records which alerts were shown.
+// Answers every alert with one button (or the one given for its number) and records which
+// alerts were shown.
 class ScriptedPresenter : public AlertPresenter {
   public:
     AlertButton Answer = AlertButton::OK;
+    std::map<int, AlertButton> Answers;
     std::vector<int> Shown;
     AlertResponse Present(const AlertContent& content, bool) override {
         Shown.push_back(content.Index);
-        return {Answer, false};
+        const auto given = Answers.find(content.Index);
+        return {given != Answers.end() ? given->second : Answer, false};
     }
 };
 

@@ -343,6 +343,7 @@ TEST_F(SaveRoomTest, AFullPLMListAsksFirst) {
         Reset();
         presenter_.Shown.clear();
         presenter_.Answer = c.answer;
+        presenter_.Answers[kListGrowthQuestion] = AlertButton::Yes; // the list grows to the bar
         grace_ = c.grace;
         request_.PLMCount = c.plms;
         windows_.RoomSizeText = "   Room Size";

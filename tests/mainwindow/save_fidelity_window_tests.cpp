@@ -1,0 +1,413 @@
+// Saves through the real main window that must leave alone what the user did not edit: every
+// room and state of the sample saved without an edit (and after a paint and its undo) in each
+// image variant, the panel's music and layer-2 values, lists that would grow over the bytes
+// after them, the markers after a tile-size change, a damaged pointer, undo of the layer-2
+// buttons, an unknown area and preset 10.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <span>
+#include <sstream>
+
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "platform/codec.h"
+#include "room/default_block_types.h"
+#include "room/enemy_population.h"
+#include "room/markers.h"
+#include "room/room_state_record.h"
+#include "room/undo_rings.h"
+#include "support/program_fixture.h"
+#include "support/sample_rom.h"
+
+namespace {
+
+constexpr int kTooLarge = 1, kPalRom = 11, kSaveRoomChanges = 9;
+constexpr size_t kMusicTrackInRecord = 4;
+constexpr size_t kMusicControlInRecord = 5;
+
+void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Hex(int64_t value) {
+    std::ostringstream out;
+    out << "$" << std::hex << std::uppercase << value;
+    return out.str();
+}
+
+class SaveFidelityTest : public SampleProgramTest {
+  protected:
+    void OpenSample(const SampleRomOptions& options = {}) {
+        Prepare(options, "Sample.sfc");
+        Start();
+        alerts_->Buttons[kPalRom] = AlertButton::OK;
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+        alerts_->Asked.clear();
+    }
+    void ChooseRoom(int index) {
+        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+    }
+    void ChooseState(int row) {
+        SetListIndex(*Main().TestCodeList1, row, [this] { Main().TestCodeList1_Click(); });
+    }
+    std::string Where() const {
+        return main_->MDBCombo->currentText().toStdString() + " / " +
+               main_->NewStateText1->text().toStdString();
+    }
+    size_t Header() const { return static_cast<size_t>(program_->State.Rom.RomBase - 1); }
+    int64_t LevelBlockPc() { return SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false); }
+    // Save Room with the grace over, so a block that grew would ask alert 1.
+    void SaveRoom() {
+        State().Housekeeping.SaveGraceTicks = 0;
+        Main().mnuSaveRoom->trigger();
+    }
+    // The state record as the ROM file holds it.
+    RoomStateRecord SavedRecord() {
+        const std::vector<uint8_t> file = ReadFile(romPath_);
+        std::array<uint8_t, kRoomStateRecordSize> bytes{};
+        const size_t at = Header() + static_cast<size_t>(State().Room.Room.StateDataOffset);
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), bytes.size(), bytes.begin());
+        return RoomStateRecordFromBytes(bytes);
+    }
+
+    // Every byte outside the level-data block at blockPc (its old compressed extent) is as it
+    // was, and the block decodes to the same data.
+    void ExpectOnlyTheBlockChanged(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                                   int64_t blockPc, const std::string& where) {
+        ASSERT_EQ(before.size(), after.size()) << where;
+        const size_t header = Header();
+        std::vector<uint8_t> scratch(kCodecMaxSize);
+        const DecompressResult old =
+            DecompressBlock(std::span<const uint8_t>(before).subspan(header), static_cast<size_t>(blockPc),
+                            scratch.data(), scratch.size());
+        ASSERT_GT(old.size, 0u) << where;
+        const size_t from = header + static_cast<size_t>(blockPc);
+        const size_t to = header + old.end;
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (i >= from && i < to) continue;
+            if (before[i] != after[i]) {
+                ADD_FAILURE() << where << ": the byte at " << Hex(static_cast<int64_t>(i - header))
+                              << " changed from " << Hex(before[i]) << " to " << Hex(after[i])
+                              << " (level block " << Hex(blockPc) << "-" << Hex(static_cast<int64_t>(old.end))
+                              << ")";
+                return;
+            }
+        }
+        const auto decode = [&](const std::vector<uint8_t>& file) {
+            return DecodeLevelData(DecompressToVector(std::span<const uint8_t>(file).subspan(header),
+                                                      static_cast<size_t>(blockPc)));
+        };
+        const LevelDataDecode was = decode(before);
+        const LevelDataDecode is = decode(after);
+        ASSERT_TRUE(was.Data && is.Data) << where;
+        EXPECT_TRUE(*was.Data == *is.Data) << where << ": the block decodes to other data";
+    }
+};
+
+struct Variant {
+    const char* name;
+    SampleRomOptions options;
+};
+
+class SaveFidelityVariants : public SaveFidelityTest, public testing::WithParamInterface<Variant> {};
+
+// Each room the list names and each of its states: Save Room with no edit, then after a paint
+// and its undo. Only the level-data block may change, and it decodes to the same data.
+TEST_P(SaveFidelityVariants, SavingWithoutAnEditChangesOnlyTheLevelBlock) {
+    OpenSample(GetParam().options);
+    const int rooms = Main().MDBCombo->count();
+    ASSERT_GE(rooms, 2);
+    int states = 0;
+    for (int room = 0; room < rooms; ++room) {
+        ChooseRoom(room);
+        ASSERT_EQ(Main().MDBCombo->currentIndex(), room);
+        for (int row = 0; row < Main().TestCodeList1->count(); ++row) {
+            ChooseState(row);
+            ASSERT_TRUE(State().Room.HasRoom) << Where();
+            ASSERT_FALSE(State().Room.LevelDataSaveBlocked) << Where();
+            ++states;
+            const int64_t block = LevelBlockPc();
+
+            std::vector<uint8_t> before = ReadFile(romPath_);
+            SaveRoom();
+            EXPECT_TRUE(alerts_->Asked.empty()) << Where() << ": an unedited save asks nothing";
+            EXPECT_FALSE(State().Unsaved.RoomChanged) << Where();
+            ExpectOnlyTheBlockChanged(before, ReadFile(romPath_), block, Where() + ", no edit");
+
+            // A paint and its undo through the Tools menu.
+            before = ReadFile(romPath_);
+            OpenRoom& open = State().Room;
+            const LevelTile kept = open.Room.Level.Layer1.at(17);
+            open.Room.Level.Layer1[17] = LevelTile::Make(0x0123, true, false, BlockType::Crumble);
+            PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+            Main().ShowUndoMenuState();
+            ASSERT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
+            Main().mnuUndoRedo[0]->trigger();
+            ASSERT_EQ(open.Room.Level.Layer1[17], kept) << Where();
+            SaveRoom();
+            EXPECT_TRUE(alerts_->Asked.empty()) << Where();
+            EXPECT_FALSE(State().Unsaved.RoomChanged) << Where();
+            ExpectOnlyTheBlockChanged(before, ReadFile(romPath_), block, Where() + ", paint and undo");
+            alerts_->Asked.clear();
+        }
+    }
+    EXPECT_GE(states, 3);
+}
+
+SampleRomOptions CopierHeader() {
+    SampleRomOptions options;
+    options.copierHeader = true;
+    return options;
+}
+SampleRomOptions Pal() {
+    SampleRomOptions options;
+    options.pal = true;
+    return options;
+}
+SampleRomOptions LongPLMEntries() {
+    SampleRomOptions options;
+    options.flagByte = kLongPLMEntriesFlag;
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, SaveFidelityVariants,
+                         testing::Values(Variant{"Plain", {}}, Variant{"CopierHeader", CopierHeader()},
+                                         Variant{"Pal", Pal()}, Variant{"LongPLMEntries", LongPLMEntries()}),
+                         [](const testing::TestParamInfo<Variant>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The music lists show the loaded state's items, also a value they lack (an "xx = ???" item),
+// and Save Room writes them back: also when the level data is refused.
+TEST_F(SaveFidelityTest, TheMusicListsShowTheStateAndItsValuesAreSavedBack) {
+    OpenSample();
+    ChooseRoom(1);
+    const int64_t record = State().Room.Room.StateDataOffset;
+    const RoomStateRecord loaded = State().Room.Room.StateData;
+    EXPECT_TRUE(
+        Main().MusicTrack1->currentText().startsWith(QString::fromStdString(HexPad(loaded.MusicTrack, 2))))
+        << Main().MusicTrack1->currentText().toStdString();
+    EXPECT_TRUE(Main().MusicControl1->currentText().startsWith(
+        QString::fromStdString(HexPad(loaded.MusicControl, 2))))
+        << Main().MusicControl1->currentText().toStdString();
+
+    // Values the lists do not hold, written into the file and read by choosing the room again.
+    std::vector<uint8_t> file = ReadFile(romPath_);
+    file[Header() + static_cast<size_t>(record) + kMusicTrackInRecord] = 0xE7;
+    file[Header() + static_cast<size_t>(record) + kMusicControlInRecord] = 0xD3;
+    WriteFile(romPath_, file);
+    ChooseRoom(0);
+    ChooseRoom(1);
+    EXPECT_EQ(Main().MusicTrack1->currentText(), "E7 = ???");
+    EXPECT_EQ(Main().MusicControl1->currentText(), "D3 = ???");
+
+    // A level data too large for its space, refused at alert 1: the record keeps its music.
+    std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
+    for (size_t i = 0; i < layer1.size(); ++i)
+        layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
+    PushTileUndo(State().Room.TileUndo, State().Room.Room.Level, State().Room.UndoMenu,
+                 State().Unsaved.RoomChanged);
+    alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
+    SaveRoom();
+    EXPECT_EQ(alerts_->Count(kTooLarge), 1);
+    EXPECT_EQ(SavedRecord().MusicTrack, 0xE7);
+    EXPECT_EQ(SavedRecord().MusicControl, 0xD3);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+}
+
+// The layer-2 scroll word keeps the bits the panel cannot show; a moved bar changes its digit only.
+TEST_F(SaveFidelityTest, TheLayer2ScrollWordKeepsWhatThePanelCannotShow) {
+    OpenSample();
+    ChooseRoom(1);
+    ChooseState(0);
+    ASSERT_EQ(State().Room.Room.StateData.Layer2Scroll, 0x0190);
+    SaveRoom();
+    EXPECT_EQ(SavedRecord().Layer2Scroll, 0x0190);
+
+    Main().XYScroll1[0]->setValue(5);
+    SaveRoom();
+    EXPECT_EQ(SavedRecord().Layer2Scroll, 0x0150);
+    Main().XYScroll1[1]->setValue(3);
+    SaveRoom();
+    EXPECT_EQ(SavedRecord().Layer2Scroll, 0x3150);
+}
+
+// A list that would grow past its old end asks, naming the bytes it would overwrite. No saves
+// the rest of the room and leaves the list as it was; Yes writes it.
+TEST_F(SaveFidelityTest, AListThatWouldGrowAsksFirst) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        OpenSample();
+        ChooseRoom(1);
+        EnemyPopulation& enemies = State().Room.Enemies;
+        const int64_t list = enemies.ListOffset;
+        const size_t count = enemies.Entries.size();
+        ASSERT_GT(list, 0);
+        const int64_t block = LevelBlockPc();
+        const std::vector<uint8_t> before = ReadFile(romPath_);
+        alerts_->Buttons[kListGrowthQuestion] = yes ? AlertButton::Yes : AlertButton::No;
+        Main().PLMEnemyScroll[1]->setValue(static_cast<int>(count) + 1);
+        SaveRoom();
+        EXPECT_EQ(alerts_->Asked, (std::vector<int>{kListGrowthQuestion}));
+        const std::vector<uint8_t> after = ReadFile(romPath_);
+        if (yes) {
+            EXPECT_FALSE(State().Unsaved.RoomChanged);
+            EXPECT_EQ(State().Room.Enemies.RomEntryCount, static_cast<int>(count) + 1);
+            const size_t end =
+                Header() + static_cast<size_t>(list) + static_cast<size_t>(kEnemyEntrySize) * (count + 1);
+            EXPECT_EQ(after[end], 0xFF);
+            EXPECT_EQ(after[end + 1], 0xFF) << "the end mark moved one entry on";
+        } else {
+            EXPECT_TRUE(State().Unsaved.RoomChanged) << "the longer list is still unsaved";
+            ExpectOnlyTheBlockChanged(before, after, block, "No");
+        }
+        TearDown();
+    }
+}
+
+// After a tile-size change the markers stand where the entries are at the new size, so a small
+// drag moves an enemy by a small step.
+TEST_F(SaveFidelityTest, MarkersFollowATileSizeChange) {
+    OpenSample();
+    ChooseRoom(1);
+    const EnemyPopulation& enemies = State().Room.Enemies;
+    ASSERT_FALSE(enemies.Entries.empty());
+    const EnemyPopulationEntry entry = enemies.Entries[0];
+    Main().mnuLevelTileSize[2]->trigger(); // 32 x 32
+    ASSERT_EQ(State().Geometry.TileSize, 32);
+    const MarkerPlacement placed = EnemyMarkerPlacement(entry, 32, State().Tables.Paths.EnemiesFolder);
+    QLabel& marker = *Editor().EnemyBox[0];
+    EXPECT_EQ(marker.geometry(), QRect(placed.Left, placed.Top, placed.Width, placed.Height));
+
+    // A 4-pixel drag at 32 pixels a tile: 2 pixels of the game.
+    Main().mnuDoSnap->setChecked(false);
+    const auto send = [&marker](QEvent::Type type, QPointF local, Qt::MouseButton button,
+                                Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local, marker.mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&marker, &event);
+    };
+    const QPointF grip(4, 4);
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, grip + QPointF(4, 4), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grip + QPointF(4, 4), Qt::LeftButton, Qt::NoButton);
+    Main().ScrollTimer1->stop();
+    const EnemyPopulationEntry& moved = State().Room.Enemies.Entries[0];
+    EXPECT_LE(std::abs(moved.X - entry.X), 4) << entry.X << " -> " << moved.X;
+    EXPECT_LE(std::abs(moved.Y - entry.Y), 4) << entry.Y << " -> " << moved.Y;
+}
+
+// A damaged pointer that makes two parts of one save write the same bytes (here the scroll
+// data aimed at the state's own record) refuses the whole save: nothing is written.
+TEST_F(SaveFidelityTest, TwoPartsOverTheSameBytesWriteNothing) {
+    OpenSample();
+    const int64_t recordPc = State().Room.Room.StateDataOffset;
+    RoomStateRecord record = State().Room.Room.StateData;
+    record.ScrollPointer = static_cast<uint16_t>(0x8000 | (recordPc & 0x7FFF));
+    std::vector<uint8_t> file = ReadFile(romPath_);
+    const auto bytes = RoomStateRecordBytes(record);
+    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(Header() + recordPc));
+    WriteFile(romPath_, file);
+    ChooseRoom(1);
+    ChooseRoom(0);
+    ASSERT_EQ(State().Room.Room.StateData.ScrollPointer, record.ScrollPointer);
+
+    State().Room.Room.Level.Layer1[3] = LevelTile::Make(0x0101, false, false, BlockType::Solid);
+    PushTileUndo(State().Room.TileUndo, State().Room.Room.Level, State().Room.UndoMenu,
+                 State().Unsaved.RoomChanged);
+    SaveRoom();
+    EXPECT_EQ(ReadFile(romPath_), file);
+    EXPECT_TRUE(State().Unsaved.RoomChanged) << "the edit is still unsaved";
+    const std::vector<std::string>& log = State().Log.Lines();
+    EXPECT_TRUE(std::ranges::any_of(
+        log, [](const std::string& line) { return line.find("write the same bytes") != std::string::npos; }));
+}
+
+// Undo after Add or Delete Layer 2 takes the layer away again or brings it back with its cells.
+TEST_F(SaveFidelityTest, UndoBringsBackTheLayer2ThatWasAddedOrDeleted) {
+    OpenSample();
+    ChooseRoom(1);
+    ChooseState(0);
+    LevelData& level = State().Room.Room.Level;
+    ASSERT_TRUE(level.HasLayer2());
+    const std::vector<LevelTile> layer2 = level.Layer2;
+    Main().AddRemoveLayer2[1]->click(); // Delete Layer 2
+    ASSERT_FALSE(level.HasLayer2());
+    ASSERT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
+    Main().mnuUndoRedo[0]->trigger();
+    EXPECT_EQ(level.Layer2, layer2);
+
+    ChooseRoom(0);
+    LevelData& plain = State().Room.Room.Level;
+    ASSERT_FALSE(plain.HasLayer2());
+    Main().AddRemoveLayer2[0]->click(); // Add Layer 2
+    ASSERT_TRUE(plain.HasLayer2());
+    Main().mnuUndoRedo[0]->trigger();
+    EXPECT_FALSE(plain.HasLayer2());
+    Main().mnuUndoRedo[1]->trigger();
+    EXPECT_TRUE(plain.HasLayer2());
+}
+
+// An area number past the list shows "Unknown Area", never the last room's area.
+TEST_F(SaveFidelityTest, AnUnknownAreaIsShownAsUnknown) {
+    OpenSample();
+    ChooseRoom(1);
+    std::vector<uint8_t> file = ReadFile(romPath_);
+    constexpr size_t kAreaInHeader = 1;
+    file[Header() + 0x078000 + kAreaInHeader] = 0x09;
+    WriteFile(romPath_, file);
+    ChooseRoom(0);
+    ASSERT_EQ(State().Room.Room.RoomHeader.Area, 0x09);
+    EXPECT_EQ(Main().RegionCombo1->currentIndex(), -1);
+    EXPECT_EQ(Main().RegionCombo1->placeholderText(), "Unknown Area");
+    ChooseRoom(1);
+    EXPECT_GE(Main().RegionCombo1->currentIndex(), 0);
+}
+
+// Preset 10 gives the cursor's neighbours the tileset's block defaults.
+TEST_F(SaveFidelityTest, Preset10GivesTheNeighboursTheirDefaults) {
+    OpenSample();
+    ChooseRoom(1);
+    const int tileset = Main().StateGraphicSetCombo1->currentIndex();
+    ASSERT_GE(tileset, 0);
+    constexpr uint16_t kBlock = 0x012;
+    std::vector<uint8_t> defaults(4096, 0);
+    defaults[kBlock] = static_cast<uint8_t>(BlockType::Shot);
+    defaults[1024 + kBlock] = 0x33;
+    WriteFile(DefaultTileTypesPath(State().Tables.Paths.MenusFolder, tileset), defaults);
+
+    LevelData& level = State().Room.Room.Level;
+    const int width = State().Geometry.RoomWidthTiles;
+    const size_t cursor = LevelCellIndex(4, 4, State().Room.Room.RoomHeader.Width);
+    for (const size_t cell :
+         {cursor + 1, cursor + static_cast<size_t>(width), cursor + static_cast<size_t>(width) + 1}) {
+        level.Layer1[cell] = LevelTile::Make(kBlock, false, false, BlockType::Solid);
+        level.BTS[cell] = 0;
+    }
+    State().BlockBrush.LastBlockPreset = 9; // preset 10
+    const int size = State().Geometry.TileSize;
+    Editor().BlockBrushDropped(BlockBrushDrop{BlockBrushDragSource::Special1, 0, true}, 4 * size + 1,
+                               4 * size + 1);
+    for (const size_t cell :
+         {cursor + 1, cursor + static_cast<size_t>(width), cursor + static_cast<size_t>(width) + 1}) {
+        EXPECT_EQ(level.Layer1[cell].Type(), BlockType::Shot) << cell;
+        EXPECT_EQ(level.BTS[cell], 0x33) << cell;
+    }
+}
+
+} // namespace
