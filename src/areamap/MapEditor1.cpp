@@ -1,22 +1,739 @@
 #include "areamap/MapEditor1.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
+#include "areamap/KitPicture.h"
+#include "areamap/area_map.h"
+#include "areamap/map_icon_pictures.h"
+#include "areamap/map_save.h"
+#include "core/WindowServices.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
 #include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "platform/snes_colour.h"
+#include "render/colour_conversions.h"
 
-MapEditor1::MapEditor1(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(2, " Map Editor"), state_(state), windows_(windows) {
-    setObjectName("MapEditor1");
-    resize(320, 240);
-    SaveMap = new QPushButton("Save Map", this);
-    SaveMap->setObjectName("SaveMap");
-    SaveMap->move(8, 8);
-    connect(SaveMap, &QPushButton::clicked, this, &MapEditor1::SaveMap_Click);
+namespace {
+
+constexpr int kMapEditorMenuIndex = 2;
+constexpr int kAlertSaveMapChanges = 8;
+constexpr int kRedrawIndex = 4;
+constexpr uint32_t kHiddenMark = 0xFF0000; // red, as the bitmaps hold colours
+constexpr const char* kNoArea = "255";
+constexpr int kCanvasLeft = 8;
+constexpr int kCanvasTop = 8;
+
+CanvasProfile MapProfile() {
+    CanvasProfile profile;
+    profile.MenuCount = kMapPaletteRows;
+    profile.SheetTileCount = kMapTileCount;
+    profile.CellSize = 8;
+    profile.CanvasWidth = kMapWidth;
+    profile.CanvasHeight = kMapHeight;
+    profile.Clamp = {0, 0, kMapWidth - 1, kMapHeight - 1};
+    profile.CellIndex = [](int column, int row) {
+        return ((row * 32) | (column & 31)) + (column >= 32 ? kMapPageCells : 0);
+    };
+    // The right button alone picks; every other button paints.
+    profile.ActionOf = [](int buttons) {
+        if (buttons == kKitRightButton) return CanvasAction::Pick;
+        return buttons != 0 ? CanvasAction::Paint : CanvasAction::Nothing;
+    };
+    profile.PickPreviewFromCanvas = true;
+    profile.MagnifierSize = 60;
+    profile.MagnifierClamp = ClampRect{12, 12, kMapWidth - 12, kMapHeight - 12};
+    profile.RedrawIndex = kRedrawIndex;
+    return profile;
 }
 
+QString Hex(int value, int width) {
+    return QString::fromStdString(HexPad(value, width));
+}
+
+QLabel* ReadOut(QWidget* parent, const char* name, const char* text, int y) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont font("Courier New");
+    font.setStyleHint(QFont::Monospace);
+    label->setFont(font);
+    label->move(0, y);
+    label->resize(170, 16);
+    return label;
+}
+
+// A swatch picture filled with one Windows colour.
+void FillSwatch(KitPicture& swatch, uint32_t windowsColour) {
+    swatch.Image().Fill(LibraryRgbFromWindowsColour(windowsColour));
+    swatch.Refresh();
+}
+
+} // namespace
+
+MapEditor1::MapEditor1(AppState& state, WindowRegistry& windows)
+    : ManagedWindow(kMapEditorMenuIndex, " Map Editor"), state_(state), windows_(windows),
+      map_(state.AreaMap), kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
+    setObjectName("MapEditor1");
+    BuildControls();
+    ChooseRoom = [this](const std::vector<std::string>& keys, QPoint at) -> std::optional<int> {
+        QMenu menu(this);
+        menu.setObjectName("mnuMultipleRooms");
+        for (size_t i = 0; i < keys.size(); ++i) {
+            QAction* item = menu.addAction(QString::fromStdString(keys[i]));
+            item->setObjectName("mnuMapRoom");
+            item->setData(static_cast<int>(i));
+        }
+        const QAction* chosen = menu.exec(at);
+        if (!chosen) return std::nullopt;
+        return chosen->data().toInt();
+    };
+    Form_Load();
+}
+
+MapEditor1::~MapEditor1() = default;
+
+void MapEditor1::BuildControls() {
+    resize(720, 330);
+    MapPicture2 = new KitPicture(kMapWidth, kMapHeight, this);
+    MapPicture2->setObjectName("MapPicture2");
+    MapPicture2->move(kCanvasLeft, kCanvasTop);
+    MapPicture2->MouseDown = [this](int buttons, int x, int y) { MapPicture2_MouseDown(buttons, x, y); };
+    MapPicture2->MouseMove = [this](int buttons, int x, int y) { MapPicture2_MouseMove(buttons, x, y); };
+    MapPicture2->KeyDown = [this](int key) { MapPicture2_KeyDown(VirtualKeyFromQtKey(key, false)); };
+    MapPicture2->setFocusPolicy(Qt::StrongFocus);
+
+    Target3 = new QFrame(MapPicture2);
+    Target3->setObjectName("Target3");
+    Target3->setFrameShape(QFrame::Box);
+    Target3->setStyleSheet("QFrame { border: 1px solid white; background: transparent; }");
+    Target3->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Target3->setEnabled(false);
+    Target3->resize(9, 9);
+
+    auto* options = new QFrame(this);
+    options->setObjectName("MapOptions");
+    options->move(528, 0);
+    options->resize(184, 330);
+    kit_->CreatePreview(options, {4, 8});
+    MapPicture3 = kit_->BrushPreview;
+    MapPicture3->setObjectName("MapPicture3");
+    MapPicture3->Image().Fill(kHiddenMark); // the preview's red fill
+    kit_->CreateMagnifier(options, {76, 10});
+    MapMagnify2 = kit_->Magnifier;
+    MapMagnify2->setObjectName("MapMagnify2");
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(i == 0 ? "Tiles" : "Palette", options);
+        NameControl(*button, "MapPage", i);
+        button->move(4 + 72 * i, 78);
+        button->resize(68, 22);
+        connect(button, &QPushButton::clicked, this, [this, i] { MapPage_Click(i); });
+        MapPage.push_back(button);
+        auto* page = new QWidget(options);
+        NameControl(*page, "MapFrame1", i);
+        page->move(4, 104);
+        page->resize(176, 224);
+        MapFrame1.push_back(page);
+    }
+
+    QWidget* tiles = MapFrame1[0];
+    kit_->CreateFlipBoxes(tiles, {0, 0}, {0, 20});
+    MapTileFlip = {kit_->XFlip, kit_->YFlip};
+    NameControl(*kit_->XFlip, "MapTileFlip", 0);
+    NameControl(*kit_->YFlip, "MapTileFlip", 1);
+    ShowStation1 = new QCheckBox("Hidden", tiles);
+    ShowStation1->setObjectName("ShowStation1");
+    ShowStation1->move(84, 0);
+    connect(ShowStation1, &QCheckBox::clicked, this, [this] { ShowStation1_Click(); });
+    RevealHiddenTilesCheck1 = new QCheckBox("Full Map", tiles);
+    RevealHiddenTilesCheck1->setObjectName("RevealHiddenTilesCheck1");
+    RevealHiddenTilesCheck1->move(84, 20);
+    RevealHiddenTilesCheck1->setChecked(true);
+    connect(RevealHiddenTilesCheck1, &QCheckBox::clicked, this, [this] { RevealHiddenTilesCheck1_Click(); });
+    kit_->CreateMenus(tiles, {0, 44});
+    for (int row = 0; row < kMapPaletteRows; ++row) {
+        NameControl(*kit_->Menus[row], "MapMenu1", row);
+        MapMenu1.push_back(kit_->Menus[row]);
+    }
+    kit_->MenuPressed = [this](int menu, int, int x, int y) { MapMenu1_MouseDown(menu, x, y); };
+    kit_->MenuMoved = [this](int menu, int, int x, int y) { kit_->MagnifyMenu(menu, x, y); };
+    kit_->BrushPickedFromMenu = [this] {
+        const QSignalBlocker quiet(ShowStation1);
+        ShowStation1->setChecked(false);
+    };
+    kit_->PreviewOverlay = [this](Bitmap32& preview) { DrawPreviewOverlay(preview); };
+
+    QWidget* palette = MapFrame1[1];
+    MapTypeCombo1 = new QComboBox(palette);
+    MapTypeCombo1->setObjectName("MapTypeCombo1");
+    for (int row = 0; row < kMapPaletteRows; ++row)
+        MapTypeCombo1->addItem(QString::number(row));
+    MapTypeCombo1->setCurrentIndex(-1);
+    MapTypeCombo1->move(0, 0);
+    connect(MapTypeCombo1, &QComboBox::activated, this, [this] { MapTypeCombo1_Click(); });
+    for (int c = 0; c < kMapColoursPerRow; ++c) {
+        auto* swatch = new KitPicture(16, 16, palette);
+        NameControl(*swatch, "MapColorLabel", c);
+        swatch->move(60 + 20 * c, 4);
+        swatch->setToolTip("Double-Click to Apply Palette to Map");
+        swatch->DoubleClick = [this](int, int) { MapColorLabel_DblClick(); };
+        MapColorLabel.push_back(swatch);
+    }
+    ShowIcons = new QCheckBox("Display Map Icons", palette);
+    ShowIcons->setObjectName("ShowIcons");
+    ShowIcons->setChecked(true);
+    ShowIcons->move(0, 28);
+    connect(ShowIcons, &QCheckBox::clicked, this, [this] { ShowIcons_Click(); });
+    ShiftMapH = new QScrollBar(Qt::Horizontal, palette);
+    ShiftMapH->setObjectName("ShiftMapH");
+    ShiftMapH->setRange(-2, 2);
+    ShiftMapH->move(0, 52);
+    ShiftMapH->resize(100, 16);
+    ShiftMapV = new QScrollBar(Qt::Vertical, palette);
+    ShiftMapV->setObjectName("ShiftMapV");
+    ShiftMapV->setRange(-2, 2);
+    ShiftMapV->move(110, 48);
+    ShiftMapV->resize(16, 60);
+    ShiftMapH->setValue(0);
+    ShiftMapV->setValue(0);
+    connect(ShiftMapH, &QScrollBar::valueChanged, this, [this] { ShiftMapH_Change(); });
+    connect(ShiftMapV, &QScrollBar::valueChanged, this, [this] { ShiftMapV_Change(); });
+    MapScreensCounter = ReadOut(palette, "MapScreensCounter", "Map Screens  0000", 116);
+    MapTileData = ReadOut(palette, "MapTileData", "Tile Data   $0000", 132);
+    MapTileNumber = ReadOut(palette, "MapTileNumber", "Tile Number  $000", 148);
+    MapTileIndex = ReadOut(palette, "MapTileIndex", "$07F7,X Index $00", 164);
+    MapTileBit = ReadOut(palette, "MapTileBit", "$07F7,X Bit   $00", 180);
+    MapCoordinate = ReadOut(palette, "MapCoordinate", "X = $00   Y = $00", 196);
+    MapPage_Click(0);
+
+    for (int i = 0; i < kMapPaletteRows * kMapColoursPerRow; ++i) {
+        auto* swatch = new KitPicture(14, 14, this);
+        NameControl(*swatch, "MapPaletteLabel", i);
+        swatch->move(kCanvasLeft + 16 * i, kCanvasTop + kMapHeight + 8);
+        MapPaletteLabel.push_back(swatch);
+    }
+    LoadMapData = new QPushButton("Load Map", this);
+    LoadMapData->setObjectName("LoadMapData");
+    SetTag(*LoadMapData, kNoArea);
+    LoadMapData->move(kCanvasLeft, kCanvasTop + kMapHeight + 28);
+    connect(LoadMapData, &QPushButton::clicked, this, [this] { LoadMapData_Click(); });
+    SaveMap = new QPushButton("Save Map", this);
+    SaveMap->setObjectName("SaveMap");
+    SaveMap->move(kCanvasLeft + 100, kCanvasTop + kMapHeight + 28);
+    connect(SaveMap, &QPushButton::clicked, this, [this] { SaveMap_Click(); });
+}
+
+void MapEditor1::Form_Load() {
+    const ProgramSettings& stored = state_.Preferences.Stored;
+    RevealHiddenTilesCheck1->setChecked(stored.MapFullMap != 0);
+    ShowIcons->setChecked(stored.MapShowIcons != 0);
+}
+
+// ------------------------------------------------------------------ loading
+
+int MapEditor1::CurrentArea() const {
+    if (!windows_.MainWindowLoaded()) return 0;
+    Vorna& main = windows_.MainWindow();
+    const std::string index = main.RoomIndexText1 ? main.RoomIndexText1->text().toStdString() : std::string();
+    return MapAreaOf(IsVariantMapLayout(state_.Rom),
+                     main.RegionCombo1 ? main.RegionCombo1->currentIndex() : 0, index);
+}
+
+void MapEditor1::LoadMap(int area) {
+    UnsavedWork& unsaved = state_.Unsaved;
+    if ((unsaved.RoomPositionDirty || unsaved.MapTilesDirty) && windows_.MainWindowLoaded() &&
+        windows_.MainWindow().mnuSaveWarning->isChecked()) {
+        const int answer = windows_.MainWindow().ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
+        if (answer == kAlertCancel) return;
+        if (answer == kAlertYes) SaveMap->click();
+        unsaved.RoomPositionDirty = false;
+        unsaved.MapTilesDirty = false;
+    }
+    if (area < 0) area = 0;
+    if (Tag(*LoadMapData) != QString::number(area)) {
+        SetTag(*LoadMapData, QString::number(area));
+        // Counts of a shift belong to the map they shifted; a read map starts without any.
+        map_.ShiftH = 0;
+        map_.ShiftV = 0;
+        const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+        if (rom) {
+            ReadAreaMap(*rom, area, IsVariantMapLayout(state_.Rom), map_);
+        } else {
+            map_.LoadedArea = area;
+            map_.Problem = "the ROM cannot be read";
+        }
+        ShowMapProblem();
+        if (MapTypeCombo1->currentIndex() < 0) {
+            MapTypeCombo1->setCurrentIndex(0);
+            MapTypeCombo1_Click();
+        }
+        LoadMapIcons();
+        RefreshMap();
+        UpdateScreensCount();
+    }
+    RefreshMapHighlight();
+}
+
+void MapEditor1::ShowMapProblem() {
+    const bool usable = map_.Problem.empty();
+    SaveMap->setEnabled(usable);
+    setWindowTitle(usable ? QString(" Map Editor")
+                          : " Map Editor - No map: " + QString::fromStdString(map_.Problem));
+    if (!usable) {
+        // Nothing of another map may stay on screen for a save to write back.
+        map_.Tiles.fill(map_.EmptyTile);
+        map_.RevealFlags.fill(1);
+    }
+}
+
+void MapEditor1::LoadMapData_Click() {
+    SetTag(*LoadMapData, kNoArea);
+    LoadMap(CurrentArea());
+}
+
+void MapEditor1::LoadMapGFX() {
+    const bool variant = IsVariantMapLayout(state_.Rom);
+    map_.EmptyTile = variant ? kVariantMapEmptyTile : kMapEmptyTile;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+    paletteColours_.fill(0);
+    if (rom) paletteColours_ = ReadMapPalettes(*rom, variant);
+    for (int i = 0; i < static_cast<int>(MapPaletteLabel.size()); ++i)
+        FillSwatch(*MapPaletteLabel[i], paletteColours_[i]);
+    for (int row = 0; row < kMapPaletteRows; ++row)
+        DrawMenuRow(rom ? &*rom : nullptr, row);
+}
+
+uint32_t MapEditor1::SwatchColour(int index) const {
+    return index >= 0 && index < static_cast<int>(paletteColours_.size()) ? paletteColours_[index] : 0;
+}
+
+void MapEditor1::DrawMenuRow(const RomReader* rom, int row) {
+    TilePainterSources sources;
+    sources.Rom = rom;
+    sources.RomPath = state_.Rom.RomPath;
+    sources.Swatch = [this](SwatchSet set, int index) -> std::optional<uint32_t> {
+        if (set != SwatchSet::MapEditor) return std::nullopt;
+        return SwatchColour(index);
+    };
+    SheetSource sheet;
+    sheet.FirstTileOffset = static_cast<int32_t>(kMapTilesPc);
+    sheet.TileCount = kMapTileCount;
+    ColourState colours;
+    // Without a readable ROM every tile is black.
+    if (!rom) sources.RomPath = std::string(kRomPathToken) + "-none";
+    kit_->DrawMenu(row, sheet, row, sources, colours);
+}
+
+// ------------------------------------------------------------------ drawing
+
+void MapEditor1::RefreshMap() {
+    for (int cell = 0; cell < kMapCells; ++cell)
+        DrawMapTile(cell);
+    MapPicture2->Refresh();
+}
+
+void MapEditor1::DrawMapTile(int cell) {
+    int x = 0;
+    int y = 0;
+    MapCellPosition(cell, x, y);
+    const uint16_t word = map_.Tiles[cell];
+    const auto tile = static_cast<uint8_t>(word);
+    const auto attr = static_cast<uint8_t>(word >> 8);
+    Bitmap32& canvas = MapPicture2->Image();
+    DrawCell(canvas, x, y, 8, kit_->Menus[PaletteRowOf(attr)]->Image(), tile, attr);
+    if (map_.RevealFlags[cell] != 0) return;
+    if (RevealHiddenTilesCheck1->isChecked()) {
+        if (tile != map_.EmptyTile) canvas.SetPixel(x + 4, y + 4, kHiddenMark);
+        return;
+    }
+    // Hidden cells disappear as on the game's screen.
+    for (int dy = 0; dy < 8; ++dy)
+        for (int dx = 0; dx < 8; ++dx)
+            canvas.SetPixel(x + dx, y + dy, 0);
+}
+
+void MapEditor1::DrawPreviewOverlay(Bitmap32& preview) {
+    if (!ShowStation1->isChecked() || kit_->Brush.Tile == map_.EmptyTile) return;
+    for (int y = 32; y <= 39; ++y)
+        for (int x = 32; x <= 39; ++x)
+            preview.SetPixel(x, y, kHiddenMark);
+}
+
+void MapEditor1::UpdateMagnifier(int x, int y) {
+    kit_->MagnifyCanvas(MapPicture2->Image(), x, y);
+}
+
+void MapEditor1::UpdateScreensCount() {
+    MapScreensCounter->setText(
+        QString("Map Screens  %1").arg(CountMapScreens(map_.Tiles, map_.EmptyTile), 4, 10, QChar('0')));
+}
+
+void MapEditor1::ShowTileData(int cell) {
+    const uint16_t word = map_.Tiles[cell];
+    MapTileData->setText("Tile Data   $" + Hex(word >> 8, 2) + Hex(word & 0xFF, 2));
+}
+
+void MapEditor1::UpdateReadOuts() {
+    const int cell = cursorCell_;
+    ShowTileData(cell);
+    MapTileNumber->setText("Tile Number  $" + Hex(cell, 3));
+    MapTileIndex->setText("$07F7,X Index $" + Hex(cell / 8, 2));
+    MapTileBit->setText("$07F7,X Bit   $" + Hex(cell & 7, 2));
+    MapCoordinate->setText("X = $" + Hex(pointerX_ / 8, 2) + "   Y = $" + Hex(pointerY_ / 8, 2));
+}
+
+// ------------------------------------------------------------------ the outline
+
+void MapEditor1::HeaderPanelFilled(const RoomHeaderRecord& header) {
+    standIn_.RoomLoaded(header);
+}
+
+void MapEditor1::RefreshMapHighlight() {
+    MapHeaderBoxes& boxes = *headerBoxes_;
+    const auto value = [&](MapHeaderBox box) { return static_cast<int>(HexValue(boxes.Text(box))); };
+    PlaceOutline(value(MapHeaderBox::X), value(MapHeaderBox::Y), value(MapHeaderBox::Width),
+                 value(MapHeaderBox::Height));
+}
+
+void MapEditor1::PlaceOutline(int x, int y, int width, int height) {
+    const MapOutline outline = OutlineOf(x, y, width, height);
+    Target3->setGeometry(outline.Left, outline.Top, outline.Width, outline.Height);
+    Target3->show();
+    Target3->raise();
+}
+
+void MapEditor1::MoveRoomToPointer(int x, int y) {
+    MapHeaderBoxes& boxes = *headerBoxes_;
+    boxes.SetText(MapHeaderBox::X, HexPad(x / 8, 2));
+    // The top canvas row stands above map Y 0: there only X changes.
+    if (y / 8 > 0) boxes.SetText(MapHeaderBox::Y, HexPad(y / 8 - 1, 2));
+    RefreshMapHighlight();
+}
+
+QImage MapEditor1::MapPicture() const {
+    const Bitmap32& image = MapPicture2->Image();
+    return QImage(reinterpret_cast<const uchar*>(image.Pixels().data()), image.Width(), image.Height(),
+                  static_cast<qsizetype>(image.Width()) * 4, QImage::Format_RGB32)
+        .copy();
+}
+
+void MapEditor1::AttachToBackup(RoomBackupTargets& targets) {
+    targets.AreaMapTiles = map_.Tiles;
+    targets.AreaMapRevealFlags = map_.RevealFlags;
+}
+
+// ------------------------------------------------------------------ the canvas
+
+void MapEditor1::MapPicture2_MouseDown(int buttons, int x, int y) {
+    if (state_.Housekeeping.IgnoreNextClick) {
+        state_.Housekeeping.IgnoreNextClick = false;
+        return;
+    }
+    const CanvasCell cell = CellAtPoint(kit_->Profile(), x, y);
+    const CanvasAction action = kit_->Profile().ActionOf(buttons);
+    if (action == CanvasAction::Paint) {
+        map_.Tiles[cell.Index] = kit_->Brush.Word();
+        map_.RevealFlags[cell.Index] = ShowStation1->isChecked() ? 0 : 1;
+        DrawMapTile(cell.Index);
+        MapPicture2->Refresh();
+        UpdateMagnifier(pointerX_, pointerY_);
+        UpdateScreensCount();
+        state_.Unsaved.MapTilesDirty = true;
+    } else if (action == CanvasAction::Pick) {
+        const uint16_t word = map_.Tiles[cell.Index];
+        int cellX = 0;
+        int cellY = 0;
+        MapCellPosition(cell.Index, cellX, cellY);
+        kit_->PickFromCell(static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), MapPicture2->Image(),
+                           cellX, cellY);
+        {
+            const QSignalBlocker quiet(ShowStation1);
+            ShowStation1->setChecked(map_.RevealFlags[cell.Index] == 0);
+        }
+        ShowTileData(cell.Index);
+    }
+}
+
+void MapEditor1::MapPicture2_MouseMove(int buttons, int x, int y) {
+    if (windows_.MainWindowLoaded())
+        windows_.MainWindow().Services().RequestAutoFocus("MapEditor1", "MapPicture2");
+    x = std::clamp(x, 0, kMapWidth - 1);
+    y = std::clamp(y, 0, kMapHeight - 1);
+    const int column = x / 8;
+    int row = y / 8;
+    pointerX_ = x;
+    pointerY_ = y;
+    if (buttons == 0 && state_.Keys.IsDown('M')) {
+        // The top canvas row stands above map Y 0.
+        row = std::max(row, 1);
+        MapHeaderBoxes& boxes = *headerBoxes_;
+        boxes.SetText(MapHeaderBox::X, HexPad(column, 2));
+        boxes.SetText(MapHeaderBox::Y, HexPad(row - 1, 2));
+        RefreshMapHighlight();
+    }
+    cursorCell_ = ((row * 32) | (column & 31)) + (column >= 32 ? kMapPageCells : 0);
+    UpdateReadOuts();
+    if ((buttons & kKitLeftButton) != 0) MapPicture2_MouseDown(kKitLeftButton, x, y);
+    UpdateMagnifier(x, y);
+}
+
+void MapEditor1::MapPicture2_KeyDown(int virtualKey) {
+    switch (virtualKey) {
+    case vk::Left:
+    case vk::Right:
+    case vk::Up:
+    case vk::Down: {
+        const uint16_t flip = (virtualKey == vk::Left || virtualKey == vk::Right) ? 0x4000 : 0x8000;
+        map_.Tiles[cursorCell_] ^= flip;
+        state_.Unsaved.MapTilesDirty = true;
+        RefreshMap();
+        UpdateMagnifier(pointerX_, pointerY_);
+        break;
+    }
+    case 'H':
+        cursorCell_ = MapCellAt(pointerX_, pointerY_);
+        map_.RevealFlags[cursorCell_] = map_.RevealFlags[cursorCell_] != 0 ? 0 : 1;
+        state_.Unsaved.MapTilesDirty = true;
+        RefreshMap();
+        UpdateMagnifier(pointerX_, pointerY_);
+        break;
+    case 'M':
+        MoveRoomToPointer(pointerX_, pointerY_);
+        state_.Unsaved.RoomPositionDirty = true;
+        RefreshMap();
+        UpdateMagnifier(pointerX_, pointerY_);
+        break;
+    case 'E':
+        EnterRoomUnderPointer();
+        break;
+    default:
+        break;
+    }
+}
+
+void MapEditor1::EnterRoomUnderPointer() {
+    if (!map_.LoadedArea || !windows_.MainWindowLoaded()) return;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+    if (!rom) return;
+    const int column = pointerX_ / 8;
+    const int mapY = pointerY_ / 8 - 1;
+    const std::vector<std::string> keys =
+        RoomsUnderMapPoint(*rom, state_.Tables.Rooms.Keys, *map_.LoadedArea, IsVariantMapLayout(state_.Rom),
+                           UsesCompactRoomHeader(state_.Rom), column, mapY);
+    if (keys.empty()) return;
+    size_t chosen = 0;
+    if (keys.size() > 1) {
+        const QPoint at = MapPicture2->mapToGlobal(QPoint(pointerX_, pointerY_));
+        const std::optional<int> choice = ChooseRoom ? ChooseRoom(keys, at) : std::nullopt;
+        if (!choice || *choice < 0 || *choice >= static_cast<int>(keys.size())) return;
+        chosen = static_cast<size_t>(*choice);
+    }
+    Vorna& main = windows_.MainWindow();
+    state_.Choice.RoomPickedFromMap = true;
+    SetListText(*main.MDBCombo, QString::fromStdString(keys[chosen]), [&main] { main.MDBCombo_Click(); });
+    state_.Choice.RoomPickedFromMap = false;
+    RefreshMapHighlight();
+}
+
+// ------------------------------------------------------------------ the brush and palettes
+
+void MapEditor1::MapMenu1_MouseDown(int menu, int x, int y) {
+    (void)menu;
+    const int row = ChoosePaletteRow(static_cast<int>(HexValue(MapTypeCombo1->currentText().toStdString())),
+                                     kMapPaletteRows);
+    kit_->PickFromMenu(x, y, row);
+}
+
+void MapEditor1::MapTypeCombo1_Click() {
+    const int row = ChoosePaletteRow(MapTypeCombo1->currentIndex(), kMapPaletteRows);
+    if (MapTypeCombo1->currentIndex() != row) {
+        const QSignalBlocker quiet(MapTypeCombo1);
+        MapTypeCombo1->setCurrentIndex(row);
+    }
+    FillSwatch(*MapColorLabel[0], 0);
+    for (int c = 1; c < kMapColoursPerRow; ++c)
+        FillSwatch(*MapColorLabel[c], SwatchColour(4 * row + c));
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+    DrawMenuRow(rom ? &*rom : nullptr, row);
+    kit_->BringMenuToFront(row);
+    DrawBrushMask(kit_->MenuPictureMask1, MapMenu1[row]->Image(), kit_->Brush.Tile);
+    kit_->Brush.Attr = AttrWithPaletteRow(kit_->Brush.Attr, row);
+    kit_->ToggleFlip(kRedrawIndex);
+    RefreshMap();
+}
+
+void MapEditor1::MapColorLabel_DblClick() {
+    const int row = ChoosePaletteRow(MapTypeCombo1->currentIndex(), kMapPaletteRows);
+    for (uint16_t& word : map_.Tiles) {
+        const auto attr = static_cast<uint8_t>(word >> 8);
+        word = static_cast<uint16_t>((word & 0xFF) | AttrWithPaletteRow(attr, row) << 8);
+    }
+    RefreshMap();
+    state_.Unsaved.MapTilesDirty = true;
+}
+
+void MapEditor1::ShowStation1_Click() {
+    kit_->ToggleFlip(kRedrawIndex);
+}
+
+void MapEditor1::RevealHiddenTilesCheck1_Click() {
+    RefreshMap();
+}
+
+void MapEditor1::MapPage_Click(int index) {
+    for (int i = 0; i < static_cast<int>(MapFrame1.size()); ++i)
+        MapFrame1[i]->setVisible(i == index);
+}
+
+// ------------------------------------------------------------------ saving
+
 void MapEditor1::SaveMap_Click() {
-    // Nothing of the map is held yet, so there is nothing to write; the save still settles
-    // the unsaved-map flags as the real one does.
+    MapSaveRequest request;
+    request.RoomKeys = &state_.Tables.Rooms.Keys;
+    if (windows_.MainWindowLoaded())
+        request.OpenRoomKey = windows_.MainWindow().NewMDBText1->text().toStdString();
+    request.OpenRoomXText = headerBoxes_->Text(MapHeaderBox::X);
+    request.OpenRoomYText = headerBoxes_->Text(MapHeaderBox::Y);
+    request.ShowIcons = ShowIcons->isChecked();
+    request.Prepare = PrepareSave;
+    const WriteStatus status = SaveAreaMap(state_.Rom, map_, request);
+    if (!status.ok) {
+        // Nothing was written: the changes stay marked.
+        setWindowTitle(" Map Editor - Not saved: " + QString::fromStdString(status.message));
+        return;
+    }
+    setWindowTitle(" Map Editor");
+    // The rooms now stand where the shift put them (a compact-header save has no rooms to
+    // move; its counts would only move the rooms of a later save).
+    map_.ShiftH = 0;
+    map_.ShiftV = 0;
     state_.Unsaved.MapTilesDirty = false;
     state_.Unsaved.RoomPositionDirty = false;
+}
+
+// ------------------------------------------------------------------ icons
+
+void MapEditor1::LoadMapIcons() {
+    map_.Icons = MapIcons{};
+    if (map_.Problem.empty() && map_.LoadedArea) {
+        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+            map_.Icons = ReadMapIcons(*rom, *map_.LoadedArea);
+    }
+    ShowIconImages();
+}
+
+void MapEditor1::ShowIconImages() {
+    static constexpr const char* kNames[kMapIconKinds] = {"BossIcon", "MissileIcon", "EnergyIcon",
+                                                          "MapIcon",  "SaveIcon",    "AreaIcon"};
+    for (int k = 0; k < kMapIconKinds; ++k) {
+        const auto kind = static_cast<MapIconKind>(k);
+        std::vector<KitPicture*>& images = iconImages_[k];
+        const size_t count = map_.Icons.Lists[k].Images.size();
+        while (images.size() > count) {
+            delete images.back();
+            images.pop_back();
+        }
+        while (images.size() < count) {
+            const int index = static_cast<int>(images.size());
+            auto* image = new KitPicture(1, 1, MapPicture2);
+            NameControl(*image, kNames[k], index);
+            image->SetZeroTransparent(true);
+            image->MouseDown = [this, kind, index](int buttons, int x, int y) {
+                Icon_MouseDown(kind, index, buttons, x, y);
+            };
+            image->MouseMove = [this, kind, index](int buttons, int x, int y) {
+                Icon_MouseMove(kind, index, buttons, x, y);
+            };
+            images.push_back(image);
+        }
+        for (size_t i = 0; i < count; ++i)
+            ShowIconPicture(kind, static_cast<int>(i));
+    }
+    Target3->raise();
+}
+
+void MapEditor1::ShowIconPicture(MapIconKind kind, int index) {
+    const MapIconImage& icon = map_.Icons.Of(kind).Images[static_cast<size_t>(index)];
+    KitPicture& image = *iconImages_[static_cast<int>(kind)][static_cast<size_t>(index)];
+    const bool ship = kind == MapIconKind::Save && map_.Icons.Ship && index == 0;
+    const Bitmap32 picture = MapIconPicture(kind, ship, icon.Picture);
+    if (!picture.Empty()) {
+        image.ResizeImage(picture.Width(), picture.Height());
+        image.Image() = picture;
+    }
+    image.move(icon.Left, icon.Top);
+    // An image is shown while it holds an entry, the icons are displayed and it has a picture.
+    image.setVisible(icon.Present && ShowIcons->isChecked() && !picture.Empty());
+    image.Refresh();
+}
+
+void MapEditor1::ShowIcons_Click() {
+    ShowIconImages();
+}
+
+void MapEditor1::Icon_MouseDown(MapIconKind kind, int index, int buttons, int x, int y) {
+    dragAnchor_ = QPoint(x, y);
+    if (kind != MapIconKind::AreaLabel || buttons != kKitRightButton) return;
+    MapIconImage& icon = map_.Icons.Of(kind).Images[static_cast<size_t>(index)];
+    // A label without a picture keeps the Id it was read with.
+    if (icon.Picture < 0) return;
+    icon.Picture = (icon.Picture + 1) % kLabelPictures;
+    ShowIconPicture(kind, index);
+    // A relabel is a change of the map: another area's load asks about it.
+    state_.Unsaved.MapTilesDirty = true;
+}
+
+void MapEditor1::Icon_MouseMove(MapIconKind kind, int index, int buttons, int x, int y) {
+    MapIconImage& icon = map_.Icons.Of(kind).Images[static_cast<size_t>(index)];
+    if ((buttons & kKitLeftButton) != 0) {
+        icon.Left += x - dragAnchor_.x();
+        icon.Top += y - dragAnchor_.y();
+        iconImages_[static_cast<int>(kind)][static_cast<size_t>(index)]->move(icon.Left, icon.Top);
+        state_.Unsaved.MapTilesDirty = true;
+    }
+    MapPicture2_MouseMove(0, icon.Left + x, icon.Top + y);
+}
+
+// ------------------------------------------------------------------ the shift
+
+void MapEditor1::ShiftMapH_Change() {
+    const int value = ShiftMapH->value();
+    if (value == 0) return;
+    ShiftMapAction(value < 0 ? MapShiftDirection::Left : MapShiftDirection::Right);
+    const QSignalBlocker quiet(ShiftMapH);
+    ShiftMapH->setValue(0);
+}
+
+void MapEditor1::ShiftMapV_Change() {
+    const int value = ShiftMapV->value();
+    if (value == 0) return;
+    ShiftMapAction(value < 0 ? MapShiftDirection::Up : MapShiftDirection::Down);
+    const QSignalBlocker quiet(ShiftMapV);
+    ShiftMapV->setValue(0);
+}
+
+void MapEditor1::ShiftMapAction(MapShiftDirection direction) {
+    int x = 0;
+    int y = 0;
+    ShiftMap(map_, direction, Target3->x(), Target3->y(), x, y);
+    // The M key at the outline's new corner moves the open room with the map.
+    pointerX_ = x;
+    pointerY_ = y;
+    MoveRoomToPointer(x, y);
+    state_.Unsaved.RoomPositionDirty = true;
+    ShowIconImages();
+    RefreshMap();
+    RefreshMapHighlight();
 }

@@ -1,22 +1,169 @@
 #pragma once
+#include <QImage>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "areamap/TileSheetKit.h"
+#include "areamap/map_header_boxes.h"
+#include "areamap/map_shift.h"
 #include "mainwindow/ManagedWindow.h"
+#include "room/room_backup.h"
 
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
 class QPushButton;
+class QScrollBar;
+class KitPicture;
 struct AppState;
+struct AreaMapState;
 class WindowRegistry;
+class RomReader;
 
-// The area map editor window, item 2 of the main window's Windows menu. Until the map editor
-// lands it holds only its "Save Map" command, which the main window runs at close.
+// The area map editor (caption " Map Editor"), item 2 of the main window's Windows menu: paints
+// the pause-screen map of the open room's area with the tile-sheet kit, marks cells hidden,
+// shows and moves the open room's outline, and opens the room under the pointer (E). It is
+// hidden, not closed, and follows the main window while hidden: each room of another area
+// loads that area's map.
 class MapEditor1 : public ManagedWindow {
-    Q_OBJECT
   public:
     MapEditor1(AppState& state, WindowRegistry& windows);
+    ~MapEditor1() override;
 
-    QPushButton* SaveMap = nullptr;
+    // --- public procedures of the other windows
+    // Loads area `area`'s map unless it is the loaded one (after alert 8 while changes are
+    // pending), then places the outline.
+    void LoadMap(int area);
+    // The area of the open room as the main window's boxes give it.
+    int CurrentArea() const;
+    // The eight map palettes into the swatches and the eight tile menus, from the open ROM.
+    void LoadMapGFX();
+    // Redraws all 2048 cells.
+    void RefreshMap();
+    // Places the room outline from the header boxes.
+    void RefreshMapHighlight();
+    // The header panel was filled from the room just loaded.
+    void HeaderPanelFilled(const RoomHeaderRecord& header);
+    // Reads the loaded area's icon lists and shows them (after each map read).
+    void LoadMapIcons();
+    // The icon images of a kind (BossIcon, MissileIcon, EnergyIcon, MapIcon, SaveIcon,
+    // AreaIcon), image i showing entry i of the area's list.
+    const std::vector<KitPicture*>& IconImages(MapIconKind kind) const {
+        return iconImages_[static_cast<int>(kind)];
+    }
+    // Shifts the map one cell (0 left, 1 right, 2 up, 3 down) with the room outline.
+    void ShiftMapAction(MapShiftDirection direction);
+    // The map canvas as shown, for the screenshot command.
+    QImage MapPicture() const;
+    // BackupRestoreRoom's view of the map: the two arrays, and RefreshMap after a restore.
+    void AttachToBackup(RoomBackupTargets& targets);
+    RoomRestoreObserver& RestoreObserver() { return restoreObserver_; }
+
+    // The header panel's map boxes; a stand-in until the main window has them. Tests and the
+    // main window may put their own here.
+    void SetHeaderBoxes(MapHeaderBoxes* boxes) { headerBoxes_ = boxes ? boxes : &standIn_; }
+    MapHeaderBoxes& HeaderBoxes() { return *headerBoxes_; }
+
+    // Chooses one of several room keys under the pointer (the E key's popup); nullopt when the
+    // menu closes without a choice. Tests put their own.
+    std::function<std::optional<int>(const std::vector<std::string>& keys, QPoint globalAt)> ChooseRoom;
+    // Test hook: adjusts the save's transaction before its commit.
+    std::function<void(RomWriteTransaction&)> PrepareSave;
+
+    // --- controls (names as the system's)
+    KitPicture* MapPicture2 = nullptr; // the 512 x 256 canvas
+    QFrame* Target3 = nullptr;         // the room outline
+    KitPicture* MapPicture3 = nullptr; // the brush preview
+    KitPicture* MapMagnify2 = nullptr;
+    std::vector<QPushButton*> MapPage;
+    std::vector<QWidget*> MapFrame1;
+    std::vector<QCheckBox*> MapTileFlip;
+    QCheckBox* ShowStation1 = nullptr;            // "Hidden"
+    QCheckBox* RevealHiddenTilesCheck1 = nullptr; // "Full Map"
+    std::vector<KitPicture*> MapMenu1;
+    QComboBox* MapTypeCombo1 = nullptr;
+    std::vector<KitPicture*> MapColorLabel;
+    QCheckBox* ShowIcons = nullptr; // "Display Map Icons"
+    QScrollBar* ShiftMapH = nullptr;
+    QScrollBar* ShiftMapV = nullptr;
+    QLabel* MapScreensCounter = nullptr;
+    QLabel* MapTileData = nullptr;
+    QLabel* MapTileNumber = nullptr;
+    QLabel* MapTileIndex = nullptr;
+    QLabel* MapTileBit = nullptr;
+    QLabel* MapCoordinate = nullptr;
+    std::vector<KitPicture*> MapPaletteLabel;
+    QPushButton* LoadMapData = nullptr; // "Load Map", Tag = the loaded area ("255": none)
+    QPushButton* SaveMap = nullptr;     // "Save Map"
+
+    const TileSheetKit& Kit() const { return *kit_; }
+    TileSheetKit& Kit() { return *kit_; }
+    int PointerX() const { return pointerX_; }
+    int PointerY() const { return pointerY_; }
+    int CursorCell() const { return cursorCell_; }
+
+    // Handlers (public so the main window and tests drive them as the controls do).
+    void MapPicture2_MouseDown(int buttons, int x, int y);
+    void MapPicture2_MouseMove(int buttons, int x, int y);
+    void MapPicture2_KeyDown(int virtualKey);
+    void MapMenu1_MouseDown(int menu, int x, int y);
+    void MapTypeCombo1_Click();
+    void MapColorLabel_DblClick();
+    void ShowStation1_Click();
+    void RevealHiddenTilesCheck1_Click();
+    void LoadMapData_Click();
+    void SaveMap_Click();
+    void MapPage_Click(int index);
+    void ShowIcons_Click();
+    void ShiftMapH_Change();
+    void ShiftMapV_Change();
+    void Icon_MouseDown(MapIconKind kind, int index, int buttons, int x, int y);
+    void Icon_MouseMove(MapIconKind kind, int index, int buttons, int x, int y);
+    void Form_Load();
+
+    // Moves the room outline to the open room's saved place and size. Nothing to move until
+    // the map editor draws the map.
+    void RefreshMapHighlight() {}
 
   private:
-    void SaveMap_Click();
+    void BuildControls();
+    void DrawMapTile(int cell);
+    void UpdateMagnifier(int x, int y);
+    void UpdateScreensCount();
+    void UpdateReadOuts();
+    void ShowTileData(int cell);
+    void DrawPreviewOverlay(Bitmap32& preview);
+    void DrawMenuRow(const RomReader* rom, int row);
+    void EnterRoomUnderPointer();
+    void PlaceOutline(int x, int y, int width, int height);
+    void MoveRoomToPointer(int x, int y);
+    void ShowMapProblem();
+    uint32_t SwatchColour(int index) const;
+    void ShowIconImages();
+    void ShowIconPicture(MapIconKind kind, int index);
 
     AppState& state_;
     WindowRegistry& windows_;
+    AreaMapState& map_;
+    std::unique_ptr<TileSheetKit> kit_;
+    MapHeaderBoxesStandIn standIn_;
+    MapHeaderBoxes* headerBoxes_ = &standIn_;
+    std::array<uint32_t, 32> paletteColours_{}; // the swatches, Windows colours
+    int pointerX_ = 0;
+    int pointerY_ = 0;
+    int cursorCell_ = 0;
+    std::array<std::vector<KitPicture*>, kMapIconKinds> iconImages_;
+    QPoint dragAnchor_;
+
+    struct MapRestoreObserver : RoomRestoreObserver {
+        explicit MapRestoreObserver(MapEditor1& map) : map_(map) {}
+        void AreaMapRestored() override { map_.RefreshMap(); }
+        MapEditor1& map_;
+    };
+    MapRestoreObserver restoreObserver_{*this};
 };

@@ -445,10 +445,6 @@ bool LevelEditor::eventFilter(QObject* watched, QEvent* event) {
     return ManagedWindow::eventFilter(watched, event);
 }
 
-void LevelEditor::Mode7Level_MouseDown(int, int, int, int) {}
-void LevelEditor::Mode7Level_MouseMove(int, int, int, int) {}
-void LevelEditor::Mode7Level_MouseUp(int, int, int, int) {}
-
 // --- Markers
 
 bool LevelEditor::ShowEnemyPLMIndexChecked() const {

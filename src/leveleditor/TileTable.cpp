@@ -154,6 +154,7 @@ TileTable::TileTable(AppState& state, WindowRegistry& windows)
     connect(MapClicker, &QPushButton::clicked, this, [this] { MapClicker_Click(); });
 
     setFixedSize(NormalTiles->size());
+    BuildMode7Page();
     FollowPointer(frame_, 0, 0, SheetZ());
     ShowSheet();
     InstallEditorKeys(*this, windows_);

@@ -10,7 +10,10 @@
 #include "render/clip_preview.h"
 
 class BlockBrushPanel;
+class BlockBrushDragController;
+class QCheckBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -94,7 +97,42 @@ class TileTable : public ManagedWindow {
     QScrollBar* PictureHScroll = nullptr;
     QPushButton* MapClicker = nullptr;
 
+    // --- The Mode 7 page (TileTableMode7.cpp), shown in the Mode 7 view in place of the sheet.
+    // Switches the pages: the Mode 7 page, or the block sheet with its vertical bar.
+    void ShowMode7Page(bool mode7);
+    // The tileset loader split a Mode 7 tileset's graphics into `path` (256 tiles of 64 one-byte
+    // pixels): the sheet is drawn from it, the table reset to $FF with block 0 chosen, the map
+    // redrawn, the priority box set from the pixels.
+    void ReadMode7GFX(const std::filesystem::path& path);
+    void Mode7Picture_MouseMove(int button, int shift, int x, int y);
+    // A press on the sheet starts a drag of the tile under the pointer at once.
+    void Mode7Picture_MouseDown(int button, int shift, int x, int y);
+    // A drop on the preview at (x, y); fromSheet false: it did not come from the Mode 7 sheet.
+    void Mode7TilePreview_DragDrop(bool fromSheet, int x, int y);
+    void Mode7Table_MouseDown(int button, int shift, int x, int y);
+    void Mode7Table_MouseMove(int button, int shift, int x, int y);
+    void cmdSaveLoadM7Table_Click(int index);
+    // The chosen block changed outside the page (a pick on the Mode 7 canvas): its captions,
+    // preview and table cell are drawn again.
+    void ShowChosenMode7Block();
+    // The drags of the sheet; nullptr restores the system's drag.
+    void SetMode7DragController(BlockBrushDragController* controller);
+
+    QFrame* Mode7Tiles = nullptr;
+    QWidget* Mode7Picture = nullptr;
+    QLabel* Mode7GFX = nullptr; // hidden: the sheet is drawn from the graphics directly
+    QGroupBox* Mode7TableFrame = nullptr;
+    QWidget* Mode7Table = nullptr;
+    QWidget* Mode7TilePreview = nullptr; // Tag: the chosen block's byte offset
+    std::vector<QLabel*> TileTable8x8;
+    std::vector<QPushButton*> cmdSaveLoadM7Table;
+    QCheckBox* Mode7Priority = nullptr;
+
   private:
+    void BuildMode7Page();
+    void ShowMode7Pictures();
+    void ShowMode7Captions();
+    void ReportMode7Problem(const std::string& problem);
     int SheetZ() const;
     bool SpaceDown() const;
     bool DragScrolls(int button) const;
@@ -112,4 +150,6 @@ class TileTable : public ManagedWindow {
     SelectionFrame frame_;
     ClipPreviewPictures preview_;
     std::string reportedProblem_;
+    std::unique_ptr<BlockBrushDragController> systemMode7Drag_;
+    BlockBrushDragController* mode7Drag_ = nullptr;
 };

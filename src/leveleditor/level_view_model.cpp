@@ -232,7 +232,27 @@ void RedrawMode7Canvas(LevelViewState& view, int tileSize) {
         return;
     }
     view.Mode7Picture = BuildMode7Picture(view.Tileset.Mode7Pixels, view.Tileset.DisplayPalette);
-    DrawMode7Map(view.Mode7Canvas, view.Tileset.Mode7Map, view.Mode7Picture, {}, 0, tileSize, -1);
+    DrawMode7Map(view.Mode7Canvas, view.Tileset.Mode7Map, view.Mode7Picture, view.Mode7Table.Bytes,
+                 view.Mode7Table.ChosenOffset, tileSize, -1);
+}
+
+void ReadMode7Graphics(LevelViewState& view, std::span<const uint8_t> pixels, int tileSize) {
+    view.Mode7Picture = BuildMode7Picture(pixels, view.Tileset.DisplayPalette);
+    ResetMode7BlockTable(view.Mode7Table);
+    DrawMode7TablePicture(view.Mode7TablePicture, view.Mode7Picture, view.Mode7Table);
+    DrawMode7Preview(view.Mode7PreviewPicture, view.Mode7Picture, view.Mode7Table);
+    view.Mode7PriorityChoice.reset();
+    if (!view.Tileset.IsMode7Room) return;
+    DrawMode7Map(view.Mode7Canvas, view.Tileset.Mode7Map, view.Mode7Picture, view.Mode7Table.Bytes,
+                 view.Mode7Table.ChosenOffset, tileSize, -1);
+}
+
+PixelRect PaintMode7Block(LevelViewState& view, int tileSize, int blockIndex) {
+    if (!view.Tileset.IsMode7Room) return {};
+    if (view.Mode7Picture.Empty())
+        view.Mode7Picture = BuildMode7Picture(view.Tileset.Mode7Pixels, view.Tileset.DisplayPalette);
+    return DrawMode7Map(view.Mode7Canvas, view.Tileset.Mode7Map, view.Mode7Picture, view.Mode7Table.Bytes,
+                        view.Mode7Table.ChosenOffset, tileSize, blockIndex);
 }
 
 TilesetLoadResult ReloadTilesetAtBrightness(LevelViewState& view, TileTablePictures& pictures,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/rom_profile.h"
+#include "leveleditor/mode7_block_table.h"
 #include "platform/bitmap32.h"
 #include "render/bts_text.h"
 #include "render/mode7_view.h"
@@ -37,6 +38,15 @@ struct LevelViewState {
     Mode7ViewState Mode7;
     Bitmap32 Mode7Picture;
     Bitmap32 Mode7Canvas;
+    // The tile table's Mode 7 page: the custom block table with its chosen block, its picture
+    // and the chosen block's preview; the tile last under the pointer on a sheet (HoverIndex);
+    // the priority box as the user set it (nullopt: untouched since the graphics were read, so a
+    // save keeps every pixel's bit 7 as loaded).
+    Mode7BlockTable Mode7Table;
+    Bitmap32 Mode7TablePicture;
+    Bitmap32 Mode7PreviewPicture;
+    int HoverIndex = 0;
+    std::optional<bool> Mode7PriorityChoice;
     // The painter of BTS digits, made at the first redraw that prints them.
     std::optional<BtsTextPainter> BtsText;
     Bitmap32 SpecialIconSheet;
@@ -45,6 +55,8 @@ struct LevelViewState {
     bool SuppressRedraw = false;    // room loading is choosing the tileset
     int CursorTileIndex = 0;        // the room tile under the cursor box
     int16_t BtsEntryTicks = 0;      // the two-keystroke BTS entry's time window, in ticks
+    // What is being dragged between colour and tile controls (core/ColourKit.h codes; 0 none).
+    uint8_t DragSource = 0;
 };
 
 // --- Scrolling (one scroll unit is one tile at every tile size)
@@ -204,6 +216,15 @@ struct RoomDrawOptions {
 
 // The Mode 7 canvas of the loaded Mode 7 map at the current tile size; empty for other rooms.
 void RedrawMode7Canvas(LevelViewState& view, int tileSize);
+
+// Reads a Mode 7 tileset's graphics (256 tiles of 64 one-byte pixels; missing bytes count as 0)
+// into the sheet with the loaded palette, resets the block table to $FF with block 0 chosen,
+// draws the table and the preview as the reset table and redraws the whole map. The priority
+// box starts from the pixels again.
+void ReadMode7Graphics(LevelViewState& view, std::span<const uint8_t> pixels, int tileSize);
+
+// Paints the chosen block at blockIndex of the map; returns the canvas rectangle that changed.
+PixelRect PaintMode7Block(LevelViewState& view, int tileSize, int blockIndex);
 
 // Loads the tileset last chosen again at another brightness and renews the tile table's
 // pictures from it (areaIndex: the area list's choice, for the short table of area 6). Loaded is

@@ -1,4 +1,5 @@
 #pragma once
+#include "areamap/area_map.h"
 #include "core/alerts.h"
 #include "core/key_state.h"
 #include "core/rom_profile.h"
@@ -13,9 +14,11 @@
 #include "mainwindow/room_choice.h"
 #include "mainwindow/settings_stand_in.h"
 #include "mainwindow/start_options.h"
+#include "objects/species_record.h"
 #include "render/room_view_geometry.h"
 #include "render/tileset_pictures.h"
 #include "room/open_room.h"
+#include "room/room_backup.h"
 #include "room/save_room.h"
 #include "room/tile_clipboard.h"
 
@@ -36,6 +39,7 @@ struct AppState {
     RomTables Tables;           // the data-table paths and the tables read for the open ROM
     OpenRoom Room;              // the room and state shown
     RoomSaveCells RoomSaving;   // what saving the room keeps between saves
+    RoomBackup Backup;          // the open room's edits kept across a job's own loads
     EditorKeyState EditorKeys;  // the editor keys' timers and the picked door offsets
     RoomChoiceState Choice;     // the flags of room, state and tileset choice
     StartOptions Start;         // what the command line asked of the start
@@ -59,4 +63,7 @@ struct AppState {
     // Raised while code sets the block-type picker from a tile: the picker leaves the room alone.
     bool SettingTypePicker = false;
     BlockBrushState BlockBrush; // the block brush panel's values that the canvas and presets share
+    AreaMapState AreaMap;       // the area map being edited, its offsets and icons
+    // The enemy editor's "Copy" of a species record's 33 texts; empty until the first Copy.
+    SpeciesFieldTexts CopiedDNA;
 };

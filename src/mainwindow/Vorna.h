@@ -29,6 +29,7 @@ class QStackedWidget;
 class QTimer;
 struct AppState;
 struct RoomEntrySelection;
+struct RoomPanelView;
 struct StateChoice;
 struct StateCodeAlternatives;
 class WindowRegistry;
@@ -127,6 +128,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void mnuShowRoomSize_Click();
     void mnuCheckUpdate_Click();
     void mnuResetWarning_Click();
+    // Preferences "Text Editor...": chooses the program that opens text files (none: the
+    // desktop's default application).
+    void mnuChooseTextEditor_Click();
     // The level view's procedures that room loading, the keys and the tileset choice run too.
     void SetRoomViewSize(int tileSize, int widthScreens, int heightScreens);
     void SetLevelTileSize(int menuIndex, bool scrollPlmEdit);
@@ -160,6 +164,19 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void mnuOffscreenEnemies_Click();
     // "Undo Tile Changes" and "Redo Tile Changes" follow the open room's undo ring.
     void ShowUndoMenuState();
+
+    // The "Room Header" and "Room State Pointers" sections of the "Room MDB" page
+    // (VornaRoomHeader.cpp, VornaStatePointers.cpp). A room load fills the header boxes, then
+    // the pointer boxes.
+    void FillRoomHeaderPanel(const RoomPanelView& view);
+    void CmdSaveHeaderCheck_Click();
+    void ReloadRoomPointers();
+    void PointerText1_Change(int index);
+    void PointerText1_Click(int index);
+    void OverwritePointer_Click(int index);
+    void CmdSavePointersCheck_Click();
+    void EditLevelPointers_Click();
+    void SNESPCAddress_Change(int index);
 
     // Follows a managed window so that closing it unchecks its Windows item.
     void WatchManagedWindow(QWidget& window);
@@ -214,6 +231,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QAction* mnuAutoFocus = nullptr;
     QAction* mnuAlwaysOnTop = nullptr;
     QAction* mnuCheckUpdate = nullptr;
+    QAction* mnuChooseTextEditor = nullptr;
     QMenu* mnuQuickLoxSettings = nullptr;
     QAction* mnuTestRoomProperties = nullptr;
     QAction* mnuEmulator = nullptr;
@@ -276,6 +294,27 @@ class Vorna : public QMainWindow, public MainWindowLink {
     std::vector<QLabel*> StateDesc1;       // 1-3
     std::vector<QLabel*> StateTextLabel;   // 2 "D820", 3 "078D"
     std::vector<QLineEdit*> StateChecker1; // 0-3
+
+    // "Room Header": the header's boxes (hex digits) and its save button, whose Tag is "1"
+    // while the save reloads the resized room.
+    QLineEdit* XText1 = nullptr;
+    QLineEdit* YText1 = nullptr;
+    QLineEdit* WidthText1 = nullptr;
+    QLineEdit* HeightText1 = nullptr;
+    QLineEdit* UpScrollerText1 = nullptr;
+    QLineEdit* DownScrollerText1 = nullptr;
+    QLineEdit* Unknown4Text1 = nullptr;
+    QPushButton* CmdSaveHeaderCheck = nullptr;
+    // "Room State Pointers": per pointer box i its caption (whose colour tells validity), text
+    // box and move box; the three boxes without data to move show the fixed mark instead.
+    std::vector<QLabel*> PointerLabel;
+    std::vector<QLineEdit*> PointerText1;
+    std::vector<QCheckBox*> OverwritePointer;
+    std::vector<QLabel*> OverwritePointerFake;
+    QPushButton* CmdSavePointersCheck = nullptr;
+    QPushButton* EditLevelPointers = nullptr;
+    std::vector<QLineEdit*> SNESPCAddress; // 0 LoROM address, 1 PC offset
+    QScrollBar* FocusTaker = nullptr;      // takes the focus away from the boxes; never shown
 
     // The block-type grid of the block brush panel, slid by the tick; built with that panel.
     QWidget* PatternGridFrame = nullptr;
@@ -378,6 +417,11 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem);
     void OpenAddress(const char* address);
     void PageOption_Click(int index);
+    void BuildRoomHeaderSection();
+    void BuildStatePointerSection();
+    // Step 9 of Save Room Header: the open state reloaded with the new header, and the tiles,
+    // lists and view put back over it.
+    void ReloadResizedRoom();
 
     AppState& state_;
     WindowRegistry& windows_;

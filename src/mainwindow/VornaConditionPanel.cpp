@@ -1,18 +1,18 @@
 // The state-condition panel of the "Room State Pointers" section: the list of condition codes
 // the loaded state may take, the six frames that lie on top of each other (one in front for the
 // chosen code) and the argument boxes; also the room index box, whose text chooses the bank
-// label of the enemy population, and the hex keystroke filter of these boxes.
+// label of the enemy population.
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/HexBox.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "mainwindow/AppState.h"
@@ -31,43 +31,14 @@ constexpr int kFixed078D = 3;
 // The bank label of the "Enemy Set" pointer box.
 constexpr size_t kEnemyBankLabel = 9;
 
-// Keeps typed characters to hex digits (a-f become A-F); Backspace, Enter and "." pass, and so
-// do the keys that type no character (arrows, Delete, Tab).
-class HexKeyPressFilter : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* box = qobject_cast<QLineEdit*>(watched);
-        if (!box || event->type() != QEvent::KeyPress) return false;
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.size() != 1) return false;
-        const int typed = text.at(0).unicode();
-        const bool control = typed < kKeySpace || typed == 0x7F;
-        if (control && typed != kKeyBackspace && typed != kKeyEnter) return false;
-        int kept = typed;
-        FilterHexKeyPress(kept);
-        if (kept == 0) return true;
-        if (kept == typed) return false;
-        box->insert(QString(QChar(kept)));
-        return true;
-    }
-};
-
 QLabel* NewLabel(QWidget* parent, const QString& caption, const char* name = nullptr, int index = -1) {
     auto* label = new QLabel(caption, parent);
     if (name) NameControl(*label, name, index);
     return label;
 }
 
-QLineEdit* NewHexBox(QWidget* parent, int index, int digits, QObject* filter) {
-    auto* box = new QLineEdit(parent);
-    NameControl(*box, "StateChecker1", index);
-    box->setMaxLength(digits);
-    box->setText(QString(digits, '0'));
-    box->installEventFilter(filter);
-    return box;
+QLineEdit* NewStateChecker(QWidget* parent, int index, int digits, QObject* filter) {
+    return NewHexBox(parent, "StateChecker1", index, digits, filter);
 }
 
 // A frame of the panel holding one caption.
@@ -113,7 +84,7 @@ void Vorna::BuildConditionPanel(QWidget* parent) {
     eventRow->setContentsMargins(0, 0, 0, 0);
     StateLabel[2] = NewLabel(eventBoss, "Event State ", "StateLabel", 2);
     StateDesc1[3] = NewLabel(eventBoss, "Event", "StateDesc1", 3);
-    StateChecker1[kEventBossBox] = NewHexBox(eventBoss, kEventBossBox, 2, filter);
+    StateChecker1[kEventBossBox] = NewStateChecker(eventBoss, kEventBossBox, 2, filter);
     eventRow->addWidget(StateLabel[2], 0, 0, 1, 3);
     eventRow->addWidget(StateDesc1[3], 1, 0);
     eventRow->addWidget(NewLabel(eventBoss, "$"), 1, 1);
@@ -124,7 +95,7 @@ void Vorna::BuildConditionPanel(QWidget* parent) {
     NameControl(*door, "StateFrame1", kDoorFrame);
     auto* doorRow = new QGridLayout(door);
     doorRow->setContentsMargins(0, 0, 0, 0);
-    StateChecker1[kDoorBox] = NewHexBox(door, kDoorBox, 4, filter);
+    StateChecker1[kDoorBox] = NewStateChecker(door, kDoorBox, 4, filter);
     StateChecker1[kDoorBox]->setText("8000");
     doorRow->addWidget(NewLabel(door, " Door DDB Match"), 0, 0, 1, 3);
     doorRow->addWidget(NewLabel(door, "Door DDB"), 1, 0);
@@ -136,8 +107,8 @@ void Vorna::BuildConditionPanel(QWidget* parent) {
     NameControl(*compare, "StateFrame1", kRamCompareFrame);
     auto* compareRow = new QGridLayout(compare);
     compareRow->setContentsMargins(0, 0, 0, 0);
-    StateChecker1[kAddressBox] = NewHexBox(compare, kAddressBox, 4, filter);
-    StateChecker1[kValueBox] = NewHexBox(compare, kValueBox, 4, filter);
+    StateChecker1[kAddressBox] = NewStateChecker(compare, kAddressBox, 4, filter);
+    StateChecker1[kValueBox] = NewStateChecker(compare, kValueBox, 4, filter);
     // The fixed addresses lie over the address box.
     StateTextLabel[kFixedD820] = NewLabel(compare, "D820", "StateTextLabel", kFixedD820);
     StateTextLabel[kFixed078D] = NewLabel(compare, "078D", "StateTextLabel", kFixed078D);
@@ -162,23 +133,10 @@ void Vorna::BuildConditionPanel(QWidget* parent) {
         StateFrames->addWidget(frame);
     StateFrames->setCurrentIndex(kStandardStateFrame);
 
-    auto* index = new QWidget(parent);
-    auto* indexRow = new QHBoxLayout(index);
-    indexRow->setContentsMargins(0, 0, 0, 0);
-    RoomIndexText1 = new QLineEdit(index);
-    RoomIndexText1->setObjectName("RoomIndexText1");
-    RoomIndexText1->setMaxLength(2);
-    RoomIndexText1->installEventFilter(filter);
+    // The room index box belongs to the "Room Header" section and the panel to the "Room State
+    // Pointers" section, which place them.
+    RoomIndexText1 = NewHexBox(parent, "RoomIndexText1", -1, 2, filter, false);
     connect(RoomIndexText1, &QLineEdit::textChanged, this, [this] { RoomIndexText1_Change(); });
-    indexRow->addWidget(NewLabel(index, "Room Index $"));
-    indexRow->addWidget(RoomIndexText1);
-
-    auto* grid = qobject_cast<QGridLayout*>(parent->layout());
-    const int row = grid ? grid->rowCount() : 0;
-    if (grid) {
-        grid->addWidget(index, row, 0, 1, 2);
-        grid->addWidget(panel, row + 1, 0, 1, 2);
-    }
 }
 
 void Vorna::ShowStateCondition(const StateCodeAlternatives& alternatives,

@@ -188,6 +188,8 @@ void Vorna::BuildPreferencesMenu() {
         },
         true);
     mnuCheckUpdate = AddItem(mnuMainPreferences, "mnuCheckUpdate", "Check Updates", nullptr, true);
+    mnuChooseTextEditor = AddItem(mnuMainPreferences, "mnuChooseTextEditor", "Text Editor...",
+                                  [this] { mnuChooseTextEditor_Click(); });
     mnuMainPreferences->addSeparator();
     mnuQuickLoxSettings =
         AddMenu(this, mnuMainPreferences, nullptr, "mnuQuickLoxSettings", "QuickLox Settings");

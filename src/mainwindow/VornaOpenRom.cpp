@@ -106,6 +106,8 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
     // Nothing was changed before this point: a cancelled or unreadable file leaves the open ROM.
     const bool wasLoading = state_.IsLoading;
     state_.IsLoading = true;
+    // A special editor left open would write the old ROM's data into the new one.
+    windows_.CloseSpecialEditors();
     state_.Rom = check.Identity.Profile;
     state_.RomPaletteMark = check.Identity.RomPaletteMark;
     PointerTextLabel[kPlmBankLabel]->setText(QString::fromStdString(BankLabel(state_.Rom.PlmBank)));
@@ -138,6 +140,12 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
                                          : NoRoomLoadsLogLine(state_.Rom.RomPath));
     }
     EnableRomControls(opened, !opened);
+    if (opened) {
+        // The map's palettes and tiles belong to the ROM; a full open also rereads the map.
+        MapEditor1& map = windows_.MapEditorWindow();
+        map.LoadMapGFX();
+        if (selectsRoom) map.LoadMapData->click();
+    }
     // The slope sheet's shapes depend on the new ROM's flag byte.
     if (opened && BlockBrush) BlockBrush->RedrawSlopeSheet();
     state_.IsLoading = wasLoading;

@@ -42,6 +42,8 @@ void Vorna::BuildPages() {
     }
     BuildRoomControls();
     BuildRoomChoiceControls();
+    BuildRoomHeaderSection();
+    BuildStatePointerSection();
     BlockBrush = new BlockBrushPanel(state_, *services_, PageFrame[0]);
     PatternGridFrame = BlockBrush->PatternGridFrame;
     BlockBrush->SetWholeRoomRedraw([this] { RedrawLevelView(); });

@@ -18,8 +18,10 @@
 
 #include "core/alert_table.h"
 #include "core/control_habits.h"
+#include "graphics/TilesetEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
 
 namespace {
 
@@ -116,6 +118,8 @@ void Vorna::EnableRomControls(bool enabled, bool reset) {
     for (QRadioButton* option : PageOption)
         option->setEnabled(enabled);
     RFContainer->setEnabled(enabled);
+    // The special editors hold the closing ROM's data.
+    if (!enabled || reset) windows_.CloseSpecialEditors();
     if (!reset) return;
 
     SetListIndex(*MDBCombo, -1, [this] { MDBCombo_Click(); });
@@ -159,4 +163,6 @@ void Vorna::FillTilesetLists() {
     const bool creLists = CreSetListsOn(state_.Rom.RomFlagBits);
     StateCRESetCombo1->setEnabled(creLists);
     if (!creLists) ClearSelection(*StateCRESetCombo1);
+    if (QWidget* editor = windows_.LoadedManagedWindowAt(kSlotTilesetEditor - kSlotLevelEditor))
+        static_cast<TilesetEditor*>(editor)->FillTilesetLists();
 }

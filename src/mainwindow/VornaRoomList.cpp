@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QColor>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,11 +12,11 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QUrl>
 
 #include "areamap/MapEditor1.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/outside_programs.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
@@ -59,10 +58,21 @@ class ClickLabel : public QLabel {
     std::function<void()> click_;
 };
 
+void SelectMusicItem(QComboBox& list, const std::vector<std::string>& items, size_t index) {
+    const QSignalBlocker quiet(list);
+    if (static_cast<size_t>(list.count()) != items.size()) {
+        list.clear();
+        for (const std::string& item : items)
+            list.addItem(QString::fromStdString(item));
+    }
+    list.setCurrentIndex(index < items.size() ? static_cast<int>(index) : -1);
+}
+
 // What a load tells the main window, shown in its controls and those of the windows it drives.
 class MainWindowLoadObserver : public RoomLoadObserver {
   public:
-    MainWindowLoadObserver(Vorna& main, WindowRegistry& windows) : main_(main), windows_(windows) {}
+    MainWindowLoadObserver(Vorna& main, WindowRegistry& windows, const MusicLists& music)
+        : main_(main), windows_(windows), music_(music) {}
 
     void ObjectsLoaded(const OpenRoom&) override {
         main_.RefreshObjectMarkers(true, 0, kMaxEnemies);
@@ -101,15 +111,10 @@ class MainWindowLoadObserver : public RoomLoadObserver {
             main_.PointerTextLabel[kEnemyBankLabel]->setText(
                 QString::fromStdString(std::string(enemyBankLabel)));
     }
-    void RoomPanelFilled(const RoomPanelView& view, const OpenRoom&) override {
-        // The area list decides the short tile table of area 6, which the tileset choice next
-        // draws; the rest of the header section is filled by its own panel.
-        if (view.AreaIndex && *view.AreaIndex < main_.RegionCombo1->count()) {
-            const QSignalBlocker quiet(main_.RegionCombo1);
-            main_.RegionCombo1->setCurrentIndex(*view.AreaIndex);
-        }
-        SetText(*main_.RoomIndexText1, QString::fromStdString(view.RoomIndexText),
-                [this] { main_.RoomIndexText1_Change(); });
+    void RoomPanelFilled(const RoomPanelView& view, const OpenRoom& open) override {
+        main_.FillRoomHeaderPanel(view);
+        main_.ReloadRoomPointers();
+        windows_.MapEditorWindow().HeaderPanelFilled(open.Room.RoomHeader);
     }
     void SelectTileset(uint8_t tileset, std::optional<int> creSet) override {
         main_.SelectLoadedTileset(tileset, creSet);
@@ -125,12 +130,20 @@ class MainWindowLoadObserver : public RoomLoadObserver {
         main_.ShowLoadedRoom(widthScreens, heightScreens);
     }
     void LoadAreaMap() override {
-        // The area map follows the room once its editor can move to a room.
+        MapEditor1& map = windows_.MapEditorWindow();
+        map.LoadMap(map.CurrentArea());
+    }
+    // The state's song set and play index; the loader may have added an item for a value the
+    // lists lacked, so a list is filled again when it is shorter than its items.
+    void MusicSelected(size_t songSet, size_t playIndex) override {
+        SelectMusicItem(*main_.MusicTrack1, music_.SongSets, songSet);
+        SelectMusicItem(*main_.MusicControl1, music_.PlayIndexes, playIndex);
     }
 
   private:
     Vorna& main_;
     WindowRegistry& windows_;
+    const MusicLists& music_;
 };
 
 } // namespace
@@ -210,7 +223,7 @@ bool Vorna::AskBeforeRoomChoice() {
 }
 
 bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
-    MainWindowLoadObserver observer(*this, windows_);
+    MainWindowLoadObserver observer(*this, windows_, state_.Tables.Music);
     RoomLoadContext context{
         .Profile = state_.Rom, .StateCodes = state_.Tables.StateCodes, .Observer = observer};
     context.Flags.IsLoading = state_.IsLoading;
@@ -267,5 +280,7 @@ void Vorna::BuildRoomChoiceControls() {
 void Vorna::RoomNameLabelCover_Click() {
     setFocus();
     const std::string& path = state_.Tables.Paths.MDBPath;
-    if (!path.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    if (path.empty()) return;
+    std::string error;
+    if (!OpenInTextEditor(path, &error)) state_.Log.AddTaskLogLine("Not opened: " + error);
 }

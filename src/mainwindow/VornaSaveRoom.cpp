@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "areamap/MapEditor1.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "graphics/TilesetEditor.h"
@@ -115,6 +116,7 @@ void Vorna::mnuSaveRoom_Click() {
     const LevelEditor& editor = windows_.LevelEditorWindow();
     SaveRoomRequest request;
     request.Panel = PanelOfWindow(*this);
+    request.Panel.Mode7Priority = state_.LevelView.Mode7PriorityChoice; // the Mode 7 page's box
     request.PLMCount = PLMEnemyScroll[kPLMBar]->value();
     request.EnemyCount = PLMEnemyScroll[kEnemyBar]->value();
     request.ViewColumn = editor.MapHScroll1->value();
@@ -149,6 +151,7 @@ void Vorna::mnuSaveRoom_Click() {
         TestCodeList1->setCurrentRow(result.Rebuild.SelectedIndex);
         if (!result.Rebuild.NewStateText.empty())
             NewStateText1->setText(QString::fromStdString(result.Rebuild.NewStateText));
+        if (result.Rebuild.RefreshMapHighlight) windows_.MapEditorWindow().RefreshMapHighlight();
     }
 }
 

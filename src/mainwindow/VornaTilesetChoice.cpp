@@ -5,12 +5,14 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include "core/app_paths.h"
 #include "core/control_habits.h"
 #include "graphics/TilesetEditor.h"
 #include "leveleditor/TileTable.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "render/tileset_files.h"
 
 void Vorna::StateCRESetCombo1_Click() {
     // Room loading sets the list before it selects the tileset, which then loads with it.
@@ -42,6 +44,7 @@ void Vorna::StateGraphicSetCombo1_Click() {
         for (const std::string& problem : outcome.Problems)
             state_.Log.AddTaskLogLine(problem);
         if (outcome.Load.Loaded) windows_.TileTableWindow().ShowSheet();
+        if (outcome.Load.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
         if (outcome.Load.Mode7ViewChanged) SetMode7View(mnuEnableMode7->isChecked(), false);
         SyncTilesetEditorLists();
     }
@@ -50,9 +53,11 @@ void Vorna::StateGraphicSetCombo1_Click() {
 }
 
 void Vorna::SyncTilesetEditorLists() {
-    // The tileset editor exists, hidden, from the first tileset choice on. Its preview and its
-    // two lists follow the main window's once that editor has them.
-    windows_.TilesetEditorWindow();
+    // The tileset editor exists, hidden, from the first tileset choice on; when it is made here
+    // its load takes the choice itself.
+    const bool existed = windows_.LoadedManagedWindowAt(kSlotTilesetEditor - kSlotLevelEditor) != nullptr;
+    TilesetEditor& editor = windows_.TilesetEditorWindow();
+    if (existed) editor.ShowMainWindowChoice();
 }
 
 void Vorna::SelectLoadedTileset(uint8_t tileset, std::optional<int> creSet) {

@@ -6,7 +6,9 @@
 #include <QMenu>
 
 #include "core/WindowServices.h"
+#include "core/app_paths.h"
 #include "core/control_habits.h"
+#include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/LevelSizeForm1.h"
 #include "leveleditor/TileTable.h"
@@ -15,6 +17,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/room_view_drawing.h"
+#include "render/tileset_files.h"
 
 namespace {
 
@@ -211,9 +214,18 @@ void Vorna::mnuLightBulb_Click(int index) {
     for (const std::string& problem : reload.Problems)
         state_.Log.AddTaskLogLine(problem);
     if (!reload.Loaded) return;
+    if (reload.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
     RedrawLevelView();
     if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor))
         static_cast<TileTable*>(table)->ShowSheet();
+    if (QWidget* window = windows_.LoadedManagedWindowAt(kSlotTilesetEditor - kSlotLevelEditor)) {
+        auto* tilesetEditor = static_cast<TilesetEditor*>(window);
+        if (!tilesetEditor->PalettePreviewFrozen) tilesetEditor->UpdatePalettePreview(true);
+        tilesetEditor->RefreshTileTablePalette();
+        tilesetEditor->ShowBlockPreview();
+        for (int quarter = 0; quarter < 4; ++quarter)
+            tilesetEditor->UpdateLarge8x8(quarter);
+    }
 }
 
 void Vorna::mnuEnableMode7_Click() {
@@ -230,8 +242,10 @@ void Vorna::SetMode7View(bool mode7, bool keepSize) {
     if (change.Switch) {
         editor.ShowMode7Canvas(change.Switch->Mode7Shown);
         editor.setWindowTitle(QString::fromStdString(change.Switch->LevelEditorCaption));
-        if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor))
+        if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor)) {
             table->setWindowTitle(QString::fromStdString(change.Switch->TileTableCaption));
+            static_cast<TileTable*>(table)->ShowMode7Page(change.Switch->Mode7Shown);
+        }
         if (change.Switch->Mode7Shown) {
             RedrawMode7Canvas(view, state_.Geometry.TileSize);
             editor.RefreshMode7Canvas();

@@ -28,6 +28,7 @@ enum ManagedIndex {
 WindowRegistry::WindowRegistry(AppState& state) : state_(state) {}
 
 WindowRegistry::~WindowRegistry() {
+    CloseSpecialEditors();
     // The managed windows go first: the main window may still be told about them meanwhile.
     for (auto& window : managed_)
         window.reset();
@@ -54,7 +55,10 @@ template <typename Window> static Window& Get(std::unique_ptr<QWidget>& slot) {
 }
 
 LevelEditor& WindowRegistry::LevelEditorWindow() {
-    if (!managed_[kLevelEditor]) Adopt(kLevelEditor, new LevelEditor(state_, *this));
+    if (!managed_[kLevelEditor]) {
+        Adopt(kLevelEditor, new LevelEditor(state_, *this));
+        ConnectObjectEditors(Get<LevelEditor>(managed_[kLevelEditor]));
+    }
     return Get<LevelEditor>(managed_[kLevelEditor]);
 }
 
@@ -137,4 +141,31 @@ void WindowRegistry::SetAlertPresenter(std::unique_ptr<AlertPresenter> presenter
 
 void WindowRegistry::SetFileDialogRunner(std::unique_ptr<FileDialogRunner> runner) {
     fileDialogs_ = std::move(runner);
+}
+
+void WindowRegistry::RegisterSpecialEditor(QWidget* window) {
+    std::erase_if(specialEditors_, [](const QPointer<QWidget>& open) { return open.isNull(); });
+    if (window) specialEditors_.emplace_back(window);
+}
+
+QWidget* WindowRegistry::OpenSpecialEditor(const QString& objectName) const {
+    for (const QPointer<QWidget>& window : specialEditors_)
+        if (window && window->objectName() == objectName) return window.data();
+    return nullptr;
+}
+
+std::vector<QWidget*> WindowRegistry::OpenSpecialEditors() const {
+    std::vector<QWidget*> open;
+    for (const QPointer<QWidget>& window : specialEditors_)
+        if (window) open.push_back(window.data());
+    return open;
+}
+
+void WindowRegistry::CloseSpecialEditors() {
+    // Deleted at once rather than closed: an editor must not ask about, or write, the data of
+    // a ROM that is going away.
+    std::vector<QPointer<QWidget>> open;
+    open.swap(specialEditors_);
+    for (QPointer<QWidget>& window : open)
+        delete window.data();
 }

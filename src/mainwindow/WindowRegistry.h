@@ -1,4 +1,6 @@
 #pragma once
+#include <QPointer>
+#include <QString>
 #include <array>
 #include <memory>
 #include <vector>
@@ -50,6 +52,15 @@ class WindowRegistry {
     // The main window and every loaded managed window.
     std::vector<QWidget*> LoadedWindows() const;
 
+    // The special editors: created by their menu items, kept here while open, deleted when
+    // closed (WA_DeleteOnClose). Opening another ROM and closing the ROM close them all.
+    void RegisterSpecialEditor(QWidget* window);
+    // The open special editor of that object name; nullptr when none is open.
+    QWidget* OpenSpecialEditor(const QString& objectName) const;
+    std::vector<QWidget*> OpenSpecialEditors() const;
+    // Closes and deletes every open special editor, asking nothing.
+    void CloseSpecialEditors();
+
     // What shows the numbered alerts; tests put a scripted one in its place.
     AlertPresenter& Alerts();
     void SetAlertPresenter(std::unique_ptr<AlertPresenter> presenter);
@@ -59,10 +70,13 @@ class WindowRegistry {
 
   private:
     void Adopt(int index, QWidget* window);
+    // The level editor's marker right-click opens the enemy editor through this.
+    void ConnectObjectEditors(LevelEditor& level);
 
     AppState& state_;
     std::unique_ptr<AlertPresenter> alerts_;
     std::unique_ptr<FileDialogRunner> fileDialogs_;
     std::unique_ptr<Vorna> main_;
     std::array<std::unique_ptr<QWidget>, kManagedWindowCount> managed_;
+    std::vector<QPointer<QWidget>> specialEditors_;
 };

@@ -11,13 +11,17 @@
 namespace {
 
 // The block as the graphics hold it, with the priority bit of every pixel byte set anew.
-std::optional<std::vector<uint8_t>> Mode7Block(const Mode7Tilemap& mode7, bool priority) {
+std::optional<std::vector<uint8_t>> Mode7Block(const Mode7Tilemap& mode7, std::optional<bool> priority) {
     if (mode7.Map.size() < kMode7Cells || mode7.Pixels.size() < kMode7Cells) return std::nullopt;
     std::vector<uint8_t> block(2 * kMode7Cells);
     for (size_t i = 0; i < kMode7Cells; ++i) {
-        const auto pixel = static_cast<uint8_t>(mode7.Pixels[i] & ~kMode7PriorityBit);
+        const uint8_t loaded = mode7.Pixels[i];
+        const auto pixel = static_cast<uint8_t>(loaded & ~kMode7PriorityBit);
         block[2 * i] = mode7.Map[i];
-        block[2 * i + 1] = priority ? static_cast<uint8_t>(pixel | kMode7PriorityBit) : pixel;
+        if (!priority)
+            block[2 * i + 1] = loaded;
+        else
+            block[2 * i + 1] = *priority ? static_cast<uint8_t>(pixel | kMode7PriorityBit) : pixel;
     }
     return block;
 }
@@ -30,7 +34,7 @@ Mode7SaveResult Failed(Mode7SaveResult result, std::string why) {
 
 } // namespace
 
-Mode7SaveResult StageMode7Tilemap(const Mode7Tilemap& mode7, int tilesetNumber, bool priority,
+Mode7SaveResult StageMode7Tilemap(const Mode7Tilemap& mode7, int tilesetNumber, std::optional<bool> priority,
                                   Mode7SaveContext& context, RomWriteTransaction& tx) {
     Mode7SaveResult result;
     const auto block = Mode7Block(mode7, priority);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -46,10 +47,11 @@ struct Mode7SaveResult {
     std::string Message;        // why it failed
 };
 
-// Stages the Mode 7 block of `mode7` (its pixels' priority bit set from `priority`) at the
+// Stages the Mode 7 block of `mode7` (its pixels' priority bit set from `priority`, or kept as
+// the pixels hold it when nullopt) at the
 // graphics block of tileset number `tilesetNumber` (0-based), allowing exactly its bytes. The
 // block is never padded. The space check may refuse it (alert 4); a missing map, a failed
 // compression, an unknown tileset or a block off the image fail it. Files/Temp/var.bin is
 // rewritten with the uncompressed block.
-Mode7SaveResult StageMode7Tilemap(const Mode7Tilemap& mode7, int tilesetNumber, bool priority,
+Mode7SaveResult StageMode7Tilemap(const Mode7Tilemap& mode7, int tilesetNumber, std::optional<bool> priority,
                                   Mode7SaveContext& context, RomWriteTransaction& tx);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ struct StatePanelValues {
     int Layer2YRate = 16;
     bool BgData = false;           // "BG Data" rather than "Layer 2"
     bool Mode7ViewEnabled = false; // "Enable Mode 7" is checked
-    bool Mode7Priority = false;    // the tile table's "Mode 7 Priority Bit (EXTBG)" box
+    // The tile table's "Mode 7 Priority Bit (EXTBG)" box as the user set it; nullopt: untouched,
+    // every pixel keeps its bit 7 as loaded.
+    std::optional<bool> Mode7Priority;
 };
 
 // Layer2Scroll as saved: hex digits (Y mod 16), b, (X mod 16), b, from the most significant.

@@ -283,7 +283,7 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
 TEST_F(RoomChoiceWindowTest, OccurrencesFromTenOnAreChosenWhole) {
     SampleRoomPlacement placed;
     Open({}, [&](SampleRom& rom) { placed = PlaceSampleRoom(rom, ManyEventsRoom()); });
-    ChooseRoom(2);
+    ChooseRoom(Main().MDBCombo->count() - 1); // listed after the sample's own rooms
     ASSERT_EQ(OpenRoom(), kManyEventsRoomPc);
     ASSERT_EQ(Main().TestCodeList1->count(), 11);
     const QString tenth = Main().TestCodeList1->item(9)->text();

@@ -18,7 +18,7 @@ class TilesetExportTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::vector<SampleTilesetBlocks> tilesets(11, rom.Tilesets[1]);
-        std::copy(rom.Tilesets.begin(), rom.Tilesets.end(), tilesets.begin());
+        std::copy(rom.Tilesets.begin(), rom.Tilesets.begin() + 4, tilesets.begin());
         tilesets[10] = rom.Tilesets[kSampleMode7Tileset];
         SampleRom& image = rom.Rom;
         for (int n = 0; n < 11; ++n) {

@@ -71,7 +71,7 @@ TEST_F(TilesetTableTest, InvalidPointersEndTheTable) {
         {"graphics pointer in bank $7F", EntryPc(2) + 5, {0x7F}, 2},
         {"palette address $FFFF", EntryPc(1) + 6, {0xFF, 0xFF}, 1},
         {"tile table address below $8000", EntryPc(3) + 1, {0x7F}, 3},
-        {"low byte $FF with a high byte of $80-$FE", EntryPc(1), {0xFF, 0xFE}, 4},
+        {"low byte $FF with a high byte of $80-$FE", EntryPc(1), {0xFF, 0xFE}, kSampleTilesetCount},
         {"first entry's bank below $80", EntryPc(0) + 2, {0x3D}, 0},
     };
     for (const auto& c : cases) {

@@ -485,6 +485,39 @@ TEST_F(RoomStateSaveTest, AModeSevenRoomSavesItsTilemapIntoTheGraphics) {
     EXPECT_NE(result.Report.LevelEditorCaption->find("Mode 7 Compressed Size: "), std::string::npos);
 }
 
+// The priority bit of every pixel byte: set or cleared when the user set the box, kept as loaded
+// (some pixels with it, some without) when the box was not touched.
+TEST_F(RoomStateSaveTest, AModeSevenSaveKeepsThePriorityBitsUnlessTheBoxWasSet) {
+    Load(kSampleRoom1x1Pc);
+    panel_.TilesetIndex = kSampleMode7Tileset;
+    panel_.Mode7ViewEnabled = true;
+    const std::vector<uint8_t> block = SampleTilesetGraphics(kSampleMode7Tileset);
+    std::vector<uint8_t> map(kMode7Cells), pixels(kMode7Cells);
+    for (size_t i = 0; i < kMode7Cells; ++i) {
+        map[i] = block[2 * i];
+        pixels[i] = block[2 * i + 1];
+    }
+    ASSERT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint8_t p) { return p & kMode7PriorityBit; }));
+    ASSERT_FALSE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t p) { return p & kMode7PriorityBit; }));
+    mode7_ = {true, map, pixels};
+    const std::optional<bool> choices[] = {std::nullopt, false};
+    for (const std::optional<bool>& choice : choices) {
+        SCOPED_TRACE(choice.has_value());
+        panel_.Mode7Priority = choice;
+        const RoomStateSaveResult result = Stage();
+        ASSERT_EQ(result.Status, SaveStatus::Written) << result.Message;
+        ASSERT_TRUE(Commit().ok);
+        const std::vector<uint8_t> saved =
+            DecompressToVector(after_, static_cast<size_t>(GraphicsPc(kSampleMode7Tileset)));
+        ASSERT_EQ(saved.size(), 2u * kMode7Cells);
+        for (size_t i = 0; i < kMode7Cells; ++i) {
+            const uint8_t expected =
+                choice ? static_cast<uint8_t>(pixels[i] & ~kMode7PriorityBit) : pixels[i];
+            ASSERT_EQ(saved[2 * i + 1], expected) << i;
+        }
+    }
+}
+
 // What Save Room does with each outcome: only a save that wrote everything ends the unsaved
 // state, and a save that fails in the middle of writing the file leaves it as it was.
 class SaveOutcome : public RoomStateSaveTest {

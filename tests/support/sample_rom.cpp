@@ -10,11 +10,15 @@
 #include <system_error>
 
 #include "platform/codec.h"
+#include "support/sample_rom_areamap.h"
 #include "support/sample_rom_banks.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
+#include "support/sample_rom_mode7.h"
+#include "support/sample_rom_level_space.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_species.h"
 #include "support/sample_rom_tilesets.h"
 
 namespace fs = std::filesystem;
@@ -509,9 +513,13 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleTilesets(rom);
     AddSampleCre(rom);
     AddSampleObjects(rom);
+    AddSampleSpecies(rom);
     AddSampleRooms(rom);
     AddSampleDoors(rom);
+    AddSampleMode7Room(rom);
     AddSampleCodeBanks(rom);
+    AddSampleAreaMaps(rom);
+    ReserveSampleFreeLevelStretch(rom);
 
     rom.UpdateChecksum();
     return rom;

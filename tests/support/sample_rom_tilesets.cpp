@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/planar_tile.h"
+#include "support/sample_rom_wide_tileset.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ std::vector<uint8_t> SampleTilesetTileTable(int tileset) {
 }
 
 std::vector<uint8_t> SampleTilesetGraphics(int tileset) {
+    if (tileset == kSampleWideTileset) return SampleWideTilesetGraphics();
     return tileset == kSampleMode7Tileset ? Mode7Graphics() : OrdinaryGraphics(tileset);
 }
 

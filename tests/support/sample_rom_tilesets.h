@@ -22,8 +22,9 @@ inline constexpr int64_t kSampleTilesetEntriesPc = 0x07E100;
 inline constexpr PcRange kSampleTilesetTableArea{0x07E000, 0x07F000};
 inline constexpr uint8_t kSampleTilesetTableBank = 0x8F;
 
-// Tilesets 0-2 are ordinary; tileset 3 holds a Mode 7 graphics block.
-inline constexpr int kSampleTilesetCount = 4;
+// Tilesets 0-2 are ordinary; tileset 3 holds a Mode 7 graphics block; 4-25 are ordinary again
+// and 26 ($1A) has graphics for all 1024 tile numbers (sample_rom_wide_tileset.h).
+inline constexpr int kSampleTilesetCount = 27;
 inline constexpr int kSampleMode7Tileset = 3;
 inline constexpr int kSampleTilesetGraphicsTiles = 64; // 4 bits per pixel, tile 0 blank
 inline constexpr int kSampleTilesetBlocks = 32;        // SCE blocks 256-287

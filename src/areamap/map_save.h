@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "areamap/area_map.h"
+#include "core/rom_access.h"
+
+// "Save Map": one transaction that writes the rooms' map positions moved by the pending shift,
+// the open room's position, the tilemap, the reveal bits and the icon entries, each allowed
+// exactly: header bytes +2/+3 of each room written, the tilemap and reveal places the map was
+// read from, each list's existing entries. On a compact-header ROM no header byte is written.
+struct MapSaveRequest {
+    const std::vector<std::string>* RoomKeys = nullptr; // the room list (5-hex-digit PC offsets)
+    std::string OpenRoomKey;                            // NewMDBText1
+    std::string OpenRoomXText;                          // XText1, YText1 (hexadecimal)
+    std::string OpenRoomYText;
+    bool ShowIcons = true; // "Display Map Icons": hidden icons are not written
+    // Test hook: adjusts the transaction before its commit.
+    std::function<void(RomWriteTransaction&)> Prepare;
+};
+
+// The last two characters of "00" + text, read as hexadecimal.
+uint8_t MapPositionByte(const std::string& text);
+
+// Writes the map. On success the caller clears the shift counts and the unsaved flags; on
+// failure nothing was written and the message says why.
+WriteStatus SaveAreaMap(const RomProfile& profile, const AreaMapState& map, const MapSaveRequest& request);

@@ -1,0 +1,86 @@
+// The Mode 7 canvas's mouse: the left button paints the chosen block of the tile table's custom
+// block table, the right button copies the map's block under the cursor into it, the middle
+// button (or the left with Space held) drags the view. Each left stroke is one undo step.
+#include <QLabel>
+#include <QScrollBar>
+
+#include "core/WindowServices.h"
+#include "core/key_state.h"
+#include "leveleditor/LevelEditor.h"
+#include "leveleditor/TileTable.h"
+#include "leveleditor/level_view_model.h"
+#include "leveleditor/mode7_canvas.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+
+namespace {
+
+constexpr int kMode7CursorBox = 0;
+
+Mode7ScrollBar BarOf(const QScrollBar& bar) {
+    return {bar.value(), bar.minimum(), bar.maximum()};
+}
+
+} // namespace
+
+void LevelEditor::Mode7Level_MouseMove(int button, int shift, int x, int y) {
+    if (windows_.MainWindowLoaded())
+        windows_.MainWindow().Services().RequestAutoFocus("LevelEditor", "Mode7Level");
+    const int tileSize = state_.Geometry.TileSize;
+    const Mode7MoveAction action = Mode7CanvasMove(button, state_.Keys.IsDown(vk::Space), x, y, tileSize,
+                                                   Mode7Level->width(), Mode7Level->height());
+    switch (action.What) {
+    case Mode7MoveAction::Pan: {
+        const Mode7PanValues values =
+            Mode7PanStep(action.CursorLeft / tileSize, action.CursorTop / tileSize, PanStartX, PanStartY,
+                         BarOf(*MapHScroll1), BarOf(*MapVScroll1));
+        MapHScroll1->setValue(values.H);
+        MapVScroll1->setValue(values.V);
+        break;
+    }
+    case Mode7MoveAction::MoveCursor:
+        Target[kMode7CursorBox]->setGeometry(action.CursorLeft, action.CursorTop, tileSize, tileSize);
+        // Holding the left button paints every block the pointer passes.
+        if (action.Paint) Mode7Level_MouseDown(button, shift, x, y);
+        break;
+    case Mode7MoveAction::None:
+        break;
+    }
+}
+
+void LevelEditor::Mode7Level_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/) {
+    LevelViewState& view = state_.LevelView;
+    const int tileSize = state_.Geometry.TileSize;
+    const QLabel& box = *Target[kMode7CursorBox];
+    const Mode7PressAction action =
+        Mode7CanvasPress(button, state_.Keys.IsDown(vk::Space), box.x(), box.y(), tileSize);
+    view.CursorTileIndex = action.CursorTileIndex;
+    switch (action.What) {
+    case Mode7PressAction::PanStart:
+        PanStartX = action.PanStartX;
+        PanStartY = action.PanStartY;
+        break;
+    case Mode7PressAction::Paint: {
+        const PixelRect changed = PaintMode7Block(view, tileSize, action.CursorTileIndex);
+        if (!changed.Empty()) Mode7Level->update(changed.X, changed.Y, changed.Width, changed.Height);
+        break;
+    }
+    case Mode7PressAction::Pick:
+        // The map, the canvas and the undo ring stay; the chosen block takes the four tiles.
+        if (PickMode7Block(view.Mode7Table, view.Tileset.Mode7Map, action.CursorTileIndex))
+            windows_.TileTableWindow().ShowChosenMode7Block();
+        break;
+    case Mode7PressAction::None:
+        break;
+    }
+}
+
+void LevelEditor::Mode7Level_MouseUp(int button, int /*shift*/, int /*x*/, int /*y*/) {
+    if (!Mode7ReleaseEndsStroke(button, state_.Keys.IsDown(vk::Space))) return;
+    OpenRoom& open = state_.Room;
+    const TilesetData& tileset = state_.LevelView.Tileset;
+    if (!open.HasRoom || !tileset.IsMode7Room || tileset.Mode7Map.size() < kMode7MapBytes) return;
+    PushMode7Undo(state_.LevelView.Mode7Undo, tileset.Mode7Map, open.UndoMenu, state_.Unsaved.RoomChanged);
+    if (windows_.MainWindowLoaded()) windows_.MainWindow().ShowUndoMenuState();
+}

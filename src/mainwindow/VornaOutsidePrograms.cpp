@@ -1,0 +1,23 @@
+// Preferences "Text Editor...": the program that opens the text files the windows offer to edit
+// (mdb.txt, level_entries.txt, the enemy info texts).
+#include "core/OpenSave.h"
+#include "core/outside_programs.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+
+void Vorna::mnuChooseTextEditor_Click() {
+    OpenSave dialog(*this, windows_.FileDialogs());
+    dialog.SetDialogTitle("Text Editor");
+    dialog.SetFilter("All Files (*.*)|*.*");
+    if (!dialog.ShowOpen()) return;
+    std::string path = dialog.FileName().toStdString();
+    path = path.substr(0, path.find('\0'));
+    if (!WriteTextEditorSetting(path)) {
+        state_.Log.AddTaskLogLine("Text editor not saved: " + OutsideProgramsPath().string() +
+                                  " can't be written");
+        return;
+    }
+    state_.Log.AddTaskLogLine(path.empty() ? std::string("Text editor: the desktop's default application")
+                                           : "Text editor: " + path);
+}

@@ -1,0 +1,203 @@
+// The "Room Header" section of the "Room MDB" page: the open room's header field by field and
+// "Save Room Header", which writes it back, resizes the tile arrays when the size changed and
+// reloads the state so the editor shows the room as the new header lays it out.
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "areamap/MapEditor1.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "mainwindow/AppState.h"
+#include "core/HexBox.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "room/room_backup.h"
+#include "room/room_header_save.h"
+#include "room/room_load_observer.h"
+
+namespace {
+
+constexpr int kRoomDimensionsAlert = 2;
+constexpr int kHeaderSection = 0;
+constexpr const char* kHeaderReloadTag = "1";
+
+QLabel* NewCaption(QWidget* parent, const char* caption) {
+    return new QLabel(caption, parent);
+}
+
+// What the restore of the room's tiles and lists redraws.
+class RestoredRoomShown : public RoomRestoreObserver {
+  public:
+    explicit RestoredRoomShown(Vorna& main) : main_(main) {}
+    void RoomRestored() override { main_.RedrawLevelView(); }
+    void ObjectsRestored(const OpenRoom&) override {
+        main_.RefreshObjectMarkers(true, 0, kMaxEnemies);
+        main_.RefreshObjectMarkers(false, 0, kMaxPLMs);
+    }
+    void CheckUnsavedChangesSet(bool checked) override { main_.mnuSaveWarning->setChecked(checked); }
+
+  private:
+    Vorna& main_;
+};
+
+std::string TextOf(const QLineEdit* box) {
+    return box->text().toStdString();
+}
+
+} // namespace
+
+void Vorna::BuildRoomHeaderSection() {
+    auto* filter = new HexKeyPressFilter(this);
+    auto* frame = new QFrame(PageFrame[1]);
+    NameControl(*frame, "RoomMDBFrame", kHeaderSection);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setHorizontalSpacing(2);
+    grid->addWidget(NewCaption(frame, "Room Header"), 0, 0, 1, 6);
+
+    XText1 = NewHexBox(frame, "XText1", -1, 2, filter, false);
+    YText1 = NewHexBox(frame, "YText1", -1, 2, filter, false);
+    WidthText1 = NewHexBox(frame, "WidthText1", -1, 1, filter, false);
+    HeightText1 = NewHexBox(frame, "HeightText1", -1, 1, filter, false);
+    UpScrollerText1 = NewHexBox(frame, "UpScrollerText1", -1, 2, filter, false);
+    DownScrollerText1 = NewHexBox(frame, "DownScrollerText1", -1, 2, filter, false);
+    Unknown4Text1 = NewHexBox(frame, "Unknown4Text1", -1, 2, filter, false);
+    RoomIndexText1->setParent(frame);
+
+    // Two columns of "caption $ box".
+    struct Field {
+        const char* Caption;
+        QLineEdit* Box;
+    };
+    const Field fields[] = {{"Room Index", RoomIndexText1},  {"Map X", XText1},
+                            {"Width", WidthText1},           {"Map Y", YText1},
+                            {"Height", HeightText1},         {"Up Scroll", UpScrollerText1},
+                            {"CRE GFX Flag", Unknown4Text1}, {"Dn Scroll", DownScrollerText1}};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        const int row = 1 + static_cast<int>(i / 2);
+        const int column = static_cast<int>(i % 2) * 3;
+        grid->addWidget(NewCaption(frame, fields[i].Caption), row, column);
+        grid->addWidget(NewCaption(frame, "$"), row, column + 1);
+        grid->addWidget(fields[i].Box, row, column + 2);
+    }
+    if (auto* page = qobject_cast<QGridLayout*>(PageFrame[1]->layout())) page->removeWidget(RegionCombo1);
+    RegionCombo1->setParent(frame);
+    grid->addWidget(NewCaption(frame, "Area  Index"), 5, 0);
+    grid->addWidget(RegionCombo1, 5, 1, 1, 5);
+    CmdSaveHeaderCheck = new QPushButton("Save Room Header", frame);
+    CmdSaveHeaderCheck->setObjectName("CmdSaveHeaderCheck");
+    SetTag(*CmdSaveHeaderCheck, "0");
+    connect(CmdSaveHeaderCheck, &QPushButton::clicked, this, [this] { CmdSaveHeaderCheck_Click(); });
+    grid->addWidget(CmdSaveHeaderCheck, 6, 0, 1, 6);
+
+    if (auto* page = qobject_cast<QGridLayout*>(PageFrame[1]->layout()))
+        page->addWidget(frame, page->rowCount(), 0, 1, 2);
+}
+
+void Vorna::FillRoomHeaderPanel(const RoomPanelView& view) {
+    // The area list decides the short tile table of area 6, which the tileset choice next draws.
+    if (view.AreaIndex && *view.AreaIndex < RegionCombo1->count()) {
+        const QSignalBlocker quiet(RegionCombo1);
+        RegionCombo1->setCurrentIndex(*view.AreaIndex);
+    }
+    const auto none = [] {};
+    SetText(*WidthText1, QString::fromStdString(view.WidthText), none);
+    SetText(*HeightText1, QString::fromStdString(view.HeightText), none);
+    SetText(*XText1, QString::fromStdString(view.XText), none);
+    SetText(*YText1, QString::fromStdString(view.YText), none);
+    SetText(*UpScrollerText1, QString::fromStdString(view.UpScrollerText), none);
+    SetText(*DownScrollerText1, QString::fromStdString(view.DownScrollerText), none);
+    SetText(*RoomIndexText1, QString::fromStdString(view.RoomIndexText), [this] { RoomIndexText1_Change(); });
+    SetText(*Unknown4Text1, QString::fromStdString(view.Unknown4Text), none);
+}
+
+void Vorna::CmdSaveHeaderCheck_Click() {
+    OpenRoom& open = state_.Room;
+    if (!state_.Rom.IsOpen() || !open.HasRoom) return;
+    const RoomHeaderPanelValues panel{
+        .Index = TextOf(RoomIndexText1),
+        .AreaIndex = std::max(RegionCombo1->currentIndex(), 0),
+        .MapX = TextOf(XText1),
+        .MapY = TextOf(YText1),
+        .Width = TextOf(WidthText1),
+        .Height = TextOf(HeightText1),
+        .UpScroller = TextOf(UpScrollerText1),
+        .DownScroller = TextOf(DownScrollerText1),
+        .SpecialGfx = TextOf(Unknown4Text1),
+    };
+    AlertService alerts(state_.Alerts, windows_.Alerts());
+    const std::filesystem::path entries = state_.Tables.Paths.LevelEntriesPath;
+    RoomHeaderSaveContext context{
+        .Profile = state_.Rom,
+        .RoomPc = open.Room.Choice.Room,
+        .DoorListPointer = open.Room.StatePointerValues.DoorListPointer,
+        .OldSize = {state_.Geometry.RoomWidthTiles / kTilesPerScreenSide,
+                    state_.Geometry.RoomHeightTiles / kTilesPerScreenSide},
+        .LevelEntriesPath = entries,
+        .LevelSave = state_.RoomSaving.LevelSave,
+        .ConfirmGrowth =
+            [this, &alerts](const std::string& sizeText) {
+                state_.Alerts.AlertSubKind = kGrowthTooLargeVariant;
+                AlertDetails details;
+                details.SizeText = sizeText;
+                return alerts.ShowAlert(kRoomDimensionsAlert, AlertMode::AlwaysShown, details) == kAlertOK;
+            },
+        .FailWriteAfter = std::nullopt,
+    };
+    const RoomHeaderSaveResult result = SaveRoomHeader(open, panel, context);
+
+    switch (result.Outcome) {
+    case RoomHeaderSaveOutcome::InvalidDimensions:
+    case RoomHeaderSaveOutcome::TooManyScreens: {
+        const bool invalid = result.Outcome == RoomHeaderSaveOutcome::InvalidDimensions;
+        state_.Alerts.AlertSubKind = invalid ? kInvalidDimensionsVariant : kTooManyScreensVariant;
+        alerts.ShowAlert(kRoomDimensionsAlert, AlertMode::MayBeSuppressed);
+        ShowLevelEditorStatus(invalid ? kInvalidDimensionsStatus : kTooManyScreensStatus);
+        return;
+    }
+    case RoomHeaderSaveOutcome::GrowthDeclined:
+        return;
+    case RoomHeaderSaveOutcome::WriteFailed:
+        ShowLevelEditorStatus(std::string(kHeaderNotSavedStatus) + " - " + result.Message);
+        state_.Log.AddTaskLogLine("Room Header $" + HexPad(open.Room.Choice.Room, 6) +
+                                  " Not Saved: " + result.Message);
+        return;
+    case RoomHeaderSaveOutcome::Saved:
+        break;
+    }
+
+    state_.Log.AddTaskLogLine("Saved Room Header $" + HexPad(open.Room.Choice.Room, 6));
+    if (result.Resized) state_.Unsaved.LevelDataResizePending = true;
+    if (state_.Unsaved.LevelDataResizePending) ReloadResizedRoom();
+    windows_.MapEditorWindow().RefreshMapHighlight();
+    state_.Unsaved.RoomPositionDirty = false;
+    if (result.AreaSixCrossed()) StateGraphicSetCombo1_Click();
+}
+
+void Vorna::ReloadResizedRoom() {
+    // A fresh copy: edits made since the size changed are kept too.
+    bool checkUnsaved = mnuSaveWarning->isChecked();
+    UnsavedWork& unsaved = state_.Unsaved;
+    RoomBackupTargets targets{.Open = state_.Room,
+                              .RoomChanged = unsaved.RoomChanged,
+                              .MapTilesDirty = unsaved.MapTilesDirty,
+                              .RoomPositionDirty = unsaved.RoomPositionDirty,
+                              .CheckUnsavedChanges = checkUnsaved};
+    RestoredRoomShown shown(*this);
+    BackupRestoreRoom(state_.Backup, RoomBackupStep::Backup, targets, &shown);
+    // The Tag lets the state list's handler skip the question about the resized room, for this
+    // reload only.
+    SetTag(*CmdSaveHeaderCheck, kHeaderReloadTag);
+    TestCodeList1_Click();
+    SetTag(*CmdSaveHeaderCheck, "0");
+    BackupRestoreRoom(state_.Backup, RoomBackupStep::Restore, targets, &shown);
+}

@@ -1,0 +1,333 @@
+// The "Room State Pointers" section of the "Room MDB" page: the eleven pointers of the open
+// state, each with its validity shown in its caption's colour and a move box that says whether
+// saving moves the data along; "Save Room Pointers", the button that opens level_entries.txt,
+// the LoROM / PC converter, and the state-condition panel.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollBar>
+#include <functional>
+
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "core/HexBox.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "mainwindow/text_editor_opener.h"
+#include "room/room_load_observer.h"
+#include "room/state_pointer_panel.h"
+#include "room/state_pointer_save.h"
+
+namespace {
+
+constexpr int kPointerSection = 1;
+constexpr int kInvalidPointersAlert = 12;
+constexpr int kLevelDataTooLarge = 1;
+constexpr int kLoRomBox = 0;
+constexpr int kPcBox = 1;
+constexpr const char* kConvertingTag = "1";
+// Validity lives in the caption's background.
+const QColor kValidColour(192, 255, 192);
+const QColor kInvalidColour(255, 192, 192);
+const char* const kWriteDataTip = "Write Data at Pointer";
+const char* const kReadDataTip = "Read Data from Pointer";
+
+struct BoxDesign {
+    int Index;
+    const char* Caption;
+    bool Movable;
+    bool StartsChecked;
+};
+// Top to bottom as the section shows them.
+constexpr BoxDesign kBoxes[] = {
+    {0, " Level Data", true, true},
+    {1, " Background", true, true},
+    {5, " FX / Layer 3", true, true},
+    {7, " Room Scrolls", true, true},
+    {2, " Doors", true, true},
+    {8, " PLM Set", true, true},
+    {9, " Enemy Set", true, true},
+    {10, " Enemy GFX", true, true},
+    {4, " Main ASM", false, false},
+    {3, " Setup ASM", false, false},
+    {6, " X-Ray Graphics", false, false},
+};
+
+void SetLabelBackground(QLabel& label, const QColor& colour) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::Window, colour);
+    label.setPalette(palette);
+}
+
+// Asked before a list is cut that is longer in the ROM than the editor keeps.
+bool AskToGoOn(QWidget* owner, const std::string& question) {
+    return QMessageBox::question(owner, " Vorna Ko", QString::fromStdString(question)) == QMessageBox::Yes;
+}
+
+// Runs a box's Click on a left release inside it.
+class ClickFilter : public QObject {
+  public:
+    ClickFilter(QObject* parent, std::function<void()> click) : QObject(parent), click_(std::move(click)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            click_();
+        return false;
+    }
+
+  private:
+    std::function<void()> click_;
+};
+
+} // namespace
+
+void Vorna::BuildStatePointerSection() {
+    auto* filter = new HexKeyPressFilter(this);
+    auto* frame = new QFrame(PageFrame[1]);
+    NameControl(*frame, "RoomMDBFrame", kPointerSection);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(1);
+    grid->addWidget(new QLabel("Room State Pointers", frame), 0, 0, 1, 4);
+
+    auto* page = qobject_cast<QGridLayout*>(PageFrame[1]->layout());
+    PointerLabel.assign(kPointerBoxCount, nullptr);
+    PointerText1.assign(kPointerBoxCount, nullptr);
+    OverwritePointer.assign(kPointerBoxCount, nullptr);
+    OverwritePointerFake.assign(kPointerBoxCount, nullptr);
+    int row = 1;
+    for (const BoxDesign& design : kBoxes) {
+        const int i = design.Index;
+        const auto at = static_cast<size_t>(i);
+        auto* caption = new QLabel(design.Caption, frame);
+        NameControl(*caption, "PointerLabel", i);
+        caption->setAutoFillBackground(true);
+        PointerLabel[at] = caption;
+        QLabel* bank = PointerTextLabel[at];
+        if (page) page->removeWidget(bank);
+        bank->setParent(frame);
+        QLineEdit* box =
+            NewHexBox(frame, "PointerText1", i, i == 0 ? kLevelDataBoxDigits : kWordBoxDigits, filter, false);
+        PointerText1[at] = box;
+        connect(box, &QLineEdit::textChanged, this, [this, i] { PointerText1_Change(i); });
+        // A click into the box shows its address in the converter.
+        box->installEventFilter(new ClickFilter(box, [this, i] { PointerText1_Click(i); }));
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(bank, row, 1);
+        grid->addWidget(box, row, 2);
+
+        auto* move = new QCheckBox(frame);
+        NameControl(*move, "OverwritePointer", i);
+        OverwritePointer[at] = move;
+        // Also when the settings set the box: the tooltip always tells its meaning.
+        connect(move, &QCheckBox::toggled, this, [this, i] { OverwritePointer_Click(i); });
+        if (design.Movable) {
+            move->setChecked(design.StartsChecked);
+            move->setToolTip(design.StartsChecked ? kWriteDataTip : kReadDataTip);
+            grid->addWidget(move, row, 3);
+        } else {
+            move->setChecked(false);
+            move->hide();
+            auto* fake = new QLabel("x", frame);
+            NameControl(*fake, "OverwritePointerFake", i);
+            OverwritePointerFake[at] = fake;
+            grid->addWidget(fake, row, 3, Qt::AlignCenter);
+        }
+        ++row;
+    }
+    grid->addWidget(new QLabel("Move Data ^", frame), row++, 2, 1, 2, Qt::AlignRight);
+
+    CmdSavePointersCheck = new QPushButton("Save Room Pointers", frame);
+    CmdSavePointersCheck->setObjectName("CmdSavePointersCheck");
+    connect(CmdSavePointersCheck, &QPushButton::clicked, this, [this] { CmdSavePointersCheck_Click(); });
+    EditLevelPointers = new QPushButton("Edit Level Entries", frame);
+    EditLevelPointers->setObjectName("EditLevelPointers");
+    connect(EditLevelPointers, &QPushButton::clicked, this, [this] { EditLevelPointers_Click(); });
+    grid->addWidget(CmdSavePointersCheck, row, 0, 1, 2);
+    grid->addWidget(EditLevelPointers, row++, 2, 1, 2);
+
+    grid->addWidget(new QLabel("LoROM   =   PC", frame), row++, 0, 1, 4, Qt::AlignCenter);
+    const char* const starts[] = {"808000", "000000"};
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit* box = NewHexBox(frame, "SNESPCAddress", i, kLevelDataBoxDigits, filter, false);
+        box->setText(starts[i]);
+        SNESPCAddress.push_back(box);
+        connect(box, &QLineEdit::textChanged, this, [this, i] { SNESPCAddress_Change(i); });
+    }
+    SetTag(*SNESPCAddress[kLoRomBox], "0");
+    grid->addWidget(SNESPCAddress[kLoRomBox], row, 0, 1, 2);
+    grid->addWidget(SNESPCAddress[kPcBox], row++, 2, 1, 2);
+
+    if (QWidget* condition = PageFrame[1]->findChild<QWidget*>("StateConditionPanel")) {
+        if (page) page->removeWidget(condition);
+        condition->setParent(frame);
+        grid->addWidget(condition, row++, 0, 1, 4);
+    }
+
+    // Takes the focus so that no box keeps it; it has no size and is never seen.
+    FocusTaker = new QScrollBar(Qt::Vertical, frame);
+    FocusTaker->setObjectName("FocusTaker");
+    FocusTaker->setFocusPolicy(Qt::StrongFocus);
+    FocusTaker->setFixedSize(0, 0);
+    grid->addWidget(FocusTaker, row, 0);
+
+    if (page) {
+        for (int r = 0; r < page->rowCount(); ++r)
+            page->setRowStretch(r, 0);
+        page->addWidget(frame, page->rowCount(), 0, 1, 2);
+    }
+}
+
+void Vorna::ReloadRoomPointers() {
+    const RoomState& room = state_.Room.Room;
+    for (int i = 0; i < kPointerBoxCount; ++i) {
+        const std::string text = PointerBoxText(room.StatePointerValues, static_cast<StatePointer>(i));
+        SetText(*PointerText1[static_cast<size_t>(i)], QString::fromStdString(text),
+                [this, i] { PointerText1_Change(i); });
+    }
+    PointerTextLabel[static_cast<size_t>(StatePointer::EnemySet)]->setText(
+        QString::fromStdString("$" + HexPad(room.EnemyPopulationBank, 2)));
+}
+
+void Vorna::PointerText1_Change(int index) {
+    const auto at = static_cast<size_t>(index);
+    if (at >= PointerLabel.size() || !PointerLabel[at]) return;
+    const bool valid = PointerBoxValid(static_cast<StatePointer>(index),
+                                       PointerText1[at]->text().toStdString(), IsExLoRom(state_.Rom));
+    SetLabelBackground(*PointerLabel[at], valid ? kValidColour : kInvalidColour);
+}
+
+void Vorna::PointerText1_Click(int index) {
+    const auto at = static_cast<size_t>(index);
+    const std::string text =
+        ConverterTextOfBox(static_cast<StatePointer>(index), PointerText1[at]->text().toStdString(),
+                           PointerTextLabel[at]->text().toStdString());
+    if (text.empty()) {
+        SetTag(*SNESPCAddress[kLoRomBox], kConvertingTag);
+        SNESPCAddress[kLoRomBox]->clear();
+        SNESPCAddress[kPcBox]->clear();
+        SetTag(*SNESPCAddress[kLoRomBox], "0");
+        return;
+    }
+    SNESPCAddress[kLoRomBox]->setText(QString::fromStdString(text));
+}
+
+void Vorna::OverwritePointer_Click(int index) {
+    QCheckBox& box = *OverwritePointer[static_cast<size_t>(index)];
+    box.setToolTip(box.isChecked() ? kWriteDataTip : kReadDataTip);
+}
+
+void Vorna::SNESPCAddress_Change(int index) {
+    QLineEdit& changed = *SNESPCAddress[static_cast<size_t>(index)];
+    QLineEdit& other = *SNESPCAddress[static_cast<size_t>(1 - index)];
+    const std::string text = changed.text().toStdString();
+    // The other box's own Change must not convert back while this one converts.
+    if (text.size() < static_cast<size_t>(kLevelDataBoxDigits) ||
+        Tag(*SNESPCAddress[kLoRomBox]) == kConvertingTag)
+        return;
+    SetTag(*SNESPCAddress[kLoRomBox], kConvertingTag);
+    const bool exLoRom = IsExLoRom(state_.Rom);
+    const std::string converted =
+        index == kLoRomBox ? ConvertedLoRomText(text, exLoRom) : ConvertedPcText(text, exLoRom);
+    other.setText(QString::fromStdString(converted));
+    SetTag(*SNESPCAddress[kLoRomBox], "0");
+}
+
+void Vorna::EditLevelPointers_Click() {
+    FocusTaker->setFocus();
+    OpenInTextEditor(state_.Tables.Paths.LevelEntriesPath);
+}
+
+void Vorna::CmdSavePointersCheck_Click() {
+    OpenRoom& open = state_.Room;
+    if (!state_.Rom.IsOpen() || !open.HasRoom) return;
+    RoomPointersRequest request;
+    for (int i = 0; i < kPointerBoxCount; ++i) {
+        const auto at = static_cast<size_t>(i);
+        request.Texts[at] = PointerText1[at]->text().toStdString();
+        request.Move[at] = !OverwritePointer[at]->isHidden() && OverwritePointer[at]->isChecked();
+    }
+
+    AlertService alerts(state_.Alerts, windows_.Alerts());
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    if (!rom) {
+        ShowLevelEditorStatus(std::string(kPointersNotSavedStatus) + " - " + error);
+        state_.Log.AddTaskLogLine("Room Pointers not saved: " + error);
+        return;
+    }
+    const std::filesystem::path entries = state_.Tables.Paths.LevelEntriesPath;
+    const QListWidgetItem* stateItem = TestCodeList1->currentItem();
+    LevelDataSaveContext levelSave{
+        .Profile = state_.Rom,
+        .Rom = *rom,
+        .LevelEntriesPath = entries,
+        .State = state_.RoomSaving.LevelSave,
+        .SaveGraceTicks = state_.Housekeeping.SaveGraceTicks,
+        .Alerts = alerts,
+        .Windows = state_.WindowServices,
+        .RoomKeyText = NewMDBText1->text().toStdString(),
+        .StateItemText = stateItem ? stateItem->text().toStdString() : std::string(),
+        .OldLevelDataOffset = open.OldLevelDataOffset,
+    };
+    StateRepointContext repoint{state_.Rom};
+    repoint.RoomChanged = &state_.Unsaved.RoomChanged;
+    repoint.LevelSave = &levelSave;
+    std::vector<int64_t> rooms;
+    for (const std::string& key : state_.Tables.Rooms.Keys)
+        rooms.push_back(HexValue(key));
+    RoomPointersContext context{
+        .Profile = state_.Rom,
+        .Repoint = repoint,
+        .LevelEntriesPath = entries,
+        .Rooms = rooms,
+        .StateCodes = state_.Tables.StateCodes,
+        .SaveGraceTicks = state_.Housekeeping.SaveGraceTicks,
+        .ConfirmInvalid =
+            [&alerts](const std::bitset<kStatePointerCount>& invalid) {
+                AlertDetails details;
+                details.InvalidPointers = invalid;
+                return alerts.ShowAlert(kInvalidPointersAlert, AlertMode::AlwaysShown, details) == kAlertOK;
+            },
+        .ConfirmLevelSpace =
+            [&alerts](const std::string&) {
+                return alerts.ShowAlert(kLevelDataTooLarge, AlertMode::MayBeSuppressed) == kAlertOK;
+            },
+        .ConfirmLongList = [this](const std::string& question) { return AskToGoOn(this, question); },
+        .FailRecordWriteAfter = std::nullopt,
+    };
+    const RoomPointersResult result = SaveRoomPointers(open, request, context);
+    if (result.Outcome == RoomPointersOutcome::Cancelled) return;
+
+    for (const std::string& line : result.LogLines)
+        state_.Log.AddTaskLogLine(line);
+    LevelEditor& editor = windows_.LevelEditorWindow();
+    if (!result.PLMLabel.empty()) editor.PLMLabel->setText(QString::fromStdString(result.PLMLabel));
+    if (!result.EnemyLabel.empty()) editor.EnemyLabel->setText(QString::fromStdString(result.EnemyLabel));
+    if (result.ObjectsReloaded) {
+        RefreshObjectMarkers(true, 0, kMaxEnemies);
+        RefreshObjectMarkers(false, 0, kMaxPLMs);
+        ShowObjectCounts();
+    }
+    if (result.NoLayer2 && !mnuLayers.empty() && !mnuLayers[kLayer1Item]->isChecked()) {
+        mnuLayers[kLayer1Item]->setChecked(true);
+        ShowLevelEditorStatus(kLayer1ForcedStatus);
+    }
+    if (result.RedrawRoom) RedrawLevelView();
+    ReloadRoomPointers();
+    if (!result.Status.empty()) ShowLevelEditorStatus(result.Status);
+}

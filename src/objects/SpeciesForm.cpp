@@ -1,0 +1,607 @@
+// The enemy editor window: layout, opening and closing, the species list and box, the
+// population entry with its property boxes, the pages and the info text.
+#include "objects/SpeciesForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "core/ColourKit.h"
+#include "core/HexBox.h"
+#include "core/WindowServices.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "core/outside_programs.h"
+#include "core/twips.h"
+#include "mainwindow/AppState.h"
+#include "objects/enemies_folder.h"
+#include "objects/species_tables.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Game RAM of enemy n: $7E:0F78 + 64n; the words shown beside the boxes.
+constexpr int kEnemyRamBase = 0x0F78;
+constexpr int kEnemyRamStride = 64;
+constexpr std::array<int, 5> kShownRamWords = {0x0F86, 0x0F88, 0x0F92, 0x0FB4, 0x0FB6};
+
+struct PropertyBox {
+    const char* Caption;
+    uint16_t Bit;
+};
+constexpr std::array<PropertyBox, 6> kSpecialBoxes = {{{"Respawn", 0x4000},
+                                                       {"Platform", 0x8000},
+                                                       {"Invisible", 0x0100},
+                                                       {"Non-Responsive", 0x0400},
+                                                       {"Move Off Screen", 0x0800},
+                                                       {"Block Plasma", 0x1000}}};
+constexpr std::array<PropertyBox, 2> kGraphicBoxes = {
+    {{"Disable Movement / Animations", 0x0001}, {"Extended Tilemap Format", 0x0004}}};
+
+constexpr char kNoInfoText[] = "[NO INFO FILE FOUND]";
+
+QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w, int h = 255) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(TwipsRect(x, y, w, h));
+    return label;
+}
+
+// A hex box with its fixed "$" at the left.
+QLineEdit* HexBox(QWidget* parent, const char* name, int index, int digits, int x, int y, int w = 0) {
+    Caption(parent, "$", x - 150, y + 15, 150);
+    auto* box = new QLineEdit(parent);
+    NameControl(*box, name, index);
+    box->setMaxLength(digits);
+    box->setGeometry(TwipsRect(x, y, w ? w : 120 + 120 * digits, 285));
+    return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, int index, const QString& caption, int x, int y, int w,
+                    int h = 300) {
+    auto* button = new QPushButton(caption, parent);
+    NameControl(*button, name, index);
+    button->setGeometry(TwipsRect(x, y, w, h));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QGroupBox* Frame(QWidget* parent, const QString& caption, int x, int y, int w, int h) {
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setGeometry(TwipsRect(x, y, w, h));
+    return frame;
+}
+
+uint16_t WordOf(const QLineEdit* box) {
+    return static_cast<uint16_t>(HexWordValue(box->text().toStdString()));
+}
+
+} // namespace
+
+std::function<void(SpeciesForm&)>& SpeciesForm::ShownHook() {
+    static std::function<void(SpeciesForm&)> hook;
+    return hook;
+}
+
+SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
+    : QDialog(owner), state_(state), host_(std::move(host)) {
+    setObjectName("SpeciesForm");
+    setWindowTitle(" Enemy Editor");
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setModal(true);
+    setFixedSize(TwipsToPixels(6795), TwipsToPixels(7830));
+
+    FocusTaker = new QWidget(this);
+    FocusTaker->setObjectName("FocusTaker");
+    FocusTaker->setFocusPolicy(Qt::StrongFocus);
+    FocusTaker->setGeometry(-100, -100, 10, 10);
+
+    BuildSelector();
+    BuildEntryFrame();
+    BuildHeaderFrame();
+    BuildInfoFrame();
+    BuildRoomEnemiesFrame();
+    cmdSaveEnemy->raise();
+    cmdCancelEnemy->raise();
+    // Enter belongs to the boxes (the hex filter passes it); no button of the window is a default.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    // Every box but the info text takes only hex keys; the name is shown, never written.
+    InstallWindowHexKeyFilter(*this, {EnemyInfoText1, EnemyName2});
+    Load();
+}
+
+SpeciesForm::~SpeciesForm() = default;
+
+int SpeciesForm::EnemyIndex() const {
+    return host_.EnemyIndex ? host_.EnemyIndex() : 0;
+}
+
+// --- Layout -----------------------------------------------------------------------------------
+
+void SpeciesForm::BuildSelector() {
+    QGroupBox* frame = Frame(this, "Enemy Selector", 15, 0, 2955, 2085);
+    SpeciesList = new QListWidget(frame);
+    SpeciesList->setObjectName("SpeciesList");
+    SpeciesList->setFont(QFont("Courier New"));
+    SpeciesList->setGeometry(TwipsRect(120, 240, 1200, 1335));
+    SpeciesList->setUniformItemSizes(true);
+    SpeciesList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    SpeciesList->viewport()->installEventFilter(this);
+    connect(SpeciesList, &QListWidget::itemPressed, this, [this] {
+        speciesListMousePress_ = false;
+        SpeciesList_Click(true);
+    });
+    connect(SpeciesList, &QListWidget::currentRowChanged, this, [this] {
+        if (!speciesListMousePress_) SpeciesList_Click();
+    });
+    connect(SpeciesList, &QListWidget::itemDoubleClicked, this, [this] { SpeciesList_DblClick(); });
+
+    SpeciesPreview = new QLabel(frame);
+    SpeciesPreview->setObjectName("SpeciesPreview");
+    SpeciesPreview->setGeometry(TwipsRect(1440, 240, 1380, 1110));
+    SpeciesPreview->setAlignment(Qt::AlignCenter);
+
+    EnemySpecies = HexBox(frame, "EnemySpecies", -1, 4, 1590, 1410);
+    connect(EnemySpecies, &QLineEdit::textEdited, this, [this] { EnemySpecies_Change(); });
+    EnemySpecies->installEventFilter(this);
+
+    DefaultCheck = new QCheckBox("Use As Default", frame);
+    DefaultCheck->setObjectName("DefaultCheck");
+    DefaultCheck->setGeometry(TwipsRect(120, 1650, 1110, 285));
+    connect(DefaultCheck, &QCheckBox::clicked, this, [this] { DefaultCheck_Click(); });
+
+    cmdSaveEnemy = Button(this, "cmdSaveEnemy", -1, "Save", 1230, 1725, 735);
+    cmdCancelEnemy = Button(this, "cmdCancelEnemy", -1, "Cancel", 2010, 1725, 735);
+    connect(cmdSaveEnemy, &QPushButton::clicked, this, [this] { cmdSaveEnemy_Click(); });
+    connect(cmdCancelEnemy, &QPushButton::clicked, this, [this] { cmdCancelEnemy_Click(); });
+}
+
+void SpeciesForm::BuildEntryFrame() {
+    QGroupBox* frame = Frame(this, "Enemy Data", 15, 2070, 2955, 3345);
+    const auto row = [&](const char* name, const QString& caption, int y) {
+        Caption(frame, caption, 120, y + 15, 1380);
+        QLineEdit* box = HexBox(frame, name, -1, 4, 1590, y);
+        return box;
+    };
+    EnemySpecial = row("EnemySpecial", "Special [$0F86, X]", 270);
+    connect(EnemySpecial, &QLineEdit::textEdited, this, [this] { EnemySpecial_Change(); });
+    for (size_t i = 0; i < kSpecialBoxes.size(); ++i) {
+        auto* box = new QCheckBox(kSpecialBoxes[i].Caption, frame);
+        NameControl(*box, "SpecialCheck1", static_cast<int>(i));
+        SetTag(*box, QString::number(kSpecialBoxes[i].Bit));
+        box->setGeometry(
+            TwipsRect(120 + 1410 * static_cast<int>(i % 2), 600 + 270 * static_cast<int>(i / 2), 1410, 255));
+        const int index = static_cast<int>(i);
+        connect(box, &QCheckBox::clicked, this, [this, index] { SpecialCheck1_Click(index); });
+        SpecialCheck1.push_back(box);
+    }
+    EnemyGraphics1 = row("EnemyGraphics1", "Graphics [$0F88, X]", 1440);
+    EnemyGraphics1->setToolTip("0000 or 0004");
+    connect(EnemyGraphics1, &QLineEdit::textEdited, this, [this] { EnemyGraphics1_Change(); });
+    for (size_t i = 0; i < kGraphicBoxes.size(); ++i) {
+        auto* box = new QCheckBox(kGraphicBoxes[i].Caption, frame);
+        NameControl(*box, "GraphicCheck1", static_cast<int>(i));
+        SetTag(*box, QString::number(kGraphicBoxes[i].Bit));
+        box->setGeometry(TwipsRect(120, 1770 + 270 * static_cast<int>(i), 2700, 255));
+        const int index = static_cast<int>(i);
+        connect(box, &QCheckBox::clicked, this, [this, index] { GraphicCheck1_Click(index); });
+        GraphicCheck1.push_back(box);
+    }
+    EnemyOrientation = row("EnemyOrientation", "Tilemaps [$0F92, X]", 2370);
+    EnemySpeed = row("EnemySpeed", "Speed [$0FB4, X]", 2700);
+    EnemySpeed2 = row("EnemySpeed2", "Speed 2 [$0FB6, X]", 3030);
+    // The RAM labels of the last five boxes.
+    const int tops[] = {270, 1440, 2370, 2700, 3030};
+    for (int i = 0; i < 5; ++i) {
+        QLabel* label = Caption(frame, "", 2250, tops[i] + 15, 690);
+        NameControl(*label, "EAddrLabel", i);
+        EAddrLabel.push_back(label);
+    }
+}
+
+void SpeciesForm::BuildInfoFrame() {
+    QGroupBox* frame = Frame(this, "Enemy Info", 15, 5400, 5115, 2430);
+    EnemyInfoText1 = new QPlainTextEdit(frame);
+    EnemyInfoText1->setObjectName("EnemyInfoText1");
+    EnemyInfoText1->setGeometry(TwipsRect(120, 240, 4875, 1680));
+    EnemyInfoText1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const char* captions[] = {"Save Enemy Info", "Load Enemy Info", ""};
+    const int lefts[] = {120, 1800, 3480};
+    for (int i = 0; i < 3; ++i) {
+        QPushButton* button =
+            Button(frame, "EnemyInfoCommand1", i, captions[i], lefts[i], 2010, i == 2 ? 600 : 1560);
+        connect(button, &QPushButton::clicked, this, [this, i] { EnemyInfoCommand1_Click(i); });
+        EnemyInfoCommand1.push_back(button);
+    }
+    EnemyInfoCommand1[2]->setToolTip("Edit with Notepad");
+    EnemyInfoCommand1[2]->setText("...");
+}
+
+// --- Opening and closing --------------------------------------------------------------------
+
+void SpeciesForm::Load() {
+    state_.IsLoading = true;
+    SetFormTopmost(host_.AlwaysOnTop, objectName());
+    if (host_.AlwaysOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (!host_.Icon.isNull()) setWindowIcon(host_.Icon);
+    const WindowEdges& place = state_.Preferences.Stored.WindowPositions[kSlotEnemyWindow];
+    if (place.Left != 0 || place.Top != 0) move(TwipsToPixels(place.Left), TwipsToPixels(place.Top));
+
+    const int n = EnemyIndex();
+    setWindowTitle(QString::fromStdString(" Enemy Editor - Enemy Index $" + HexPad(n, 2) +
+                                          "  (Enemy Data $7E" +
+                                          HexPad(kEnemyRamBase + kEnemyRamStride * n, 4) + ")"));
+    for (size_t i = 0; i < EAddrLabel.size(); ++i)
+        EAddrLabel[i]->setText(
+            QString::fromStdString("[$" + HexPad(kShownRamWords[i] + kEnemyRamStride * n, 4) + "]"));
+
+    // The palette page's swatches: swatch 0 selected.
+    for (DragSourceLabel* bar : ColorLabel2)
+        bar->DragIcon = host_.DragIcon;
+
+    std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+    GfxSetCapacity = rom ? EnemyGfxCapacity(*rom) : 4;
+    const int listHeight = TwipsToPixels(GfxSetCapacity == 6 ? 1500 : 1020);
+    AllowedSpecies->setFixedHeight(listHeight);
+    AllowedSpeciesCounter->setFixedHeight(listHeight);
+
+    {
+        const QSignalBlocker blocker(SpeciesList);
+        SpeciesList->clear();
+        for (const std::string& row : SpeciesListRows(state_.Tables.Paths.EnemiesFolder))
+            SpeciesList->addItem(QString::fromStdString(row));
+    }
+    const std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+    if (n >= 0 && n < static_cast<int>(entries.size())) {
+        const QString id = QString::fromStdString(HexPad(entries[static_cast<size_t>(n)].Species, 4));
+        for (int row = 0; row < SpeciesList->count(); ++row) {
+            if (!SpeciesList->item(row)->text().endsWith(id)) continue;
+            {
+                const QSignalBlocker blocker(SpeciesList);
+                SpeciesList->setCurrentRow(row);
+            }
+            SpeciesList_Click();
+            break;
+        }
+    }
+    ShowPopulationEntry();
+    LoadEnemyGfxSet();
+    LoadEnemyDrops();
+    ColorLabel1_Click(0);
+    const bool extended = rom && rom->Word(kWeaponRowWordPc) == kExtendedWeaponRowsMark;
+    {
+        const QSignalBlocker blocker(EnemyWeaknessType);
+        EnemyWeaknessType->clear();
+        for (const std::string& row : WeaponRows(extended))
+            EnemyWeaknessType->addItem(QString::fromStdString(row));
+        EnemyWeaknessType->setCurrentIndex(0);
+    }
+    EnemyWeaknessType_Click();
+    state_.IsLoading = false;
+}
+
+void SpeciesForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (ShownHook())
+        QTimer::singleShot(0, this, [this] {
+            if (ShownHook()) ShownHook()(*this);
+        });
+}
+
+void SpeciesForm::done(int result) {
+    // Every way out (Save, Cancel, the close box, Escape): only the place survives the window.
+    state_.Preferences.Stored.WindowPositions[kSlotEnemyWindow] = {PixelsToTwips(x()), PixelsToTwips(y())};
+    if (QWidget* owner = parentWidget()) {
+        owner->raise();
+        owner->activateWindow();
+    }
+    QDialog::done(result);
+}
+
+void SpeciesForm::cmdSaveEnemy_Click() {
+    StorePopulationEntry();
+    SaveEnemyGFXList();
+    done(QDialog::Accepted);
+}
+
+void SpeciesForm::cmdCancelEnemy_Click() {
+    done(QDialog::Rejected);
+}
+
+// --- The population entry -------------------------------------------------------------------
+
+void SpeciesForm::ShowPopulationEntry() {
+    const int n = EnemyIndex();
+    const std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+    if (n < 0 || n >= static_cast<int>(entries.size())) return;
+    const EnemyPopulationEntry& e = entries[static_cast<size_t>(n)];
+    const auto text = [](uint16_t word) { return QString::fromStdString(HexPad(word, 4)); };
+    SetBoxText(EnemySpecies, text(e.Species));
+    SetBoxText(EnemyOrientation, text(e.Orientation));
+    SetBoxText(EnemySpecial, text(e.Special));
+    SetBoxText(EnemySpeed, text(e.Speed));
+    SetBoxText(EnemyGraphics1, text(e.Graphics));
+    SetBoxText(EnemySpeed2, text(e.Speed2));
+}
+
+void SpeciesForm::StorePopulationEntry() {
+    const int n = EnemyIndex();
+    std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+    if (n < 0 || n >= static_cast<int>(entries.size())) return;
+    EnemyPopulationEntry& e = entries[static_cast<size_t>(n)];
+    // The species is the id last loaded, not a half-typed text.
+    e.Species = static_cast<uint16_t>(HexWordValue(SpeciesTag().toStdString()));
+    e.Orientation = WordOf(EnemyOrientation);
+    e.Special = WordOf(EnemySpecial);
+    e.Speed = WordOf(EnemySpeed);
+    e.Graphics = WordOf(EnemyGraphics1);
+    e.Speed2 = WordOf(EnemySpeed2);
+}
+
+QString SpeciesForm::SpeciesTag() const {
+    return Tag(*EnemySpecies);
+}
+
+// --- Species list and box -------------------------------------------------------------------
+
+void SpeciesForm::SpeciesList_Click(bool forceLoad) {
+    int row = SpeciesList->currentRow();
+    if (row < 0) return;
+    const int top = SpeciesList->verticalScrollBar()->value();
+    if (row >= top + 6) SpeciesList->verticalScrollBar()->setValue(top + 1);
+    if (row == SpeciesList->count() - 1 && SpeciesList->item(row)->text().trimmed().isEmpty()) {
+        if (row == 0) return; // no species rows
+        ListAdjusting = true;
+        {
+            const QSignalBlocker blocker(SpeciesList);
+            SpeciesList->setCurrentRow(row - 1);
+        }
+        SpeciesList_Click();
+        ListAdjusting = false;
+        row = row - 1;
+        forceLoad = true;
+    }
+    SetBoxText(EnemySpecies, SpeciesList->item(row)->text().right(4), forceLoad);
+}
+
+void SpeciesForm::EnemySpecies_Change() {
+    const QString text = EnemySpecies->text();
+    if (text.size() < 4) return;
+    SetTag(*EnemySpecies, text);
+    if (ListAdjusting) return;
+    SpeciesLoading = true;
+    ++SpeciesLoadCount;
+    LoadSpeciesHeader(text);
+    PaletteCommand1_Click(3);
+    EnemyInfoCommand1_Click(1);
+    SpeciesLoading = false;
+    const bool isDefault = HexWordValue(text.toStdString()) == state_.Preferences.Stored.DefaultSpeciesId;
+    {
+        const QSignalBlocker blocker(DefaultCheck);
+        DefaultCheck->setChecked(isDefault);
+    }
+    DefaultCheck_Click();
+}
+
+void SpeciesForm::DefaultCheck_Click() {
+    if (DefaultCheck->isChecked())
+        state_.Preferences.Stored.DefaultSpeciesId = HexWordValue(EnemySpecies->text().toStdString());
+}
+
+// --- Property boxes -------------------------------------------------------------------------
+
+void SpeciesForm::EnemySpecial_Change() {
+    SpecialBoxesFlag = true;
+    const QString text = EnemySpecial->text();
+    const uint16_t word = static_cast<uint16_t>(HexValue(text.toStdString()));
+    for (size_t i = 0; i < SpecialCheck1.size(); ++i) {
+        const QSignalBlocker blocker(SpecialCheck1[i]);
+        SpecialCheck1[i]->setChecked(text.size() >= 4 && (word & kSpecialBoxes[i].Bit) != 0);
+    }
+    // Fewer than four digits: the boxes stay clear and clicks do nothing until the word is whole.
+    if (text.size() >= 4) SpecialBoxesFlag = false;
+}
+
+void SpeciesForm::SpecialCheck1_Click(int index) {
+    QCheckBox* box = SpecialCheck1[static_cast<size_t>(index)];
+    if (SpecialBoxesFlag) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(!box->isChecked()); // the click changes nothing
+        return;
+    }
+    uint16_t word = static_cast<uint16_t>(HexValue(EnemySpecial->text().toStdString()));
+    const uint16_t bit = kSpecialBoxes[static_cast<size_t>(index)].Bit;
+    word = box->isChecked() ? static_cast<uint16_t>(word | bit) : static_cast<uint16_t>(word & ~bit);
+    SetBoxText(EnemySpecial, QString::fromStdString(HexPad(word, 4)));
+}
+
+void SpeciesForm::EnemyGraphics1_Change() {
+    GraphicBoxesFlag = true;
+    const QString text = EnemyGraphics1->text();
+    const uint16_t word = static_cast<uint16_t>(HexValue(text.toStdString()));
+    for (size_t i = 0; i < GraphicCheck1.size(); ++i) {
+        const QSignalBlocker blocker(GraphicCheck1[i]);
+        GraphicCheck1[i]->setChecked(text.size() >= 4 && (word & kGraphicBoxes[i].Bit) != 0);
+    }
+    if (text.size() >= 4) GraphicBoxesFlag = false;
+}
+
+void SpeciesForm::GraphicCheck1_Click(int index) {
+    QCheckBox* box = GraphicCheck1[static_cast<size_t>(index)];
+    if (GraphicBoxesFlag) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(!box->isChecked());
+        return;
+    }
+    uint16_t word = static_cast<uint16_t>(HexValue(EnemyGraphics1->text().toStdString()));
+    const uint16_t bit = kGraphicBoxes[static_cast<size_t>(index)].Bit;
+    word = box->isChecked() ? static_cast<uint16_t>(word | bit) : static_cast<uint16_t>(word & ~bit);
+    GraphicBoxesFlag = true;
+    SetBoxText(EnemyGraphics1, QString::fromStdString(HexPad(word, 4)));
+    GraphicBoxesFlag = false;
+}
+
+// --- Pages ----------------------------------------------------------------------------------
+
+void SpeciesForm::EnemyExtraPage_Click(int index) {
+    MoveFocus();
+    for (QGroupBox* page : EnemyExtraFrame) {
+        page->hide();
+        page->setEnabled(false);
+    }
+    EnemyExtraFrame[static_cast<size_t>(index)]->show();
+    EnemyExtraFrame[static_cast<size_t>(index)]->setEnabled(true);
+    if (index == 0) DrawEnemyTiles();
+}
+
+void SpeciesForm::EnemyAIPage_Click(int index) {
+    MoveFocus();
+    for (QGroupBox* page : EnemyAIFrame) {
+        page->hide();
+        page->setEnabled(false);
+    }
+    EnemyAIFrame[static_cast<size_t>(index)]->show();
+    EnemyAIFrame[static_cast<size_t>(index)]->setEnabled(true);
+}
+
+void SpeciesForm::MoveFocus() {
+    if (state_.IsLoading || SpeciesLoading) return;
+    FocusTaker->setFocus();
+}
+
+// --- Info text ------------------------------------------------------------------------------
+
+void SpeciesForm::EnemyInfoCommand1_Click(int index) {
+    MoveFocus();
+    const fs::path folder = state_.Tables.Paths.EnemiesFolder;
+    const fs::path file = SpeciesInfoPath(folder, EnemySpecies->text().toStdString());
+    std::error_code error;
+    const bool exists = fs::is_regular_file(file, error);
+    const auto length = exists ? fs::file_size(file, error) : 0;
+    switch (index) {
+    case 0: {
+        QString text = EnemyInfoText1->toPlainText();
+        text.replace("\n", "\r\n");
+        const QByteArray bytes = (text + "\r\n").toLocal8Bit();
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.constData(), bytes.size());
+        if (!out) Log("Enemy info not saved: can't write " + file.string());
+        break;
+    }
+    case 1: {
+        if (!exists || length == 0) {
+            fs::remove(file, error);
+            EnemyInfoText1->setPlainText(kNoInfoText);
+            break;
+        }
+        QFile in(QString::fromStdString(file.string()));
+        if (!in.open(QIODevice::ReadOnly)) {
+            EnemyInfoText1->setPlainText(kNoInfoText);
+            break;
+        }
+        QString text = QString::fromLocal8Bit(in.readAll());
+        text.replace("\r\n", "\n");
+        EnemyInfoText1->setPlainText(text);
+        break;
+    }
+    case 2: {
+        if (!exists) std::ofstream(file, std::ios::binary);
+        std::string why;
+        if (!OpenInTextEditor(file.string(), &why)) Log("Enemy info not opened: " + why);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// --- Shared helpers -------------------------------------------------------------------------
+
+void SpeciesForm::SetBoxText(QLineEdit* box, const QString& text, bool force) {
+    const bool changed = box->text() != text;
+    {
+        const QSignalBlocker blocker(box);
+        box->setText(text);
+    }
+    if (!changed && !force) return;
+    if (box == EnemySpecies)
+        EnemySpecies_Change();
+    else if (box == EnemySpecial)
+        EnemySpecial_Change();
+    else if (box == EnemyGraphics1)
+        EnemyGraphics1_Change();
+    else if (box == Field(kFieldPalette))
+        EnemyPalette1_Change();
+    else if (box == Field(kFieldDrops))
+        EnemyDrops1_Change();
+    else if (box == Field(kFieldWeakness))
+        EnemyWeak1_Change();
+    else if (box == Field(kFieldGfxPointer))
+        EnemyGFX1_Change();
+    else if (box == Field(kFieldGfxSize))
+        EnemyGFXSize1_Change();
+}
+
+void SpeciesForm::Log(const std::string& line) {
+    state_.Log.AddTaskLogLine(line);
+}
+
+bool SpeciesForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SpeciesList->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) speciesListMousePress_ = true;
+        if (event->type() == QEvent::MouseButtonRelease) speciesListMousePress_ = false;
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == EnemySpecies) {
+        EnemySpecies_DblClick();
+        return false;
+    }
+    if (watched == AllowedSpecies->viewport() || watched == AllowedSpeciesCounter->viewport()) {
+        const int column = watched == AllowedSpecies->viewport() ? 0 : 1;
+        const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+        if (!mouse) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            AllowedList_MouseDown(column, mouse->button(), mouse->position().toPoint().y());
+            return true;
+        case QEvent::MouseMove:
+            AllowedList_MouseMove(mouse->buttons(), mouse->position().toPoint().y());
+            return true;
+        case QEvent::MouseButtonDblClick:
+            if (column == 0)
+                AllowedSpecies_DblClick();
+            else
+                AllowedSpeciesCounter_DblClick();
+            return true;
+        default:
+            return false;
+        }
+    }
+    if ((watched == AllowedSpecies || watched == AllowedSpeciesCounter) &&
+        event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // The arrow keys do nothing in the columns.
+        return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    }
+    if (!EnemyPaletteIndex1.empty() && watched == EnemyPaletteIndex1[0] &&
+        event->type() == QEvent::FocusOut) {
+        EnemyPaletteIndex1_LostFocus();
+        return false;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,266 @@
+// The enemy editor's pages "Enemy Graphics" (tile preview) and "Enemy Palette" (16 swatches,
+// three colour bars, save, import, export and load of the species palette).
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "core/ColourKit.h"
+#include "core/OpenSave.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "core/twips.h"
+#include "graphics/palette_file.h"
+#include "mainwindow/AppState.h"
+#include "objects/SpeciesForm.h"
+#include "objects/enemy_tile_preview.h"
+#include "objects/species_palette.h"
+
+namespace {
+
+constexpr int kSwatchTwips = 210;
+constexpr int kPaletteImportColours = 16;
+constexpr int kPaletteExportRecords = 256;
+
+QLineEdit* PointerBox(QWidget* parent, QLineEdit*& slot, int field, const char* caption, int x, int y) {
+    const SpeciesField& f = SpeciesFields()[static_cast<size_t>(field)];
+    auto* label = new QLabel(caption, parent);
+    label->setGeometry(TwipsRect(x, y + 15, 1000, 255));
+    auto* dollar = new QLabel("$", parent);
+    dollar->setGeometry(TwipsRect(x + 1020, y + 15, 150, 255));
+    slot = new QLineEdit(parent);
+    NameControl(*slot, f.Box, f.Index);
+    slot->setMaxLength(f.Digits());
+    slot->setGeometry(TwipsRect(x + 1170, y, 120 + 120 * f.Digits(), 285));
+    return slot;
+}
+
+QImage ImageOf(const Bitmap32& bitmap) {
+    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            image.setPixel(x, y, 0xFF000000 | bitmap.Pixel(x, y));
+    return image;
+}
+
+} // namespace
+
+void SpeciesForm::BuildGraphicsPage(QWidget* page) {
+    PointerBox(page, FieldBoxes[kFieldGfxPointer], kFieldGfxPointer, "Graphics", 60, 240);
+    PointerBox(page, FieldBoxes[kFieldGfxSize], kFieldGfxSize, "GFX Size", 60, 540);
+    PointerBox(page, FieldBoxes[11], 11, "Possessors", 60, 840);
+    EnemyMenu1 = new QLabel(page);
+    EnemyMenu1->setObjectName("EnemyMenu1");
+    EnemyMenu1->setGeometry(TwipsRect(1740, 240, 1980, 780));
+    EnemyMenu1->setStyleSheet("background-color: black;");
+    EnemyMenu1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void SpeciesForm::BuildPalettePage(QWidget* page) {
+    PointerBox(page, FieldBoxes[kFieldPalette], kFieldPalette, "Enemy Palette Pointer", 60, 240);
+    for (int k = 0; k < 16; ++k) {
+        auto* swatch = new ColourSwatch(page);
+        NameControl(*swatch, "ColorLabel1", k);
+        swatch->setGeometry(TwipsRect(60 + kSwatchTwips * (k % 4), 300 + 240 + kSwatchTwips * (k / 4),
+                                      kSwatchTwips, kSwatchTwips));
+        swatch->Clicked = [this, k] { ColorLabel1_Click(k); };
+        swatch->Dropped = [this, k](ColourDragPayload payload) { ColorLabel1_DragDrop(k, payload.Code); };
+        ColorLabel1.push_back(swatch);
+    }
+    const char* colours[] = {"red", "green", "blue"};
+    for (int i = 0; i < 3; ++i) {
+        auto* bar = new QScrollBar(Qt::Horizontal, page);
+        NameControl(*bar, "ColorScroll", i);
+        bar->setRange(0, 31);
+        bar->setGeometry(TwipsRect(1020, 600 + 270 * i, 1800, 240));
+        connect(bar, &QScrollBar::valueChanged, this, [this, i] { ColorScroll_Change(i); });
+        ColorScroll.push_back(bar);
+        auto* label = new DragSourceLabel(page);
+        NameControl(*label, "ColorLabel2", i);
+        label->setText("00");
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("background-color: %1; color: white;").arg(colours[i]));
+        label->setGeometry(TwipsRect(2880, 600 + 270 * i, 360, 240));
+        label->Hovered = [this, i] { ColorLabel2_MouseMove(i); };
+        label->Payload = [this, i] {
+            return ColourDragPayload{state_.LevelView.DragSource, static_cast<uint16_t>(i)};
+        };
+        ColorLabel2.push_back(label);
+    }
+    SetTag(*ColorScroll[0], "0");
+    const char* captions[] = {"Save Palette", "Import Palette", "Export Palette"};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(captions[i], page);
+        NameControl(*button, "PaletteCommand1", i);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(TwipsRect(1020 + 930 * i, 240, 900, 285));
+        connect(button, &QPushButton::clicked, this, [this, i] { PaletteCommand1_Click(i); });
+        PaletteCommand1.push_back(button);
+    }
+}
+
+// --- Palette --------------------------------------------------------------------------------
+
+std::optional<int64_t> SpeciesForm::PalettePc() const {
+    const std::string pointer = Field(kFieldPalette)->text().toStdString();
+    const std::string bank = Field(kFieldAiBank)->text().toStdString();
+    const uint8_t low =
+        HexPairValue(pointer.size() >= 2 ? std::string_view(pointer).substr(pointer.size() - 2) : "");
+    const uint8_t high = HexPairValue(pointer);
+    const uint8_t bankByte =
+        HexPairValue(bank.size() >= 2 ? std::string_view(bank).substr(bank.size() - 2) : bank);
+    return SnesToPc(static_cast<uint16_t>(high << 8 | low), bankByte, state_.Rom);
+}
+
+uint16_t SpeciesForm::SwatchWord(int index) const {
+    const QColor c = ColorLabel1[static_cast<size_t>(index)]->Colour();
+    return static_cast<uint16_t>((c.red() / 8) | (c.green() / 8) << 5 | (c.blue() / 8) << 10);
+}
+
+void SpeciesForm::PaletteCommand1_Click(int index) {
+    MoveFocus();
+    const std::optional<int64_t> pc = PalettePc();
+    switch (index) {
+    case 3: {
+        const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+        const std::optional<SpeciesPaletteWords> words = rom ? ReadSpeciesPalette(*rom, *pc) : std::nullopt;
+        if (!words) {
+            Log("Enemy palette at $" + HexPad(*pc, 6) + " not read: outside the ROM");
+            return;
+        }
+        const int selected = Tag(*ColorScroll[0]).toInt();
+        for (int i = 0; i < kSpeciesPaletteColours; ++i) {
+            const uint16_t w = (*words)[static_cast<size_t>(i)];
+            ColorLabel1[static_cast<size_t>(i)]->SetColour(
+                QColor((w & 0x1F) * 8, ((w >> 5) & 0x1F) * 8, ((w >> 10) & 0x1F) * 8));
+            if (i == selected) ColorLabel1_Click(i);
+        }
+        break;
+    }
+    case 1: {
+        OpenSave dialog(*host_.Link, host_.FileDialogs);
+        dialog.SetHwnd(this);
+        dialog.SetFilter("Usable Palettes|*.TPL;*.PAL;*.FPL");
+        if (!dialog.ShowOpen()) return;
+        std::string path = dialog.FileName().toStdString();
+        path = path.substr(0, path.find('\0'));
+        if (path.empty()) return;
+        const PaletteFileRead read = ReadPaletteFile(path, kPaletteImportColours);
+        if (!read.Ok()) {
+            Log("Palette not imported: \"" + path + "\" " + read.Error);
+            return;
+        }
+        for (int i = 0; i < kPaletteImportColours; ++i) {
+            const PaletteRgb& c = read.Colours[static_cast<size_t>(i)];
+            ColorLabel1[static_cast<size_t>(i)]->SetColour(QColor(c.Red, c.Green, c.Blue));
+        }
+        ColorLabel1_Click(0);
+        break;
+    }
+    case 2: {
+        const PaletteFileForm form = PaletteFormOfMenuItem(host_.PaletteTypeIndex);
+        const std::string id = SpeciesTag().toStdString();
+        const std::string path = state_.Tables.Paths.RomFolder + id + PaletteFileExtension(form);
+        std::vector<PaletteRgb> records(kPaletteExportRecords);
+        for (int i = 0; i < kSpeciesPaletteColours; ++i) {
+            const uint16_t w = SwatchWord(i);
+            records[static_cast<size_t>(i)] = {static_cast<uint8_t>((w & 0x1F) * 8),
+                                               static_cast<uint8_t>(((w >> 5) & 0x1F) * 8),
+                                               static_cast<uint8_t>(((w >> 10) & 0x1F) * 8)};
+        }
+        std::string error;
+        if (!WritePaletteFile(path, form, records, &error)) {
+            Log("Enemy $" + id + " Palette not saved: " + error);
+            return;
+        }
+        Log("Enemy $" + id + " Palette saved to \"" + path + "\"");
+        return;
+    }
+    default: {
+        SpeciesPaletteWords words{};
+        for (int i = 0; i < kSpeciesPaletteColours; ++i)
+            words[static_cast<size_t>(i)] = SwatchWord(i);
+        const WriteStatus status = WriteSpeciesPalette(state_.Rom, *pc, words);
+        if (!status.ok) Log("Enemy palette not saved: " + status.message);
+        return;
+    }
+    }
+    if (Field(kFieldGfxSize)->text().size() == 4) DrawEnemyTiles();
+}
+
+void SpeciesForm::EnemyPalette1_Change() {
+    if (Field(kFieldPalette)->text().size() == 4) PaletteCommand1_Click(3);
+}
+
+void SpeciesForm::ColorLabel1_Click(int index) {
+    for (size_t k = 0; k < ColorLabel1.size(); ++k)
+        ColorLabel1[k]->SetSelected(static_cast<int>(k) == index);
+    const QColor c = ColorLabel1[static_cast<size_t>(index)]->Colour();
+    SetTag(*ColorScroll[0], QString::number(index));
+    const int values[] = {c.red() / 8, c.green() / 8, c.blue() / 8};
+    for (int i = 0; i < 3; ++i) {
+        QScrollBar* bar = ColorScroll[static_cast<size_t>(i)];
+        if (bar->value() == values[i]) continue;
+        {
+            const QSignalBlocker blocker(bar);
+            bar->setValue(values[i]);
+        }
+        ColorScroll_Change(i);
+    }
+}
+
+void SpeciesForm::ColorScroll_Change(int index) {
+    if (state_.Choice.TilesetReloading) return;
+    MoveFocus();
+    const int value = ColorScroll[static_cast<size_t>(index)]->value();
+    ColorLabel2[static_cast<size_t>(index)]->setText(QString::fromStdString(HexPad(value, 2)));
+    const int selected = Tag(*ColorScroll[0]).toInt();
+    if (selected < 0 || selected >= static_cast<int>(ColorLabel1.size())) return;
+    ColorLabel1[static_cast<size_t>(selected)]->SetColour(
+        QColor(ColorScroll[0]->value() * 8, ColorScroll[1]->value() * 8, ColorScroll[2]->value() * 8));
+}
+
+void SpeciesForm::ColorLabel2_MouseMove(int /*index*/) {
+    state_.LevelView.DragSource = kDragSourceColourBar;
+}
+
+void SpeciesForm::ColorLabel1_DragDrop(int index, uint8_t code) {
+    if (code != kDragSourceColourBar) return;
+    ColorLabel1[static_cast<size_t>(index)]->SetColour(
+        QColor(ColorScroll[0]->value() * 8, ColorScroll[1]->value() * 8, ColorScroll[2]->value() * 8));
+    state_.LevelView.DragSource = kDragSourceNone;
+}
+
+// --- Tile preview ---------------------------------------------------------------------------
+
+void SpeciesForm::DrawEnemyTiles() {
+    if (FillingSpecies) return;
+    const QString pointer = Field(kFieldGfxPointer)->text();
+    const QString size = Field(kFieldGfxSize)->text();
+    if (pointer.size() < 6 || size.size() < 4) return;
+    EnemyMenu1->clear();
+    const int count = EnemyPreviewTileCount(static_cast<uint16_t>(HexValue(size.toStdString())));
+    SpeciesSwatchColours swatches{};
+    for (size_t i = 0; i < swatches.size(); ++i) {
+        const QColor c = ColorLabel1[i]->Colour();
+        swatches[i] = static_cast<uint32_t>(c.red() | c.green() << 8 | c.blue() << 16);
+    }
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+    if (!rom) return;
+    const int64_t first = SnesTextToPc(pointer.toStdString(), state_.Rom);
+    const Bitmap32 picture = DrawEnemyTilesPreview(*rom, first, count, swatches);
+    EnemyMenu1->setPixmap(QPixmap::fromImage(ImageOf(picture)));
+    EnemyMenu1->setProperty("TileCount", count);
+}
+
+void SpeciesForm::EnemyGFX1_Change() {
+    if (Field(kFieldGfxPointer)->text().size() == 6) DrawEnemyTiles();
+}
+
+void SpeciesForm::EnemyGFXSize1_Change() {
+    if (Field(kFieldGfxSize)->text().size() == 4) DrawEnemyTiles();
+}

@@ -1,0 +1,384 @@
+// The enemy editor's species record: the frame "Enemy Header AI" with its pages, the record's
+// reader and writer and the four record buttons, and the drops and weaknesses pages.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "core/twips.h"
+#include "mainwindow/AppState.h"
+#include "objects/SpeciesForm.h"
+#include "objects/enemies_folder.h"
+#include "objects/species_tables.h"
+
+namespace {
+
+// The label of each field, in record order.
+constexpr std::array<const char*, kSpeciesFieldCount> kFieldLabels = {"GFX Size",
+                                                                      "Enemy Palette Pointer",
+                                                                      "Energy",
+                                                                      "Damage",
+                                                                      "Width",
+                                                                      "Height",
+                                                                      "AI Bank",
+                                                                      "Hurt Flash",
+                                                                      "Sound",
+                                                                      "Boss Value",
+                                                                      "Initiation AI",
+                                                                      "Possessors",
+                                                                      "$0016, X",
+                                                                      "Main AI",
+                                                                      "Grapple AI",
+                                                                      "Hurt AI",
+                                                                      "Frozen AI",
+                                                                      "X-Ray AI",
+                                                                      "Death",
+                                                                      "$0024, X",
+                                                                      "$0026, X",
+                                                                      "PB AI",
+                                                                      "$002A, X",
+                                                                      "$002C, X",
+                                                                      "$002E, X",
+                                                                      "Touch AI",
+                                                                      "Shot AI",
+                                                                      "$0034, X",
+                                                                      "Enemy Graphics Pointer",
+                                                                      "Layer Priority",
+                                                                      "Drops Pointer",
+                                                                      "Weakness Pointer",
+                                                                      ""};
+
+constexpr std::array<const char*, kDropCount> kDropLabels = {"Small Energy", "Large Energy",  "Missile",
+                                                             "Nothing",      "Zivir Missile", "Power Bomb"};
+
+QLineEdit* FieldBox(QWidget* parent, int field, int x, int y) {
+    const SpeciesField& f = SpeciesFields()[static_cast<size_t>(field)];
+    auto* label = new QLabel(kFieldLabels[static_cast<size_t>(field)], parent);
+    label->setGeometry(TwipsRect(x, y + 15, 1000, 255));
+    auto* dollar = new QLabel("$", parent);
+    dollar->setGeometry(TwipsRect(x + 1020, y + 15, 150, 255));
+    auto* box = new QLineEdit(parent);
+    NameControl(*box, f.Box, f.Index);
+    box->setMaxLength(f.Digits());
+    box->setGeometry(TwipsRect(x + 1170, y, 120 + 120 * f.Digits(), 285));
+    return box;
+}
+
+QPushButton* PageButton(QWidget* parent, const char* name, int index, int x, int y) {
+    auto* button = new QPushButton(QString::number(index + 1), parent);
+    NameControl(*button, name, index);
+    button->setGeometry(TwipsRect(x, y, 330, 255));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QGroupBox* Page(QWidget* parent, const char* name, int index, const QString& caption, int y, int h) {
+    auto* page = new QGroupBox(caption, parent);
+    NameControl(*page, name, index);
+    page->setGeometry(TwipsRect(60, y, 3735, h));
+    return page;
+}
+
+} // namespace
+
+void SpeciesForm::BuildHeaderFrame() {
+    headerFrame_ = new QGroupBox("Enemy Header AI", this);
+    headerFrame_->setGeometry(TwipsRect(2940, 0, 3855, 5415));
+    QWidget* f = headerFrame_;
+    const auto place = [&](QWidget* parent, int field, int x, int y) {
+        FieldBoxes[static_cast<size_t>(field)] = FieldBox(parent, field, x, y);
+    };
+    // The fields above the pages, two columns.
+    place(f, 6, 60, 240);
+    place(f, 32, 1920, 240);
+    EnemyName2 = new QLineEdit("Enemy Name", f);
+    EnemyName2->setObjectName("EnemyName2");
+    EnemyName2->setMaxLength(kSpeciesNameLength);
+    EnemyName2->setReadOnly(true);
+    EnemyName2->setGeometry(TwipsRect(1920, 540, 1800, 285));
+    place(f, 2, 60, 540);
+    place(f, 3, 60, 840);
+    place(f, 8, 1920, 840);
+    place(f, 18, 60, 1140);
+    place(f, 4, 1920, 1140);
+    place(f, 5, 60, 1440);
+    place(f, 7, 1920, 1440);
+    place(f, 29, 60, 1740);
+
+    // "Main AI Pointers" and "Extra AI, X".
+    for (int i = 0; i < 2; ++i) {
+        QPushButton* button = PageButton(f, "EnemyAIPage", i, 1920 + 360 * i, 1740);
+        connect(button, &QPushButton::clicked, this, [this, i] { EnemyAIPage_Click(i); });
+        EnemyAIPage.push_back(button);
+        EnemyAIFrame.push_back(
+            Page(f, "EnemyAIFrame", i, i == 0 ? "Main AI Pointers" : "Extra AI, X", 2040, 1560));
+    }
+    const int mainAi[] = {10, 13, 26, 15, 25, 21, 14, 17, 16, 9};
+    for (int i = 0; i < 10; ++i)
+        place(EnemyAIFrame[0], mainAi[i], 60 + 1860 * (i % 2), 240 + 255 * (i / 2));
+    const int extraAi[] = {12, 19, 20, 22, 23, 24, 27};
+    for (int i = 0; i < 7; ++i)
+        place(EnemyAIFrame[1], extraAi[i], 60 + 1860 * (i % 2), 240 + 255 * (i / 2));
+    EnemyAIFrame[1]->hide();
+    EnemyAIFrame[1]->setEnabled(false);
+
+    // The lower pages: graphics, palette, weaknesses, drops.
+    const char* extraCaptions[] = {"Enemy Graphics", "Enemy Palette", "Enemy Weaknesses", "Enemy Drops"};
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* button = PageButton(f, "EnemyExtraPage", i, 60 + 360 * i, 3630);
+        connect(button, &QPushButton::clicked, this, [this, i] { EnemyExtraPage_Click(i); });
+        EnemyExtraPage.push_back(button);
+        EnemyExtraFrame.push_back(Page(f, "EnemyExtraFrame", i, extraCaptions[i], 3885, 1200));
+        if (i > 0) {
+            EnemyExtraFrame.back()->hide();
+            EnemyExtraFrame.back()->setEnabled(false);
+        }
+    }
+    BuildGraphicsPage(EnemyExtraFrame[0]);
+    BuildPalettePage(EnemyExtraFrame[1]);
+    BuildWeaknessPage(EnemyExtraFrame[2]);
+    BuildDropsPage(EnemyExtraFrame[3]);
+
+    const auto button = [&](const char* name, const char* caption, int x) {
+        auto* b = new QPushButton(caption, f);
+        b->setObjectName(name);
+        b->setGeometry(TwipsRect(x, 5100, 900, 285));
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    cmdSaveDNA = button("cmdSaveDNA", "Save DNA", 60);
+    cmdLoadDNA = button("cmdLoadDNA", "Load DNA", 990);
+    cmdCopyDNA = button("cmdCopyDNA", "Copy", 1920);
+    cmdPasteDNA = button("cmdPasteDNA", "Paste", 2850);
+    connect(cmdSaveDNA, &QPushButton::clicked, this, [this] { cmdSaveDNA_Click(); });
+    connect(cmdLoadDNA, &QPushButton::clicked, this, [this] { cmdLoadDNA_Click(); });
+    connect(cmdCopyDNA, &QPushButton::clicked, this, [this] { cmdCopyDNA_Click(); });
+    connect(cmdPasteDNA, &QPushButton::clicked, this, [this] { cmdPasteDNA_Click(); });
+
+    Field(9)->setToolTip("Used to explore map tiles via $90A83A. Also disables footstep SFX.");
+    Field(kFieldDrops)->setToolTip("What items are dropped after killing this enemy");
+    Field(kFieldWeakness)->setToolTip("Vulnerabilities");
+    Field(kFieldPalette)->setToolTip("Palette");
+    Field(kFieldPalette)->setText("0000");
+    connect(Field(kFieldPalette), &QLineEdit::textEdited, this, [this] { EnemyPalette1_Change(); });
+    connect(Field(kFieldDrops), &QLineEdit::textEdited, this, [this] { EnemyDrops1_Change(); });
+    connect(Field(kFieldWeakness), &QLineEdit::textEdited, this, [this] { EnemyWeak1_Change(); });
+    connect(Field(kFieldGfxPointer), &QLineEdit::textEdited, this, [this] { EnemyGFX1_Change(); });
+    connect(Field(kFieldGfxSize), &QLineEdit::textEdited, this, [this] { EnemyGFXSize1_Change(); });
+}
+
+void SpeciesForm::BuildWeaknessPage(QWidget* page) {
+    FieldBoxes[kFieldWeakness] = FieldBox(page, kFieldWeakness, 60, 240);
+    auto* label = new QLabel("Weapon Type", page);
+    label->setGeometry(TwipsRect(60, 570, 1000, 255));
+    EnemyWeaknessType = new QComboBox(page);
+    EnemyWeaknessType->setObjectName("EnemyWeaknessType");
+    EnemyWeaknessType->setGeometry(TwipsRect(1080, 540, 2500, 300));
+    connect(EnemyWeaknessType, &QComboBox::activated, this, [this] { EnemyWeaknessType_Click(); });
+    auto* damage = new QLabel("Damage Multiplier", page);
+    damage->setGeometry(TwipsRect(60, 900, 1300, 255));
+    EnemyDamageValue = new QLineEdit(page);
+    EnemyDamageValue->setObjectName("EnemyDamageValue");
+    EnemyDamageValue->setMaxLength(1);
+    EnemyDamageValue->setGeometry(TwipsRect(1380, 870, 300, 285));
+    const char* captions[] = {"Freeze, Don't Kill", "Kill, Don't Freeze"};
+    for (int i = 0; i < 2; ++i) {
+        auto* box = new QCheckBox(captions[i], page);
+        NameControl(*box, "EnemyIceWeak", i);
+        box->setGeometry(TwipsRect(2520, 180 + 690 * i, 1200, 255));
+        connect(box, &QCheckBox::clicked, this, [this, i] { EnemyIceWeak_Click(i); });
+        EnemyIceWeak.push_back(box);
+    }
+    cmdSaveWeak = new QPushButton("Save Weakness ", page);
+    cmdSaveWeak->setObjectName("cmdSaveWeak");
+    cmdSaveWeak->setFocusPolicy(Qt::NoFocus);
+    cmdSaveWeak->setGeometry(TwipsRect(1800, 870, 700, 285));
+    connect(cmdSaveWeak, &QPushButton::clicked, this, [this] { cmdSaveWeak_Click(); });
+}
+
+void SpeciesForm::BuildDropsPage(QWidget* page) {
+    FieldBoxes[kFieldDrops] = FieldBox(page, kFieldDrops, 60, 240);
+    for (int i = 0; i < kDropCount; ++i) {
+        const int x = 60 + 1230 * (i % 3);
+        const int y = 570 + 300 * (i / 3);
+        auto* label = new QLabel(kDropLabels[static_cast<size_t>(i)], page);
+        label->setGeometry(TwipsRect(x, y + 15, 870, 255));
+        auto* box = new QLineEdit(page);
+        NameControl(*box, "EnemyDrop1", i);
+        box->setMaxLength(2);
+        box->setGeometry(TwipsRect(x + 870, y, 330, 285));
+        EnemyDrop1.push_back(box);
+    }
+    cmdSaveDrops = new QPushButton("Save Drops", page);
+    cmdSaveDrops->setObjectName("cmdSaveDrops");
+    cmdSaveDrops->setFocusPolicy(Qt::NoFocus);
+    cmdSaveDrops->setGeometry(TwipsRect(2520, 240, 1100, 285));
+    connect(cmdSaveDrops, &QPushButton::clicked, this, [this] { cmdSaveDrops_Click(); });
+}
+
+// --- The record -----------------------------------------------------------------------------
+
+void SpeciesForm::LoadSpeciesHeader(const QString& id) {
+    const std::string folder = state_.Tables.Paths.EnemiesFolder;
+    SpeciesPreview->setPixmap(
+        QPixmap(QString::fromStdString(SpeciesPicturePath(folder, id.toStdString()).string())));
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+    if (!rom) {
+        Log("Species $" + id.toStdString() + " not read: the ROM can't be read");
+        return;
+    }
+    const uint16_t held = BoxAddress(id.toStdString());
+    const SpeciesRecordRead read = ReadSpeciesRecord(*rom, state_.Rom, SpeciesToRom(held, state_.Rom.IsPal));
+    if (!read.Ok()) {
+        Log(read.Error);
+        return;
+    }
+    const SpeciesFieldTexts texts = SpeciesTextsFromBytes(read.Bytes);
+    FillingSpecies = true;
+    for (int i = 0; i < kSpeciesFieldCount; ++i)
+        SetBoxText(Field(i), QString::fromStdString(texts[static_cast<size_t>(i)]));
+    EnemyName2->setText(QString::fromLatin1(read.Name.data(), static_cast<qsizetype>(read.Name.size())));
+    FillingSpecies = false;
+    DrawEnemyTiles();
+    LoadEnemyDrops();
+}
+
+void SpeciesForm::SaveSpeciesHeader(const QString& id) {
+    SpeciesFieldTexts texts;
+    for (int i = 0; i < kSpeciesFieldCount; ++i)
+        texts[static_cast<size_t>(i)] = Field(i)->text().toStdString();
+    const uint16_t held = BoxAddress(id.toStdString());
+    const WriteStatus status =
+        WriteSpeciesRecord(state_.Rom, SpeciesToRom(held, state_.Rom.IsPal), SpeciesBytesFromTexts(texts));
+    if (!status.ok) Log("Species $" + id.toStdString() + " not saved: " + status.message);
+}
+
+void SpeciesForm::cmdCopyDNA_Click() {
+    MoveFocus();
+    for (int i = 0; i < kSpeciesFieldCount; ++i)
+        state_.CopiedDNA[static_cast<size_t>(i)] = Field(i)->text().toStdString();
+}
+
+void SpeciesForm::cmdPasteDNA_Click() {
+    MoveFocus();
+    for (int i = 0; i < kSpeciesFieldCount; ++i)
+        SetBoxText(Field(i), QString::fromStdString(state_.CopiedDNA[static_cast<size_t>(i)]));
+    PaletteCommand1_Click(3);
+}
+
+void SpeciesForm::cmdLoadDNA_Click() {
+    MoveFocus();
+    EnemySpecies_Change();
+}
+
+void SpeciesForm::cmdSaveDNA_Click() {
+    MoveFocus();
+    const QString id = SpeciesTag();
+    if (id.size() != 4) {
+        Log("Species record not saved: no species loaded");
+        return;
+    }
+    SaveSpeciesHeader(id);
+    SaveEnemyDrops();
+    cmdSaveWeak_Click();
+}
+
+// --- Drops ----------------------------------------------------------------------------------
+
+void SpeciesForm::LoadEnemyDrops() {
+    const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldDrops)->text().toStdString());
+    if (!pointer) return;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+    if (!rom) return;
+    const std::optional<SpeciesDrops> drops = ReadSpeciesDrops(*rom, state_.Rom, *pointer);
+    if (!drops) {
+        Log("Drops at $B4:" + HexPad(*pointer, 4) + " lie outside the ROM");
+        return;
+    }
+    for (int i = 0; i < kDropCount; ++i)
+        EnemyDrop1[static_cast<size_t>(i)]->setText(
+            QString::fromStdString(HexPad((*drops)[static_cast<size_t>(i)], 2)));
+}
+
+void SpeciesForm::SaveEnemyDrops() {
+    const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldDrops)->text().toStdString());
+    if (!pointer) {
+        Log("Drops not saved: the drops pointer needs 4 hex digits");
+        return;
+    }
+    SpeciesDrops drops{};
+    for (int i = 0; i < kDropCount; ++i)
+        drops[static_cast<size_t>(i)] =
+            static_cast<uint8_t>(HexValue(EnemyDrop1[static_cast<size_t>(i)]->text().toStdString()));
+    const WriteStatus status = WriteSpeciesDrops(state_.Rom, *pointer, drops);
+    if (!status.ok) Log("Drops not saved: " + status.message);
+}
+
+void SpeciesForm::EnemyDrops1_Change() {
+    if (Field(kFieldDrops)->text().size() == 4) LoadEnemyDrops();
+}
+
+void SpeciesForm::cmdSaveDrops_Click() {
+    MoveFocus();
+    SaveEnemyDrops();
+}
+
+// --- Weaknesses -----------------------------------------------------------------------------
+
+void SpeciesForm::EnemyWeak1_Change() {
+    if (Field(kFieldWeakness)->text().size() == 4) EnemyWeaknessType_Click();
+}
+
+void SpeciesForm::EnemyWeaknessType_Click() {
+    const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldWeakness)->text().toStdString());
+    const int row = EnemyWeaknessType->currentIndex();
+    if (!pointer || row < 0) return;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+    if (!rom) return;
+    const std::optional<uint8_t> value = ReadWeakness(*rom, state_.Rom, *pointer, row);
+    if (!value) return;
+    const WeaknessView view = DecodeWeakness(*value);
+    EnemyDamageValue->setText(QString::fromStdString(HexPad(view.Damage, 1)));
+    // Set from code, the boxes run their click handling too.
+    {
+        const QSignalBlocker blocker(EnemyIceWeak[1]);
+        EnemyIceWeak[1]->setChecked(view.KillDontFreeze);
+    }
+    EnemyIceWeak_Click(1);
+    {
+        const QSignalBlocker blocker(EnemyIceWeak[0]);
+        EnemyIceWeak[0]->setChecked(view.FreezeDontKill);
+    }
+    EnemyIceWeak_Click(0);
+}
+
+void SpeciesForm::EnemyIceWeak_Click(int index) {
+    QCheckBox* box = EnemyIceWeak[static_cast<size_t>(index)];
+    QCheckBox* other = EnemyIceWeak[static_cast<size_t>(1 - index)];
+    if (box->isChecked() && other->isChecked()) {
+        const QSignalBlocker blocker(other);
+        other->setChecked(false);
+    }
+}
+
+void SpeciesForm::cmdSaveWeak_Click() {
+    MoveFocus();
+    const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldWeakness)->text().toStdString());
+    if (!pointer) {
+        Log("Weakness not saved: the weakness pointer needs 4 hex digits");
+        return;
+    }
+    const int row = EnemyWeaknessType->currentIndex();
+    if (row < 0) return;
+    const uint8_t value = EncodeWeakness(EnemyDamageValue->text().toStdString(), EnemyIceWeak[1]->isChecked(),
+                                         EnemyIceWeak[0]->isChecked());
+    const WriteStatus status = WriteWeakness(state_.Rom, *pointer, row, value);
+    if (!status.ok) Log("Weakness not saved: " + status.message);
+}

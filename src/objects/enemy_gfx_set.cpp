@@ -1,0 +1,79 @@
+#include "objects/enemy_gfx_set.h"
+
+#include <algorithm>
+
+#include "core/hex_address.h"
+#include "room/enemy_population.h"
+
+namespace {
+
+constexpr int kEntrySize = 4;
+// How far a set without its end mark is followed to find its extent.
+constexpr int kLongestSetScanned = 64;
+
+} // namespace
+
+int EnemyGfxCapacity(const RomReader& rom) {
+    return rom.Word(kEnemyGfxCapacityWordPc) == kSixEntrySetMark ? 6 : 4;
+}
+
+EnemyGfxSetRead ReadEnemyGfxSet(const RomReader& rom, const RomProfile& profile, uint16_t pointer,
+                                int capacity) {
+    EnemyGfxSetRead read;
+    const int64_t pc = SnesToPc(pointer, kEnemyGfxBank, rom.IsExLoRom());
+    for (int i = 0; i < kLongestSetScanned; ++i) {
+        const std::optional<uint16_t> species = rom.Word(pc + kEntrySize * i);
+        if (!species || *species == kEnemyGfxSetEnd) break;
+        const std::optional<uint16_t> palette = rom.Word(pc + kEntrySize * i + 2);
+        if (!palette) break;
+        ++read.RomEntryCount;
+        if (i < capacity) read.Entries.push_back({SpeciesFromRom(*species, profile.IsPal), *palette});
+    }
+    return read;
+}
+
+uint16_t NextEnemyPaletteIndex(const std::vector<EnemyGFXEntry>& entries) {
+    for (uint16_t candidate : {1, 2, 3, 7, 8, 9}) {
+        const bool held = std::any_of(entries.begin(), entries.end(),
+                                      [&](const EnemyGFXEntry& e) { return e.PaletteIndex == candidate; });
+        if (!held) return candidate;
+    }
+    return 1;
+}
+
+EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile, const EnemyGfxSaveRequest& request,
+                                   const GrownSetQuestion& confirmGrown) {
+    EnemyGfxSaveResult result;
+    const int64_t pc = SnesToPc(request.Pointer, kEnemyGfxBank, profile);
+    const int64_t oldEnd = pc + kEntrySize * request.RomEntryCount + 2;
+    std::vector<uint8_t> bytes;
+    for (const EnemyGFXEntry& e : request.Entries) {
+        const uint16_t species = SpeciesToRom(e.Species, profile.IsPal);
+        bytes.insert(bytes.end(),
+                     {static_cast<uint8_t>(species), static_cast<uint8_t>(species >> 8),
+                      static_cast<uint8_t>(e.PaletteIndex), static_cast<uint8_t>(e.PaletteIndex >> 8)});
+    }
+    bytes.insert(bytes.end(), {0xFF, 0xFF});
+    const int64_t newEnd = pc + static_cast<int64_t>(bytes.size());
+    if (newEnd > oldEnd) {
+        const std::string message =
+            "The enemy graphics set grows past its place: it would overwrite the bytes $" +
+            HexPad(oldEnd, 6) + "-$" + HexPad(newEnd - 1, 6) + " of bank $B4. Write it anyway?";
+        if (!confirmGrown || !confirmGrown(message)) {
+            result.Declined = true;
+            result.Message = "Enemy graphics set not saved (it would overwrite the bytes after it)";
+            return result;
+        }
+    }
+    RomWriteTransaction tx(profile);
+    tx.Allow(pc, std::max(oldEnd, newEnd));
+    tx.Write(pc, bytes);
+    if (request.ClearRoomCountOffset > 0) {
+        tx.Allow(request.ClearRoomCountOffset, request.ClearRoomCountOffset + 1);
+        tx.WriteByte(request.ClearRoomCountOffset, request.ClearRoomCount);
+    }
+    const WriteStatus status = tx.Commit();
+    result.Written = status.ok;
+    if (!status.ok) result.Message = "Enemy graphics set not saved: " + status.message;
+    return result;
+}

@@ -1,0 +1,30 @@
+#include "objects/species_palette.h"
+
+#include <vector>
+
+#include "core/hex_address.h"
+#include "objects/species_record.h"
+
+int64_t SpeciesPalettePc(uint16_t pointer, uint8_t bank, const RomProfile& profile) {
+    return SnesToPc(pointer, bank, profile);
+}
+
+std::optional<SpeciesPaletteWords> ReadSpeciesPalette(const RomReader& rom, int64_t pc) {
+    SpeciesPaletteWords words{};
+    for (int i = 0; i < kSpeciesPaletteColours; ++i) {
+        const std::optional<uint16_t> word = rom.Word(pc + 2 * i);
+        if (!word) return std::nullopt;
+        words[static_cast<size_t>(i)] = *word;
+    }
+    return words;
+}
+
+WriteStatus WriteSpeciesPalette(const RomProfile& profile, int64_t pc, const SpeciesPaletteWords& words) {
+    std::vector<uint8_t> bytes;
+    for (uint16_t word : words) {
+        word &= 0x7FFF;
+        bytes.push_back(static_cast<uint8_t>(word));
+        bytes.push_back(static_cast<uint8_t>(word >> 8));
+    }
+    return WriteExactly(profile, pc, bytes);
+}

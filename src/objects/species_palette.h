@@ -1,0 +1,18 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "core/rom_access.h"
+#include "core/rom_profile.h"
+
+// A species' palette: 16 colour words (little-endian, bits 0-4 red, 5-9 green, 10-14 blue) at
+// the palette pointer in the species' AI bank; no header, no count.
+
+inline constexpr int kSpeciesPaletteColours = 16;
+using SpeciesPaletteWords = std::array<uint16_t, kSpeciesPaletteColours>;
+
+int64_t SpeciesPalettePc(uint16_t pointer, uint8_t bank, const RomProfile& profile);
+std::optional<SpeciesPaletteWords> ReadSpeciesPalette(const RomReader& rom, int64_t pc);
+// The 32 bytes in one transaction allowing exactly them; bit 15 of each word is cleared.
+WriteStatus WriteSpeciesPalette(const RomProfile& profile, int64_t pc, const SpeciesPaletteWords& words);

@@ -1,0 +1,118 @@
+#include "room/level_entries_update.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "core/hex_address.h"
+#include "room/room_header.h"
+#include "room/state_list.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kOffsetDigits = 6;
+
+std::vector<std::string> ReadLines(const fs::path& path, bool& readable) {
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    readable = static_cast<bool>(in);
+    if (!readable) return lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+bool StartsWithOffset(const std::string& line, const std::string& digits) {
+    return line.compare(0, kOffsetDigits, digits) == 0;
+}
+
+} // namespace
+
+LevelDataPointerScan ReadLevelDataPointers(const RomReader& rom, std::span<const int64_t> rooms,
+                                           const StateCodeTable& stateCodes, bool compactHeaders,
+                                           bool variantLayout) {
+    LevelDataPointerScan scan;
+    for (const int64_t room : rooms) {
+        const StateListWalk walk =
+            WalkStateList(rom, StateListStart(room, compactHeaders), stateCodes, variantLayout);
+        for (const StateConditionEntry& entry : walk.Entries) {
+            const std::optional<int64_t> level = rom.PointerAt(entry.StateRecordOffset(rom));
+            if (level) scan.Offsets.push_back(HexPad(*level, static_cast<int>(kOffsetDigits)));
+        }
+        if (!walk.Readable())
+            scan.LogLines.push_back("Level entries: room $" + HexPad(room, 6) +
+                                    " read up to its fault: " + walk.Message());
+    }
+    std::sort(scan.Offsets.begin(), scan.Offsets.end());
+    return scan;
+}
+
+LevelEntriesUpdateResult FixLevelEntries(const fs::path& listPath,
+                                         std::span<const std::string> pointerOffsets, int64_t oldOffset,
+                                         int64_t newOffset) {
+    LevelEntriesUpdateResult result;
+    bool readable = false;
+    const std::vector<std::string> before = ReadLines(listPath, readable);
+    if (before.empty()) {
+        result.Status = LevelEntriesUpdate::Missing;
+        result.Message =
+            "Level entries not updated: " + listPath.string() + (readable ? " is empty" : " is missing");
+        return result;
+    }
+    const std::string oldDigits = HexPad(oldOffset, static_cast<int>(kOffsetDigits));
+    const std::string newDigits = HexPad(newOffset, static_cast<int>(kOffsetDigits));
+    const bool oldStillUsed =
+        std::find(pointerOffsets.begin(), pointerOffsets.end(), oldDigits) != pointerOffsets.end();
+
+    std::vector<std::string> lines = before;
+    std::sort(lines.begin(), lines.end());
+    if (!oldStillUsed) {
+        const auto gone = std::remove_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return StartsWithOffset(line, oldDigits);
+        });
+        result.RemovedOld = gone != lines.end();
+        lines.erase(gone, lines.end());
+    }
+    const bool listed = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return StartsWithOffset(line, newDigits);
+    });
+    if (!listed) {
+        lines.insert(std::upper_bound(lines.begin(), lines.end(), newDigits), newDigits);
+        result.AddedNew = true;
+    }
+    if (lines == before) return result;
+
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    fs::path beside = listPath;
+    beside += ".new";
+    {
+        std::ofstream out(beside, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(beside, ignored);
+            result.Status = LevelEntriesUpdate::Failed;
+            result.Message = "Level entries not updated: " + beside.string() + " could not be written";
+            return result;
+        }
+    }
+    std::error_code ec;
+    fs::rename(beside, listPath, ec);
+    if (ec) {
+        fs::remove(beside, ec);
+        result.Status = LevelEntriesUpdate::Failed;
+        result.Message = "Level entries not updated: " + listPath.string() + " could not be replaced";
+        return result;
+    }
+    result.Status = LevelEntriesUpdate::Written;
+    return result;
+}

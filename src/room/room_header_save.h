@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/rom_profile.h"
+#include "room/level_data.h"
+#include "room/level_data_save.h"
+#include "room/open_room.h"
+#include "room/room_header.h"
+#include "room/room_resize.h"
+
+// Save Room Header: the header boxes written over the open room's header, in the ROM's layout
+// (11 bytes, or the 6-byte compact header that has no index, map place or scrollers). A new
+// width or height re-lays the tile arrays, but only once the header is in the ROM; the resized
+// level data is written later by Save Room.
+
+// The boxes of the "Room Header" section as typed (hex digits; an empty box reads 0).
+struct RoomHeaderPanelValues {
+    std::string Index;
+    int AreaIndex = 0; // the area list's item, 0-7
+    std::string MapX;
+    std::string MapY;
+    std::string Width;
+    std::string Height;
+    std::string UpScroller;
+    std::string DownScroller;
+    std::string SpecialGfx;
+};
+
+enum class RoomHeaderSaveOutcome {
+    InvalidDimensions, // width x height below 1: alert 2 variant 1, nothing written
+    TooManyScreens,    // above 50 screens: alert 2 variant 0, nothing written
+    GrowthDeclined,    // the grown level data would not fit and the user cancelled
+    WriteFailed,       // the header could not be read or written; nothing changed
+    Saved,
+};
+
+inline constexpr uint8_t kInvalidDimensionsVariant = 1;
+inline constexpr uint8_t kTooManyScreensVariant = 0;
+inline constexpr uint8_t kGrowthTooLargeVariant = 2;
+inline constexpr const char* kInvalidDimensionsStatus = "       Save Cancelled - Invalid Room Dimensions";
+inline constexpr const char* kTooManyScreensStatus = "       Save Cancelled - Too Many Screens";
+inline constexpr const char* kHeaderNotSavedStatus = "       Room Header Not Saved";
+inline constexpr const char* kHeaderSavedStatus = "       Room Header Saved";
+// Area 6 draws its tiles differently: moving into or out of it reloads the tileset.
+inline constexpr uint8_t kTilesetRedrawArea = 6;
+
+struct RoomHeaderSaveContext {
+    const RomProfile& Profile;
+    int64_t RoomPc = 0;           // the open room's header
+    uint16_t DoorListPointer = 0; // the saved door-list pointer of the pointer panel
+    RoomSizeScreens OldSize;      // the room as the view lays it out
+    const std::filesystem::path& LevelEntriesPath;
+    LevelDataSaveState& LevelSave; // the measurer's cached space lookup
+    // Asked when the resized level data is larger than its listed space (or its space is not
+    // listed), with "size / space"; true goes on with the save.
+    std::function<bool(const std::string& sizeText)> ConfirmGrowth;
+    // Test hook: the header write fails after this many bytes of the new file.
+    std::optional<size_t> FailWriteAfter;
+};
+
+struct RoomHeaderSaveResult {
+    RoomHeaderSaveOutcome Outcome = RoomHeaderSaveOutcome::WriteFailed;
+    std::string Message;  // why the write failed
+    std::string SizeText; // the measurement shown with the growth question
+    bool Asked = false;   // the growth question was asked
+    bool Resized = false; // the arrays took the new size (the header is written)
+    uint8_t OldArea = 0;  // as the ROM held it before the write
+    uint8_t NewArea = 0;
+    RoomHeaderRecord Written; // the full header now in the ROM (compact fields expanded)
+    int BytesWritten = 0;
+
+    bool AreaSixCrossed() const { return (OldArea == kTilesetRedrawArea) != (NewArea == kTilesetRedrawArea); }
+};
+
+// Steps 1-8 of the save. On success the open room's header becomes the written one and, when
+// the size changed, its arrays take the new size (new cells kNewLevelTile with BTS 0); the
+// caller then marks the level data as unsaved and reloads the state. On any other outcome the
+// open room and the file are as they were.
+RoomHeaderSaveResult SaveRoomHeader(OpenRoom& open, const RoomHeaderPanelValues& panel,
+                                    RoomHeaderSaveContext& context);

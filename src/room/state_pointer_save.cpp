@@ -1,0 +1,178 @@
+#include "room/state_pointer_save.h"
+
+#include "core/compression.h"
+#include "core/hex_address.h"
+#include "core/rom_access.h"
+#include "room/entries_file.h"
+#include "room/level_data_save.h"
+#include "room/room_header.h"
+#include "room/state_pointer_panel.h"
+
+namespace {
+
+const char* const kBoxNames[kStatePointerCount] = {
+    "Level Data",     "Background",   "Doors",   "Setup ASM", "Main ASM", "FX / Layer 3",
+    "X-Ray Graphics", "Room Scrolls", "PLM Set", "Enemy Set", "Enemy GFX"};
+
+// The compressed size of the open room's level data and the listed space at `destination`,
+// as "size / space"; empty when the space is not listed (the user's own choice of place) or the
+// data fits.
+std::string LevelDataOverSpace(const OpenRoom& open, int64_t destination,
+                               const std::filesystem::path& entries) {
+    const EntryLookup lookup = LookUpEntryFile(entries, destination);
+    if (!lookup.Space) return {};
+    const std::vector<uint8_t> image = LevelDataImage(open.Room.Level);
+    std::vector<uint8_t> compressed;
+    int32_t size = 0;
+    CompressionSizes sizes;
+    if (RecompressData(image, compressed, size, sizes) == 0) return {};
+    if (size <= *lookup.Space) return {};
+    return std::to_string(size) + " / " + std::to_string(*lookup.Space);
+}
+
+void TakeRepointEffects(const RepointResult& moved, RoomPointersResult& result) {
+    result.RedrawRoom = result.RedrawRoom || moved.RedrawRoom;
+    result.ReloadFX = result.ReloadFX || moved.ReloadFX;
+    result.NoLayer2 = result.NoLayer2 || moved.NoLayer2;
+    if (!moved.PLMLabel.empty()) result.PLMLabel = moved.PLMLabel;
+    if (!moved.EnemyLabel.empty()) result.EnemyLabel = moved.EnemyLabel;
+}
+
+} // namespace
+
+RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& request,
+                                    RoomPointersContext& context) {
+    RoomPointersResult result;
+    const RomProfile& profile = context.Profile;
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(profile, &error);
+    if (!open.HasRoom || !rom) {
+        result.Outcome = RoomPointersOutcome::RecordWriteFailed;
+        result.Message = open.HasRoom ? error : "No room is open.";
+        result.Status = kPointersNotSavedStatus;
+        return result;
+    }
+    const bool exLoRom = rom->IsExLoRom();
+    RoomState& room = open.Room;
+
+    // The boxes as typed, and what each one does: move its data, or take what the new place holds.
+    StatePointerSet typed;
+    std::bitset<kStatePointerCount> move;
+    for (int i = 0; i < kStatePointerCount; ++i) {
+        const auto box = static_cast<StatePointer>(i);
+        const std::string& text = request.Texts[static_cast<size_t>(i)];
+        const uint32_t value = PointerBoxValue(text);
+        SetStatePointerValue(typed, box, value);
+        if (!PointerBoxValid(box, text, exLoRom)) result.Invalid.set(static_cast<size_t>(i));
+        move[static_cast<size_t>(i)] =
+            request.Move[static_cast<size_t>(i)] && value != 0 && !result.Invalid[static_cast<size_t>(i)];
+    }
+    if (result.Invalid.any() && (!context.ConfirmInvalid || !context.ConfirmInvalid(result.Invalid))) {
+        result.Outcome = RoomPointersOutcome::Cancelled;
+        return result;
+    }
+
+    const int64_t oldLevelPc = SnesLongToPc(room.StateData.LevelDataPointer, exLoRom);
+    room.StatePointerValues = typed;
+    StateRepointContext& repoint = context.Repoint;
+    for (int i = 0; i < kStatePointerCount; ++i) {
+        const auto box = static_cast<StatePointer>(i);
+        const auto at = static_cast<size_t>(i);
+        const std::string name = kBoxNames[at];
+        if (!move[at]) {
+            const RepointResult read = LoadStateDataAtPointer(open, box, false, repoint);
+            // The pointer is written as typed; what could not be read stays as it was.
+            if (read.Status == RepointStatus::Refused || read.Status == RepointStatus::WriteFailed) {
+                result.LogLines.push_back("Room Pointers: " + name + " not read: " + read.Message);
+                continue;
+            }
+            if (!read.Message.empty())
+                result.LogLines.push_back("Room Pointers: " + name + ": " + read.Message);
+            if (read.Status == RepointStatus::Done &&
+                (box == StatePointer::PLMSet || box == StatePointer::EnemySet))
+                result.ObjectsReloaded = true;
+            TakeRepointEffects(read, result);
+            continue;
+        }
+        if (box == StatePointer::LevelData && context.SaveGraceTicks < kSaveGraceAskBelow) {
+            const int64_t destination = SnesLongToPc(typed.LevelDataPointer, exLoRom);
+            const std::string over = LevelDataOverSpace(open, destination, context.LevelEntriesPath);
+            if (!over.empty()) {
+                result.LevelSpaceAsked = true;
+                if (!context.ConfirmLevelSpace || !context.ConfirmLevelSpace(over)) {
+                    result.KeptOld.set(at);
+                    result.Status = kLevelDataKeptStatus;
+                    result.LogLines.push_back("Room Pointers: Level Data not moved to $" +
+                                              HexPad(destination, 6) + ": " + over +
+                                              " bytes, too large for its space");
+                    continue;
+                }
+            }
+        }
+        repoint.LongListConfirmed = false;
+        RepointResult stored = StoreStateDataAtPointer(open, box, true, repoint);
+        if (stored.Status == RepointStatus::NeedsConfirmation && context.ConfirmLongList &&
+            context.ConfirmLongList(stored.Message)) {
+            repoint.LongListConfirmed = true;
+            stored = StoreStateDataAtPointer(open, box, true, repoint);
+            repoint.LongListConfirmed = false;
+        }
+        if (stored.Status != RepointStatus::Done && stored.Status != RepointStatus::Unchanged) {
+            result.KeptOld.set(at);
+            result.LogLines.push_back("Room Pointers: " + name + " not moved: " + stored.Message);
+            continue;
+        }
+        result.Moved.set(at);
+        if (box == StatePointer::PLMSet || box == StatePointer::EnemySet) result.ObjectsReloaded = true;
+        TakeRepointEffects(stored, result);
+    }
+
+    // The record and header: typed pointers, except where a move was refused.
+    RoomStateRecord record = room.StateData;
+    RoomHeaderRecord header = room.RoomHeader;
+    StatePointerSet final = MakeStatePointerSet(record, header);
+    for (int i = 0; i < kStatePointerCount; ++i) {
+        const auto box = static_cast<StatePointer>(i);
+        if (!result.KeptOld[static_cast<size_t>(i)])
+            SetStatePointerValue(final, box, StatePointerValue(typed, box));
+    }
+    ApplyStatePointerSet(final, record, header);
+
+    const bool compact = UsesCompactRoomHeader(profile);
+    const int64_t roomPc = room.Choice.Room;
+    RomWriteTransaction tx(profile);
+    tx.Allow(room.StateDataOffset, room.StateDataOffset + kRoomStateRecordSize);
+    tx.Write(room.StateDataOffset, RoomStateRecordBytes(record));
+    tx.Allow(roomPc, roomPc + RoomHeaderSize(compact));
+    if (compact)
+        tx.Write(roomPc, CompactHeaderBytes(ConvertPackedRoomHeader(header)));
+    else
+        tx.Write(roomPc, RoomHeaderBytes(header));
+    if (context.FailRecordWriteAfter) tx.FailFileWriteAfter(*context.FailRecordWriteAfter);
+    open.OldLevelDataOffset = oldLevelPc;
+    if (const WriteStatus written = tx.Commit(); !written.ok) {
+        // The boxes show what the ROM holds: the moves that committed and the old record.
+        room.StatePointerValues = MakeStatePointerSet(room.StateData, room.RoomHeader);
+        result.Outcome = RoomPointersOutcome::RecordWriteFailed;
+        result.Message = written.message;
+        result.Status = kPointersNotSavedStatus;
+        result.LogLines.push_back("Room Pointers not saved: " + written.message);
+        return result;
+    }
+    room.StateData = record;
+    room.RoomHeader = header;
+    room.StatePointerValues = final;
+    result.Outcome = RoomPointersOutcome::Saved;
+    if (result.Status.empty()) result.Status = kPointersSavedStatus;
+
+    const std::optional<RomReader> after = RomReader::Open(profile, &error);
+    if (after) {
+        const LevelDataPointerScan scan = ReadLevelDataPointers(*after, context.Rooms, context.StateCodes,
+                                                                compact, UsesVariantStateLayout(profile));
+        result.LogLines.insert(result.LogLines.end(), scan.LogLines.begin(), scan.LogLines.end());
+        result.Entries = FixLevelEntries(context.LevelEntriesPath, scan.Offsets, oldLevelPc,
+                                         SnesLongToPc(final.LevelDataPointer, exLoRom));
+        if (!result.Entries.Message.empty()) result.LogLines.push_back(result.Entries.Message);
+    }
+    return result;
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/rom_profile.h"
+#include "room/level_entries_update.h"
+#include "room/open_room.h"
+#include "room/state_code_table.h"
+#include "room/state_repoint.h"
+
+// Save Room Pointers: the eleven pointer boxes written into the open state's record and the
+// room header. Each box whose move box is checked moves its data to the new place ("Write Data
+// at Pointer", each move committed on its own); the others take what the new place holds ("Read
+// Data from Pointer"). Then the record and header are written in one transaction and
+// level_entries.txt follows the level-data pointer.
+
+struct RoomPointersRequest {
+    std::array<std::string, kStatePointerCount> Texts; // the boxes as typed, by StatePointer
+    std::array<bool, kStatePointerCount> Move{};       // the move boxes (3, 4 and 6 have none: false)
+};
+
+struct RoomPointersContext {
+    const RomProfile& Profile;
+    StateRepointContext& Repoint; // LevelSave must be set for the level data to move
+    std::filesystem::path LevelEntriesPath;
+    std::span<const int64_t> Rooms; // every listed room, for the level entries
+    const StateCodeTable& StateCodes;
+    int16_t SaveGraceTicks = 0;
+    // Alert 12 with the invalid boxes; true saves them as typed.
+    std::function<bool(const std::bitset<kStatePointerCount>& invalid)> ConfirmInvalid;
+    // Alert 1 when the level data is larger than the listed space at its destination; true
+    // writes it anyway.
+    std::function<bool(const std::string& sizeText)> ConfirmLevelSpace;
+    // A PLM or enemy list in the ROM longer than the editor keeps would be cut; true cuts it.
+    std::function<bool(const std::string& message)> ConfirmLongList;
+    // Test hook: the final record write fails after this many bytes of the new file.
+    std::optional<size_t> FailRecordWriteAfter;
+};
+
+enum class RoomPointersOutcome {
+    Cancelled,         // alert 12 answered Cancel: nothing moved or written
+    Saved,             // the record and header are written (single moves may have been refused)
+    RecordWriteFailed, // the moves that committed stay; the record keeps its old pointers
+};
+
+struct RoomPointersResult {
+    RoomPointersOutcome Outcome = RoomPointersOutcome::Cancelled;
+    std::bitset<kStatePointerCount> Invalid;
+    std::bitset<kStatePointerCount> Moved;   // the box's data was written at its pointer
+    std::bitset<kStatePointerCount> KeptOld; // a refused or failed move: the old pointer stays
+    bool LevelSpaceAsked = false;
+    bool RedrawRoom = false;
+    bool ReloadFX = false;
+    bool NoLayer2 = false;
+    bool ObjectsReloaded = false; // the PLM or enemy list was read or moved: markers anew
+    std::string PLMLabel;         // the level editor's hidden labels, when they changed
+    std::string EnemyLabel;
+    std::string Status; // for the level editor's caption ("" when none)
+    std::vector<std::string> LogLines;
+    LevelEntriesUpdateResult Entries;
+    std::string Message; // why the record write failed
+};
+
+inline constexpr const char* kPointersSavedStatus = "       Room Pointers Saved";
+inline constexpr const char* kLevelDataKeptStatus =
+    "       Room Pointers Saved.   Level Data Not Moved - Too Large For Its Space";
+inline constexpr const char* kPointersNotSavedStatus = "       Room Pointers Not Saved";
+
+RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& request,
+                                    RoomPointersContext& context);

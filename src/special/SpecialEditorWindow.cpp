@@ -1,0 +1,59 @@
+#include "special/SpecialEditorWindow.h"
+
+#include <QMessageBox>
+
+#include "mainwindow/WindowRegistry.h"
+
+SpecialEditorWindow::SpecialEditorWindow(const QString& objectName, const QString& caption, QWidget* parent)
+    : QWidget(parent, Qt::Window), baseCaption_(caption) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    AskLongerData = [this](const std::string& question) {
+        return QMessageBox::question(this, " Vorna Ko", QString::fromStdString(question)) == QMessageBox::Yes;
+    };
+}
+
+void SpecialEditorWindow::SetSaveControl(QWidget* save) {
+    saveControl_ = save;
+    if (saveControl_) saveControl_->setEnabled(!loadFailed_);
+}
+
+void SpecialEditorWindow::ShowLoadFailure(const std::string& failure) {
+    loadFailed_ = true;
+    setWindowTitle(baseCaption_ + " - Load failed: " + QString::fromStdString(failure));
+    if (saveControl_) saveControl_->setEnabled(false);
+}
+
+void SpecialEditorWindow::ShowGoodLoad() {
+    loadFailed_ = false;
+    setWindowTitle(baseCaption_);
+    if (saveControl_) saveControl_->setEnabled(true);
+}
+
+void SpecialEditorWindow::ShowNotSaved(const std::string& why) {
+    setWindowTitle(QString::fromStdString(NotSavedCaption(baseCaption_.toStdString(), why)));
+}
+
+bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {
+    if (result.Outcome == GuardedSaveOutcome::Saved) {
+        setWindowTitle(baseCaption_);
+        return true;
+    }
+    ShowNotSaved(result.Message);
+    return false;
+}
+
+QWidget* ShowSpecialEditor(WindowRegistry& windows, const QString& objectName,
+                           const std::function<QWidget*()>& make) {
+    QWidget* window = windows.OpenSpecialEditor(objectName);
+    if (!window) {
+        window = make();
+        if (!window) return nullptr;
+        windows.RegisterSpecialEditor(window);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "special/special_space_guard.h"
+
+class WindowRegistry;
+
+// The base of every special editor window (intro text, credits, backgrounds, Mode 7 scenes,
+// demos, load stations, message boxes). Such a window is created by its menu item, kept in the
+// window registry while it is open, and deleted when closed; opening another ROM or closing
+// the ROM closes it, so no editor writes one ROM's data into another.
+//
+// It carries the shared rules of loading and saving: a failed load (a block that does not
+// decompress, or to fewer bytes than the window edits) shows in the caption and disables the
+// save control until a good load; a save the space guard declines or that fails says so in
+// the caption.
+class SpecialEditorWindow : public QWidget {
+  public:
+    SpecialEditorWindow(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+
+    const QString& BaseCaption() const { return baseCaption_; }
+
+    // The button (or menu item's widget) that saves; disabled while the load has failed.
+    void SetSaveControl(QWidget* save);
+    // Shows the failure in the caption and disables the save control.
+    void ShowLoadFailure(const std::string& failure);
+    // A good load: the caption as built, the save control enabled.
+    void ShowGoodLoad();
+    bool LoadFailed() const { return loadFailed_; }
+    // The caption after a save that wrote nothing.
+    void ShowNotSaved(const std::string& why);
+    // Shows a save's result: nothing for Saved, the caption for Declined and Failed.
+    // True when the save was written.
+    bool ShowSaveResult(const GuardedSaveResult& result);
+
+    // Asks the space guard's question (Yes/No). Tests put their own answer here.
+    SpaceQuestion AskLongerData;
+
+  private:
+    QString baseCaption_;
+    QPointer<QWidget> saveControl_;
+    bool loadFailed_ = false;
+};
+
+// The open special editor of that object name, brought to the front; when none is open,
+// `make` creates it, the registry keeps it, and it is shown. Returns the window.
+QWidget* ShowSpecialEditor(WindowRegistry& windows, const QString& objectName,
+                           const std::function<QWidget*()>& make);

@@ -1,0 +1,102 @@
+#include "special/special_space_guard.h"
+
+#include <algorithm>
+
+#include "core/hex_address.h"
+
+namespace {
+std::string PcText(int64_t pc) {
+    return "$" + HexPad(pc, 6);
+}
+} // namespace
+
+bool SpaceGuard::MeasureBlock(const std::string& name, const CompressionSession& session, int romBase,
+                              int64_t pc) {
+    CompressionSizes sizes;
+    const int32_t size = GetCompressedSize(session, romBase + pc, sizes);
+    if (size <= 0) return false;
+    MeasurePlace(name, pc, size);
+    return true;
+}
+
+void SpaceGuard::MeasurePlace(const std::string& name, int64_t pc, int64_t oldSize) {
+    const auto same = [pc](const GuardedPlace& place) { return place.Pc == pc; };
+    std::erase_if(places_, same);
+    places_.push_back(GuardedPlace{name, pc, oldSize});
+}
+
+const GuardedPlace* SpaceGuard::PlaceAt(int64_t pc) const {
+    for (const GuardedPlace& place : places_)
+        if (place.Pc == pc) return &place;
+    return nullptr;
+}
+
+std::optional<int64_t> MeasureListBytes(const RomReader& rom, int64_t pc, int entrySize,
+                                        const std::function<bool(std::span<const uint8_t> entry)>& isEnd,
+                                        int64_t limit) {
+    if (entrySize <= 0) return std::nullopt;
+    for (int64_t at = pc; at + entrySize <= limit; at += entrySize) {
+        const auto entry = rom.Bytes(at, entrySize);
+        if (!entry) return std::nullopt;
+        if (isEnd(*entry)) return at + entrySize - pc;
+    }
+    return std::nullopt;
+}
+
+std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t>>& grown) {
+    std::string text;
+    for (const auto& [place, newSize] : grown)
+        text += place.Name + " at " + PcText(place.Pc) + " needs " + std::to_string(newSize) +
+                " bytes; its place holds " + std::to_string(place.OldSize) + ".\n";
+    text += "Writing it will overwrite the data that follows.\nSave anyway?";
+    return text;
+}
+
+GuardedSaveResult SaveGuardedWrites(const RomProfile& profile, const SpaceGuard& guard,
+                                    const std::vector<PlannedWrite>& writes, const SpaceQuestion& ask,
+                                    const std::function<void(RomWriteTransaction&)>& prepare) {
+    std::vector<std::pair<GuardedPlace, int64_t>> grown;
+    for (const PlannedWrite& write : writes) {
+        const GuardedPlace* place = guard.PlaceAt(write.Pc);
+        if (!place) return {GuardedSaveOutcome::Failed, "nothing was measured at " + PcText(write.Pc)};
+        const auto size = static_cast<int64_t>(write.Bytes.size());
+        if (size > place->OldSize) grown.emplace_back(*place, size);
+    }
+    if (!grown.empty() && !(ask && ask(LongerDataQuestion(grown))))
+        return {GuardedSaveOutcome::Declined, "the new data is longer than its place"};
+
+    RomWriteTransaction transaction(profile);
+    for (const PlannedWrite& write : writes) {
+        transaction.Allow(write.Pc, write.Pc + static_cast<int64_t>(write.Bytes.size()));
+        transaction.Write(write.Pc, write.Bytes);
+    }
+    if (prepare) prepare(transaction);
+    const WriteStatus status = transaction.Commit();
+    if (!status.ok) return {GuardedSaveOutcome::Failed, status.message};
+    return {GuardedSaveOutcome::Saved, {}};
+}
+
+std::string NotSavedCaption(const std::string& caption, const std::string& why) {
+    return caption + " - Not saved: " + why;
+}
+
+EditedBlock LoadEditedBlock(const std::string& name, const CompressionSession& session, int romBase,
+                            int64_t pc, size_t required) {
+    EditedBlock block;
+    std::vector<uint8_t> data;
+    int32_t size = 0;
+    CompressionSizes sizes;
+    DecompressAt(session, romBase + pc, data, size, sizes);
+    if (size <= 0) {
+        block.Failure = name + " at " + PcText(pc) + " does not decompress";
+    } else if (static_cast<size_t>(size) < required) {
+        block.Failure = name + " at " + PcText(pc) + " decompresses to " + std::to_string(size) +
+                        " bytes, fewer than " + std::to_string(required);
+    } else {
+        block.Data = std::move(data);
+        block.Ok = true;
+        return block;
+    }
+    block.Data.assign(required, 0);
+    return block;
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/compression.h"
+#include "core/rom_access.h"
+
+// What the special editors share when they load and save ROM data.
+//
+// The space guard: at load, the old size of each place a save will write is measured (a
+// compressed block's bytes up to and including its end mark; a list's bytes up to and
+// including its end record). A save whose new data for a place is longer asks one Yes/No
+// question naming the place and both sizes; No writes nothing of that save. Every save is one
+// transaction allowing exactly the places written.
+
+// One place a save writes, as measured at load. Sizes are in bytes; [Pc, Pc + OldSize).
+struct GuardedPlace {
+    std::string Name; // what the user calls it ("Intro text", "Credits tilemap")
+    int64_t Pc = 0;
+    int64_t OldSize = 0;
+};
+
+// Asked before a longer write; true goes on.
+using SpaceQuestion = std::function<bool(const std::string& question)>;
+
+class SpaceGuard {
+  public:
+    // Measures the compressed block at pc. False (and nothing recorded) when it is corrupt.
+    bool MeasureBlock(const std::string& name, const CompressionSession& session, int romBase, int64_t pc);
+    // Records a place whose size the caller measured (a list up to and including its end).
+    void MeasurePlace(const std::string& name, int64_t pc, int64_t oldSize);
+    void Clear() { places_.clear(); }
+
+    const GuardedPlace* PlaceAt(int64_t pc) const;
+    const std::vector<GuardedPlace>& Places() const { return places_; }
+
+  private:
+    std::vector<GuardedPlace> places_;
+};
+
+// The bytes of a list at pc up to and including its end record: entries of entrySize bytes,
+// the first for which isEnd holds ends it. nullopt when no end record lies before `limit`
+// (an exclusive PC offset, say the bank's end) or the image ends first.
+std::optional<int64_t> MeasureListBytes(const RomReader& rom, int64_t pc, int entrySize,
+                                        const std::function<bool(std::span<const uint8_t> entry)>& isEnd,
+                                        int64_t limit);
+
+// One write of a save: new bytes for a measured place.
+struct PlannedWrite {
+    int64_t Pc = 0;
+    std::vector<uint8_t> Bytes;
+};
+
+enum class GuardedSaveOutcome { Saved, Declined, Failed };
+
+struct GuardedSaveResult {
+    GuardedSaveOutcome Outcome = GuardedSaveOutcome::Saved;
+    std::string Message; // why nothing was written (Declined, Failed)
+};
+
+// The question for the places that grew: each place with its old and new size, then
+// "Save anyway?".
+std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t>>& grown);
+
+// Checks every write against its measured place (a write to an unmeasured place fails the
+// save), asks once when any is longer, then stages all writes in one transaction allowing
+// exactly the ranges written and commits it. Declined and Failed write nothing.
+// `prepare` may adjust the transaction before the commit (tests use it to fail the write).
+GuardedSaveResult SaveGuardedWrites(const RomProfile& profile, const SpaceGuard& guard,
+                                    const std::vector<PlannedWrite>& writes, const SpaceQuestion& ask,
+                                    const std::function<void(RomWriteTransaction&)>& prepare = {});
+
+// The caption of an editor whose save wrote nothing: "<caption> - Not saved: <why>".
+std::string NotSavedCaption(const std::string& caption, const std::string& why);
+
+// The load-failure rule: a block an editor edits must decompress to at least the bytes the
+// editor uses. A failed load keeps Data at `required` zero bytes (so painting never indexes
+// past it) and the editor disables its save until a good load.
+struct EditedBlock {
+    std::vector<uint8_t> Data;
+    bool Ok = false;
+    std::string Failure; // for the caption, when !Ok
+};
+
+EditedBlock LoadEditedBlock(const std::string& name, const CompressionSession& session, int romBase,
+                            int64_t pc, size_t required);

@@ -1,0 +1,281 @@
+// The area map editor in the running program on the sample ROM: following the main window,
+// painting with the kit, the hidden marks, the outline and the M and E keys.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "areamap/KitPicture.h"
+#include "areamap/MapEditor1.h"
+#include "areamap/area_map.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "mainwindow/WindowRegistry.h"
+#include "platform/snes_colour.h"
+#include "support/program_fixture.h"
+#include "support/sample_rom_areamap.h"
+
+namespace {
+
+constexpr int kSaveMapChanges = 8;
+constexpr uint32_t kRed = 0xFF0000;
+const std::string kOverlapKey = HexPad(kSampleMapOverlapRoomPc, 5);
+
+class MapEditorTest : public SampleProgramTest {
+  protected:
+    void OpenSample(const SampleRomOptions& options = {}) {
+        Prepare(options);
+        Start();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Rom.IsOpen());
+        // The click that closed the file dialog is long gone (the tick is stopped in tests).
+        State().Housekeeping.IgnoreNextClick = false;
+        if (!Map().RevealHiddenTilesCheck1->isChecked()) Map().RevealHiddenTilesCheck1->click();
+    }
+    MapEditor1& Map() { return Windows().MapEditorWindow(); }
+    AreaMapState& MapState() { return State().AreaMap; }
+    uint32_t CanvasPixel(int x, int y) { return Map().MapPicture2->Image().Pixel(x, y); }
+    // Chooses a room of the main window's list, as the user does.
+    void ChooseRoom(const std::string& key) {
+        SetListText(*Main().MDBCombo, QString::fromStdString(key), [this] { Main().MDBCombo_Click(); });
+    }
+    // Picks tile `tile` of menu row 0 as the brush.
+    void PickTile(int tile) { Map().MapMenu1_MouseDown(0, 8 * (tile & 15), 8 * (tile / 16)); }
+};
+
+TEST_F(MapEditorTest, OpeningTheRomDrawsTheMenusAndLoadsTheMap) {
+    OpenSample();
+    ASSERT_EQ(MapState().LoadedArea, 0);
+    EXPECT_EQ(MapState().TilemapOffset, 0x1A9000);
+    for (int cell : {0, 7, 14, 1000, 2047})
+        EXPECT_EQ(MapState().Tiles[cell], SampleAreaMapWord(0, cell));
+    EXPECT_EQ(Tag(*Map().LoadMapData), "0");
+    // Menu row 1, tile 1's top-left pixel has value 3: colour 3 of palette row 1.
+    const uint32_t colour3 = LibraryRgbFromWindowsColour((SampleMapColour(1, 3) & 31) << 3 |
+                                                         ((SampleMapColour(1, 3) >> 5) & 31) << 11 |
+                                                         ((SampleMapColour(1, 3) >> 10) & 31) << 19);
+    EXPECT_EQ(Map().MapMenu1[1]->Image().Pixel(8, 0), colour3);
+    // The empty tile is black.
+    EXPECT_EQ(Map().MapMenu1[1]->Image().Pixel(8 * 15 + 3, 8 + 3), 0u);
+    EXPECT_EQ(Map().MapScreensCounter->text(),
+              QString("Map Screens  %1").arg(CountMapScreens(MapState().Tiles, 0x1F), 4, 10, QChar('0')));
+    // The outline of the 1x1 room at (4, 6).
+    EXPECT_EQ(Map().Target3->geometry(), QRect(32, 56, 9, 9));
+}
+
+TEST_F(MapEditorTest, PaintThenAnotherAreaAsksAlert8AndFollowsWhileHidden) {
+    OpenSample();
+    Main().mnuSaveWarning->trigger();
+    ASSERT_FALSE(Map().isVisible());
+    PickTile(0x21);
+    QTest::mouseClick(Map().MapPicture2, Qt::LeftButton, {}, {20, 20});
+    EXPECT_EQ(MapState().Tiles[MapCellAt(20, 20)], 0x0021);
+    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+
+    // A room of the same area keeps the map and its edits (the main window asks first).
+    alerts_->Buttons = {{kSaveMapChanges, AlertButton::No}};
+    ChooseRoom(kOverlapKey);
+    EXPECT_EQ(alerts_->Count(kSaveMapChanges), 1);
+    EXPECT_EQ(MapState().Tiles[MapCellAt(20, 20)], 0x0021);
+    EXPECT_EQ(Map().Target3->geometry(), QRect(24, 48, 17, 17));
+
+    // Another area: asked again, and the hidden window follows.
+    QTest::mouseClick(Map().MapPicture2, Qt::LeftButton, {}, {20, 20});
+    alerts_->Asked.clear();
+    ChooseRoom("78040");
+    EXPECT_EQ(alerts_->Count(kSaveMapChanges), 1);
+    EXPECT_EQ(MapState().LoadedArea, 1);
+    EXPECT_EQ(MapState().TilemapOffset, 0x1A8000);
+    EXPECT_EQ(MapState().Tiles[MapCellAt(20, 20)], SampleAreaMapWord(1, MapCellAt(20, 20)));
+}
+
+TEST_F(MapEditorTest, LoadMapRereadsAfterAlert8AndCancelKeepsAll) {
+    OpenSample();
+    Main().mnuSaveWarning->trigger();
+    PickTile(0x21);
+    Map().MapPicture2_MouseDown(kKitLeftButton, 0, 0);
+    alerts_->Buttons = {{kSaveMapChanges, AlertButton::Cancel}};
+    Map().LoadMapData->click();
+    EXPECT_EQ(alerts_->Count(kSaveMapChanges), 1);
+    EXPECT_EQ(MapState().Tiles[0], 0x0021);
+    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+
+    alerts_->Buttons = {{kSaveMapChanges, AlertButton::No}};
+    Map().LoadMapData->click();
+    EXPECT_EQ(MapState().Tiles[0], SampleAreaMapWord(0, 0));
+    EXPECT_FALSE(State().Unsaved.MapTilesDirty);
+    // With nothing pending it rereads without asking.
+    MapState().Tiles[0] = 0x0055;
+    alerts_->Asked.clear();
+    Map().LoadMapData->click();
+    EXPECT_TRUE(alerts_->Asked.empty());
+    EXPECT_EQ(MapState().Tiles[0], SampleAreaMapWord(0, 0));
+}
+
+TEST_F(MapEditorTest, HiddenCellsFullMapAndTheMiddleButton) {
+    OpenSample();
+    PickTile(0x22);
+    Map().ShowStation1->click();
+    ASSERT_TRUE(Map().ShowStation1->isChecked());
+    // The click that closed a file dialog reaches no cell.
+    State().Housekeeping.IgnoreNextClick = true;
+    Map().MapPicture2_MouseDown(kKitLeftButton, 8 * 3, 8 * 2);
+    EXPECT_FALSE(State().Housekeeping.IgnoreNextClick);
+    EXPECT_EQ(MapState().Tiles[MapCellAt(8 * 3, 8 * 2)], SampleAreaMapWord(0, MapCellAt(8 * 3, 8 * 2)));
+    // A middle click paints like the left button.
+    QTest::mouseClick(Map().MapPicture2, Qt::MiddleButton, {}, {8 * 3 + 1, 8 * 2 + 1});
+    const int cell = MapCellAt(8 * 3, 8 * 2);
+    EXPECT_EQ(MapState().Tiles[cell], 0x0022);
+    EXPECT_EQ(MapState().RevealFlags[cell], 0);
+    ASSERT_TRUE(Map().RevealHiddenTilesCheck1->isChecked());
+    EXPECT_EQ(CanvasPixel(8 * 3 + 4, 8 * 2 + 4), kRed);
+    // The preview carries the hidden mark.
+    EXPECT_EQ(Map().MapPicture3->Image().Pixel(35, 35), kRed);
+
+    // An empty hidden cell gets no mark.
+    PickTile(0x1F);
+    Map().ShowStation1->click();
+    Map().MapPicture2_MouseDown(kKitLeftButton, 8 * 5, 8 * 2);
+    EXPECT_EQ(MapState().RevealFlags[cell + 2], 0);
+    EXPECT_NE(CanvasPixel(8 * 5 + 4, 8 * 2 + 4), kRed);
+
+    // "Full Map" off: every hidden cell is black.
+    Map().RevealHiddenTilesCheck1->click();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(CanvasPixel(8 * 3 + x, 8 * 2 + y), 0u);
+}
+
+TEST_F(MapEditorTest, PalettesFlipsAndTheSwatchDoubleClick) {
+    OpenSample();
+    Map().MapTypeCombo1->setCurrentIndex(6);
+    Map().MapTypeCombo1_Click();
+    PickTile(0x30);
+    EXPECT_EQ(Map().Kit().Brush.Attr, 6 * 4);
+    Map().MapTileFlip[0]->click();
+    Map().MapTileFlip[1]->click();
+    Map().MapTypeCombo1->setCurrentIndex(5);
+    Map().MapTypeCombo1_Click();
+    EXPECT_EQ(Map().Kit().Brush.Attr, 0xC0 | 5 * 4);
+    EXPECT_TRUE(Map().MapTileFlip[0]->isChecked());
+    EXPECT_EQ(Map().Kit().FrontMenu(), 5);
+
+    ASSERT_FALSE(State().Unsaved.MapTilesDirty);
+    const std::array<uint16_t, kMapCells> before = MapState().Tiles;
+    QTest::mouseDClick(Map().MapColorLabel[2], Qt::LeftButton);
+    for (int i = 0; i < kMapCells; ++i)
+        ASSERT_EQ(MapState().Tiles[i], (before[i] & 0xE0FF) | (5 * 4) << 8) << i;
+    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+
+    // A right click picks the cell with its flips and hidden flag.
+    MapState().Tiles[40] = 0xC021 | 2 << 10;
+    MapState().RevealFlags[40] = 0;
+    Map().RefreshMap();
+    Map().MapPicture2_MouseDown(kKitRightButton, 8 * 8, 8);
+    EXPECT_EQ(Map().Kit().Brush.Word(), 0xC821);
+    EXPECT_TRUE(Map().MapTileFlip[0]->isChecked() && Map().MapTileFlip[1]->isChecked());
+    EXPECT_TRUE(Map().ShowStation1->isChecked());
+    EXPECT_EQ(Map().MapTileData->text(), "Tile Data   $C821");
+}
+
+TEST_F(MapEditorTest, MKeyAndDraggingTheOutline) {
+    OpenSample();
+    MapEditor1& map = Map();
+    map.MapPicture2_MouseMove(0, 8 * 10 + 2, 8 * 7 + 2);
+    map.MapPicture2_KeyDown('M');
+    EXPECT_TRUE(State().Unsaved.RoomPositionDirty);
+    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::X), "0A");
+    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "06");
+    EXPECT_EQ(map.Target3->geometry(), QRect(80, 56, 9, 9));
+    // On the top row only X changes.
+    map.MapPicture2_MouseMove(0, 8 * 12, 3);
+    map.MapPicture2_KeyDown('M');
+    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::X), "0C");
+    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "06");
+
+    // M held while moving drags the outline; the top row lands on map Y 0.
+    State().Keys.KeyPressed('M');
+    map.MapPicture2_MouseMove(0, 8 * 40, 8 * 9);
+    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::X), "28");
+    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "08");
+    map.MapPicture2_MouseMove(0, 8 * 41, 2);
+    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "00");
+    EXPECT_EQ(map.Target3->geometry().top(), 8);
+    State().Keys.KeyReleased('M');
+}
+
+TEST_F(MapEditorTest, EKeyOverOverlappingRooms) {
+    OpenSample();
+    Main().mnuSaveWarning->trigger();
+    MapEditor1& map = Map();
+    std::vector<std::vector<std::string>> offered;
+    std::optional<int> answer;
+    map.ChooseRoom = [&](const std::vector<std::string>& keys, QPoint) {
+        offered.push_back(keys);
+        return answer;
+    };
+    // Map point (4, 6) is canvas row 7.
+    map.MapPicture2_MouseMove(0, 8 * 4 + 3, 8 * 7 + 3);
+    map.MapPicture2_KeyDown('E');
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], (std::vector<std::string>{"78000", kOverlapKey}));
+    EXPECT_EQ(Main().NewMDBText1->text(), "78000");
+
+    // A choice opens the room with no alert 8 and no map reload: the edits stay.
+    map.MapPicture2_MouseDown(kKitLeftButton, 0, 0);
+    const uint16_t painted = MapState().Tiles[0];
+    answer = 1;
+    map.MapPicture2_KeyDown('E');
+    EXPECT_EQ(Main().NewMDBText1->text(), QString::fromStdString(kOverlapKey));
+    EXPECT_EQ(alerts_->Count(kSaveMapChanges), 0);
+    EXPECT_EQ(MapState().Tiles[0], painted);
+    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+    EXPECT_FALSE(State().Choice.RoomPickedFromMap);
+    EXPECT_EQ(map.Target3->geometry(), QRect(24, 48, 17, 17));
+}
+
+TEST_F(MapEditorTest, MagnifierAtTheCornerAndClosingTheWindow) {
+    OpenSample();
+    MapEditor1& map = Map();
+    Main().mnuWindows[2]->trigger();
+    ASSERT_TRUE(map.isVisible());
+    ASSERT_TRUE(Main().mnuWindows[2]->isChecked());
+    map.MapPicture2_MouseMove(0, 511, 255);
+    // The 24 x 24 square (488, 232)-(511, 255) stretched to 60 x 60.
+    const Bitmap32& magnifier = map.MapMagnify2->Image();
+    const Bitmap32& canvas = map.MapPicture2->Image();
+    EXPECT_EQ(magnifier.Pixel(0, 0), canvas.Pixel(488, 232));
+    EXPECT_EQ(magnifier.Pixel(59, 59), canvas.Pixel(511, 255));
+    EXPECT_EQ(magnifier.Pixel(30, 30), canvas.Pixel(500, 244));
+    EXPECT_EQ(map.MapCoordinate->text(), "X = $3F   Y = $1F");
+    EXPECT_EQ(map.MapTileNumber->text(), "Tile Number  $7FF");
+
+    map.close();
+    EXPECT_FALSE(map.isVisible());
+    EXPECT_FALSE(Main().mnuWindows[2]->isChecked());
+}
+
+TEST_F(MapEditorTest, VariantArea14LoadsNoMapAndCannotBeSaved) {
+    SampleRomOptions options;
+    options.variantLayout = true;
+    OpenSample(options);
+    MapEditor1& map = Map();
+    EXPECT_TRUE(map.SaveMap->isEnabled());
+    Main().RoomIndexText1->setText("2E");
+    map.LoadMapData->click();
+    EXPECT_EQ(MapState().LoadedArea, 14);
+    EXPECT_FALSE(map.SaveMap->isEnabled());
+    EXPECT_TRUE(map.windowTitle().contains("No map"));
+    Main().RoomIndexText1->setText("23");
+    map.LoadMapData->click();
+    EXPECT_TRUE(map.SaveMap->isEnabled());
+    EXPECT_EQ(MapState().TilemapOffset, 0x173000);
+    EXPECT_EQ(MapState().Tiles[2], SampleVariantAreaMapWord(3, 2));
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// The colour kit: swatches, the drag payload and one drag from a source label to a swatch.
+#include <QApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "core/ColourKit.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+class ColourKitTest : public WindowTest {
+  protected:
+    HeldDrag held_;
+    void SetUp() override { SetProgramDragRunner(&held_); }
+    void TearDown() override { SetProgramDragRunner(nullptr); }
+};
+
+TEST_F(ColourKitTest, PayloadRoundTripsAndForeignDataIsNoPayload) {
+    const ColourDragPayload payload{7, 0x1234};
+    const auto mime = ColourDragMime(payload);
+    EXPECT_EQ(ColourDragPayloadOf(mime.get()), payload);
+    QMimeData text;
+    text.setText("x");
+    EXPECT_EQ(ColourDragPayloadOf(&text), std::nullopt);
+    EXPECT_EQ(ColourDragPayloadOf(nullptr), std::nullopt);
+}
+
+TEST_F(ColourKitTest, DragCarriesThePayloadTakenAtThePress) {
+    QWidget window;
+    auto* source = new DragSourceLabel(&window);
+    auto* swatch = new ColourSwatch(&window);
+    uint8_t dragSource = 0;
+    uint16_t index = 3;
+    source->Hovered = [&] { dragSource = kDragSourceColourBar; };
+    source->Payload = [&] { return ColourDragPayload{dragSource, index}; };
+    std::optional<ColourDragPayload> dropped;
+    swatch->Dropped = [&](ColourDragPayload p) { dropped = p; };
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), source->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(source, &move);
+    EXPECT_EQ(dragSource, kDragSourceColourBar);
+    QTest::mousePress(source, Qt::LeftButton, {}, QPoint(2, 2));
+    ASSERT_TRUE(held_.Holding());
+    index = 9; // changes after the press do not reach the drag
+    EXPECT_TRUE(held_.DropOn(*swatch));
+    EXPECT_EQ(dropped, (ColourDragPayload{kDragSourceColourBar, 3}));
+    EXPECT_FALSE(held_.Holding());
+}
+
+TEST_F(ColourKitTest, SwatchShowsColourAndSelectionAndReportsClicks) {
+    ColourSwatch swatch;
+    int clicks = 0;
+    swatch.Clicked = [&] { ++clicks; };
+    swatch.SetColour(QColor(248, 0, 8));
+    swatch.SetSelected(true);
+    EXPECT_EQ(swatch.Colour(), QColor(248, 0, 8));
+    EXPECT_TRUE(swatch.Selected());
+    EXPECT_TRUE(swatch.styleSheet().contains("#f80008"));
+    EXPECT_TRUE(swatch.styleSheet().contains("solid"));
+    swatch.SetSelected(false);
+    EXPECT_FALSE(swatch.styleSheet().contains("solid"));
+    QTest::mouseClick(&swatch, Qt::LeftButton);
+    QTest::mouseClick(&swatch, Qt::RightButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace

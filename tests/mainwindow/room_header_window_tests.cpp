@@ -1,0 +1,190 @@
+// The "Room Header" section through the real main window: the sample ROM opened through the
+// menu, the 3x2 room chosen, the boxes typed and "Save Room Header" clicked, then the ROM file
+// and what the editor shows checked.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "room/room_header.h"
+#include "room/room_header_save.h"
+#include "room/undo_rings.h"
+#include "support/program_fixture.h"
+#include "support/read_file.h"
+#include "support/sample_rom_rooms.h"
+
+namespace {
+
+constexpr int kTooLarge = 1, kRoomDimensions = 2, kDimensionsChanged = 24;
+
+class RoomHeaderWindowTest : public SampleProgramTest {
+  protected:
+    void SetUp() override {
+        Prepare({}, "Sample.sfc");
+        Start();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+        ChooseRoom(1);
+        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+    }
+
+    void ChooseRoom(int index) {
+        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+    }
+    void Type(QLineEdit* box, const char* text) {
+        SetText(*box, text, [] {});
+    }
+    RoomHeaderRecord HeaderInFile() const {
+        const RomReader reader = RomReader::FromFileBytes(ReadFile(romPath_), 1);
+        return *ReadRoomHeader(reader, kSampleRoom3x2Pc, false);
+    }
+    QString Caption() { return Editor().windowTitle(); }
+};
+
+TEST_F(RoomHeaderWindowTest, TheBoxesShowTheLoadedHeader) {
+    const RoomHeaderRecord& header = State().Room.Room.RoomHeader;
+    EXPECT_EQ(Main().WidthText1->text(), "3");
+    EXPECT_EQ(Main().HeightText1->text(), "2");
+    EXPECT_EQ(Main().XText1->text().toStdString(), HexPad(header.MapX, 2));
+    EXPECT_EQ(Main().UpScrollerText1->text().toStdString(), HexPad(header.UpScroller, 2));
+    EXPECT_EQ(Main().DownScrollerText1->text().toStdString(), HexPad(header.DownScroller, 2));
+    EXPECT_EQ(Main().RoomIndexText1->text(), "85");
+    EXPECT_EQ(Main().RegionCombo1->currentIndex(), header.Area);
+    EXPECT_EQ(Main().WidthText1->maxLength(), 1);
+    EXPECT_EQ(Main().Unknown4Text1->maxLength(), 2);
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* width;
+    const char* height;
+    const char* status;
+    uint8_t variant;
+};
+
+TEST_F(RoomHeaderWindowTest, SizesOutOfRangeAreRefusedWithAlertAndCaption) {
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const RefusalCase cases[] = {
+        {"54 screens", "6", "9", kTooManyScreensStatus, kTooManyScreensVariant},
+        {"60 screens", "F", "4", kTooManyScreensStatus, kTooManyScreensVariant},
+        {"no width", "0", "2", kInvalidDimensionsStatus, kInvalidDimensionsVariant},
+    };
+    int asked = 0;
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type(Main().WidthText1, c.width);
+        Type(Main().HeightText1, c.height);
+        Main().CmdSaveHeaderCheck->click();
+        EXPECT_EQ(alerts_->Count(kRoomDimensions), ++asked);
+        EXPECT_EQ(State().Alerts.AlertSubKind, c.variant);
+        EXPECT_TRUE(Caption().endsWith(c.status)) << Caption().toStdString();
+        EXPECT_TRUE(Caption().startsWith(QString::fromStdString(State().WindowServices.LevelEditorTitle)));
+        EXPECT_TRUE(ReadFile(romPath_) == before);
+        EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+    }
+}
+
+TEST_F(RoomHeaderWindowTest, AnUnchangedSizeWritesOnlyTheHeader) {
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    Type(Main().XText1, "1D");
+    Main().CmdSaveHeaderCheck->click();
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i]) changed.push_back(i);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(static_cast<int64_t>(changed[0]), kSampleRoom3x2Pc + 2); // MapX
+    EXPECT_EQ(alerts_->Count(kRoomDimensions), 0);
+    EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+}
+
+// Widening: the question with the sizes, the resize once the header is written, the reload that
+// shows the widened room, later edits kept by a second header save, and Save Room writing it.
+TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const LevelData original = State().Room.Room.Level;
+    Type(Main().WidthText1, "4");
+    alerts_->Buttons[kRoomDimensions] = AlertButton::Cancel;
+    Main().CmdSaveHeaderCheck->click();
+    EXPECT_EQ(alerts_->Count(kRoomDimensions), 1);
+    EXPECT_EQ(State().Alerts.AlertSubKind, kGrowthTooLargeVariant);
+    EXPECT_TRUE(ReadFile(romPath_) == before);
+    EXPECT_EQ(State().Room.Room.Level, original);
+    EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+
+    alerts_->Buttons[kRoomDimensions] = AlertButton::OK;
+    Main().CmdSaveHeaderCheck->click();
+    EXPECT_EQ(HeaderInFile().Width, 4);
+    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+    EXPECT_EQ(State().Geometry.RoomWidthTiles, 64) << "the editor shows the widened room";
+    EXPECT_EQ(Main().WidthText1->text(), "4");
+    const LevelData& grown = State().Room.Room.Level;
+    ASSERT_EQ(grown.TileCount(), 4u * 2 * kTilesPerScreen);
+    EXPECT_EQ(grown.Layer1[LevelCellIndex(47, 5, 4)], original.Layer1[LevelCellIndex(47, 5, 3)]);
+    EXPECT_EQ(grown.Layer1[LevelCellIndex(5, 20, 4)], original.Layer1[LevelCellIndex(5, 20, 3)]);
+    EXPECT_EQ(grown.Layer1[LevelCellIndex(50, 5, 4)], kNewLevelTile);
+    EXPECT_EQ(grown.BTS[LevelCellIndex(63, 31, 4)], 0);
+    EXPECT_EQ(Tag(*Main().CmdSaveHeaderCheck), "0");
+
+    // A tile painted after the resize survives the next header save's reload.
+    const size_t cell = LevelCellIndex(52, 9, 4);
+    const LevelTile tile = LevelTile::Make(0x0123, true, false, BlockType::Solid);
+    OpenRoom& open = State().Room;
+    open.Room.Level.Layer1[cell] = tile;
+    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+    Type(Main().YText1, "07");
+    Main().CmdSaveHeaderCheck->click();
+    EXPECT_EQ(HeaderInFile().MapY, 0x07);
+    EXPECT_EQ(State().Room.Room.Level.Layer1[cell], tile);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+
+    // Choosing the other state asks about the resized room again.
+    alerts_->Buttons[kDimensionsChanged] = AlertButton::Cancel;
+    const int stateRow = Main().TestCodeList1->currentRow();
+    SetListIndex(*Main().TestCodeList1, 1 - stateRow, [this] { Main().TestCodeList1_Click(); });
+    EXPECT_EQ(alerts_->Count(kDimensionsChanged), 1);
+    EXPECT_EQ(Main().TestCodeList1->currentRow(), stateRow);
+
+    // Save Room writes the 4x2 level data (past its space, after alert 1), and a reopen shows it.
+    alerts_->Buttons[kTooLarge] = AlertButton::OK;
+    ASSERT_TRUE(Main().SaveRoom());
+    EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+    const LevelData saved = SavedLevel();
+    ASSERT_EQ(saved.TileCount(), 4u * 2 * kTilesPerScreen);
+    EXPECT_EQ(saved.Layer1[cell], tile);
+    OpenThroughMenu(romPath_);
+    ChooseRoom(1);
+    EXPECT_EQ(State().Room.Room.RoomHeader.Width, 4);
+    EXPECT_EQ(State().Room.Room.Level.Layer1[cell], tile);
+}
+
+// Area 6 draws the tile table shifted: moving into or out of it reloads the tileset.
+TEST_F(RoomHeaderWindowTest, MovingIntoOrOutOfAreaSixReloadsTheTileset) {
+    TileTablePictures& pictures = State().TilePictures;
+    const int unshifted = pictures.PictureVScrollMax;
+    SetListIndex(*Main().RegionCombo1, 6, [] {});
+    Main().CmdSaveHeaderCheck->click();
+    EXPECT_EQ(HeaderInFile().Area, 6);
+    EXPECT_NE(pictures.PictureVScrollMax, unshifted);
+
+    SetListIndex(*Main().RegionCombo1, 2, [] {});
+    Main().CmdSaveHeaderCheck->click();
+    EXPECT_EQ(HeaderInFile().Area, 2);
+    EXPECT_EQ(pictures.PictureVScrollMax, unshifted);
+
+    pictures.PictureVScrollMax = 99; // a reload would set it anew
+    SetListIndex(*Main().RegionCombo1, 3, [] {});
+    Main().CmdSaveHeaderCheck->click();
+    EXPECT_EQ(HeaderInFile().Area, 3);
+    EXPECT_EQ(pictures.PictureVScrollMax, 99);
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// The "Room State Pointers" section through the real main window: the boxes as a room load
+// fills them, their validity colours, the converter, and "Save Room Pointers" with the ROM file
+// and level_entries.txt checked afterwards.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/text_editor_opener.h"
+#include "room/room_header_save.h"
+#include "room/state_pointer_panel.h"
+#include "room/state_pointer_save.h"
+#include "room/undo_rings.h"
+#include "support/program_fixture.h"
+#include "support/read_file.h"
+#include "support/sample_rom_level_space.h"
+#include "support/sample_rom_rooms.h"
+
+namespace {
+
+constexpr int kTooLarge = 1, kRoomDimensions = 2, kInvalidPointers = 12;
+constexpr size_t kLevelBox = 0, kEnemyBox = 9;
+constexpr size_t kMovableBoxes[] = {0, 1, 2, 5, 7, 8, 9, 10};
+
+class StatePointerWindowTest : public SampleProgramTest {
+  protected:
+    void Begin(const std::function<void(SampleRom&)>& change = {}) {
+        Prepare({}, "Sample.sfc", change);
+        Start();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+        alerts_->Buttons[kInvalidPointers] = AlertButton::OK;
+        // The move boxes as designed (a missing settings file leaves them all unchecked).
+        for (size_t i : kMovableBoxes)
+            SetCheckValue(*Main().OverwritePointer[i], true,
+                          [this, i] { Main().OverwritePointer_Click(static_cast<int>(i)); });
+    }
+    void ChooseRoom(int index) {
+        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+    }
+    void ChooseState(int row) {
+        SetListIndex(*Main().TestCodeList1, row, [this] { Main().TestCodeList1_Click(); });
+    }
+    void Type(QLineEdit* box, const QString& text) { box->setText(text); }
+    QColor LabelColour(size_t box) { return Main().PointerLabel[box]->palette().color(QPalette::Window); }
+    std::string EntriesText() {
+        const std::vector<uint8_t> bytes = ReadFile(State().Tables.Paths.LevelEntriesPath);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    uint32_t LongInFile(int64_t pc) {
+        const std::vector<uint8_t> file = ReadFile(romPath_);
+        return file[pc] | file[pc + 1] << 8 | file[pc + 2] << 16;
+    }
+};
+
+TEST_F(StatePointerWindowTest, TheBoxesShowTheLoadedPointersAndTheirValidity) {
+    Begin();
+    ChooseRoom(1);
+    const StatePointerSet& pointers = State().Room.Room.StatePointerValues;
+    EXPECT_EQ(Main().PointerText1[kLevelBox]->text().toStdString(), HexPad(pointers.LevelDataPointer, 6));
+    EXPECT_EQ(Main().PointerText1[kEnemyBox]->text().toStdString(),
+              HexPad(pointers.EnemyPopulationPointer, 4));
+    EXPECT_EQ(Main().PointerTextLabel[kEnemyBox]->text(), "$A1") << "flag byte 0: bank $A1 for every room";
+    EXPECT_EQ(LabelColour(kLevelBox), QColor(192, 255, 192));
+    Type(Main().PointerText1[kLevelBox], "FF0000");
+    EXPECT_EQ(LabelColour(kLevelBox), QColor(255, 192, 192));
+    Type(Main().PointerText1[kLevelBox], "FF8000");
+    EXPECT_EQ(LabelColour(kLevelBox), QColor(192, 255, 192));
+
+    for (size_t i : {3u, 4u, 6u}) {
+        EXPECT_TRUE(Main().OverwritePointer[i]->isHidden());
+        EXPECT_FALSE(Main().OverwritePointer[i]->isChecked());
+        EXPECT_NE(Main().OverwritePointerFake[i], nullptr);
+    }
+    for (size_t i : kMovableBoxes) {
+        EXPECT_TRUE(Main().OverwritePointer[i]->isChecked()) << i;
+        EXPECT_EQ(Main().OverwritePointer[i]->toolTip(), "Write Data at Pointer");
+    }
+    Main().OverwritePointer[kEnemyBox]->click();
+    EXPECT_EQ(Main().OverwritePointer[kEnemyBox]->toolTip(), "Read Data from Pointer");
+}
+
+TEST_F(StatePointerWindowTest, TheConverterFollowsBothBoxesAndTheBoxClicks) {
+    Begin();
+    ChooseRoom(1);
+    QLineEdit& loRom = *Main().SNESPCAddress[0];
+    QLineEdit& pc = *Main().SNESPCAddress[1];
+    Type(&pc, "3F8000");
+    EXPECT_EQ(loRom.text(), "FF8000");
+    Type(&pc, "400000");
+    EXPECT_EQ(loRom.text(), "");
+    Type(&loRom, "8F8123");
+    EXPECT_EQ(pc.text(), "078123");
+
+    Type(Main().PointerText1[kEnemyBox], "9ABC");
+    QTest::mouseClick(Main().PointerText1[kEnemyBox], Qt::LeftButton);
+    EXPECT_EQ(loRom.text(), "A19ABC");
+    EXPECT_EQ(pc.text().toStdString(), HexPad(SnesToPc(0x9ABC, 0xA1, false), 6));
+    Type(Main().PointerText1[kEnemyBox], "7FFF");
+    QTest::mouseClick(Main().PointerText1[kEnemyBox], Qt::LeftButton);
+    EXPECT_EQ(loRom.text(), "");
+    EXPECT_EQ(pc.text(), "");
+}
+
+// Every move goes onto itself: the ROM file stays byte for byte as it was.
+TEST_F(StatePointerWindowTest, DefaultBoxesWithNothingChangedLeaveTheRomAsItWas) {
+    Begin();
+    ChooseRoom(1);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const std::string entries = EntriesText();
+    Main().CmdSavePointersCheck->click();
+    EXPECT_TRUE(ReadFile(romPath_) == before);
+    EXPECT_EQ(EntriesText(), entries);
+}
+
+TEST_F(StatePointerWindowTest, InvalidBoxesAreAskedAboutFirst) {
+    Begin();
+    ChooseRoom(1);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    Type(Main().PointerText1[2], "0000");
+    alerts_->Buttons[kInvalidPointers] = AlertButton::Cancel;
+    Main().CmdSavePointersCheck->click();
+    EXPECT_EQ(alerts_->Count(kInvalidPointers), 1);
+    EXPECT_TRUE(ReadFile(romPath_) == before);
+}
+
+// The 1x1 room's level data moves to the free stretch; level_entries.txt follows.
+TEST_F(StatePointerWindowTest, MovingTheLevelDataWritesItThereAndListsIt) {
+    Begin();
+    ChooseRoom(0);
+    const int64_t recordPc = State().Room.Room.StateDataOffset;
+    const int64_t oldPc = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+    const LevelData level = State().Room.Room.Level;
+    Type(Main().PointerText1[kLevelBox], QString::fromStdString(HexPad(kSampleFreeLevelPointer, 6)));
+    Main().CmdSavePointersCheck->click();
+    EXPECT_EQ(LongInFile(recordPc), kSampleFreeLevelPointer);
+    const std::string entries = EntriesText();
+    EXPECT_EQ(entries.find(HexPad(oldPc, 6)), std::string::npos) << entries;
+    EXPECT_NE(entries.find(HexPad(kSampleFreeLevelStretch.start, 6)), std::string::npos) << entries;
+    EXPECT_EQ(Main().PointerText1[kLevelBox]->text().toStdString(), HexPad(kSampleFreeLevelPointer, 6));
+
+    ChooseRoom(1);
+    ChooseRoom(0);
+    EXPECT_EQ(State().Room.Room.StateData.LevelDataPointer, kSampleFreeLevelPointer);
+    EXPECT_EQ(State().Room.Room.Level.Layer1, level.Layer1);
+}
+
+// A room widened by the header panel does not fit its block: alert 1; Cancel keeps the block
+// and its pointer, and the other pointers are saved.
+TEST_F(StatePointerWindowTest, AWidenedRoomAsksBeforeItsLevelDataIsWritten) {
+    Begin();
+    ChooseRoom(1);
+    alerts_->Buttons[kRoomDimensions] = AlertButton::OK;
+    SetText(*Main().WidthText1, "4", [] {});
+    Main().CmdSaveHeaderCheck->click();
+    ASSERT_TRUE(State().Unsaved.LevelDataResizePending);
+    const int64_t recordPc = State().Room.Room.StateDataOffset;
+    const uint32_t levelPointer = LongInFile(recordPc);
+    const int64_t levelPc = SnesLongToPc(levelPointer, false);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+
+    alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
+    Type(Main().PointerText1[4], "8321"); // Main ASM: only the pointer
+    Main().CmdSavePointersCheck->click();
+    EXPECT_EQ(alerts_->Count(kTooLarge), 1);
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    EXPECT_TRUE(std::equal(after.begin() + levelPc, after.begin() + levelPc + 256, before.begin() + levelPc));
+    EXPECT_EQ(LongInFile(recordPc), levelPointer);
+    EXPECT_EQ(after[recordPc + 18] | after[recordPc + 19] << 8, 0x8321);
+    EXPECT_TRUE(Editor().windowTitle().endsWith(kLevelDataKeptStatus))
+        << Editor().windowTitle().toStdString();
+}
+
+// Reading another population from its pointer: the markers show it, and a reload keeps it.
+TEST_F(StatePointerWindowTest, AnotherEnemySetIsReadFromItsPointer) {
+    Begin();
+    ChooseRoom(1);
+    const int defaultRow = Main().TestCodeList1->currentRow();
+    ChooseState(1 - defaultRow);
+    const uint16_t otherSet = State().Room.Room.StateData.EnemyPopulationPointer;
+    const std::vector<EnemyPopulationEntry> otherEntries = State().Room.Enemies.Entries;
+    ChooseState(defaultRow);
+    ASSERT_NE(State().Room.Room.StateData.EnemyPopulationPointer, otherSet);
+
+    Main().OverwritePointer[kEnemyBox]->click();
+    Type(Main().PointerText1[kEnemyBox], QString::fromStdString(HexPad(otherSet, 4)));
+    Main().CmdSavePointersCheck->click();
+    EXPECT_EQ(State().Room.Room.StateData.EnemyPopulationPointer, otherSet);
+
+    ChooseState(1 - defaultRow);
+    ChooseState(defaultRow);
+    EXPECT_EQ(State().Room.Room.StateData.EnemyPopulationPointer, otherSet);
+    ASSERT_EQ(State().Room.Enemies.Entries.size(), otherEntries.size());
+    for (size_t i = 0; i < otherEntries.size(); ++i)
+        EXPECT_TRUE(Editor().EnemyBox[i]->isEnabled()) << i;
+    EXPECT_FALSE(Editor().EnemyBox[otherEntries.size()]->isEnabled());
+}
+
+TEST_F(StatePointerWindowTest, EditLevelEntriesTakesTheFocus) {
+    Begin();
+    Main().show();
+    Main().activateWindow();
+    Main().PointerText1[kLevelBox]->setFocus();
+    std::vector<std::string> opened;
+    SetTextEditorOpener([&opened](const std::string& path) { opened.push_back(path); });
+    Main().EditLevelPointers->click();
+    SetTextEditorOpener({});
+    EXPECT_FALSE(Main().PointerText1[kLevelBox]->hasFocus());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], State().Tables.Paths.LevelEntriesPath);
+}
+
+} // namespace

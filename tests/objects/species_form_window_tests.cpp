@@ -1,0 +1,290 @@
+// The enemy editor window: opening, the species list and box, the population entry with its
+// property boxes, the info text, Save and Cancel, and the way from the level editor's marker.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QTimer>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "core/control_habits.h"
+#include "core/outside_programs.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/WindowRegistry.h"
+#include "species_form_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SpeciesFormWindow : public SpeciesFormTest {
+  protected:
+    fs::path Enemies() const { return State().Tables.Paths.EnemiesFolder; }
+};
+
+TEST_F(SpeciesFormWindow, CaptionAndRamLabelsFollowTheEnemyIndex) {
+    Open();
+    auto form = Form(3);
+    EXPECT_EQ(form->windowTitle(), " Enemy Editor - Enemy Index $03  (Enemy Data $7E1038)");
+    QStringList labels;
+    for (QLabel* label : form->EAddrLabel)
+        labels << label->text();
+    EXPECT_EQ(labels, (QStringList{"[$1046]", "[$1048]", "[$1052]", "[$1074]", "[$1076]"}));
+    auto last = Form(31);
+    EXPECT_EQ(last->windowTitle(), " Enemy Editor - Enemy Index $1F  (Enemy Data $7E1738)");
+    EXPECT_EQ(last->EAddrLabel[0]->text(), "[$1746]");
+}
+
+TEST_F(SpeciesFormWindow, SpeciesListHoldsFourDigitIdsFrom8000AndABlankRow) {
+    Open();
+    // The sample folder: unknown.gif, f353.gif, 7FFF.gif, notes.gif.
+    auto form = Form();
+    EXPECT_EQ(Rows(form->SpeciesList), (QStringList{"$F353", " "}));
+}
+
+TEST_F(SpeciesFormWindow, SpeciesWithoutPictureSelectsNoRowAndStillFillsTheBoxes) {
+    Open();
+    Entry().Species = 0xCEBF;
+    Entry().Special = 0xA000;
+    Entry().Orientation = 0x0003;
+    auto form = Form();
+    EXPECT_EQ(form->SpeciesList->currentRow(), -1);
+    EXPECT_EQ(form->EnemySpecies->text(), "CEBF");
+    EXPECT_EQ(form->EnemyOrientation->text(), "0003");
+    EXPECT_EQ(form->EnemySpecial->text(), "A000");
+    EXPECT_EQ(form->Field(kFieldGfxSize)->text(), "0400");
+    EXPECT_EQ(form->Field(kFieldPalette)->text(), "0120");
+    EXPECT_EQ(form->EnemyName2->text(), "SAMPLENAME");
+    EXPECT_EQ(form->SpeciesLoadCount, 1);
+    EXPECT_FALSE(form->SpeciesPreview->pixmap().isNull()) << "the unknown picture";
+}
+
+TEST_F(SpeciesFormWindow, PictureRowIsSelectedAndTheBlankRowLoadsTheLastSpeciesOnce) {
+    Open();
+    Entry().Species = kSampleF353;
+    auto form = Form();
+    EXPECT_EQ(form->SpeciesList->currentRow(), 0);
+    EXPECT_EQ(form->SpeciesLoadCount, 1) << "opening loads the species once";
+    Entry().Species = 0xCEBF;
+    SetText(*form->EnemySpecies, "CEBF", [&] { form->EnemySpecies_Change(); });
+    form->SpeciesLoadCount = 0;
+    PressRow(form->SpeciesList, 1);
+    EXPECT_EQ(form->SpeciesList->currentRow(), 0);
+    EXPECT_EQ(form->EnemySpecies->text(), "F353");
+    EXPECT_EQ(form->SpeciesLoadCount, 1);
+    // A press on the selected row loads it again.
+    PressRow(form->SpeciesList, 0);
+    EXPECT_EQ(form->SpeciesLoadCount, 2);
+}
+
+struct SpecialCase {
+    const char* Start;
+    int Box;    // -1: no click
+    bool Check; // the box's state after the click
+    const char* Word;
+    std::array<bool, 6> Boxes;
+};
+
+TEST_F(SpeciesFormWindow, SpecialBoxesFollowTheWordAndSetItsBits) {
+    Open();
+    auto form = Form();
+    const SpecialCase cases[] = {
+        {"A000", -1, false, "A000", {false, true, false, false, false, false}},
+        {"2000", 0, true, "6000", {true, false, false, false, false, false}},
+        {"8100", 1, false, "0100", {false, false, true, false, false, false}},
+        {"20", 0, true, "20", {false, false, false, false, false, false}},
+    };
+    for (const SpecialCase& c : cases) {
+        Type(form->EnemySpecial, c.Start);
+        if (c.Box >= 0) Click(form->SpecialCheck1[static_cast<size_t>(c.Box)]);
+        EXPECT_EQ(form->EnemySpecial->text(), c.Word) << c.Start;
+        for (size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(form->SpecialCheck1[i]->isChecked(), c.Boxes[i]) << c.Start << " " << i;
+    }
+    // Two more digits bring the boxes back in step.
+    QTest::keyClicks(form->EnemySpecial, "40");
+    EXPECT_EQ(form->EnemySpecial->text(), "2040");
+    Type(form->EnemySpecial, "8000");
+    EXPECT_TRUE(form->SpecialCheck1[1]->isChecked());
+    // The graphics boxes likewise.
+    Type(form->EnemyGraphics1, "0000");
+    Click(form->GraphicCheck1[1]);
+    EXPECT_EQ(form->EnemyGraphics1->text(), "0004");
+    Type(form->EnemyGraphics1, "00");
+    Click(form->GraphicCheck1[0]);
+    EXPECT_EQ(form->EnemyGraphics1->text(), "00");
+}
+
+TEST_F(SpeciesFormWindow, SaveStoresTheLastLoadedSpeciesAndCancelLeavesTheEntry) {
+    Open();
+    Entry().Species = kSampleF353;
+    const EnemyPopulationEntry before = Entry();
+    {
+        auto form = Form();
+        Type(form->EnemySpeed, "12");
+        Type(form->EnemyOrientation, "0003");
+        Click(form->cmdCancelEnemy);
+        EXPECT_EQ(Entry(), before);
+    }
+    auto form = Form();
+    Type(form->EnemySpecies, "F3");
+    Type(form->EnemySpeed, "12");
+    Type(form->EnemySpeed2, "");
+    Click(form->cmdSaveEnemy);
+    EXPECT_EQ(Entry().Species, kSampleF353);
+    EXPECT_EQ(Entry().Speed, 0x12);
+    EXPECT_EQ(Entry().Speed2, 0);
+    EXPECT_EQ(Entry().X, before.X);
+}
+
+TEST_F(SpeciesFormWindow, PastedTextIsHeldToHexCharacters) {
+    Open();
+    auto form = Form();
+    form->EnemySpecies->clear();
+    QApplication::clipboard()->setText("../x");
+    form->EnemySpecies->paste();
+    EXPECT_EQ(form->EnemySpecies->text(), "..");
+    form->EnemyInfoText1->setPlainText("info");
+    Click(form->EnemyInfoCommand1[0]);
+    EXPECT_TRUE(fs::exists(Enemies() / "...txt"));
+    EXPECT_FALSE(fs::exists(Enemies().parent_path() / "x.txt"));
+    // The info text takes any key.
+    form->EnemyInfoText1->clear();
+    QTest::keyClicks(form->EnemyInfoText1, "zq/");
+    EXPECT_EQ(form->EnemyInfoText1->toPlainText(), "zq/");
+}
+
+TEST_F(SpeciesFormWindow, InfoTextSavesLoadsAndOpensInTheTextEditor) {
+    Open();
+    Entry().Species = kSampleF353;
+    auto form = Form();
+    EXPECT_EQ(form->EnemyInfoText1->toPlainText(), "[NO INFO FILE FOUND]");
+    EXPECT_FALSE(fs::exists(Enemies() / "F353.txt")) << "a load leaves no file behind";
+
+    form->EnemyInfoText1->setPlainText("line one\nline two");
+    Click(form->EnemyInfoCommand1[0]);
+    const std::vector<uint8_t> saved = ReadFile(Enemies() / "F353.txt");
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), "line one\r\nline two\r\n");
+    form->EnemyInfoText1->clear();
+    Click(form->EnemyInfoCommand1[1]);
+    EXPECT_EQ(form->EnemyInfoText1->toPlainText(), "line one\nline two\n");
+
+    // Edit: the stub editor gets the path; a missing file is left empty, and the next load
+    // removes it.
+    TempFolder work;
+    const fs::path record = work / "args.txt";
+    const fs::path stub = work / "editor.sh";
+    std::ofstream(stub) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << record.string() << ".part\"\nmv \""
+                        << record.string() << ".part\" \"" << record.string() << "\"\n";
+    fs::permissions(stub, fs::perms::owner_all);
+    ASSERT_TRUE(WriteTextEditorSetting(stub.string()));
+    Type(form->EnemySpecies, "CEBF");
+    Click(form->EnemyInfoCommand1[2]);
+    for (int i = 0; i < 200 && !fs::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::vector<uint8_t> args = ReadFile(record);
+    EXPECT_EQ(std::string(args.begin(), args.end()), (Enemies() / "CEBF.txt").string() + "\n");
+    EXPECT_TRUE(fs::exists(Enemies() / "CEBF.txt"));
+    EXPECT_EQ(fs::file_size(Enemies() / "CEBF.txt"), 0u);
+    Type(form->EnemySpecies, "F353");
+    Type(form->EnemySpecies, "CEBF");
+    EXPECT_FALSE(fs::exists(Enemies() / "CEBF.txt"));
+}
+
+TEST_F(SpeciesFormWindow, UseAsDefaultFollowsTheDefaultSpecies) {
+    Open();
+    State().Preferences.Stored.DefaultSpeciesId = static_cast<int16_t>(kSampleF353);
+    Entry().Species = kSampleF353;
+    auto form = Form();
+    EXPECT_TRUE(form->DefaultCheck->isChecked());
+    Click(form->DefaultCheck);
+    EXPECT_FALSE(form->DefaultCheck->isChecked());
+    EXPECT_EQ(static_cast<uint16_t>(State().Preferences.Stored.DefaultSpeciesId), kSampleF353);
+    Type(form->EnemySpecies, "CEBF");
+    EXPECT_FALSE(form->DefaultCheck->isChecked());
+    Click(form->DefaultCheck);
+    EXPECT_EQ(static_cast<uint16_t>(State().Preferences.Stored.DefaultSpeciesId), 0xCEBF);
+}
+
+TEST_F(SpeciesFormWindow, ImageMarksChooseListHeightsAndWeaponRows) {
+    Open();
+    {
+        auto form = Form();
+        EXPECT_EQ(form->GfxSetCapacity, 4);
+        EXPECT_EQ(form->AllowedSpecies->height(), 68);
+        EXPECT_EQ(form->EnemyWeaknessType->count(), 22);
+    }
+    program_.reset();
+    folder_.reset();
+    Open({}, [](SampleRom& rom) {
+        SetSampleSixEntrySets(rom);
+        SetSampleExtendedWeaponRows(rom);
+    });
+    auto form = Form();
+    EXPECT_EQ(form->GfxSetCapacity, 6);
+    EXPECT_EQ(form->AllowedSpecies->height(), 100);
+    EXPECT_EQ(form->AllowedSpeciesCounter->height(), 100);
+    ASSERT_EQ(form->EnemyWeaknessType->count(), 26);
+    EXPECT_EQ(form->EnemyWeaknessType->itemText(12), "Splitter / Plasma");
+    EXPECT_EQ(form->EnemyWeaknessType->itemText(22), "Missiles");
+    EXPECT_EQ(form->EnemyWeaknessType->itemText(25), "Power Bombs");
+}
+
+TEST_F(SpeciesFormWindow, PlaceIsKeptWhateverClosesTheWindow) {
+    Open();
+    auto form = Form();
+    form->show();
+    form->move(40, 60);
+    // Enter in a box is the box's: no button takes it.
+    QTest::keyClick(form->EnemySpeed, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    const WindowEdges& kept = State().Preferences.Stored.WindowPositions[kSlotEnemyWindow];
+    EXPECT_EQ(kept.Left, form->x() * 15);
+    EXPECT_EQ(kept.Top, form->y() * 15);
+    State().Preferences.Stored.WindowPositions[kSlotEnemyWindow] = {};
+    auto again = Form();
+    Click(again->cmdCancelEnemy);
+    EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotEnemyWindow].Left, again->x() * 15);
+}
+
+// The whole way: a right click on an enemy marker of the room opens the editor, the
+// orientation is changed and saved, and the population entry holds it.
+TEST_F(SpeciesFormWindow, RightClickOnAMarkerEditsThePopulationEntry) {
+    Open();
+    LevelEditor& editor = Windows().LevelEditorWindow();
+    editor.show();
+    QLabel* marker = editor.EnemyBox[1];
+    ASSERT_TRUE(marker->isEnabled());
+    const EnemyPopulationEntry before = Entry(1);
+    int shown = 0;
+    SpeciesForm::ShownHook() = [&](SpeciesForm& form) {
+        ++shown;
+        EXPECT_EQ(form.windowTitle().left(33), " Enemy Editor - Enemy Index $01  ");
+        Type(form.EnemyOrientation, "0101");
+        Click(form.cmdSaveEnemy);
+    };
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+    });
+    guard.start(10000);
+    const QPointF at(2, 2);
+    QMouseEvent move(QEvent::MouseMove, at, marker->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(marker, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, marker->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(marker, &press);
+    SpeciesForm::ShownHook() = nullptr;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Entry(1).Orientation, 0x0101);
+    EXPECT_EQ(Entry(1).Species, before.Species);
+    EXPECT_EQ(Entry(1).X, before.X);
+}
+
+} // namespace

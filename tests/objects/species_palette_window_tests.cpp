@@ -1,0 +1,306 @@
+// The enemy editor's palette page, tile preview and enemy graphics set, driven through the
+// window and checked in the ROM file and the exported files.
+#include <QScrollBar>
+#include <fstream>
+
+#include "core/ColourKit.h"
+#include "graphics/palette_file.h"
+#include "species_form_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SpeciesPaletteWindow : public SpeciesFormTest {
+  protected:
+    std::array<int, 3> Bars(const SpeciesForm& form) const {
+        return {form.ColorScroll[0]->value(), form.ColorScroll[1]->value(), form.ColorScroll[2]->value()};
+    }
+    bool Logged(const std::string& line) const {
+        const auto& lines = State().Log.Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+};
+
+TEST_F(SpeciesPaletteWindow, RomColoursShowAsEightBitChannelsAndSaveWithoutBit15) {
+    Open();
+    Entry().Species = 0xCEBF;
+    auto form = Form();
+    Click(form->EnemyExtraPage[1]);
+    EXPECT_EQ(form->ColorLabel1[0]->Colour(), QColor(248, 248, 248));
+    EXPECT_EQ(form->ColorLabel1[1]->Colour(), QColor(248, 248, 248)) << "$FFFF shows as $7FFF";
+    EXPECT_TRUE(form->ColorLabel1[0]->Selected());
+    EXPECT_EQ(Bars(*form), (std::array<int, 3>{31, 31, 31}));
+    const std::vector<uint8_t> before = RomFile();
+    Click(form->PaletteCommand1[0]);
+    std::vector<uint8_t> wanted = before;
+    wanted[static_cast<size_t>(kSampleSpeciesPalettePc + 3)] = 0x7F; // $FFFF saved as $7FFF
+    EXPECT_TRUE(RomFile() == wanted);
+}
+
+TEST_F(SpeciesPaletteWindow, ImportSelectsSwatchZeroAndSaveWritesFiveBitColours) {
+    Open();
+    Entry().Species = 0xCEBF;
+    auto form = Form();
+    Click(form->EnemyExtraPage[1]);
+    TempFolder work;
+    std::vector<PaletteRgb> colours(16, {0, 0, 0});
+    colours[0] = {255, 0, 0};
+    colours[1] = {255, 255, 255};
+    ASSERT_TRUE(WritePaletteFile(work / "in.tpl", PaletteFileForm::Tpl, colours));
+    Click(form->ColorLabel1[3]);
+    dialogs_->Answer = FileDialogChoice{QString::fromStdString((work / "in.tpl").string()), 0};
+    Click(form->PaletteCommand1[1]);
+    EXPECT_TRUE(form->ColorLabel1[0]->Selected());
+    EXPECT_EQ(Bars(*form), (std::array<int, 3>{31, 0, 0}));
+    EXPECT_EQ(form->ColorLabel1[1]->Colour(), QColor(255, 255, 255)) << "kept until selected";
+    Click(form->PaletteCommand1[0]);
+    EXPECT_EQ(RomBytes(kSampleSpeciesPalettePc, 4), (std::vector<uint8_t>{0x1F, 0x00, 0xFF, 0x7F}));
+
+    // A file with fewer than 16 colours is refused and changes nothing.
+    std::ofstream(work / "short.pal", std::ios::binary) << std::string(40, '\x10');
+    dialogs_->Answer = FileDialogChoice{QString::fromStdString((work / "short.pal").string()), 0};
+    Click(form->PaletteCommand1[1]);
+    EXPECT_EQ(form->ColorLabel1[1]->Colour(), QColor(255, 255, 255));
+    EXPECT_TRUE(Logged("Palette not imported: \"" + (work / "short.pal").string() +
+                       "\" holds 13 colours, 16 needed"));
+}
+
+TEST_F(SpeciesPaletteWindow, ExportFollowsThePaletteFormat) {
+    Open();
+    Entry().Species = kSampleF353;
+    const fs::path folder = State().Tables.Paths.RomFolder;
+    const struct {
+        int Item;
+        const char* Name;
+        uintmax_t Size;
+    } forms[] = {{0, "F353.tpl", 772}, {1, "F353.fpl", 775}, {2, "F353.pal", 768}};
+    for (const auto& f : forms) {
+        paletteType_ = f.Item;
+        auto form = Form();
+        Click(form->EnemyExtraPage[1]);
+        Click(form->PaletteCommand1[2]);
+        ASSERT_TRUE(fs::exists(folder / f.Name)) << f.Name;
+        EXPECT_EQ(fs::file_size(folder / f.Name), f.Size);
+        EXPECT_TRUE(Logged("Enemy $F353 Palette saved to \"" + (folder / f.Name).string() + "\""));
+    }
+    const PaletteFileRead read = ReadPaletteFile(folder / "F353.tpl", std::nullopt);
+    ASSERT_EQ(read.Colours.size(), 256u);
+    EXPECT_EQ(read.Colours[0], (PaletteRgb{248, 248, 248}));
+    EXPECT_EQ(read.Colours[2], (PaletteRgb{16, 0, 0}));
+    EXPECT_EQ(read.Colours[255], (PaletteRgb{0, 0, 0}));
+}
+
+TEST_F(SpeciesPaletteWindow, BarLabelDroppedOnASwatchPaintsItAndKeepsTheSelection) {
+    Open();
+    auto form = Form();
+    Click(form->EnemyExtraPage[1]);
+    HeldDrag drag;
+    SetProgramDragRunner(&drag);
+    Click(form->ColorLabel1[2]);
+    form->ColorScroll[0]->setValue(4);
+    form->ColorScroll[1]->setValue(5);
+    form->ColorScroll[2]->setValue(6);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), form->ColorLabel2[1]->mapToGlobal(QPointF(2, 2)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form->ColorLabel2[1], &move);
+    QTest::mousePress(form->ColorLabel2[1], Qt::LeftButton);
+    ASSERT_TRUE(drag.Holding());
+    EXPECT_TRUE(drag.DropOn(*form->ColorLabel1[5]));
+    SetProgramDragRunner(nullptr);
+    EXPECT_EQ(form->ColorLabel1[5]->Colour(), QColor(32, 40, 48));
+    EXPECT_TRUE(form->ColorLabel1[2]->Selected());
+    EXPECT_FALSE(form->ColorLabel1[5]->Selected());
+    EXPECT_EQ(State().LevelView.DragSource, kDragSourceNone);
+    // A drop with no colour bar dragged does nothing.
+    form->ColorScroll[0]->setValue(9);
+    form->ColorLabel1_DragDrop(6, kDragSourceNone);
+    EXPECT_NE(form->ColorLabel1[6]->Colour(), QColor(72, 40, 48));
+}
+
+TEST_F(SpeciesPaletteWindow, PalettePointerReloadsAtItsFourthDigit) {
+    Open();
+    Entry().Species = 0xCEBF;
+    auto form = Form();
+    Click(form->EnemyExtraPage[1]);
+    form->ColorLabel1[0]->SetColour(QColor(8, 8, 8));
+    Type(form->Field(kFieldPalette), "012");
+    EXPECT_EQ(form->ColorLabel1[0]->Colour(), QColor(8, 8, 8)) << "three digits do nothing";
+    QTest::keyClicks(form->Field(kFieldPalette), "0");
+    EXPECT_EQ(form->ColorLabel1[0]->Colour(), QColor(248, 248, 248));
+}
+
+TEST_F(SpeciesPaletteWindow, PreviewDrawsTheTilesTheSizeGives) {
+    Open();
+    Entry().Species = 0xCEBF;
+    auto form = Form();
+    EXPECT_EQ(form->EnemyMenu1->property("TileCount").toInt(), 32) << "$0400 bytes";
+    EXPECT_TRUE(form->EnemyExtraFrame[0]->isEnabled()) << "the graphics page is shown first";
+    const struct {
+        const char* Size;
+        int Tiles;
+    } sizes[] = {{"001F", 0}, {"0020", 1}, {"0800", 64}, {"8040", 2}, {"8000", 0}};
+    for (const auto& s : sizes) {
+        Type(form->Field(kFieldGfxSize), s.Size);
+        EXPECT_EQ(form->EnemyMenu1->property("TileCount").toInt(), s.Tiles) << s.Size;
+    }
+    // Four rows of 16 tiles: the first pixel row of tile 48 is drawn, the picture keeps 52 rows.
+    EXPECT_EQ(form->EnemyMenu1->pixmap().height(), 52);
+    Type(form->Field(kFieldGfxSize), "0020");
+    form->EnemyMenu1->setProperty("TileCount", -1);
+    Type(form->Field(kFieldGfxPointer), "AD800");
+    EXPECT_EQ(form->EnemyMenu1->property("TileCount").toInt(), -1) << "five digits do nothing";
+    QTest::keyClicks(form->Field(kFieldGfxPointer), "0");
+    EXPECT_EQ(form->EnemyMenu1->property("TileCount").toInt(), 1);
+}
+
+class GfxSetWindow : public SpeciesPaletteWindow {
+  protected:
+    void OpenWithSet(uint16_t pointer, const std::function<void(SampleRom&)>& change = {}) {
+        Open({}, change);
+        State().Room.Room.StatePointerValues.EnemyGFXPointer = pointer;
+    }
+    int64_t SetPc(uint16_t pointer) const { return SampleB4Pc(pointer); }
+};
+
+TEST_F(GfxSetWindow, SetShowsItsRowsAndSaveWithoutEditsWritesTheSameFile) {
+    OpenWithSet(kSampleGfxSetPointer);
+    auto form = Form();
+    EXPECT_EQ(Rows(form->AllowedSpecies), (QStringList{"$F353", "$F4BF"}));
+    EXPECT_EQ(Rows(form->AllowedSpeciesCounter), (QStringList{"$0001", "$0002"}));
+    EXPECT_EQ(form->EnemyClear1->text().toStdString(), HexPad(State().Room.Enemies.ClearRoomCount, 2));
+    const std::vector<uint8_t> before = RomFile();
+    Click(form->cmdSaveEnemy);
+    EXPECT_TRUE(RomFile() == before);
+}
+
+TEST_F(GfxSetWindow, AddingFollowsTheCapacityAndTheNextPaletteIndex) {
+    OpenWithSet(kSampleGfxSetPointer);
+    Entry().Species = kSampleF353;
+    auto form = Form();
+    // The list's F353 is held already; the box's CEBF is new and gets palette 3.
+    form->SpeciesList_DblClick();
+    EXPECT_EQ(form->AllowedSpecies->count(), 2);
+    Type(form->EnemySpecies, "CEBF");
+    form->EnemySpecies_DblClick();
+    EXPECT_EQ(Rows(form->AllowedSpeciesCounter), (QStringList{"$0001", "$0002", "$0003"}));
+    Type(form->EnemySpecies, "D93F");
+    form->EnemySpecies_DblClick();
+    EXPECT_EQ(Rows(form->AllowedSpeciesCounter).last(), "$0007");
+    Type(form->EnemySpecies, "DCFF");
+    form->EnemySpecies_DblClick();
+    EXPECT_EQ(form->AllowedSpecies->count(), 4) << "capacity 4";
+    // Removing the first row frees palette 1.
+    PressRow(form->AllowedSpecies, 0);
+    form->AllowedSpecies_DblClick();
+    Type(form->EnemySpecies, "DCFF");
+    form->EnemySpecies_DblClick();
+    EXPECT_EQ(Rows(form->AllowedSpecies), (QStringList{"$F4BF", "$CEBF", "$D93F", "$DCFF"}));
+    EXPECT_EQ(Rows(form->AllowedSpeciesCounter).last(), "$0001");
+}
+
+TEST_F(GfxSetWindow, CapacitySixTakesFiveFromTheBoxButNotFromTheList) {
+    OpenWithSet(kSampleEmptyGfxSetPointer, [](SampleRom& rom) { SetSampleSixEntrySets(rom); });
+    Entry().Species = kSampleF353;
+    auto form = Form();
+    for (const char* id : {"CEBF", "D93F", "DCFF", "E2BF"}) {
+        Type(form->EnemySpecies, id);
+        form->EnemySpecies_DblClick();
+    }
+    form->SpeciesList->setCurrentRow(0);
+    form->SpeciesList_DblClick();
+    EXPECT_EQ(form->AllowedSpecies->count(), 4) << "the list adds up to four rows";
+    Type(form->EnemySpecies, "F353");
+    form->EnemySpecies_DblClick();
+    EXPECT_EQ(form->AllowedSpecies->count(), 5);
+}
+
+TEST_F(GfxSetWindow, SevenEntriesShowSixAndSaveSixAndTheEnd) {
+    OpenWithSet(kSampleSevenGfxSetPointer, [](SampleRom& rom) { SetSampleSixEntrySets(rom); });
+    auto form = Form();
+    EXPECT_EQ(form->AllowedSpecies->count(), 6);
+    Click(form->cmdSaveEnemy);
+    const std::vector<uint8_t> bytes = RomBytes(SetPc(kSampleSevenGfxSetPointer), 30);
+    EXPECT_EQ(bytes[24], 0xFF);
+    EXPECT_EQ(bytes[25], 0xFF);
+    EXPECT_EQ(bytes[20], 0x05); // entry 6: CE05, palette 6
+    EXPECT_EQ(bytes[22], 0x06);
+}
+
+TEST_F(GfxSetWindow, DraggingMovesARowAndRightClickLoadsItsSpecies) {
+    OpenWithSet(kSampleGfxSetPointer);
+    auto form = Form();
+    Type(form->EnemySpecies, "CEBF");
+    form->EnemySpecies_DblClick(); // A F353, B F4BF, C CEBF
+    QWidget* viewport = form->AllowedSpecies->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(5, 4));
+    const auto move = [&](int y) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(5, y), viewport->mapToGlobal(QPointF(5, y)),
+                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    move(6);  // arms
+    move(40); // third row
+    EXPECT_EQ(Rows(form->AllowedSpecies), (QStringList{"$F4BF", "$CEBF", "$F353"}));
+    EXPECT_EQ(Rows(form->AllowedSpeciesCounter), (QStringList{"$0002", "$0003", "$0001"}));
+    EXPECT_EQ(form->AllowedSpecies->currentRow(), 2);
+    EXPECT_EQ(form->AllowedSpeciesCounter->currentRow(), 2);
+
+    // F4BF has no record in the sample: its bytes read as $FF.
+    QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(5, 4));
+    EXPECT_EQ(form->EnemySpecies->text(), "F4BF");
+    EXPECT_EQ(form->Field(kFieldGfxSize)->text(), "FFFF");
+    EXPECT_EQ(form->AllowedSpecies->currentRow(), 0);
+}
+
+TEST_F(GfxSetWindow, InlinePaletteEditorStoresFourDigits) {
+    OpenWithSet(kSampleGfxSetPointer);
+    auto form = Form();
+    form->show();
+    for (const auto& [typed, row] : {std::pair{"7", "$0007"}, std::pair{"", "$0000"}}) {
+        PressRow(form->AllowedSpeciesCounter, 1);
+        form->AllowedSpeciesCounter_DblClick();
+        ASSERT_TRUE(form->EnemyPaletteIndex1[0]->isVisible());
+        EXPECT_EQ(form->EnemyPaletteIndex1[0]->text(), row == std::string("$0007") ? "0002" : "0007");
+        form->EnemyPaletteIndex1[0]->setText(typed);
+        form->EnemyPaletteIndex1_LostFocus();
+        EXPECT_FALSE(form->EnemyPaletteIndex1[0]->isVisible());
+        EXPECT_EQ(form->AllowedSpeciesCounter->item(1)->text(), row);
+    }
+}
+
+TEST_F(GfxSetWindow, GrownSetAsksAndNoLeavesTheFile) {
+    OpenWithSet(kSampleGfxSetPointer);
+    auto form = Form();
+    std::string asked;
+    form->ConfirmGrownSet = [&](const std::string& message) {
+        asked = message;
+        return false;
+    };
+    Type(form->EnemySpecies, "CEBF");
+    form->EnemySpecies_DblClick();
+    const std::vector<uint8_t> before = RomFile();
+    Click(form->cmdSaveEnemy);
+    EXPECT_NE(asked.find("$1A710A-$1A710D"), std::string::npos) << asked;
+    EXPECT_TRUE(RomFile() == before);
+}
+
+TEST_F(GfxSetWindow, EmptySetKeepsTheRoomsClearCount) {
+    OpenWithSet(kSampleEmptyGfxSetPointer);
+    const int64_t countPc = State().Room.Enemies.ClearRoomCountOffset;
+    ASSERT_GT(countPc, 0);
+    State().Room.Enemies.ClearRoomCount = 5; // as the population read it
+    {
+        std::fstream file(romPath_, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(State().Rom.RomBase - 1 + countPc);
+        file.put(5);
+    }
+    auto form = Form();
+    EXPECT_EQ(form->AllowedSpecies->count(), 0);
+    EXPECT_EQ(form->EnemyClear1->text(), "05");
+    const std::vector<uint8_t> before = RomFile();
+    Click(form->cmdSaveEnemy);
+    EXPECT_TRUE(RomFile() == before);
+}
+
+} // namespace
