@@ -1,11 +1,15 @@
 // Speed and size of the block codec.
 //   codec_bench [--benchmark_...]        runs the benchmark suite on generated blocks
 //   codec_bench FILE... [--out DIR]      compresses each file's first $10000 bytes, prints the
-//                                        sizes and times, and writes the streams to DIR
+//                                        sizes and times (the first call of the process, which
+//                                        also sets up the working memory, and the median of
+//                                        further calls), and writes the streams to DIR
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,6 +81,18 @@ void Decompress(benchmark::State& state, Generator make) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 
+// What decompression is measured against: copying the decompressed bytes.
+void Memcpy(benchmark::State& state, Generator make) {
+    const Bytes data = make(static_cast<size_t>(state.range(0)), 1);
+    Bytes out(data.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), data.data(), data.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
 // A size probe: the whole block is walked into a 2-byte buffer.
 void Probe(benchmark::State& state, Generator make) {
     const Bytes stream = CompressBlock(make(static_cast<size_t>(state.range(0)), 1));
@@ -93,6 +109,8 @@ BENCHMARK_CAPTURE(Compress, Zeros, Zeros) CODEC_SIZES;
 BENCHMARK_CAPTURE(Decompress, LevelData, LevelLike) CODEC_SIZES;
 BENCHMARK_CAPTURE(Decompress, TileGraphics, TileGraphicsLike) CODEC_SIZES;
 BENCHMARK_CAPTURE(Decompress, Random, RandomBytes) CODEC_SIZES;
+BENCHMARK_CAPTURE(Decompress, Zeros, Zeros) CODEC_SIZES;
+BENCHMARK_CAPTURE(Memcpy, LevelData, LevelLike) CODEC_SIZES;
 BENCHMARK_CAPTURE(Probe, LevelData, LevelLike) CODEC_SIZES;
 
 // File mode: returns the process exit code.
@@ -102,7 +120,8 @@ int CompressFiles(const std::vector<std::string>& files, const std::string& outD
         std::error_code error;
         std::filesystem::create_directories(outDir, error);
     }
-    std::printf("%-40s %10s %10s %10s\n", "file", "original", "compressed", "ms");
+    constexpr size_t kRepeats = 9;
+    std::printf("%-40s %10s %10s %10s %10s\n", "file", "original", "compressed", "first ms", "median ms");
     for (const std::string& name : files) {
         std::ifstream in(name, std::ios::binary);
         if (!in) {
@@ -111,12 +130,24 @@ int CompressFiles(const std::vector<std::string>& files, const std::string& outD
             continue;
         }
         Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (data.size() > kCodecMaxSize) data.resize(kCodecMaxSize);
-        const auto start = std::chrono::steady_clock::now();
-        const Bytes stream = CompressBlock(data);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%-40s %10zu %10zu %10.2f\n", name.c_str(), data.size(), stream.size(), ms);
+        if (data.size() > kCodecMaxSize) {
+            std::printf("%s: %zu bytes, cut to the first %zu\n", name.c_str(), data.size(), kCodecMaxSize);
+            data.resize(kCodecMaxSize);
+        }
+        auto timed = [&data](Bytes& stream) {
+            const auto start = std::chrono::steady_clock::now();
+            stream = CompressBlock(data);
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        };
+        Bytes stream;
+        const double first = timed(stream);
+        std::vector<double> again(kRepeats);
+        for (double& ms : again)
+            ms = timed(stream);
+        std::sort(again.begin(), again.end());
+        std::printf("%-40s %10zu %10zu %10.2f %10.2f\n", name.c_str(), data.size(), stream.size(), first,
+                    again[kRepeats / 2]);
         if (stream.empty()) {
             std::fprintf(stderr, "%s: nothing to compress\n", name.c_str());
             status = 1;

@@ -1,5 +1,8 @@
 // Speed of the room view: a full redraw of a 50-screen room and the redraw after a one-tile
-// edit, at 16 pixels a tile, with both layers shown; and the rendering of a tileset's blocks.
+// edit, at 16 pixels a tile, with both layers shown; the full redraw of an 84-screen room
+// (14 x 6, the largest whose level data without layer 2 fits in $10000 bytes) with the overlay
+// painter the main window always passes (block-type glyphs, highlights, special-BTS icons,
+// scroll frames); and the rendering of a tileset's blocks.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -7,8 +10,13 @@
 
 #include "bench_rooms.h"
 #include "platform/planar_tile.h"
+#include "render/bts_text.h"
+#include "render/room_glyph_overlay.h"
 #include "render/room_redraw.h"
+#include "render/scroll_overlay.h"
+#include "render/special_bts_icons.h"
 #include "render/tileset_loader.h"
+#include "room/open_room.h"
 
 namespace {
 
@@ -52,6 +60,93 @@ void BM_OneTileRedraw16px(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneTileRedraw16px)->Unit(benchmark::kMicrosecond);
+
+// The main window's overlays: glyphs, highlights and icons, then the scroll frames.
+class MainWindowOverlays : public BtsGlyphOverlay {
+  public:
+    MainWindowOverlays(const BtsGlyphSources& glyphs, const TileHighlightSources& highlights,
+                       const ScrollOverlaySources& scrolls)
+        : BtsGlyphOverlay(glyphs, highlights), scrolls_(scrolls) {}
+    void DrawScrollOverlay(RoomView& view) override {
+        ::DrawScrollOverlay(view.RoomLevel, scrolls_, -1, false);
+    }
+
+  private:
+    const ScrollOverlaySources& scrolls_;
+};
+
+// 14 x 6 screens, layer 1 and BTS only, varied BTS (slopes, text and special icons).
+struct BigRoomBench {
+    static constexpr int kWidth = 14;
+    static constexpr int kHeight = 6;
+    Bitmap32 picture = BenchTilesetPicture();
+    LevelData level = [] {
+        LevelData l = BenchRoom(kWidth, kHeight, true);
+        l.Layer2.clear();
+        return l;
+    }();
+    RoomViewGeometry geometry;
+    RoomView view;
+    Bitmap32 iconSheet = BuildSpecialBtsIconSheet();
+    BtsTextPainter text;
+    RoomScrolls scrolls;
+    LayerMenuState layers;
+    bool showSpecialBts;
+
+    explicit BigRoomBench(bool everythingShown) : showSpecialBts(everythingShown) {
+        SetRoomViewSize(geometry, 16, kWidth, kHeight, LevelViewport{640, 480}, false);
+        scrolls.NoScrollData = false;
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            scrolls.ScrollValues.push_back(static_cast<uint8_t>(i % 3));
+        layers.BTS = everythingShown;
+        layers.Scrolls = everythingShown;
+    }
+
+    PixelRect Redraw() {
+        const BtsGlyphSources glyphs{.Level = level,
+                                     .TileSize = geometry.TileSize,
+                                     .RoomWidthTiles = geometry.RoomWidthTiles,
+                                     .RomFlagBits = 0,
+                                     .RomVariantByte = 0,
+                                     .ShowSpecialBtsIcons = showSpecialBts,
+                                     .IconSheet = iconSheet,
+                                     .Text = text};
+        TileHighlightOptions options;
+        options.BtsShown = layers.BTS;
+        const TileHighlightSources marks{.Level = level, .TileSize = geometry.TileSize, .Options = options};
+        const ScrollOverlaySources frames{.Scrolls = scrolls,
+                                          .ScrollPointer = 0x9000,
+                                          .TileSize = geometry.TileSize,
+                                          .RoomWidthTiles = geometry.RoomWidthTiles,
+                                          .ScrollsChecked = layers.Scrolls};
+        MainWindowOverlays overlays(glyphs, marks, frames);
+        const RoomRedrawSources sources{.Level = level,
+                                        .Geometry = geometry,
+                                        .TilesetPicture = picture,
+                                        .Layers = layers,
+                                        .Overlays = &overlays};
+        int columns = 0, rows = 0;
+        return RedrawRoomArea(view, sources, -1, columns, rows, true);
+    }
+};
+
+// The menus as a new program has them: the overlays are passed but BTS and scrolls are off.
+void BM_FullRedraw84ScreensOverlays16px(benchmark::State& state) {
+    BigRoomBench bench(false);
+    bench.Redraw();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.Redraw());
+}
+BENCHMARK(BM_FullRedraw84ScreensOverlays16px)->Unit(benchmark::kMillisecond);
+
+// "BTS", "Scrolls" and "Show Special BTS Tiles" checked: every glyph, icon and frame drawn.
+void BM_FullRedraw84ScreensAllOverlays16px(benchmark::State& state) {
+    BigRoomBench bench(true);
+    bench.Redraw();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.Redraw());
+}
+BENCHMARK(BM_FullRedraw84ScreensAllOverlays16px)->Unit(benchmark::kMillisecond);
 
 void BM_RenderTilesetBlocks(benchmark::State& state) {
     std::vector<uint8_t> sheet(0x8000);

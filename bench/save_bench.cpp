@@ -1,13 +1,29 @@
-// Speed of saving a room: Save Room of a 50-screen room (5 x 10 screens with layer 2) reads the
-// ROM, stages the state and its level data (compression, size probe and space check included)
-// and commits the one write transaction. The goal is under 150 ms a save.
+// Speed of saving a room: Save Room of a 50-screen room (5 x 10 screens with layer 2) stages the
+// state, its level data (compression, size probe and space check included), its enemies and
+// PLMs, commits the one write transaction and reads the state list anew. The level data is
+// built like a real room's (runs of a few dozen blocks, rows repeating, layer 2 patterns), not
+// the border-and-air room that compresses to almost nothing.
+//   save_bench [--benchmark_...]   a save after many others (warm)
+//   save_bench --first-saves N     N fresh processes that each load the room and time one save
+//   save_bench --save-once FOLDER  (used by --first-saves) one timed save of FOLDER's ROM
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "core/alerts.h"
+#include "core/hex_address.h"
 #include "room/room_loader.h"
-#include "room/room_state_save.h"
+#include "room/save_room.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
@@ -16,23 +32,131 @@
 namespace {
 
 constexpr int64_t kBigRoomPc = 0x079C00;
+constexpr int kWidthScreens = 5;
+constexpr int kHeightScreens = 10;
 
 class OKPresenter : public AlertPresenter {
   public:
     AlertResponse Present(const AlertContent&, bool) override { return {AlertButton::OK, false}; }
 };
 
+// Rows of runs of one of 40 blocks (some flipped, some solid), a third of the rows repeating
+// the row above; BTS mostly 0; layer 2 a background of a few blocks in runs of eight.
+LevelData RealisticLevel() {
+    const int columns = kWidthScreens * kTilesPerScreenSide;
+    const int rows = kHeightScreens * kTilesPerScreenSide;
+    std::mt19937 rng(23);
+    LevelData level;
+    const size_t cells = static_cast<size_t>(columns * rows);
+    level.Layer1.resize(cells);
+    level.Layer2.resize(cells);
+    level.BTS.assign(cells, 0);
+    level.Layer1ByteCount = static_cast<uint16_t>(cells * 2);
+    for (int row = 0; row < rows; ++row) {
+        const bool repeat = row > 0 && rng() % 3 == 0;
+        LevelTile tile;
+        int run = 0;
+        for (int column = 0; column < columns; ++column) {
+            const size_t i = LevelCellIndex(column, row, kWidthScreens);
+            if (repeat) {
+                level.Layer1[i] = level.Layer1[LevelCellIndex(column, row - 1, kWidthScreens)];
+            } else {
+                if (run-- <= 0) {
+                    tile = LevelTile::Make(static_cast<uint16_t>(rng() % 40), rng() % 4 == 0, rng() % 8 == 0,
+                                           rng() % 3 == 0 ? BlockType::Solid : BlockType::Air);
+                    run = static_cast<int>(rng() % 12);
+                }
+                level.Layer1[i] = tile;
+            }
+            if (rng() % 10 == 0) level.BTS[i] = static_cast<uint8_t>(rng() % 4);
+            level.Layer2[i] = LevelTile::Make(static_cast<uint16_t>(0x0A0 + (column / 8 + row / 4) % 5),
+                                              false, false, BlockType::Air);
+        }
+    }
+    return level;
+}
+
 SampleRom BigRoomImage() {
     SampleRom rom = BuildDefaultSampleRom();
     SampleRoomSpec spec = SampleRoom1x1Spec(rom);
     spec.Pc = kBigRoomPc;
     spec.Name.clear();
-    spec.Header.Width = 5;
-    spec.Header.Height = 10;
-    spec.States[0].Level = SampleLevel(5, 10, true);
+    spec.Header.Width = kWidthScreens;
+    spec.Header.Height = kHeightScreens;
+    spec.States[0].Level = RealisticLevel();
+    spec.WithObjects = true;
     PlaceSampleRoom(rom, spec);
     return rom;
 }
+
+// The room loaded from a written image, and everything Save Room needs around it.
+class BigRoomSave {
+  public:
+    // `files` is the program folder's Files/ tree, written beside the ROM.
+    BigRoomSave(std::filesystem::path files, const RomProfile& profile)
+        : files_(std::move(files)), profile_(profile),
+          table_(ParseStateCodeTable(ReadText(files_ / "Data/mdb_state.txt"))) {}
+
+    std::string Load() {
+        RoomLoadObserver observer;
+        RoomLoadContext loadContext{profile_, table_, observer};
+        const RoomLoadResult loaded = LoadRoom(open_, StateChoice{kBigRoomPc, "", 1}, loadContext);
+        if (loaded.Status != RoomLoadStatus::Loaded) return loaded.Message;
+        request_.Panel.AcceptedStateText = open_.StateListItems.at(0);
+        request_.Panel.TilesetIndex = open_.Room.StateData.Tileset;
+        request_.PLMCount = static_cast<int>(open_.PLMs.Entries.size());
+        request_.EnemyCount = static_cast<int>(open_.Enemies.Entries.size());
+        return {};
+    }
+
+    // One Save Room after an edit of one cell (two blocks in turn, so each save writes a
+    // changed block of the same size); the error text, or empty.
+    std::string Save() {
+        LevelTile& cell = open_.Room.Level.Layer1[LevelCellIndex(40, 70, kWidthScreens)];
+        cell.SetXFlip(!cell.XFlip());
+        grace_ = 0;
+        bool roomChanged = true, resizePending = false;
+        SaveRoomContext context{
+            .Profile = profile_,
+            .StateCodes = table_,
+            .Alerts = alerts_,
+            .Windows = windows_,
+            .Cells = cells_,
+            .SaveGraceTicks = grace_,
+            .LevelEntriesPath = files_ / kLevelEntriesTable,
+            .TilesetEntriesPath = files_ / kTilesetEntriesTable,
+            .Mode7 = {},
+            .RoomKeyText = HexPad(kBigRoomPc, 5),
+            .ConfirmLongList = {},
+            .AskScrollListOverrun = {},
+        };
+        const SaveRoomResult saved =
+            SaveRoom(kBigRoomPc, request_, open_, context, roomChanged, resizePending);
+        if (saved.Status != SaveStatus::Written || !saved.Commit.ok)
+            return "Save Room did not write: " + saved.State.Message + saved.Commit.message;
+        return {};
+    }
+
+    size_t Cells() const { return open_.Room.Level.TileCount(); }
+
+  private:
+    static std::string ReadText(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path files_;
+    RomProfile profile_;
+    StateCodeTable table_;
+    OpenRoom open_;
+    SaveRoomRequest request_;
+    AlertSettings settings_;
+    OKPresenter presenter_;
+    AlertService alerts_{settings_, presenter_};
+    WindowServicesState windows_;
+    RoomSaveCells cells_;
+    int16_t grace_ = 0;
+};
 
 void SaveBigRoom(benchmark::State& state) {
     const SampleRom rom = BigRoomImage();
@@ -42,59 +166,86 @@ void SaveBigRoom(benchmark::State& state) {
     }
     TempAppFolder app(rom);
     const RomProfile profile = ProfileOfWrittenRom(rom, app.WriteRom(rom));
-    const StateCodeTable table = ParseStateCodeTable(*rom.Files().Find("Data/mdb_state.txt"));
-    OpenRoom open;
-    RoomLoadObserver observer;
-    RoomLoadContext loadContext{profile, table, observer};
-    const RoomLoadResult loaded = LoadRoom(open, StateChoice{kBigRoomPc, "", 1}, loadContext);
-    if (loaded.Status != RoomLoadStatus::Loaded) {
-        state.SkipWithError(loaded.Message.c_str());
+    BigRoomSave save(app.FilesFolder(), profile);
+    if (const std::string error = save.Load(); !error.empty()) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    StatePanelValues panel;
-    panel.AcceptedStateText = open.StateListItems.at(0);
-    panel.TilesetIndex = open.Room.StateData.Tileset;
-
-    AlertSettings settings;
-    OKPresenter presenter;
-    AlertService alerts(settings, presenter);
-    WindowServicesState windows;
-    LevelDataSaveState levelSave;
-    TilesetSpaceState tilesetSpace;
-    int16_t grace = 0;
-    uint16_t block = 0;
     for (auto _ : state) {
-        // A different tile each time, so every save writes a changed block.
-        open.Room.Level.Layer1[17] = LevelTile{static_cast<uint16_t>(++block & 0x3FF)};
-        grace = 0;
-        const std::optional<RomReader> reader = RomReader::Open(profile);
-        RoomStateSaveContext context{
-            .Profile = profile,
-            .StateCodes = table,
-            .Rom = *reader,
-            .Alerts = alerts,
-            .Windows = windows,
-            .LevelSave = levelSave,
-            .SaveGraceTicks = grace,
-            .LevelEntriesPath = app.FilePath(kLevelEntriesTable),
-            .TilesetEntriesPath = app.FilePath(kTilesetEntriesTable),
-            .TilesetSpace = tilesetSpace,
-            .Mode7 = {},
-            .RoomKeyText = "79C00",
-        };
-        RomWriteTransaction tx(profile);
-        const RoomStateSaveResult saved = SaveRoomState(kBigRoomPc, panel, open, context, tx);
-        const WriteStatus written = tx.Commit();
-        if (saved.Status != SaveStatus::Written || !written.ok) {
-            state.SkipWithError((saved.Message + written.message).c_str());
+        if (const std::string error = save.Save(); !error.empty()) {
+            state.SkipWithError(error.c_str());
             return;
         }
     }
-    state.counters["cells"] = static_cast<double>(open.Room.Level.TileCount());
+    state.counters["cells"] = static_cast<double>(save.Cells());
 }
 
 BENCHMARK(SaveBigRoom)->Unit(benchmark::kMillisecond);
 
+// The child of --first-saves: the parent's program folder and ROM, and the profile's fields.
+int SaveOnce(char** args) {
+    RomProfile profile;
+    profile.RomPath = args[1];
+    profile.RomBase = std::atoi(args[2]);
+    profile.IsPal = std::atoi(args[3]) != 0;
+    profile.RomFlagBits = static_cast<uint8_t>(std::atoi(args[4]));
+    profile.RomVariantByte = static_cast<uint8_t>(std::atoi(args[5]));
+    BigRoomSave save(std::filesystem::path(args[0]) / "Files", profile);
+    if (const std::string error = save.Load(); !error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::string error = save.Save();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%.3f\n", ms);
+    return 0;
+}
+
+int FirstSaves(const char* self, int count) {
+    const SampleRom rom = BigRoomImage();
+    if (!rom.Errors().empty()) {
+        std::fprintf(stderr, "%s\n", rom.Errors().front().c_str());
+        return 1;
+    }
+    TempAppFolder app(rom);
+    const RomProfile profile = ProfileOfWrittenRom(rom, app.WriteRom(rom));
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        // The child's program folder is the parent's (the environment carries it along).
+        const std::string command =
+            std::string("\"") + self + "\" --save-once \"" + app.Path().string() + "\" \"" + profile.RomPath +
+            "\" " + std::to_string(profile.RomBase) + " " + std::to_string(profile.IsPal ? 1 : 0) + " " +
+            std::to_string(profile.RomFlagBits) + " " + std::to_string(profile.RomVariantByte);
+        FILE* child = popen(command.c_str(), "r");
+        double ms = 0;
+        const bool read = child && std::fscanf(child, "%lf", &ms) == 1;
+        if (child == nullptr || pclose(child) != 0 || !read) {
+            std::fprintf(stderr, "a first save failed\n");
+            return 1;
+        }
+        times.push_back(ms);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("first Save Room in a fresh process, %d runs: median %.2f ms, min %.2f, max %.2f\n", count,
+                times[times.size() / 2], times.front(), times.back());
+    return 0;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 8 && std::string(argv[1]) == "--save-once") return SaveOnce(argv + 2);
+    if (argc == 3 && std::string(argv[1]) == "--first-saves")
+        return FirstSaves(argv[0], std::max(1, std::atoi(argv[2])));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -261,13 +261,18 @@ WriteStatus RomWriteTransaction::Commit() {
                                "; a pointer is probably damaged. Nothing was written."};
     }
 
-    std::vector<uint8_t> file(rom->FileBytes().begin(), rom->FileBytes().end());
+    // The new file is the one just read with the writes applied; only the written ranges can
+    // differ, so only they are compared.
     const size_t header = HeaderSize(rom->RomBase());
-    for (const StagedWrite& write : writes_)
-        std::ranges::copy(write.bytes, file.begin() + static_cast<std::ptrdiff_t>(header + write.pc));
-    if (file.size() == rom->FileBytes().size() &&
-        std::ranges::equal(file, rom->FileBytes())) // nothing changes: leave the file alone
-        return {};
+    std::vector<uint8_t> file = std::move(rom->file_);
+    bool changes = false;
+    for (const StagedWrite& write : writes_) {
+        const auto at = file.begin() + static_cast<std::ptrdiff_t>(header + write.pc);
+        if (std::ranges::equal(write.bytes, std::span(at, write.bytes.size()))) continue;
+        changes = true;
+        std::ranges::copy(write.bytes, at);
+    }
+    if (!changes) return {}; // nothing changes: leave the file alone
 
     std::error_code ec;
     const fs::path target = fs::canonical(profile_.RomPath, ec);

@@ -39,6 +39,7 @@ class RomReader {
     std::optional<int64_t> PointerAt(int64_t pc) const;
 
   private:
+    friend class RomWriteTransaction; // a commit takes over the bytes it has just read
     std::vector<uint8_t> file_;
     int romBase_ = 1;
 };

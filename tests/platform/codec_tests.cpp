@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/codec.h"
 #include "support/codec_samples.h"
+#include "support/sample_rom.h"
 
 namespace {
 
@@ -283,6 +286,97 @@ TEST(CodecDecode, WalkStopsAtTheSizeBound) {
     EXPECT_EQ(DecompressBlock(FillChunks(chunks + 1), 0, nullptr, 0).size, 0u);
 }
 
+// The format read one byte at a time, as the game does.
+Bytes ReferenceDecode(const Bytes& stream) {
+    Bytes out;
+    size_t at = 0;
+    while (stream.at(at) != 0xFF) {
+        const uint8_t first = stream[at++];
+        unsigned command = first >> 5;
+        size_t length = (first & 0x1F) + 1;
+        if (command == 7) {
+            command = (first >> 2) & 7;
+            length = ((first & 3) << 8 | stream.at(at++)) + 1;
+        }
+        const size_t pos = out.size();
+        for (size_t k = 0; k < length; ++k) {
+            switch (command) {
+            case 0:
+                out.push_back(stream.at(at + k));
+                break;
+            case 1:
+                out.push_back(stream.at(at));
+                break;
+            case 2:
+                out.push_back(stream.at(at + (k & 1)));
+                break;
+            case 3:
+                out.push_back(static_cast<uint8_t>(stream.at(at) + k));
+                break;
+            case 4:
+            case 5: {
+                const size_t a = stream.at(at) | stream.at(at + 1) << 8;
+                out.push_back(out.at(a + k) ^ (command == 5 ? 0xFF : 0));
+                break;
+            }
+            default:
+                out.push_back(out.at(pos - stream.at(at) + k) ^ (command == 7 ? 0xFF : 0));
+                break;
+            }
+        }
+        at += command == 0 ? length : (command == 2 || command == 4 || command == 5) ? 2 : 1;
+    }
+    return out;
+}
+
+// Random valid streams of every command at lengths and distances around the decoder's fast paths
+// (copies overlapping their destination or not, fills of 1 to 1024 bytes).
+TEST(CodecDecode, AgreesWithByteByByteDecodingOnRandomStreams) {
+    std::mt19937 rng(31);
+    for (int round = 0; round < 60; ++round) {
+        Bytes stream;
+        size_t size = 0;
+        while (size < 0xF000) {
+            const size_t length = 1 + (rng() % 4 == 0 ? rng() % 1024 : rng() % 40);
+            unsigned command = size == 0 ? rng() % 4 : rng() % 8;
+            if (command == 7 && length > 768) command = 6;
+            const Bytes header =
+                length <= 32 && command != 7 ? ShortHeader(command, length) : LongHeader(command, length);
+            stream.insert(stream.end(), header.begin(), header.end());
+            switch (command) {
+            case 0:
+                for (size_t k = 0; k < length; ++k)
+                    stream.push_back(static_cast<uint8_t>(rng()));
+                break;
+            case 2:
+                stream.push_back(static_cast<uint8_t>(rng()));
+                [[fallthrough]];
+            case 1:
+            case 3:
+                stream.push_back(static_cast<uint8_t>(rng()));
+                break;
+            case 4:
+            case 5: {
+                const size_t a = rng() % 2 ? size - 1 - rng() % std::min<size_t>(size, 40) : rng() % size;
+                stream.push_back(static_cast<uint8_t>(a));
+                stream.push_back(static_cast<uint8_t>(a >> 8));
+                break;
+            }
+            default:
+                stream.push_back(
+                    static_cast<uint8_t>(1 + rng() % std::min<size_t>(size, rng() % 2 ? 255 : 8)));
+                break;
+            }
+            size += length;
+        }
+        stream.push_back(0xFF);
+        SCOPED_TRACE(round);
+        const Bytes expected = ReferenceDecode(stream);
+        ASSERT_EQ(expected.size(), size);
+        EXPECT_EQ(Decode(stream), Bytes(expected.begin(), expected.begin() + std::min(size, kCodecMaxSize)));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Corrupt input fails with size 0 and leaves the destination alone.
 
@@ -488,6 +582,110 @@ TEST(CodecCompress, NeverLongerThanExhaustiveSearchWithLongRuns) {
         EXPECT_EQ(stream.size(), ReferenceSize(data));
         EXPECT_EQ(Decode(stream), data);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Golden streams: the encoder's choices (which source a copy names, which of two equally short
+// parses it writes) are fixed. Any change to how it searches must give the same bytes.
+
+uint64_t Fnv1a(uint64_t h, const Bytes& bytes) {
+    for (uint8_t b : bytes)
+        h = (h ^ b) * 0x100000001B3ull;
+    return h;
+}
+
+constexpr uint64_t kFnvStart = 0xCBF29CE484222325ull;
+
+// Digest of the streams of a group of inputs, each preceded by its length.
+uint64_t StreamsDigest(const std::vector<Bytes>& inputs) {
+    uint64_t h = kFnvStart;
+    for (const Bytes& data : inputs) {
+        const Bytes stream = CompressBlock(data);
+        const size_t size = stream.size();
+        h = Fnv1a(h, Bytes{static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
+                           static_cast<uint8_t>(size >> 16)});
+        h = Fnv1a(h, stream);
+    }
+    return h;
+}
+
+struct GoldenGroup {
+    std::string name;
+    std::vector<Bytes> inputs;
+    uint64_t digest;
+};
+
+TEST(CodecGolden, StreamsOfTheTestInputsAreUnchanged) {
+    std::vector<GoldenGroup> groups = {
+        {"Random", {}, 0},       {"Zeros", {}, 0},     {"LevelData", {}, 0},
+        {"TileGraphics", {}, 0}, {"Patchwork", {}, 0}, {"AlternatingInverse", {}, 0},
+        {"InvertedEcho", {}, 0}, {"FullSize", {}, 0},  {"SmallPatterns", {}, 0},
+        {"LongRuns", {}, 0},
+    };
+    for (size_t n : {1, 2, 3, 32, 33, 255, 256, 1024, 1025, 5000}) {
+        groups[0].inputs.push_back(RandomBytes(n, 7));
+        groups[1].inputs.push_back(Bytes(n, 0));
+        groups[2].inputs.push_back(LevelLike(n, 9));
+        groups[3].inputs.push_back(TileGraphicsLike(n, 2));
+        groups[4].inputs.push_back(Patchwork(n, 4, 1500));
+        groups[5].inputs.push_back(Cycle({0x00, 0xFF, 0x0F, 0xF0, 0x3C}, n));
+        groups[6].inputs.push_back(InvertedEcho(n, 100));
+    }
+    groups[7].inputs = {RandomBytes(kCodecMaxSize, 8), LevelLike(kCodecMaxSize, 1),
+                        TileGraphicsLike(kCodecMaxSize, 6), Patchwork(kCodecMaxSize, 12, 2000),
+                        codec_samples::LevelLike(kCodecMaxSize, 1, 40)};
+    for (uint32_t seed = 0; seed < 240; ++seed)
+        groups[8].inputs.push_back(SmallPattern(seed));
+    for (uint32_t seed = 0; seed < 3; ++seed)
+        groups[9].inputs.push_back(Patchwork(2500, 100 + seed, 1400));
+
+    const uint64_t expected[] = {
+        0xc4e8efd730eda534ull, 0x7614c7fec9a9594aull, 0x1906170d1b007199ull, 0x395fe88d4c825795ull,
+        0x1fbf3abcb06b7c7full, 0x5f0feb1820d7a240ull, 0xfd90140ad131ce8ull,  0x4af7cab6b1a9647eull,
+        0x13f4f997947de080ull, 0xc565878a97433fe3ull,
+    };
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const uint64_t digest = StreamsDigest(groups[g].inputs);
+        EXPECT_EQ(digest, expected[g]) << groups[g].name << std::hex << " 0x" << digest;
+    }
+}
+
+// The sample ROM's blocks, found by a digest of their content: blocks other code adds later
+// are not in the table and are left out; most of the table must still be found.
+TEST(CodecGolden, StreamsOfTheSampleRomBlocksAreUnchanged) {
+    struct Known {
+        uint64_t data;
+        uint64_t stream;
+    };
+    const Known known[] = {
+        {0x0d8381fe862137a9ull, 0xfb2ec64e1a83bd1bull}, {0x234d11c823df35e5ull, 0x981e9c6711d739cdull},
+        {0x2794fe480184b11bull, 0xa41afb0c1612aae2ull}, {0x45731d48f6cc9d8cull, 0x065baa005c3aa8c5ull},
+        {0x572e6f61a5864725ull, 0xd56b080c1bfc616eull}, {0x5857f60d531c0b1eull, 0x260ab3073ec37affull},
+        {0x686205241c225ef1ull, 0x60b0a7ebf50b5f4full}, {0x7387bd84d56a23a9ull, 0xbbed514049430b3aull},
+        {0xa0c45c38686f19d6ull, 0xb06cd4c319003dd3ull}, {0xb43dd254db77a7a5ull, 0x4cdf98bb5437064dull},
+        {0xbb7aa96736c7c7e2ull, 0xa779ed3821e5855full}, {0xc1f14d83be9667e2ull, 0x9c83949938c077b9ull},
+        {0xc2a9dc4792774f57ull, 0xe240ae707fc71466ull}, {0xc69406e6575c0a25ull, 0x16132e4e870db54dull},
+        {0xdbf87d5abd7eb9a5ull, 0x4b1255385077a40dull}, {0xed8517ff6354301cull, 0x881fbdaa9dc558faull},
+        {0xf7a8ade5c5e7e956ull, 0x1a11d090be9f7313ull},
+    };
+    const SampleRom rom = BuildDefaultSampleRom();
+    ASSERT_TRUE(rom.Errors().empty());
+    std::set<size_t> found;
+    std::string actual;
+    for (const PlacedBlock& block : rom.Blocks()) {
+        const uint64_t data = Fnv1a(kFnvStart, block.data);
+        const uint64_t stream = Fnv1a(kFnvStart, CompressBlock(block.data));
+        char line[64];
+        std::snprintf(line, sizeof line, "{0x%016llxull, 0x%016llxull},\n",
+                      static_cast<unsigned long long>(data), static_cast<unsigned long long>(stream));
+        actual += line;
+        for (size_t k = 0; k < std::size(known); ++k)
+            if (known[k].data == data) {
+                found.insert(k);
+                EXPECT_EQ(known[k].stream, stream) << block.label;
+            }
+    }
+    EXPECT_GE(found.size() * 4, std::size(known) * 3) << actual;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "support/sample_rom_banks.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
+#include "support/sample_rom_intro.h"
 #include "support/sample_rom_mode7.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_objects.h"
@@ -519,6 +520,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleMode7Room(rom);
     AddSampleCodeBanks(rom);
     AddSampleAreaMaps(rom);
+    AddSampleIntro(rom);
     ReserveSampleFreeLevelStretch(rom);
 
     rom.UpdateChecksum();
