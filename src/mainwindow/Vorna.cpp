@@ -38,6 +38,9 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     ConnectViewMenus();
     BuildPages();
     BuildRoomTools();
+    ConnectRomFileCommands();
+    ConnectPatchCommands();
+    ConnectTestRoomSettings();
     BuildTimers();
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/codec.h"
 #include "support/sample_rom_banks.h"
+#include "support/sample_rom_testroom.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_objects.h"
@@ -512,6 +513,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleRooms(rom);
     AddSampleDoors(rom);
     AddSampleCodeBanks(rom);
+    AddSampleTestRoom(rom);
 
     rom.UpdateChecksum();
     return rom;
