@@ -274,10 +274,15 @@ WriteStatus RomWriteTransaction::Commit() {
     }
     if (!changes) return {}; // nothing changes: leave the file alone
 
+    return ReplaceWholeFile(profile_.RomPath, file, failWriteAfter_);
+}
+
+WriteStatus ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                             std::optional<size_t> failWriteAfter) {
     std::error_code ec;
-    const fs::path target = fs::canonical(profile_.RomPath, ec);
-    if (ec) return {false, "Cannot find the ROM file " + profile_.RomPath + ": " + ec.message()};
+    const fs::path target = fs::canonical(path, ec);
+    if (ec) return {false, "Cannot find the ROM file " + path + ": " + ec.message()};
     if (::access(target.c_str(), W_OK) != 0)
         return {false, "The ROM file " + target.string() + " cannot be written: " + ErrnoText()};
-    return ReplaceFile(target, file, failWriteAfter_);
+    return ReplaceFile(target, bytes, failWriteAfter);
 }

@@ -49,6 +49,13 @@ struct WriteStatus {
     std::string message; // why nothing was written, when !ok
 };
 
+// Puts `bytes` in place of the whole existing file at `path`, whatever its new length: they are
+// written to a new file beside it (keeping its permissions) that is renamed over it, so a
+// failure leaves the old file whole. failWriteAfter: the test hook of
+// RomWriteTransaction::FailFileWriteAfter.
+WriteStatus ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                             std::optional<size_t> failWriteAfter = std::nullopt);
+
 // The writes of one user command. Writes are staged, checked against the allowed ranges of the
 // structures being saved ([start, end) PC ranges) and against the image, then applied to a copy
 // written beside the ROM and renamed over it, so a failure leaves the old file whole.

@@ -42,6 +42,9 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildClipboardSection();
     InstallRoomSizeMeasurer();
     AttachScreenshotItems();
+    ConnectRomFileCommands();
+    ConnectPatchCommands();
+    ConnectTestRoomSettings();
     BuildTimers();
 }
 

@@ -12,6 +12,8 @@
 #include "core/main_window_link.h"
 #include "core/tick_source.h"
 #include "render/clip_preview.h"
+#include "platform/process_run.h"
+#include "tools/patching.h"
 
 class QAction;
 class QCheckBox;
@@ -182,6 +184,42 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // "Save Screenshot to .BMP" (VornaScreenshots.cpp): 0 the room, 1 and 2 the area at 8 and
     // 16 pixels a tile, 3 the area map.
     void mnuLevelToBitmap_Click(int index);
+    // The ROM menu's commands on the whole file (VornaRomFile.cpp): the copier header, the
+    // checksum and File Compare.
+    void ConnectRomFileCommands();
+    void mnuAddRemoveHeader_Click(int index);
+    void mnuCheckSum_Click();
+    void mnuFileCompare_Click();
+
+    // "IPS / ASM Patch" (VornaPatching.cpp).
+    void ConnectPatchCommands();
+    void mnuIPSPatcher_Click(int index);
+    // Starts the user's assembler on a chosen .asm file and the ROM; the log line and the
+    // remembered patch come when it exits with 0, a message otherwise.
+    void mnuASMPatcher_Click();
+    // The assembler run of the last ASM patch or reapply; tests wait on it.
+    ProcessRun* AssemblerRun() { return assemblerRun_.get(); }
+    void mnuApplyLastPatch_Click();
+    void mnuAutoApplyLastPatch_Click();
+    // Shows the reapply items for this patch and remembers it.
+    void RememberLastPatch(const std::string& patchPath, PatchKind kind);
+    // Applies the remembered patch to romPath (the open ROM, or a test run's copy): no backup,
+    // no log line.
+    PatchStatus ApplyLastPatch(const std::string& romPath);
+    PatchMemory LastPatch;
+    // The time of the backups' names; tests put a clock of their own.
+    std::function<QDateTime()> PatchClock = [] { return QDateTime::currentDateTime(); };
+
+    // Preferences > "QuickLox Settings" (VornaTestRoomSettings.cpp).
+    void ConnectTestRoomSettings();
+    void mnuTestRoomProperties_Click();
+    void mnuEmulator_Click();
+    void mnuSRMFolder_Click();
+    // An outside program chosen in a file dialog; a file that cannot be started is refused with
+    // a message. nullopt on Cancel or refusal.
+    std::optional<std::string> ChooseProgram(const char* title, const std::optional<std::string>& current);
+    // Asks for a program's arguments text, prefilled with the stored one; nullopt on Cancel.
+    std::optional<std::string> AskProgramArguments(const char* key, const char* fallback, const char* what);
 
     // Follows a managed window so that closing it unchecks its Windows item.
     void WatchManagedWindow(QWidget& window);
@@ -488,4 +526,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     std::unique_ptr<MapHeaderBoxes> mapHeaderBoxes_;
     bool lastSaveRoomWritten_ = true; // what the last run of mnuSaveRoom_Click achieved
     std::vector<ClipPreviewPictures> clipPictures_; // per slot: the preview and its unmirrored copy
+    std::unique_ptr<ProcessRun> assemblerRun_;
+    // Starts the assembler on asmPath and romPath; onEnd hears how it ended.
+    void StartAssembler(const std::string& asmPath, const std::string& romPath,
+                        std::function<void(const ProcessOutcome&)> onEnd);
 };

@@ -3,6 +3,7 @@
 #include "areamap/MapEditor1.h"
 #include "core/MsgboxForm.h"
 #include "core/OpenSave.h"
+#include "core/QtMessagePresenter.h"
 #include "core/VornaLogEdit1.h"
 #include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
@@ -168,4 +169,13 @@ void WindowRegistry::CloseSpecialEditors() {
     open.swap(specialEditors_);
     for (QPointer<QWidget>& window : open)
         delete window.data();
+}
+
+MessagePresenter& WindowRegistry::Messages() {
+    if (!messages_) messages_ = std::make_unique<QtMessagePresenter>([this]() -> QWidget* { return main_.get(); });
+    return *messages_;
+}
+
+void WindowRegistry::SetMessagePresenter(std::unique_ptr<MessagePresenter> presenter) {
+    messages_ = std::move(presenter);
 }

@@ -18,6 +18,7 @@ class ManagedWindow;
 class VornaLogEdit1;
 class AlertPresenter;
 class FileDialogRunner;
+class MessagePresenter;
 
 // The windows of the program, reached through one registry that the application owns: a
 // window calls another's public procedure through it (windows.MapEditorWindow().SaveMap...).
@@ -67,6 +68,9 @@ class WindowRegistry {
     // What answers the file dialogs: nullptr for the system's dialogs; tests put their own.
     FileDialogRunner* FileDialogs() const { return fileDialogs_.get(); }
     void SetFileDialogRunner(std::unique_ptr<FileDialogRunner> runner);
+    // What shows the plain message boxes and asks for a line of text; tests put a scripted one.
+    MessagePresenter& Messages();
+    void SetMessagePresenter(std::unique_ptr<MessagePresenter> presenter);
 
   private:
     void Adopt(int index, QWidget* window);
@@ -76,6 +80,7 @@ class WindowRegistry {
     AppState& state_;
     std::unique_ptr<AlertPresenter> alerts_;
     std::unique_ptr<FileDialogRunner> fileDialogs_;
+    std::unique_ptr<MessagePresenter> messages_;
     std::unique_ptr<Vorna> main_;
     std::array<std::unique_ptr<QWidget>, kManagedWindowCount> managed_;
     std::vector<QPointer<QWidget>> specialEditors_;

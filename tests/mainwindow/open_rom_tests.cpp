@@ -580,7 +580,8 @@ TEST_F(OpenRomTest, EnableRomControlsWithoutResetKeepsTheRom) {
     EXPECT_FALSE(Main().mnuMainPreferences->isEnabled());
     Main().EnableRomControls(true, false);
     EXPECT_TRUE(Main().mnuMainPreferences->isEnabled());
-    EXPECT_FALSE(Main().mnuCheckSum->isEnabled()) << "its command is not built yet";
+    EXPECT_TRUE(Main().mnuCheckSum->isEnabled());
+    EXPECT_FALSE(Main().mnuExpandRom->isEnabled()) << "its command is not built yet";
 }
 
 } // namespace

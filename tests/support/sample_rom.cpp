@@ -12,6 +12,7 @@
 #include "platform/codec.h"
 #include "support/sample_rom_areamap.h"
 #include "support/sample_rom_banks.h"
+#include "support/sample_rom_testroom.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_intro.h"
@@ -522,6 +523,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleAreaMaps(rom);
     AddSampleIntro(rom);
     ReserveSampleFreeLevelStretch(rom);
+    AddSampleTestRoom(rom);
 
     rom.UpdateChecksum();
     return rom;

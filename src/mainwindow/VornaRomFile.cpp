@@ -1,0 +1,73 @@
+// The ROM menu's commands on the ROM file as a whole: adding and removing the copier header,
+// resetting the checksum and comparing the ROM with another file.
+#include <QAction>
+#include <QCoreApplication>
+
+#include "core/OpenSave.h"
+#include "core/WindowServices.h"
+#include "core/file_services.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "mainwindow/rom_file_commands.h"
+
+namespace {
+
+constexpr const char* kMainCaption = " Vorna Ko";
+constexpr const char* kCompareCaption = " Vorna Ko        File Compare ";
+
+// Gives an item built without its command the command, switched on as `enabled` says.
+void AttachRomCommand(Vorna& owner, QAction* item, std::function<void()> onClick, bool enabled) {
+    item->setProperty(kCommandPendingProperty, false);
+    item->setEnabled(enabled);
+    QObject::connect(item, &QAction::triggered, &owner, [onClick] { onClick(); });
+}
+
+} // namespace
+
+void Vorna::ConnectRomFileCommands() {
+    // The header submenu as a whole follows the open ROM; the other items follow it one by one.
+    for (int i = 0; i < static_cast<int>(mnuAddRemoveHeader.size()); ++i)
+        AttachRomCommand(
+            *this, mnuAddRemoveHeader[static_cast<size_t>(i)], [this, i] { mnuAddRemoveHeader_Click(i); },
+            true);
+    AttachRomCommand(
+        *this, mnuCheckSum, [this] { mnuCheckSum_Click(); }, RomIsOpen());
+    AttachRomCommand(
+        *this, mnuFileCompare, [this] { mnuFileCompare_Click(); }, RomIsOpen());
+}
+
+void Vorna::mnuAddRemoveHeader_Click(int index) {
+    if (!state_.Rom.IsOpen()) return;
+    const std::string line = index == 0 ? AddCopierHeader(state_.Rom) : RemoveCopierHeader(state_.Rom);
+    state_.Log.AddTaskLogLine(line);
+}
+
+void Vorna::mnuCheckSum_Click() {
+    if (!state_.Rom.IsOpen()) return;
+    state_.Log.AddTaskLogLine(ResetChecksum(state_.Rom));
+}
+
+void Vorna::mnuFileCompare_Click() {
+    if (!state_.Rom.IsOpen()) return;
+    OpenSave dialog(*this, windows_.FileDialogs());
+    dialog.SetFilter(kCompareFilter);
+    if (!dialog.ShowOpen()) return;
+    std::string other = dialog.FileName().toStdString();
+    other = other.substr(0, other.find('\0'));
+    if (other.empty()) return;
+
+    // The caption shows how far the compare is; the windows stay switched off meanwhile while
+    // events run so that it is painted.
+    DisableForms();
+    CompareProgress progress;
+    progress.onStep = [this](int64_t percent) {
+        setWindowTitle(QString(kCompareCaption) + QString::number(percent) + "%");
+        QCoreApplication::processEvents();
+    };
+    const CompareResult result = CompareRomFiles(state_.Rom.RomPath, other,
+                                                 RomSiblingPath(state_.Rom, kCompareReportSuffix), progress);
+    EnableForms();
+    setWindowTitle(kMainCaption);
+    if (!result.logLine.empty()) state_.Log.AddTaskLogLine(result.logLine);
+}

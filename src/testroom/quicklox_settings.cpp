@@ -1,0 +1,67 @@
+#include "testroom/quicklox_settings.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+QuickLoxSettings DefaultQuickLoxSettings() {
+    QuickLoxSettings settings;
+    settings.Words[kQlEnergy] = 99;
+    settings.Words[kQlMaxEnergy] = 99;
+    return settings;
+}
+
+QuickLoxRead ReadQuickLoxSettings(const fs::path& path) {
+    QuickLoxRead read;
+    read.Settings = DefaultQuickLoxSettings();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return read;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < kQuickLoxWordBytes) {
+        read.LogLine = "QuickLox.ini is shorter than " + std::to_string(kQuickLoxWordBytes) +
+                       " bytes; the default test-room settings are shown";
+        return read;
+    }
+    auto word = [&](size_t at) { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); };
+    for (int i = 0; i < kQuickLoxWordCount; ++i)
+        read.Settings.Words[static_cast<size_t>(i)] = static_cast<int16_t>(word(static_cast<size_t>(i) * 2));
+    // Element 0 of the event array (bytes 52-53) is no event.
+    for (size_t at = kQuickLoxWordBytes + 2; at + 2 <= bytes.size(); at += 2)
+        read.Settings.Events.push_back(word(at));
+    read.FromFile = true;
+    return read;
+}
+
+FileStatus WriteQuickLoxSettings(const fs::path& path, const QuickLoxSettings& settings) {
+    std::vector<uint8_t> bytes;
+    auto put = [&](uint16_t value) {
+        bytes.push_back(static_cast<uint8_t>(value));
+        bytes.push_back(static_cast<uint8_t>(value >> 8));
+    };
+    for (const int16_t word : settings.Words)
+        put(static_cast<uint16_t>(word));
+    put(0);
+    for (const uint16_t event : settings.Events)
+        put(event);
+
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    const fs::path temporary = path.parent_path() / (path.filename().string() + ".new");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            fs::remove(temporary, ec);
+            return {false, "Cannot write " + temporary.string()};
+        }
+    }
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return {false, "Cannot replace " + path.string() + ": " + ec.message()};
+    }
+    return {};
+}

@@ -1,0 +1,152 @@
+#include "tools/patching.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "core/app_paths.h"
+#include "core/data_table_paths.h"
+#include "core/rom_access.h"
+#include "platform/ips.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTempBackupName = "tempbackup.SFC";
+constexpr const char* kBackupExtension = ".SFC";
+constexpr uintmax_t kHeaderUnit = 0x1000;
+constexpr uintmax_t kHeaderLength = 512;
+
+std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = "Cannot open " + path + ": it is missing or not a file.";
+        return std::nullopt;
+    }
+    const auto length = fs::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in) {
+        error = "Cannot open " + path + ".";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<size_t>(in.gcount()) != bytes.size()) {
+        error = "Cannot read " + path + ".";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Writes a new file (or one in place of an old one) through a file beside it renamed over it.
+PatchStatus WriteWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".new");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return {false, "Cannot write " + path.string() + "."};
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return {false, "Cannot write " + path.string() + ": " + ec.message()};
+    }
+    return {};
+}
+
+bool HasCopierHeader(uintmax_t length) {
+    return length % kHeaderUnit == kHeaderLength;
+}
+
+} // namespace
+
+std::string PatchBackupName(BackupNameForm form, std::string_view romBaseName, const QDateTime& now) {
+    const std::string stamp = now.toString(QStringLiteral("yyyyMMdd")).toStdString() + "_" +
+                              now.toString(QStringLiteral("HHmmss")).toStdString();
+    switch (form) {
+    case BackupNameForm::IpsApply:
+        return std::string(romBaseName) + "_Backup_" + stamp + kBackupExtension;
+    case BackupNameForm::AsmApply:
+        return stamp + kBackupExtension;
+    case BackupNameForm::Reapply:
+        return std::string(romBaseName) + "_" + stamp + kBackupExtension;
+    }
+    return stamp + kBackupExtension;
+}
+
+BackupResult MakePatchBackup(const std::string& romPath, BackupNameForm form, const QDateTime& now) {
+    BackupResult result;
+    const fs::path folder = FilesPath("Temp");
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path temporary = folder / kTempBackupName;
+    fs::copy_file(romPath, temporary, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        result.message = "Cannot copy the ROM to " + temporary.string() + ": " + ec.message();
+        return result;
+    }
+    const std::string name = PatchBackupName(form, RomBaseNameOf(romPath), now);
+    const std::string stem = name.substr(0, name.size() - std::strlen(kBackupExtension));
+    fs::path dated = folder / name;
+    // link() fails on a taken name, so a backup made meanwhile is never replaced.
+    for (int n = 2; ::link(temporary.c_str(), dated.c_str()) != 0; ++n) {
+        if (errno != EEXIST || n > 999) {
+            result.message = "Cannot make the backup " + dated.string() + ": " + std::strerror(errno);
+            fs::remove(temporary, ec);
+            return result;
+        }
+        dated = folder / (stem + "_" + std::to_string(n) + kBackupExtension);
+    }
+    fs::remove(temporary, ec);
+    result.ok = true;
+    result.path = dated;
+    return result;
+}
+
+PatchStatus ApplyIpsPatch(const std::string& romPath, const std::string& ipsPath,
+                          const std::function<PatchStatus()>& beforeWrite) {
+    std::string error;
+    const std::optional<std::vector<uint8_t>> patch = ReadAll(ipsPath, error);
+    if (!patch) return {false, error};
+    const std::optional<std::vector<uint8_t>> rom = ReadAll(romPath, error);
+    if (!rom) return {false, error};
+    const IpsResult patched = ApplyIps(*rom, *patch);
+    if (!patched.ok) return {false, patched.error};
+    if (beforeWrite) {
+        const PatchStatus ready = beforeWrite();
+        if (!ready.ok) return ready;
+    }
+    const WriteStatus written = ReplaceWholeFile(romPath, patched.bytes);
+    return {written.ok, written.message};
+}
+
+PatchStatus CreateIpsPatch(const std::string& unchangedPath, const std::string& romPath,
+                           const std::string& ipsPath) {
+    std::string error;
+    const std::optional<std::vector<uint8_t>> unchanged = ReadAll(unchangedPath, error);
+    if (!unchanged) return {false, error};
+    const std::optional<std::vector<uint8_t>> rom = ReadAll(romPath, error);
+    if (!rom) return {false, error};
+    if (HasCopierHeader(unchanged->size()) != HasCopierHeader(rom->size()))
+        return {false, "One of the two ROMs has a copier header and the other has none; remove or add the "
+                       "header so that both match, then create the patch."};
+    const IpsResult patch = CreateIps(*unchanged, *rom);
+    if (!patch.ok) return {false, patch.error};
+    return WriteWholeFile(ipsPath, patch.bytes);
+}
+
+std::string IpsPathOfRom(const std::string& romPath) {
+    return romPath.substr(0, romPath.size() >= 4 ? romPath.size() - 4 : 0) + ".IPS";
+}
