@@ -126,10 +126,6 @@ class MapEditor1 : public ManagedWindow {
     void Icon_MouseMove(MapIconKind kind, int index, int buttons, int x, int y);
     void Form_Load();
 
-    // Moves the room outline to the open room's saved place and size. Nothing to move until
-    // the map editor draws the map.
-    void RefreshMapHighlight() {}
-
   private:
     void BuildControls();
     void DrawMapTile(int cell);

@@ -57,12 +57,6 @@ void Vorna::ApplyAlwaysOnTop() {
     SetFormTopmost(mnuAlwaysOnTop->isChecked());
 }
 
-void Vorna::mnuDoorPopOptions_Click(int index) {
-    // 0 saves the door destination and 2 shows the door editor; both come with the door
-    // editing of the room data, until then there is no door to act on.
-    (void)index;
-}
-
 void Vorna::OpenAddress(const char* address) {
     QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
 }
