@@ -66,6 +66,6 @@ struct AppState {
     AreaMapState AreaMap;       // the area map being edited, its offsets and icons
     // The enemy editor's "Copy" of a species record's 33 texts; empty until the first Copy.
     SpeciesFieldTexts CopiedDNA;
-    // Doors into rooms kept by Ctrl+C for the door editor to link; entry 0 is a placeholder.
+    // The doors Ctrl+C saved for the door editor to link from; emptied only by "Clear Saved Doors".
     SavedDoors SavedDoorList;
 };

@@ -37,6 +37,7 @@ struct RoomPanelView;
 struct StateChoice;
 struct StateCodeAlternatives;
 class WindowRegistry;
+class DoorForm1;
 class WindowServices;
 
 // Marks a menu item whose command is not built yet: it stays disabled.
@@ -70,6 +71,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void mnuLog_Click();
     // 0 saves the door destination, 2 shows the door editor; no menu item bears the name.
     void mnuDoorPopOptions_Click(int index);
+    // Tests drive the door editor here instead of its modal loop.
+    std::function<void(DoorForm1&)> DoorEditorHook;
 
     void SaveSettings();
 

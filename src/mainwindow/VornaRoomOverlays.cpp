@@ -116,18 +116,3 @@ void Vorna::ScrollPLMHoverStep() {
     const PixelRect drawn = DrawScrollOverlay(state_.LevelView.View.RoomLevel, sources, -1, true);
     if (!drawn.Empty()) editor.RefreshRoomCanvas(drawn);
 }
-
-void Vorna::mnuDoorPopOptions_Click(int index) {
-    // 2 shows the door editor, which is not part of this version yet.
-    if (index != 0 || !state_.Room.HasRoom) return;
-    LevelEditor& editor = windows_.LevelEditorWindow();
-    const QLabel& cursor = *editor.Target[1];
-    const DoorCursor at{.Left = cursor.x(),
-                        .Top = cursor.y(),
-                        .TileSize = state_.Geometry.TileSize,
-                        .RoomWidthTiles = state_.Geometry.RoomWidthTiles};
-    const DoorDestinationResult saved = SaveDoorDestination(
-        state_.SavedDoorList, at, MDBCombo->currentText().toStdString(), state_.Room.Room.Level.BTS);
-    if (!saved.CaptionStatus.empty())
-        editor.setWindowTitle(editor.windowTitle() + QString::fromStdString(saved.CaptionStatus));
-}

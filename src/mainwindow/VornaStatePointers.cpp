@@ -18,12 +18,12 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/outside_programs.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "core/HexBox.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
-#include "mainwindow/text_editor_opener.h"
 #include "room/room_load_observer.h"
 #include "room/state_pointer_panel.h"
 #include "room/state_pointer_save.h"
@@ -249,7 +249,9 @@ void Vorna::SNESPCAddress_Change(int index) {
 
 void Vorna::EditLevelPointers_Click() {
     FocusTaker->setFocus();
-    OpenInTextEditor(state_.Tables.Paths.LevelEntriesPath);
+    std::string error;
+    if (!OpenInTextEditor(state_.Tables.Paths.LevelEntriesPath, &error))
+        state_.Log.AddTaskLogLine("Not opened: " + error);
 }
 
 void Vorna::CmdSavePointersCheck_Click() {

@@ -9,11 +9,12 @@
 #include <QTest>
 
 #include "core/control_habits.h"
+#include "core/outside_programs.h"
 #include "core/hex_address.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
-#include "mainwindow/text_editor_opener.h"
+#include "platform/process_launcher.h"
 #include "room/room_header_save.h"
 #include "room/state_pointer_panel.h"
 #include "room/state_pointer_save.h"
@@ -203,18 +204,32 @@ TEST_F(StatePointerWindowTest, AnotherEnemySetIsReadFromItsPointer) {
     EXPECT_FALSE(Editor().EnemyBox[otherEntries.size()]->isEnabled());
 }
 
-TEST_F(StatePointerWindowTest, EditLevelEntriesTakesTheFocus) {
+TEST_F(StatePointerWindowTest, EditLevelEntriesOpensTheFileThroughTheLauncher) {
     Begin();
     Main().show();
     Main().activateWindow();
     Main().PointerText1[kLevelBox]->setFocus();
+    // No editor chosen: the desktop's default application gets the file.
     std::vector<std::string> opened;
-    SetTextEditorOpener([&opened](const std::string& path) { opened.push_back(path); });
+    SetDesktopOpenerForTests([&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
     Main().EditLevelPointers->click();
-    SetTextEditorOpener({});
     EXPECT_FALSE(Main().PointerText1[kLevelBox]->hasFocus());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], State().Tables.Paths.LevelEntriesPath);
+    // A chosen editor that cannot be started is reported in the task log, nothing else opens.
+    ASSERT_TRUE(WriteTextEditorSetting((std::filesystem::path(romPath_).parent_path() /
+                                        "no such editor")
+                                           .string()));
+    const size_t lines = State().Log.Lines().size();
+    Main().EditLevelPointers->click();
+    SetDesktopOpenerForTests({});
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(State().Log.Lines().size(), lines + 1);
+    EXPECT_TRUE(State().Log.Lines().back().starts_with("Not opened: "));
+    WriteTextEditorSetting("");
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+// The main window's door options: saving the door under the level editor's cursor as a
+// destination (Ctrl+C) and showing the door editor (Ctrl+D).
+#include <QComboBox>
+#include <memory>
+
+#include "core/hex_address.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "objects/DoorForm1.h"
+#include "room/state_list.h"
+
+namespace {
+constexpr int kSaveDestination = 0, kDoorEditor = 2;
+} // namespace
+
+void Vorna::mnuDoorPopOptions_Click(int index) {
+    OpenRoom& open = state_.Room;
+    if (!state_.Rom.IsOpen() || !open.HasRoom) return;
+    const LevelData& level = open.Room.Level;
+    const int cursor = state_.LevelView.CursorTileIndex;
+    if (index == kSaveDestination) {
+        const int width = open.Room.RoomHeader.Width * kTilesPerScreenSide;
+        if (width <= 0 || cursor < 0) return;
+        DoorCursor at;
+        at.TileSize = state_.Geometry.TileSize;
+        at.RoomWidthTiles = width;
+        at.Left = (cursor % width) * at.TileSize;
+        at.Top = (cursor / width) * at.TileSize;
+        const DoorDestinationResult result = SaveDoorDestination(
+            state_.SavedDoorList, at, MDBCombo->currentText().toStdString(), level.BTS);
+        if (!result.CaptionStatus.empty()) ShowLevelEditorStatus(result.CaptionStatus);
+        return;
+    }
+    if (index != kDoorEditor) return;
+    DoorEditorContext context;
+    context.Doors = &open.Doors;
+    context.Saved = &state_.SavedDoorList;
+    context.Rom = &state_.Rom;
+    context.RoomPc = HexValue(MDBCombo->currentText().toStdString());
+    context.VariantLayout = UsesVariantStateLayout(state_.Rom);
+    if (cursor >= 0 && static_cast<size_t>(cursor) < level.Layer1.size()) {
+        context.CursorBlockType = static_cast<int>(level.Layer1[static_cast<size_t>(cursor)].Type());
+        if (static_cast<size_t>(cursor) < level.BTS.size()) context.CursorBts = level.BTS[static_cast<size_t>(cursor)];
+    }
+    context.Log = [this](const std::string& line) { state_.Log.AddTaskLogLine(line); };
+    state_.IsLoading = true;
+    auto editor = std::make_unique<DoorForm1>(std::move(context), this);
+    editor->setWindowIcon(windowIcon());
+    state_.IsLoading = false;
+    if (DoorEditorHook) {
+        DoorEditorHook(*editor);
+        return;
+    }
+    editor->exec();
+}

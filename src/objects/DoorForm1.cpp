@@ -1,0 +1,303 @@
+#include "objects/DoorForm1.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "core/HexBox.h"
+#include "core/app_paths.h"
+#include "core/hex_address.h"
+
+namespace {
+
+constexpr int kDirectionBox = 2, kCapXBox = 3, kCapYBox = 4, kScreenXBox = 5, kScreenYBox = 6,
+              kDistanceBox = 7;
+constexpr std::array<int, 9> kDigits{4, 2, 2, 2, 2, 2, 2, 4, 4};
+constexpr std::array<const char*, 9> kTips{"Room ID",    "Door Bitflag", "Direction",
+                                           "Door Cap X", "Door Cap Y",   "Screen # X",
+                                           "Screen # Y", "Distance To Spawn", "ASM Pointer"};
+
+std::array<QString, 9> FieldTexts(const DoorEntry& door) {
+    auto pad = [](unsigned value, int width) { return QString::fromStdString(HexPad(value, width)); };
+    return {pad(door.RoomId, 4),    pad(door.BitFlag, 2), pad(door.Direction, 2),
+            pad(door.CapX, 2),      pad(door.CapY, 2),    pad(door.ScreenX, 2),
+            pad(door.ScreenY, 2),   pad(door.DistanceToSpawn, 4), pad(door.AsmPointer, 4)};
+}
+
+unsigned FieldValue(const QLineEdit& box) {
+    return HexValue(box.text().toStdString());
+}
+
+QChar LastDigit(const QString& text) {
+    return text.isEmpty() ? QChar('0') : text.back();
+}
+
+// The picture drawn when its file is missing: an arrow for the direction, a bar across it
+// for a door that closes behind the player.
+QPixmap DrawnBubble(int direction, bool closing) {
+    QPixmap picture(32, 32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.translate(16, 16);
+    static constexpr int kAngles[4] = {0, 180, 90, 270};
+    painter.rotate(kAngles[direction & 3]);
+    painter.drawLine(-10, 0, 10, 0);
+    painter.drawLine(10, 0, 4, -6);
+    painter.drawLine(10, 0, 4, 6);
+    if (closing) painter.drawLine(0, -9, 0, 9);
+    return picture;
+}
+
+} // namespace
+
+DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
+    : QDialog(parent), context_(std::move(context)) {
+    setObjectName("DoorForm1");
+    setWindowTitle(" Door Editor");
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    BuildControls();
+    Form_Load();
+}
+
+void DoorForm1::BuildControls() {
+    QFont mono("Courier New");
+    mono.setPointSizeF(9.75);
+    auto* grid = new QGridLayout(this);
+    Bubble1 = new QLabel(this);
+    Bubble1->setObjectName("Bubble1");
+    Bubble1->setFixedSize(32, 32);
+    Bubble1->installEventFilter(this);
+    grid->addWidget(Bubble1, 0, 0);
+    auto* options = new QHBoxLayout;
+    static constexpr const char* kNames[4] = {"Right", "Left", "Down", "Up"};
+    for (int i = 0; i < 4; ++i) {
+        Door1[static_cast<size_t>(i)] = new QRadioButton(kNames[i], this);
+        Door1[static_cast<size_t>(i)]->setObjectName(QString("Door1_%1").arg(i));
+        connect(Door1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { Door1_Click(i); });
+        options->addWidget(Door1[static_cast<size_t>(i)]);
+    }
+    grid->addLayout(options, 1, 0, 1, 9);
+    DoorList1 = new QListWidget(this);
+    DoorList1->setObjectName("DoorList1");
+    DoorList1->setFont(mono);
+    connect(DoorList1, &QListWidget::itemClicked, this, [this] { DoorList1_Click(); });
+    grid->addWidget(DoorList1, 0, 1, 1, 8);
+    auto* filter = new HexKeyPressFilter(this);
+    for (int i = 0; i < 9; ++i) {
+        const auto at = static_cast<size_t>(i);
+        DoorProp1[at] = NewHexBox(this, "DoorProp1", i, kDigits[at], filter);
+        DoorProp1[at]->setToolTip(kTips[at]);
+        DoorProp1[at]->setFont(mono);
+        lastText_[at] = DoorProp1[at]->text();
+        connect(DoorProp1[at], &QLineEdit::textChanged, this, [this, i](const QString&) {
+            const QString before = lastText_[static_cast<size_t>(i)];
+            lastText_[static_cast<size_t>(i)] = DoorProp1[static_cast<size_t>(i)]->text();
+            DoorProp1_Change(i, before);
+        });
+        grid->addWidget(DoorProp1[at], 2, i);
+        CloneDoor1[at] = NewHexBox(this, "CloneDoor1", i, kDigits[at], filter);
+        CloneDoor1[at]->setToolTip(kTips[at]);
+        CloneDoor1[at]->setFont(mono);
+        grid->addWidget(CloneDoor1[at], 4, i);
+    }
+    TransferClone = new QPushButton("Link To Selected Door", this);
+    TransferClone->setObjectName("TransferClone");
+    connect(TransferClone, &QPushButton::clicked, this, [this] { TransferClone_Click(); });
+    ClearClones = new QPushButton("Clear Saved Doors", this);
+    ClearClones->setObjectName("ClearClones");
+    connect(ClearClones, &QPushButton::clicked, this, [this] { ClearClones_Click(); });
+    cmdSaveDoors = new QPushButton("Save Door Link", this);
+    cmdSaveDoors->setObjectName("cmdSaveDoors");
+    connect(cmdSaveDoors, &QPushButton::clicked, this, [this] { cmdSaveDoors_Click(); });
+    grid->addWidget(TransferClone, 3, 0, 1, 3);
+    grid->addWidget(ClearClones, 3, 3, 1, 3);
+    grid->addWidget(cmdSaveDoors, 3, 6, 1, 3);
+    CloneDoorList1 = new QListWidget(this);
+    CloneDoorList1->setObjectName("CloneDoorList1");
+    CloneDoorList1->setFont(mono);
+    connect(CloneDoorList1, &QListWidget::itemClicked, this,
+            [this] { RefreshCloneDoor(CloneDoorList1->currentRow() + 1); });
+    grid->addWidget(CloneDoorList1, 5, 0, 1, 9);
+    FocusTaker = new QRadioButton(this);
+    FocusTaker->setObjectName("FocusTaker");
+    FocusTaker->setGeometry(-100, -100, 10, 10);
+}
+
+void DoorForm1::Form_Load() {
+    filling_ = true;
+    const RoomDoorList& doors = *context_.Doors;
+    for (size_t n = 0; n < doors.RoomDoors.size(); ++n) {
+        QString row = "Door $" + QString::fromStdString(HexPad(n, 2));
+        if (n < doors.DoorOffsets.size())
+            row += " - $" + QString::fromStdString(HexPad(static_cast<uint64_t>(doors.DoorOffsets[n]), 4));
+        DoorList1->addItem(row);
+    }
+    const std::vector<SavedDoor>& saved = context_.Saved->Items;
+    for (size_t n = 1; n < saved.size(); ++n) CloneDoorList1->addItem(QString::fromStdString(saved[n].Label));
+    if (saved.size() > 1) {
+        CloneDoorList1->setCurrentRow(static_cast<int>(saved.size()) - 2);
+        RefreshCloneDoor(static_cast<int>(saved.size()) - 1);
+    }
+    // A door tile picks its door; a BTS past the list (or any other tile) picks door 0.
+    int chosen = 0;
+    if (context_.CursorBlockType == 9 && context_.CursorBts < DoorList1->count()) chosen = context_.CursorBts;
+    DoorList1->setCurrentRow(chosen);
+    RefreshCurrentDoor(chosen);
+    DoorProp1_Change(kDirectionBox, QString());
+    filling_ = false;
+}
+
+void DoorForm1::SetField(int index, const QString& text) {
+    DoorProp1[static_cast<size_t>(index)]->setText(text);
+}
+
+void DoorForm1::RefreshCurrentDoor(int n) {
+    const bool wasFilling = filling_;
+    filling_ = true;
+    const std::vector<DoorEntry>& doors = context_.Doors->RoomDoors;
+    const DoorEntry door = n >= 0 && static_cast<size_t>(n) < doors.size() ? doors[static_cast<size_t>(n)] : DoorEntry{};
+    const std::array<QString, 9> texts = FieldTexts(door);
+    for (int i = 0; i < 9; ++i) SetField(i, texts[static_cast<size_t>(i)]);
+    // A shown door keeps its stored caps even where their screen digit differs from the screen
+    // fields: showing a door and saving it unedited must write back what the ROM holds.
+    SetField(kCapXBox, texts[kCapXBox]);
+    SetField(kCapYBox, texts[kCapYBox]);
+    filling_ = wasFilling;
+}
+
+void DoorForm1::RefreshCloneDoor(int n) {
+    const std::vector<SavedDoor>& saved = context_.Saved->Items;
+    if (n < 0 || static_cast<size_t>(n) >= saved.size()) return;
+    const std::array<QString, 9> texts = FieldTexts(saved[static_cast<size_t>(n)].Door);
+    for (size_t i = 0; i < 9; ++i) CloneDoor1[i]->setText(texts[i]);
+}
+
+void DoorForm1::DoorList1_Click() {
+    RefreshCurrentDoor(DoorList1->currentRow());
+}
+
+void DoorForm1::LoadBubble(int direction) {
+    const bool closing = bubbleTag_ == "1";
+    const std::string name = std::string(closing ? "vorna_bubble_" : "vorna_no_bubble_") +
+                             std::to_string(direction & 3) + ".gif";
+    QPixmap picture;
+    const std::filesystem::path file = FilesPath("Images/" + name);
+    if (!std::filesystem::exists(file) || !picture.load(QString::fromStdString(file.string())))
+        picture = DrawnBubble(direction, closing);
+    Bubble1->setPixmap(picture);
+    Bubble1->setProperty("PictureName", QString::fromStdString(name));
+}
+
+void DoorForm1::DoorProp1_Change(int index, const QString& before) {
+    const QString text = DoorProp1[static_cast<size_t>(index)]->text();
+    if (text.size() < 2) return;
+    if (index == kDirectionBox) {
+        const unsigned v = FieldValue(*DoorProp1[kDirectionBox]);
+        bubbleTag_ = v > 3 ? "1" : "0";
+        const int d = static_cast<int>(v & 3);
+        LoadBubble(d);
+        const bool wasChecked = Door1[static_cast<size_t>(d)]->isChecked();
+        Door1[static_cast<size_t>(d)]->setChecked(true);
+        // Only a typed change runs the option's rule; the window's own filling never does.
+        if (!filling_ && !wasChecked) Door1_Click(d);
+        return;
+    }
+    if (index == kScreenXBox || index == kScreenYBox) {
+        (void)before;
+        SetField(kCapXBox, QString(LastDigit(DoorProp1[kScreenXBox]->text())) +
+                               LastDigit(DoorProp1[kCapXBox]->text()));
+        SetField(kCapYBox, QString(LastDigit(DoorProp1[kScreenYBox]->text())) +
+                               LastDigit(DoorProp1[kCapYBox]->text()));
+    }
+}
+
+void DoorForm1::Door1_Click(int index) {
+    Door1[static_cast<size_t>(index)]->setChecked(true);
+    const int flag = bubbleTag_ == "1" ? 1 : 0;
+    SetField(kDirectionBox, QString::fromStdString(HexPad(4 * flag + index, 2)));
+    SetField(kDistanceBox, index == 3 ? "01C0" : "8000");
+    LoadBubble(index);
+    const QChar sx = LastDigit(DoorProp1[kScreenXBox]->text());
+    const QChar sy = LastDigit(DoorProp1[kScreenYBox]->text());
+    static constexpr char kCapX[4] = {'2', 'E', '6', '6'};
+    static constexpr char kCapY[4] = {'6', '6', '2', 'D'};
+    if (context_.VariantLayout) {
+        static constexpr char kVariant[4] = {'3', 'D', '3', 'D'};
+        if (index < 2)
+            SetField(kCapXBox, QString(sx) + kVariant[index]);
+        else
+            SetField(kCapYBox, QString(sy) + kVariant[index]);
+        return;
+    }
+    SetField(kCapXBox, QString(sx) + kCapX[index]);
+    SetField(kCapYBox, QString(sy) + kCapY[index]);
+}
+
+void DoorForm1::Bubble1_Click() {
+    bubbleTag_ = bubbleTag_ == "1" ? "0" : "1";
+    const unsigned v = FieldValue(*DoorProp1[kDirectionBox]);
+    const int flag = bubbleTag_ == "1" ? 1 : 0;
+    SetField(kDirectionBox, QString::fromStdString(HexPad(4 * flag + static_cast<int>(v & 3), 2)));
+    LoadBubble(static_cast<int>(v & 3));
+}
+
+bool DoorForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Bubble1 && event->type() == QEvent::MouseButtonPress) {
+        Bubble1_Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DoorForm1::TransferClone_Click() {
+    const bool wasFilling = filling_;
+    filling_ = true;
+    for (size_t i = 0; i < 9; ++i) SetField(static_cast<int>(i), CloneDoor1[i]->text());
+    filling_ = wasFilling;
+}
+
+void DoorForm1::ClearClones_Click() {
+    context_.Saved->Clear();
+    CloneDoorList1->clear();
+}
+
+void DoorForm1::cmdSaveDoors_Click() {
+    FocusTaker->setFocus();
+    RoomDoorList edited = *context_.Doors;
+    const int row = std::max(DoorList1->currentRow(), 0);
+    if (static_cast<size_t>(row) < edited.RoomDoors.size()) {
+        DoorEntry& door = edited.RoomDoors[static_cast<size_t>(row)];
+        auto byte = [this](int i) { return static_cast<uint8_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)])); };
+        auto word = [this](int i) { return static_cast<uint16_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)])); };
+        door.RoomId = word(0);
+        door.BitFlag = byte(1);
+        door.Direction = byte(2);
+        door.CapX = byte(3);
+        door.CapY = byte(4);
+        door.ScreenX = byte(5);
+        door.ScreenY = byte(6);
+        door.DistanceToSpawn = word(7);
+        door.AsmPointer = word(8);
+    }
+    const DoorSaveResult result = SaveRoomDoors(*context_.Rom, context_.RoomPc, edited);
+    if (result.Status == DoorSaveStatus::Refused || result.Status == DoorSaveStatus::WriteFailed) {
+        // The edits stay in the window so the user can try again; the ROM file is unchanged.
+        if (context_.Log) context_.Log("Doors not saved: " + result.Message);
+        return;
+    }
+    *context_.Doors = std::move(edited);
+    accept();
+}

@@ -1,0 +1,72 @@
+#pragma once
+#include <QDialog>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "room/doors.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+// What the door editor works on: the open room's doors, the program's saved doors, the room's
+// header offset (the room list's key), the tile under the level editor's cursor and the ROM.
+struct DoorEditorContext {
+    RoomDoorList* Doors = nullptr;
+    SavedDoors* Saved = nullptr;
+    const RomProfile* Rom = nullptr;
+    int64_t RoomPc = -1;
+    bool VariantLayout = false; // the '?' ROM: the direction options set one cap only
+    int CursorBlockType = 0;    // block type of the tile under the cursor (9: a door)
+    int CursorBts = 0;
+    std::function<void(const std::string&)> Log; // the task log
+};
+
+// The modal door editor, made for each opening: one door of the room shown as nine hex
+// fields, the direction options, the closing picture, and the saved doors to link from.
+class DoorForm1 : public QDialog {
+  public:
+    DoorForm1(DoorEditorContext context, QWidget* parent = nullptr);
+
+    std::array<QLineEdit*, 9> DoorProp1{};
+    std::array<QLineEdit*, 9> CloneDoor1{};
+    std::array<QRadioButton*, 4> Door1{};
+    QLabel* Bubble1 = nullptr;
+    QListWidget* DoorList1 = nullptr;
+    QListWidget* CloneDoorList1 = nullptr;
+    QPushButton* cmdSaveDoors = nullptr;
+    QPushButton* TransferClone = nullptr;
+    QPushButton* ClearClones = nullptr;
+    QRadioButton* FocusTaker = nullptr;
+
+    QString BubbleTag() const { return bubbleTag_; }
+    void RefreshCurrentDoor(int n);
+    void RefreshCloneDoor(int n);
+    void Door1_Click(int index);
+    void Bubble1_Click();
+    void TransferClone_Click();
+    void ClearClones_Click();
+    void cmdSaveDoors_Click();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildControls();
+    void Form_Load();
+    void DoorProp1_Change(int index, const QString& before);
+    void SetField(int index, const QString& text);
+    void LoadBubble(int direction);
+    void DoorList1_Click();
+
+    DoorEditorContext context_;
+    QString bubbleTag_ = "0";
+    // Raised while the window writes the fields itself (opening, showing or linking a door):
+    // the direction field then only follows the option, it never runs the option's rule.
+    bool filling_ = false;
+    std::array<QString, 9> lastText_{};
+};
