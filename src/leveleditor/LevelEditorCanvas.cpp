@@ -37,13 +37,6 @@ PixelRect BoxOf(const QWidget& box) {
     return PixelRect{box.x(), box.y(), box.width(), box.height()};
 }
 
-QPixmap ToPixmap(const Bitmap32& picture) {
-    if (picture.Empty()) return {};
-    const QImage image(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(),
-                       picture.Height(), static_cast<qsizetype>(picture.Width()) * 4, QImage::Format_RGB32);
-    return QPixmap::fromImage(image.copy());
-}
-
 } // namespace
 
 LevelEditor::~LevelEditor() {

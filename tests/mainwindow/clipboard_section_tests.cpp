@@ -91,7 +91,7 @@ class ClipboardSectionTest : public SampleProgramTest {
     }
 };
 
-TEST_F(ClipboardSectionTest, TheSectionStartsAsThePartSaysAndSitsOnTheFirstPage) {
+TEST_F(ClipboardSectionTest, TheSectionStartsWithItsDefaultsAndSitsOnTheFirstPage) {
     Vorna& main = Main();
     ASSERT_EQ(main.ClipboardCopy.size(), 4u);
     EXPECT_TRUE(main.ClipboardCopy[0]->isChecked());
@@ -112,10 +112,12 @@ TEST_F(ClipboardSectionTest, TheSectionStartsAsThePartSaysAndSitsOnTheFirstPage)
                                : button->fontMetrics().horizontalAdvance(button->text()) + 4;
         EXPECT_LE(needed, button->width()) << button->text().toStdString();
         EXPECT_LE(button->geometry().right(), main.ClipboardFrame->width()) << button->text().toStdString();
-        for (QAbstractButton* other : buttons)
-            if (other != button && other->parentWidget() == button->parentWidget())
+        for (QAbstractButton* other : buttons) {
+            if (other != button && other->parentWidget() == button->parentWidget()) {
                 EXPECT_FALSE(button->geometry().intersects(other->geometry()))
                     << button->text().toStdString() << " / " << other->text().toStdString();
+            }
+        }
     }
     EXPECT_GE(main.PageFrame[0]->minimumHeight(), main.ClipboardFrame->geometry().bottom());
 }

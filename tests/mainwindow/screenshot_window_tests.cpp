@@ -218,12 +218,14 @@ TEST_F(ScreenshotWindowTest, CompactHeaderImagesRefuseTheAreaItems) {
         << Editor().windowTitle().toStdString();
 }
 
-TEST_F(ScreenshotWindowTest, TheMapItemWritesNothingWithoutAMapPicture) {
+TEST_F(ScreenshotWindowTest, TheMapItemWritesTheAreaMapAsTheMapEditorDrawsIt) {
     Begin();
-    const size_t lines = State().Log.Lines().size();
     Main().mnuLevelToBitmap[kMapItem]->trigger();
-    EXPECT_FALSE(fs::exists(Sibling("_00_Map.BMP")));
-    EXPECT_EQ(State().Log.Lines().size(), lines + 1);
+    ASSERT_TRUE(fs::exists(Sibling("_00_Map.BMP")));
+    BmpFile file(Sibling("_00_Map.BMP"));
+    EXPECT_EQ(file.Width, 512);
+    EXPECT_EQ(file.Height, 256);
+    EXPECT_EQ(file.Bits, 24);
 }
 
 } // namespace

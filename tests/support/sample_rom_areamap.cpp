@@ -124,6 +124,9 @@ void AddSampleAreaMaps(SampleRom& rom) {
     overlap.Header.MapY = 5;
     overlap.Header.Width = 2;
     overlap.Header.Height = 2;
+    // Its level data matches its size, so an unedited save of it stays the same size.
+    for (SampleStateSpec& state : overlap.States)
+        state.Level = SampleLevel(2, 2, false);
     PlaceSampleRoom(rom, overlap);
 
     AddSampleMapIcons(rom);
