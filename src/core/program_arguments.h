@@ -15,3 +15,5 @@ inline constexpr const char* kDefaultAssemblerArguments = "%ASM% %ROM%";
 std::string ReadProgramArguments(std::string_view key, std::string_view fallback);
 // Stores the text, keeping the file's other lines; false when the file cannot be written.
 bool WriteProgramArguments(std::string_view key, std::string_view arguments);
+// Removes the key's line, keeping the others; false when the file cannot be written.
+bool ForgetProgramSetting(std::string_view key);
