@@ -17,6 +17,7 @@
 #include "core/hex_address.h"
 #include "mainwindow/AppState.h"
 #include "core/HexBox.h"
+#include "mainwindow/RestoredRoomShown.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "room/room_backup.h"
@@ -32,21 +33,6 @@ constexpr const char* kHeaderReloadTag = "1";
 QLabel* NewCaption(QWidget* parent, const char* caption) {
     return new QLabel(caption, parent);
 }
-
-// What the restore of the room's tiles and lists redraws.
-class RestoredRoomShown : public RoomRestoreObserver {
-  public:
-    explicit RestoredRoomShown(Vorna& main) : main_(main) {}
-    void RoomRestored() override { main_.RedrawLevelView(); }
-    void ObjectsRestored(const OpenRoom&) override {
-        main_.RefreshObjectMarkers(true, 0, kMaxEnemies);
-        main_.RefreshObjectMarkers(false, 0, kMaxPLMs);
-    }
-    void CheckUnsavedChangesSet(bool checked) override { main_.mnuSaveWarning->setChecked(checked); }
-
-  private:
-    Vorna& main_;
-};
 
 std::string TextOf(const QLineEdit* box) {
     return box->text().toStdString();

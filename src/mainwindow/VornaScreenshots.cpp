@@ -14,6 +14,7 @@
 #include "core/hex_address.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
+#include "mainwindow/RestoredRoomShown.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/bmp_canvas.h"
@@ -31,21 +32,6 @@ constexpr int kMapItem = 3;
 constexpr int kCreateAreaAlert = 15;
 constexpr int kAreaSavedAlert = 16;
 constexpr int kPixelsPerTileStep = 8; // item k draws 8k pixels a tile
-
-// What the walk's restore redraws.
-class WalkRestoreShown : public RoomRestoreObserver {
-  public:
-    explicit WalkRestoreShown(Vorna& main) : main_(main) {}
-    void RoomRestored() override { main_.RedrawLevelView(); }
-    void ObjectsRestored(const OpenRoom&) override {
-        main_.RefreshObjectMarkers(true, 0, kMaxEnemies);
-        main_.RefreshObjectMarkers(false, 0, kMaxPLMs);
-    }
-    void CheckUnsavedChangesSet(bool checked) override { main_.mnuSaveWarning->setChecked(checked); }
-
-  private:
-    Vorna& main_;
-};
 
 } // namespace
 
@@ -133,7 +119,7 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
                               .MapTilesDirty = unsaved.MapTilesDirty,
                               .RoomPositionDirty = unsaved.RoomPositionDirty,
                               .CheckUnsavedChanges = checkUnsaved};
-    WalkRestoreShown shown(*this);
+    RestoredRoomShown shown(*this);
     DisableForms();
     BackupRestoreRoom(state_.Backup, RoomBackupStep::Backup, targets, &shown);
     state_.Choice.LevelToBitmapRunning = true;
