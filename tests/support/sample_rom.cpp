@@ -12,6 +12,7 @@
 #include "platform/codec.h"
 #include "support/sample_rom_areamap.h"
 #include "support/sample_rom_banks.h"
+#include "support/sample_rom_palettes.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_intro.h"
@@ -526,6 +527,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     ReserveSampleFreeLevelStretch(rom);
     AddSampleTestRoom(rom);
     AddSamplePlmHeaders(rom);
+    AddSampleSuitPalettes(rom);
 
     rom.UpdateChecksum();
     return rom;
