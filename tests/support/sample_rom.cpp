@@ -17,6 +17,8 @@
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_intro.h"
 #include "support/sample_rom_mode7.h"
+#include "support/sample_rom_credits.h"
+#include "support/sample_rom_demos.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
@@ -524,6 +526,8 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleIntro(rom);
     ReserveSampleFreeLevelStretch(rom);
     AddSampleTestRoom(rom);
+    AddSampleCredits(rom);
+    AddSampleDemos(rom);
 
     rom.UpdateChecksum();
     return rom;
