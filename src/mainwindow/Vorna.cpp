@@ -13,6 +13,7 @@
 #include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
+#include "special/SceneEditorItems.h"
 
 namespace {
 // The questions of the close sequence.
@@ -46,6 +47,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     ConnectRomFileCommands();
     ConnectPatchCommands();
     ConnectTestRoomSettings();
+    ConnectSceneEditorItems(*this, state, windows);
     BuildTimers();
 }
 

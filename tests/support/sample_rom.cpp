@@ -16,6 +16,8 @@
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_intro.h"
+#include "support/sample_rom_credits.h"
+#include "support/sample_rom_demos.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_mode7.h"
 #include "support/sample_rom_objects.h"
@@ -528,6 +530,8 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleTestRoom(rom);
     AddSamplePlmHeaders(rom);
     AddSampleSuitPalettes(rom);
+    AddSampleCredits(rom);
+    AddSampleDemos(rom);
 
     rom.UpdateChecksum();
     return rom;
