@@ -20,6 +20,7 @@
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "objects/FX1Editor1.h"
 #include "room/room_loader.h"
 
 namespace {
@@ -144,6 +145,7 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
     LoadRomTables(state_.Rom, *check.Rom, scope, state_.Tables);
     for (const std::string& problem : RomTableProblems(state_.Tables, scope))
         state_.Log.AddTaskLogLine(problem);
+    windows_.FXEditorWindow().LoadFX1Types();
     if (!keepLists) FillRoomLists();
     FillAreaAndMusicLists();
     if (!keepLists) FillTilesetLists();

@@ -34,8 +34,8 @@ using WindowsMenu = MainWindowTest;
 
 // The level editor, the tile table, the map editor, the tileset editor and the task log; the FX
 // and palette editors are not built yet.
-const int kBuiltWindows[] = {0, 1, 2, 4, 6};
-const int kUnbuiltWindows[] = {3, 5};
+const int kBuiltWindows[] = {0, 1, 2, 3, 4, 6};
+const int kUnbuiltWindows[] = {5};
 
 TEST_F(WindowsMenu, ClickingEachItemShowsItsWindowAndClickingAgainHidesIt) {
     for (const int i : kBuiltWindows) {

@@ -14,6 +14,7 @@
 #include "support/sample_rom_banks.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
+#include "support/sample_rom_fx.h"
 #include "support/sample_rom_intro.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_mode7.h"
@@ -526,6 +527,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     ReserveSampleFreeLevelStretch(rom);
     AddSampleTestRoom(rom);
     AddSamplePlmHeaders(rom);
+    AddSampleFX(rom);
 
     rom.UpdateChecksum();
     return rom;
