@@ -358,4 +358,18 @@ TEST_F(FXEditorWindow, ClosingAndReopeningKeepsUnsavedEdits) {
     EXPECT_EQ(FX().FXLiquidOption[0]->text(), "0077");
 }
 
+// A pointer typed into the FX box and saved with the room pointers (to be read, not moved to)
+// is read at once.
+TEST_F(FXEditorWindow, ASavedFXPointerIsReadAtOnce) {
+    Open(0x0000);
+    ASSERT_EQ(Rows(FX().FXDoorCombo), QStringList{"$FFFF"});
+    alerts_->Buttons[12] = AlertButton::OK; // the sample's other boxes
+    Main().OverwritePointer[5]->click();    // read what lies at the typed pointer
+    Type(Main().PointerText1[5], "9000");
+    Main().CmdSavePointersCheck->click();
+    EXPECT_EQ(State().Room.Room.StatePointerValues.FX1Pointer, 0x9000);
+    EXPECT_EQ(Rows(FX().FXDoorCombo), (QStringList{"$8A2C", "$0000"}));
+    EXPECT_TRUE(FX().HasFXData());
+}
+
 } // namespace
