@@ -179,6 +179,8 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     MarkerDragState MarkerDrag;
     // The FX editor's surface box and FX flag, until that editor holds them.
     FXLiquidStandIn FXLiquid;
+    // The FX editor's surface box takes a dragged liquid line (and runs its liquid rule).
+    std::function<void(const std::string&)> FXSurfaceDragged;
     // The enemy editor `SpeciesForm` and the PLM editor `PLMForm`, shown modally for the entry in
     // the marker tag; until they land, empty (nothing opens) or set by tests.
     std::function<void()> ShowSpeciesForm;

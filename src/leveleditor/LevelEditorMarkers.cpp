@@ -414,4 +414,5 @@ void LevelEditor::MoveFX3Level(float& y) {
     const WindowServicesState& services = state_.WindowServices;
     setWindowTitle(QString::fromStdString(services.LevelEditorTitle + services.RoomSizeText + line->Status));
     FXLiquid.FXLiquidOption0 = line->SurfaceText;
+    if (FXSurfaceDragged) FXSurfaceDragged(line->SurfaceText);
 }

@@ -35,7 +35,6 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildToolsMenu();
     BuildPreferencesMenu();
     BuildWindowsMenu();
-    DisableUnbuiltWindowItems();
     BuildHelpMenu();
     ConnectViewMenus();
     BuildPages();

@@ -532,7 +532,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
 
     void BuildClipboardSection();
     // The Windows items of the editors this version does not have yet stay disabled.
-    void DisableUnbuiltWindowItems();
     // A ROM that could not be opened: the task log and a message say why.
     void ShowRomNotOpened(const std::string& path, const std::string& reason);
     // The room-size caption measures the open state's level data (VornaRoomOverlays.cpp).

@@ -21,6 +21,7 @@
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "objects/FX1Editor1.h"
 #include "room/room_loader.h"
 
 namespace {
@@ -147,6 +148,7 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
         state_.Log.AddTaskLogLine(problem);
     // The palette editor's presets come with the ROM's palette list; the window is made hidden.
     windows_.PaletteEditorWindow().MakeCustomPaletteList();
+    windows_.FXEditorWindow().LoadFX1Types();
     if (!keepLists) FillRoomLists();
     FillAreaAndMusicLists();
     if (!keepLists) FillTilesetLists();

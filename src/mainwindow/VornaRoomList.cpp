@@ -23,6 +23,7 @@
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "objects/FX1Editor1.h"
 #include "room/room_loader.h"
 
 namespace {
@@ -81,6 +82,8 @@ class MainWindowLoadObserver : public RoomLoadObserver {
         main_.RefreshObjectMarkers(false, 0, kMaxPLMs);
         main_.ShowObjectCounts();
     }
+    // The FX editor is made (hidden) at the first load and follows every state load.
+    void ReloadFXData() override { windows_.FXEditorWindow().ReloadFXData(-1); }
     void Layer2PanelSet(int xScroll, int yScroll, int typeBox) override {
         main_.ShowLayer2Panel(xScroll, yScroll, typeBox);
     }

@@ -24,6 +24,7 @@
 #include "core/HexBox.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "objects/FX1Editor1.h"
 #include "room/room_load_observer.h"
 #include "room/state_pointer_panel.h"
 #include "room/state_pointer_save.h"
@@ -330,6 +331,7 @@ void Vorna::CmdSavePointersCheck_Click() {
         ShowLevelEditorStatus(kLayer1ForcedStatus);
     }
     if (result.RedrawRoom) RedrawLevelView();
+    if (result.ReloadFX) windows_.FXEditorWindow().ReloadFXData(0);
     ReloadRoomPointers();
     if (!result.Status.empty()) ShowLevelEditorStatus(result.Status);
 }

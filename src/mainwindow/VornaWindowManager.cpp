@@ -62,12 +62,3 @@ void Vorna::ApplyAlwaysOnTop() {
 void Vorna::OpenAddress(const char* address) {
     QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
 }
-
-void Vorna::DisableUnbuiltWindowItems() {
-    // The FX editor is not part of this version yet: its item stays disabled rather than open a
-    // blank window.
-    for (const int index : {3}) {
-        mnuWindows[static_cast<size_t>(index)]->setProperty(kCommandPendingProperty, true);
-        mnuWindows[static_cast<size_t>(index)]->setEnabled(false);
-    }
-}

@@ -1,7 +1,571 @@
+// The FX editor window: layout, the list's reload, switch, add, remove and save, and how an
+// entry is shown (type and transparency rows, palette blend colours, liquid boxes and their
+// rule, the flag rows, the area captions and the level editor's liquid markers).
 #include "objects/FX1Editor1.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "core/ColourKit.h"
+#include "core/HexBox.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "core/message_boxes.h"
+#include "core/outside_programs.h"
+#include "core/twips.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "platform/draw.h"
+
+namespace {
+
+constexpr char kCaption[] = " FX Editor";
+constexpr char kNoFXData[] = " FX Editor - No FX1 Data";
+constexpr char kNoPointer[] = " FX Editor - No FX Pointer";
+constexpr char kInvalidPointer[] = " FX Editor - Invalid FX Pointer";
+constexpr char kNoListEnd[] = " FX Editor - FX List Without End";
+
+// Box i of a row stands for bit 7 - i; the captions are listed from box 0.
+constexpr std::array<const char*, 8> kLiquidCaptions = {
+    "Small Tide", "Large Tide", "Unused", "Unused", "Unused", "BG Liquid", "BG Heat FX", "Flowing Left"};
+// Boxes 5, 4 and 3 (bits 2, 3, 4) by area; boxes 0-2 read "Unused" and 6-7 the spikes everywhere.
+struct AreaCaptions {
+    const char* Box5;
+    const char* Box4;
+    const char* Box3;
+};
+constexpr std::array<AreaCaptions, 8> kAreaCaptions = {{{"Ocean", "Lava", "Unused"},
+                                                        {"Plant Mouth", "Unused", "Unused"},
+                                                        {"Unused", "Unused", "Unused"},
+                                                        {"Conveyor (R)", "Conveyor (L)", "Monitor"},
+                                                        {"Sand Source", "Sand Fall", "Unused"},
+                                                        {"Unused", "Unused", "Unused"},
+                                                        {"Unused", "Unused", "Unused"},
+                                                        {"Unused", "Unused", "Unused"}}};
+
+QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w, int h = 255) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(TwipsRect(x, y, w, h));
+    return label;
+}
+
+QLineEdit* HexBox(QWidget* parent, const char* name, int index, int digits, const QString& initial, int x,
+                  int y) {
+    Caption(parent, "$", x - 150, y + 15, 150);
+    auto* box = new QLineEdit(initial, parent);
+    NameControl(*box, name, index);
+    box->setMaxLength(digits);
+    box->setGeometry(TwipsRect(x, y, 120 + 120 * digits, 285));
+    return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, int index, const QString& caption, int x, int y,
+                    int w) {
+    auto* button = new QPushButton(caption, parent);
+    NameControl(*button, name, index);
+    button->setGeometry(TwipsRect(x, y, w, 300));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    return button;
+}
+
+BitArray BitsOf(const std::array<QCheckBox*, 8>& boxes) {
+    BitArray bits{};
+    for (size_t i = 0; i < boxes.size(); ++i)
+        bits[i] = boxes[i]->isChecked() ? 1 : 0;
+    return bits;
+}
+
+void SetBits(const std::array<QCheckBox*, 8>& boxes, uint8_t value) {
+    BitArray bits{};
+    ToBin(value, bits);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const QSignalBlocker blocker(boxes[i]);
+        boxes[i]->setChecked(bits[i] != 0);
+    }
+}
+
+void SelectRow(QComboBox* combo, int row) {
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(row);
+}
+
+} // namespace
+
 FX1Editor1::FX1Editor1(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(3, " FX Editor"), state_(state), windows_(windows) {
+    : ManagedWindow(3, kCaption), state_(state), windows_(windows) {
     setObjectName("FX1Editor1");
-    resize(320, 240);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setFixedSize(TwipsToPixels(4440), TwipsToPixels(6300));
+    BuildControls();
+    InstallWindowHexKeyFilter(*this, {});
+    Loaded.Entries.push_back(FX1Entry{.DoorPointer = kFXNoFX});
+    FXEntries = Loaded.Entries;
+    CurrentFX = FXEntries.front();
+    FillDoorRows(0);
+}
+
+int FX1Editor1::ShownRow() const {
+    return Tag(*FXDoorCombo).toInt();
+}
+
+// --- Layout -----------------------------------------------------------------------------------
+
+void FX1Editor1::BuildControls() {
+    FocusTaker = new QRadioButton(this);
+    FocusTaker->setObjectName("FocusTaker");
+    FocusTaker->setGeometry(-100, -100, 10, 10);
+
+    FXHolder = new QGroupBox("Door FX Select", this);
+    FXHolder->setObjectName("FXHolder");
+    FXHolder->setGeometry(TwipsRect(15, 0, 4395, 5700));
+    FXDoorSelect = HexBox(FXHolder, "FXDoorSelect", -1, 4, "0000", 270, 270);
+    connect(FXDoorSelect, &QLineEdit::textChanged, this, [this] { FXDoorSelect_Change(); });
+    cmdAddFXDoor = Button(FXHolder, "cmdAddFXDoor", -1, "+ ", 1050, 270, 400);
+    connect(cmdAddFXDoor, &QPushButton::clicked, this, [this] { cmdAddFXDoor_Click(); });
+    FXDoorCombo = new QComboBox(FXHolder);
+    FXDoorCombo->setObjectName("FXDoorCombo");
+    FXDoorCombo->setGeometry(TwipsRect(1500, 270, 1800, 315));
+    connect(FXDoorCombo, &QComboBox::activated, this, [this] { FXDoorCombo_Click(); });
+    cmdRemoveFXDoor = Button(FXHolder, "cmdRemoveFXDoor", -1, "-- ", 3360, 270, 400);
+    cmdRemoveFXDoor->setEnabled(false);
+    connect(cmdRemoveFXDoor, &QPushButton::clicked, this, [this] { cmdRemoveFXDoor_Click(); });
+
+    Caption(FXHolder, "FX Layer Type", 120, 690, 4100)->setStyleSheet("background: #C0C0C0");
+    Caption(FXHolder, "FX Type", 120, 1020, 900);
+    FXTypeCombo = new QComboBox(FXHolder);
+    FXTypeCombo->setObjectName("FXTypeCombo");
+    FXTypeCombo->setGeometry(TwipsRect(1050, 990, 3200, 315));
+    connect(FXTypeCombo, &QComboBox::activated, this, [this](int row) { FXTypeCombo_Pick(row); });
+    Caption(FXHolder, "Palette Blend", 120, 1410, 1100);
+    PalBlendVal = HexBox(FXHolder, "PalBlendVal", -1, 2, "", 1350, 1380);
+    connect(PalBlendVal, &QLineEdit::textChanged, this, [this] { PalBlendVal_Change(); });
+    for (int i = 0; i < 4; ++i) {
+        auto* swatch = new ColourSwatch(FXHolder);
+        NameControl(*swatch, "FX1ColorLabel", i);
+        swatch->setGeometry(TwipsRect(2100 + 420 * i, 1380, 360, 285));
+        swatch->SetColour(Qt::black);
+        FX1ColorLabel[static_cast<size_t>(i)] = swatch;
+    }
+
+    FXOptionFrame = new QWidget(FXHolder);
+    FXOptionFrame->setObjectName("FXOptionFrame");
+    FXOptionFrame->setGeometry(TwipsRect(120, 1800, 1200, 300));
+    const char* pages[] = {"1", "2"};
+    for (int i = 0; i < 2; ++i) {
+        auto* page = new QRadioButton(pages[i], FXOptionFrame);
+        NameControl(*page, "FX1Page", i);
+        page->setGeometry(TwipsRect(600 * i, 0, 560, 285));
+        connect(page, &QRadioButton::clicked, this, [this, i] { FX1Page_Click(i); });
+        FX1Page[static_cast<size_t>(i)] = page;
+    }
+    FX1Page[0]->setChecked(true);
+    for (int i = 0; i < 2; ++i) {
+        auto* frame = new QWidget(FXHolder);
+        NameControl(*frame, "FXFrameOption", i);
+        frame->setGeometry(TwipsRect(60, 2130, 4275, 3500));
+        FXFrameOption[static_cast<size_t>(i)] = frame;
+    }
+    // Page 0: liquid options and transparency.
+    QWidget* p0 = FXFrameOption[0];
+    Caption(p0, "Liquid Options", 60, 0, 4100)->setStyleSheet("background: #C0C0C0");
+    const char* liquidLabels[] = {"Liquid Height -->", "Target Height", "Speed", "Delay"};
+    for (int i = 0; i < 4; ++i) {
+        const int y = 330 + 330 * i;
+        QLabel* label = Caption(p0, liquidLabels[i], 1500, y + 15, 1800);
+        FXLiquidOption[static_cast<size_t>(i)] = HexBox(p0, "FXLiquidOption", i, i == 3 ? 2 : 4,
+                                                        i == 1 ? "FFFF" : (i == 3 ? "00" : "0000"), 420, y);
+        connect(FXLiquidOption[static_cast<size_t>(i)], &QLineEdit::textChanged, this,
+                [this, i] { FXLiquidOption_Change(i); });
+        if (i >= 2) {
+            SpeedDelayLabel[static_cast<size_t>(i - 2)] = label;
+            label->setEnabled(false);
+            FXLiquidOption[static_cast<size_t>(i)]->setEnabled(false);
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        auto* box = new QCheckBox(kLiquidCaptions[static_cast<size_t>(i)], p0);
+        NameControl(*box, "LiquidCheck", i);
+        // Box 7 top left, 6 top right, down to 1 and 0 at the bottom.
+        const int slot = 7 - i;
+        box->setGeometry(TwipsRect(120 + 2100 * (slot % 2), 1680 + 285 * (slot / 2), 2000, 270));
+        connect(box, &QCheckBox::clicked, this, [this] { MoveFocus(); });
+        LiquidCheck[static_cast<size_t>(i)] = box;
+    }
+    Caption(p0, "FX Transparency", 60, 2880, 4100)->setStyleSheet("background: #C0C0C0");
+    for (int i = 0; i < 2; ++i) {
+        auto* combo = new QComboBox(p0);
+        NameControl(*combo, "FXABCombo", i);
+        combo->setGeometry(TwipsRect(120 + 2100 * i, 3180, 2000, 315));
+        connect(combo, &QComboBox::activated, this, [this, i](int row) { FXABCombo_Pick(i, row); });
+        FXABCombo[static_cast<size_t>(i)] = combo;
+    }
+    // Page 1: animated tiles and palette options.
+    QWidget* p1 = FXFrameOption[1];
+    Caption(p1, "Animated Tiles", 60, 0, 4100)->setStyleSheet("background: #C0C0C0");
+    for (int i = 0; i < 8; ++i) {
+        auto* box = new QCheckBox("Unused", p1);
+        NameControl(*box, "AnimatedCheck", i);
+        const int slot = 7 - i;
+        box->setGeometry(TwipsRect(120 + 2100 * (slot % 2), 300 + 285 * (slot / 2), 2000, 270));
+        connect(box, &QCheckBox::clicked, this, [this] { MoveFocus(); });
+        AnimatedCheck[static_cast<size_t>(i)] = box;
+    }
+    AnimatedCheck[7]->setText("Spikes (H)");
+    AnimatedCheck[6]->setText("Spikes (V)");
+    DescText = Caption(p1, "These options are Area dependent", 120, 1470, 4000);
+    DescText->setObjectName("DescText");
+    Caption(p1, "Palette Options", 60, 1800, 4100)->setStyleSheet("background: #C0C0C0");
+    for (int i = 0; i < 8; ++i) {
+        auto* box = new QCheckBox("Unknown", p1);
+        NameControl(*box, "PaletteCheck", i);
+        const int slot = 7 - i;
+        box->setGeometry(TwipsRect(120 + 2100 * (slot % 2), 2100 + 285 * (slot / 2), 2000, 270));
+        PaletteCheck[static_cast<size_t>(i)] = box;
+    }
+    FXFrameOption[1]->hide();
+
+    EditFXEntries = Button(FXHolder, "EditFXEntries", -1, "...", 3840, 990, 400);
+    EditFXEntries->setToolTip("Edit with Notepad");
+    connect(EditFXEntries, &QPushButton::clicked, this, [this] { EditFXEntries_Click(); });
+    const char* bottom[] = {"Save FX Data", "Reload FX Data"};
+    for (int i = 0; i < 2; ++i) {
+        SaveLoadFXData[static_cast<size_t>(i)] =
+            Button(this, "SaveLoadFXData", i, bottom[i], 120 + 2160 * i, 5820, 2040);
+        connect(SaveLoadFXData[static_cast<size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { SaveLoadFXData_Click(i); });
+    }
+}
+
+// --- The list ---------------------------------------------------------------------------------
+
+void FX1Editor1::LoadFX1Types() {
+    TypeNames = ::LoadFX1Types(state_.Tables.Paths.FX1EntriesPath);
+    const auto fill = [](QComboBox* combo, const std::vector<std::string>& rows) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        for (const std::string& row : rows)
+            combo->addItem(QString::fromStdString(row));
+    };
+    fill(FXTypeCombo, TypeNames.Types);
+    fill(FXABCombo[0], TypeNames.BlendA);
+    fill(FXABCombo[1], TypeNames.BlendB);
+}
+
+void FX1Editor1::FillDoorRows(int selected) {
+    const QSignalBlocker blocker(FXDoorCombo);
+    FXDoorCombo->clear();
+    for (const FX1Entry& e : FXEntries)
+        FXDoorCombo->addItem(QString::fromStdString("$" + HexPad(e.DoorPointer, 4)));
+    FXDoorCombo->setCurrentIndex(selected);
+    SetTag(*FXDoorCombo, QString::number(selected));
+}
+
+void FX1Editor1::ReloadFXData(int openingRoom) {
+    const int previous = FXDoorCombo->currentIndex();
+    FillingControls = true;
+    const uint16_t pointer = state_.Room.Room.StatePointerValues.FX1Pointer;
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    Loaded = rom ? ReadFXList(*rom, pointer) : ReadFXList(RomReader::FromFileBytes({}, 1), 0);
+    if (!rom) Log("FX list not read: " + error);
+    FXEntries = Loaded.Entries;
+    SetBox(FXDoorSelect, QString::fromStdString(HexPad(state_.EditorKeys.FXDoorOffset & 0xFFFF, 4)));
+    const int row = FXRowToShow(FXEntries, openingRoom != 0, previous, state_.EditorKeys.FXDoorOffset);
+    FillDoorRows(row);
+    CurrentFX = FXEntries[static_cast<size_t>(row)];
+    RefreshFX1();
+    cmdRemoveFXDoor->setEnabled(row + 1 < static_cast<int>(FXEntries.size()));
+    FillingControls = false;
+    LevelEditor& level = windows_.LevelEditorWindow();
+    level.FXLiquid.HasFXData = HasFXData();
+    level.FXSurfaceDragged = [this](const std::string& text) { LiquidSurfaceDragged(text); };
+}
+
+void FX1Editor1::TempToStateFX1() {
+    const int shown = ShownRow();
+    if (shown < 0 || shown >= static_cast<int>(FXEntries.size())) return;
+    // A "no FX" row holds its door word only: the window's fields are not its own.
+    if (FXEntries[static_cast<size_t>(shown)].DoorPointer == kFXNoFX) return;
+    // Type and transparency keep their bytes unless the user picked a row (the pick sets them).
+    CurrentFX.SurfaceY = static_cast<uint16_t>(HexValue(FXLiquidOption[0]->text().toStdString()));
+    CurrentFX.TargetY = static_cast<uint16_t>(HexValue(FXLiquidOption[1]->text().toStdString()));
+    CurrentFX.Speed = static_cast<uint16_t>(HexValue(FXLiquidOption[2]->text().toStdString()));
+    CurrentFX.Delay = static_cast<uint8_t>(HexValue(FXLiquidOption[3]->text().toStdString()));
+    CurrentFX.PaletteBlend = static_cast<uint8_t>(HexValue(PalBlendVal->text().toStdString()));
+    CurrentFX.LiquidFlags = FromBin(BitsOf(LiquidCheck));
+    CurrentFX.AnimatedTileFlags = FromBin(BitsOf(AnimatedCheck));
+    CurrentFX.PaletteFlags = FromBin(BitsOf(PaletteCheck));
+    CurrentFX.DoorPointer = FXEntries[static_cast<size_t>(shown)].DoorPointer;
+    FXEntries[static_cast<size_t>(shown)] = CurrentFX;
+}
+
+void FX1Editor1::FXTypeCombo_Pick(int row) {
+    if (FillingControls || row < 0) return;
+    CurrentFX.Type = FXTypeOfRow(TypeNames.Types, row);
+}
+
+void FX1Editor1::FXABCombo_Pick(int index, int row) {
+    if (FillingControls || row < 0) return;
+    (index == 0 ? CurrentFX.BlendA : CurrentFX.BlendB) = static_cast<uint8_t>(2 * row);
+}
+
+void FX1Editor1::FXDoorCombo_Click() {
+    const int row = FXDoorCombo->currentIndex();
+    if (row < 0) return;
+    if (!state_.IsLoading && !FillingControls) TempToStateFX1();
+    CurrentFX = FXEntries[static_cast<size_t>(row)];
+    SetTag(*FXDoorCombo, QString::number(row));
+    RefreshFX1();
+    cmdRemoveFXDoor->setEnabled(row + 1 < FXDoorCombo->count());
+}
+
+void FX1Editor1::FXDoorSelect_Change() {
+    const QString text = FXDoorSelect->text();
+    cmdAddFXDoor->setEnabled(text.size() == 4 && HexWordValue(text.toStdString()) <= 0);
+}
+
+void FX1Editor1::cmdAddFXDoor_Click() {
+    MoveFocus();
+    if (!FillingControls) TempToStateFX1();
+    const std::optional<FXAddResult> added =
+        AddFXDoor(FXEntries, ShownRow(), FXDoorSelect->text().toStdString());
+    if (!added) return;
+    FillDoorRows(added->Shown);
+    CurrentFX = FXEntries[static_cast<size_t>(added->Shown)];
+    if (added->ResetShown)
+        ResetFXToBasic();
+    else
+        RefreshFX1();
+    cmdRemoveFXDoor->setEnabled(added->Shown + 1 < FXDoorCombo->count());
+}
+
+void FX1Editor1::cmdRemoveFXDoor_Click() {
+    MoveFocus();
+    const std::optional<int> shown = RemoveFXDoor(FXEntries, ShownRow());
+    if (!shown) return;
+    FillDoorRows(*shown);
+    CurrentFX = FXEntries[static_cast<size_t>(*shown)];
+    RefreshFX1();
+    cmdRemoveFXDoor->setEnabled(*shown + 1 < FXDoorCombo->count());
+}
+
+void FX1Editor1::SaveLoadFXData_Click(int index) {
+    MoveFocus();
+    if (index == 1) {
+        ReloadFXData(0);
+        return;
+    }
+    if (!HasFXData()) {
+        Vorna& main = windows_.MainWindow();
+        const bool zero =
+            main.PointerText1.size() > 5 && HexValue(main.PointerText1[5]->text().toStdString()) == 0;
+        setWindowTitle(zero ? " Save Cancelled - No FX Pointer" : " Save Cancelled - Invalid Pointer");
+        return;
+    }
+    if (FXDoorCombo->currentIndex() < 0) return;
+    TempToStateFX1();
+    const FXSaveResult result =
+        SaveFXList(state_.Rom, Loaded, FXEntries, [this](const std::string& question) {
+            if (ConfirmGrownList) return ConfirmGrownList(question);
+            return windows_.Messages().Show({" FX Editor", question, MessageIcon::Question, true});
+        });
+    if (result.Status == FXSaveStatus::Saved) {
+        // The list in the ROM is now this one; a later save may rewrite what either list took.
+        Loaded.Entries = FXEntries;
+        Loaded.LoadedBytes = std::max(Loaded.LoadedBytes, result.WrittenBytes);
+        return;
+    }
+    setWindowTitle(QString::fromStdString(" Save Cancelled - " + result.Message));
+    Log("FX list not saved: " + result.Message);
+}
+
+// --- Showing ----------------------------------------------------------------------------------
+
+void FX1Editor1::RefreshFX1() {
+    const bool wasFilling = FillingControls;
+    FillingControls = true;
+    if (!HasFXData()) {
+        DisableFX1(0);
+        FillingControls = wasFilling;
+        return;
+    }
+    if (CurrentFX.DoorPointer == kFXNoFX) {
+        DisableFX1(-1);
+    } else {
+        EnableFX1();
+        std::optional<int> typeRow = FXTypeRow(TypeNames.Types, CurrentFX.Type);
+        if (!typeRow) {
+            const std::string row = HexPad(CurrentFX.Type, 2) + " - Unknown";
+            TypeNames.Types.push_back(row);
+            FXTypeCombo->addItem(QString::fromStdString(row));
+            typeRow = FXTypeCombo->count() - 1;
+        }
+        SelectRow(FXTypeCombo, *typeRow);
+        SelectRow(FXABCombo[0], FXBlendRow(TypeNames.BlendA, CurrentFX.BlendA).value_or(-1));
+        SelectRow(FXABCombo[1], FXBlendRow(TypeNames.BlendB, CurrentFX.BlendB).value_or(-1));
+        SetBox(PalBlendVal, QString::fromStdString(HexPad(CurrentFX.PaletteBlend, 2)));
+        SetBox(FXLiquidOption[0], QString::fromStdString(HexPad(CurrentFX.SurfaceY, 4)));
+        SetBox(FXLiquidOption[1], QString::fromStdString(HexPad(CurrentFX.TargetY, 4)));
+        SetBox(FXLiquidOption[2], QString::fromStdString(HexPad(CurrentFX.Speed, 4)));
+        SetBox(FXLiquidOption[3], QString::fromStdString(HexPad(CurrentFX.Delay, 2)));
+        SetBits(LiquidCheck, CurrentFX.LiquidFlags);
+        SetBits(AnimatedCheck, CurrentFX.AnimatedTileFlags);
+        SetBits(PaletteCheck, CurrentFX.PaletteFlags);
+        PlaceLiquidMarkers();
+    }
+    SetAreaCaptions();
+    if (!Loaded.Terminated) setWindowTitle(kNoListEnd);
+    FillingControls = wasFilling;
+}
+
+void FX1Editor1::EnableFX1() {
+    setWindowTitle(kCaption);
+    FXDoorSelect_Change();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             FXDoorSelect, FXDoorCombo, FXTypeCombo, PalBlendVal, FXLiquidOption[0], FXLiquidOption[1],
+             FX1Page[0], FX1Page[1], FXFrameOption[0], FXFrameOption[1], FXABCombo[0], FXABCombo[1]})
+        w->setEnabled(true);
+}
+
+void FX1Editor1::DisableFX1(int mode) {
+    const bool pointerLoaded = state_.Room.Room.StateData.FX1Pointer != 0;
+    setWindowTitle(pointerLoaded ? kInvalidPointer : kNoPointer);
+    if (mode == -1) {
+        setWindowTitle(kNoFXData);
+        FXDoorSelect->setEnabled(true);
+        FXDoorCombo->setEnabled(true);
+        FXDoorSelect_Change();
+    } else {
+        cmdAddFXDoor->setEnabled(false);
+        FXDoorSelect->setEnabled(false);
+        FXDoorCombo->setEnabled(false);
+    }
+    SelectRow(FXTypeCombo, FXTypeCombo->count() > 0 ? 0 : -1);
+    FXTypeCombo->setEnabled(false);
+    SetBox(PalBlendVal, "00");
+    PalBlendVal->setEnabled(false);
+    for (QLineEdit* box : FXLiquidOption) {
+        SetBox(box, box->maxLength() == 2 ? "00" : "0000");
+        box->setEnabled(false);
+    }
+    for (QComboBox* combo : FXABCombo) {
+        SelectRow(combo, combo->count() > 0 ? 0 : -1);
+        combo->setEnabled(false);
+    }
+    for (QRadioButton* page : FX1Page)
+        page->setEnabled(false);
+    for (QWidget* page : FXFrameOption)
+        page->setEnabled(false);
+    SetBits(LiquidCheck, 0);
+    SetBits(AnimatedCheck, 0);
+    SetBits(PaletteCheck, 0);
+}
+
+void FX1Editor1::ResetFXToBasic() {
+    const bool wasFilling = FillingControls;
+    FillingControls = true;
+    const QString row = FXDoorCombo->currentText();
+    CurrentFX = FX1Entry{.DoorPointer = static_cast<uint16_t>(HexValue(row.right(4).toStdString()))};
+    const int shown = ShownRow();
+    if (shown >= 0 && shown < static_cast<int>(FXEntries.size()))
+        FXEntries[static_cast<size_t>(shown)] = CurrentFX;
+    FillingControls = wasFilling;
+    RefreshFX1();
+}
+
+// --- Controls ---------------------------------------------------------------------------------
+
+void FX1Editor1::FXLiquidOption_Change(int index) {
+    (void)index;
+    const bool moves =
+        FXLiquidMoves(FXLiquidOption[0]->text().toStdString(), FXLiquidOption[1]->text().toStdString());
+    const bool enable = moves && FXLiquidOption[0]->isEnabled();
+    if (!moves) {
+        SetBox(FXLiquidOption[2], "0000");
+        SetBox(FXLiquidOption[3], "00");
+    }
+    for (int i = 2; i < 4; ++i) {
+        FXLiquidOption[static_cast<size_t>(i)]->setEnabled(enable);
+        SpeedDelayLabel[static_cast<size_t>(i - 2)]->setEnabled(enable);
+    }
+}
+
+void FX1Editor1::LiquidSurfaceDragged(const std::string& surfaceText) {
+    FXLiquidOption[0]->setText(QString::fromStdString(surfaceText));
+}
+
+void FX1Editor1::PalBlendVal_Change() {
+    const QString text = PalBlendVal->text();
+    if (text.size() != 2) return;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+    const int64_t base = kFXBlendColoursPc + HexValue(text.toStdString());
+    for (int i = 0; i < 3; ++i) {
+        const uint16_t w = rom ? rom->Word(base + 2 * i).value_or(0) : 0;
+        FX1ColorLabel[static_cast<size_t>(i + 1)]->SetColour(
+            QColor((w & 0x1F) * 8, ((w >> 5) & 0x1F) * 8, ((w >> 10) & 0x1F) * 8));
+    }
+    FX1ColorLabel[0]->SetColour(Qt::black);
+}
+
+void FX1Editor1::FX1Page_Click(int index) {
+    MoveFocus();
+    FXFrameOption[static_cast<size_t>(1 - index)]->hide();
+    FXFrameOption[static_cast<size_t>(index)]->show();
+    FXFrameOption[static_cast<size_t>(index)]->raise();
+    FXOptionFrame->raise();
+    FX1Page[static_cast<size_t>(index)]->setChecked(true);
+}
+
+void FX1Editor1::EditFXEntries_Click() {
+    FocusTaker->setFocus();
+    std::string why;
+    if (!OpenInTextEditor(state_.Tables.Paths.FX1EntriesPath, &why)) Log("FX entries not opened: " + why);
+}
+
+void FX1Editor1::PlaceLiquidMarkers() {
+    LevelEditor& level = windows_.LevelEditorWindow();
+    if (!level.Layer3Picture1 || !level.Layer3Picture2 || !level.RoomLevel) return;
+    const int tileSize = state_.Geometry.TileSize > 0 ? state_.Geometry.TileSize : 16;
+    const int top = tileSize * CurrentFX.SurfaceY / 16;
+    const int height = 2 * level.RoomLevel->height();
+    const int visibleRight =
+        level.RoomLevel->width() > level.width() ? level.MapHScroll1->width() : level.RoomLevel->width();
+    level.Layer3Picture1->setGeometry(0, top, 8, height);
+    level.Layer3Picture2->setGeometry(visibleRight - 8, top, 9, height);
+}
+
+void FX1Editor1::SetAreaCaptions() {
+    const int area =
+        windows_.MainWindow().RegionCombo1 ? windows_.MainWindow().RegionCombo1->currentIndex() : -1;
+    const AreaCaptions captions = area >= 0 && area < 8 ? kAreaCaptions[static_cast<size_t>(area)]
+                                                        : AreaCaptions{"Unused", "Unused", "Unused"};
+    AnimatedCheck[5]->setText(captions.Box5);
+    AnimatedCheck[4]->setText(captions.Box4);
+    AnimatedCheck[3]->setText(captions.Box3);
+    for (int i = 0; i < 3; ++i)
+        AnimatedCheck[static_cast<size_t>(i)]->setText("Unused");
+}
+
+void FX1Editor1::MoveFocus() {
+    if (state_.IsLoading || FillingControls) return;
+    FocusTaker->setFocus();
+}
+
+void FX1Editor1::SetBox(QLineEdit* box, const QString& text) {
+    box->setText(text); // its change handling runs when the text changes
+}
+
+void FX1Editor1::Log(const std::string& line) {
+    state_.Log.AddTaskLogLine(line);
 }

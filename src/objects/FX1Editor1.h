@@ -1,17 +1,105 @@
 #pragma once
-#include "mainwindow/ManagedWindow.h"
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "mainwindow/ManagedWindow.h"
+#include "objects/fx_entries.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+class ColourSwatch;
 struct AppState;
 class WindowRegistry;
 
-// The FX editor window: the FX entries of the open room state. Item 3 of the main window's Windows menu; an
-// empty window until its editor lands.
+// The FX editor window: the FX entries of the open room state, one shown at a time (door row,
+// layer type, palette blend with its colours, liquid heights, transparency settings and three
+// rows of option bits on two pages). Item 3 of the main window's Windows menu; created at the
+// first room load and only hidden afterwards, so unsaved edits survive closing it.
 class FX1Editor1 : public ManagedWindow {
     Q_OBJECT
   public:
     FX1Editor1(AppState& state, WindowRegistry& windows);
 
+    // --- the list
+    void LoadFX1Types();
+    // openingRoom: -1 when a room is being opened (the picked door's entry is shown), 0 otherwise
+    // (the row shown before is kept when the list is long enough).
+    void ReloadFXData(int openingRoom);
+    void TempToStateFX1();
+    bool HasFXData() const { return Loaded.HasFXData; }
+
+    // --- showing
+    void RefreshFX1();
+    void EnableFX1();
+    void DisableFX1(int mode);
+    void ResetFXToBasic();
+
+    // --- handlers
+    void FXDoorCombo_Click();
+    void FXDoorSelect_Change();
+    void cmdAddFXDoor_Click();
+    void cmdRemoveFXDoor_Click();
+    void SaveLoadFXData_Click(int index);
+    void FXLiquidOption_Change(int index);
+    void PalBlendVal_Change();
+    void FX1Page_Click(int index);
+    void EditFXEntries_Click();
+    void FXTypeCombo_Pick(int row);
+    void FXABCombo_Pick(int index, int row);
+    // The level editor's liquid-line drag wrote a new surface.
+    void LiquidSurfaceDragged(const std::string& surfaceText);
+
+    // --- the controls (objectName = member name, arrays with their index)
+    QGroupBox* FXHolder = nullptr;
+    QLineEdit* FXDoorSelect = nullptr;
+    QPushButton* cmdAddFXDoor = nullptr;
+    QComboBox* FXDoorCombo = nullptr;
+    QPushButton* cmdRemoveFXDoor = nullptr;
+    QComboBox* FXTypeCombo = nullptr;
+    QLineEdit* PalBlendVal = nullptr;
+    std::array<ColourSwatch*, 4> FX1ColorLabel{};
+    std::array<QRadioButton*, 2> FX1Page{};
+    QWidget* FXOptionFrame = nullptr;
+    std::array<QWidget*, 2> FXFrameOption{};
+    std::array<QLineEdit*, 4> FXLiquidOption{};
+    std::array<QLabel*, 2> SpeedDelayLabel{};
+    std::array<QCheckBox*, 8> LiquidCheck{};
+    std::array<QComboBox*, 2> FXABCombo{};
+    std::array<QCheckBox*, 8> AnimatedCheck{};
+    QLabel* DescText = nullptr;
+    std::array<QCheckBox*, 8> PaletteCheck{};
+    QPushButton* EditFXEntries = nullptr;
+    std::array<QPushButton*, 2> SaveLoadFXData{};
+    QRadioButton* FocusTaker = nullptr;
+
+    // --- the list in memory
+    FXListRead Loaded;               // the list as last read (place, length, whether it ended)
+    std::vector<FX1Entry> FXEntries; // one per row of FXDoorCombo
+    FX1Entry CurrentFX;              // the shown row's entry
+    bool FillingControls = false;
+    FX1Types TypeNames; // the rows of fx1_entries.txt as read
+    // Asks before a grown list is written over the bytes after it (none: a message box).
+    std::function<bool(const std::string&)> ConfirmGrownList;
+
+    int ShownRow() const;
+
   private:
+    void BuildControls();
+    void FillDoorRows(int selected);
+    void MoveFocus();
+    void SetBox(QLineEdit* box, const QString& text);
+    void PlaceLiquidMarkers();
+    void SetAreaCaptions();
+    void Log(const std::string& line);
+
     AppState& state_;
     WindowRegistry& windows_;
 };

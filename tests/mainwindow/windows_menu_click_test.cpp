@@ -32,10 +32,9 @@ void ChooseFromWindowsMenu(Vorna& main, QAction* item) {
 // The program started the way the executable starts it, driven through its menu bar.
 using WindowsMenu = MainWindowTest;
 
-// The level editor, the tile table, the map editor, the tileset editor, the palette editor and
-// the task log; the FX editor is not built yet.
-const int kBuiltWindows[] = {0, 1, 2, 4, 5, 6};
-const int kUnbuiltWindows[] = {3};
+// Every window of the menu: the level editor, the tile table, the map editor, the FX editor, the
+// tileset editor, the palette editor and the task log.
+const int kBuiltWindows[] = {0, 1, 2, 3, 4, 5, 6};
 
 TEST_F(WindowsMenu, ClickingEachItemShowsItsWindowAndClickingAgainHidesIt) {
     for (const int i : kBuiltWindows) {
@@ -51,21 +50,6 @@ TEST_F(WindowsMenu, ClickingEachItemShowsItsWindowAndClickingAgainHidesIt) {
         ChooseFromWindowsMenu(Main(), Main().mnuWindows[i]);
         EXPECT_FALSE(Windows().LoadedManagedWindowAt(i)->isVisible()) << i;
         EXPECT_FALSE(Main().mnuWindows[i]->isChecked()) << i;
-    }
-}
-
-TEST_F(WindowsMenu, TheItemsOfEditorsStillToComeAreDisabledAndOpenNothing) {
-    for (const int i : kUnbuiltWindows) {
-        QAction* item = Main().mnuWindows[i];
-        SCOPED_TRACE(item->text().toStdString());
-        EXPECT_FALSE(item->isEnabled());
-        QMenuBar* bar = Main().menuBar();
-        Click(bar, bar->actionGeometry(Main().mnuMainWindow->menuAction()).center());
-        Click(Main().mnuMainWindow, Main().mnuMainWindow->actionGeometry(item).center());
-        Main().mnuMainWindow->hide();
-        QWidget* window = Windows().LoadedManagedWindowAt(i);
-        EXPECT_TRUE(window == nullptr || !window->isVisible());
-        EXPECT_FALSE(item->isChecked());
     }
 }
 

@@ -15,6 +15,7 @@
 #include "support/sample_rom_palettes.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
+#include "support/sample_rom_fx.h"
 #include "support/sample_rom_intro.h"
 #include "support/sample_rom_credits.h"
 #include "support/sample_rom_demos.h"
@@ -532,6 +533,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleSuitPalettes(rom);
     AddSampleCredits(rom);
     AddSampleDemos(rom);
+    AddSampleFX(rom);
 
     rom.UpdateChecksum();
     return rom;
