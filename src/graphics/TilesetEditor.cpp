@@ -134,6 +134,7 @@ TilesetEditor::TilesetEditor(AppState& state, WindowRegistry& windows)
     BuildPaletteFrame();
     BuildBlockEditorFrame();
     BuildSpecialFrame();
+    BuildPointerPanel();
     Load();
 }
 
@@ -541,6 +542,8 @@ void TilesetEditor::Load() {
     // 7, 8, 10: the lists as the main window has them; 5 (area-6 mode) follows each choice.
     FillTilesetLists();
     ShowMainWindowChoice();
+    // 9 (again at every choice)
+    ShowGFXPointers();
     // 11
     if (windows_.MainWindowLoaded())
         ClipboardSelect->setChecked(windows_.MainWindow().TSEClipSelectMirror->isChecked());
@@ -604,6 +607,7 @@ void TilesetEditor::RefreshAfterChoice() {
     TileTableCopy[0]->setEnabled(!mode7);
     TileTableCopy[1]->setEnabled(Tag(*TileTableCopy[1]) == "1" && !mode7);
     TileTableSave1->setEnabled(!mode7);
+    ShowGFXPointers();
     if (state_.RomPaletteMark == kRomVariantPaletteMark) AegisCombo1_Click();
 }
 
@@ -811,6 +815,9 @@ bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (size_t i = 0; i < PointerText2.size(); ++i)
+            if (watched == PointerText2[i]) PointerText2_Click(static_cast<int>(i));
     if (event->type() == QEvent::MouseMove)
         for (QGroupBox* frame : TileTableFrame1)
             if (frame && watched == frame) TileTableFrame1_MouseMove();

@@ -32,9 +32,9 @@ class WindowRegistry;
 // tileset and CRE-set lists follow the main window's both ways.
 //
 // This window holds the tile sheet (the tiles drawn 16 a row into a 128 x 1024 buffer, shown
-// doubled), the large views of a block's four quarters and the block preview. The controls of
-// the block editor, the palette editor, the pointer panel and the special graphics are laid out
-// and named here and do nothing yet.
+// doubled), the block preview, the block editor, the palette editor, the special graphics (the
+// three editors share one place and a tab bar), the pointer panel and the GFX and Tile Table
+// menus. Its drags go through the colour kit (core/ColourKit.h).
 class TilesetEditor : public ManagedWindow {
     Q_OBJECT
   public:
@@ -102,6 +102,17 @@ class TilesetEditor : public ManagedWindow {
     void SpecialGFXRipSave1_Click(int index);
     // Fills the special graphics list from special_gfx.txt, then "Custom Graphics".
     void FillSpecialGFXList();
+
+    // --- Tileset pointers
+    // The five boxes from the current offsets (each box's Tag holds its slot's PC offset).
+    void ShowGFXPointers();
+    void PointerText2_Change(int index);
+    void PointerText2_Click(int index);
+    void Pointer2Option_Click(int index);
+    // "Save Tileset Pointers": the typed pointers, with Overwrite the loaded blocks at their new
+    // places, all in one ROM write; then the space list, the reload and the sheet.
+    void SavePointers_Click();
+    void SNESPCAddress_Change(int index);
 
     // "Save Table": packs the current block (unless an import has just replaced a table), then
     // writes both tables, each where the space check lets it, in one ROM write, and reloads the
@@ -193,8 +204,14 @@ class TilesetEditor : public ManagedWindow {
     QComboBox* SpecialGFXCombo = nullptr;
     QLineEdit* SpecialGFXAddress = nullptr;
     std::vector<QPushButton*> SpecialGFXRipSave1;
-    QPushButton* CentreMark = nullptr; // Command1: the red square over the quarters' inner corners
-    QTabBar* PageTabs = nullptr;       // shows the block editor, the palette editor or special GFX
+    QPushButton* CentreMark = nullptr;      // Command1: the red square over the quarters' inner corners
+    QTabBar* PageTabs = nullptr;            // shows the block editor, the palette editor or special GFX
+    std::vector<QLineEdit*> PointerText2;   // the five slots' LoROM addresses
+    std::vector<QLabel*> PointerLabel;      // behind each box: green when valid, red when not
+    std::vector<QLabel*> PointerLabelDesc;  // "CRE Table" ... "Palette"
+    std::vector<QCheckBox*> Pointer2Option; // 0 "Overwrite", 1 "Read"
+    QPushButton* SavePointers = nullptr;
+    std::vector<QLineEdit*> SNESPCAddress; // 0 LoROM, 1 PC
     std::vector<QAction*> mnuIEGFX;
     std::vector<QAction*> mnuIETileTables;
 
@@ -211,6 +228,7 @@ class TilesetEditor : public ManagedWindow {
     void BuildPaletteFrame();
     void BuildBlockEditorFrame();
     void BuildSpecialFrame();
+    void BuildPointerPanel();
     void Load();
     bool WideTileset() const;
     int PaletteRow() const;
@@ -232,6 +250,7 @@ class TilesetEditor : public ManagedWindow {
     // the ROM file could not be written.
     bool CommitTilesetWrite(RomWriteTransaction& tx, const std::string& what);
     bool paletteLoading_ = false;
+    bool converting_ = false;                     // the converter is writing one of its boxes
     std::optional<int32_t> variantPaletteOffset_; // the variant palette chosen on the 'i' ROM // the bars and
                                                   // hex box are being set: their handlers wait
     void StartTileDrag(QWidget& source, int code, int index);

@@ -22,6 +22,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "platform/snes_colour.h"
 #include "render/tileset_loader.h"
+#include "render/tileset_table.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_tileset_files.h"
 
@@ -258,6 +259,72 @@ TEST_F(TilesetFilesTest, SpecialGraphicsExportImportAndRefusals) {
     Tse().SpecialGFXRipSave1[1]->click();
     EXPECT_EQ(ReadFile(romPath_), now);
     (void)before;
+}
+
+// --- The pointer panel
+
+TEST_F(TilesetFilesTest, TheConverterAndTheOptionPair) {
+    Open();
+    Tse().SNESPCAddress[0]->setText("8FFFFF");
+    EXPECT_EQ(Tse().SNESPCAddress[1]->text(), "07FFFF");
+    Tse().SNESPCAddress[1]->setText("400000");
+    EXPECT_EQ(Tse().SNESPCAddress[0]->text(), "");
+    Tse().Pointer2Option[0]->click(); // the checked one stays checked
+    EXPECT_TRUE(Tse().Pointer2Option[0]->isChecked());
+    Tse().Pointer2Option[1]->click();
+    EXPECT_TRUE(Tse().Pointer2Option[1]->isChecked());
+    EXPECT_FALSE(Tse().Pointer2Option[0]->isChecked());
+    // The boxes show the loaded tileset's places.
+    EXPECT_EQ(HexValue(Tag(*Tse().PointerText2[2]).toStdString()),
+              static_cast<uint32_t>(State().LevelView.Tileset.SCETableOffset));
+    EXPECT_EQ(Tse().PointerLabel[2]->styleSheet(), "background: rgb(192, 255, 192);");
+    Tse().PointerText2[2]->setText("1F7000");
+    EXPECT_EQ(Tse().PointerLabel[2]->styleSheet(), "background: rgb(255, 192, 192);");
+}
+
+TEST_F(TilesetFilesTest, SavingUnchangedPointersLeavesTheFilesAsTheyWere) {
+    Open();
+    const std::string entries = State().Tables.Paths.TilesetEntriesPath;
+    const std::vector<uint8_t> rom = ReadFile(romPath_);
+    const std::vector<uint8_t> list = ReadFile(entries);
+    for (int option : {1, 0}) { // Read, then Overwrite
+        Tse().Pointer2Option[static_cast<size_t>(option)]->click();
+        Tse().SavePointers->click();
+        EXPECT_EQ(ReadFile(romPath_), rom) << option;
+        EXPECT_EQ(ReadFile(entries), list) << option;
+        EXPECT_FALSE(Tse().SavePointersRunning);
+    }
+}
+
+TEST_F(TilesetFilesTest, ReadMovesAPointerAndTheSpaceListFollows) {
+    Open();
+    const std::string entries = State().Tables.Paths.TilesetEntriesPath;
+    const int32_t oldTiles = State().LevelView.Tileset.SCEGraphicsOffset;
+    const int tileset = Tse().GraphicSetCombo1->currentIndex();
+    // The SCE tiles of the next tileset: a listed block start.
+    const TilesetOffsetList list =
+        ReadTilesetTable(*RomReader::Open(State().Rom), State().Rom.RomVariantByte);
+    const int32_t other = list.GraphicsOffset(tileset + 2);
+    ASSERT_NE(other, oldTiles);
+    Tse().Pointer2Option[1]->click(); // Read
+    Tse().PointerText2[3]->setText(QString::fromStdString(HexPad(PcToSnes(other), 6)));
+    Tse().SavePointers->click();
+    EXPECT_EQ(State().LevelView.Tileset.SCEGraphicsOffset, other); // reloaded from the new place
+    const std::vector<uint8_t> text = ReadFile(entries);
+    const std::string lines(text.begin(), text.end());
+    EXPECT_EQ(lines.find(HexPad(oldTiles, 6)), std::string::npos) << lines; // nothing points there now
+    const std::string otherText = HexPad(other, 6);
+    EXPECT_NE(lines.find(otherText), std::string::npos);
+    EXPECT_EQ(lines.find(otherText), lines.rfind(otherText)); // listed once
+}
+
+TEST_F(TilesetFilesTest, ABoxTheTableWalkWouldEndOnIsRefusedBeforeAnyWrite) {
+    Open();
+    const std::vector<uint8_t> rom = ReadFile(romPath_);
+    Tse().PointerText2[3]->setText("408000");
+    Tse().SavePointers->click();
+    EXPECT_EQ(ReadFile(romPath_), rom);
+    EXPECT_NE(Title().find("Pointers Not Saved"), std::string::npos) << Title();
 }
 
 } // namespace
