@@ -3,22 +3,28 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
+#include "core/ColourKit.h"
+#include "core/HexBox.h"
 #include "core/WindowServices.h"
 #include "core/app_paths.h"
 #include "core/control_habits.h"
@@ -26,6 +32,9 @@
 #include "core/key_state.h"
 #include "graphics/tile_sheet.h"
 #include "graphics/tile_table_entry.h"
+#include "graphics/tileset_block_save.h"
+#include "graphics/tileset_editor_picture.h"
+#include "graphics/tileset_palette_edit.h"
 #include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
@@ -33,13 +42,18 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/rom_opening.h"
+#include "render/panel_pictures.h"
 #include "render/tileset_graphics_export.h"
+#include "render/tileset_loader.h"
+
+using namespace tileset_editor;
 
 namespace {
 
 constexpr const char* kUreFile = "Temp/ure.gfx";
 constexpr const char* kCreFile = "Temp/cre.gfx";
 constexpr int kMenuBarHeight = 20;
+constexpr int kPageTabsHeight = 20;
 constexpr int kBarThickness = 17;
 constexpr int kPreviewWidth = 512;
 constexpr int kPreviewHeight = 514;
@@ -52,19 +66,6 @@ constexpr int kBlockCount = 1024;
 constexpr int kArea6BlockCount = 768;
 constexpr int kSheetTileCode = 255;
 const QColor kFrameGrey(0xE0, 0xE0, 0xE0);
-
-constexpr int kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4;
-constexpr int kShiftKey = 1, kCtrlKey = 2, kAltKey = 4;
-
-int ButtonMask(Qt::MouseButtons buttons) {
-    return (buttons & Qt::LeftButton ? kButtonLeft : 0) | (buttons & Qt::RightButton ? kButtonRight : 0) |
-           (buttons & Qt::MiddleButton ? kButtonMiddle : 0);
-}
-
-int ShiftMask(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? kShiftKey : 0) |
-           (modifiers & Qt::ControlModifier ? kCtrlKey : 0) | (modifiers & Qt::AltModifier ? kAltKey : 0);
-}
 
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path, bool& found) {
     std::ifstream in(path, std::ios::binary);
@@ -81,73 +82,6 @@ std::vector<uint8_t> ReadBytesAt(const std::filesystem::path& path, int64_t offs
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
     return bytes;
 }
-
-QImage ImageOf(const Bitmap32& bitmap) {
-    if (bitmap.Empty()) return {};
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        const uint32_t* from = bitmap.Row(y);
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < bitmap.Width(); ++x)
-            to[x] = 0xFF000000u | (from[x] & 0x00FFFFFFu);
-    }
-    return image;
-}
-
-// A picture of the window: shows a bitmap scaled by `scale` (never smoothed) from `top` on,
-// and hands its mouse and keys to the window.
-class Picture : public QWidget {
-  public:
-    using Mouse = std::function<void(int button, int shift, int x, int y)>;
-    Picture(const char* name, QWidget* parent) : QWidget(parent) {
-        setObjectName(name);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::ClickFocus);
-    }
-    void Show(const Bitmap32& bitmap, int scale = 1, int top = 0) {
-        image_ = ImageOf(bitmap);
-        scale_ = scale;
-        top_ = top;
-        update();
-    }
-    void SetTop(int top) {
-        top_ = top;
-        update();
-    }
-    Mouse Press, Move, Release;
-    std::function<void(int keyCode, int shift)> Key;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        if (image_.isNull()) return;
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(QRect(0, top_, image_.width() * scale_, image_.height() * scale_), image_);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        const QPoint p = event->position().toPoint();
-        if (Press) Press(ButtonMask(event->button()), ShiftMask(event->modifiers()), p.x(), p.y());
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        const QPoint p = event->position().toPoint();
-        if (Move) Move(ButtonMask(event->buttons()), ShiftMask(event->modifiers()), p.x(), p.y());
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        const QPoint p = event->position().toPoint();
-        if (Release) Release(ButtonMask(event->button()), ShiftMask(event->modifiers()), p.x(), p.y());
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (Key)
-            Key(VirtualKeyFromQtKey(event->key(), event->modifiers() & Qt::KeypadModifier),
-                ShiftMask(event->modifiers()));
-    }
-
-  private:
-    QImage image_;
-    int scale_ = 1;
-    int top_ = 0;
-};
 
 QGroupBox* NewFrame(QWidget* parent, const char* name, int index, const QString& caption, QRect place) {
     auto* frame = new QGroupBox(caption, parent);
@@ -178,8 +112,11 @@ QLabel* NewFrameLabel(QWidget* parent, int index) {
     return frame;
 }
 
-Picture& PictureOf(QWidget* widget) {
-    return *static_cast<Picture*>(widget);
+QPixmap IconOf(const Bitmap32& bitmap) {
+    if (bitmap.Empty()) return {};
+    const QImage view(reinterpret_cast<const uchar*>(bitmap.Pixels().data()), bitmap.Width(), bitmap.Height(),
+                      bitmap.Width() * 4, QImage::Format_ARGB32);
+    return QPixmap::fromImage(view.copy());
 }
 
 } // namespace
@@ -197,6 +134,7 @@ TilesetEditor::TilesetEditor(AppState& state, WindowRegistry& windows)
     BuildPaletteFrame();
     BuildBlockEditorFrame();
     BuildSpecialFrame();
+    BuildPointerPanel();
     Load();
 }
 
@@ -206,8 +144,27 @@ void TilesetEditor::BuildMenus() {
     MenuBar = new QMenuBar(this);
     MenuBar->setObjectName("MenuBar");
     MenuBar->setGeometry(0, 0, kWidth, kMenuBarHeight);
-    for (const char* name : {"GFX", "Tile Table", "Palette"})
-        MenuBar->addMenu(name);
+    QMenu* gfx = MenuBar->addMenu("GFX");
+    gfx->setObjectName("mnuGFXGFX");
+    const char* gfxItems[] = {"Export CRE Graphics", "Import CRE Graphics", "Export SCE Graphics",
+                              "Import SCE Graphics"};
+    for (int i = 0; i < 4; ++i) {
+        QAction* item = gfx->addAction(gfxItems[i]);
+        NameControl(*item, "mnuIEGFX", i);
+        connect(item, &QAction::triggered, this, [this, i] { mnuIEGFX_Click(i); });
+        mnuIEGFX.push_back(item);
+    }
+    QMenu* tables = MenuBar->addMenu("Tile Table");
+    tables->setObjectName("mnuGFXTileTable");
+    const char* tableItems[] = {"Export CRE Tile Table", "Import CRE Tile Table", "Export SCE Tile Table",
+                                "Import SCE Tile Table"};
+    for (int i = 0; i < 4; ++i) {
+        QAction* item = tables->addAction(tableItems[i]);
+        NameControl(*item, "mnuIETileTables", i);
+        connect(item, &QAction::triggered, this, [this, i] { mnuIETileTables_Click(i); });
+        mnuIETileTables.push_back(item);
+    }
+    MenuBar->addMenu("Palette");
 }
 
 void TilesetEditor::BuildSheetFrame() {
@@ -277,7 +234,7 @@ void TilesetEditor::BuildPreviewFrame() {
 void TilesetEditor::BuildInfoFrame() {
     const int left = TableFrame1->x();
     const int top = TableFrame1->y() + TableFrame1->height() + 2;
-    InfoFrame1 = NewFrame(this, "InfoFrame1", -1, "GFX Info", QRect(left, top, 180, 92));
+    InfoFrame1 = NewFrame(this, "InfoFrame1", -1, "GFX Info", QRect(left, top, 180, kHeight - top - 2));
     auto* heading = new QLabel("SCE Tileset   CRE Tileset", InfoFrame1);
     NameControl(*heading, "GFXPointerLabel1", 0);
     heading->setGeometry(6, 16, 170, 16);
@@ -300,143 +257,268 @@ void TilesetEditor::BuildInfoFrame() {
         AegisCombo1->addItem(QString("Palette %1").arg(i));
     AegisCombo1->hide();
     AegisCombo1->setEnabled(false);
+    connect(AegisCombo1, &QComboBox::activated, this, [this] { AegisCombo1_Click(); });
+}
+
+// The three editor frames share the place right of "GFX Info"; the tabs above them show one.
+QRect TilesetEditor::PageRect() const {
+    const int left = InfoFrame1->x() + InfoFrame1->width() + 2;
+    const int top = InfoFrame1->y() + kPageTabsHeight;
+    return QRect(left, top, kWidth - left - 2, kHeight - top - 2);
 }
 
 void TilesetEditor::BuildPaletteFrame() {
-    const int left = InfoFrame1->x() + InfoFrame1->width() + 2;
-    const int top = InfoFrame1->y();
-    auto* frame =
-        NewFrame(this, "TileTableFrame1", 1, "Palette Editor", QRect(left, top, 200, kHeight - top - 2));
-    Palette1 = new QWidget(frame);
-    Palette1->setObjectName("Palette1");
-    Palette1->setGeometry(4, 16, 192, 128);
-    Palette2 = new QWidget(frame);
-    Palette2->setObjectName("Palette2");
-    Palette2->setGeometry(4, 148, 168, 12);
-    Palette3 = new QWidget(frame);
-    Palette3->setObjectName("Palette3");
-    Palette3->setGeometry(4, 162, 168, 12);
+    TileTableFrame1.assign(4, nullptr);
+    PageTabs = new QTabBar(this);
+    PageTabs->setObjectName("PageTabs");
+    PageTabs->setGeometry(PageRect().x(), InfoFrame1->y(), PageRect().width(), kPageTabsHeight);
+    for (const char* caption : {"Tile Table Editor", "Palette Editor", "Special GFX"})
+        PageTabs->addTab(caption);
+    connect(PageTabs, &QTabBar::currentChanged, this, [this](int tab) { ShowPage(tab); });
+
+    auto* frame = NewFrame(this, "TileTableFrame1", 1, "Palette Editor", PageRect());
+    TileTableFrame1[1] = frame;
+    auto* grid = new Picture("Palette1", frame);
+    grid->setGeometry(4, 16, 16 * kGridCellWidth, 8 * kGridCellHeight);
+    grid->setMouseTracking(true);
+    grid->Press = [this](int b, int s, int x, int y) { Palette1_MouseDown(b, s, x, y); };
+    grid->Move = [this](int, int, int x, int y) {
+        SetDragSource(kDragGrid);
+        state_.LevelView.HoverIndex = GridCellAt(x, y);
+    };
+    grid->AcceptKitDrops(
+        [this](ColourDragPayload p, int x, int y) { Palette1_DragDrop(p.Code, p.Index, x, y); });
+    SetTag(*grid, "0");
+    Palette1 = grid;
+    for (int row = 0; row < 2; ++row) {
+        auto* holding = new Picture(row == 0 ? "Palette2" : "Palette3", frame);
+        holding->setGeometry(4, 146 + 16 * row, 16 * kGridCellWidth, kGridCellHeight);
+        holding->setToolTip("Drag-and-drop palette holder");
+        holding->setMouseTracking(true);
+        const int code = row == 0 ? kDragHoldingRow1 : kDragHoldingRow2;
+        holding->Move = [this, code](int, int, int x, int) {
+            SetDragSource(code);
+            state_.LevelView.HoverIndex = HoldingCellAt(x);
+        };
+        holding->Press = [this, holding, code](int button, int, int x, int) {
+            if (button != kButtonLeft) return;
+            state_.LevelView.HoverIndex = HoldingCellAt(x);
+            StartTileDrag(*holding, code, state_.LevelView.HoverIndex);
+        };
+        holding->AcceptKitDrops([this, row](ColourDragPayload p, int x, int y) {
+            HoldingRow_DragDrop(row, p.Code, p.Index, x, y);
+        });
+        (row == 0 ? Palette2 : Palette3) = holding;
+    }
+    const int right = 4 + 16 * kGridCellWidth + 2;
     for (int i = 0; i < 10; ++i) {
         auto* button = new QPushButton(i < 8 ? QString::number(i) : QString(), frame);
         NameControl(*button, "TileTablePalette2", i);
         if (i < 8)
-            button->setGeometry(4 + 24 * i, 178, 22, 18);
+            button->setGeometry(right + 18 + 34 * (i % 4), 16 + 20 * (i / 4), 32, 18);
         else
-            button->setGeometry(176, i == 8 ? 148 : 162, 18, 12);
+            button->setGeometry(right, 146 + 16 * (i - 8), 14, kGridCellHeight);
+        // Each button is a drag source (its index is the code) and a drop target.
+        button->setMouseTracking(true);
+        button->setAcceptDrops(true);
+        button->installEventFilter(this);
         TileTablePalette2.push_back(button);
     }
-    for (int i = 0; i < 3; ++i) {
-        auto* value = new QLabel("0", frame);
-        NameControl(*value, "ColorLabel", i);
-        value->setGeometry(4 + 40 * i, 198, 36, 16);
-        ColorLabel.push_back(value);
+    auto* indexHeading = new QLabel("Palette Index", frame);
+    NameControl(*indexHeading, "DescLabel", 6);
+    indexHeading->setGeometry(right + 18, 58, 80, 16);
+    PaletteIndexLabel = new QLabel("$00", frame);
+    PaletteIndexLabel->setObjectName("PaletteIndexLabel");
+    PaletteIndexLabel->setGeometry(right + 100, 58, 36, 16);
+    const char* channelColours[] = {"#8080FF", "#80FF80", "#FF8080"}; // blue, green, red
+    for (int k = 2; k >= 0; --k) {
+        const int y = 78 + 20 * (2 - k);
+        auto* bar = new QScrollBar(Qt::Horizontal, frame);
+        NameControl(*bar, "RGBScroll1", k);
+        bar->setRange(0, 31);
+        bar->setGeometry(right + 18, y, 100, 16);
+        connect(bar, &QScrollBar::valueChanged, this, [this] { RGBScroll1_Change(); });
+        RGBScroll1[static_cast<size_t>(k)] = bar;
+        auto* value = new DragSourceLabel(frame);
+        value->setText("00");
+        NameControl(*value, "ColorLabel", k);
+        value->setAlignment(Qt::AlignCenter);
+        value->setStyleSheet(QString("background: %1;").arg(channelColours[k]));
+        value->setGeometry(right + 122, y, 24, 16);
+        // The labels drag the selected colour.
+        value->Hovered = [this] { SetDragSource(kDragColourLabel); };
+        value->Payload = [this] {
+            return ColourDragPayload{static_cast<uint8_t>(kDragColourLabel),
+                                     static_cast<uint16_t>(state_.LevelView.HoverIndex & 0xFFFF)};
+        };
+        ColorLabel[static_cast<size_t>(k)] = value;
     }
+    auto* hexHeading = new QLabel("Hex: $", frame);
+    NameControl(*hexHeading, "HexLabel", 9);
+    hexHeading->setGeometry(right + 18, 140, 40, 18);
+    PaletteHex = NewHexBox(frame, "PaletteHex", -1, 6);
+    PaletteHex->setGeometry(right + 58, 140, 60, 18);
+    connect(PaletteHex, &QLineEdit::textChanged, this, [this] { PaletteHex_Change(); });
     SavePalette = new QPushButton("Save Palette", frame);
-    SavePalette->setObjectName("SavePalette");
-    SavePalette->setGeometry(124, 196, 72, 20);
-    TileTableFrame1.assign(4, nullptr);
-    TileTableFrame1[1] = frame;
+    SavePalette->setObjectName("PaletteSave1");
+    SavePalette->setGeometry(right + 18, 160, 100, 18);
+    connect(SavePalette, &QPushButton::clicked, this, [this] { PaletteSave1_Click(); });
 }
 
 void TilesetEditor::BuildBlockEditorFrame() {
-    const int left = TileTableFrame1[1]->x() + TileTableFrame1[1]->width() + 2;
-    const int top = InfoFrame1->y();
-    auto* frame = NewFrame(this, "TileTableFrame1", 0, "Tile Table Editor",
-                           QRect(left, top, kWidth - left - 2, kHeight - top - 2));
+    auto* frame = NewFrame(this, "TileTableFrame1", 0, "Tile Table Editor", PageRect());
     TileTableFrame1[0] = frame;
+    // The 2 x 2 square of the quarters; the red mark over their inner corners shows, by what lies
+    // over it, which quarters have priority.
+    constexpr int kSquareLeft = 24, kSquareTop = 34, kStep = 49;
     const char* drags[] = {"Copy 16x16 Tilesheet", "Copy Tilesheet Palettes"};
     for (int i = 0; i < 2; ++i) {
         auto* box = new QCheckBox(drags[i], frame);
         NameControl(*box, "TileDragCheck", i);
-        box->setGeometry(4, 16 + 18 * i, 160, 18);
+        box->setGeometry(206, 16 + 18 * i, 154, 18);
         connect(box, &QCheckBox::clicked, this, [this, i] { TileDragCheck_Click(i); });
         TileDragCheck.push_back(box);
     }
+    CentreMark = new QPushButton(frame);
+    CentreMark->setObjectName("Command1");
+    CentreMark->setEnabled(false);
+    CentreMark->setStyleSheet("background: red; border: none;");
+    CentreMark->setGeometry(kSquareLeft + 39, kSquareTop + 39, 20, 20);
+    auto* tileHeading = new QLabel("Tilesheet GFX", frame);
+    tileHeading->setGeometry(140, 34, 70, 16);
     for (int q = 0; q < 4; ++q) {
-        const int x = 4 + (q % 2) * 84;
-        const int y = 56 + (q / 2) * 84;
+        const int column = q % 2, row = q / 2;
+        const int x = kSquareLeft + kStep * column;
+        const int y = kSquareTop + kStep * row;
         auto* quarter = new Picture("TileTablePicture3", frame);
         SetControlIndex(*quarter, q);
-        quarter->setGeometry(x, y, kLargeQuarterSide, kLargeQuarterSide);
+        quarter->setGeometry(x, y, kLargeQuarterSide + 2, kLargeQuarterSide + 2);
+        quarter->setStyleSheet("border: 1px solid black;");
+        quarter->SetInset(1);
         quarter->Release = [this, q](int button, int, int px, int py) {
             if (button == kButtonLeft) TileTablePicture3_Click(q, px, py);
         };
+        quarter->AcceptKitDrops([this, q](ColourDragPayload payload, int px, int py) {
+            TileTablePicture3_DragDrop(q, payload.Code, payload.Index, px, py);
+        });
+        quarter->Key = [this](int keyCode, int shift) {
+            if (shift == kCtrlKey && keyCode == 'S') TileTableSave1_Click(); // also while it is off
+        };
         TileTablePicture3.push_back(quarter);
+        // X flip along the outer horizontal edge, Y flip along the outer vertical edge, the
+        // palette button at the outer corner.
+        auto* hflip = new QCheckBox(frame);
+        NameControl(*hflip, "TileTableHFlip", q);
+        hflip->setToolTip("Horizontal Flip");
+        hflip->setGeometry(x + 17, row == 0 ? y - 16 : y + 52, 16, 14);
+        connect(hflip, &QCheckBox::clicked, this, [this, q] { UpdateLarge8x8(q); });
+        TileTableHFlip.push_back(hflip);
+        auto* vflip = new QCheckBox(frame);
+        NameControl(*vflip, "TileTableVFlip", q);
+        vflip->setToolTip("Vertical Flip");
+        vflip->setGeometry(column == 0 ? x - 16 : x + 52, y + 17, 14, 16);
+        connect(vflip, &QCheckBox::clicked, this, [this, q] { UpdateLarge8x8(q); });
+        TileTableVFlip.push_back(vflip);
         auto* paletteButton = new QPushButton("0", frame);
         NameControl(*paletteButton, "TileTablePaletteCommand1", q);
         paletteButton->setStyleSheet("background: #FFFFC0;");
-        paletteButton->setGeometry(x + 50, y + 32, 20, 16);
+        paletteButton->setGeometry(column == 0 ? x - 18 : x + 52, row == 0 ? y - 18 : y + 52, 18, 16);
         paletteButton->installEventFilter(this);
         connect(paletteButton, &QPushButton::clicked, this,
                 [this, q] { TileTablePaletteCommand1_Click(q, true); });
         TileTablePaletteCommand1.push_back(paletteButton);
+        auto* dollar = new QLabel("$", frame);
+        dollar->setGeometry(140 + 34 * column, 52 + 20 * row, 8, 18);
         auto* tile = new QLabel("000", frame);
         NameControl(*tile, "TileTable8x8", q);
-        tile->setGeometry(x + 50, y, 30, 16);
+        tile->setFrameShape(QFrame::Box);
+        tile->setGeometry(148 + 34 * column, 52 + 20 * row, 26, 18);
         TileTable8x8.push_back(tile);
-        auto* row = new QLineEdit("0", frame);
-        NameControl(*row, "TileTablePalette", q);
-        row->setGeometry(x + 50, y + 16, 20, 16);
-        TileTablePalette.push_back(row);
-        auto* hflip = new QCheckBox("H", frame);
-        NameControl(*hflip, "TileTableHFlip", q);
-        hflip->setGeometry(x, y + 50, 34, 16);
-        TileTableHFlip.push_back(hflip);
+        // The palette row's list and the priority box lie outside the frame's visible area: the
+        // palette button and the picture's click set them.
+        auto* rowList = new QComboBox(frame);
+        NameControl(*rowList, "TileTablePalette", q);
+        rowList->setToolTip("Palette Number");
+        for (int r = 0; r < 8; ++r)
+            rowList->addItem(QString::number(r));
+        rowList->setCurrentIndex(0);
+        rowList->setGeometry(-100, -100, 40, 20);
+        connect(rowList, &QComboBox::currentIndexChanged, this, [this, q] { TileTablePalette_Click(q); });
+        TileTablePalette.push_back(rowList);
         auto* priority = new QCheckBox(frame);
         NameControl(*priority, "TileTablePriority", q);
         priority->setToolTip("Priority");
-        priority->hide(); // outside the frame's visible area: the picture's click sets it
+        priority->setGeometry(-100, -100, 20, 20);
         TileTablePriority.push_back(priority);
-        auto* vflip = new QCheckBox("V", frame);
-        NameControl(*vflip, "TileTableVFlip", q);
-        vflip->setGeometry(x + 36, y + 50, 34, 16);
-        TileTableVFlip.push_back(vflip);
     }
     const char* copies[] = {"Copy Tile", "Paste Tile"};
     for (int i = 0; i < 2; ++i) {
         auto* button = new QPushButton(copies[i], frame);
         NameControl(*button, "TileTableCopy", i);
-        button->setGeometry(4 + 56 * i, 226, 54, 20);
+        button->setGeometry(206 + 76 * i, 60, 74, 20);
         SetTag(*button, "0");
         TileTableCopy.push_back(button);
     }
     TileTableCopy[1]->setEnabled(false);
     TileTableSave1 = new QPushButton("Save Table", frame);
     TileTableSave1->setObjectName("TileTableSave1");
-    TileTableSave1->setGeometry(4, 250, 110, 20);
+    TileTableSave1->setGeometry(206, 84, 150, 20);
+    connect(TileTableSave1, &QPushButton::clicked, this, [this] { TileTableSave1_Click(); });
     TileTableScroll1 = new QScrollBar(Qt::Horizontal, frame);
     TileTableScroll1->setObjectName("TileTableScroll1");
     TileTableScroll1->setRange(0, kBlockCount - 1);
     TileTableScroll1->setPageStep(32);
     TileTableScroll1->hide();
     connect(TileTableScroll1, &QScrollBar::valueChanged, this, [this] { UpdateTileTable1(); });
+    auto* blockHeading = new QLabel("Tile", frame);
+    blockHeading->setGeometry(206, 110, 30, 20);
     TileTableLabel1 = new QLabel("$000", frame);
     TileTableLabel1->setObjectName("TileTableLabel1");
     TileTableLabel1->setFrameShape(QFrame::Box);
-    TileTableLabel1->setGeometry(118, 250, 40, 20);
+    TileTableLabel1->setGeometry(236, 110, 40, 20);
     for (int i = 0; i < 2; ++i)
         connect(TileTableCopy[static_cast<size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { TileTableCopy_Click(i); });
 }
 
 void TilesetEditor::BuildSpecialFrame() {
-    const int top = InfoFrame1->y() + InfoFrame1->height() + 2;
-    auto* frame = NewFrame(this, "TileTableFrame1", 3, "Special GFX",
-                           QRect(InfoFrame1->x(), top, InfoFrame1->width(), kHeight - top - 2));
+    auto* frame = NewFrame(this, "TileTableFrame1", 3, "Special GFX", PageRect());
     TileTableFrame1[3] = frame;
     SpecialGFXCombo = new QComboBox(frame);
     SpecialGFXCombo->setObjectName("SpecialGFXCombo");
-    SpecialGFXCombo->setGeometry(6, 18, 168, 22);
-    SpecialGFXAddress = new QLineEdit(frame);
-    SpecialGFXAddress->setObjectName("SpecialGFXAddress");
-    SpecialGFXAddress->setGeometry(6, 44, 80, 20);
+    SpecialGFXCombo->setToolTip("Palette Number");
+    SpecialGFXCombo->setGeometry(6, 18, 200, 22);
+    connect(SpecialGFXCombo, &QComboBox::activated, this, [this] { SpecialGFXCombo_Click(); });
+    auto* label = new QLabel("PC $", frame);
+    label->setObjectName("SpecialGFXLabel");
+    label->setGeometry(6, 46, 30, 20);
+    SpecialGFXAddress = NewHexBox(frame, "SpecialGFXAddress", -1, 6);
+    SpecialGFXAddress->setGeometry(36, 46, 70, 20);
+    connect(SpecialGFXAddress, &QLineEdit::textChanged, this, [this] { SpecialGFXAddress_Change(); });
+    const char* captions[] = {"Export Graphics", "Import Graphics"};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(captions[i], frame);
+        NameControl(*button, "SpecialGFXRipSave1", i);
+        button->setGeometry(6 + 104 * i, 72, 100, 22);
+        connect(button, &QPushButton::clicked, this, [this, i] { SpecialGFXRipSave1_Click(i); });
+        SpecialGFXRipSave1.push_back(button);
+    }
     for (QGroupBox* f : TileTableFrame1)
         if (f) f->installEventFilter(this);
+    ShowPage(0);
+}
+
+void TilesetEditor::ShowPage(int tab) {
+    const int frames[] = {0, 1, 3};
+    for (int i = 0; i < 3; ++i)
+        if (QGroupBox* f = TileTableFrame1[static_cast<size_t>(frames[i])]) f->setVisible(i == tab);
 }
 
 void TilesetEditor::Load() {
     // 1: the buffer; 3: palette rows 1-7 beside row 0, row 0 pressed.
     sheet_.Resize(kSheetBufferWidth, kSheetBufferHeight, 0xFF000000);
+    // 2: every drag source of the window drags with the block brush's icon.
+    dragIcon_ = IconOf(BlockBrushDragIcon());
     for (int i = 1; i < 8; ++i) {
         QPushButton* before = PaletteDisplay.back();
         auto* button = new QPushButton(QString::number(i), GFXFrame1);
@@ -447,15 +529,21 @@ void TilesetEditor::Load() {
         PaletteDisplay.push_back(button);
     }
     PaletteDisplay[0]->setChecked(true);
+    for (size_t i = 0; i < PaletteDisplay.size(); ++i) {
+        PaletteDisplay[i]->setAutoExclusive(true);
+        connect(PaletteDisplay[i], &QPushButton::clicked, this,
+                [this, i] { PaletteDisplay_Click(static_cast<int>(i)); });
+    }
     // 4: the colour grid (its editor draws it).
     UpdatePalettePreview(false);
+    Palette1_MouseDown(kButtonLeft, 0, 4, 6);
     // 6: the special graphics list ends with the custom entry.
-    SpecialGFXCombo->addItem("Custom Graphics", 0);
-    SpecialGFXCombo->setCurrentIndex(0);
-    SpecialGFXAddress->setText(QString::fromStdString(HexPad(0, 6)));
+    FillSpecialGFXList();
     // 7, 8, 10: the lists as the main window has them; 5 (area-6 mode) follows each choice.
     FillTilesetLists();
     ShowMainWindowChoice();
+    // 9 (again at every choice)
+    ShowGFXPointers();
     // 11
     if (windows_.MainWindowLoaded())
         ClipboardSelect->setChecked(windows_.MainWindow().TSEClipSelectMirror->isChecked());
@@ -480,9 +568,14 @@ void TilesetEditor::FillTilesetLists() {
     const bool creSets = CreSetListsOn(state_.Rom.RomFlagBits);
     GraphicCRESetCombo1->setEnabled(creSets);
     if (!creSets) GraphicCRESetCombo1->setCurrentIndex(-1);
-    // The variant palettes are not recorded by Open ROM: the list stays off.
-    AegisCombo1->setEnabled(false);
-    AegisCombo1->hide();
+    // The variant palettes take the CRE-set list's place on the 'i' ROM.
+    const bool variants = state_.RomPaletteMark == kRomVariantPaletteMark;
+    AegisCombo1->setEnabled(variants);
+    AegisCombo1->setVisible(variants);
+    if (variants) {
+        const QSignalBlocker quiet(AegisCombo1);
+        AegisCombo1->setCurrentIndex(0);
+    }
 }
 
 void TilesetEditor::ShowMainWindowChoice() {
@@ -514,6 +607,8 @@ void TilesetEditor::RefreshAfterChoice() {
     TileTableCopy[0]->setEnabled(!mode7);
     TileTableCopy[1]->setEnabled(Tag(*TileTableCopy[1]) == "1" && !mode7);
     TileTableSave1->setEnabled(!mode7);
+    ShowGFXPointers();
+    if (state_.RomPaletteMark == kRomVariantPaletteMark) AegisCombo1_Click();
 }
 
 void TilesetEditor::ShowBlockPreview() {
@@ -521,10 +616,6 @@ void TilesetEditor::ShowBlockPreview() {
     PictureOf(GraphicsMenuPreview).Show(preview_);
     VScroll1->setMaximum(state_.TilePictures.TilesetEditorVScrollMax);
     VScroll1_Change();
-}
-
-void TilesetEditor::UpdatePalettePreview(bool /*updateScroll*/) {
-    ++PalettePreviewRequests;
 }
 
 void TilesetEditor::ReportSheetProblem(const std::string& problem) {
@@ -570,7 +661,7 @@ void TilesetEditor::UpdateLarge8x8(int index) {
     const auto q = static_cast<size_t>(index);
     bool ok = false;
     const int tile = TileTable8x8[q]->text().toInt(&ok, 16);
-    const int row = TileTablePalette[q]->text().toInt();
+    const int row = RowOf(index);
     const TileSource source = QuarterTileSource(ok ? tile : 0, WideTileset());
     const std::vector<uint8_t> bytes =
         ReadBytesAt(FilesPath(source.FromCre ? kCreFile : kUreFile), source.Offset, kPlanarTileBytes);
@@ -600,13 +691,26 @@ void TilesetEditor::GraphicCRESetCombo1_Click() {
 
 void TilesetEditor::GraphicSheetPicture_MouseDown(int button, int /*shift*/, int /*x*/, int y) {
     PressCellY = y / kSheetRowPixels;
-    if (button == kButtonLeft) DragSource = kSheetTileCode;
+    // The left button drags the tile that the last move picked.
+    if (button == kButtonLeft)
+        StartTileDrag(*GraphicSheetPicture, kSheetTileCode, state_.LevelView.HoverIndex);
+}
+
+void TilesetEditor::SetDragSource(int code) {
+    state_.LevelView.DragSource = static_cast<uint8_t>(code);
+}
+
+void TilesetEditor::StartTileDrag(QWidget& source, int code, int index) {
+    SetDragSource(code);
+    ProgramDragRunner().StartDrag(
+        source, ColourDragMime({static_cast<uint8_t>(code), static_cast<uint16_t>(index & 0xFFFF)}),
+        dragIcon_);
 }
 
 void TilesetEditor::GraphicSheetPicture_MouseMove(int button, int /*shift*/, int x, int y) {
     if (windows_.MainWindowLoaded())
         windows_.MainWindow().Services().RequestAutoFocus(objectName(), GraphicSheetPicture->objectName());
-    DragSource = kSheetTileCode;
+    SetDragSource(kSheetTileCode);
     const SheetPointer pointer =
         SheetPointerAt(x, y, Menu8x8VScroll1->value(), TileDragCheck[0]->isChecked(), WideTileset());
     state_.LevelView.HoverIndex = pointer.HoverIndex;
@@ -637,6 +741,7 @@ void TilesetEditor::GraphicsMenuPreview_KeyDown(int keyCode, int shift) {
     constexpr int kCtrlOnly = 2;
     if (shift == kCtrlOnly && keyCode == 'C') TileTableCopy_Click(0); // also while the button is off
     if (shift == kCtrlOnly && keyCode == 'V') TileTableCopy_Click(1);
+    if (shift == kCtrlOnly && keyCode == 'S') TileTableSave1_Click(); // also while the button is off
     if (keyCode < vk::Left || keyCode > vk::Down) return;
     const int blocks = TileTableScroll1->maximum() + 1;
     TileTableScroll1->setValue(ArrowKeyBlock(TileTableScroll1->value(), keyCode, blocks));
@@ -669,6 +774,50 @@ bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
                 if (!press) TileTablePaletteCommand1_Click(static_cast<int>(q), false);
                 return true;
             }
+    for (size_t i = 0; i < TileTablePalette2.size(); ++i) {
+        if (watched != TileTablePalette2[i]) continue;
+        const int code = static_cast<int>(i);
+        if (event->type() == QEvent::MouseMove) SetDragSource(code);
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            StartTileDrag(*TileTablePalette2[i], code, 0);
+            return true;
+        }
+        if (event->type() == QEvent::DragEnter) {
+            auto* enter = static_cast<QDragEnterEvent*>(event);
+            if (ColourDragPayloadOf(enter->mimeData())) enter->acceptProposedAction();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (const auto payload = ColourDragPayloadOf(drop->mimeData())) {
+                drop->acceptProposedAction();
+                const QPoint p = drop->position().toPoint();
+                TileTablePalette2_DragDrop(code, payload->Code, payload->Index, p.x(), p.y());
+            }
+            return true;
+        }
+    }
+    for (int row = 0; row < 2; ++row) {
+        if (watched != (row == 0 ? Palette2 : Palette3)) continue;
+        if (event->type() == QEvent::DragEnter) {
+            auto* enter = static_cast<QDragEnterEvent*>(event);
+            if (ColourDragPayloadOf(enter->mimeData())) enter->acceptProposedAction();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (const auto payload = ColourDragPayloadOf(drop->mimeData())) {
+                drop->acceptProposedAction();
+                const QPoint p = drop->position().toPoint();
+                HoldingRow_DragDrop(row, payload->Code, payload->Index, p.x(), p.y());
+            }
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (size_t i = 0; i < PointerText2.size(); ++i)
+            if (watched == PointerText2[i]) PointerText2_Click(static_cast<int>(i));
     if (event->type() == QEvent::MouseMove)
         for (QGroupBox* frame : TileTableFrame1)
             if (frame && watched == frame) TileTableFrame1_MouseMove();
@@ -691,8 +840,7 @@ void TilesetEditor::UpdateTileTable1() {
     for (size_t q = 0; q < 4; ++q) {
         const TilemapFields& f = shown[q];
         TileTable8x8[q]->setText(QString::fromStdString(HexPad(f.Tile, 3)));
-        TileTablePalette[q]->setText(QString::number(f.Row));
-        TileTablePaletteCommand1[q]->setText(QString::number(f.Row));
+        SetRow(static_cast<int>(q), f.Row);
         TileTablePriority[q]->setChecked(f.Priority);
         Restack(*TileTablePicture3[q], f.Priority);
         TileTableHFlip[q]->setChecked(f.XFlip);
@@ -707,15 +855,7 @@ void TilesetEditor::UpdateTileTable1() {
 }
 
 bool TilesetEditor::TileTableSaveArray() {
-    BlockFields fields;
-    for (size_t q = 0; q < 4; ++q) {
-        bool ok = false;
-        fields[q].Tile = TileTable8x8[q]->text().toInt(&ok, 16);
-        fields[q].Row = TileTablePalette[q]->text().toInt() & 7;
-        fields[q].Priority = TileTablePriority[q]->isChecked();
-        fields[q].XFlip = TileTableHFlip[q]->isChecked();
-        fields[q].YFlip = TileTableVFlip[q]->isChecked();
-    }
+    const BlockFields fields = FieldsShown();
     TilesetData& tileset = state_.LevelView.Tileset;
     const int block = TileTableScroll1->value();
     if (WriteBlockEntry(tileset.CRETileTable, tileset.SCETileTable, block, Area6Mode, fields)) return true;
@@ -775,7 +915,7 @@ void TilesetEditor::TileTableCopy_Click(int index) {
         for (size_t q = 0; q < 4; ++q) {
             bool ok = false;
             copiedFields_[4 * q] = TileTable8x8[q]->text().toInt(&ok, 16);
-            copiedFields_[4 * q + 1] = TileTablePalette[q]->text().toInt();
+            copiedFields_[4 * q + 1] = RowOf(static_cast<int>(q));
             copiedFields_[4 * q + 2] = (TileTablePriority[q]->isChecked() ? 1 : 0);
             copiedFields_[4 * q + 3] =
                 (TileTableHFlip[q]->isChecked() ? 1 : 0) | (TileTableVFlip[q]->isChecked() ? 2 : 0);
@@ -787,7 +927,7 @@ void TilesetEditor::TileTableCopy_Click(int index) {
     if (!TileTableCopy[1]->isEnabled()) return;
     for (size_t q = 0; q < 4; ++q) {
         TileTable8x8[q]->setText(QString::fromStdString(HexPad(copiedFields_[4 * q], 3)));
-        TileTablePalette[q]->setText(QString::number(copiedFields_[4 * q + 1]));
+        SetRow(static_cast<int>(q), copiedFields_[4 * q + 1]);
         TileTablePriority[q]->setChecked(copiedFields_[4 * q + 2] != 0);
         TileTableHFlip[q]->setChecked((copiedFields_[4 * q + 3] & 1) != 0);
         TileTableVFlip[q]->setChecked((copiedFields_[4 * q + 3] & 2) != 0);
@@ -797,11 +937,7 @@ void TilesetEditor::TileTableCopy_Click(int index) {
 }
 
 void TilesetEditor::TileTablePaletteCommand1_Click(int quarter, bool up) {
-    const auto q = static_cast<size_t>(quarter);
-    const int row = StepPaletteRow(TileTablePalette[q]->text().toInt() & 7, up);
-    TileTablePalette[q]->setText(QString::number(row));
-    TileTablePaletteCommand1[q]->setText(QString::number(row));
-    UpdateLarge8x8(quarter);
+    SetRow(quarter, StepPaletteRow(RowOf(quarter), up));
 }
 
 void TilesetEditor::TileTablePicture3_Click(int quarter, int x, int y) {
@@ -813,4 +949,151 @@ void TilesetEditor::TileTablePicture3_Click(int quarter, int x, int y) {
         TileTablePriority[q]->setChecked(fields[q].Priority);
         Restack(*TileTablePicture3[q], fields[q].Priority);
     }
+}
+
+void TilesetEditor::TileTablePicture3_DragDrop(int quarter, int code, int index, int x, int y) {
+    BlockFields fields = FieldsShown();
+    if (code == kSheetTileCode) {
+        const std::optional<int> row =
+            TileDragCheck[1]->isChecked() ? std::optional<int>(PaletteRow()) : std::nullopt;
+        DropSheetTile(fields, quarter, index, TileDragCheck[0]->isChecked(), row);
+    } else if (code >= 0 && code <= 7) {
+        DropPaletteRow(fields, quarter, code, x, y);
+    }
+    for (size_t q = 0; q < 4; ++q) {
+        TileTable8x8[q]->setText(QString::fromStdString(HexPad(fields[q].Tile, 3)));
+        SetRow(static_cast<int>(q), fields[q].Row);
+        UpdateLarge8x8(static_cast<int>(q));
+    }
+}
+
+void TilesetEditor::TileTablePalette2_DragDrop(int index, int code, int hoverIndex, int x, int y) {
+    if (index == 8 || index == 9) {
+        HoldingRow_DragDrop(index - 8, code, hoverIndex, x, y);
+        return;
+    }
+    if (index < 0 || index > 7 || (code != 8 && code != 9)) return;
+    std::vector<uint32_t>& palette = state_.LevelView.Tileset.TruePalette;
+    const auto& holding = HoldingRows[static_cast<size_t>(code - 8)];
+    for (size_t k = 0; k < holding.size(); ++k) {
+        const size_t colour = static_cast<size_t>(16 * index) + k;
+        if (colour < palette.size()) palette[colour] = holding[k];
+    }
+    UpdatePalettePreview(true);
+}
+
+BlockFields TilesetEditor::FieldsShown() const {
+    BlockFields fields;
+    for (size_t q = 0; q < 4; ++q) {
+        bool ok = false;
+        fields[q].Tile = TileTable8x8[q]->text().toInt(&ok, 16);
+        fields[q].Row = RowOf(static_cast<int>(q));
+        fields[q].Priority = TileTablePriority[q]->isChecked();
+        fields[q].XFlip = TileTableHFlip[q]->isChecked();
+        fields[q].YFlip = TileTableVFlip[q]->isChecked();
+    }
+    return fields;
+}
+
+void TilesetEditor::ReloadTileset() {
+    if (!windows_.MainWindowLoaded()) return;
+    PalettePreviewFrozen = true;
+    windows_.MainWindow().StateGraphicSetCombo1_Click();
+    PalettePreviewFrozen = false;
+}
+
+void TilesetEditor::TileTableSave1_Click() {
+    if (!state_.Rom.IsOpen()) return;
+    // After an import the table in memory is the file's: the fields are not packed over it.
+    if (!state_.Choice.TilesetReloading) TileTableSaveArray();
+    state_.Choice.TilesetReloading = false;
+
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    if (!rom) {
+        setWindowTitle(
+            QString::fromStdString(kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + error));
+        return;
+    }
+    TilesetData& tileset = state_.LevelView.Tileset;
+    AlertService alerts(state_.Alerts, windows_.Alerts());
+    CompressionSizes sizes;
+    const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
+    TilesetBlockSaveContext context{.Profile = state_.Rom,
+                                    .Rom = *rom,
+                                    .Alerts = alerts,
+                                    .Windows = state_.WindowServices,
+                                    .TilesetSpace = state_.RoomSaving.TilesetSpace,
+                                    .TilesetEntriesPath = entries,
+                                    .Sizes = sizes,
+                                    .SavePointersRunning = SavePointersRunning};
+    RomWriteTransaction tx(state_.Rom);
+    const TilesetBlockResult cre = StageTilesetBlock(tileset.CRETileTable, state_.Choice.CRETableOffset,
+                                                     SpaceCheckKind::CreTileTable, false, context, tx);
+    const TilesetBlockResult sce = StageTilesetBlock(tileset.SCETileTable, tileset.SCETableOffset,
+                                                     SpaceCheckKind::SceTileTable, true, context, tx);
+    std::string caption = sce.Caption ? *sce.Caption : (cre.Caption ? *cre.Caption : "");
+    for (const TilesetBlockResult* result : {&cre, &sce})
+        if (result->Status == TilesetBlockStatus::Failed) {
+            state_.Log.AddTaskLogLine(result->Message);
+            if (caption.empty()) caption = kTilesetEditorCaptionHead;
+            caption += "   " + result->Message;
+        }
+    bool written = true;
+    if (!tx.Empty()) {
+        const WriteStatus status = tx.Commit();
+        if (!status.ok) {
+            // The ROM file is as it was: say so, the edits stay in memory.
+            written = false;
+            caption = kTilesetEditorCaptionHead + std::string("   Tables Not Saved: ") + status.message;
+            state_.Log.AddTaskLogLine("Save Table: " + status.message);
+        }
+    }
+    if (!caption.empty()) setWindowTitle(QString::fromStdString(caption));
+    if (SavePointersRunning) return;
+
+    // The reload reads the tables back from the ROM; a table that was not written keeps its
+    // edited bytes in memory, and the caption says it is not saved.
+    const auto kept = [written](const TilesetBlockResult& r) {
+        return !written || r.Status == TilesetBlockStatus::Refused || r.Status == TilesetBlockStatus::Failed;
+    };
+    const std::optional<std::vector<uint8_t>> keptCre =
+        kept(cre) ? std::optional(tileset.CRETileTable) : std::nullopt;
+    const std::optional<std::vector<uint8_t>> keptSce =
+        kept(sce) ? std::optional(tileset.SCETileTable) : std::nullopt;
+    const int32_t creOffset = state_.Choice.CRETableOffset;
+    const int32_t sceOffset = tileset.SCETableOffset;
+    ReloadTileset();
+    if (state_.Choice.CRETableOffset == creOffset && tileset.SCETableOffset == sceOffset &&
+        (keptCre || keptSce)) {
+        if (keptCre) tileset.CRETileTable = *keptCre;
+        if (keptSce) tileset.SCETileTable = *keptSce;
+        const size_t creSize = tileset.CRETileTable.size();
+        tileset.JoinedTileTable = JoinByteArrays(tileset.CRETileTable, tileset.SCETileTable, creSize,
+                                                 tileset.SCETileTable.size(), 0, creSize);
+        UpdateTileTable1();
+        std::string unsaved = caption.empty() ? kTilesetEditorCaptionHead : caption;
+        unsaved += std::string("   Unsaved edits kept:") + (keptCre ? " CRE Table" : "") +
+                   (keptSce ? " SCE Table" : "");
+        setWindowTitle(QString::fromStdString(unsaved));
+    } else if (!caption.empty()) {
+        setWindowTitle(QString::fromStdString(caption));
+    }
+}
+
+int TilesetEditor::RowOf(int quarter) const {
+    return std::clamp(TileTablePalette[static_cast<size_t>(quarter)]->currentIndex(), 0, 7);
+}
+
+void TilesetEditor::SetRow(int quarter, int row) {
+    QComboBox& list = *TileTablePalette[static_cast<size_t>(quarter)];
+    if (list.currentIndex() == (row & 7))
+        TileTablePalette_Click(quarter);
+    else
+        list.setCurrentIndex(row & 7); // its Click follows
+}
+
+void TilesetEditor::TileTablePalette_Click(int quarter) {
+    TileTablePaletteCommand1[static_cast<size_t>(quarter)]->setText(QString::number(RowOf(quarter)));
+    UpdateLarge8x8(quarter);
 }

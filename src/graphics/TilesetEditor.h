@@ -1,12 +1,19 @@
 #pragma once
+#include <QPixmap>
+#include <QRect>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/rom_access.h"
+#include "graphics/tile_table_entry.h"
 #include "mainwindow/ManagedWindow.h"
 #include "platform/bitmap32.h"
 
 class QCheckBox;
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -15,6 +22,8 @@ class QMenuBar;
 class QMouseEvent;
 class QPushButton;
 class QScrollBar;
+class QTabBar;
+class DragSourceLabel;
 struct AppState;
 class WindowRegistry;
 
@@ -23,9 +32,9 @@ class WindowRegistry;
 // tileset and CRE-set lists follow the main window's both ways.
 //
 // This window holds the tile sheet (the tiles drawn 16 a row into a 128 x 1024 buffer, shown
-// doubled), the large views of a block's four quarters and the block preview. The controls of
-// the block editor, the palette editor, the pointer panel and the special graphics are laid out
-// and named here and do nothing yet.
+// doubled), the block preview, the block editor, the palette editor, the special graphics (the
+// three editors share one place and a tab bar), the pointer panel and the GFX and Tile Table
+// menus. Its drags go through the colour kit (core/ColourKit.h).
 class TilesetEditor : public ManagedWindow {
     Q_OBJECT
   public:
@@ -68,6 +77,55 @@ class TilesetEditor : public ManagedWindow {
     // A left click at (x, y) of quarter q's picture: its priority, or near the block's centre
     // every quarter's (the opposite of q's).
     void TileTablePicture3_Click(int quarter, int x, int y);
+    // --- Palette editing
+    void Palette1_MouseDown(int button, int shift, int x, int y);
+    void Palette1_DragDrop(int code, int hoverIndex, int x, int y);
+    void RGBScroll1_Change();
+    void PaletteHex_Change();
+    void PaletteDisplay_Click(int index);
+    // The variant palette c of the chosen tileset ('i' ROM only).
+    void AegisCombo1_Click();
+    // "Save Palette": the colours compressed into the palette's block (raw bytes in place on
+    // the 'i' ROM), then the display palette, the quarters, the sheet and the reload.
+    void PaletteSave1_Click();
+    void UpdatePalette2ClipboardPreview();
+    void UpdatePalette3ClipboardPreview();
+
+    // --- Files and special graphics
+    // "GFX": 0 export CRE, 1 import CRE, 2 export SCE, 3 import SCE graphics.
+    void mnuIEGFX_Click(int index);
+    // "Tile Table": 0 export CRE, 1 import CRE, 2 export SCE, 3 import SCE table.
+    void mnuIETileTables_Click(int index);
+    void SpecialGFXCombo_Click();
+    void SpecialGFXAddress_Change();
+    // 0 "Export Graphics", 1 "Import Graphics".
+    void SpecialGFXRipSave1_Click(int index);
+    // Fills the special graphics list from special_gfx.txt, then "Custom Graphics".
+    void FillSpecialGFXList();
+
+    // --- Tileset pointers
+    // The five boxes from the current offsets (each box's Tag holds its slot's PC offset).
+    void ShowGFXPointers();
+    void PointerText2_Change(int index);
+    void PointerText2_Click(int index);
+    void Pointer2Option_Click(int index);
+    // "Save Tileset Pointers": the typed pointers, with Overwrite the loaded blocks at their new
+    // places, all in one ROM write; then the space list, the reload and the sheet.
+    void SavePointers_Click();
+    void SNESPCAddress_Change(int index);
+
+    // "Save Table": packs the current block (unless an import has just replaced a table), then
+    // writes both tables, each where the space check lets it, in one ROM write, and reloads the
+    // tileset unless the pointer save runs. A table that was not written keeps its edits.
+    void TileTableSave1_Click();
+    // A drag of `code` (the drag kit's DragSource; index: the sheet tile) dropped at (x, y) of
+    // quarter q's picture: a sheet tile (255) or a palette-row button (0-7).
+    void TileTablePicture3_DragDrop(int quarter, int code, int index, int x, int y);
+    // A drag dropped on palette-row button i: on 0-7 the holding row's button (8, 9) copies that
+    // row's colours into palette row i; 8 and 9 stand for their holding rows.
+    void TileTablePalette2_DragDrop(int index, int code, int hoverIndex, int x, int y);
+    // A drop on holding row 1 (row 0) or 2 (row 1); the palette editing fills this in.
+    void HoldingRow_DragDrop(int row, int code, int hoverIndex, int x, int y);
 
     // --- Handlers
     void GraphicSetCombo1_Click();
@@ -81,6 +139,9 @@ class TilesetEditor : public ManagedWindow {
     void VScroll1_Change();
     void TileTableFrame1_MouseMove();
 
+    // Set while "Save Tileset Pointers" runs (the Tag of SavePointers): the block saves then
+    // leave the reload to it.
+    bool SavePointersRunning = false;
     // While set (the tileset editor's saves), a tileset load leaves the colour grid alone.
     bool PalettePreviewFrozen = false;
     // Area-6 mode as worked out at the last tileset choice or room load: the tileset has no CRE
@@ -88,8 +149,10 @@ class TilesetEditor : public ManagedWindow {
     bool Area6Mode = false;
     // The anchor row of a middle-button pan of the sheet.
     int PressCellY = 0;
-    // The kind of thing last under the pointer (255: a sheet tile) for the drops.
-    int DragSource = 0;
+    // The two holding rows of the palette editor (library RGB, 16 colours each).
+    std::array<std::array<uint32_t, 16>, 2> HoldingRows{};
+    // The selected colour of the grid (the Tag of Palette1).
+    int SelectedColour = 0;
     // How often the colour grid was asked to redraw (the grid itself comes with its editor).
     int PalettePreviewRequests = 0;
 
@@ -120,7 +183,7 @@ class TilesetEditor : public ManagedWindow {
     std::vector<QCheckBox*> TileDragCheck;
     std::vector<QWidget*> TileTablePicture3;
     std::vector<QLabel*> TileTable8x8;
-    std::vector<QLineEdit*> TileTablePalette;
+    std::vector<QComboBox*> TileTablePalette; // the palette rows "0"-"7"
     std::vector<QCheckBox*> TileTableHFlip;
     std::vector<QCheckBox*> TileTableVFlip;
     std::vector<QPushButton*> TileTableCopy;
@@ -133,10 +196,24 @@ class TilesetEditor : public ManagedWindow {
     QWidget* Palette2 = nullptr;
     QWidget* Palette3 = nullptr;
     std::vector<QPushButton*> TileTablePalette2;
-    std::vector<QLabel*> ColorLabel;
-    QPushButton* SavePalette = nullptr;
+    std::vector<DragSourceLabel*> ColorLabel{nullptr, nullptr, nullptr};
+    std::vector<QScrollBar*> RGBScroll1{nullptr, nullptr, nullptr}; // 0 blue, 1 green, 2 red
+    QLabel* PaletteIndexLabel = nullptr;
+    QLineEdit* PaletteHex = nullptr;
+    QPushButton* SavePalette = nullptr; // PaletteSave1 "Save Palette"
     QComboBox* SpecialGFXCombo = nullptr;
     QLineEdit* SpecialGFXAddress = nullptr;
+    std::vector<QPushButton*> SpecialGFXRipSave1;
+    QPushButton* CentreMark = nullptr;      // Command1: the red square over the quarters' inner corners
+    QTabBar* PageTabs = nullptr;            // shows the block editor, the palette editor or special GFX
+    std::vector<QLineEdit*> PointerText2;   // the five slots' LoROM addresses
+    std::vector<QLabel*> PointerLabel;      // behind each box: green when valid, red when not
+    std::vector<QLabel*> PointerLabelDesc;  // "CRE Table" ... "Palette"
+    std::vector<QCheckBox*> Pointer2Option; // 0 "Overwrite", 1 "Read"
+    QPushButton* SavePointers = nullptr;
+    std::vector<QLineEdit*> SNESPCAddress; // 0 LoROM, 1 PC
+    std::vector<QAction*> mnuIEGFX;
+    std::vector<QAction*> mnuIETileTables;
 
   protected:
     // The window's own moves and those of its frames ask for the block preview's focus.
@@ -151,12 +228,35 @@ class TilesetEditor : public ManagedWindow {
     void BuildPaletteFrame();
     void BuildBlockEditorFrame();
     void BuildSpecialFrame();
+    void BuildPointerPanel();
     void Load();
     bool WideTileset() const;
     int PaletteRow() const;
     void RefreshAfterChoice();
     void ReportSheetProblem(const std::string& problem);
     void SendEditorKey(int keyCode);
+    BlockFields FieldsShown() const;
+    QRect PageRect() const;
+    void ShowPage(int tab);
+    int RowOf(int quarter) const;
+    void SetRow(int quarter, int row);
+    void TileTablePalette_Click(int quarter);
+    void ShowSelectedColour(uint32_t colour);
+    void StoreBarsColour();
+    void DrawPaletteGrid();
+    std::string ChosenFile(const QString& filter);
+    void SetCaption(const std::string& text);
+    // The ROM write of one palette, sheet or table command; false (said in the caption) when
+    // the ROM file could not be written.
+    bool CommitTilesetWrite(RomWriteTransaction& tx, const std::string& what);
+    bool paletteLoading_ = false;
+    bool converting_ = false;                     // the converter is writing one of its boxes
+    std::optional<int32_t> variantPaletteOffset_; // the variant palette chosen on the 'i' ROM // the bars and
+                                                  // hex box are being set: their handlers wait
+    void StartTileDrag(QWidget& source, int code, int index);
+    void SetDragSource(int code);
+    // Reloads the tileset through the main window's choice with the colour grid frozen.
+    void ReloadTileset();
 
     AppState& state_;
     WindowRegistry& windows_;
@@ -165,6 +265,7 @@ class TilesetEditor : public ManagedWindow {
     std::vector<Bitmap32> quarters_;
     Bitmap32 preview_;
     std::string reportedProblem_;
+    QPixmap dragIcon_;
     bool syncing_ = false;
     // The block clipboard of "Copy Tile" (the quarter fields' Tags).
     std::array<int, 16> copiedFields_{};

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "core/ColourKit.h"
+#include "core/compression.h"
 #include "core/control_habits.h"
 #include "graphics/TilesetEditor.h"
 #include "graphics/tile_sheet.h"
@@ -22,6 +24,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_tilesets.h"
 #include "support/sample_rom_wide_tileset.h"
 
 namespace {
@@ -121,7 +124,7 @@ TEST_F(TilesetEditorWindowTest, ThePointerTheFrameAndTheMiddleButtonPan) {
     Tse().Menu8x8VScroll1->setValue(10);
     MoveOnSheet(QPoint(5, 26 * 16 + 5));
     EXPECT_EQ(State().LevelView.HoverIndex, 640);
-    EXPECT_EQ(Tse().DragSource, 255);
+    EXPECT_EQ(State().LevelView.DragSource, 255);
     EXPECT_EQ(Tse().Target[0]->geometry(), QRect(0, 26 * 16, 16, 16));
 
     Tse().TileDragCheck[0]->click();
@@ -155,7 +158,7 @@ TEST_F(TilesetEditorWindowTest, APaletteRowAndABrightnessChangeRedrawTheSheet) {
 
 TEST_F(TilesetEditorWindowTest, TheQuarterViewDrawsItsTileLarge) {
     Tse().TileTable8x8[2]->setText("001");
-    Tse().TileTablePalette[2]->setText("3");
+    Tse().TileTablePalette[2]->setCurrentIndex(3);
     Tse().UpdateLarge8x8(2);
     const Bitmap32 large = Tse().QuarterPicture(2);
     ASSERT_EQ(large.Width(), 48);
@@ -212,7 +215,7 @@ TEST_F(BlockEditorWindowTest, AClickShowsTheBlocksQuartersFromItsTable) {
     for (size_t q = 0; q < 4; ++q) {
         bool ok = false;
         EXPECT_EQ(Tse().TileTable8x8[q]->text().toInt(&ok, 16), (*fields)[q].Tile) << q;
-        EXPECT_EQ(Tse().TileTablePalette[q]->text().toInt(), (*fields)[q].Row) << q;
+        EXPECT_EQ(Tse().TileTablePalette[q]->currentIndex(), (*fields)[q].Row) << q;
         EXPECT_EQ(Tse().TileTableHFlip[q]->isChecked(), (*fields)[q].XFlip) << q;
         EXPECT_EQ(Tse().TileTableVFlip[q]->isChecked(), (*fields)[q].YFlip) << q;
         EXPECT_TRUE(Tse().TileTable8x8[q]->isEnabled());
@@ -261,9 +264,9 @@ TEST_F(BlockEditorWindowTest, EditsStayInTheFieldsUntilPastedAndCopyPasteStoresT
 TEST_F(BlockEditorWindowTest, ThePaletteButtonStepsAndAPictureClickSetsPriority) {
     ClickBlock(257);
     QPushButton& button = *Tse().TileTablePaletteCommand1[1];
-    Tse().TileTablePalette[1]->setText("7");
+    Tse().TileTablePalette[1]->setCurrentIndex(7);
     button.click();
-    EXPECT_EQ(Tse().TileTablePalette[1]->text(), "0");
+    EXPECT_EQ(Tse().TileTablePalette[1]->currentText(), "0");
     EXPECT_EQ(button.text(), "0");
     const QPoint at(5, 5);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), button.mapToGlobal(QPointF(at)), Qt::RightButton,
@@ -274,7 +277,7 @@ TEST_F(BlockEditorWindowTest, ThePaletteButtonStepsAndAPictureClickSetsPriority)
                         Qt::RightButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&button, &release);
     EXPECT_FALSE(button.isDown());
-    EXPECT_EQ(Tse().TileTablePalette[1]->text(), "7");
+    EXPECT_EQ(Tse().TileTablePalette[1]->currentText(), "7");
 
     // Priorities 1, 0, 0, 0: a click near the centre on quarter 1 sets all four, on quarter 0
     // clears all four; elsewhere only the quarter's own toggles.
@@ -298,6 +301,238 @@ TEST_F(BlockEditorWindowTest, ThePaletteButtonStepsAndAPictureClickSetsPriority)
     clickPicture(3, QPoint(20, 20));
     EXPECT_TRUE(Tse().TileTablePriority[3]->isChecked());
     EXPECT_FALSE(Tse().TileTablePriority[2]->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+// Drags between the sheet, the palette-row buttons and the quarter pictures, held and dropped
+// by the test through the colour kit's runner.
+class TileDragTest : public BlockEditorWindowTest {
+  protected:
+    void SetUp() override {
+        BlockEditorWindowTest::SetUp();
+        SetProgramDragRunner(&held_);
+    }
+    void TearDown() override {
+        SetProgramDragRunner(nullptr);
+        BlockEditorWindowTest::TearDown();
+    }
+    void PressLeft(QWidget& widget, QPoint at = QPoint(3, 3)) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &move);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget.mapToGlobal(QPointF(at)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &press);
+    }
+    void PressOnSheetAt(QPoint at) {
+        MoveOnSheet(at);
+        PressOnSheet(at, Qt::LeftButton);
+    }
+    std::vector<int> Tiles() {
+        std::vector<int> tiles;
+        for (QLabel* label : Tse().TileTable8x8) {
+            bool ok = false;
+            tiles.push_back(label->text().toInt(&ok, 16));
+        }
+        return tiles;
+    }
+    std::vector<int> Rows() {
+        std::vector<int> rows;
+        for (QComboBox* list : Tse().TileTablePalette)
+            rows.push_back(list->currentIndex());
+        return rows;
+    }
+    HeldDrag held_;
+};
+
+TEST_F(TileDragTest, ASheetTileDroppedOnAQuarterSetsItsTileOrTheFour) {
+    ClickBlock(257);
+    // Sheet row 35, column 14 at scroll 0: tile 574.
+    Tse().Menu8x8VScroll1->setValue(10);
+    PressOnSheetAt(QPoint(14 * 16 + 4, (35 - 10) * 16 + 4));
+    ASSERT_TRUE(held_.Holding());
+    EXPECT_EQ(State().LevelView.DragSource, 255);
+    const std::vector<int> rowsBefore = Rows();
+    EXPECT_TRUE(held_.DropOn(*Tse().TileTablePicture3[1], QPoint(10, 10)));
+    std::vector<int> tiles = Tiles();
+    EXPECT_EQ(tiles[1], 574);
+    EXPECT_EQ(Rows(), rowsBefore); // without "Copy Tilesheet Palettes" the rows stay
+
+    Tse().TileDragCheck[0]->setChecked(true);
+    Tse().TileDragCheck[1]->setChecked(true);
+    SetTag(*Tse().PaletteDisplay[0], "5");
+    PressOnSheetAt(QPoint(13 * 16 + 4, (35 - 10) * 16 + 4));
+    EXPECT_TRUE(held_.DropOn(*Tse().TileTablePicture3[2], QPoint(10, 10)));
+    EXPECT_EQ(Tiles(), (std::vector<int>{573, 574, 589, 590}));
+    EXPECT_EQ(Rows(), (std::vector<int>{5, 5, 5, 5}));
+    // The table in memory changes only when the block is packed.
+    const TilesetData& tileset = State().LevelView.Tileset;
+    EXPECT_NE(ReadBlockEntry(tileset.CRETileTable, tileset.SCETileTable, 257, false)->at(0).Tile, 573);
+}
+
+TEST_F(TileDragTest, APaletteRowButtonSetsRowsAndAHoldingRowButtonCopiesColours) {
+    ClickBlock(257);
+    Tse().TileTablePalette[2]->setCurrentIndex(0);
+    PressLeft(*Tse().TileTablePalette2[3]);
+    EXPECT_EQ(State().LevelView.DragSource, 3);
+    held_.DropOn(*Tse().TileTablePicture3[2], QPoint(20, 20)); // away from the centre
+    EXPECT_EQ(Rows()[2], 3);
+    PressLeft(*Tse().TileTablePalette2[6]);
+    held_.DropOn(*Tse().TileTablePicture3[2], QPoint(45, 3)); // near the centre
+    EXPECT_EQ(Rows(), (std::vector<int>{6, 6, 6, 6}));
+
+    // Button 3 on button 5 copies nothing; holding row 1's button on button 5 copies colours
+    // 80-95 from the holding row.
+    const std::vector<uint32_t> before = State().LevelView.Tileset.TruePalette;
+    PressLeft(*Tse().TileTablePalette2[3]);
+    held_.DropOn(*Tse().TileTablePalette2[5]);
+    EXPECT_EQ(State().LevelView.Tileset.TruePalette, before);
+    for (size_t k = 0; k < 16; ++k)
+        Tse().HoldingRows[0][k] = 0x010203u * static_cast<uint32_t>(k + 1);
+    PressLeft(*Tse().TileTablePalette2[8]);
+    held_.DropOn(*Tse().TileTablePalette2[5]);
+    const std::vector<uint32_t>& after = State().LevelView.Tileset.TruePalette;
+    for (size_t c = 0; c < after.size(); ++c)
+        EXPECT_EQ(after[c], c >= 80 && c < 96 ? Tse().HoldingRows[0][c - 80] : before[c]) << c;
+}
+
+// "Save Table" through the button and Ctrl+S, with the ROM file read back whole.
+class SaveTableTest : public BlockEditorWindowTest {
+  protected:
+    std::vector<uint8_t> Stored(int32_t pc) {
+        const CompressionSession session(State().Rom);
+        std::vector<uint8_t> data;
+        int32_t size = 0;
+        CompressionSizes sizes;
+        DecompressAt(session, State().Rom.RomBase + int64_t{pc}, data, size, sizes);
+        return data;
+    }
+    int32_t SceOffset() { return State().LevelView.Tileset.SCETableOffset; }
+    // A CRE block and quarter whose X flip, toggled, leaves the compressed table no larger, so
+    // the edit fits the table's room: {block, quarter}.
+    std::pair<int, int> FittingCreEdit() {
+        return FittingEdit(State().LevelView.Tileset.CRETileTable, CreOffset());
+    }
+    std::pair<int, int> FittingSceEdit() {
+        const auto [entry, quarter] = FittingEdit(Sce(), SceOffset());
+        return {256 + entry, quarter};
+    }
+    std::pair<int, int> FittingEdit(std::vector<uint8_t> table, int32_t pc) {
+        const CompressionSession session(State().Rom);
+        CompressionSizes sizes;
+        const int32_t room = GetCompressedSize(session, State().Rom.RomBase + int64_t{pc}, sizes);
+        for (size_t i = 1; i < table.size(); i += 2) {
+            table[i] ^= 0x40;
+            std::vector<uint8_t> packed;
+            int32_t n = 0;
+            RecompressData(table, packed, n, sizes);
+            table[i] ^= 0x40;
+            if (n > 0 && n <= room) return {static_cast<int>(i / 8), static_cast<int>(i % 8) / 2};
+        }
+        ADD_FAILURE() << "no edit fits";
+        return {0, 0};
+    }
+    int32_t CreOffset() { return State().Choice.CRETableOffset; }
+};
+
+TEST_F(SaveTableTest, WithoutEditsTheFileStaysAsItWas) {
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    ClickBlock(257);
+    Tse().TileTableSave1->click();
+    EXPECT_EQ(ReadFile(romPath_), before);
+    EXPECT_EQ(alerts_->Count(4), 0);
+}
+
+TEST_F(SaveTableTest, AnEditedBlockIsWrittenAndShownAfterTheReload) {
+    const std::vector<uint8_t> cre = State().LevelView.Tileset.CRETileTable;
+    ClickBlock(257);
+    std::vector<uint8_t> expected = Sce();
+    expected[9] ^= 0x40; // block 257 is SCE entry 1: quarter 0's X flip
+    Tse().TileTableHFlip[0]->click();
+    Tse().TileTableSave1->click();
+    EXPECT_EQ(Stored(SceOffset()), expected);
+    EXPECT_EQ(Stored(CreOffset()), cre);
+    EXPECT_EQ(Sce(), expected);
+    EXPECT_EQ(Tse().TileTableHFlip[0]->isChecked(), (expected[9] & 0x40) != 0); // shown after the reload
+    EXPECT_TRUE(Tse().windowTitle().contains("SCE Table Compressed Size"))
+        << Tse().windowTitle().toStdString();
+    EXPECT_EQ(Tse().PalettePreviewFrozen, false);
+}
+
+TEST_F(SaveTableTest, PasteOnOneBlockThenSaveOnAnotherWritesBoth) {
+    ClickBlock(257);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ClickBlock(258);
+    Tse().TileTableCopy[1]->click();
+    const auto [block, quarter] = FittingCreEdit();
+    ClickBlock(block);
+    std::vector<uint8_t> creExpected = State().LevelView.Tileset.CRETileTable;
+    creExpected[static_cast<size_t>(8 * block + 2 * quarter + 1)] ^= 0x40;
+    Tse().TileTableHFlip[static_cast<size_t>(quarter)]->click();
+    Key(Qt::Key_S, Qt::ControlModifier);
+    const std::vector<uint8_t> sce = Stored(SceOffset());
+    ASSERT_GE(sce.size(), 24u);
+    EXPECT_TRUE(std::equal(sce.begin() + 8, sce.begin() + 16, sce.begin() + 16));
+    EXPECT_EQ(Stored(CreOffset()), creExpected);
+}
+
+TEST_F(SaveTableTest, ARefusedTableIsNotWrittenAndKeepsItsEditsAfterTheReload) {
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const int32_t sceAt = SceOffset();
+    const std::vector<uint8_t> sceBlock = ReadFile(romPath_, State().Rom.RomBase - 1 + sceAt, 64);
+    // Bytes that do not compress make the SCE table larger than its room.
+    uint32_t seed = 12345;
+    for (uint8_t& b : Sce()) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    const std::vector<uint8_t> edited = Sce();
+    const auto [block, quarter] = FittingCreEdit();
+    ClickBlock(block);
+    std::vector<uint8_t> creExpected = State().LevelView.Tileset.CRETileTable;
+    creExpected[static_cast<size_t>(8 * block + 2 * quarter + 1)] ^= 0x40;
+    Tse().TileTableHFlip[static_cast<size_t>(quarter)]->click(); // a CRE edit, which fits
+    Tse().TileTableSave1->click();                               // alert 4 is declined
+    EXPECT_EQ(alerts_->Count(4), 1);
+    EXPECT_EQ(ReadFile(romPath_, State().Rom.RomBase - 1 + sceAt, 64), sceBlock);
+    EXPECT_NE(ReadFile(romPath_), before);
+    EXPECT_EQ(Stored(CreOffset()), creExpected);
+    EXPECT_EQ(Sce(), edited);
+    const QString title = Tse().windowTitle();
+    EXPECT_TRUE(title.contains("SCE Table Not Saved")) << title.toStdString();
+    EXPECT_TRUE(title.contains("Unsaved edits kept: SCE Table")) << title.toStdString();
+}
+
+TEST_F(SaveTableTest, AMode7TilesetDisablesTheButtonsButCtrlKeysStillWork) {
+    ChooseInEditor(kSampleMode7Tileset);
+    ASSERT_TRUE(State().LevelView.Tileset.IsMode7Room);
+    EXPECT_FALSE(Tse().TileTableCopy[0]->isEnabled());
+    EXPECT_FALSE(Tse().TileTableSave1->isEnabled());
+    const auto [block, quarter] = FittingSceEdit();
+    ClickBlock(block);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(Tse().TileTableCopy[1]->isEnabled());
+    EXPECT_EQ(Tag(*Tse().TileTableCopy[1]), "1");
+    std::vector<uint8_t> expected = Sce();
+    expected[static_cast<size_t>(8 * (block - 256) + 2 * quarter + 1)] ^= 0x40;
+    Tse().TileTableHFlip[static_cast<size_t>(quarter)]->click();
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Stored(SceOffset()), expected);
+}
+
+TEST_F(SaveTableTest, AMissingRomFileIsReportedAndNothingIsWritten) {
+    ClickBlock(257);
+    Tse().TileTableHFlip[0]->click();
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    std::filesystem::rename(romPath_, romPath_.string() + ".away");
+    Tse().TileTableSave1->click();
+    EXPECT_FALSE(std::filesystem::exists(romPath_));
+    EXPECT_TRUE(Tse().windowTitle().contains("Not Saved")) << Tse().windowTitle().toStdString();
+    std::filesystem::rename(romPath_.string() + ".away", romPath_);
+    EXPECT_EQ(ReadFile(romPath_), before);
 }
 
 } // namespace

@@ -1,0 +1,119 @@
+#include "graphics/tileset_block_save.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/hex_address.h"
+
+namespace {
+
+TilesetBlockResult Failed(std::string why) {
+    TilesetBlockResult result;
+    result.Status = TilesetBlockStatus::Failed;
+    result.Message = std::move(why);
+    return result;
+}
+
+// The block as the ROM holds it now, decompressed; empty when it does not decompress.
+std::vector<uint8_t> BlockInRom(const RomReader& rom, int32_t pc) {
+    const std::span<const uint8_t> file = rom.FileBytes();
+    const CompressionSession session(std::vector<uint8_t>(file.begin(), file.end()));
+    std::vector<uint8_t> data;
+    int32_t size = 0;
+    CompressionSizes sizes;
+    DecompressAt(session, rom.RomBase() + int64_t{pc}, data, size, sizes);
+    if (size == 0) return {};
+    return data;
+}
+
+} // namespace
+
+const char* TilesetBlockName(SpaceCheckKind kind) {
+    switch (kind) {
+    case SpaceCheckKind::CreTileTable:
+        return "CRE Table";
+    case SpaceCheckKind::SceTileTable:
+        return "SCE Table";
+    case SpaceCheckKind::CreGraphics:
+        return "CRE Tiles";
+    case SpaceCheckKind::SceGraphics:
+        return "SCE Tiles";
+    case SpaceCheckKind::Palette:
+        return "Palette";
+    case SpaceCheckKind::Mode7Tilemap:
+        return "Mode 7 Tilemap";
+    }
+    return "Block";
+}
+
+TilesetBlockResult StageTilesetBlock(std::span<const uint8_t> data, int32_t pc, SpaceCheckKind kind,
+                                     bool keepText, TilesetBlockSaveContext& context,
+                                     RomWriteTransaction& tx) {
+    const std::string name = TilesetBlockName(kind);
+    if (pc <= 0 || !context.Rom.InRange(pc))
+        return Failed("The " + name + " has no block in the ROM ($" + HexPad(int64_t{pc}, 6) + ")");
+    if (data.empty()) return Failed("The " + name + " is empty: nothing to save");
+
+    // A block that already holds these bytes is left as it is: a save writes only what changed.
+    const std::vector<uint8_t> stored = BlockInRom(context.Rom, pc);
+    if (std::ranges::equal(stored, data)) {
+        TilesetBlockResult result;
+        result.Status = TilesetBlockStatus::Unchanged;
+        if (!keepText) context.TilesetSpace.TilesetStatusText.clear();
+        context.TilesetSpace.TilesetStatusText += "   " + name + kTilesetBlockUnchanged;
+        context.Windows.TilesetCaption.Age = 0;
+        if (!context.SavePointersRunning)
+            result.Caption = kTilesetEditorCaptionHead + context.TilesetSpace.TilesetStatusText;
+        return result;
+    }
+
+    std::vector<uint8_t> compressed;
+    int32_t n = 0;
+    RecompressData(data, compressed, n, context.Sizes);
+    TilesetBlockResult result;
+    result.CompressedSize = n;
+    if (n == 0) return Failed("The " + name + " could not be compressed");
+
+    SpaceCheckRequest request;
+    request.PcOffset = pc;
+    request.Kind = kind;
+    request.KeepText = keepText;
+    request.LastCompressedSize = n;
+    request.TilesetEntriesPath = context.TilesetEntriesPath;
+    request.SavePointersRunning = context.SavePointersRunning;
+    const SpaceCheckOutcome outcome = CheckTilesetDataSpace(request, context.Profile, context.TilesetSpace,
+                                                            context.Windows, context.Alerts);
+    result.Caption = outcome.TilesetEditorCaption;
+    if (!outcome.MayWrite) {
+        result.Status = TilesetBlockStatus::Refused;
+        return result;
+    }
+    if (!context.Rom.InRange(pc, n)) {
+        TilesetBlockResult failed = Failed("The " + name + " of " + std::to_string(n) + " bytes at $" +
+                                           HexPad(int64_t{pc}, 6) + " would run off the ROM");
+        failed.Caption = result.Caption;
+        return failed;
+    }
+    tx.Allow(pc, int64_t{pc} + n);
+    tx.Write(pc, compressed);
+    result.Status = TilesetBlockStatus::Staged;
+    return result;
+}
+
+TilesetBlockResult StageRawTilesetBlock(std::span<const uint8_t> data, int32_t pc, const RomReader& rom,
+                                        RomWriteTransaction& tx) {
+    const auto n = static_cast<int64_t>(data.size());
+    if (data.empty() || pc < 0 || !rom.InRange(pc, n))
+        return Failed("The raw block at $" + HexPad(int64_t{pc}, 6) + " does not lie in the ROM");
+    TilesetBlockResult result;
+    const std::optional<std::vector<uint8_t>> stored = rom.Bytes(pc, n);
+    if (stored && std::ranges::equal(*stored, data)) {
+        result.Status = TilesetBlockStatus::Unchanged;
+        return result;
+    }
+    tx.Allow(pc, pc + n);
+    tx.Write(pc, data);
+    result.Status = TilesetBlockStatus::Staged;
+    result.CompressedSize = static_cast<int32_t>(n);
+    return result;
+}

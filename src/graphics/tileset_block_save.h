@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/compression.h"
+#include "core/rom_access.h"
+#include "core/rom_profile.h"
+#include "core/window_services.h"
+#include "render/tileset_space_check.h"
+
+// Writing one of the tileset's compressed blocks (a tile table, a tile sheet, the palette) back
+// over the block it was read from: compressed, checked against the block's room, and staged
+// into the caller's transaction, which commits every block of one command together.
+
+struct TilesetBlockSaveContext {
+    const RomProfile& Profile;
+    const RomReader& Rom; // the ROM as it is before this save
+    AlertService& Alerts;
+    WindowServicesState& Windows;
+    TilesetSpaceState& TilesetSpace;
+    const std::filesystem::path& TilesetEntriesPath;
+    CompressionSizes& Sizes;
+    bool SavePointersRunning = false;
+};
+
+enum class TilesetBlockStatus : uint8_t {
+    Staged,    // compressed and staged at the block's place
+    Unchanged, // the block already decompresses to these bytes: nothing staged
+    Refused,   // the space check said no
+    Failed,    // no block there, nothing to compress, or the block would run off the image
+};
+
+struct TilesetBlockResult {
+    TilesetBlockStatus Status = TilesetBlockStatus::Failed;
+    int32_t CompressedSize = 0;
+    std::optional<std::string> Caption; // the tileset editor's caption, when it changes
+    std::string Message;                // why it failed
+};
+
+inline constexpr const char* kTilesetBlockUnchanged = " Unchanged.";
+
+// The caption words of a kind ("CRE Table", "SCE Tiles", "Palette", ...).
+const char* TilesetBlockName(SpaceCheckKind kind);
+
+// Stages `data` compressed at PC `pc` (the block's start) when the space check lets it, allowing
+// exactly the compressed bytes. keepText adds the report to the one of the block before.
+TilesetBlockResult StageTilesetBlock(std::span<const uint8_t> data, int32_t pc, SpaceCheckKind kind,
+                                     bool keepText, TilesetBlockSaveContext& context,
+                                     RomWriteTransaction& tx);
+
+// Stages raw bytes in place (the variant palettes, which the game reads uncompressed): no
+// compression and no space check, exactly data.size() bytes at pc.
+TilesetBlockResult StageRawTilesetBlock(std::span<const uint8_t> data, int32_t pc, const RomReader& rom,
+                                        RomWriteTransaction& tx);

@@ -1,0 +1,126 @@
+#pragma once
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/ColourKit.h"
+#include "core/key_state.h"
+#include "platform/bitmap32.h"
+
+// The pictures of the tileset editor window: they show a bitmap and hand their mouse, keys and
+// colour-kit drops to the window. Mouse buttons and shift keys in the window's own codes.
+namespace tileset_editor {
+
+inline constexpr int kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4;
+inline constexpr int kShiftKey = 1, kCtrlKey = 2, kAltKey = 4;
+
+inline int ButtonMask(Qt::MouseButtons buttons) {
+    return (buttons & Qt::LeftButton ? kButtonLeft : 0) | (buttons & Qt::RightButton ? kButtonRight : 0) |
+           (buttons & Qt::MiddleButton ? kButtonMiddle : 0);
+}
+
+inline int ShiftMask(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? kShiftKey : 0) |
+           (modifiers & Qt::ControlModifier ? kCtrlKey : 0) | (modifiers & Qt::AltModifier ? kAltKey : 0);
+}
+
+inline QImage ImageOf(const Bitmap32& bitmap) {
+    if (bitmap.Empty()) return {};
+    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const uint32_t* from = bitmap.Row(y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < bitmap.Width(); ++x)
+            to[x] = 0xFF000000u | (from[x] & 0x00FFFFFFu);
+    }
+    return image;
+}
+
+// A picture of the window: shows a bitmap scaled by `scale` (never smoothed) from `top` on,
+// and hands its mouse and keys to the window.
+class Picture : public QWidget {
+  public:
+    using Mouse = std::function<void(int button, int shift, int x, int y)>;
+    Picture(const char* name, QWidget* parent) : QWidget(parent) {
+        setObjectName(name);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+    void Show(const Bitmap32& bitmap, int scale = 1, int top = 0) {
+        image_ = ImageOf(bitmap);
+        scale_ = scale;
+        top_ = top;
+        update();
+    }
+    // A frame of `inset` pixels around the picture: drawing and the pointer start inside it.
+    void SetInset(int inset) {
+        inset_ = inset;
+        update();
+    }
+    void SetTop(int top) {
+        top_ = top;
+        update();
+    }
+    Mouse Press, Move, Release;
+    std::function<void(int keyCode, int shift)> Key;
+    // A drag of the colour kit dropped at (x, y): its code and index. Set, the picture takes drops.
+    std::function<void(ColourDragPayload, int x, int y)> Drop;
+    void AcceptKitDrops(std::function<void(ColourDragPayload, int x, int y)> drop) {
+        Drop = std::move(drop);
+        setAcceptDrops(true);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (image_.isNull()) return;
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (inset_ > 0) painter.fillRect(rect(), Qt::black);
+        painter.drawImage(QRect(inset_, inset_ + top_, image_.width() * scale_, image_.height() * scale_),
+                          image_);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint() - QPoint(inset_, inset_);
+        if (Press) Press(ButtonMask(event->button()), ShiftMask(event->modifiers()), p.x(), p.y());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint() - QPoint(inset_, inset_);
+        if (Move) Move(ButtonMask(event->buttons()), ShiftMask(event->modifiers()), p.x(), p.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint() - QPoint(inset_, inset_);
+        if (Release) Release(ButtonMask(event->button()), ShiftMask(event->modifiers()), p.x(), p.y());
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (Drop && ColourDragPayloadOf(event->mimeData())) event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override {
+        const std::optional<ColourDragPayload> payload = ColourDragPayloadOf(event->mimeData());
+        if (!Drop || !payload) return;
+        event->acceptProposedAction();
+        const QPoint p = event->position().toPoint() - QPoint(inset_, inset_);
+        Drop(*payload, p.x(), p.y());
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (Key)
+            Key(VirtualKeyFromQtKey(event->key(), event->modifiers() & Qt::KeypadModifier),
+                ShiftMask(event->modifiers()));
+    }
+
+  private:
+    QImage image_;
+    int scale_ = 1;
+    int top_ = 0;
+    int inset_ = 0;
+};
+
+inline Picture& PictureOf(QWidget* widget) {
+    return *static_cast<Picture*>(widget);
+}
+
+} // namespace tileset_editor

@@ -1,0 +1,330 @@
+// The tileset editor's palette frame, its GFX and Tile Table menus and the special graphics,
+// driven through the real program on the sample ROM; the ROM file is read back whole.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <fstream>
+
+#include "core/ColourKit.h"
+#include "core/compression.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "graphics/TilesetEditor.h"
+#include "graphics/tileset_palette_edit.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/WindowRegistry.h"
+#include "platform/snes_colour.h"
+#include "render/tileset_loader.h"
+#include "render/tileset_table.h"
+#include "support/program_fixture.h"
+#include "support/sample_rom_tileset_files.h"
+
+namespace {
+
+constexpr int kTilesetEditorItem = 4;
+
+class TilesetFilesTest : public SampleProgramTest {
+  protected:
+    void Open(const std::function<void(SampleRom&)>& change = {}) {
+        Prepare({}, "Sample.sfc", [change](SampleRom& rom) {
+            PlaceSpecialGraphics(rom);
+            if (change) change(rom);
+        });
+        Start();
+        Editor().BTSTimer.Stop();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+        Main().mnuWindows[kTilesetEditorItem]->trigger();
+        SetProgramDragRunner(&held_);
+    }
+    void TearDown() override {
+        SetProgramDragRunner(nullptr);
+        SampleProgramTest::TearDown();
+    }
+    TilesetEditor& Tse() { return Windows().TilesetEditorWindow(); }
+    std::vector<uint32_t>& Colours() { return State().LevelView.Tileset.TruePalette; }
+    void Press(QWidget& widget, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &move);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget.mapToGlobal(QPointF(at)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &press);
+    }
+    std::vector<uint8_t> Stored(int64_t pc) {
+        const CompressionSession session(State().Rom);
+        std::vector<uint8_t> data;
+        int32_t size = 0;
+        CompressionSizes sizes;
+        DecompressAt(session, State().Rom.RomBase + pc, data, size, sizes);
+        return data;
+    }
+    void Choose(const std::filesystem::path& path) {
+        dialogs_->Answer = FileDialogChoice{QString::fromStdString(path.string()), 0};
+    }
+    static void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string Title() { return Tse().windowTitle().toStdString(); }
+    HeldDrag held_;
+};
+
+TEST_F(TilesetFilesTest, TheHexBoxAndTheBarsSetTheSelectedColour) {
+    Open();
+    Press(*Tse().Palette1, QPoint(13, 17)); // colour 17
+    EXPECT_EQ(Tse().SelectedColour, 17);
+    EXPECT_EQ(Tse().PaletteIndexLabel->text(), "$11");
+    Tse().PaletteHex->setText("FEFEFE");
+    EXPECT_EQ(Colours()[17], 0xF8F8F8u);
+    EXPECT_EQ(Tse().PaletteHex->text(), "F8F8F8");
+    EXPECT_EQ(Tse().RGBScroll1[2]->value(), 31);
+    Tse().PaletteHex->setText("04040");
+    EXPECT_EQ(Colours()[17], 0xF8F8F8u); // five characters do nothing
+    Tse().PaletteHex->setText("040404");
+    EXPECT_EQ(Colours()[17], 0x080808u);
+    Tse().RGBScroll1[0]->setValue(4); // blue
+    EXPECT_EQ(Colours()[17], 0x080820u);
+    EXPECT_EQ(Tse().ColorLabel[0]->text(), "04");
+}
+
+TEST_F(TilesetFilesTest, RowsAndColoursMoveByDragAndDrop) {
+    Open();
+    Press(*Tse().Palette1, QPoint(4, 6)); // colour 0 selected
+    const uint32_t selected = Colours()[0];
+    Press(*Tse().TileTablePalette2[3], QPoint(3, 3));
+    ASSERT_TRUE(held_.DropOn(*Tse().Palette2, QPoint(5, 5)));
+    for (size_t k = 0; k < 16; ++k)
+        EXPECT_EQ(Tse().HoldingRows[0][k], Colours()[48 + k]) << k;
+    Press(*Tse().TileTablePalette2[8], QPoint(3, 3)); // row 1's button on row 2
+    held_.DropOn(*Tse().Palette3, QPoint(5, 5));
+    EXPECT_EQ(Tse().HoldingRows[1], Tse().HoldingRows[0]);
+    // Holding colour 2 of row 2 on grid cell 36: the cell and the index label change, the bars
+    // keep the selected colour.
+    Press(*Tse().Palette3, QPoint(2 * 12 + 3, 3));
+    EXPECT_EQ(State().LevelView.DragSource, kDragHoldingRow2);
+    held_.DropOn(*Tse().Palette1, QPoint(4 * 12 + 2, 2 * 16 + 2));
+    EXPECT_EQ(Colours()[36], Tse().HoldingRows[1][2]);
+    EXPECT_EQ(Tse().PaletteIndexLabel->text(), "$24");
+    EXPECT_EQ(Tse().PaletteHex->text().toStdString(), HexBoxText(selected));
+    // Row 1's button on row button 5: colours 80-95.
+    Press(*Tse().TileTablePalette2[8], QPoint(3, 3));
+    held_.DropOn(*Tse().TileTablePalette2[5]);
+    for (size_t k = 0; k < 16; ++k)
+        EXPECT_EQ(Colours()[80 + k], Tse().HoldingRows[0][k]) << k;
+}
+
+TEST_F(TilesetFilesTest, SavePaletteWritesTheCompressedColoursAndReloads) {
+    Open();
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    Tse().SavePalette->click(); // nothing edited: nothing written
+    EXPECT_EQ(ReadFile(romPath_), before);
+
+    Press(*Tse().Palette1, QPoint(5 * 12 + 1, 1)); // colour 5
+    Tse().PaletteHex->setText("F80810");
+    const std::vector<uint8_t> expected = PaletteRomBytes(Colours());
+    const int32_t at = State().LevelView.Tileset.PaletteOffset;
+    const int before5 = Tse().PalettePreviewRequests;
+    Tse().SavePalette->click();
+    EXPECT_EQ(Stored(at), expected);
+    EXPECT_GT(Tse().PalettePreviewRequests, before5); // the reload redrew the grid
+    EXPECT_EQ(State().LevelView.Tileset.TruePalette[5], LibraryRgbFromSnes(SnesFromLibraryRgb(0xF80810)));
+    EXPECT_TRUE(Title().find("Palette Compressed Size") != std::string::npos) << Title();
+}
+
+TEST_F(TilesetFilesTest, TheVariantRomEditsItsRawPalettesInPlace) {
+    Open([](SampleRom& rom) { PlaceVariantPalettes(rom); });
+    ASSERT_EQ(State().RomPaletteMark, 'i');
+    EXPECT_TRUE(Tse().AegisCombo1->isEnabled());
+    SetListIndex(*Tse().GraphicSetCombo1, 1, [this] { Tse().GraphicSetCombo1_Click(); });
+    SetListIndex(*Tse().AegisCombo1, 2, [this] { Tse().AegisCombo1_Click(); });
+    const int64_t variantPc = kSampleVariantPalettesPc + (6 * 1 + 2) * 256;
+    EXPECT_EQ(State().LevelView.Tileset.PaletteOffset, variantPc);
+    EXPECT_EQ(Colours(), ConvertPaletteToRgb(SampleVariantPalette(1, 2)));
+
+    Press(*Tse().Palette1, QPoint(1, 1));
+    Tse().PaletteHex->setText("102030");
+    const std::vector<uint8_t> raw = PaletteRomBytes(Colours());
+    std::vector<uint8_t> expected = ReadFile(romPath_);
+    std::copy(raw.begin(), raw.end(), expected.begin() + (State().Rom.RomBase - 1) + variantPc);
+    const int asked = alerts_->Count(4);
+    Tse().SavePalette->click();
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    ASSERT_EQ(after.size(), expected.size());
+    const auto [differs, _] = std::mismatch(after.begin(), after.end(), expected.begin());
+    EXPECT_TRUE(differs == after.end())
+        << "first difference at " << (differs - after.begin()) << " " << Title();
+    EXPECT_EQ(alerts_->Count(4), asked);
+}
+
+TEST_F(TilesetFilesTest, TileTableFilesAreNamedCheckedAndImported) {
+    Open();
+    // An export includes a quarter edit that was not saved.
+    Tse().TileTableScroll1->setValue(257);
+    Tse().TileTableHFlip[0]->click();
+    Tse().mnuIETileTables[2]->trigger();
+    const std::string sceName = romPath_.parent_path().string() + "/Sample SCE $" +
+                                HexPad(Tse().GraphicSetCombo1->currentIndex(), 2) + ".TTB";
+    EXPECT_EQ(ReadFile(sceName), State().LevelView.Tileset.SCETileTable);
+    EXPECT_NE(Title().find("SCE Tile Table saved to \"" + sceName + "\""), std::string::npos) << Title();
+    Tse().mnuIETileTables[0]->trigger();
+    EXPECT_EQ(ReadFile(romPath_.parent_path() / "Sample CRE.TTB"), State().LevelView.Tileset.CRETileTable);
+
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const std::filesystem::path file = romPath_.parent_path() / "in.TTB";
+    for (const auto& [cre, length] :
+         std::vector<std::pair<bool, size_t>>{{true, 2047}, {true, 2049}, {false, 2048}}) {
+        Write(file, std::vector<uint8_t>(length, 0));
+        Choose(file);
+        Tse().mnuIETileTables[cre ? 1 : 3]->trigger();
+        EXPECT_EQ(Title(),
+                  std::string(" Tileset Editor         Invalid ") + (cre ? "CRE" : "SCE") + " Tile Table");
+        EXPECT_EQ(ReadFile(romPath_), before);
+    }
+    // 2040 bytes: the SCE table takes the file's length and is written.
+    std::vector<uint8_t> table(2040, 0);
+    table[8] = 0x21;
+    Write(file, table);
+    Choose(file);
+    Tse().mnuIETileTables[3]->trigger();
+    EXPECT_EQ(Stored(State().LevelView.Tileset.SCETableOffset), table);
+    EXPECT_EQ(State().LevelView.Tileset.SCETileTable, table);
+}
+
+TEST_F(TilesetFilesTest, SheetsRoundTripAndWrongLengthsAreRefused) {
+    Open();
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const std::filesystem::path file = romPath_.parent_path() / "sheet.GFX";
+    for (size_t length : {size_t{0x2FFF}, size_t{0x3001}}) {
+        Write(file, std::vector<uint8_t>(length, 0));
+        Choose(file);
+        Tse().mnuIEGFX[1]->trigger();
+        EXPECT_EQ(Title(), " Tileset Editor        Invalid CRE Tile Sheet");
+    }
+    Write(file, {});
+    Choose(file);
+    Tse().mnuIEGFX[3]->trigger();
+    EXPECT_EQ(Title(), " Tileset Editor         Invalid SCE Tile Sheet");
+    EXPECT_EQ(ReadFile(romPath_), before);
+
+    // Exported and imported again, the CRE sheet leaves a block of the same bytes.
+    const int32_t creAt = State().Choice.CREGraphicsOffset;
+    const std::vector<uint8_t> sheet = Stored(creAt);
+    ASSERT_EQ(sheet.size(), 0x3000u);
+    Tse().mnuIEGFX[0]->trigger();
+    const std::filesystem::path exported = romPath_.parent_path() / "Sample CRE.GFX";
+    ASSERT_EQ(ReadFile(exported), sheet);
+    Choose(exported);
+    Tse().mnuIEGFX[1]->trigger();
+    EXPECT_EQ(Stored(creAt), sheet);
+}
+
+TEST_F(TilesetFilesTest, SpecialGraphicsExportImportAndRefusals) {
+    Open();
+    QComboBox& list = *Tse().SpecialGFXCombo;
+    ASSERT_EQ(list.count(), 2); // the listed block (the broken line is no item) and the custom entry
+    EXPECT_EQ(list.itemText(0).toStdString(), kSampleSpecialGfxName);
+    EXPECT_EQ(Tse().SpecialGFXAddress->text(), "0F8000");
+    EXPECT_FALSE(Tse().SpecialGFXAddress->isEnabled());
+    SetListIndex(list, 1, [this] { Tse().SpecialGFXCombo_Click(); });
+    EXPECT_TRUE(Tse().SpecialGFXAddress->isEnabled());
+    Tse().SpecialGFXAddress->setText("0F8000");
+    EXPECT_EQ(list.itemData(1).toInt(), 0x0F8000);
+
+    Tse().SpecialGFXRipSave1[0]->click();
+    const std::filesystem::path exported = romPath_.parent_path() / "Sample_0F8000.GFX";
+    ASSERT_EQ(ReadFile(exported), SampleSpecialGraphics());
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    Choose(exported);
+    Tse().SpecialGFXRipSave1[1]->click();
+    EXPECT_EQ(Stored(kSampleSpecialGfxPc), SampleSpecialGraphics());
+    EXPECT_NE(Title().find("Special Graphics Imported to $0F8000. Size = $"), std::string::npos) << Title();
+
+    // An empty file, and the image's first bank answered No, leave the ROM as it was.
+    const std::vector<uint8_t> now = ReadFile(romPath_);
+    const std::filesystem::path empty = romPath_.parent_path() / "empty.GFX";
+    Write(empty, {});
+    Choose(empty);
+    Tse().SpecialGFXRipSave1[1]->click();
+    EXPECT_EQ(ReadFile(romPath_), now);
+    Tse().SpecialGFXAddress->setText("000000");
+    Choose(exported);
+    Tse().SpecialGFXRipSave1[1]->click();
+    EXPECT_EQ(ReadFile(romPath_), now);
+    (void)before;
+}
+
+// --- The pointer panel
+
+TEST_F(TilesetFilesTest, TheConverterAndTheOptionPair) {
+    Open();
+    Tse().SNESPCAddress[0]->setText("8FFFFF");
+    EXPECT_EQ(Tse().SNESPCAddress[1]->text(), "07FFFF");
+    Tse().SNESPCAddress[1]->setText("400000");
+    EXPECT_EQ(Tse().SNESPCAddress[0]->text(), "");
+    Tse().Pointer2Option[0]->click(); // the checked one stays checked
+    EXPECT_TRUE(Tse().Pointer2Option[0]->isChecked());
+    Tse().Pointer2Option[1]->click();
+    EXPECT_TRUE(Tse().Pointer2Option[1]->isChecked());
+    EXPECT_FALSE(Tse().Pointer2Option[0]->isChecked());
+    // The boxes show the loaded tileset's places.
+    EXPECT_EQ(HexValue(Tag(*Tse().PointerText2[2]).toStdString()),
+              static_cast<uint32_t>(State().LevelView.Tileset.SCETableOffset));
+    EXPECT_EQ(Tse().PointerLabel[2]->styleSheet(), "background: rgb(192, 255, 192);");
+    Tse().PointerText2[2]->setText("1F7000");
+    EXPECT_EQ(Tse().PointerLabel[2]->styleSheet(), "background: rgb(255, 192, 192);");
+}
+
+TEST_F(TilesetFilesTest, SavingUnchangedPointersLeavesTheFilesAsTheyWere) {
+    Open();
+    const std::string entries = State().Tables.Paths.TilesetEntriesPath;
+    const std::vector<uint8_t> rom = ReadFile(romPath_);
+    const std::vector<uint8_t> list = ReadFile(entries);
+    for (int option : {1, 0}) { // Read, then Overwrite
+        Tse().Pointer2Option[static_cast<size_t>(option)]->click();
+        Tse().SavePointers->click();
+        EXPECT_EQ(ReadFile(romPath_), rom) << option;
+        EXPECT_EQ(ReadFile(entries), list) << option;
+        EXPECT_FALSE(Tse().SavePointersRunning);
+    }
+}
+
+TEST_F(TilesetFilesTest, ReadMovesAPointerAndTheSpaceListFollows) {
+    Open();
+    const std::string entries = State().Tables.Paths.TilesetEntriesPath;
+    const int32_t oldTiles = State().LevelView.Tileset.SCEGraphicsOffset;
+    const int tileset = Tse().GraphicSetCombo1->currentIndex();
+    // The SCE tiles of the next tileset: a listed block start.
+    const TilesetOffsetList list =
+        ReadTilesetTable(*RomReader::Open(State().Rom), State().Rom.RomVariantByte);
+    const int32_t other = list.GraphicsOffset(tileset + 2);
+    ASSERT_NE(other, oldTiles);
+    Tse().Pointer2Option[1]->click(); // Read
+    Tse().PointerText2[3]->setText(QString::fromStdString(HexPad(PcToSnes(other), 6)));
+    Tse().SavePointers->click();
+    EXPECT_EQ(State().LevelView.Tileset.SCEGraphicsOffset, other); // reloaded from the new place
+    const std::vector<uint8_t> text = ReadFile(entries);
+    const std::string lines(text.begin(), text.end());
+    EXPECT_EQ(lines.find(HexPad(oldTiles, 6)), std::string::npos) << lines; // nothing points there now
+    const std::string otherText = HexPad(other, 6);
+    EXPECT_NE(lines.find(otherText), std::string::npos);
+    EXPECT_EQ(lines.find(otherText), lines.rfind(otherText)); // listed once
+}
+
+TEST_F(TilesetFilesTest, ABoxTheTableWalkWouldEndOnIsRefusedBeforeAnyWrite) {
+    Open();
+    const std::vector<uint8_t> rom = ReadFile(romPath_);
+    Tse().PointerText2[3]->setText("408000");
+    Tse().SavePointers->click();
+    EXPECT_EQ(ReadFile(romPath_), rom);
+    EXPECT_NE(Title().find("Pointers Not Saved"), std::string::npos) << Title();
+}
+
+} // namespace
