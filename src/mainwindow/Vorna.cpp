@@ -41,6 +41,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildPages();
     BuildRoomTools();
     BuildClipboardSection();
+    ArrangePageSections();
     InstallRoomSizeMeasurer();
     AttachScreenshotItems();
     ConnectRomFileCommands();
