@@ -5,6 +5,7 @@
 #include "mainwindow/Vorna.h"
 #include "special/CreditsEditor.h"
 #include "special/DemoEditor.h"
+#include "special/Mode7Form1.h"
 
 namespace {
 
@@ -19,4 +20,5 @@ void Attach(QObject* owner, QAction* item, std::function<void()> onClick) {
 void ConnectSceneEditorItems(Vorna& main, AppState& state, WindowRegistry& windows) {
     Attach(&main, main.mnuCreditsEditor, [&state, &windows] { ShowCreditsEditor(state, windows); });
     Attach(&main, main.mnuDemoEditor, [&state, &windows] { ShowDemoEditor(state, windows); });
+    Attach(&main, main.mnuMode7Editor, [&state, &windows] { ShowMode7Editor(state, windows); });
 }

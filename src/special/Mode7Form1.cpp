@@ -1,0 +1,312 @@
+#include "special/Mode7Form1.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "areamap/KitPicture.h"
+#include "areamap/tile_sheet_kit.h"
+#include "core/OpenSave.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "render/colour_conversions.h"
+#include "render/tile_painters.h"
+
+namespace {
+
+constexpr int kSurface = 1024;
+constexpr int kView = 256;
+constexpr int kTilemapHeight = kMode7SceneRows * 8;
+constexpr int kZoom = 64;
+constexpr const char* kSheetToken = "Mode7GFX"; // the graphics in memory
+
+// The 24 x 24 square at (left, top) of `source` stretched over `target`.
+void Magnify(KitPicture& target, const Bitmap32& source, int left, int top) {
+    DrawMagnifier(target.Image(), source, left, top);
+    target.Refresh();
+}
+
+} // namespace
+
+Mode7Form1::Mode7Form1(AppState& state, WindowRegistry& windows)
+    : SpecialEditorWindow("Mode7Form1", " Mode 7 Scene Editor"), state_(state), windows_(windows) {
+    BuildControls();
+    SetSaveControl(SaveMode7);
+    Mode7Type->setCurrentIndex(0);
+    Mode7Type_Click();
+}
+
+void Mode7Form1::BuildControls() {
+    setFixedSize(460, 300);
+    Mode7Type = new QComboBox(this);
+    Mode7Type->setObjectName("Mode7Type");
+    for (const Mode7Scene& scene : Mode7Scenes())
+        Mode7Type->addItem(scene.Name);
+    Mode7Type->setGeometry(8, 8, 256, 22);
+    connect(Mode7Type, &QComboBox::activated, this, [this] { Mode7Type_Click(); });
+
+    auto* frame = new QWidget(this);
+    frame->setObjectName("Frame1");
+    frame->setGeometry(8, 34, kView, kView);
+    Mode7Picture = new KitPicture(kSurface, kSurface, frame);
+    Mode7Picture->setObjectName("Mode7Picture");
+    Mode7Picture->MouseDown = [this](int b, int x, int y) { Mode7Picture_MouseDown(b, x, y); };
+    Mode7Picture->MouseMove = [this](int b, int x, int y) { Mode7Picture_MouseMove(b, x, y); };
+    Mode7HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    Mode7HScroll1->setObjectName("Mode7HScroll1");
+    Mode7HScroll1->setGeometry(8, 34 + kView, kView, 17);
+    Mode7VScroll1 = new QScrollBar(Qt::Vertical, this);
+    Mode7VScroll1->setObjectName("Mode7VScroll1");
+    Mode7VScroll1->setGeometry(8 + kView, 34, 17, kView);
+    for (QScrollBar* bar : {Mode7HScroll1, Mode7VScroll1}) {
+        bar->setRange(0, 0);
+        connect(bar, &QScrollBar::valueChanged, this,
+                [this] { Mode7Picture->move(-8 * Mode7HScroll1->value(), -8 * Mode7VScroll1->value()); });
+    }
+    MapClicker = new QPushButton("__", this);
+    MapClicker->setObjectName("MapClicker");
+    MapClicker->setGeometry(8 + kView, 34 + kView, 17, 17);
+    connect(MapClicker, &QPushButton::clicked, this, [this] { MapClicker_Click(); });
+
+    auto* options = new QGroupBox("Mode 7 Options", this);
+    options->setObjectName("Frame3");
+    options->setGeometry(290, 8, 162, 284);
+    Mode7TilePreview = new KitPicture(kZoom, kZoom, options);
+    Mode7TilePreview->setObjectName("Mode7TilePreview");
+    Mode7TilePreview->move(8, 20);
+    Mode7Magnify = new KitPicture(kZoom, kZoom, options);
+    Mode7Magnify->setObjectName("Mode7Magnify");
+    Mode7Magnify->move(88, 20);
+    Mode7GFX = new KitPicture(128, 128, options);
+    Mode7GFX->setObjectName("Mode7GFX");
+    Mode7GFX->move(16, 90);
+    Mode7GFX->MouseDown = [this](int b, int x, int y) { Mode7GFX_MouseDown(b, x, y); };
+    Mode7GFX->MouseMove = [this](int b, int x, int y) { Mode7GFX_MouseMove(b, x, y); };
+    const char* captions[2] = {"Import GFX", "Export GFX"};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(captions[i], options);
+        NameControl(*button, "ImportExportMode7", i);
+        button->setGeometry(6 + 76 * i, 224, 74, 24);
+        connect(button, &QPushButton::clicked, this, [this, i] { ImportExportMode7_Click(i); });
+        ImportExportMode7[i] = button;
+    }
+    SaveMode7 = new QPushButton("Save Mode 7 Tilemap", options);
+    SaveMode7->setObjectName("SaveMode7");
+    SaveMode7->setGeometry(6, 252, 150, 24);
+    connect(SaveMode7, &QPushButton::clicked, this, [this] { SaveMode7_Click(); });
+}
+
+// ------------------------------------------------------------------ loading and drawing
+
+void Mode7Form1::Mode7Type_Click() {
+    const int scene = std::clamp(Mode7Type->currentIndex(), 0, kMode7SceneCount - 1);
+    // Unsaved painting of the previous scene is dropped.
+    data_ = LoadMode7Scene(state_.Rom, scene);
+    DrawSheet();
+    DrawTilemap();
+    const int maxH = Mode7Scenes()[scene].ScrollKind == 1 ? 32 : 0;
+    Mode7HScroll1->setRange(0, maxH);
+    Mode7VScroll1->setRange(0, 0);
+    Mode7HScroll1->setValue(0);
+    Mode7VScroll1->setValue(0);
+    ImportExportMode7[0]->setEnabled(data_.Failure.empty());
+    if (data_.Failure.empty())
+        ShowGoodLoad();
+    else
+        ShowLoadFailure(data_.Failure);
+}
+
+void Mode7Form1::DrawSheet() {
+    const Mode7Scene& scene = Mode7Scenes()[static_cast<size_t>(data_.Scene)];
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    // The scene's 128 colours from the ROM, widened as the painters widen them.
+    ColourState colours;
+    std::vector<uint32_t> palette(128, 0);
+    for (int i = 0; rom && i < 128; ++i) {
+        const uint16_t word = rom->Word(scene.PalettePc + 2 * i).value_or(0);
+        const uint8_t bytes[2] = {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
+        SplitSnesColorBytes(bytes, colours);
+        palette[static_cast<size_t>(i)] = WidenSnesChannels(colours.SnesRgb);
+    }
+    // The tiles come from the graphics in memory, read through a reader of their own.
+    const RomReader graphics = RomReader::FromFileBytes(data_.Graphics, 1);
+    TilePainterSources sources;
+    sources.Rom = &graphics;
+    sources.RomPath = kSheetToken;
+    sources.DisplayPalette = palette;
+    Bitmap32& sheet = Mode7GFX->Image();
+    sheet.Fill(0);
+    for (int t = 0; t < 256; ++t) {
+        std::string path = kSheetToken;
+        DrawTileMode7(64 * t, sheet, static_cast<int16_t>(8 * (t % 16)), static_cast<int16_t>(8 * (t / 16)),
+                      path, 0, sources, colours);
+    }
+    Mode7GFX->Refresh();
+}
+
+void Mode7Form1::DrawCell(int column, int row) {
+    const int stride = Mode7Scenes()[static_cast<size_t>(data_.Scene)].Stride;
+    const uint8_t t = data_.Tilemap[static_cast<size_t>(Mode7CellByte(column, row, stride))];
+    const Bitmap32& sheet = Mode7GFX->Image();
+    Bitmap32& surface = Mode7Picture->Image();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            surface.SetPixel(8 * column + x, 8 * row + y, sheet.Pixel(8 * (t % 16) + x, 8 * (t / 16) + y));
+}
+
+void Mode7Form1::DrawTilemap() {
+    Mode7Picture->Image().Fill(0);
+    for (int row = 0; row < kMode7SceneRows; ++row)
+        for (int column = 0; column < kMode7SceneColumns; ++column)
+            DrawCell(column, row);
+    Mode7Picture->Refresh();
+}
+
+void Mode7Form1::ShowPreview() {
+    const Bitmap32& sheet = Mode7GFX->Image();
+    Bitmap32& preview = Mode7TilePreview->Image();
+    const int sx = 8 * (selectedTile_ % 16);
+    const int sy = 8 * (selectedTile_ / 16);
+    for (int y = 0; y < kZoom; ++y)
+        for (int x = 0; x < kZoom; ++x)
+            preview.SetPixel(x, y, sheet.Pixel(sx + x / 8, sy + y / 8));
+    Mode7TilePreview->Refresh();
+}
+
+// ------------------------------------------------------------------ the sheet and the canvas
+
+void Mode7Form1::Mode7GFX_MouseDown(int buttons, int x, int y) {
+    (void)buttons;
+    x = std::clamp(x, 0, 127);
+    y = std::clamp(y, 0, 127);
+    selectedTile_ = static_cast<uint8_t>(x / 8 + 16 * (y / 8));
+    ShowPreview();
+}
+
+void Mode7Form1::Mode7GFX_MouseMove(int buttons, int x, int y) {
+    (void)buttons;
+    Magnify(*Mode7Magnify, Mode7GFX->Image(), x - 12, y - 12);
+}
+
+void Mode7Form1::PaintOrPick(int buttons, int column, int row) {
+    // The tilemap covers the top 32 rows of the surface; below it there is nothing to edit.
+    if (row >= kMode7SceneRows) return;
+    const int stride = Mode7Scenes()[static_cast<size_t>(data_.Scene)].Stride;
+    const auto at = static_cast<size_t>(Mode7CellByte(column, row, stride));
+    if (buttons == kKitLeftButton) {
+        data_.Tilemap[at] = selectedTile_;
+        DrawCell(column, row);
+        Mode7Picture->Refresh();
+    } else if (buttons == kKitRightButton) {
+        selectedTile_ = data_.Tilemap[at];
+        ShowPreview();
+    }
+}
+
+void Mode7Form1::Mode7Picture_MouseDown(int buttons, int x, int y) {
+    x = std::clamp(x, 0, kSurface - 1);
+    y = std::clamp(y, 0, kSurface - 1);
+    // The window keeps its own press cell for the middle-button drag.
+    pressColumn_ = x / 8;
+    pressRow_ = y / 8;
+    PaintOrPick(buttons, x / 8, y / 8);
+}
+
+void Mode7Form1::Mode7Picture_MouseMove(int buttons, int x, int y) {
+    if (x < 0 || y < 0 || x >= kSurface || y >= kSurface) return;
+    const int column = x / 8;
+    const int row = y / 8;
+    if (buttons == kKitLeftButton || buttons == kKitRightButton) PaintOrPick(buttons, column, row);
+    if (buttons == kKitMiddleButton) {
+        Mode7VScroll1->setValue(SheetDragScrollStep(pressRow_, row, Mode7VScroll1->value(),
+                                                    Mode7VScroll1->minimum(), Mode7VScroll1->maximum()));
+        Mode7HScroll1->setValue(SheetDragScrollStep(pressColumn_, column, Mode7HScroll1->value(),
+                                                    Mode7HScroll1->minimum(), Mode7HScroll1->maximum()));
+    }
+    const int maxX = Mode7Scenes()[static_cast<size_t>(data_.Scene)].ScrollKind == 1 ? 500 : 244;
+    const int mx = std::clamp(x, 12, maxX);
+    const int my = std::clamp(y, 12, 244);
+    Magnify(*Mode7Magnify, Mode7Picture->Image(), mx - 12, my - 12);
+}
+
+void Mode7Form1::MapClicker_Click() {
+    Mode7HScroll1->setValue(Mode7HScroll1->maximum());
+    Mode7VScroll1->setValue(Mode7VScroll1->maximum());
+}
+
+// ------------------------------------------------------------------ saving, export, import
+
+void Mode7Form1::SaveMode7_Click() {
+    if (LoadFailed()) return;
+    const Mode7Scene& scene = Mode7Scenes()[static_cast<size_t>(data_.Scene)];
+    std::vector<uint8_t> packed = CompressMode7Block(data_.Tilemap);
+    if (packed.empty()) {
+        ShowNotSaved("the tilemap could not be compressed");
+        return;
+    }
+    const auto size = static_cast<int64_t>(packed.size());
+    const GuardedSaveResult result = SaveGuardedWrites(
+        state_.Rom, data_.Guard, {{scene.TilemapPc, std::move(packed)}}, AskLongerData, PrepareSave);
+    if (!ShowSaveResult(result)) return;
+    const GuardedPlace* place = data_.Guard.PlaceAt(scene.TilemapPc);
+    data_.Guard.MeasurePlace(place->Name, place->Pc, std::max(place->OldSize, size));
+}
+
+void Mode7Form1::ImportExportMode7_Click(int index) {
+    const Mode7Scene& scene = Mode7Scenes()[static_cast<size_t>(data_.Scene)];
+    if (index == 1) {
+        const std::string path = Mode7ExportPath(state_.Rom, data_.Scene);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (out)
+            out.write(reinterpret_cast<const char*>(data_.Graphics.data()),
+                      static_cast<std::streamsize>(data_.Graphics.size()));
+        out.close();
+        if (!out)
+            setWindowTitle(BaseCaption() + " - Export failed: cannot write " + QString::fromStdString(path));
+        else if (!LoadFailed())
+            setWindowTitle(BaseCaption());
+        return;
+    }
+    if (index != 0 || LoadFailed()) return;
+    OpenSave dialog(windows_.MainWindow(), windows_.FileDialogs());
+    dialog.SetFilter("GFX|*.GFX");
+    if (!dialog.ShowOpen()) return;
+    std::string path = dialog.FileName().toStdString();
+    path = path.substr(0, path.find('\0'));
+    if (path.empty()) return;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        setWindowTitle(BaseCaption() + " - Import failed: cannot read " + QString::fromStdString(path));
+        return;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Only a whole sheet of 256 tiles is taken.
+    if (bytes.size() != kMode7GraphicsBytes) return;
+    std::vector<uint8_t> packed = CompressMode7Block(bytes);
+    if (packed.empty()) {
+        ShowNotSaved("the graphics could not be compressed");
+        return;
+    }
+    const auto size = static_cast<int64_t>(packed.size());
+    const GuardedSaveResult result = SaveGuardedWrites(
+        state_.Rom, data_.Guard, {{scene.GraphicsPc, std::move(packed)}}, AskLongerData, PrepareSave);
+    if (!ShowSaveResult(result)) return;
+    const GuardedPlace* place = data_.Guard.PlaceAt(scene.GraphicsPc);
+    data_.Guard.MeasurePlace(place->Name, place->Pc, std::max(place->OldSize, size));
+    data_.Graphics = std::move(bytes);
+    // The sheet shows the imported tiles; the tilemap picture is redrawn at the next scene choice.
+    DrawSheet();
+}
+
+QWidget* ShowMode7Editor(AppState& state, WindowRegistry& windows) {
+    return ShowSpecialEditor(windows, "Mode7Form1",
+                             [&state, &windows] { return new Mode7Form1(state, windows); });
+}
