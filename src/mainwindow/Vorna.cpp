@@ -45,6 +45,8 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     ConnectRomFileCommands();
     ConnectPatchCommands();
     ConnectTestRoomSettings();
+    BuildRoomToolSections();
+    BuildDebugToolSections();
     BuildTimers();
 }
 
