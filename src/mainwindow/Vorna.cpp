@@ -47,6 +47,8 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     ConnectPatchCommands();
     ConnectTestRoomSettings();
     ConnectSceneEditorItems(*this, state, windows);
+    BuildRoomToolSections();
+    BuildDebugToolSections();
     BuildTimers();
 }
 

@@ -15,6 +15,8 @@
 #include "render/clip_preview.h"
 #include "platform/process_run.h"
 #include "tools/patching.h"
+#include "tools/data_watcher.h"
+#include <QPointer>
 
 class QAction;
 class QCheckBox;
@@ -40,6 +42,7 @@ struct StateChoice;
 struct StateCodeAlternatives;
 class WindowRegistry;
 class DoorForm1;
+class DecompressionSearch;
 class WindowServices;
 
 // Marks a menu item whose command is not built yet: it stays disabled.
@@ -225,6 +228,34 @@ class Vorna : public QMainWindow, public MainWindowLink {
     std::optional<std::string> ChooseProgram(const char* title, const std::optional<std::string>& current);
     // Asks for a program's arguments text, prefilled with the stored one; nullopt on Cancel.
     std::optional<std::string> AskProgramArguments(const char* key, const char* fallback, const char* what);
+
+    // The room tools of the "ROM Stuff" page (VornaRoomTools.cpp): "PLM Index Tools" and
+    // "MDB Tools", each a walk over every room of the room list that leaves the open room alone.
+    void BuildRoomToolSections();
+    void cmdScanRooms_Click();
+    void FindIndex_Click(int index);
+    void MakeMDB_Click();
+    std::vector<QCheckBox*> FindIndexOption; // 0 "Door", 1 "Item"
+    QLineEdit* IndexSearch = nullptr;
+    std::vector<QPushButton*> FindIndex; // 0 "Find Index", 1 "Show All Indexes"
+    QPushButton* cmdScanRooms = nullptr;
+    std::vector<QCheckBox*> FindMDBOption; // 0 "Append", 1 "New"
+    QPushButton* MakeMDB = nullptr;
+    // "Data Watcher", "ROM Data" (the compressed data search) and "Debug Stuff" of the
+    // "ROM Stuff" page (VornaDebugTools.cpp).
+    void BuildDebugToolSections();
+    void ChangedDataChecker_Change();
+    // One check of a watched slot (0 or 1), run by the housekeeping tick while it is enabled.
+    void CheckWatchedRomData(int slot);
+    void HexDataSearch_Click(int index);
+    void DebugCommand_Click(int index);
+    std::vector<QLineEdit*> ChangedDataChecker; // 0/2 addresses, 1/3 sizes
+    std::vector<QCheckBox*> DataCheckEnabled;
+    DataWatcher DataWatch;
+    std::vector<QPushButton*> HexDataSearch; // 1 "Compressed  Data  Search"
+    QPointer<DecompressionSearch> DecompressionSearchWindow;
+    std::vector<QPushButton*> DebugCommand; // 0, 1, 3, 4, 5; element 2 is nullptr
+    QLineEdit* LevelDataDecodeVal = nullptr;
 
     // Follows a managed window so that closing it unchecks its Windows item.
     void WatchManagedWindow(QWidget& window);

@@ -40,7 +40,8 @@ void Vorna::SystemTimer1_Timer() {
     if (counters.TypeGridSliding && PatternGridFrame)
         PatternGridFrame->move(SlideTypeGrid(PatternGridFrame->x(), counters), PatternGridFrame->y());
     CountDownDialogClick(counters);
-    // The data watcher checks its enabled slots here once it is built.
+    CheckWatchedRomData(0);
+    CheckWatchedRomData(1);
     if (SettingsSaveDue(counters.TimerTickCount)) SaveSettings();
     if (GatherKeysDown()) GatherWindows();
 }

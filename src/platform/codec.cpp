@@ -887,3 +887,64 @@ std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
         return {};
     return out;
 }
+
+bool DecompressedStartsWith(std::span<const uint8_t> input, size_t offset, std::span<const uint8_t> prefix) {
+    const size_t wanted = prefix.size();
+    if (wanted == 0 || offset >= input.size()) return false;
+    const uint8_t* in = input.data();
+    const size_t inSize = input.size();
+    const uint8_t* expected = prefix.data();
+    // Every byte a chunk reads back lies before the prefix's end, which the prefix itself holds
+    // once it has matched so far: copies read from `expected`.
+    size_t pos = 0;
+    size_t at = offset;
+    const auto put = [&](uint8_t value) { return expected[pos++] == value; };
+    while (pos < wanted) {
+        if (at >= inSize) return false;
+        const uint8_t first = in[at++];
+        if (first == kEndMark) return false;
+        unsigned command;
+        size_t length;
+        if ((first & kLongHeaderTag) == kLongHeaderTag) {
+            if (at >= inSize) return false;
+            command = (first >> 2) & 7;
+            length = ((size_t{first} & 3) << 8 | in[at++]) + 1;
+        } else {
+            command = first >> 5;
+            length = (first & 0x1F) + 1;
+        }
+        const size_t left = inSize - at;
+        const size_t n = std::min(length, wanted - pos);
+        if (command >= kCopy) {
+            const bool relative = (command & 2) != 0;
+            const size_t operandBytes = relative ? 1 : 2;
+            if (left < operandBytes) return false;
+            const size_t operand = relative ? in[at] : (in[at] | size_t{in[at + 1]} << 8);
+            const size_t source = relative ? pos - operand : operand;
+            if (relative ? operand == 0 || operand > pos : source >= pos) return false;
+            at += operandBytes;
+            const uint8_t invert = (command & 1) != 0 ? 0xFF : 0;
+            for (size_t i = 0; i < n; ++i)
+                if (!put(expected[source + i] ^ invert)) return false;
+        } else if (command == kByteFill || command == kWordFill) {
+            const size_t operandBytes = command == kWordFill ? 2 : 1;
+            if (left < operandBytes) return false;
+            const uint8_t b0 = in[at];
+            const uint8_t b1 = in[at + operandBytes - 1];
+            for (size_t i = 0; i < n; ++i)
+                if (!put((i & 1) ? b1 : b0)) return false;
+            at += operandBytes;
+        } else if (command == kLiteral) {
+            if (left < length) return false;
+            for (size_t i = 0; i < n; ++i)
+                if (!put(in[at + i])) return false;
+            at += length;
+        } else {
+            if (left < 1) return false;
+            for (size_t i = 0; i < n; ++i)
+                if (!put(static_cast<uint8_t>(in[at] + i))) return false;
+            at += 1;
+        }
+    }
+    return true;
+}

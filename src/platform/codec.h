@@ -39,3 +39,10 @@ std::vector<uint8_t> DecompressToVector(std::span<const uint8_t> input, size_t o
 // (empty or oversized input). Incompressible data grows by 2 bytes per 1 KiB plus the end
 // mark, so a full-size block may need up to $10081 bytes.
 std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data);
+
+// Whether the block at input[offset] decompresses to output that begins with `prefix` (1 byte
+// or more). Only as much of the block is decoded as it takes to cover the prefix or to find a
+// byte that differs; the rest of the block is not checked (a caller that needs its size
+// decompresses a match in full). A block that ends or breaks off before covering the prefix
+// does not match.
+bool DecompressedStartsWith(std::span<const uint8_t> input, size_t offset, std::span<const uint8_t> prefix);

@@ -79,15 +79,6 @@ std::optional<int> CreSetOf(const RomProfile& profile, const RoomHeaderRecord& h
     }
 }
 
-// The debug decode: the level-data pointer's bytes XORed with the pairs of digits of the
-// decode box (bank with digits 1-2, high byte with 3-4, low byte with 5-6).
-uint32_t DecodedLevelPointer(uint32_t pointer, const std::string& key) {
-    const auto pair = [&](size_t at) -> uint32_t {
-        return at < key.size() ? HexValue(std::string_view(key).substr(at, 2)) & 0xFF : 0;
-    };
-    return pointer ^ (pair(4) | pair(2) << 8 | pair(0) << 16);
-}
-
 LevelData EmptyRoomLevel(const RoomHeaderRecord& header) {
     LevelData level;
     const size_t cells = RoomCellCount(header);
@@ -199,18 +190,6 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
 
     observer.StateConditionShown(ListStateCodeAlternatives(chosen.CodeText()),
                                  StateCheckerTexts(open.StateArgumentBytes));
-
-    if (flags.DecodeLevelPointers) {
-        const uint32_t decoded =
-            DecodedLevelPointer(room.StatePointerValues.LevelDataPointer, flags.LevelDataDecodeVal);
-        room.StatePointerValues.LevelDataPointer = decoded;
-        room.StateData.LevelDataPointer = decoded;
-        RomWriteTransaction tx(profile);
-        tx.Allow(room.StateDataOffset, room.StateDataOffset + kRoomStateRecordSize);
-        tx.Write(room.StateDataOffset, RoomStateRecordBytes(room.StateData));
-        if (const WriteStatus written = tx.Commit(); !written.ok)
-            note(roomName + ": the decoded level-data pointer was not written: " + written.message);
-    }
 
     // The lists' places, which the enemy and PLM loaders read.
     const RoomStateRecord& record = room.StateData;

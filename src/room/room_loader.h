@@ -24,8 +24,6 @@ enum class RoomLoadOrigin { RoomList, StateList };
 struct RoomLoadFlags {
     bool IsLoading = false;           // start-up or a ROM being opened: no alert, RoomLoadFailed instead
     bool BatchMode = false;           // a ROM tool walks the rooms: stop once the state record is read
-    bool DecodeLevelPointers = false; // the debug decode of level-data pointers runs
-    std::string LevelDataDecodeVal = "3A91C7";
     bool LevelToBitmapRunning = false; // rooms are rendered to pictures: stop after drawing
     bool RoomPickedFromMap = false;    // the area map editor chose the room: leave the map alone
     RoomLoadOrigin Origin = RoomLoadOrigin::RoomList;

@@ -577,19 +577,20 @@ TEST_F(RoomLoaderTest, TheDefaultStateIsTheListsLastEntryWhateverItsCode) {
     EXPECT_EQ(open_.Room.Level, SampleLevel(1, 1, false));
 }
 
-// The debug decode turns an encoded level-data pointer into the real one and writes it back.
-TEST_F(RoomLoaderTest, TheDebugDecodeRewritesTheLevelDataPointer) {
+// Loading never writes: the debug decode of level-data pointers is a tool of its own that
+// stages every record of the walk into one transaction, so a load reads an encoded pointer as
+// it stands and leaves the file alone.
+TEST_F(RoomLoaderTest, ALoadWritesNothingEvenForAnEncodedLevelDataPointer) {
     SampleRom rom = DefaultImage();
     const int64_t record = RecordPc(rom, kSampleRoom1x1Pc);
     const uint32_t real = rom.Long(record);
     rom.PutLong(record, real ^ 0x3A91C7);
     Use(rom);
+    const std::vector<uint8_t> before = ReadFile(path_);
 
-    ASSERT_EQ(Load(kSampleRoom1x1Pc, "", 1, {.DecodeLevelPointers = true}).Status, RoomLoadStatus::Loaded);
-    EXPECT_EQ(open_.Room.StatePointerValues.LevelDataPointer, real);
-    EXPECT_EQ(open_.Room.Level, SampleLevel(1, 1, false));
-    const std::vector<uint8_t> file = ReadFile(path_);
-    EXPECT_EQ(file[record] | file[record + 1] << 8 | file[record + 2] << 16, static_cast<int>(real));
+    Load(kSampleRoom1x1Pc);
+    EXPECT_EQ(open_.Room.StatePointerValues.LevelDataPointer, real ^ 0x3A91C7);
+    EXPECT_EQ(ReadFile(path_), before);
 }
 
 // A level block that does not decompress: the previous room's level data is never shown or

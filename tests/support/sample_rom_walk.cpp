@@ -168,7 +168,8 @@ SampleWalkRooms AddSampleWalkRooms(SampleRom& rom, int generated, bool withSpeci
         Word(b.nonDefaultEntries, RoomIdOf(eventRecord));
         b.defaultRecord = Record(levelPointer, 0x04, plmsB, 3);
         const uint16_t doorsB =
-            placeDoorList({placeDoor(0xFFFF), placeDoor(0x1234), placeDoor(RoomIdOf(roomA))});
+            placeDoorList({placeDoor(0xFFFF), placeDoor(0x1234), placeDoor(RoomIdOf(roomA)),
+                           placeDoor(RoomIdOf(roomA)), placeDoor(RoomIdOf(roomA))});
         const int64_t roomB = cursor.Place(RoomBytes(b, 0x11, doorsB), "walk room B");
         rooms.PlmRoomB = Key(roomB);
 
@@ -221,4 +222,21 @@ SampleWalkRooms AddSampleWalkRooms(SampleRom& rom, int generated, bool withSpeci
     }
     rom.UpdateChecksum();
     return rooms;
+}
+
+std::vector<SampleSearchBlock> AddSampleSearchBlocks(SampleRom& rom) {
+    std::vector<SampleSearchBlock> blocks;
+    for (int i = 0; i < 3; ++i) {
+        // A start no other block has, then runs that compress.
+        std::vector<uint8_t> data = {0x5A, 0x4B, 0x53, 0x45,
+                                     0x41, 0x52, 0x43, static_cast<uint8_t>(0x30 + i)};
+        const size_t size = 0x200 + static_cast<size_t>(i) * 0x300;
+        for (size_t k = data.size(); k < size; ++k)
+            data.push_back(static_cast<uint8_t>((k / 16 + static_cast<size_t>(i)) & 0xFF));
+        const PlacedBlock* block =
+            rom.PlaceCompressed(BlockKind::Other, data, "search block " + std::to_string(i));
+        if (block) blocks.push_back({block->pc, data});
+    }
+    rom.UpdateChecksum();
+    return blocks;
 }

@@ -19,7 +19,7 @@ inline constexpr uint16_t kSampleUnknownStateCode = 0xABCD;
 struct SampleWalkRooms {
     std::string UnknownStateRoom; // key of the room that fails to load
     std::string PlmRoomA;         // door $C842 and $BAF4 (index $005, $01F), items $EED7/$EED6, door $F004
-    std::string PlmRoomB;         // door $DB48 (index $005), items $EFCF/$EFD0; doors to $FFFF, $1234, room A
+    std::string PlmRoomB; // door $DB48 (index $005), items $EFCF/$EFD0; 5 doors: $FFFF, $1234, room A x 3
     std::vector<std::string> Generated; // in list order; room i leads to room i+1, the last to the first
     std::vector<std::string> AddedKeys; // every key added to mdb.txt, in order
 };
@@ -27,3 +27,11 @@ struct SampleWalkRooms {
 // Adds the rooms above (the PLM rooms and the unknown-state room when withSpecialRooms) and
 // `generated` chained rooms, all listed in mdb.txt after the rooms already there.
 SampleWalkRooms AddSampleWalkRooms(SampleRom& rom, int generated, bool withSpecialRooms = true);
+
+// Three compressed blocks in the Other region whose decompressed data begin with bytes no
+// other block begins with: "ZKSEARC" and the digit 0, 1 or 2, then a new byte every 16.
+struct SampleSearchBlock {
+    int64_t Pc = 0;
+    std::vector<uint8_t> Data;
+};
+std::vector<SampleSearchBlock> AddSampleSearchBlocks(SampleRom& rom);

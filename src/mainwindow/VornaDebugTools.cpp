@@ -1,0 +1,256 @@
+// "Data Watcher", the compressed data search of "ROM Data", and "Debug Stuff" on the "ROM Stuff"
+// page: two watched ranges of the ROM file checked on every housekeeping tick, the search
+// window, and the debugging commands (open files, a ROM from bank parts, the level-pointer
+// decode, the door count, the layer lock).
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "core/HexBox.h"
+#include "core/OpenSave.h"
+#include "core/WindowServices.h"
+#include "core/app_paths.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/RomToolSection.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "room/room_state_record.h"
+#include "tools/DecompressionSearch.h"
+#include "tools/debug_tools.h"
+
+namespace {
+
+constexpr const char* kMainCaption = " Vorna Ko";
+constexpr const char* kMessageTitle = " Vorna Ko";
+constexpr int kCheckOpenFiles = 0;
+constexpr int kBuildBinRom = 1;
+constexpr int kDecodeLevelPointers = 3;
+constexpr int kCountAllDoors = 4;
+constexpr int kLockLayers = 5;
+constexpr const char* kUnlockTip =
+    "Allows Layer 1, Layer 2 and BTS to be enabled or disabled independently of each other.";
+constexpr const char* kLockTip =
+    "Prevent Layer 1, Layer 2 and BTS from being enabled or disabled independently of each other.";
+
+QLabel* Label(QWidget* parent, const char* text) {
+    return new QLabel(QString::fromLatin1(text), parent);
+}
+
+} // namespace
+
+void Vorna::BuildDebugToolSections() {
+    QWidget& page = *PageFrame[2];
+
+    QWidget* watcher = RomToolSection(page, 0, "Data Watcher");
+    auto* watchGrid = new QGridLayout(watcher);
+    watchGrid->addWidget(Label(watcher, "Address"), 0, 1);
+    watchGrid->addWidget(Label(watcher, "Size"), 0, 2);
+    auto* filter = new HexKeyPressFilter(watcher);
+    for (int slot = 0; slot < kWatchSlots; ++slot) {
+        for (int box = 0; box < 2; ++box) {
+            const int index = slot * 2 + box;
+            QLineEdit* text = NewHexBox(watcher, "ChangedDataChecker", index, box == 0 ? 6 : 2, filter);
+            ChangedDataChecker.push_back(text);
+            watchGrid->addWidget(text, slot + 1, box + 1);
+            connect(text, &QLineEdit::textChanged, this, [this] { ChangedDataChecker_Change(); });
+        }
+        auto* enabled = new QCheckBox("Enabled", watcher);
+        NameControl(*enabled, "DataCheckEnabled", slot);
+        DataCheckEnabled.push_back(enabled);
+        watchGrid->addWidget(enabled, slot + 1, 3);
+    }
+    watcher->setToolTip(QStringLiteral("Watches chunks of ROM data for changes"));
+
+    QWidget* romData = RomToolSection(page, 3, "ROM Data");
+    auto* dataGrid = new QGridLayout(romData);
+    HexDataSearch.assign(2, nullptr);
+    HexDataSearch[1] = new QPushButton("Compressed  Data  Search", romData);
+    NameControl(*HexDataSearch[1], "HexDataSearch", 1);
+    HexDataSearch[1]->setToolTip(QStringLiteral(
+        "Searches through the entire ROM for compressed data which matches the data in the textbox when "
+        "uncompressed. *Very slow*. Press Esc to cancel."));
+    dataGrid->addWidget(HexDataSearch[1], 0, 0);
+    connect(HexDataSearch[1], &QPushButton::clicked, this, [this] { HexDataSearch_Click(1); });
+
+    QWidget* debug = RomToolSection(page, 5, "Debug Stuff");
+    auto* debugGrid = new QGridLayout(debug);
+    struct Command {
+        int index;
+        const char* caption;
+        const char* tip;
+    };
+    const Command commands[] = {
+        {kCheckOpenFiles, "Check Open Files", "Checks for currently opened internal files in Ko"},
+        {kBuildBinRom, "Build .BIN ROM ",
+         "Builds a ROM using .BIN files in a directory. Filename format [ROMName][Bank ##].BIN"},
+        {kDecodeLevelPointers, "XOR Decrypt Level Pointers", "Decodes Level Data Pointers with XOR"},
+        {kCountAllDoors, "Count All Doors",
+         "Counts all doors in each room in the ROM.  If multiple rooms share the same Doors Pointer, this "
+         "will be "
+         "wrong."},
+        {kLockLayers, "Unlock All Layers",
+         "Allows Layer 1, Layer 2 and BTS to be enabled or disabled independently of each other. "},
+    };
+    DebugCommand.assign(kLockLayers + 1, nullptr);
+    int row = 0;
+    for (const Command& command : commands) {
+        auto* button = new QPushButton(QString::fromLatin1(command.caption), debug);
+        NameControl(*button, "DebugCommand", command.index);
+        button->setToolTip(QString::fromLatin1(command.tip));
+        DebugCommand[static_cast<size_t>(command.index)] = button;
+        debugGrid->addWidget(button, row++, 0, 1, 2);
+        const int index = command.index;
+        connect(button, &QPushButton::clicked, this, [this, index] { DebugCommand_Click(index); });
+        if (command.index == kDecodeLevelPointers) {
+            debugGrid->addWidget(Label(debug, "$"), row, 0);
+            LevelDataDecodeVal = NewHexBox(debug, "LevelDataDecodeVal", -1, 6, filter, false);
+            LevelDataDecodeVal->setText("3A91C7");
+            LevelDataDecodeVal->setToolTip(
+                QStringLiteral("Value to use for XOR when decoding Level Data Pointers"));
+            debugGrid->addWidget(LevelDataDecodeVal, row++, 1);
+        }
+    }
+}
+
+void Vorna::ChangedDataChecker_Change() {
+    for (int slot = 0; slot < kWatchSlots; ++slot) {
+        WatchSlot& watched = DataWatch.Slots[static_cast<size_t>(slot)];
+        watched.AddressText = ChangedDataChecker[static_cast<size_t>(slot * 2)]->text().toStdString();
+        watched.SizeText = ChangedDataChecker[static_cast<size_t>(slot * 2 + 1)]->text().toStdString();
+    }
+    if (!state_.Rom.IsOpen()) return;
+    const RomProfile& rom = state_.Rom;
+    TakeWatchSnapshots(
+        DataWatch,
+        [&rom](int64_t pc, int count) { return ReadFileBytesAt(rom.RomPath, rom.FileOffset(pc), count); },
+        [&rom](const std::string& text) { return SnesTextToPc(text, rom); });
+}
+
+void Vorna::CheckWatchedRomData(int slot) {
+    if (slot < 0 || slot >= static_cast<int>(DataCheckEnabled.size())) return;
+    if (!DataCheckEnabled[static_cast<size_t>(slot)]->isChecked() || !state_.Rom.IsOpen()) return;
+    WatchSlot& watched = DataWatch.Slots[static_cast<size_t>(slot)];
+    const RomProfile& rom = state_.Rom;
+    const std::optional<std::string> report = ::CheckWatchedRomData(watched, [&rom](int64_t pc, int count) {
+        return ReadFileBytesAt(rom.RomPath, rom.FileOffset(pc), count);
+    });
+    if (!report) return;
+    // Ticks go on while the box is open; this slot waits until it is closed.
+    watched.ReportShown = true;
+    ShowMessage(kMessageTitle, *report);
+    watched.ReportShown = false;
+}
+
+void Vorna::HexDataSearch_Click(int index) {
+    if (index != 1 || !state_.Rom.IsOpen()) return;
+    if (DecompressionSearchWindow && !DecompressionSearchWindow->isVisible()) {
+        delete DecompressionSearchWindow.data();
+    }
+    if (!DecompressionSearchWindow) {
+        DecompressionSearchWindow =
+            new DecompressionSearch(this, state_.Rom.RomPath, [this](const std::string& text) {
+                ShowMessage(" Compressed Data Search", text);
+            });
+    }
+    DecompressionSearchWindow->show();
+    DecompressionSearchWindow->raise();
+}
+
+void Vorna::DebugCommand_Click(int index) {
+    switch (index) {
+    case kCheckOpenFiles: {
+        std::vector<std::filesystem::path> folders{AppFolder()};
+        if (state_.Rom.IsOpen()) folders.push_back(std::filesystem::path(state_.Rom.RomPath).parent_path());
+        const std::vector<std::string> files = OpenFilesUnder(folders);
+        for (const std::string& file : files)
+            ShowMessage(kMessageTitle, file);
+        if (files.empty()) ShowMessage(kMessageTitle, "No Files Open");
+        return;
+    }
+    case kBuildBinRom: {
+        OpenSave dialog(*this, windows_.FileDialogs());
+        dialog.SetDialogTitle("Choose Backup ROM");
+        dialog.SetFilter("ROM Parts|*.BIN");
+        if (!dialog.ShowOpen()) return;
+        std::string chosen = dialog.FileName().toStdString();
+        chosen = chosen.substr(0, chosen.find('\0'));
+        if (chosen.empty()) return;
+        const BankPartBuild build = BuildRomFromBankParts(chosen, [this](int bank) {
+            setWindowTitle(QString::fromStdString(std::string(kMainCaption) + "        Build ROM   Bank $" +
+                                                  HexPad(bank, 2) + "/$FF"));
+        });
+        setWindowTitle(kMainCaption);
+        if (!build.Written)
+            ShowMessage(kMessageTitle, "The ROM " + build.RomPath + " was not built:", build.Message);
+        else
+            state_.Log.AddTaskLogLine("ROM built from bank parts: " + build.RomPath);
+        return;
+    }
+    case kDecodeLevelPointers: {
+        if (!state_.Rom.IsOpen()) return;
+        std::string error;
+        const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+        if (!rom) {
+            ShowMessage(kMessageTitle, "The ROM could not be read:", error);
+            return;
+        }
+        TaskLog walkLog;
+        DisableForms();
+        const LevelPointerDecode decode =
+            DecodeAllLevelPointers(RoomWalkSource{state_.Rom, state_.Tables.StateCodes, *rom, &walkLog},
+                                   state_.Tables.Rooms.Keys, LevelDataDecodeVal->text().toStdString());
+        EnableForms();
+        for (const std::string& line : walkLog.Lines())
+            state_.Log.AddTaskLogLine(line);
+        if (!decode.Written) {
+            state_.Log.AddTaskLogLine("Level data pointers not decoded: " + decode.Message);
+            return;
+        }
+        state_.Log.AddTaskLogLine("Level data pointers decoded: " + std::to_string(decode.RecordsDecoded) +
+                                  " state records");
+        // The open state's record as the ROM holds it now.
+        RoomState& open = state_.Room.Room;
+        if (const std::optional<RomReader> now = RomReader::Open(state_.Rom); now && state_.Room.HasRoom) {
+            if (const auto pointer = now->Long(open.StateDataOffset)) {
+                open.StateData.LevelDataPointer = *pointer;
+                open.StatePointerValues.LevelDataPointer = *pointer;
+                ReloadRoomPointers();
+            }
+        }
+        return;
+    }
+    case kCountAllDoors: {
+        if (!state_.Rom.IsOpen()) return;
+        const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+        if (!rom) return;
+        ShowMessage(kMessageTitle, std::to_string(CountAllDoors(*rom, state_.Rom, state_.Tables.Rooms.Keys)));
+        return;
+    }
+    case kLockLayers: {
+        LevelViewState& view = state_.LevelView;
+        view.AllLayersUnlocked = !view.AllLayersUnlocked;
+        QPushButton& button = *DebugCommand[kLockLayers];
+        if (view.AllLayersUnlocked) {
+            button.setText("Lock Layers");
+            button.setToolTip(kLockTip);
+            ShowLevelEditorStatus("       Layers Unlocked");
+        } else {
+            button.setText("Unlock Layers");
+            button.setToolTip(kUnlockTip);
+            if (!view.View.Layer1Shown && !view.View.Layer2Shown && !mnuLayers.empty())
+                mnuLayers[0]->trigger();
+            ShowLevelEditorStatus("       Layers Locked");
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}

@@ -1,0 +1,153 @@
+#include "tools/DecompressionSearch.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <fstream>
+#include <iterator>
+
+#include "core/HexBox.h"
+#include "core/control_habits.h"
+#include "core/file_services.h"
+#include "core/outside_programs.h"
+#include "tools/room_reports.h"
+
+namespace {
+
+constexpr const char* kCaption = " Compressed Data Search";
+constexpr int kMaxDataCharacters = 150;
+
+} // namespace
+
+DecompressionSearch::DecompressionSearch(QWidget* owner, std::string romPath,
+                                         std::function<void(const std::string&)> message)
+    : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      romPath_(std::move(romPath)), message_(std::move(message)) {
+    setObjectName("DecompressionSearch");
+    setWindowTitle(kCaption);
+    setModal(false);
+    auto* column = new QVBoxLayout(this);
+    const char* texts[] = {
+        "Press ESC Key to cancel search.\r\n",
+        "Search the current ROM for Compressed Data.\r\nEnter up to 50 compressed bytes to find. \r\n"};
+    DescText.resize(2);
+    for (int i : {1, 0}) {
+        auto* label = new QLabel(QString::fromLatin1(texts[i]).trimmed(), this);
+        NameControl(*label, "DescText", i);
+        label->setAlignment(Qt::AlignCenter);
+        label->setEnabled(false);
+        DescText[static_cast<size_t>(i)] = label;
+    }
+    column->addWidget(DescText[1]);
+    DataText = new QPlainTextEdit(this);
+    DataText->setObjectName("DataText");
+    DataText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    DataText->installEventFilter(new HexKeyPressFilter(DataText));
+    DataText->setFixedHeight(80);
+    column->addWidget(DataText);
+    column->addWidget(DescText[0]);
+    CmdSearch = new QPushButton("Find Compressed Data", this);
+    CmdSearch->setObjectName("CmdSearch");
+    CmdCancel = new QPushButton("Cancel Search", this);
+    CmdCancel->setObjectName("CmdCancel");
+    CmdSearch->setAutoDefault(false);
+    CmdCancel->setAutoDefault(false);
+    column->addWidget(CmdSearch);
+    column->addWidget(CmdCancel);
+    setFixedSize(sizeHint());
+
+    stepTimer_ = new QTimer(this);
+    stepTimer_->setInterval(0);
+    connect(stepTimer_, &QTimer::timeout, this, [this] { SearchStep(); });
+    connect(DataText, &QPlainTextEdit::textChanged, this, [this] { DataText_Change(); });
+    connect(CmdSearch, &QPushButton::clicked, this, [this] { CmdSearch_Click(); });
+    connect(CmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
+}
+
+DecompressionSearch::~DecompressionSearch() = default;
+
+// The text regrouped into pairs; the caret stands after the blank a regrouping put before it.
+void DecompressionSearch::DataText_Change() {
+    if (regrouping_) return;
+    QTextCursor cursor = DataText->textCursor();
+    int position = cursor.position();
+    regrouping_ = true;
+    std::string text = DataText->toPlainText().left(kMaxDataCharacters).toStdString();
+    const QString grouped = QString::fromStdString(GroupHexText(text, 2));
+    if (grouped != DataText->toPlainText()) DataText->setPlainText(grouped);
+    regrouping_ = false;
+    if (position > 2 && position % 3 == 0) ++position;
+    cursor = DataText->textCursor();
+    cursor.setPosition(std::min(position, static_cast<int>(grouped.size())));
+    DataText->setTextCursor(cursor);
+}
+
+void DecompressionSearch::CmdSearch_Click() {
+    if (search_) return;
+    std::vector<uint8_t> pattern = ParseSearchPattern(DataText->toPlainText().toStdString());
+    if (pattern.empty()) {
+        // Every offset would match nothing in particular.
+        message_("Enter at least one whole byte (two hex digits) to search for.");
+        return;
+    }
+    std::ifstream in(romPath_, std::ios::binary);
+    std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.good() && !in.eof()) {
+        message_("The ROM " + romPath_ + " could not be read.");
+        return;
+    }
+    CmdSearch->setEnabled(false);
+    DataText->setEnabled(false);
+    stopRequested_ = false;
+    search_ = std::make_unique<CompressedDataSearch>(std::move(file), std::move(pattern));
+    stepTimer_->start();
+}
+
+void DecompressionSearch::CmdCancel_Click() {
+    if (stopRequested_ && !search_) {
+        close();
+        return;
+    }
+    stopRequested_ = true;
+}
+
+void DecompressionSearch::keyPressEvent(QKeyEvent* event) {
+    // Esc stops a search of this window; it never closes the window.
+    if (event->key() == Qt::Key_Escape) {
+        if (search_) stopRequested_ = true;
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DecompressionSearch::SearchStep() {
+    if (!search_) return;
+    if (stopRequested_ || !search_->Run(ChunkOffsets) || stopRequested_) {
+        FinishSearch();
+        return;
+    }
+    setWindowTitle(QString(kCaption) + " " + QString::number(search_->Percent()) + "%");
+}
+
+void DecompressionSearch::FinishSearch() {
+    stepTimer_->stop();
+    std::unique_ptr<CompressedDataSearch> search = std::move(search_);
+    OffsetsTried = search->NextOffset();
+    setWindowTitle(kCaption);
+    CmdSearch->setEnabled(true);
+    DataText->setEnabled(true);
+    const std::string path = ReportPath();
+    DeleteFileIfAny(path);
+    std::string error;
+    const std::string text =
+        CompressedSearchReportText(DataText->toPlainText().toStdString(), search->Matches());
+    if (!WriteReportFile(path, text, &error)) {
+        message_("The search report could not be written to " + path + ": " + error);
+        return;
+    }
+    OpenInTextEditor(path);
+}

@@ -1,0 +1,109 @@
+#include "tools/debug_tools.h"
+
+#include <fstream>
+#include <set>
+#include <system_error>
+
+#include "core/hex_address.h"
+#include "room/doors.h"
+#include "room/room_state_record.h"
+#include "tools/room_reports.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsInside(const fs::path& file, const fs::path& folder) {
+    std::error_code error;
+    const fs::path base = fs::weakly_canonical(folder, error);
+    if (error || base.empty()) return false;
+    auto f = file.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++f) {
+        if (b->empty()) continue; // a trailing separator
+        if (f == file.end() || *f != *b) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> OpenFilesUnder(std::span<const fs::path> folders) {
+    std::vector<std::string> files;
+    std::set<std::string> seen;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code linkError;
+        const fs::path target = fs::read_symlink(entry.path(), linkError);
+        if (linkError || !target.is_absolute()) continue;
+        if (!fs::is_regular_file(target, linkError)) continue;
+        bool inside = false;
+        for (const fs::path& folder : folders)
+            inside = inside || (!folder.empty() && IsInside(target, folder));
+        if (inside && seen.insert(target.string()).second) files.push_back(target.string());
+    }
+    return files;
+}
+
+BankPartBuild BuildRomFromBankParts(const std::string& chosenPart, const std::function<void(int)>& progress) {
+    BankPartBuild build;
+    if (chosenPart.size() < 6) {
+        build.Message = "The part file's name is too short to hold a bank number";
+        return build;
+    }
+    const std::string base = chosenPart.substr(0, chosenPart.size() - 6);
+    build.RomPath = base + ".SFC";
+    std::vector<uint8_t> rom(static_cast<size_t>(kPartBanks) * kBankPartSize, 0);
+    for (int i = 0; i < kPartBanks; ++i) {
+        const int bank = kFirstPartBank + i;
+        if (progress) progress(bank);
+        std::ifstream part(base + HexPad(bank, 2) + ".BIN", std::ios::binary);
+        if (!part) continue;
+        part.read(reinterpret_cast<char*>(rom.data()) + static_cast<size_t>(i) * kBankPartSize,
+                  kBankPartSize);
+        if (part.gcount() > 0) ++build.PartsRead;
+    }
+    build.Written = WriteReportFile(build.RomPath, std::string(rom.begin(), rom.end()), &build.Message);
+    return build;
+}
+
+uint32_t XorLevelPointer(uint32_t pointer, const std::string& decodeText) {
+    const auto pair = [&](size_t at) -> uint32_t {
+        return at < decodeText.size() ? HexValue(std::string_view(decodeText).substr(at, 2)) & 0xFF : 0;
+    };
+    return pointer ^ (pair(4) | pair(2) << 8 | pair(0) << 16);
+}
+
+LevelPointerDecode DecodeAllLevelPointers(const RoomWalkSource& source, std::span<const std::string> roomKeys,
+                                          const std::string& decodeText) {
+    LevelPointerDecode decode;
+    RomWriteTransaction tx(source.Profile);
+    std::set<int64_t> decoded;
+    RoomWalkSteps steps;
+    steps.RoomStep = [](const RoomWalkVisit&) { return true; };
+    steps.StateStep = [&](const RoomWalkVisit& visit, size_t, const std::string&) {
+        if (!visit.Loaded) return;
+        const int64_t at = visit.Room->Room.StateDataOffset;
+        if (!decoded.insert(at).second) return; // shared by an earlier state
+        RoomStateRecord record = visit.Room->Room.StateData;
+        record.LevelDataPointer = XorLevelPointer(record.LevelDataPointer, decodeText);
+        tx.Allow(at, at + kRoomStateRecordSize);
+        tx.Write(at, RoomStateRecordBytes(record));
+    };
+    WalkAllRooms(source, roomKeys, steps);
+    if (tx.Empty()) {
+        decode.Written = true;
+        return decode;
+    }
+    const WriteStatus written = tx.Commit();
+    decode.Written = written.ok;
+    decode.Message = written.message;
+    if (written.ok) decode.RecordsDecoded = static_cast<int>(decoded.size());
+    return decode;
+}
+
+int CountAllDoors(const RomReader& rom, const RomProfile& profile, std::span<const std::string> roomKeys) {
+    int total = 0;
+    for (const std::string& key : roomKeys)
+        total += static_cast<int>(ReadRoomDoors(rom, profile, HexValue(key)).Doors.RoomDoors.size());
+    return total;
+}

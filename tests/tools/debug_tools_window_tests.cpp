@@ -1,0 +1,225 @@
+// "Data Watcher", the compressed data search and "Debug Stuff" through the real main window:
+// keys typed into the search box, a search run by its timer and stopped, watched bytes changed
+// in the file with the housekeeping tick advanced by hand, and the debugging commands.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "core/control_habits.h"
+#include "core/file_services.h"
+#include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "platform/process_launcher.h"
+#include "support/program_fixture.h"
+#include "support/sample_rom_rooms.h"
+#include "support/sample_rom_walk.h"
+#include "tools/DecompressionSearch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+class DebugToolsWindowTest : public SampleProgramTest {
+  protected:
+    void Begin() {
+        Prepare({}, "Debug.sfc", [this](SampleRom& rom) {
+            blocks_ = AddSampleSearchBlocks(rom);
+            walkRooms_ = AddSampleWalkRooms(rom, 3, false);
+        });
+        Start();
+        SetDesktopOpenerForTests([this](const std::string& path) {
+            opened_.push_back(path);
+            return true;
+        });
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+    }
+    void TearDown() override {
+        SetDesktopOpenerForTests({});
+        SampleProgramTest::TearDown();
+    }
+    DecompressionSearch& OpenSearch() {
+        Main().HexDataSearch[1]->click();
+        return *Main().DecompressionSearchWindow;
+    }
+    void RunToEnd(DecompressionSearch& search) {
+        for (int i = 0; i < 100000 && search.Searching(); ++i)
+            QTest::qWait(1);
+    }
+    void PokeRom(int64_t pc, uint8_t value) {
+        std::fstream file(romPath_, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(pc);
+        file.put(static_cast<char>(value));
+    }
+
+    std::vector<SampleSearchBlock> blocks_;
+    SampleWalkRooms walkRooms_;
+    std::vector<std::string> opened_;
+};
+
+TEST_F(DebugToolsWindowTest, TypedPairsAreGroupedWithTheCaretAtTheEnd) {
+    Begin();
+    DecompressionSearch& search = OpenSearch();
+    ASSERT_TRUE(search.isVisible());
+    EXPECT_EQ(search.windowTitle(), " Compressed Data Search");
+    std::vector<std::string> shown;
+    search.DataText->setFocus();
+    for (const char key : {'a', '1', 'b', '2', 'x'}) {
+        QTest::keyClick(search.DataText, key);
+        shown.push_back(search.DataText->toPlainText().toStdString());
+        EXPECT_EQ(search.DataText->textCursor().position(), search.DataText->toPlainText().size());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"A", "A1", "A1 B", "A1 B2", "A1 B2"}));
+}
+
+TEST_F(DebugToolsWindowTest, ASearchFindsTheBlockAndReportsIt) {
+    Begin();
+    DecompressionSearch& search = OpenSearch();
+    search.DataText->setPlainText("5A4B534541524331");
+    EXPECT_EQ(search.DataText->toPlainText(), "5A 4B 53 45 41 52 43 31");
+    search.CmdSearch->click();
+    EXPECT_FALSE(search.CmdSearch->isEnabled());
+    EXPECT_FALSE(search.DataText->isEnabled());
+    RunToEnd(search);
+    EXPECT_TRUE(search.CmdSearch->isEnabled());
+    EXPECT_EQ(search.windowTitle(), " Compressed Data Search");
+    const std::string report = State().Rom.RomPath + "_Compressed_Data_Search.txt";
+    ASSERT_EQ(opened_, std::vector<std::string>{report});
+    EXPECT_EQ(ReadText(report), "Data Searched: 5A 4B 53 45 41 52 43 31\r\n\n\r\nAddress\t\tSize\n$" +
+                                    HexPad(blocks_[1].Pc, 6) + "\t\t" +
+                                    std::to_string(blocks_[1].Data.size()) + "\r\n");
+    // After a search that ran to its end, the first click only arms, the second closes.
+    search.CmdCancel->click();
+    EXPECT_TRUE(search.isVisible());
+    search.CmdCancel->click();
+    EXPECT_FALSE(search.isVisible());
+}
+
+TEST_F(DebugToolsWindowTest, CancelStopsWithThePartialReportThenCloses) {
+    Begin();
+    DecompressionSearch& search = OpenSearch();
+    search.ChunkOffsets = 0x1000;
+    search.DataText->setPlainText("5A4B");
+    search.CmdSearch->click();
+    QTest::qWait(5);
+    search.CmdCancel->click();
+    RunToEnd(search);
+    EXPECT_TRUE(search.CmdSearch->isEnabled());
+    EXPECT_TRUE(search.DataText->isEnabled());
+    EXPECT_LT(search.OffsetsTried, fs::file_size(romPath_));
+    const std::string report = State().Rom.RomPath + "_Compressed_Data_Search.txt";
+    EXPECT_EQ(ReadText(report).rfind("Data Searched: 5A 4B\r\n\n\r\nAddress\t\tSize", 0), 0u);
+    EXPECT_TRUE(search.isVisible());
+    search.CmdCancel->click();
+    EXPECT_FALSE(search.isVisible());
+}
+
+TEST_F(DebugToolsWindowTest, AnEmptyPatternIsRefused) {
+    Begin();
+    DecompressionSearch& search = OpenSearch();
+    search.DataText->setPlainText("A");
+    search.CmdSearch->click();
+    EXPECT_FALSE(search.Searching());
+    EXPECT_TRUE(search.CmdSearch->isEnabled());
+    ASSERT_FALSE(alerts_->Texts.empty());
+    EXPECT_NE(alerts_->Texts.back().find("whole byte"), std::string::npos);
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(DebugToolsWindowTest, TheWatcherReportsOnTheFourthTick) {
+    Begin();
+    const int64_t pc = 0x0A0000;
+    PokeRom(pc + 2, 0x12);
+    Main().ChangedDataChecker[0]->setText("0A0000");
+    Main().ChangedDataChecker[1]->setText("04");
+    Main().DataCheckEnabled[0]->setChecked(true);
+    PokeRom(pc + 2, 0x34);
+    const size_t before = alerts_->Texts.size();
+    for (int i = 0; i < 3; ++i)
+        Main().SystemTimer1_Timer();
+    EXPECT_EQ(alerts_->Texts.size(), before);
+    Main().SystemTimer1_Timer();
+    ASSERT_EQ(alerts_->Texts.size(), before + 1);
+    EXPECT_EQ(alerts_->Texts.back(), "Address\t\tOld\tNew\n\n$0A0002\t\t$12\t$34");
+    for (int i = 0; i < 5; ++i)
+        Main().SystemTimer1_Timer();
+    EXPECT_EQ(alerts_->Texts.size(), before + 1);
+    // Switched off, the slot does nothing.
+    Main().DataCheckEnabled[0]->setChecked(false);
+    PokeRom(pc + 2, 0x56);
+    for (int i = 0; i < 5; ++i)
+        Main().SystemTimer1_Timer();
+    EXPECT_EQ(alerts_->Texts.size(), before + 1);
+}
+
+TEST_F(DebugToolsWindowTest, DebugCommands) {
+    Begin();
+    const std::vector<uint8_t> romBefore = ReadFile(romPath_);
+    Main().DebugCommand[0]->click();
+    ASSERT_FALSE(alerts_->Texts.empty());
+    EXPECT_EQ(alerts_->Texts.back(), "No Files Open");
+    {
+        std::ifstream held(romPath_);
+        Main().DebugCommand[0]->click();
+        EXPECT_EQ(alerts_->Texts.back(), fs::canonical(romPath_).string());
+    }
+
+    // Two clicks on the layer switch leave the layers locked.
+    QPushButton& layers = *Main().DebugCommand[5];
+    EXPECT_EQ(layers.text(), "Unlock All Layers");
+    layers.click();
+    EXPECT_TRUE(State().LevelView.AllLayersUnlocked);
+    EXPECT_EQ(layers.text(), "Lock Layers");
+    layers.click();
+    EXPECT_FALSE(State().LevelView.AllLayersUnlocked);
+    EXPECT_EQ(layers.text(), "Unlock Layers");
+    EXPECT_TRUE(Editor().windowTitle().endsWith("       Layers Locked"))
+        << Editor().windowTitle().toStdString();
+    EXPECT_EQ(Main().DebugCommand[4]->text(), "Count All Doors");
+
+    // The doors of every listed room, an empty list counting 1.
+    Main().DebugCommand[4]->click();
+    EXPECT_FALSE(alerts_->Texts.back().empty());
+    EXPECT_GT(std::stoi(alerts_->Texts.back()), 0);
+
+    // The decode with 000000 writes nothing new; twice with one value gives the file back.
+    Main().LevelDataDecodeVal->setText("000000");
+    Main().DebugCommand[3]->click();
+    EXPECT_EQ(ReadFile(romPath_), romBefore);
+    Main().LevelDataDecodeVal->setText("3A91C7");
+    Main().DebugCommand[3]->click();
+    EXPECT_NE(ReadFile(romPath_), romBefore);
+    EXPECT_EQ(State().Room.Room.StatePointerValues.LevelDataPointer,
+              ReadFile(romPath_, State().Room.Room.StateDataOffset, 3)[0] |
+                  ReadFile(romPath_, State().Room.Room.StateDataOffset, 3)[1] << 8 |
+                  ReadFile(romPath_, State().Room.Room.StateDataOffset, 3)[2] << 16);
+    Main().DebugCommand[3]->click();
+    EXPECT_EQ(ReadFile(romPath_), romBefore);
+
+    // A ROM from two bank parts.
+    const fs::path part = folder_->Path() / "Parts80.BIN";
+    { std::ofstream(part, std::ios::binary) << std::string(0x8000, 'a'); }
+    { std::ofstream(folder_->Path() / "Parts81.BIN", std::ios::binary) << std::string(0x8000, 'b'); }
+    dialogs_->Answer = FileDialogChoice{QString::fromStdString(part.string()), 0};
+    Main().DebugCommand[1]->click();
+    ASSERT_FALSE(dialogs_->Requests.empty());
+    EXPECT_EQ(dialogs_->Requests.back().title, QString("Choose Backup ROM"));
+    EXPECT_EQ(fs::file_size(folder_->Path() / "Parts.SFC"), 0x400000u);
+    EXPECT_FALSE(fs::exists(folder_->Path() / "Parts82.BIN"));
+    EXPECT_EQ(Main().windowTitle(), " Vorna Ko");
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// The room tools of the "ROM Stuff" page through the real main window: the buttons of "PLM
+// Index Tools" and "MDB Tools" on the sample ROM with the walk rooms, the reports beside the
+// ROM, the task log, and the open room with its unsaved edits left as they were.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+#include <filesystem>
+
+#include "core/control_habits.h"
+#include "core/file_services.h"
+#include "core/hex_address.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "platform/process_launcher.h"
+#include "support/program_fixture.h"
+#include "support/sample_rom_doors.h"
+#include "support/sample_rom_rooms.h"
+#include "support/sample_rom_walk.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCorruptedRoomHeader = 5;
+
+std::string ReadFileText(const fs::path& path) {
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+class RoomToolsWindowTest : public SampleProgramTest {
+  protected:
+    void Begin() {
+        Prepare({}, "Walk_v1.sfc", [this](SampleRom& rom) { walkRooms_ = AddSampleWalkRooms(rom, 3); });
+        Start();
+        SetDesktopOpenerForTests([this](const std::string& path) {
+            opened_.push_back(path);
+            return true;
+        });
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+        romBefore_ = ReadFile(romPath_);
+    }
+    void TearDown() override {
+        SetDesktopOpenerForTests({});
+        SampleProgramTest::TearDown();
+    }
+    void ChooseRoom(const std::string& key) {
+        const int index = Main().MDBCombo->findText(QString::fromStdString(key));
+        ASSERT_GE(index, 0) << key;
+        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+    }
+    bool LogHas(const std::string& line) const {
+        const std::vector<std::string>& lines = program_->State.Log.Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::vector<std::string> LogTail(size_t count) const {
+        const std::vector<std::string>& lines = program_->State.Log.Lines();
+        return {lines.end() - static_cast<long>(std::min(count, lines.size())), lines.end()};
+    }
+
+    SampleWalkRooms walkRooms_;
+    std::vector<std::string> opened_;
+    std::vector<uint8_t> romBefore_;
+};
+
+TEST_F(RoomToolsWindowTest, ExportRoomDetailsLeavesTheOpenRoomAndItsEditsAlone) {
+    Begin();
+    ChooseRoom(HexPad(kSampleRoom3x2Pc, 5));
+    // Unsaved edits of every kind, and the flags that go with them.
+    OpenRoom& open = State().Room;
+    open.Room.Level.Layer1[5].Word = 0x1234;
+    ASSERT_FALSE(open.PLMs.Entries.empty());
+    open.PLMs.Entries[0].X = 0x3E;
+    ASSERT_FALSE(open.Enemies.Entries.empty());
+    open.Enemies.Entries[0].X = 0x0777;
+    State().Unsaved.RoomChanged = true;
+    State().Unsaved.MapTilesDirty = true;
+    Main().mnuSaveWarning->setChecked(true);
+    const StateChoice choice = open.Room.Choice;
+    const RoomStateRecord record = open.Room.StateData;
+    const QString stateText = Main().TestCodeList1->currentItem()->text();
+
+    Main().cmdScanRooms->click();
+
+    const std::string report = State().Rom.RomPath + "_Room_Details.txt";
+    ASSERT_EQ(opened_, std::vector<std::string>{report});
+    const std::string text = ReadFileText(report);
+    EXPECT_EQ(text.rfind("ROM: " + State().Rom.RomPath + "\r\n\n\r\nRoom\tIndex", 0), 0u);
+    EXPECT_NE(
+        text.find("$" + walkRooms_.UnknownStateRoom + "\tCorrupted Room MDB or Unknown Event State\n\r\n"),
+        std::string::npos);
+    EXPECT_NE(text.find("$" + HexPad(kSampleRoom3x2Pc, 5) + "\t$85\t\t$01\t\t$0A $03\t\t$03 $02\t\t$90 $A0"),
+              std::string::npos);
+    // The failed room is a log line, never alert 5; the windows are enabled again.
+    EXPECT_EQ(alerts_->Count(kCorruptedRoomHeader), 0);
+    EXPECT_TRUE(std::any_of(State().Log.Lines().begin(), State().Log.Lines().end(),
+                            [](const std::string& line) { return line.find("ABCD") != std::string::npos; }));
+    EXPECT_TRUE(Main().isEnabled());
+    // Nothing of the open room changed and it was not loaded again.
+    EXPECT_EQ(open.Room.Choice, choice);
+    EXPECT_EQ(open.Room.StateData, record);
+    EXPECT_EQ(open.Room.Level.Layer1[5].Word, 0x1234);
+    EXPECT_EQ(open.PLMs.Entries[0].X, 0x3E);
+    EXPECT_EQ(open.Enemies.Entries[0].X, 0x0777);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+    EXPECT_TRUE(Main().mnuSaveWarning->isChecked());
+    EXPECT_EQ(Main().TestCodeList1->currentItem()->text(), stateText);
+    EXPECT_EQ(ReadFile(romPath_), romBefore_);
+
+    // A second run replaces the file.
+    fs::resize_file(report, 3);
+    Main().cmdScanRooms->click();
+    EXPECT_EQ(ReadFileText(report), text);
+}
+
+TEST_F(RoomToolsWindowTest, AReportThatCannotBeWrittenOpensNothing) {
+    Begin();
+    const std::string report = State().Rom.RomPath + "_Room_Details.txt";
+    fs::create_directory(report);
+    fs::create_directory(fs::path(report) / "inside");
+    Main().cmdScanRooms->click();
+    EXPECT_TRUE(opened_.empty());
+    ASSERT_FALSE(alerts_->Texts.empty());
+    EXPECT_NE(alerts_->Texts.back().find("could not be written"), std::string::npos);
+    EXPECT_TRUE(Main().isEnabled());
+}
+
+TEST_F(RoomToolsWindowTest, FindIndexLogsEachUseAndShowAllWritesTheReport) {
+    Begin();
+    // The pair: a click on the checked box keeps it, a click on the other moves the check.
+    Main().FindIndexOption[0]->click();
+    EXPECT_TRUE(Main().FindIndexOption[0]->isChecked());
+    Main().FindIndexOption[1]->click();
+    EXPECT_TRUE(Main().FindIndexOption[1]->isChecked());
+    EXPECT_FALSE(Main().FindIndexOption[0]->isChecked());
+    Main().FindIndexOption[0]->click();
+    ASSERT_TRUE(Main().FindIndexOption[0]->isChecked());
+
+    Main().IndexSearch->setText("5");
+    Main().FindIndex[0]->click();
+    const std::string a = walkRooms_.PlmRoomA;
+    const std::string b = walkRooms_.PlmRoomB;
+    EXPECT_EQ(LogTail(4),
+              (std::vector<std::string>{
+                  "Door Index $005 Found In:", "   Room $" + a + "   E5E6 Default 1   PLM Index $00",
+                  "   Room $" + b + "   E5E6 Default 1   PLM Index $00",
+                  "   Room $" + b + "   E612 Event Flag Set 1   PLM Index $00"}));
+    EXPECT_TRUE(Main().mnuLog->isChecked());
+
+    Main().IndexSearch->setText("7"); // a $F004 door: no door on this ROM
+    Main().FindIndex[0]->click();
+    EXPECT_EQ(LogTail(1), std::vector<std::string>{"Door Index $007 Not Found"});
+    EXPECT_FALSE(LogHas("Door Index $007 Found In:"));
+
+    Main().FindIndexOption[1]->click();
+    Main().FindIndex[1]->click();
+    const fs::path report = RomSiblingPath(State().Rom, "_Item Index.txt");
+    ASSERT_EQ(opened_, std::vector<std::string>{report.string()});
+    const std::string text = ReadFileText(report);
+    EXPECT_EQ(text.rfind("PLM Indexes\t\t" + State().Rom.RomPath + "\r\n\r\nUsed Item PLM Indexes:\r\n", 0),
+              0u);
+    EXPECT_NE(text.find("\r\nIndex $010\tRoom $" + a + "   E5E6 Default 1      \tPLM Index $02\r\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("Index $011"), std::string::npos); // $EED6 is no item
+    EXPECT_NE(text.find("Index $012"), std::string::npos);
+    EXPECT_EQ(text.find("Index $013"), std::string::npos); // nor is $EFD0
+    EXPECT_EQ(LogTail(1)[0].rfind("Item PLM Indexes saved ", 0), 0u);
+    EXPECT_FALSE(LogHas("Item Index $007 Found In:"));
+    EXPECT_EQ(ReadFile(romPath_), romBefore_);
+}
+
+TEST_F(RoomToolsWindowTest, SearchMdbEntriesNewFollowsTheDoorsAndReloadsTheOpenRoom) {
+    Begin();
+    const std::string r1 = HexPad(kSampleRoom1x1Pc, 5);
+    const std::string r3 = HexPad(kSampleRoom3x2Pc, 5);
+    ChooseRoom(r3);
+    // The event state is open; the search brings the room back at its default state.
+    SetListIndex(*Main().TestCodeList1, 0, [this] { Main().TestCodeList1_Click(); });
+    ASSERT_EQ(State().Room.Room.Choice.StateCode, "E612");
+    const std::string name3 = Main().MDBName->itemText(Main().MDBCombo->currentIndex()).toStdString();
+
+    Main().FindMDBOption[1]->click();
+    ASSERT_FALSE(Main().FindMDBOption[0]->isChecked());
+    Main().MakeMDB->click();
+
+    const std::vector<std::string>& keys = State().Tables.Rooms.Keys;
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys[0], r3);
+    EXPECT_EQ(keys[1], r1);
+    EXPECT_EQ(keys[2], HexPad(kSampleUnlistedRoomPc, 5));
+    ASSERT_EQ(Main().MDBCombo->count(), static_cast<int>(keys.size()));
+    EXPECT_EQ(Main().MDBCombo->currentText().toStdString(), r3);
+    // The names stay with their keys; the unlisted room has none.
+    EXPECT_EQ(Main().MDBName->itemText(0).toStdString(), name3);
+    EXPECT_EQ(Main().MDBName->itemText(2).toStdString(), "");
+    EXPECT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+    EXPECT_EQ(State().Room.Room.Choice.StateCode, "");
+    std::string file;
+    for (const std::string& key : keys)
+        file += key + "\r\n";
+    EXPECT_EQ(ReadFileText(RomSiblingPath(State().Rom, "_MDB.txt")), file);
+    EXPECT_EQ(ReadFile(romPath_), romBefore_);
+}
+
+TEST_F(RoomToolsWindowTest, SearchMdbEntriesAppendKeepsTheListAndAddsRoomsBehindDoors) {
+    Begin();
+    const std::vector<std::string> before = State().Tables.Rooms.Keys;
+    ASSERT_TRUE(Main().FindMDBOption[0]->isChecked());
+    Main().MakeMDB->click();
+    const std::vector<std::string>& after = State().Tables.Rooms.Keys;
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+    EXPECT_EQ(after.back(), HexPad(kSampleUnlistedRoomPc, 5));
+    // A second search finds the list complete.
+    Main().MakeMDB->click();
+    EXPECT_EQ(State().Tables.Rooms.Keys, after);
+}
+
+} // namespace
