@@ -45,6 +45,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     ConnectRomFileCommands();
     ConnectPatchCommands();
     ConnectTestRoomSettings();
+    BuildRomDataTools();
     BuildTimers();
 }
 
@@ -62,6 +63,7 @@ void Vorna::Form_Load() {
     for (int i = 1; i < LevelEditor::kPlmMarkerCount; ++i)
         editor.AddPlmMarker("PLM Index $" + Hex2(i), "$" + Hex2(i));
     editor.Target[1]->raise();
+    ConnectTestRoom();
 }
 
 void Vorna::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 #include "support/sample_rom_areamap.h"
 #include "support/sample_rom_banks.h"
 #include "support/sample_rom_testroom.h"
+#include "support/sample_rom_expansion.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_intro.h"
@@ -524,6 +525,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleIntro(rom);
     ReserveSampleFreeLevelStretch(rom);
     AddSampleTestRoom(rom);
+    AddSampleExpansionCode(rom);
 
     rom.UpdateChecksum();
     return rom;
