@@ -30,7 +30,6 @@ constexpr int kGatherTopTwips = 250;
 constexpr int kDoorOptionsSaveDestination = 0;
 constexpr int kDoorOptionsDoorEditor = 2;
 constexpr const char* kClipSlotBoxName = "ClipboardCopy";
-constexpr const char* kTestRoomStandIn = "Test room: the emulator run is not available in this version";
 
 int ShiftMaskOf(Qt::KeyboardModifiers modifiers) {
     return (modifiers & Qt::ShiftModifier ? kShiftHeld : 0) |
@@ -165,12 +164,7 @@ void EditorKeyDispatch::Apply(const EditorKeyActions& actions) {
         if (!actions.Status.empty()) main->ShowLevelEditorStatus(actions.Status);
         if (actions.FollowDoor) FollowDoor(*actions.FollowDoor);
     }
-    if (actions.TestRoom) {
-        if (Hooks.TestRoom)
-            Hooks.TestRoom();
-        else
-            state_.Log.AddTaskLogLine(kTestRoomStandIn);
-    }
+    if (actions.TestRoom && Hooks.TestRoom) Hooks.TestRoom();
     if (actions.ShowTileInfo) ShowTileInfo();
     if (actions.HideTileInfo) editor_.TileInfoFrame->hide();
     if (actions.LiquidLineShown) {

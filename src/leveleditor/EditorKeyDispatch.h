@@ -9,11 +9,10 @@ class TileTable;
 struct AppState;
 class WindowRegistry;
 
-// What the editor keys start in parts that may not be built yet. Each unset hook runs the
-// stand-in named in its line; a window (or a test) that wants the call sets the hook.
+// What the editor keys start in other windows. The main window sets each hook as it loads; a
+// test may put its own. An unset hook does nothing.
 struct EditorKeyHooks {
     // Ctrl+E on a tile that is no door: tests the open room in the emulator from the cursor tile.
-    // Unset: a task-log line says that the test run is not available.
     std::function<void()> TestRoom;
 };
 

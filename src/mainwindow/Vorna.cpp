@@ -49,6 +49,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     ConnectSceneEditorItems(*this, state, windows);
     BuildRoomToolSections();
     BuildDebugToolSections();
+    BuildRomDataTools();
     BuildTimers();
 }
 
@@ -66,6 +67,7 @@ void Vorna::Form_Load() {
     for (int i = 1; i < LevelEditor::kPlmMarkerCount; ++i)
         editor.AddPlmMarker("PLM Index $" + Hex2(i), "$" + Hex2(i));
     editor.Target[1]->raise();
+    ConnectTestRoom();
 }
 
 void Vorna::closeEvent(QCloseEvent* event) {

@@ -36,6 +36,8 @@ class QTimer;
 class QToolButton;
 class MapHeaderBoxes;
 struct AppState;
+struct RoomImportChoice;
+struct RoomImportResult;
 struct RoomEntrySelection;
 struct RoomPanelView;
 struct StateChoice;
@@ -212,8 +214,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // Shows the reapply items for this patch and remembers it.
     void RememberLastPatch(const std::string& patchPath, PatchKind kind);
     // Applies the remembered patch to romPath (the open ROM, or a test run's copy): no backup,
-    // no log line.
-    PatchStatus ApplyLastPatch(const std::string& romPath);
+    // no log line. An assembly patch is waited for by `waitFor` when given (false: cancelled,
+    // the assembler ended), else up to a minute.
+    PatchStatus ApplyLastPatch(const std::string& romPath, std::function<bool(ProcessRun&)> waitFor = {});
     PatchMemory LastPatch;
     // The time of the backups' names; tests put a clock of their own.
     std::function<QDateTime()> PatchClock = [] { return QDateTime::currentDateTime(); };
@@ -256,6 +259,27 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QPointer<DecompressionSearch> DecompressionSearchWindow;
     std::vector<QPushButton*> DebugCommand; // 0, 1, 3, 4, 5; element 2 is nullptr
     QLineEdit* LevelDataDecodeVal = nullptr;
+    // Ctrl+E's test run (VornaTestRoom.cpp): the open room in the emulator from the cursor tile,
+    // on a copy of the ROM. ConnectTestRoom gives the level editor's key the run.
+    void ConnectTestRoom();
+    void TestRoom();
+    // Waits for the assembler behind a modal box whose Cancel ends it; false when cancelled.
+    bool WaitForAssembler(ProcessRun& run);
+
+    // "MDB Tools" room export and import, "ROM Data" .BIN transfer and "Expand ROM"
+    // (VornaRomTools.cpp). Button 1 of each pair exports, button 0 imports.
+    void BuildRomDataTools();
+    void RoomImportExport_Click(int index);
+    void ImportExportBin_Click(int index);
+    void ImportExportBinComp_Click(int index);
+    void mnuExpandRom_Click();
+    // What an accepted room import shows: the header boxes, the view size, the tileset lists,
+    // the count bars and the room redrawn; the room is marked changed.
+    void ShowImportedRoom(const RoomImportChoice& choice, const RoomImportResult& result, int tileset, int creSet);
+    std::vector<QPushButton*> RoomImportExport;
+    std::vector<QPushButton*> ImportExportBin;
+    std::vector<QPushButton*> ImportExportBinComp;
+    std::vector<QLineEdit*> ImportExportBinText; // 0 the address (6 digits), 1 the size (4)
 
     // Follows a managed window so that closing it unchecks its Windows item.
     void WatchManagedWindow(QWidget& window);

@@ -172,13 +172,14 @@ void Vorna::RememberLastPatch(const std::string& patchPath, PatchKind kind) {
     mnuAutoApplyLastPatch->setText("QuickLox Auto Reapply " + name);
 }
 
-PatchStatus Vorna::ApplyLastPatch(const std::string& romPath) {
+PatchStatus Vorna::ApplyLastPatch(const std::string& romPath, std::function<bool(ProcessRun&)> waitFor) {
     switch (LastPatch.Kind) {
     case PatchKind::Ips:
         return ApplyIpsPatch(romPath, LastPatch.Path);
     case PatchKind::Asm: {
         // The caller goes on with the patched file, so it waits for the assembler.
         StartAssembler(LastPatch.Path, romPath, {});
+        if (waitFor && !waitFor(*assemblerRun_)) return {false, "The assembler was cancelled."};
         if (!assemblerRun_->Wait(kAssemblerWaitMs))
             return {false,
                     "The assembler did not end within " + std::to_string(kAssemblerWaitMs / 1000) + " s."};

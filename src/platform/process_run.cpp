@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr int kStopWaitMs = 5000;
+
 std::string LastLines(const QByteArray& bytes, int count) {
     QList<QByteArray> lines = bytes.trimmed().split('\n');
     while (lines.size() > count)
@@ -61,6 +63,13 @@ bool ProcessRun::Wait(int milliseconds) {
     if (process_.state() == QProcess::Starting) process_.waitForStarted(milliseconds);
     if (!ended_ && process_.state() == QProcess::Running) process_.waitForFinished(milliseconds);
     return ended_;
+}
+
+void ProcessRun::Stop() {
+    if (ended_) return;
+    process_.kill();
+    process_.waitForFinished(kStopWaitMs);
+    Finish();
 }
 
 void ProcessRun::Finish() {

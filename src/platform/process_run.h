@@ -32,6 +32,8 @@ class ProcessRun : public QObject {
     // callback has run when this returns true.
     bool Wait(int milliseconds = -1);
     const ProcessOutcome& Outcome() const { return outcome_; }
+    // Ends the program now and waits for its end (the end callback runs).
+    void Stop();
 
   private:
     void Finish();

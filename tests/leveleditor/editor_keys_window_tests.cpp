@@ -276,11 +276,10 @@ TEST_F(EditorKeysWindow, CtrlEOnAnotherTileStartsTheTestRoom) {
     Press(Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(started, 1);
 
-    // Without a test room the stand-in says so in the task log.
-    keys_->Hooks.TestRoom = nullptr;
-    const size_t lines = State().Log.Lines().size();
-    Press(Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(State().Log.Lines().size(), lines + 1);
+}
+
+TEST_F(EditorKeysWindow, TheMainWindowGivesCtrlEItsTestRun) {
+    ASSERT_TRUE(static_cast<bool>(keys_->Hooks.TestRoom)) << "set as the windows load";
 }
 
 // --- The tile information panel and Shift+Esc

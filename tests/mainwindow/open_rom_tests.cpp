@@ -120,12 +120,12 @@ TEST_F(OpenRomTest, OpensTheSampleAndItsFirstRoom) {
     EXPECT_TRUE(Logged("Opened " + ShortenText(romPath_.string(), kShortenLongPath)));
     EXPECT_TRUE(Windows().LevelEditorWindow().RoomLevel->isVisibleTo(&Windows().LevelEditorWindow()));
 
-    // The ROM controls are on, but not the items whose commands are not built yet.
+    // The ROM controls are on.
     EXPECT_TRUE(Main().MDBCombo->isEnabled());
     EXPECT_TRUE(Main().mnuSaveRoom->isEnabled());
     EXPECT_TRUE(Main().mnuMainTools->isEnabled());
     EXPECT_TRUE(Main().PageOption[1]->isEnabled());
-    EXPECT_FALSE(Main().mnuExpandRom->isEnabled());
+    EXPECT_TRUE(Main().mnuExpandRom->isEnabled());
 }
 
 TEST_F(OpenRomTest, CopierHeaderAndOddLengths) {
@@ -581,7 +581,9 @@ TEST_F(OpenRomTest, EnableRomControlsWithoutResetKeepsTheRom) {
     Main().EnableRomControls(true, false);
     EXPECT_TRUE(Main().mnuMainPreferences->isEnabled());
     EXPECT_TRUE(Main().mnuCheckSum->isEnabled());
-    EXPECT_FALSE(Main().mnuExpandRom->isEnabled()) << "its command is not built yet";
+    EXPECT_TRUE(Main().mnuExpandRom->isEnabled());
+    Main().EnableRomControls(false, false);
+    EXPECT_FALSE(Main().mnuExpandRom->isEnabled());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "support/sample_rom_areamap.h"
 #include "support/sample_rom_banks.h"
 #include "support/sample_rom_palettes.h"
+#include "support/sample_rom_expansion.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_fx.h"
@@ -536,6 +537,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleDemos(rom);
     AddSampleFX(rom);
     AddSampleMode7Scenes(rom);
+    AddSampleExpansionCode(rom);
 
     rom.UpdateChecksum();
     return rom;

@@ -1,0 +1,226 @@
+// Ctrl+E's test run: the open room saved into a copy of the ROM with a boot program and the
+// cursor tile as the start, and the emulator started on the copy. The user's ROM file and the
+// program's record of unsaved work come out of a run as they went in.
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "core/message_boxes.h"
+#include "core/program_arguments.h"
+#include "leveleditor/EditorKeyDispatch.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "platform/process_launcher.h"
+#include "testroom/quicklox_settings.h"
+#include "testroom/save_ram_builder.h"
+#include "testroom/test_run.h"
+
+namespace {
+
+constexpr const char* kEmulatorTitle = "Choose Emulator";
+constexpr const char* kRunTitle = "Test room";
+// "05 = Song One": a state that keeps the music plays a song in the saved copy.
+constexpr int kNoChangeItem = 0;
+constexpr int kSongOneItem = 5;
+constexpr int kWaitPollMs = 20;
+// The section bars remember which load they show by this property (see VornaSaveRoom.cpp);
+// its text begins with the ROM path.
+constexpr const char* kShownForProperty = "ShownFor";
+
+// Runs `undo` when the scope ends, whichever way it ends.
+class ScopeGuard {
+  public:
+    explicit ScopeGuard(std::function<void()> undo) : undo_(std::move(undo)) {}
+    ~ScopeGuard() { undo_(); }
+    ScopeGuard(const ScopeGuard&) = delete;
+    ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+  private:
+    std::function<void()> undo_;
+};
+
+// The modal box shown while a reapplied assembly patch is written into the copy. It closes by
+// itself when the assembler has ended; Cancel ends the assembler.
+class AssemblerWaitBox : public QDialog {
+  public:
+    AssemblerWaitBox(QWidget* owner, const ProcessRun& run) : QDialog(owner), run_(run) {
+        setObjectName("AssemblerWait");
+        setWindowTitle(" Vorna Ko");
+        setModal(true);
+        auto* layout = new QVBoxLayout(this);
+        auto* text = new QLabel(QString::fromUtf8("Waiting for the assembler\u2026"), this);
+        text->setObjectName("WaitText");
+        layout->addWidget(text);
+        auto* cancel = new QPushButton("Cancel", this);
+        cancel->setObjectName("CancelWait");
+        layout->addWidget(cancel);
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this] {
+            if (!run_.Running()) accept();
+        });
+        poll->start(kWaitPollMs);
+    }
+
+  private:
+    const ProcessRun& run_;
+};
+
+std::string ShownForOnCopy(const QVariant& shown, const std::string& from, const std::string& to) {
+    const std::string text = shown.toString().toStdString();
+    if (text.rfind(from, 0) != 0) return text;
+    return to + text.substr(from.size());
+}
+
+} // namespace
+
+void Vorna::ConnectTestRoom() {
+    if (EditorKeyDispatch* keys = EditorKeysOf(windows_.LevelEditorWindow()))
+        keys->Hooks.TestRoom = [this] { TestRoom(); };
+}
+
+bool Vorna::WaitForAssembler(ProcessRun& run) {
+    if (!run.Running()) return true;
+    AssemblerWaitBox box(this, run);
+    if (box.exec() == QDialog::Accepted || !run.Running()) return true;
+    run.Stop();
+    return false;
+}
+
+void Vorna::TestRoom() {
+    if (!state_.Rom.IsOpen() || !state_.Room.HasRoom) return;
+    MessagePresenter& messages = windows_.Messages();
+    const auto stop = [&](const std::string& why) {
+        messages.Show({kRunTitle, "The test run was stopped.\n\n" + why, MessageIcon::Warning});
+    };
+
+    // Every input is checked before anything is written.
+    std::optional<std::string>& emulator = state_.Preferences.Stored.EmulatorPath;
+    if (!emulator || !IsStartableProgram(*emulator)) {
+        const std::optional<std::string> chosen = ChooseProgram(kEmulatorTitle, emulator);
+        if (!chosen) return;
+        emulator = *chosen;
+    }
+    const DataTablePaths& paths = state_.Tables.Paths;
+    if (!NonEmptyFileExists(paths.QuickLoxSrmPath)) {
+        stop("The template save file " + paths.QuickLoxSrmPath + " is missing.");
+        return;
+    }
+    std::string bootError;
+    const std::optional<std::vector<uint8_t>> boot = ReadBootProgram(paths.QuickLoxBinPath, bootError);
+    if (!boot) {
+        stop(bootError);
+        return;
+    }
+    const std::optional<TestRoomStart> start = TestRoomStartOf(
+        state_.LevelView.CursorTileIndex, static_cast<int>(HexValue(WidthText1->text().toStdString())),
+        MDBCombo->currentText().toStdString());
+    if (!start) {
+        stop("The room key or the room width cannot be read.");
+        return;
+    }
+
+    // What the run changes of the program's own state comes back on every path.
+    const std::string userRom = state_.Rom.RomPath;
+    const std::string copyPath = TestRoomCopyPath().string();
+    const int playIndex = MusicControl1->currentIndex();
+    const OpenRoom room = state_.Room;
+    const RoomSaveCells saving = state_.RoomSaving;
+    const UnsavedWork unsaved = state_.Unsaved;
+    const QString barTags[] = {Tag(*PLMEnemyScroll[0]), Tag(*PLMEnemyScroll[1])};
+    const QVariant shownFor[] = {PLMEnemyScroll[0]->property(kShownForProperty),
+                                 XYScroll1[0]->property(kShownForProperty)};
+    ScopeGuard restore([&] {
+        state_.Rom.RomPath = userRom;
+        state_.Room = room;
+        state_.RoomSaving = saving;
+        state_.Unsaved = unsaved;
+        SetTag(*PLMEnemyScroll[0], barTags[0]);
+        SetTag(*PLMEnemyScroll[1], barTags[1]);
+        PLMEnemyScroll[0]->setProperty(kShownForProperty, shownFor[0]);
+        XYScroll1[0]->setProperty(kShownForProperty, shownFor[1]);
+        {
+            const QSignalBlocker quiet(MusicControl1);
+            MusicControl1->setCurrentIndex(playIndex);
+        }
+        RefreshObjectMarkers(true, 0, LevelEditor::kEnemyMarkerCount);
+        RefreshObjectMarkers(false, 0, LevelEditor::kPlmMarkerCount);
+        ShowUndoMenuState();
+    });
+
+    const FileStatus copied = CopyFileOver(userRom, copyPath);
+    if (!copied.ok) {
+        stop("The ROM could not be copied: " + copied.message);
+        return;
+    }
+    state_.Rom.RomPath = copyPath;
+    // The section bars show the same load on the copy: Save Room must not reset them.
+    PLMEnemyScroll[0]->setProperty(kShownForProperty,
+                                   QString::fromStdString(ShownForOnCopy(shownFor[0], userRom, copyPath)));
+    XYScroll1[0]->setProperty(kShownForProperty,
+                              QString::fromStdString(ShownForOnCopy(shownFor[1], userRom, copyPath)));
+    if (playIndex == kNoChangeItem) {
+        const QSignalBlocker quiet(MusicControl1);
+        MusicControl1->setCurrentIndex(kSongOneItem);
+    }
+
+    // Save Room decides and reports for itself; the run goes on with what it wrote.
+    state_.RoomSaving.LevelSave.SkipSpaceCheck = true;
+    SaveRoom();
+
+    const std::string savePath = TestRoomSavePath().string();
+    const FileStatus template_ = CopyFileOver(paths.QuickLoxSrmPath, savePath);
+    if (!template_.ok) {
+        stop("The template save file could not be copied: " + template_.message);
+        return;
+    }
+    if (mnuAutoApplyLastPatch->isChecked() && LastPatch.Kind != PatchKind::None) {
+        const PatchStatus patched =
+            ApplyLastPatch(copyPath, [this](ProcessRun& run) { return WaitForAssembler(run); });
+        if (!patched.ok) {
+            stop("The last patch was not applied to the copy.\n\n" + patched.message);
+            return;
+        }
+    }
+
+    const QuickLoxRead settings = ReadQuickLoxSettings(paths.QuickLoxIniPath);
+    if (!settings.LogLine.empty()) state_.Log.AddTaskLogLine(settings.LogLine);
+    QuickLoxRoomState shown;
+    if (QListWidgetItem* item = TestCodeList1->currentItem())
+        shown.StateCode = item->text().left(4).toStdString();
+    if (StateChecker1.size() > 2 && StateChecker1[2])
+        shown.Argument = static_cast<uint8_t>(HexValue(StateChecker1[2]->text().toStdString()));
+    shown.Area = RegionCombo1->currentIndex();
+    const FileStatus built = WriteQuickLoxSave(settings.Settings, savePath, state_.Rom, shown);
+    if (!built.ok) {
+        stop("The save file could not be built: " + built.message);
+        return;
+    }
+    // A second copy for emulators that look in their own folder; it may fail without harm.
+    if (const std::optional<std::filesystem::path> saveRamCopy =
+            SaveRamCopyPath(state_.Preferences.Stored.SaveRamFolder.value_or("")))
+        CopyFileOver(savePath, *saveRamCopy);
+
+    const WriteStatus booted = WriteTestRoomBoot(state_.Rom, *boot, *start);
+    if (!booted.ok) {
+        stop("The boot program could not be written into the copy: " + booted.message);
+        return;
+    }
+
+    const std::vector<std::string> arguments = ExpandArguments(
+        ReadProgramArguments(kEmulatorArgumentsKey, kDefaultEmulatorArguments), {{"%ROM%", copyPath}});
+    std::string error;
+    if (!StartDetached(*emulator, arguments, &error)) stop("The emulator could not be started: " + error);
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/rom_access.h"
+#include "core/rom_profile.h"
+
+// ROM expansion: whole banks of $FF appended to the file; at 128 banks (4 MB) the ROM may be
+// converted to the ExLoROM layout, whose first new bank boots the game; at most 256 banks.
+
+inline constexpr int64_t kExpansionBankSize = 0x8000;
+inline constexpr int kLoRomBankLimit = 128;
+inline constexpr int kExLoRomBankLimit = 256;
+inline constexpr int kConvertAlert = 19;      // at 128 banks before any bank was added
+inline constexpr int kConvertAfterAlert = 20; // at 128 banks after some were added
+inline constexpr int kMaximumSizeAlert = 21;  // already 256 banks
+
+// The preview of the dialog: the file length after adding `banks`, capped at 8 MB plus the
+// copier header.
+int64_t ExpandedSizePreview(int64_t fileLength, int banks, int romBase);
+
+struct ExpansionAsk {
+    // Alert 19 or 20 with the asked count and the banks still to add; true for OK.
+    std::function<bool(int alert, int asked, int remaining)> Convert;
+    // Alert 21.
+    std::function<void()> LimitReached;
+};
+
+struct ExpansionPlan {
+    std::vector<uint8_t> File; // the whole file as it is to be
+    bool Changed = false;      // banks were added (the file is to be written)
+    int BanksAdded = 0;
+    bool Converted = false;
+    std::string LogLine;
+};
+
+// Plans the expansion of the whole file `file` (copier header included) by `banks` banks,
+// asking the alerts as it reaches them. romPath: for the log line.
+ExpansionPlan PlanRomExpansion(std::vector<uint8_t> file, int romBase, int banks, const std::string& romPath,
+                               const ExpansionAsk& ask);
+
+// The bank the conversion appends: $FF, the jumps to the first bank's vectors, the internal
+// header as it is in `file` (with its size byte already set), and vectors to the jumps.
+std::vector<uint8_t> ConversionBank(const std::vector<uint8_t>& file, int romBase);
+
+// Reads the ROM, plans, and writes the whole file once when banks were added.
+struct ExpansionResult {
+    ExpansionPlan Plan;
+    WriteStatus Written;
+};
+ExpansionResult ExpandRom(const RomProfile& profile, int banks, const ExpansionAsk& ask);

@@ -1,0 +1,309 @@
+// "Expand ROM", the "ROM Data" buttons and the "MDB Tools" room export and import through the
+// real main window on the sample ROM: the menu item and buttons clicked, the boxes typed into,
+// the modal windows driven, and the ROM file checked whole afterwards.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Program.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "platform/codec.h"
+#include "support/program_fixture.h"
+#include "support/sample_rom_rooms.h"
+#include "support/scripted_messages.h"
+#include "tools/ExpandForm.h"
+#include "tools/ImportRoomForm.h"
+#include "tools/room_export.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kBank = 0x8000;
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class RomToolsWindow : public SampleProgramTest {
+  protected:
+    void Open(const SampleRomOptions& options = {}) {
+        Prepare(options);
+        auto messages = std::make_unique<ScriptedMessages>();
+        messages_ = messages.get();
+        Windows().SetMessagePresenter(std::move(messages));
+        Start();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Rom.IsOpen());
+        original_ = ReadFile(romPath_);
+    }
+    // Runs `act` on the modal window of type W that `start` opens.
+    template <typename W>
+    bool WithModal(const std::function<void()>& start, const std::function<void(W&)>& act) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+            if (!window) return;
+            ran = true;
+            act(*window);
+            if (window->isVisible()) window->reject();
+        });
+        start();
+        return ran;
+    }
+    static void Type(QLineEdit& box, const QString& text) {
+        box.selectAll();
+        box.del();
+        QTest::keyClicks(&box, text);
+    }
+    bool Logged(const std::string& line) const {
+        const auto& lines = program_->State.Log.Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::string LastLine() const {
+        const auto& lines = program_->State.Log.Lines();
+        return lines.empty() ? std::string() : lines.back();
+    }
+
+    ScriptedMessages* messages_ = nullptr;
+    std::vector<uint8_t> original_;
+};
+
+// --- Expand ROM
+
+TEST_F(RomToolsWindow, ExpandRomFromItsMenuItem) {
+    Open();
+    ASSERT_TRUE(Main().mnuExpandRom->isEnabled());
+    const bool ran = WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
+                                           [](ExpandForm& form) {
+                                               EXPECT_EQ(form.ROMSize->text(), "$300000");
+                                               EXPECT_EQ(form.NewROMSize->text(), "$308000");
+                                               Type(*form.Banks, "0g");
+                                               EXPECT_EQ(form.Banks->text(), "0") << "the hex filter drops g";
+                                               Type(*form.Banks, "ff");
+                                               EXPECT_EQ(form.Banks->text(), "FF");
+                                               EXPECT_EQ(form.NewROMSize->text(), "$800000")
+                                                   << "capped at 8 MB";
+                                               Type(*form.Banks, "20");
+                                               EXPECT_EQ(form.NewROMSize->text(), "$400000");
+                                               form.ExpandROM->click();
+                                           });
+    ASSERT_TRUE(ran);
+    std::vector<uint8_t> expected = original_;
+    expected.insert(expected.end(), 0x20 * kBank, 0xFF);
+    EXPECT_EQ(ReadFile(romPath_), expected);
+    EXPECT_EQ(LastLine().substr(0, 27), "Expanded ROM to Bank $FF   ");
+    EXPECT_TRUE(alerts_->Asked.empty());
+}
+
+TEST_F(RomToolsWindow, Alert20AsksWithTheBankCountsAndCancelKeepsTheBanksAdded) {
+    Open({.size = 0x380000});
+    alerts_->Buttons[20] = AlertButton::Cancel;
+    WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
+                          [](ExpandForm& form) {
+                              Type(*form.Banks, "20");
+                              form.ExpandROM->click();
+                          });
+    ASSERT_EQ(alerts_->Asked, std::vector<int>{20});
+    EXPECT_EQ(alerts_->Texts[0],
+              "Added $10 banks to the ROM. To add the remaining $10 banks, the ROM format must be changed.");
+    EXPECT_EQ(ReadFile(romPath_).size(), 0x400000u);
+    EXPECT_EQ(LastLine().substr(0, 27), "Expanded ROM to Bank $FF   ");
+}
+
+TEST_F(RomToolsWindow, AFullRomGetsAlert21AndNoBank) {
+    Open({.size = 0x800000});
+    WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
+                          [](ExpandForm& form) {
+                              Type(*form.Banks, "40");
+                              EXPECT_EQ(form.NewROMSize->text(), "$800000") << "the preview is capped";
+                              form.ExpandROM->click();
+                          });
+    EXPECT_EQ(alerts_->Asked, std::vector<int>{21});
+    EXPECT_EQ(LastLine(), "ROM Size limit already reached - No banks added");
+    EXPECT_EQ(ReadFile(romPath_), original_);
+}
+
+// --- ROM Data
+
+TEST_F(RomToolsWindow, BinExportAndImportThroughTheButtons) {
+    Open();
+    Type(*Main().ImportExportBinText[0], "8f8000");
+    Type(*Main().ImportExportBinText[1], "0020");
+    EXPECT_EQ(Main().ImportExportBinText[0]->text(), "8F8000");
+    Main().ImportExportBin[1]->click();
+    const fs::path exported = romPath_.parent_path() / "Sample Data $8F8000 (Size $0020).bin";
+    ASSERT_TRUE(fs::exists(exported)) << LastLine();
+    EXPECT_EQ(ReadFile(exported),
+              std::vector<uint8_t>(original_.begin() + 0x78000, original_.begin() + 0x78020));
+    EXPECT_EQ(LastLine(),
+              "Exported $078000 (Size $0020 to " + ShortenText(exported.string(), kShortenMediumPath));
+
+    const fs::path patch = folder_->Path() / "patch.bin";
+    WriteBytes(patch, std::vector<uint8_t>(0x100, 0x5A));
+    Type(*Main().ImportExportBinText[0], "0A0000");
+    dialogs_->Answer = FileDialogChoice{QString::fromStdString(patch.string()), 0};
+    Main().ImportExportBin[0]->click();
+    ASSERT_FALSE(dialogs_->Requests.empty());
+    EXPECT_TRUE(dialogs_->Requests.back().nameFilters.join(";").contains("*.bin"));
+    std::vector<uint8_t> expected = original_;
+    std::fill_n(expected.begin() + 0x0A0000, 0x100, 0x5A);
+    EXPECT_EQ(ReadFile(romPath_), expected);
+    EXPECT_EQ(LastLine(),
+              "Imported " + ShortenText(patch.string(), kShortenMediumPath) + " to $0A0000 (Size $0100)");
+
+    // Cancel in the dialog writes nothing; an import past the end is refused.
+    dialogs_->Answer = std::nullopt;
+    Main().ImportExportBin[0]->click();
+    dialogs_->Answer = FileDialogChoice{QString::fromStdString(patch.string()), 0};
+    Type(*Main().ImportExportBinText[0], "2FFFF0");
+    Main().ImportExportBin[0]->click();
+    EXPECT_EQ(LastLine().rfind("Not imported - ", 0), 0u) << LastLine();
+    EXPECT_EQ(ReadFile(romPath_), expected);
+}
+
+TEST_F(RomToolsWindow, DecompressThenRecompressTheOpenRoomsLevelData) {
+    Open();
+    const int64_t pc = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+    const std::string address = HexPad(pc, 6);
+    const std::vector<uint8_t> block = DecompressToVector(original_, static_cast<size_t>(pc));
+    ASSERT_FALSE(block.empty());
+    Type(*Main().ImportExportBinText[0], QString::fromStdString(address));
+    Main().ImportExportBinComp[1]->click();
+    const fs::path out = romPath_.parent_path() / ("Sample Decompressed Data $" + address + ".bin");
+    ASSERT_TRUE(fs::exists(out)) << LastLine();
+    EXPECT_EQ(ReadFile(out), block);
+    dialogs_->Answer = FileDialogChoice{QString::fromStdString(out.string()), 0};
+    Main().ImportExportBinComp[0]->click();
+    EXPECT_EQ(LastLine().rfind("Recompressed ", 0), 0u) << LastLine();
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    EXPECT_EQ(DecompressToVector(after, static_cast<size_t>(pc)), block);
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + pc, original_.begin()));
+}
+
+// --- MDB Tools
+
+class RoomTransferWindow : public RomToolsWindow {
+  protected:
+    void ChooseRoom(int index) {
+        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+    }
+    fs::path ExportOpenRoom() {
+        Main().RoomImportExport[1]->click();
+        return RoomFilePath(romPath_.string(), Main().MDBCombo->currentText().toStdString());
+    }
+    // Imports `file` through the button and the window; `act` may change the window first.
+    bool Import(const fs::path& file, const std::function<void(ImportRoomForm&)>& act = {}) {
+        dialogs_->Answer = FileDialogChoice{QString::fromStdString(file.string()), 0};
+        return WithModal<ImportRoomForm>([this] { Main().RoomImportExport[0]->click(); },
+                                         [&](ImportRoomForm& form) {
+                                             if (act) act(form);
+                                             form.ImportRoom[0]->click();
+                                         });
+    }
+};
+
+TEST_F(RoomTransferWindow, ExportThenImportIntoItselfLeavesTheRoom) {
+    Open();
+    const OpenRoom before = State().Room;
+    const fs::path file = ExportOpenRoom();
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(file.filename(), "Sample_v1.sfc_Room_78000.room");
+    ASSERT_TRUE(Import(file, [](ImportRoomForm& form) {
+        EXPECT_EQ(form.windowTitle(), " Import Room");
+        EXPECT_EQ(form.ImportSize[0]->text(), "0300") << "one screen without layer 2";
+        EXPECT_EQ(form.ImportSize[1]->text(), "0001");
+        EXPECT_EQ(form.WidthText->text(), "1");
+        for (QCheckBox* tick : form.ImportData)
+            EXPECT_TRUE(tick->isChecked());
+    }));
+    EXPECT_EQ(dialogs_->Requests.back().title, "Choose Import Room");
+    EXPECT_EQ(State().Room.Room.RoomHeader, before.Room.RoomHeader);
+    EXPECT_EQ(State().Room.Room.Level, before.Room.Level);
+    EXPECT_EQ(State().Room.PLMs.Entries, before.PLMs.Entries);
+    EXPECT_EQ(State().Room.Enemies.Entries, before.Enemies.Entries);
+    EXPECT_TRUE(State().Unsaved.RoomChanged) << "an import asks to be saved";
+    EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+    EXPECT_EQ(ReadFile(romPath_), original_);
+}
+
+TEST_F(RoomTransferWindow, AWiderRoomImportsIntoTheOneScreenRoom) {
+    Open();
+    ChooseRoom(1);
+    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+    const LevelData wide = State().Room.Room.Level;
+    const fs::path file = ExportOpenRoom();
+    ChooseRoom(0);
+    ASSERT_EQ(State().Room.Room.RoomHeader.Width, 1);
+    ASSERT_TRUE(Import(file));
+    EXPECT_EQ(State().Room.Room.RoomHeader.Width, 3);
+    EXPECT_EQ(State().Room.Room.RoomHeader.Height, 2);
+    EXPECT_EQ(Main().WidthText1->text(), "3");
+    EXPECT_EQ(Main().HeightText1->text(), "2");
+    EXPECT_EQ(State().Geometry.RoomWidthTiles, 48) << "the view is sized anew";
+    EXPECT_EQ(State().Room.Room.Level.Layer1, wide.Layer1);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+    EXPECT_EQ(Main().PLMEnemyScroll[0]->value(), static_cast<int>(State().Room.PLMs.Entries.size()));
+    EXPECT_EQ(ReadFile(romPath_), original_) << "nothing is written until saved";
+}
+
+TEST_F(RoomTransferWindow, ACreByteOf255ClearsTheCreChoice) {
+    Open();
+    const fs::path file = ExportOpenRoom();
+    RoomFileLimits limits{8, Main().StateGraphicSetCombo1->count(), Main().StateCRESetCombo1->count()};
+    RoomFile room = *ReadRoomFile(file, limits).File;
+    room.CreSet = kRoomFileNoChoice;
+    ASSERT_TRUE(WriteRoomFile(file, room).ok);
+    ASSERT_TRUE(
+        Import(file, [](ImportRoomForm& form) { EXPECT_FALSE(form.StateCRESetCombo1->isEnabled()); }));
+    EXPECT_EQ(Main().StateCRESetCombo1->currentIndex(), -1);
+}
+
+TEST_F(RoomTransferWindow, DamagedFilesAreRefusedWithAMessage) {
+    Open();
+    const fs::path file = ExportOpenRoom();
+    std::vector<uint8_t> bytes = ReadFile(file);
+    bytes.pop_back();
+    WriteBytes(file, bytes);
+    const OpenRoom before = State().Room;
+    dialogs_->Answer = FileDialogChoice{QString::fromStdString(file.string()), 0};
+    Main().RoomImportExport[0]->click();
+    ASSERT_EQ(messages_->Shown.size(), 1u);
+    EXPECT_EQ(messages_->Shown[0].title, "Room not imported");
+    EXPECT_EQ(State().Room.Room.Level, before.Room.Level);
+    EXPECT_FALSE(State().Unsaved.RoomChanged);
+
+    // A header the level data does not fit is refused in the window, which stays open.
+    bytes.push_back(0);
+    WriteBytes(file, bytes);
+    messages_->Shown.clear();
+    bool stayedOpen = false;
+    Import(file, [&](ImportRoomForm& form) {
+        Type(*form.WidthText, "2");
+        form.ImportRoom[0]->click();
+        stayedOpen = form.isVisible();
+    });
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_FALSE(messages_->Shown.empty());
+    EXPECT_EQ(State().Room.Room.RoomHeader, before.Room.RoomHeader);
+    EXPECT_EQ(State().Room.Room.Level, before.Room.Level);
+    EXPECT_FALSE(State().Unsaved.RoomChanged);
+}
+
+} // namespace
