@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs; skips what is already installed.
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl1-mesa-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libcurl4-openssl-dev libgif-dev python3)
+  libbenchmark-dev libcurl4-openssl-dev libgif-dev python3 python3-pyftpdlib)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

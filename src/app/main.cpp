@@ -23,5 +23,7 @@ int main(int argc, char** argv) {
         std::fputs(StartUsageText().c_str(), stderr);
         return kExitUnknownOption;
     }
-    return RunStartRoutine(program);
+    StartHooks hooks;
+    hooks.CheckForUpdates = [&program] { return RunStartupUpdateCheck(program); };
+    return RunStartRoutine(program, hooks);
 }

@@ -1,4 +1,5 @@
 #include "app/start_routine.h"
+#include "tools/update_check.h"
 
 #include <QAction>
 #include <QApplication>
@@ -234,6 +235,14 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     if (showEditor) PlaceBesideMainWindow(main, program.Windows.LevelEditorWindow());
     intro.close();
     return result;
+}
+
+bool RunStartupUpdateCheck(Program& program) {
+    UpdateHooks hooks;
+    hooks.Messages = &program.Windows.Messages();
+    // Nothing to close yet: the main window does not exist before the settings are loaded.
+    hooks.StartUpdater = StartUpdaterProgram;
+    return CheckForUpdates(false, ProgramUpdateContext(StartupCheckUpdatesOn()), hooks) == UpdateOutcome::HandedOff;
 }
 
 int RunStartRoutine(Program& program, const StartHooks& hooks) {

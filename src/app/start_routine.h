@@ -76,5 +76,8 @@ struct StartResult {
 // windows that were open, the loading window closed and the flag lowered.
 StartResult Main(Program& program, const StartHooks& hooks = {});
 
+// The update check at start-up: true when the updater was started and the program is to end.
+bool RunStartupUpdateCheck(Program& program);
+
 // Main, then the application's event loop until the main window's close sequence has run.
 int RunStartRoutine(Program& program, const StartHooks& hooks = {});

@@ -120,8 +120,8 @@ constexpr AlertRow kAlertRows[] = {
      "Please remember that the creators of Zivir Kestrix worked hard on this game, and it would be "
      "disrespectful to remove them from the credits.",
      "", OKOnly, 0, true},
-    {30, 0, " Windows Firewall Exception",
-     "Vorna Ko can be blocked by the Windows Firewall, preventing Ko from properly sending reports.",
+    {30, 0, " Firewall Exception",
+     "Vorna Ko can be blocked by the firewall, preventing Ko from properly sending reports.",
      "Make a Firewall Exception for Ko.", OKOnly, 0, false},
     {31, 0, " Reset Messages", "This will reset all alert messages shown in Ko.", "Do you want to continue?",
      OKCancel, -165, false},

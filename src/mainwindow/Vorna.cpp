@@ -41,6 +41,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildRoomTools();
     BuildClipboardSection();
     ArrangePageSections();
+    ConnectAboutAndHiddenKeys();
     InstallRoomSizeMeasurer();
     AttachScreenshotItems();
     ConnectRomFileCommands();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/alerts.h"
 #include "core/main_window_link.h"
 #include "core/tick_source.h"
+#include "mainwindow/hidden_keys.h"
 #include "mainwindow/page_sections.h"
 #include "render/clip_preview.h"
 #include "platform/process_run.h"
@@ -373,9 +375,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The sections of the pages, placed from the twip layout in Pages (VornaPages.cpp): each
     // has its header band, caption and toggle; its content lies in it at its own place.
     PageSections Pages;
-    std::vector<QFrame*> TileFrame;     // "Tiles", "BTS", "Background", "Clipboard"
-    std::vector<QFrame*> RoomMDBFrame;  // "Room Header", "Room State Pointers", "Enemies / PLMs", "Music / SFX"
-    std::vector<QFrame*> ROMFrame;      // the six sections of "ROM Stuff", "Debug Stuff" last
+    std::vector<QFrame*> TileFrame;    // "Tiles", "BTS", "Background", "Clipboard"
+    std::vector<QFrame*> RoomMDBFrame; // "Room Header" ... "Music / SFX"
+    std::vector<QFrame*> ROMFrame;     // the six sections of "ROM Stuff", "Debug Stuff" last
     std::vector<QFrame*> FrameHiderMask; // covers a "ROM Stuff" section's band while collapsed
     // The toggles (checked = collapsed) and their frames, whose Tag is the collapse flag.
     std::vector<QToolButton*> ShowHideTiles;
@@ -389,6 +391,15 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // hidden key sequence (false when it was shown already).
     void HideDebugSection();
     bool ShowDebugSection();
+    // The About window, modal (VornaHiddenKeys.cpp).
+    void mnuAbout_Click();
+    // The housekeeping tick's step of the hidden key sequences and of the walk they start.
+    void EasterEggTick();
+    // A room load ends the walk.
+    void StopHiddenAnimation();
+    void SeedHiddenRandom(unsigned seed);
+    const HiddenKeyState& HiddenKeys() const { return hiddenKeys_; }
+    const PonyWalkState& PonyWalk() const { return ponyWalk_; }
 
     // The room lists and the lists of the room panel that opening a ROM fills.
     QComboBox* MDBCombo = nullptr;        // RoomKeys; Tag "1" while code sets its text
@@ -575,6 +586,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The section frames of `page` to the layout's places, and the page's and window's heights.
     void PlacePageSections(int page);
     void FitWindowToPage();
+    void ConnectAboutAndHiddenKeys();
+    HiddenKeyState hiddenKeys_;
+    PonyWalkState ponyWalk_;
+    std::mt19937 hiddenRandom_;
     void BuildRoomHeaderSection();
     void BuildStatePointerSection();
     // Step 9 of Save Room Header: the open state reloaded with the new header, and the tiles,

@@ -35,7 +35,7 @@ void Vorna::SystemTimer1_Timer() {
 
     RunWindowServiceSteps();
     ScrollPLMHoverStep();
-    // The hidden key sequences take their step here once they are built.
+    EasterEggTick();
     CountDownEditorTicks(counters);
     if (counters.TypeGridSliding && PatternGridFrame)
         PatternGridFrame->move(SlideTypeGrid(PatternGridFrame->x(), counters), PatternGridFrame->y());

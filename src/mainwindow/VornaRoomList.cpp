@@ -131,6 +131,7 @@ class MainWindowLoadObserver : public RoomLoadObserver {
         main_.ShowLevelEditorStatus(kLayer1ForcedStatus);
     }
     void LevelEditorStatus(std::string_view status) override { main_.ShowLevelEditorStatus(status); }
+    void StopHiddenAnimation() override { main_.StopHiddenAnimation(); }
     void ShowRoom(int widthScreens, int heightScreens) override {
         main_.ShowLoadedRoom(widthScreens, heightScreens);
     }

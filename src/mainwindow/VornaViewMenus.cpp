@@ -15,6 +15,7 @@
 #include "leveleditor/level_view_model.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
+#include "tools/UpdateCommands.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/room_view_drawing.h"
 #include "render/tileset_files.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int kAlertResetMessages = 31;
+constexpr int kAlertFirewallNotice = 30;
 // The first item of "Save Screenshot to .BMP" names the room picture's tile size.
 constexpr int kRoomBitmapItem = 0;
 
@@ -72,6 +74,11 @@ void Vorna::ConnectViewMenus() {
     Attach(this, mnuShowEnemyPLMBox, [this] { mnuShowEnemyPLMBox_Click(); });
     Attach(this, mnuShowRoomSize, [this] { mnuShowRoomSize_Click(); });
     Attach(this, mnuCheckUpdate, [this] { mnuCheckUpdate_Click(); });
+    // "Report Bugs / Feedback": the firewall notice, then the feedback window.
+    Attach(this, mnuReport, [this] {
+        ShowAlert(kAlertFirewallNotice, AlertMode::MayBeSuppressed);
+        RunFeedbackReport(this, windows_.Messages());
+    });
     Attach(this, mnuResetWarning, [this] { mnuResetWarning_Click(); });
 }
 
@@ -295,8 +302,8 @@ void Vorna::mnuShowRoomSize_Click() {
 }
 
 void Vorna::mnuCheckUpdate_Click() {
-    // The check itself runs at start-up, through the start routine's update hook.
     Toggle(mnuCheckUpdate);
+    if (mnuCheckUpdate->isChecked()) RunMenuUpdateCheck(*this, *mnuCheckUpdate, windows_.Messages());
 }
 
 void Vorna::mnuResetWarning_Click() {

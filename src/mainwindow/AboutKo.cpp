@@ -1,0 +1,122 @@
+#include "mainwindow/AboutKo.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/control_habits.h"
+#include "core/twips.h"
+
+namespace {
+
+constexpr int kWidthTwips = 3075;
+constexpr int kHeightTwips = 3105;
+constexpr int kBelowOwnerTwips = 1275;
+constexpr int kRightOfOwnerTwips = 330;
+
+const char* const kCreditLines[] = {
+    "Room and level editor for Zivir Kestrix",
+    "Rooms, states, tiles and objects",
+    "Area maps, tilesets and palettes",
+    "Written by the Vorna Ko developers",
+    "Free to use and to share",
+    "Thanks to everyone who sent reports",
+};
+
+const char* const kLinks[] = {
+    "https://vorna-ko.example.org/",
+    "https://vorna-ko.example.org/help/",
+    "https://vorna-ko.example.org/download/",
+    "https://vorna-ko.example.org/forum/",
+};
+
+// A press on a link label opens its address.
+class LinkClick : public QObject {
+  public:
+    LinkClick(QObject* parent, AboutKo& about, int index) : QObject(parent), about_(about), index_(index) {}
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            about_.LinkLabel_Click(index_);
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    AboutKo& about_;
+    int index_;
+};
+
+QLabel* NewLine(QWidget* parent, const QString& text, const char* name, int index) {
+    auto* label = new QLabel(text, parent);
+    NameControl(*label, name, index);
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
+}
+
+} // namespace
+
+AboutKo::AboutKo(QWidget* owner, const ProgramVersion& version) : QDialog(owner) {
+    setObjectName("AboutKo");
+    setWindowTitle(" About Vorna Ko");
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const QRect size = TwipsRect(0, 0, kWidthTwips, kHeightTwips);
+    setFixedSize(size.size());
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(colours);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(0);
+    IconImage = new QLabel(this);
+    IconImage->setObjectName("IconImage");
+    IconImage->setAlignment(Qt::AlignHCenter);
+    if (owner) IconImage->setPixmap(owner->windowIcon().pixmap(32, 32));
+    column->addWidget(IconImage);
+
+    QLabel* name = NewLine(this, "Vorna Ko", "DescLabel", 0);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    DescLabel.push_back(name);
+    column->addWidget(name);
+    VersionLabel = new QLabel(QString::fromStdString(VersionLabelText(version)), this);
+    VersionLabel->setObjectName("VersionLabel");
+    VersionLabel->setAlignment(Qt::AlignHCenter);
+    VersionLabel->setStyleSheet("color: #800000;");
+    column->addWidget(VersionLabel);
+
+    QFont small = font();
+    small.setPointSizeF(7);
+    for (int i = 0; i < static_cast<int>(std::size(kCreditLines)); ++i) {
+        QLabel* line = NewLine(this, kCreditLines[i], "DescLabel", i + 1);
+        line->setFont(small);
+        DescLabel.push_back(line);
+        column->addWidget(line);
+    }
+    column->addStretch(1);
+    for (int i = 0; i < static_cast<int>(std::size(kLinks)); ++i) {
+        QLabel* link = NewLine(this, kLinks[i], "LinkLabel", i);
+        link->setFont(small);
+        link->setStyleSheet("color: #0000FF;");
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(new LinkClick(link, *this, i));
+        LinkLabel.push_back(link);
+        column->addWidget(link);
+    }
+    if (owner)
+        move(owner->pos() + QPoint(TwipsToPixels(kRightOfOwnerTwips), TwipsToPixels(kBelowOwnerTwips)));
+}
+
+void AboutKo::LinkLabel_Click(int index) {
+    if (index < 0 || index >= static_cast<int>(LinkLabel.size())) return;
+    QDesktopServices::openUrl(QUrl(LinkLabel[static_cast<size_t>(index)]->text()));
+}

@@ -1,0 +1,110 @@
+#include "tools/ReportForm1.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSysInfo>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/app_paths.h"
+#include "core/message_boxes.h"
+#include "core/program_version.h"
+#include "tools/feedback_report.h"
+
+namespace {
+
+const char* const kCaption = " Report Bugs / Feedback";
+const char* const kWaitCaption = " Report Bugs / Feedback - Please Wait...";
+const char* const kVerifyCaption = " Report Bugs / Feedback - Verifying...";
+const char* const kFailedCaption = " Report Bugs / Feedback - Failed";
+const char* const kFailedTitle = "Report Failed";
+const char* const kUploadFailedText = "Report failed.\nCheck your internet connection.";
+const char* const kNotArrivedText = "Report failed.\nKo may be blocked by a Firewall.\n"
+                                    "Please send your report as a message on the Vorna Ko forum instead.";
+const char* const kNotConfiguredText = "Feedback is not configured.";
+
+bool NonEmptyFile(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) > 0 &&
+           !error;
+}
+
+} // namespace
+
+ReportForm1::ReportForm1(QWidget* owner, MessagePresenter& messages, NetworkAddresses addresses)
+    : QDialog(owner), messages_(messages), addresses_(std::move(addresses)) {
+    setObjectName("ReportForm1");
+    setWindowTitle(kCaption);
+    auto* grid = new QGridLayout(this);
+    const char* const lines[] = {
+        "This is where you can send feedback, request features, or report bugs / glitches with Vorna Ko. ",
+        "Your name on the Vorna Ko forum (optional):", "Please include links to screenshots if required."};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(lines[i], this);
+        label->setObjectName("DescLabel");
+        label->setProperty("Index", i);
+        label->setWordWrap(true);
+        DescLabel.push_back(label);
+    }
+    ReportText = new QPlainTextEdit(this);
+    ReportText->setObjectName("ReportText");
+    ReportText->setPlaceholderText("(Enter Description)");
+    UserText = new QLineEdit(this);
+    UserText->setObjectName("UserText");
+    UserText->setPlaceholderText(kReportUserPlaceholder);
+    cmdSendReport = new QPushButton("Send Feedback", this);
+    cmdSendReport->setObjectName("cmdSendReport");
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    grid->addWidget(DescLabel[0], 0, 0, 1, 2);
+    grid->addWidget(DescLabel[2], 1, 0, 1, 2);
+    grid->addWidget(ReportText, 2, 0, 1, 2);
+    grid->addWidget(DescLabel[1], 3, 0);
+    grid->addWidget(UserText, 3, 1);
+    grid->addWidget(cmdSendReport, 4, 0);
+    grid->addWidget(cmdCancel, 4, 1);
+    connect(cmdSendReport, &QPushButton::clicked, this, [this] { cmdSendReport_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ReportForm1::cmdSendReport_Click() {
+    if (addresses_.UploadUrl.empty()) {
+        messages_.Show({"Report Bugs / Feedback", kNotConfiguredText, MessageIcon::Information, false});
+        return;
+    }
+    const std::string name = ReportUserName(UserText->text().toStdString());
+    const QDateTime time = Now();
+    const std::filesystem::path report = FilesPath("Temp/Report.txt");
+    std::error_code ignored;
+    std::filesystem::create_directories(report.parent_path(), ignored);
+    std::filesystem::remove(report, ignored);
+    {
+        std::ofstream out(report, std::ios::binary | std::ios::trunc);
+        out << ReportFileText(RunningVersion(), QSysInfo::prettyProductName().toStdString(), time, name,
+                              ReportText->toPlainText().toStdString());
+    }
+    setWindowTitle(kWaitCaption);
+    const std::string remote = RemoteReportName(name, time);
+    if (!FtpUploadFile(report.string(), JoinEncoded(addresses_.UploadUrl, remote), addresses_.Upload)
+             .empty()) {
+        setWindowTitle(kFailedCaption);
+        messages_.Show({kFailedTitle, kUploadFailedText, MessageIcon::Critical, false});
+        return;
+    }
+    setWindowTitle(kVerifyCaption);
+    const std::filesystem::path check = FilesPath("Temp/ReportCheck.txt");
+    std::filesystem::remove(check, ignored);
+    // A fetch that cannot be made at all leaves the report counted as sent.
+    if (addresses_.FetchBackUrl.empty() ||
+        !DownloadUrlToFile(check.string(), JoinEncoded(addresses_.FetchBackUrl, remote)).empty() ||
+        NonEmptyFile(check)) {
+        accept();
+        return;
+    }
+    setWindowTitle(kFailedCaption);
+    messages_.Show({kFailedTitle, kNotArrivedText, MessageIcon::Critical, false});
+}

@@ -1,0 +1,25 @@
+#include "tools/UpdateCommands.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include "core/app_paths.h"
+#include "tools/ReportForm1.h"
+#include "tools/update_check.h"
+
+void RunMenuUpdateCheck(QWidget& mainWindow, QAction& checkItem, MessagePresenter& messages) {
+    UpdateHooks hooks;
+    hooks.Messages = &messages;
+    hooks.SetMenuCaption = [&checkItem](const std::string& caption) {
+        checkItem.setText(QString::fromStdString(caption));
+    };
+    // The ordinary close: its questions, then the settings save; Cancel keeps the program.
+    hooks.CloseProgram = [&mainWindow] { return mainWindow.close(); };
+    hooks.StartUpdater = StartUpdaterProgram;
+    CheckForUpdates(true, ProgramUpdateContext(checkItem.isChecked()), hooks);
+}
+
+void RunFeedbackReport(QWidget* owner, MessagePresenter& messages) {
+    ReportForm1 form(owner, messages, ReadNetworkAddresses(FilesPath("network.ini")));
+    form.exec();
+}

@@ -1,0 +1,336 @@
+#include "tools/update_check.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSettings>
+#include <QUrl>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "core/app_paths.h"
+#include "core/message_boxes.h"
+#include "platform/process_launcher.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kShortestVersionFile = 3;
+constexpr size_t kLongestVersionFile = 10;
+constexpr size_t kForceByte = 3;
+constexpr uint16_t kTextTag = 8;
+constexpr uint8_t kNoPromptAtStart = 0xFF;
+constexpr size_t kShaDigits = 64;
+
+const char* const kUpdatedText = "Vorna Ko was updated successfully";
+const char* const kNotUpdatedText = "Vorna Ko did not update correctly\nTry updating again?";
+const char* const kUpdateFailedText = "Update failed. Couldn't connect to server.";
+const char* const kUpdateRefusedText = "Update failed.";
+const char* const kUpdateTitle = "Update Available";
+const char* const kProgramTitle = "Vorna Ko";
+
+std::string Text(const QSettings& ini, const char* key) {
+    return ini.value(key).toString().trimmed().toStdString();
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool NonEmptyFile(const fs::path& file) {
+    std::error_code error;
+    return fs::is_regular_file(file, error) && fs::file_size(file, error) > 0 && !error;
+}
+
+void Remove(const fs::path& file) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+}
+
+// The first 16-bit value of a hand-off file: the updater's result, 0 for success.
+int16_t HandOffResult(const fs::path& file) {
+    const std::vector<uint8_t> bytes = ReadBytes(file);
+    if (bytes.size() < 2) return -1;
+    return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+bool Say(UpdateHooks& hooks, const std::string& text, bool yesNo = false,
+         const std::string& title = kProgramTitle) {
+    if (!hooks.Messages) return false;
+    MessageBoxRequest request;
+    request.title = title;
+    request.text = text;
+    request.yesNo = yesNo;
+    request.icon = yesNo ? MessageIcon::Question : MessageIcon::Information;
+    return hooks.Messages->Show(request);
+}
+
+// The first address that downloads, or an empty text (with the last error in *error).
+std::string DownloadFirst(UpdateHooks& hooks, const fs::path& local, const std::vector<std::string>& urls,
+                          std::string* error = nullptr) {
+    for (const std::string& url : urls) {
+        if (url.empty()) continue;
+        const std::string failure = hooks.Download(local.string(), url);
+        if (failure.empty()) return url;
+        if (error) *error = failure;
+    }
+    return {};
+}
+
+void PutWord(std::vector<uint8_t>& bytes, uint16_t value) {
+    bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+bool WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// Writes $FF into byte 0 of the settings file, keeping its length; nothing when it is missing.
+void SwitchOffStartPrompt(const fs::path& settings) {
+    std::fstream file(settings, std::ios::binary | std::ios::in | std::ios::out);
+    if (!file) return;
+    file.seekg(0, std::ios::end);
+    if (file.tellg() <= 0) return;
+    file.seekp(0);
+    const char off = static_cast<char>(kNoPromptAtStart);
+    file.write(&off, 1);
+}
+
+bool StartupPromptSwitchedOff(const fs::path& settings) {
+    const std::vector<uint8_t> bytes = ReadBytes(settings);
+    return !bytes.empty() && bytes[0] != 0;
+}
+
+UpdateOutcome FetchAndHandOver(const UpdateCheckContext& context, UpdateHooks& hooks, const fs::path& temp) {
+    const NetworkAddresses& a = context.Addresses;
+    const fs::path updater = temp / "UpdateKo";
+    const fs::path sha = temp / "UpdateKo.sha256";
+    const std::string from = DownloadFirst(hooks, updater, {a.UpdaterUrl, a.UpdaterFallbackUrl});
+    if (from.empty()) {
+        Say(hooks, kUpdateFailedText);
+        return UpdateOutcome::Failed;
+    }
+    // A program is only run when it came over a trusted line and matches its published sum.
+    const bool trusted =
+        UpdaterAddressTrusted(from) && hooks.Download(sha.string(), from + ".sha256").empty();
+    std::string wanted;
+    if (trusted) {
+        const std::vector<uint8_t> text = ReadBytes(sha);
+        wanted = Sha256FromText(std::string(text.begin(), text.end()));
+    }
+    Remove(sha);
+    if (wanted.empty() || wanted != FileSha256(updater)) {
+        Remove(updater);
+        Say(hooks, kUpdateRefusedText);
+        return UpdateOutcome::Failed;
+    }
+    std::error_code error;
+    fs::permissions(updater, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, error);
+    if (!WriteBytes(temp / "UpdateKo.bin", HandOffFileBytes(context.ProcessId, context.ProgramName,
+                                                            context.ProgramFolder.string()))) {
+        Say(hooks, kUpdateRefusedText);
+        return UpdateOutcome::Failed;
+    }
+    // The program closes as the user closes it, questions and settings save included; the
+    // updater starts only after that.
+    if (hooks.CloseProgram && !hooks.CloseProgram()) {
+        Remove(temp / "UpdateKo.bin");
+        return UpdateOutcome::Cancelled;
+    }
+    if (!hooks.StartUpdater || !hooks.StartUpdater(updater.string())) return UpdateOutcome::Failed;
+    return UpdateOutcome::HandedOff;
+}
+
+} // namespace
+
+NetworkAddresses ReadNetworkAddresses(const fs::path& iniFile) {
+    NetworkAddresses a;
+    if (!fs::exists(iniFile)) return a;
+    const QSettings ini(QString::fromStdString(iniFile.string()), QSettings::IniFormat);
+    a.VersionUrl = Text(ini, "Update/VersionUrl");
+    a.VersionFallbackUrl = Text(ini, "Update/VersionFallbackUrl");
+    a.UpdaterUrl = Text(ini, "Update/UpdaterUrl");
+    a.UpdaterFallbackUrl = Text(ini, "Update/UpdaterFallbackUrl");
+    a.UploadUrl = Text(ini, "Feedback/UploadUrl");
+    a.Upload.User = Text(ini, "Feedback/User");
+    a.Upload.Password = ini.value("Feedback/Password").toString().toStdString();
+    a.FetchBackUrl = Text(ini, "Feedback/FetchBackUrl");
+    return a;
+}
+
+std::optional<OfferedVersion> ParseVersionFile(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < kShortestVersionFile || bytes.size() > kLongestVersionFile) return std::nullopt;
+    OfferedVersion offered;
+    offered.Version = {bytes[0], bytes[1], bytes[2]};
+    offered.Force = bytes.size() > kForceByte && bytes[kForceByte] != 0;
+    return offered;
+}
+
+bool IsNewerVersion(const ProgramVersion& offered, const ProgramVersion& running) {
+    if (offered.Major != running.Major) return offered.Major > running.Major;
+    if (offered.Minor != running.Minor) return offered.Minor > running.Minor;
+    return offered.Revision > running.Revision;
+}
+
+std::string UpdateVersionText(const ProgramVersion& version) {
+    const std::string revision = "00" + std::to_string(version.Revision);
+    return std::to_string(version.Major) + "." + std::to_string(version.Minor) + "." +
+           revision.substr(revision.size() - 2);
+}
+
+std::string UpdateMenuCaption(const ProgramVersion& offered) {
+    return "Check Updates (Update " + UpdateVersionText(offered) + " Available)";
+}
+
+std::string UpdatePromptText(const ProgramVersion& offered) {
+    return "There is a new update available for Vorna Ko\n\nUpdate to version " + UpdateVersionText(offered) +
+           " now?";
+}
+
+UpdateDecision DecideOnVersionFile(const std::vector<uint8_t>& bytes, const ProgramVersion& running,
+                                   bool interactive, bool startupNoPrompt) {
+    UpdateDecision decision;
+    const std::optional<OfferedVersion> offered = ParseVersionFile(bytes);
+    if (!offered) return decision;
+    const bool newer = IsNewerVersion(offered->Version, running);
+    if (newer) decision.MenuCaption = UpdateMenuCaption(offered->Version);
+    if (!interactive && startupNoPrompt) return decision;
+    // A forced update still asks: nothing is installed without the user's consent.
+    if (newer || offered->Force) {
+        decision.Ask = true;
+        decision.Update = true;
+    }
+    return decision;
+}
+
+std::vector<uint8_t> HandOffFileBytes(int64_t processId, const std::string& programName,
+                                      const std::string& folder) {
+    std::vector<uint8_t> bytes;
+    PutWord(bytes, static_cast<uint16_t>(processId & 0xFFFF));
+    for (const std::string* text : {&programName, &folder}) {
+        PutWord(bytes, kTextTag);
+        const size_t length = std::min<size_t>(text->size(), 0xFFFF);
+        PutWord(bytes, static_cast<uint16_t>(length));
+        bytes.insert(bytes.end(), text->begin(), text->begin() + static_cast<std::ptrdiff_t>(length));
+    }
+    return bytes;
+}
+
+std::string FileSha256(const fs::path& file) {
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&in)) return {};
+    return hash.result().toHex().toStdString();
+}
+
+std::string Sha256FromText(const std::string& text) {
+    std::string digits;
+    for (char c : text) {
+        if (std::isxdigit(static_cast<unsigned char>(c))) {
+            digits += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (digits.size() == kShaDigits) return digits;
+        } else if (!digits.empty()) {
+            break;
+        }
+    }
+    return {};
+}
+
+bool UpdaterAddressTrusted(const std::string& url) {
+    const QUrl parsed(QString::fromStdString(url));
+    if (parsed.scheme() == "https") return true;
+    const QString host = parsed.host();
+    return parsed.scheme() == "http" && (host == "127.0.0.1" || host == "localhost" || host == "::1");
+}
+
+UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& context, UpdateHooks& hooks) {
+    const fs::path temp = context.ProgramFolder / "Files" / "Temp";
+    const fs::path settings = context.ProgramFolder / "Files" / "Ko_Settings.ini";
+    std::error_code error;
+    fs::create_directories(temp, error);
+    Remove(temp / "UpdateKo");
+
+    // An older updater kept its pair in the program folder.
+    const fs::path olderResult = context.ProgramFolder / "UpdateKo.bin";
+    if (NonEmptyFile(olderResult) && HandOffResult(olderResult) == 0) Say(hooks, kUpdatedText);
+    Remove(context.ProgramFolder / "UpdateKo");
+    Remove(olderResult);
+
+    const fs::path handOff = temp / "UpdateKo.bin";
+    if (NonEmptyFile(handOff)) {
+        if (HandOffResult(handOff) == 0) {
+            Say(hooks, kUpdatedText);
+            Remove(handOff);
+            return UpdateOutcome::ResultReported;
+        }
+        if (!Say(hooks, kNotUpdatedText, true)) {
+            Remove(handOff);
+            return UpdateOutcome::Declined;
+        }
+        Remove(handOff);
+        if (context.Addresses.UpdaterUrl.empty() && context.Addresses.UpdaterFallbackUrl.empty())
+            return UpdateOutcome::NothingToDo;
+        return FetchAndHandOver(context, hooks, temp);
+    }
+
+    // Nothing is contacted unless an address is set and the user keeps the check on.
+    const NetworkAddresses& a = context.Addresses;
+    if (!context.CheckUpdatesOn || (a.VersionUrl.empty() && a.VersionFallbackUrl.empty()))
+        return UpdateOutcome::NothingToDo;
+    const fs::path versionFile = temp / "UpdateKo.vko";
+    if (DownloadFirst(hooks, versionFile, {a.VersionUrl, a.VersionFallbackUrl}).empty())
+        return UpdateOutcome::NothingToDo;
+    const std::vector<uint8_t> bytes = ReadBytes(versionFile);
+    Remove(versionFile);
+    const bool noPrompt = !interactive && StartupPromptSwitchedOff(settings);
+    const UpdateDecision decision = DecideOnVersionFile(bytes, context.Running, interactive, noPrompt);
+    if (decision.MenuCaption && hooks.SetMenuCaption) hooks.SetMenuCaption(*decision.MenuCaption);
+    if (!ParseVersionFile(bytes)) return UpdateOutcome::NothingToDo;
+    if (!decision.Update) return UpdateOutcome::UpToDate;
+    const std::optional<OfferedVersion> offered = ParseVersionFile(bytes);
+    if (decision.Ask && !Say(hooks, UpdatePromptText(offered->Version), true, kUpdateTitle)) {
+        if (!interactive) SwitchOffStartPrompt(settings);
+        return UpdateOutcome::Declined;
+    }
+    return FetchAndHandOver(context, hooks, temp);
+}
+
+UpdateCheckContext ProgramUpdateContext(bool checkUpdatesOn) {
+    UpdateCheckContext context;
+    context.ProgramFolder = AppFolder();
+    context.Running = RunningVersion();
+    context.Addresses = ReadNetworkAddresses(FilesPath("network.ini"));
+    context.ProcessId = QCoreApplication::applicationPid();
+    context.CheckUpdatesOn = checkUpdatesOn;
+    return context;
+}
+
+bool StartupCheckUpdatesOn() {
+    return !StartupPromptSwitchedOff(FilesPath("Ko_Settings.ini"));
+}
+
+namespace {
+std::function<bool(const std::string&)>& UpdaterStarter() {
+    static std::function<bool(const std::string&)> starter;
+    return starter;
+}
+} // namespace
+
+bool StartUpdaterProgram(const std::string& program) {
+    if (UpdaterStarter()) return UpdaterStarter()(program);
+    return StartDetached(program, {});
+}
+
+void SetUpdaterStarterForTests(std::function<bool(const std::string&)> starter) {
+    UpdaterStarter() = std::move(starter);
+}

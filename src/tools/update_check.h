@@ -1,0 +1,109 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/program_version.h"
+#include "platform/net_transfer.h"
+
+class MessagePresenter;
+
+// The addresses of the update check and the feedback report, from Files/network.ini. None is
+// built in: an empty address turns its feature off.
+struct NetworkAddresses {
+    std::string VersionUrl;
+    std::string VersionFallbackUrl;
+    std::string UpdaterUrl;
+    std::string UpdaterFallbackUrl;
+    std::string UploadUrl; // FTP folder the reports go to
+    FtpAccount Upload;
+    std::string FetchBackUrl; // web folder that serves the uploaded reports
+};
+NetworkAddresses ReadNetworkAddresses(const std::filesystem::path& iniFile);
+
+// The version file: major, minor, revision and, from 4 bytes on, the force flag. 3 to 10 bytes;
+// any other length is no version.
+struct OfferedVersion {
+    ProgramVersion Version;
+    bool Force = false;
+};
+std::optional<OfferedVersion> ParseVersionFile(const std::vector<uint8_t>& bytes);
+bool IsNewerVersion(const ProgramVersion& offered, const ProgramVersion& running);
+// "1.2.05": the revision as exactly two digits.
+std::string UpdateVersionText(const ProgramVersion& version);
+std::string UpdateMenuCaption(const ProgramVersion& offered);
+std::string UpdatePromptText(const ProgramVersion& offered);
+
+// What the check does with a version file: the menu caption to show (if any), whether to ask,
+// and whether to go on to the updater.
+struct UpdateDecision {
+    std::optional<std::string> MenuCaption;
+    bool Ask = false;
+    bool Update = false;
+};
+// `startupNoPrompt`: byte 0 of Ko_Settings.ini is non-zero (read at start-up only).
+UpdateDecision DecideOnVersionFile(const std::vector<uint8_t>& bytes, const ProgramVersion& running,
+                                   bool interactive, bool startupNoPrompt);
+
+// The hand-off file: the process id's low 16 bits, then the program's name and folder, each as
+// the text tag 8, a 16-bit length and the UTF-8 bytes.
+std::vector<uint8_t> HandOffFileBytes(int64_t processId, const std::string& programName,
+                                      const std::string& folder);
+
+// The SHA-256 of a file as lower-case hex; empty when it cannot be read.
+std::string FileSha256(const std::filesystem::path& file);
+// The first 64 hex digits of a ".sha256" file, lower case; empty when there are none.
+std::string Sha256FromText(const std::string& text);
+// An updater is only taken over https, or from this machine.
+bool UpdaterAddressTrusted(const std::string& url);
+
+struct UpdateHooks {
+    MessagePresenter* Messages = nullptr;
+    std::function<void(const std::string&)> SetMenuCaption;
+    // Fetches a URL into a file: an error text, empty on success.
+    std::function<std::string(const std::string& localPath, const std::string& url)> Download =
+        DownloadUrlToFile;
+    // The program's ordinary close (its questions, then the settings save): false when the user
+    // cancelled it. Missing: nothing to close yet (the start-up, before the main window).
+    std::function<bool()> CloseProgram;
+    // Starts the updater, detached.
+    std::function<bool(const std::string& program)> StartUpdater;
+};
+
+struct UpdateCheckContext {
+    std::filesystem::path ProgramFolder;
+    ProgramVersion Running;
+    NetworkAddresses Addresses;
+    int64_t ProcessId = 0;
+    std::string ProgramName = "vorna-ko";
+    // "Check Updates" is checked (at start-up: byte 0 of Ko_Settings.ini is 0).
+    bool CheckUpdatesOn = false;
+};
+
+enum class UpdateOutcome {
+    NothingToDo,    // not configured, switched off, or no version found
+    ResultReported, // the last update's result was shown
+    UpToDate,
+    Declined,
+    Failed,    // "Update failed." was shown
+    Cancelled, // the close was cancelled: no update
+    HandedOff, // the updater runs; the program has closed
+};
+
+// Looks for a newer version and hands over to the updater when the user takes it. At start-up
+// (`interactive` false) it runs before the settings are loaded and reads byte 0 of
+// Files/Ko_Settings.ini itself.
+UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& context, UpdateHooks& hooks);
+
+// The running program's context: its folder, version, process and Files/network.ini.
+UpdateCheckContext ProgramUpdateContext(bool checkUpdatesOn);
+// At start-up, before the settings are loaded: "Check Updates" is on unless byte 0 of
+// Files/Ko_Settings.ini says otherwise.
+bool StartupCheckUpdatesOn();
+
+// Starts the downloaded updater, detached; tests replace the starter (none: the real one).
+bool StartUpdaterProgram(const std::string& program);
+void SetUpdaterStarterForTests(std::function<bool(const std::string&)> starter);

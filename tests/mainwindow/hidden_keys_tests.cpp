@@ -1,0 +1,268 @@
+// The hidden key sequences and the walk they start, and the About window.
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "core/program_version.h"
+#include "core/twips.h"
+#include "leveleditor/LevelEditor.h"
+#include "main_window_fixture.h"
+#include "mainwindow/AboutKo.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/hidden_keys.h"
+
+namespace {
+
+// A keyboard the test sets key by key.
+struct FakeKeys {
+    std::set<int> Down;
+    std::function<bool(int)> Reader() {
+        return [this](int key) { return Down.count(key) > 0; };
+    }
+};
+
+std::vector<int> Codes(const std::string& digits) {
+    std::vector<int> codes;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        codes.push_back((digits[i] - '0') * 10 + (digits[i + 1] - '0'));
+    return codes;
+}
+
+// Types a sequence: each key pressed for one tick and released in the next (a "00" waits a
+// tick with the keys up). Returns the sequence completed, if any.
+int Type(HiddenKeyState& state, FakeKeys& keys, const std::string& digits) {
+    int completed = 0;
+    for (int code : Codes(digits)) {
+        keys.Down.clear();
+        if (code != 0) keys.Down.insert(code);
+        if (int done = PollHiddenKeySequences(state, keys.Reader())) completed = done;
+        keys.Down.clear();
+    }
+    return completed;
+}
+
+TEST(HiddenKeySequences, EachSequenceCompletesWithItsNumber) {
+    for (int number = 1; number <= 3; ++number) {
+        HiddenKeyState state;
+        FakeKeys keys;
+        EXPECT_EQ(Type(state, keys, kHiddenKeySequences[number - 1]), number);
+        EXPECT_EQ(state.Timeout, 0);
+        EXPECT_EQ(state.Position, 0);
+    }
+}
+
+TEST(HiddenKeySequences, WhatDropsASequenceAndWhatDoesNot) {
+    const std::string digits = kHiddenKeySequences[1]; // 66 89 49 00 53 81 72 54 13
+    struct Case {
+        const char* Name;
+        int Extra; // a key held down during the third code's tick
+        bool Drops;
+    };
+    const Case cases[] = {{"Enter", 13, false}, {"Shift", 16, false},   {"an arrow", 37, false},
+                          {"F1", 112, false},   {"a letter", 65, true}, {"a digit", 48, true},
+                          {"Z", 90, true}};
+    for (const Case& c : cases) {
+        HiddenKeyState state;
+        FakeKeys keys;
+        Type(state, keys, "6689");
+        keys.Down = {49, c.Extra};
+        PollHiddenKeySequences(state, keys.Reader());
+        keys.Down.clear();
+        if (c.Drops) {
+            EXPECT_EQ(state.Timeout, 0) << c.Name;
+        } else {
+            EXPECT_EQ(state.Position, 3) << c.Name;
+            EXPECT_EQ(Type(state, keys,
+                           "0053817254"
+                           "13"),
+                      2)
+                << c.Name;
+        }
+    }
+}
+
+TEST(HiddenKeySequences, AStartKeyThatDroppedASequenceStartsItsOwn) {
+    HiddenKeyState state;
+    FakeKeys keys;
+    Type(state, keys, "6689");
+    keys.Down = {57}; // the start key of sequence 3, unexpected here
+    PollHiddenKeySequences(state, keys.Reader());
+    EXPECT_EQ(state.Timeout, 0);
+    PollHiddenKeySequences(state, keys.Reader()); // still down at the next tick
+    EXPECT_EQ(state.Number, 3);
+    EXPECT_EQ(state.Position, 1);
+    keys.Down.clear();
+    EXPECT_EQ(Type(state, keys, std::string(kHiddenKeySequences[2]).substr(2)), 3);
+}
+
+TEST(HiddenKeySequences, AHundredIdleTicksDropTheSequence) {
+    HiddenKeyState state;
+    FakeKeys keys;
+    Type(state, keys, "6481");
+    for (int tick = 0; tick < 99; ++tick)
+        PollHiddenKeySequences(state, keys.Reader());
+    EXPECT_EQ(state.Timeout, 1);
+    EXPECT_EQ(state.Position, 2);
+    PollHiddenKeySequences(state, keys.Reader());
+    EXPECT_EQ(state.Timeout, 0);
+    // Idle now: the next tick without a start key clears the rest.
+    PollHiddenKeySequences(state, keys.Reader());
+    EXPECT_EQ(state.Position, 0);
+    EXPECT_TRUE(state.Text.empty());
+}
+
+TEST(HiddenKeySequences, DoubleZeroWaitsForTheReleaseAndHoldingDoesNotDrop) {
+    HiddenKeyState state;
+    FakeKeys keys;
+    Type(state, keys, "668949");
+    keys.Down = {49};
+    for (int tick = 0; tick < 50; ++tick)
+        PollHiddenKeySequences(state, keys.Reader());
+    EXPECT_EQ(state.Position, 3) << "held: still waiting";
+    EXPECT_GT(state.Timeout, 0);
+    keys.Down.clear();
+    PollHiddenKeySequences(state, keys.Reader());
+    EXPECT_EQ(state.Position, 4);
+    EXPECT_EQ(state.Timeout, 100);
+    EXPECT_EQ(state.Keys[1], 49);
+}
+
+TEST(HiddenWalk, StartsRightOfTheCanvasAndWalksLeft) {
+    PonyWalkState walk;
+    walk.FrameCount = 40; // not reset by a new walk
+    StartPonyWalk(walk, 640, 480, 0.5);
+    EXPECT_EQ(walk.Left, 660);
+    EXPECT_EQ(walk.Top, 160 + 40); // floor(0.5 x 480 - 80) + 40
+    StartPonyWalk(walk, 640, 100, 0.0);
+    EXPECT_EQ(walk.Top, -80 + 40);
+    StartPonyWalk(walk, 640, 100, 0.999);
+    EXPECT_EQ(walk.Top, 19 + 40);
+
+    const PonyStep first = AnimatePonyImage(walk);
+    EXPECT_TRUE(first.Placed);
+    EXPECT_DOUBLE_EQ(first.Left, 658.5);
+    EXPECT_EQ(first.VisibleFrame, 13); // 40 \ 3
+    int ticks = 1;
+    while (walk.Running) {
+        const PonyStep step = AnimatePonyImage(walk);
+        ++ticks;
+        EXPECT_EQ(step.VisibleFrame, ((40 + ticks - 1) % 48) / 3);
+        if (!walk.Running) {
+            EXPECT_LT(step.Left, -50);
+        }
+    }
+    EXPECT_EQ(ticks, 474); // 660 - 1.5 x 474 = -51 is the first left below -50
+    EXPECT_FALSE(AnimatePonyImage(walk).Placed);
+}
+
+// --- The window ---------------------------------------------------------------------------------
+
+class HiddenKeysWindow : public MainWindowTest {
+  protected:
+    void TypeInWindow(const std::string& digits) {
+        for (int code : Codes(digits)) {
+            if (code != 0) State().Keys.KeyPressed(code);
+            Main().EasterEggTick();
+            if (code != 0) State().Keys.KeyReleased(code);
+        }
+    }
+};
+
+TEST_F(HiddenKeysWindow, SequenceOneShowsDebugStuffOnce) {
+    Vorna& main = Main();
+    main.HideDebugSection();
+    main.PageOption[2]->click();
+    const int page = main.RFContainer->height();
+    const int window = main.height();
+    TypeInWindow(kHiddenKeySequences[0]);
+    EXPECT_EQ(main.ROMFrame[5]->height(), TwipsToPixels(1680));
+    EXPECT_EQ(main.Pages.PageHeight[2], 7830 + 1725);
+    EXPECT_EQ(main.RFContainer->height(), TwipsToPixels(7830 + 1725));
+    EXPECT_EQ(main.height() - window, main.RFContainer->height() - page);
+    TypeInWindow(kHiddenKeySequences[0]);
+    EXPECT_EQ(main.Pages.PageHeight[2], 7830 + 1725);
+    EXPECT_EQ(main.height(), window + main.RFContainer->height() - page);
+}
+
+TEST_F(HiddenKeysWindow, SequenceTwoWalksTheFigureUntilARoomLoads) {
+    Vorna& main = Main();
+    LevelEditor& editor = Windows().LevelEditorWindow();
+    main.SeedHiddenRandom(7);
+    TypeInWindow(kHiddenKeySequences[1]);
+    ASSERT_TRUE(main.PonyWalk().Running);
+    const int start = editor.RoomLevel->width() + 20;
+    EXPECT_EQ(editor.PonyImage[0]->x(), static_cast<int>(std::floor(start - 1.5)));
+    int shown = 0;
+    for (QLabel* frame : editor.PonyImage)
+        shown += frame->isVisibleTo(editor.RoomLevel) ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(editor.PonyImage[0]->pixmap().isNull());
+    main.EasterEggTick();
+    EXPECT_EQ(editor.PonyImage[3]->x(), static_cast<int>(std::floor(start - 3.0)));
+    main.StopHiddenAnimation();
+    const int left = editor.PonyImage[0]->x();
+    main.EasterEggTick();
+    EXPECT_EQ(editor.PonyImage[0]->x(), left);
+}
+
+TEST_F(HiddenKeysWindow, TheSettingsRecordDebugStuffAsShown) {
+    Vorna& main = Main();
+    main.HideDebugSection();
+    EXPECT_LE(main.ROMFrame[5]->height(), 1);
+    TypeInWindow(kHiddenKeySequences[0]);
+    EXPECT_GT(PixelsToTwips(main.ROMFrame[5]->height()), 100);
+}
+
+TEST(AboutWindow, ReadsTheVersionWithATwoDigitRevision) {
+    EXPECT_EQ(VersionLabelText({1, 0, 7}), "Version 1.0.07");
+    EXPECT_EQ(VersionLabelText({2, 3, 45}), "Version 2.3.45");
+    EXPECT_EQ(VersionLabelText({1, 2, 123}), "Version 1.2.123");
+}
+
+// Receives the addresses that the desktop services would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    std::vector<QUrl> Opened;
+  public slots:
+    void Open(const QUrl& url) { Opened.push_back(url); }
+};
+
+TEST_F(HiddenKeysWindow, AboutOpensFromTheMenuBelowTheMainWindowAndItsLinksOpen) {
+    Vorna& main = Main();
+    main.move(100, 120);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "Open");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<AboutKo*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        seen = true;
+        EXPECT_EQ(about->windowTitle(), " About Vorna Ko");
+        EXPECT_EQ(about->pos(), main.pos() + QPoint(TwipsToPixels(330), TwipsToPixels(1275)));
+        EXPECT_EQ(about->size(), QSize(TwipsToPixels(3075), TwipsToPixels(3105)));
+        EXPECT_EQ(about->VersionLabel->text().toStdString(), VersionLabelText(RunningVersion()));
+        ASSERT_EQ(about->LinkLabel.size(), 4u);
+        EXPECT_EQ(about->LinkLabel[2]->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(about->LinkLabel[2], Qt::LeftButton);
+        about->reject();
+    });
+    main.mnuAbout->trigger();
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(catcher.Opened.size(), 1u);
+    EXPECT_EQ(catcher.Opened[0].host(), "vorna-ko.example.org");
+}
+
+} // namespace
+
+#include "hidden_keys_tests.moc"

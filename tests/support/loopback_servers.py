@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""Serves a folder to the tests on 127.0.0.1 only.
+
+    loopback_servers.py FOLDER [--ftp USER PASSWORD]
+
+Prints "http PORT" (and "ftp PORT" when asked) on its own lines once listening, then serves
+until it is ended. Both servers pick a free port. The FTP user may read and write FOLDER.
+"""
+import functools
+import http.server
+import sys
+import threading
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    folder = sys.argv[1]
+    handler = functools.partial(QuietHandler, directory=folder)
+    web = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    print("http", web.server_address[1], flush=True)
+    threads = [threading.Thread(target=web.serve_forever, daemon=True)]
+    if len(sys.argv) >= 5 and sys.argv[2] == "--ftp":
+        from pyftpdlib.authorizers import DummyAuthorizer
+        from pyftpdlib.handlers import FTPHandler
+        from pyftpdlib.servers import FTPServer
+
+        authorizer = DummyAuthorizer()
+        authorizer.add_user(sys.argv[3], sys.argv[4], folder, perm="elradfmw")
+        FTPHandler.authorizer = authorizer
+        FTPHandler.passive_ports = None
+        ftp = FTPServer(("127.0.0.1", 0), FTPHandler)
+        print("ftp", ftp.address[1], flush=True)
+        threads.append(threading.Thread(target=ftp.serve_forever, daemon=True))
+    for thread in threads:
+        thread.start()
+    threading.Event().wait()
+
+
+if __name__ == "__main__":
+    main()

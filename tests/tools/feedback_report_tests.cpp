@@ -1,0 +1,193 @@
+// The feedback report: its file, its remote name, and the window sending it to FTP and web
+// servers on 127.0.0.1.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/program_version.h"
+#include "support/scripted_messages.h"
+#include "support/temp_folder.h"
+#include "support/window_fixture.h"
+#include "tools/ReportForm1.h"
+#include "tools/feedback_report.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const QDateTime kTime(QDate(2014, 3, 14), QTime(20, 15, 9));
+
+TEST(FeedbackReport, TheReportFileAndItsRemoteName) {
+    const std::string text = ReportFileText({1, 0, 7}, "Debian 12", kTime, "tester", "first\nsecond");
+    EXPECT_EQ(
+        text,
+        "Vorna Ko Version: 1.0.7\r\nOS Version: Debian 12\r\nTime Of Report: 03-14-2014 20:15:09\r\n\r\n"
+        "Username: tester\r\nfirst\r\nsecond\r\n\r\n");
+    EXPECT_EQ(ReportUserName("(Enter Username)"), "");
+    EXPECT_EQ(ReportUserName("tester"), "tester");
+    const struct {
+        const char* Name;
+        const char* Remote;
+    } names[] = {
+        {"tester", "Ko/Feedback/tester 03-14-2014 20-15-09.txt"},
+        {"", "Ko/Feedback/ 03-14-2014 20-15-09.txt"},
+        {"a/../b:c?", "Ko/Feedback/a_.._b_c_ 03-14-2014 20-15-09.txt"},
+        {"J\xC3\xB6rg x-y_z.", "Ko/Feedback/J\xC3\xB6rg x-y_z. 03-14-2014 20-15-09.txt"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(RemoteReportName(n.Name, kTime), n.Remote) << n.Name;
+    EXPECT_EQ(JoinEncoded("http://127.0.0.1:80", "Ko/Feedback/a b#1.txt"),
+              "http://127.0.0.1:80/Ko/Feedback/a%20b%231.txt");
+}
+
+// The web and FTP servers of tests/support on one folder, the FTP user writing there.
+class LoopbackServers {
+  public:
+    explicit LoopbackServers(const fs::path& folder) {
+        process_.setProgram(fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3");
+        process_.setArguments(
+            {VORNA_LOOPBACK_SERVERS, QString::fromStdString(folder.string()), "--ftp", "reporter", "secret"});
+        process_.start();
+        if (!process_.waitForStarted(5000)) return;
+        while ((http_ == 0 || ftp_ == 0) && process_.waitForReadyRead(10000)) {
+            while (process_.canReadLine()) {
+                const QStringList words = QString::fromUtf8(process_.readLine()).split(' ');
+                if (words.size() != 2) continue;
+                (words[0] == "http" ? http_ : ftp_) = words[1].trimmed().toInt();
+            }
+        }
+    }
+    ~LoopbackServers() { Stop(); }
+    void Stop() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    bool Ready() const { return http_ != 0 && ftp_ != 0; }
+    std::string Http() const { return "http://127.0.0.1:" + std::to_string(http_) + "/"; }
+    std::string Ftp() const { return "ftp://127.0.0.1:" + std::to_string(ftp_) + "/"; }
+
+  private:
+    QProcess process_;
+    int http_ = 0;
+    int ftp_ = 0;
+};
+
+class FeedbackWindow : public WindowTest {
+  protected:
+    void SetUp() override { fs::create_directories(site_.Path() / "Ko" / "Feedback"); }
+    NetworkAddresses Addresses(const LoopbackServers& servers) const {
+        NetworkAddresses a;
+        a.UploadUrl = servers.Ftp();
+        a.Upload = {"reporter", "secret"};
+        a.FetchBackUrl = servers.Http();
+        return a;
+    }
+    std::unique_ptr<ReportForm1> Form(const NetworkAddresses& addresses) {
+        auto form = std::make_unique<ReportForm1>(nullptr, messages_, addresses);
+        form->Now = [] { return kTime; };
+        form->show();
+        return form;
+    }
+    fs::path Uploaded(const std::string& name) const {
+        return site_.Path() / "Ko" / "Feedback" / (name + " 03-14-2014 20-15-09.txt");
+    }
+
+    TempAppFolder app_;
+    TempFolder site_;
+    ScriptedMessages messages_;
+};
+
+TEST_F(FeedbackWindow, TheReportIsUploadedUnderItsSafeNameFetchedBackAndTheWindowCloses) {
+    LoopbackServers servers(site_.Path());
+    ASSERT_TRUE(servers.Ready());
+    auto form = Form(Addresses(servers));
+    EXPECT_EQ(form->windowTitle(), " Report Bugs / Feedback");
+    EXPECT_EQ(form->UserText->placeholderText(), "(Enter Username)");
+    EXPECT_EQ(form->ReportText->placeholderText(), "(Enter Description)");
+    form->ReportText->setPlainText("The door at $91F8 leads nowhere.\nSecond line.");
+    form->UserText->setText("a/b:c");
+    form->cmdSendReport->click();
+    EXPECT_TRUE(messages_.Shown.empty());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_FALSE(form->isVisible());
+    const std::string expected =
+        ReportFileText(RunningVersion(), QSysInfo::prettyProductName().toStdString(), kTime, "a/b:c",
+                       "The door at $91F8 leads nowhere.\nSecond line.");
+    EXPECT_EQ(ReadText(app_.FilesFolder() / "Temp" / "Report.txt"), expected);
+    EXPECT_NE(expected.find("Username: a/b:c\r\n"), std::string::npos);
+    // ASCII mode keeps CR LF lines as they are on a server of the same line ends.
+    EXPECT_FALSE(ReadText(Uploaded("a_b_c")).empty());
+    EXPECT_FALSE(ReadText(app_.FilesFolder() / "Temp" / "ReportCheck.txt").empty());
+}
+
+TEST_F(FeedbackWindow, ThePlaceholderNameCountsAsEmpty) {
+    LoopbackServers servers(site_.Path());
+    ASSERT_TRUE(servers.Ready());
+    auto form = Form(Addresses(servers));
+    form->UserText->setText("(Enter Username)");
+    form->ReportText->setPlainText("x");
+    form->cmdSendReport->click();
+    EXPECT_TRUE(fs::exists(Uploaded("")));
+    EXPECT_NE(ReadText(app_.FilesFolder() / "Temp" / "Report.txt").find("Username: \r\n"), std::string::npos);
+}
+
+TEST_F(FeedbackWindow, AStoppedServerKeepsTheWindowAndItsTexts) {
+    LoopbackServers servers(site_.Path());
+    ASSERT_TRUE(servers.Ready());
+    const NetworkAddresses addresses = Addresses(servers);
+    servers.Stop();
+    auto form = Form(addresses);
+    form->ReportText->setPlainText("kept");
+    form->UserText->setText("me");
+    form->cmdSendReport->click();
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].title, "Report Failed");
+    EXPECT_EQ(messages_.Shown[0].text, "Report failed.\nCheck your internet connection.");
+    EXPECT_EQ(form->windowTitle(), " Report Bugs / Feedback - Failed");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->ReportText->toPlainText(), "kept");
+    EXPECT_EQ(form->UserText->text(), "me");
+}
+
+TEST_F(FeedbackWindow, AnEmptyCopyFetchedBackGivesTheSecondMessage) {
+    LoopbackServers servers(site_.Path());
+    ASSERT_TRUE(servers.Ready());
+    NetworkAddresses addresses = Addresses(servers);
+    // The web folder serves an empty file under the report's name.
+    const fs::path web = site_.Path() / "web";
+    fs::create_directories(web / "Ko" / "Feedback");
+    std::ofstream(web / "Ko" / "Feedback" / "me 03-14-2014 20-15-09.txt").flush();
+    addresses.FetchBackUrl = servers.Http() + "web/";
+    auto form = Form(addresses);
+    form->UserText->setText("me");
+    form->cmdSendReport->click();
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].text.rfind("Report failed.\nKo may be blocked by a Firewall.\n", 0), 0u);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(FeedbackWindow, WithoutAnUploadAddressFeedbackIsNotConfigured) {
+    auto form = Form({});
+    form->cmdSendReport->click();
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].text, "Feedback is not configured.");
+    EXPECT_FALSE(fs::exists(app_.FilesFolder() / "Temp" / "Report.txt"));
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+// The update check: the version rule, the version and hand-off files, and the check against a
+// web server on 127.0.0.1.
+#include <QCryptographicHash>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/scripted_messages.h"
+#include "support/temp_folder.h"
+#include "support/window_fixture.h"
+#include "tools/update_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+    WriteAll(file, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The loopback servers of tests/support serving a temporary folder; ended by their pid.
+class LoopbackServer {
+  public:
+    explicit LoopbackServer(const fs::path& folder) {
+        // The system's interpreter carries the FTP server package.
+        process_.setProgram(fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3");
+        process_.setArguments({VORNA_LOOPBACK_SERVERS, QString::fromStdString(folder.string())});
+        process_.start();
+        if (!process_.waitForStarted(5000)) return;
+        while (port_ == 0 && process_.waitForReadyRead(10000)) {
+            while (process_.canReadLine()) {
+                const QStringList words = QString::fromUtf8(process_.readLine()).split(' ');
+                if (words.size() == 2 && words[0] == "http") port_ = words[1].trimmed().toInt();
+            }
+        }
+    }
+    ~LoopbackServer() { Stop(); }
+    void Stop() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    int Port() const { return port_; }
+    std::string Url(const std::string& name) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
+    }
+
+  private:
+    QProcess process_;
+    int port_ = 0;
+};
+
+// --- The rules ------------------------------------------------------------------------------
+
+TEST(UpdateRules, VersionFilesAndTheVersionRule) {
+    const ProgramVersion running124{1, 2, 4};
+    struct Case {
+        std::vector<uint8_t> Bytes;
+        ProgramVersion Running;
+        bool Interactive;
+        bool NoPrompt;
+        bool Caption;
+        bool Ask;
+    };
+    const Case cases[] = {
+        {{1, 2, 5}, running124, true, false, true, true},
+        {{1, 2, 5}, {1, 3, 0}, true, false, false, false},
+        {{1, 2, 5}, {1, 2, 5}, true, false, false, false},
+        {{2, 0, 0}, {1, 9, 99}, true, false, true, true},
+        {{1, 2}, running124, true, false, false, false},
+        {std::vector<uint8_t>(11, 9), running124, true, false, false, false},
+        {{1, 2, 5, 0, 7, 7, 7, 7, 7, 7}, running124, true, false, true, true},
+        // A forced, older version still asks.
+        {{1, 0, 0, 1}, running124, true, false, false, true},
+        // At start-up with the prompt switched off: the caption, no question.
+        {{1, 2, 5}, running124, false, true, true, false},
+        {{1, 2, 5}, running124, false, false, true, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const UpdateDecision d = DecideOnVersionFile(c.Bytes, c.Running, c.Interactive, c.NoPrompt);
+        EXPECT_EQ(d.MenuCaption.has_value(), c.Caption) << i;
+        EXPECT_EQ(d.Ask, c.Ask) << i;
+        EXPECT_EQ(d.Update, c.Ask) << i;
+    }
+    EXPECT_EQ(UpdateMenuCaption({1, 2, 5}), "Check Updates (Update 1.2.05 Available)");
+    const std::string prompt = UpdatePromptText({1, 2, 5});
+    EXPECT_EQ(prompt.substr(prompt.rfind('\n') + 1), "Update to version 1.2.05 now?");
+    EXPECT_EQ(UpdateVersionText({3, 1, 123}), "3.1.23");
+}
+
+TEST(UpdateRules, TheHandOffFileLayout) {
+    const std::vector<uint8_t> bytes = HandOffFileBytes(0x12345678 + 0x8000, "vorna-ko", "/opt/k\xC3\xB6");
+    const std::vector<uint8_t> expected = {0x78, 0xD6, 8, 0, 8, 0,   'v', 'o', 'r', 'n', 'a', '-',  'k',
+                                           'o',  8,    0, 8, 0, '/', 'o', 'p', 't', '/', 'k', 0xC3, 0xB6};
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(UpdateRules, OnlyHttpsOrThisMachineIsTrustedForTheUpdater) {
+    EXPECT_TRUE(UpdaterAddressTrusted("https://example.org/UpdateKo"));
+    EXPECT_TRUE(UpdaterAddressTrusted("http://127.0.0.1:8000/UpdateKo"));
+    EXPECT_FALSE(UpdaterAddressTrusted("http://example.org/UpdateKo"));
+    EXPECT_FALSE(UpdaterAddressTrusted("ftp://127.0.0.1/UpdateKo"));
+    EXPECT_EQ(Sha256FromText(std::string(64, 'A') + "  UpdateKo\n"), std::string(64, 'a'));
+    EXPECT_EQ(Sha256FromText("abc"), "");
+}
+
+// --- The check -------------------------------------------------------------------------------
+
+class UpdateCheck : public WindowTest {
+  protected:
+    void SetUp() override {
+        context_.ProgramFolder = program_.Path();
+        context_.Running = {1, 2, 4};
+        context_.ProcessId = 4242;
+        context_.CheckUpdatesOn = true;
+        fs::create_directories(program_.Path() / "Files" / "Temp");
+        hooks_.Messages = &messages_;
+        hooks_.SetMenuCaption = [this](const std::string& caption) { caption_ = caption; };
+        hooks_.Download = [this](const std::string& local, const std::string& url) {
+            contacted_.push_back(url);
+            return DownloadUrlToFile(local, url);
+        };
+        hooks_.StartUpdater = [this](const std::string& program) {
+            started_.push_back(program);
+            events_.push_back("start");
+            return true;
+        };
+        hooks_.CloseProgram = [this] {
+            events_.push_back("close");
+            return closeAccepted_;
+        };
+    }
+    void Publish(const std::vector<uint8_t>& version, const std::string& updater, bool goodSum = true) {
+        WriteAll(site_.Path() / "UpdateKo.vko", version);
+        WriteText(site_.Path() / "UpdateKo", updater);
+        const QByteArray sum =
+            QCryptographicHash::hash(QByteArray::fromStdString(goodSum ? updater : "other"),
+                                     QCryptographicHash::Sha256)
+                .toHex();
+        WriteText(site_.Path() / "UpdateKo.sha256", sum.toStdString() + "  UpdateKo\n");
+    }
+    void PointAt(const LoopbackServer& server) {
+        context_.Addresses.VersionUrl = server.Url("missing/UpdateKo.vko");
+        context_.Addresses.VersionFallbackUrl = server.Url("UpdateKo.vko");
+        context_.Addresses.UpdaterUrl = server.Url("missing/UpdateKo");
+        context_.Addresses.UpdaterFallbackUrl = server.Url("UpdateKo");
+    }
+    fs::path Temp(const char* name) const { return program_.Path() / "Files" / "Temp" / name; }
+    fs::path Settings() const { return program_.Path() / "Files" / "Ko_Settings.ini"; }
+
+    TempFolder program_;
+    TempFolder site_;
+    UpdateCheckContext context_;
+    UpdateHooks hooks_;
+    ScriptedMessages messages_;
+    std::string caption_;
+    std::vector<std::string> contacted_;
+    std::vector<std::string> started_;
+    std::vector<std::string> events_;
+    bool closeAccepted_ = true;
+};
+
+TEST_F(UpdateCheck, AMissingPrimaryMovesToTheFallbackAndTheUpdaterStartsAfterTheClose) {
+    Publish({1, 2, 5}, "#!/bin/sh\nexit 0\n");
+    LoopbackServer server(site_.Path());
+    ASSERT_NE(server.Port(), 0);
+    PointAt(server);
+    EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::HandedOff);
+    EXPECT_EQ(caption_, "Check Updates (Update 1.2.05 Available)");
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].title, "Update Available");
+    EXPECT_EQ(events_, (std::vector<std::string>{"close", "start"}));
+    ASSERT_EQ(started_.size(), 1u);
+    EXPECT_EQ(fs::path(started_[0]), Temp("UpdateKo"));
+    EXPECT_EQ(ReadAll(Temp("UpdateKo")), ReadAll(site_.Path() / "UpdateKo"));
+    EXPECT_NE(fs::status(Temp("UpdateKo")).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_FALSE(fs::exists(Temp("UpdateKo.vko")));
+    const std::string folder = program_.Path().string();
+    std::vector<uint8_t> handOff = {0x92,
+                                    0x10,
+                                    8,
+                                    0,
+                                    8,
+                                    0,
+                                    'v',
+                                    'o',
+                                    'r',
+                                    'n',
+                                    'a',
+                                    '-',
+                                    'k',
+                                    'o',
+                                    8,
+                                    0,
+                                    static_cast<uint8_t>(folder.size()),
+                                    static_cast<uint8_t>(folder.size() >> 8)};
+    handOff.insert(handOff.end(), folder.begin(), folder.end());
+    EXPECT_EQ(ReadAll(Temp("UpdateKo.bin")), handOff);
+    for (const std::string& url : contacted_)
+        EXPECT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
+}
+
+TEST_F(UpdateCheck, ACancelledCloseStartsNothing) {
+    Publish({1, 2, 5}, "#!/bin/sh\n");
+    LoopbackServer server(site_.Path());
+    PointAt(server);
+    closeAccepted_ = false;
+    EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Cancelled);
+    EXPECT_EQ(events_, std::vector<std::string>{"close"});
+    EXPECT_FALSE(fs::exists(Temp("UpdateKo.bin")));
+}
+
+TEST_F(UpdateCheck, AWrongSumStartsNothing) {
+    Publish({1, 2, 5}, "#!/bin/sh\n", false);
+    LoopbackServer server(site_.Path());
+    PointAt(server);
+    EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Failed);
+    EXPECT_TRUE(started_.empty());
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(messages_.Shown.back().text, "Update failed.");
+    EXPECT_FALSE(fs::exists(Temp("UpdateKo")));
+}
+
+TEST_F(UpdateCheck, BothAddressesFailing) {
+    LoopbackServer server(site_.Path());
+    PointAt(server);
+    // The version file: silence.
+    EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::NothingToDo);
+    EXPECT_TRUE(messages_.Shown.empty());
+    EXPECT_EQ(contacted_.size(), 2u);
+    // The updater: a message.
+    WriteAll(site_.Path() / "UpdateKo.vko", {1, 2, 5});
+    EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Failed);
+    EXPECT_EQ(messages_.Shown.back().text, "Update failed. Couldn't connect to server.");
+    EXPECT_TRUE(started_.empty());
+}
+
+TEST_F(UpdateCheck, NothingIsContactedWithoutAnAddressOrWithTheCheckOff) {
+    EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::NothingToDo);
+    context_.Addresses.VersionUrl = "http://127.0.0.1:9/UpdateKo.vko";
+    context_.CheckUpdatesOn = false;
+    EXPECT_EQ(CheckForUpdates(false, context_, hooks_), UpdateOutcome::NothingToDo);
+    EXPECT_TRUE(contacted_.empty());
+    EXPECT_TRUE(messages_.Shown.empty());
+}
+
+TEST_F(UpdateCheck, NoAtStartUpSwitchesThePromptOffAndNoFromTheMenuChangesNothing) {
+    Publish({1, 2, 5}, "#!/bin/sh\n");
+    LoopbackServer server(site_.Path());
+    PointAt(server);
+    const std::vector<uint8_t> settings(40, 0);
+    WriteAll(Settings(), settings);
+    messages_.Answer = false;
+    EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Declined);
+    EXPECT_EQ(ReadAll(Settings()), settings);
+    EXPECT_EQ(CheckForUpdates(false, context_, hooks_), UpdateOutcome::Declined);
+    std::vector<uint8_t> off = settings;
+    off[0] = 0xFF;
+    EXPECT_EQ(ReadAll(Settings()), off);
+    EXPECT_TRUE(started_.empty());
+}
+
+TEST_F(UpdateCheck, TheLastHandOffsResult) {
+    // 0: one success message, the file gone, the next check quiet.
+    WriteAll(Temp("UpdateKo.bin"), {0, 0, 8, 0});
+    EXPECT_EQ(CheckForUpdates(false, context_, hooks_), UpdateOutcome::ResultReported);
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].text, "Vorna Ko was updated successfully");
+    EXPECT_FALSE(fs::exists(Temp("UpdateKo.bin")));
+    EXPECT_EQ(CheckForUpdates(false, context_, hooks_), UpdateOutcome::NothingToDo);
+    EXPECT_EQ(messages_.Shown.size(), 1u);
+
+    // A failure, not retried.
+    WriteAll(Temp("UpdateKo.bin"), {1, 0});
+    messages_.Answer = false;
+    EXPECT_EQ(CheckForUpdates(false, context_, hooks_), UpdateOutcome::Declined);
+    EXPECT_EQ(messages_.Shown.back().text, "Vorna Ko did not update correctly\nTry updating again?");
+    EXPECT_FALSE(fs::exists(Temp("UpdateKo.bin")));
+
+    // The older place: read and deleted.
+    WriteAll(program_.Path() / "UpdateKo.bin", {0, 0});
+    WriteText(program_.Path() / "UpdateKo", "old");
+    CheckForUpdates(false, context_, hooks_);
+    EXPECT_EQ(messages_.Shown.back().text, "Vorna Ko was updated successfully");
+    EXPECT_FALSE(fs::exists(program_.Path() / "UpdateKo.bin"));
+    EXPECT_FALSE(fs::exists(program_.Path() / "UpdateKo"));
+}
+
+TEST_F(UpdateCheck, ADownloadIsWholeOrNothing) {
+    LoopbackServer server(site_.Path());
+    WriteText(Temp("kept.txt"), "before");
+    EXPECT_NE(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("missing.txt")), "");
+    EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
+    EXPECT_FALSE(fs::exists(Temp("kept.txt.part")));
+    WriteText(site_.Path() / "new.txt", "after");
+    EXPECT_EQ(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt")), "");
+    EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'a', 'f', 't', 'e', 'r'}));
+    server.Stop();
+    EXPECT_NE(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt")), "");
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+// The update check and the feedback window reached from the main window's menus.
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "mainwindow/AppState.h"
+#include "mainwindow/WindowRegistry.h"
+#include "support/program_fixture.h"
+#include "support/scripted_messages.h"
+#include "tools/ReportForm1.h"
+#include "tools/update_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The web server of tests/support on one folder; ended by its pid.
+class WebServer {
+  public:
+    explicit WebServer(const fs::path& folder) {
+        process_.setProgram(fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3");
+        process_.setArguments({VORNA_LOOPBACK_SERVERS, QString::fromStdString(folder.string())});
+        process_.start();
+        if (!process_.waitForStarted(5000)) return;
+        while (port_ == 0 && process_.waitForReadyRead(10000))
+            while (process_.canReadLine()) {
+                const QStringList words = QString::fromUtf8(process_.readLine()).split(' ');
+                if (words.size() == 2 && words[0] == "http") port_ = words[1].trimmed().toInt();
+            }
+    }
+    ~WebServer() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    std::string Url(const std::string& name) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
+    }
+    int Port() const { return port_; }
+
+  private:
+    QProcess process_;
+    int port_ = 0;
+};
+
+void WriteText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+class UpdateMenu : public SampleProgramTest {
+  protected:
+    void SetUp() override {
+        Prepare();
+        auto messages = std::make_unique<ScriptedMessages>();
+        messages_ = messages.get();
+        program_->Windows.SetMessagePresenter(std::move(messages));
+    }
+    void Publish(const WebServer& server) {
+        const std::string updater = "#!/bin/sh\nexit 0\n";
+        WriteText(site_.Path() / "UpdateKo.vko", std::string("\x63\x00\x00", 3));
+        WriteText(site_.Path() / "UpdateKo", updater);
+        WriteText(site_.Path() / "UpdateKo.sha256",
+                  QCryptographicHash::hash(QByteArray::fromStdString(updater), QCryptographicHash::Sha256)
+                      .toHex()
+                      .toStdString());
+        WriteText(folder_->FilesFolder() / "network.ini",
+                  "[Update]\nVersionUrl=" + server.Url("UpdateKo.vko") +
+                      "\nUpdaterUrl=" + server.Url("UpdateKo") + "\n");
+    }
+    // Switches "Check Updates" on through its menu item, which runs the check.
+    void CheckUpdatesOn() {
+        if (Main().mnuCheckUpdate->isChecked()) Main().mnuCheckUpdate->trigger();
+        Main().mnuCheckUpdate->trigger();
+    }
+
+    void TearDown() override {
+        SetUpdaterStarterForTests({});
+        SampleProgramTest::TearDown();
+    }
+
+    TempFolder site_;
+    ScriptedMessages* messages_ = nullptr;
+};
+
+TEST_F(UpdateMenu, TheUpdaterStartsOnlyAfterTheCloseHasSavedTheSettings) {
+    WebServer server(site_.Path());
+    ASSERT_NE(server.Port(), 0);
+    Publish(server);
+    Start();
+    const fs::path settings = folder_->FilesFolder() / "Ko_Settings.ini";
+    fs::remove(settings);
+    std::vector<std::string> started;
+    bool settingsSaved = false;
+    SetUpdaterStarterForTests([&](const std::string& program) {
+        started.push_back(program);
+        settingsSaved = fs::exists(settings);
+        return true;
+    });
+    CheckUpdatesOn();
+    EXPECT_EQ(Main().mnuCheckUpdate->text(), "Check Updates (Update 99.0.00 Available)");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(settingsSaved);
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_EQ(fs::path(started[0]), folder_->FilesFolder() / "Temp" / "UpdateKo");
+}
+
+TEST_F(UpdateMenu, CancelInTheCloseQuestionsAbandonsTheUpdate) {
+    WebServer server(site_.Path());
+    ASSERT_NE(server.Port(), 0);
+    Publish(server);
+    Start();
+    std::vector<std::string> started;
+    SetUpdaterStarterForTests([&](const std::string& program) {
+        started.push_back(program);
+        return true;
+    });
+    Main().mnuSaveWarning->setChecked(true);
+    State().Unsaved.RoomChanged = true;
+    alerts_->Buttons[9] = AlertButton::Cancel;
+    CheckUpdatesOn();
+    EXPECT_EQ(alerts_->Count(9), 1);
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_FALSE(fs::exists(folder_->FilesFolder() / "Temp" / "UpdateKo.bin"));
+}
+
+TEST_F(UpdateMenu, SwitchingTheCheckOffContactsNothing) {
+    Start();
+    WriteText(folder_->FilesFolder() / "network.ini",
+              "[Update]\nVersionUrl=http://127.0.0.1:9/UpdateKo.vko\n");
+    if (!Main().mnuCheckUpdate->isChecked()) Main().mnuCheckUpdate->setChecked(true);
+    Main().mnuCheckUpdate->trigger();
+    EXPECT_FALSE(Main().mnuCheckUpdate->isChecked());
+    EXPECT_TRUE(messages_->Shown.empty());
+}
+
+TEST_F(UpdateMenu, TheReportItemAsksAlertThirtyAndOpensTheFeedbackWindow) {
+    Start();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<ReportForm1*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        seen = true;
+        form->cmdSendReport->click();
+        form->cmdCancel->click();
+    });
+    Main().mnuReport->trigger();
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(alerts_->Asked, std::vector<int>{30});
+    EXPECT_EQ(alerts_->Texts[0].find("Windows"), std::string::npos);
+    ASSERT_EQ(messages_->Shown.size(), 1u);
+    EXPECT_EQ(messages_->Shown[0].text, "Feedback is not configured.");
+}
+
+} // namespace
