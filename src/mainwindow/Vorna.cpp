@@ -45,6 +45,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     ConnectRomFileCommands();
     ConnectPatchCommands();
     ConnectTestRoomSettings();
+    ConnectIntroAndBackgroundEditors();
     BuildTimers();
 }
 

@@ -16,6 +16,8 @@
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_intro.h"
+#include "support/sample_rom_intro_graphics.h"
+#include "support/sample_rom_backgrounds.h"
 #include "support/sample_rom_mode7.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_objects.h"
@@ -522,6 +524,8 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleCodeBanks(rom);
     AddSampleAreaMaps(rom);
     AddSampleIntro(rom);
+    AddSampleIntroGraphics(rom);
+    AddSampleBackgrounds(rom);
     ReserveSampleFreeLevelStretch(rom);
     AddSampleTestRoom(rom);
 
