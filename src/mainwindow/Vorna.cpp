@@ -51,6 +51,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildRoomToolSections();
     BuildDebugToolSections();
     BuildRomDataTools();
+    ConnectIntroAndBackgroundEditors();
     BuildTimers();
 }
 

@@ -628,5 +628,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     std::unique_ptr<ProcessRun> assemblerRun_;
     // Starts the assembler on asmPath and romPath; onEnd hears how it ended.
     void StartAssembler(const std::string& asmPath, const std::string& romPath,
-                        std::function<void(const ProcessOutcome&)> onEnd);
+                        std::function<void(const ProcessOutcome&)> onEnd);    // Windows > Special Editors: the intro text editor and the background editor.
+    void ConnectIntroAndBackgroundEditors();
+    void mnuTextEditor_Click();
+    // Opens the background editor (roomstate mode for a pointer of $8000 or more); an open one
+    // is only shown.
+    void OpenBGEditor(uint16_t bgPointer);
 };

@@ -173,7 +173,8 @@ void Vorna::Layer2TypeCheck_Click(int index) {
 }
 
 void Vorna::EditBGData_Click() {
-    // The background editor opens on the state's background list once that editor exists.
+    // The background box as a 16-bit hex value; empty gives 0 (fixed-type mode).
+    OpenBGEditor(static_cast<uint16_t>(PointerText1[1]->text().trimmed().toUInt(nullptr, 16)));
 }
 
 void Vorna::AddRemoveLayer2_Click(int index) {

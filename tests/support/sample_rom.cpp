@@ -21,6 +21,8 @@
 #include "support/sample_rom_credits.h"
 #include "support/sample_rom_demos.h"
 #include "support/sample_rom_mode7_scenes.h"
+#include "support/sample_rom_intro_graphics.h"
+#include "support/sample_rom_backgrounds.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_mode7.h"
 #include "support/sample_rom_objects.h"
@@ -529,6 +531,8 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleCodeBanks(rom);
     AddSampleAreaMaps(rom);
     AddSampleIntro(rom);
+    AddSampleIntroGraphics(rom);
+    AddSampleBackgrounds(rom);
     ReserveSampleFreeLevelStretch(rom);
     AddSampleTestRoom(rom);
     AddSamplePlmHeaders(rom);

@@ -1,0 +1,40 @@
+// Windows > Special Editors: the intro text editor and the background editor.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "special/BGEditor.h"
+#include "special/TextEditor1.h"
+
+namespace {
+
+void AttachEditorItem(QObject* owner, QAction* item, std::function<void()> onClick) {
+    item->setProperty(kCommandPendingProperty, false);
+    item->setEnabled(true);
+    QObject::connect(item, &QAction::triggered, owner, [onClick] { onClick(); });
+}
+
+} // namespace
+
+void Vorna::ConnectIntroAndBackgroundEditors() {
+    AttachEditorItem(this, mnuTextEditor, [this] { mnuTextEditor_Click(); });
+    AttachEditorItem(this, mnuBackgroundEditor, [this] { OpenBGEditor(0); });
+}
+
+void Vorna::mnuTextEditor_Click() {
+    if (!state_.Rom.IsOpen()) return;
+    ShowSpecialEditor(windows_, "TextEditor1", [this] { return new TextEditor1(state_); });
+}
+
+void Vorna::OpenBGEditor(uint16_t bgPointer) {
+    if (!state_.Rom.IsOpen()) return;
+    ShowSpecialEditor(windows_, "BGEditor", [this, bgPointer] {
+        BGEditorLinks links;
+        links.BankLabel = PointerTextLabel[1]->text();
+        links.TilesetNumber = [this] { return StateGraphicSetCombo1->currentIndex(); };
+        return new BGEditor(state_, bgPointer, std::move(links), this);
+    });
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include <QTextEdit>
+#include <memory>
+#include <vector>
+
+#include "areamap/tile_sheet_kit.h"
+#include "special/SpecialEditorWindow.h"
+#include "special/intro_text.h"
+#include "special/intro_tilemap.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class KitPicture;
+class TileSheetKit;
+struct AppState;
+
+// The text box of the green intro text: a typed a-z becomes upper case; a paste is left as it
+// is (a lower-case letter saves as code 0).
+class IntroTextBox : public QTextEdit {
+  public:
+    explicit IntroTextBox(QWidget* parent = nullptr);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The intro text editor: the green text (typed, with tokens), the white text (a tilemap canvas
+// on a 2bpp font) and the start options. Everything is read when the window opens; "Save Intro
+// Data" writes the text list, the tilemap and the options in one transaction.
+class TextEditor1 : public SpecialEditorWindow {
+  public:
+    explicit TextEditor1(AppState& state, QWidget* parent = nullptr);
+    ~TextEditor1() override;
+
+    IntroTextBox* TextDisplay = nullptr;
+    QFrame* ScriptFrame = nullptr;
+    std::vector<QLabel*> ScriptText;
+    QFrame* WhiteTextFrame = nullptr;
+    QLabel* WhiteTextFailure = nullptr; // why the tilemap could not be loaded
+    QComboBox* TextTypeCombo = nullptr;
+    QPushButton* SaveText = nullptr;
+    std::vector<QCheckBox*> IntroOptions;
+    std::vector<QLabel*> ScriptInfoLabel;
+    KitPicture* IntroPicture = nullptr;
+    KitPicture* TextMenu1 = nullptr;
+    KitPicture* TextPicture3 = nullptr;
+    KitPicture* TextMagnify2 = nullptr;
+    std::vector<QCheckBox*> TextTileFlip;
+
+    const TileBrush& Brush() const;
+    const IntroTilemap& Tilemap() const { return map_; }
+
+    void TextTypeCombo_Click();
+    void SaveText_Click();
+    void HighlightTokens();
+    void IntroPicture_MouseDown(int buttons, int x, int y);
+    void IntroPicture_MouseMove(int buttons, int x, int y);
+    void TextMenu1_MouseDown(int x, int y);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildControls();
+    void Form_Load();
+    void LoadIntroGraphics(const RomReader& rom, const CompressionSession& session);
+    void DrawMenu();
+    void DrawCanvas();
+    void PaintCell(int x, int y);
+    void PickCell(int x, int y);
+    void ShowInfo(const QString& name, const QString& help);
+    void ShowOptions();
+
+    AppState& state_;
+    std::unique_ptr<TileSheetKit> kit_;
+    IntroTextState textState_;
+    ::IntroOptions options_;
+    IntroTilemap map_{};
+    std::vector<uint8_t> block_;
+    IntroFont font_;
+    SpaceGuard guard_;
+    bool highlighting_ = false;
+};
