@@ -11,6 +11,7 @@
 #include "core/hex_address.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
+#include "mainwindow/VantorelToolSection.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
 
@@ -47,6 +48,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     ConnectTestRoomSettings();
     BuildRoomToolSections();
     BuildDebugToolSections();
+    BuildVantorelToolSection(*this, state_);
     BuildTimers();
 }
 
