@@ -11,6 +11,7 @@
 #include "core/hex_address.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
+#include "mainwindow/VantorelToolSection.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
 #include "special/SceneEditorItems.h"
@@ -52,6 +53,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildDebugToolSections();
     BuildRomDataTools();
     ConnectIntroAndBackgroundEditors();
+    BuildVantorelToolSection(*this, state_);
     BuildTimers();
 }
 

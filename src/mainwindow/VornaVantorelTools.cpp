@@ -1,0 +1,111 @@
+// "Vantorel Tools" on the "ROM Stuff" page: the shift tools of the Vantorel ROM. Every other ROM
+// gets alert 28 and nothing is read or written.
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <filesystem>
+
+#include "core/WindowServices.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/RomToolSection.h"
+#include "mainwindow/VantorelToolSection.h"
+#include "mainwindow/Vorna.h"
+#include "tools/vantorel_tools.h"
+
+namespace {
+
+constexpr int kAlertVantorelOnly = 28;
+constexpr int kShiftLevelData = 0;
+constexpr int kShiftScrollPlms = 1;
+constexpr int kShiftEntriesUp = 2;
+constexpr int kShiftEntriesDown = 3;
+constexpr const char* kShiftTip = "Move ALL Level Data from the current room down $100 bytes (Vantorel only)";
+
+} // namespace
+
+void BuildVantorelToolSection(Vorna& main, AppState& state) {
+    QWidget* section = RomToolSection(*main.PageFrame[2], 4, "Vantorel Tools");
+    auto* grid = new QGridLayout(section);
+    grid->addWidget(new QLabel("These tools only work with Kestrix: Vantorel.", section), 0, 0, 1, 2);
+    const std::pair<int, const char*> stateButtons[] = {{3, "Add Room State"}, {2, "Remove Room State"}};
+    const char* stateTips[] = {"Add a state to current room (Vantorel Only)",
+                               "Remove first state from current room (Vantorel Only)"};
+    for (int k = 0; k < 2; ++k) {
+        auto* button = new QPushButton(stateButtons[k].second, section);
+        NameControl(*button, "AddRemoveState", stateButtons[k].first);
+        button->setToolTip(stateTips[k]);
+        // The state tools are not built yet.
+        button->setEnabled(false);
+        grid->addWidget(button, 1, k);
+    }
+    const char* captions[] = {"Shift Level Data", "Shift Scroll PLMs", "Shift LevelEntry [U] ",
+                              "Shift LevelEntry [D]"};
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new QPushButton(captions[i], section);
+        NameControl(*button, "VantorelTool", i);
+        button->setToolTip(i == kShiftScrollPlms ? "Reorganise all Scroll PLM Data (Vantorel only)"
+                                                 : kShiftTip);
+        grid->addWidget(button, 2 + i / 2, i % 2);
+        QObject::connect(button, &QPushButton::clicked, &main,
+                         [&main, &state, i] { VantorelTool_Click(main, state, i); });
+        // Gathering the scroll data is not built yet.
+        if (i == kShiftScrollPlms) button->setEnabled(false);
+    }
+}
+
+void VantorelTool_Click(Vorna& main, AppState& state, int index) {
+    if (index < 0 || index > kShiftEntriesDown || !state.Rom.IsOpen()) return;
+    if (!IsVantorelRom(state.Rom)) {
+        main.ShowAlert(kAlertVantorelOnly, AlertMode::AlwaysShown);
+        return;
+    }
+    if (!state.Room.HasRoom) return;
+    // An image above 4 MB maps banks below $80 past $400000.
+    std::error_code sizeError;
+    const auto fileSize = std::filesystem::file_size(state.Rom.RomPath, sizeError);
+    const bool exLoRom = !sizeError && fileSize > static_cast<uintmax_t>(state.Rom.RomBase - 1) + 0x400000;
+    const int64_t threshold = SnesLongToPc(state.Room.Room.StateData.LevelDataPointer, exLoRom);
+    const std::string entries = state.Tables.Paths.LevelEntriesPath;
+    const auto shiftEntries = [&](int64_t delta) {
+        const LevelEntriesShift shifted = ShiftLevelEntries(entries, threshold, delta);
+        state.Log.AddTaskLogLine(shifted.Written ? "level_entries.txt shifted from $" + HexPad(threshold, 6)
+                                                 : "level_entries.txt not shifted: " + shifted.Message);
+    };
+    if (index == kShiftEntriesUp || index == kShiftEntriesDown) {
+        shiftEntries(index == kShiftEntriesUp ? kLevelDataShift : -kLevelDataShift);
+        return;
+    }
+    if (index != kShiftLevelData) return;
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
+    if (!rom) {
+        main.ShowMessage(" Vantorel Tools", "The ROM could not be read:", error);
+        return;
+    }
+    TaskLog walkLog;
+    DisableForms();
+    const LevelDataShift shift =
+        ShiftLevelData(RoomWalkSource{state.Rom, state.Tables.StateCodes, *rom, &walkLog},
+                       state.Tables.Rooms.Keys, threshold);
+    EnableForms();
+    for (const std::string& line : walkLog.Lines())
+        state.Log.AddTaskLogLine(line);
+    if (!shift.Written) {
+        main.ShowMessage(" Vantorel Tools", "Level data not shifted:", shift.Message);
+        return;
+    }
+    state.Log.AddTaskLogLine("Level data from $" + HexPad(threshold, 6) + " shifted by $100; " +
+                             std::to_string(shift.PointersMoved) + " level data pointers moved");
+    // The open state's record as the ROM holds it now; then the entries list follows the ROM.
+    RoomState& open = state.Room.Room;
+    if (const std::optional<RomReader> now = RomReader::Open(state.Rom)) {
+        if (const auto pointer = now->Long(open.StateDataOffset)) {
+            open.StateData.LevelDataPointer = *pointer;
+            open.StatePointerValues.LevelDataPointer = *pointer;
+            main.ReloadRoomPointers();
+        }
+    }
+    shiftEntries(kLevelDataShift);
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "core/rom_profile.h"
+#include "tools/room_walk.h"
+
+// Tools of the Vantorel ROM (the variant whose byte at $7FBF is '?'): 256 bytes opened in front
+// of the open state's level data, and the block list of level_entries.txt shifted by 256.
+
+bool IsVantorelRom(const RomProfile& profile);
+
+inline constexpr int64_t kLevelDataShift = 0x100;
+
+// +$100 on a LongPointer (low, high, bank): the high byte grows; from $FF it becomes $80 and the
+// bank grows. The low byte never changes.
+uint32_t StepLevelPointerUp(uint32_t pointer);
+
+struct LevelEntriesShift {
+    bool Written = false;
+    std::string Message; // why the file was not rewritten
+};
+
+// Rewrites the entries file through path + "_New" and path + "_Backup": every line becomes its
+// first 6 characters (padded with blanks), and a value of threshold or more (read as hex; a
+// comment reads as 0) becomes value + delta in 6 hex digits.
+LevelEntriesShift ShiftLevelEntries(const std::filesystem::path& entriesPath, int64_t threshold,
+                                    int64_t delta);
+
+struct LevelDataShift {
+    bool Written = false;
+    int PointersMoved = 0; // state records whose pointer stepped, each once
+    std::string Message;   // why nothing was written
+};
+
+// Shift Level Data: every state record whose level data lies at the threshold E or after gets
+// its pointer stepped by +$100 (a record shared by states once), and the data from E on move
+// 256 bytes up, 256 bytes of $FF taking their place, all in one transaction. The 256 bytes that
+// the move pushes off (the last 256 of the moved stretch) must be $FF, else nothing is written.
+LevelDataShift ShiftLevelData(const RoomWalkSource& source, std::span<const std::string> roomKeys,
+                              int64_t threshold);
