@@ -327,4 +327,56 @@ TEST_F(TilesetFilesTest, ABoxTheTableWalkWouldEndOnIsRefusedBeforeAnyWrite) {
     EXPECT_NE(Title().find("Pointers Not Saved"), std::string::npos) << Title();
 }
 
+TEST_F(TilesetFilesTest, WithCreSetsTheChosenSetsEntryTakesTheCrePair) {
+    constexpr int64_t kSetTablePc = 0x2D0000;
+    constexpr int64_t kSetEntriesPc = 0x2D0010;
+    Open([](SampleRom& rom) {
+        int64_t table = -1, graphics = -1;
+        for (const PlacedBlock& block : rom.Blocks()) {
+            if (block.label == "CRE tile table") table = block.pc;
+            if (block.label == "CRE graphics") graphics = block.pc;
+        }
+        rom.SetFlagByte(1);
+        std::vector<uint8_t> words, entries;
+        for (int set = 0; set < 4; ++set) {
+            const uint16_t at = rom.PcToSnes(kSetEntriesPc + 6 * set).Address();
+            words.push_back(static_cast<uint8_t>(at & 0xFF));
+            words.push_back(static_cast<uint8_t>(at >> 8));
+            for (int64_t pc : {table, graphics}) {
+                const SnesAddress a = rom.PcToSnes(pc);
+                entries.push_back(static_cast<uint8_t>(a.Address() & 0xFF));
+                entries.push_back(static_cast<uint8_t>(a.Address() >> 8));
+                entries.push_back(a.Bank());
+            }
+        }
+        rom.Place(kSetTablePc, words, "CRE set table");
+        rom.Place(kSetEntriesPc, entries, "CRE set entries");
+        const SnesAddress t = rom.PcToSnes(kSetTablePc);
+        const uint8_t pointer[3] = {static_cast<uint8_t>(t.Address() & 0xFF),
+                                    static_cast<uint8_t>(t.Address() >> 8), t.Bank()};
+        rom.PutBytes(1, pointer);
+    });
+    ASSERT_TRUE(Tse().GraphicCRESetCombo1->isEnabled());
+    SetListIndex(*Main().StateCRESetCombo1, 2, [this] { Main().StateCRESetCombo1_Click(); });
+    const int32_t oldTiles = State().Choice.CREGraphicsOffset;
+    const std::string entries = State().Tables.Paths.TilesetEntriesPath;
+    const TilesetOffsetList list =
+        ReadTilesetTable(*RomReader::Open(State().Rom), State().Rom.RomVariantByte);
+    const int32_t moved = list.GraphicsOffset(5);
+    std::vector<uint8_t> expected = ReadFile(romPath_);
+    const uint32_t a = PcToSnes(moved);
+    const size_t at = static_cast<size_t>(State().Rom.RomBase - 1 + kSetEntriesPc + 6 * 2 + 3);
+    expected[at] = static_cast<uint8_t>(a & 0xFF);
+    expected[at + 1] = static_cast<uint8_t>((a >> 8) & 0xFF);
+    expected[at + 2] = static_cast<uint8_t>((a >> 16) & 0xFF);
+    Tse().Pointer2Option[1]->click(); // Read
+    Tse().PointerText2[1]->setText(QString::fromStdString(HexPad(PcToSnes(moved), 6)));
+    Tse().SavePointers->click();
+    EXPECT_EQ(ReadFile(romPath_), expected); // set 2's entry only; the code's operands stay
+    EXPECT_EQ(State().Choice.CREGraphicsOffset, moved);
+    // The other sets and the code still point at the old tiles: their line stays.
+    const std::vector<uint8_t> text = ReadFile(entries);
+    EXPECT_NE(std::string(text.begin(), text.end()).find(HexPad(oldTiles, 6)), std::string::npos);
+}
+
 } // namespace
