@@ -203,6 +203,7 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     QCoreApplication::processEvents();
 
     result.Version = GetWindowsVersionName();
+    state.OsExtraHeight = result.Version.OsExtraHeight;
     state.IsLoading = true;
     if (hooks.CheckForUpdates && hooks.CheckForUpdates()) {
         result.Ended = true;

@@ -1,17 +1,149 @@
 #pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/tick_source.h"
+#include "graphics/suit_palettes.h"
+#include "graphics/suit_preview.h"
 #include "mainwindow/ManagedWindow.h"
 
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class ColourSwatch;
+class DragSourceLabel;
 struct AppState;
 class WindowRegistry;
 
-// The palette editor window: suit and preset palettes. Item 5 of the main window's Windows menu; an empty
-// window until its editor lands.
+// The palette editor: uncompressed palettes of the open ROM edited in place. Three sources: the
+// suit palettes (suit and condition lists), the presets of palette_entries.txt, and the user's
+// own palette at a typed address, count, line size and gap (the preset list's first entry). Up
+// to 256 colours are shown as swatches, one row per line of 1-16 colours, at most 16 rows.
+// Edits stay in the swatches until "Save ROM". Item 5 of the main window's Windows menu;
+// closing it only hides it.
 class PaletteEditor : public ManagedWindow {
     Q_OBJECT
   public:
     PaletteEditor(AppState& state, WindowRegistry& windows);
+    ~PaletteEditor() override;
+
+    static constexpr int kSwatchCount = 256;
+    static constexpr int kLineCount = 16;
+
+    // --- Public procedures
+    // Builds the preset list from palette_entries.txt and shows the user palette, its texts
+    // back at "000000" and "00"; the main window runs it at every ROM open.
+    void MakeCustomPaletteList();
+    void SelectSuitPalettes();
+    void LoadSuitPalette();
+    void LoadCustomPalette();
+    // Lays the swatches out by the line size in force; reread: colours 1-255 read again.
+    void LayoutPaletteGrid(bool reread);
+    // Redraws the suit preview in the chosen line's colours.
+    void RefreshTavraPreview();
+
+    // --- Handlers
+    void PaletteCombo_Click(int index);
+    void PalSetAddText1_Change();
+    void MaxColText1_Change();
+    void PaletteLine_Change();
+    void PaletteSkip_Change();
+    void ColorLabel1_Click(int index);
+    void ColorScroll_Change(int index);
+    void ColorLabel2_MouseMove(int index);
+    void ColorLabel1_DragDrop(int index, uint8_t code);
+    void PalLineOption_Click(int index);
+    void PalettePreview_MouseDown(int x, int y);
+    void CopyPastePalette_Click(int index);
+    void AnimateTimer_Timer();
+    void SavePalette_Click();
+    void ImportExportPalette_Click(int index);
+    void PaletteTools_Click(int index);
+    void RGBFadeScroll1_Change(int index);
+
+    // --- What other code reads
+    // The Windows colour of swatch `index` (0-255), shown or not.
+    uint32_t SwatchColour(int index) const;
+    void SetSwatchColour(int index, uint32_t colour);
+    bool SwatchShown(int index) const;
+    int SelectedColour() const; // ColorLabel1(0).Tag
+    int ChosenLine() const;     // PalLineOption(0).Tag, the line of the preview and of source -3
+    int LineSize() const;       // the Tag of PaletteLine
+    PaletteLayout Layout() const;
+    // The preview as last drawn (192 x 192, library RGB), and its 64 x 64 scratch picture.
+    const Bitmap32& PreviewPicture() const { return preview_.Preview; }
+    const Bitmap32& PreviewScratch() const { return preview_.Scratch; }
+    int PreviewRedraws() const { return previewRedraws_; }
+
+    // --- Window state
+    std::array<int64_t, kSuitConditionCount> SuitAddresses{};
+    int64_t PaletteAddress = 0;
+    int LastColorIndex = 0;
+    int LineGap = 0;
+    std::vector<PaletteListEntry> PaletteList; // entry 0: the user entry
+    std::array<uint32_t, 16> LineClipboard{};
+    bool PaletteBusy = false;
+    int AnimateTicks = 0;
+    TickSource AnimateTimer;
+
+    // --- Controls (objectName = member name)
+    std::vector<QComboBox*> PaletteCombo; // 0 suit, 1 condition, 2 preset
+    QLineEdit* PalSetAddText1 = nullptr;
+    QLineEdit* MaxColText1 = nullptr;
+    std::vector<QRadioButton*> PalLineOption;
+    std::vector<ColourSwatch*> ColorLabel1;
+    QLabel* PalettePreview = nullptr;
+    QCheckBox* AnimatedCheck = nullptr;
+    QScrollBar* AnimateSpeed = nullptr;
+    QScrollBar* PaletteLine = nullptr;
+    QLabel* PaletteLineVal = nullptr;
+    QScrollBar* PaletteSkip = nullptr;
+    QLabel* PaletteSkipVal = nullptr;
+    std::vector<QScrollBar*> ColorScroll;
+    std::vector<DragSourceLabel*> ColorLabel2;
+    std::vector<QPushButton*> CopyPastePalette;
+    QPushButton* SavePalette = nullptr;
+    std::vector<QPushButton*> ImportExportPalette;
+    std::vector<QScrollBar*> RGBFadeScroll1;
+    std::vector<QLabel*> FadeLabel1;
+    std::vector<QPushButton*> PaletteTools;
+    QWidget* FocusTaker = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void BuildListFrames();
+    void BuildGrid();
+    void BuildOptions();
+    void BuildColourFrame();
+    void Load();
+    void MoveFocus();
+    void ShowChannelLabels();
+    void FixSuitLineSize();
+    void ShowColoursRead(const PaletteLayout& layout, int last);
+    void ShowOnlyColours(int last);
+    void HideGrid();
+    void SetStatus(const std::string& text);
+    std::optional<RomReader> OpenRom() const;
+    uint32_t BarColour() const;
+
     AppState& state_;
     WindowRegistry& windows_;
+    void ImportPalette();
+    void ExportPalette();
+    void ShowPreview();
+
+    SuitPreviewPictures preview_;
+    int previewRedraws_ = 0;
+    int swatchX0_ = 0;
+    int swatchY0_ = 0;
 };

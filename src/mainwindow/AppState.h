@@ -48,6 +48,8 @@ struct AppState {
     bool IsLoading = true;
     // Set as the main window loads, before the last ROM is reopened; the settings loader reads it.
     bool ReopenAtStart = false;
+    // Twips that this system's window frames add to the heights the windows compute.
+    int OsExtraHeight = 0;
     UnsavedWork Unsaved;
     HousekeepingCounters Housekeeping;
     AlertSettings Alerts;               // the "Don't show this again" masks

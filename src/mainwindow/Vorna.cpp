@@ -13,6 +13,7 @@
 #include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
+#include "special/SceneEditorItems.h"
 
 namespace {
 // The questions of the close sequence.
@@ -40,11 +41,13 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildPages();
     BuildRoomTools();
     BuildClipboardSection();
+    ArrangePageSections();
     InstallRoomSizeMeasurer();
     AttachScreenshotItems();
     ConnectRomFileCommands();
     ConnectPatchCommands();
     ConnectTestRoomSettings();
+    ConnectSceneEditorItems(*this, state, windows);
     BuildRomDataTools();
     BuildTimers();
 }

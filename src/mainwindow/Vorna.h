@@ -11,6 +11,7 @@
 #include "core/alerts.h"
 #include "core/main_window_link.h"
 #include "core/tick_source.h"
+#include "mainwindow/page_sections.h"
 #include "render/clip_preview.h"
 #include "platform/process_run.h"
 #include "tools/patching.h"
@@ -30,6 +31,7 @@ class QMenu;
 class QRadioButton;
 class QStackedWidget;
 class QTimer;
+class QToolButton;
 class MapHeaderBoxes;
 struct AppState;
 struct RoomImportChoice;
@@ -338,6 +340,25 @@ class Vorna : public QMainWindow, public MainWindowLink {
     std::vector<QRadioButton*> PageOption;
     QStackedWidget* RFContainer = nullptr;
     std::vector<QFrame*> PageFrame;
+    // The sections of the pages, placed from the twip layout in Pages (VornaPages.cpp): each
+    // has its header band, caption and toggle; its content lies in it at its own place.
+    PageSections Pages;
+    std::vector<QFrame*> TileFrame;     // "Tiles", "BTS", "Background", "Clipboard"
+    std::vector<QFrame*> RoomMDBFrame;  // "Room Header", "Room State Pointers", "Enemies / PLMs", "Music / SFX"
+    std::vector<QFrame*> ROMFrame;      // the six sections of "ROM Stuff", "Debug Stuff" last
+    std::vector<QFrame*> FrameHiderMask; // covers a "ROM Stuff" section's band while collapsed
+    // The toggles (checked = collapsed) and their frames, whose Tag is the collapse flag.
+    std::vector<QToolButton*> ShowHideTiles;
+    std::vector<QToolButton*> ShowHideRoom;
+    std::vector<QToolButton*> ShowHideROM;
+    std::vector<QFrame*> ShowHideFrame; // by flag number: page x 10 + place
+    void ShowHideTiles_Change(int index);
+    void ShowHideRoom_Change(int index);
+    void ShowHideROM_Change(int index);
+    // "Debug Stuff": hidden by the settings loader unless stored as shown; shown by the first
+    // hidden key sequence (false when it was shown already).
+    void HideDebugSection();
+    bool ShowDebugSection();
 
     // The room lists and the lists of the room panel that opening a ROM fills.
     QComboBox* MDBCombo = nullptr;        // RoomKeys; Tag "1" while code sets its text
@@ -518,6 +539,12 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem);
     void OpenAddress(const char* address);
     void PageOption_Click(int index);
+    // Moves the contents built by the sections' own parts into their section frames.
+    void ArrangePageSections();
+    void SectionToggle_Change(int page, int place);
+    // The section frames of `page` to the layout's places, and the page's and window's heights.
+    void PlacePageSections(int page);
+    void FitWindowToPage();
     void BuildRoomHeaderSection();
     void BuildStatePointerSection();
     // Step 9 of Save Room Header: the open state reloaded with the new header, and the tiles,

@@ -15,6 +15,7 @@
 #include "core/control_habits.h"
 #include "core/file_services.h"
 #include "core/settings_files.h"
+#include "graphics/PaletteEditor.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/AppState.h"
@@ -144,6 +145,8 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
     LoadRomTables(state_.Rom, *check.Rom, scope, state_.Tables);
     for (const std::string& problem : RomTableProblems(state_.Tables, scope))
         state_.Log.AddTaskLogLine(problem);
+    // The palette editor's presets come with the ROM's palette list; the window is made hidden.
+    windows_.PaletteEditorWindow().MakeCustomPaletteList();
     if (!keepLists) FillRoomLists();
     FillAreaAndMusicLists();
     if (!keepLists) FillTilesetLists();

@@ -64,9 +64,9 @@ void Vorna::OpenAddress(const char* address) {
 }
 
 void Vorna::DisableUnbuiltWindowItems() {
-    // The FX and palette editors are not part of this version yet: their items stay disabled
-    // rather than open blank windows.
-    for (const int index : {3, 5}) {
+    // The FX editor is not part of this version yet: its item stays disabled rather than open a
+    // blank window.
+    for (const int index : {3}) {
         mnuWindows[static_cast<size_t>(index)]->setProperty(kCommandPendingProperty, true);
         mnuWindows[static_cast<size_t>(index)]->setEnabled(false);
     }

@@ -6,9 +6,16 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
+#include "mainwindow/SaveStationEditorLink.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "objects/PLMForm.h"
 #include "objects/SpeciesForm.h"
+
+namespace {
+// The "Level Tile Size" item of the 8-pixel scroll view.
+constexpr int kScrollViewMenuIndex = 5;
+} // namespace
 
 void WindowRegistry::ConnectObjectEditors(LevelEditor& level) {
     level.ShowSpeciesForm = [this, &level] {
@@ -28,6 +35,24 @@ void WindowRegistry::ConnectObjectEditors(LevelEditor& level) {
         host.FileDialogs = FileDialogs();
         host.EnemyIndex = [&level] { return level.EnemyBox.empty() ? 0 : Tag(*level.EnemyBox[0]).toInt(); };
         SpeciesForm form(state_, std::move(host), &level);
+        form.exec();
+    };
+    level.ShowPLMForm = [this, &level] {
+        PLMFormHost host;
+        Vorna& main = MainWindow();
+        host.AlwaysOnTop = main.mnuAlwaysOnTop && main.mnuAlwaysOnTop->isChecked();
+        host.Icon = main.windowIcon();
+        host.PLMIndex = [&level] { return level.PLMBox.empty() ? 0 : Tag(*level.PLMBox[0]).toInt(); };
+        host.ShowAlert = [&main](int index) { main.ShowAlert(index, AlertMode::MayBeSuppressed); };
+        host.StartScrollPLMEdit = [this, &main, &level] {
+            level.setWindowTitle(QString::fromStdString(state_.WindowServices.LevelEditorTitle +
+                                                        state_.WindowServices.RoomSizeText));
+            main.SetLevelTileSize(kScrollViewMenuIndex, true);
+        };
+        host.ShowSaveStationEditor = [this, &level](int station) {
+            ::ShowSaveStationEditor(*this, state_, &level, station);
+        };
+        PLMForm form(state_, std::move(host), &level);
         form.exec();
     };
 }

@@ -31,7 +31,6 @@ constexpr int kLevelSizeScanItems = 7;
 // A section collapsed by its toggle has the Tag "1".
 constexpr int kSectionsPerPage = 10;
 // The debug section is hidden at 15 twips and counts as shown above 100.
-constexpr int kDebugSectionHiddenTwips = 15;
 constexpr int kDebugSectionShownAboveTwips = 100;
 // The quick-BTS slot picture.
 constexpr int kQuickBtsSlotSide = 22;
@@ -221,9 +220,7 @@ void ApplySettings(const ProgramSettings& stored, AppState& state, WindowRegistr
     if (IsChoosable(main.mnuPaletteType, stored.PaletteTypeIndex))
         main.mnuPaletteType[stored.PaletteTypeIndex]->setChecked(true);
 
-    if (stored.DebugSectionShown == 0)
-        if (auto* debug = FindLastElement<QWidget>(main, "ROMFrame"))
-            debug->resize(debug->width(), TwipsToPixels(kDebugSectionHiddenTwips));
+    if (stored.DebugSectionShown == 0) main.HideDebugSection();
     main.TSEClipSelectMirror->setChecked(stored.ClipboardSelect != 0);
 
     // The tile sizes: an index that names no size gives the first.

@@ -40,7 +40,9 @@ std::optional<LevelTileSizeChange> SetLevelTileSize(RoomViewGeometry& geometry, 
     if (geometry.TileSize == 0) geometry.TileSize = kDefaultTileSize;
     const int newSize = LevelTileSizeOfMenuIndex(menuIndex);
     if (newSize == 0) return std::nullopt;
-    if (!isLoading && newSize == geometry.TileSize) return std::nullopt;
+    // Scroll-PLM editing starts in the 8-pixel view also when that view is already shown.
+    const bool startsScrollEdit = scrollPlmEdit && newSize == 8;
+    if (!isLoading && !startsScrollEdit && newSize == geometry.TileSize) return std::nullopt;
 
     LevelTileSizeChange change;
     change.MenuIndex = menuIndex;

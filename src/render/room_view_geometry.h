@@ -69,7 +69,7 @@ struct LevelTileSizeChange {
 };
 
 // nullopt when nothing is to change: an unknown menu index, or the current size again outside
-// start-up (isLoading clear). A TileSize of 0 becomes 16 first, whatever the index.
+// start-up (isLoading clear) unless scroll-PLM editing starts. A TileSize of 0 becomes 16 first, whatever the index.
 std::optional<LevelTileSizeChange> SetLevelTileSize(RoomViewGeometry& geometry, int menuIndex,
                                                     bool scrollPlmEdit, bool isLoading,
                                                     WindowServicesState& windows,

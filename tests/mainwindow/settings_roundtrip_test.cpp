@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -486,20 +487,9 @@ TEST_F(ReopenAtStart, NoRomReopenedLeavesWindowsAndObjectWindowPlaces) {
 
 // --- Controls found by name: sections, quick-BTS slots, state-pointer boxes ------------------
 
-// Stands in for the page sections and slots that the main window's pages will hold: the toggle
-// of a section writes "1" into its frame's Tag when set, as the pages' Change handlers do.
+// The named controls that the settings find: sections, quick-BTS slots, state-pointer boxes.
 class NamedControls : public SettingsWindowTest {
   protected:
-    void AddSection(Vorna& main, int section, const char* toggleName) {
-        auto* frame = new QFrame(&main);
-        NameControl(*frame, "ShowHideFrame", section);
-        SetTag(*frame, "0");
-        auto* toggle = new QScrollBar(Qt::Vertical, frame);
-        NameControl(*toggle, toggleName, section % 10);
-        toggle->setMaximum(1);
-        QObject::connect(toggle, &QScrollBar::valueChanged, frame,
-                         [frame](int value) { SetTag(*frame, value == 1 ? "1" : "0"); });
-    }
     // A slope sheet whose cell (2, 1) has one red pixel at its top left, and a special sheet
     // whose cell 12 has one blue pixel there.
     static QPixmap SlopeSheet() {
@@ -518,20 +508,37 @@ class NamedControls : public SettingsWindowTest {
 
 TEST_F(NamedControls, SectionsThreeAndFourteenComeBackCollapsed) {
     Vorna& main = Create();
-    for (int section = 0; section < 20; ++section)
-        AddSection(main, section, section < 10 ? "ShowHideTiles" : "ShowHideRoom");
     ProgramSettings stored;
     stored.SectionStates[3] = 1;
     stored.SectionStates[14] = 1;
-    stored.SectionStates[25] = 1; // its page has no sections yet: kept for the next save
+    stored.SectionStates[25] = 1;
+    stored.SectionStates[17] = 1; // a place without a section: kept for the next save
     ApplySettings(stored, State(), Windows());
-    for (int section = 0; section < 20; ++section) {
+    for (int section = 0; section < 30; ++section) {
         auto* frame = FindFrame(main, section);
-        ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(Tag(*frame), section == 3 || section == 14 ? "1" : "0") << section;
+        if (!frame) continue;
+        EXPECT_EQ(Tag(*frame).toInt(), section == 3 || section == 14 || section == 25 ? 1 : 0) << section;
     }
     const ProgramSettings collected = CollectSettings(State(), Windows());
     EXPECT_EQ(collected.SectionStates, stored.SectionStates);
+}
+
+TEST_F(SettingsRoundTrip, CollapsedSectionsComeBackCollapsedAfterARestart) {
+    Vorna& first = Start();
+    first.ShowHideTiles[1]->click();
+    first.ShowHideRoom[0]->click();
+    Close();
+    Vorna& main = Start();
+    EXPECT_TRUE(main.ShowHideTiles[1]->isChecked());
+    EXPECT_TRUE(main.ShowHideRoom[0]->isChecked());
+    EXPECT_FALSE(main.ShowHideTiles[0]->isChecked());
+    EXPECT_EQ(main.TileFrame[1]->height(), TwipsToPixels(345));
+    // The section below stands 45 under the band.
+    EXPECT_EQ(main.TileFrame[2]->y(), TwipsToPixels(1305 + 45 + 345 + 45));
+    EXPECT_EQ(main.RoomMDBFrame[1]->y(), TwipsToPixels(345 + 45));
+    // "Debug Stuff" stays hidden until shown, and the page is 60 shorter meanwhile.
+    EXPECT_EQ(ColumnHeight(main.Pages, 2), 7830);
+    EXPECT_LE(main.ROMFrame[5]->height(), 1);
 }
 
 TEST_F(NamedControls, QuickBtsSlotsGetTheirTagsAndIcons) {

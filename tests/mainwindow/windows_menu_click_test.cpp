@@ -32,10 +32,10 @@ void ChooseFromWindowsMenu(Vorna& main, QAction* item) {
 // The program started the way the executable starts it, driven through its menu bar.
 using WindowsMenu = MainWindowTest;
 
-// The level editor, the tile table, the map editor, the tileset editor and the task log; the FX
-// and palette editors are not built yet.
-const int kBuiltWindows[] = {0, 1, 2, 4, 6};
-const int kUnbuiltWindows[] = {3, 5};
+// The level editor, the tile table, the map editor, the tileset editor, the palette editor and
+// the task log; the FX editor is not built yet.
+const int kBuiltWindows[] = {0, 1, 2, 4, 5, 6};
+const int kUnbuiltWindows[] = {3};
 
 TEST_F(WindowsMenu, ClickingEachItemShowsItsWindowAndClickingAgainHidesIt) {
     for (const int i : kBuiltWindows) {

@@ -105,6 +105,11 @@ TEST_F(LevelTileSizeTest, TheScrollPlmViewKeepsItsCaption) {
     EXPECT_EQ(windows.LevelEditorTitle, " Level Editor - Scroll PLM");
     ASSERT_TRUE(Set(0));
     EXPECT_FALSE(geometry.ScrollPLMEditMode);
+    // From the plain 8-pixel view the scroll-PLM view is a change too; the plain view again is not.
+    ASSERT_TRUE(Set(5));
+    EXPECT_FALSE(Set(5));
+    ASSERT_TRUE(Set(5, true));
+    EXPECT_TRUE(geometry.ScrollPLMEditMode);
 }
 
 TEST(TableTileSize, ZoomsThePicker) {

@@ -12,16 +12,20 @@
 #include "platform/codec.h"
 #include "support/sample_rom_areamap.h"
 #include "support/sample_rom_banks.h"
-#include "support/sample_rom_testroom.h"
+#include "support/sample_rom_palettes.h"
 #include "support/sample_rom_expansion.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_intro.h"
-#include "support/sample_rom_mode7.h"
+#include "support/sample_rom_credits.h"
+#include "support/sample_rom_demos.h"
 #include "support/sample_rom_level_space.h"
+#include "support/sample_rom_mode7.h"
 #include "support/sample_rom_objects.h"
+#include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_species.h"
+#include "support/sample_rom_testroom.h"
 #include "support/sample_rom_tilesets.h"
 
 namespace fs = std::filesystem;
@@ -525,6 +529,10 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleIntro(rom);
     ReserveSampleFreeLevelStretch(rom);
     AddSampleTestRoom(rom);
+    AddSamplePlmHeaders(rom);
+    AddSampleSuitPalettes(rom);
+    AddSampleCredits(rom);
+    AddSampleDemos(rom);
     AddSampleExpansionCode(rom);
 
     rom.UpdateChecksum();

@@ -1,0 +1,24 @@
+// The suit preview redraw (39 tiles and three enlargements) runs on every colour bar move: it
+// must stay well under 5 ms.
+#include <benchmark/benchmark.h>
+
+#include "graphics/suit_preview.h"
+
+static void BM_SuitPreviewRedraw(benchmark::State& state) {
+    // An image of $100000 bytes holds every preview tile; the bytes are a pattern.
+    std::vector<uint8_t> file(0x100000);
+    for (size_t i = 0; i < file.size(); ++i)
+        file[i] = static_cast<uint8_t>(i * 37 + (i >> 8));
+    const RomReader rom = RomReader::FromFileBytes(std::move(file), 1);
+    const SwatchColour swatch = [](SwatchSet, int index) -> std::optional<uint32_t> {
+        return 0x010203u * static_cast<uint32_t>(index + 1);
+    };
+    SuitPreviewPictures pictures;
+    for (auto _ : state) {
+        DrawSuitPreview(rom, true, 3, swatch, pictures);
+        benchmark::DoNotOptimize(pictures.Preview.Pixels().data());
+    }
+}
+BENCHMARK(BM_SuitPreviewRedraw)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

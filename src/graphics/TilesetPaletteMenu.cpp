@@ -1,0 +1,30 @@
+#include "graphics/TilesetPaletteMenu.h"
+
+#include "core/OpenSave.h"
+#include "graphics/palette_exports.h"
+
+void RunTilesetPaletteMenu(int index, const TilesetPaletteMenuHost& host) {
+    if (!host.Rom || !host.Rom->IsOpen() || !host.Link) return;
+    if (index == 0) {
+        const std::vector<uint32_t> colours = host.TruePalette ? host.TruePalette() : std::vector<uint32_t>{};
+        const std::string caption = ExportTilesetPalette(
+            *host.Rom, host.TilesetIndex, PaletteFormOfMenuItem(host.PaletteTypeIndex), colours);
+        if (host.SetCaption) host.SetCaption(caption);
+        return;
+    }
+    if (index != 1) return;
+    OpenSave dialog(*host.Link, host.Dialogs);
+    if (host.Owner) dialog.SetHwnd(host.Owner);
+    dialog.SetFilter("Usable Palettes|*.TPL;*.PAL;*.FPL");
+    if (!dialog.ShowOpen()) return;
+    std::string path = dialog.FileName().toStdString();
+    path = path.substr(0, path.find('\0'));
+    if (path.empty()) return;
+    const TilesetPaletteImport import = ImportTilesetPalette(path);
+    if (!import.Caption.empty()) {
+        if (host.SetCaption) host.SetCaption(import.Caption);
+        return;
+    }
+    if (host.SetTruePalette) host.SetTruePalette(import.Colours);
+    if (host.SelectColourZero) host.SelectColourZero();
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+#include "core/rom_access.h"
+#include "platform/bitmap32.h"
+#include "render/tile_painters.h"
+
+// The palette editor's suit preview: 39 of the game's sprite tiles (a symmetric figure of 22
+// tiles, one set for the first suit and one for the other two, a second figure of 13 and a 2x2
+// block) drawn with palette source -3 on a 64 x 64 scratch picture, then enlarged into the
+// 192 x 192 preview by plain pixel repetition. Neither picture is cleared between redraws.
+
+inline constexpr int kSuitPreviewScratchSide = 64;
+inline constexpr int kSuitPreviewSide = 192;
+
+struct SuitPreviewPictures {
+    Bitmap32 Scratch{kSuitPreviewScratchSide, kSuitPreviewScratchSide};
+    Bitmap32 Preview{kSuitPreviewSide, kSuitPreviewSide};
+};
+
+// firstSuit: the first suit's tiles for the symmetric figure. The swatches come from
+// sources.Swatch (SwatchSet::PaletteEditor) and line sources.PaletteEditorLine.
+void DrawSuitPreview(const RomReader& rom, bool firstSuit, int line, const SwatchColour& swatch,
+                     SuitPreviewPictures& pictures);
+
+// The PC offsets of the tiles, for the sample image and the tests.
+struct SuitPreviewTile {
+    int64_t Pc;
+    int X;
+    int Y;
+    bool Mirrored;
+};
+inline constexpr int kSymmetricTiles = 22;
+inline constexpr int kSecondFigureTiles = 13;
+inline constexpr int kBlockTiles = 4;
+const SuitPreviewTile* SymmetricFigureTiles(bool firstSuit); // 22
+const SuitPreviewTile* SecondFigureTiles();                  // 13, then the block's 4

@@ -1,0 +1,584 @@
+// The PLM editor window: layout, opening and closing, the picture list and id box, the
+// parameter boxes, the info text, the type frames with the instruction patch, the scroll-PLM
+// and save-station buttons and the marker offsets.
+#include "objects/PLMForm.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "core/HexBox.h"
+#include "core/WindowServices.h"
+#include "core/alert_table.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "core/outside_programs.h"
+#include "core/twips.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/rom_opening.h"
+#include "objects/enemies_folder.h"
+#include "objects/plm_instructions.h"
+#include "room/plm_offsets.h"
+#include "room/scroll_plm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kNoInfoText[] = "[NO INFO FILE FOUND]";
+constexpr char kVariablesHeading[] = "                Variables";
+constexpr char kMainVariableHeading[] = "Main PLM Variable";
+constexpr char kScrollEditTitle[] = " Level Editor - Editing Scroll PLM";
+constexpr char kVariantRomMark = '?';
+constexpr int kAlertScrollPLMEditor = 13;
+constexpr int kAlertInvalidScrollPointer = 14;
+
+QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w, int h = 255) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(TwipsRect(x, y, w, h));
+    return label;
+}
+
+QLabel* DollarLabel(QWidget* parent, int x, int y) {
+    return Caption(parent, "$", x - 150, y + 15, 150);
+}
+
+QLineEdit* HexBox(QWidget* parent, const char* name, int index, int digits, const QString& initial, int x,
+                  int y) {
+    auto* box = new QLineEdit(initial, parent);
+    NameControl(*box, name, index);
+    box->setMaxLength(digits);
+    box->setGeometry(TwipsRect(x, y, 120 + 120 * digits, 285));
+    return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, int index, const QString& caption, int x, int y,
+                    int w) {
+    auto* button = new QPushButton(caption, parent);
+    NameControl(*button, name, index);
+    button->setGeometry(TwipsRect(x, y, w, 300));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QGroupBox* Frame(QWidget* parent, const QString& caption, int x, int y, int w, int h) {
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setGeometry(TwipsRect(x, y, w, h));
+    return frame;
+}
+
+uint16_t WordOf(const QLineEdit* box) {
+    return static_cast<uint16_t>(HexWordValue(box->text().toStdString()));
+}
+
+} // namespace
+
+std::function<void(PLMForm&)>& PLMForm::ShownHook() {
+    static std::function<void(PLMForm&)> hook;
+    return hook;
+}
+
+PLMForm::PLMForm(AppState& state, PLMFormHost host, QWidget* owner)
+    : QDialog(owner), state_(state), host_(std::move(host)) {
+    setObjectName("PLMForm");
+    setWindowTitle(" PLM Editor");
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setModal(true);
+    setFixedSize(TwipsToPixels(6240), TwipsToPixels(5400));
+
+    FocusTaker = new QWidget(this);
+    FocusTaker->setObjectName("FocusTaker");
+    FocusTaker->setFocusPolicy(Qt::StrongFocus);
+    FocusTaker->setGeometry(-100, -100, 10, 10);
+
+    BuildSelector();
+    BuildVariables();
+    BuildTypeFrames();
+    BuildInfo();
+    // Every box but the info text takes only hex keys.
+    InstallWindowHexKeyFilter(*this, {PLMInfoText1});
+    Load();
+}
+
+PLMForm::~PLMForm() = default;
+
+int PLMForm::PLMIndex() const {
+    return host_.PLMIndex ? host_.PLMIndex() : 0;
+}
+
+std::string PLMForm::Folder() const {
+    return state_.Tables.Paths.PLMFolder;
+}
+
+uint16_t PLMForm::ImageId(const QString& idText) const {
+    PLMEntry probe;
+    probe.Id = static_cast<uint16_t>(HexWordValue(idText.toStdString()));
+    const int n = PLMIndex();
+    const std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+    if (n >= 0 && n < static_cast<int>(entries.size())) probe.RomId = entries[static_cast<size_t>(n)].RomId;
+    return PLMEntryRomId(probe, state_.Rom.IsPal);
+}
+
+// --- Layout -----------------------------------------------------------------------------------
+
+void PLMForm::BuildSelector() {
+    QGroupBox* frame = Frame(this, "PLM Selector", 15, 0, 2955, 2085);
+    PLMList = new QListWidget(frame);
+    PLMList->setObjectName("PLMList");
+    PLMList->setFont(QFont("Courier New"));
+    PLMList->setGeometry(TwipsRect(120, 240, 1200, 1335));
+    PLMList->setUniformItemSizes(true);
+    PLMList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    connect(PLMList, &QListWidget::itemPressed, this, [this] { PLMList_Click(); });
+    connect(PLMList, &QListWidget::currentRowChanged, this, [this] {
+        if (!listAdjusting_ && !loading_) PLMList_Click();
+    });
+
+    PLMPreview = new QLabel(frame);
+    PLMPreview->setObjectName("PLMPreview");
+    PLMPreview->setGeometry(TwipsRect(1440, 240, 1380, 1110));
+    PLMPreview->setAlignment(Qt::AlignCenter);
+
+    auto* fake = new QLineEdit(frame);
+    fake->setObjectName("PLMTypeFake");
+    fake->setEnabled(false);
+    fake->setGeometry(TwipsRect(1590, 1410, 600, 285));
+    auto* dollar = DollarLabel(frame, 1590, 1410);
+    dollar->setObjectName("Enemylabel1_5");
+    PLMType = HexBox(frame, "PLMType", -1, 4, "0000", 1590, 1410);
+    PLMType->setFrame(false);
+    connect(PLMType, &QLineEdit::textEdited, this, [this] { PLMType_Change(); });
+
+    DefaultCheck = new QCheckBox("Use As Default", frame);
+    DefaultCheck->setObjectName("DefaultCheck");
+    DefaultCheck->setGeometry(TwipsRect(120, 1650, 1110, 285));
+    connect(DefaultCheck, &QCheckBox::clicked, this, [this] { DefaultCheck_Click(); });
+
+    SavePLM = Button(frame, "SavePLM", -1, "Save", 1230, 1725, 735);
+    CancelPLM = Button(frame, "CancelPLM", -1, "Cancel", 2010, 1725, 735);
+    connect(SavePLM, &QPushButton::clicked, this, [this] { SavePLM_Click(); });
+    connect(CancelPLM, &QPushButton::clicked, this, [this] { CancelPLM_Click(); });
+}
+
+void PLMForm::BuildVariables() {
+    QGroupBox* frame = Frame(this, "PLM Editor", 3000, 0, 3195, 1005);
+    PLMInfoLabel0 = Caption(frame, kVariablesHeading, 120, 240, 2900);
+    PLMInfoLabel0->setObjectName("PLMInfoLabel_0");
+    HexLabel[0] = DollarLabel(frame, 420, 570);
+    HexLabel[0]->setObjectName("HexLabel_0");
+    PLMVariable1 = HexBox(frame, "PLMVariable1", -1, 4, "0000", 420, 570);
+    HexLabel[1] = DollarLabel(frame, 1800, 570);
+    HexLabel[1]->setObjectName("HexLabel_1");
+    PLMVariable2 = HexBox(frame, "PLMVariable2", -1, 4, "0000", 1800, 570);
+}
+
+void PLMForm::BuildTypeFrames() {
+    QWidget* sizeFrame = new QWidget(this);
+    sizeFrame->setObjectName("PLMSizeFrame");
+    sizeFrame->setGeometry(TwipsRect(3000, 1020, 3195, 2055));
+    PLMTypeFrames = new QStackedWidget(sizeFrame);
+    PLMTypeFrames->setObjectName("PLMTypeFrames");
+    PLMTypeFrames->setGeometry(TwipsRect(0, 0, 3195, 1500));
+    const char* captions[] = {"Standard PLM", "Upgrade PLM", "Expansion PLM",
+                              "Door PLM",     "Scroll PLM",  "Save Station PLM"};
+    for (int i = 0; i < 6; ++i) {
+        auto* frame = new QGroupBox(captions[i]);
+        NameControl(*frame, "PLMTypeFrame", i);
+        PLMTypeFrame[static_cast<size_t>(i)] = frame;
+        PLMTypeFrames->addWidget(frame);
+    }
+    auto* standard =
+        Caption(PLMTypeFrame[0], "Standard PLM not editable No values to change ", 120, 300, 2900, 600);
+    standard->setWordWrap(true);
+
+    // Upgrade
+    DollarLabel(PLMTypeFrame[1], 270, 300);
+    PLMUpgFlag = HexBox(PLMTypeFrame[1], "PLMUpgFlag", -1, 4, "0000", 270, 300);
+    PLMUpgradeLabel = Caption(PLMTypeFrame[1], "Item Bitflag    Suit", 1200, 315, 1900);
+    PLMUpgradeLabel->setObjectName("PLMUpgradeLabel");
+    PLMUpgradeInfoLabel[0] = Caption(PLMTypeFrame[1], "Bitflag Sets $09A2 - $09A4", 120, 690, 2900);
+    SavePLMData[1] = Button(PLMTypeFrame[1], "SavePLMData", 1, "Save PLM Instructions", 120, 1050, 2000);
+    // Expansion
+    DollarLabel(PLMTypeFrame[2], 270, 300);
+    PLMExpValue = HexBox(PLMTypeFrame[2], "PLMExpValue", -1, 4, "0000", 270, 300);
+    Caption(PLMTypeFrame[2], "Expansion Value", 1200, 315, 1900);
+    PLMUpgradeInfoLabel[2] = Caption(PLMTypeFrame[2], "How much each item is worth", 120, 690, 2900);
+    SavePLMData[2] = Button(PLMTypeFrame[2], "SavePLMData", 2, "Save PLM Instructions", 120, 1050, 2000);
+    // Door
+    DollarLabel(PLMTypeFrame[3], 270, 300);
+    PLMDoorHits = HexBox(PLMTypeFrame[3], "PLMDoorHits", -1, 2, "00", 270, 300);
+    Caption(PLMTypeFrame[3], "Door Strength Value", 1200, 315, 1900);
+    PLMUpgradeInfoLabel[1] = Caption(PLMTypeFrame[3], "How many hits to open door", 120, 690, 2900);
+    SavePLMData[0] = Button(PLMTypeFrame[3], "SavePLMData", 0, "Save PLM Instructions", 120, 1050, 2000);
+    for (int i = 0; i < 3; ++i) {
+        NameControl(*PLMUpgradeInfoLabel[static_cast<size_t>(i)], "PLMUpgradeInfoLabel", i);
+        connect(SavePLMData[static_cast<size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { SavePLMData_Click(i); });
+    }
+    // Scroll and save station
+    Caption(PLMTypeFrame[4], "Change Room Scrolls when PLM is touched ", 120, 300, 2900, 500)
+        ->setWordWrap(true);
+    EditPLMScroll = Button(PLMTypeFrame[4], "EditPLMScroll", -1, "Edit PLM Scroll Data", 120, 1050, 2400);
+    connect(EditPLMScroll, &QPushButton::clicked, this, [this] { EditPLMScroll_Click(); });
+    Caption(PLMTypeFrame[5], "Set Tavra' spawn point when loading game ", 120, 300, 2900, 500)
+        ->setWordWrap(true);
+    EditPLMSave = Button(PLMTypeFrame[5], "EditPLMSave", -1, "Edit Save Station Data", 120, 1050, 2400);
+    connect(EditPLMSave, &QPushButton::clicked, this, [this] { EditPLMSave_Click(); });
+    // As the window is laid out the scroll frame lies on top.
+    PLMTypeFrames->setCurrentIndex(static_cast<int>(PLMFrame::Scroll));
+
+    QGroupBox* offsets = Frame(sizeFrame, "PLM Offset", 0, 1440, 3195, 615);
+    offsets->setObjectName("PLMOffsetFrame");
+    const char* axes[] = {"X", "Y"};
+    for (int i = 0; i < 2; ++i) {
+        Caption(offsets, axes[i], 120 + 900 * i, 255, 150);
+        PLMOffset[static_cast<size_t>(i)] = HexBox(offsets, "PLMOffset", i, 2, "00", 300 + 900 * i, 240);
+    }
+    SavePLMOffset = Button(offsets, "SavePLMOffset", 0, "Save Offset", 1920, 240, 1150);
+    connect(SavePLMOffset, &QPushButton::clicked, this, [this] { SavePLMOffset_Click(); });
+}
+
+void PLMForm::BuildInfo() {
+    QGroupBox* frame = Frame(this, "PLM Info", 15, 3090, 6180, 2250);
+    PLMInfoText1 = new QPlainTextEdit(frame);
+    PLMInfoText1->setObjectName("PLMInfoText1");
+    PLMInfoText1->setGeometry(TwipsRect(120, 240, 5940, 1500));
+    PLMInfoText1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const char* captions[] = {"Save PLM Info", "Load PLM Info", "..."};
+    const int lefts[] = {120, 1800, 3480};
+    for (int i = 0; i < 3; ++i) {
+        QPushButton* button =
+            Button(frame, "PLMInfoCommand1", i, captions[i], lefts[i], 1830, i == 2 ? 600 : 1560);
+        connect(button, &QPushButton::clicked, this, [this, i] { PLMInfoCommand1_Click(i); });
+        PLMInfoCommand1[static_cast<size_t>(i)] = button;
+    }
+    PLMInfoCommand1[2]->setToolTip("Edit with Notepad");
+}
+
+// --- Opening and closing ----------------------------------------------------------------------
+
+void PLMForm::Load() {
+    loading_ = true;
+    SetFormTopmost(host_.AlwaysOnTop, objectName());
+    if (host_.AlwaysOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (!host_.Icon.isNull()) setWindowIcon(host_.Icon);
+    const int n = PLMIndex();
+    setWindowTitle(QString::fromStdString(" PLM Editor - PLM Index $" + HexPad(n, 2)));
+    const WindowEdges& place = state_.Preferences.Stored.WindowPositions[kSlotPLMWindow];
+    if (place.Left != 0 || place.Top != 0) move(TwipsToPixels(place.Left), TwipsToPixels(place.Top));
+
+    PLMOffsetLines = ReadPLMOffsetLines(fs::path(Folder()) / kPLMOffsetFileName);
+    {
+        const QSignalBlocker blocker(PLMList);
+        PLMList->clear();
+        for (const std::string& row : SpeciesListRows(Folder()))
+            PLMList->addItem(QString::fromStdString(row));
+    }
+    const std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+    const bool valid = n >= 0 && n < static_cast<int>(entries.size());
+    const PLMEntry entry = valid ? entries[static_cast<size_t>(n)] : PLMEntry{};
+    const QString id = QString::fromStdString(HexPad(entry.Id, 4));
+    loading_ = false;
+    for (int row = 0; row + 1 < PLMList->count(); ++row) {
+        if (!PLMList->item(row)->text().endsWith(id)) continue;
+        {
+            const QSignalBlocker blocker(PLMList);
+            PLMList->setCurrentRow(row);
+        }
+        PLMList_Click();
+        break;
+    }
+    SetBoxText(PLMType, id);
+    SetBoxText(PLMVariable1, QString::fromStdString(HexPad(entry.Parameter, 4)));
+    LoadPlmInfo();
+    const bool longEntries = (state_.Rom.RomFlagBits & kLongPLMEntriesFlag) != 0;
+    PLMVariable2->setEnabled(longEntries);
+    PLMVariable2->setVisible(longEntries);
+    HexLabel[1]->setEnabled(longEntries);
+    HexLabel[1]->setVisible(longEntries);
+    PLMInfoLabel0->setText(longEntries ? kVariablesHeading : kMainVariableHeading);
+    SetBoxText(PLMVariable2, longEntries ? QString::fromStdString(HexPad(entry.Parameter2, 4)) : "0000");
+}
+
+void PLMForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (ShownHook())
+        QTimer::singleShot(0, this, [this] {
+            if (ShownHook()) ShownHook()(*this);
+        });
+}
+
+void PLMForm::done(int result) {
+    // Every way out: only the place survives the window.
+    state_.Preferences.Stored.WindowPositions[kSlotPLMWindow] = {PixelsToTwips(x()), PixelsToTwips(y())};
+    if (QWidget* owner = parentWidget()) {
+        owner->raise();
+        owner->activateWindow();
+    }
+    QDialog::done(result);
+}
+
+void PLMForm::MoveFocus() {
+    if (state_.IsLoading || loading_) return;
+    FocusTaker->setFocus();
+}
+
+// --- The list, the id and the default ---------------------------------------------------------
+
+void PLMForm::PLMList_Click() {
+    int row = PLMList->currentRow();
+    if (row < 0) return;
+    const int top = PLMList->verticalScrollBar()->value();
+    if (row >= top + 6) PLMList->verticalScrollBar()->setValue(top + 1);
+    if (row == PLMList->count() - 1) {
+        // The blank last row stands for the row above it.
+        listAdjusting_ = true;
+        if (row == 0) {
+            PLMList->setCurrentRow(-1);
+            PLMList->clearSelection();
+            listAdjusting_ = false;
+            return;
+        }
+        PLMList->setCurrentRow(row - 1);
+        listAdjusting_ = false;
+        row = row - 1;
+    }
+    SetBoxText(PLMType, PLMList->item(row)->text().right(4));
+}
+
+void PLMForm::PLMType_Change() {
+    const QString text = PLMType->text();
+    if (text.size() < 4) return;
+    LoadPlmInfo();
+    AnalysePlmType(text);
+    const bool isDefault = HexWordValue(text.toStdString()) == state_.Preferences.Stored.DefaultPLMId;
+    {
+        const QSignalBlocker blocker(DefaultCheck);
+        DefaultCheck->setChecked(isDefault);
+    }
+    DefaultCheck_Click();
+}
+
+void PLMForm::DefaultCheck_Click() {
+    if (DefaultCheck->isChecked())
+        state_.Preferences.Stored.DefaultPLMId = HexWordValue(PLMType->text().toStdString());
+}
+
+void PLMForm::SavePLM_Click() {
+    MoveFocus();
+    const int n = PLMIndex();
+    std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+    if (n >= 0 && n < static_cast<int>(entries.size())) {
+        PLMEntry& entry = entries[static_cast<size_t>(n)];
+        const PLMEntry before = entry;
+        entry.Id = WordOf(PLMType);
+        entry.Parameter = WordOf(PLMVariable1);
+        entry.Parameter2 = PLMVariable2->isEnabled() ? WordOf(PLMVariable2) : 0;
+        if (!(entry == before)) state_.Unsaved.RoomChanged = true;
+    }
+    done(QDialog::Accepted);
+}
+
+void PLMForm::CancelPLM_Click() {
+    done(QDialog::Rejected);
+}
+
+// --- Info text --------------------------------------------------------------------------------
+
+void PLMForm::LoadPlmInfo() {
+    const fs::path file = SpeciesInfoPath(Folder(), PLMType->text().toStdString());
+    std::error_code error;
+    const bool exists = fs::is_regular_file(file, error);
+    const auto length = exists ? fs::file_size(file, error) : 0;
+    if (!exists || length == 0) {
+        fs::remove(file, error);
+        PLMInfoText1->setPlainText(kNoInfoText);
+        return;
+    }
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly)) {
+        PLMInfoText1->setPlainText(kNoInfoText);
+        return;
+    }
+    QString text = QString::fromLocal8Bit(in.readAll());
+    text.replace("\r\n", "\n");
+    PLMInfoText1->setPlainText(text);
+}
+
+void PLMForm::PLMInfoCommand1_Click(int index) {
+    MoveFocus();
+    const fs::path file = SpeciesInfoPath(Folder(), PLMType->text().toStdString());
+    std::error_code error;
+    switch (index) {
+    case 0: {
+        QString text = PLMInfoText1->toPlainText();
+        text.replace("\n", "\r\n");
+        const QByteArray bytes = (text + "\r\n").toLocal8Bit();
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.constData(), bytes.size());
+        if (!out) Log("PLM info not saved: can't write " + file.string());
+        break;
+    }
+    case 1:
+        LoadPlmInfo();
+        break;
+    case 2: {
+        if (!fs::exists(file, error)) std::ofstream(file, std::ios::binary);
+        std::string why;
+        if (!OpenInTextEditor(file.string(), &why)) Log("PLM info not opened: " + why);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// --- Class and patch --------------------------------------------------------------------------
+
+void PLMForm::ShowPlmTypeFrame(int kind) {
+    for (QGroupBox* frame : PLMTypeFrame)
+        frame->setEnabled(false);
+    PLMTypeFrame[static_cast<size_t>(kind)]->setEnabled(true);
+    PLMTypeFrames->setCurrentIndex(kind);
+}
+
+void PLMForm::AnalysePlmType(const QString& idText) {
+    const std::string id = idText.toStdString();
+    PLMPreview->setPixmap(QPixmap(QString::fromStdString(SpeciesPicturePath(Folder(), id).string())));
+    for (const std::string& line : PLMOffsetLines) {
+        if (line.size() < 4 || line.compare(0, 4, id) != 0) continue;
+        if (line.size() >= 7) SetBoxText(PLMOffset[0], QString::fromStdString(line.substr(5, 2)));
+        if (line.size() >= 6) SetBoxText(PLMOffset[1], QString::fromStdString(line.substr(line.size() - 2)));
+        break;
+    }
+    // The other layout numbers its PLMs in its own way: no class is read there.
+    if (state_.Rom.RomVariantByte == kVariantRomMark) return;
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    if (!rom) {
+        Log("PLM class not read: " + error);
+        return;
+    }
+    const PLMAnalysis analysis = ::AnalysePlmType(*rom, ImageId(idText));
+    if (!analysis.Problem.empty()) Log(analysis.Problem);
+    SetTag(*PLMList, QString::fromStdString(analysis.ClassText));
+    if (analysis.ArgumentPc >= 0) {
+        switch (analysis.Frame) {
+        case PLMFrame::Upgrade:
+            SetBoxText(PLMUpgFlag, QString::fromStdString(HexPad(analysis.Argument, 4)));
+            PLMUpgradeLabel->setText(QString::fromStdString(analysis.UpgradeLabel));
+            PLMUpgradeInfoLabel[0]->setText(QString::fromStdString(analysis.UpgradeInfoLabel));
+            break;
+        case PLMFrame::Expansion:
+            SetBoxText(PLMExpValue, QString::fromStdString(HexPad(analysis.Argument, 4)));
+            break;
+        case PLMFrame::Door:
+            SetBoxText(PLMDoorHits, QString::fromStdString(HexPad(analysis.Argument, 2)));
+            break;
+        default:
+            break;
+        }
+    }
+    ShowPlmTypeFrame(static_cast<int>(analysis.Frame));
+}
+
+void PLMForm::SavePLMData_Click(int) {
+    MoveFocus();
+    PLMArgumentValues values;
+    values.DoorHits = static_cast<uint8_t>(HexValue(PLMDoorHits->text().toStdString()));
+    values.UpgradeFlag = WordOf(PLMUpgFlag);
+    values.ExpansionValue = WordOf(PLMExpValue);
+    const PLMPatchResult result =
+        PatchPlmInstruction(state_.Rom, ImageId(PLMType->text()), Tag(*PLMList).toStdString(), values);
+    if (!result.Message.empty()) Log(result.Message);
+}
+
+// --- Scroll PLM, save station, offsets --------------------------------------------------------
+
+void PLMForm::EditPLMSave_Click() {
+    MoveFocus();
+    const QString text = PLMVariable1->text();
+    const int station = static_cast<int>(HexValue(text.right(2).toStdString()) & 0xFF);
+    hide();
+    if (host_.ShowSaveStationEditor)
+        host_.ShowSaveStationEditor(station);
+    else
+        Log("Save station editor not available: station " + std::to_string(station) + " not shown");
+    done(QDialog::Rejected);
+}
+
+void PLMForm::EditPLMScroll_Click() {
+    MoveFocus();
+    const QString text = PLMVariable1->text();
+    const auto alert = [this](int index) {
+        if (host_.ShowAlert) host_.ShowAlert(index);
+    };
+    // Only addresses from $8000 up (negative as a signed word) name a list.
+    if (text.size() < 4 || HexWordValue(text.toStdString()) >= 0) {
+        alert(kAlertInvalidScrollPointer);
+        return;
+    }
+    alert(kAlertScrollPLMEditor);
+    RoomScrolls& scrolls = state_.Room.Scrolls;
+    std::fill(scrolls.ScrollPLMChanges.begin(), scrolls.ScrollPLMChanges.end(), uint8_t{0});
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    const uint16_t parameter = WordOf(PLMVariable1);
+    if (rom) {
+        // The bank is read again: the code that holds it may have been patched since opening.
+        if (state_.Rom.RomVariantByte == kVariantRomMark)
+            state_.Rom.ScrollPlmBank = kVariantRomBanks;
+        else if (const std::optional<uint8_t> bank = rom->Byte(kScrollPlmBankPc))
+            state_.Rom.ScrollPlmBank = *bank;
+        const ScrollChangeLoad load =
+            LoadScrollPLMChanges(*rom, state_.Rom, parameter, scrolls, state_.RoomSaving.ScrollPLM);
+        if (!load.Problem.empty()) Log(load.Problem);
+    } else {
+        state_.RoomSaving.ScrollPLM.ScrollPLMDataPointer = {parameter, state_.Rom.ScrollPlmBank};
+        Log("Scroll changes not read: " + error);
+    }
+    state_.WindowServices.LevelEditorTitle = kScrollEditTitle;
+    if (host_.StartScrollPLMEdit) host_.StartScrollPLMEdit();
+    SavePLM_Click();
+}
+
+void PLMForm::SavePLMOffset_Click() {
+    MoveFocus();
+    const std::vector<std::string> lines =
+        ReplacePLMOffsetLines(PLMOffsetLines, PLMType->text().toStdString(),
+                              PLMOffset[0]->text().toStdString(), PLMOffset[1]->text().toStdString());
+    std::string error;
+    const fs::path file = fs::path(Folder()) / kPLMOffsetFileName;
+    if (!WritePLMOffsetFile(file.string(), lines, &error)) {
+        Log("PLM offsets not saved: " + error);
+        return;
+    }
+    PLMOffsetLines = lines;
+}
+
+// --- Shared helpers ---------------------------------------------------------------------------
+
+void PLMForm::SetBoxText(QLineEdit* box, const QString& text) {
+    const bool changed = box->text() != text;
+    {
+        const QSignalBlocker blocker(box);
+        box->setText(text);
+    }
+    if (changed && box == PLMType) PLMType_Change();
+}
+
+void PLMForm::Log(const std::string& line) {
+    state_.Log.AddTaskLogLine(line);
+}

@@ -1,0 +1,388 @@
+#include "special/CreditsEditor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "areamap/KitPicture.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/WindowRegistry.h"
+#include "platform/snes_colour.h"
+
+namespace {
+
+constexpr int kPictureWidth = 256;
+constexpr int kPictureHeight = 1024;
+constexpr int kTilemapViewHeight = 272;
+constexpr int kLineViewHeight = 256;
+constexpr const char* kSheetToken = "CreditsGFX"; // the graphics block, read from memory
+
+CanvasProfile CreditsProfile() {
+    CanvasProfile profile;
+    profile.MenuCount = 8;
+    profile.CellSize = 8;
+    profile.CanvasWidth = kPictureWidth;
+    profile.CanvasHeight = kPictureHeight;
+    profile.Clamp = {0, 0, kPictureWidth - 1, kPictureHeight - 1};
+    profile.CellIndex = [](int column, int row) { return row * 32 + (column & 31); };
+    profile.ActionOf = [](int buttons) {
+        if (buttons == kKitLeftButton) return CanvasAction::Paint;
+        if (buttons == kKitRightButton) return CanvasAction::Pick;
+        if (buttons == kKitMiddleButton) return CanvasAction::Scroll;
+        return CanvasAction::Nothing;
+    };
+    profile.PickPreviewFromCanvas = true;
+    profile.MagnifierSize = 60;
+    profile.MagnifierClamp = ClampRect{12, 12, kPictureWidth - 12, kPictureHeight - 12};
+    return profile;
+}
+
+// A clipping frame that shows a taller picture moved up by its scroll bar.
+QWidget* Viewport(QWidget* parent, int x, int y, int width, int height) {
+    auto* view = new QWidget(parent);
+    view->move(x, y);
+    view->resize(width, height);
+    return view;
+}
+
+QFrame* Outline(QWidget* parent, const char* name, int index) {
+    auto* frame = new QFrame(parent);
+    NameControl(*frame, name, index);
+    frame->setFrameShape(QFrame::Box);
+    frame->setStyleSheet("QFrame { border: 1px solid white; background: transparent; }");
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame->setGeometry(0, -1, kPictureWidth, 9);
+    return frame;
+}
+
+} // namespace
+
+CreditsEditor::CreditsEditor(AppState& state)
+    : SpecialEditorWindow("CreditsEditor", " Credits Editor"), state_(state),
+      kit_(std::make_unique<TileSheetKit>(CreditsProfile(), this)) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    BuildControls();
+    SetSaveControl(SaveCredits[1]);
+    // Opening: the sheet, palette row 0, then the tilemap and the script.
+    LoadCreditsSheet();
+    CreditsTypeCombo1->setCurrentIndex(0);
+    CreditsTypeCombo1_Click();
+    LoadTilemapAndScript();
+}
+
+CreditsEditor::~CreditsEditor() = default;
+
+void CreditsEditor::BuildControls() {
+    setFixedSize(760, 340);
+
+    QWidget* tilemapView = Viewport(this, 8, 8, kPictureWidth, kTilemapViewHeight);
+    CreditsPicture = new KitPicture(kPictureWidth, kPictureHeight, tilemapView);
+    CreditsPicture->setObjectName("CreditsPicture");
+    CreditsPicture->MouseDown = [this](int b, int x, int y) { CreditsPicture_MouseDown(b, x, y); };
+    CreditsPicture->MouseMove = [this](int b, int x, int y) { CreditsPicture_MouseMove(b, x, y); };
+    LineSelect[0] = Outline(CreditsPicture, "LineSelect", 0);
+
+    QWidget* lineView = Viewport(this, 292, 8, kPictureWidth, kLineViewHeight);
+    CreditsPictureMap = new KitPicture(kPictureWidth, 8, lineView);
+    CreditsPictureMap->setObjectName("CreditsPictureMap");
+    CreditsPictureMap->MouseDown = [this](int b, int x, int y) { CreditsPictureMap_MouseDown(b, x, y); };
+    CreditsPictureMap->MouseMove = [this](int b, int x, int y) { CreditsPictureMap_MouseMove(b, x, y); };
+    LineSelect[1] = Outline(CreditsPictureMap, "LineSelect", 1);
+
+    const int barX[2] = {8 + kPictureWidth, 292 + kPictureWidth};
+    const int barHeight[2] = {kTilemapViewHeight, kLineViewHeight};
+    for (int i = 0; i < 2; ++i) {
+        auto* bar = new QScrollBar(Qt::Vertical, this);
+        NameControl(*bar, "CreditsVScroll1", i);
+        bar->setGeometry(barX[i], 8, 17, barHeight[i]);
+        bar->setRange(0, i == 0 ? 93 : 0);
+        bar->setPageStep(32);
+        connect(bar, &QScrollBar::valueChanged, this, [this, i](int value) {
+            KitPicture* picture = i == 0 ? CreditsPicture : CreditsPictureMap;
+            picture->move(0, -8 * value);
+        });
+        CreditsVScroll1[i] = bar;
+    }
+
+    const char* captions[5] = {"Up", "Down", "Delete Line", "Add Space", "Add Line"};
+    for (int i = 0; i < 5; ++i) {
+        auto* button = new QPushButton(captions[i], this);
+        NameControl(*button, "CreditsOptions", i);
+        button->setGeometry(292 + 52 * i, 270, 50, 24);
+        connect(button, &QPushButton::clicked, this, [this, i] { CreditsOptions_Click(i); });
+        CreditsOptions[i] = button;
+    }
+
+    auto* options = new QGroupBox("Credits Options", this);
+    options->setGeometry(292, 298, 260, 38);
+    const char* saveCaptions[2] = {"Reload Credits Tilemap", "Save Credits Tilemap"};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(saveCaptions[i], options);
+        NameControl(*button, "SaveCredits", i);
+        button->setGeometry(4 + 128 * i, 14, 124, 22);
+        connect(button, &QPushButton::clicked, this, [this, i] { SaveCredits_Click(i); });
+        SaveCredits[i] = button;
+    }
+
+    const int kitX = 580;
+    kit_->CreateMenus(this, {kitX, 8});
+    for (int row = 0; row < 8; ++row)
+        NameControl(*kit_->Menus[row], "CreditsMenu1", row);
+    kit_->MenuPressed = [this](int menu, int b, int x, int y) { CreditsMenu1_MouseDown(menu, b, x, y); };
+    kit_->MenuMoved = [this](int menu, int, int x, int y) { kit_->MagnifyMenu(menu, x, y); };
+    CreditsTypeCombo1 = new QComboBox(this);
+    CreditsTypeCombo1->setObjectName("CreditsTypeCombo1");
+    for (int row = 0; row < 8; ++row)
+        CreditsTypeCombo1->addItem(QString::number(row));
+    CreditsTypeCombo1->setGeometry(kitX, 142, 44, 22);
+    connect(CreditsTypeCombo1, &QComboBox::activated, this, [this] { CreditsTypeCombo1_Click(); });
+    for (int c = 0; c < 4; ++c) {
+        auto* swatch = new KitPicture(14, 14, this);
+        NameControl(*swatch, "CreditsColorLabel", c);
+        swatch->move(kitX + 52 + 18 * c, 146);
+        CreditsColorLabel[c] = swatch;
+    }
+    kit_->CreateFlipBoxes(this, {kitX, 170}, {kitX + 70, 170});
+    NameControl(*kit_->XFlip, "CreditsTileFlip", 0);
+    NameControl(*kit_->YFlip, "CreditsTileFlip", 1);
+    kit_->CreatePreview(this, {kitX, 196});
+    kit_->BrushPreview->setObjectName("CreditsPicture3");
+    kit_->CreateMagnifier(this, {kitX + 70, 196});
+    kit_->Magnifier->setObjectName("CreditsMagnify2");
+}
+
+// ------------------------------------------------------------------ loading and drawing
+
+void CreditsEditor::LoadCreditsSheet() {
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    CreditsPaletteLabel.fill(0);
+    if (rom) CreditsPaletteLabel = ReadCreditsPalettes(*rom);
+    graphicsFailure_ = LoadCreditsGraphics(state_.Rom, data_.Graphics);
+
+    // The sheet is read from the block in memory: the painters take it for "the ROM".
+    const RomReader sheetBytes = RomReader::FromFileBytes(data_.Graphics, 1);
+    TilePainterSources sources;
+    sources.Rom = &sheetBytes;
+    sources.RomPath = kSheetToken;
+    sources.Swatch = [this](SwatchSet set, int index) -> std::optional<uint32_t> {
+        if (set != SwatchSet::Credits || index < 0 || index >= 32) return std::nullopt;
+        return CreditsPaletteLabel[index];
+    };
+    SheetSource sheet;
+    sheet.Path = kSheetToken;
+    sheet.FirstTileOffset = kCreditsSheetFirstByte;
+    sheet.TileCount = 256;
+    ColourState colours;
+    for (int menu = 0; menu < 8; ++menu)
+        kit_->DrawMenu(menu, sheet, 8 + menu, sources, colours);
+}
+
+void CreditsEditor::LoadTilemapAndScript() {
+    LoadCreditsTilemapAndScript(state_.Rom, data_);
+    DrawAllTiles();
+    ClampSelection();
+    RedrawLineList();
+    CreditsVScroll1[1]->setMaximum(std::max(0, static_cast<int>(data_.Lines.size()) - 35));
+    ShowLoadState();
+}
+
+void CreditsEditor::ShowLoadState() {
+    std::string failure = data_.Failure;
+    if (failure.empty()) failure = graphicsFailure_;
+    if (failure.empty())
+        ShowGoodLoad();
+    else
+        ShowLoadFailure(failure);
+}
+
+void CreditsEditor::DrawCreditsTile(int index) {
+    const uint8_t tile = data_.Tilemap[2 * index];
+    const uint8_t attr = data_.Tilemap[2 * index + 1];
+    const int x = 8 * (index & 31);
+    const int y = 8 * (index / 32);
+    Bitmap32& canvas = CreditsPicture->Image();
+    DrawCell(canvas, x, y, 8, kit_->Menus[PaletteRowOf(attr)]->Image(), tile, attr);
+    // Tile $7F is the blank cell: black whatever the sheet holds (swatch 0 is black).
+    if (tile == kCreditsBlankTile)
+        for (int dy = 0; dy < 8; ++dy)
+            for (int dx = 0; dx < 8; ++dx)
+                canvas.SetPixel(x + dx, y + dy, 0);
+}
+
+void CreditsEditor::DrawAllTiles() {
+    for (int i = 0; i < kCreditsCells; ++i)
+        DrawCreditsTile(i);
+    CreditsPicture->Refresh();
+}
+
+void CreditsEditor::ClampSelection() {
+    const int last = static_cast<int>(data_.Lines.size()) - 1;
+    selected_ = std::clamp(selected_, 0, std::max(0, last));
+}
+
+void CreditsEditor::RedrawLineList() {
+    const int count = static_cast<int>(data_.Lines.size());
+    CreditsPictureMap->ResizeImage(kPictureWidth, 8 * std::max(1, count));
+    Bitmap32& list = CreditsPictureMap->Image();
+    const Bitmap32& picture = CreditsPicture->Image();
+    for (int i = 0; i < count; ++i)
+        for (int dy = 0; dy < 8; ++dy)
+            for (int x = 0; x < kPictureWidth; ++x)
+                list.SetPixel(x, 8 * i + dy, picture.Pixel(x, data_.Lines[i] + dy));
+    LineSelect[1]->move(0, 8 * selected_ - 1);
+    CreditsVScroll1[1]->setMaximum(std::max(0, count - 36));
+    CreditsPictureMap->Refresh();
+}
+
+void CreditsEditor::UpdateMagnifier(int x, int y) {
+    kit_->MagnifyCanvas(CreditsPicture->Image(), x, y);
+}
+
+// ------------------------------------------------------------------ the kit
+
+void CreditsEditor::CreditsMenu1_MouseDown(int menu, int buttons, int x, int y) {
+    (void)buttons;
+    kit_->PickFromMenu(x, y, menu);
+}
+
+void CreditsEditor::CreditsTypeCombo1_Click() {
+    const int row = ChoosePaletteRow(CreditsTypeCombo1->currentIndex(), 8);
+    // Swatch 0 is black: colour 0 of every row is the backdrop.
+    CreditsColorLabel[0]->Image().Fill(0);
+    CreditsColorLabel[0]->Refresh();
+    for (int c = 1; c < 4; ++c) {
+        CreditsColorLabel[c]->Image().Fill(LibraryRgbFromWindowsColour(CreditsPaletteLabel[4 * row + c]));
+        CreditsColorLabel[c]->Refresh();
+    }
+    kit_->BringMenuToFront(row);
+}
+
+void CreditsEditor::CreditsPicture_MouseDown(int buttons, int x, int y) {
+    const CanvasCell cell = CellAtPoint(kit_->Profile(), x, y);
+    const CanvasAction action = kit_->Profile().ActionOf(buttons);
+    if (action == CanvasAction::Scroll) {
+        pressRow_[0] = cell.Y / 8;
+        return;
+    }
+    if (action != CanvasAction::Paint && action != CanvasAction::Pick) return;
+    lastRow_ = cell.Row;
+    const int cx = 8 * cell.Column;
+    const int cy = 8 * cell.Row;
+    if (action == CanvasAction::Paint) {
+        data_.Tilemap[2 * cell.Index] = kit_->Brush.Tile;
+        data_.Tilemap[2 * cell.Index + 1] = kit_->Brush.Attr;
+        DrawCreditsTile(cell.Index);
+        CreditsPicture->Refresh();
+        // The list shows the new pixels and keeps its unsaved edits.
+        RedrawLineList();
+        UpdateMagnifier(cell.X, cell.Y);
+    } else {
+        kit_->PickFromCell(data_.Tilemap[2 * cell.Index], data_.Tilemap[2 * cell.Index + 1],
+                           CreditsPicture->Image(), cx, cy);
+    }
+    LineSelect[0]->move(0, cy - 1);
+}
+
+void CreditsEditor::CreditsPicture_MouseMove(int buttons, int x, int y) {
+    if (buttons == kKitLeftButton) CreditsPicture_MouseDown(kKitLeftButton, x, y);
+    UpdateMagnifier(x, y);
+    if (buttons == kKitMiddleButton) {
+        QScrollBar* bar = CreditsVScroll1[0];
+        bar->setValue(SheetDragScrollStep(pressRow_[0], y / 8, bar->value(), bar->minimum(), bar->maximum()));
+    }
+}
+
+void CreditsEditor::CreditsPictureMap_MouseDown(int buttons, int x, int y) {
+    (void)x;
+    if (buttons == kKitMiddleButton) {
+        pressRow_[1] = y / 8;
+        return;
+    }
+    if (buttons == 0) return;
+    selected_ = std::max(0, y / 8);
+    ClampSelection();
+    LineSelect[1]->move(0, 8 * selected_ - 1);
+}
+
+void CreditsEditor::CreditsPictureMap_MouseMove(int buttons, int x, int y) {
+    (void)x;
+    if (buttons != kKitMiddleButton) return;
+    QScrollBar* bar = CreditsVScroll1[1];
+    bar->setValue(SheetDragScrollStep(pressRow_[1], y / 8, bar->value(), bar->minimum(), bar->maximum()));
+}
+
+// ------------------------------------------------------------------ the line list
+
+void CreditsEditor::CreditsOptions_Click(int index) {
+    std::vector<int16_t>& lines = data_.Lines;
+    const int count = static_cast<int>(lines.size());
+    int& s = selected_;
+    switch (index) {
+    case 0: // Up
+        if (s <= 0 || s >= count) return;
+        std::swap(lines[s - 1], lines[s]);
+        --s;
+        break;
+    case 1: // Down
+        if (s >= count - 1) return;
+        std::swap(lines[s], lines[s + 1]);
+        ++s;
+        break;
+    case 2: // Delete Line: the list keeps at least one line
+        if (count <= 1) return;
+        lines.erase(lines.begin() + s);
+        if (s > static_cast<int>(lines.size()) - 1) s = static_cast<int>(lines.size()) - 1;
+        break;
+    case 3: // Add Space
+    case 4: // Add Line
+        lines.insert(lines.begin() + std::min(s, count),
+                     index == 3 ? kCreditsBlankLine : static_cast<int16_t>(8 * lastRow_));
+        ++s;
+        break;
+    default:
+        return;
+    }
+    RedrawLineList();
+}
+
+void CreditsEditor::SaveCredits_Click(int index) {
+    if (index == 0) {
+        LoadTilemapAndScript();
+        return;
+    }
+    if (index != 1 || LoadFailed()) return;
+    const CreditsSavePlan plan = PlanCreditsSave(data_, IsExLoRom(state_.Rom));
+    if (!plan.Refusal.empty()) {
+        ShowNotSaved(plan.Refusal);
+        return;
+    }
+    const GuardedSaveResult result =
+        SaveGuardedWrites(state_.Rom, data_.Guard, plan.Writes, AskLongerData, PrepareSave);
+    if (!ShowSaveResult(result)) return;
+    // The places now hold the new data; the space they own is the larger of old and new.
+    for (const PlannedWrite& write : plan.Writes) {
+        const GuardedPlace* place = data_.Guard.PlaceAt(write.Pc);
+        const int64_t size = std::max<int64_t>(place->OldSize, static_cast<int64_t>(write.Bytes.size()));
+        data_.Guard.MeasurePlace(place->Name, write.Pc, size);
+    }
+    data_.Script.Records = EncodeCreditsLines(data_.Lines, data_.Script.ListStart);
+    std::string error;
+    if (!WriteCreditsCopy(state_.Rom.RomPath, plan.ScriptBytes, &error))
+        setWindowTitle(BaseCaption() + " - Script copy not written: " + QString::fromStdString(error));
+}
+
+// ------------------------------------------------------------------ the menu item
+
+QWidget* ShowCreditsEditor(AppState& state, WindowRegistry& windows) {
+    // The reminder comes first; whatever its answer, the editor opens.
+    ShowAlert(29, AlertMode::MayBeSuppressed, state.Alerts, windows.Alerts());
+    return ShowSpecialEditor(windows, "CreditsEditor", [&state] { return new CreditsEditor(state); });
+}

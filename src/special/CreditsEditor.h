@@ -1,0 +1,78 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "areamap/TileSheetKit.h"
+#include "special/SpecialEditorWindow.h"
+#include "special/credits.h"
+
+class QComboBox;
+class QFrame;
+class QPushButton;
+class QScrollBar;
+class KitPicture;
+struct AppState;
+class WindowRegistry;
+
+// The ending credits editor (caption " Credits Editor"): paints the credits tilemap with the
+// tile-sheet kit and edits the list of credits lines, one tilemap row each. The ROM is written
+// only by "Save Credits Tilemap"; line edits live in memory until then.
+class CreditsEditor : public SpecialEditorWindow {
+  public:
+    explicit CreditsEditor(AppState& state);
+    ~CreditsEditor() override;
+
+    // --- controls (names as the system's)
+    KitPicture* CreditsPicture = nullptr;    // the 256 x 1024 tilemap picture
+    KitPicture* CreditsPictureMap = nullptr; // the line list, 8 px a line
+    std::array<QScrollBar*, 2> CreditsVScroll1{};
+    std::array<QFrame*, 2> LineSelect{};
+    std::array<QPushButton*, 5> CreditsOptions{}; // Up, Down, Delete Line, Add Space, Add Line
+    std::array<QPushButton*, 2> SaveCredits{};    // Reload, Save
+    QComboBox* CreditsTypeCombo1 = nullptr;
+    std::array<KitPicture*, 4> CreditsColorLabel{};
+    std::array<uint32_t, 32> CreditsPaletteLabel{}; // Windows colours of the 8 x 4 palette
+    TileSheetKit& Kit() { return *kit_; }
+
+    // --- handlers
+    void CreditsPicture_MouseDown(int buttons, int x, int y);
+    void CreditsPicture_MouseMove(int buttons, int x, int y);
+    void CreditsPictureMap_MouseDown(int buttons, int x, int y);
+    void CreditsPictureMap_MouseMove(int buttons, int x, int y);
+    void CreditsMenu1_MouseDown(int menu, int buttons, int x, int y);
+    void CreditsTypeCombo1_Click();
+    void CreditsOptions_Click(int index);
+    void SaveCredits_Click(int index);
+
+    const CreditsData& Data() const { return data_; }
+    int SelectedLine() const { return selected_; }
+    // The row of the last clicked tilemap cell (what "Add Line" inserts).
+    int LastClickedRow() const { return lastRow_; }
+
+    // Test hook: adjusts the save's transaction before its commit.
+    std::function<void(RomWriteTransaction&)> PrepareSave;
+
+  private:
+    void BuildControls();
+    void LoadCreditsSheet();
+    void LoadTilemapAndScript();
+    void DrawCreditsTile(int index);
+    void DrawAllTiles();
+    void RedrawLineList();
+    void ClampSelection();
+    void ShowLoadState();
+    void UpdateMagnifier(int x, int y);
+
+    AppState& state_;
+    std::unique_ptr<TileSheetKit> kit_;
+    CreditsData data_;
+    std::string graphicsFailure_;
+    int selected_ = 0;
+    int lastRow_ = 0;
+    int pressRow_[2] = {0, 0};
+};
+
+// "Ending Credits Editor": alert 29 (whatever the answer), then the editor, a new one each time
+// none is open.
+QWidget* ShowCreditsEditor(AppState& state, WindowRegistry& windows);

@@ -1,0 +1,258 @@
+#include "special/DemoEditor.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <fstream>
+#include <sstream>
+
+#include "core/HexBox.h"
+#include "core/OpenSave.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "core/outside_programs.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+
+namespace {
+
+const char* const kRoomCaptions[kDemoRoomWords] = {"Room ID",  "Door Pointer", "Door ID",
+                                                   "Screen X", "Screen Y",     "Tavra X",
+                                                   "Tavra Y",  "Demo Length",  "Door ASM"};
+const char* const kEquipCaptions[kDemoEquipWords] = {
+    "Equipment", "Missiles", "Supers", "Powerbombs",
+    "Energy",    "Beams",    "Beams",  "Demo Controller Input Pointer"};
+
+QLabel* Label(QWidget* parent, const char* text, int x, int y, int width = 110) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(x, y, width, 20);
+    return label;
+}
+
+uint16_t BoxWord(const QLineEdit* box) {
+    return static_cast<uint16_t>(HexValue(box->text().toStdString()));
+}
+
+} // namespace
+
+DemoEditor::DemoEditor(AppState& state, WindowRegistry& windows)
+    : SpecialEditorWindow("DemoEditor", " Demo Scene Editor"), state_(state), windows_(windows) {
+    OpenTextFile = [](const std::string& path, std::string* error) { return OpenInTextEditor(path, error); };
+    BuildControls();
+    SetSaveControl(SaveDemo[0]);
+    // Opening: set 1, which shows its first demo.
+    DemoSet->setCurrentIndex(0);
+    DemoSet_Click();
+}
+
+void DemoEditor::BuildControls() {
+    setFixedSize(360, 400);
+    DemoSet = new QComboBox(this);
+    DemoSet->setObjectName("DemoSet");
+    DemoSet->addItems({"Demo Set 1", "Demo Set 2", "Demo Set 3"});
+    DemoSet->setGeometry(8, 8, 120, 22);
+    connect(DemoSet, &QComboBox::activated, this, [this] { DemoSet_Click(); });
+    DemoIndex = new QComboBox(this);
+    DemoIndex->setObjectName("DemoIndex");
+    DemoIndex->setGeometry(136, 8, 216, 22);
+    connect(DemoIndex, &QComboBox::activated, this, [this] { DemoIndex_Click(); });
+
+    const char* pages[2] = {"Demo Room", "Demo Equipment"};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(pages[i], this);
+        NameControl(*button, "DemoPage", i);
+        button->setGeometry(8 + 120 * i, 36, 116, 22);
+        connect(button, &QPushButton::clicked, this, [this, i] { DemoPage_Click(i); });
+        DemoPage[i] = button;
+        auto* frame = new QGroupBox(pages[i], this);
+        NameControl(*frame, "DemoFrame", i);
+        frame->setGeometry(8, 62, 344, 250);
+        DemoFrame[i] = frame;
+    }
+    auto* filter = new HexKeyPressFilter(this);
+    for (int i = 0; i < kDemoRoomWords; ++i) {
+        Label(DemoFrame[0], kRoomCaptions[i], 8, 20 + 24 * i);
+        DemoDoorText[i] = NewHexBox(DemoFrame[0], "DemoDoorText", i, 4, filter);
+        DemoDoorText[i]->setGeometry(124, 20 + 24 * i, 60, 20);
+    }
+    for (int i = 0; i < 7; ++i) {
+        // The two beam words share a row, each with its own box.
+        const int row = i < 6 ? i : 5;
+        const int x = i == 6 ? 190 : 124;
+        if (i != 6) Label(DemoFrame[1], kEquipCaptions[i], 8, 20 + 24 * row);
+        DemoItemText[i] = NewHexBox(DemoFrame[1], "DemoItemText", i, 4, filter);
+        DemoItemText[i]->setGeometry(x, 20 + 24 * row, 60, 20);
+    }
+    auto* input = new QGroupBox("Controller Input", DemoFrame[1]);
+    input->setObjectName("ControllerInput");
+    input->setGeometry(4, 164, 336, 82);
+    Label(input, kEquipCaptions[7], 6, 18, 200);
+    DemoItemText[7] = NewHexBox(input, "DemoItemText", 7, 4, filter);
+    DemoItemText[7]->setGeometry(210, 18, 60, 20);
+    const char* imports[3] = {"Import Input .SMV", "Import .TXT", "Export .TXT"};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(imports[i], input);
+        NameControl(*button, "ImportDemo", i);
+        button->setGeometry(6 + 110 * i, 46, 106, 24);
+        connect(button, &QPushButton::clicked, this, [this, i] { ImportDemo_Click(i); });
+        ImportDemo[i] = button;
+    }
+    // Input from an emulator's movie file is not supported.
+    ImportDemo[0]->setEnabled(false);
+
+    auto* note = Label(
+        this, "The Demo Scene Editor requires external data from an Emulator's .SMV file to use properly.", 8,
+        316, 344);
+    note->setWordWrap(true);
+    note->resize(344, 32);
+    Label(this, "You will need a patch to collect input data for Ko.", 8, 346, 344);
+    MakeDemoROM = new QPushButton("Create Demo ROM", this);
+    MakeDemoROM->setObjectName("MakeDemoROM");
+    MakeDemoROM->setGeometry(8, 370, 110, 24);
+    MakeDemoROM->setEnabled(false);
+    const char* saves[2] = {"Save Demo", "Cancel"};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(saves[i], this);
+        NameControl(*button, "SaveDemo", i);
+        button->setGeometry(172 + 90 * i, 370, 86, 24);
+        connect(button, &QPushButton::clicked, this, [this, i] { SaveDemo_Click(i); });
+        SaveDemo[i] = button;
+    }
+    DemoPage_Click(0);
+}
+
+void DemoEditor::DemoSet_Click() {
+    const int set = std::max(0, DemoSet->currentIndex());
+    DemoIndex->clear();
+    for (const char* name : DemoNames(set))
+        DemoIndex->addItem(name);
+    DemoIndex->setCurrentIndex(0);
+    DemoIndex_Click();
+}
+
+void DemoEditor::DemoIndex_Click() {
+    const int set = std::max(0, DemoSet->currentIndex());
+    const int demo = std::max(0, DemoIndex->currentIndex());
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    DemoRead read;
+    if (rom)
+        read = ReadDemo(*rom, set, demo);
+    else
+        read.Failure = error;
+    placesOk_ = read.Failure.empty();
+    places_ = read.Places;
+    for (int i = 0; i < kDemoRoomWords; ++i)
+        DemoDoorText[i]->setText(QString::fromStdString(HexPad(read.Entries.Room[i], 4)));
+    for (int i = 0; i < kDemoEquipWords; ++i)
+        DemoItemText[i]->setText(QString::fromStdString(HexPad(read.Entries.Equip[i], 4)));
+    ImportDemo[1]->setEnabled(placesOk_);
+    ImportDemo[2]->setEnabled(placesOk_);
+    if (placesOk_)
+        ShowGoodLoad();
+    else
+        ShowLoadFailure(read.Failure);
+}
+
+void DemoEditor::DemoPage_Click(int index) {
+    for (int i = 0; i < 2; ++i)
+        DemoFrame[i]->setVisible(i == index);
+}
+
+void DemoEditor::SaveDemo_Click(int index) {
+    if (index == 1) {
+        close();
+        return;
+    }
+    if (!placesOk_) return;
+    DemoEntries entries;
+    for (int i = 0; i < kDemoRoomWords; ++i)
+        entries.Room[i] = BoxWord(DemoDoorText[i]);
+    for (int i = 0; i < kDemoEquipWords; ++i)
+        entries.Equip[i] = BoxWord(DemoItemText[i]);
+    const WriteStatus status = SaveDemoEntries(state_.Rom, places_, entries, PrepareSave);
+    if (status.ok)
+        setWindowTitle(BaseCaption());
+    else
+        ShowNotSaved(status.message);
+}
+
+void DemoEditor::ImportDemo_Click(int index) {
+    if (!placesOk_) return;
+    if (index == 1) ImportInput();
+    if (index == 2) ExportInput();
+}
+
+void DemoEditor::ExportInput() {
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    if (!rom) {
+        ShowNotSaved(error);
+        return;
+    }
+    const DemoInput input = ReadDemoInput(*rom, places_.InputPc);
+    const std::string path = DemoInputFilePath(state_.Rom.RomPath, DemoIndex->currentText().toStdString());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string text = DemoInputText(input.Words);
+    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+        setWindowTitle(BaseCaption() + " - Export failed: cannot write " + QString::fromStdString(path));
+        return;
+    }
+    setWindowTitle(BaseCaption());
+    if (!OpenTextFile(path, &error))
+        setWindowTitle(BaseCaption() + " - " + QString::fromStdString(path) +
+                       " not opened: " + QString::fromStdString(error));
+}
+
+void DemoEditor::ImportInput() {
+    OpenSave dialog(windows_.MainWindow(), windows_.FileDialogs());
+    dialog.SetFilter("Text|*.txt");
+    if (!dialog.ShowOpen()) return;
+    std::string path = dialog.FileName().toStdString();
+    path = path.substr(0, path.find('\0'));
+    if (path.empty()) return;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    if (in) buffer << in.rdbuf();
+    if (!in || in.bad()) {
+        setWindowTitle(BaseCaption() + " - Import failed: cannot read " + QString::fromStdString(path));
+        return;
+    }
+    const std::vector<uint16_t> words = ParseDemoInputText(buffer.str());
+    std::vector<uint8_t> bytes;
+    for (const uint16_t word : words) {
+        bytes.push_back(static_cast<uint8_t>(word & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(word >> 8));
+    }
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    if (!rom) {
+        ShowNotSaved(error);
+        return;
+    }
+    // The list owns its bytes up to and including its terminator; a longer import asks.
+    const DemoInput old = ReadDemoInput(*rom, places_.InputPc);
+    const int64_t bankEnd = rom->SnesToPc(0xFFFF, kDemoEquipBank) + 1;
+    if (places_.InputPc + static_cast<int64_t>(bytes.size()) > bankEnd) {
+        ShowNotSaved("the imported input would run past the end of bank $91");
+        return;
+    }
+    SpaceGuard guard;
+    guard.MeasurePlace("Demo input", places_.InputPc, 2 * static_cast<int64_t>(old.Words.size()));
+    const GuardedSaveResult result =
+        SaveGuardedWrites(state_.Rom, guard, {{places_.InputPc, bytes}}, AskLongerData, PrepareSave);
+    if (result.Outcome != GuardedSaveOutcome::Saved)
+        ShowNotSaved("import of " + path + ": " + result.Message);
+    else
+        setWindowTitle(BaseCaption());
+}
+
+QWidget* ShowDemoEditor(AppState& state, WindowRegistry& windows) {
+    return ShowSpecialEditor(windows, "DemoEditor",
+                             [&state, &windows] { return new DemoEditor(state, windows); });
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+
+#include "special/SpecialEditorWindow.h"
+#include "special/demo_data.h"
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+struct AppState;
+class WindowRegistry;
+
+// The demo scene editor (caption " Demo Scene Editor"): one demo's room and equipment entries
+// in hex boxes, written by "Save Demo"; its controller input exported to and imported from a
+// text file.
+class DemoEditor : public SpecialEditorWindow {
+  public:
+    DemoEditor(AppState& state, WindowRegistry& windows);
+
+    // --- controls (names as the system's)
+    QComboBox* DemoSet = nullptr;
+    QComboBox* DemoIndex = nullptr;
+    std::array<QPushButton*, 2> DemoPage{};
+    std::array<QGroupBox*, 2> DemoFrame{};
+    std::array<QLineEdit*, kDemoRoomWords> DemoDoorText{};
+    std::array<QLineEdit*, kDemoEquipWords> DemoItemText{}; // 5 and 6 side by side, both "Beams"
+    std::array<QPushButton*, 3> ImportDemo{};               // .SMV (disabled), Import .TXT, Export .TXT
+    QPushButton* MakeDemoROM = nullptr;                     // never enabled
+    std::array<QPushButton*, 2> SaveDemo{};                 // Save Demo, Cancel
+
+    void DemoSet_Click();
+    void DemoIndex_Click();
+    void DemoPage_Click(int index);
+    void ImportDemo_Click(int index);
+    void SaveDemo_Click(int index);
+
+    const DemoPlaces& Places() const { return places_; }
+
+    // Opens an exported file; the text-editor launcher by default. Tests record the path.
+    std::function<bool(const std::string& path, std::string* error)> OpenTextFile;
+    // Test hook: adjusts the save's transaction before its commit.
+    std::function<void(RomWriteTransaction&)> PrepareSave;
+
+  private:
+    void BuildControls();
+    void ExportInput();
+    void ImportInput();
+
+    AppState& state_;
+    WindowRegistry& windows_;
+    DemoPlaces places_;
+    bool placesOk_ = false;
+};
+
+QWidget* ShowDemoEditor(AppState& state, WindowRegistry& windows);

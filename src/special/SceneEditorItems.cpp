@@ -1,0 +1,22 @@
+#include "special/SceneEditorItems.h"
+
+#include <QAction>
+
+#include "mainwindow/Vorna.h"
+#include "special/CreditsEditor.h"
+#include "special/DemoEditor.h"
+
+namespace {
+
+void Attach(QObject* owner, QAction* item, std::function<void()> onClick) {
+    item->setProperty(kCommandPendingProperty, false);
+    item->setEnabled(true);
+    QObject::connect(item, &QAction::triggered, owner, [onClick] { onClick(); });
+}
+
+} // namespace
+
+void ConnectSceneEditorItems(Vorna& main, AppState& state, WindowRegistry& windows) {
+    Attach(&main, main.mnuCreditsEditor, [&state, &windows] { ShowCreditsEditor(state, windows); });
+    Attach(&main, main.mnuDemoEditor, [&state, &windows] { ShowDemoEditor(state, windows); });
+}

@@ -1,0 +1,214 @@
+#include "special/credits.h"
+
+#include <fstream>
+
+#include "core/compression.h"
+#include "core/hex_address.h"
+#include "core/rom_access.h"
+
+namespace {
+
+int16_t Signed(uint16_t value) {
+    return static_cast<int16_t>(value);
+}
+
+std::string PcText(int64_t pc) {
+    return "$" + HexPad(pc, 6);
+}
+
+} // namespace
+
+int RoundHalfEven(int n, int d) {
+    int q = n / d; // truncated toward zero
+    int r = n % d;
+    if (r == 0) return q;
+    // Work on magnitudes so that both signs round alike.
+    const int sign = (n < 0) ? -1 : 1;
+    const int twice = 2 * (r < 0 ? -r : r);
+    if (twice > d || (twice == d && (q % 2) != 0)) q += sign;
+    return q;
+}
+
+std::optional<CreditsScript> ReadCreditsScript(const RomReader& rom, std::string* error) {
+    const std::optional<uint16_t> start = rom.Word(kCreditsListStartPc);
+    if (!start) {
+        if (error)
+            *error = "the credits script address at " + PcText(kCreditsListStartPc) + " lies outside the ROM";
+        return std::nullopt;
+    }
+    CreditsScript script;
+    script.ListStart = *start;
+    script.Pc = rom.SnesToPc(*start, kCreditsBank);
+    // The game reads the list within bank $8C.
+    const int64_t bankEnd = rom.SnesToPc(0xFFFF, kCreditsBank) + 1;
+    if (*start < 0x8000 || !rom.InRange(script.Pc, 4)) {
+        if (error) *error = "the credits script at $8C:" + HexPad(*start, 4) + " lies outside the ROM";
+        return std::nullopt;
+    }
+    for (int64_t at = script.Pc; at + 4 <= bankEnd; at += 4) {
+        const std::optional<uint16_t> op = rom.Word(at);
+        const std::optional<uint16_t> arg = rom.Word(at + 2);
+        if (!op || !arg) break;
+        script.Records.push_back({*op, *arg});
+        if (IsCreditsEnd(*op)) {
+            script.HasEnd = true;
+            break;
+        }
+    }
+    script.OldBytes = static_cast<int64_t>(script.Records.size()) * 4;
+    return script;
+}
+
+std::vector<int16_t> DecodeCreditsScript(const std::vector<CreditsRecord>& records, uint16_t listStart) {
+    std::vector<int16_t> lines;
+    int count = 0;
+    for (const CreditsRecord& record : records) {
+        if (record.Op <= 0x7FFF) {
+            lines.push_back(static_cast<int16_t>(RoundHalfEven(Signed(record.Arg), 8)));
+        } else if (record.Op == kCreditsSetCount) {
+            count = Signed(record.Arg);
+        } else if (record.Op == kCreditsRepeat) {
+            const int target = RoundHalfEven(Signed(record.Arg) - Signed(listStart), 4);
+            // A repeat of anything but a record of this list cannot be shown.
+            if (target < 0 || target >= static_cast<int>(records.size())) break;
+            const auto y = static_cast<int16_t>(RoundHalfEven(Signed(records[target].Arg), 8));
+            for (int k = 1; k < count; ++k)
+                lines.push_back(y);
+        } else {
+            break;
+        }
+    }
+    return lines;
+}
+
+std::vector<CreditsRecord> EncodeCreditsLines(const std::vector<int16_t>& lines, uint16_t listStart) {
+    std::vector<CreditsRecord> records;
+    size_t i = 0;
+    while (i < lines.size()) {
+        const int16_t y = lines[i];
+        size_t run = 1;
+        while (i + run < lines.size() && lines[i + run] == y && run < kCreditsMaxRun)
+            ++run;
+        if (run > 1) records.push_back({kCreditsSetCount, static_cast<uint16_t>(run)});
+        const size_t shown = records.size();
+        records.push_back({0x0000, static_cast<uint16_t>(8 * y)});
+        if (run > 1) records.push_back({kCreditsRepeat, static_cast<uint16_t>(listStart + 4 * shown)});
+        i += run;
+    }
+    records.push_back({kCreditsEndOp, kCreditsEndArg});
+    return records;
+}
+
+std::vector<uint8_t> CreditsScriptBytes(const std::vector<CreditsRecord>& records) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(records.size() * 4);
+    for (const CreditsRecord& record : records)
+        for (const uint16_t word : {record.Op, record.Arg}) {
+            bytes.push_back(static_cast<uint8_t>(word & 0xFF));
+            bytes.push_back(static_cast<uint8_t>(word >> 8));
+        }
+    return bytes;
+}
+
+std::array<uint32_t, 32> ReadCreditsPalettes(const RomReader& rom) {
+    std::array<uint32_t, 32> colours{};
+    for (int row = 0; row < 8; ++row)
+        for (int c = 0; c < 4; ++c) {
+            const uint16_t word = rom.Word(kCreditsPalettesPc + 32 * row + 2 * c).value_or(0);
+            const uint32_t red = (word & 0x1F) * 8;
+            const uint32_t green = ((word >> 5) & 0x1F) * 8;
+            const uint32_t blue = ((word >> 10) & 0x1F) * 8;
+            colours[4 * row + c] = red | (green << 8) | (blue << 16);
+        }
+    return colours;
+}
+
+std::string LoadCreditsGraphics(const RomProfile& profile, std::vector<uint8_t>& graphics) {
+    const CompressionSession session(profile);
+    if (!session.IsOpen()) {
+        graphics.assign(kCreditsGraphicsBytes, 0);
+        return session.Error();
+    }
+    const EditedBlock block = LoadEditedBlock("The credits graphics", session, profile.RomBase,
+                                              kCreditsGraphicsPc, kCreditsGraphicsBytes);
+    graphics = block.Data;
+    return block.Failure;
+}
+
+void LoadCreditsTilemapAndScript(const RomProfile& profile, CreditsData& data) {
+    data.Failure.clear();
+    data.Guard.Clear();
+    data.Tilemap.assign(kCreditsTilemapBytes, 0);
+    data.Lines.assign(1, kCreditsBlankLine);
+    data.Script = {};
+
+    const CompressionSession session(profile);
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(profile, &error);
+    if (!session.IsOpen() || !rom) {
+        data.Failure = error.empty() ? session.Error() : error;
+        return;
+    }
+    std::vector<uint8_t> tilemap;
+    int32_t size = 0;
+    CompressionSizes sizes;
+    DecompressAt(session, profile.RomBase + kCreditsTilemapPc, tilemap, size, sizes);
+    if (size <= 0) {
+        data.Failure = "The credits tilemap at " + PcText(kCreditsTilemapPc) + " does not decompress";
+    } else if (static_cast<size_t>(size) != kCreditsTilemapBytes) {
+        data.Failure = "The credits tilemap at " + PcText(kCreditsTilemapPc) + " decompresses to " +
+                       std::to_string(size) + " bytes, not 8192";
+    } else {
+        data.Tilemap = std::move(tilemap);
+        data.Guard.MeasureBlock("Credits tilemap", session, profile.RomBase, kCreditsTilemapPc);
+    }
+
+    const std::optional<CreditsScript> script = ReadCreditsScript(*rom, &error);
+    if (!script) {
+        if (data.Failure.empty()) data.Failure = error;
+        return;
+    }
+    data.Script = *script;
+    data.Guard.MeasurePlace("Credits script", script->Pc, script->OldBytes);
+    std::vector<int16_t> lines = DecodeCreditsScript(script->Records, script->ListStart);
+    if (!lines.empty()) data.Lines = std::move(lines);
+}
+
+CreditsSavePlan PlanCreditsSave(const CreditsData& data, bool exLoRom) {
+    CreditsSavePlan plan;
+    std::vector<uint8_t> compressed;
+    int32_t size = 0;
+    CompressionSizes sizes;
+    RecompressData(data.Tilemap, compressed, size, sizes);
+    if (size <= 0) {
+        plan.Refusal = "the credits tilemap could not be compressed";
+        return plan;
+    }
+    plan.ScriptBytes = CreditsScriptBytes(EncodeCreditsLines(data.Lines, data.Script.ListStart));
+    const int64_t bankEnd = SnesToPc(0xFFFF, kCreditsBank, exLoRom) + 1;
+    if (data.Script.Pc + static_cast<int64_t>(plan.ScriptBytes.size()) > bankEnd) {
+        plan.Refusal = "the credits script would run past the end of bank $8C";
+        return plan;
+    }
+    plan.Writes.push_back({kCreditsTilemapPc, std::move(compressed)});
+    plan.Writes.push_back({data.Script.Pc, plan.ScriptBytes});
+    return plan;
+}
+
+std::string CreditsCopyPath(const std::string& romPath) {
+    return romPath + "Credits.bin";
+}
+
+bool WriteCreditsCopy(const std::string& romPath, const std::vector<uint8_t>& script, std::string* error) {
+    const std::string path = CreditsCopyPath(romPath);
+    // Truncated first: an older, longer copy keeps no tail.
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out)
+        out.write(reinterpret_cast<const char*>(script.data()), static_cast<std::streamsize>(script.size()));
+    out.close();
+    if (!out) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}

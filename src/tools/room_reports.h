@@ -1,0 +1,54 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/room_walk.h"
+
+// Reports over every room of the room list, written beside the ROM: the room details (each
+// header and each state record as hex columns), and the door and item PLM indexes.
+
+inline constexpr const char* kRoomDetailsSuffix = "_Room_Details.txt"; // after the full ROM path
+
+// The whole room details report of the rooms (lines ended by CR LF).
+std::string RoomDetailsReportText(const RoomWalkSource& source, std::span<const std::string> roomKeys);
+
+// Door and item PLMs carry a 9-bit index in the low bits of their parameter.
+enum class PlmIndexKind { Door, Item };
+inline constexpr uint16_t kPlmIndexMask = 0x1FF;
+inline constexpr size_t kPlmIndexSlots = 512;
+
+bool IsDoorPlmId(uint16_t id, bool vantorelRom);
+bool IsItemPlmId(uint16_t id);
+
+struct PlmIndexSearch {
+    PlmIndexKind Kind = PlmIndexKind::Door;
+    bool ShowAll = false;  // false: find the one index
+    std::string IndexText; // the box's hex digits ("" is 0)
+};
+
+struct PlmIndexResult {
+    bool Found = false;
+    std::vector<std::string> MatchLines;           // Find: one task-log line per matching PLM, in walk order
+    std::array<std::string, kPlmIndexSlots> Slots; // Show All: the report's text per used index
+};
+
+// The searched index as the messages show it: the box's text padded to 3 digits.
+std::string PlmIndexShownText(const std::string& indexText);
+// "Door Index $01F Found In:" and its " Not Found" sibling.
+std::string PlmIndexHeadLine(PlmIndexKind kind, const std::string& indexText, bool found);
+
+PlmIndexResult SearchPlmIndexes(const RoomWalkSource& source, std::span<const std::string> roomKeys,
+                                const PlmIndexSearch& search);
+
+// RomSiblingPath's suffix of the Show All report.
+const char* PlmIndexReportSuffix(PlmIndexKind kind);
+std::string PlmIndexReportText(const std::string& romPath, PlmIndexKind kind,
+                               const std::array<std::string, kPlmIndexSlots>& indexSlots);
+std::string PlmIndexSavedLogLine(const std::string& romPath, PlmIndexKind kind);
+
+// Writes text to path in place of any older file (a new file renamed over it, so a failed
+// write leaves no half report). False with the reason in *error.
+bool WriteReportFile(const std::string& path, const std::string& text, std::string* error);

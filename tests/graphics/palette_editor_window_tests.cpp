@@ -1,0 +1,393 @@
+// The palette editor driven through the real program: the sample ROM opened through the menu,
+// the window shown from the Windows menu, suits, conditions, presets and the user palette chosen,
+// colours edited with the bars, drops, copy and paste, the animation stepped by hand, and "Save
+// ROM" checked against the whole ROM file.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "core/ColourKit.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "graphics/PaletteEditor.h"
+#include "graphics/suit_palettes.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/WindowRegistry.h"
+#include "support/program_fixture.h"
+#include "support/sample_rom_palettes.h"
+
+namespace {
+
+constexpr int kPaletteEditorItem = 5;
+constexpr int kDefault = 0;
+constexpr int kCharge = 1;
+constexpr int kChargeRelease = 2;
+constexpr int kHeat = 3;
+constexpr int kThermal = 1;
+// The preset list: the user entry, then the sample's four presets.
+constexpr int kCommaDefault = 1;
+constexpr int kBlankDefault = 2;
+constexpr int kHeatThermal = 3;
+constexpr int kChargeFours = 4;
+
+class PaletteEditorWindowTest : public SampleProgramTest {
+  protected:
+    void Open(const std::function<void(SampleRom&)>& change = {}) {
+        Prepare({}, "hack.smc", change);
+        Start();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Rom.IsOpen());
+        Pe().AnimateTimer.Stop();
+        ASSERT_FALSE(Pe().isVisible());
+        Main().mnuWindows[kPaletteEditorItem]->trigger();
+    }
+    PaletteEditor& Pe() { return Windows().PaletteEditorWindow(); }
+    void Choose(int list, int index) {
+        SetListIndex(*Pe().PaletteCombo[static_cast<size_t>(list)], index,
+                     [&] { Pe().PaletteCombo_Click(list); });
+    }
+    void ChooseSuit(int suit, int condition) {
+        Choose(0, suit);
+        Choose(1, condition);
+    }
+    void Type(QLineEdit* box, const QString& text) {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    int ShownSwatches() {
+        int shown = 0;
+        for (int k = 0; k < PaletteEditor::kSwatchCount; ++k)
+            shown += Pe().SwatchShown(k) ? 1 : 0;
+        return shown;
+    }
+    int ShownLineButtons() {
+        int shown = 0;
+        for (QRadioButton* option : Pe().PalLineOption)
+            shown += option->isHidden() ? 0 : 1;
+        return shown;
+    }
+    uint32_t RomColour(int64_t pc) const { return ShownColourOfWord(rom_->Word(pc)); }
+    static void PutWord(std::vector<uint8_t>& file, int64_t pc, uint16_t word) {
+        file[static_cast<size_t>(pc)] = static_cast<uint8_t>(word & 0xFF);
+        file[static_cast<size_t>(pc + 1)] = static_cast<uint8_t>(word >> 8);
+    }
+    void ClickLine(int line) {
+        QTest::mouseClick(Pe().PalLineOption[static_cast<size_t>(line)], Qt::LeftButton);
+    }
+    void ClickSwatch(int k) { QTest::mousePress(Pe().ColorLabel1[static_cast<size_t>(k)], Qt::LeftButton); }
+
+    void CheckChargeRelease(bool opcode) {
+        ChooseSuit(0, kChargeRelease);
+        PaletteEditor& pe = Pe();
+        EXPECT_EQ(ShownSwatches(), 1);
+        EXPECT_EQ(ShownLineButtons(), 1);
+        EXPECT_EQ(pe.SwatchColour(0), RomColour(kChargeReleasePc));
+        // A click in the preview picks nothing with one colour.
+        ClickSwatch(0);
+        pe.ColorScroll[1]->setValue(0);
+        pe.ColorScroll[0]->setValue(3);
+        QTest::mousePress(pe.PalettePreview, Qt::LeftButton, {}, QPoint(60, 60));
+        EXPECT_EQ(pe.SelectedColour(), 0);
+        std::vector<uint8_t> expected = ReadFile(romPath_);
+        const uint16_t old = rom_->Word(kChargeReleasePc);
+        if (opcode) PutWord(expected, kChargeReleasePc, static_cast<uint16_t>((old & 0xFC00) | 3));
+        pe.SavePalette->click();
+        EXPECT_EQ(ReadFile(romPath_), expected);
+        EXPECT_EQ(pe.windowTitle(), " Palette Editor");
+    }
+};
+
+TEST_F(PaletteEditorWindowTest, OpeningTheRomMakesTheWindowHiddenAndTheMenuShowsTheUserPalette) {
+    Open();
+    PaletteEditor& pe = Pe();
+    EXPECT_TRUE(pe.isVisible());
+    EXPECT_TRUE(Main().mnuWindows[kPaletteEditorItem]->isChecked());
+    EXPECT_EQ(pe.windowTitle(), " Palette Editor");
+    ASSERT_EQ(pe.PaletteCombo[2]->count(), 5);
+    EXPECT_EQ(pe.PaletteCombo[2]->itemText(0), "I'm A Genius");
+    EXPECT_EQ(pe.PaletteCombo[2]->itemText(kChargeFours), "Charge Fours");
+    EXPECT_EQ(pe.PaletteCombo[2]->currentIndex(), 0);
+    EXPECT_EQ(pe.PalSetAddText1->text(), "000000");
+    EXPECT_EQ(pe.MaxColText1->text(), "00");
+    EXPECT_TRUE(pe.PaletteLine->isEnabled());
+    EXPECT_EQ(ShownSwatches(), 1);
+    EXPECT_EQ(pe.SwatchColour(0), RomColour(0));
+    // Closing hides it and unchecks the item.
+    pe.close();
+    EXPECT_FALSE(pe.isVisible());
+    EXPECT_FALSE(Main().mnuWindows[kPaletteEditorItem]->isChecked());
+}
+
+TEST_F(PaletteEditorWindowTest, DefaultOfTavraIsOneRowAndDoesNotAnimate) {
+    Open();
+    ChooseSuit(0, kDefault);
+    PaletteEditor& pe = Pe();
+    EXPECT_EQ(ShownSwatches(), 16);
+    EXPECT_EQ(ShownLineButtons(), 1);
+    EXPECT_FALSE(pe.PaletteLine->isEnabled());
+    EXPECT_EQ(pe.PaletteLineVal->text(), "10");
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(pe.SwatchColour(k), RomColour(0x0D9400 + 2 * k)) << k;
+    EXPECT_EQ(pe.ColorLabel1[15]->y(), pe.ColorLabel1[0]->y());
+    pe.AnimatedCheck->setChecked(true);
+    pe.AnimateTimer.Advance(30);
+    EXPECT_EQ(pe.ChosenLine(), 0);
+}
+
+TEST_F(PaletteEditorWindowTest, HeatIsSixteenRowsAndItsSaveKeepsGapBytesAndBit15) {
+    Open();
+    ChooseSuit(kThermal, kHeat);
+    PaletteEditor& pe = Pe();
+    EXPECT_EQ(ShownSwatches(), 256);
+    EXPECT_EQ(ShownLineButtons(), 16);
+    for (const int k : {0, 17, 255})
+        EXPECT_EQ(pe.SwatchColour(k), RomColour(0x06E692 + 34 * (k / 16) + 2 * (k % 16))) << k;
+    std::vector<uint8_t> expected = ReadFile(romPath_);
+    // Colour 18 (bit 15 set in the sample) and colour 17 (clear) take red 31.
+    for (const int k : {17, 18}) {
+        ClickSwatch(k);
+        pe.ColorScroll[0]->setValue(31);
+        const int64_t pc = 0x06E692 + 34 + 2 * (k - 16);
+        const uint16_t old = rom_->Word(pc);
+        PutWord(expected, pc, static_cast<uint16_t>((old & 0xFFE0) | 0x1F));
+    }
+    EXPECT_EQ(pe.SwatchColour(17) & 0xFF, 248u);
+    EXPECT_EQ(pe.ColorLabel2[0]->text(), "1F");
+    pe.SavePalette->click();
+    EXPECT_EQ(ReadFile(romPath_), expected);
+    EXPECT_EQ(pe.windowTitle(), " Palette Editor");
+}
+
+TEST_F(PaletteEditorWindowTest, SavesWithoutAnEditLeaveTheFileAsItWas) {
+    Open();
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    for (const auto& [suit, condition] : {std::pair{0, kDefault}, {kThermal, kHeat}, {2, kCharge}, {0, 8}}) {
+        ChooseSuit(suit, condition);
+        Pe().SavePalette->click();
+    }
+    for (const int preset : {0, kHeatThermal, kChargeFours}) {
+        Choose(2, preset);
+        Pe().SavePalette->click();
+    }
+    EXPECT_EQ(ReadFile(romPath_), before);
+}
+
+// "Charge Release": one swatch, written only while the byte before it is the opcode $A9.
+TEST_F(PaletteEditorWindowTest, ChargeReleaseIsWrittenAfterItsOpcode) {
+    Open();
+    CheckChargeRelease(true);
+}
+
+TEST_F(PaletteEditorWindowTest, ChargeReleaseIsNotWrittenWithoutItsOpcode) {
+    Open(RemoveSampleChargeOpcode);
+    CheckChargeRelease(false);
+}
+
+TEST_F(PaletteEditorWindowTest, PresetsTakeTheirLayoutFromTheList) {
+    Open();
+    PaletteEditor& pe = Pe();
+    Choose(2, kCommaDefault);
+    std::vector<uint32_t> comma;
+    for (int k = 0; k < 16; ++k)
+        comma.push_back(pe.SwatchColour(k));
+    EXPECT_EQ(ShownSwatches(), 16);
+    EXPECT_EQ(pe.LineSize(), 16);
+    EXPECT_EQ(pe.PalSetAddText1->text(), "0D9400");
+    EXPECT_FALSE(pe.PalSetAddText1->isEnabled());
+    Choose(2, kBlankDefault);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(pe.SwatchColour(k), comma[static_cast<size_t>(k)]) << k;
+    EXPECT_EQ(comma[3], RomColour(0x0D9406));
+
+    // Line size text 11 reads as 16; the gap of 2 follows each line.
+    Choose(2, kHeatThermal);
+    EXPECT_EQ(pe.LineSize(), 16);
+    EXPECT_EQ(pe.PaletteLineVal->text(), "10");
+    EXPECT_EQ(ShownSwatches(), 256);
+    EXPECT_EQ(pe.SwatchColour(255), RomColour(0x06E692 + 34 * 15 + 30));
+
+    // A console address, 64 colours in 16 lines of 4.
+    Choose(2, kChargeFours);
+    EXPECT_EQ(pe.PaletteAddress, 0x0D9820);
+    EXPECT_EQ(pe.LineSize(), 4);
+    EXPECT_EQ(ShownSwatches(), 64);
+    EXPECT_EQ(ShownLineButtons(), 16);
+    EXPECT_EQ(pe.ColorLabel1[4]->x(), pe.ColorLabel1[0]->x());
+    EXPECT_GT(pe.ColorLabel1[4]->y(), pe.ColorLabel1[0]->y());
+    EXPECT_EQ(pe.SwatchColour(63), RomColour(0x0D9820 + 126));
+}
+
+TEST_F(PaletteEditorWindowTest, TheUserPaletteFollowsItsBoxesAndBars) {
+    Open();
+    PaletteEditor& pe = Pe();
+    Type(pe.PalSetAddText1, "9B9820");
+    EXPECT_EQ(pe.PaletteAddress, 0x0D9820);
+    Type(pe.PalSetAddText1, "D9820");
+    EXPECT_EQ(pe.PaletteAddress, 0x0D9820); // fewer digits: a PC offset
+    Type(pe.MaxColText1, "FF");
+    EXPECT_EQ(ShownSwatches(), 256);
+    pe.PaletteLine->setValue(4);
+    EXPECT_EQ(pe.PaletteLineVal->text(), "04");
+    EXPECT_EQ(ShownSwatches(), 64);
+    EXPECT_EQ(ShownLineButtons(), 16);
+
+    // Save writes all 256 colours, also those without a swatch on screen.
+    std::vector<uint8_t> expected = ReadFile(romPath_);
+    ClickSwatch(1);
+    pe.ColorScroll[2]->setValue(0);
+    pe.SetSwatchColour(200, 0xF8F8F8);
+    PutWord(expected, 0x0D9820 + 2, static_cast<uint16_t>(rom_->Word(0x0D9820 + 2) & 0x83FF));
+    PutWord(expected, 0x0D9820 + 400, static_cast<uint16_t>(rom_->Word(0x0D9820 + 400) | 0x7FFF));
+    pe.SavePalette->click();
+    EXPECT_EQ(ReadFile(romPath_), expected);
+
+    // A new line size keeps colour 0's edit and reads colour 5 again.
+    const uint32_t fifth = pe.SwatchColour(5);
+    ClickSwatch(0);
+    pe.ColorScroll[0]->setValue(1);
+    const uint32_t zeroth = pe.SwatchColour(0);
+    ClickSwatch(5);
+    pe.ColorScroll[0]->setValue(2);
+    EXPECT_NE(pe.SwatchColour(5), fifth);
+    pe.PaletteLine->setValue(8);
+    EXPECT_EQ(pe.SwatchColour(0), zeroth);
+    EXPECT_EQ(pe.SwatchColour(5), fifth);
+
+    // The gap bar reloads with the gap.
+    pe.PaletteSkip->setValue(2);
+    EXPECT_EQ(pe.LineGap, 2);
+    EXPECT_EQ(pe.SwatchColour(8), RomColour(0x0D9820 + 18));
+    EXPECT_EQ(pe.PaletteSkipVal->text(), "02");
+}
+
+TEST_F(PaletteEditorWindowTest, TheAnimationStepsThroughTheShownLines) {
+    Open();
+    PaletteEditor& pe = Pe();
+    Type(pe.PalSetAddText1, "0D9820");
+    Type(pe.MaxColText1, "2F");
+    EXPECT_EQ(ShownLineButtons(), 3);
+    pe.AnimatedCheck->setChecked(true);
+    EXPECT_EQ(pe.AnimateSpeed->value(), -5);
+    std::vector<int> lines;
+    for (int tick = 0; tick < 24; ++tick) {
+        pe.AnimateTimer.Advance(1);
+        lines.push_back(pe.ChosenLine());
+    }
+    const std::vector<int> expected = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2,
+                                       2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 1};
+    EXPECT_EQ(lines, expected);
+    pe.AnimateSpeed->setValue(0);
+    lines.clear();
+    for (int tick = 0; tick < 4; ++tick) {
+        pe.AnimateTimer.Advance(1);
+        lines.push_back(pe.ChosenLine());
+    }
+    EXPECT_EQ(lines, (std::vector<int>{2, 0, 1, 2}));
+}
+
+TEST_F(PaletteEditorWindowTest, LinesAreCopiedAndPastedByTheLineSize) {
+    Open();
+    PaletteEditor& pe = Pe();
+    ChooseSuit(0, kCharge);
+    // Paste before any Copy gives black.
+    ClickLine(1);
+    pe.CopyPastePalette[1]->click();
+    for (int k = 16; k < 32; ++k)
+        EXPECT_EQ(pe.SwatchColour(k), 0u) << k;
+    ClickLine(2);
+    pe.CopyPastePalette[0]->click();
+    ClickLine(5);
+    pe.CopyPastePalette[1]->click();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(pe.SwatchColour(80 + i), pe.SwatchColour(32 + i)) << i;
+    EXPECT_NE(pe.SwatchColour(96), pe.SwatchColour(48));
+
+    Choose(2, kChargeFours);
+    const uint32_t before24 = pe.SwatchColour(24);
+    ClickLine(2);
+    pe.CopyPastePalette[0]->click();
+    ClickLine(5);
+    pe.CopyPastePalette[1]->click();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pe.SwatchColour(20 + i), pe.SwatchColour(8 + i)) << i;
+    EXPECT_EQ(pe.SwatchColour(24), before24);
+
+    // The chosen line stays across suit loads.
+    ChooseSuit(0, kCharge);
+    ClickLine(7);
+    Choose(1, kDefault);
+    EXPECT_EQ(pe.ChosenLine(), 7);
+    EXPECT_TRUE(pe.PalLineOption[7]->isHidden());
+}
+
+TEST_F(PaletteEditorWindowTest, AChannelLabelDroppedOnASwatchGivesItTheBarsColour) {
+    Open();
+    PaletteEditor& pe = Pe();
+    ChooseSuit(0, kDefault);
+    HeldDrag drag;
+    SetProgramDragRunner(&drag);
+    ClickSwatch(2);
+    pe.ColorScroll[0]->setValue(4);
+    pe.ColorScroll[1]->setValue(5);
+    pe.ColorScroll[2]->setValue(6);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), pe.ColorLabel2[1]->mapToGlobal(QPointF(2, 2)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pe.ColorLabel2[1], &move);
+    QTest::mousePress(pe.ColorLabel2[1], Qt::LeftButton);
+    ASSERT_TRUE(drag.Holding());
+    EXPECT_TRUE(drag.DropOn(*pe.ColorLabel1[9]));
+    SetProgramDragRunner(nullptr);
+    EXPECT_EQ(pe.SwatchColour(9), 0x302820u);
+    EXPECT_EQ(pe.SelectedColour(), 2);
+    EXPECT_EQ(State().LevelView.DragSource, 0);
+}
+
+TEST_F(PaletteEditorWindowTest, ASecondRomOpenShowsTheUserEntryAgainAndAPaletteOffTheEndIsRefused) {
+    Open();
+    PaletteEditor& pe = Pe();
+    const int64_t end = rom_->Size();
+    Type(pe.PalSetAddText1, QString::fromStdString(HexPad(end - 4, 6)));
+    Type(pe.MaxColText1, "03");
+    EXPECT_EQ(ShownSwatches(), 4);
+    EXPECT_EQ(pe.SwatchColour(3), 0u);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    pe.SavePalette->click();
+    EXPECT_EQ(ReadFile(romPath_), before);
+    EXPECT_TRUE(pe.windowTitle().startsWith(" Palette Editor         Palette not saved:"));
+    ChooseSuit(kThermal, kHeat);
+
+    OpenThroughMenu(romPath_);
+    EXPECT_EQ(pe.PaletteCombo[2]->currentIndex(), 0);
+    EXPECT_EQ(pe.PalSetAddText1->text(), "000000");
+    EXPECT_EQ(pe.MaxColText1->text(), "00");
+    EXPECT_EQ(ShownSwatches(), 1);
+    EXPECT_EQ(pe.PaletteCombo[0]->currentIndex(), kThermal); // the suit lists keep their choice
+}
+
+class PaletteEditorWithoutRom : public SampleProgramTest {};
+
+TEST_F(PaletteEditorWithoutRom, TheGridIsEmptyAndSaveDoesNothing) {
+    Prepare({}, "hack.smc");
+    Start();
+    ASSERT_FALSE(State().Rom.IsOpen());
+    PaletteEditor& pe = Windows().PaletteEditorWindow();
+    pe.AnimateTimer.Stop();
+    for (int k = 0; k < PaletteEditor::kSwatchCount; ++k)
+        EXPECT_FALSE(pe.SwatchShown(k)) << k;
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    pe.SavePalette->click();
+    SetListIndex(*pe.PaletteCombo[1], kHeat, [&] { pe.PaletteCombo_Click(1); });
+    EXPECT_FALSE(pe.SwatchShown(0));
+    EXPECT_EQ(ReadFile(romPath_), before);
+    EXPECT_EQ(pe.windowTitle(), " Palette Editor");
+}
+
+} // namespace

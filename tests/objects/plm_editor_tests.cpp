@@ -1,0 +1,503 @@
+// The PLM editor: the instruction scan and patch over the sample's PLM headers, and the window
+// (picture list, id box, classes, the patch, Save Offset, scroll-PLM editing, the save station
+// button), opened as the level editor opens it and from a marker's right click.
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+
+#include "core/control_habits.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/WindowRegistry.h"
+#include "objects/PLMForm.h"
+#include "objects/plm_instructions.h"
+#include "support/program_fixture.h"
+#include "support/sample_rom_objects.h"
+#include "support/sample_rom_plm_headers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> ToBytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// --- the scan and the patch over the built image -----------------------------------------------
+
+struct ScanCase {
+    const char* Name;
+    uint16_t Id;
+    const char* Class;
+    PLMFrame Frame;
+    int Position;       // of the word found; -1 none
+    int ArgumentOffset; // from the list start; -1 none
+    int ArgumentSize;
+    uint16_t Argument;
+    const char* UpgradeLabel;
+};
+
+class PLMScan : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(PLMScan, FirstKnownWordGivesTheClass) {
+    const ScanCase& c = GetParam();
+    const SampleRom rom = BuildDefaultSampleRom();
+    ASSERT_TRUE(rom.Errors().empty()) << rom.Errors().front();
+    const RomReader reader = RomReader::FromFileBytes(rom.FileBytes(), rom.RomBase());
+    const PLMAnalysis a = AnalysePlmType(reader, c.Id);
+    EXPECT_EQ(a.ClassText, c.Class);
+    EXPECT_EQ(a.Frame, c.Frame);
+    EXPECT_EQ(a.Position, c.Position);
+    const int64_t list = SamplePlmListPc(rom, c.Id);
+    EXPECT_EQ(a.ArgumentPc, c.ArgumentOffset < 0 ? -1 : list + c.ArgumentOffset);
+    EXPECT_EQ(a.ArgumentSize, c.ArgumentSize);
+    EXPECT_EQ(a.Argument, c.Argument);
+    EXPECT_EQ(a.UpgradeLabel, c.UpgradeLabel);
+    EXPECT_TRUE(a.Problem.empty()) << a.Problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SampleLists, PLMScan,
+    ::testing::Values(
+        ScanCase{"StandardBeforeUpgrade", kSamplePlmStandardFirst, "Stnd", PLMFrame::Standard, 0, -1, 0, 0,
+                 ""},
+        ScanCase{"WordAfterSkipCounts", kSamplePlmSkipUpgrade, "Upgd", PLMFrame::Upgrade, 2, 4, 2, 0x1234,
+                 "Item Bitflag    Suit"},
+        ScanCase{"SkippedPositionHidesExpansion", kSamplePlmSkipHides, "Upgd", PLMFrame::Upgrade, 4, 6, 2,
+                 0x5678, "Item Bitflag    Suit"},
+        ScanCase{"WordAcrossBoundary", kSamplePlmBoundary, "Upgd", PLMFrame::Upgrade, 1, 3, 2, 0xABCD,
+                 "Item Bitflag    Beam"},
+        ScanCase{"Position255", kSamplePlmLastPosition, "Upgd", PLMFrame::Upgrade, 255, 257, 2, 0xBEEF,
+                 "Item Bitflag    HUD"},
+        ScanCase{"Expansion", kSamplePlmExpansion, "Exps", PLMFrame::Expansion, 0, 2, 2, 0x0010, ""},
+        ScanCase{"Door", kSamplePlmDoor, "Door", PLMFrame::Door, 0, 2, 1, 0x03, ""},
+        ScanCase{"Scroll", kSamplePlmScroll, "Scrl", PLMFrame::Scroll, 0, -1, 0, 0, ""},
+        ScanCase{"Save8CF1", kSamplePlmSave, "Save", PLMFrame::SaveStation, 0, -1, 0, 0, ""},
+        ScanCase{"SaveB030", kSamplePlmSaveB030, "Save", PLMFrame::SaveStation, 0, -1, 0, 0, ""},
+        ScanCase{"NoKnownWord", kSamplePlmUnknownWords, "Stnd", PLMFrame::Standard, -1, -1, 0, 0, ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PLMScanLimits, AListRunningOffTheImageIsStandardWithAProblem) {
+    // A header whose list starts at the last two bytes of a short image.
+    SampleRomOptions small;
+    small.size = 0x028000;
+    SampleRom tiny(small);
+    tiny.PutWord(SnesAddress{0x84F000}, 0x0000);
+    tiny.PutWord(SnesAddress{0x84F002}, 0xFFFE); // list at $84:FFFE, the image's last two bytes
+    tiny.PutWord(SnesAddress{0x84FFFE}, 0x0000);
+    const RomReader reader = RomReader::FromFileBytes(tiny.FileBytes(), tiny.RomBase());
+    const PLMAnalysis a = AnalysePlmType(reader, 0xF000);
+    EXPECT_EQ(a.ClassText, "Stnd");
+    EXPECT_NE(a.Problem.find("past the end"), std::string::npos) << a.Problem;
+}
+
+// --- the window ---------------------------------------------------------------------------------
+
+class PLMEditorWindow : public SampleProgramTest {
+  protected:
+    void Open(const SampleRomOptions& options = {}) {
+        Prepare(options, "Sample_v1.sfc");
+        Start();
+        alerts_->Buttons[11] = AlertButton::OK; // the PAL question
+        OpenThroughMenu(romPath_);
+        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); }); // the 3x2 room
+        ASSERT_TRUE(State().Room.HasRoom);
+    }
+
+    // An editor of PLM `index` (the entries grow to hold it), as the level editor makes it but
+    // for the level editor's part of scroll editing and the save station editor.
+    std::unique_ptr<PLMForm> Form(int index = 0) {
+        auto& entries = State().Room.PLMs.Entries;
+        if (static_cast<int>(entries.size()) <= index) entries.resize(static_cast<size_t>(index) + 1);
+        PLMFormHost host;
+        host.PLMIndex = [index] { return index; };
+        host.ShowAlert = [this](int alert) { Main().ShowAlert(alert, AlertMode::MayBeSuppressed); };
+        host.ShowSaveStationEditor = [this](int station) { stations_.push_back(station); };
+        return std::make_unique<PLMForm>(State(), std::move(host), nullptr);
+    }
+
+    PLMEntry& Entry(int index = 0) { return State().Room.PLMs.Entries[static_cast<size_t>(index)]; }
+    void SetEntry(uint16_t id, uint16_t parameter, int index = 0) {
+        auto& entries = State().Room.PLMs.Entries;
+        if (static_cast<int>(entries.size()) <= index) entries.resize(static_cast<size_t>(index) + 1);
+        Entry(index) = PLMEntry{};
+        Entry(index).Id = id;
+        Entry(index).RomId = PLMIdToRom(id, State().Rom.IsPal);
+        Entry(index).Parameter = parameter;
+        Entry(index).X = 3;
+        Entry(index).Y = 4;
+    }
+    fs::path Folder() const { return program_->State.Tables.Paths.PLMFolder; }
+    std::vector<uint8_t> RomFile() const { return ReadFile(romPath_); }
+
+    static void Type(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    }
+    static void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+    static void PressRow(QListWidget* list, int row) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    static QStringList Rows(const QListWidget* list) {
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows << list->item(i)->text();
+        return rows;
+    }
+    bool Logged(const std::string& part) const {
+        for (const std::string& line : program_->State.Log.Lines())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    // Opens the editor through a right click on PLM marker `index` and runs `drive` in it.
+    void RightClickMarker(int index, const std::function<void(PLMForm&)>& drive) {
+        LevelEditor& editor = Windows().LevelEditorWindow();
+        editor.show();
+        QLabel* marker = editor.PLMBox[static_cast<size_t>(index)];
+        ASSERT_TRUE(marker->isEnabled());
+        int shown = 0;
+        PLMForm::ShownHook() = [&](PLMForm& form) {
+            ++shown;
+            drive(form);
+        };
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+        });
+        guard.start(10000);
+        const QPointF at(2, 2);
+        QMouseEvent move(QEvent::MouseMove, at, marker->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(marker, &move);
+        QMouseEvent press(QEvent::MouseButtonPress, at, marker->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(marker, &press);
+        PLMForm::ShownHook() = nullptr;
+        EXPECT_EQ(shown, 1);
+    }
+
+    std::vector<int> stations_;
+};
+
+TEST_F(PLMEditorWindow, ListsFourDigitPicturesFrom8000AndABlankRow) {
+    Open();
+    std::ofstream(Folder() / "7FFF.gif") << "x";
+    std::ofstream(Folder() / "abc.gif") << "x";
+    std::ofstream(Folder() / "c83e.GIF") << "x";
+    SetEntry(kSamplePlmScroll, 0x8000);
+    auto form = Form();
+    EXPECT_EQ(Rows(form->PLMList), (QStringList{"$B703", "$C83E", " "}));
+    EXPECT_EQ(form->PLMList->currentRow(), 0);
+    EXPECT_EQ(form->windowTitle(), " PLM Editor - PLM Index $00");
+    EXPECT_EQ(form->PLMType->text(), "B703");
+    EXPECT_EQ(form->PLMVariable1->text(), "8000");
+    EXPECT_EQ(form->PLMOffset[0]->text(), "00");
+    EXPECT_EQ(form->PLMOffset[1]->text(), "01");
+}
+
+TEST_F(PLMEditorWindow, IdWithoutPictureSelectsNoRowAndShowsUnknownAndItsInfo) {
+    Open();
+    SetEntry(kSamplePlmDoor, 0x0000, 2);
+    auto form = Form(2);
+    EXPECT_EQ(form->windowTitle(), " PLM Editor - PLM Index $02");
+    EXPECT_EQ(form->PLMList->currentRow(), -1);
+    EXPECT_FALSE(form->PLMPreview->pixmap().isNull()) << "Unknown.gif";
+    EXPECT_EQ(form->PLMInfoText1->toPlainText(), "[NO INFO FILE FOUND]");
+    EXPECT_FALSE(fs::exists(Folder() / "E020.txt")) << "looking creates no file";
+    // With an info file its text shows.
+    std::ofstream(Folder() / "E020.txt", std::ios::binary) << "Door\r\nthree hits";
+    form->show();
+    Click(form->PLMInfoCommand1[1]);
+    EXPECT_EQ(form->PLMInfoText1->toPlainText(), "Door\nthree hits");
+}
+
+TEST_F(PLMEditorWindow, BlankRowSelectsTheRowAbove) {
+    Open();
+    SetEntry(kSamplePlmDoor, 0);
+    auto form = Form();
+    form->show();
+    PressRow(form->PLMList, 1);
+    EXPECT_EQ(form->PLMList->currentRow(), 0);
+    EXPECT_EQ(form->PLMType->text(), "B703");
+    EXPECT_EQ(Tag(*form->PLMList), "Scrl");
+    EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 4);
+}
+
+TEST_F(PLMEditorWindow, TypedIdsShowTheirClassFrameAndArgument) {
+    Open();
+    SetEntry(kSamplePlmStandardFirst, 0);
+    auto form = Form();
+    form->show();
+    EXPECT_EQ(Tag(*form->PLMList), "Stnd");
+    EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 0);
+    Type(form->PLMType, "EED7");
+    EXPECT_EQ(Tag(*form->PLMList), "Upgd");
+    EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 1);
+    EXPECT_EQ(form->PLMUpgFlag->text(), "1234");
+    EXPECT_EQ(form->PLMUpgradeLabel->text(), "Item Bitflag    Suit");
+    Type(form->PLMType, "B63F");
+    EXPECT_EQ(form->PLMUpgFlag->text(), "ABCD");
+    EXPECT_EQ(form->PLMUpgradeLabel->text(), "Item Bitflag    Beam");
+    EXPECT_EQ(form->PLMUpgradeInfoLabel[0]->text(), "Bitflag Sets $09A6 - $09A8");
+    Type(form->PLMType, "e020"); // lower case is made upper case
+    EXPECT_EQ(form->PLMType->text(), "E020");
+    EXPECT_EQ(Tag(*form->PLMList), "Door");
+    EXPECT_EQ(form->PLMDoorHits->text(), "03");
+    EXPECT_EQ(form->PLMUpgFlag->text(), "ABCD") << "another class's box keeps its text";
+    Type(form->PLMType, "E030");
+    EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 5);
+    EXPECT_EQ(form->PLMList->currentRow(), -1) << "typing leaves the selection";
+    // The default box follows the id; ticking it sets the default.
+    Click(form->DefaultCheck);
+    EXPECT_EQ(State().Preferences.Stored.DefaultPLMId, static_cast<int16_t>(0xE030));
+    Type(form->PLMType, "E010");
+    EXPECT_FALSE(form->DefaultCheck->isChecked());
+    EXPECT_EQ(form->PLMExpValue->text(), "0010");
+    Type(form->PLMType, "E030");
+    EXPECT_TRUE(form->DefaultCheck->isChecked());
+}
+
+TEST_F(PLMEditorWindow, SavePLMInstructionsPatchesExactlyTheScannedBytes) {
+    Open();
+    const SampleRom& rom = *rom_;
+    struct Patch {
+        uint16_t Id;
+        QLineEdit* (*Box)(PLMForm&);
+        const char* Text;
+        std::vector<uint8_t> Bytes;
+        int Offset;
+    };
+    const std::vector<Patch> patches = {
+        {kSamplePlmLastPosition, [](PLMForm& f) { return f.PLMUpgFlag; }, "1357", {0x57, 0x13}, 257},
+        {kSamplePlmExpansion, [](PLMForm& f) { return f.PLMExpValue; }, "0A0B", {0x0B, 0x0A}, 2},
+        {kSamplePlmDoor, [](PLMForm& f) { return f.PLMDoorHits; }, "7", {0x07}, 2},
+    };
+    for (const Patch& p : patches) {
+        SCOPED_TRACE(p.Id);
+        SetEntry(p.Id, 0);
+        auto form = Form();
+        form->show();
+        // Saving the shown argument unchanged leaves the file as it was.
+        std::vector<uint8_t> expected = RomFile();
+        for (QPushButton* button : form->SavePLMData)
+            if (button->isVisible()) Click(button);
+        EXPECT_EQ(RomFile(), expected);
+        Type(p.Box(*form), p.Text);
+        for (QPushButton* button : form->SavePLMData)
+            if (button->isVisible()) Click(button);
+        const int64_t at = SamplePlmListPc(rom, p.Id) + p.Offset;
+        std::copy(p.Bytes.begin(), p.Bytes.end(), expected.begin() + at);
+        EXPECT_EQ(RomFile(), expected);
+        Click(form->CancelPLM);
+        EXPECT_EQ(RomFile(), expected) << "Cancel does not undo the patch";
+        EXPECT_EQ(Entry().Id, p.Id);
+    }
+    // A standard PLM has nothing to patch.
+    const PLMPatchResult none = PatchPlmInstruction(State().Rom, kSamplePlmStandardFirst, "Stnd", {1, 2, 3});
+    EXPECT_FALSE(none.Written);
+}
+
+TEST_F(PLMEditorWindow, TheOtherLayoutSetsNoClassAndShowsTheScrollFrame) {
+    SampleRomOptions options;
+    options.variantLayout = true;
+    Open(options);
+    SetEntry(kSamplePlmSkipUpgrade, 0);
+    auto form = Form();
+    EXPECT_EQ(Tag(*form->PLMList), "");
+    EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 4);
+    EXPECT_EQ(form->PLMUpgFlag->text(), "0000");
+    EXPECT_EQ(form->PLMDoorHits->text(), "00");
+    EXPECT_EQ(form->PLMExpValue->text(), "0000");
+}
+
+TEST_F(PLMEditorWindow, PalImageScansTheHeaderAtTheImagesId) {
+    SampleRomOptions options;
+    options.pal = true;
+    Open(options);
+    SetEntry(kSamplePlmLastPosition, 0);
+    ASSERT_EQ(Entry().RomId, kSamplePlmLastPosition + 6);
+    auto form = Form();
+    EXPECT_EQ(form->PLMType->text(), "E000") << "shown in NTSC numbering";
+    EXPECT_EQ(Tag(*form->PLMList), "Upgd");
+    EXPECT_EQ(form->PLMUpgFlag->text(), "BEEF");
+    // A typed id is converted too.
+    Type(form->PLMType, "E020");
+    EXPECT_EQ(Tag(*form->PLMList), "Door");
+    // And the patch writes there.
+    std::vector<uint8_t> expected = RomFile();
+    Type(form->PLMDoorHits, "09");
+    form->SavePLMData_Click(0);
+    expected[static_cast<size_t>(SamplePlmListPc(*rom_, kSamplePlmDoor) + 2)] = 0x09;
+    EXPECT_EQ(RomFile(), expected);
+}
+
+TEST_F(PLMEditorWindow, SaveStoresIdAndParametersAndCancelStoresNothing) {
+    Open();
+    SetEntry(kSamplePlmDoor, 0x0012);
+    State().Unsaved.RoomChanged = false;
+    {
+        auto form = Form();
+        form->show();
+        Click(form->SavePLM);
+        EXPECT_EQ(Entry().Id, kSamplePlmDoor);
+        EXPECT_FALSE(State().Unsaved.RoomChanged) << "no edit, no change";
+    }
+    {
+        auto form = Form();
+        EXPECT_EQ(form->PLMInfoLabel0->text(), "Main PLM Variable");
+        EXPECT_TRUE(form->PLMVariable2->isHidden());
+        Type(form->PLMType, "E030");
+        Type(form->PLMVariable1, "1203");
+        Click(form->CancelPLM);
+        EXPECT_EQ(Entry().Id, kSamplePlmDoor);
+        EXPECT_EQ(Entry().Parameter, 0x0012);
+    }
+    Entry().Parameter2 = 0x4444;
+    auto form = Form();
+    form->show();
+    Type(form->PLMType, "E030");
+    Type(form->PLMVariable1, "ABCD");
+    Click(form->SavePLM);
+    EXPECT_EQ(Entry().Id, 0xE030);
+    EXPECT_EQ(Entry().Parameter, 0xABCD);
+    EXPECT_EQ(Entry().Parameter2, 0) << "6-byte entries store parameter 2 as 0";
+    EXPECT_EQ(Entry().X, 3);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(PLMEditorWindow, EightByteEntriesShowAndStoreTheSecondParameter) {
+    SampleRomOptions options;
+    options.flagByte = kLongPLMEntriesFlag;
+    Open(options);
+    SetEntry(kSamplePlmDoor, 0x0012);
+    Entry().Parameter2 = 0x0456;
+    auto form = Form();
+    form->show();
+    EXPECT_EQ(form->PLMInfoLabel0->text(), "                Variables");
+    EXPECT_TRUE(form->PLMVariable2->isVisible());
+    EXPECT_EQ(form->PLMVariable2->text(), "0456");
+    Type(form->PLMVariable2, "0789");
+    Click(form->SavePLM);
+    EXPECT_EQ(Entry().Parameter2, 0x0789);
+}
+
+TEST_F(PLMEditorWindow, SaveOffsetRewritesTheIdsLinesOnly) {
+    Open();
+    const fs::path file = Folder() / "plm_offset.txt";
+    std::ofstream(file, std::ios::binary) << "C842 01 02\r\nB703 00 01\r\nB703 04 04\r\n";
+    SetEntry(kSamplePlmScroll, 0x8000);
+    auto form = Form();
+    form->show();
+    EXPECT_EQ(form->PLMOffset[0]->text(), "00");
+    EXPECT_EQ(form->PLMOffset[1]->text(), "01");
+    Type(form->PLMOffset[0], "02");
+    Type(form->PLMOffset[1], "03");
+    Click(form->SavePLMOffset);
+    EXPECT_EQ(ReadFile(file), ToBytes("C842 01 02\r\nB703 02 03\r\nB703 02 03\r\n"));
+    // An id without a line adds none.
+    Type(form->PLMType, "E020");
+    Type(form->PLMOffset[0], "05");
+    Click(form->SavePLMOffset);
+    EXPECT_EQ(ReadFile(file), ToBytes("C842 01 02\r\nB703 02 03\r\nB703 02 03\r\n"));
+    EXPECT_FALSE(fs::exists(file.string() + ".new"));
+    // A file that cannot be replaced stays as it was.
+    fs::remove(file);
+    fs::create_directory(file);
+    Click(form->SavePLMOffset);
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(Logged("PLM offsets not saved"));
+}
+
+TEST_F(PLMEditorWindow, SaveStationButtonHandsTheLowByteAndStoresNothing) {
+    Open();
+    SetEntry(kSamplePlmSave, 0x0000);
+    auto form = Form();
+    form->show();
+    EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 5);
+    Type(form->PLMVariable1, "1203");
+    Click(form->EditPLMSave);
+    EXPECT_EQ(stations_, (std::vector<int>{3}));
+    EXPECT_EQ(Entry().Parameter, 0x0000) << "the entry is not stored";
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+TEST_F(PLMEditorWindow, ScrollPointerBelow8000GivesAlert14Only) {
+    Open();
+    SetEntry(kSamplePlmScroll, 0x7FFF);
+    auto form = Form();
+    form->show();
+    const std::vector<uint8_t> before = State().Room.Scrolls.ScrollPLMChanges;
+    Click(form->EditPLMScroll);
+    EXPECT_EQ(alerts_->Asked, (std::vector<int>{14}));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(State().Room.Scrolls.ScrollPLMChanges, before);
+    Type(form->PLMVariable1, "812");
+    Click(form->EditPLMScroll);
+    EXPECT_EQ(alerts_->Count(14), 2) << "fewer than four digits";
+}
+
+// The whole way from the marker: the changes are read, the level editor shows its 8-pixel view
+// in scroll-PLM mode, the entry is stored and the window closes.
+TEST_F(PLMEditorWindow, ScrollDataFromTheMarkerEntersScrollPlmEditing) {
+    Open();
+    ASSERT_GE(State().Room.PLMs.Entries.size(), 2u);
+    ASSERT_GE(State().Room.Scrolls.ScrollPLMChanges.size(), 4u);
+    SetEntry(kSamplePlmScroll, 0x1111, 1);
+    State().Room.Scrolls.ScrollPLMChanges.assign(State().Room.Scrolls.ScrollPLMChanges.size(), 5);
+    const size_t screens = State().Room.Scrolls.ScrollPLMChanges.size();
+    RightClickMarker(1, [&](PLMForm& form) {
+        EXPECT_EQ(form.windowTitle(), " PLM Editor - PLM Index $01");
+        Type(form.PLMVariable1, "F800");
+        Click(form.EditPLMScroll);
+    });
+    EXPECT_EQ(alerts_->Asked, (std::vector<int>{13}));
+    std::vector<uint8_t> expected(screens, 0);
+    expected[1] = 3; // value 2 held as 3
+    expected[3] = 1;
+    EXPECT_EQ(State().Room.Scrolls.ScrollPLMChanges, expected);
+    EXPECT_EQ(State().RoomSaving.ScrollPLM.ScrollPLMDataPointer, (ScrollPLMPointer{0xF800, 0x8F}));
+    EXPECT_EQ(Entry(1).Parameter, 0xF800);
+    EXPECT_EQ(State().Geometry.TileSize, 8);
+    EXPECT_TRUE(State().Geometry.ScrollPLMEditMode);
+    EXPECT_TRUE(Windows().LevelEditorWindow().windowTitle().startsWith(" Level Editor - Editing Scroll PLM"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<PLMForm*>(w) && w->isVisible());
+
+    // Again from the 8-pixel view, at a list that starts with its end byte: every change clears.
+    State().Geometry.ScrollPLMEditMode = false;
+    RightClickMarker(1, [&](PLMForm& form) {
+        Type(form.PLMVariable1, "F804");
+        Click(form.EditPLMScroll);
+    });
+    EXPECT_EQ(State().Room.Scrolls.ScrollPLMChanges, std::vector<uint8_t>(screens, 0));
+    EXPECT_TRUE(State().Geometry.ScrollPLMEditMode) << "entered also from the 8-pixel view";
+}
+
+TEST_F(PLMEditorWindow, SaveStationFromTheMarkerReachesTheStandIn) {
+    Open();
+    SetEntry(kSamplePlmSave, 0x1203, 0);
+    RightClickMarker(0, [&](PLMForm& form) { Click(form.EditPLMSave); });
+    EXPECT_TRUE(Logged("station 3"));
+    EXPECT_EQ(Entry().Parameter, 0x1203);
+}
+
+} // namespace
