@@ -5,23 +5,23 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 #include "core/HexBox.h"
 #include "core/OpenSave.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/message_boxes.h"
+#include "core/twips.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "mainwindow/page_sections.h"
 #include "tools/ExpandForm.h"
 #include "tools/ImportRoomForm.h"
 #include "tools/bin_transfer.h"
@@ -34,25 +34,24 @@ constexpr int kExport = 1;
 constexpr const char* kRoomFileTitle = "Choose Import Room";
 constexpr const char* kRoomFileFilter = "ROOM|*.room";
 constexpr const char* kBinFilter = "Bin|*.bin";
-
-// The section of the "ROM Stuff" page named `name` (ROMFrame(index) when the page has it),
-// else a plain frame of this file's own in the page.
-QWidget& SectionOf(QFrame& page, int index, const char* caption) {
-    for (QFrame* frame : page.findChildren<QFrame*>("ROMFrame"))
-        if (ControlIndex(*frame) == index) return *frame;
-    if (!page.layout()) new QVBoxLayout(&page);
-    auto* frame = new QFrame(&page);
-    frame->setObjectName(QString("RomToolSection%1").arg(index));
-    auto* column = new QVBoxLayout(frame);
-    column->addWidget(new QLabel(caption, frame));
-    page.layout()->addWidget(frame);
-    return *frame;
-}
-
-void AddToSection(QWidget& section, QWidget* control) {
-    if (!section.layout()) new QVBoxLayout(&section);
-    section.layout()->addWidget(control);
-}
+// The sections of "ROM Stuff" that hold these tools.
+constexpr size_t kMdbToolsSection = 2;
+constexpr size_t kRomDataSection = 3;
+// Places in twips inside a section, below its caption band.
+constexpr int kLeftColumn = 90;
+constexpr int kRightColumn = 1845;
+constexpr int kButtonWidth = 1665;
+constexpr int kButtonHeight = 360;
+constexpr int kButtonGap = 60;
+// The room buttons sit at the foot of "MDB Tools", leaving its upper part to the room scans.
+constexpr int kMdbToolsHeight = 1560;
+constexpr int kRoomButtonsTop = kMdbToolsHeight - 45 - kButtonHeight;
+constexpr int kBoxesTop = kPageSectionBandTwips + 75;
+constexpr int kBoxHeight = 285;
+constexpr int kBoxCaptionWidth = 720;
+constexpr int kBoxWidth[] = {900, 660};
+constexpr int kBinButtonsTop = kBoxesTop + kBoxHeight + 105;
+constexpr int kCautionTop = kBinButtonsTop + 2 * (kButtonHeight + kButtonGap);
 
 QStringList ItemsOf(const QComboBox& list) {
     QStringList items;
@@ -73,52 +72,50 @@ std::string ChooseOpenFile(Vorna& owner, FileDialogRunner* runner, const char* t
 } // namespace
 
 void Vorna::BuildRomDataTools() {
-    QFrame& page = *PageFrame[2];
-    QWidget& mdbTools = SectionOf(page, 2, "MDB Tools");
+    // Placed in twips below each section's caption band, as the sections themselves are.
+    QFrame& mdbTools = *ROMFrame[kMdbToolsSection];
     RoomImportExport.assign(2, nullptr);
     for (const int i : {kExport, kImport}) {
         auto* button = new QPushButton(i == kExport ? "Export Room Data" : "Import Room Data", &mdbTools);
         NameControl(*button, "RoomImportExport", i);
+        button->setGeometry(TwipsRect(i == kExport ? kLeftColumn : kRightColumn, kRoomButtonsTop,
+                                      kButtonWidth, kButtonHeight));
         RoomImportExport[static_cast<size_t>(i)] = button;
-        AddToSection(mdbTools, button);
         connect(button, &QPushButton::clicked, this, [this, i] { RoomImportExport_Click(i); });
     }
 
-    QWidget& romData = SectionOf(page, 3, "ROM Data");
-    auto* boxes = new QWidget(&romData);
-    auto* grid = new QGridLayout(boxes);
-    grid->setContentsMargins(0, 0, 0, 0);
-    auto* filter = new HexKeyPressFilter(boxes);
+    QFrame& romData = *ROMFrame[kRomDataSection];
+    auto* filter = new HexKeyPressFilter(&romData);
     ImportExportBinText.assign(2, nullptr);
     const char* captions[] = {"Address", "Size"};
     const int digits[] = {6, 4};
+    const int boxLeft[] = {kLeftColumn, kRightColumn};
     for (int i = 0; i < 2; ++i) {
-        grid->addWidget(new QLabel(captions[i], boxes), i, 0);
-        grid->addWidget(new QLabel("$", boxes), i, 1);
-        ImportExportBinText[static_cast<size_t>(i)] =
-            NewHexBox(boxes, "ImportExportBinText", i, digits[i], filter);
-        grid->addWidget(ImportExportBinText[static_cast<size_t>(i)], i, 2);
+        auto* caption = new QLabel(QString(captions[i]) + "  $", &romData);
+        caption->setGeometry(TwipsRect(boxLeft[i], kBoxesTop, kBoxCaptionWidth, kBoxHeight));
+        QLineEdit* box = NewHexBox(&romData, "ImportExportBinText", i, digits[i], filter);
+        box->setGeometry(TwipsRect(boxLeft[i] + kBoxCaptionWidth, kBoxesTop, kBoxWidth[i], kBoxHeight));
+        ImportExportBinText[static_cast<size_t>(i)] = box;
     }
-    AddToSection(romData, boxes);
-    AddToSection(romData, new QLabel("Export / Import\nchunks of ROM\ndata as .BIN", &romData));
     ImportExportBin.assign(2, nullptr);
     ImportExportBinComp.assign(2, nullptr);
     for (const int i : {kExport, kImport}) {
-        auto* button = new QPushButton(i == kExport ? "Export .BIN Data" : "Import .BIN Data", &romData);
-        NameControl(*button, "ImportExportBin", i);
-        ImportExportBin[static_cast<size_t>(i)] = button;
-        AddToSection(romData, button);
-        connect(button, &QPushButton::clicked, this, [this, i] { ImportExportBin_Click(i); });
+        const int top = i == kExport ? kBinButtonsTop : kBinButtonsTop + kButtonHeight + kButtonGap;
+        auto* raw = new QPushButton(i == kExport ? "Export .BIN Data" : "Import .BIN Data", &romData);
+        NameControl(*raw, "ImportExportBin", i);
+        raw->setToolTip("Export / Import chunks of ROM data as .BIN");
+        raw->setGeometry(TwipsRect(kLeftColumn, top, kButtonWidth, kButtonHeight));
+        ImportExportBin[static_cast<size_t>(i)] = raw;
+        connect(raw, &QPushButton::clicked, this, [this, i] { ImportExportBin_Click(i); });
+        auto* packed = new QPushButton(i == kExport ? "Decompress to .BIN" : "Recompress .BIN", &romData);
+        NameControl(*packed, "ImportExportBinComp", i);
+        packed->setToolTip("Export / Import compressed ROM data as .BIN");
+        packed->setGeometry(TwipsRect(kRightColumn, top, kButtonWidth, kButtonHeight));
+        ImportExportBinComp[static_cast<size_t>(i)] = packed;
+        connect(packed, &QPushButton::clicked, this, [this, i] { ImportExportBinComp_Click(i); });
     }
-    AddToSection(romData, new QLabel("Export / Import\ncompressed ROM \ndata as .BIN", &romData));
-    for (const int i : {kExport, kImport}) {
-        auto* button = new QPushButton(i == kExport ? "Decompress to .BIN" : "Recompress .BIN", &romData);
-        NameControl(*button, "ImportExportBinComp", i);
-        ImportExportBinComp[static_cast<size_t>(i)] = button;
-        AddToSection(romData, button);
-        connect(button, &QPushButton::clicked, this, [this, i] { ImportExportBinComp_Click(i); });
-    }
-    AddToSection(romData, new QLabel("Use with caution", &romData));
+    auto* caution = new QLabel("Use with caution", &romData);
+    caution->setGeometry(TwipsRect(kLeftColumn, kCautionTop, 2 * kButtonWidth, kBoxHeight));
 
     mnuExpandRom->setProperty(kCommandPendingProperty, false);
     connect(mnuExpandRom, &QAction::triggered, this, [this] { mnuExpandRom_Click(); });
