@@ -19,6 +19,7 @@
 #include "support/sample_rom_credits.h"
 #include "support/sample_rom_demos.h"
 #include "support/sample_rom_mode7_scenes.h"
+#include "support/sample_rom_stations.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_mode7.h"
 #include "support/sample_rom_objects.h"
@@ -534,6 +535,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleCredits(rom);
     AddSampleDemos(rom);
     AddSampleMode7Scenes(rom);
+    AddSampleStations(rom);
 
     rom.UpdateChecksum();
     return rom;
