@@ -6,6 +6,5 @@ struct AppState;
 
 // The save station editor as the PLM editor's "Edit Save Station Data" opens it: shown modally
 // over `owner` with the station to preselect (it preselects only a station below the current
-// area's count); returns when it has closed. Until the load station editor is built, a stand-in
-// writes a task-log line and returns at once.
+// area's count); returns when it has closed.
 void ShowSaveStationEditor(WindowRegistry& windows, AppState& state, QWidget* owner, int stationIndex);

@@ -6,6 +6,7 @@
 #include "special/CreditsEditor.h"
 #include "special/DemoEditor.h"
 #include "special/Mode7Form1.h"
+#include "special/SaveEditor.h"
 
 namespace {
 
@@ -21,4 +22,5 @@ void ConnectSceneEditorItems(Vorna& main, AppState& state, WindowRegistry& windo
     Attach(&main, main.mnuCreditsEditor, [&state, &windows] { ShowCreditsEditor(state, windows); });
     Attach(&main, main.mnuDemoEditor, [&state, &windows] { ShowDemoEditor(state, windows); });
     Attach(&main, main.mnuMode7Editor, [&state, &windows] { ShowMode7Editor(state, windows); });
+    Attach(&main, main.mnuSaveEditor, [&state, &windows] { ShowSaveEditor(state, windows, -1); });
 }

@@ -16,14 +16,18 @@
 #include <fstream>
 
 #include "core/control_habits.h"
+#include "core/hex_address.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 #include "objects/PLMForm.h"
 #include "objects/plm_instructions.h"
+#include "special/SaveEditor.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_plm_headers.h"
+#include "support/sample_rom_stations.h"
+#include <QComboBox>
 
 namespace fs = std::filesystem;
 
@@ -492,12 +496,48 @@ TEST_F(PLMEditorWindow, ScrollDataFromTheMarkerEntersScrollPlmEditing) {
     EXPECT_TRUE(State().Geometry.ScrollPLMEditMode) << "entered also from the 8-pixel view";
 }
 
-TEST_F(PLMEditorWindow, SaveStationFromTheMarkerReachesTheStandIn) {
+TEST_F(PLMEditorWindow, SaveStationFromTheMarkerOpensTheStationEditorModally) {
     Open();
     SetEntry(kSamplePlmSave, 0x1203, 0);
+    // The room's save-station PLM whose place the station takes.
+    SetEntry(kSaveStationPlmId, 0x0003, 1);
+    Entry(1).X = 0x23;
+    Entry(1).Y = 0x15;
+    // Ctrl+L remembered no door: the search scans for one into the room.
+    State().EditorKeys.PickedDoorOffset = 0;
+    const std::vector<uint8_t> before = RomFile();
+    int shown = -1;
+    bool plmButton = false;
+    bool modal = false;
+    SaveEditorShownHook() = [&](SaveEditor& ed) {
+        shown = ed.SaveIndex->currentIndex();
+        plmButton = ed.PlmButtonShown();
+        modal = ed.isModal();
+        ed.SaveDoorSearch->click();
+        ed.ReadPLMSave->click();
+        ed.SaveCancel[0]->click();
+        ed.SaveCancel[1]->click();
+    };
     RightClickMarker(0, [&](PLMForm& form) { Click(form.EditPLMSave); });
-    EXPECT_TRUE(Logged("station 3"));
+    SaveEditorShownHook() = nullptr;
+    EXPECT_EQ(shown, 3);
+    EXPECT_TRUE(plmButton);
+    EXPECT_TRUE(modal);
     EXPECT_EQ(Entry().Parameter, 0x1203);
+    ASSERT_NE(State().EditorKeys.PickedDoorOffset, 0);
+
+    // The 14 bytes of station 3 of the room's area, and nothing else.
+    const uint16_t room =
+        static_cast<uint16_t>(HexValue(Main().MDBCombo->currentText().right(4).toStdString()));
+    const StationWords words =
+        StationFromPlm(room, 0x23, 0x15, DoorAddress(State().EditorKeys.PickedDoorOffset));
+    const int64_t entry = SampleStationListPc(Main().RegionCombo1->currentIndex()) + 14 * 3;
+    std::vector<uint8_t> expected = before;
+    for (int k = 0; k < kStationWords; ++k) {
+        expected[static_cast<size_t>(entry + 2 * k)] = static_cast<uint8_t>(words[k] & 0xFF);
+        expected[static_cast<size_t>(entry + 2 * k + 1)] = static_cast<uint8_t>(words[k] >> 8);
+    }
+    EXPECT_EQ(RomFile(), expected);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "support/sample_rom_mode7_scenes.h"
 #include "support/sample_rom_intro_graphics.h"
 #include "support/sample_rom_backgrounds.h"
+#include "support/sample_rom_stations.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_mode7.h"
 #include "support/sample_rom_objects.h"
@@ -542,6 +543,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleFX(rom);
     AddSampleMode7Scenes(rom);
     AddSampleExpansionCode(rom);
+    AddSampleStations(rom);
 
     rom.UpdateChecksum();
     return rom;

@@ -1,0 +1,198 @@
+#include "special/SaveEditor.h"
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/HexBox.h"
+#include "core/control_habits.h"
+#include "core/hex_address.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+
+namespace {
+
+const char* const kCaptions[kStationWords] = {"Room ID",  "Door DDB", "Door BTS", "Screen X",
+                                              "Screen Y", "Tavra Y",  "Tavra X"};
+constexpr int kPlmRowHeight = 18; // 270 twips
+
+QString Hex4(uint16_t value) {
+    return QString::fromStdString(HexPad(value, 4));
+}
+
+} // namespace
+
+SaveEditor::SaveEditor(AppState& state, WindowRegistry& windows, int stationIndex)
+    : SpecialEditorWindow("SaveEditor", " Save Station Editor"), state_(state), windows_(windows) {
+    BuildControls();
+    SetSaveControl(SaveCancel[0]);
+    Vorna& main = windows_.MainWindow();
+    for (int i = 0; i < kStationAreas; ++i)
+        SaveArea->addItem(i < main.RegionCombo1->count() ? main.RegionCombo1->itemText(i)
+                                                         : QString::number(i));
+    SaveArea->setCurrentIndex(std::clamp(main.RegionCombo1->currentIndex(), 0, kStationAreas - 1));
+    SaveArea_Click();
+    if (stationIndex >= 0 && stationIndex < SaveIndex->count()) {
+        SaveIndex->setCurrentIndex(stationIndex);
+        SaveIndex_Click();
+        for (QPushButton* button : SaveCancel)
+            button->move(button->x(), button->y() + kPlmRowHeight);
+        setFixedSize(width(), height() + kPlmRowHeight);
+        plmButtonShown_ = true;
+    }
+}
+
+void SaveEditor::BuildControls() {
+    setFixedSize(260, 272);
+    SaveArea = new QComboBox(this);
+    SaveArea->setObjectName("SaveArea");
+    SaveArea->setGeometry(8, 8, 140, 22);
+    connect(SaveArea, &QComboBox::activated, this, [this] { SaveArea_Click(); });
+    SaveIndex = new QComboBox(this);
+    SaveIndex->setObjectName("SaveIndex");
+    SaveIndex->setGeometry(156, 8, 96, 22);
+    connect(SaveIndex, &QComboBox::activated, this, [this] { SaveIndex_Click(); });
+    auto* filter = new HexKeyPressFilter(this);
+    for (int k = 0; k < kStationWords; ++k) {
+        auto* label = new QLabel(kCaptions[k], this);
+        label->setGeometry(8, 38 + 24 * k, 90, 20);
+        SaveRoomData[k] = NewHexBox(this, "SaveRoomData", k, 4, filter);
+        SaveRoomData[k]->setGeometry(104, 38 + 24 * k, 60, 20);
+    }
+    SaveDoorSearch = new QPushButton("Find Door DDB ", this);
+    SaveDoorSearch->setObjectName("SaveDoorSearch");
+    SaveDoorSearch->setGeometry(170, 62, 84, 20);
+    connect(SaveDoorSearch, &QPushButton::clicked, this, [this] { SaveDoorSearch_Click(); });
+    // Covered by the two bottom buttons unless the window was opened for a PLM's station.
+    ReadPLMSave = new QPushButton("Use Current Save Station PLM Location", this);
+    ReadPLMSave->setObjectName("ReadPLMSave");
+    ReadPLMSave->setGeometry(8, 210, 244, 22);
+    connect(ReadPLMSave, &QPushButton::clicked, this, [this] { ReadPLMSave_Click(); });
+    const char* captions[2] = {"Save", "Cancel"};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(captions[i], this);
+        NameControl(*button, "SaveCancel", i);
+        button->setGeometry(8 + 124 * i, 206, 120, 30);
+        connect(button, &QPushButton::clicked, this, [this, i] { SaveCancel_Click(i); });
+        SaveCancel[i] = button;
+    }
+}
+
+uint16_t SaveEditor::RoomId() const {
+    const QString key = windows_.MainWindow().MDBCombo->currentText();
+    return static_cast<uint16_t>(HexValue(key.right(4).toStdString()));
+}
+
+void SaveEditor::SaveArea_Click() {
+    const int count = StationCount(SaveArea->currentIndex());
+    SaveIndex->clear();
+    for (int i = 0; i < count; ++i)
+        SaveIndex->addItem(QString::fromStdString("Save $" + HexPad(i, 2)));
+    SaveIndex->setCurrentIndex(count > 0 ? 0 : -1);
+    SaveIndex_Click();
+}
+
+void SaveEditor::SaveIndex_Click() {
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    StationRead read;
+    if (!rom)
+        read.Failure = error;
+    else if (SaveIndex->currentIndex() < 0)
+        read.Failure = "the area has no stations";
+    else
+        read = ReadStation(*rom, SaveArea->currentIndex(), SaveIndex->currentIndex());
+    readOk_ = read.Failure.empty();
+    listPc_ = read.ListPc;
+    for (int k = 0; k < kStationWords; ++k)
+        SaveRoomData[k]->setText(Hex4(read.Words[k]));
+    if (readOk_)
+        ShowGoodLoad();
+    else
+        ShowLoadFailure(read.Failure);
+}
+
+void SaveEditor::SaveCancel_Click(int index) {
+    if (index == 1) {
+        close();
+        return;
+    }
+    if (!readOk_) return;
+    StationWords words{};
+    for (int k = 0; k < kStationWords; ++k)
+        words[k] = static_cast<uint16_t>(HexValue(SaveRoomData[k]->text().toStdString()));
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    if (!rom) {
+        ShowNotSaved(error);
+        return;
+    }
+    bool raise = false;
+    if (rom->Word(kStationLimitPc) == kStationLimitDefault && SaveIndex->currentIndex() > 7) {
+        const int answer = ShowAlert(10, AlertMode::MayBeSuppressed, state_.Alerts, windows_.Alerts());
+        if (answer == kAlertCancel) return;
+        raise = answer == kAlertYes;
+    }
+    const WriteStatus status =
+        SaveStation(state_.Rom, listPc_, SaveIndex->currentIndex(), words, raise, PrepareSave);
+    if (status.ok)
+        setWindowTitle(BaseCaption());
+    else
+        ShowNotSaved(status.message);
+}
+
+void SaveEditor::SaveDoorSearch_Click() {
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    if (!rom) return;
+    const std::optional<int64_t> door = FindDoorInto(*rom, RoomId(), state_.EditorKeys.PickedDoorOffset);
+    if (!door) {
+        ShowAlert(18, AlertMode::MayBeSuppressed, state_.Alerts, windows_.Alerts());
+        return;
+    }
+    state_.EditorKeys.PickedDoorOffset = *door;
+    SaveRoomData[1]->setText(Hex4(DoorAddress(*door)));
+}
+
+void SaveEditor::ReadPLMSave_Click() {
+    for (const PLMEntry& plm : state_.Room.PLMs.Entries) {
+        if (plm.Id != kSaveStationPlmId) continue;
+        const uint16_t door = static_cast<uint16_t>(HexValue(SaveRoomData[1]->text().toStdString()));
+        const StationWords words = StationFromPlm(RoomId(), plm.X, plm.Y, door);
+        for (int k = 0; k < kStationWords; ++k)
+            if (k != 1) SaveRoomData[k]->setText(Hex4(words[k]));
+        return;
+    }
+}
+
+QWidget* ShowSaveEditor(AppState& state, WindowRegistry& windows, int stationIndex) {
+    return ShowSpecialEditor(windows, "SaveEditor",
+                             [&] { return new SaveEditor(state, windows, stationIndex); });
+}
+
+std::function<void(SaveEditor&)>& SaveEditorShownHook() {
+    static std::function<void(SaveEditor&)> hook;
+    return hook;
+}
+
+void RunSaveEditorModal(AppState& state, WindowRegistry& windows, int stationIndex) {
+    // A modeless one of the menu would hold other values: it goes first.
+    if (QWidget* open = windows.OpenSpecialEditor("SaveEditor")) {
+        open->close();
+        delete open;
+    }
+    QPointer<SaveEditor> editor = new SaveEditor(state, windows, stationIndex);
+    windows.RegisterSpecialEditor(editor);
+    editor->setWindowModality(Qt::ApplicationModal);
+    editor->show();
+    if (SaveEditorShownHook()) SaveEditorShownHook()(*editor);
+    if (!editor) return;
+    // Until it is closed (its deletion may wait for the caller's own event loop).
+    QEventLoop loop;
+    while (editor && editor->isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+}

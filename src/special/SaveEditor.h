@@ -1,0 +1,62 @@
+#pragma once
+#include <array>
+#include <functional>
+
+#include "special/SpecialEditorWindow.h"
+#include "special/load_stations.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+struct AppState;
+class WindowRegistry;
+
+// The load station editor (caption " Save Station Editor"): one area's load-station entry at a
+// time in seven hex boxes, written by "Save"; a door into the open room found for it, and the
+// entry derived from the room's save-station PLM.
+//
+// Opened with a station index: -1 from the menu; a PLM's station from the PLM editor, which
+// also uncovers "Use Current Save Station PLM Location" when the index is one of the area's.
+class SaveEditor : public SpecialEditorWindow {
+  public:
+    SaveEditor(AppState& state, WindowRegistry& windows, int stationIndex);
+
+    // --- controls (names as the system's)
+    QComboBox* SaveArea = nullptr;
+    QComboBox* SaveIndex = nullptr;
+    std::array<QLineEdit*, kStationWords> SaveRoomData{};
+    QPushButton* SaveDoorSearch = nullptr;
+    QPushButton* ReadPLMSave = nullptr;
+    std::array<QPushButton*, 2> SaveCancel{}; // Save, Cancel
+
+    void SaveArea_Click();
+    void SaveIndex_Click();
+    void SaveDoorSearch_Click();
+    void ReadPLMSave_Click();
+    void SaveCancel_Click(int index);
+
+    // True when the PLM button is uncovered (opened for one of the area's stations).
+    bool PlmButtonShown() const { return plmButtonShown_; }
+    int64_t ListPc() const { return listPc_; }
+
+    std::function<void(RomWriteTransaction&)> PrepareSave;
+
+  private:
+    void BuildControls();
+    uint16_t RoomId() const;
+
+    AppState& state_;
+    WindowRegistry& windows_;
+    int64_t listPc_ = 0;
+    bool readOk_ = false;
+    bool plmButtonShown_ = false;
+};
+
+// Opens the editor for a station index, modeless (the menu passes -1). An open one is brought
+// to the front.
+QWidget* ShowSaveEditor(AppState& state, WindowRegistry& windows, int stationIndex = -1);
+// The PLM editor's "Edit Save Station Data": the editor for the PLM's station, modal; returns
+// when it closes.
+void RunSaveEditorModal(AppState& state, WindowRegistry& windows, int stationIndex);
+// Called with the window just made and shown, before a modal run waits (tests act there).
+std::function<void(SaveEditor&)>& SaveEditorShownHook();
