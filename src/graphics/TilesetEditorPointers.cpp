@@ -240,8 +240,14 @@ void TilesetEditor::SavePointers_Click() {
                                      {kSlotSceTable, &data.SCETileTable, SpaceCheckKind::SceTileTable}};
         // The variant palettes are raw and lie elsewhere: they never go to the entry's pointer.
         if (!variantRom) blocks.push_back({kSlotPalette, &palette, SpaceCheckKind::Palette});
+        // Two slots never share a block: one moved onto another slot's place would overwrite
+        // that slot's data, so it keeps its old pointer.
+        for (size_t i = 0; i < kPointerSlots; ++i)
+            for (size_t j = 0; j < kPointerSlots; ++j)
+                if (i != j && newPc[i] != oldPc[i] && newPc[i] == newPc[j]) moveOk[i] = false;
         bool keep = false;
         for (const Block& block : blocks) {
+            if (!moveOk[block.Slot]) continue;
             const TilesetBlockResult result = StageTilesetBlock(
                 *block.Bytes, static_cast<int32_t>(newPc[block.Slot]), block.Kind, keep, context, tx);
             keep = true;

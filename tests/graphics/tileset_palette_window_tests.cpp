@@ -17,6 +17,7 @@
 #include "core/hex_address.h"
 #include "graphics/TilesetEditor.h"
 #include "graphics/tileset_palette_edit.h"
+#include "graphics/tileset_pointers.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
@@ -377,6 +378,33 @@ TEST_F(TilesetFilesTest, WithCreSetsTheChosenSetsEntryTakesTheCrePair) {
     // The other sets and the code still point at the old tiles: their line stays.
     const std::vector<uint8_t> text = ReadFile(entries);
     EXPECT_NE(std::string(text.begin(), text.end()).find(HexPad(oldTiles, 6)), std::string::npos);
+}
+
+TEST_F(TilesetFilesTest, OverwriteWithOneBlockRefusedKeepsThatPointerAndMovesTheOther) {
+    Open();
+    const std::string entries = State().Tables.Paths.TilesetEntriesPath;
+    // A free place with a known room of $8000 bytes for the SCE tiles.
+    std::vector<std::string> lines = ReadEntryLines(entries);
+    lines.push_back("2D0000");
+    lines.push_back("2D8000");
+    ASSERT_EQ(WriteEntryLines(entries, lines), "");
+    const TilesetData& tileset = State().LevelView.Tileset;
+    const int32_t oldTable = tileset.SCETableOffset;
+    const int32_t palette = tileset.PaletteOffset;
+    const std::vector<uint8_t> tiles = Stored(tileset.SCEGraphicsOffset);
+    const std::vector<uint8_t> table = tileset.SCETileTable;
+    // The SCE table onto the palette's block: refused, as it would overwrite the palette.
+    Tse().PointerText2[2]->setText(QString::fromStdString(HexPad(PcToSnes(palette), 6)));
+    Tse().PointerText2[3]->setText(QString::fromStdString(HexPad(PcToSnes(0x2D0000), 6)));
+    Tse().SavePointers->click();
+    EXPECT_EQ(alerts_->Count(4), 0);
+    EXPECT_EQ(State().LevelView.Tileset.SCETableOffset, oldTable);
+    EXPECT_EQ(State().LevelView.Tileset.SCEGraphicsOffset, 0x2D0000);
+    EXPECT_EQ(Stored(0x2D0000), tiles);
+    EXPECT_EQ(Stored(oldTable), table);
+    EXPECT_EQ(Stored(palette), PaletteRomBytes(State().LevelView.Tileset.TruePalette)); // not overwritten
+    EXPECT_NE(Title().find("SCE Table pointer kept at $" + HexPad(PcToSnes(oldTable), 6)), std::string::npos)
+        << Title();
 }
 
 } // namespace
