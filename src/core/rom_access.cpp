@@ -225,6 +225,7 @@ void RomWriteTransaction::WriteLong(int64_t pc, uint32_t value) {
 }
 
 WriteStatus RomWriteTransaction::Commit() {
+    committed_.reset();
     if (writes_.empty()) return {};
     std::string error;
     std::optional<RomReader> rom = RomReader::Open(profile_, &error);
@@ -272,9 +273,18 @@ WriteStatus RomWriteTransaction::Commit() {
         changes = true;
         std::ranges::copy(write.bytes, at);
     }
-    if (!changes) return {}; // nothing changes: leave the file alone
+    if (changes) {
+        const WriteStatus written = ReplaceWholeFile(profile_.RomPath, file, failWriteAfter_);
+        if (!written.ok) return written;
+    } // else nothing changes: the file is left alone
+    committed_ = RomReader::FromFileBytes(std::move(file), profile_.RomBase);
+    return {};
+}
 
-    return ReplaceWholeFile(profile_.RomPath, file, failWriteAfter_);
+std::optional<RomReader> RomWriteTransaction::TakeCommittedRom() {
+    std::optional<RomReader> taken = std::move(committed_);
+    committed_.reset();
+    return taken;
 }
 
 WriteStatus ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,

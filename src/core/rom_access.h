@@ -78,6 +78,9 @@ class RomWriteTransaction {
 
     // Checks every staged write, then writes them all or nothing.
     WriteStatus Commit();
+    // After a successful commit that had writes: the file as the commit left it on disk (read
+    // at the commit, the writes applied), so a caller need not read it again. nullopt otherwise.
+    std::optional<RomReader> TakeCommittedRom();
 
     // Test hook: writing the new file fails once this many of its bytes are written, as a full
     // disk would fail it, so tests can show that a failed commit leaves the ROM file whole.
@@ -93,4 +96,5 @@ class RomWriteTransaction {
     std::vector<std::pair<int64_t, int64_t>> bankBound_;
     std::vector<StagedWrite> writes_;
     std::optional<size_t> failWriteAfter_;
+    std::optional<RomReader> committed_;
 };

@@ -186,7 +186,10 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
         if (result.Enemies.Status == ListSaveStatus::Saved) MarkRoomEnemiesSaved(open.Enemies);
         if (result.PLMs.Status == ListSaveStatus::Saved) MarkRoomPLMsSaved(open.PLMs, context.Profile);
         if (result.State.StateListRebuildDue) {
-            if (const std::optional<RomReader> saved = RomReader::Open(context.Profile))
+            // The commit's own read, with its writes applied, is the file as it now stands.
+            std::optional<RomReader> saved = tx.TakeCommittedRom();
+            if (!saved) saved = RomReader::Open(context.Profile);
+            if (saved)
                 result.Rebuild = RebuildStateList(*saved, context.Profile, context.StateCodes, roomOffset,
                                                   open, context.Alerts);
         }

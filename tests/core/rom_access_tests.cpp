@@ -89,6 +89,12 @@ TEST_P(RomFileTest, CommitWritesOnlyTheStagedBytesAndKeepsPermissions) {
     expected[base + 0x3001] = 0x80;
     expected[base + 0x3002] = 0x8F;
     EXPECT_EQ(ReadFileBytes(path_), expected);
+    // The commit hands over the file as it left it, once.
+    const std::optional<RomReader> committed = tx.TakeCommittedRom();
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(std::vector<uint8_t>(committed->FileBytes().begin(), committed->FileBytes().end()), expected);
+    EXPECT_EQ(committed->RomBase(), profile_.RomBase);
+    EXPECT_FALSE(tx.TakeCommittedRom());
     EXPECT_EQ(fs::status(path_).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     // Only the ROM is left in its folder: the temporary copy became the ROM.
@@ -233,6 +239,7 @@ TEST(RomWriteTransaction, EmptyTransactionLeavesTheFileAlone) {
     EXPECT_TRUE(tx.Empty());
     EXPECT_TRUE(tx.Commit().ok);
     EXPECT_EQ(fs::last_write_time(path), written);
+    EXPECT_FALSE(tx.TakeCommittedRom()); // nothing was read
 }
 
 // Makes a folder unwritable for this process: by its permissions, or, where they do not bind
