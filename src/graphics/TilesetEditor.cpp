@@ -30,6 +30,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/key_state.h"
+#include "graphics/TilesetPaletteMenu.h"
 #include "graphics/tile_sheet.h"
 #include "graphics/tile_table_entry.h"
 #include "graphics/tileset_block_save.h"
@@ -164,7 +165,39 @@ void TilesetEditor::BuildMenus() {
         connect(item, &QAction::triggered, this, [this, i] { mnuIETileTables_Click(i); });
         mnuIETileTables.push_back(item);
     }
-    MenuBar->addMenu("Palette");
+    QMenu* palette = MenuBar->addMenu("Palette");
+    palette->setObjectName("mnuGFXPalette");
+    for (int i = 0; i < 2; ++i) {
+        QAction* item = palette->addAction(i == 0 ? "Export Palette" : "Import Palette");
+        NameControl(*item, "mnuSaveLoadPalette", i);
+        connect(item, &QAction::triggered, this, [this, i] { mnuSaveLoadPalette_Click(i); });
+        mnuSaveLoadPalette.push_back(item);
+    }
+}
+
+void TilesetEditor::mnuSaveLoadPalette_Click(int index) {
+    Vorna& main = windows_.MainWindow();
+    TilesetPaletteMenuHost host;
+    host.Rom = &state_.Rom;
+    host.Link = &main;
+    host.Dialogs = windows_.FileDialogs();
+    host.Owner = this;
+    host.TilesetIndex = GraphicSetCombo1->currentIndex();
+    host.PaletteTypeIndex = -1;
+    for (size_t k = 0; k < main.mnuPaletteType.size(); ++k)
+        if (main.mnuPaletteType[k]->isChecked()) {
+            host.PaletteTypeIndex = static_cast<int>(k);
+            break;
+        }
+    host.TruePalette = [this] { return state_.LevelView.Tileset.TruePalette; };
+    host.SetTruePalette = [this](const std::vector<uint32_t>& colours) {
+        std::vector<uint32_t>& palette = state_.LevelView.Tileset.TruePalette;
+        if (palette.size() < colours.size()) palette.resize(colours.size());
+        std::copy(colours.begin(), colours.end(), palette.begin());
+    };
+    host.SetCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
+    host.SelectColourZero = [this] { Palette1_MouseDown(kButtonLeft, 0, 4, 6); };
+    RunTilesetPaletteMenu(index, host);
 }
 
 void TilesetEditor::BuildSheetFrame() {

@@ -96,6 +96,8 @@ class TilesetEditor : public ManagedWindow {
     void mnuIEGFX_Click(int index);
     // "Tile Table": 0 export CRE, 1 import CRE, 2 export SCE, 3 import SCE table.
     void mnuIETileTables_Click(int index);
+    // "Palette": 0 export, 1 import the 128 colours as a palette file.
+    void mnuSaveLoadPalette_Click(int index);
     void SpecialGFXCombo_Click();
     void SpecialGFXAddress_Change();
     // 0 "Export Graphics", 1 "Import Graphics".
@@ -214,6 +216,7 @@ class TilesetEditor : public ManagedWindow {
     std::vector<QLineEdit*> SNESPCAddress; // 0 LoROM, 1 PC
     std::vector<QAction*> mnuIEGFX;
     std::vector<QAction*> mnuIETileTables;
+    std::vector<QAction*> mnuSaveLoadPalette;
 
   protected:
     // The window's own moves and those of its frames ask for the block preview's focus.

@@ -11,6 +11,7 @@
 #include "core/hex_address.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
+#include "mainwindow/RomToolSection.h"
 #include "mainwindow/VantorelToolSection.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
@@ -54,6 +55,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildRomDataTools();
     ConnectIntroAndBackgroundEditors();
     BuildVantorelToolSection(*this, state_);
+    FitRomToolBodies(*PageFrame[2]);
     BuildTimers();
 }
 

@@ -17,6 +17,7 @@
 #include "core/app_paths.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/twips.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/RomToolSection.h"
 #include "mainwindow/Vorna.h"
@@ -68,53 +69,57 @@ void Vorna::BuildDebugToolSections() {
     }
     watcher->setToolTip(QStringLiteral("Watches chunks of ROM data for changes"));
 
-    QWidget* romData = RomToolSection(page, 3, "ROM Data");
-    auto* dataGrid = new QGridLayout(romData);
+    // Beside "Use with caution" in "ROM Data", below the transfer buttons placed there.
+    QWidget* romData = ROMFrame.size() > 3 ? ROMFrame[3] : RomToolSection(page, 3, "ROM Data");
     HexDataSearch.assign(2, nullptr);
     HexDataSearch[1] = new QPushButton("Compressed  Data  Search", romData);
     NameControl(*HexDataSearch[1], "HexDataSearch", 1);
     HexDataSearch[1]->setToolTip(QStringLiteral(
         "Searches through the entire ROM for compressed data which matches the data in the textbox when "
         "uncompressed. *Very slow*. Press Esc to cancel."));
-    dataGrid->addWidget(HexDataSearch[1], 0, 0);
+    if (romData->layout())
+        romData->layout()->addWidget(HexDataSearch[1]);
+    else
+        HexDataSearch[1]->setGeometry(TwipsRect(1845, 1650, 1665, 360));
     connect(HexDataSearch[1], &QPushButton::clicked, this, [this] { HexDataSearch_Click(1); });
 
     QWidget* debug = RomToolSection(page, 5, "Debug Stuff");
     auto* debugGrid = new QGridLayout(debug);
     struct Command {
         int index;
+        // Two columns, so that the five commands and the XOR value fit the section.
+        int row, column, span;
         const char* caption;
         const char* tip;
     };
     const Command commands[] = {
-        {kCheckOpenFiles, "Check Open Files", "Checks for currently opened internal files in Ko"},
-        {kBuildBinRom, "Build .BIN ROM ",
+        {kCheckOpenFiles, 0, 0, 1, "Check Open Files", "Checks for currently opened internal files in Ko"},
+        {kBuildBinRom, 0, 1, 1, "Build .BIN ROM ",
          "Builds a ROM using .BIN files in a directory. Filename format [ROMName][Bank ##].BIN"},
-        {kDecodeLevelPointers, "XOR Decrypt Level Pointers", "Decodes Level Data Pointers with XOR"},
-        {kCountAllDoors, "Count All Doors",
+        {kDecodeLevelPointers, 1, 0, 2, "XOR Decrypt Level Pointers", "Decodes Level Data Pointers with XOR"},
+        {kCountAllDoors, 3, 0, 1, "Count All Doors",
          "Counts all doors in each room in the ROM.  If multiple rooms share the same Doors Pointer, this "
          "will be "
          "wrong."},
-        {kLockLayers, "Unlock All Layers",
+        {kLockLayers, 3, 1, 1, "Unlock All Layers",
          "Allows Layer 1, Layer 2 and BTS to be enabled or disabled independently of each other. "},
     };
     DebugCommand.assign(kLockLayers + 1, nullptr);
-    int row = 0;
     for (const Command& command : commands) {
         auto* button = new QPushButton(QString::fromLatin1(command.caption), debug);
         NameControl(*button, "DebugCommand", command.index);
         button->setToolTip(QString::fromLatin1(command.tip));
         DebugCommand[static_cast<size_t>(command.index)] = button;
-        debugGrid->addWidget(button, row++, 0, 1, 2);
+        debugGrid->addWidget(button, command.row, command.column, 1, command.span);
         const int index = command.index;
         connect(button, &QPushButton::clicked, this, [this, index] { DebugCommand_Click(index); });
         if (command.index == kDecodeLevelPointers) {
-            debugGrid->addWidget(Label(debug, "$"), row, 0);
+            debugGrid->addWidget(Label(debug, "$"), command.row + 1, 0, Qt::AlignRight);
             LevelDataDecodeVal = NewHexBox(debug, "LevelDataDecodeVal", -1, 6, filter, false);
             LevelDataDecodeVal->setText("3A91C7");
             LevelDataDecodeVal->setToolTip(
                 QStringLiteral("Value to use for XOR when decoding Level Data Pointers"));
-            debugGrid->addWidget(LevelDataDecodeVal, row++, 1);
+            debugGrid->addWidget(LevelDataDecodeVal, command.row + 1, 1);
         }
     }
 }

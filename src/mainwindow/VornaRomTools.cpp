@@ -115,7 +115,7 @@ void Vorna::BuildRomDataTools() {
         connect(packed, &QPushButton::clicked, this, [this, i] { ImportExportBinComp_Click(i); });
     }
     auto* caution = new QLabel("Use with caution", &romData);
-    caution->setGeometry(TwipsRect(kLeftColumn, kCautionTop, 2 * kButtonWidth, kBoxHeight));
+    caution->setGeometry(TwipsRect(kLeftColumn, kCautionTop, kButtonWidth, kBoxHeight));
 
     mnuExpandRom->setProperty(kCommandPendingProperty, false);
     connect(mnuExpandRom, &QAction::triggered, this, [this] { mnuExpandRom_Click(); });

@@ -80,12 +80,12 @@ void Vorna::BuildRoomToolSections() {
     auto* mdbGrid = new QGridLayout(mdb);
     cmdScanRooms = Button(mdb, "cmdScanRooms", -1, "Export Room Details");
     cmdScanRooms->setToolTip(QStringLiteral("Compiles all room data and pointers into one text file"));
-    mdbGrid->addWidget(cmdScanRooms, 0, 0, 1, 2);
+    mdbGrid->addWidget(cmdScanRooms, 0, 0);
     connect(cmdScanRooms, &QPushButton::clicked, this, [this] { cmdScanRooms_Click(); });
     FindMDBOption = CheckPair(mdb, mdbGrid, 1, "FindMDBOption", "Append", "New");
     MakeMDB = Button(mdb, "MakeMDB", -1, "Search MDB Entries");
     MakeMDB->setToolTip(QStringLiteral("Search for linked room MDBs"));
-    mdbGrid->addWidget(MakeMDB, 2, 0, 1, 2);
+    mdbGrid->addWidget(MakeMDB, 0, 1);
     connect(MakeMDB, &QPushButton::clicked, this, [this] { MakeMDB_Click(); });
 }
 

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -405,6 +407,53 @@ TEST_F(TilesetFilesTest, OverwriteWithOneBlockRefusedKeepsThatPointerAndMovesThe
     EXPECT_EQ(Stored(palette), PaletteRomBytes(State().LevelView.Tileset.TruePalette)); // not overwritten
     EXPECT_NE(Title().find("SCE Table pointer kept at $" + HexPad(PcToSnes(oldTable), 6)), std::string::npos)
         << Title();
+}
+
+} // namespace
+
+namespace {
+
+QAction* PaletteMenuItem(TilesetEditor& editor, const char* text) {
+    for (QAction* menu : editor.MenuBar->actions())
+        if (menu->text() == "Palette" && menu->menu())
+            for (QAction* item : menu->menu()->actions())
+                if (item->text() == text) return item;
+    return nullptr;
+}
+
+TEST_F(TilesetFilesTest, ThePaletteMenuExportsAndImportsTheColours) {
+    Open();
+    for (size_t k = 0; k < Main().mnuPaletteType.size(); ++k)
+        Main().mnuPaletteType[k]->setChecked(k == 2); // ".PAL": the raw records
+    const std::vector<uint8_t> rom = ReadFile(romPath_);
+    const std::vector<uint32_t> original = Colours();
+    ASSERT_GE(original.size(), 128u);
+
+    QAction* exportItem = PaletteMenuItem(Tse(), "Export Palette");
+    QAction* importItem = PaletteMenuItem(Tse(), "Import Palette");
+    ASSERT_NE(exportItem, nullptr);
+    ASSERT_NE(importItem, nullptr);
+    exportItem->trigger();
+    std::vector<std::filesystem::path> written;
+    for (const auto& entry : std::filesystem::directory_iterator(romPath_.parent_path()))
+        if (entry.path().filename().string().find("_$") != std::string::npos) written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(written[0]), 768u);
+    EXPECT_NE(Title().find("Palette saved to"), std::string::npos) << Title();
+    const std::vector<uint8_t> file = ReadFile(written[0]);
+    EXPECT_EQ(file[5 * 3], (original[5] >> 16) & 0xFF);
+    EXPECT_EQ(file[200 * 3], 0); // past the 128 colours: black
+
+    // Edited colours come back from the file; colour 0 is selected again from its bars.
+    Colours()[5] = 0x102030;
+    Colours()[127] = 0x405060;
+    Choose(written[0]);
+    importItem->trigger();
+    for (size_t k = 1; k < 128; ++k)
+        EXPECT_EQ(Colours()[k], original[k]) << k;
+    EXPECT_EQ(Colours()[0], original[0] & 0xF8F8F8);
+    EXPECT_EQ(Tse().PaletteIndexLabel->text(), "$00");
+    EXPECT_EQ(ReadFile(romPath_), rom);
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 // The main window's page sections: the twip layout, and the toggles and option buttons that
 // drive it in the window.
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QFrame>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -197,6 +202,84 @@ TEST_F(PageSectionsWindow, ContentSitsInItsSection) {
                 EXPECT_GT(other->y(), top);
             }
         }
+    }
+}
+
+// The controls the tools put into a "ROM Stuff" section, apart from its header band's own.
+std::vector<QWidget*> SectionControls(QFrame& section) {
+    std::vector<QWidget*> controls;
+    for (QWidget* child : section.findChildren<QWidget*>()) {
+        if (!qobject_cast<QAbstractButton*>(child) && !qobject_cast<QLineEdit*>(child) &&
+            !qobject_cast<QLabel*>(child))
+            continue;
+        if (child->objectName() == "SectionCaption") continue;
+        bool inHeader = false;
+        for (QWidget* up = child; up && up != &section; up = up->parentWidget())
+            inHeader = inHeader || up->objectName() == "ShowHideFrame" || up->objectName() == "FrameHiderMask";
+        if (!inHeader) controls.push_back(child);
+    }
+    return controls;
+}
+
+QRect InSection(QWidget* control, QFrame& section) {
+    return QRect(control->mapTo(&section, QPoint(0, 0)), control->size());
+}
+
+TEST_F(PageSectionsWindow, RomStuffToolsSitBelowTheHeaderBandOfTheirSections) {
+    Vorna& main = Main();
+    main.PageOption[2]->click();
+    ASSERT_EQ(main.ROMFrame.size(), 6u);
+    // "Debug Stuff" is hidden until the key sequence (the settings hide it at start): its
+    // controls lie past its 15 twips.
+    QFrame& debug = *main.ROMFrame[5];
+    main.HideDebugSection();
+    ASSERT_TRUE(LastSectionHidden(main.Pages));
+    for (QWidget* control : SectionControls(debug))
+        EXPECT_GE(InSection(control, debug).top(), debug.height()) << control->objectName().toStdString();
+    ASSERT_TRUE(main.ShowDebugSection());
+
+    const int band = Px(kPageSectionBandTwips);
+    struct Named {
+        size_t k;
+        std::vector<QWidget*> controls;
+    };
+    const Named expected[] = {
+        {0, {main.ChangedDataChecker[0], main.ChangedDataChecker[3], main.DataCheckEnabled[1]}},
+        {4, {main.findChild<QWidget*>("VantorelTool"), main.findChild<QWidget*>("AddRemoveState")}},
+        {1, {main.FindIndex[0], main.FindIndex[1], main.IndexSearch, main.FindIndexOption[1]}},
+        {2, {main.cmdScanRooms, main.MakeMDB, main.FindMDBOption[0], main.RoomImportExport[0]}},
+        {3, {main.HexDataSearch[1], main.ImportExportBin[1], main.ImportExportBinText[0]}},
+        {5, {main.DebugCommand[0], main.DebugCommand[5], main.LevelDataDecodeVal}},
+    };
+    for (const auto& [k, named] : expected)
+        for (QWidget* control : named)
+            EXPECT_TRUE(main.ROMFrame[k]->isAncestorOf(control)) << k;
+
+    for (size_t k = 0; k < main.ROMFrame.size(); ++k) {
+        QFrame& section = *main.ROMFrame[k];
+        ASSERT_EQ(section.height(), Px(Tag(section).toInt())) << k;
+        const std::vector<QWidget*> controls = SectionControls(section);
+        EXPECT_GE(controls.size(), 3u) << k;
+        for (QWidget* control : controls) {
+            const QRect place = InSection(control, section);
+            const std::string name = control->objectName().toStdString();
+            EXPECT_GE(place.top(), band) << k << " " << name;
+            EXPECT_LE(place.bottom(), section.height() - 1) << k << " " << name;
+            EXPECT_GT(place.height(), 0) << k << " " << name;
+            EXPECT_TRUE(control->isVisibleTo(&section)) << k << " " << name;
+            for (QWidget* other : controls) {
+                if (other != control && !control->isAncestorOf(other) && !other->isAncestorOf(control)) {
+                    EXPECT_FALSE(place.intersects(InSection(other, section)))
+                        << k << " " << name << " / " << other->objectName().toStdString();
+                }
+            }
+        }
+        // Collapsed, the section ends at its band and cuts every control off.
+        main.ShowHideROM[k]->click();
+        EXPECT_EQ(section.height(), band) << k;
+        for (QWidget* control : controls)
+            EXPECT_GE(InSection(control, section).top(), section.height()) << k;
+        main.ShowHideROM[k]->click();
     }
 }
 
