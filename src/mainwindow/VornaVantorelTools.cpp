@@ -50,10 +50,42 @@ void BuildVantorelToolSection(Vorna& main, AppState& state) {
         grid->addWidget(button, 2 + i / 2, i % 2);
         QObject::connect(button, &QPushButton::clicked, &main,
                          [&main, &state, i] { VantorelTool_Click(main, state, i); });
-        // Gathering the scroll data is not built yet.
-        if (i == kShiftScrollPlms) button->setEnabled(false);
     }
 }
+
+namespace {
+
+// Shift Scroll PLMs, then the open state's PLM and enemy lists read again with their markers.
+void ShiftScrollPLMs_Run(Vorna& main, AppState& state, const RomReader& rom) {
+    TaskLog walkLog;
+    DisableForms();
+    const ScrollPLMShift shift = ShiftScrollPLMs(
+        RoomWalkSource{state.Rom, state.Tables.StateCodes, rom, &walkLog}, state.Tables.Rooms.Keys);
+    EnableForms();
+    for (const std::string& line : walkLog.Lines())
+        state.Log.AddTaskLogLine(line);
+    if (!shift.Written) {
+        if (shift.NoScrollPLM) {
+            state.Log.AddTaskLogLine("Scroll PLMs: " + shift.Message);
+            return;
+        }
+        main.ShowMessage(" Vantorel Tools", "Scroll PLMs not shifted:", shift.Message);
+        return;
+    }
+    state.Log.AddTaskLogLine("Scroll PLM data gathered at $B8:D000: $" + HexPad(shift.GatheredBytes, 4) +
+                             " bytes, " + std::to_string(shift.ListsChanged) + " PLM lists changed");
+    const std::optional<RomReader> now = RomReader::Open(state.Rom);
+    if (!now) return;
+    OpenRoom& open = state.Room;
+    PLMLoadResult plms = LoadRoomPLMs(*now, state.Rom, open.PLMListOffset);
+    if (plms.Message.empty()) open.PLMs = std::move(plms.List);
+    EnemyLoadResult enemies = LoadRoomEnemies(*now, state.Rom, open.EnemyListOffset);
+    if (enemies.Message.empty()) open.Enemies = std::move(enemies.Population);
+    main.RefreshObjectMarkers(false, 0, kMaxPLMs);
+    main.RefreshObjectMarkers(true, 0, kMaxEnemies);
+}
+
+} // namespace
 
 void VantorelTool_Click(Vorna& main, AppState& state, int index) {
     if (index < 0 || index > kShiftEntriesDown || !state.Rom.IsOpen()) return;
@@ -77,7 +109,6 @@ void VantorelTool_Click(Vorna& main, AppState& state, int index) {
         shiftEntries(index == kShiftEntriesUp ? kLevelDataShift : -kLevelDataShift);
         return;
     }
-    if (index != kShiftLevelData) return;
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
     if (!rom) {
@@ -85,6 +116,10 @@ void VantorelTool_Click(Vorna& main, AppState& state, int index) {
         return;
     }
     TaskLog walkLog;
+    if (index == kShiftScrollPlms) {
+        ShiftScrollPLMs_Run(main, state, *rom);
+        return;
+    }
     DisableForms();
     const LevelDataShift shift =
         ShiftLevelData(RoomWalkSource{state.Rom, state.Tables.StateCodes, *rom, &walkLog},

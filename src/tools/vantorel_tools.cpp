@@ -7,6 +7,7 @@
 
 #include "core/file_services.h"
 #include "core/hex_address.h"
+#include "room/plm_list.h"
 #include "room/state_list.h"
 
 namespace fs = std::filesystem;
@@ -127,5 +128,101 @@ LevelDataShift ShiftLevelData(const RoomWalkSource& source, std::span<const std:
     shift.Written = written.ok;
     shift.Message = written.message;
     if (written.ok) shift.PointersMoved = static_cast<int>(stepped.size());
+    return shift;
+}
+
+namespace {
+
+bool IsScrollPLM(uint16_t id) {
+    return id == 0xF028 || id == 0xF02C;
+}
+
+} // namespace
+
+ScrollPLMShift ShiftScrollPLMs(const RoomWalkSource& source, std::span<const std::string> roomKeys) {
+    ScrollPLMShift shift;
+    const RomReader& rom = source.Rom;
+    const std::span<const uint8_t> image = rom.Image();
+    const int64_t imageSize = static_cast<int64_t>(image.size());
+    const int64_t blockPc = SnesToPc(kScrollBlockAddress, kScrollDataBank, source.Profile);
+    if (blockPc < 0 || blockPc + kScrollBlockSpace > imageSize) {
+        shift.Message = "the image has no bank $B8 to hold the scroll data";
+        return shift;
+    }
+    const int entrySize = PLMEntrySize(source.Profile);
+
+    RomWriteTransaction tx(source.Profile);
+    std::vector<uint8_t> gathered;
+    std::set<int64_t> listsSeen;
+    std::string problem;
+    RoomWalkSteps steps;
+    steps.RoomStep = [](const RoomWalkVisit& visit) { return visit.Loaded; };
+    steps.StateStep = [&](const RoomWalkVisit& visit, size_t, const std::string&) {
+        if (!visit.Loaded || !problem.empty()) return;
+        const int64_t listOffset = visit.Room->PLMListOffset;
+        if (listOffset == 0 || !listsSeen.insert(listOffset).second) return; // none, or gathered already
+        const PLMLoadResult loaded = LoadRoomPLMs(rom, source.Profile, listOffset);
+        if (!loaded.Message.empty() || loaded.List.RomListTooLong) {
+            problem = "the PLM list at $" + HexPad(listOffset, 6) + " of room " + visit.RoomKey +
+                      " cannot be read whole" + (loaded.Message.empty() ? "" : ": " + loaded.Message);
+            return;
+        }
+        std::vector<std::pair<uint16_t, uint16_t>> copied; // old parameter -> new, in this list
+        bool changed = false;
+        const std::vector<PLMEntry>& entries = loaded.List.Entries;
+        for (size_t q = 0; q < entries.size(); ++q) {
+            if (!IsScrollPLM(entries[q].Id)) continue;
+            const uint16_t old = entries[q].Parameter;
+            uint16_t fresh = 0;
+            const auto earlier = std::find_if(copied.begin(), copied.end(),
+                                              [old](const auto& pair) { return pair.first == old; });
+            if (earlier != copied.end()) {
+                fresh = earlier->second;
+            } else {
+                // The data run to their first $FF, which must lie in bank $B8.
+                const int64_t start = old >= 0x8000 ? SnesToPc(old, kScrollDataBank, source.Profile) : -1;
+                const int64_t bankEnd =
+                    start < 0 ? -1 : std::min<int64_t>(start + (0x10000 - old), imageSize);
+                int64_t end = start;
+                while (end >= 0 && end < bankEnd && image[static_cast<size_t>(end)] != kFreeByte)
+                    ++end;
+                if (start < 0 || end >= bankEnd) {
+                    problem = "the scroll data at $B8:" + HexPad(old, 4) + " of room " + visit.RoomKey +
+                              " do not end with $FF in bank $B8";
+                    return;
+                }
+                const int64_t length = end + 1 - start;
+                if (static_cast<int64_t>(gathered.size()) + length > kScrollBlockSpace) {
+                    problem = "the gathered scroll data would pass $3000 bytes (bank $B8 from $D000)";
+                    return;
+                }
+                fresh = static_cast<uint16_t>(kScrollBlockAddress + gathered.size());
+                gathered.insert(gathered.end(), image.begin() + start, image.begin() + end + 1);
+                copied.emplace_back(old, fresh);
+            }
+            const int64_t parameterPc = listOffset + static_cast<int64_t>(q) * entrySize + 4;
+            tx.AllowWithinBank(parameterPc, parameterPc + 2);
+            tx.WriteWord(parameterPc, fresh);
+            changed = true;
+        }
+        if (changed) ++shift.ListsChanged;
+    };
+    WalkAllRooms(source, roomKeys, steps);
+
+    if (!problem.empty()) {
+        shift.Message = problem;
+        return shift;
+    }
+    if (gathered.empty()) {
+        shift.NoScrollPLM = true;
+        shift.Message = "no scroll PLM found; nothing written";
+        return shift;
+    }
+    tx.AllowWithinBank(blockPc, blockPc + kScrollBlockSpace);
+    tx.Write(blockPc, gathered);
+    const WriteStatus written = tx.Commit();
+    shift.Written = written.ok;
+    shift.Message = written.message;
+    if (written.ok) shift.GatheredBytes = static_cast<int64_t>(gathered.size());
     return shift;
 }

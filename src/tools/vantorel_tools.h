@@ -41,3 +41,24 @@ struct LevelDataShift {
 // the move pushes off (the last 256 of the moved stretch) must be $FF, else nothing is written.
 LevelDataShift ShiftLevelData(const RoomWalkSource& source, std::span<const std::string> roomKeys,
                               int64_t threshold);
+
+// The gathered scroll data of the Vantorel ROM: bank $B8 from $D000 to the bank's end.
+inline constexpr uint16_t kScrollBlockAddress = 0xD000;
+inline constexpr uint8_t kScrollDataBank = 0xB8;
+inline constexpr int64_t kScrollBlockSpace = 0x3000;
+
+struct ScrollPLMShift {
+    bool Written = false;
+    int ListsChanged = 0;      // PLM lists whose scroll parameters were rewritten, each once
+    int64_t GatheredBytes = 0; // bytes of the new block
+    bool NoScrollPLM = false;  // nothing to gather: nothing written, not a fault
+    std::string Message;       // why nothing was written
+};
+
+// Shift Scroll PLMs: every PLM list of every state (a list shared by states once) gets each
+// scroll PLM ($F028/$F02C) pointed into one new block at $B8:D000, the PLM's data (up to and
+// including the first $FF) copied there; PLMs of one list sharing a parameter share one copy.
+// Everything is checked during the walk and written in one transaction after it: a list that
+// cannot be read, data without an end in bank $B8, or a block over $3000 bytes write nothing;
+// with no scroll PLM at all nothing is written either.
+ScrollPLMShift ShiftScrollPLMs(const RoomWalkSource& source, std::span<const std::string> roomKeys);

@@ -1,5 +1,5 @@
 // The Vantorel shift tools: the +$100 pointer step, level_entries.txt rewritten through its
-// work files, and Shift Level Data on the '?' sample with its refusals.
+// work files, Shift Level Data and Shift Scroll PLMs on the '?' sample with their refusals.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +13,7 @@
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 #include "tools/vantorel_tools.h"
+#include "vantorel_scroll_sample.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,10 @@ class ShiftLevelDataTest : public ::testing::Test {
     LevelDataShift Shift(int64_t threshold) {
         const std::optional<RomReader> reader = RomReader::Open(profile_);
         return ShiftLevelData(RoomWalkSource{profile_, codes_, *reader, nullptr}, keys_, threshold);
+    }
+    ScrollPLMShift GatherScrolls() {
+        const std::optional<RomReader> reader = RomReader::Open(profile_);
+        return ShiftScrollPLMs(RoomWalkSource{profile_, codes_, *reader, nullptr}, keys_);
     }
     // The records of the 3x2 room: the event state's, then the default state's.
     int64_t EventRecord() const { return 0x070000 + rom_->Word(kSampleRoom3x2Pc + 11 + 2); }
@@ -119,6 +124,61 @@ TEST_F(ShiftLevelDataTest, ASharedRecordStepsOnceAndABusyTailIsRefused) {
     EXPECT_FALSE(refused.Written);
     EXPECT_NE(refused.Message.find("not free"), std::string::npos);
     EXPECT_EQ(ReadFile(path_), before);
+}
+
+using ShiftScrollPLMsTest = ShiftLevelDataTest;
+
+TEST_F(ShiftScrollPLMsTest, ScrollDataGatheredOncePerListAtD000) {
+    Build([](SampleRom& rom) { PokeScrollPLMs(rom); });
+    profile_.PlmBank = kVantorelPLMBank;
+    ASSERT_NE(EventStatePLMs(*rom_), DefaultStatePLMs(*rom_));
+    const std::vector<uint8_t> before = ReadFile(path_);
+    const ScrollPLMShift shift = GatherScrolls();
+    ASSERT_TRUE(shift.Written) << shift.Message;
+    EXPECT_EQ(shift.GatheredBytes, 10);
+    EXPECT_EQ(shift.ListsChanged, 2);
+    // The old data stay; only the parameters and the new block change.
+    EXPECT_EQ(ReadFile(path_), ExpectedAfterScrollShift(*rom_, before, 1));
+
+    // A list gathered once: the same walk again finds the new block and copies it once more.
+    const ScrollPLMShift again = GatherScrolls();
+    ASSERT_TRUE(again.Written) << again.Message;
+    EXPECT_EQ(again.GatheredBytes, 10);
+}
+
+TEST_F(ShiftScrollPLMsTest, RefusalsWriteNothing) {
+    const struct {
+        const char* name;
+        std::function<void(SampleRom&)> change;
+        const char* message;
+    } cases[] = {
+        {"no scroll PLM", {}, "no scroll PLM"},
+        {"over $3000 bytes",
+         [](SampleRom& rom) {
+             PokeScrollPLMs(rom);
+             rom.PutBytes(kScrollDataPc, std::vector<uint8_t>(0x3001, 0x01));
+             rom.PutByte(kScrollDataPc + 0x3001, 0xFF);
+         },
+         "$3000"},
+        {"no end in bank $B8",
+         [](SampleRom& rom) {
+             PokeScrollPLMs(rom);
+             rom.PutWord(EventStatePLMs(rom) + 4, 0xFFFE);
+             rom.PutWord(0x1C7FFE, 0x0101);
+         },
+         "do not end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(c.change);
+        profile_.PlmBank = kVantorelPLMBank;
+        const std::vector<uint8_t> before = ReadFile(path_);
+        const ScrollPLMShift shift = GatherScrolls();
+        EXPECT_FALSE(shift.Written);
+        EXPECT_EQ(shift.NoScrollPLM, std::string(c.name) == "no scroll PLM");
+        EXPECT_NE(shift.Message.find(c.message), std::string::npos) << shift.Message;
+        EXPECT_EQ(ReadFile(path_), before);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // "Vantorel Tools" through the real main window: alert 28 on the standard sample with the file
-// left as it was, Shift Level Data and the level_entries.txt shifts on the '?' sample.
+// left as it was, Shift Level Data, Shift Scroll PLMs and the level_entries.txt shifts on the '?' sample.
+#include <QComboBox>
 #include <QPushButton>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "mainwindow/Vorna.h"
 #include "support/program_fixture.h"
 #include "tools/vantorel_tools.h"
+#include "vantorel_scroll_sample.h"
 
 namespace fs = std::filesystem;
 
@@ -23,8 +25,8 @@ std::string ReadText(const fs::path& path) {
 
 class VantorelToolsWindowTest : public SampleProgramTest {
   protected:
-    void Begin(bool vantorel) {
-        Prepare({.variantLayout = vantorel}, "Vantorel.sfc");
+    void Begin(bool vantorel, const std::function<void(SampleRom&)>& change = {}) {
+        Prepare({.variantLayout = vantorel}, "Vantorel.sfc", change);
         Start();
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
@@ -43,9 +45,9 @@ TEST_F(VantorelToolsWindowTest, OtherRomsGetAlert28AndStayAsTheyWere) {
     ASSERT_NE(Tools()[3], nullptr);
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const std::string entries = ReadText(State().Tables.Paths.LevelEntriesPath);
-    for (int i : {0, 2, 3})
+    for (int i : {0, 1, 2, 3})
         Tools()[static_cast<size_t>(i)]->click();
-    EXPECT_EQ(alerts_->Count(kVantorelOnly), 3);
+    EXPECT_EQ(alerts_->Count(kVantorelOnly), 4);
     EXPECT_EQ(ReadFile(romPath_), before);
     EXPECT_EQ(ReadText(State().Tables.Paths.LevelEntriesPath), entries);
 }
@@ -70,6 +72,25 @@ TEST_F(VantorelToolsWindowTest, ShiftLevelDataMovesTheDataAndTheEntries) {
     // Down again: only the entries file changes.
     Tools()[3]->click();
     EXPECT_EQ(ReadFile(romPath_), after);
+}
+
+TEST_F(VantorelToolsWindowTest, ShiftScrollPLMsGathersTheDataAndReloadsTheLists) {
+    Begin(true, [](SampleRom& rom) { PokeScrollPLMs(rom); });
+    // The click that closed the file dialog is long gone (the tick is stopped in tests).
+    State().Housekeeping.IgnoreNextClick = false;
+    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+    ASSERT_EQ(State().Room.PLMs.Entries.at(0).Parameter, kScrollDataAddress);
+    ASSERT_TRUE(Tools()[1]->isEnabled());
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const std::string entries = ReadText(State().Tables.Paths.LevelEntriesPath);
+    Tools()[1]->click();
+    EXPECT_EQ(ReadFile(romPath_), ExpectedAfterScrollShift(*rom_, before, 1));
+    EXPECT_EQ(ReadText(State().Tables.Paths.LevelEntriesPath), entries);
+    // The 3x2 room's default state is open: its list is read again.
+    ASSERT_EQ(State().Room.PLMListOffset, DefaultStatePLMs(*rom_));
+    ASSERT_FALSE(State().Room.PLMs.Entries.empty());
+    EXPECT_EQ(State().Room.PLMs.Entries[0].Parameter, 0xD000);
+    EXPECT_TRUE(Main().isEnabled());
 }
 
 } // namespace
