@@ -34,6 +34,13 @@ inline constexpr int64_t VantorelRoomPc(int room) {
         pc += VantorelRoomSize(kVantorelRoomStates[static_cast<size_t>(i)]);
     return pc;
 }
+// The records of room `room`: the default one, and that of entry j (list order).
+inline constexpr int64_t VantorelDefaultRecordPc(int room) {
+    return VantorelRoomPc(room) + 11 + 8 * kVantorelRoomStates[static_cast<size_t>(room)] + 2;
+}
+inline constexpr int64_t VantorelRecordPc(int room, int entry) {
+    return VantorelDefaultRecordPc(room) + 26 + 26 * entry;
+}
 inline constexpr int64_t kVantorelRoomsEnd = VantorelRoomPc(kVantorelRoomCount);
 // Free ($FF) bytes kept after the last room.
 inline constexpr int64_t kVantorelFreeAfterRooms = 64;

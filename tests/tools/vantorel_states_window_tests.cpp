@@ -136,6 +136,24 @@ TEST_F(VantorelStatesWindowTest, AddRoomStateMovesTheRoomsAfterTheOpenOne) {
     EXPECT_EQ(State().Room.Room.StateDataOffset, VantorelRoomPc(1) + 34 + 11 + 16 + 2);
 }
 
+TEST_F(VantorelStatesWindowTest, AnOpenFF85StateStaysOpenBehindTheAddedOne) {
+    Begin(true);
+    ChooseRoom(2); // $FF85 and the default
+    Main().TestCodeList1->setCurrentRow(0);
+    const std::string open = Main().TestCodeList1->currentItem()->text().toStdString();
+    ASSERT_EQ(open.substr(0, 4), "FF85");
+    ASSERT_EQ(open.back(), '1');
+    ASSERT_EQ(State().Room.Room.StateDataOffset, VantorelRecordPc(2, 0));
+    Button(kAdd)->click();
+    EXPECT_TRUE(alerts_->Texts.empty()) << alerts_->Texts.front();
+    ASSERT_EQ(Main().TestCodeList1->count(), 3);
+    EXPECT_EQ(Main().TestCodeList1->currentRow(), 1);
+    EXPECT_EQ(Main().TestCodeList1->currentItem()->text().toStdString(),
+              open.substr(0, open.size() - 1) + "2");
+    EXPECT_EQ(State().Room.Room.StateDataOffset, VantorelRecordPc(2, 0) + 8);
+    EXPECT_EQ(ListItems(), MovedKeys(2, 34));
+}
+
 TEST_F(VantorelStatesWindowTest, RemoveRoomStateTakesOutTheChosenState) {
     Begin(true);
     ChooseRoom(1);

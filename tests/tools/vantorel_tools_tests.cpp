@@ -1,5 +1,6 @@
 // The Vantorel shift tools: the +$100 pointer step, level_entries.txt rewritten through its
-// work files, Shift Level Data and Shift Scroll PLMs on the '?' sample with their refusals.
+// work files, Shift Level Data and Shift Scroll PLMs on the Vantorel sample with their refusals,
+// each checked against the whole file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,9 +12,10 @@
 #include "support/sample_rom.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_vantorel.h"
 #include "support/temp_folder.h"
 #include "tools/vantorel_tools.h"
-#include "vantorel_scroll_sample.h"
+#include "vantorel_expected.h"
 
 namespace fs = std::filesystem;
 
@@ -46,14 +48,20 @@ TEST(VantorelShiftTest, LevelEntriesThroughNewAndBackup) {
 
 class ShiftLevelDataTest : public ::testing::Test {
   protected:
+    // The Vantorel sample (built once), changed by `change`.
     void Build(const std::function<void(SampleRom&)>& change = {}) {
-        rom_ = std::make_unique<SampleRom>(BuildDefaultSampleRom({.variantLayout = true}));
+        static const SampleRom base = BuildVantorelSampleRom();
+        ASSERT_TRUE(base.Errors().empty()) << base.Errors().front();
+        rom_ = std::make_unique<SampleRom>(base);
         if (change) change(*rom_);
         folder_ = std::make_unique<TempAppFolder>(*rom_);
-        path_ = folder_->WriteRom(*rom_, "Vantorel.sfc");
+        path_ = folder_->WriteRom(*rom_, kVantorelSampleRomName);
         profile_ = ProfileOfWrittenRom(*rom_, path_);
+        // Opening this ROM reads its PLM lists from bank $B8.
+        profile_.PlmBank = kVantorelPLMBank;
         codes_ = ParseStateCodeTable(SampleStateCodeTableText());
-        keys_ = ParseMdbList(*rom_->Files().Find("Data/mdb.txt")).Keys;
+        keys_ = ParseMdbList(*rom_->Files().Find(kVantorelMdbTable)).Keys;
+        before_ = ReadFile(path_);
     }
     LevelDataShift Shift(int64_t threshold) {
         const std::optional<RomReader> reader = RomReader::Open(profile_);
@@ -63,9 +71,10 @@ class ShiftLevelDataTest : public ::testing::Test {
         const std::optional<RomReader> reader = RomReader::Open(profile_);
         return ShiftScrollPLMs(RoomWalkSource{profile_, codes_, *reader, nullptr}, keys_);
     }
-    // The records of the 3x2 room: the event state's, then the default state's.
-    int64_t EventRecord() const { return 0x070000 + rom_->Word(kSampleRoom3x2Pc + 11 + 2); }
-    int64_t DefaultRecord() const { return kSampleRoom3x2Pc + 11 + 8 + 2; }
+    // The PLM list of a record as the built image holds it.
+    static int64_t ListOf(const SampleRom& rom, int64_t record) {
+        return VantorelPLMList(rom.Image(), 1, record);
+    }
 
     std::unique_ptr<SampleRom> rom_;
     std::unique_ptr<TempAppFolder> folder_;
@@ -73,97 +82,92 @@ class ShiftLevelDataTest : public ::testing::Test {
     RomProfile profile_;
     StateCodeTable codes_;
     std::vector<std::string> keys_;
+    std::vector<uint8_t> before_;
 };
+
+// Room B's $FF77 state: level data at $A0:FF80, after E; its $FF94 state: below E.
+constexpr int64_t kRecordFF80 = VantorelRecordPc(1, 0);
+constexpr int64_t kRecordBelow = VantorelRecordPc(1, 1);
 
 TEST_F(ShiftLevelDataTest, PointersAtOrAfterTheThresholdStepAndTheDataMoves) {
     Build();
     ASSERT_TRUE(IsVantorelRom(profile_));
-    const uint32_t eventPointer = rom_->Long(EventRecord());
-    const uint32_t defaultPointer = rom_->Long(DefaultRecord());
-    const int64_t e = SnesLongToPc(defaultPointer, false);
-    const int64_t below = SnesLongToPc(rom_->Long(kSampleRoom1x1Pc + 11 + 2), false);
-    ASSERT_LT(below, e);
-    const std::vector<uint8_t> before = ReadFile(path_);
+    ASSERT_EQ(LongIn(before_, 1, VantorelDefaultRecordPc(0)), 0xA0FD00u); // the open state's, at E
+    ASSERT_EQ(LongIn(before_, 1, kRecordFF80), 0xA0FF80u);
+    ASSERT_EQ(LongIn(before_, 1, kRecordBelow), 0xA0FA00u);
 
-    const LevelDataShift shift = Shift(e);
+    const LevelDataShift shift = Shift(kVantorelLevelE);
     ASSERT_TRUE(shift.Written) << shift.Message;
+    EXPECT_EQ(shift.PointersMoved, 10); // every record but the one below E
     const std::vector<uint8_t> after = ReadFile(path_);
-    ASSERT_EQ(after.size(), before.size());
-    const auto longAt = [&](int64_t pc) {
-        return static_cast<uint32_t>(after[pc] | after[pc + 1] << 8 | after[pc + 2] << 16);
-    };
-    EXPECT_EQ(longAt(DefaultRecord()), StepLevelPointerUp(defaultPointer));
-    EXPECT_EQ(longAt(kSampleRoom1x1Pc + 11 + 2), rom_->Long(kSampleRoom1x1Pc + 11 + 2));
-    if (SnesLongToPc(eventPointer, false) >= e)
-        EXPECT_EQ(longAt(EventRecord()), StepLevelPointerUp(eventPointer));
-    else
-        EXPECT_EQ(longAt(EventRecord()), eventPointer);
-    EXPECT_EQ(std::count(after.begin() + e, after.begin() + e + 0x100, 0xFF), 0x100);
-    EXPECT_EQ(after[e + 0x100], before[e]);
-    EXPECT_EQ(after[e + 0x100 + 77], before[e + 77]);
-    // Below E nothing but pointers changed.
-    for (int64_t i = 0x100000; i < e; ++i)
-        ASSERT_EQ(after[i], before[i]) << i;
+    EXPECT_EQ(after, ExpectedAfterLevelShift(before_, 1, kVantorelLevelE, VantorelRecordPcs()));
+    EXPECT_EQ(LongIn(after, 1, kRecordFF80), 0xA18080u);
+    EXPECT_EQ(LongIn(after, 1, VantorelDefaultRecordPc(0)), 0xA0FE00u);
+    EXPECT_EQ(LongIn(after, 1, kRecordBelow), 0xA0FA00u);
+    EXPECT_EQ(std::count(after.begin() + kVantorelLevelE, after.begin() + kVantorelLevelE + 0x100, 0xFF),
+              0x100);
+    EXPECT_EQ(after[kVantorelLevelE + 0x100], before_[kVantorelLevelE]);
 }
 
 TEST_F(ShiftLevelDataTest, ASharedRecordStepsOnceAndABusyTailIsRefused) {
-    // The event entry of the 3x2 room points at the default state's record.
-    Build([](SampleRom& rom) {
-        rom.PutWord(kSampleRoom3x2Pc + 11 + 2, rom.PcToSnes(kSampleRoom3x2Pc + 21).Address());
-    });
-    const uint32_t pointer = rom_->Long(DefaultRecord());
-    ASSERT_TRUE(Shift(SnesLongToPc(pointer, false)).Written);
-    const std::vector<uint8_t> after = ReadFile(path_);
-    EXPECT_EQ(static_cast<uint32_t>(after[DefaultRecord()] | after[DefaultRecord() + 1] << 8 |
-                                    after[DefaultRecord() + 2] << 16),
-              StepLevelPointerUp(pointer));
+    // Room E's $FF85 entry points at the record of its $FF77 entry.
+    const int64_t sharing = VantorelRoomPc(4) + 11 + 8 + 2;
+    Build([sharing](SampleRom& rom) { rom.PutWord(sharing, VantorelRoomAddress(VantorelRecordPc(4, 0))); });
+    const LevelDataShift shift = Shift(kVantorelLevelE);
+    ASSERT_TRUE(shift.Written) << shift.Message;
+    EXPECT_EQ(shift.PointersMoved, 9);
+    std::vector<int64_t> reached = VantorelRecordPcs();
+    std::erase(reached, VantorelRecordPc(4, 1)); // no entry leads there any more
+    EXPECT_EQ(ReadFile(path_), ExpectedAfterLevelShift(before_, 1, kVantorelLevelE, reached));
 
     Build([](SampleRom& rom) { rom.PutByte(rom.Size() - 10, 0x00); });
-    const std::vector<uint8_t> before = ReadFile(path_);
-    const LevelDataShift refused = Shift(SnesLongToPc(rom_->Long(DefaultRecord()), false));
+    const LevelDataShift refused = Shift(kVantorelLevelE);
     EXPECT_FALSE(refused.Written);
     EXPECT_NE(refused.Message.find("not free"), std::string::npos);
-    EXPECT_EQ(ReadFile(path_), before);
+    EXPECT_EQ(ReadFile(path_), before_);
 }
 
 using ShiftScrollPLMsTest = ShiftLevelDataTest;
 
 TEST_F(ShiftScrollPLMsTest, ScrollDataGatheredOncePerListAtD000) {
-    Build([](SampleRom& rom) { PokeScrollPLMs(rom); });
-    profile_.PlmBank = kVantorelPLMBank;
-    ASSERT_NE(EventStatePLMs(*rom_), DefaultStatePLMs(*rom_));
-    const std::vector<uint8_t> before = ReadFile(path_);
+    Build();
     const ScrollPLMShift shift = GatherScrolls();
     ASSERT_TRUE(shift.Written) << shift.Message;
-    EXPECT_EQ(shift.GatheredBytes, 10);
-    EXPECT_EQ(shift.ListsChanged, 2);
+    EXPECT_EQ(shift.GatheredBytes, 13);
+    EXPECT_EQ(shift.ListsChanged, 3);
     // The old data stay; only the parameters and the new block change.
-    EXPECT_EQ(ReadFile(path_), ExpectedAfterScrollShift(*rom_, before, 1));
+    EXPECT_EQ(ReadFile(path_), ExpectedAfterScrollShift(before_, 1));
 
     // A list gathered once: the same walk again finds the new block and copies it once more.
     const ScrollPLMShift again = GatherScrolls();
     ASSERT_TRUE(again.Written) << again.Message;
-    EXPECT_EQ(again.GatheredBytes, 10);
+    EXPECT_EQ(again.GatheredBytes, 13);
 }
 
 TEST_F(ShiftScrollPLMsTest, RefusalsWriteNothing) {
+    const int64_t scrollData = SnesToPc(kVantorelScrollA, kVantorelPLMBank, false);
     const struct {
         const char* name;
         std::function<void(SampleRom&)> change;
         const char* message;
     } cases[] = {
-        {"no scroll PLM", {}, "no scroll PLM"},
-        {"over $3000 bytes",
+        {"no scroll PLM",
          [](SampleRom& rom) {
-             PokeScrollPLMs(rom);
-             rom.PutBytes(kScrollDataPc, std::vector<uint8_t>(0x3001, 0x01));
-             rom.PutByte(kScrollDataPc + 0x3001, 0xFF);
+             for (const int64_t list : {ListOf(rom, VantorelDefaultRecordPc(0)), ListOf(rom, kRecordFF80),
+                                        ListOf(rom, kRecordBelow)})
+                 for (int64_t entry = list; rom.Word(entry) != 0; entry += 6)
+                     rom.PutWord(entry, 0xC842);
+         },
+         "no scroll PLM"},
+        {"over $3000 bytes",
+         [scrollData](SampleRom& rom) {
+             rom.PutBytes(scrollData, std::vector<uint8_t>(0x3001, 0x01));
+             rom.PutByte(scrollData + 0x3001, 0xFF);
          },
          "$3000"},
         {"no end in bank $B8",
          [](SampleRom& rom) {
-             PokeScrollPLMs(rom);
-             rom.PutWord(EventStatePLMs(rom) + 4, 0xFFFE);
+             rom.PutWord(ListOf(rom, kRecordBelow) + 4, 0xFFFE);
              rom.PutWord(0x1C7FFE, 0x0101);
          },
          "do not end"},
@@ -171,13 +175,11 @@ TEST_F(ShiftScrollPLMsTest, RefusalsWriteNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Build(c.change);
-        profile_.PlmBank = kVantorelPLMBank;
-        const std::vector<uint8_t> before = ReadFile(path_);
         const ScrollPLMShift shift = GatherScrolls();
         EXPECT_FALSE(shift.Written);
         EXPECT_EQ(shift.NoScrollPLM, std::string(c.name) == "no scroll PLM");
         EXPECT_NE(shift.Message.find(c.message), std::string::npos) << shift.Message;
-        EXPECT_EQ(ReadFile(path_), before);
+        EXPECT_EQ(ReadFile(path_), before_);
     }
 }
 

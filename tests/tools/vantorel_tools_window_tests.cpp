@@ -1,5 +1,6 @@
 // "Vantorel Tools" through the real main window: alert 28 on the standard sample with the file
-// left as it was, Shift Level Data, Shift Scroll PLMs and the level_entries.txt shifts on the '?' sample.
+// left as it was, Shift Level Data, Shift Scroll PLMs and the level_entries.txt shifts on the
+// Vantorel sample, each checked against the whole file.
 #include <QComboBox>
 #include <QPushButton>
 #include <filesystem>
@@ -9,8 +10,9 @@
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "support/program_fixture.h"
+#include "support/sample_rom_vantorel.h"
 #include "tools/vantorel_tools.h"
-#include "vantorel_scroll_sample.h"
+#include "vantorel_expected.h"
 
 namespace fs = std::filesystem;
 
@@ -25,8 +27,11 @@ std::string ReadText(const fs::path& path) {
 
 class VantorelToolsWindowTest : public SampleProgramTest {
   protected:
-    void Begin(bool vantorel, const std::function<void(SampleRom&)>& change = {}) {
-        Prepare({.variantLayout = vantorel}, "Vantorel.sfc", change);
+    void Begin(bool vantorel) {
+        Prepare({}, kVantorelSampleRomName, [vantorel](SampleRom& rom) {
+            static const SampleRom base = BuildVantorelSampleRom();
+            if (vantorel) rom = base;
+        });
         Start();
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
@@ -52,43 +57,65 @@ TEST_F(VantorelToolsWindowTest, OtherRomsGetAlert28AndStayAsTheyWere) {
     EXPECT_EQ(ReadText(State().Tables.Paths.LevelEntriesPath), entries);
 }
 
+// Each line cut to 6 characters, a value of E or more moved by delta.
+std::string ShiftedEntries(const std::string& text, int64_t e, int64_t delta) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find("\r\n", at);
+        std::string head = text.substr(at, std::min<size_t>(6, end - at));
+        head.resize(6, ' ');
+        const int64_t value = HexValue(head);
+        if (value >= e) head = HexPad(value + delta, 6);
+        out += head + "\r\n";
+        at = end + 2;
+    }
+    return out;
+}
+
 TEST_F(VantorelToolsWindowTest, ShiftLevelDataMovesTheDataAndTheEntries) {
     Begin(true);
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const fs::path entries = State().Tables.Paths.LevelEntriesPath;
+    ASSERT_NE(entries.generic_string().find("Custom/Vantorel/Data/level_entries.txt"), std::string::npos);
     const std::string entriesBefore = ReadText(entries);
-    const uint32_t pointer = State().Room.Room.StateData.LevelDataPointer;
-    const int64_t e = SnesLongToPc(pointer, false);
+    ASSERT_EQ(entriesBefore.rfind("' Vantorel", 0), 0u);
+    // The first room's state is open: its level data lie at E.
+    ASSERT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xA0FD00u);
     Tools()[0]->click();
     const std::vector<uint8_t> after = ReadFile(romPath_);
-    ASSERT_NE(after, before);
-    EXPECT_EQ(std::count(after.begin() + e, after.begin() + e + 0x100, 0xFF), 0x100);
-    EXPECT_EQ(after[e + 0x100], before[e]);
-    EXPECT_EQ(State().Room.Room.StateData.LevelDataPointer, StepLevelPointerUp(pointer));
+    EXPECT_EQ(after, ExpectedAfterLevelShift(before, 1, kVantorelLevelE, VantorelRecordPcs()));
+    EXPECT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xA0FE00u);
     EXPECT_EQ(ReadText(entries.string() + "_Backup"), entriesBefore);
-    EXPECT_NE(ReadText(entries).find(HexPad(e + 0x100, 6) + "\r\n"), std::string::npos);
+    const std::string up = ShiftedEntries(entriesBefore, kVantorelLevelE, 0x100);
+    EXPECT_EQ(ReadText(entries), up);
+    EXPECT_EQ(up.rfind("' Vant\r\n", 0), 0u);
+    for (const char* line : {"\n107A00\r\n", "\n107E00\r\n", "\n108080\r\n"})
+        EXPECT_NE(up.find(line), std::string::npos) << line << up;
     EXPECT_TRUE(Main().isEnabled());
 
     // Down again: only the entries file changes.
     Tools()[3]->click();
     EXPECT_EQ(ReadFile(romPath_), after);
+    EXPECT_EQ(ReadText(entries), ShiftedEntries(up, kVantorelLevelE + 0x100, -0x100));
+    EXPECT_EQ(ReadText(entries.string() + "_Backup"), up);
 }
 
 TEST_F(VantorelToolsWindowTest, ShiftScrollPLMsGathersTheDataAndReloadsTheLists) {
-    Begin(true, [](SampleRom& rom) { PokeScrollPLMs(rom); });
-    // The click that closed the file dialog is long gone (the tick is stopped in tests).
-    State().Housekeeping.IgnoreNextClick = false;
-    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
-    ASSERT_EQ(State().Room.PLMs.Entries.at(0).Parameter, kScrollDataAddress);
+    Begin(true);
+    // The first room's default state is open, its PLM list in bank $B8.
+    const int64_t listA = VantorelPLMList(ReadFile(romPath_), 1, VantorelDefaultRecordPc(0));
+    ASSERT_EQ(State().Room.PLMListOffset, listA);
+    ASSERT_EQ(State().Room.PLMs.Entries.at(0).Parameter, kVantorelScrollA);
     ASSERT_TRUE(Tools()[1]->isEnabled());
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const std::string entries = ReadText(State().Tables.Paths.LevelEntriesPath);
     Tools()[1]->click();
-    EXPECT_EQ(ReadFile(romPath_), ExpectedAfterScrollShift(*rom_, before, 1));
+    EXPECT_EQ(ReadFile(romPath_), ExpectedAfterScrollShift(before, 1));
     EXPECT_EQ(ReadText(State().Tables.Paths.LevelEntriesPath), entries);
-    // The 3x2 room's default state is open: its list is read again.
-    ASSERT_EQ(State().Room.PLMListOffset, DefaultStatePLMs(*rom_));
-    ASSERT_FALSE(State().Room.PLMs.Entries.empty());
+    // Its list is read again.
+    ASSERT_EQ(State().Room.PLMListOffset, listA);
+    ASSERT_EQ(State().Room.PLMs.Entries.size(), 2u);
     EXPECT_EQ(State().Room.PLMs.Entries[0].Parameter, 0xD000);
     EXPECT_TRUE(Main().isEnabled());
 }
