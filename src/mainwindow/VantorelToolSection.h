@@ -8,3 +8,5 @@ struct AppState;
 void BuildVantorelToolSection(Vorna& main, AppState& state);
 // VantorelTool(index): 0 Shift Level Data, 2 and 3 level_entries.txt up and down.
 void VantorelTool_Click(Vorna& main, AppState& state, int index);
+// AddRemoveState(index): 3 adds a state to the open room, 2 removes the chosen one.
+void AddRemoveState_Click(Vorna& main, AppState& state, int index);

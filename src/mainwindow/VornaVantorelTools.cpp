@@ -1,8 +1,12 @@
-// "Vantorel Tools" on the "ROM Stuff" page: the shift tools of the Vantorel ROM. Every other ROM
-// gets alert 28 and nothing is read or written.
+// "Vantorel Tools" on the "ROM Stuff" page: the state and shift tools of the Vantorel ROM. Every
+// other ROM gets alert 28 and nothing is read or written.
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/WindowServices.h"
@@ -12,6 +16,7 @@
 #include "mainwindow/RomToolSection.h"
 #include "mainwindow/VantorelToolSection.h"
 #include "mainwindow/Vorna.h"
+#include "tools/vantorel_states.h"
 #include "tools/vantorel_tools.h"
 
 namespace {
@@ -21,6 +26,8 @@ constexpr int kShiftLevelData = 0;
 constexpr int kShiftScrollPlms = 1;
 constexpr int kShiftEntriesUp = 2;
 constexpr int kShiftEntriesDown = 3;
+constexpr int kRemoveState = 2;
+constexpr int kAddState = 3;
 constexpr const char* kShiftTip = "Move ALL Level Data from the current room down $100 bytes (Vantorel only)";
 
 } // namespace
@@ -36,9 +43,10 @@ void BuildVantorelToolSection(Vorna& main, AppState& state) {
         auto* button = new QPushButton(stateButtons[k].second, section);
         NameControl(*button, "AddRemoveState", stateButtons[k].first);
         button->setToolTip(stateTips[k]);
-        // The state tools are not built yet.
-        button->setEnabled(false);
         grid->addWidget(button, 1, k);
+        const int index = stateButtons[k].first;
+        QObject::connect(button, &QPushButton::clicked, &main,
+                         [&main, &state, index] { AddRemoveState_Click(main, state, index); });
     }
     const char* captions[] = {"Shift Level Data", "Shift Scroll PLMs", "Shift LevelEntry [U] ",
                               "Shift LevelEntry [D]"};
@@ -143,4 +151,85 @@ void VantorelTool_Click(Vorna& main, AppState& state, int index) {
         }
     }
     shiftEntries(kLevelDataShift);
+}
+
+namespace {
+
+// The open room's state as the ROM holds it after the move: the state list's handler loads it
+// (nothing is unsaved, so it asks nothing). An added $FF85 entry in front counts before an open
+// $FF85 state; a removed state leaves the default one.
+void ReloadOpenState(Vorna& main, bool added) {
+    QListWidget& states = *main.TestCodeList1;
+    SetTag(states, "1");
+    if (!added) {
+        states.setCurrentRow(states.count() - 1);
+    } else if (QListWidgetItem* item = states.currentItem()) {
+        const std::string text = item->text().toStdString();
+        const size_t blank = text.find_last_of(' ');
+        if (text.rfind(HexPad(kVantorelAddedStateCode, 4), 0) == 0 && blank != std::string::npos) {
+            const int occurrence = std::atoi(text.c_str() + blank + 1);
+            item->setText(QString::fromStdString(text.substr(0, blank + 1) + std::to_string(occurrence + 1)));
+        }
+    }
+    SetTag(states, "0");
+    main.TestCodeList1_Click();
+}
+
+} // namespace
+
+void AddRemoveState_Click(Vorna& main, AppState& state, int index) {
+    if ((index != kAddState && index != kRemoveState) || !state.Rom.IsOpen()) return;
+    if (!IsVantorelRom(state.Rom)) {
+        main.ShowAlert(kAlertVantorelOnly, AlertMode::AlwaysShown);
+        return;
+    }
+    if (!state.Room.HasRoom) return;
+    const bool adding = index == kAddState;
+    const int selected = main.TestCodeList1->currentRow();
+    // The default state (the list's last item) is not removed, and nothing is said.
+    if (!adding && (selected < 0 || selected + 1 >= main.TestCodeList1->count())) return;
+    const char* caption = " Vantorel Tools";
+    const std::string failed = adding ? "No state was added:" : "No state was removed:";
+    // The open state's record moves: a save of edits made before would write to its old place.
+    if (state.Unsaved.RoomChanged || state.Unsaved.LevelDataResizePending) {
+        main.ShowMessage(caption, failed, "save the open room first; the tool moves its state data.");
+        return;
+    }
+    std::vector<std::string>& keys = state.Tables.Rooms.Keys;
+    const std::string openKey = main.MDBCombo->currentText().toStdString();
+    size_t open = static_cast<size_t>(std::max(0, main.MDBCombo->currentIndex()));
+    if (open >= keys.size() || keys[open] != openKey)
+        open = static_cast<size_t>(std::find(keys.begin(), keys.end(), openKey) - keys.begin());
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
+    if (!rom) {
+        main.ShowMessage(caption, "The ROM could not be read:", error);
+        return;
+    }
+    const VantorelStateEdit edit =
+        adding ? AddVantorelRoomState(state.Rom, *rom, keys, open)
+               : RemoveVantorelRoomState(state.Rom, *rom, keys, open, static_cast<size_t>(selected));
+    if (!edit.Written) {
+        if (!edit.UnknownCode.empty())
+            main.ShowMessage(caption, edit.UnknownCode, "is no state code of this ROM; nothing was written.");
+        else
+            main.ShowMessage(caption, failed, edit.Message);
+        return;
+    }
+    state.Log.AddTaskLogLine(std::string(adding ? "State added to room $" : "State removed from room $") +
+                             openKey + "; the rooms after it moved by " + std::to_string(edit.Shift) +
+                             " bytes, " + std::to_string(edit.DoorsMoved) + " door destinations and " +
+                             std::to_string(edit.PointersMoved) + " state pointers with them");
+    if (!WriteAdjustedRoomList(state.Tables.Paths.MDBPath, edit.AdjustedKeys, &error))
+        main.ShowMessage(caption, "The adjusted room list could not be written:", error);
+    // The room list takes the moved keys; the open room, which did not move, stays chosen.
+    keys = edit.AdjustedKeys;
+    QComboBox& list = *main.MDBCombo;
+    SetTag(list, "1");
+    list.clear();
+    for (const std::string& key : keys)
+        list.addItem(QString::fromStdString(key));
+    list.setCurrentIndex(static_cast<int>(open));
+    SetTag(list, "0");
+    ReloadOpenState(main, adding);
 }
