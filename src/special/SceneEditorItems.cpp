@@ -5,6 +5,7 @@
 #include "mainwindow/Vorna.h"
 #include "special/CreditsEditor.h"
 #include "special/DemoEditor.h"
+#include "special/MessageEditor1.h"
 #include "special/Mode7Form1.h"
 #include "special/SaveEditor.h"
 
@@ -23,4 +24,5 @@ void ConnectSceneEditorItems(Vorna& main, AppState& state, WindowRegistry& windo
     Attach(&main, main.mnuDemoEditor, [&state, &windows] { ShowDemoEditor(state, windows); });
     Attach(&main, main.mnuMode7Editor, [&state, &windows] { ShowMode7Editor(state, windows); });
     Attach(&main, main.mnuSaveEditor, [&state, &windows] { ShowSaveEditor(state, windows, -1); });
+    Attach(&main, main.mnuMessageEditor, [&state, &windows] { ShowMessageEditor(state, windows); });
 }

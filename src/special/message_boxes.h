@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,6 @@ MessageBox ReadMessage(const RomReader& rom, int index, const MessageBox* previo
 uint16_t* MessageCell(MessageBox& box, int x, int y);
 
 // Writes the border row (when its kind has a place) and the message, each within its own space,
-// in one transaction.
-WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box);
+// in one transaction. `prepare` (tests) adjusts the transaction before its commit.
+WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box,
+                        const std::function<void(RomWriteTransaction&)>& prepare = {});

@@ -24,6 +24,7 @@
 #include "support/sample_rom_intro_graphics.h"
 #include "support/sample_rom_backgrounds.h"
 #include "support/sample_rom_stations.h"
+#include "support/sample_rom_messages.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_mode7.h"
 #include "support/sample_rom_objects.h"
@@ -544,6 +545,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleMode7Scenes(rom);
     AddSampleExpansionCode(rom);
     AddSampleStations(rom);
+    AddSampleMessages(rom);
 
     rom.UpdateChecksum();
     return rom;
