@@ -71,10 +71,14 @@ std::optional<PackedRoom> ReadPackedRoom(const RomReader& rom, const RoomBank& b
             }
             return room;
         }
-        if (!IsVantorelStateCode(*code) || !bank.Holds(at, kVantorelEntryBytes)) {
+        if (!IsVantorelStateCode(*code)) {
             *unknownCode = HexPad(*code, 4);
             *problem = "the state list of " + RoomText(key) + " holds the code " + *unknownCode +
                        ", which is no state code of this ROM";
+            return std::nullopt;
+        }
+        if (!bank.Holds(at, kVantorelEntryBytes)) {
+            *problem = "the state list of " + RoomText(key) + " runs past bank $8F";
             return std::nullopt;
         }
         room.Entries.push_back(PackedEntry{at, *code, *rom.Word(at + 2)});
