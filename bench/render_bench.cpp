@@ -2,9 +2,13 @@
 // edit, at 16 pixels a tile, with both layers shown; the full redraw of an 84-screen room
 // (14 x 6, the largest whose level data without layer 2 fits in $10000 bytes) with the overlay
 // painter the main window always passes (block-type glyphs, highlights, special-BTS icons,
-// scroll frames); and the rendering of a tileset's blocks.
+// scroll frames); and the rendering of a tileset's blocks. The BTS text is printed with the
+// built-in digits, and once more with the installed font as the running program prints it
+// (offscreen GUI application).
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -93,7 +97,9 @@ struct BigRoomBench {
     LayerMenuState layers;
     bool showSpecialBts;
 
-    explicit BigRoomBench(bool everythingShown) : showSpecialBts(everythingShown) {
+    explicit BigRoomBench(bool everythingShown,
+                          BtsTextPainter::Face face = BtsTextPainter::Face::BuiltInDigits)
+        : text(face), showSpecialBts(everythingShown) {
         SetRoomViewSize(geometry, 16, kWidth, kHeight, LevelViewport{640, 480}, false);
         scrolls.NoScrollData = false;
         for (int i = 0; i < kWidth * kHeight; ++i)
@@ -147,6 +153,25 @@ void BM_FullRedraw84ScreensAllOverlays16px(benchmark::State& state) {
         benchmark::DoNotOptimize(bench.Redraw());
 }
 BENCHMARK(BM_FullRedraw84ScreensAllOverlays16px)->Unit(benchmark::kMillisecond);
+
+// The same with the BTS text in the installed font, as the running program prints it.
+void BM_FullRedraw84ScreensAllOverlaysInstalledFont16px(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "render_bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static const std::unique_ptr<QGuiApplication> app =
+        QCoreApplication::instance() ? nullptr : std::make_unique<QGuiApplication>(argc, argv);
+    BigRoomBench bench(true, BtsTextPainter::Face::Installed);
+    if (bench.text.UsesBuiltInDigits()) {
+        state.SkipWithError("no installed font");
+        return;
+    }
+    bench.Redraw();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.Redraw());
+}
+BENCHMARK(BM_FullRedraw84ScreensAllOverlaysInstalledFont16px)->Unit(benchmark::kMillisecond);
 
 void BM_RenderTilesetBlocks(benchmark::State& state) {
     std::vector<uint8_t> sheet(0x8000);

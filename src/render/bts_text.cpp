@@ -12,7 +12,10 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 #include "core/hex_address.h"
 
@@ -112,13 +115,98 @@ std::string ChooseFace() {
     return {};
 }
 
+void PaintRuns(QImage& image, const QFont& font, const QString& string,
+               std::span<const BtsTextPainter::TextRun> runs) {
+    QPainter painter(&image);
+    painter.setFont(font);
+    const int ascent = QFontMetrics(font, &image).ascent();
+    for (const BtsTextPainter::TextRun& run : runs) {
+        painter.setPen(QColor::fromRgba(run.Colour));
+        painter.drawText(QPoint(run.X, run.Y + ascent), string);
+    }
+}
+
+// The two runs of a BTS byte, relative to the tile's top-left.
+std::array<BtsTextPainter::TextRun, 2> BtsRuns(int x, int y) {
+    return {{{x + 3, y + 2, kBtsTextShadow}, {x + 2, y + 1, kBtsTextColour}}};
+}
+
+// Stamp pixels: 0 where the text leaves the canvas alone, else the opaque pixel it prints.
+inline uint32_t OpaqueMask(uint32_t pixel) {
+    return static_cast<uint32_t>(static_cast<int32_t>(pixel) >> 31);
+}
+
+constexpr int kMaxStampPointSize = 64;
+constexpr int kByteCount = 256;
+
 } // namespace
+
+// A byte's stamp: Width x Height pixels at (Left, Top) from the tile's top-left, starting at
+// pixels[First].
+struct BtsTextPainter::StampTable {
+    struct Stamp {
+        int Left = 0;
+        int Top = 0;
+        int Width = 0;
+        int Height = 0;
+        size_t First = 0;
+    };
+    bool Usable = false;
+    std::array<Stamp, kByteCount> Stamps{};
+    std::vector<uint32_t> Pixels;
+
+    // Keeps the touched part of `box`, whose (0, 0) lies at (originX, originY) from the tile.
+    void Add(int bts, const std::vector<uint32_t>& box, int width, int height, int originX, int originY) {
+        int left = width, right = -1, top = height, bottom = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (box[static_cast<size_t>(y * width + x)] != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        Stamp& stamp = Stamps[static_cast<size_t>(bts)];
+        stamp.First = Pixels.size();
+        if (right < 0) return;
+        stamp = {left - originX, top - originY, right - left + 1, bottom - top + 1, Pixels.size()};
+        for (int y = top; y <= bottom; ++y)
+            Pixels.insert(Pixels.end(), box.begin() + y * width + left, box.begin() + y * width + right + 1);
+    }
+
+    void Draw(Bitmap32& canvas, int x, int y, uint8_t bts) const {
+        const Stamp& stamp = Stamps[bts];
+        const int left = x + stamp.Left;
+        const int top = y + stamp.Top;
+        const int firstColumn = std::max(0, -left);
+        const int endColumn = std::min(stamp.Width, canvas.Width() - left);
+        const int firstRow = std::max(0, -top);
+        const int endRow = std::min(stamp.Height, canvas.Height() - top);
+        for (int r = firstRow; r < endRow; ++r) {
+            const uint32_t* source = Pixels.data() + stamp.First + static_cast<size_t>(r * stamp.Width);
+            uint32_t* target = canvas.Row(top + r) + left;
+            for (int c = firstColumn; c < endColumn; ++c) {
+                const uint32_t mask = OpaqueMask(source[c]);
+                target[c] = (source[c] & mask) | (target[c] & ~mask);
+            }
+        }
+    }
+};
+
+// One table a point size and face, built on first use and kept while any copy of the painter
+// lives; a table is never changed once published.
+struct BtsTextPainter::StampCache {
+    std::mutex Building;
+    std::array<std::atomic<const StampTable*>, kMaxStampPointSize + 1> Installed{};
+    std::array<std::atomic<const StampTable*>, kMaxStampPointSize + 1> BuiltIn{};
+    std::vector<std::unique_ptr<StampTable>> Tables;
+};
 
 int BtsTextPointSize(int tileSize) {
     return tileSize / 2 - 1;
 }
 
-BtsTextPainter::BtsTextPainter(Face face) {
+BtsTextPainter::BtsTextPainter(Face face) : stamps_(std::make_shared<StampCache>()) {
     if (face == Face::BuiltInDigits || !HasGuiApplication()) return;
     faceName_ = ChooseFace();
     builtIn_ = faceName_.empty();
@@ -141,18 +229,92 @@ void BtsTextPainter::PrintRuns(Bitmap32& canvas, int pointSize, std::string_view
     // The painter draws straight into the bitmap's pixels.
     QImage image(reinterpret_cast<uchar*>(canvas.Pixels().data()), canvas.Width(), canvas.Height(),
                  static_cast<qsizetype>(canvas.Width()) * 4, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    const QFont font = TextFont(faceName_, pointSize);
-    painter.setFont(font);
-    const int ascent = QFontMetrics(font, &image).ascent();
-    const QString string = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    for (const TextRun& run : runs) {
-        painter.setPen(QColor::fromRgba(run.Colour));
-        painter.drawText(QPoint(run.X, run.Y + ascent), string);
+    PaintRuns(image, TextFont(faceName_, pointSize),
+              QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), runs);
+}
+
+BtsTextPainter::StampTable BtsTextPainter::BuildStamps(int pointSize, bool builtIn) const {
+    StampTable table;
+    if (builtIn) {
+        // The digits reach at most 8 steps right and 5 down of the runs' corners.
+        const int scale = DigitScale(pointSize);
+        Bitmap32 box(4 + 8 * scale, 3 + 5 * scale, 0);
+        for (int bts = 0; bts < kByteCount; ++bts) {
+            box.Fill(0);
+            const std::string text = HexPad(bts, 2);
+            for (const TextRun& run : BtsRuns(0, 0))
+                PrintBuiltIn(box, run.X, run.Y, pointSize, text, run.Colour);
+            table.Add(bts, box.Pixels(), box.Width(), box.Height(), 0, 0);
+        }
+        table.Usable = true;
+        return table;
     }
+    // Printed twice over backgrounds that differ in every channel: a pixel the text leaves alone
+    // keeps its background, one it prints is the same in both. Anything else (a blended pixel),
+    // or a pixel on the box's edge (the box may have cut the text), leaves the table unusable
+    // and the text is printed in place instead.
+    constexpr uint32_t kFirstBackground = 0xFF204060;
+    constexpr uint32_t kSecondBackground = 0xFFC0A080;
+    const int pixels = std::max(1, PixelSizeOf(pointSize));
+    const int margin = pixels + 4;
+    const int width = 2 * margin + 3 * pixels;
+    const int height = 2 * margin + 2 * pixels;
+    const QFont font = TextFont(faceName_, pointSize);
+    QImage first(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage second(width, height, QImage::Format_ARGB32_Premultiplied);
+    std::vector<uint32_t> box(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int bts = 0; bts < kByteCount; ++bts) {
+        const QString string = QString::fromStdString(HexPad(bts, 2));
+        first.fill(kFirstBackground);
+        second.fill(kSecondBackground);
+        PaintRuns(first, font, string, BtsRuns(margin, margin));
+        PaintRuns(second, font, string, BtsRuns(margin, margin));
+        for (int y = 0; y < height; ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(first.constScanLine(y));
+            const auto* b = reinterpret_cast<const uint32_t*>(second.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                uint32_t& out = box[static_cast<size_t>(y * width + x)];
+                if (a[x] == kFirstBackground && b[x] == kSecondBackground) {
+                    out = 0;
+                    continue;
+                }
+                const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                if (a[x] != b[x] || (a[x] >> 24) != 0xFF || edge) return StampTable{};
+                out = a[x];
+            }
+        }
+        table.Add(bts, box, width, height, margin, margin);
+    }
+    table.Usable = true;
+    return table;
+}
+
+const BtsTextPainter::StampTable* BtsTextPainter::Stamps(int pointSize, bool builtIn) const {
+    if (!stamps_ || pointSize <= 0 || pointSize > kMaxStampPointSize) return nullptr;
+    auto& slot = (builtIn ? stamps_->BuiltIn : stamps_->Installed)[static_cast<size_t>(pointSize)];
+    const StampTable* table = slot.load(std::memory_order_acquire);
+    if (!table) {
+        const std::lock_guard lock(stamps_->Building);
+        table = slot.load(std::memory_order_relaxed);
+        if (!table) {
+            stamps_->Tables.push_back(std::make_unique<StampTable>(BuildStamps(pointSize, builtIn)));
+            table = stamps_->Tables.back().get();
+            slot.store(table, std::memory_order_release);
+        }
+    }
+    return table->Usable ? table : nullptr;
 }
 
 void BtsTextPainter::DrawBtsText(Bitmap32& canvas, int x, int y, int tileSize, uint8_t bts) const {
-    const std::array<TextRun, 2> runs{{{x + 3, y + 2, kBtsTextShadow}, {x + 2, y + 1, kBtsTextColour}}};
-    PrintRuns(canvas, BtsTextPointSize(tileSize), HexPad(bts, 2), runs);
+    const int pointSize = BtsTextPointSize(tileSize);
+    if (pointSize <= 0 || canvas.Empty()) return;
+    if (const StampTable* table = Stamps(pointSize, builtIn_ || !HasGuiApplication())) {
+        table->Draw(canvas, x, y, bts);
+        return;
+    }
+    PrintRuns(canvas, pointSize, HexPad(bts, 2), BtsRuns(x, y));
+}
+
+bool BtsTextPainter::DrawsBtsTextFromStamps(int tileSize) const {
+    return Stamps(BtsTextPointSize(tileSize), builtIn_ || !HasGuiApplication()) != nullptr;
 }

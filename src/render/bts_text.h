@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,9 +45,21 @@ class BtsTextPainter {
                    std::span<const TextRun> runs) const;
 
     // The BTS byte of the tile whose top-left pixel is (x, y): shadow first, then the red digits.
+    // Each byte is printed once per point size into a small stamp that is then copied: the same
+    // pixels as printing it in place. Safe to call from several threads.
     void DrawBtsText(Bitmap32& canvas, int x, int y, int tileSize, uint8_t bts) const;
+    // Whether DrawBtsText copies stamps at this tile size; false where the face prints blended
+    // pixels or a size has no table, and it prints in place.
+    bool DrawsBtsTextFromStamps(int tileSize) const;
 
   private:
+    struct StampCache;
+    struct StampTable;
+    const StampTable* Stamps(int pointSize, bool builtIn) const;
+    StampTable BuildStamps(int pointSize, bool builtIn) const;
+
     bool builtIn_ = true;
     std::string faceName_;
+    // Shared by copies of the painter, which print with the same face.
+    std::shared_ptr<StampCache> stamps_;
 };

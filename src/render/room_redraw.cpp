@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/draw.h"
 #include "render/tileset_image.h"
@@ -71,6 +74,38 @@ void CopyRow(uint32_t* target, const uint32_t* source, const int* sourceColumn, 
     }
 }
 
+// One 16-pixel row of a cell at the picture's own size, mirrored with the X flip; four pixels
+// at a time where the processor has 128-bit integer registers.
+template <CellMode Mode, bool XFlip> inline void CopyRow16(uint32_t* target, const uint32_t* source) {
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaMask));
+    for (int q = 0; q < kTilesetBlockSide / 4; ++q) {
+        __m128i pixels =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + (XFlip ? 12 - 4 * q : 4 * q)));
+        if constexpr (XFlip) pixels = _mm_shuffle_epi32(pixels, _MM_SHUFFLE(0, 1, 2, 3));
+        auto* out = reinterpret_cast<__m128i*>(target + 4 * q);
+        if constexpr (Mode == CellMode::Transparent) {
+            const __m128i mask = _mm_srai_epi32(pixels, 31);
+            pixels = _mm_or_si128(_mm_and_si128(mask, pixels), _mm_andnot_si128(mask, _mm_loadu_si128(out)));
+        } else {
+            pixels = _mm_or_si128(pixels, alpha);
+        }
+        _mm_storeu_si128(out, pixels);
+    }
+#else
+    for (int c = 0; c < kTilesetBlockSide; ++c)
+        Put<Mode>(target[c], source[XFlip ? kTilesetBlockSide - 1 - c : c]);
+#endif
+}
+
+// A cell at the picture's own size wholly on the canvas: 16 rows of 16 pixels, no maps.
+template <CellMode Mode, bool XFlip>
+void BlitWholeCell(Bitmap32& dest, int x, int y, const Bitmap32& tiles, int cellX, int cellY, bool yFlip) {
+    for (int r = 0; r < kTilesetBlockSide; ++r)
+        CopyRow16<Mode, XFlip>(dest.Row(y + r) + x,
+                               tiles.Row(cellY + (yFlip ? kTilesetBlockSide - 1 - r : r)) + cellX);
+}
+
 // Draws block n of the tileset picture into the s x s cell at (x, y), mirrored by the flips.
 void BlitCell(Bitmap32& dest, int x, int y, int s, const Bitmap32& tiles, int block, bool xFlip, bool yFlip,
               CellMode mode) {
@@ -82,6 +117,21 @@ void BlitCell(Bitmap32& dest, int x, int y, int s, const Bitmap32& tiles, int bl
     const int firstColumn = std::max(0, -x);
     const int endColumn = std::min(s, dest.Width() - x);
     if (firstColumn >= endColumn) return;
+
+    // A halftone cell at this size is a plain copy too.
+    if (s == kTilesetBlockSide && x >= 0 && y >= 0 && x + s <= dest.Width() && y + s <= dest.Height()) {
+        if (mode == CellMode::Transparent) {
+            if (xFlip)
+                BlitWholeCell<CellMode::Transparent, true>(dest, x, y, tiles, cellX, cellY, yFlip);
+            else
+                BlitWholeCell<CellMode::Transparent, false>(dest, x, y, tiles, cellX, cellY, yFlip);
+        } else if (xFlip) {
+            BlitWholeCell<CellMode::Opaque, true>(dest, x, y, tiles, cellX, cellY, yFlip);
+        } else {
+            BlitWholeCell<CellMode::Opaque, false>(dest, x, y, tiles, cellX, cellY, yFlip);
+        }
+        return;
+    }
 
     std::array<int, kMaxCellSide> sourceColumn;
     std::array<int, kMaxCellSide> sourceRow;

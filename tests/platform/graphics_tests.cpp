@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "platform/bitmap32.h"
@@ -402,6 +404,70 @@ TEST(StretchBlt, VerticalMirrorAndSourceEdges) {
     EXPECT_EQ(dest.Pixel(0, 3), kBackground);
     BitBlt(dest, -1, -1, 3, 3, source, 0, 0); // destination top-left outside
     EXPECT_EQ(dest.Pixel(0, 0), source.Pixel(1, 1));
+}
+
+// Plain per-pixel forms of the drawing rules, to hold the fast paths to.
+void ReferenceLine(Bitmap32& image, int x1, int y1, int x2, int y2, uint32_t colour) {
+    const int deltaX = std::abs(x2 - x1);
+    const int deltaY = -std::abs(y2 - y1);
+    const int stepX = x1 < x2 ? 1 : -1;
+    const int stepY = y1 < y2 ? 1 : -1;
+    int error = deltaX + deltaY;
+    for (int x = x1, y = y1;;) {
+        image.SetPixel(x, y, colour);
+        if (x == x2 && y == y2) break;
+        const int twice = 2 * error;
+        if (twice >= deltaY) error += deltaY, x += stepX;
+        if (twice <= deltaX) error += deltaX, y += stepY;
+    }
+}
+
+void ReferenceStretch(Bitmap32& dest, int dx, int dy, int dw, int dh, const Bitmap32& source, int sx, int sy,
+                      int sw, int sh) {
+    if (dw == 0 || dh == 0 || sw <= 0 || sh <= 0) return;
+    const int width = std::abs(dw);
+    const int height = std::abs(dh);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const int tx = dx + (dw < 0 ? -column : column);
+            const int ty = dy + (dh < 0 ? -row : row);
+            const int fx = sx + column * sw / width;
+            const int fy = sy + row * sh / height;
+            if (dest.Contains(tx, ty) && source.Contains(fx, fy)) dest.SetPixel(tx, ty, source.Pixel(fx, fy));
+        }
+}
+
+TEST(DrawFastPaths, LinesBoxesAndBlitsMatchThePlainPixelRules) {
+    std::mt19937 rng(29);
+    const auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    Bitmap32 source(13, 9);
+    for (uint32_t& pixel : source.Pixels())
+        pixel = static_cast<uint32_t>(rng());
+    for (int round = 0; round < 3000; ++round) {
+        // Ends inside, on and past every edge; level, upright and slanted lines.
+        int x1 = any(-6, 20), y1 = any(-6, 16), x2 = any(-6, 20), y2 = any(-6, 16);
+        if (round % 3 == 0) y2 = y1;
+        if (round % 3 == 1) x2 = x1;
+        Bitmap32 fast(14, 10, kBackground), plain(14, 10, kBackground);
+        DrawLine(fast, x1, y1, x2, y2, kInk);
+        ReferenceLine(plain, x1, y1, x2, y2, kInk);
+        ASSERT_EQ(fast.Pixels(), plain.Pixels()) << "line " << x1 << "," << y1 << " " << x2 << "," << y2;
+
+        DrawSquare(fast, x1, y1, x2, y2, kInk + 1);
+        for (const auto& [ax, ay, bx, by] : {std::array{x1, y1, x2, y1}, std::array{x1, y2, x2, y2},
+                                             std::array{x1, y1, x1, y2}, std::array{x2, y1, x2, y2}})
+            ReferenceLine(plain, ax, ay, bx, by, kInk + 1);
+        ASSERT_EQ(fast.Pixels(), plain.Pixels()) << "box " << x1 << "," << y1 << " " << x2 << "," << y2;
+
+        // Same-size, stretched and mirrored blits from any place of the source to any place.
+        const int sw = any(0, 15), sh = any(0, 11);
+        int dw = round % 2 ? sw : any(-12, 12), dh = round % 2 ? sh : any(-12, 12);
+        const int dx = any(-8, 16), dy = any(-8, 12), sx = any(-4, 14), sy = any(-4, 10);
+        StretchBlt(fast, dx, dy, dw, dh, source, sx, sy, sw, sh);
+        ReferenceStretch(plain, dx, dy, dw, dh, source, sx, sy, sw, sh);
+        ASSERT_EQ(fast.Pixels(), plain.Pixels()) << "blit " << dx << "," << dy << " " << dw << "x" << dh
+                                                 << " from " << sx << "," << sy << " " << sw << "x" << sh;
+    }
 }
 
 TEST(Bitmap32Bounds, OutsideReadsZeroAndOutsideWritesAreDropped) {

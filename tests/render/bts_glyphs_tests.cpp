@@ -2,12 +2,15 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/hex_address.h"
 #include "render/bts_glyphs.h"
 #include "render/bts_text.h"
 #include "render/room_glyph_overlay.h"
@@ -559,6 +562,37 @@ TEST(BtsGlyphOverlayTest, RedrawPaintsGlyphsHighlightsAndIcons) {
     EXPECT_EQ(view.RoomLevel.Pixel(4 * 16 + 1, 16 + 1), kFlipHighlightColour); // tile 20: column 4, row 1
 }
 
+// Every byte drawn through the painter's stamps and printed in place with the same two runs,
+// at every tile size, inside the canvas and cut by each edge, over a canvas of varied pixels:
+// the same pixels.
+void ExpectStampsPrintLikeThePainter(const BtsTextPainter& painter) {
+    std::mt19937 rng(5);
+    for (int s : {8, 16, 24, 32, 48}) {
+        SCOPED_TRACE(s);
+        EXPECT_TRUE(painter.DrawsBtsTextFromStamps(s));
+        const int width = 3 * s, height = 2 * s;
+        Bitmap32 background(width, height);
+        for (uint32_t& pixel : background.Pixels())
+            pixel = 0xFF000000 | static_cast<uint32_t>(rng());
+        const std::array<std::array<int, 2>, 6> places = {
+            {{s, s / 2}, {-6, s / 2}, {s, -3}, {width - 8, s / 2}, {s, height - 4}, {-100, -100}}};
+        for (int bts = 0; bts < 256; ++bts)
+            for (const auto& [x, y] : places) {
+                Bitmap32 stamped = background;
+                Bitmap32 printed = background;
+                painter.DrawBtsText(stamped, x, y, s, static_cast<uint8_t>(bts));
+                const std::array<BtsTextPainter::TextRun, 2> runs{
+                    {{x + 3, y + 2, kBtsTextShadow}, {x + 2, y + 1, kBtsTextColour}}};
+                painter.PrintRuns(printed, BtsTextPointSize(s), HexPad(bts, 2), runs);
+                ASSERT_EQ(stamped.Pixels(), printed.Pixels()) << "byte " << bts << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(BtsTextTest, BuiltInDigitStampsPrintTheSamePixels) {
+    ExpectStampsPrintLikeThePainter(BtsTextPainter(BtsTextPainter::Face::BuiltInDigits));
+}
+
 // ---- text with the installed fonts
 
 class InstalledFontTest : public ::testing::Test {
@@ -601,6 +635,12 @@ TEST_F(InstalledFontTest, DigitsHaveARedFaceAndAShadowBelowRight) {
             }
         EXPECT_GT(red, 4);
     }
+}
+
+TEST_F(InstalledFontTest, StampsPrintTheSamePixelsAsThePainter) {
+    const BtsTextPainter painter;
+    if (painter.UsesBuiltInDigits()) GTEST_SKIP() << "no font installed";
+    ExpectStampsPrintLikeThePainter(painter);
 }
 
 TEST(BtsTextTest, WithoutAGuiApplicationTheBuiltInDigitsServe) {
