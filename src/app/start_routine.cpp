@@ -21,6 +21,7 @@
 #include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 #include "core/twips.h"
+#include "core/window_place.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 
@@ -90,7 +91,8 @@ void PlaceBesideMainWindow(const QWidget& main, QWidget& window) {
         place.setX(std::max(room.left(), std::min(place.x(), room.right() - window.frameGeometry().width())));
         place.setY(std::max(room.top(), place.y()));
     }
-    window.move(place);
+    // Its frame is drawn as the main window's: its client area lies as far inside it.
+    PlaceClientAt(window, place + (main.geometry().topLeft() - main.frameGeometry().topLeft()));
 }
 
 } // namespace
@@ -215,10 +217,11 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     Vorna& main = program.Windows.MainWindow();
     // A fixed tool window: a small caption with no minimise or maximise box. The caption is
     // set anew so that the frame is drawn in that style.
-    const QPoint place = main.pos(); // a new frame may be placed elsewhere by the system
+    // A new frame may be placed elsewhere by the system; the client area keeps the settings' place.
+    const QPoint place = main.geometry().topLeft();
     main.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
-    main.move(place);
+    PlaceClientAt(main, place);
     main.setWindowTitle(main.windowTitle());
     // A status caption left by the start-up goes after about 220 ticks instead of 500.
     state.WindowServices.LevelCaption.Age = kLevelCaptionAgeAtStart;

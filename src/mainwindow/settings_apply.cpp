@@ -17,6 +17,7 @@
 
 #include "core/control_habits.h"
 #include "core/twips.h"
+#include "core/window_place.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
@@ -111,11 +112,11 @@ void SetCheckBoxValue(QCheckBox& box, uint8_t value) {
 void MoveToStoredEdges(QWidget& window, const WindowEdges& edges) {
     const QPoint place(TwipsToPixels(edges.Left), TwipsToPixels(edges.Top));
     if (!QGuiApplication::screenAt(place + kCaptionProbe)) return;
-    window.move(place);
+    PlaceAtStoredEdges(window, edges);
 }
 
 WindowEdges EdgesOf(const QWidget& window) {
-    return {PixelsToTwips(window.x()), PixelsToTwips(window.y())};
+    return StoredEdgesOf(window);
 }
 
 QPixmap PictureOf(QWidget* widget) {

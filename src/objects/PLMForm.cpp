@@ -25,6 +25,7 @@
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "core/twips.h"
+#include "core/window_place.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/rom_opening.h"
 #include "objects/enemies_folder.h"
@@ -277,7 +278,7 @@ void PLMForm::Load() {
     const int n = PLMIndex();
     setWindowTitle(QString::fromStdString(" PLM Editor - PLM Index $" + HexPad(n, 2)));
     const WindowEdges& place = state_.Preferences.Stored.WindowPositions[kSlotPLMWindow];
-    if (place.Left != 0 || place.Top != 0) move(TwipsToPixels(place.Left), TwipsToPixels(place.Top));
+    if (place.Left != 0 || place.Top != 0) PlaceAtStoredEdges(*this, place);
 
     PLMOffsetLines = ReadPLMOffsetLines(fs::path(Folder()) / kPLMOffsetFileName);
     {
@@ -322,7 +323,7 @@ void PLMForm::showEvent(QShowEvent* event) {
 
 void PLMForm::done(int result) {
     // Every way out: only the place survives the window.
-    state_.Preferences.Stored.WindowPositions[kSlotPLMWindow] = {PixelsToTwips(x()), PixelsToTwips(y())};
+    state_.Preferences.Stored.WindowPositions[kSlotPLMWindow] = StoredEdgesOf(*this);
     if (QWidget* owner = parentWidget()) {
         owner->raise();
         owner->activateWindow();

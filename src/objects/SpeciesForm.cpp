@@ -25,6 +25,7 @@
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "core/twips.h"
+#include "core/window_place.h"
 #include "mainwindow/AppState.h"
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"
@@ -240,7 +241,7 @@ void SpeciesForm::Load() {
     if (host_.AlwaysOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (!host_.Icon.isNull()) setWindowIcon(host_.Icon);
     const WindowEdges& place = state_.Preferences.Stored.WindowPositions[kSlotEnemyWindow];
-    if (place.Left != 0 || place.Top != 0) move(TwipsToPixels(place.Left), TwipsToPixels(place.Top));
+    if (place.Left != 0 || place.Top != 0) PlaceAtStoredEdges(*this, place);
 
     const int n = EnemyIndex();
     setWindowTitle(QString::fromStdString(" Enemy Editor - Enemy Index $" + HexPad(n, 2) +
@@ -305,7 +306,7 @@ void SpeciesForm::showEvent(QShowEvent* event) {
 
 void SpeciesForm::done(int result) {
     // Every way out (Save, Cancel, the close box, Escape): only the place survives the window.
-    state_.Preferences.Stored.WindowPositions[kSlotEnemyWindow] = {PixelsToTwips(x()), PixelsToTwips(y())};
+    state_.Preferences.Stored.WindowPositions[kSlotEnemyWindow] = StoredEdgesOf(*this);
     if (QWidget* owner = parentWidget()) {
         owner->raise();
         owner->activateWindow();

@@ -583,10 +583,12 @@ TEST_F(TileTableWindow, ClosingHidesTheWindowAndKeepsItsFrameAndClip) {
 
 TEST_F(TileTableWindow, ItsPositionIsKeptInTheSettings) {
     Main().OpenWindows(1, false);
+    // The settings keep the client area's corner, which lies inside the frame.
     Table().move(150, 120);
+    const QPoint client = Table().geometry().topLeft();
     const ProgramSettings collected = CollectSettings(State(), Windows());
     EXPECT_EQ(collected.WindowPositions[kSlotTileTable],
-              (WindowEdges{PixelsToTwips(150), PixelsToTwips(120)}));
+              (WindowEdges{PixelsToTwips(client.x()), PixelsToTwips(client.y())}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // a scroll PLM under the pointer, and Ctrl+C keeping a door into the room.
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,17 +86,16 @@ TEST_F(RoomOverlaysTest, AltShowsTheLiquidLineOfTheStatesFXEntry) {
     EXPECT_EQ(Editor().Layer3Picture2->y(), Editor().Layer3Picture1->y());
     EXPECT_FALSE(Editor().Layer3Picture1->isVisible()) << "hidden until Alt";
 
-    // Alt alone held on the canvas, as the canvas's key handler hands it on. (A synthetic Alt
-    // key event sent to the canvas does not reach the handler in the offscreen tests.)
-    EditorKeyDispatch* keys = Editor().findChild<EditorKeyDispatch*>();
-    ASSERT_NE(keys, nullptr);
-    int altKey = vk::Menu;
-    keys->KeyDown(EditorKeyWindow::RoomCanvas, altKey, kAltHeld);
+    // Alt alone pressed on the canvas, as the system sends it: a modifier key's press carries the
+    // modifiers held before it, and Qt adds the key's own (QKeyEvent::modifiers() toggles it).
+    QTest::keyPress(Editor().RoomLevel, Qt::Key_Alt);
     EXPECT_TRUE(Editor().Layer3Picture1->isVisible());
     EXPECT_TRUE(Editor().Layer3Picture2->isVisible());
     EXPECT_NE(Caption().find("Liquid Surface = $0120"), std::string::npos) << Caption();
     const QImage bar = Editor().Layer3Picture1->grab().toImage();
     EXPECT_EQ(QColor(bar.pixel(bar.width() / 2, 1)), QColor(255, 192, 0));
+    QTest::keyRelease(Editor().RoomLevel, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_FALSE(Editor().Layer3Picture1->isVisible()) << "hidden again when Alt is let go";
 }
 
 TEST_F(RoomOverlaysTest, RestingOnAScrollPLMShowsItsChangesAfter40Ticks) {

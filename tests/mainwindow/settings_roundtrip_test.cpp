@@ -462,6 +462,40 @@ TEST_F(ReopenAtStart, RoomReloadedChecksTheOpenWindowsAndPlacesThem) {
     EXPECT_FALSE(Windows().ManagedWindowAt(1)->isVisible());
 }
 
+// A window's place is its client area's corner: what a start restores is exactly what was saved,
+// whatever the width of the frame, so that a window does not creep from one start to the next.
+TEST_F(ReopenAtStart, EveryWindowComesBackAtTheSavedPlaceOfItsClientArea) {
+    Create();
+    State().ReopenAtStart = true;
+    ProgramSettings stored = StoredWithOpenWindows();
+    stored.OpenWindows[1] = 1;
+    stored.WindowPositions[kSlotMainWindow] = {PixelsToTwips(60), PixelsToTwips(40)};
+    stored.WindowPositions[kSlotTileTable] = {PixelsToTwips(150), PixelsToTwips(120)};
+    const int remembered[] = {kSlotMainWindow, kSlotLevelEditor, kSlotTileTable, kSlotTaskLog};
+    const auto window = [this](int slot) -> QWidget& {
+        return slot == kSlotMainWindow ? static_cast<QWidget&>(MainWindow())
+                                       : *Windows().ManagedWindowAt(slot - kSlotLevelEditor);
+    };
+    for (int round = 0; round < 3; ++round) {
+        // Round 0 places the windows before they are shown, the later rounds shown windows.
+        ApplySettings(stored, State(), Windows(), Hooks(true));
+        if (round == 0) StartProgram(TheProgram());
+        const ProgramSettings saved = CollectSettings(State(), Windows());
+        for (const int slot : remembered) {
+            QWidget& shown = window(slot);
+            ASSERT_TRUE(shown.isVisible()) << slot;
+            ASSERT_NE(shown.frameGeometry().topLeft(), shown.geometry().topLeft()) << "a frame with margins";
+            const WindowEdges& edges = stored.WindowPositions[static_cast<size_t>(slot)];
+            EXPECT_EQ(shown.geometry().topLeft(), QPoint(TwipsToPixels(edges.Left), TwipsToPixels(edges.Top)))
+                << "round " << round << ", slot " << slot;
+            EXPECT_EQ(saved.WindowPositions[static_cast<size_t>(slot)], edges)
+                << "round " << round << ", slot " << slot;
+        }
+        stored = saved;
+        stored.LastRoomKey = "791F8";
+    }
+}
+
 TEST_F(ReopenAtStart, RoomNotReloadedReopensNothing) {
     Vorna& main = Create();
     State().ReopenAtStart = true;

@@ -242,12 +242,12 @@ TEST_F(SpeciesFormWindow, PlaceIsKeptWhateverClosesTheWindow) {
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     const WindowEdges& kept = State().Preferences.Stored.WindowPositions[kSlotEnemyWindow];
-    EXPECT_EQ(kept.Left, form->x() * 15);
-    EXPECT_EQ(kept.Top, form->y() * 15);
+    EXPECT_EQ(kept.Left, form->geometry().x() * 15);
+    EXPECT_EQ(kept.Top, form->geometry().y() * 15);
     State().Preferences.Stored.WindowPositions[kSlotEnemyWindow] = {};
     auto again = Form();
     Click(again->cmdCancelEnemy);
-    EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotEnemyWindow].Left, again->x() * 15);
+    EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotEnemyWindow].Left, again->geometry().x() * 15);
 }
 
 // The whole way: a right click on an enemy marker of the room opens the editor, the
