@@ -306,10 +306,6 @@ void Vorna::CmdSavePointersCheck_Click() {
                 details.InvalidPointers = invalid;
                 return alerts.ShowAlert(kInvalidPointersAlert, AlertMode::AlwaysShown, details) == kAlertOK;
             },
-        .ConfirmLevelSpace =
-            [&alerts](const std::string&) {
-                return alerts.ShowAlert(kLevelDataTooLarge, AlertMode::MayBeSuppressed) == kAlertOK;
-            },
         .ConfirmLongList = [this](const std::string& question) { return AskToGoOn(this, question); },
         .FailRecordWriteAfter = std::nullopt,
     };

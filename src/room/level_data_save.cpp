@@ -94,10 +94,27 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
     }
 
     const int32_t old = state.OldCompressedSize;
+    // A listed space ends where the next block begins: a block larger than it is never written,
+    // whatever the grace, the mover or an answer would allow, since it would overwrite that block.
+    if (result.Space && *result.Space < n) {
+        const std::string room = SpaceText(result.Space);
+        state.SkipSpaceCheck = false;
+        result.Status = SaveStatus::Refused;
+        result.Message = "The level data compresses to " + std::to_string(n) + " bytes, more than the " +
+                         room + " bytes of its block at $" + HexPad(pcOffset, 6) +
+                         "; it would overwrite the next block. Move it to free space first.";
+        result.Report.LevelEditorCaption =
+            CaptionHead(context.Windows) +
+            "Room Level Data Not Saved.   Compressed Size: " + std::to_string(n) + " / " + room +
+            "   Old Size: " + std::to_string(old) + " / " + room;
+        result.Report.TaskLogLines.push_back(SavedStateLogHead(context.RoomKeyText, context.StateItemText) +
+                                             ": Room Level Data Not Saved - " + result.Message);
+        return result;
+    }
     if (!state.SkipSpaceCheck) {
         // With a listed space the block must fit it; without one, all that is known is that the
         // old block ended where it did, so any growth may run into the next block.
-        const bool tooLarge = result.Space ? *result.Space < n : n > old;
+        const bool tooLarge = !result.Space && n > old;
         if (tooLarge && context.SaveGraceTicks < kSaveGraceAskBelow) {
             result.Asked = true;
             if (context.Alerts.ShowAlert(kLevelDataTooLargeAlert, AlertMode::MayBeSuppressed) != kAlertOK) {
@@ -135,8 +152,9 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
                        "The block of " + std::to_string(length) + " bytes at $" + HexPad(pcOffset, 6) +
                            " would run off the ROM");
     }
-    // The block owns its listed space, or without one the old block's bytes; it grows past them
-    // only where the question above was answered (or skipped by the grace or the mover).
+    // The block owns its listed space, or without one the old block's bytes; an unlisted block
+    // grows past them only where the question above was answered (or skipped by the grace or the
+    // mover).
     const int64_t owned = result.Space ? *result.Space : int64_t{old};
     tx.Allow(pcOffset, pcOffset + std::max<int64_t>(owned, n));
     tx.Write(pcOffset, compressed);

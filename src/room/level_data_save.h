@@ -18,8 +18,9 @@
 // Saving a room's level data: the arrays are recompressed and written over the block they came
 // from. Blocks lie back to back; level_entries.txt says where each begins, so the space of a
 // block is the distance to the next listed start, and a block that grows past it overwrites its
-// neighbour. Growing is therefore asked first (alert 1), and a shrunken block is padded with $FF
-// up to its old size so no stale tail of the old stream is left behind.
+// neighbour. A block larger than its listed space is therefore never written; where no space is
+// listed, growing past the old block is asked first (alert 1). A shrunken block is padded with
+// $FF up to its old size so no stale tail of the old stream is left behind.
 
 inline constexpr int kLevelDataTooLargeAlert = 1;
 // SaveGraceTicks after a save that passed the check, the raise after a refused save, and the
@@ -82,8 +83,9 @@ struct LevelDataSaveResult {
 };
 
 // Compresses the image and stages it at pcOffset into tx (allowing exactly the bytes staged).
-// The question (alert 1) is asked while SaveGraceTicks is below 50 and SkipSpaceCheck is off,
-// when the block is larger than its listed space or, with no space listed, larger than the block
+// A block larger than its listed space is refused unasked (stages nothing, shows the sizes in
+// the caption, logs why). With no space listed, the question (alert 1) is asked while
+// SaveGraceTicks is below 50 and SkipSpaceCheck is off, when the block is larger than the block
 // it replaces. A refusal stages nothing, raises SaveGraceTicks by 50 and shows the sizes in the
 // caption; a staged save sets SaveGraceTicks to 100, adds the log line and shows the sizes.
 // Padding: a block shorter than the old one is filled with $FF up to the old size, never past a

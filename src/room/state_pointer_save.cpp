@@ -94,19 +94,19 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
             TakeRepointEffects(read, result);
             continue;
         }
-        if (box == StatePointer::LevelData && context.SaveGraceTicks < kSaveGraceAskBelow) {
+        if (box == StatePointer::LevelData) {
+            // Level data larger than the listed space at its destination would overwrite the
+            // next block: it is never written there, so the old block and pointer stay.
             const int64_t destination = SnesLongToPc(typed.LevelDataPointer, exLoRom);
             const std::string over = LevelDataOverSpace(open, destination, context.LevelEntriesPath);
             if (!over.empty()) {
-                result.LevelSpaceAsked = true;
-                if (!context.ConfirmLevelSpace || !context.ConfirmLevelSpace(over)) {
-                    result.KeptOld.set(at);
-                    result.Status = kLevelDataKeptStatus;
-                    result.LogLines.push_back("Room Pointers: Level Data not moved to $" +
-                                              HexPad(destination, 6) + ": " + over +
-                                              " bytes, too large for its space");
-                    continue;
-                }
+                result.LevelSpaceExceeded = true;
+                result.KeptOld.set(at);
+                result.Status = kLevelDataKeptStatus;
+                result.LogLines.push_back("Room Pointers: Level Data not moved to $" +
+                                          HexPad(destination, 6) + ": " + over +
+                                          " bytes, too large for its space");
+                continue;
             }
         }
         repoint.LongListConfirmed = false;

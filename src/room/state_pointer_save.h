@@ -34,9 +34,6 @@ struct RoomPointersContext {
     int16_t SaveGraceTicks = 0;
     // Alert 12 with the invalid boxes; true saves them as typed.
     std::function<bool(const std::bitset<kStatePointerCount>& invalid)> ConfirmInvalid;
-    // Alert 1 when the level data is larger than the listed space at its destination; true
-    // writes it anyway.
-    std::function<bool(const std::string& sizeText)> ConfirmLevelSpace;
     // A PLM or enemy list in the ROM longer than the editor keeps would be cut; true cuts it.
     std::function<bool(const std::string& message)> ConfirmLongList;
     // Test hook: the final record write fails after this many bytes of the new file.
@@ -54,7 +51,7 @@ struct RoomPointersResult {
     std::bitset<kStatePointerCount> Invalid;
     std::bitset<kStatePointerCount> Moved;   // the box's data was written at its pointer
     std::bitset<kStatePointerCount> KeptOld; // a refused or failed move: the old pointer stays
-    bool LevelSpaceAsked = false;
+    bool LevelSpaceExceeded = false;         // the level data was larger than the listed space there
     bool RedrawRoom = false;
     bool ReloadFX = false;
     bool NoLayer2 = false;

@@ -337,11 +337,12 @@ TEST_F(OpenRomTest, ARefusedResizedSaveKeepsTheRomAndTheRoom) {
     State().Housekeeping.SaveGraceTicks = 0;
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const fs::path other = folder_->WriteRom(*rom_, "Sample_v2.sfc");
-    alerts_->Buttons = {{kRoomDimensionsChanged, AlertButton::Yes}, {1, AlertButton::Cancel}};
+    // The level data no longer fits its block: the save is refused without alert 1.
+    alerts_->Buttons = {{kRoomDimensionsChanged, AlertButton::Yes}, {1, AlertButton::OK}};
     alerts_->Asked.clear();
     dialogs_->Requests.clear();
     OpenThroughMenu(other);
-    EXPECT_EQ(alerts_->Asked, (std::vector<int>{kRoomDimensionsChanged, 1}));
+    EXPECT_EQ(alerts_->Asked, (std::vector<int>{kRoomDimensionsChanged}));
     EXPECT_TRUE(dialogs_->Requests.empty()) << "no file is asked for";
     EXPECT_EQ(Rom().RomPath, romPath_.string());
     EXPECT_TRUE(State().Unsaved.LevelDataResizePending);

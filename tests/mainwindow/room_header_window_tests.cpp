@@ -18,6 +18,7 @@
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_showrooms.h"
 
 namespace {
 
@@ -105,12 +106,17 @@ TEST_F(RoomHeaderWindowTest, AnUnchangedSizeWritesOnlyTheHeader) {
     EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
 }
 
-// Widening: the question with the sizes, the resize once the header is written, the reload that
-// shows the widened room, later edits kept by a second header save, and Save Room writing it.
-TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
+// Widening a room whose block has no room to grow: the question with the sizes; Cancel writes
+// nothing and keeps the level as it was.
+TEST_F(RoomHeaderWindowTest, WideningARoomBeyondItsBlockAsksFirst) {
+    const int tight =
+        Main().MDBCombo->findText(QString::fromStdString(HexPad(kSampleTightRoomPc, 5)), Qt::MatchStartsWith);
+    ASSERT_GE(tight, 0);
+    ChooseRoom(tight);
+    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleTightRoomPc);
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const LevelData original = State().Room.Room.Level;
-    Type(Main().WidthText1, "4");
+    Type(Main().WidthText1, "2");
     alerts_->Buttons[kRoomDimensions] = AlertButton::Cancel;
     Main().CmdSaveHeaderCheck->click();
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 1);
@@ -118,9 +124,17 @@ TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
     EXPECT_TRUE(ReadFile(romPath_) == before);
     EXPECT_EQ(State().Room.Room.Level, original);
     EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+}
 
-    alerts_->Buttons[kRoomDimensions] = AlertButton::OK;
+// Widening within the block's space: no question, the resize once the header is written, the
+// reload that shows the widened room, later edits kept by a second header save, and Save Room
+// writing it.
+TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
+    Type(Main().WidthText1, "4");
+    alerts_->Buttons[kRoomDimensions] = AlertButton::Cancel;
+    const LevelData original = State().Room.Room.Level;
     Main().CmdSaveHeaderCheck->click();
+    EXPECT_EQ(alerts_->Count(kRoomDimensions), 0) << "the widened level fits its block";
     EXPECT_EQ(HeaderInFile().Width, 4);
     EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
     EXPECT_EQ(State().Geometry.RoomWidthTiles, 64) << "the editor shows the widened room";
@@ -153,9 +167,10 @@ TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
     EXPECT_EQ(alerts_->Count(kDimensionsChanged), 1);
     EXPECT_EQ(Main().TestCodeList1->currentRow(), stateRow);
 
-    // Save Room writes the 4x2 level data (past its space, after alert 1), and a reopen shows it.
-    alerts_->Buttons[kTooLarge] = AlertButton::OK;
+    // Save Room writes the 4x2 level data within its block's space, and a reopen shows it.
+    alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
     ASSERT_TRUE(Main().SaveRoom());
+    EXPECT_EQ(alerts_->Count(kTooLarge), 0);
     EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
     const LevelData saved = SavedLevel();
     ASSERT_EQ(saved.TileCount(), 4u * 2 * kTilesPerScreen);

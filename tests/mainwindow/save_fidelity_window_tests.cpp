@@ -217,15 +217,16 @@ TEST_F(SaveFidelityTest, TheMusicListsShowTheStateAndItsValuesAreSavedBack) {
     EXPECT_EQ(Main().MusicTrack1->currentText(), "E7 = ???");
     EXPECT_EQ(Main().MusicControl1->currentText(), "D3 = ???");
 
-    // A level data too large for its space, refused at alert 1: the record keeps its music.
+    // A level data too large for its space is refused (whatever alert 1 would answer): the record
+    // keeps its music.
     std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
     for (size_t i = 0; i < layer1.size(); ++i)
         layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
     PushTileUndo(State().Room.TileUndo, State().Room.Room.Level, State().Room.UndoMenu,
                  State().Unsaved.RoomChanged);
-    alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
+    alerts_->Buttons[kTooLarge] = AlertButton::OK;
     SaveRoom();
-    EXPECT_EQ(alerts_->Count(kTooLarge), 1);
+    EXPECT_EQ(alerts_->Count(kTooLarge), 0);
     EXPECT_EQ(SavedRecord().MusicTrack, 0xE7);
     EXPECT_EQ(SavedRecord().MusicControl, 0xD3);
     EXPECT_TRUE(State().Unsaved.RoomChanged);

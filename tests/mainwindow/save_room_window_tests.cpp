@@ -22,10 +22,12 @@
 #include "mainwindow/Vorna.h"
 #include "platform/codec.h"
 #include "room/default_block_types.h"
+#include "room/entries_file.h"
 #include "room/room_tilemap_tools.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_showrooms.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
 
@@ -57,7 +59,50 @@ class SaveRoomWindowTest : public SampleProgramTest {
         Main().RedrawLevelView();
     }
     QString LevelEditorCaption() { return Windows().LevelEditorWindow().windowTitle(); }
+    // Chooses the room whose level block has no room to grow.
+    void ChooseTightRoom() {
+        const int index = Main().MDBCombo->findText(QString::fromStdString(HexPad(kSampleTightRoomPc, 5)),
+                                                    Qt::MatchStartsWith);
+        ASSERT_GE(index, 0);
+        ChooseRoom(index);
+        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleTightRoomPc);
+    }
+    // Fills layer 1 with tiles that compress far beyond the block's space.
+    void Scramble() {
+        std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
+        for (size_t i = 0; i < layer1.size(); ++i)
+            layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
+    }
+    // The level block of the open state with the block after it.
+    std::pair<int64_t, int64_t> LevelBlockAndNext() {
+        const int64_t level = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+        const EntryLookup lookup = LookUpEntryFile(State().Tables.Paths.LevelEntriesPath, level);
+        EXPECT_TRUE(lookup.Space.has_value());
+        return {level, level + lookup.Space.value_or(0) + 0x100};
+    }
 };
+
+// The sample rooms' level blocks have room for a user's first edits.
+TEST_F(SaveRoomWindowTest, TwelveChangedTilesFitTheRoomsBlock) {
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    for (int n = 0; n < 12; ++n) {
+        const size_t cell = LevelCellIndex(2 + n, 3 + n % 5, State().Room.Room.RoomHeader.Width);
+        ChangeCell(cell, LevelTile::Make(static_cast<uint16_t>(0x111 + 37 * n), n % 2 == 0, n % 3 == 0,
+                                         static_cast<BlockType>(n % kBlockTypeCount)));
+    }
+    alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
+    const auto [block, end] = LevelBlockAndNext();
+    EXPECT_TRUE(Main().SaveRoom());
+    EXPECT_EQ(alerts_->Count(kTooLarge), 0);
+    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_EQ(SavedLevel(), State().Room.Room.Level);
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (static_cast<int64_t>(i) < block || static_cast<int64_t>(i) >= end - 0x100) {
+            ASSERT_EQ(after[i], before[i]) << "outside the block at " << i;
+        }
+    }
+}
 
 TEST_F(SaveRoomWindowTest, AChangedTileIsThereAfterSavingAndReopening) {
     ChooseRoom(1);
@@ -86,53 +131,60 @@ TEST_F(SaveRoomWindowTest, AChangedTileIsThereAfterSavingAndReopening) {
     EXPECT_EQ(State().Room.Room.Level.Layer1.at(cell), tile);
 }
 
-// A refused level data keeps the room unsaved; closing then asks again and a second refusal
-// keeps the window open, as Cancel would.
+// A level data larger than its listed space is refused unasked, and nothing past the block
+// is written; the room stays unsaved and closing then keeps the window open, as Cancel would.
 TEST_F(SaveRoomWindowTest, ARefusedSaveKeepsTheRoomUnsavedAndTheWindowOpen) {
-    std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
-    for (size_t i = 0; i < layer1.size(); ++i)
-        layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
+    ChooseTightRoom();
+    Scramble();
     ChangeCell(0, LevelTile{0x0001});
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
+    alerts_->Buttons[kTooLarge] = AlertButton::OK; // no answer lets it overwrite the next block
 
     EXPECT_FALSE(Main().SaveRoom());
-    EXPECT_EQ(alerts_->Count(kTooLarge), 1);
+    EXPECT_EQ(alerts_->Count(kTooLarge), 0);
     EXPECT_TRUE(State().Unsaved.RoomChanged);
     EXPECT_TRUE(LevelEditorCaption().contains("Room Level Data Not Saved."))
         << LevelEditorCaption().toStdString();
+    const std::vector<std::string>& log = State().Log.Lines();
+    EXPECT_TRUE(std::ranges::any_of(log, [](const std::string& line) {
+        return line.find("it would overwrite the next block") != std::string::npos;
+    }));
 
-    State().Housekeeping.SaveGraceTicks = 0; // the question comes back once the grace is over
+    State().Housekeeping.SaveGraceTicks = 60; // the grace after a save does not let it through either
+    EXPECT_FALSE(Main().SaveRoom());
+    State().Housekeeping.SaveGraceTicks = 0;
     Main().mnuSaveWarning->setChecked(true);
     alerts_->Buttons[kSaveRoomChanges] = AlertButton::Yes;
     EXPECT_FALSE(Main().close());
     EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 1);
-    EXPECT_EQ(alerts_->Count(kTooLarge), 2);
+    EXPECT_EQ(alerts_->Count(kTooLarge), 0);
     EXPECT_TRUE(State().Unsaved.RoomChanged);
     EXPECT_FALSE(State().IsLoading) << "the close sequence stopped before its end";
     const std::vector<uint8_t> after = ReadFile(romPath_);
-    const int64_t level = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
-    EXPECT_TRUE(std::equal(before.begin() + level, before.begin() + level + 32, after.begin() + level));
+    const auto [block, end] = LevelBlockAndNext();
+    EXPECT_TRUE(std::equal(before.begin() + block, before.begin() + end, after.begin() + block))
+        << "the block and the one after it are as they were";
 }
 
-// The Yes of alert 24 saves the resized level data; when that save is refused the window stays.
+// The Yes of alert 24 saves the resized level data; when that save is refused the window stays,
+// and once the level fits again closing saves it.
 TEST_F(SaveRoomWindowTest, ARefusedResizedSaveKeepsTheWindowOpen) {
-    std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
-    for (size_t i = 0; i < layer1.size(); ++i)
-        layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
+    ChooseTightRoom();
+    const LevelData loaded = State().Room.Room.Level;
+    Scramble();
     State().Unsaved.LevelDataResizePending = true;
     State().Unsaved.RoomChanged = true;
     State().Housekeeping.SaveGraceTicks = 0;
     const std::vector<uint8_t> before = ReadFile(romPath_);
     alerts_->Buttons[24] = AlertButton::Yes;
-    alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
+    alerts_->Buttons[kTooLarge] = AlertButton::OK;
     EXPECT_FALSE(Main().close());
-    EXPECT_EQ(alerts_->Asked, (std::vector<int>{24, kTooLarge}));
+    EXPECT_EQ(alerts_->Asked, (std::vector<int>{24}));
     EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
     EXPECT_TRUE(State().Unsaved.RoomChanged);
     EXPECT_EQ(ReadFile(romPath_), before);
 
-    alerts_->Buttons[kTooLarge] = AlertButton::OK;
+    State().Room.Room.Level = loaded; // as loaded it fits its block exactly
     State().Housekeeping.SaveGraceTicks = 0;
     Main().mnuSaveWarning->setChecked(false);
     EXPECT_TRUE(Main().close());

@@ -2,6 +2,7 @@
 // fills them, their validity colours, the converter, and "Save Room Pointers" with the ROM file
 // and level_entries.txt checked afterwards.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include "support/read_file.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_showrooms.h"
 
 namespace {
 
@@ -153,13 +155,17 @@ TEST_F(StatePointerWindowTest, MovingTheLevelDataWritesItThereAndListsIt) {
     EXPECT_EQ(State().Room.Room.Level.Layer1, level.Layer1);
 }
 
-// A room widened by the header panel does not fit its block: alert 1; Cancel keeps the block
-// and its pointer, and the other pointers are saved.
-TEST_F(StatePointerWindowTest, AWidenedRoomAsksBeforeItsLevelDataIsWritten) {
+// A room widened by the header panel does not fit its tight block: the block and its pointer
+// are kept unasked (nothing past the block is written), and the other pointers are saved.
+TEST_F(StatePointerWindowTest, AWidenedRoomKeepsItsLevelDataWhenItNoLongerFits) {
     Begin();
-    ChooseRoom(1);
+    const int tight =
+        Main().MDBCombo->findText(QString::fromStdString(HexPad(kSampleTightRoomPc, 5)), Qt::MatchStartsWith);
+    ASSERT_GE(tight, 0);
+    ChooseRoom(tight);
+    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleTightRoomPc);
     alerts_->Buttons[kRoomDimensions] = AlertButton::OK;
-    SetText(*Main().WidthText1, "4", [] {});
+    SetText(*Main().WidthText1, "2", [] {});
     Main().CmdSaveHeaderCheck->click();
     ASSERT_TRUE(State().Unsaved.LevelDataResizePending);
     const int64_t recordPc = State().Room.Room.StateDataOffset;
@@ -167,12 +173,14 @@ TEST_F(StatePointerWindowTest, AWidenedRoomAsksBeforeItsLevelDataIsWritten) {
     const int64_t levelPc = SnesLongToPc(levelPointer, false);
     const std::vector<uint8_t> before = ReadFile(romPath_);
 
-    alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
-    Type(Main().PointerText1[4], "8321"); // Main ASM: only the pointer
+    alerts_->Buttons[kTooLarge] = AlertButton::OK; // no answer lets it overwrite the next block
+    Type(Main().PointerText1[4], "8321");          // Main ASM: only the pointer
     Main().CmdSavePointersCheck->click();
-    EXPECT_EQ(alerts_->Count(kTooLarge), 1);
+    EXPECT_EQ(alerts_->Count(kTooLarge), 0);
     const std::vector<uint8_t> after = ReadFile(romPath_);
-    EXPECT_TRUE(std::equal(after.begin() + levelPc, after.begin() + levelPc + 256, before.begin() + levelPc));
+    EXPECT_TRUE(
+        std::equal(after.begin() + levelPc, after.begin() + levelPc + 0x400, before.begin() + levelPc))
+        << "the block and the ones after it are as they were";
     EXPECT_EQ(LongInFile(recordPc), levelPointer);
     EXPECT_EQ(after[recordPc + 18] | after[recordPc + 19] << 8, 0x8321);
     EXPECT_TRUE(Editor().windowTitle().endsWith(kLevelDataKeptStatus))

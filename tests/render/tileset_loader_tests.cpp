@@ -13,6 +13,7 @@
 #include "render/tileset_loader.h"
 #include "render/tileset_pictures.h"
 #include "room/entries_file.h"
+#include "support/sample_rom_showrooms.h"
 #include "support/temp_folder.h"
 #include "tileset_test_rom.h"
 
@@ -139,6 +140,46 @@ TEST_F(TilesetLoaderTest, RendersEveryBlockWithColourZeroTransparent) {
         }
     }
     EXPECT_GT(transparent, 3 * 256); // blocks 0, 288, 1023 and colour-0 pixels elsewhere
+}
+
+// The sample's picture blocks show what they are: air is blank, a solid block has its lit top
+// edge and a shaded bottom edge, a 45-degree slope is filled below its diagonal like the shape of
+// its BTS ($12: rising to the right), a gentle slope's halves meet, a platform is open below its
+// deck, a door is opaque all over, and the background pattern covers its block.
+TEST_F(TilesetLoaderTest, ThePictureBlocksShowTheirShapes) {
+    loaded.Load(rom, rom.Request(1));
+    ASSERT_TRUE(loaded.Result.Loaded);
+    const cDIBSection& image = loaded.Image.TilesetImage;
+    const auto pixel = [&](int block, int x, int y) {
+        return image.Pixel((block % 32) * 16 + x, (block / 32) * 16 + y);
+    };
+    const auto opaque = [&](int block, int x, int y) { return pixel(block, x, y) != 0; };
+    const auto opaqueCount = [&](int block) {
+        int count = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                count += opaque(block, x, y) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(opaqueCount(kSampleAirBlock), 0);
+    EXPECT_EQ(opaqueCount(kSampleSolidBlock), 256);
+    EXPECT_NE(pixel(kSampleSolidBlock, 7, 0), pixel(kSampleSolidBlock, 7, 15)) << "lit top, shaded bottom";
+    EXPECT_EQ(pixel(kSampleSolidBlock, 7, 0), pixel(kSampleSolidBlock, 0, 7));
+    EXPECT_EQ(opaqueCount(kSampleBrickBlock), 256);
+    EXPECT_EQ(opaqueCount(kSampleDoorBlock), 256);
+    EXPECT_EQ(opaqueCount(kSampleBackgroundBlock), 256);
+    for (int x = 0; x < 16; ++x) {
+        SCOPED_TRACE(x);
+        for (int y = 0; y < 16; ++y) {
+            EXPECT_EQ(opaque(kSampleSlopeBlock, x, y), x + y >= 15) << y;
+            EXPECT_EQ(opaque(kSampleGentleLowBlock, x, y), y >= 15 - x / 2) << y;
+            EXPECT_EQ(opaque(kSampleGentleHighBlock, x, y), y >= 7 - x / 2) << y;
+        }
+        EXPECT_TRUE(opaque(kSamplePlatformBlock, x, 0)) << "the deck";
+        EXPECT_FALSE(opaque(kSamplePlatformBlock, x, 5) && opaque(kSamplePlatformBlock, x, 10) &&
+                     opaque(kSamplePlatformBlock, x, 12))
+            << "open below the deck";
+    }
 }
 
 TEST_F(TilesetLoaderTest, BrightensTheDisplayPaletteOnly) {

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include <fstream>
 #include <iterator>
 
 #include "room/doors.h"
 #include "support/read_file.h"
 #include "support/sample_rom_doors.h"
+#include "support/sample_rom_mode7.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_showrooms.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -69,6 +74,14 @@ TEST_P(SampleDoorsInEveryLayout, ReadAsPlaced) {
         {kSampleRoom1x1Pc, {SampleRoomId(kSampleRoom3x2Pc), SampleRoomId(kSampleRoom3x2Pc)}},
         {kSampleRoom3x2Pc, {SampleRoomId(kSampleRoom1x1Pc), kSampleUnlistedRoomId}},
         {kSampleUnlistedRoomPc, {SampleRoomId(kSampleRoom3x2Pc), SampleRoomId(kSampleRoom1x1Pc)}},
+        {kSampleMode7RoomPc, {SampleRoomId(kSampleRoom1x1Pc)}},
+        {kSampleTightRoomPc, {SampleRoomId(kSampleLayer2RoomPc)}},
+        {kSampleLayer2RoomPc,
+         {SampleRoomId(kSampleRoom1x1Pc), SampleRoomId(kSampleBigRoomPc), SampleRoomId(kSampleTightRoomPc)}},
+        {kSampleBigRoomPc,
+         {SampleRoomId(kSampleLayer2RoomPc), SampleRoomId(kSampleUnknownCodeRoomPc),
+          SampleRoomId(kSampleTightRoomPc)}},
+        {kSampleUnknownCodeRoomPc, {SampleRoomId(kSampleLayer2RoomPc), SampleRoomId(kSampleBigRoomPc)}},
     };
     for (const Expected& expected : rooms) {
         SCOPED_TRACE(expected.room);
@@ -88,6 +101,24 @@ TEST_P(SampleDoorsInEveryLayout, ReadAsPlaced) {
     const std::string* mdb = rom.Files().Find("Data/mdb.txt");
     ASSERT_NE(mdb, nullptr);
     EXPECT_EQ(mdb->find("79A00"), std::string::npos) << "the unlisted room must stay out of mdb.txt";
+    EXPECT_EQ(mdb->find("79B00"), std::string::npos) << "the room that cannot load stays out of mdb.txt";
+
+    // Every room reaches every other one when doors are walked both ways: one graph.
+    std::map<uint16_t, std::set<uint16_t>> links;
+    for (const Expected& expected : rooms)
+        for (const uint16_t to : expected.destinations) {
+            links[SampleRoomId(expected.room)].insert(to);
+            links[to].insert(SampleRoomId(expected.room));
+        }
+    std::set<uint16_t> reached = {SampleRoomId(kSampleRoom1x1Pc)};
+    std::vector<uint16_t> next(reached.begin(), reached.end());
+    while (!next.empty()) {
+        const uint16_t room = next.back();
+        next.pop_back();
+        for (const uint16_t to : links[room])
+            if (reached.insert(to).second) next.push_back(to);
+    }
+    EXPECT_EQ(reached.size(), std::size(rooms));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SampleDoorsInEveryLayout,

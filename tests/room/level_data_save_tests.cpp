@@ -139,21 +139,55 @@ TEST_F(LevelDataSaveTest, ABlockThatFitsIsWrittenWithItsSizesInCaptionAndLog) {
     EXPECT_EQ(DecompressToVector(after_, kBlockPc), image);
 }
 
-TEST_F(LevelDataSaveTest, ATooLargeBlockAsksAndCancelWritesNothing) {
-    presenter_.Answer = AlertButton::Cancel;
+// A block larger than its listed space would overwrite the next block: it is refused without a
+// question, whatever the answer, the grace after a save or the mover's skip would allow.
+struct OverflowCase {
+    const char* name;
+    int16_t grace;
+    AlertButton answer;
+    bool skip;
+    bool suppressed;
+};
+
+class LevelDataOverflow : public LevelDataSaveTest, public testing::WithParamInterface<OverflowCase> {};
+
+TEST_P(LevelDataOverflow, IsRefusedUnaskedAndWritesNothing) {
+    const OverflowCase& c = GetParam();
+    grace_ = c.grace;
+    presenter_.Answer = c.answer;
+    state_.SkipSpaceCheck = c.skip;
+    if (c.suppressed) settings_.AlertSuppressMask = AlertBit(kLevelDataTooLargeAlert);
     const LevelDataSaveResult result = Save(ImageCompressingTo(500));
 
     EXPECT_EQ(result.Status, SaveStatus::Refused);
-    EXPECT_EQ(presenter_.Shown, std::vector<int>{kLevelDataTooLargeAlert});
+    EXPECT_FALSE(result.Asked);
+    EXPECT_TRUE(presenter_.Shown.empty());
     EXPECT_EQ(result.Report.LevelEditorCaption,
               std::string(kHead) +
                   "Room Level Data Not Saved.   Compressed Size: 500 / 448   Old Size: 420 / 448");
-    EXPECT_TRUE(result.Report.TaskLogLines.empty());
-    EXPECT_EQ(grace_, 50);
+    ASSERT_EQ(result.Report.TaskLogLines.size(), 1u);
+    EXPECT_EQ(
+        result.Report.TaskLogLines[0].rfind("Room $79804  State $E5E6  1: Room Level Data Not Saved - ", 0),
+        0u)
+        << result.Report.TaskLogLines[0];
+    EXPECT_NE(result.Message.find("500"), std::string::npos) << result.Message;
+    EXPECT_NE(result.Message.find("448"), std::string::npos) << result.Message;
+    EXPECT_EQ(grace_, c.grace);
+    EXPECT_FALSE(state_.SkipSpaceCheck) << "the compression succeeded";
     EXPECT_EQ(after_, before_);
 }
 
-// The question comes only while the grace count is below 50; OK writes the block whole.
+INSTANTIATE_TEST_SUITE_P(Cases, LevelDataOverflow,
+                         testing::Values(OverflowCase{"OKWouldHaveWritten", 0, AlertButton::OK, false, false},
+                                         OverflowCase{"CancelRefuses", 0, AlertButton::Cancel, false, false},
+                                         OverflowCase{"WithinTheGrace", 60, AlertButton::OK, false, false},
+                                         OverflowCase{"SkippedCheck", 0, AlertButton::OK, true, false},
+                                         OverflowCase{"SwitchedOffQuestion", 0, AlertButton::OK, false,
+                                                      true}),
+                         [](const testing::TestParamInfo<OverflowCase>& info) { return info.param.name; });
+
+// Where no space is listed the block may grow past the old one only after the question, which
+// comes only while the grace count is below 50; OK writes the block whole.
 struct GraceCase {
     const char* name;
     int16_t grace;
@@ -167,6 +201,7 @@ class LevelDataGrace : public LevelDataSaveTest, public testing::WithParamInterf
 
 TEST_P(LevelDataGrace, DecidesWhetherToAsk) {
     const GraceCase& c = GetParam();
+    List("200000\r\n21C5A0\r\n"); // the block is not listed
     grace_ = c.grace;
     presenter_.Answer = c.answer;
     const std::vector<uint8_t> image = ImageCompressingTo(500);
@@ -194,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LevelDataSaveTest, ASwitchedOffQuestionRefusesWithoutAWindow) {
     // A ticked "Don't show this again" on alert 1 is remembered as Cancel.
+    List("");
     settings_.AlertSuppressMask = AlertBit(kLevelDataTooLargeAlert);
     const LevelDataSaveResult result = Save(ImageCompressingTo(500));
     EXPECT_TRUE(presenter_.Shown.empty());
@@ -297,6 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PaddingCase>& info) { return info.param.name; });
 
 TEST_F(LevelDataSaveTest, SkipSpaceCheckWritesSilentlyOnce) {
+    List(""); // no listed space: the mover's place is the user's choice
     state_.SkipSpaceCheck = true;
     grace_ = 7;
     const std::vector<uint8_t> image = ImageCompressingTo(500);
@@ -328,8 +365,8 @@ TEST_F(LevelDataSaveTest, FailuresAreReportedAndWriteNothing) {
     EXPECT_TRUE(state_.SkipSpaceCheck); // only a compression that succeeds clears it
     EXPECT_EQ(after_, before_);
 
-    // A block that would run off the image.
-    List("2FFF00\r\n300000\r\n");
+    // A block that would run off the image (its space is not listed).
+    List("2FFF00\r\n");
     state_.SkipSpaceCheck = true;
     const LevelDataSaveResult offImage = Save(ImageCompressingTo(400), 0x2FFF00);
     EXPECT_EQ(offImage.Status, SaveStatus::Failed);

@@ -10,6 +10,7 @@
 #include "support/read_file.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_showrooms.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -161,11 +162,23 @@ TEST_F(RoomHeaderSaveTest, AnUnchangedSizeWritesOnlyTheHeaderAndMeasuresNothing)
     EXPECT_EQ(ChangedFileBytes().size(), 3u);
 }
 
+// Widening within the block's space asks nothing.
+TEST_F(RoomHeaderSaveTest, WideningWithinTheBlocksSpaceAsksNothing) {
+    Open();
+    panel_.Width = "4";
+    growthAnswer_ = false;
+    const RoomHeaderSaveResult saved = Save();
+    ASSERT_EQ(saved.Outcome, RoomHeaderSaveOutcome::Saved) << saved.Message;
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_TRUE(saved.Resized);
+    EXPECT_EQ(HeaderInFile().Width, 4);
+}
+
 // The question is asked about the grown room, whose level data no longer fits its exact space.
 TEST_F(RoomHeaderSaveTest, WideningAsksAboutTheGrownLevelDataAndCancelChangesNothing) {
-    Open();
+    Open({}, kSampleTightRoomPc);
     const LevelData level = open_.Room.Level;
-    panel_.Width = "4";
+    panel_.Width = "2";
     growthAnswer_ = false;
     const RoomHeaderSaveResult refused = Save();
     EXPECT_EQ(refused.Outcome, RoomHeaderSaveOutcome::GrowthDeclined);
@@ -173,21 +186,21 @@ TEST_F(RoomHeaderSaveTest, WideningAsksAboutTheGrownLevelDataAndCancelChangesNot
     EXPECT_NE(asked_[0].find(" / "), std::string::npos) << asked_[0];
     EXPECT_TRUE(ChangedFileBytes().empty());
     EXPECT_EQ(open_.Room.Level, level);
-    EXPECT_EQ(open_.Room.RoomHeader.Width, 3);
+    EXPECT_EQ(open_.Room.RoomHeader.Width, 1);
 
     growthAnswer_ = true;
     const RoomHeaderSaveResult saved = Save();
     ASSERT_EQ(saved.Outcome, RoomHeaderSaveOutcome::Saved) << saved.Message;
     EXPECT_TRUE(saved.Resized);
-    EXPECT_EQ(HeaderInFile().Width, 4);
+    EXPECT_EQ(HeaderInFile().Width, 2);
     const LevelData& grown = open_.Room.Level;
-    ASSERT_EQ(grown.TileCount(), static_cast<size_t>(4 * 2 * kTilesPerScreen));
-    for (int row = 0; row < 32; ++row) {
-        for (int column = 0; column < 64; ++column) {
-            const size_t cell = LevelCellIndex(column, row, 4);
-            if (column < 48) {
-                EXPECT_EQ(grown.Layer1[cell], level.Layer1[LevelCellIndex(column, row, 3)]);
-                EXPECT_EQ(grown.BTS[cell], level.BTS[LevelCellIndex(column, row, 3)]);
+    ASSERT_EQ(grown.TileCount(), static_cast<size_t>(2 * 1 * kTilesPerScreen));
+    for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 32; ++column) {
+            const size_t cell = LevelCellIndex(column, row, 2);
+            if (column < 16) {
+                EXPECT_EQ(grown.Layer1[cell], level.Layer1[LevelCellIndex(column, row, 1)]);
+                EXPECT_EQ(grown.BTS[cell], level.BTS[LevelCellIndex(column, row, 1)]);
             } else {
                 EXPECT_EQ(grown.Layer1[cell], kNewLevelTile) << column << "," << row;
                 EXPECT_EQ(grown.BTS[cell], 0) << column << "," << row;

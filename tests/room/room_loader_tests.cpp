@@ -14,6 +14,7 @@
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_showrooms.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -109,18 +110,8 @@ const SampleRom& DefaultImage() {
     return rom;
 }
 
-// A room whose second entry uses a code the state-code table lacks.
-constexpr int64_t kUnknownCodeRoomPc = 0x079B00;
-constexpr const char* kUnknownCode = "E6FF";
-
-void AddUnknownCodeRoom(SampleRom& rom) {
-    SampleRoomSpec spec = SampleRoom3x2Spec(rom);
-    spec.Pc = kUnknownCodeRoomPc;
-    spec.Name.clear();
-    spec.States.insert(spec.States.begin() + 1, spec.States.front());
-    spec.States[1].Code = kUnknownCode;
-    PlaceSampleRoom(rom, spec);
-}
+// The default image's room whose second entry uses a code the state-code table lacks.
+constexpr int64_t kUnknownCodeRoomPc = kSampleUnknownCodeRoomPc;
 
 // A state record's place in an image, found the way the program finds it.
 int64_t RecordPc(const SampleRom& rom, int64_t room, const std::string& code = "", int occurrence = 1) {
@@ -347,14 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"SixScreenDataInAOneScreenRoomIsCut", kSampleRoom3x2Pc, "", 1, 1, SampleLevel(3, 2, false)}),
     [](const testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
-class UnknownStateCode : public RoomLoaderTest {
-  protected:
-    void SetUp() override {
-        SampleRom rom = DefaultImage();
-        AddUnknownCodeRoom(rom);
-        Use(rom);
-    }
-};
+class UnknownStateCode : public RoomLoaderTest {};
 
 // A walk that fails leaves every part of the open room as the last good load left it.
 TEST_F(UnknownStateCode, CommitsNothingAndAsksForTheAlert) {

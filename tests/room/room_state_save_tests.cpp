@@ -548,12 +548,12 @@ TEST_F(SaveOutcome, AWriteErrorMidwayLeavesTheFileByteIdentical) {
 }
 
 TEST_F(SaveOutcome, ARefusedLevelDataKeepsTheRoomChanged) {
-    // The edit makes the block larger than its listed space.
+    // The edit makes the block larger than its listed space: refused, whatever alert 1 would say.
     for (size_t i = 0; i < open_.Room.Level.Layer1.size(); i += 3)
         open_.Room.Level.Layer1[i] = LevelTile{static_cast<uint16_t>(i * 7)};
-    presenter_.Answer = AlertButton::Cancel;
+    presenter_.Answer = AlertButton::OK;
     const RoomStateSaveResult result = Stage();
-    EXPECT_EQ(presenter_.Shown, std::vector<int>{kLevelDataTooLargeAlert});
+    EXPECT_TRUE(presenter_.Shown.empty());
     EXPECT_EQ(result.Status, SaveStatus::Refused);
     EXPECT_EQ(result.LevelData, SaveStatus::Refused);
     EXPECT_TRUE(result.StateStaged);
@@ -563,7 +563,7 @@ TEST_F(SaveOutcome, ARefusedLevelDataKeepsTheRoomChanged) {
                             {EntryPc(), EntryPc() + 5}});
     Settle(StatusAfterCommit(result.Status, {}));
     EXPECT_TRUE(roomChanged_);
-    EXPECT_EQ(grace_, 50);
+    EXPECT_EQ(grace_, 0);
 }
 
 TEST_F(SaveOutcome, LevelDataThatCannotBeSavedIsAFailure) {

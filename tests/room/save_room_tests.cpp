@@ -2,6 +2,8 @@
 // flags settled by what reached the ROM.
 #include <gtest/gtest.h>
 
+#include "room/entries_file.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -208,9 +210,9 @@ TEST_F(SaveRoomTest, ARefusedLevelDataKeepsTheRoomChangedAndSavesTheLists) {
     Scramble();
     request_.EnemyCount = 3;
     open_.PLMs.Entries[0].Parameter = 0x4444;
-    presenter_.Answer = AlertButton::Cancel;
+    presenter_.Answer = AlertButton::OK; // no answer lets it overwrite the next block
     const SaveRoomResult result = Save();
-    EXPECT_EQ(presenter_.Shown, std::vector<int>{kLevelDataTooLargeAlert});
+    EXPECT_TRUE(presenter_.Shown.empty());
     EXPECT_EQ(result.Status, SaveStatus::Refused);
     EXPECT_EQ(result.State.LevelData, SaveStatus::Refused);
     EXPECT_TRUE(roomChanged_);
@@ -219,7 +221,10 @@ TEST_F(SaveRoomTest, ARefusedLevelDataKeepsTheRoomChangedAndSavesTheLists) {
     EXPECT_NE(result.Report.LevelEditorCaption->find("Room Level Data Not Saved."), std::string::npos);
 
     const int64_t level = LevelPc();
-    EXPECT_TRUE(std::equal(before_.begin() + level, before_.begin() + level + 64, after_.begin() + level));
+    const int64_t end =
+        level + LookUpEntryFile(app_.FilePath(kLevelEntriesTable), level).Space.value_or(0) + 0x100;
+    EXPECT_TRUE(std::equal(before_.begin() + level, before_.begin() + end, after_.begin() + level))
+        << "the block and the one after it are as they were";
     EXPECT_EQ(SavedEnemies().size(), 3u);
     EXPECT_EQ(SavedPLMs().at(0).Parameter, 0x4444);
     EXPECT_EQ(open_.Enemies.RomEntryCount, 3);
@@ -407,8 +412,8 @@ TEST_F(SaveRoomTest, AStateListOfSeveralStatesIsReadAnew) {
     EXPECT_EQ(result.Rebuild.NewStateText, request_.Panel.AcceptedStateText);
 }
 
-// The Yes of alert 24 saves the resized arrays over the state's own block, asking first when
-// they no longer fit.
+// The Yes of alert 24 saves the resized arrays over the state's own block while they fit its
+// space; once they no longer fit they are refused unasked, whatever the answer would be.
 TEST_F(SaveRoomTest, AResizedRoomIsSavedInItsOwnBlockAfterTheSpaceCheck) {
     struct Case {
         const char* name;
@@ -419,8 +424,8 @@ TEST_F(SaveRoomTest, AResizedRoomIsSavedInItsOwnBlockAfterTheSpaceCheck) {
     };
     const Case cases[] = {
         {"Fits", false, AlertButton::Cancel, SaveStatus::Written, false},
-        {"TooLargeRefused", true, AlertButton::Cancel, SaveStatus::Refused, true},
-        {"TooLargeConfirmed", true, AlertButton::OK, SaveStatus::Written, true},
+        {"TooLargeRefused", true, AlertButton::Cancel, SaveStatus::Refused, false},
+        {"TooLargeNotOverwritingTheNextBlock", true, AlertButton::OK, SaveStatus::Refused, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "core/hex_address.h"
+#include "room/entries_file.h"
 #include "room/level_data_save.h"
 #include "room/room_loader.h"
 #include "room/state_code_table.h"
@@ -61,11 +62,6 @@ class StatePointerSaveTest : public testing::Test {
                     invalidAsked_.push_back(invalid);
                     return invalidAnswer_;
                 },
-            .ConfirmLevelSpace =
-                [this](const std::string& sizes) {
-                    spaceAsked_.push_back(sizes);
-                    return spaceAnswer_;
-                },
             .ConfirmLongList = {},
             .FailRecordWriteAfter = failAfter_,
         };
@@ -109,8 +105,6 @@ class StatePointerSaveTest : public testing::Test {
     bool roomChanged_ = false;
     std::vector<std::bitset<kStatePointerCount>> invalidAsked_;
     bool invalidAnswer_ = true;
-    std::vector<std::string> spaceAsked_;
-    bool spaceAnswer_ = true;
     std::optional<size_t> failAfter_;
 };
 
@@ -176,7 +170,7 @@ TEST_F(StatePointerSaveTest, MovedLevelDataIsWrittenThereAndListed) {
     const RoomPointersResult result = Save();
     ASSERT_EQ(result.Outcome, RoomPointersOutcome::Saved) << result.Message;
     EXPECT_TRUE(result.Moved[0]);
-    EXPECT_TRUE(spaceAsked_.empty()) << "an unlisted place is the user's choice";
+    EXPECT_FALSE(result.LevelSpaceExceeded) << "an unlisted place is the user's choice";
     EXPECT_EQ(RecordNow().LevelDataPointer, kSampleFreeLevelPointer);
     EXPECT_EQ(open_.OldLevelDataOffset, oldPc);
     const std::string entries = EntriesNow();
@@ -204,29 +198,33 @@ TEST_F(StatePointerSaveTest, ASharedOldBlockKeepsItsLine) {
     EXPECT_NE(entries.find(HexPad(kSampleFreeLevelStretch.start, 6)), std::string::npos) << entries;
 }
 
-// A grown room does not fit its listed space: Cancel keeps the level data and its pointer.
-TEST_F(StatePointerSaveTest, GrownLevelDataAsksFirstAndCancelKeepsTheBlock) {
+// A grown room does not fit its listed space: the level data and its pointer are kept without
+// a question, also within the grace after a save, so nothing past the block is written.
+TEST_F(StatePointerSaveTest, GrownLevelDataIsKeptUnasked) {
     Open();
     const int64_t levelPc = SnesLongToPc(open_.Room.StateData.LevelDataPointer, false);
+    const uint32_t levelPointer = RecordNow().LevelDataPointer;
     for (size_t i = 0; i < open_.Room.Level.Layer1.size(); ++i)
         open_.Room.Level.Layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
-    Type(P::Scrolls, "0001");
-    spaceAnswer_ = false;
-    const RoomPointersResult result = Save();
-    ASSERT_EQ(result.Outcome, RoomPointersOutcome::Saved) << result.Message;
-    EXPECT_EQ(spaceAsked_.size(), 1u);
-    EXPECT_TRUE(result.KeptOld[0]);
-    EXPECT_EQ(result.Status, kLevelDataKeptStatus);
-    const std::vector<uint8_t> now = ImageNow();
-    std::vector<uint8_t> image = before_;
-    image.erase(image.begin(), image.begin() + (profile_.RomBase - 1));
-    EXPECT_TRUE(std::equal(now.begin() + levelPc, now.begin() + levelPc + 64, image.begin() + levelPc));
-    EXPECT_EQ(RecordNow().ScrollPointer, 0x0001) << "the other boxes go on";
-
-    grace_ = 60; // within the grace after a save the question is not asked
-    spaceAsked_.clear();
-    EXPECT_EQ(Save().Outcome, RoomPointersOutcome::Saved);
-    EXPECT_TRUE(spaceAsked_.empty());
+    for (const int16_t grace : {int16_t{0}, int16_t{60}}) {
+        SCOPED_TRACE(grace);
+        grace_ = grace;
+        Type(P::Scrolls, grace == 0 ? "0001" : "0002");
+        const RoomPointersResult result = Save();
+        ASSERT_EQ(result.Outcome, RoomPointersOutcome::Saved) << result.Message;
+        EXPECT_TRUE(result.LevelSpaceExceeded);
+        EXPECT_TRUE(result.KeptOld[0]);
+        EXPECT_EQ(result.Status, kLevelDataKeptStatus);
+        EXPECT_TRUE(presenter_.Shown.empty());
+        const std::vector<uint8_t> now = ImageNow();
+        std::vector<uint8_t> image = before_;
+        image.erase(image.begin(), image.begin() + (profile_.RomBase - 1));
+        const int64_t end = levelPc + *LookUpEntryFile(entriesPath_, levelPc).Space + 0x100;
+        EXPECT_TRUE(std::equal(now.begin() + levelPc, now.begin() + end, image.begin() + levelPc))
+            << "the block and the one after it are as they were";
+        EXPECT_EQ(RecordNow().LevelDataPointer, levelPointer);
+        EXPECT_EQ(RecordNow().ScrollPointer, grace == 0 ? 0x0001 : 0x0002) << "the other boxes go on";
+    }
 }
 
 // A refused move keeps the old pointer in the record, and the box shows it again.

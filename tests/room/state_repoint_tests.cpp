@@ -452,10 +452,15 @@ LevelData Decompressed(const std::vector<uint8_t>& image, int64_t pc, const Room
     return level;
 }
 
+// A forced store at the block's own place asks nothing; it is written while it fits the
+// listed space, and refused (nothing written) once it would overwrite the next block.
 TEST_F(StateRepointTest, ForcedLevelDataStoreAtItsOwnPlaceAsksNothing) {
     Open();
-    Scramble(open_.Room.Level);
     const int64_t own = SnesLongToPc(open_.Room.StateData.LevelDataPointer, false);
+    const int width = open_.Room.RoomHeader.Width;
+    for (int n = 0; n < 12; ++n)
+        open_.Room.Level.Layer1[LevelCellIndex(3 + n, 4, width)] =
+            LevelTile::Make(0x0111, false, false, BlockType::Solid);
     const RepointResult result = Store(StatePointer::LevelData, open_.Room.StateData.LevelDataPointer, true);
     ASSERT_EQ(result.Status, RepointStatus::Done) << result.Message;
     EXPECT_EQ(presenter_.Calls, 0);
@@ -463,6 +468,15 @@ TEST_F(StateRepointTest, ForcedLevelDataStoreAtItsOwnPlaceAsksNothing) {
     EXPECT_EQ(result.Destination, own);
     EXPECT_EQ(Decompressed(ImageNow(), own, open_.Room.RoomHeader), open_.Room.Level);
     ExpectChangesOnlyIn({{own, own + result.BytesWritten}});
+
+    const std::vector<uint8_t> before = ImageNow();
+    Scramble(open_.Room.Level);
+    const RepointResult refused = Store(StatePointer::LevelData, open_.Room.StateData.LevelDataPointer, true);
+    EXPECT_EQ(refused.Status, RepointStatus::Refused);
+    EXPECT_NE(refused.Message.find("overwrite the next block"), std::string::npos) << refused.Message;
+    EXPECT_EQ(presenter_.Calls, 0);
+    EXPECT_FALSE(saveState_.SkipSpaceCheck);
+    EXPECT_EQ(ImageNow(), before);
 }
 
 TEST_F(StateRepointTest, LevelDataStoredAtANewPointerIsNotPaddedOverWhatLiesThere) {

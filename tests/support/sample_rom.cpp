@@ -30,6 +30,7 @@
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_showrooms.h"
 #include "support/sample_rom_species.h"
 #include "support/sample_rom_testroom.h"
 #include "support/sample_rom_tilesets.h"
@@ -530,6 +531,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleRooms(rom);
     AddSampleDoors(rom);
     AddSampleMode7Room(rom);
+    AddSampleShowRooms(rom);
     AddSampleCodeBanks(rom);
     AddSampleAreaMaps(rom);
     AddSampleIntro(rom);

@@ -6,6 +6,87 @@ namespace {
 
 constexpr int kWordsPerBlock = 4;
 
+// The picture blocks: 16 x 16 pictures cut into four sheet tiles each, kept at the end of the
+// CRE tiles. Colour indexes of one palette line; 0 is see-through.
+enum class Picture { Door, Solid, Brick, Platform, Slope, GentleLow, GentleHigh, Background };
+constexpr int kPictureCount = 8;
+constexpr int kFirstPictureTile = kSampleCreTiles - kPictureCount * kWordsPerBlock; // CRE tile index
+constexpr int kBlankBlock = 0x0FF;                                                  // air
+
+struct PictureBlock {
+    int block;
+    Picture picture;
+    int paletteLine;
+};
+constexpr PictureBlock kPictureBlocks[] = {
+    {0x003, Picture::Door, 5},       {0x010, Picture::Solid, 2},      {0x011, Picture::Brick, 3},
+    {0x012, Picture::Platform, 4},   {0x013, Picture::Slope, 2},      {0x014, Picture::GentleLow, 2},
+    {0x015, Picture::GentleHigh, 2}, {0x016, Picture::Background, 1},
+};
+
+// A slope face: filled below the edge, the edge drawn light, the wall side dark.
+uint8_t SlopeFace(bool filled, bool edge, int x, int y) {
+    if (!filled) return 0;
+    if (edge) return 13;
+    if (x == 15 || y == 15) return 1;
+    return (x + 2 * y) % 7 == 0 ? 9 : 7;
+}
+
+uint8_t PicturePixel(Picture picture, int x, int y) {
+    switch (picture) {
+    case Picture::Door: {
+        if (x <= 1 || x >= 14) return 1; // the frame
+        if (y % 4 == 0) return 14;       // bands across the cap
+        if (x >= 6 && x <= 9 && y >= 6 && y <= 9) return 15;
+        return 12;
+    }
+    case Picture::Solid: {
+        if (x == 0 || y == 0) return 13;  // lit edges
+        if (x == 15 || y == 15) return 1; // shaded edges
+        const bool inner = x >= 4 && x <= 11 && y >= 4 && y <= 11;
+        if (inner && (x == 4 || y == 4)) return 1;
+        if (inner && (x == 11 || y == 11)) return 13;
+        return 7;
+    }
+    case Picture::Brick: {
+        const int course = y / 4;
+        if (y % 4 == 3) return 2; // mortar between courses
+        const int joint = course % 2 == 0 ? 7 : 3;
+        if (x % 8 == joint) return 2;
+        if (y % 4 == 0) return 11;
+        return 9;
+    }
+    case Picture::Platform: {
+        if (y <= 1) return 14;                 // the deck
+        if (y <= 4) return x % 4 == 0 ? 1 : 8; // rivets
+        if (y == 5) return 1;
+        const bool strut = (x - y + 16) % 8 == 0 || (x + y) % 8 == 0;
+        return strut ? 5 : 0; // an open truss below
+    }
+    case Picture::Slope:
+        return SlopeFace(x + y >= 15, x + y == 15 || x + y == 16, x, y);
+    case Picture::GentleLow: {
+        const int top = 15 - x / 2; // (0, 15) to (15, 8)
+        return SlopeFace(y >= top, y == top, x, y);
+    }
+    case Picture::GentleHigh: {
+        const int top = 7 - x / 2; // (0, 7) to (15, 0)
+        return SlopeFace(y >= top, y == top, x, y);
+    }
+    case Picture::Background: {
+        const bool line = (x + y) % 8 == 0 || (x - y + 16) % 8 == 0;
+        return line ? 3 : 4;
+    }
+    }
+    return 0;
+}
+
+const PictureBlock* PictureOf(int block) {
+    for (const PictureBlock& p : kPictureBlocks)
+        if (p.block == block) return &p;
+    return nullptr;
+}
+
 uint8_t Low(uint32_t value) {
     return static_cast<uint8_t>(value & 0xFF);
 }
@@ -25,10 +106,21 @@ void PlaceOperand(SampleRom& rom, int64_t addressPc, int64_t bankPc, SnesAddress
 std::vector<uint8_t> SampleCreTileTable() {
     std::vector<uint8_t> table;
     for (int block = 0; block < kSampleCreBlocks; ++block) {
+        if (const PictureBlock* p = PictureOf(block)) {
+            for (int quarter = 0; quarter < kWordsPerBlock; ++quarter) {
+                const int tile = kSampleCreFirstTile + kFirstPictureTile +
+                                 static_cast<int>(p->picture) * kWordsPerBlock + quarter;
+                const uint16_t word = MakeTilemapEntry(tile, p->paletteLine);
+                table.push_back(Low(word));
+                table.push_back(High(word));
+            }
+            continue;
+        }
         for (int quarter = 0; quarter < kWordsPerBlock; ++quarter) {
-            const int tile = block == 0 ? kSampleCreFirstTile
-                                        : kSampleCreFirstTile + 1 +
-                                              (block * kWordsPerBlock + quarter) % (kSampleCreTiles - 1);
+            const int tile =
+                block == 0 || block == kBlankBlock
+                    ? kSampleCreFirstTile
+                    : kSampleCreFirstTile + 1 + (block * kWordsPerBlock + quarter) % (kSampleCreTiles - 1);
             const uint16_t word =
                 MakeTilemapEntry(tile, block % 8, false, (block / 8) % 2 == 1, (block / 16) % 2 == 1);
             table.push_back(Low(word));
@@ -42,7 +134,14 @@ std::vector<uint8_t> SampleCreGraphics() {
     std::vector<uint8_t> graphics;
     for (int tile = 0; tile < kSampleCreTiles; ++tile) {
         TilePixels pixels{};
-        if (tile != 0) {
+        if (tile >= kFirstPictureTile) {
+            // Quarter q of picture p: top left, top right, bottom left, bottom right.
+            const int p = (tile - kFirstPictureTile) / kWordsPerBlock;
+            const int q = (tile - kFirstPictureTile) % kWordsPerBlock;
+            for (int i = 0; i < kTilePixelCount; ++i)
+                pixels[i] =
+                    PicturePixel(static_cast<Picture>(p), (q % 2) * 8 + (i & 7), (q / 2) * 8 + (i >> 3));
+        } else if (tile != 0) {
             for (int i = 0; i < kTilePixelCount; ++i)
                 pixels[i] = static_cast<uint8_t>(((i & 7) * 3 + (i >> 3) * 5 + tile) % 16);
         }

@@ -17,10 +17,13 @@ inline constexpr int64_t kSampleCreTableBankPc = 0x01683D;
 inline constexpr int64_t kSampleCreGraphicsAddressPc = 0x01679B;
 inline constexpr int64_t kSampleCreGraphicsBankPc = 0x016797;
 
-// Block 0 is the blank block (every quarter shows the blank sheet tile 640); the others use
-// sheet tiles 641-1023 with every palette line and both flips.
+// Blocks 0 and $FF (air) are blank (every quarter shows the blank sheet tile 640); the picture
+// blocks of sample_rom_showrooms.h (door, solid, brick, platform, slopes, background) show
+// pictures drawn in the last 32 sheet tiles; the others use sheet tiles 641-1023 with every
+// palette line and both flips.
 std::vector<uint8_t> SampleCreTileTable();
-// 4 bits per pixel; CRE tile 0 is blank, the others hold every colour, 0 included.
+// 4 bits per pixel; CRE tile 0 is blank, the others up to the pictures hold every colour, 0
+// included.
 std::vector<uint8_t> SampleCreGraphics();
 
 struct SampleCreBlocks {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
 #include "core/byte_order.h"
+#include "platform/codec.h"
 
 namespace {
 
@@ -145,6 +147,12 @@ LevelData SampleLevel(int widthScreens, int heightScreens, bool withLayer2) {
     return level;
 }
 
+int64_t SampleLevelSpace(int64_t rawSize, int64_t compressedSize) {
+    constexpr int64_t kLeast = 0x100;
+    constexpr int64_t kMost = 0x800;
+    return compressedSize + std::clamp<int64_t>(rawSize / 4, kLeast, kMost);
+}
+
 SampleRoomSpec SampleRoom1x1Spec(const SampleRom&) {
     SampleRoomSpec spec;
     spec.Pc = kSampleRoom1x1Pc;
@@ -200,8 +208,13 @@ SampleRoomPlacement PlaceSampleRoom(SampleRom& rom, const SampleRoomSpec& spec) 
             record.EnemyPopulationPointer = objects.enemyPointer;
             record.PLMPointer = objects.plmPointer;
         }
-        const PlacedBlock* block = rom.PlaceCompressed(BlockKind::Level, LevelBytes(spec.States[i].Level),
-                                                       label + " level " + std::to_string(i));
+        const std::vector<uint8_t> levelBytes = LevelBytes(spec.States[i].Level);
+        const int64_t compressedSize = static_cast<int64_t>(CompressBlock(levelBytes).size());
+        const int64_t space = spec.TightLevelSpace
+                                  ? 0
+                                  : SampleLevelSpace(static_cast<int64_t>(levelBytes.size()), compressedSize);
+        const PlacedBlock* block =
+            rom.PlaceCompressed(BlockKind::Level, levelBytes, label + " level " + std::to_string(i), space);
         const int64_t levelPc = block ? block->pc : 0;
         placed.LevelPcs.push_back(levelPc);
         record.LevelDataPointer = rom.PcToSnes(levelPc).value;

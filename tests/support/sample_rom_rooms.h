@@ -46,7 +46,13 @@ struct SampleRoomSpec {
     RoomHeaderRecord Header;
     std::vector<SampleStateSpec> States; // list order; the last one is the default state
     bool WithObjects = true; // give states without lists an enemy population and a PLM list
+    // Level blocks get room to grow (SampleLevelSpace); a tight block's space is its own size.
+    bool TightLevelSpace = false;
 };
+
+// The space given to a level block of `rawSize` bytes that compresses to `compressedSize`: a
+// quarter of the raw size more, at least $100 and at most $800 bytes, for a user's first edits.
+int64_t SampleLevelSpace(int64_t rawSize, int64_t compressedSize);
 
 // Where a room's parts were placed, state by state in list order.
 struct SampleRoomPlacement {

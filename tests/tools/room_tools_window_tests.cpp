@@ -18,6 +18,7 @@
 #include "support/program_fixture.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_showrooms.h"
 #include "support/sample_rom_walk.h"
 
 namespace fs = std::filesystem;
@@ -215,7 +216,11 @@ TEST_F(RoomToolsWindowTest, SearchMdbEntriesAppendKeepsTheListAndAddsRoomsBehind
     const std::vector<std::string>& after = State().Tables.Rooms.Keys;
     ASSERT_GT(after.size(), before.size());
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
-    EXPECT_EQ(after.back(), HexPad(kSampleUnlistedRoomPc, 5));
+    // The rooms only doors lead to: the unlisted room and the one with an unknown state code.
+    std::vector<std::string> added(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end());
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(added, (std::vector<std::string>{HexPad(kSampleUnlistedRoomPc, 5),
+                                               HexPad(kSampleUnknownCodeRoomPc, 5)}));
     // A second search finds the list complete.
     Main().MakeMDB->click();
     EXPECT_EQ(State().Tables.Rooms.Keys, after);
