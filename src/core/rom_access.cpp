@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -31,8 +34,29 @@ std::string ErrnoText() {
     return std::strerror(errno);
 }
 
-// Reads a whole file; nullopt and a message when it cannot.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string& error) {
+// Maps in the pages of a new large buffer with one call instead of one page fault per page on
+// first touch (faults are slow on some machines). Only pages wholly inside the buffer; the
+// bytes do not change. Where the call is unknown nothing happens.
+void PrefaultForWriting(uint8_t* data, size_t size) {
+#if defined(__linux__)
+    constexpr int kPopulateWrite = 23; // MADV_POPULATE_WRITE, Linux 5.14
+    constexpr size_t kWorthIt = size_t{1} << 18;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (size < kWorthIt || page <= 0) return;
+    const auto mask = static_cast<uintptr_t>(page) - 1;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + mask) & ~mask;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~mask;
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, kPopulateWrite);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+// Reads a whole file into `memory` (reused when it is large enough); nullopt and a message when
+// it cannot.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string& error,
+                                                  std::vector<uint8_t> memory = {}) {
     if (path.empty()) {
         error = "No ROM is open.";
         return std::nullopt;
@@ -53,7 +77,13 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
         error = "Cannot read the ROM file " + path + ".";
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    std::vector<uint8_t> bytes = std::move(memory);
+    if (bytes.capacity() < length) {
+        bytes = std::vector<uint8_t>();
+        bytes.reserve(static_cast<size_t>(length));
+        PrefaultForWriting(bytes.data(), static_cast<size_t>(length));
+    }
+    bytes.resize(static_cast<size_t>(length));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(in.gcount()));
     if (in.bad()) {
@@ -123,8 +153,13 @@ WriteStatus ReplaceFile(const fs::path& target, const std::vector<uint8_t>& byte
 // ---------------------------------------------------------------- RomReader
 
 std::optional<RomReader> RomReader::Open(const RomProfile& profile, std::string* error) {
+    return OpenInto(profile, error, {});
+}
+
+std::optional<RomReader> RomReader::OpenInto(const RomProfile& profile, std::string* error,
+                                             std::vector<uint8_t> memory) {
     std::string why;
-    std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(profile.RomPath, why);
+    std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(profile.RomPath, why, std::move(memory));
     if (bytes && bytes->size() < HeaderSize(profile.RomBase)) {
         why = "The ROM file " + profile.RomPath + " is shorter than its copier header.";
         bytes.reset();
@@ -228,7 +263,8 @@ WriteStatus RomWriteTransaction::Commit() {
     committed_.reset();
     if (writes_.empty()) return {};
     std::string error;
-    std::optional<RomReader> rom = RomReader::Open(profile_, &error);
+    std::optional<RomReader> rom = RomReader::OpenInto(profile_, &error, std::move(spare_));
+    spare_ = {};
     if (!rom) return {false, error};
 
     for (const StagedWrite& write : writes_) {

@@ -40,6 +40,9 @@ class RomReader {
 
   private:
     friend class RomWriteTransaction; // a commit takes over the bytes it has just read
+    // Open, reading into `memory` (a spent reader's bytes) where it is large enough.
+    static std::optional<RomReader> OpenInto(const RomProfile& profile, std::string* error,
+                                             std::vector<uint8_t> memory);
     std::vector<uint8_t> file_;
     int romBase_ = 1;
 };
@@ -78,6 +81,9 @@ class RomWriteTransaction {
 
     // Checks every staged write, then writes them all or nothing.
     WriteStatus Commit();
+    // The commit reads the file into the memory of a reader the caller is done with (its pages
+    // already in place) instead of fresh memory. It still reads the whole file from disk.
+    void ReuseMemoryOf(RomReader&& spent) { spare_ = std::move(spent.file_); }
     // After a successful commit that had writes: the file as the commit left it on disk (read
     // at the commit, the writes applied), so a caller need not read it again. nullopt otherwise.
     std::optional<RomReader> TakeCommittedRom();
@@ -97,4 +103,5 @@ class RomWriteTransaction {
     std::vector<StagedWrite> writes_;
     std::optional<size_t> failWriteAfter_;
     std::optional<RomReader> committed_;
+    std::vector<uint8_t> spare_;
 };

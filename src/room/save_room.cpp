@@ -126,7 +126,7 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
                   NewPLMCoordinate(request.ViewRow));
 
     std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(context.Profile, &error);
+    std::optional<RomReader> rom = RomReader::Open(context.Profile, &error);
     if (!rom) {
         result.Status = SaveStatus::Failed;
         result.Commit = {false, error};
@@ -174,6 +174,8 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
         result.Report.Merge(problem);
     }
 
+    // Everything is staged: the commit reads the file again into this reader's memory.
+    tx.ReuseMemoryOf(std::move(*rom));
     result.Commit = tx.Commit();
     const SaveStatus staged = CombineSaveStatus(result.State.Status, CombineSaveStatus(enemies, plms));
     result.Status = StatusAfterCommit(staged, result.Commit);
@@ -208,7 +210,7 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
         return result;
     }
     std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(context.Profile, &error);
+    std::optional<RomReader> rom = RomReader::Open(context.Profile, &error);
     if (!rom) {
         result.Commit = {false, error};
         result.Report = Failure(context, stateItemText, kWhatLevelData, error);
@@ -238,6 +240,7 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
         result.Status = result.Detail.Status;
         return result;
     }
+    tx.ReuseMemoryOf(std::move(*rom));
     result.Commit = tx.Commit();
     result.Status = StatusAfterCommit(result.Detail.Status, result.Commit);
     if (!result.Commit.ok) {

@@ -101,6 +101,38 @@ TEST_P(RomFileTest, CommitWritesOnlyTheStagedBytesAndKeepsPermissions) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
 }
 
+// A commit that reads into a spent reader's memory still reads the file as it now is: bytes
+// changed on disk since that reader read it are kept, and a file that grew or shrank is read
+// whole.
+TEST_P(RomFileTest, ACommitReusingAReadersMemoryReadsTheFileAsItNowIs) {
+    for (const size_t newSize : {size_t{0x10000}, size_t{0x18000}, size_t{0xC000}}) {
+        SCOPED_TRACE(newSize);
+        ASSERT_TRUE(rom_.WriteFile(path_));
+        std::optional<RomReader> spent = RomReader::Open(profile_);
+        ASSERT_TRUE(spent);
+        // Another program changes the file: a byte outside the save, and maybe the length.
+        std::vector<uint8_t> onDisk = rom_.FileBytes();
+        const size_t base = rom_.RomBase() - 1;
+        onDisk.resize(base + newSize, 0x5A);
+        onDisk[base + 0x8001] ^= 0xFF;
+        std::ofstream(path_, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(onDisk.data()), static_cast<std::streamsize>(onDisk.size()));
+
+        RomWriteTransaction tx(profile_);
+        tx.Allow(0x2000, 0x2002);
+        tx.WriteWord(0x2000, 0xBEEF);
+        tx.ReuseMemoryOf(std::move(*spent));
+        const WriteStatus status = tx.Commit();
+        ASSERT_TRUE(status.ok) << status.message;
+        onDisk[base + 0x2000] = 0xEF;
+        onDisk[base + 0x2001] = 0xBE;
+        EXPECT_EQ(ReadFileBytes(path_), onDisk);
+        const std::optional<RomReader> committed = tx.TakeCommittedRom();
+        ASSERT_TRUE(committed);
+        EXPECT_EQ(std::vector<uint8_t>(committed->FileBytes().begin(), committed->FileBytes().end()), onDisk);
+    }
+}
+
 struct RefusedWrite {
     const char* what;
     int64_t pc;
