@@ -618,9 +618,11 @@ void TilesetEditor::ShowMainWindowChoice() {
         const QSignalBlocker quietSets(GraphicSetCombo1);
         const QSignalBlocker quietCre(GraphicCRESetCombo1);
         GraphicSetCombo1->setCurrentIndex(main.StateGraphicSetCombo1->currentIndex());
-        GraphicCRESetCombo1->setEnabled(main.StateCRESetCombo1->isEnabled());
-        GraphicCRESetCombo1->setCurrentIndex(
-            main.StateCRESetCombo1->isEnabled() ? main.StateCRESetCombo1->currentIndex() : -1);
+        // The list's own switch (the ROM has CRE sets), not its page's, which waits for a ROM
+        // while one opens.
+        const bool creSets = main.StateCRESetCombo1->isEnabledTo(main.StateCRESetCombo1->parentWidget());
+        GraphicCRESetCombo1->setEnabled(creSets);
+        GraphicCRESetCombo1->setCurrentIndex(creSets ? main.StateCRESetCombo1->currentIndex() : -1);
     }
     Area6Mode = ::Area6Mode(main.RegionCombo1->currentIndex(), state_.Rom.RomVariantByte);
     TileTableScroll1->setMaximum((Area6Mode ? kArea6BlockCount : kBlockCount) - 1);

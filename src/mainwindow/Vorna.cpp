@@ -64,6 +64,7 @@ Vorna::~Vorna() = default;
 void Vorna::Form_Load() {
     state_.ReopenAtStart = true;
     mnuOpenLast_Click();
+    if (!state_.Rom.IsOpen()) WaitForRom();
 
     // One marker per possible entry: the enemy population holds at most 32 enemies and the
     // PLM list at most 40 PLMs; element 0 of each array exists in the level editor's design.

@@ -604,6 +604,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The Windows items of the editors this version does not have yet stay disabled.
     // A ROM that could not be opened: the task log and a message say why.
     void ShowRomNotOpened(const std::string& path, const std::string& reason);
+    // An image cut short: a message names the rooms of the list whose data lie past its end.
+    void ReportRoomsPastImageEnd(const class RomReader& rom);
+    // With no ROM open at start: the room lists, the pages and the ROM file commands wait for one.
+    void WaitForRom();
     // The room-size caption measures the open state's level data (VornaRoomOverlays.cpp).
     void InstallRoomSizeMeasurer();
     // After a room load: the room-size caption and the liquid line of the state's FX entry.

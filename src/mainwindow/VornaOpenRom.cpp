@@ -23,6 +23,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "objects/FX1Editor1.h"
 #include "room/room_loader.h"
+#include "room/rooms_past_end.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ bool RomCanBeSaved(const std::string& path) {
 
 constexpr const char* kRomFilter = "SNES|*.SFC;*.SMC;*.SWC";
 constexpr const char* kRomNotOpenedCaption = " ROM Not Opened";
+constexpr const char* kRomCutShortCaption = " ROM Cut Short";
 // The bank labels of the "Room Scrolls" and "PLM Set" pointer boxes.
 constexpr int kScrollBankLabel = 7;
 constexpr int kPlmBankLabel = 8;
@@ -70,13 +72,21 @@ void Vorna::mnuOpen_Click() {
     if (!FileHasBytes(path)) {
         // An empty file is refused with a message and left where it is.
         std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec))
-            state_.Log.AddTaskLogLine(UnreadableRomLogLine(path, "the file is empty"));
+        if (std::filesystem::is_regular_file(path, ec)) ShowRomNotOpened(path, "the file is empty");
         return;
     }
     // Shift keeps the open room only for the same file: another file's offsets differ.
     const bool sameFile = quickReopen && state_.Rom.IsOpen() && SameFile(path, state_.Rom.RomPath);
     OpenRomFile(path, sameFile ? RomOpenKind::QuickReopen : RomOpenKind::Menu);
+}
+
+void Vorna::ReportRoomsPastImageEnd(const RomReader& rom) {
+    const std::vector<std::string> past =
+        RoomsPastImageEnd(rom, state_.Rom, state_.Tables.StateCodes, state_.Tables.Rooms.Keys);
+    if (past.empty()) return;
+    const std::string text = RoomsPastImageEndText(rom.ImageSize(), past);
+    state_.Log.AddTaskLogLine(text);
+    ShowMessage(kRomCutShortCaption, text, "The file may have been cut short. It is left as it is.");
 }
 
 void Vorna::ShowRomNotOpened(const std::string& path, const std::string& reason) {
@@ -150,6 +160,7 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
     windows_.PaletteEditorWindow().MakeCustomPaletteList();
     windows_.FXEditorWindow().LoadFX1Types();
     if (!keepLists) FillRoomLists();
+    ReportRoomsPastImageEnd(*check.Rom);
     FillAreaAndMusicLists();
     if (!keepLists) FillTilesetLists();
 

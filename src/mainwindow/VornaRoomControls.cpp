@@ -136,6 +136,14 @@ void Vorna::EnableRomControls(bool enabled, bool reset) {
     state_.Rom.RomPath.clear();
 }
 
+void Vorna::WaitForRom() {
+    MDBCombo->setEnabled(false);
+    TestCodeList1->setEnabled(false);
+    RFContainer->setEnabled(false);
+    for (QAction* item : {mnuSaveRoom, mnuExpandRom, mnuCheckSum, mnuFileCompare})
+        item->setEnabled(false);
+}
+
 void Vorna::FillRoomLists() {
     const MdbList& rooms = state_.Tables.Rooms;
     SetTag(*MDBCombo, "1");

@@ -46,8 +46,10 @@ void Vorna::BuildRoomHeaderSection() {
     NameControl(*frame, "RoomMDBFrame", kHeaderSection);
     frame->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(2, 2, 2, 2);
+    // Rows close together: the section's open height holds seven of them.
+    grid->setContentsMargins(2, 1, 2, 1);
     grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(0);
     grid->addWidget(NewCaption(frame, "Room Header"), 0, 0, 1, 6);
 
     XText1 = NewHexBox(frame, "XText1", -1, 2, filter, false);

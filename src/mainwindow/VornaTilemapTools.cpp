@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -74,8 +75,13 @@ void Vorna::BuildRoomTools() {
     const QRect place = TwipsRect(kSectionLeft, 0, kSectionWidth, kBackgroundHeight);
     background->setGeometry(place.left(), top, place.width(), place.height());
     auto* grid = new QGridLayout(background);
-    grid->setContentsMargins(2, 0, 2, 2);
+    // Rows close together: the section's open height holds six of them.
+    grid->setContentsMargins(2, 0, 2, 1);
+    grid->setVerticalSpacing(0);
     grid->addWidget(NewLabel(background, nullptr, -1, "Background"), 0, 0, 1, 3);
+    auto* rates = new QHBoxLayout;
+    rates->setSpacing(2);
+    grid->addLayout(rates, 3, 0, 1, 3);
     const char* types[] = {"Layer 2", "BG Data"};
     const char* buttons[] = {"Add Layer 2", "Delete Layer 2"};
     for (int i = 0; i < 2; ++i) {
@@ -93,11 +99,12 @@ void Vorna::BuildRoomTools() {
 
         QScrollBar* rate = NewBar(background, "XYScroll1", i, kLayer2RateMin, kLayer2RateMax, kLayer2RateMax);
         XYScroll1.push_back(rate);
-        grid->addWidget(NewLabel(background, nullptr, -1, i == 0 ? "X" : "Y"), 3 + i, 0);
-        grid->addWidget(rate, 3 + i, 1);
+        // X and Y side by side in one row.
+        rates->addWidget(NewLabel(background, nullptr, -1, i == 0 ? "X" : "Y"));
+        rates->addWidget(rate, 1);
         QLabel* percent = NewLabel(background, "XYScrollLabel", i, "100%");
         XYScrollLabel.push_back(percent);
-        grid->addWidget(percent, 3 + i, 2);
+        rates->addWidget(percent);
         connect(rate, &QScrollBar::valueChanged, this, [this, i, rate](int value) {
             // A bar moved while it still showed an earlier load takes the open one first.
             const QSignalBlocker quiet(rate);

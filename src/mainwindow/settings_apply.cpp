@@ -134,7 +134,7 @@ void CollapseSection(Vorna& main, int section) {
     if (auto* bar = qobject_cast<QAbstractSlider*>(toggle))
         bar->setValue(1);
     else if (auto* button = qobject_cast<QAbstractButton*>(toggle); button && !button->isChecked())
-        button->click();
+        button->setChecked(true); // as a click, also while the pages wait for a ROM
 }
 
 void ApplyQuickBtsSlot(Vorna& main, int slot, uint16_t word) {

@@ -71,6 +71,8 @@ class BlockBrushPanelTest : public MainWindowTest {
         level.Layer1.assign(kRoomWidth * kRoomWidth, LevelTile{0x8C23});
         level.BTS.assign(kRoomWidth * kRoomWidth, 0);
         State().Room.HasRoom = true;
+        // A room stands open: the pages are enabled as an opened ROM leaves them.
+        Main().EnableRomControls(true, false);
         panel_->SetRoomLink(&room_);
         panel_->SetDragController(&drag_);
     }

@@ -38,6 +38,8 @@ class CloseSequence : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        // Unsaved work belongs to an open ROM, whose commands are enabled.
+        Main().EnableRomControls(true, false);
         answers.clear();
         asked.clear();
         roomSaves = mapSaves = endings = 0;

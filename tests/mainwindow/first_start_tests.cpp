@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
+#include <QLayout>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -15,7 +18,9 @@
 #include <random>
 
 #include "app/start_routine.h"
+#include "core/control_habits.h"
 #include "core/settings_files.h"
+#include "core/twips.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Program.h"
@@ -23,6 +28,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom.h"
+#include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
 
@@ -118,6 +124,70 @@ TEST_F(FirstStartTest, AFileThatIsNoRomGetsAMessageAndLeavesTheControlsOff) {
     }
 }
 
+// An image cut short, opened from the command line and through File > Open: a message names the
+// rooms whose data lie past its end, by their keys as the room list shows them, and the file
+// stays as it was.
+TEST_F(FirstStartTest, AnImageCutShortNamesTheRoomsPastItsEnd) {
+    const std::vector<uint8_t> whole = rom_->FileBytes();
+    const PlacedBlock first = rom_->BlocksOfKind(BlockKind::Level).front(); // the 1x1 room's
+    const struct {
+        const char* Name;
+        int64_t ImageBytes;
+        bool NamesFirstRoom;
+        bool ARoomLoads; // a room whose level data are missing loads empty
+    } cases[] = {
+        {"cut after the first room's level data", first.pc + first.compressedSize, false, true},
+        {"cut in the second room's header", kSampleRoom3x2Pc + 4, true, true},
+        {"cut in the first room's header", kSampleRoom1x1Pc + 2, true, false},
+    };
+    const fs::path file = folder_->Path() / "cut.sfc";
+    for (const auto& c : cases) {
+        const std::string bytes(whole.begin(), whole.begin() + rom_->RomBase() - 1 + c.ImageBytes);
+        for (const bool throughMenu : {false, true}) {
+            const std::string name = std::string(c.Name) + (throughMenu ? ", File > Open" : ", command line");
+            WriteBytes(file, bytes);
+            Vorna& main = Start(throughMenu ? romPath_ : file);
+            if (throughMenu) {
+                auto dialogs = std::make_unique<ScriptedDialogs>();
+                dialogs->Answer = FileDialogChoice{QString::fromStdString(file.string()), 0};
+                program_->Windows.SetFileDialogRunner(std::move(dialogs));
+                alerts_->Texts.clear();
+                alerts_->Asked.clear();
+                main.mnuOpen->trigger();
+            }
+            const auto message = std::ranges::find_if(alerts_->Texts, [](const std::string& text) {
+                return text.find("ends at $") != std::string::npos;
+            });
+            ASSERT_NE(message, alerts_->Texts.end()) << name;
+            EXPECT_NE(message->find("78040"), std::string::npos) << name << ": " << *message;
+            EXPECT_EQ(message->find("78000") != std::string::npos, c.NamesFirstRoom)
+                << name << ": " << *message;
+            EXPECT_EQ(main.MDBCombo->isEnabled(), c.ARoomLoads) << name;
+            EXPECT_EQ(alerts_->Count(kCorruptedRom), c.ARoomLoads ? 0 : 1) << name;
+            std::ifstream in(file, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes)
+                << name << ": the file is as it was";
+        }
+    }
+}
+
+TEST_F(FirstStartTest, WithNoRomTheRoomControlsAndPagesWaitForOne) {
+    Vorna& main = Start(fs::path());
+    ASSERT_FALSE(program_->State.Rom.IsOpen());
+    const auto waiting = [&main] {
+        return std::vector<bool>{main.MDBCombo->isEnabled(), main.TestCodeList1->isEnabled(),
+                                 main.RFContainer->isEnabled(), main.mnuSaveRoom->isEnabled()};
+    };
+    EXPECT_EQ(waiting(), std::vector<bool>(4, false));
+    EXPECT_TRUE(main.PageOption[1]->isEnabled()) << "the pages can still be looked at";
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    dialogs->Answer = FileDialogChoice{QString::fromStdString(romPath_.string()), 0};
+    program_->Windows.SetFileDialogRunner(std::move(dialogs));
+    main.mnuOpen->trigger();
+    ASSERT_TRUE(program_->State.Rom.IsOpen());
+    EXPECT_EQ(waiting(), std::vector<bool>(4, true));
+}
+
 TEST_F(FirstStartTest, TheMainWindowComesBackWhereItWasLeft) {
     Vorna& first = Start(romPath_);
     first.move(first.pos() + QPoint(120, 90));
@@ -155,6 +225,16 @@ TEST_F(FirstStartTest, TheMainWindowFitsItsControls) {
         main.PageOption[static_cast<size_t>(page)]->click();
         QWidget& shown = *main.PageFrame[static_cast<size_t>(page)];
         EXPECT_GE(main.RFContainer->height(), shown.minimumHeight()) << "page " << page;
+    }
+    // "Background" and "Room Header" hold their content whole at their open heights: nothing laid
+    // out below the bottom edge.
+    for (const QFrame* section : {main.TileFrame[2], main.RoomMDBFrame[0]}) {
+        ASSERT_EQ(section->height(), TwipsToPixels(Tag(*section).toInt())) << "open";
+        for (const QWidget* content : section->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!content->layout()) continue;
+            EXPECT_LE(content->y() + content->layout()->minimumSize().height(), section->height())
+                << section->objectName().toStdString() << " " << content->objectName().toStdString();
+        }
     }
     // Every menu of the bar is shown whole, none pushed into an overflow.
     QMenuBar& bar = *main.menuBar();

@@ -124,7 +124,14 @@ TEST(PageSectionsModel, WhileLoadingOnlyTheFirstPageMovesTheWindow) {
 
 // --- The window -------------------------------------------------------------------------------
 
-using PageSectionsWindow = MainWindowTest;
+// The pages as an opened ROM leaves them: with no ROM they wait for one.
+class PageSectionsWindow : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Main().EnableRomControls(true, false);
+    }
+};
 
 int Px(int twips) {
     return TwipsToPixels(twips);

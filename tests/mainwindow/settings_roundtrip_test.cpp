@@ -559,6 +559,7 @@ TEST_F(NamedControls, SectionsThreeAndFourteenComeBackCollapsed) {
 
 TEST_F(SettingsRoundTrip, CollapsedSectionsComeBackCollapsedAfterARestart) {
     Vorna& first = Start();
+    first.EnableRomControls(true, false); // the toggles wait for a ROM
     first.ShowHideTiles[1]->click();
     first.ShowHideRoom[0]->click();
     Close();
