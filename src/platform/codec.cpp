@@ -494,10 +494,21 @@ class FrontMin {
     }
     // Positions fall and values rise from bottom to top; the answer is the lowest entry at or
     // before `last`.
+    // Queries ask for positions near the top, so the search gallops down from there before
+    // bisecting.
     Entry Min(uint32_t last) const {
-        auto it = std::partition_point(items_.begin(), items_.end(),
-                                       [last](const Entry& e) { return e.pos > last; });
-        return *it;
+        const Entry* items = items_.data();
+        size_t hi = items_.size(); // every entry from hi up is at or before `last`
+        size_t lo = 0;
+        for (size_t step = 1; step <= hi; step *= 2) {
+            const size_t probe = hi - step;
+            if (items[probe].pos > last) {
+                lo = probe + 1;
+                break;
+            }
+            hi = probe;
+        }
+        return *std::partition_point(items + lo, items + hi, [last](const Entry& e) { return e.pos > last; });
     }
 
   private:
