@@ -485,20 +485,30 @@ class FrontMin {
         uint32_t pos;
         uint32_t value;
     };
-    explicit FrontMin(Alloc a) : items_(a) {}
-    void Clear() { items_.clear(); }
+    explicit FrontMin(Alloc a) : alloc_(a) {}
+    // Room for `capacity` pushes, left uninitialised: only pushed entries are read.
+    void Clear(size_t capacity) {
+        if (capacity > capacity_) {
+            items_ = alloc_.allocate_object<Entry>(capacity);
+            capacity_ = capacity;
+        }
+        size_ = 0;
+    }
     void Push(uint32_t pos, uint32_t value) {
-        while (!items_.empty() && items_.back().value >= value)
-            items_.pop_back();
-        items_.push_back({pos, value});
+        Entry* items = items_;
+        size_t size = size_;
+        while (size > 0 && items[size - 1].value >= value)
+            --size;
+        items[size] = {pos, value};
+        size_ = size + 1;
     }
     // Positions fall and values rise from bottom to top; the answer is the lowest entry at or
     // before `last`.
     // Queries ask for positions near the top, so the search gallops down from there before
     // bisecting.
     Entry Min(uint32_t last) const {
-        const Entry* items = items_.data();
-        size_t hi = items_.size(); // every entry from hi up is at or before `last`
+        const Entry* items = items_;
+        size_t hi = size_; // every entry from hi up is at or before `last`
         size_t lo = 0;
         for (size_t step = 1; step <= hi; step *= 2) {
             const size_t probe = hi - step;
@@ -512,7 +522,10 @@ class FrontMin {
     }
 
   private:
-    Vec<Entry> items_;
+    // From the compression's monotonic arena, given back with it.
+    Alloc alloc_;
+    Entry* items_ = nullptr;
+    size_t size_ = 0, capacity_ = 0;
 };
 
 // Chunk kinds by cost: literal (header + length), one operand byte (byte fill, increasing fill,
@@ -693,10 +706,10 @@ void ParseOptimally(std::span<const uint8_t> data, Scratch& w) {
     FrontMin& farCost = w.farCost;
     FrontMin& nearLiteral = w.nearLiteral;
     FrontMin& farLiteral = w.farLiteral;
-    nearCost.Clear();
-    farCost.Clear();
-    nearLiteral.Clear();
-    farLiteral.Clear();
+    nearCost.Clear(n);
+    farCost.Clear(n);
+    nearLiteral.Clear(n);
+    farLiteral.Clear(n);
 
     for (uint32_t i = n; i-- > 0;) {
         nearCost.Push(i + 1, cost[i + 1]);
