@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <memory_resource>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -443,6 +447,51 @@ class RankWindow {
     uint64_t top_ = 0; // enough for 64 x 64 x 64 ranks, above the 2 x $10000 + 2 of any text
 };
 
+// Blocks from this size share their longest passes between this thread and up to
+// kMaxHelpers others.
+constexpr int32_t kSharedFrom = 0x2000;
+constexpr size_t kMaxHelpers = 3;
+
+size_t HelperCount() {
+    static const size_t count =
+        std::min<size_t>(kMaxHelpers, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    return count;
+}
+
+// Calls work(slot, part) for every part in [0, parts), each once, in rising order on each
+// thread: slot 0 is this thread, helpers have slots 1..helpers. A helper that starts late takes
+// fewer parts, and one that cannot be started leaves its parts to the others.
+template <typename Work> void ShareWork(size_t parts, size_t helpers, Work work) {
+    std::atomic<size_t> next{0};
+    auto take = [&next, parts, &work](size_t slot) {
+        for (size_t part; (part = next.fetch_add(1, std::memory_order_relaxed)) < parts;)
+            work(slot, part);
+    };
+    std::array<std::optional<std::thread>, kMaxHelpers> threads;
+    for (size_t k = 0; k < std::min(helpers, kMaxHelpers); ++k) {
+        try {
+            threads[k].emplace(take, k + 1);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    take(0);
+    for (auto& t : threads)
+        if (t) t->join();
+}
+
+// Sources a copy may use while the sweep is at a position: for absolute copies every earlier
+// address, for relative copies the last 255, each plain and inverted.
+struct SourceWindows {
+    explicit SourceWindows(Alloc a) : earlier(a), earlierInverted(a), near(a), nearInverted(a) {}
+    // Sized in the calling thread: the arena is not shared between threads.
+    void Reset(size_t ranks) {
+        for (RankWindow* set : {&earlier, &earlierInverted, &near, &nearInverted})
+            set->Reset(ranks);
+    }
+    RankWindow earlier, earlierInverted, near, nearInverted;
+};
+
 // For each position, the longest run a copy command reproduces there and a source that does.
 struct CopyMatches {
     explicit CopyMatches(Alloc a) : length(a), source(a) {}
@@ -547,7 +596,8 @@ struct Scratch {
     std::vector<SuffixSortLevel> sortLevels;
     Vec<uint16_t> lcp{alloc};
     LcpRangeMin lcpMin{alloc};
-    RankWindow earlier{alloc}, earlierInverted{alloc}, near{alloc}, nearInverted{alloc};
+    std::array<SourceWindows, kMaxHelpers + 1> windows{SourceWindows(alloc), SourceWindows(alloc),
+                                                       SourceWindows(alloc), SourceWindows(alloc)};
     Runs runs{alloc};
     Vec<uint32_t> cost{alloc};
     Vec<Choice> choice{alloc};
@@ -610,6 +660,74 @@ void FindFillRuns(std::span<const uint8_t> data, Runs& runs) {
     }
 }
 
+// Finds each position's longest copies over the suffix array of the text data, separator,
+// inverted data, separator. Several threads may share the work, stretch by stretch: each
+// writes only its own stretches' matches.
+struct CopySweep {
+    const int32_t* sa;
+    const int32_t* rank;
+    const LcpRangeMin* lcpMin;
+    Runs* runs;
+    int32_t n;
+
+    int32_t InvertedAt(int32_t address) const { return n + 1 + address; }
+
+    static constexpr int32_t kStretch = 0x1000;
+
+    // Sweeps [from, from + kStretch) with windows that some earlier call left at `swept`.
+    void Take(SourceWindows& w, int32_t& swept, int32_t from) const {
+        const int32_t to = std::min(n, from + kStretch);
+        if (from != swept) Skip(w, swept, from);
+        Sweep(w, from, to);
+        swept = to;
+    }
+
+  private:
+    static constexpr int32_t kReach = static_cast<int32_t>(kMaxDistance);
+
+    // Brings the windows from where a sweep stopped to where the next starts.
+    void Skip(SourceWindows& w, int32_t stopped, int32_t start) const {
+        for (int32_t i = std::max(0, stopped - kReach); i < stopped; ++i) {
+            w.near.Erase(rank[i]);
+            w.nearInverted.Erase(rank[InvertedAt(i)]);
+        }
+        for (int32_t i = stopped; i < start; ++i) {
+            w.earlier.Insert(rank[i]);
+            w.earlierInverted.Insert(rank[InvertedAt(i)]);
+        }
+        for (int32_t i = std::max(0, start - kReach); i < start; ++i) {
+            w.near.Insert(rank[i]);
+            w.nearInverted.Insert(rank[InvertedAt(i)]);
+        }
+    }
+
+    // The best earlier source of a copy lies next to the position in rank order among the
+    // sources it may use. The nearer one below is offered first, so it wins a tie.
+    void Sweep(SourceWindows& w, int32_t from, int32_t to) const {
+        const LcpRangeMin& lcp = *lcpMin;
+        Runs& out = *runs;
+        for (int32_t i = from; i < to; ++i) {
+            const int32_t r = rank[i];
+            const int32_t invertedRank = rank[InvertedAt(i)];
+            w.earlier.Neighbours(r, [&](int32_t s) { out.copy.Offer(i, lcp.Between(s, r), sa[s]); });
+            w.earlierInverted.Neighbours(
+                r, [&](int32_t s) { out.inverted.Offer(i, lcp.Between(s, r), sa[s] - (n + 1)); });
+            w.near.Neighbours(r, [&](int32_t s) { out.relative.Offer(i, lcp.Between(s, r), i - sa[s]); });
+            w.nearInverted.Neighbours(r, [&](int32_t s) {
+                out.relativeInverted.Offer(i, lcp.Between(s, r), InvertedAt(i) - sa[s]);
+            });
+            w.earlier.Insert(r);
+            w.earlierInverted.Insert(invertedRank);
+            w.near.Insert(r);
+            w.nearInverted.Insert(invertedRank);
+            if (i >= kReach) {
+                w.near.Erase(rank[i - kReach]);
+                w.nearInverted.Erase(rank[InvertedAt(i - kReach)]);
+            }
+        }
+    }
+};
+
 // The text is data, a separator, the inverted data and a second separator: a common prefix of
 // a data suffix and an inverted suffix is an inverted copy, and none runs over a separator.
 void FindCopies(std::span<const uint8_t> data, Scratch& w) {
@@ -624,7 +742,6 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
     }
     text[n] = kFirstSeparator;
     text[2 * n + 1] = kSecondSeparator;
-    auto invertedAt = [n](int32_t address) { return n + 1 + address; };
 
     Vec<int32_t>& sa = w.sa;
     sa.resize(total);
@@ -656,36 +773,16 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
         }
     }
     w.lcpMin.Build(lcp);
-    const LcpRangeMin& lcpMin = w.lcpMin;
 
-    // The best earlier source of a copy lies next to the position in rank order among the
-    // sources it may use: for absolute copies every earlier address, for relative copies the
-    // last 255. The nearer one below is offered first, so it wins a tie.
-    RankWindow& earlier = w.earlier;
-    RankWindow& earlierInverted = w.earlierInverted;
-    RankWindow& near = w.near;
-    RankWindow& nearInverted = w.nearInverted;
-    for (RankWindow* set : {&earlier, &earlierInverted, &near, &nearInverted})
-        set->Reset(total);
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t r = rank[i];
-        const int32_t invertedRank = rank[invertedAt(i)];
-        earlier.Neighbours(r, [&](int32_t s) { runs.copy.Offer(i, lcpMin.Between(s, r), sa[s]); });
-        earlierInverted.Neighbours(
-            r, [&](int32_t s) { runs.inverted.Offer(i, lcpMin.Between(s, r), sa[s] - (n + 1)); });
-        near.Neighbours(r, [&](int32_t s) { runs.relative.Offer(i, lcpMin.Between(s, r), i - sa[s]); });
-        nearInverted.Neighbours(r, [&](int32_t s) {
-            runs.relativeInverted.Offer(i, lcpMin.Between(s, r), invertedAt(i) - sa[s]);
-        });
-        earlier.Insert(r);
-        earlierInverted.Insert(invertedRank);
-        near.Insert(r);
-        nearInverted.Insert(invertedRank);
-        if (i >= static_cast<int32_t>(kMaxDistance)) {
-            near.Erase(rank[i - kMaxDistance]);
-            nearInverted.Erase(rank[invertedAt(i - kMaxDistance)]);
-        }
-    }
+    // The positions are swept in stretches shared between the threads.
+    const size_t helpers = n >= kSharedFrom ? HelperCount() : 0;
+    const CopySweep sweep{sa.data(), rank.data(), &w.lcpMin, &runs, n};
+    std::array<int32_t, kMaxHelpers + 1> swept{};
+    for (size_t k = 0; k <= helpers; ++k)
+        w.windows[k].Reset(total);
+    ShareWork((n + CopySweep::kStretch - 1) / CopySweep::kStretch, helpers, [&](size_t slot, size_t part) {
+        sweep.Take(w.windows[slot], swept[slot], static_cast<int32_t>(part) * CopySweep::kStretch);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
