@@ -4,9 +4,12 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <memory_resource>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -447,38 +450,75 @@ class RankWindow {
     uint64_t top_ = 0; // enough for 64 x 64 x 64 ranks, above the 2 x $10000 + 2 of any text
 };
 
-// Blocks from this size share their longest passes between this thread and up to
-// kMaxHelpers others.
-constexpr int32_t kSharedFrom = 0x2000;
+// Blocks from this size share the copy search between this thread and up to kMaxHelpers
+// others.
+constexpr size_t kSharedFrom = 0x2000;
 constexpr size_t kMaxHelpers = 3;
 
-size_t HelperCount() {
-    static const size_t count =
-        std::min<size_t>(kMaxHelpers, std::max(1u, std::thread::hardware_concurrency()) - 1);
-    return count;
-}
-
-// Calls work(slot, part) for every part in [0, parts), each once, in rising order on each
-// thread: slot 0 is this thread, helpers have slots 1..helpers. A helper that starts late takes
-// fewer parts, and one that cannot be started leaves its parts to the others.
-template <typename Work> void ShareWork(size_t parts, size_t helpers, Work work) {
-    std::atomic<size_t> next{0};
-    auto take = [&next, parts, &work](size_t slot) {
-        for (size_t part; (part = next.fetch_add(1, std::memory_order_relaxed)) < parts;)
-            work(slot, part);
-    };
-    std::array<std::optional<std::thread>, kMaxHelpers> threads;
-    for (size_t k = 0; k < std::min(helpers, kMaxHelpers); ++k) {
-        try {
-            threads[k].emplace(take, k + 1);
-        } catch (const std::system_error&) {
-            break;
+// Threads that wait for one piece of shared work. They are started ahead of the work that comes
+// before it (the suffix sort), so that starting them overlaps with that work.
+class Helpers {
+  public:
+    explicit Helpers(size_t wanted) {
+        static const size_t available =
+            std::min<size_t>(kMaxHelpers, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        for (size_t k = 0; k < std::min(wanted, available); ++k) {
+            try {
+                threads_[k].emplace([this, slot = k + 1] { Wait(slot); });
+                ++count_;
+            } catch (const std::system_error&) {
+                break; // fewer threads share the work
+            }
         }
     }
-    take(0);
-    for (auto& t : threads)
-        if (t) t->join();
-}
+    ~Helpers() { Post({}); }
+    size_t Count() const { return count_; }
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+
+    // Calls work(slot, part) for every part in [0, parts), each once, in rising order on each
+    // thread: slot 0 is this thread, the helpers have slots 1 and up. A helper that starts late
+    // takes fewer parts.
+    template <typename Work> void Share(size_t parts, Work work) {
+        std::atomic<size_t> next{0};
+        auto take = [&next, parts, &work](size_t slot) {
+            for (size_t part; (part = next.fetch_add(1, std::memory_order_relaxed)) < parts;)
+                work(slot, part);
+        };
+        Post(take);
+        take(0);
+        Join();
+    }
+
+  private:
+    void Post(std::function<void(size_t)> job) {
+        {
+            std::lock_guard lock(mutex_);
+            if (posted_) return;
+            job_ = std::move(job);
+            posted_ = true;
+        }
+        wake_.notify_all();
+        if (!job_) Join();
+    }
+    void Wait(size_t slot) {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return posted_; });
+        lock.unlock();
+        if (job_) job_(slot);
+    }
+    void Join() {
+        for (auto& t : threads_)
+            if (t && t->joinable()) t->join();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool posted_ = false;
+    std::function<void(size_t)> job_;
+    std::array<std::optional<std::thread>, kMaxHelpers> threads_;
+    size_t count_ = 0;
+};
 
 // Sources a copy may use while the sweep is at a position: for absolute copies every earlier
 // address, for relative copies the last 255, each plain and inverted.
@@ -527,7 +567,8 @@ struct Runs {
     CopyMatches copy, inverted, relative, relativeInverted;
 };
 
-// Minimum of values pushed at decreasing positions, over [latest position, last].
+// Minimum of values pushed at decreasing positions, over [latest position, last], where `last`
+// lies at most kLongMaxLength past the latest push.
 class FrontMin {
   public:
     struct Entry {
@@ -535,12 +576,12 @@ class FrontMin {
         uint32_t value;
     };
     explicit FrontMin(Alloc a) : alloc_(a) {}
-    // Room for `capacity` pushes, left uninitialised: only pushed entries are read.
-    void Clear(size_t capacity) {
-        if (capacity > capacity_) {
-            items_ = alloc_.allocate_object<Entry>(capacity);
-            capacity_ = capacity;
-        }
+    // Entries too far back for any query are dropped once the stack is full: at most
+    // kLongMaxLength + 1 positions lie within reach, so a few times that is room enough.
+    static constexpr size_t kCapacity = 4 * kLongMaxLength;
+    // Left uninitialised: only pushed entries are read.
+    void Clear() {
+        if (items_ == nullptr) items_ = alloc_.allocate_object<Entry>(kCapacity);
         size_ = 0;
     }
     void Push(uint32_t pos, uint32_t value) {
@@ -548,6 +589,7 @@ class FrontMin {
         size_t size = size_;
         while (size > 0 && items[size - 1].value >= value)
             --size;
+        if (size == kCapacity) size = DropOutOfReach(pos);
         items[size] = {pos, value};
         size_ = size + 1;
     }
@@ -571,10 +613,20 @@ class FrontMin {
     }
 
   private:
+    // Keeps the entries a query may still return now that `pos` is pushed; returns their count.
+    size_t DropOutOfReach(uint32_t pos) {
+        const Entry* keep = std::partition_point(
+            items_, items_ + size_, [pos](const Entry& e) { return e.pos > pos + kLongMaxLength; });
+        const size_t kept = static_cast<size_t>(items_ + size_ - keep);
+        std::memmove(items_, keep, kept * sizeof(Entry));
+        size_ = kept;
+        return kept;
+    }
+
     // From the compression's monotonic arena, given back with it.
     Alloc alloc_;
     Entry* items_ = nullptr;
-    size_t size_ = 0, capacity_ = 0;
+    size_t size_ = 0;
 };
 
 // Chunk kinds by cost: literal (header + length), one operand byte (byte fill, increasing fill,
@@ -730,7 +782,7 @@ struct CopySweep {
 
 // The text is data, a separator, the inverted data and a second separator: a common prefix of
 // a data suffix and an inverted suffix is an inverted copy, and none runs over a separator.
-void FindCopies(std::span<const uint8_t> data, Scratch& w) {
+void FindCopies(std::span<const uint8_t> data, Scratch& w, Helpers& helpers) {
     Runs& runs = w.runs;
     const int32_t n = static_cast<int32_t>(data.size());
     const int32_t total = 2 * n + 2;
@@ -775,12 +827,11 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
     w.lcpMin.Build(lcp);
 
     // The positions are swept in stretches shared between the threads.
-    const size_t helpers = n >= kSharedFrom ? HelperCount() : 0;
     const CopySweep sweep{sa.data(), rank.data(), &w.lcpMin, &runs, n};
     std::array<int32_t, kMaxHelpers + 1> swept{};
-    for (size_t k = 0; k <= helpers; ++k)
-        w.windows[k].Reset(total);
-    ShareWork((n + CopySweep::kStretch - 1) / CopySweep::kStretch, helpers, [&](size_t slot, size_t part) {
+    for (size_t slot = 0; slot <= helpers.Count(); ++slot)
+        w.windows[slot].Reset(total);
+    helpers.Share((n + CopySweep::kStretch - 1) / CopySweep::kStretch, [&](size_t slot, size_t part) {
         sweep.Take(w.windows[slot], swept[slot], static_cast<int32_t>(part) * CopySweep::kStretch);
     });
 }
@@ -803,10 +854,10 @@ void ParseOptimally(std::span<const uint8_t> data, Scratch& w) {
     FrontMin& farCost = w.farCost;
     FrontMin& nearLiteral = w.nearLiteral;
     FrontMin& farLiteral = w.farLiteral;
-    nearCost.Clear(n);
-    farCost.Clear(n);
-    nearLiteral.Clear(n);
-    farLiteral.Clear(n);
+    nearCost.Clear();
+    farCost.Clear();
+    nearLiteral.Clear();
+    farLiteral.Clear();
 
     for (uint32_t i = n; i-- > 0;) {
         nearCost.Push(i + 1, cost[i + 1]);
@@ -988,10 +1039,11 @@ std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
     thread_local CompressionArena arena;
     std::pmr::monotonic_buffer_resource memory(arena.base(), CompressionArena::kSize,
                                                std::pmr::new_delete_resource());
+    Helpers helpers(data.size() >= kSharedFrom ? kMaxHelpers : 0);
     Scratch w{Alloc(&memory)};
     w.runs.Reset(data.size());
     FindFillRuns(data, w.runs);
-    FindCopies(data, w);
+    FindCopies(data, w, helpers);
 
     ParseOptimally(data, w);
     std::vector<uint8_t> out;
