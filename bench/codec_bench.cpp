@@ -102,10 +102,12 @@ void Probe(benchmark::State& state, Generator make) {
 }
 
 #define CODEC_SIZES ->Arg(0x1000)->Arg(0x4000)->Arg(0x10000)->Unit(benchmark::kMicrosecond)
-BENCHMARK_CAPTURE(Compress, LevelData, LevelLike) CODEC_SIZES;
-BENCHMARK_CAPTURE(Compress, TileGraphics, TileGraphicsLike) CODEC_SIZES;
-BENCHMARK_CAPTURE(Compress, Random, RandomBytes) CODEC_SIZES;
-BENCHMARK_CAPTURE(Compress, Zeros, Zeros) CODEC_SIZES;
+// Larger blocks share the compressor's copy search between threads: what counts is wall time.
+#define COMPRESS_SIZES CODEC_SIZES->UseRealTime()
+BENCHMARK_CAPTURE(Compress, LevelData, LevelLike) COMPRESS_SIZES;
+BENCHMARK_CAPTURE(Compress, TileGraphics, TileGraphicsLike) COMPRESS_SIZES;
+BENCHMARK_CAPTURE(Compress, Random, RandomBytes) COMPRESS_SIZES;
+BENCHMARK_CAPTURE(Compress, Zeros, Zeros) COMPRESS_SIZES;
 BENCHMARK_CAPTURE(Decompress, LevelData, LevelLike) CODEC_SIZES;
 BENCHMARK_CAPTURE(Decompress, TileGraphics, TileGraphicsLike) CODEC_SIZES;
 BENCHMARK_CAPTURE(Decompress, Random, RandomBytes) CODEC_SIZES;
