@@ -56,6 +56,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     ConnectIntroAndBackgroundEditors();
     BuildVantorelToolSection(*this, state_);
     FitRomToolBodies(*PageFrame[2]);
+    FitSectionsToContent();
     BuildTimers();
 }
 

@@ -582,6 +582,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void PageOption_Click(int index);
     // Moves the contents built by the sections' own parts into their section frames.
     void ArrangePageSections();
+    // Sections of the first two pages whose content needs more than their design height (the
+    // fonts differ from the ones it was drawn for) open high enough to show it whole.
+    void FitSectionsToContent();
     void SectionToggle_Change(int page, int place);
     // The section frames of `page` to the layout's places, and the page's and window's heights.
     void PlacePageSections(int page);

@@ -264,6 +264,28 @@ void Vorna::ArrangePageSections() {
         if (frame) frame->raise();
 }
 
+void Vorna::FitSectionsToContent() {
+    // "ROM Stuff" fits its tool bodies into the design heights itself.
+    for (int page = 0; page < kRomStuffPage; ++page) {
+        const std::vector<QFrame*>& frames = page == 0 ? TileFrame : RoomMDBFrame;
+        for (size_t k = 0; k < frames.size(); ++k) {
+            QFrame& section = *frames[k];
+            int needed = 0;
+            for (const QWidget* content : section.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (const QLayout* layout = content->layout())
+                    needed = std::max(needed, content->y() + layout->minimumSize().height());
+            RaiseOpenHeight(Pages, page, static_cast<int>(k), PixelsToTwips(needed));
+            const int open = Pages.Pages[static_cast<size_t>(page)][k].OpenHeight;
+            SetTag(section, QString::number(open));
+            for (QWidget* content : section.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (content->layout())
+                    content->resize(content->width(),
+                                    std::max(content->height(), TwipsToPixels(open) - content->y()));
+        }
+        PlacePageSections(page);
+    }
+}
+
 void Vorna::PageOption_Click(int index) {
     if (index < 0 || index >= kPageCount) return;
     PageOption[static_cast<size_t>(index)]->setChecked(true);

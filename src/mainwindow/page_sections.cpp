@@ -90,6 +90,23 @@ SectionToggleResult ChangeSectionToggle(PageSections& layout, int page, int plac
     return result;
 }
 
+void RaiseOpenHeight(PageSections& layout, int page, int index, int twips) {
+    if (!ValidPage(page) || index < 0) return;
+    std::vector<PageSection>& sections = layout.Pages[static_cast<size_t>(page)];
+    if (index >= static_cast<int>(sections.size())) return;
+    PageSection& section = sections[static_cast<size_t>(index)];
+    if (twips <= section.OpenHeight) return;
+    const int grow = twips - section.OpenHeight;
+    const bool open = section.Height == section.OpenHeight;
+    section.OpenHeight = twips;
+    if (!open) return; // collapsed or hidden: it opens at the new height later
+    section.Height = twips;
+    for (size_t below = static_cast<size_t>(index) + 1; below < sections.size(); ++below)
+        sections[below].Top += grow;
+    layout.PageHeight[static_cast<size_t>(page)] = ColumnHeight(layout, page);
+    if (page == layout.ShownPage) SetWindowHeight(layout, page);
+}
+
 bool LastSectionHidden(const PageSections& layout) {
     const std::vector<PageSection>& sections = layout.Pages[kRomStuffPage];
     return !sections.empty() && sections.back().Height <= kHiddenSectionTwips;

@@ -69,6 +69,10 @@ struct SectionToggleResult {
 // while `isLoading`.
 SectionToggleResult ChangeSectionToggle(PageSections& layout, int page, int place, int value, bool isLoading);
 
+// A section whose content needs more than its open height opens `twips` high from now on; while
+// it is open, the sections below move down by the difference and the column grows with it.
+void RaiseOpenHeight(PageSections& layout, int page, int index, int twips);
+
 // The hidden last section of "ROM Stuff" shown at its open height: false when it was shown
 // already. The page grows by its height and the gap, the window too when that page is shown.
 bool ShowHiddenSection(PageSections& layout);

@@ -226,9 +226,17 @@ TEST_F(FirstStartTest, TheMainWindowFitsItsControls) {
         QWidget& shown = *main.PageFrame[static_cast<size_t>(page)];
         EXPECT_GE(main.RFContainer->height(), shown.minimumHeight()) << "page " << page;
     }
-    // "Background" and "Room Header" hold their content whole at their open heights: nothing laid
-    // out below the bottom edge.
-    for (const QFrame* section : {main.TileFrame[2], main.RoomMDBFrame[0]}) {
+    // The sections of the first two pages hold their content whole at their open heights:
+    // nothing laid out below the bottom edge. "Room State Pointers" opens higher than drawn for
+    // that, with the state-condition panel inside it.
+    std::vector<const QFrame*> sections(main.TileFrame.begin(), main.TileFrame.end());
+    sections.insert(sections.end(), main.RoomMDBFrame.begin(), main.RoomMDBFrame.end());
+    EXPECT_GT(Tag(*main.RoomMDBFrame[1]).toInt(), 4815);
+    const QWidget* panel = main.RoomMDBFrame[1]->findChild<QWidget*>("StateConditionPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LE(panel->mapTo(main.RoomMDBFrame[1], QPoint(0, panel->height())).y(),
+              main.RoomMDBFrame[1]->height());
+    for (const QFrame* section : sections) {
         ASSERT_EQ(section->height(), TwipsToPixels(Tag(*section).toInt())) << "open";
         for (const QWidget* content : section->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!content->layout()) continue;

@@ -3,9 +3,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -108,6 +108,43 @@ TEST(PageSectionsModel, TheHiddenLastSectionOfRomStuff) {
     const int window = other.WindowHeight;
     EXPECT_TRUE(ShowHiddenSection(other));
     EXPECT_EQ(other.WindowHeight, window);
+}
+
+TEST(PageSectionsModel, AContentThatNeedsMoreRaisesTheOpenHeight) {
+    PageSections layout = NewPageSections();
+    SwitchPage(layout, 1);
+    const int window = layout.WindowHeight;
+    const std::vector<int> tops = Tops(layout, 1);
+    // "Room State Pointers" (4815) opens at 6345: the two below move down 1530, the window grows.
+    RaiseOpenHeight(layout, 1, 1, 6345);
+    EXPECT_EQ(layout.Pages[1][1].OpenHeight, 6345);
+    EXPECT_EQ(layout.Pages[1][1].Height, 6345);
+    EXPECT_EQ(Tops(layout, 1), (std::vector<int>{tops[0], tops[1], tops[2] + 1530, tops[3] + 1530}));
+    EXPECT_EQ(layout.PageHeight[1], ColumnHeight(layout, 1));
+    EXPECT_EQ(layout.WindowHeight, window + 1530);
+    // Less than it opens at already changes nothing.
+    const PageSections raised = layout;
+    RaiseOpenHeight(layout, 1, 1, 4000);
+    RaiseOpenHeight(layout, 1, 0, 2295);
+    for (const auto& [page, index] : std::vector<std::pair<int, int>>{{1, 4}, {1, -1}, {3, 0}, {-1, 0}})
+        RaiseOpenHeight(layout, page, index, 9000);
+    EXPECT_EQ(Tops(layout, 1), Tops(raised, 1));
+    EXPECT_EQ(layout.Pages[1][0].OpenHeight, 2295);
+    EXPECT_EQ(layout.WindowHeight, raised.WindowHeight);
+
+    // A collapsed section keeps its band and nothing moves; it opens at the new height.
+    ChangeSectionToggle(layout, 1, 0, 1, false);
+    const std::vector<int> collapsed = Tops(layout, 1);
+    RaiseOpenHeight(layout, 1, 0, 3000);
+    EXPECT_EQ(layout.Pages[1][0].Height, 345);
+    EXPECT_EQ(Tops(layout, 1), collapsed);
+    EXPECT_EQ(ChangeSectionToggle(layout, 1, 0, 0, false).Moved, 3000 - 345);
+    // So does the hidden last section of "ROM Stuff".
+    HideLastSection(layout);
+    RaiseOpenHeight(layout, 2, 5, 1800);
+    EXPECT_TRUE(LastSectionHidden(layout));
+    EXPECT_TRUE(ShowHiddenSection(layout));
+    EXPECT_EQ(layout.Pages[2][5].Height, 1800);
 }
 
 TEST(PageSectionsModel, WhileLoadingOnlyTheFirstPageMovesTheWindow) {
@@ -222,7 +259,8 @@ std::vector<QWidget*> SectionControls(QFrame& section) {
         if (child->objectName() == "SectionCaption") continue;
         bool inHeader = false;
         for (QWidget* up = child; up && up != &section; up = up->parentWidget())
-            inHeader = inHeader || up->objectName() == "ShowHideFrame" || up->objectName() == "FrameHiderMask";
+            inHeader =
+                inHeader || up->objectName() == "ShowHideFrame" || up->objectName() == "FrameHiderMask";
         if (!inHeader) controls.push_back(child);
     }
     return controls;
