@@ -6,12 +6,12 @@
 #include <bit>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <memory_resource>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 
 #if defined(__linux__)
@@ -466,8 +466,8 @@ class Helpers {
             try {
                 threads_[k].emplace([this, slot = k + 1] { Wait(slot); });
                 ++count_;
-            } catch (const std::system_error&) {
-                break; // fewer threads share the work
+            } catch (const std::exception&) {
+                break; // no thread or no memory for it: fewer threads share the work
             }
         }
     }
