@@ -46,12 +46,6 @@ void ExpectSameOutside(const std::vector<uint8_t>& before, const std::vector<uin
 
 class BGEditorTest : public SampleProgramTest {
   protected:
-    void Open(const std::function<void(SampleRom&)>& change = {}) {
-        Prepare({}, "Sample_v1.sfc", change);
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
-    }
     // The open editor; a longer block is saved after the question, which is counted.
     BGEditor* Editor() {
         auto* editor = dynamic_cast<BGEditor*>(Windows().OpenSpecialEditor("BGEditor"));
@@ -91,7 +85,7 @@ class BGEditorTest : public SampleProgramTest {
 };
 
 TEST_F(BGEditorTest, FixedTypesReadTheirPlacesAndSaveUnchangedFilesUnchanged) {
-    Open();
+    OpenSample();
     const std::vector<uint8_t> before = ReadFile(romPath_);
     BGEditor* editor = OpenFromMenu();
     ASSERT_NE(editor, nullptr);
@@ -124,7 +118,7 @@ TEST_F(BGEditorTest, FixedTypesReadTheirPlacesAndSaveUnchangedFilesUnchanged) {
 }
 
 TEST_F(BGEditorTest, IntroScene3SavesItsQuarterOfTheSharedBlock) {
-    Open();
+    OpenSample();
     const std::vector<uint8_t> before = ReadFile(romPath_);
     BGEditor* editor = OpenFromMenu();
     ASSERT_NE(editor, nullptr);
@@ -142,7 +136,7 @@ TEST_F(BGEditorTest, IntroScene3SavesItsQuarterOfTheSharedBlock) {
 }
 
 TEST_F(BGEditorTest, SheetAndCanvasPicksPaintsAndKeys) {
-    Open();
+    OpenSample();
     BGEditor* editor = OpenFromMenu();
     ASSERT_NE(editor, nullptr);
     ChooseType(*editor, 6); // "Intro Scene 1 BG"
@@ -199,7 +193,7 @@ TEST_F(BGEditorTest, SheetAndCanvasPicksPaintsAndKeys) {
 }
 
 TEST_F(BGEditorTest, PasteClipboardWritesTheBlocksQuarters) {
-    Open();
+    OpenSample();
     BGEditor* editor = OpenFromMenu();
     ASSERT_NE(editor, nullptr);
     std::vector<uint8_t>& table = State().LevelView.Tileset.JoinedTileTable;
@@ -223,7 +217,7 @@ TEST_F(BGEditorTest, PasteClipboardWritesTheBlocksQuarters) {
 }
 
 TEST_F(BGEditorTest, EditBGDataOpensFixedModeForLowPointers) {
-    Open();
+    OpenSample();
     BGEditor* editor = OpenFromEditBGData("");
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->RoomstateMode());
@@ -234,7 +228,7 @@ TEST_F(BGEditorTest, EditBGDataOpensFixedModeForLowPointers) {
 }
 
 TEST_F(BGEditorTest, ListsWithoutATilemapSaveNothingAndTheSkyPartsSaveTheirOwnBytes) {
-    Open();
+    OpenSample();
     const std::vector<uint8_t> before = ReadFile(romPath_);
     BGEditor* editor = OpenFromEditBGData("B000");
     ASSERT_NE(editor, nullptr);
@@ -268,7 +262,7 @@ TEST_F(BGEditorTest, ListsWithoutATilemapSaveNothingAndTheSkyPartsSaveTheirOwnBy
 }
 
 TEST_F(BGEditorTest, RoomstateModePicksFromTheTilesetSheet) {
-    Open();
+    OpenSample();
     BGEditor* editor = OpenFromEditBGData("B000");
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->RoomstateMode());
@@ -283,7 +277,7 @@ TEST_F(BGEditorTest, RoomstateModePicksFromTheTilesetSheet) {
 }
 
 TEST_F(BGEditorTest, EditBGDataOnAStateWithABlockListPaintsSavesAndReopens) {
-    Open([](SampleRom& rom) { PointSampleStateAtBGList(rom, kSampleBGListBlockPc); });
+    OpenSample([](SampleRom& rom) { PointSampleStateAtBGList(rom, kSampleBGListBlockPc); });
     const std::vector<uint8_t> before = ReadFile(romPath_);
     EXPECT_EQ(Main().PointerText1[1]->text(), "B000");
     Main().Layer2TypeCheck[1]->click();
@@ -317,7 +311,7 @@ TEST_F(BGEditorTest, EditBGDataOnAStateWithABlockListPaintsSavesAndReopens) {
 }
 
 TEST_F(BGEditorTest, ACorruptBlockIsALoadFailure) {
-    Open([](SampleRom& rom) { rom.PutBytes(kSampleScenesBlockPc, std::vector<uint8_t>{0xFF}); });
+    OpenSample([](SampleRom& rom) { rom.PutBytes(kSampleScenesBlockPc, std::vector<uint8_t>{0xFF}); });
     const std::vector<uint8_t> before = ReadFile(romPath_);
     BGEditor* editor = OpenFromMenu();
     ASSERT_NE(editor, nullptr);

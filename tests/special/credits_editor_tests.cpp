@@ -27,14 +27,9 @@ namespace {
 class CreditsEditorTest : public SampleProgramTest {
   protected:
     void Open(const std::function<void(SampleRom&)>& change = {}) {
-        Prepare({}, "Sample_v1.sfc", change);
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
+        OpenSample(change);
         alerts_->Asked.clear();
-        ASSERT_TRUE(Main().mnuCreditsEditor->isEnabled());
-        Main().mnuCreditsEditor->trigger();
-        editor_ = static_cast<CreditsEditor*>(Windows().OpenSpecialEditor("CreditsEditor"));
+        editor_ = OpenSpecialEditorFrom<CreditsEditor>(*Main().mnuCreditsEditor, "CreditsEditor");
         ASSERT_TRUE(editor_);
         editor_->AskLongerData = [](const std::string&) {
             ADD_FAILURE() << "asked about longer data";

@@ -73,13 +73,8 @@ TEST(DemoInputText, FileNamesHoldNoForbiddenCharacters) {
 class DemoEditorTest : public SampleProgramTest {
   protected:
     void Open(const std::function<void(SampleRom&)>& change = {}) {
-        Prepare({}, "Sample_v1.sfc", change);
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
-        ASSERT_TRUE(Main().mnuDemoEditor->isEnabled());
-        Main().mnuDemoEditor->trigger();
-        editor_ = static_cast<DemoEditor*>(Windows().OpenSpecialEditor("DemoEditor"));
+        OpenSample(change);
+        editor_ = OpenSpecialEditorFrom<DemoEditor>(*Main().mnuDemoEditor, "DemoEditor");
         ASSERT_TRUE(editor_);
         editor_->OpenTextFile = [this](const std::string& path, std::string*) {
             opened_.push_back(path);

@@ -32,13 +32,8 @@ constexpr uint32_t kOutline = 0x464646;
 class MessageEditorTest : public SampleProgramTest {
   protected:
     void Open(const std::function<void(SampleRom&)>& change = {}) {
-        Prepare({}, "Sample_v1.sfc", change);
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
-        ASSERT_TRUE(Main().mnuMessageEditor->isEnabled());
-        Main().mnuMessageEditor->trigger();
-        editor_ = static_cast<MessageEditor1*>(Windows().OpenSpecialEditor("MessageEditor1"));
+        OpenSample(change);
+        editor_ = OpenSpecialEditorFrom<MessageEditor1>(*Main().mnuMessageEditor, "MessageEditor1");
         ASSERT_TRUE(editor_);
         original_ = ReadFile(romPath_);
     }

@@ -35,16 +35,11 @@ TEST(Mode7Scenes, ExportNamesAreValidFileNames) {
 class Mode7EditorTest : public SampleProgramTest {
   protected:
     void Open(const std::function<void(SampleRom&)>& change = {}) {
-        Prepare({}, "Sample_v1.sfc", change);
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
+        OpenSample(change);
         OpenEditor();
     }
     void OpenEditor() {
-        ASSERT_TRUE(Main().mnuMode7Editor->isEnabled());
-        Main().mnuMode7Editor->trigger();
-        editor_ = static_cast<Mode7Form1*>(Windows().OpenSpecialEditor("Mode7Form1"));
+        editor_ = OpenSpecialEditorFrom<Mode7Form1>(*Main().mnuMode7Editor, "Mode7Form1");
         ASSERT_TRUE(editor_);
         editor_->AskLongerData = [this](const std::string&) {
             ++asked_;

@@ -51,6 +51,13 @@ void SampleProgramTest::OpenThroughMenu(const std::filesystem::path& path) {
     Main().mnuOpen->trigger();
 }
 
+void SampleProgramTest::OpenSample(const std::function<void(SampleRom&)>& change) {
+    Prepare({}, "Sample_v1.sfc", change);
+    Start();
+    OpenThroughMenu(romPath_);
+    ASSERT_TRUE(State().Rom.IsOpen());
+}
+
 void SampleProgramTest::TearDown() {
     program_.reset();
     folder_.reset();

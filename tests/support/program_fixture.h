@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
+#include <gtest/gtest.h>
+
 #include "core/OpenSave.h"
 #include "core/alerts.h"
 #include "mainwindow/Program.h"
@@ -48,6 +51,16 @@ class SampleProgramTest : public WindowTest {
     void Start();
     // Chooses `path` in the Open ROM dialog.
     void OpenThroughMenu(const std::filesystem::path& path);
+    // Prepares the sample as `Sample_v1.sfc` (changed by `change`), starts the program and opens
+    // the sample through the menu.
+    void OpenSample(const std::function<void(SampleRom&)>& change = {});
+    // Triggers the menu item `item`, which must be enabled, and returns the special editor
+    // `name` that it opened (null when none of that type is open).
+    template <typename Editor> Editor* OpenSpecialEditorFrom(QAction& item, const char* name) {
+        EXPECT_TRUE(item.isEnabled()) << name;
+        item.trigger();
+        return dynamic_cast<Editor*>(Windows().OpenSpecialEditor(name));
+    }
     void TearDown() override;
 
     AppState& State() { return program_->State; }

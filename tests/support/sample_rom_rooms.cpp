@@ -75,17 +75,6 @@ std::vector<uint8_t> RecordBytes(const RoomStateRecord& r) {
     return out;
 }
 
-std::vector<uint8_t> LevelBytes(const LevelData& level) {
-    std::vector<uint8_t> out;
-    AppendWord(out, static_cast<uint16_t>(level.Layer1.size() * 2));
-    for (const LevelTile& tile : level.Layer1)
-        AppendWord(out, tile.Word);
-    out.insert(out.end(), level.BTS.begin(), level.BTS.end());
-    for (const LevelTile& tile : level.Layer2)
-        AppendWord(out, tile.Word);
-    return out;
-}
-
 // Places `bytes` at the first free place of the record area.
 int64_t PlaceRecord(SampleRom& rom, const std::vector<uint8_t>& bytes, const std::string& label) {
     const int64_t size = static_cast<int64_t>(bytes.size());
@@ -114,6 +103,17 @@ RoomStateRecord SampleRecord(uint8_t tileset, uint8_t musicTrack, uint8_t musicC
 }
 
 } // namespace
+
+std::vector<uint8_t> SampleLevelBytes(const LevelData& level) {
+    std::vector<uint8_t> out;
+    AppendWord(out, static_cast<uint16_t>(level.Layer1.size() * 2));
+    for (const LevelTile& tile : level.Layer1)
+        AppendWord(out, tile.Word);
+    out.insert(out.end(), level.BTS.begin(), level.BTS.end());
+    for (const LevelTile& tile : level.Layer2)
+        AppendWord(out, tile.Word);
+    return out;
+}
 
 LevelData SampleLevel(int widthScreens, int heightScreens, bool withLayer2) {
     const int columns = widthScreens * kTilesPerScreenSide;
@@ -208,7 +208,7 @@ SampleRoomPlacement PlaceSampleRoom(SampleRom& rom, const SampleRoomSpec& spec) 
             record.EnemyPopulationPointer = objects.enemyPointer;
             record.PLMPointer = objects.plmPointer;
         }
-        const std::vector<uint8_t> levelBytes = LevelBytes(spec.States[i].Level);
+        const std::vector<uint8_t> levelBytes = SampleLevelBytes(spec.States[i].Level);
         const int64_t compressedSize = static_cast<int64_t>(CompressBlock(levelBytes).size());
         const int64_t space = spec.TightLevelSpace
                                   ? 0

@@ -66,6 +66,8 @@ struct SampleRoomPlacement {
 // A level of width x height screens: a solid border, air inside, a few typed and flipped
 // tiles, and optionally a patterned layer 2. Compresses well.
 LevelData SampleLevel(int widthScreens, int heightScreens, bool withLayer2);
+// The uncompressed level block of `level`: the size word, layer 1, BTS and layer 2 when it has one.
+std::vector<uint8_t> SampleLevelBytes(const LevelData& level);
 
 // The standard rooms in the layouts of `rom` (see above).
 SampleRoomSpec SampleRoom1x1Spec(const SampleRom& rom);

@@ -32,22 +32,14 @@ struct VantorelState {
     uint8_t Tileset = 0;
 };
 
-std::vector<uint8_t> LevelBytes(const LevelData& level) {
-    std::vector<uint8_t> out;
-    AppendWord(out, static_cast<uint16_t>(level.Layer1.size() * 2));
-    for (const LevelTile& tile : level.Layer1)
-        AppendWord(out, tile.Word);
-    out.insert(out.end(), level.BTS.begin(), level.BTS.end());
-    return out;
-}
-
 uint32_t PlaceLevel(SampleRom& rom, int64_t pc, int seed, const std::string& label) {
     LevelData level = SampleLevel(1, 1, false);
     // A mark of its own, so that the blocks differ.
     level.Layer1[LevelCellIndex(3, 3, 1)] =
         LevelTile::Make(static_cast<uint16_t>(0x020 + seed), false, false, BlockType::Solid);
-    const PlacedBlock* block = pc < 0 ? rom.PlaceCompressed(BlockKind::Level, LevelBytes(level), label)
-                                      : rom.PlaceCompressedAt(pc, BlockKind::Level, LevelBytes(level), label);
+    const PlacedBlock* block =
+        pc < 0 ? rom.PlaceCompressed(BlockKind::Level, SampleLevelBytes(level), label)
+               : rom.PlaceCompressedAt(pc, BlockKind::Level, SampleLevelBytes(level), label);
     if (!block) return 0;
     return rom.PcToSnes(block->pc).value;
 }

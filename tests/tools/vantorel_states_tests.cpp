@@ -12,6 +12,7 @@
 #include "support/sample_rom_vantorel.h"
 #include "support/temp_folder.h"
 #include "tools/vantorel_states.h"
+#include "vantorel_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -20,20 +21,8 @@ namespace {
 constexpr int kRoomA = 0; // default state only
 constexpr int kRoomB = 1; // $FF77, $FF94, default
 
-class VantorelStatesTest : public ::testing::Test {
+class VantorelStatesTest : public VantorelSampleTest {
   public:
-    void Build(const std::function<void(SampleRom&)>& change = {}) {
-        // Built once: every case starts from a copy.
-        static const SampleRom base = BuildVantorelSampleRom();
-        ASSERT_TRUE(base.Errors().empty()) << base.Errors().front();
-        rom_ = std::make_unique<SampleRom>(base);
-        if (change) change(*rom_);
-        folder_ = std::make_unique<TempAppFolder>(*rom_);
-        path_ = folder_->WriteRom(*rom_, kVantorelSampleRomName);
-        profile_ = ProfileOfWrittenRom(*rom_, path_);
-        keys_ = ParseMdbList(*rom_->Files().Find(kVantorelMdbTable)).Keys;
-        before_ = ReadFile(path_);
-    }
     VantorelStateEdit Add(size_t open) {
         const std::optional<RomReader> reader = RomReader::Open(profile_);
         return AddVantorelRoomState(profile_, *reader, keys_, open);
@@ -78,13 +67,6 @@ class VantorelStatesTest : public ::testing::Test {
             keys.push_back(r <= room ? VantorelRoomKey(r) : HexPad(VantorelRoomPc(r) + shift, 5));
         return keys;
     }
-
-    std::unique_ptr<SampleRom> rom_;
-    std::unique_ptr<TempAppFolder> folder_;
-    fs::path path_;
-    RomProfile profile_;
-    std::vector<std::string> keys_;
-    std::vector<uint8_t> before_;
 };
 
 TEST_F(VantorelStatesTest, TheSampleIsPacked) {

@@ -16,6 +16,7 @@
 #include "support/temp_folder.h"
 #include "tools/vantorel_tools.h"
 #include "vantorel_expected.h"
+#include "vantorel_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -46,22 +47,13 @@ TEST(VantorelShiftTest, LevelEntriesThroughNewAndBackup) {
     EXPECT_FALSE(ShiftLevelEntries(folder.Path() / "missing.txt", 0, 0x100).Written);
 }
 
-class ShiftLevelDataTest : public ::testing::Test {
+class ShiftLevelDataTest : public VantorelSampleTest {
   protected:
-    // The Vantorel sample (built once), changed by `change`.
     void Build(const std::function<void(SampleRom&)>& change = {}) {
-        static const SampleRom base = BuildVantorelSampleRom();
-        ASSERT_TRUE(base.Errors().empty()) << base.Errors().front();
-        rom_ = std::make_unique<SampleRom>(base);
-        if (change) change(*rom_);
-        folder_ = std::make_unique<TempAppFolder>(*rom_);
-        path_ = folder_->WriteRom(*rom_, kVantorelSampleRomName);
-        profile_ = ProfileOfWrittenRom(*rom_, path_);
+        VantorelSampleTest::Build(change);
         // Opening this ROM reads its PLM lists from bank $B8.
         profile_.PlmBank = kVantorelPLMBank;
         codes_ = ParseStateCodeTable(SampleStateCodeTableText());
-        keys_ = ParseMdbList(*rom_->Files().Find(kVantorelMdbTable)).Keys;
-        before_ = ReadFile(path_);
     }
     LevelDataShift Shift(int64_t threshold) {
         const std::optional<RomReader> reader = RomReader::Open(profile_);
@@ -76,13 +68,7 @@ class ShiftLevelDataTest : public ::testing::Test {
         return VantorelPLMList(rom.Image(), 1, record);
     }
 
-    std::unique_ptr<SampleRom> rom_;
-    std::unique_ptr<TempAppFolder> folder_;
-    fs::path path_;
-    RomProfile profile_;
     StateCodeTable codes_;
-    std::vector<std::string> keys_;
-    std::vector<uint8_t> before_;
 };
 
 // Room B's $FF77 state: level data at $A0:FF80, after E; its $FF94 state: below E.
