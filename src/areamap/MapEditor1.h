@@ -117,7 +117,9 @@ class MapEditor1 : public ManagedWindow {
     void ShowStation1_Click();
     void RevealHiddenTilesCheck1_Click();
     void LoadMapData_Click();
-    void SaveMap_Click();
+    // "Save Map": true when the map was written. A map that could not be read, or a write that
+    // fails, saves nothing and keeps the changes marked.
+    bool SaveMap_Click();
     void MapPage_Click(int index);
     void ShowIcons_Click();
     void ShiftMapH_Change();
@@ -139,7 +141,11 @@ class MapEditor1 : public ManagedWindow {
     void PlaceOutline(int x, int y, int width, int height);
     void MoveRoomToPointer(int x, int y);
     void ShowMapProblem();
+    // False while the loaded map could not be read: nothing may change it.
+    bool MapEditable() const;
     uint32_t SwatchColour(int index) const;
+    // The four swatches of palette row `row`.
+    void FillColourSwatches(int row);
     void ShowIconImages();
     void ShowIconPicture(MapIconKind kind, int index);
 
