@@ -259,7 +259,7 @@ void MapEditor1::LoadMap(int area) {
         const int answer = windows_.MainWindow().ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return;
         // A save that is refused or fails counts as Cancel: the edits stay.
-        if (answer == kAlertYes && !SaveMap_Click()) return;
+        if (answer == kAlertYes && !SaveMapChanges()) return;
         unsaved.RoomPositionDirty = false;
         unsaved.MapTilesDirty = false;
     }
@@ -615,11 +615,24 @@ void MapEditor1::MapPage_Click(int index) {
 
 // ------------------------------------------------------------------ saving
 
-bool MapEditor1::SaveMap_Click() {
+bool MapEditor1::SaveMapChanges() {
+    // The button of a map that could not be read is disabled: its click saves nothing.
+    lastSaveMapWritten_ = false;
+    SaveMap->click();
+    return lastSaveMapWritten_;
+}
+
+void MapEditor1::SaveMap_Click() {
+    lastSaveMapWritten_ = false;
+    // With no ROM open there is no map to write, and nothing is left unsaved.
+    if (!state_.Rom.IsOpen()) {
+        lastSaveMapWritten_ = true;
+        return;
+    }
     if (!MapEditable()) {
         setWindowTitle(" Map Editor - Not saved: no map was read (" + QString::fromStdString(map_.Problem) +
                        ")");
-        return false;
+        return;
     }
     MapSaveRequest request;
     request.RoomKeys = &state_.Tables.Rooms.Keys;
@@ -633,7 +646,7 @@ bool MapEditor1::SaveMap_Click() {
     if (!status.ok) {
         // Nothing was written: the changes stay marked.
         setWindowTitle(" Map Editor - Not saved: " + QString::fromStdString(status.message));
-        return false;
+        return;
     }
     setWindowTitle(" Map Editor");
     // The rooms now stand where the shift put them (a compact-header save has no rooms to
@@ -642,7 +655,7 @@ bool MapEditor1::SaveMap_Click() {
     map_.ShiftV = 0;
     state_.Unsaved.MapTilesDirty = false;
     state_.Unsaved.RoomPositionDirty = false;
-    return true;
+    lastSaveMapWritten_ = true;
 }
 
 // ------------------------------------------------------------------ icons

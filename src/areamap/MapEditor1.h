@@ -117,9 +117,11 @@ class MapEditor1 : public ManagedWindow {
     void ShowStation1_Click();
     void RevealHiddenTilesCheck1_Click();
     void LoadMapData_Click();
-    // "Save Map": true when the map was written. A map that could not be read, or a write that
-    // fails, saves nothing and keeps the changes marked.
-    bool SaveMap_Click();
+    void SaveMap_Click();
+    // Clicks "Save Map" as a Yes to alert 8 does: true when nothing is left unsaved (the map was
+    // written, or no ROM is open). A map that could not be read, or a write that fails, saves
+    // nothing and keeps the changes marked: the caller then acts as on Cancel.
+    bool SaveMapChanges();
     void MapPage_Click(int index);
     void ShowIcons_Click();
     void ShiftMapH_Change();
@@ -168,4 +170,5 @@ class MapEditor1 : public ManagedWindow {
         MapEditor1& map_;
     };
     MapRestoreObserver restoreObserver_{*this};
+    bool lastSaveMapWritten_ = false; // set by SaveMap_Click for SaveMapChanges
 };

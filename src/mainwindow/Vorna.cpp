@@ -107,7 +107,7 @@ bool Vorna::Form_Unload() {
             const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
             if (answer == kAlertCancel) return true;
             // A map that is not saved counts as Cancel: its changes stay.
-            if (answer == kAlertYes && !windows_.MapEditorWindow().SaveMap_Click()) return true;
+            if (answer == kAlertYes && !windows_.MapEditorWindow().SaveMapChanges()) return true;
         }
         unsaved.RoomChanged = false;
         unsaved.MapTilesDirty = false;

@@ -222,7 +222,7 @@ bool Vorna::AskBeforeRoomChoice() {
         const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return false;
         // A map that is not saved counts as Cancel: its changes stay.
-        if (answer == kAlertYes && !windows_.MapEditorWindow().SaveMap_Click()) return false;
+        if (answer == kAlertYes && !windows_.MapEditorWindow().SaveMapChanges()) return false;
         unsaved.MapTilesDirty = false;
         unsaved.RoomPositionDirty = false;
     }

@@ -237,6 +237,14 @@ TEST_F(MapEditorTest, AMapThatCouldNotBeReadCannotBeChanged) {
     alerts_->Asked.clear();
     QTest::mouseClick(Map().LoadMapData, Qt::LeftButton);
     EXPECT_EQ(alerts_->Count(kSaveMapChanges), 0);
+    // A change marked from elsewhere cannot be saved with this map: Yes counts as Cancel.
+    State().Unsaved.RoomPositionDirty = true;
+    alerts_->Buttons = {{kSaveMapChanges, AlertButton::Yes}};
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
+    EXPECT_EQ(alerts_->Count(kSaveMapChanges), 1);
+    EXPECT_TRUE(State().Unsaved.RoomPositionDirty);
+    EXPECT_EQ(ReadFile(romPath_), before);
 }
 
 TEST_F(MapEditorTest, HiddenCellsFullMapAndTheMiddleButton) {

@@ -210,11 +210,17 @@ TEST_F(TilesetFilesTest, TheVariantPalettesKeepBit15) {
             rom.PutByte(high, rom.Byte(high) | 0x80);
     });
     ASSERT_EQ(State().RomPaletteMark, 'i');
+    // Tileset 0, variant 5, chosen with the keys.
+    QTest::keyClick(Tse().GraphicSetCombo1, Qt::Key_Home);
+    QTest::keyClick(Tse().AegisCombo1, Qt::Key_Home);
+    QTest::keyClick(Tse().AegisCombo1, Qt::Key_End);
     const int64_t variant = State().LevelView.Tileset.PaletteOffset;
+    ASSERT_EQ(variant, kSampleVariantPalettesPc + 5 * 256);
     ASSERT_EQ(ReadFile(romPath_)[static_cast<size_t>(variant) + 1] & 0x80, 0x80);
     const std::vector<uint8_t> before = ReadFile(romPath_);
     QTest::mouseClick(Tse().SavePalette, Qt::LeftButton);
     EXPECT_EQ(ReadFile(romPath_), before) << Title();
+    EXPECT_NE(Title().find("Palette Saved to PC $" + HexPad(variant, 6)), std::string::npos) << Title();
 }
 
 TEST_F(TilesetFilesTest, TheVariantRomEditsItsRawPalettesInPlace) {
