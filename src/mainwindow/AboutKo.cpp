@@ -9,6 +9,7 @@
 
 #include "core/control_habits.h"
 #include "core/twips.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ AboutKo::AboutKo(QWidget* owner, const ProgramVersion& version, std::function<vo
         column->addWidget(link);
     }
     if (owner)
-        move(owner->pos() + QPoint(TwipsToPixels(kRightOfOwnerTwips), TwipsToPixels(kBelowOwnerTwips)));
+        PlaceFrameAt(*this, owner->frameGeometry().topLeft() +
+                                QPoint(TwipsToPixels(kRightOfOwnerTwips), TwipsToPixels(kBelowOwnerTwips)));
 }
 
 void AboutKo::LinkLabel_Click(int index) {

@@ -12,8 +12,10 @@
 #include "mainwindow/ManagedWindow.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/window_placement.h"
 
 namespace {
+constexpr int kLevelEditorIndex = 0;
 constexpr int kTaskLogIndex = 6;
 } // namespace
 
@@ -25,6 +27,13 @@ void Vorna::OpenWindows(int index, bool forceOpen) {
         return;
     }
     QWidget* window = windows_.ManagedWindowAt(index);
+    // A window with a place comes back there, inside a screen (screens change between starts);
+    // the level editor with none opens beside the main window, the others where the system
+    // puts new windows.
+    if (WindowHasPlace(*window))
+        KeepWindowOnScreen(*window);
+    else if (index == kLevelEditorIndex)
+        PlaceBeside(*window, *this);
     window->show();
     window->raise();
     mnuWindows[index]->setChecked(true);

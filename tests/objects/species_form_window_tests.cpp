@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 #include <chrono>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "core/control_habits.h"
 #include "core/outside_programs.h"
+#include "core/twips.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "species_form_fixture.h"
@@ -273,6 +275,25 @@ TEST_F(SpeciesFormWindow, PlaceIsKeptWhateverClosesTheWindow) {
     EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotEnemyWindow].Left, again->geometry().x() * 15);
 }
 
+// A right click on a marker of the level editor, as the user makes it; an editor still open
+// after ten seconds is cancelled.
+void RightClickMarker(QLabel* marker) {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+    });
+    guard.start(10000);
+    const QPointF at(2, 2);
+    QMouseEvent move(QEvent::MouseMove, at, marker->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(marker, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, marker->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(marker, &press);
+}
+
 // The whole way: a right click on an enemy marker of the room opens the editor, the
 // orientation is changed and saved, and the population entry holds it.
 TEST_F(SpeciesFormWindow, RightClickOnAMarkerEditsThePopulationEntry) {
@@ -289,25 +310,49 @@ TEST_F(SpeciesFormWindow, RightClickOnAMarkerEditsThePopulationEntry) {
         Type(form.EnemyOrientation, "0101");
         Click(form.cmdSaveEnemy);
     };
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
-    });
-    guard.start(10000);
-    const QPointF at(2, 2);
-    QMouseEvent move(QEvent::MouseMove, at, marker->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(marker, &move);
-    QMouseEvent press(QEvent::MouseButtonPress, at, marker->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(marker, &press);
+    RightClickMarker(marker);
     SpeciesForm::ShownHook() = nullptr;
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(Entry(1).Orientation, 0x0101);
     EXPECT_EQ(Entry(1).Species, before.Species);
     EXPECT_EQ(Entry(1).X, before.X);
+}
+
+// Opened from its marker, the editor lands with its whole frame on the screen: from a kept
+// place off the screen, and with none, centred on a level editor in the screen's corner.
+TEST_F(SpeciesFormWindow, ItOpensWithItsWholeFrameOnTheScreen) {
+    Open();
+    LevelEditor& editor = Windows().LevelEditorWindow();
+    editor.show();
+    const QRect area = editor.screen()->availableGeometry();
+    const struct {
+        const char* Name;
+        WindowEdges Kept;
+        QPoint EditorFrame;
+    } cases[] = {
+        {"kept above and left of the screen", {PixelsToTwips(-400), PixelsToTwips(-300)}, {100, 100}},
+        {"kept with its title bar above the screen", {PixelsToTwips(500), 0}, {100, 100}},
+        {"kept past the bottom right corner",
+         {PixelsToTwips(area.right()), PixelsToTwips(area.bottom())},
+         {100, 100}},
+        {"none kept, the level editor in the bottom right corner",
+         {},
+         {area.right() - 200, area.bottom() - 150}},
+    };
+    for (const auto& c : cases) {
+        State().Preferences.Stored.WindowPositions[kSlotEnemyWindow] = c.Kept;
+        editor.move(c.EditorFrame);
+        QRect frame;
+        SpeciesForm::ShownHook() = [&](SpeciesForm& form) {
+            frame = form.frameGeometry();
+            Click(form.cmdCancelEnemy);
+        };
+        RightClickMarker(editor.EnemyBox[1]);
+        SpeciesForm::ShownHook() = nullptr;
+        ASSERT_FALSE(frame.isNull()) << c.Name << ": the editor did not open";
+        EXPECT_TRUE(area.contains(frame)) << c.Name << ": " << frame.x() << "," << frame.y() << " "
+                                          << frame.width() << "x" << frame.height();
+    }
 }
 
 } // namespace
