@@ -76,8 +76,9 @@ TEST_F(WindowPlacementTest, TheBackgroundEditorCentredOnTheMainWindowStaysOnTheS
         // Centred on the main window where the screen leaves room on both sides.
         const QRect owner = Main().frameGeometry();
         if (owner.center().x() - frame.width() / 2 > Area().left() &&
-            owner.center().x() + frame.width() / 2 < Area().right())
+            owner.center().x() + frame.width() / 2 < Area().right()) {
             EXPECT_LE(std::abs(frame.center().x() - owner.center().x()), 1) << c.Name;
+        }
         editor->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -20,6 +20,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
+#include "marker_clicks.h"
 #include "objects/PLMForm.h"
 #include "objects/plm_instructions.h"
 #include "special/SaveEditor.h"
@@ -179,20 +180,7 @@ class PLMEditorWindow : public SampleProgramTest {
             ++shown;
             drive(form);
         };
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
-        });
-        guard.start(10000);
-        const QPointF at(2, 2);
-        QMouseEvent move(QEvent::MouseMove, at, marker->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(marker, &move);
-        QMouseEvent press(QEvent::MouseButtonPress, at, marker->mapToGlobal(at), Qt::RightButton,
-                          Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(marker, &press);
+        ::RightClickMarker(marker);
         PLMForm::ShownHook() = nullptr;
         EXPECT_EQ(shown, 1);
     }

@@ -14,6 +14,7 @@
 #include "core/twips.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
+#include "marker_clicks.h"
 #include "species_form_fixture.h"
 
 namespace fs = std::filesystem;
@@ -273,25 +274,6 @@ TEST_F(SpeciesFormWindow, PlaceIsKeptWhateverClosesTheWindow) {
     auto again = Form();
     Click(again->cmdCancelEnemy);
     EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotEnemyWindow].Left, again->geometry().x() * 15);
-}
-
-// A right click on a marker of the level editor, as the user makes it; an editor still open
-// after ten seconds is cancelled.
-void RightClickMarker(QLabel* marker) {
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
-    });
-    guard.start(10000);
-    const QPointF at(2, 2);
-    QMouseEvent move(QEvent::MouseMove, at, marker->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(marker, &move);
-    QMouseEvent press(QEvent::MouseButtonPress, at, marker->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(marker, &press);
 }
 
 // The whole way: a right click on an enemy marker of the room opens the editor, the

@@ -19,6 +19,7 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
