@@ -16,8 +16,7 @@ TilesetBlockResult Failed(std::string why) {
 
 // The block as the ROM holds it now, decompressed; empty when it does not decompress.
 std::vector<uint8_t> BlockInRom(const RomReader& rom, int32_t pc) {
-    const std::span<const uint8_t> file = rom.FileBytes();
-    const CompressionSession session(std::vector<uint8_t>(file.begin(), file.end()));
+    const CompressionSession session(rom);
     std::vector<uint8_t> data;
     int32_t size = 0;
     CompressionSizes sizes;

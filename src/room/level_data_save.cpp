@@ -32,7 +32,7 @@ int16_t RaisedGrace(int16_t ticks) {
 // The old block's length at pcOffset, end mark included; 0 when it does not decompress.
 int32_t OldBlockSize(const RomReader& rom, int64_t pcOffset) {
     if (!rom.InRange(pcOffset)) return 0;
-    const CompressionSession session(std::vector<uint8_t>(rom.FileBytes().begin(), rom.FileBytes().end()));
+    const CompressionSession session(rom);
     CompressionSizes probeSizes;
     return GetCompressedSize(session, rom.RomBase() + pcOffset, probeSizes);
 }

@@ -214,7 +214,7 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
     const int64_t levelPc = SnesLongToPc(room.StatePointerValues.LevelDataPointer, rom->IsExLoRom());
     CompressionSizes ownSizes;
     CompressionSizes& sizes = context.Sizes ? *context.Sizes : ownSizes;
-    const CompressionSession session(std::vector<uint8_t>(rom->FileBytes().begin(), rom->FileBytes().end()));
+    const CompressionSession session(*rom);
     const DecompressToFileResult written =
         DecompressBlockToFile(session, profile, levelPc, kLevelDataFileSuffix, sizes);
     std::optional<LevelData> level;

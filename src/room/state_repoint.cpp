@@ -325,7 +325,7 @@ RepointResult ReloadLevelData(OpenRoom& open, const RomReader& rom, uint32_t to,
     const int64_t pc = SnesLongToPc(to, rom.IsExLoRom());
     CompressionSizes ownSizes;
     CompressionSizes& sizes = context.Sizes ? *context.Sizes : ownSizes;
-    const CompressionSession session(std::vector<uint8_t>(rom.FileBytes().begin(), rom.FileBytes().end()));
+    const CompressionSession session(rom);
     const DecompressToFileResult file =
         DecompressBlockToFile(session, context.Profile, pc, kLevelDataFileSuffix, sizes);
     // The arrays are replaced only by a block that was read whole: a failed read keeps the room.

@@ -263,7 +263,7 @@ void TextEditor1::Form_Load() {
         ShowLoadFailure(error.empty() ? "the ROM could not be read" : error);
         return;
     }
-    const CompressionSession session(std::vector<uint8_t>(rom->FileBytes().begin(), rom->FileBytes().end()));
+    const CompressionSession session(*rom);
 
     const IntroTextLoad text = LoadIntroText(*rom);
     textState_ = text.State;
