@@ -14,8 +14,10 @@ TilesetBlockResult Failed(std::string why) {
     return result;
 }
 
-// The block as the ROM holds it now, decompressed; empty when it does not decompress.
-std::vector<uint8_t> BlockInRom(const RomReader& rom, int32_t pc) {
+} // namespace
+
+std::vector<uint8_t> TilesetBlockInRom(const RomReader& rom, int32_t pc) {
+    if (pc <= 0 || !rom.InRange(pc)) return {};
     const CompressionSession session(rom);
     std::vector<uint8_t> data;
     int32_t size = 0;
@@ -24,8 +26,6 @@ std::vector<uint8_t> BlockInRom(const RomReader& rom, int32_t pc) {
     if (size == 0) return {};
     return data;
 }
-
-} // namespace
 
 const char* TilesetBlockName(SpaceCheckKind kind) {
     switch (kind) {
@@ -54,7 +54,7 @@ TilesetBlockResult StageTilesetBlock(std::span<const uint8_t> data, int32_t pc, 
     if (data.empty()) return Failed("The " + name + " is empty: nothing to save");
 
     // A block that already holds these bytes is left as it is: a save writes only what changed.
-    const std::vector<uint8_t> stored = BlockInRom(context.Rom, pc);
+    const std::vector<uint8_t> stored = TilesetBlockInRom(context.Rom, pc);
     if (std::ranges::equal(stored, data)) {
         TilesetBlockResult result;
         result.Status = TilesetBlockStatus::Unchanged;

@@ -88,11 +88,15 @@ void LevelSizeForm1::Form_Load() {
 bool LevelSizeForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == WidthText1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // Editing keys with no character (arrows, Delete) move the caret as usual.
-        if (key->text().size() == 1) {
-            int keyAscii = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
-                               ? kKeyEnter
-                               : key->text().at(0).unicode();
+        // A paste would bring in what the typed keys may not.
+        if (key->matches(QKeySequence::Paste)) return true;
+        // Only typed characters are filtered. Tab, Esc, Enter, Backspace, the arrows and the
+        // Ctrl shortcuts (select all, copy, undo) work as in any box.
+        const QString text = key->text();
+        const bool typed = text.size() == 1 && text.at(0).isPrint() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+        if (typed) {
+            int keyAscii = text.at(0).unicode();
             FilterHexKeyPress(keyAscii, true);
             if (keyAscii == 0) return true;
         }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,10 @@
 #include "core/tick_source.h"
 #include "mainwindow/hidden_keys.h"
 #include "mainwindow/page_sections.h"
-#include "render/clip_preview.h"
 #include "platform/process_run.h"
-#include "tools/patching.h"
+#include "render/clip_preview.h"
 #include "tools/data_watcher.h"
+#include "tools/patching.h"
 #include <QPointer>
 
 class QAction;
@@ -116,7 +117,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // What a room load shows: the condition panel of the loaded state, the tileset lists (the
     // CRE set first, then the tileset, so that the tileset is loaded once with the room's own
     // CRE set), and the room sized and drawn in the level editor.
-    void ShowStateCondition(const StateCodeAlternatives& alternatives, const std::array<std::string, 4>& boxes);
+    void ShowStateCondition(const StateCodeAlternatives& alternatives,
+                            const std::array<std::string, 4>& boxes);
     void SelectLoadedTileset(uint8_t tileset, std::optional<int> creSet);
     void ShowLoadedRoom(int widthScreens, int heightScreens);
 
@@ -277,7 +279,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void mnuExpandRom_Click();
     // What an accepted room import shows: the header boxes, the view size, the tileset lists,
     // the count bars and the room redrawn; the room is marked changed.
-    void ShowImportedRoom(const RoomImportChoice& choice, const RoomImportResult& result, int tileset, int creSet);
+    void ShowImportedRoom(const RoomImportChoice& choice, const RoomImportResult& result, int tileset,
+                          int creSet);
     std::vector<QPushButton*> RoomImportExport;
     std::vector<QPushButton*> ImportExportBin;
     std::vector<QPushButton*> ImportExportBinComp;
@@ -375,9 +378,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The sections of the pages, placed from the twip layout in Pages (VornaPages.cpp): each
     // has its header band, caption and toggle; its content lies in it at its own place.
     PageSections Pages;
-    std::vector<QFrame*> TileFrame;    // "Tiles", "BTS", "Background", "Clipboard"
-    std::vector<QFrame*> RoomMDBFrame; // "Room Header" ... "Music / SFX"
-    std::vector<QFrame*> ROMFrame;     // the six sections of "ROM Stuff", "Debug Stuff" last
+    std::vector<QFrame*> TileFrame;      // "Tiles", "BTS", "Background", "Clipboard"
+    std::vector<QFrame*> RoomMDBFrame;   // "Room Header" ... "Music / SFX"
+    std::vector<QFrame*> ROMFrame;       // the six sections of "ROM Stuff", "Debug Stuff" last
     std::vector<QFrame*> FrameHiderMask; // covers a "ROM Stuff" section's band while collapsed
     // The toggles (checked = collapsed) and their frames, whose Tag is the collapse flag.
     std::vector<QToolButton*> ShowHideTiles;
@@ -594,6 +597,12 @@ class Vorna : public QMainWindow, public MainWindowLink {
     PonyWalkState ponyWalk_;
     std::mt19937 hiddenRandom_;
     void BuildRoomHeaderSection();
+    // The header boxes the user changed since a room load filled them: Save Room Header writes
+    // what they show and keeps the ROM's value for every other box, which may hold a value the
+    // box cannot show.
+    std::set<const QWidget*> headerBoxesChanged_;
+    void WatchHeaderBoxChanges();
+    bool HeaderBoxChanged(const QWidget& box) const { return headerBoxesChanged_.contains(&box); }
     void BuildStatePointerSection();
     // Step 9 of Save Room Header: the open state reloaded with the new header, and the tiles,
     // lists and view put back over it.
@@ -630,12 +639,13 @@ class Vorna : public QMainWindow, public MainWindowLink {
     std::unique_ptr<WindowServices> services_;
     // XText1, YText1, WidthText1 and HeightText1 as the area map editor reads and sets them.
     std::unique_ptr<MapHeaderBoxes> mapHeaderBoxes_;
-    bool lastSaveRoomWritten_ = true; // what the last run of mnuSaveRoom_Click achieved
+    bool lastSaveRoomWritten_ = true;               // what the last run of mnuSaveRoom_Click achieved
     std::vector<ClipPreviewPictures> clipPictures_; // per slot: the preview and its unmirrored copy
     std::unique_ptr<ProcessRun> assemblerRun_;
     // Starts the assembler on asmPath and romPath; onEnd hears how it ended.
     void StartAssembler(const std::string& asmPath, const std::string& romPath,
-                        std::function<void(const ProcessOutcome&)> onEnd);    // Windows > Special Editors: the intro text editor and the background editor.
+                        std::function<void(const ProcessOutcome&)> onEnd);
+    // Windows > Special Editors: the intro text editor and the background editor.
     void ConnectIntroAndBackgroundEditors();
     void mnuTextEditor_Click();
     // Opens the background editor (roomstate mode for a pointer of $8000 or more); an open one

@@ -46,6 +46,7 @@ const char* const kMaskCaptions[] = {"Masked Tile Data", "Inverted"};
 const char* const kCommandCaptions[] = {"Save Clip", "Load Clip"};
 const char* const kMode7MaskText = "\n\nClipboard Preview\nDisabled In Mode 7\n\n\nEdit With Tile Table";
 const char* const kClipDialogTitles[] = {"Save Clip", "Load Clip"};
+const char* const kClipFileExtension = "CLP"; // the extension of the filter's *.CLP
 const char* const kClipMessageCaption = " Clipboard";
 constexpr uint32_t kPreviewBackground = 0xFF000000;
 
@@ -299,6 +300,8 @@ void Vorna::ClipCommand1_Click(int index) {
     OpenSave dialog(*this, windows_.FileDialogs());
     dialog.SetDialogTitle(kClipDialogTitles[index]);
     dialog.SetFilter(kClipFileFilter);
+    // A name typed without an extension is saved as a .CLP file, which Load Clip's filter shows.
+    dialog.SetDefaultExt(kClipFileExtension);
     dialog.SetInitDir(QString::fromStdString(ClipFileFolder().string()));
     if (!(save ? dialog.ShowSave() : dialog.ShowOpen())) return;
     std::string path = dialog.FileName().toStdString();

@@ -13,10 +13,10 @@
 #include <QSignalBlocker>
 
 #include "areamap/MapEditor1.h"
+#include "core/HexBox.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "mainwindow/AppState.h"
-#include "core/HexBox.h"
 #include "mainwindow/RestoredRoomShown.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
@@ -86,12 +86,19 @@ void Vorna::BuildRoomHeaderSection() {
     SetTag(*CmdSaveHeaderCheck, "0");
     connect(CmdSaveHeaderCheck, &QPushButton::clicked, this, [this] { CmdSaveHeaderCheck_Click(); });
     grid->addWidget(CmdSaveHeaderCheck, 6, 0, 1, 6);
+    WatchHeaderBoxChanges();
 
     if (auto* page = qobject_cast<QGridLayout*>(PageFrame[1]->layout()))
         page->addWidget(frame, page->rowCount(), 0, 1, 2);
 }
 
+void Vorna::WatchHeaderBoxChanges() {
+    // Only the user's own choices count: code that fills or sets the list does not activate it.
+    connect(RegionCombo1, &QComboBox::activated, this, [this] { headerBoxesChanged_.insert(RegionCombo1); });
+}
+
 void Vorna::FillRoomHeaderPanel(const RoomPanelView& view) {
+    headerBoxesChanged_.clear();
     // The area list decides the short tile table of area 6, which the tileset choice next draws.
     {
         // An area the list does not hold shows as "Unknown Area", never as the last room's.
@@ -116,7 +123,9 @@ void Vorna::CmdSaveHeaderCheck_Click() {
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     const RoomHeaderPanelValues panel{
         .Index = TextOf(RoomIndexText1),
-        .AreaIndex = std::max(RegionCombo1->currentIndex(), 0),
+        .AreaIndex = HeaderBoxChanged(*RegionCombo1)
+                         ? std::optional(std::max(RegionCombo1->currentIndex(), 0))
+                         : std::nullopt,
         .MapX = TextOf(XText1),
         .MapY = TextOf(YText1),
         .Width = TextOf(WidthText1),
@@ -167,6 +176,8 @@ void Vorna::CmdSaveHeaderCheck_Click() {
     }
 
     state_.Log.AddTaskLogLine("Saved Room Header $" + HexPad(open.Room.Choice.Room, 6));
+    // The ROM now holds what the boxes show.
+    headerBoxesChanged_.clear();
     if (result.Resized) state_.Unsaved.LevelDataResizePending = true;
     if (state_.Unsaved.LevelDataResizePending) ReloadResizedRoom();
     windows_.MapEditorWindow().RefreshMapHighlight();

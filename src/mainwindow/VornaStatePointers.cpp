@@ -9,19 +9,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 #include <functional>
 
+#include "core/HexBox.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
-#include "core/HexBox.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "objects/FX1Editor1.h"
@@ -68,11 +67,6 @@ void SetLabelBackground(QLabel& label, const QColor& colour) {
     QPalette palette = label.palette();
     palette.setColor(QPalette::Window, colour);
     label.setPalette(palette);
-}
-
-// Asked before a list is cut that is longer in the ROM than the editor keeps.
-bool AskToGoOn(QWidget* owner, const std::string& question) {
-    return QMessageBox::question(owner, " Vorna Ko", QString::fromStdString(question)) == QMessageBox::Yes;
 }
 
 // Runs a box's Click on a left release inside it.
@@ -306,7 +300,12 @@ void Vorna::CmdSavePointersCheck_Click() {
                 details.InvalidPointers = invalid;
                 return alerts.ShowAlert(kInvalidPointersAlert, AlertMode::AlwaysShown, details) == kAlertOK;
             },
-        .ConfirmLongList = [this](const std::string& question) { return AskToGoOn(this, question); },
+        // Asked before a list is cut that is longer in the ROM than the editor keeps; through the
+        // alert window, as Save Room asks it.
+        .ConfirmLongList =
+            [this](const std::string& question) {
+                return ShowMessage(" Vorna Ko", question, {}, true) == kAlertOK;
+            },
         .FailRecordWriteAfter = std::nullopt,
     };
     const RoomPointersResult result = SaveRoomPointers(open, request, context);

@@ -50,7 +50,8 @@ struct BlockPresetInputs {
     // "Returning" (Vorna.ReSpawning1): the variant of a preset placed again by number 0.
     bool Returning = true;
     // The left half (2048 bytes) of the tileset's block defaults, which preset 10 gives back to
-    // its three neighbours; empty (no defaults file) leaves the neighbours alone.
+    // its three neighbours (all 0 for a tileset without a defaults file); empty (the file
+    // could not be read) leaves the neighbours alone.
     std::span<const uint8_t> DefaultsLeftHalf;
 };
 

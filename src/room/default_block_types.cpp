@@ -250,7 +250,9 @@ DefaultTileTypesResult ApplyLearnDefaultTileTypes(int mode, int tileIndex, std::
 std::vector<uint8_t> ReadDefaultsLeftHalf(std::string_view menusFolder, int tileset) {
     if (tileset < 0 || tileset >= kTilesetCount || menusFolder.empty()) return {};
     FileBytes file = ReadFileStart(DefaultTileTypesPath(menusFolder, tileset), kDefaultsLeftHalfSize);
-    if (!file.Error.empty() || file.Bytes.size() < kDefaultsLeftHalfSize) return {};
+    if (!file.Error.empty()) return {};
+    // A missing file, and the bytes a short one lacks, read as 0.
+    file.Bytes.resize(kDefaultsLeftHalfSize, 0);
     return std::move(file.Bytes);
 }
 

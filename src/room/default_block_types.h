@@ -87,8 +87,10 @@ DefaultTileTypesResult ApplyLearnDefaultTileTypes(int mode, int tileIndex, std::
                                                   int tileset, LevelData& level,
                                                   const std::function<void()>& pushUndoAndRedraw = {});
 
-// The left half of the tileset's defaults file for the block presets; empty when the file is
-// missing, unreadable or shorter than the half. Reads only: nothing is created or completed.
+// The left half of the tileset's defaults file for the block presets: the bytes a missing or
+// short file lacks read as 0 (a tileset without defaults gives its blocks Air, BTS 0). Empty
+// when the file exists but cannot be read, or the tileset or folder is unknown. Reads only:
+// nothing is created or completed.
 std::vector<uint8_t> ReadDefaultsLeftHalf(std::string_view menusFolder, int tileset);
 
 // --- the tile table's side of the file

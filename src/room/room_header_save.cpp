@@ -68,7 +68,7 @@ RoomHeaderSaveResult SaveRoomHeader(OpenRoom& open, const RoomHeaderPanelValues&
     header.Height = static_cast<uint8_t>(height);
     header.MapX = ByteOf(panel.MapX);
     header.MapY = ByteOf(panel.MapY);
-    header.Area = static_cast<uint8_t>(panel.AreaIndex);
+    header.Area = panel.AreaIndex ? static_cast<uint8_t>(*panel.AreaIndex) : before->Area;
     header.UpScroller = ByteOf(panel.UpScroller);
     header.DownScroller = ByteOf(panel.DownScroller);
     header.Index = ByteOf(panel.Index);

@@ -20,7 +20,9 @@
 // The boxes of the "Room Header" section as typed (hex digits; an empty box reads 0).
 struct RoomHeaderPanelValues {
     std::string Index;
-    int AreaIndex = 0; // the area list's item, 0-7
+    // The area list's item (0-7) when the user chose one; nullopt keeps the area the ROM holds,
+    // which the list may not be able to show.
+    std::optional<int> AreaIndex;
     std::string MapX;
     std::string MapY;
     std::string Width;

@@ -2,6 +2,7 @@
 // editor showing a sample room.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -140,6 +141,36 @@ TEST_F(ViewMenus, FixedAndCustomEditorSizes) {
     EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom (4x3)");
     EXPECT_EQ(editor.MapHScroll1->width(), 1024);
     EXPECT_EQ(editor.MapVScroll1->height(), 768);
+}
+
+// The dialog filled from the keyboard: a click into the width box, Ctrl+A and a digit, Tab to
+// the height box, Ctrl+A and a digit, then OK.
+TEST_F(ViewMenus, TheSizeDialogIsFilledWithTabAndCtrlA) {
+    ShowRoom(kSampleRoom3x2Pc);
+    State().Preferences.Stored.CustomViewWidth = 2;
+    State().Preferences.Stored.CustomViewHeight = 2;
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<LevelSizeForm1*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->WidthText1, Qt::LeftButton);
+        EXPECT_EQ(dialog->focusWidget(), dialog->WidthText1);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->focusWidget(), "4");
+        EXPECT_EQ(dialog->WidthText1->text(), "4");
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(dialog->focusWidget(), dialog->HeightText1);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->focusWidget(), "3");
+        QTest::mouseClick(dialog->cmdOKCancel[0], Qt::LeftButton);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog is still open";
+            dialog->reject();
+        }
+    });
+    Main().mnuLevelSize[4]->trigger();
+    EXPECT_EQ(State().Preferences.Stored.CustomViewWidth, 4);
+    EXPECT_EQ(State().Preferences.Stored.CustomViewHeight, 3);
+    EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom (4x3)");
 }
 
 TEST_F(ViewMenus, CancelOrAZeroSizeChangesNothing) {
@@ -313,6 +344,9 @@ TEST_F(SizeDialog, TheWidthBoxTakesDigitsOnly) {
     EXPECT_EQ(dialog.WidthText1->text(), "5");
     QTest::keyClick(dialog.WidthText1, Qt::Key_Backspace);
     EXPECT_EQ(dialog.WidthText1->text(), "");
+    QGuiApplication::clipboard()->setText("a");
+    QTest::keyClick(dialog.WidthText1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialog.WidthText1->text(), "") << "nor does a paste bring a letter in";
     QTest::keyClicks(dialog.HeightText1, "b");
     EXPECT_EQ(dialog.HeightText1->text(), "b") << "the height box has no filter";
 }

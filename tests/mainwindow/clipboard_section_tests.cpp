@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -245,6 +248,58 @@ TEST_F(ClipboardSectionTest, SaveClipThenLoadClipGivesTheSameClipAndABadFileIsRe
     dialogs_->Answer.reset();
     Main().ClipCommand1[1]->click();
     EXPECT_EQ(Clip(), before);
+}
+
+// The system's file dialogs: a name typed without an extension is saved as a .CLP file, which
+// Load Clip's dialog lists and loads.
+TEST_F(ClipboardSectionTest, SaveClipAddsTheClpExtensionToATypedName) {
+    NumberRow(6, 3, 3, 0x0301);
+    CopyFromRoom(6, 3, 3, 1);
+    const ClipboardSlot saved = Clip();
+    const fs::path folder = folder_->Path() / "Files" / "Clipboard";
+    fs::create_directories(folder);
+    program_->Windows.SetFileDialogRunner(std::make_unique<QtFileDialogRunner>());
+    // Once the dialog is up: `answer` runs on it, and the dialog must have closed after it.
+    const auto whenShown = [](std::function<void(QFileDialog&)> answer) {
+        QTimer::singleShot(0, [answer] {
+            QFileDialog* dialog = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<QFileDialog*>(widget); shown && shown->isVisible())
+                    dialog = shown;
+            ASSERT_NE(dialog, nullptr) << "no file dialog is shown";
+            answer(*dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog is still open";
+                dialog->reject();
+            }
+        });
+    };
+    const auto typeName = [](QFileDialog& dialog, const char* name) {
+        auto* box = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(box, nullptr);
+        QTest::keyClicks(box, name);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+
+    whenShown([&](QFileDialog& dialog) { typeName(dialog, "ledge"); });
+    QTest::mouseClick(Main().ClipCommand1[0], Qt::LeftButton);
+    EXPECT_FALSE(fs::exists(folder / "ledge"));
+    ASSERT_TRUE(fs::exists(folder / "ledge.CLP"));
+    EXPECT_EQ(fs::file_size(folder / "ledge.CLP"), kClpFileSize);
+
+    State().Housekeeping.IgnoreNextClick = false;
+    CopyFromRoom(0, 0, 1, 1);
+    whenShown([&](QFileDialog& dialog) {
+        // "Clipboards (*.CLP *.clp)": the patterns between the brackets.
+        const QString patterns = dialog.selectedNameFilter().section('(', 1).section(')', 0, 0);
+        const QStringList shown =
+            QDir(dialog.directory()).entryList(patterns.split(' ', Qt::SkipEmptyParts), QDir::Files);
+        EXPECT_TRUE(shown.contains("ledge.CLP")) << shown.join(", ").toStdString();
+        typeName(dialog, "ledge.CLP");
+    });
+    QTest::mouseClick(Main().ClipCommand1[1], Qt::LeftButton);
+    EXPECT_EQ(Clip().ClipTiles, saved.ClipTiles);
+    EXPECT_EQ(Clip().ClipPreviewWidth, 3 * 14);
 }
 
 TEST_F(ClipboardSectionTest, APickerBrushLeavesBtsOnlyShownAndTheUserCanClearIt) {

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <fstream>
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
@@ -46,6 +48,24 @@ class RoomHeaderWindowTest : public SampleProgramTest {
         return *ReadRoomHeader(reader, kSampleRoom3x2Pc, false);
     }
     QString Caption() { return Editor().windowTitle(); }
+    // The user picks area `area` in the list with the keyboard.
+    void ChooseArea(int area) {
+        QComboBox& list = *Main().RegionCombo1;
+        QTest::keyClick(&list, Qt::Key_Home);
+        for (int i = 0; i < area; ++i)
+            QTest::keyClick(&list, Qt::Key_Down);
+        ASSERT_EQ(list.currentIndex(), area);
+    }
+    void SaveHeader() { QTest::mouseClick(Main().CmdSaveHeaderCheck, Qt::LeftButton); }
+    // The file offsets whose bytes differ.
+    static std::vector<size_t> Differences(const std::vector<uint8_t>& before,
+                                           const std::vector<uint8_t>& after) {
+        EXPECT_EQ(before.size(), after.size());
+        std::vector<size_t> changed;
+        for (size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+            if (before[i] != after[i]) changed.push_back(i);
+        return changed;
+    }
 };
 
 TEST_F(RoomHeaderWindowTest, TheBoxesShowTheLoadedHeader) {
@@ -95,11 +115,7 @@ TEST_F(RoomHeaderWindowTest, AnUnchangedSizeWritesOnlyTheHeader) {
     const std::vector<uint8_t> before = ReadFile(romPath_);
     Type(Main().XText1, "1D");
     Main().CmdSaveHeaderCheck->click();
-    const std::vector<uint8_t> after = ReadFile(romPath_);
-    ASSERT_EQ(after.size(), before.size());
-    std::vector<size_t> changed;
-    for (size_t i = 0; i < after.size(); ++i)
-        if (after[i] != before[i]) changed.push_back(i);
+    const std::vector<size_t> changed = Differences(before, ReadFile(romPath_));
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(static_cast<int64_t>(changed[0]), kSampleRoom3x2Pc + 2); // MapX
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 0);
@@ -181,23 +197,47 @@ TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
     EXPECT_EQ(State().Room.Room.Level.Layer1[cell], tile);
 }
 
+// An area past the list shows "Unknown Area": a save keeps it until the user chooses an area.
+TEST_F(RoomHeaderWindowTest, AnAreaTheListCannotShowIsKeptUntilTheUserChoosesOne) {
+    constexpr int64_t kAreaByte = kSampleRoom1x1Pc + 1;
+    std::vector<uint8_t> file = ReadFile(romPath_);
+    file[kAreaByte] = 0x09;
+    std::ofstream(romPath_, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    ChooseRoom(0);
+    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+    ASSERT_EQ(Main().RegionCombo1->currentIndex(), -1) << "the list shows \"Unknown Area\"";
+
+    SaveHeader();
+    EXPECT_TRUE(ReadFile(romPath_) == file) << "an unedited save leaves the file as it was";
+    EXPECT_TRUE(alerts_->Asked.empty());
+    EXPECT_EQ(Main().RegionCombo1->currentIndex(), -1);
+
+    ChooseArea(2);
+    SaveHeader();
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    EXPECT_EQ(Differences(file, after), std::vector<size_t>{static_cast<size_t>(kAreaByte)});
+    EXPECT_EQ(after[kAreaByte], 2);
+    EXPECT_EQ(State().Room.Room.RoomHeader.Area, 2);
+}
+
 // Area 6 draws the tile table shifted: moving into or out of it reloads the tileset.
 TEST_F(RoomHeaderWindowTest, MovingIntoOrOutOfAreaSixReloadsTheTileset) {
     TileTablePictures& pictures = State().TilePictures;
     const int unshifted = pictures.PictureVScrollMax;
-    SetListIndex(*Main().RegionCombo1, 6, [] {});
-    Main().CmdSaveHeaderCheck->click();
+    ChooseArea(6);
+    SaveHeader();
     EXPECT_EQ(HeaderInFile().Area, 6);
     EXPECT_NE(pictures.PictureVScrollMax, unshifted);
 
-    SetListIndex(*Main().RegionCombo1, 2, [] {});
-    Main().CmdSaveHeaderCheck->click();
+    ChooseArea(2);
+    SaveHeader();
     EXPECT_EQ(HeaderInFile().Area, 2);
     EXPECT_EQ(pictures.PictureVScrollMax, unshifted);
 
     pictures.PictureVScrollMax = 99; // a reload would set it anew
-    SetListIndex(*Main().RegionCombo1, 3, [] {});
-    Main().CmdSaveHeaderCheck->click();
+    ChooseArea(3);
+    SaveHeader();
     EXPECT_EQ(HeaderInFile().Area, 3);
     EXPECT_EQ(pictures.PictureVScrollMax, 99);
 }

@@ -2,7 +2,7 @@
 // room and state of the sample saved without an edit (and after a paint and its undo) in each
 // image variant, the panel's music and layer-2 values, lists that would grow over the bytes
 // after them, the markers after a tile-size change, a damaged pointer, undo of the layer-2
-// buttons, an unknown area and preset 10.
+// buttons, an unknown area and preset 10 (with and without a defaults file).
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +24,7 @@
 #include "core/hex_address.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
+#include "mainwindow/BlockBrushPanel.h"
 #include "platform/codec.h"
 #include "room/default_block_types.h"
 #include "room/enemy_population.h"
@@ -409,6 +410,56 @@ TEST_F(SaveFidelityTest, Preset10GivesTheNeighboursTheirDefaults) {
         EXPECT_EQ(level.Layer1[cell].Type(), BlockType::Shot) << cell;
         EXPECT_EQ(level.BTS[cell], 0x33) << cell;
     }
+}
+
+// A fresh install has no defaults file: preset 10 reads the neighbours' defaults as zeros, so
+// the extension tiles a 2 x 2 block left there become plain air again. Both presets are dragged
+// from the special sheet onto the canvas.
+TEST_F(SaveFidelityTest, Preset10WithoutADefaultsFileClearsTheNeighbours) {
+    OpenSample();
+    ChooseRoom(1);
+    const std::filesystem::path defaults =
+        DefaultTileTypesPath(State().Tables.Paths.MenusFolder, Main().StateGraphicSetCombo1->currentIndex());
+    std::filesystem::remove(defaults);
+    HeldBlockBrushDrag drag;
+    BlockBrushPanel& panel = *Main().BlockBrush;
+    panel.SetDragController(&drag);
+    const int size = State().Geometry.TileSize;
+    const QPoint cursorTile(4 * size + 1, 4 * size + 1);
+    const auto dragPreset = [&](int preset) {
+        QLabel& sheet = *panel.Special1[0];
+        const QPoint cell((preset - 1) * 16 + 4, 4);
+        QMouseEvent move(QEvent::MouseMove, QPointF(cell), sheet.mapToGlobal(QPointF(cell)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&sheet, &move);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(cell), sheet.mapToGlobal(QPointF(cell)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&sheet, &press);
+        ASSERT_TRUE(drag.Holding());
+        ASSERT_TRUE(drag.DropOn(*Editor().RoomLevel, cursorTile));
+    };
+
+    LevelData& level = State().Room.Room.Level;
+    const size_t width = static_cast<size_t>(State().Geometry.RoomWidthTiles);
+    const size_t cursor = 4 * width + 4;
+    const std::array<size_t, 3> neighbours = {cursor + 1, cursor + width, cursor + width + 1};
+    dragPreset(13);
+    ASSERT_EQ(level.Layer1[cursor + 1].Type(), BlockType::HCopy);
+    ASSERT_EQ(level.BTS[cursor + width + 1], 0xFF);
+    const LevelData withBlock = level;
+
+    dragPreset(10);
+    panel.SetDragController(nullptr);
+    for (const size_t cell : neighbours) {
+        EXPECT_EQ(level.Layer1[cell].Type(), BlockType::Air) << cell;
+        EXPECT_EQ(level.BTS[cell], 0) << cell;
+        EXPECT_EQ(level.Layer1[cell].Word & 0x0FFF, withBlock.Layer1[cell].Word & 0x0FFF) << "graphic kept";
+    }
+    EXPECT_EQ(level.BTS[cursor] & 0x03, 0) << "a 1 x 1 block";
+    EXPECT_FALSE(std::filesystem::exists(defaults)) << "reading the defaults creates no file";
+
+    SaveRoom();
+    EXPECT_TRUE(SavedLevel() == level);
 }
 
 } // namespace

@@ -1,21 +1,26 @@
 // The "Room State Pointers" section through the real main window: the boxes as a room load
 // fills them, their validity colours, the converter, and "Save Room Pointers" with the ROM file
 // and level_entries.txt checked afterwards.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <fstream>
 
 #include "core/control_habits.h"
-#include "core/outside_programs.h"
 #include "core/hex_address.h"
+#include "core/outside_programs.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "platform/process_launcher.h"
+#include "room/plm_list.h"
 #include "room/room_header_save.h"
 #include "room/state_pointer_panel.h"
 #include "room/state_pointer_save.h"
@@ -212,6 +217,62 @@ TEST_F(StatePointerWindowTest, AnotherEnemySetIsReadFromItsPointer) {
     EXPECT_FALSE(Editor().EnemyBox[otherEntries.size()]->isEnabled());
 }
 
+// A PLM list that the ROM holds longer than the editor keeps: the write-back asks first,
+// through the alert window. No leaves the file as it was; Yes ends the list after 40 PLMs.
+TEST_F(StatePointerWindowTest, ALongPlmListIsAskedAboutThroughTheAlertWindow) {
+    Begin();
+    ChooseRoom(1);
+    constexpr int64_t kLongList = 0x07B800; // a spare stretch of the room bank
+    constexpr size_t kPlmPointerInRecord = 20;
+    constexpr int kMessage = 0; // the alert window's free-text questions
+    const auto recordPc = static_cast<size_t>(State().Room.Room.StateDataOffset);
+    std::vector<uint8_t> file = ReadFile(romPath_);
+    for (int i = 0; i <= kMaxPLMs; ++i) {
+        const uint8_t entry[] = {0x03, 0xB7, static_cast<uint8_t>(i), 0x01, 0x00, 0x00};
+        std::copy(std::begin(entry), std::end(entry), file.begin() + kLongList + i * 6);
+    }
+    file[kLongList + (kMaxPLMs + 1) * 6] = 0;
+    file[kLongList + (kMaxPLMs + 1) * 6 + 1] = 0;
+    file[recordPc + kPlmPointerInRecord] = 0x00;
+    file[recordPc + kPlmPointerInRecord + 1] = 0xB8;
+    std::ofstream(romPath_, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    ChooseRoom(0);
+    ChooseRoom(1);
+    ASSERT_EQ(State().Room.PLMListOffset, kLongList);
+    ASSERT_TRUE(State().Room.PLMs.RomListTooLong);
+    alerts_->Asked.clear();
+
+    // A question asked around the alert window would wait for a user: close it and fail.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "asked in a message box of its own: " << box->text().toStdString();
+            box->reject();
+        }
+    });
+    guard.start(0);
+
+    alerts_->Buttons[kMessage] = AlertButton::Cancel;
+    QTest::mouseClick(Main().CmdSavePointersCheck, Qt::LeftButton);
+    ASSERT_EQ(alerts_->Count(kMessage), 1);
+    EXPECT_NE(alerts_->Texts.back().find("more than 40 PLMs"), std::string::npos) << alerts_->Texts.back();
+    EXPECT_TRUE(ReadFile(romPath_) == file) << "No writes nothing";
+
+    alerts_->Buttons[kMessage] = AlertButton::OK;
+    QTest::mouseClick(Main().CmdSavePointersCheck, Qt::LeftButton);
+    EXPECT_EQ(alerts_->Count(kMessage), 2);
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    ASSERT_EQ(after.size(), file.size());
+    std::vector<int64_t> changed;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] != file[i]) changed.push_back(static_cast<int64_t>(i));
+    const int64_t endMark = kLongList + kMaxPLMs * 6;
+    EXPECT_EQ(changed, (std::vector<int64_t>{endMark, endMark + 1})) << "the end mark after the 40th PLM";
+    EXPECT_FALSE(State().Room.PLMs.RomListTooLong);
+}
+
 TEST_F(StatePointerWindowTest, EditLevelEntriesOpensTheFileThroughTheLauncher) {
     Begin();
     Main().show();
@@ -228,9 +289,8 @@ TEST_F(StatePointerWindowTest, EditLevelEntriesOpensTheFileThroughTheLauncher) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], State().Tables.Paths.LevelEntriesPath);
     // A chosen editor that cannot be started is reported in the task log, nothing else opens.
-    ASSERT_TRUE(WriteTextEditorSetting((std::filesystem::path(romPath_).parent_path() /
-                                        "no such editor")
-                                           .string()));
+    ASSERT_TRUE(
+        WriteTextEditorSetting((std::filesystem::path(romPath_).parent_path() / "no such editor").string()));
     const size_t lines = State().Log.Lines().size();
     Main().EditLevelPointers->click();
     SetDesktopOpenerForTests({});

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PresetCase{7, 0, {0x3, 0x82}, kKept, kKept, kKept, {}},
                     PresetCase{8, 0, {0xA, 0x0F}, kKept, kKept, kKept, {}},
                     PresetCase{9, 1, {0xB, 0x0B}, kKept, kKept, kKept, {}},
-                    // without a defaults file preset 10 leaves the neighbours alone
+                    // defaults that could not be read: preset 10 leaves the neighbours alone
                     PresetCase{10, 0, {std::nullopt, 0x00}, kKept, kKept, kKept, {}},
                     PresetCase{10, 1, {std::nullopt, 0x04}, kKept, kKept, kKept, {}},
                     PresetCase{11, 0, {std::nullopt, 0x01}, kHCopy, kKept, kKept, {0, 1, 0}},

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/data_table_paths.h"
@@ -360,6 +362,42 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedApplyCase{"TileAfterTheLast", std::vector<uint8_t>(4096, 8), false, 256, "outside the room"},
         RefusedApplyCase{"NegativeTile", std::vector<uint8_t>(4096, 8), false, -2, "outside the room"}),
     [](const testing::TestParamInfo<RefusedApplyCase>& info) { return std::string(info.param.name); });
+
+// The presets' reader: what a missing or short file lacks reads as 0; a file that cannot be
+// read gives nothing, and nothing is written either way.
+TEST_F(DefaultBlockTypes, ThePresetsReadAMissingOrShortFileAsZeros) {
+    struct Case {
+        const char* name;
+        std::optional<std::vector<uint8_t>> file; // nullopt: no file
+        bool folderInstead;
+        size_t filled; // leading bytes of 8, then zeros; npos: nothing read
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, false, 0},
+        {"empty file", std::vector<uint8_t>{}, false, 0},
+        {"short file", std::vector<uint8_t>(1000, 8), false, 1000},
+        {"whole file", std::vector<uint8_t>(kDefaultsFileSize, 8), false, kDefaultsLeftHalfSize},
+        {"folder in place of the file", std::nullopt, true, std::string::npos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ValFile());
+        if (c.file) WriteAll(ValFile(), *c.file);
+        if (c.folderInstead) fs::create_directories(ValFile());
+        const std::vector<uint8_t> half = ReadDefaultsLeftHalf(MenusFolder(), kTileset);
+        if (c.filled == std::string::npos) {
+            EXPECT_TRUE(half.empty());
+            continue;
+        }
+        std::vector<uint8_t> expected(kDefaultsLeftHalfSize, 0);
+        std::fill_n(expected.begin(), c.filled, 8);
+        EXPECT_EQ(half, expected);
+        EXPECT_EQ(fs::exists(ValFile()), c.file.has_value()) << "no file is created";
+        if (c.file) {
+            EXPECT_EQ(ReadAll(ValFile()), *c.file) << "nor completed";
+        }
+    }
+}
 
 // The file is found through the open ROM's Menus folder: the per-ROM one when it exists.
 TEST(DefaultBlockTypesFolder, PerRomMenusFolderTakesTheFile) {
