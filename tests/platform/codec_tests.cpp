@@ -106,7 +106,10 @@ Bytes Patchwork(size_t size, uint32_t seed, size_t longestSegment) {
         case 4:
             if (!out.empty()) {
                 // Near sources reach relative copies; overlapping ones repeat a pattern.
-                const size_t back = 1 + rng() % std::min<size_t>(out.size(), rng() % 2 ? 300 : 70000);
+                // One draw per statement: the order of two draws in one expression is the
+                // compiler's choice, and the inputs must be the same in every build.
+                const size_t reach = rng() % 2 ? 300 : 70000;
+                const size_t back = 1 + rng() % std::min<size_t>(out.size(), reach);
                 const uint8_t invert = rng() % 3 == 0 ? 0xFF : 0;
                 const size_t from = out.size() - back;
                 for (size_t k = 0; k < n; ++k)
@@ -362,10 +365,11 @@ TEST(CodecDecode, AgreesWithByteByByteDecodingOnRandomStreams) {
                 stream.push_back(static_cast<uint8_t>(a >> 8));
                 break;
             }
-            default:
-                stream.push_back(
-                    static_cast<uint8_t>(1 + rng() % std::min<size_t>(size, rng() % 2 ? 255 : 8)));
+            default: {
+                const size_t reach = rng() % 2 ? 255 : 8;
+                stream.push_back(static_cast<uint8_t>(1 + rng() % std::min<size_t>(size, reach)));
                 break;
+            }
             }
             size += length;
         }
@@ -612,15 +616,22 @@ uint64_t StreamsDigest(const std::vector<Bytes>& inputs) {
 struct GoldenGroup {
     std::string name;
     std::vector<Bytes> inputs;
-    uint64_t digest;
+    uint64_t inputsDigest; // of the generated inputs, so a change there is told from one in the codec
+    uint64_t streamsDigest;
 };
 
-TEST(CodecGolden, StreamsOfTheTestInputsAreUnchanged) {
+std::vector<GoldenGroup> GoldenGroups() {
     std::vector<GoldenGroup> groups = {
-        {"Random", {}, 0},       {"Zeros", {}, 0},     {"LevelData", {}, 0},
-        {"TileGraphics", {}, 0}, {"Patchwork", {}, 0}, {"AlternatingInverse", {}, 0},
-        {"InvertedEcho", {}, 0}, {"FullSize", {}, 0},  {"SmallPatterns", {}, 0},
-        {"LongRuns", {}, 0},
+        {"Random", {}, 0x3f7ca9d9b6493480ull, 0xc4e8efd730eda534ull},
+        {"Zeros", {}, 0xffe3913a103b8687ull, 0x7614c7fec9a9594aull},
+        {"LevelData", {}, 0x8283085af342e4aaull, 0x1906170d1b007199ull},
+        {"TileGraphics", {}, 0xd7c0cdd7c4c4426aull, 0x395fe88d4c825795ull},
+        {"Patchwork", {}, 0xeedcadb7883aedddull, 0x1fbf3abcb06b7c7full},
+        {"AlternatingInverse", {}, 0xfdd514e748700bb5ull, 0x5f0feb1820d7a240ull},
+        {"InvertedEcho", {}, 0x50f7e76dbb6a4890ull, 0x0fd90140ad131ce8ull},
+        {"FullSize", {}, 0xf81089a2517e8e04ull, 0x4af7cab6b1a9647eull},
+        {"SmallPatterns", {}, 0x07377f540ce75ba5ull, 0x13f4f997947de080ull},
+        {"LongRuns", {}, 0x391a82226c99b836ull, 0xc565878a97433fe3ull},
     };
     for (size_t n : {1, 2, 3, 32, 33, 255, 256, 1024, 1025, 5000}) {
         groups[0].inputs.push_back(RandomBytes(n, 7));
@@ -638,15 +649,23 @@ TEST(CodecGolden, StreamsOfTheTestInputsAreUnchanged) {
         groups[8].inputs.push_back(SmallPattern(seed));
     for (uint32_t seed = 0; seed < 3; ++seed)
         groups[9].inputs.push_back(Patchwork(2500, 100 + seed, 1400));
+    return groups;
+}
 
-    const uint64_t expected[] = {
-        0xc4e8efd730eda534ull, 0x7614c7fec9a9594aull, 0x1906170d1b007199ull, 0x395fe88d4c825795ull,
-        0x1fbf3abcb06b7c7full, 0x5f0feb1820d7a240ull, 0xfd90140ad131ce8ull,  0x4af7cab6b1a9647eull,
-        0x13f4f997947de080ull, 0xc565878a97433fe3ull,
-    };
-    for (size_t g = 0; g < groups.size(); ++g) {
-        const uint64_t digest = StreamsDigest(groups[g].inputs);
-        EXPECT_EQ(digest, expected[g]) << groups[g].name << std::hex << " 0x" << digest;
+// The generated inputs are the same in every build (no draws whose order the compiler picks).
+TEST(CodecGolden, TestInputsAreUnchanged) {
+    for (const GoldenGroup& group : GoldenGroups()) {
+        uint64_t digest = kFnvStart;
+        for (const Bytes& data : group.inputs)
+            digest = Fnv1a(digest, data);
+        EXPECT_EQ(digest, group.inputsDigest) << group.name << std::hex << " 0x" << digest;
+    }
+}
+
+TEST(CodecGolden, StreamsOfTheTestInputsAreUnchanged) {
+    for (const GoldenGroup& group : GoldenGroups()) {
+        const uint64_t digest = StreamsDigest(group.inputs);
+        EXPECT_EQ(digest, group.streamsDigest) << group.name << std::hex << " 0x" << digest;
     }
 }
 

@@ -22,7 +22,9 @@ inline Bytes LevelLike(size_t size, uint32_t seed, unsigned tileKinds) {
             words.push_back(words[words.size() - width]); // same as the row above
             continue;
         }
-        const uint16_t tile = static_cast<uint16_t>((rng() % tileKinds) | (rng() % 4 == 0 ? 0x8000 : 0));
+        // One draw per statement, so every build draws in the same order.
+        const uint16_t kind = static_cast<uint16_t>(rng() % tileKinds);
+        const uint16_t tile = static_cast<uint16_t>(kind | (rng() % 4 == 0 ? 0x8000 : 0));
         for (size_t run = 1 + rng() % 12; run > 0 && words.size() < tiles; --run)
             words.push_back(tile);
     }
