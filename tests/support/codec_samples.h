@@ -79,4 +79,12 @@ inline Bytes RandomBytes(size_t size, uint32_t seed) {
     return out;
 }
 
+// FNV-1a digest of `bytes`, continuing from `h` (kFnvStart for a first block).
+inline constexpr uint64_t kFnvStart = 0xCBF29CE484222325ull;
+inline uint64_t Fnv1a(uint64_t h, const Bytes& bytes) {
+    for (uint8_t b : bytes)
+        h = (h ^ b) * 0x100000001B3ull;
+    return h;
+}
+
 } // namespace codec_samples
