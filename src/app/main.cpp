@@ -1,8 +1,8 @@
-#include <QApplication>
 #include <cstdio>
 #include <cstring>
 
 #include "app/start_routine.h"
+#include "core/GuardedApplication.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/start_options.h"
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
             std::fputs(StartUsageText().c_str(), stdout);
             return kExitUsageShown;
         }
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     Program program;
     // The application has taken its own options out of argv by now.
     program.State.Start = ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));
