@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -12,18 +13,18 @@
 #include <QScreen>
 #include <QStringList>
 #include <QSysInfo>
-#include <QEvent>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/control_habits.h"
-#include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/WindowRegistry.h"
 #include "core/twips.h"
 #include "core/window_place.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
 
 namespace {
 
@@ -95,7 +96,44 @@ void PlaceBesideMainWindow(const QWidget& main, QWidget& window) {
     PlaceClientAt(window, place + (main.geometry().topLeft() - main.frameGeometry().topLeft()));
 }
 
+// The application's own options: those followed by a value, and those that stand alone. Either
+// may be written with one dash or two; a value may also follow "=".
+const char* const kApplicationValueOptions[] = {"platform",        "platformpluginpath",
+                                                "platformtheme",   "plugin",
+                                                "qwindowgeometry", "qwindowtitle",
+                                                "qwindowicon",     "geometry",
+                                                "title",           "icon",
+                                                "display",         "name",
+                                                "visual",          "session",
+                                                "style",           "stylesheet",
+                                                "qmljsdebugger"};
+const char* const kApplicationFlagOptions[] = {"reverse", "nograb",      "dograb",
+                                               "sync",    "testability", "widgetcount"};
+
 } // namespace
+
+std::vector<std::string> WithoutApplicationOptions(const std::vector<std::string>& arguments) {
+    std::vector<std::string> own;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.size() < 2 || argument[0] != '-') {
+            own.push_back(argument);
+            continue;
+        }
+        std::string name = argument.substr(argument[1] == '-' ? 2 : 1);
+        const size_t equals = name.find('=');
+        const bool inlineValue = equals != std::string::npos;
+        name = name.substr(0, equals);
+        const auto is = [&name](const char* option) { return name == option; };
+        if (std::any_of(std::begin(kApplicationValueOptions), std::end(kApplicationValueOptions), is)) {
+            if (!inlineValue) ++i; // the value
+        } else if (inlineValue ||
+                   !std::any_of(std::begin(kApplicationFlagOptions), std::end(kApplicationFlagOptions), is)) {
+            own.push_back(argument);
+        }
+    }
+    return own;
+}
 
 int IntroFrameIndex(int64_t processId) {
     return static_cast<int>(std::llround(static_cast<double>(processId) / 7.0) & 1);
@@ -245,7 +283,8 @@ bool RunStartupUpdateCheck(Program& program) {
     hooks.Messages = &program.Windows.Messages();
     // Nothing to close yet: the main window does not exist before the settings are loaded.
     hooks.StartUpdater = StartUpdaterProgram;
-    return CheckForUpdates(false, ProgramUpdateContext(StartupCheckUpdatesOn()), hooks) == UpdateOutcome::HandedOff;
+    return CheckForUpdates(false, ProgramUpdateContext(StartupCheckUpdatesOn()), hooks) ==
+           UpdateOutcome::HandedOff;
 }
 
 int RunStartRoutine(Program& program, const StartHooks& hooks) {

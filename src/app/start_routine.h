@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mainwindow/settings_apply.h"
 
@@ -81,3 +82,9 @@ bool RunStartupUpdateCheck(Program& program);
 
 // Main, then the application's event loop until the main window's close sequence has run.
 int RunStartRoutine(Program& program, const StartHooks& hooks = {});
+
+// The arguments after the program's name without the application's own options (-platform
+// offscreen, -style=fusion, --reverse, ...) and their values, which the application takes out
+// when it is made. The program reads its own options from the rest before that, so that --help
+// and an unknown option need no display.
+std::vector<std::string> WithoutApplicationOptions(const std::vector<std::string>& arguments);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "areamap/KitPicture.h"
 #include "areamap/area_map.h"
@@ -257,7 +258,8 @@ void MapEditor1::LoadMap(int area) {
         windows_.MainWindow().mnuSaveWarning->isChecked()) {
         const int answer = windows_.MainWindow().ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return;
-        if (answer == kAlertYes) SaveMap->click();
+        // A save that is refused or fails counts as Cancel: the edits stay.
+        if (answer == kAlertYes && !SaveMapChanges()) return;
         unsaved.RoomPositionDirty = false;
         unsaved.MapTilesDirty = false;
     }
@@ -286,9 +288,15 @@ void MapEditor1::LoadMap(int area) {
     RefreshMapHighlight();
 }
 
+bool MapEditor1::MapEditable() const {
+    return map_.Problem.empty();
+}
+
 void MapEditor1::ShowMapProblem() {
-    const bool usable = map_.Problem.empty();
+    const bool usable = MapEditable();
     SaveMap->setEnabled(usable);
+    ShiftMapH->setEnabled(usable);
+    ShiftMapV->setEnabled(usable);
     setWindowTitle(usable ? QString(" Map Editor")
                           : " Map Editor - No map: " + QString::fromStdString(map_.Problem));
     if (!usable) {
@@ -313,6 +321,15 @@ void MapEditor1::LoadMapGFX() {
         FillSwatch(*MapPaletteLabel[i], paletteColours_[i]);
     for (int row = 0; row < kMapPaletteRows; ++row)
         DrawMenuRow(rom ? &*rom : nullptr, row);
+    // The chosen row's swatches show this ROM's colours (before the first map, row 0).
+    FillColourSwatches(std::max(0, MapTypeCombo1->currentIndex()));
+}
+
+void MapEditor1::FillColourSwatches(int row) {
+    // Swatch 0 is black: colour 0 of every row is the backdrop.
+    FillSwatch(*MapColorLabel[0], 0);
+    for (int c = 1; c < kMapColoursPerRow; ++c)
+        FillSwatch(*MapColorLabel[c], SwatchColour(4 * row + c));
 }
 
 uint32_t MapEditor1::SwatchColour(int index) const {
@@ -422,7 +439,9 @@ void MapEditor1::MoveRoomToPointer(int x, int y) {
     RefreshMapHighlight();
 }
 
-const Bitmap32& MapEditor1::MapPicture() const { return MapPicture2->Image(); }
+const Bitmap32& MapEditor1::MapPicture() const {
+    return MapPicture2->Image();
+}
 
 void MapEditor1::AttachToBackup(RoomBackupTargets& targets) {
     targets.AreaMapTiles = map_.Tiles;
@@ -439,6 +458,8 @@ void MapEditor1::MapPicture2_MouseDown(int buttons, int x, int y) {
     const CanvasCell cell = CellAtPoint(kit_->Profile(), x, y);
     const CanvasAction action = kit_->Profile().ActionOf(buttons);
     if (action == CanvasAction::Paint) {
+        // A map that could not be read is not there to edit: nothing of it could be saved.
+        if (!MapEditable()) return;
         map_.Tiles[cell.Index] = kit_->Brush.Word();
         map_.RevealFlags[cell.Index] = ShowStation1->isChecked() ? 0 : 1;
         DrawMapTile(cell.Index);
@@ -485,6 +506,7 @@ void MapEditor1::MapPicture2_MouseMove(int buttons, int x, int y) {
 }
 
 void MapEditor1::MapPicture2_KeyDown(int virtualKey) {
+    if (!MapEditable() && virtualKey != 'E') return;
     switch (virtualKey) {
     case vk::Left:
     case vk::Right:
@@ -557,9 +579,7 @@ void MapEditor1::MapTypeCombo1_Click() {
         const QSignalBlocker quiet(MapTypeCombo1);
         MapTypeCombo1->setCurrentIndex(row);
     }
-    FillSwatch(*MapColorLabel[0], 0);
-    for (int c = 1; c < kMapColoursPerRow; ++c)
-        FillSwatch(*MapColorLabel[c], SwatchColour(4 * row + c));
+    FillColourSwatches(row);
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
     DrawMenuRow(rom ? &*rom : nullptr, row);
     kit_->BringMenuToFront(row);
@@ -570,6 +590,7 @@ void MapEditor1::MapTypeCombo1_Click() {
 }
 
 void MapEditor1::MapColorLabel_DblClick() {
+    if (!MapEditable()) return;
     const int row = ChoosePaletteRow(MapTypeCombo1->currentIndex(), kMapPaletteRows);
     for (uint16_t& word : map_.Tiles) {
         const auto attr = static_cast<uint8_t>(word >> 8);
@@ -594,7 +615,25 @@ void MapEditor1::MapPage_Click(int index) {
 
 // ------------------------------------------------------------------ saving
 
+bool MapEditor1::SaveMapChanges() {
+    // The button of a map that could not be read is disabled: its click saves nothing.
+    lastSaveMapWritten_ = false;
+    SaveMap->click();
+    return lastSaveMapWritten_;
+}
+
 void MapEditor1::SaveMap_Click() {
+    lastSaveMapWritten_ = false;
+    // With no ROM open there is no map to write, and nothing is left unsaved.
+    if (!state_.Rom.IsOpen()) {
+        lastSaveMapWritten_ = true;
+        return;
+    }
+    if (!MapEditable()) {
+        setWindowTitle(" Map Editor - Not saved: no map was read (" + QString::fromStdString(map_.Problem) +
+                       ")");
+        return;
+    }
     MapSaveRequest request;
     request.RoomKeys = &state_.Tables.Rooms.Keys;
     if (windows_.MainWindowLoaded())
@@ -616,6 +655,7 @@ void MapEditor1::SaveMap_Click() {
     map_.ShiftV = 0;
     state_.Unsaved.MapTilesDirty = false;
     state_.Unsaved.RoomPositionDirty = false;
+    lastSaveMapWritten_ = true;
 }
 
 // ------------------------------------------------------------------ icons
@@ -720,6 +760,7 @@ void MapEditor1::ShiftMapV_Change() {
 }
 
 void MapEditor1::ShiftMapAction(MapShiftDirection direction) {
+    if (!MapEditable()) return;
     int x = 0;
     int y = 0;
     ShiftMap(map_, direction, Target3->x(), Target3->y(), x, y);

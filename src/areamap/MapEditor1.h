@@ -118,6 +118,10 @@ class MapEditor1 : public ManagedWindow {
     void RevealHiddenTilesCheck1_Click();
     void LoadMapData_Click();
     void SaveMap_Click();
+    // Clicks "Save Map" as a Yes to alert 8 does: true when nothing is left unsaved (the map was
+    // written, or no ROM is open). A map that could not be read, or a write that fails, saves
+    // nothing and keeps the changes marked: the caller then acts as on Cancel.
+    bool SaveMapChanges();
     void MapPage_Click(int index);
     void ShowIcons_Click();
     void ShiftMapH_Change();
@@ -139,7 +143,11 @@ class MapEditor1 : public ManagedWindow {
     void PlaceOutline(int x, int y, int width, int height);
     void MoveRoomToPointer(int x, int y);
     void ShowMapProblem();
+    // False while the loaded map could not be read: nothing may change it.
+    bool MapEditable() const;
     uint32_t SwatchColour(int index) const;
+    // The four swatches of palette row `row`.
+    void FillColourSwatches(int row);
     void ShowIconImages();
     void ShowIconPicture(MapIconKind kind, int index);
 
@@ -162,4 +170,5 @@ class MapEditor1 : public ManagedWindow {
         MapEditor1& map_;
     };
     MapRestoreObserver restoreObserver_{*this};
+    bool lastSaveMapWritten_ = false; // set by SaveMap_Click for SaveMapChanges
 };

@@ -12,6 +12,11 @@ void KeyStateFilter::Install() {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
+void KeyStateFilter::ReleaseAll() {
+    keys_.ReleaseAll();
+    heldByScanCode_.clear();
+}
+
 bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -22,11 +27,19 @@ bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event) {
                            modifiers.testFlag(Qt::AltModifier));
         // The key's own event wins over the modifiers it carries (a modifier key's press may
         // not list itself yet, its release may still list it).
-        const int key = VirtualKeyFromQtKey(keyEvent->key(), modifiers.testFlag(Qt::KeypadModifier));
-        if (event->type() == QEvent::KeyPress)
+        const int key = TrackedKeyFromQtKey(keyEvent->key(), modifiers.testFlag(Qt::KeypadModifier));
+        const quint32 scanCode = keyEvent->nativeScanCode();
+        if (event->type() == QEvent::KeyPress) {
             keys_.KeyPressed(key);
-        else if (!keyEvent->isAutoRepeat())
+            if (scanCode != 0) heldByScanCode_[scanCode] = key;
+        } else if (!keyEvent->isAutoRepeat()) {
+            if (const auto held = heldByScanCode_.find(scanCode);
+                scanCode != 0 && held != heldByScanCode_.end()) {
+                keys_.KeyReleased(held->second);
+                heldByScanCode_.erase(held);
+            }
             keys_.KeyReleased(key);
+        }
         break;
     }
     case QEvent::MouseButtonPress:
@@ -44,7 +57,16 @@ bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event) {
             if (auto* widget = qobject_cast<QWidget*>(watched)) pointer_(widget);
         break;
     case QEvent::ApplicationStateChange:
-        if (QGuiApplication::applicationState() != Qt::ApplicationActive) keys_.ReleaseAll();
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive) ReleaseAll();
+        break;
+    case QEvent::WindowActivate:
+        // A key let go while another window (of this program or not) had the keyboard was never
+        // seen released here.
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow()) ReleaseAll();
+        break;
+    case QEvent::Hide:
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow() && widget->isModal())
+            ReleaseAll();
         break;
     default:
         break;

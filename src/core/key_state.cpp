@@ -162,3 +162,7 @@ int VirtualKeyFromQtKey(int qtKey, bool keypad) {
         return VirtualKeyOfSymbol(qtKey);
     }
 }
+
+int TrackedKeyFromQtKey(int qtKey, bool keypad) {
+    return qtKey == Qt::Key_At ? kAtSignKey : VirtualKeyFromQtKey(qtKey, keypad);
+}

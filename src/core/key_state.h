@@ -45,3 +45,10 @@ class KeyStateTracker {
 // The virtual-key code of a Qt key (0 when the program has no use for it). `keypad`: the key
 // came from the numeric keypad. Shifted symbols give their key's code on a US layout.
 int VirtualKeyFromQtKey(int qtKey, bool keypad);
+
+// '@' has no virtual-key code of its own (on a US layout it is Shift+2, code 50); the hidden key
+// sequences name it by its character code, which no key has.
+inline constexpr int kAtSignKey = 64;
+// The code the key state keeps for a Qt key: its virtual-key code, except that '@' is
+// kAtSignKey. The editors' key handlers keep VirtualKeyFromQtKey, so Shift+2 still types a 2.
+int TrackedKeyFromQtKey(int qtKey, bool keypad);

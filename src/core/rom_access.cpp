@@ -97,19 +97,27 @@ size_t HeaderSize(int romBase) {
     return romBase > 1 ? static_cast<size_t>(romBase - 1) : 0;
 }
 
-// Writes `bytes` to a new file beside `target` and renames it over `target`, keeping the
-// target's permissions. On any failure the target is untouched and the temporary file gone.
+// The permissions of a file this program creates: what a plain create would give it, 0666 less
+// the process's umask (which can only be read by setting it; it is put back at once).
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes `bytes` to a new file beside `target` and renames it over `target` (which need not
+// exist), giving it `mode`. The rename comes only after every byte is written and flushed to
+// disk, so on any failure (a full disk, a file-size limit) the target is untouched and the
+// temporary file gone. `noun` names the file in the messages ("ROM file", "file").
 // failAfter: the test hook of RomWriteTransaction (the write fails after that many bytes).
-WriteStatus ReplaceFile(const fs::path& target, const std::vector<uint8_t>& bytes,
-                        std::optional<size_t> failAfter) {
-    struct stat info {};
-    if (::stat(target.c_str(), &info) != 0)
-        return {false, "Cannot read the ROM file " + target.string() + ": " + ErrnoText()};
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+WriteStatus ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, mode_t mode,
+                        const std::string& noun, std::optional<size_t> failAfter) {
+    const fs::path folder = target.parent_path(); // target is absolute
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
-        return {false,
-                "Cannot write beside the ROM in " + target.parent_path().string() + ": " + ErrnoText()};
+        return {false, "Cannot write beside the " + noun + " in " + folder.string() + ": " + ErrnoText()};
+    const std::string writing = "Cannot write the new " + noun + " " + pattern;
     auto fail = [&](const std::string& why) -> WriteStatus {
         const std::string reason = why + ": " + ErrnoText();
         ::close(fd);
@@ -122,26 +130,26 @@ WriteStatus ReplaceFile(const fs::path& target, const std::vector<uint8_t>& byte
         if (failAfter) {
             if (done >= *failAfter) {
                 errno = ENOSPC;
-                return fail("Cannot write the new ROM file " + pattern);
+                return fail(writing);
             }
             chunk = std::min(chunk, *failAfter - done);
         }
         const ssize_t n = ::write(fd, bytes.data() + done, chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("Cannot write the new ROM file " + pattern);
-        }
+        if (n < 0 && errno == EINTR) continue;
+        // A write that takes nothing would never end: count it as a full disk.
+        if (n == 0) errno = ENOSPC;
+        if (n <= 0) return fail(writing);
         done += static_cast<size_t>(n);
     }
-    if (::fchmod(fd, info.st_mode & 07777) != 0) return fail("Cannot keep the ROM file's permissions");
-    if (::fsync(fd) != 0) return fail("Cannot write the new ROM file " + pattern);
+    if (::fchmod(fd, mode & 07777) != 0) return fail("Cannot keep the " + noun + "'s permissions");
+    if (::fsync(fd) != 0) return fail(writing);
     if (::close(fd) != 0) {
-        const std::string reason = "Cannot write the new ROM file " + pattern + ": " + ErrnoText();
+        const std::string reason = writing + ": " + ErrnoText();
         ::unlink(pattern.c_str());
         return {false, reason};
     }
     if (::rename(pattern.c_str(), target.c_str()) != 0) {
-        const std::string reason = "Cannot replace the ROM file " + target.string() + ": " + ErrnoText();
+        const std::string reason = "Cannot replace the " + noun + " " + target.string() + ": " + ErrnoText();
         ::unlink(pattern.c_str());
         return {false, reason};
     }
@@ -330,5 +338,33 @@ WriteStatus ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>
     if (ec) return {false, "Cannot find the ROM file " + path + ": " + ec.message()};
     if (::access(target.c_str(), W_OK) != 0)
         return {false, "The ROM file " + target.string() + " cannot be written: " + ErrnoText()};
-    return ReplaceFile(target, bytes, failWriteAfter);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0)
+        return {false, "Cannot read the ROM file " + target.string() + ": " + ErrnoText()};
+    return ReplaceFile(target, bytes, info.st_mode, "ROM file", failWriteAfter);
+}
+
+WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes) {
+    if (path.empty()) return {false, "No file name was given."};
+    std::error_code ec;
+    fs::path target = fs::absolute(path, ec);
+    if (ec) return {false, "Cannot write " + path + ": " + ec.message()};
+    mode_t mode = NewFileMode();
+    if (fs::exists(fs::symlink_status(target, ec))) {
+        // An existing file (or the file a link names) is replaced and keeps its permissions.
+        target = fs::canonical(target, ec);
+        if (ec) return {false, "Cannot find the file " + path + ": " + ec.message()};
+        struct stat info {};
+        if (::stat(target.c_str(), &info) != 0)
+            return {false, "Cannot read the file " + target.string() + ": " + ErrnoText()};
+        if (!S_ISREG(info.st_mode)) return {false, target.string() + " is not a file."};
+        if (::access(target.c_str(), W_OK) != 0)
+            return {false, "The file " + target.string() + " cannot be written: " + ErrnoText()};
+        mode = info.st_mode;
+    }
+    return ReplaceFile(target, bytes, mode, "file", std::nullopt);
+}
+
+WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text) {
+    return ReplaceOrCreateFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }

@@ -912,8 +912,14 @@ void TilesetEditor::ShowCurrentBlock() {
     }
 }
 
+// The tile table draws its blocks at its own size: a point of the preview (16 pixels a block)
+// is scaled to the same block there.
+int TilesetEditor::TileTableScale() const {
+    return std::max(1, state_.Geometry.TableTileSize / kBlockRowPixels);
+}
+
 void TilesetEditor::GraphicsMenuPreview_MouseDown(int button, int shift, int x, int y) {
-    const int scale = std::max(1, state_.Geometry.TableTileSize / 16);
+    const int scale = TileTableScale();
     if (ClipboardSelect->isChecked())
         windows_.TileTableWindow().MenuPicture1_MouseDown(button, shift, x * scale, y * scale);
     if (button == kButtonMiddle) {
@@ -941,8 +947,10 @@ void TilesetEditor::GraphicsMenuPreview_MouseMove(int button, int shift, int x, 
 }
 
 void TilesetEditor::GraphicsMenuPreview_MouseUp(int button, int shift, int x, int y) {
-    // The release goes to the tile table as received (its own scale is that of its sheet).
-    if (ClipboardSelect->isChecked()) windows_.TileTableWindow().MenuPicture1_MouseUp(button, shift, x, y);
+    // The release is scaled as the press, so the selection ends on the same block.
+    const int scale = TileTableScale();
+    if (ClipboardSelect->isChecked())
+        windows_.TileTableWindow().MenuPicture1_MouseUp(button, shift, x * scale, y * scale);
 }
 
 void TilesetEditor::TileTableCopy_Click(int index) {

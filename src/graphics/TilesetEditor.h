@@ -235,6 +235,7 @@ class TilesetEditor : public ManagedWindow {
     void Load();
     bool WideTileset() const;
     int PaletteRow() const;
+    int TileTableScale() const;
     void RefreshAfterChoice();
     void ReportSheetProblem(const std::string& problem);
     void SendEditorKey(int keyCode);

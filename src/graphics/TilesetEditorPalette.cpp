@@ -57,13 +57,6 @@ Bitmap32 SwatchRow(std::span<const uint32_t> colours, int columns, int rows) {
 }
 
 constexpr const char* kCaptionHead = " Tileset Editor";
-// Upper-case hex without leading zeros.
-std::string HexNoZeros(uint64_t value) {
-    std::string text = HexPadBits(value, 16);
-    text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
-    return text;
-}
-
 std::string Spaces(int n) {
     return std::string(static_cast<size_t>(n), ' ');
 }
@@ -213,7 +206,6 @@ bool TilesetEditor::CommitTilesetWrite(RomWriteTransaction& tx, const std::strin
 void TilesetEditor::PaletteSave1_Click() {
     if (!state_.Rom.IsOpen()) return;
     TilesetData& tileset = state_.LevelView.Tileset;
-    const std::vector<uint8_t> bytes = PaletteRomBytes(tileset.TruePalette);
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) return SetCaption(kCaptionHead + Spaces(4) + "Palette Not Saved: " + error);
@@ -224,6 +216,9 @@ void TilesetEditor::PaletteSave1_Click() {
         // and never over the tileset's compressed palette.
         if (!variantPaletteOffset_ || *variantPaletteOffset_ != tileset.PaletteOffset)
             return SetCaption(kCaptionHead + Spaces(4) + "Palette Not Saved: no variant palette is chosen");
+        const std::vector<uint8_t> bytes = PaletteRomBytes(
+            tileset.TruePalette,
+            rom->Bytes(*variantPaletteOffset_, kPaletteRomBytes).value_or(std::vector<uint8_t>{}));
         const TilesetBlockResult result = StageRawTilesetBlock(bytes, *variantPaletteOffset_, *rom, tx);
         if (result.Status == TilesetBlockStatus::Failed)
             return SetCaption(kCaptionHead + Spaces(4) + result.Message);
@@ -244,6 +239,8 @@ void TilesetEditor::PaletteSave1_Click() {
                                     .TilesetEntriesPath = entries,
                                     .Sizes = sizes,
                                     .SavePointersRunning = SavePointersRunning};
+    const std::vector<uint8_t> bytes =
+        PaletteRomBytes(tileset.TruePalette, TilesetBlockInRom(*rom, tileset.PaletteOffset));
     const TilesetBlockResult result =
         StageTilesetBlock(bytes, tileset.PaletteOffset, SpaceCheckKind::Palette, false, context, tx);
     if (result.Caption) SetCaption(*result.Caption);
@@ -428,6 +425,24 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
                                               ", in the ROM's first bank (code and header)?",
                                           {}, true) != kAlertOK)
         return;
+    // A block larger than the one it replaces runs over whatever follows it: ask first, naming
+    // both sizes and the bytes it would overwrite. No writes nothing.
+    {
+        const std::span<const uint8_t> file = rom->FileBytes();
+        const CompressionSession session(std::vector<uint8_t>(file.begin(), file.end()));
+        CompressionSizes oldSizes;
+        const int64_t oldSize = GetCompressedSize(session, rom->RomBase() + pc, oldSizes);
+        if (n > oldSize) {
+            const SpecialGraphicsQuestion question = SpecialGraphicsGrowthQuestion(pc, oldSize, n);
+            AlertService alerts(state_.Alerts, windows_.Alerts());
+            if (alerts.AskQuestion(kListGrowthQuestion, " Special Graphics Grow", question.Line1,
+                                   question.Line2) != kAlertYes)
+                return SetCaption(kCaptionHead + Spaces(8) + "Special Graphics Not Imported: the block at $" +
+                                  addressText + " would grow from $" +
+                                  HexNoZeros(static_cast<uint64_t>(oldSize)) + " to $" +
+                                  HexNoZeros(static_cast<uint64_t>(n)) + " bytes");
+        }
+    }
     RomWriteTransaction tx(state_.Rom);
     tx.Allow(pc, pc + n);
     tx.Write(pc, compressed);

@@ -228,7 +228,10 @@ void TilesetEditor::SavePointers_Click() {
                                         .SavePointersRunning = true};
         const std::vector<uint8_t> creTiles = ReadTempFile("Temp/CRE.bin");
         const std::vector<uint8_t> sceTiles = ReadTempFile("Temp/var.bin");
-        const std::vector<uint8_t> palette = PaletteRomBytes(data.TruePalette);
+        // Bit 15 of each word comes from the palette the colours were read from.
+        const std::vector<uint8_t> palette =
+            variantRom ? std::vector<uint8_t>{}
+                       : PaletteRomBytes(data.TruePalette, TilesetBlockInRom(*rom, data.PaletteOffset));
         struct Block {
             size_t Slot;
             const std::vector<uint8_t>* Bytes;

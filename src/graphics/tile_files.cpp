@@ -1,5 +1,6 @@
 #include "graphics/tile_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -16,6 +17,29 @@ std::string TileTableFileName(std::string_view romPath, bool cre, bool creSetsOn
 std::string SpecialGraphicsFileName(std::string_view romFolder, std::string_view romBaseName,
                                     std::string_view addressText) {
     return std::string(romFolder) + std::string(romBaseName) + "_" + std::string(addressText) + ".GFX";
+}
+
+std::string HexNoZeros(uint64_t value) {
+    std::string text = HexPadBits(value, 16);
+    text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+    return text;
+}
+
+namespace {
+std::string Size(int64_t bytes) {
+    return std::to_string(bytes) + " bytes ($" + HexNoZeros(static_cast<uint64_t>(bytes)) + ")";
+}
+} // namespace
+
+SpecialGraphicsQuestion SpecialGraphicsGrowthQuestion(int64_t pc, int64_t oldSize, int64_t newSize) {
+    SpecialGraphicsQuestion question;
+    question.Line1 = "The new graphics at PC $" + HexPad(pc, 6) + " compress to " + Size(newSize) + "; " +
+                     (oldSize > 0 ? "the block there holds " + Size(oldSize)
+                                  : "no compressed block lies there (0 bytes)") +
+                     ". Importing overwrites PC $" + HexPad(pc + oldSize, 6) + "-$" +
+                     HexPad(pc + newSize - 1, 6) + ", the data that follows.";
+    question.Line2 = "Import anyway?";
+    return question;
 }
 
 bool TableFileLengthOk(bool cre, size_t length) {

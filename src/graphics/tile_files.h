@@ -20,6 +20,18 @@ std::string TileTableFileName(std::string_view romPath, bool cre, bool creSetsOn
 std::string SpecialGraphicsFileName(std::string_view romFolder, std::string_view romBaseName,
                                     std::string_view addressText);
 
+// Upper-case hex without leading zeros ("0" for 0).
+std::string HexNoZeros(uint64_t value);
+
+// The question asked before an imported special graphics block of newSize bytes is written
+// over the block of oldSize bytes at pc (oldSize 0: no block decompresses there): both sizes,
+// then the range [pc + oldSize, pc + newSize) that the import would overwrite.
+struct SpecialGraphicsQuestion {
+    std::string Line1;
+    std::string Line2;
+};
+SpecialGraphicsQuestion SpecialGraphicsGrowthQuestion(int64_t pc, int64_t oldSize, int64_t newSize);
+
 // A table file's length: CRE exactly 2048 bytes; SCE a non-zero multiple of 8 other than 2048
 // (the table then takes the file's length).
 bool TableFileLengthOk(bool cre, size_t length);

@@ -14,8 +14,10 @@ TilesetBlockResult Failed(std::string why) {
     return result;
 }
 
-// The block as the ROM holds it now, decompressed; empty when it does not decompress.
-std::vector<uint8_t> BlockInRom(const RomReader& rom, int32_t pc) {
+} // namespace
+
+std::vector<uint8_t> TilesetBlockInRom(const RomReader& rom, int32_t pc) {
+    if (pc <= 0 || !rom.InRange(pc)) return {};
     const std::span<const uint8_t> file = rom.FileBytes();
     const CompressionSession session(std::vector<uint8_t>(file.begin(), file.end()));
     std::vector<uint8_t> data;
@@ -25,8 +27,6 @@ std::vector<uint8_t> BlockInRom(const RomReader& rom, int32_t pc) {
     if (size == 0) return {};
     return data;
 }
-
-} // namespace
 
 const char* TilesetBlockName(SpaceCheckKind kind) {
     switch (kind) {
@@ -55,7 +55,7 @@ TilesetBlockResult StageTilesetBlock(std::span<const uint8_t> data, int32_t pc, 
     if (data.empty()) return Failed("The " + name + " is empty: nothing to save");
 
     // A block that already holds these bytes is left as it is: a save writes only what changed.
-    const std::vector<uint8_t> stored = BlockInRom(context.Rom, pc);
+    const std::vector<uint8_t> stored = TilesetBlockInRom(context.Rom, pc);
     if (std::ranges::equal(stored, data)) {
         TilesetBlockResult result;
         result.Status = TilesetBlockStatus::Unchanged;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/compression.h"
@@ -45,6 +46,9 @@ inline constexpr const char* kTilesetBlockUnchanged = " Unchanged.";
 
 // The caption words of a kind ("CRE Table", "SCE Tiles", "Palette", ...).
 const char* TilesetBlockName(SpaceCheckKind kind);
+
+// The block at PC `pc` as the ROM holds it, decompressed; empty when it does not decompress.
+std::vector<uint8_t> TilesetBlockInRom(const RomReader& rom, int32_t pc);
 
 // Stages `data` compressed at PC `pc` (the block's start) when the space check lets it, allowing
 // exactly the compressed bytes. keepText adds the report to the one of the block before.

@@ -67,10 +67,12 @@ int HoldingCellAt(int x) {
     return std::clamp(x / kGridCellWidth, 0, kHoldingColours - 1);
 }
 
-std::vector<uint8_t> PaletteRomBytes(std::span<const uint32_t> truePalette) {
+std::vector<uint8_t> PaletteRomBytes(std::span<const uint32_t> truePalette, std::span<const uint8_t> stored) {
     std::vector<uint8_t> bytes(kPaletteRomBytes, 0);
     for (size_t i = 0; i < kPaletteColours && i < truePalette.size(); ++i) {
-        const uint16_t word = SnesFromLibraryRgb(truePalette[i]);
+        const auto kept =
+            static_cast<uint16_t>(2 * i + 1 < stored.size() ? (stored[2 * i + 1] & 0x80) << 8 : 0);
+        const auto word = static_cast<uint16_t>(SnesFromLibraryRgb(truePalette[i]) | kept);
         bytes[2 * i] = static_cast<uint8_t>(word & 0xFF);
         bytes[2 * i + 1] = static_cast<uint8_t>(word >> 8);
     }

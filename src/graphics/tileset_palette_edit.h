@@ -40,8 +40,11 @@ uint32_t ColourOfBars(const std::array<int, 3>& bars);
 int GridCellAt(int x, int y);
 int HoldingCellAt(int x);
 
-// The 256 bytes the ROM keeps: one colour word per colour, low byte first.
-std::vector<uint8_t> PaletteRomBytes(std::span<const uint32_t> truePalette);
+// The 256 bytes the ROM keeps: one colour word per colour, low byte first. Bit 15 of a word is
+// not colour: each word keeps the bit of the word `stored` holds at its place (the palette as
+// the ROM holds it, low byte first), clear where `stored` is shorter.
+std::vector<uint8_t> PaletteRomBytes(std::span<const uint32_t> truePalette,
+                                     std::span<const uint8_t> stored = {});
 
 // A drop on holding row `row` (0: row 1, 1: row 2) at cell k; false when the code moves nothing.
 bool DropOnHoldingRow(HoldingRows& rows, int row, int code, int hoverIndex, int k,

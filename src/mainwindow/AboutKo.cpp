@@ -62,7 +62,8 @@ QLabel* NewLine(QWidget* parent, const QString& text, const char* name, int inde
 
 } // namespace
 
-AboutKo::AboutKo(QWidget* owner, const ProgramVersion& version) : QDialog(owner) {
+AboutKo::AboutKo(QWidget* owner, const ProgramVersion& version, std::function<void(const std::string&)> log)
+    : QDialog(owner), log_(std::move(log)) {
     setObjectName("AboutKo");
     setWindowTitle(" About Vorna Ko");
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -118,5 +119,10 @@ AboutKo::AboutKo(QWidget* owner, const ProgramVersion& version) : QDialog(owner)
 
 void AboutKo::LinkLabel_Click(int index) {
     if (index < 0 || index >= static_cast<int>(LinkLabel.size())) return;
-    QDesktopServices::openUrl(QUrl(LinkLabel[static_cast<size_t>(index)]->text()));
+    const QString address = LinkLabel[static_cast<size_t>(index)]->text();
+    if (!QDesktopServices::openUrl(QUrl(address)) && log_) log_(NotOpenedAddressLine(address.toStdString()));
+}
+
+std::string NotOpenedAddressLine(const std::string& address) {
+    return "Not opened: no browser could be started for " + address;
 }

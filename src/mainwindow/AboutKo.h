@@ -1,5 +1,7 @@
 #pragma once
 #include <QDialog>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "core/program_version.h"
@@ -11,8 +13,9 @@ class QLabel;
 class AboutKo : public QDialog {
     Q_OBJECT
   public:
-    // Placed 1275 twips below and 330 right of the owner's top left corner.
-    AboutKo(QWidget* owner, const ProgramVersion& version);
+    // Placed 1275 twips below and 330 right of the owner's top left corner. log: adds a task-log
+    // line (a link that no browser could open).
+    AboutKo(QWidget* owner, const ProgramVersion& version, std::function<void(const std::string&)> log = {});
 
     QLabel* IconImage = nullptr;
     QLabel* VersionLabel = nullptr;
@@ -20,4 +23,10 @@ class AboutKo : public QDialog {
     std::vector<QLabel*> LinkLabel;
 
     void LinkLabel_Click(int index);
+
+  private:
+    std::function<void(const std::string&)> log_;
 };
+
+// The task-log line of a web address that no browser could open.
+std::string NotOpenedAddressLine(const std::string& address);

@@ -106,7 +106,8 @@ bool Vorna::Form_Unload() {
         if (unsaved.MapTilesDirty || unsaved.RoomPositionDirty) {
             const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
             if (answer == kAlertCancel) return true;
-            if (answer == kAlertYes) windows_.MapEditorWindow().SaveMap->click();
+            // A map that is not saved counts as Cancel: its changes stay.
+            if (answer == kAlertYes && !windows_.MapEditorWindow().SaveMapChanges()) return true;
         }
         unsaved.RoomChanged = false;
         unsaved.MapTilesDirty = false;

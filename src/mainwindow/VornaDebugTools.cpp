@@ -25,6 +25,7 @@
 #include "room/room_state_record.h"
 #include "tools/DecompressionSearch.h"
 #include "tools/debug_tools.h"
+#include "tools/room_reports.h"
 
 namespace {
 
@@ -159,10 +160,10 @@ void Vorna::HexDataSearch_Click(int index) {
         delete DecompressionSearchWindow.data();
     }
     if (!DecompressionSearchWindow) {
-        DecompressionSearchWindow =
-            new DecompressionSearch(this, state_.Rom.RomPath, [this](const std::string& text) {
-                ShowMessage(" Compressed Data Search", text);
-            });
+        DecompressionSearchWindow = new DecompressionSearch(
+            this, state_.Rom.RomPath,
+            [this](const std::string& text) { ShowMessage(" Compressed Data Search", text); },
+            [this](const std::string& line) { state_.Log.AddTaskLogLine(line); });
     }
     DecompressionSearchWindow->show();
     DecompressionSearchWindow->raise();
@@ -192,9 +193,10 @@ void Vorna::DebugCommand_Click(int index) {
                                                   HexPad(bank, 2) + "/$FF"));
         });
         setWindowTitle(kMainCaption);
-        if (!build.Written)
+        if (!build.Written) {
+            state_.Log.AddTaskLogLine(NotWrittenLogLine(build.RomPath, build.Message));
             ShowMessage(kMessageTitle, "The ROM " + build.RomPath + " was not built:", build.Message);
-        else
+        } else
             state_.Log.AddTaskLogLine("ROM built from bank parts: " + build.RomPath);
         return;
     }

@@ -51,7 +51,8 @@ void Vorna::ConnectAboutAndHiddenKeys() {
 }
 
 void Vorna::mnuAbout_Click() {
-    AboutKo about(this, RunningVersion());
+    AboutKo about(this, RunningVersion(),
+                  [this](const std::string& line) { state_.Log.AddTaskLogLine(line); });
     about.exec();
 }
 

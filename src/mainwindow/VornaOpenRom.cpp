@@ -17,8 +17,8 @@
 #include "core/settings_files.h"
 #include "graphics/PaletteEditor.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/AppState.h"
+#include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "objects/FX1Editor1.h"
@@ -111,7 +111,8 @@ bool Vorna::AskAboutUnsavedWork() {
     if (unsaved.MapTilesDirty || unsaved.RoomPositionDirty) {
         const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return false;
-        if (answer == kAlertYes) windows_.MapEditorWindow().SaveMap->click();
+        // A map that is not saved counts as Cancel: its changes stay.
+        if (answer == kAlertYes && !windows_.MapEditorWindow().SaveMapChanges()) return false;
         unsaved.MapTilesDirty = false;
         unsaved.RoomPositionDirty = false;
     }

@@ -221,7 +221,8 @@ bool Vorna::AskBeforeRoomChoice() {
     if ((unsaved.MapTilesDirty || unsaved.RoomPositionDirty) && !state_.Choice.RoomPickedFromMap) {
         const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return false;
-        if (answer == kAlertYes) windows_.MapEditorWindow().SaveMap->click();
+        // A map that is not saved counts as Cancel: its changes stay.
+        if (answer == kAlertYes && !windows_.MapEditorWindow().SaveMapChanges()) return false;
         unsaved.MapTilesDirty = false;
         unsaved.RoomPositionDirty = false;
     }

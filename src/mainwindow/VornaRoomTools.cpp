@@ -16,7 +16,6 @@
 #include "core/control_habits.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
-#include "core/outside_programs.h"
 #include "core/task_log.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/RomToolSection.h"
@@ -52,6 +51,12 @@ QPushButton* Button(QWidget* parent, const char* name, int index, const char* ca
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
     NameControl(*button, name, index);
     return button;
+}
+
+// A report that no text editor could open is said in the task log.
+void OpenReport(TaskLog& log, const std::string& path) {
+    const std::string notOpened = OpenReportInTextEditor(path);
+    if (!notOpened.empty()) log.AddTaskLogLine(notOpened);
 }
 
 void AddWalkProblems(TaskLog& log, const TaskLog& walkLog) {
@@ -106,10 +111,11 @@ void Vorna::cmdScanRooms_Click() {
     EnableForms();
     AddWalkProblems(state_.Log, walkLog);
     if (!WriteReportFile(path, text, &error)) {
+        state_.Log.AddTaskLogLine(NotWrittenLogLine(path, error));
         ShowMessage(" Room Details", "The room details could not be written to " + path, error);
         return;
     }
-    OpenInTextEditor(path);
+    OpenReport(state_.Log, path);
 }
 
 void Vorna::FindIndex_Click(int index) {
@@ -146,11 +152,12 @@ void Vorna::FindIndex_Click(int index) {
     removeLastLine();
     const std::string path = RomSiblingPath(state_.Rom, PlmIndexReportSuffix(kind));
     if (!WriteReportFile(path, PlmIndexReportText(state_.Rom.RomPath, kind, result.Slots), &error)) {
+        log.AddTaskLogLine(NotWrittenLogLine(path, error));
         ShowMessage(" PLM Index Tools", "The index report could not be written to " + path, error);
         return;
     }
     log.AddTaskLogLine(PlmIndexSavedLogLine(state_.Rom.RomPath, kind));
-    OpenInTextEditor(path);
+    OpenReport(log, path);
 }
 
 void Vorna::MakeMDB_Click() {
@@ -168,6 +175,7 @@ void Vorna::MakeMDB_Click() {
     const std::vector<std::string> found = SearchLinkedRooms(*rom, state_.Rom, start);
     const std::string path = RomSiblingPath(state_.Rom, kRoomListSearchSuffix);
     if (!WriteReportFile(path, RoomListFileText(found), &error)) {
+        state_.Log.AddTaskLogLine(NotWrittenLogLine(path, error));
         ShowMessage(" MDB Tools", "The room list could not be written to " + path, error);
         return;
     }

@@ -16,6 +16,7 @@
 #include "mainwindow/RomToolSection.h"
 #include "mainwindow/VantorelToolSection.h"
 #include "mainwindow/Vorna.h"
+#include "tools/room_reports.h"
 #include "tools/vantorel_states.h"
 #include "tools/vantorel_tools.h"
 
@@ -131,7 +132,7 @@ void VantorelTool_Click(Vorna& main, AppState& state, int index) {
     DisableForms();
     const LevelDataShift shift =
         ShiftLevelData(RoomWalkSource{state.Rom, state.Tables.StateCodes, *rom, &walkLog},
-                       state.Tables.Rooms.Keys, threshold);
+                       state.Tables.Rooms.Keys, threshold, entries);
     EnableForms();
     for (const std::string& line : walkLog.Lines())
         state.Log.AddTaskLogLine(line);
@@ -220,8 +221,11 @@ void AddRemoveState_Click(Vorna& main, AppState& state, int index) {
                              openKey + "; the rooms after it moved by " + std::to_string(edit.Shift) +
                              " bytes, " + std::to_string(edit.DoorsMoved) + " door destinations and " +
                              std::to_string(edit.PointersMoved) + " state pointers with them");
-    if (!WriteAdjustedRoomList(state.Tables.Paths.MDBPath, edit.AdjustedKeys, &error))
+    if (!WriteAdjustedRoomList(state.Tables.Paths.MDBPath, edit.AdjustedKeys, &error)) {
+        state.Log.AddTaskLogLine(
+            NotWrittenLogLine(AdjustedRoomListPath(state.Tables.Paths.MDBPath).string(), error));
         main.ShowMessage(caption, "The adjusted room list could not be written:", error);
+    }
     // The room list takes the moved keys; the open room, which did not move, stays chosen.
     keys = edit.AdjustedKeys;
     QComboBox& list = *main.MDBCombo;

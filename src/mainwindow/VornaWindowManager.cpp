@@ -7,6 +7,7 @@
 #include "areamap/MapEditor1.h"
 #include "core/VornaLogEdit1.h"
 #include "core/WindowServices.h"
+#include "mainwindow/AboutKo.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/ManagedWindow.h"
 #include "mainwindow/Vorna.h"
@@ -60,5 +61,6 @@ void Vorna::ApplyAlwaysOnTop() {
 }
 
 void Vorna::OpenAddress(const char* address) {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
+    if (!QDesktopServices::openUrl(QUrl(QString::fromUtf8(address))))
+        state_.Log.AddTaskLogLine(NotOpenedAddressLine(address));
 }

@@ -292,16 +292,37 @@ void FX1Editor1::ReloadFXData(int openingRoom) {
     level.FXSurfaceDragged = [this](const std::string& text) { LiquidSurfaceDragged(text); };
 }
 
+void FX1Editor1::FollowMovedList() {
+    const uint16_t pointer = state_.Room.Room.StatePointerValues.FX1Pointer;
+    if (!Loaded.HasFXData || pointer == Loaded.Pointer || pointer < kFirstFXPointer) return;
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    if (!rom) {
+        Log("FX list not followed to $83:" + HexPad(pointer, 4) + ": " + error);
+        return;
+    }
+    // The entries in memory (with the user's unsaved edits) stay; place and extent are the new
+    // list's.
+    std::vector<FX1Entry> entries = std::move(Loaded.Entries);
+    Loaded = ReadFXList(*rom, pointer);
+    Loaded.Entries = std::move(entries);
+}
+
 void FX1Editor1::TempToStateFX1() {
     const int shown = ShownRow();
     if (shown < 0 || shown >= static_cast<int>(FXEntries.size())) return;
     // A "no FX" row holds its door word only: the window's fields are not its own.
     if (FXEntries[static_cast<size_t>(shown)].DoorPointer == kFXNoFX) return;
     // Type and transparency keep their bytes unless the user picked a row (the pick sets them).
-    CurrentFX.SurfaceY = static_cast<uint16_t>(HexValue(FXLiquidOption[0]->text().toStdString()));
-    CurrentFX.TargetY = static_cast<uint16_t>(HexValue(FXLiquidOption[1]->text().toStdString()));
-    CurrentFX.Speed = static_cast<uint16_t>(HexValue(FXLiquidOption[2]->text().toStdString()));
-    CurrentFX.Delay = static_cast<uint8_t>(HexValue(FXLiquidOption[3]->text().toStdString()));
+    const std::string surface = FXLiquidOption[0]->text().toStdString();
+    const std::string target = FXLiquidOption[1]->text().toStdString();
+    const FXSpeedDelay moving =
+        FXSpeedDelayToStore(CurrentFX, surface, target, FXLiquidOption[2]->text().toStdString(),
+                            FXLiquidOption[3]->text().toStdString());
+    CurrentFX.SurfaceY = static_cast<uint16_t>(HexValue(surface));
+    CurrentFX.TargetY = static_cast<uint16_t>(HexValue(target));
+    CurrentFX.Speed = moving.Speed;
+    CurrentFX.Delay = moving.Delay;
     CurrentFX.PaletteBlend = static_cast<uint8_t>(HexValue(PalBlendVal->text().toStdString()));
     CurrentFX.LiquidFlags = FromBin(BitsOf(LiquidCheck));
     CurrentFX.AnimatedTileFlags = FromBin(BitsOf(AnimatedCheck));
@@ -374,6 +395,7 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
         return;
     }
     if (FXDoorCombo->currentIndex() < 0) return;
+    FollowMovedList();
     TempToStateFX1();
     const FXSaveResult result =
         SaveFXList(state_.Rom, Loaded, FXEntries, [this](const std::string& question) {

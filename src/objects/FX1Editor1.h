@@ -34,6 +34,9 @@ class FX1Editor1 : public ManagedWindow {
     // (the row shown before is kept when the list is long enough).
     void ReloadFXData(int openingRoom);
     void TempToStateFX1();
+    // "Save Room Pointers" may have moved the list and pointed the state at the copy without a
+    // reload: the list in memory then belongs to the new place.
+    void FollowMovedList();
     bool HasFXData() const { return Loaded.HasFXData; }
 
     // --- showing

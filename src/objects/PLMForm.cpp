@@ -28,6 +28,7 @@
 #include "core/window_place.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/rom_opening.h"
+#include "objects/address_box.h"
 #include "objects/enemies_folder.h"
 #include "objects/plm_instructions.h"
 #include "room/plm_offsets.h"
@@ -495,14 +496,28 @@ void PLMForm::AnalysePlmType(const QString& idText) {
     ShowPlmTypeFrame(static_cast<int>(analysis.Frame));
 }
 
-void PLMForm::SavePLMData_Click(int) {
+void PLMForm::SavePLMData_Click(int index) {
     MoveFocus();
+    // The id names the header whose list is patched: a half-typed id names another one.
+    if (!CompleteHexBox(PLMType->text().toStdString(), 4)) {
+        Log("PLM instructions not saved: the PLM id needs 4 hex digits");
+        return;
+    }
+    // Each button patches the class of its own frame, and only when the last analysis found it.
+    const char* frameClass = index == 0 ? kPLMClassDoor : index == 1 ? kPLMClassUpgrade : kPLMClassExpansion;
+    const std::string classText = Tag(*PLMList).toStdString();
+    if (classText != frameClass) {
+        if (classText == kPLMClassUpgrade || classText == kPLMClassExpansion || classText == kPLMClassDoor)
+            Log(std::string("PLM instructions not saved: the PLM is of the class ") + classText + ", not " +
+                frameClass);
+        return;
+    }
     PLMArgumentValues values;
     values.DoorHits = static_cast<uint8_t>(HexValue(PLMDoorHits->text().toStdString()));
     values.UpgradeFlag = WordOf(PLMUpgFlag);
     values.ExpansionValue = WordOf(PLMExpValue);
     const PLMPatchResult result =
-        PatchPlmInstruction(state_.Rom, ImageId(PLMType->text()), Tag(*PLMList).toStdString(), values);
+        PatchPlmInstruction(state_.Rom, ImageId(PLMType->text()), classText, values);
     if (!result.Message.empty()) Log(result.Message);
 }
 

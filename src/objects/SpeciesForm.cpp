@@ -315,6 +315,8 @@ void SpeciesForm::done(int result) {
 }
 
 void SpeciesForm::cmdSaveEnemy_Click() {
+    // "Save" takes no focus: a palette index being typed is committed here, not by a focus move.
+    EnemyPaletteIndex1_LostFocus();
     StorePopulationEntry();
     SaveEnemyGFXList();
     done(QDialog::Accepted);
@@ -345,6 +347,7 @@ void SpeciesForm::StorePopulationEntry() {
     std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
     if (n < 0 || n >= static_cast<int>(entries.size())) return;
     EnemyPopulationEntry& e = entries[static_cast<size_t>(n)];
+    const EnemyPopulationEntry before = e;
     // The species is the id last loaded, not a half-typed text.
     e.Species = static_cast<uint16_t>(HexWordValue(SpeciesTag().toStdString()));
     e.Orientation = WordOf(EnemyOrientation);
@@ -352,6 +355,8 @@ void SpeciesForm::StorePopulationEntry() {
     e.Speed = WordOf(EnemySpeed);
     e.Graphics = WordOf(EnemyGraphics1);
     e.Speed2 = WordOf(EnemySpeed2);
+    // The entry reaches the ROM with the next Save Room: choosing another room first must ask.
+    if (!(e == before)) state_.Unsaved.RoomChanged = true;
 }
 
 QString SpeciesForm::SpeciesTag() const {

@@ -171,7 +171,11 @@ class SpeciesForm : public QDialog {
     int HoverRow = 0;              // the graphics-set row under the pointer
     bool DragArmed = false;
     bool RightClickPending = false;
-    int PaletteEditRow = -1;  // the row the inline palette-index editor covers
+    int PaletteEditRow = -1; // the row the inline palette-index editor covers
+    // The weakness byte of the shown weapon row as read (none when it could not be read), and
+    // whether the user has changed the row's controls since.
+    std::optional<uint8_t> ShownWeakness;
+    bool WeaknessRowChanged = false;
     int SpeciesLoadCount = 0; // species loads by the species box, for the window's tests
     // Asks before a grown graphics set is written over the bytes after it (none: a message box).
     std::function<bool(const std::string&)> ConfirmGrownSet;
@@ -186,6 +190,9 @@ class SpeciesForm : public QDialog {
     void BuildSelector();
     void BuildEntryFrame();
     void BuildHeaderFrame();
+    // A field's label, "$" and box from (x, y) in twips; the box becomes the field's box.
+    QLineEdit* PlaceFieldBox(QWidget* parent, int field, int x, int y, const char* caption = nullptr,
+                             int labelWidth = 1000);
     void BuildGraphicsPage(QWidget* page);
     void BuildPalettePage(QWidget* page);
     void BuildWeaknessPage(QWidget* page);

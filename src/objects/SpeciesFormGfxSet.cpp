@@ -82,6 +82,9 @@ void SpeciesForm::LoadEnemyGfxSet() {
     const EnemyGfxSetRead read = ReadEnemyGfxSet(
         *rom, state_.Rom, state_.Room.Room.StatePointerValues.EnemyGFXPointer, GfxSetCapacity);
     setProperty("GfxSetRomEntries", read.RomEntryCount);
+    if (read.NoSet)
+        Log("The state's enemy graphics pointer $" +
+            HexPad(state_.Room.Room.StatePointerValues.EnemyGFXPointer, 4) + " names no enemy graphics set");
     for (const EnemyGFXEntry& e : read.Entries) {
         AddRow(AllowedSpecies, QString::fromStdString("$" + HexPad(e.Species, 4)));
         AddRow(AllowedSpeciesCounter, QString::fromStdString("$" + HexPad(e.PaletteIndex, 4)));
@@ -106,6 +109,13 @@ void SpeciesForm::SaveEnemyGFXList() {
         });
     if (!result.Written) {
         Log(result.Message);
+        // Without a set nothing is written here; the clear count belongs to the population and
+        // reaches the ROM with the next Save Room.
+        if (request.Pointer < kFirstEnemyGfxSetPointer &&
+            state_.Room.Enemies.ClearRoomCount != request.ClearRoomCount) {
+            state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
+            state_.Unsaved.RoomChanged = true;
+        }
         return;
     }
     state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
@@ -215,10 +225,11 @@ void SpeciesForm::AllowedSpeciesCounter_DblClick() {
 
 void SpeciesForm::EnemyPaletteIndex1_LostFocus() {
     if (PaletteEditRow < 0) return;
-    EnemyPaletteIndex1[0]->hide();
-    EnemyPaletteIndex1[1]->hide();
+    // Hiding the focused editor moves the focus, which runs this again: the row is taken first.
     const int row = PaletteEditRow;
     PaletteEditRow = -1;
+    EnemyPaletteIndex1[0]->hide();
+    EnemyPaletteIndex1[1]->hide();
     if (row >= AllowedSpeciesCounter->count()) return;
     QString digits = EnemyPaletteIndex1[0]->text();
     digits = QString(4 - std::min<int>(4, static_cast<int>(digits.size())), '0') + digits;

@@ -17,6 +17,7 @@
 #include "graphics/palette_file.h"
 #include "mainwindow/AppState.h"
 #include "objects/SpeciesForm.h"
+#include "objects/address_box.h"
 #include "objects/enemy_tile_preview.h"
 #include "objects/species_palette.h"
 
@@ -25,19 +26,6 @@ namespace {
 constexpr int kSwatchTwips = 210;
 constexpr int kPaletteImportColours = 16;
 constexpr int kPaletteExportRecords = 256;
-
-QLineEdit* PointerBox(QWidget* parent, QLineEdit*& slot, int field, const char* caption, int x, int y) {
-    const SpeciesField& f = SpeciesFields()[static_cast<size_t>(field)];
-    auto* label = new QLabel(caption, parent);
-    label->setGeometry(TwipsRect(x, y + 15, 1000, 255));
-    auto* dollar = new QLabel("$", parent);
-    dollar->setGeometry(TwipsRect(x + 1020, y + 15, 150, 255));
-    slot = new QLineEdit(parent);
-    NameControl(*slot, f.Box, f.Index);
-    slot->setMaxLength(f.Digits());
-    slot->setGeometry(TwipsRect(x + 1170, y, 120 + 120 * f.Digits(), 285));
-    return slot;
-}
 
 QImage ImageOf(const Bitmap32& bitmap) {
     QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
@@ -50,23 +38,26 @@ QImage ImageOf(const Bitmap32& bitmap) {
 } // namespace
 
 void SpeciesForm::BuildGraphicsPage(QWidget* page) {
-    PointerBox(page, FieldBoxes[kFieldGfxPointer], kFieldGfxPointer, "Graphics", 60, 240);
-    PointerBox(page, FieldBoxes[kFieldGfxSize], kFieldGfxSize, "GFX Size", 60, 540);
-    PointerBox(page, FieldBoxes[11], 11, "Possessors", 60, 840);
+    // The 6-digit pointer's row lies above the preview, the two shorter boxes beside it.
+    PlaceFieldBox(page, kFieldGfxPointer, 60, 255, "Graphics", 870);
+    PlaceFieldBox(page, kFieldGfxSize, 60, 570, "GFX Size", 870);
+    PlaceFieldBox(page, 11, 60, 885, "Possessors", 870);
     EnemyMenu1 = new QLabel(page);
     EnemyMenu1->setObjectName("EnemyMenu1");
-    EnemyMenu1->setGeometry(TwipsRect(1740, 240, 1980, 780));
+    EnemyMenu1->setGeometry(TwipsRect(1710, 660, 1980, 780));
     EnemyMenu1->setStyleSheet("background-color: black;");
     EnemyMenu1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void SpeciesForm::BuildPalettePage(QWidget* page) {
-    PointerBox(page, FieldBoxes[kFieldPalette], kFieldPalette, "Enemy Palette Pointer", 60, 240);
+    // The pointer on the first row; below it the swatches at the left, and at their right the
+    // three commands over the three colour bars.
+    PlaceFieldBox(page, kFieldPalette, 60, 255, "Enemy Palette Pointer", 2010);
     for (int k = 0; k < 16; ++k) {
         auto* swatch = new ColourSwatch(page);
         NameControl(*swatch, "ColorLabel1", k);
-        swatch->setGeometry(TwipsRect(60 + kSwatchTwips * (k % 4), 300 + 240 + kSwatchTwips * (k / 4),
-                                      kSwatchTwips, kSwatchTwips));
+        swatch->setGeometry(
+            TwipsRect(60 + kSwatchTwips * (k % 4), 585 + kSwatchTwips * (k / 4), kSwatchTwips, kSwatchTwips));
         swatch->Clicked = [this, k] { ColorLabel1_Click(k); };
         swatch->Dropped = [this, k](ColourDragPayload payload) { ColorLabel1_DragDrop(k, payload.Code); };
         ColorLabel1.push_back(swatch);
@@ -76,7 +67,7 @@ void SpeciesForm::BuildPalettePage(QWidget* page) {
         auto* bar = new QScrollBar(Qt::Horizontal, page);
         NameControl(*bar, "ColorScroll", i);
         bar->setRange(0, 31);
-        bar->setGeometry(TwipsRect(1020, 600 + 270 * i, 1800, 240));
+        bar->setGeometry(TwipsRect(990, 900 + 180 * i, 2190, 180));
         connect(bar, &QScrollBar::valueChanged, this, [this, i] { ColorScroll_Change(i); });
         ColorScroll.push_back(bar);
         auto* label = new DragSourceLabel(page);
@@ -84,7 +75,7 @@ void SpeciesForm::BuildPalettePage(QWidget* page) {
         label->setText("00");
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("background-color: %1; color: white;").arg(colours[i]));
-        label->setGeometry(TwipsRect(2880, 600 + 270 * i, 360, 240));
+        label->setGeometry(TwipsRect(3210, 900 + 180 * i, 360, 180));
         label->Hovered = [this, i] { ColorLabel2_MouseMove(i); };
         label->Payload = [this, i] {
             return ColourDragPayload{state_.LevelView.DragSource, static_cast<uint16_t>(i)};
@@ -97,7 +88,7 @@ void SpeciesForm::BuildPalettePage(QWidget* page) {
         auto* button = new QPushButton(captions[i], page);
         NameControl(*button, "PaletteCommand1", i);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(TwipsRect(1020 + 930 * i, 240, 900, 285));
+        button->setGeometry(TwipsRect(990 + 900 * i, 585, 870, 285));
         connect(button, &QPushButton::clicked, this, [this, i] { PaletteCommand1_Click(i); });
         PaletteCommand1.push_back(button);
     }
@@ -181,6 +172,12 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
         return;
     }
     default: {
+        // The pointer and bank name the palette only with all their digits.
+        if (!CompleteHexBox(Field(kFieldPalette)->text().toStdString(), 4) ||
+            !CompleteHexBox(Field(kFieldAiBank)->text().toStdString(), 2)) {
+            Log("Enemy palette not saved: the palette pointer needs 4 hex digits and the AI bank 2");
+            return;
+        }
         SpeciesPaletteWords words{};
         for (int i = 0; i < kSpeciesPaletteColours; ++i)
             words[static_cast<size_t>(i)] = SwatchWord(i);

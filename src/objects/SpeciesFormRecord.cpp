@@ -58,23 +58,10 @@ constexpr std::array<const char*, kSpeciesFieldCount> kFieldLabels = {"GFX Size"
 constexpr std::array<const char*, kDropCount> kDropLabels = {"Small Energy", "Large Energy",  "Missile",
                                                              "Nothing",      "Zivir Missile", "Power Bomb"};
 
-QLineEdit* FieldBox(QWidget* parent, int field, int x, int y) {
-    const SpeciesField& f = SpeciesFields()[static_cast<size_t>(field)];
-    auto* label = new QLabel(kFieldLabels[static_cast<size_t>(field)], parent);
-    label->setGeometry(TwipsRect(x, y + 15, 1000, 255));
-    auto* dollar = new QLabel("$", parent);
-    dollar->setGeometry(TwipsRect(x + 1020, y + 15, 150, 255));
-    auto* box = new QLineEdit(parent);
-    NameControl(*box, f.Box, f.Index);
-    box->setMaxLength(f.Digits());
-    box->setGeometry(TwipsRect(x + 1170, y, 120 + 120 * f.Digits(), 285));
-    return box;
-}
-
-QPushButton* PageButton(QWidget* parent, const char* name, int index, int x, int y) {
+QPushButton* PageButton(QWidget* parent, const char* name, int index, int x, int y, int w) {
     auto* button = new QPushButton(QString::number(index + 1), parent);
     NameControl(*button, name, index);
-    button->setGeometry(TwipsRect(x, y, 330, 255));
+    button->setGeometry(TwipsRect(x, y, w, 255));
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -88,13 +75,26 @@ QGroupBox* Page(QWidget* parent, const char* name, int index, const QString& cap
 
 } // namespace
 
+QLineEdit* SpeciesForm::PlaceFieldBox(QWidget* parent, int field, int x, int y, const char* caption,
+                                      int labelWidth) {
+    const SpeciesField& f = SpeciesFields()[static_cast<size_t>(field)];
+    auto* label = new QLabel(caption ? caption : kFieldLabels[static_cast<size_t>(field)], parent);
+    label->setGeometry(TwipsRect(x, y + 15, labelWidth, 255));
+    auto* dollar = new QLabel("$", parent);
+    dollar->setGeometry(TwipsRect(x + labelWidth + 15, y + 15, 150, 255));
+    auto* box = new QLineEdit(parent);
+    NameControl(*box, f.Box, f.Index);
+    box->setMaxLength(f.Digits());
+    box->setGeometry(TwipsRect(x + labelWidth + 165, y, 120 + 120 * f.Digits(), 285));
+    FieldBoxes[static_cast<size_t>(field)] = box;
+    return box;
+}
+
 void SpeciesForm::BuildHeaderFrame() {
     headerFrame_ = new QGroupBox("Enemy Header AI", this);
     headerFrame_->setGeometry(TwipsRect(2940, 0, 3855, 5415));
     QWidget* f = headerFrame_;
-    const auto place = [&](QWidget* parent, int field, int x, int y) {
-        FieldBoxes[static_cast<size_t>(field)] = FieldBox(parent, field, x, y);
-    };
+    const auto place = [&](QWidget* parent, int field, int x, int y) { PlaceFieldBox(parent, field, x, y); };
     // The fields above the pages, two columns.
     place(f, 6, 60, 240);
     place(f, 32, 1920, 240);
@@ -114,7 +114,7 @@ void SpeciesForm::BuildHeaderFrame() {
 
     // "Main AI Pointers" and "Extra AI, X".
     for (int i = 0; i < 2; ++i) {
-        QPushButton* button = PageButton(f, "EnemyAIPage", i, 1920 + 360 * i, 1740);
+        QPushButton* button = PageButton(f, "EnemyAIPage", i, 1920 + 360 * i, 1740, 330);
         connect(button, &QPushButton::clicked, this, [this, i] { EnemyAIPage_Click(i); });
         EnemyAIPage.push_back(button);
         EnemyAIFrame.push_back(
@@ -129,13 +129,14 @@ void SpeciesForm::BuildHeaderFrame() {
     EnemyAIFrame[1]->hide();
     EnemyAIFrame[1]->setEnabled(false);
 
-    // The lower pages: graphics, palette, weaknesses, drops.
+    // The lower pages: graphics, palette, weaknesses, drops. Their buttons share the row of the
+    // AI page buttons, so that the pages are tall enough for every control they hold.
     const char* extraCaptions[] = {"Enemy Graphics", "Enemy Palette", "Enemy Weaknesses", "Enemy Drops"};
     for (int i = 0; i < 4; ++i) {
-        QPushButton* button = PageButton(f, "EnemyExtraPage", i, 60 + 360 * i, 3630);
+        QPushButton* button = PageButton(f, "EnemyExtraPage", i, 2700 + 270 * i, 1740, 240);
         connect(button, &QPushButton::clicked, this, [this, i] { EnemyExtraPage_Click(i); });
         EnemyExtraPage.push_back(button);
-        EnemyExtraFrame.push_back(Page(f, "EnemyExtraFrame", i, extraCaptions[i], 3885, 1200));
+        EnemyExtraFrame.push_back(Page(f, "EnemyExtraFrame", i, extraCaptions[i], 3615, 1470));
         if (i > 0) {
             EnemyExtraFrame.back()->hide();
             EnemyExtraFrame.back()->setEnabled(false);
@@ -175,38 +176,42 @@ void SpeciesForm::BuildHeaderFrame() {
 }
 
 void SpeciesForm::BuildWeaknessPage(QWidget* page) {
-    FieldBoxes[kFieldWeakness] = FieldBox(page, kFieldWeakness, 60, 240);
+    PlaceFieldBox(page, kFieldWeakness, 60, 255);
     auto* label = new QLabel("Weapon Type", page);
-    label->setGeometry(TwipsRect(60, 570, 1000, 255));
+    label->setGeometry(TwipsRect(60, 585, 1000, 255));
     EnemyWeaknessType = new QComboBox(page);
     EnemyWeaknessType->setObjectName("EnemyWeaknessType");
-    EnemyWeaknessType->setGeometry(TwipsRect(1080, 540, 2500, 300));
+    EnemyWeaknessType->setGeometry(TwipsRect(1080, 555, 2500, 300));
     connect(EnemyWeaknessType, &QComboBox::activated, this, [this] { EnemyWeaknessType_Click(); });
     auto* damage = new QLabel("Damage Multiplier", page);
     damage->setGeometry(TwipsRect(60, 900, 1300, 255));
     EnemyDamageValue = new QLineEdit(page);
     EnemyDamageValue->setObjectName("EnemyDamageValue");
     EnemyDamageValue->setMaxLength(1);
-    EnemyDamageValue->setGeometry(TwipsRect(1380, 870, 300, 285));
+    EnemyDamageValue->setGeometry(TwipsRect(1380, 885, 300, 285));
+    connect(EnemyDamageValue, &QLineEdit::textEdited, this, [this] { WeaknessRowChanged = true; });
     const char* captions[] = {"Freeze, Don't Kill", "Kill, Don't Freeze"};
     for (int i = 0; i < 2; ++i) {
         auto* box = new QCheckBox(captions[i], page);
         NameControl(*box, "EnemyIceWeak", i);
-        box->setGeometry(TwipsRect(2520, 180 + 690 * i, 1200, 255));
-        connect(box, &QCheckBox::clicked, this, [this, i] { EnemyIceWeak_Click(i); });
+        box->setGeometry(TwipsRect(2520, 270 + 615 * i, 1185, 255));
+        connect(box, &QCheckBox::clicked, this, [this, i] {
+            WeaknessRowChanged = true;
+            EnemyIceWeak_Click(i);
+        });
         EnemyIceWeak.push_back(box);
     }
     cmdSaveWeak = new QPushButton("Save Weakness ", page);
     cmdSaveWeak->setObjectName("cmdSaveWeak");
     cmdSaveWeak->setFocusPolicy(Qt::NoFocus);
-    cmdSaveWeak->setGeometry(TwipsRect(1800, 870, 700, 285));
+    cmdSaveWeak->setGeometry(TwipsRect(1800, 885, 700, 285));
     connect(cmdSaveWeak, &QPushButton::clicked, this, [this] { cmdSaveWeak_Click(); });
 }
 
 void SpeciesForm::BuildDropsPage(QWidget* page) {
-    FieldBoxes[kFieldDrops] = FieldBox(page, kFieldDrops, 60, 240);
+    PlaceFieldBox(page, kFieldDrops, 60, 255);
     for (int i = 0; i < kDropCount; ++i) {
-        const int x = 60 + 1230 * (i % 3);
+        const int x = 60 + 1215 * (i % 3);
         const int y = 570 + 300 * (i / 3);
         auto* label = new QLabel(kDropLabels[static_cast<size_t>(i)], page);
         label->setGeometry(TwipsRect(x, y + 15, 870, 255));
@@ -219,7 +224,7 @@ void SpeciesForm::BuildDropsPage(QWidget* page) {
     cmdSaveDrops = new QPushButton("Save Drops", page);
     cmdSaveDrops->setObjectName("cmdSaveDrops");
     cmdSaveDrops->setFocusPolicy(Qt::NoFocus);
-    cmdSaveDrops->setGeometry(TwipsRect(2520, 240, 1100, 285));
+    cmdSaveDrops->setGeometry(TwipsRect(2520, 255, 1100, 285));
     connect(cmdSaveDrops, &QPushButton::clicked, this, [this] { cmdSaveDrops_Click(); });
 }
 
@@ -337,6 +342,9 @@ void SpeciesForm::EnemyWeak1_Change() {
 }
 
 void SpeciesForm::EnemyWeaknessType_Click() {
+    // Whatever the controls show now, the user has not changed this row.
+    ShownWeakness.reset();
+    WeaknessRowChanged = false;
     const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldWeakness)->text().toStdString());
     const int row = EnemyWeaknessType->currentIndex();
     if (!pointer || row < 0) return;
@@ -344,6 +352,7 @@ void SpeciesForm::EnemyWeaknessType_Click() {
     if (!rom) return;
     const std::optional<uint8_t> value = ReadWeakness(*rom, state_.Rom, *pointer, row);
     if (!value) return;
+    ShownWeakness = value;
     const WeaknessView view = DecodeWeakness(*value);
     EnemyDamageValue->setText(QString::fromStdString(HexPad(view.Damage, 1)));
     // Set from code, the boxes run their click handling too.
@@ -377,8 +386,19 @@ void SpeciesForm::cmdSaveWeak_Click() {
     }
     const int row = EnemyWeaknessType->currentIndex();
     if (row < 0) return;
-    const uint8_t value = EncodeWeakness(EnemyDamageValue->text().toStdString(), EnemyIceWeak[1]->isChecked(),
-                                         EnemyIceWeak[0]->isChecked());
+    // A row the user has not changed keeps its byte, also one the controls cannot show ($3A).
+    if (!WeaknessRowChanged && !ShownWeakness) {
+        Log("Weakness not saved: the row's byte could not be read");
+        return;
+    }
+    const uint8_t value = WeaknessByteToSave(ShownWeakness.value_or(0), WeaknessRowChanged,
+                                             EnemyDamageValue->text().toStdString(),
+                                             EnemyIceWeak[1]->isChecked(), EnemyIceWeak[0]->isChecked());
     const WriteStatus status = WriteWeakness(state_.Rom, *pointer, row, value);
-    if (!status.ok) Log("Weakness not saved: " + status.message);
+    if (!status.ok) {
+        Log("Weakness not saved: " + status.message);
+        return;
+    }
+    ShownWeakness = value;
+    WeaknessRowChanged = false;
 }

@@ -20,6 +20,10 @@ int EnemyGfxCapacity(const RomReader& rom) {
 EnemyGfxSetRead ReadEnemyGfxSet(const RomReader& rom, const RomProfile& profile, uint16_t pointer,
                                 int capacity) {
     EnemyGfxSetRead read;
+    if (pointer < kFirstEnemyGfxSetPointer) {
+        read.NoSet = true;
+        return read;
+    }
     const int64_t pc = SnesToPc(pointer, kEnemyGfxBank, rom.IsExLoRom());
     for (int i = 0; i < kLongestSetScanned; ++i) {
         const std::optional<uint16_t> species = rom.Word(pc + kEntrySize * i);
@@ -44,6 +48,11 @@ uint16_t NextEnemyPaletteIndex(const std::vector<EnemyGFXEntry>& entries) {
 EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile, const EnemyGfxSaveRequest& request,
                                    const GrownSetQuestion& confirmGrown) {
     EnemyGfxSaveResult result;
+    if (request.Pointer < kFirstEnemyGfxSetPointer) {
+        result.Message = "Enemy graphics set not saved: the state's enemy graphics pointer $" +
+                         HexPad(request.Pointer, 4) + " names no set";
+        return result;
+    }
     const int64_t pc = SnesToPc(request.Pointer, kEnemyGfxBank, profile);
     const int64_t oldEnd = pc + kEntrySize * request.RomEntryCount + 2;
     std::vector<uint8_t> bytes;
@@ -66,7 +75,7 @@ EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile, const EnemyGfxSave
         }
     }
     RomWriteTransaction tx(profile);
-    tx.Allow(pc, std::max(oldEnd, newEnd));
+    tx.AllowWithinBank(pc, std::max(oldEnd, newEnd));
     tx.Write(pc, bytes);
     if (request.ClearRoomCountOffset > 0) {
         tx.Allow(request.ClearRoomCountOffset, request.ClearRoomCountOffset + 1);

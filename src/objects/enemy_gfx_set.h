@@ -11,6 +11,7 @@
 // state's EnemyGFX pointer, ended by a species word of $FFFF (an empty set is that word alone).
 // The set holds at most 4 entries, or 6 on an image whose word at PC $100C87 is $173C. Ids are
 // stored as the image numbers species (PAL: $20 above NTSC); in memory they are NTSC ids.
+// A pointer below $8000 names no set: nothing is read there and nothing is written.
 
 struct EnemyGFXEntry {
     uint16_t Species = 0; // NTSC id
@@ -22,6 +23,7 @@ inline constexpr int64_t kEnemyGfxCapacityWordPc = 0x100C87;
 inline constexpr uint16_t kSixEntrySetMark = 0x173C;
 inline constexpr uint8_t kEnemyGfxBank = 0xB4;
 inline constexpr uint16_t kEnemyGfxSetEnd = 0xFFFF;
+inline constexpr uint16_t kFirstEnemyGfxSetPointer = 0x8000;
 
 // 4, or 6 with the mark.
 int EnemyGfxCapacity(const RomReader& rom);
@@ -31,6 +33,7 @@ struct EnemyGfxSetRead {
     // Entries the set holds in the ROM up to its $FFFF (may be more than the capacity): the set
     // owns 4 x this + 2 bytes.
     int RomEntryCount = 0;
+    bool NoSet = false; // the pointer is below $8000
 };
 EnemyGfxSetRead ReadEnemyGfxSet(const RomReader& rom, const RomProfile& profile, uint16_t pointer,
                                 int capacity);
@@ -57,6 +60,7 @@ struct EnemyGfxSaveResult {
 };
 
 // Writes the set, its $FFFF and the clear count in one transaction allowing the set's old
-// extent (grown only after a Yes) and the count byte.
+// extent (grown only after a Yes) and the count byte. Refused, with nothing written, for a
+// pointer below $8000 and for a set that would run past the end of bank $B4.
 EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile, const EnemyGfxSaveRequest& request,
                                    const GrownSetQuestion& confirmGrown);

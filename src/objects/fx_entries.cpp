@@ -50,6 +50,7 @@ std::array<uint8_t, kFX1EntrySize> FX1EntryBytes(const FX1Entry& e) {
 
 FXListRead ReadFXList(const RomReader& rom, uint16_t pointer) {
     FXListRead read;
+    read.Pointer = pointer;
     if (pointer < kFirstFXPointer) {
         read.Entries.push_back(FX1Entry{.DoorPointer = kFXNoFX});
         read.Problem = "The state has no FX pointer";
@@ -196,6 +197,14 @@ uint8_t FXTypeOfRow(const std::vector<std::string>& rows, int row) {
 
 bool FXLiquidMoves(const std::string& surfaceText, const std::string& targetText) {
     return HexValue(surfaceText) != HexValue(targetText) && targetText != "FFFF";
+}
+
+FXSpeedDelay FXSpeedDelayToStore(const FX1Entry& stored, const std::string& surfaceText,
+                                 const std::string& targetText, const std::string& speedText,
+                                 const std::string& delayText) {
+    const bool untouched = HexValue(surfaceText) == stored.SurfaceY && HexValue(targetText) == stored.TargetY;
+    if (!FXLiquidMoves(surfaceText, targetText) && untouched) return {stored.Speed, stored.Delay};
+    return {static_cast<uint16_t>(HexValue(speedText)), static_cast<uint8_t>(HexValue(delayText))};
 }
 
 std::optional<FXAddResult> AddFXDoor(std::vector<FX1Entry>& entries, int shown, const std::string& doorText) {

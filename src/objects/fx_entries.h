@@ -48,6 +48,7 @@ std::array<uint8_t, kFX1EntrySize> FX1EntryBytes(const FX1Entry& entry);
 // The list as read from the ROM.
 struct FXListRead {
     bool HasFXData = false;        // the pointer is $8000 or more
+    uint16_t Pointer = 0;          // the state's FX pointer the list was read at
     int64_t ListPc = -1;           // PC offset of the list; -1 without one
     std::vector<FX1Entry> Entries; // at least one; a list without entries holds one $FFFF entry
     bool Terminated = true;        // the list ended before the end of bank $83 or of the image
@@ -99,6 +100,16 @@ uint8_t FXTypeOfRow(const std::vector<std::string>& rows, int row);
 
 // Liquid rule: speed and delay apply when the surface and target differ and the target is set.
 bool FXLiquidMoves(const std::string& surfaceText, const std::string& targetText);
+// The speed and delay stored from the boxes. While the rule holds them at zero (boxes disabled)
+// and the surface and target are still the entry's, the entry keeps its own speed and delay:
+// the zeros are the rule's, not the user's.
+struct FXSpeedDelay {
+    uint16_t Speed = 0;
+    uint8_t Delay = 0;
+};
+FXSpeedDelay FXSpeedDelayToStore(const FX1Entry& stored, const std::string& surfaceText,
+                                 const std::string& targetText, const std::string& speedText,
+                                 const std::string& delayText);
 
 // Adding the door text T: the rows decide (see the window). Returns the index of the shown row
 // afterwards; `entries` changes in place. `shown` is the shown row whose fields have just been

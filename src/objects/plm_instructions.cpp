@@ -170,6 +170,15 @@ PLMPatchResult PatchPlmInstruction(const RomProfile& profile, uint16_t imageId, 
         result.Message = problem.empty() ? "" : "PLM instructions not saved: " + problem;
         return result;
     }
+    const char* hitClass = hit.Kind == WordKind::Upgrade     ? kPLMClassUpgrade
+                           : hit.Kind == WordKind::Expansion ? kPLMClassExpansion
+                                                             : kPLMClassDoor;
+    if (classText != hitClass) {
+        result.Message =
+            std::string("PLM instructions not saved: the list's first argument is of the class ") + hitClass +
+            ", not " + classText;
+        return result;
+    }
     result.Pc = *listPc + hit.Position + 2;
     result.Size = hit.Kind == WordKind::Door ? 1 : 2;
     if (!rom->InRange(result.Pc, result.Size)) {
@@ -177,7 +186,8 @@ PLMPatchResult PatchPlmInstruction(const RomProfile& profile, uint16_t imageId, 
         return result;
     }
     RomWriteTransaction tx(profile);
-    tx.Allow(result.Pc, result.Pc + result.Size);
+    // The game reads the list within bank $84: the argument may not lie past its end.
+    tx.AllowWithinBank(*listPc, result.Pc + result.Size);
     if (hit.Kind == WordKind::Door)
         tx.WriteByte(result.Pc, values.DoorHits);
     else

@@ -64,7 +64,9 @@ struct PLMPatchResult {
 
 // "Save PLM Instructions": writes the argument of the first upgrade, expansion or door word of
 // the list (the same stepping as the scan) in one transaction allowing exactly its 1 or 2
-// bytes. Nothing is written for a class other than those three.
+// bytes. Nothing is written for a class other than those three, nor when that word is of
+// another class than `classText` (the class whose argument the window shows), nor when the list
+// from its start to the argument's end runs past the end of bank $84.
 PLMPatchResult PatchPlmInstruction(const RomProfile& profile, uint16_t imageId, const std::string& classText,
                                    const PLMArgumentValues& values);
 

@@ -26,5 +26,5 @@ WriteStatus WriteSpeciesPalette(const RomProfile& profile, int64_t pc, const Spe
         bytes.push_back(static_cast<uint8_t>(word));
         bytes.push_back(static_cast<uint8_t>(word >> 8));
     }
-    return WriteExactly(profile, pc, bytes);
+    return WriteWithinBank(profile, pc, bytes);
 }

@@ -117,13 +117,13 @@ SpeciesRecordRead ReadSpeciesRecord(const RomReader& rom, const RomProfile& prof
     return read;
 }
 
-WriteStatus WriteExactly(const RomProfile& profile, int64_t pc, std::span<const uint8_t> bytes) {
+WriteStatus WriteWithinBank(const RomProfile& profile, int64_t pc, std::span<const uint8_t> bytes) {
     RomWriteTransaction tx(profile);
-    tx.Allow(pc, pc + static_cast<int64_t>(bytes.size()));
+    tx.AllowWithinBank(pc, pc + static_cast<int64_t>(bytes.size()));
     tx.Write(pc, bytes);
     return tx.Commit();
 }
 
 WriteStatus WriteSpeciesRecord(const RomProfile& profile, uint16_t imageId, const SpeciesHeaderBytes& bytes) {
-    return WriteExactly(profile, SpeciesRecordPc(imageId, profile), bytes);
+    return WriteWithinBank(profile, SpeciesRecordPc(imageId, profile), bytes);
 }

@@ -3,13 +3,13 @@
 #include <cctype>
 
 #include "core/hex_address.h"
+#include "objects/address_box.h"
 #include "objects/species_record.h"
 
 std::optional<uint16_t> CompletePointer(std::string_view boxText) {
-    if (boxText.size() != 4) return std::nullopt;
-    for (char c : boxText)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    return static_cast<uint16_t>(HexValue(boxText));
+    const std::optional<uint32_t> value = CompleteHexBox(boxText, 4);
+    if (!value) return std::nullopt;
+    return static_cast<uint16_t>(*value);
 }
 
 std::optional<SpeciesDrops> ReadSpeciesDrops(const RomReader& rom, const RomProfile& profile,
@@ -22,7 +22,7 @@ std::optional<SpeciesDrops> ReadSpeciesDrops(const RomReader& rom, const RomProf
 }
 
 WriteStatus WriteSpeciesDrops(const RomProfile& profile, uint16_t pointer, const SpeciesDrops& drops) {
-    return WriteExactly(profile, SpeciesDataPc(pointer, profile), drops);
+    return WriteWithinBank(profile, SpeciesDataPc(pointer, profile), drops);
 }
 
 std::vector<std::string> WeaponRows(bool extended) {
@@ -71,12 +71,21 @@ uint8_t EncodeWeakness(std::string_view damageText, bool killDontFreeze, bool fr
     return value;
 }
 
+uint8_t WeaknessByteToSave(uint8_t stored, bool rowChanged, std::string_view damageText, bool killDontFreeze,
+                           bool freezeDontKill) {
+    if (!rowChanged) return stored;
+    return EncodeWeakness(damageText, killDontFreeze, freezeDontKill);
+}
+
 std::optional<uint8_t> ReadWeakness(const RomReader& rom, const RomProfile& profile, uint16_t pointer,
                                     int row) {
     return rom.Byte(SpeciesDataPc(pointer, profile) + row);
 }
 
 WriteStatus WriteWeakness(const RomProfile& profile, uint16_t pointer, int row, uint8_t value) {
-    const uint8_t bytes[] = {value};
-    return WriteExactly(profile, SpeciesDataPc(pointer, profile) + row, bytes);
+    const int64_t table = SpeciesDataPc(pointer, profile);
+    RomWriteTransaction tx(profile);
+    tx.AllowWithinBank(table, table + row + 1);
+    tx.WriteByte(table + row, value);
+    return tx.Commit();
 }

@@ -15,12 +15,12 @@
 inline constexpr int kDropCount = 6;
 using SpeciesDrops = std::array<uint8_t, kDropCount>;
 
-// A pointer box names its table only with exactly 4 hex digits; a saver refuses anything else
-// (a shorter text would be read as an address the box does not show).
+// A 16-bit pointer box names its table only with exactly 4 hex digits (see address_box.h).
 std::optional<uint16_t> CompletePointer(std::string_view boxText);
 
 std::optional<SpeciesDrops> ReadSpeciesDrops(const RomReader& rom, const RomProfile& profile,
                                              uint16_t pointer);
+// The 6 bytes, refused when they run past the end of bank $B4.
 WriteStatus WriteSpeciesDrops(const RomProfile& profile, uint16_t pointer, const SpeciesDrops& drops);
 
 // The weapon rows: 22, or 26 on an image whose word at PC $9802D is $C3C1 (rows 12-15 then
@@ -40,7 +40,14 @@ struct WeaknessView {
 WeaknessView DecodeWeakness(uint8_t value);
 // The byte saved: damage digit (empty text 0), + $80 for Kill; $FF for Freeze whatever else.
 uint8_t EncodeWeakness(std::string_view damageText, bool killDontFreeze, bool freezeDontKill);
+// The byte "Save Weakness " writes for the shown row: the byte as read while the user has not
+// changed the row's controls (a byte such as $3A, which the controls cannot show, stays), else
+// the byte the controls give.
+uint8_t WeaknessByteToSave(uint8_t stored, bool rowChanged, std::string_view damageText, bool killDontFreeze,
+                           bool freezeDontKill);
 
 std::optional<uint8_t> ReadWeakness(const RomReader& rom, const RomProfile& profile, uint16_t pointer,
                                     int row);
+// The byte of one row. The table is read within one bank: the byte is refused when the table
+// from its start to that byte runs past the end of bank $B4 (a row may lie wholly in the next).
 WriteStatus WriteWeakness(const RomProfile& profile, uint16_t pointer, int row, uint8_t value);

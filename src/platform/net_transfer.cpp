@@ -1,6 +1,7 @@
 #include "platform/net_transfer.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,10 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 5;
 constexpr long kTotalTimeoutSeconds = 30;
+// A server that accepts and then sends (or takes) nothing is given up on after this many
+// seconds: the update check runs on the interface thread, before the first window at start-up.
+constexpr long kStalledSeconds = 4;
+constexpr long kStalledBytesPerSecond = 1;
 
 void InitialiseOnce() {
     static std::once_flag once;
@@ -39,7 +44,32 @@ struct Easy {
     std::string Message(CURLcode code) const {
         return Error[0] ? std::string(Error) : std::string(curl_easy_strerror(code));
     }
+    // The timeouts of every transfer: connecting, a stalled server, the whole transfer.
+    void SetTimeouts() {
+        curl_easy_setopt(Handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_LIMIT, kStalledBytesPerSecond);
+        curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+        curl_easy_setopt(Handle, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
+        curl_easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L);
+    }
 };
+
+// A web answer other than 2xx fails the download; a redirect is named with where it led, since
+// it is not followed.
+std::string HttpStatusProblem(CURL* handle) {
+    char* scheme = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_SCHEME, &scheme) != CURLE_OK || !scheme) return {};
+    if (strcasecmp(scheme, "http") != 0 && strcasecmp(scheme, "https") != 0) return {};
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 200 && status < 300) return {};
+    char* location = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
+    if (status >= 300 && status < 400)
+        return "The server answered " + std::to_string(status) + ", a redirect" +
+               (location ? " to " + std::string(location) : std::string()) + ", which is not followed.";
+    return "The server answered " + std::to_string(status) + ".";
+}
 
 } // namespace
 
@@ -59,18 +89,19 @@ std::string DownloadUrlToFile(const std::string& localPath, const std::string& u
     curl_easy_setopt(easy.Handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy.Handle, CURLOPT_HTTPHEADER, easy.Headers);
     curl_easy_setopt(easy.Handle, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(easy.Handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy.Handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(easy.Handle, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
-    curl_easy_setopt(easy.Handle, CURLOPT_NOSIGNAL, 1L);
+    // Only the configured address is contacted: a redirect to anywhere else is an error.
+    curl_easy_setopt(easy.Handle, CURLOPT_FOLLOWLOCATION, 0L);
+    easy.SetTimeouts();
     curl_easy_setopt(easy.Handle, CURLOPT_WRITEFUNCTION, WriteToFile);
     curl_easy_setopt(easy.Handle, CURLOPT_WRITEDATA, file);
     const CURLcode code = curl_easy_perform(easy.Handle);
     const bool closed = std::fclose(file) == 0;
+    const std::string status = code == CURLE_OK ? HttpStatusProblem(easy.Handle) : std::string();
     std::error_code ignored;
-    if (code != CURLE_OK || !closed) {
+    if (code != CURLE_OK || !status.empty() || !closed) {
         fs::remove(partial, ignored);
-        return code != CURLE_OK ? easy.Message(code) : "Cannot write " + partial.string() + ".";
+        if (code != CURLE_OK) return easy.Message(code);
+        return !status.empty() ? status : "Cannot write " + partial.string() + ".";
     }
     std::error_code error;
     fs::rename(partial, target, error);
@@ -94,9 +125,7 @@ std::string FtpUploadFile(const std::string& localPath, const std::string& url, 
     curl_easy_setopt(easy.Handle, CURLOPT_PASSWORD, account.Password.c_str());
     curl_easy_setopt(easy.Handle, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(easy.Handle, CURLOPT_TRANSFERTEXT, 1L);
-    curl_easy_setopt(easy.Handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(easy.Handle, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
-    curl_easy_setopt(easy.Handle, CURLOPT_NOSIGNAL, 1L);
+    easy.SetTimeouts();
     curl_easy_setopt(easy.Handle, CURLOPT_READFUNCTION, ReadFromFile);
     curl_easy_setopt(easy.Handle, CURLOPT_READDATA, file);
     if (!sizeError) curl_easy_setopt(easy.Handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));

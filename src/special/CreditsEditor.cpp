@@ -197,10 +197,14 @@ void CreditsEditor::LoadTilemapAndScript() {
 void CreditsEditor::ShowLoadState() {
     std::string failure = data_.Failure;
     if (failure.empty()) failure = graphicsFailure_;
-    if (failure.empty())
-        ShowGoodLoad();
-    else
-        ShowLoadFailure(failure);
+    if (!failure.empty()) return ShowLoadFailure(failure);
+    ShowGoodLoad();
+    // A script the editor could not read to its end: the caption says where it stopped.
+    if (data_.Stop)
+        setWindowTitle(BaseCaption() +
+                       QString::fromStdString(" - Script read up to " +
+                                              CreditsStopText(*data_.Stop, data_.Script.ListStart) +
+                                              "; the records from there on are kept as they are"));
 }
 
 void CreditsEditor::DrawCreditsTile(int index) {
@@ -367,13 +371,18 @@ void CreditsEditor::SaveCredits_Click(int index) {
     const GuardedSaveResult result =
         SaveGuardedWrites(state_.Rom, data_.Guard, plan.Writes, AskLongerData, PrepareSave);
     if (!ShowSaveResult(result)) return;
+    // The tilemap was written; a script that would have shortened the stored one was not.
+    if (!plan.ScriptRefusal.empty())
+        setWindowTitle(BaseCaption() + " - " + QString::fromStdString(plan.ScriptRefusal));
     // The places now hold the new data; the space they own is the larger of old and new.
     for (const PlannedWrite& write : plan.Writes) {
         const GuardedPlace* place = data_.Guard.PlaceAt(write.Pc);
         const int64_t size = std::max<int64_t>(place->OldSize, static_cast<int64_t>(write.Bytes.size()));
         data_.Guard.MeasurePlace(place->Name, write.Pc, size);
     }
-    data_.Script.Records = EncodeCreditsLines(data_.Lines, data_.Script.ListStart);
+    if (plan.ScriptRecords.empty()) return;
+    data_.Script.Records = plan.ScriptRecords;
+    data_.StoredLines = data_.Lines;
     std::string error;
     if (!WriteCreditsCopy(state_.Rom.RomPath, plan.ScriptBytes, &error))
         setWindowTitle(BaseCaption() + " - Script copy not written: " + QString::fromStdString(error));

@@ -1,5 +1,6 @@
 #include "special/credits.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/compression.h"
@@ -59,10 +60,15 @@ std::optional<CreditsScript> ReadCreditsScript(const RomReader& rom, std::string
     return script;
 }
 
-std::vector<int16_t> DecodeCreditsScript(const std::vector<CreditsRecord>& records, uint16_t listStart) {
-    std::vector<int16_t> lines;
+CreditsDecode DecodeCreditsRecords(const std::vector<CreditsRecord>& records, uint16_t listStart) {
+    CreditsDecode decode;
+    std::vector<int16_t>& lines = decode.Lines;
     int count = 0;
-    for (const CreditsRecord& record : records) {
+    const auto stop = [&decode](size_t index, std::string reason) {
+        decode.Stop = CreditsStop{index, std::move(reason)};
+    };
+    for (size_t i = 0; i < records.size() && !decode.Stop; ++i) {
+        const CreditsRecord& record = records[i];
         if (record.Op <= 0x7FFF) {
             lines.push_back(static_cast<int16_t>(RoundHalfEven(Signed(record.Arg), 8)));
         } else if (record.Op == kCreditsSetCount) {
@@ -70,15 +76,29 @@ std::vector<int16_t> DecodeCreditsScript(const std::vector<CreditsRecord>& recor
         } else if (record.Op == kCreditsRepeat) {
             const int target = RoundHalfEven(Signed(record.Arg) - Signed(listStart), 4);
             // A repeat of anything but a record of this list cannot be shown.
-            if (target < 0 || target >= static_cast<int>(records.size())) break;
+            if (target < 0 || target >= static_cast<int>(records.size())) {
+                stop(i, "a repeat of $8C:" + HexPad(record.Arg, 4) + ", which is no record of the list");
+                break;
+            }
             const auto y = static_cast<int16_t>(RoundHalfEven(Signed(records[target].Arg), 8));
             for (int k = 1; k < count; ++k)
                 lines.push_back(y);
-        } else {
+        } else if (IsCreditsEnd(record.Op)) {
             break;
+        } else {
+            stop(i, "an instruction $" + HexPad(record.Op, 4) + " that the editor does not read");
         }
     }
-    return lines;
+    return decode;
+}
+
+std::vector<int16_t> DecodeCreditsScript(const std::vector<CreditsRecord>& records, uint16_t listStart) {
+    return DecodeCreditsRecords(records, listStart).Lines;
+}
+
+std::string CreditsStopText(const CreditsStop& stop, uint16_t listStart) {
+    const auto address = static_cast<uint16_t>(listStart + 4 * stop.Record);
+    return "record " + std::to_string(stop.Record) + " ($8C:" + HexPad(address, 4) + "), " + stop.Reason;
 }
 
 std::vector<CreditsRecord> EncodeCreditsLines(const std::vector<int16_t>& lines, uint16_t listStart) {
@@ -170,9 +190,39 @@ void LoadCreditsTilemapAndScript(const RomProfile& profile, CreditsData& data) {
     }
     data.Script = *script;
     data.Guard.MeasurePlace("Credits script", script->Pc, script->OldBytes);
-    std::vector<int16_t> lines = DecodeCreditsScript(script->Records, script->ListStart);
-    if (!lines.empty()) data.Lines = std::move(lines);
+    CreditsDecode decode = DecodeCreditsRecords(script->Records, script->ListStart);
+    if (!decode.Lines.empty()) data.Lines = std::move(decode.Lines);
+    data.StoredLines = data.Lines;
+    data.Stop = std::move(decode.Stop);
 }
+
+namespace {
+
+// The records a save writes for the lines, or nullopt (and *why) when it would shorten the
+// stored script.
+std::optional<std::vector<CreditsRecord>> ScriptRecordsToSave(const CreditsData& data, std::string* why) {
+    const CreditsScript& script = data.Script;
+    // Lines as loaded write the stored script again, whatever its encoding.
+    if (script.HasEnd && data.Lines == data.StoredLines) return script.Records;
+    std::vector<CreditsRecord> records = EncodeCreditsLines(data.Lines, script.ListStart);
+    if (!data.Stop) return records;
+    // The records from the stop on were not read: they stay where they are, so the lines before
+    // them must fill exactly the records they had.
+    records.pop_back(); // the end record: the stored one follows the stop
+    const size_t stop = std::min(data.Stop->Record, script.Records.size());
+    if (records.size() != stop) {
+        *why = "the credits script was not saved: its decoding stopped at " +
+               CreditsStopText(*data.Stop, script.ListStart) + "; the lines before it take " +
+               std::to_string(4 * records.size()) + " bytes where " + std::to_string(4 * stop) +
+               " were, and the records from there on stay as they are";
+        return std::nullopt;
+    }
+    records.insert(records.end(), script.Records.begin() + static_cast<std::ptrdiff_t>(stop),
+                   script.Records.end());
+    return records;
+}
+
+} // namespace
 
 CreditsSavePlan PlanCreditsSave(const CreditsData& data, bool exLoRom) {
     CreditsSavePlan plan;
@@ -184,14 +234,19 @@ CreditsSavePlan PlanCreditsSave(const CreditsData& data, bool exLoRom) {
         plan.Refusal = "the credits tilemap could not be compressed";
         return plan;
     }
-    plan.ScriptBytes = CreditsScriptBytes(EncodeCreditsLines(data.Lines, data.Script.ListStart));
+    plan.Writes.push_back({kCreditsTilemapPc, std::move(compressed)});
+    std::optional<std::vector<CreditsRecord>> records = ScriptRecordsToSave(data, &plan.ScriptRefusal);
+    if (!records) return plan;
+    std::vector<uint8_t> bytes = CreditsScriptBytes(*records);
     const int64_t bankEnd = SnesToPc(0xFFFF, kCreditsBank, exLoRom) + 1;
-    if (data.Script.Pc + static_cast<int64_t>(plan.ScriptBytes.size()) > bankEnd) {
+    if (data.Script.Pc + static_cast<int64_t>(bytes.size()) > bankEnd) {
         plan.Refusal = "the credits script would run past the end of bank $8C";
+        plan.Writes.clear();
         return plan;
     }
-    plan.Writes.push_back({kCreditsTilemapPc, std::move(compressed)});
-    plan.Writes.push_back({data.Script.Pc, plan.ScriptBytes});
+    plan.ScriptRecords = std::move(*records);
+    plan.ScriptBytes = bytes;
+    plan.Writes.push_back({data.Script.Pc, std::move(bytes)});
     return plan;
 }
 

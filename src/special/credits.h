@@ -63,10 +63,25 @@ struct CreditsScript {
 // $8C. nullopt (and *error) when the address word or the list start lies outside the image.
 std::optional<CreditsScript> ReadCreditsScript(const RomReader& rom, std::string* error = nullptr);
 
-// The lines (top pixel rows of the tilemap picture) the records show. Decoding stops at the end
-// record, at an instruction it does not interpret, and at a repeat whose target is not a record
-// of the list.
+// Where a decoding stopped before the end record: the records from `Record` on were not turned
+// into lines, and a save keeps them as they are.
+struct CreditsStop {
+    size_t Record = 0;  // index of the first record not decoded
+    std::string Reason; // what the record is, for the caption
+};
+
+struct CreditsDecode {
+    std::vector<int16_t> Lines;      // the lines of the records before the stop
+    std::optional<CreditsStop> Stop; // nullopt: decoded up to the end record
+};
+
+// The lines (top pixel rows of the tilemap picture) the records show. Decoding ends at the end
+// record, and stops at an instruction it does not interpret and at a repeat whose target is not
+// a record of the list.
+CreditsDecode DecodeCreditsRecords(const std::vector<CreditsRecord>& records, uint16_t listStart);
 std::vector<int16_t> DecodeCreditsScript(const std::vector<CreditsRecord>& records, uint16_t listStart);
+// "record k ($8C:aaaa), <reason>": the stop as the editor names it.
+std::string CreditsStopText(const CreditsStop& stop, uint16_t listStart);
 
 // The records of the lines: runs of up to 255 equal lines become set-count, show, repeat; the
 // end record last.
@@ -83,8 +98,10 @@ struct CreditsData {
     std::vector<uint8_t> Tilemap;  // 8192 bytes
     CreditsScript Script;
     std::vector<int16_t> Lines;
-    SpaceGuard Guard;    // the tilemap block and the script, as measured at load
-    std::string Failure; // non-empty: the load failed, and why
+    std::vector<int16_t> StoredLines; // the lines as the ROM's script holds them
+    std::optional<CreditsStop> Stop;  // where the decoding of the stored script stopped
+    SpaceGuard Guard;                 // the tilemap block and the script, as measured at load
+    std::string Failure;              // non-empty: the load failed, and why
 };
 
 // Reads the graphics block (a short or corrupt one is a failure with a black sheet).
@@ -94,11 +111,18 @@ std::string LoadCreditsGraphics(const RomProfile& profile, std::vector<uint8_t>&
 // decodes to no line gets the blank line, so the list is never empty.
 void LoadCreditsTilemapAndScript(const RomProfile& profile, CreditsData& data);
 
-// The writes of "Save Credits Tilemap": the recompressed tilemap, then the encoded script.
-// Refuses a script that would run past the end of bank $8C.
+// The writes of "Save Credits Tilemap": the recompressed tilemap, then the script. The stored
+// script is never shortened: lines as they were loaded write the stored records again; when the
+// decoding stopped, the edited lines replace only the records before the stop, and only when
+// they encode to the same number of records (the records from the stop on stay where they are,
+// since repeats name absolute addresses); otherwise the script is refused (ScriptRefusal) and
+// the tilemap alone is written. Refuses everything when the script would run past the end of
+// bank $8C.
 struct CreditsSavePlan {
     std::string Refusal;
+    std::string ScriptRefusal;
     std::vector<PlannedWrite> Writes;
+    std::vector<CreditsRecord> ScriptRecords; // empty when the script is not written
     std::vector<uint8_t> ScriptBytes;
 };
 CreditsSavePlan PlanCreditsSave(const CreditsData& data, bool exLoRom);

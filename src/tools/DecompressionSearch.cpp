@@ -13,7 +13,6 @@
 #include "core/HexBox.h"
 #include "core/control_habits.h"
 #include "core/file_services.h"
-#include "core/outside_programs.h"
 #include "tools/room_reports.h"
 
 namespace {
@@ -24,9 +23,10 @@ constexpr int kMaxDataCharacters = 150;
 } // namespace
 
 DecompressionSearch::DecompressionSearch(QWidget* owner, std::string romPath,
-                                         std::function<void(const std::string&)> message)
+                                         std::function<void(const std::string&)> message,
+                                         std::function<void(const std::string&)> log)
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      romPath_(std::move(romPath)), message_(std::move(message)) {
+      romPath_(std::move(romPath)), message_(std::move(message)), log_(std::move(log)) {
     setObjectName("DecompressionSearch");
     setWindowTitle(kCaption);
     setModal(false);
@@ -71,6 +71,10 @@ DecompressionSearch::DecompressionSearch(QWidget* owner, std::string romPath,
 DecompressionSearch::~DecompressionSearch() = default;
 
 // The text regrouped into pairs; the caret stands after the blank a regrouping put before it.
+void DecompressionSearch::Log(const std::string& line) {
+    if (log_ && !line.empty()) log_(line);
+}
+
 void DecompressionSearch::DataText_Change() {
     if (regrouping_) return;
     QTextCursor cursor = DataText->textCursor();
@@ -146,8 +150,9 @@ void DecompressionSearch::FinishSearch() {
     const std::string text =
         CompressedSearchReportText(DataText->toPlainText().toStdString(), search->Matches());
     if (!WriteReportFile(path, text, &error)) {
+        Log(NotWrittenLogLine(path, error));
         message_("The search report could not be written to " + path + ": " + error);
         return;
     }
-    OpenInTextEditor(path);
+    Log(OpenReportInTextEditor(path));
 }

@@ -19,8 +19,9 @@ class QTimer;
 class DecompressionSearch : public QDialog {
     Q_OBJECT
   public:
-    // romPath: the open ROM file; message: shows a problem to the user.
-    DecompressionSearch(QWidget* owner, std::string romPath, std::function<void(const std::string&)> message);
+    // romPath: the open ROM file; message: shows a problem to the user; log: adds a task-log line.
+    DecompressionSearch(QWidget* owner, std::string romPath, std::function<void(const std::string&)> message,
+                        std::function<void(const std::string&)> log = {});
     ~DecompressionSearch() override;
 
     void CmdSearch_Click();
@@ -45,9 +46,11 @@ class DecompressionSearch : public QDialog {
     void DataText_Change();
     void SearchStep();
     void FinishSearch();
+    void Log(const std::string& line); // an empty line is no line
 
     std::string romPath_;
     std::function<void(const std::string&)> message_;
+    std::function<void(const std::string&)> log_;
     std::unique_ptr<CompressedDataSearch> search_;
     QTimer* stepTimer_ = nullptr;
     bool stopRequested_ = false;

@@ -7,7 +7,6 @@
 #include "core/hex_address.h"
 #include "room/doors.h"
 #include "room/room_state_record.h"
-#include "tools/room_reports.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +61,9 @@ BankPartBuild BuildRomFromBankParts(const std::string& chosenPart, const std::fu
                   kBankPartSize);
         if (part.gcount() > 0) ++build.PartsRead;
     }
-    build.Written = WriteReportFile(build.RomPath, std::string(rom.begin(), rom.end()), &build.Message);
+    const WriteStatus written = ReplaceOrCreateFile(build.RomPath, rom);
+    build.Written = written.ok;
+    build.Message = written.message;
     return build;
 }
 

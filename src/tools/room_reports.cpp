@@ -1,10 +1,9 @@
 #include "tools/room_reports.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include "core/file_services.h"
 #include "core/hex_address.h"
+#include "core/outside_programs.h"
+#include "core/rom_access.h"
 #include "room/plm_list.h"
 
 namespace {
@@ -158,15 +157,17 @@ std::string PlmIndexSavedLogLine(const std::string& romPath, PlmIndexKind kind) 
 }
 
 bool WriteReportFile(const std::string& path, const std::string& text, std::string* error) {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString().toStdString();
-        return false;
-    }
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    if (!file.commit()) {
-        if (error) *error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    const WriteStatus written = ReplaceOrCreateFile(path, std::string_view(text));
+    if (!written.ok && error) *error = written.message;
+    return written.ok;
+}
+
+std::string NotWrittenLogLine(const std::string& path, const std::string& error) {
+    return "Not written: " + path + (error.empty() ? "" : " (" + error + ")");
+}
+
+std::string OpenReportInTextEditor(const std::string& path) {
+    std::string error;
+    if (OpenInTextEditor(path, &error)) return {};
+    return "Not opened: " + (error.empty() ? path : error);
 }

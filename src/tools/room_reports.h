@@ -49,6 +49,12 @@ std::string PlmIndexReportText(const std::string& romPath, PlmIndexKind kind,
                                const std::array<std::string, kPlmIndexSlots>& indexSlots);
 std::string PlmIndexSavedLogLine(const std::string& romPath, PlmIndexKind kind);
 
-// Writes text to path in place of any older file (a new file renamed over it, so a failed
-// write leaves no half report). False with the reason in *error.
+// Writes text as the whole file at path, in place of any older one (ReplaceOrCreateFile: a failed
+// write leaves the older file as it was and no half report). False with the reason in *error.
 bool WriteReportFile(const std::string& path, const std::string& text, std::string* error);
+
+// The task-log line of a report or list that could not be written.
+std::string NotWrittenLogLine(const std::string& path, const std::string& error);
+// Opens a report in the text editor. When nothing could be started: the task-log line that says
+// so ("Not opened: " and why); otherwise "".
+std::string OpenReportInTextEditor(const std::string& path);

@@ -61,6 +61,7 @@ VantorelStateEdit RemoveVantorelRoomState(const RomProfile& profile, const RomRe
 
 // The path of the adjusted room list: the room list's path followed by "_Adjusted.txt".
 std::filesystem::path AdjustedRoomListPath(const std::filesystem::path& mdbPath);
-// Writes the keys, one a line (CR LF), in place of any older file. False with *error.
+// Writes the keys, one a line (CR LF), in place of any older file, which a failed write leaves as
+// it was. False with *error.
 bool WriteAdjustedRoomList(const std::filesystem::path& mdbPath, std::span<const std::string> keys,
                            std::string* error);

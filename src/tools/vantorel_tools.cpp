@@ -1,10 +1,14 @@
 #include "tools/vantorel_tools.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <system_error>
 
+#include "core/compression.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "room/plm_list.h"
@@ -16,6 +20,7 @@ namespace {
 
 constexpr size_t kEntryColumns = 6;
 constexpr uint8_t kFreeByte = 0xFF;
+constexpr int64_t kMaxBlockBytes = 0x10000; // a compressed block is never longer
 
 bool WriteLines(const fs::path& path, const std::vector<std::string>& lines, std::string* error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -27,6 +32,61 @@ bool WriteLines(const fs::path& path, const std::vector<std::string>& lines, std
         return false;
     }
     return true;
+}
+
+// The [start, end) ranges of the level data blocks that the list names: for each listed start,
+// the bytes of its compressed block, cut to the block's listed space (up to the next line's
+// start) where the list gives one. A comment line or a line that does not begin with six hex
+// digits lists nothing and gives the line before it no space. Only blocks reaching past `from`.
+std::vector<std::pair<int64_t, int64_t>> ListedLevelBlocks(const RomReader& rom, const std::string& listText,
+                                                           int64_t from) {
+    std::vector<std::optional<int64_t>> starts;
+    size_t at = 0;
+    while (at < listText.size()) {
+        size_t end = listText.find('\n', at);
+        if (end == std::string::npos) end = listText.size();
+        const std::string_view line = std::string_view(listText).substr(at, end - at);
+        const bool listed = line.size() >= kEntryColumns &&
+                            std::all_of(line.begin(), line.begin() + kEntryColumns,
+                                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        starts.push_back(listed ? std::optional<int64_t>(HexValue(line.substr(0, kEntryColumns)))
+                                : std::nullopt);
+        at = end + 1;
+    }
+    const int64_t imageSize = static_cast<int64_t>(rom.ImageSize());
+    const CompressionSession session(std::vector<uint8_t>(rom.FileBytes().begin(), rom.FileBytes().end()));
+    std::vector<std::pair<int64_t, int64_t>> blocks;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (!starts[i] || *starts[i] >= imageSize) continue;
+        const int64_t start = *starts[i];
+        std::optional<int64_t> space;
+        if (i + 1 < starts.size() && starts[i + 1] && *starts[i + 1] > start) space = *starts[i + 1] - start;
+        if (start + space.value_or(kMaxBlockBytes) <= from) continue;
+        CompressionSizes sizes;
+        int64_t length = GetCompressedSize(session, rom.RomBase() + start, sizes);
+        if (space) length = std::min(length, *space);
+        if (length > 0) blocks.emplace_back(start, start + length);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
+}
+
+// The first byte of [from, end of the image) that is neither inside a listed level data block
+// nor free ($FF); nullopt when there is none.
+std::optional<int64_t> FirstForeignByte(const RomReader& rom, const std::string& listText, int64_t from) {
+    const std::vector<std::pair<int64_t, int64_t>> blocks = ListedLevelBlocks(rom, listText, from);
+    const std::span<const uint8_t> image = rom.Image();
+    auto block = blocks.begin();
+    for (int64_t pc = from; pc < static_cast<int64_t>(image.size()); ++pc) {
+        while (block != blocks.end() && block->second <= pc)
+            ++block;
+        if (block != blocks.end() && block->first <= pc) {
+            pc = block->second - 1;
+            continue;
+        }
+        if (image[static_cast<size_t>(pc)] != kFreeByte) return pc;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -83,7 +143,7 @@ LevelEntriesShift ShiftLevelEntries(const fs::path& entriesPath, int64_t thresho
 }
 
 LevelDataShift ShiftLevelData(const RoomWalkSource& source, std::span<const std::string> roomKeys,
-                              int64_t threshold) {
+                              int64_t threshold, const fs::path& levelEntriesPath) {
     LevelDataShift shift;
     const RomReader& rom = source.Rom;
     const int64_t imageSize = static_cast<int64_t>(rom.ImageSize());
@@ -102,6 +162,16 @@ LevelDataShift ShiftLevelData(const RoomWalkSource& source, std::span<const std:
     if (!std::all_of(lost.begin(), lost.end(), [](uint8_t b) { return b == kFreeByte; })) {
         shift.Message = "the 256 bytes at $" + HexPad(threshold + moved, 6) +
                         " that the move would overwrite are not free ($FF)";
+        return shift;
+    }
+    // Only level data pointers move with the data, so nothing else may lie behind E.
+    std::ifstream list(levelEntriesPath, std::ios::binary);
+    const std::string listText{std::istreambuf_iterator<char>(list), std::istreambuf_iterator<char>()};
+    if (const std::optional<int64_t> foreign = FirstForeignByte(rom, listText, threshold)) {
+        shift.Message = "the byte at $" + HexPad(*foreign, 6) +
+                        " behind the open state's level data is neither in a level data block listed in " +
+                        levelEntriesPath.filename().string() +
+                        " nor free ($FF); what lies there would move while the pointers to it stay";
         return shift;
     }
 

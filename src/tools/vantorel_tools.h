@@ -37,10 +37,13 @@ struct LevelDataShift {
 
 // Shift Level Data: every state record whose level data lies at the threshold E or after gets
 // its pointer stepped by +$100 (a record shared by states once), and the data from E on move
-// 256 bytes up, 256 bytes of $FF taking their place, all in one transaction. The 256 bytes that
-// the move pushes off (the last 256 of the moved stretch) must be $FF, else nothing is written.
+// 256 bytes up, 256 bytes of $FF taking their place, all in one transaction. Nothing is written
+// unless the 256 bytes that the move pushes off (the last 256 of the moved stretch) are $FF and
+// every byte from E to the end of the image is $FF or inside a level data block that the level
+// entries file lists (its compressed bytes, within its listed space): only level data pointers
+// move with the data.
 LevelDataShift ShiftLevelData(const RoomWalkSource& source, std::span<const std::string> roomKeys,
-                              int64_t threshold);
+                              int64_t threshold, const std::filesystem::path& levelEntriesPath);
 
 // The gathered scroll data of the Vantorel ROM: bank $B8 from $D000 to the bank's end.
 inline constexpr uint16_t kScrollBlockAddress = 0xD000;

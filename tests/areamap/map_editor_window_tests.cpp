@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "areamap/KitPicture.h"
 #include "areamap/MapEditor1.h"
@@ -70,6 +73,35 @@ TEST_F(MapEditorTest, OpeningTheRomDrawsTheMenusAndLoadsTheMap) {
     EXPECT_EQ(Map().Target3->geometry(), QRect(32, 56, 9, 9));
 }
 
+// The four swatches of the chosen palette row show the colours of the ROM opened last.
+TEST_F(MapEditorTest, TheSwatchesFollowTheRomOpened) {
+    OpenSample();
+    const auto swatch = [this](int c) {
+        return Map().MapColorLabel[static_cast<size_t>(c)]->Image().Pixel(3, 3);
+    };
+    const auto shown = [](uint16_t word) {
+        return LibraryRgbFromWindowsColour((word & 31) << 3 | ((word >> 5) & 31) << 11 |
+                                           ((word >> 10) & 31) << 19);
+    };
+    for (int c = 1; c < 4; ++c)
+        EXPECT_EQ(swatch(c), shown(SampleMapColour(0, c))) << c;
+
+    // Another ROM whose row 0 has other colours.
+    std::vector<uint8_t> other = ReadFile(romPath_);
+    const std::array<uint16_t, 4> words = {0, 0x001F, 0x03E0, 0x7C00};
+    for (size_t c = 1; c < 4; ++c) {
+        other[static_cast<size_t>(kMapPaletteBase) + 2 * c] = static_cast<uint8_t>(words[c] & 0xFF);
+        other[static_cast<size_t>(kMapPaletteBase) + 2 * c + 1] = static_cast<uint8_t>(words[c] >> 8);
+    }
+    const std::filesystem::path otherPath = romPath_.parent_path() / "Other.sfc";
+    WriteFileBytes(otherPath, other);
+    OpenThroughMenu(otherPath);
+    ASSERT_EQ(State().Rom.RomPath, otherPath.string());
+    EXPECT_EQ(swatch(0), 0u);
+    for (size_t c = 1; c < 4; ++c)
+        EXPECT_EQ(swatch(static_cast<int>(c)), shown(words[c])) << c;
+}
+
 TEST_F(MapEditorTest, PaintThenAnotherAreaAsksAlert8AndFollowsWhileHidden) {
     OpenSample();
     Main().mnuSaveWarning->trigger();
@@ -117,6 +149,102 @@ TEST_F(MapEditorTest, LoadMapRereadsAfterAlert8AndCancelKeepsAll) {
     Map().LoadMapData->click();
     EXPECT_TRUE(alerts_->Asked.empty());
     EXPECT_EQ(MapState().Tiles[0], SampleAreaMapWord(0, 0));
+}
+
+// Alert 8 answered Yes while the map cannot be written counts as Cancel wherever it is asked:
+// nothing is written, the edit and its mark stay, and what was asked for does not happen.
+TEST_F(MapEditorTest, Alert8YesWithAFailedSaveCountsAsCancel) {
+    OpenSample();
+    Main().mnuSaveWarning->trigger();
+    QTest::mouseClick(Map().MapMenu1[0], Qt::LeftButton, {}, QPoint(8 * 1 + 2, 8 * 2 + 2)); // tile $21
+    QTest::mouseClick(Map().MapPicture2, Qt::LeftButton, {}, {20, 20});
+    const int cell = MapCellAt(20, 20);
+    ASSERT_EQ(MapState().Tiles[cell] & 0xFF, 0x21);
+    ASSERT_TRUE(State().Unsaved.MapTilesDirty);
+    const uint16_t painted = MapState().Tiles[cell];
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const QString room = Main().NewMDBText1->text();
+    const size_t at = static_cast<size_t>(MapState().TilemapOffset) + 2 * static_cast<size_t>(cell);
+    Map().PrepareSave = [](RomWriteTransaction& transaction) { transaction.FailFileWriteAfter(0); };
+    alerts_->Buttons = {{kSaveMapChanges, AlertButton::Yes}};
+
+    struct Caller {
+        const char* name;
+        std::function<void()> ask;
+        std::function<void()> nothingHappened;
+    };
+    const std::vector<Caller> callers = {
+        {"the room choice", [this] { QTest::keyClick(Main().MDBCombo, Qt::Key_Down); },
+         [&] {
+             EXPECT_EQ(Main().NewMDBText1->text(), room);
+             EXPECT_EQ(Main().MDBCombo->currentText(), room);
+         }},
+        {"Open ROM",
+         [this] {
+             dialogs_->Requests.clear();
+             OpenThroughMenu(romPath_);
+         },
+         [this] { EXPECT_TRUE(dialogs_->Requests.empty()); }},
+        {"Load Map", [this] { QTest::mouseClick(Map().LoadMapData, Qt::LeftButton); }, [] {}},
+        {"the close", [this] { Main().close(); }, [this] { EXPECT_TRUE(Main().isVisible()); }},
+    };
+    for (const Caller& caller : callers) {
+        SCOPED_TRACE(caller.name);
+        alerts_->Asked.clear();
+        caller.ask();
+        EXPECT_EQ(alerts_->Count(kSaveMapChanges), 1);
+        EXPECT_EQ(ReadFile(romPath_), before);
+        EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+        EXPECT_EQ(MapState().Tiles[cell], painted);
+        EXPECT_TRUE(Map().windowTitle().contains("Not saved")) << Map().windowTitle().toStdString();
+        caller.nothingHappened();
+    }
+
+    // A save that works: the room choice goes on and the map is in the file.
+    Map().PrepareSave = nullptr;
+    QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
+    EXPECT_NE(Main().NewMDBText1->text(), room);
+    EXPECT_FALSE(State().Unsaved.MapTilesDirty);
+    EXPECT_EQ(ReadFile(romPath_)[at], 0x21);
+}
+
+// A map that could not be read is not there to change: painting, the keys, the palette
+// double-click and the shift leave it alone and mark nothing.
+TEST_F(MapEditorTest, AMapThatCouldNotBeReadCannotBeChanged) {
+    SampleRomOptions options;
+    options.variantLayout = true;
+    OpenSample(options);
+    Main().mnuSaveWarning->trigger();
+    QTest::keyClick(Main().RoomIndexText1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Main().RoomIndexText1, "2E");
+    QTest::mouseClick(Map().LoadMapData, Qt::LeftButton);
+    ASSERT_EQ(MapState().LoadedArea, 14);
+    ASSERT_FALSE(Map().SaveMap->isEnabled());
+    EXPECT_FALSE(Map().ShiftMapH->isEnabled());
+    EXPECT_FALSE(Map().ShiftMapV->isEnabled());
+    const auto tiles = MapState().Tiles;
+    const auto flags = MapState().RevealFlags;
+    QTest::mouseClick(Map().MapMenu1[0], Qt::LeftButton, {}, QPoint(8 * 1 + 2, 8 * 2 + 2));
+    QTest::mouseClick(Map().MapPicture2, Qt::LeftButton, {}, {20, 20});
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_H, Qt::Key_M})
+        QTest::keyClick(Map().MapPicture2, key);
+    QTest::mouseDClick(Map().MapColorLabel[1], Qt::LeftButton);
+    EXPECT_EQ(MapState().Tiles, tiles);
+    EXPECT_EQ(MapState().RevealFlags, flags);
+    EXPECT_FALSE(State().Unsaved.MapTilesDirty);
+    EXPECT_FALSE(State().Unsaved.RoomPositionDirty);
+    // Nothing is pending, so nothing is asked on the way to another room.
+    alerts_->Asked.clear();
+    QTest::mouseClick(Map().LoadMapData, Qt::LeftButton);
+    EXPECT_EQ(alerts_->Count(kSaveMapChanges), 0);
+    // A change marked from elsewhere cannot be saved with this map: Yes counts as Cancel.
+    State().Unsaved.RoomPositionDirty = true;
+    alerts_->Buttons = {{kSaveMapChanges, AlertButton::Yes}};
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
+    EXPECT_EQ(alerts_->Count(kSaveMapChanges), 1);
+    EXPECT_TRUE(State().Unsaved.RoomPositionDirty);
+    EXPECT_EQ(ReadFile(romPath_), before);
 }
 
 TEST_F(MapEditorTest, HiddenCellsFullMapAndTheMiddleButton) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/rom_access.h"
+#include "file_size_limit.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 
@@ -359,6 +361,47 @@ TEST_F(LockedRomTest, ReadOnlyRomIsNotReplaced) {
     EXPECT_FALSE(status.ok);
     EXPECT_FALSE(status.message.empty());
     ExpectUntouched();
+}
+
+// The whole-file writer on a disk that takes only 100 bytes of a file: an existing file of
+// 1,000,000 bytes stays as it was, a new file is not left behind, and each says why.
+TEST(WholeFileWriter, AFailedWriteLeavesTheOldFileOrNoFile) {
+    TempFolder dir;
+    const fs::path existing = dir / "existing.txt";
+    const std::vector<uint8_t> old(1000000, 'o');
+    ASSERT_TRUE(ReplaceOrCreateFile(existing.string(), old).ok);
+    fs::permissions(existing, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::path fresh = dir / "fresh.txt";
+    const std::vector<uint8_t> text(5000, 'n');
+    WriteStatus replaced;
+    WriteStatus created;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Lowered());
+        replaced = ReplaceOrCreateFile(existing.string(), text);
+        created = ReplaceOrCreateFile(fresh.string(), std::string_view(std::string(300, 'x')));
+    }
+    EXPECT_FALSE(replaced.ok);
+    EXPECT_FALSE(replaced.message.empty());
+    EXPECT_EQ(ReadFileBytes(existing), old);
+    EXPECT_FALSE(created.ok);
+    EXPECT_FALSE(fs::exists(fresh));
+    // Nothing else is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+
+    // Without the limit: a new file with the usual permissions, an existing one keeping its own.
+    ASSERT_TRUE(ReplaceOrCreateFile(existing.string(), text).ok);
+    EXPECT_EQ(ReadFileBytes(existing), text);
+    EXPECT_EQ(fs::status(existing).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(ReplaceOrCreateFile(fresh.string(), std::string_view("new\r\n")).ok);
+    EXPECT_EQ(ReadFileBytes(fresh), (std::vector<uint8_t>{'n', 'e', 'w', '\r', '\n'}));
+    const mode_t mask = ::umask(0022);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(fresh).permissions()), 0666 & ~mask);
+    // Not a file, or no folder: refused with a reason.
+    EXPECT_FALSE(ReplaceOrCreateFile(dir.Path().string(), text).ok);
+    EXPECT_FALSE(ReplaceOrCreateFile((dir / "missing" / "a.txt").string(), text).ok);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The behaviour all windows share: program windows by title, the global keys, window cycling,
 // auto focus, caption restore, the room-size caption, and switching windows off and on.
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
@@ -454,6 +455,55 @@ TEST_F(WindowServicesTest, TheEventFilterFeedsTheKeyState) {
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(box, &enter);
     EXPECT_EQ(entered, std::vector<QWidget*>{box});
+}
+
+// '@' is kept as 64 (the editors still see Shift+2 as 2), and its release is found by its scan
+// code even when Shift went up first and the release names '2'.
+TEST_F(WindowServicesTest, TheAtSignIsHeldAsItsOwnCodeUntilItsKeyComesUp) {
+    EXPECT_EQ(TrackedKeyFromQtKey(Qt::Key_At, false), kAtSignKey);
+    EXPECT_EQ(VirtualKeyFromQtKey(Qt::Key_At, false), vk::Digit0 + 2);
+    EXPECT_EQ(TrackedKeyFromQtKey(Qt::Key_2, false), vk::Digit0 + 2);
+    KeyStateFilter filter(keys_);
+    filter.Install();
+    QWidget& window = Window("Vorna", " Vorna Ko");
+    constexpr quint32 kScanCodeOf2 = 11;
+    QKeyEvent at(QEvent::KeyPress, Qt::Key_At, Qt::ShiftModifier, kScanCodeOf2, 0, 0, "@");
+    QApplication::sendEvent(&window, &at);
+    EXPECT_TRUE(keys_.IsDown(kAtSignKey));
+    EXPECT_FALSE(keys_.IsDown(vk::Digit0 + 2));
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, 50, 0, 0);
+    QApplication::sendEvent(&window, &shiftUp);
+    QKeyEvent twoUp(QEvent::KeyRelease, Qt::Key_2, Qt::NoModifier, kScanCodeOf2, 0, 0, "2");
+    QApplication::sendEvent(&window, &twoUp);
+    EXPECT_FALSE(keys_.IsDown(kAtSignKey));
+    EXPECT_FALSE(keys_.IsDown(vk::Shift));
+}
+
+// A key whose release went elsewhere is let go when a window is activated or a modal dialog
+// closes.
+TEST_F(WindowServicesTest, ActivationAndAModalCloseLetEveryKeyGo) {
+    KeyStateFilter filter(keys_);
+    filter.Install();
+    QWidget& window = Window("Vorna", " Vorna Ko");
+    for (const int step : {0, 1}) {
+        SCOPED_TRACE(step);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&window, &escape);
+        ASSERT_TRUE(keys_.IsDown(vk::Escape));
+        if (step == 0) {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(&window, &activate);
+        } else {
+            QDialog dialog(&window);
+            dialog.setModal(true);
+            dialog.show();
+            QApplication::sendEvent(&window, &escape);
+            ASSERT_TRUE(keys_.IsDown(vk::Escape));
+            dialog.hide();
+        }
+        EXPECT_FALSE(keys_.IsDown(vk::Escape));
+        EXPECT_FALSE(keys_.TakePress(vk::Escape));
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include "core/ColourKit.h"
 #include "core/compression.h"
@@ -242,6 +243,20 @@ TEST_F(BlockEditorWindowTest, ArrowsMoveTheBlockWithinItsRows) {
     Key(Qt::Key_Down);
     EXPECT_EQ(Tse().TileTableScroll1->value(), 992);
     EXPECT_EQ(Tse().TileTableLabel1->text(), "$3E0");
+}
+
+// With "Allow Clipboard Selection" and the tile table at 32 pixels a block, a click on a block of
+// the preview makes that block alone the level editor's brush.
+TEST_F(BlockEditorWindowTest, AClipboardSelectionAt32PixelsIsTheClickedBlock) {
+    QTest::mouseClick(Tse().ClipboardSelect, Qt::LeftButton);
+    ASSERT_TRUE(Tse().ClipboardSelect->isChecked());
+    Main().mnuTableTileSize[1]->trigger(); // 32 x 32
+    ASSERT_EQ(State().Geometry.TableTileSize, 32);
+    ClickBlock(3 * 32 + 5);
+    const ClipboardSlot& brush = State().Clipboard.Active;
+    EXPECT_EQ(ClipColumns(brush), 1);
+    EXPECT_EQ(ClipRows(brush), 1);
+    EXPECT_EQ(brush.ClipTiles[0].BlockNumber(), 0x65);
 }
 
 TEST_F(BlockEditorWindowTest, EditsStayInTheFieldsUntilPastedAndCopyPasteStoresTheBlock) {

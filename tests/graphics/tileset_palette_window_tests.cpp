@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <fstream>
 
 #include "core/ColourKit.h"
@@ -28,6 +29,7 @@
 #include "render/tileset_table.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_tileset_files.h"
+#include "support/sample_rom_tilesets.h"
 
 namespace {
 
@@ -140,6 +142,85 @@ TEST_F(TilesetFilesTest, SavePaletteWritesTheCompressedColoursAndReloads) {
     EXPECT_GT(Tse().PalettePreviewRequests, before5); // the reload redrew the grid
     EXPECT_EQ(State().LevelView.Tileset.TruePalette[5], LibraryRgbFromSnes(SnesFromLibraryRgb(0xF80810)));
     EXPECT_TRUE(Title().find("Palette Compressed Size") != std::string::npos) << Title();
+}
+
+// Every tileset's palette placed again with bit 15 set in its even-numbered words, the tileset
+// entries pointing at the new blocks.
+void PlaceBit15Palettes(SampleRom& rom) {
+    for (int t = 0; t < kSampleTilesetCount; ++t) {
+        std::vector<uint8_t> palette = SampleTilesetPalette(t);
+        for (size_t high = 1; high < palette.size(); high += 4)
+            palette[high] |= 0x80;
+        const PlacedBlock* block =
+            rom.PlaceCompressed(BlockKind::Tileset, palette, "bit-15 palette " + std::to_string(t));
+        ASSERT_NE(block, nullptr);
+        rom.PutPointer(kSampleTilesetEntriesPc + int64_t{kTilesetEntrySize} * t + 6, block->pc);
+    }
+}
+
+// Bit 15 of a palette word is no colour: Save Palette and the pointer save keep it as stored, so
+// a save without an edit leaves the file as it was and an edit changes only its colour.
+TEST_F(TilesetFilesTest, SavesKeepBit15OfTheStoredPaletteWords) {
+    Open(PlaceBit15Palettes);
+    const int32_t at = State().LevelView.Tileset.PaletteOffset;
+    const std::vector<uint8_t> stored = Stored(at);
+    ASSERT_EQ(stored.size(), 256u);
+    ASSERT_EQ(stored[1] & 0x80, 0x80);
+    ASSERT_EQ(stored[3] & 0x80, 0);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    QTest::mouseClick(Tse().SavePalette, Qt::LeftButton);
+    EXPECT_EQ(ReadFile(romPath_), before) << Title();
+    Tse().Pointer2Option[0]->click(); // Overwrite
+    QTest::mouseClick(Tse().SavePointers, Qt::LeftButton);
+    EXPECT_EQ(ReadFile(romPath_), before) << Title();
+
+    // Colours 4 (bit 15 set) and 5 (clear) typed into the hex box.
+    for (const int colour : {4, 5}) {
+        Press(*Tse().Palette1, QPoint(colour * 12 + 1, 1));
+        QTest::keyClick(Tse().PaletteHex, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Tse().PaletteHex, "F80810");
+    }
+    QTest::mouseClick(Tse().SavePalette, Qt::LeftButton);
+    std::vector<uint8_t> expected = stored;
+    const uint16_t word = SnesFromLibraryRgb(0xF80810);
+    for (const size_t colour : {4u, 5u}) {
+        expected[2 * colour] = static_cast<uint8_t>(word & 0xFF);
+        expected[2 * colour + 1] = static_cast<uint8_t>((word >> 8) | (colour == 4 ? 0x80 : 0));
+    }
+    EXPECT_EQ(Stored(at), expected) << Title();
+    // Nothing but the palette block changed.
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    ASSERT_EQ(after.size(), before.size());
+    CompressionSizes sizes;
+    const int64_t end = at + std::max(GetCompressedSize(CompressionSession(before), 1 + at, sizes),
+                                      GetCompressedSize(CompressionSession(after), 1 + at, sizes));
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (static_cast<int64_t>(i) < at || static_cast<int64_t>(i) >= end) {
+            ASSERT_EQ(after[i], before[i]) << "byte " << HexPad(static_cast<int64_t>(i), 6);
+        }
+    }
+}
+
+// The 'i' ROM's raw variant palettes keep bit 15 the same way.
+TEST_F(TilesetFilesTest, TheVariantPalettesKeepBit15) {
+    Open([](SampleRom& rom) {
+        PlaceVariantPalettes(rom);
+        const int64_t end = kSampleVariantPalettesPc + int64_t{kSampleVariantPaletteTilesets} * 6 * 256;
+        for (int64_t high = kSampleVariantPalettesPc + 1; high < end; high += 4)
+            rom.PutByte(high, rom.Byte(high) | 0x80);
+    });
+    ASSERT_EQ(State().RomPaletteMark, 'i');
+    // Tileset 0, variant 5, chosen with the keys.
+    QTest::keyClick(Tse().GraphicSetCombo1, Qt::Key_Home);
+    QTest::keyClick(Tse().AegisCombo1, Qt::Key_Home);
+    QTest::keyClick(Tse().AegisCombo1, Qt::Key_End);
+    const int64_t variant = State().LevelView.Tileset.PaletteOffset;
+    ASSERT_EQ(variant, kSampleVariantPalettesPc + 5 * 256);
+    ASSERT_EQ(ReadFile(romPath_)[static_cast<size_t>(variant) + 1] & 0x80, 0x80);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    QTest::mouseClick(Tse().SavePalette, Qt::LeftButton);
+    EXPECT_EQ(ReadFile(romPath_), before) << Title();
+    EXPECT_NE(Title().find("Palette Saved to PC $" + HexPad(variant, 6)), std::string::npos) << Title();
 }
 
 TEST_F(TilesetFilesTest, TheVariantRomEditsItsRawPalettesInPlace) {
@@ -262,6 +343,52 @@ TEST_F(TilesetFilesTest, SpecialGraphicsExportImportAndRefusals) {
     Tse().SpecialGFXRipSave1[1]->click();
     EXPECT_EQ(ReadFile(romPath_), now);
     (void)before;
+}
+
+// A special graphics block larger than the one it replaces asks first, naming both sizes and the
+// bytes it would overwrite; No writes nothing, Yes writes the block and nothing else.
+TEST_F(TilesetFilesTest, ALargerSpecialGraphicsImportAsksFirst) {
+    Open();
+    ASSERT_EQ(Tse().SpecialGFXAddress->text(), "0F8000");
+    std::vector<uint8_t> graphics(2048);
+    uint32_t seed = 12345;
+    for (uint8_t& byte : graphics) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(seed >> 16);
+    }
+    const std::filesystem::path file = romPath_.parent_path() / "larger.GFX";
+    Write(file, graphics);
+    std::vector<uint8_t> packed;
+    int32_t n = 0;
+    CompressionSizes sizes;
+    RecompressData(graphics, packed, n, sizes);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const int32_t old = GetCompressedSize(CompressionSession(before), 1 + kSampleSpecialGfxPc, sizes);
+    ASSERT_GT(old, 0);
+    ASSERT_GT(n, old);
+
+    const std::string range =
+        "$" + HexPad(kSampleSpecialGfxPc + old, 6) + "-$" + HexPad(kSampleSpecialGfxPc + n - 1, 6);
+    for (const AlertButton answer : {AlertButton::No, AlertButton::Yes}) {
+        alerts_->Asked.clear();
+        alerts_->Texts.clear();
+        alerts_->Buttons[kListGrowthQuestion] = answer;
+        Choose(file);
+        QTest::mouseClick(Tse().SpecialGFXRipSave1[1], Qt::LeftButton);
+        ASSERT_EQ(alerts_->Asked, std::vector<int>{kListGrowthQuestion});
+        const std::string& question = alerts_->Texts[0];
+        EXPECT_NE(question.find(std::to_string(n) + " bytes"), std::string::npos) << question;
+        EXPECT_NE(question.find(std::to_string(old) + " bytes"), std::string::npos) << question;
+        EXPECT_NE(question.find(range), std::string::npos) << question;
+        if (answer == AlertButton::No) {
+            EXPECT_EQ(ReadFile(romPath_), before);
+            EXPECT_NE(Title().find("Not Imported"), std::string::npos) << Title();
+        }
+    }
+    std::vector<uint8_t> expected = before;
+    std::copy(packed.begin(), packed.end(), expected.begin() + kSampleSpecialGfxPc);
+    EXPECT_EQ(ReadFile(romPath_), expected);
+    EXPECT_EQ(Stored(kSampleSpecialGfxPc), graphics);
 }
 
 // --- The pointer panel

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "core/key_state.h"
 #include "core/program_version.h"
 #include "core/twips.h"
 #include "leveleditor/LevelEditor.h"
@@ -214,6 +215,66 @@ TEST_F(HiddenKeysWindow, SequenceTwoWalksTheFigureUntilARoomLoads) {
     EXPECT_EQ(editor.PonyImage[0]->x(), left);
 }
 
+// The keys of sequence 1 as a user types them: '@' is Shift+2 on a US layout, and 64 the code
+// the sequence gives it.
+TEST_F(HiddenKeysWindow, SequenceOneTypedOnTheKeyboardShowsDebugStuff) {
+    Vorna& main = Main();
+    main.HideDebugSection();
+    ASSERT_LE(main.ROMFrame[5]->height(), 1);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_At, Qt::ShiftModifier}, {Qt::Key_Q, Qt::NoModifier},     {Qt::Key_K, Qt::NoModifier},
+        {Qt::Key_4, Qt::NoModifier},     {Qt::Key_C, Qt::NoModifier},     {Qt::Key_T, Qt::NoModifier},
+        {Qt::Key_2, Qt::NoModifier},     {Qt::Key_Return, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        QTest::keyPress(&main, key, modifiers);
+        main.SystemTimer1.Advance(1);
+        QTest::keyRelease(&main, key, modifiers);
+        main.SystemTimer1.Advance(1);
+    }
+    EXPECT_EQ(main.ROMFrame[5]->height(), TwipsToPixels(1680));
+}
+
+// Shift+Esc gathers every window; an Esc whose release went elsewhere must not stay down.
+TEST_F(HiddenKeysWindow, HeldKeysAreLetGoWhenAWindowIsActivatedOrAModalDialogCloses) {
+    Vorna& main = Main();
+    const QPoint place(400, 300);
+    const auto shiftAloneGathers = [&] {
+        main.move(place);
+        QTest::keyPress(&main, Qt::Key_Shift, Qt::ShiftModifier);
+        main.SystemTimer1.Advance(1);
+        QTest::keyRelease(&main, Qt::Key_Shift, Qt::NoModifier);
+        return main.pos() != place;
+    };
+    // Esc goes down in the main window; its release never reaches the program.
+    QTest::keyPress(&main, Qt::Key_Escape);
+    ASSERT_TRUE(State().Keys.IsDown(vk::Escape));
+    LevelEditor& editor = Windows().LevelEditorWindow();
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    EXPECT_FALSE(State().Keys.IsDown(vk::Escape));
+    EXPECT_FALSE(shiftAloneGathers());
+
+    // Esc closes the About box as it goes down; its release goes to whatever window is next.
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* about = QApplication::activeModalWidget();
+        ASSERT_NE(about, nullptr);
+        shown = true;
+        QTest::keyPress(about, Qt::Key_Escape);
+    });
+    main.mnuAbout->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(State().Keys.IsDown(vk::Escape));
+    EXPECT_FALSE(shiftAloneGathers());
+
+    // Both keys held together still gather the windows.
+    QTest::keyPress(&main, Qt::Key_Escape, Qt::ShiftModifier);
+    main.SystemTimer1.Advance(1);
+    QTest::keyRelease(&main, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_NE(main.pos(), place);
+}
+
 TEST_F(HiddenKeysWindow, TheSettingsRecordDebugStuffAsShown) {
     Vorna& main = Main();
     main.HideDebugSection();
@@ -261,6 +322,33 @@ TEST_F(HiddenKeysWindow, AboutOpensFromTheMenuBelowTheMainWindowAndItsLinksOpen)
     EXPECT_TRUE(seen);
     ASSERT_EQ(catcher.Opened.size(), 1u);
     EXPECT_EQ(catcher.Opened[0].host(), "vorna-ko.example.org");
+}
+
+// The help items and the About box's links, with no browser to open them: a task-log line each.
+TEST_F(HiddenKeysWindow, AddressesThatNoBrowserOpensAreSaidInTheLog) {
+    Vorna& main = Main();
+    // A handler that cannot take the address stands for a desktop without a browser.
+    UrlCatcher noBrowser;
+    QDesktopServices::setUrlHandler("https", &noBrowser, "NoSuchBrowser");
+    main.mnuHelpGuide->trigger();
+    main.mnuManualUpdate->trigger();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<AboutKo*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        seen = true;
+        QTest::mouseClick(about->LinkLabel[3], Qt::LeftButton);
+        about->reject();
+    });
+    main.mnuAbout->trigger();
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_TRUE(seen);
+    const std::vector<std::string>& log = State().Log.Lines();
+    ASSERT_GE(log.size(), 3u);
+    const std::vector<std::string> tail(log.end() - 3, log.end());
+    for (const std::string& line : tail)
+        EXPECT_EQ(line.rfind("Not opened: ", 0), 0u) << line;
+    EXPECT_NE(tail[2].find("vorna-ko.example.org/forum/"), std::string::npos) << tail[2];
 }
 
 } // namespace

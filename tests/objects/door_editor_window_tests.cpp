@@ -88,7 +88,8 @@ class DoorEditorWindow : public SampleProgramTest {
     }
     static QStringList Fields(const DoorForm1& form) {
         QStringList texts;
-        for (QLineEdit* box : form.DoorProp1) texts << box->text();
+        for (QLineEdit* box : form.DoorProp1)
+            texts << box->text();
         return texts;
     }
     static int Checked(const DoorForm1& form) {
@@ -238,6 +239,27 @@ TEST_F(DoorEditorWindow, SaveWritesTheShownDoorOnlyAndCloses) {
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i], expected[i]) << "file offset " << std::hex << i;
     EXPECT_EQ(State().Room.Doors.RoomDoors[1].AsmPointer, 0xFFFF);
+}
+
+// Edit, save, and open the editor again on the room as read anew: the door shows the edit, and
+// the whole file differs from the original only in the edited field's bytes.
+TEST_F(DoorEditorWindow, EditSaveAndReopenChangesOnlyTheEditedField) {
+    Open();
+    const std::vector<uint8_t> before = RomFile();
+    EXPECT_TRUE(CtrlD(2, [](DoorForm1& form) {
+        Type(form.DoorProp1[7], "0456");
+        form.cmdSaveDoors->click();
+    }));
+    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); }); // the room read again
+    FromMenu(0, [](DoorForm1& form) {
+        QTest::mouseClick(form.DoorList1->viewport(), Qt::LeftButton, {},
+                          form.DoorList1->visualItemRect(form.DoorList1->item(1)).center());
+        EXPECT_EQ(form.DoorProp1[7]->text(), "0456");
+    });
+    std::vector<uint8_t> expected = before;
+    expected[static_cast<size_t>(FileOffset(kDoor1Pc + 8))] = 0x56;
+    expected[static_cast<size_t>(FileOffset(kDoor1Pc + 9))] = 0x04;
+    EXPECT_EQ(RomFile(), expected);
 }
 
 TEST_F(DoorEditorWindow, RefusedSaveKeepsTheWindowAndItsEdits) {

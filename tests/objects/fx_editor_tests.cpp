@@ -358,6 +358,79 @@ TEST_F(FXEditorWindow, ClosingAndReopeningKeepsUnsavedEdits) {
     EXPECT_EQ(FX().FXLiquidOption[0]->text(), "0077");
 }
 
+// "Save Room Pointers" with the move box checked copies the list to the typed place and points
+// the state there; "Save FX Data" then writes the edited list at the new place, and the copy
+// left at the old place stays as it was.
+TEST_F(FXEditorWindow, SaveAfterTheListWasMovedWritesAtItsNewPlace) {
+    Open(kSampleFXTwoDoors, 0x018A2C);
+    Type(FX().FXLiquidOption[0], "0077");   // not saved yet
+    alerts_->Buttons[12] = AlertButton::OK; // the sample's other boxes
+    ASSERT_TRUE(Main().OverwritePointer[5]->isChecked()) << "the list is moved";
+    Type(Main().PointerText1[5], "9800");
+    Main().CmdSavePointersCheck->click();
+    ASSERT_EQ(State().Room.Room.StatePointerValues.FX1Pointer, 0x9800);
+    const std::vector<uint8_t> moved = RomFile();
+    const int64_t oldPlace = SampleFXPc(kSampleFXTwoDoors);
+    const int64_t newPlace = SampleFXPc(0x9800);
+    ASSERT_TRUE(
+        std::equal(moved.begin() + oldPlace, moved.begin() + oldPlace + 32, moved.begin() + newPlace));
+    EXPECT_EQ(FX().FXLiquidOption[0]->text(), "0077") << "the unsaved edit stays";
+    Click(FX().SaveLoadFXData[0]);
+    std::vector<uint8_t> expected = moved;
+    expected[static_cast<size_t>(newPlace + 2)] = 0x77;
+    expected[static_cast<size_t>(newPlace + 3)] = 0x00;
+    EXPECT_EQ(RomFile(), expected);
+}
+
+// Speed and delay shown as zero by the liquid rule are the rule's, not the user's: an entry
+// whose target is $FFFF keeps its stored speed and delay until the user changes the heights.
+TEST_F(FXEditorWindow, UneditedSaveKeepsTheSpeedAndDelayTheRuleHides) {
+    const int64_t first = SampleFXPc(kSampleFXTwoDoors);
+    Prepare({}, "Sample_v1.sfc", [first](SampleRom& rom) {
+        rom.PutWord(first + 6, 0x0020); // speed of the entry whose target is $FFFF
+        rom.PutByte(first + 8, 0x05);   // delay
+    });
+    Start();
+    OpenThroughMenu(romPath_);
+    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+    PointAt(kSampleFXTwoDoors, 0x018A2C);
+    Main().mnuWindows[3]->trigger();
+    FX1Editor1& fx = FX();
+    ASSERT_EQ(fx.FXLiquidOption[1]->text(), "FFFF");
+    ASSERT_EQ(fx.FXLiquidOption[2]->text(), "0000") << "the rule shows zero";
+    const std::vector<uint8_t> before = RomFile();
+    Click(fx.SaveLoadFXData[0]);
+    EXPECT_EQ(RomFile(), before);
+    // A target typed away and back is no change either.
+    Type(fx.FXLiquidOption[1], "0080");
+    Type(fx.FXLiquidOption[1], "FFFF");
+    Click(fx.SaveLoadFXData[0]);
+    EXPECT_EQ(RomFile(), before);
+    // A target equal to the surface is the user's: the rule's zeros are stored.
+    Type(fx.FXLiquidOption[1], "0100");
+    Click(fx.SaveLoadFXData[0]);
+    std::vector<uint8_t> expected = before;
+    const std::vector<uint8_t> changed = {0x00, 0x01, 0x00, 0x00, 0x00};
+    std::copy(changed.begin(), changed.end(), expected.begin() + first + 4);
+    EXPECT_EQ(RomFile(), expected);
+}
+
+// Edit, save, close and open again: the entry shows the edit, and the whole file differs from
+// the original only in the edited field's bytes.
+TEST_F(FXEditorWindow, EditSaveCloseAndReopenChangesOnlyTheEditedField) {
+    Open(kSampleFXTwoDoors, 0x018A2C);
+    const std::vector<uint8_t> before = RomFile();
+    Type(FX().PalBlendVal, "0C");
+    Click(FX().SaveLoadFXData[0]);
+    FX().close();
+    Main().mnuWindows[3]->trigger();
+    Click(FX().SaveLoadFXData[1]); // read again from the ROM
+    EXPECT_EQ(FX().PalBlendVal->text(), "0C");
+    std::vector<uint8_t> expected = before;
+    expected[static_cast<size_t>(SampleFXPc(kSampleFXTwoDoors) + 15)] = 0x0C;
+    EXPECT_EQ(RomFile(), expected);
+}
+
 // A pointer typed into the FX box and saved with the room pointers (to be read, not moved to)
 // is read at once.
 TEST_F(FXEditorWindow, ASavedFXPointerIsReadAtOnce) {

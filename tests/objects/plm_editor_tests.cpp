@@ -287,11 +287,12 @@ TEST_F(PLMEditorWindow, SavePLMInstructionsPatchesExactlyTheScannedBytes) {
         const char* Text;
         std::vector<uint8_t> Bytes;
         int Offset;
+        const char* Reopened; // the box when the editor is opened again
     };
     const std::vector<Patch> patches = {
-        {kSamplePlmLastPosition, [](PLMForm& f) { return f.PLMUpgFlag; }, "1357", {0x57, 0x13}, 257},
-        {kSamplePlmExpansion, [](PLMForm& f) { return f.PLMExpValue; }, "0A0B", {0x0B, 0x0A}, 2},
-        {kSamplePlmDoor, [](PLMForm& f) { return f.PLMDoorHits; }, "7", {0x07}, 2},
+        {kSamplePlmLastPosition, [](PLMForm& f) { return f.PLMUpgFlag; }, "1357", {0x57, 0x13}, 257, "1357"},
+        {kSamplePlmExpansion, [](PLMForm& f) { return f.PLMExpValue; }, "0A0B", {0x0B, 0x0A}, 2, "0A0B"},
+        {kSamplePlmDoor, [](PLMForm& f) { return f.PLMDoorHits; }, "7", {0x07}, 2, "07"},
     };
     for (const Patch& p : patches) {
         SCOPED_TRACE(p.Id);
@@ -312,10 +313,18 @@ TEST_F(PLMEditorWindow, SavePLMInstructionsPatchesExactlyTheScannedBytes) {
         Click(form->CancelPLM);
         EXPECT_EQ(RomFile(), expected) << "Cancel does not undo the patch";
         EXPECT_EQ(Entry().Id, p.Id);
+        EXPECT_EQ(p.Box(*Form())->text(), p.Reopened) << "read again from the ROM";
     }
     // A standard PLM has nothing to patch.
     const PLMPatchResult none = PatchPlmInstruction(State().Rom, kSamplePlmStandardFirst, "Stnd", {1, 2, 3});
     EXPECT_FALSE(none.Written);
+    // Only the argument of the class shown is patched: a door list is not patched as an upgrade.
+    const std::vector<uint8_t> before = RomFile();
+    const PLMPatchResult other = PatchPlmInstruction(State().Rom, kSamplePlmDoor, "Upgd", {1, 2, 3});
+    EXPECT_FALSE(other.Written);
+    EXPECT_EQ(other.Message,
+              "PLM instructions not saved: the list's first argument is of the class Door, not Upgd");
+    EXPECT_EQ(RomFile(), before);
 }
 
 TEST_F(PLMEditorWindow, TheOtherLayoutSetsNoClassAndShowsTheScrollFrame) {
@@ -385,6 +394,28 @@ TEST_F(PLMEditorWindow, SaveStoresIdAndParametersAndCancelStoresNothing) {
     EXPECT_EQ(Entry().X, 3);
     EXPECT_TRUE(State().Unsaved.RoomChanged);
     EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+// Edit the room's own PLM, save, Save Room, open it again: the whole file differs from the
+// original only in the edited parameter's bytes.
+TEST_F(PLMEditorWindow, EditSaveSaveRoomAndReopenChangesOnlyTheEditedField) {
+    Open();
+    ASSERT_FALSE(State().Room.PLMs.Entries.empty());
+    const std::vector<uint8_t> before = RomFile();
+    {
+        auto form = Form();
+        form->show();
+        Type(form->PLMVariable1, "4321");
+        Click(form->SavePLM);
+    }
+    State().Housekeeping.SaveGraceTicks = 0;
+    Main().mnuSaveRoom->trigger();
+    EXPECT_EQ(Form()->PLMVariable1->text(), "4321");
+    std::vector<uint8_t> expected = before;
+    const int64_t at = State().Rom.RomBase - 1 + State().Room.PLMs.ListOffset + 4;
+    expected[static_cast<size_t>(at)] = 0x21;
+    expected[static_cast<size_t>(at + 1)] = 0x43;
+    EXPECT_EQ(RomFile(), expected);
 }
 
 TEST_F(PLMEditorWindow, EightByteEntriesShowAndStoreTheSecondParameter) {

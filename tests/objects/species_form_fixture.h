@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -51,6 +52,18 @@ class SpeciesFormTest : public SampleProgramTest {
     }
 
     std::vector<uint8_t> RomFile() const { return ReadFile(romPath_); }
+    // The file `before` with `bytes` in place at the image's PC offset `pc`.
+    std::vector<uint8_t> WithBytes(std::vector<uint8_t> before, int64_t pc,
+                                   const std::vector<uint8_t>& bytes) const {
+        std::copy(bytes.begin(), bytes.end(), before.begin() + (State().Rom.RomBase - 1 + pc));
+        return before;
+    }
+    // A task log line holds `part`.
+    bool LoggedPart(const std::string& part) const {
+        for (const std::string& line : State().Log.Lines())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
     // Bytes of the image (no copier header) at a PC offset.
     std::vector<uint8_t> RomBytes(int64_t pc, int64_t count) const {
         return ReadFile(romPath_, State().Rom.RomBase - 1 + pc, count);
@@ -65,6 +78,39 @@ class SpeciesFormTest : public SampleProgramTest {
         QTest::keyClicks(box, text);
     }
     static void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+    // Shown and active, so that the keyboard focus moves as it does for the user.
+    static void ShowActive(QWidget& window) {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // A double click as the user makes it: a click, then the second press that is the double
+    // click, and its release.
+    static void DoubleClick(QWidget* widget, QPoint at) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    }
+    static void DoubleClickRow(QListWidget* list, int row) {
+        DoubleClick(list->viewport(), list->visualItemRect(list->item(row)).center());
+    }
+    // A click on a scroll bar's arrow: one step up (step 1) or down (-1). Sent as its own events:
+    // a bar ignores a press while QTest still counts a button of an earlier test as held.
+    static void StepBar(QScrollBar* bar, int step) {
+        const QPointF at(step > 0 ? bar->width() - 3 : 3, bar->height() / 2);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(bar, &event);
+        }
+    }
+    // Picks a row of a drop-down list with the keys, as the user may.
+    static void ChooseRow(QComboBox* combo, int row) {
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+    }
     static void PressRow(QListWidget* list, int row, Qt::MouseButton button = Qt::LeftButton) {
         const QRect rect = list->visualItemRect(list->item(row));
         QTest::mousePress(list->viewport(), button, {}, rect.center());

@@ -138,6 +138,29 @@ TEST_F(SpeciesFormWindow, SaveStoresTheLastLoadedSpeciesAndCancelLeavesTheEntry)
     EXPECT_EQ(Entry().X, before.X);
 }
 
+// The entry waits in memory for Save Room: a Save that changed it marks the room changed, so
+// choosing another room asks first and Cancel keeps the room with the edit.
+TEST_F(SpeciesFormWindow, SaveThatChangesTheEntryMarksTheRoomChanged) {
+    Open();
+    State().Unsaved.RoomChanged = false;
+    Click(Form()->cmdSaveEnemy);
+    EXPECT_FALSE(State().Unsaved.RoomChanged) << "no edit, no change";
+    {
+        auto form = Form();
+        Type(form->EnemySpeed, "0042");
+        Click(form->cmdSaveEnemy);
+    }
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    if (!Main().mnuSaveWarning->isChecked()) Main().mnuSaveWarning->trigger(); // "Check Unsaved Changes"
+    const int64_t room = State().Room.Room.Choice.Room;
+    alerts_->Buttons[9] = AlertButton::Cancel; // "save the room's changes?"
+    alerts_->Asked.clear();
+    QTest::keyClick(Main().MDBCombo, Qt::Key_Up); // the room above in the list
+    EXPECT_EQ(alerts_->Count(9), 1);
+    ASSERT_EQ(State().Room.Room.Choice.Room, room);
+    EXPECT_EQ(Entry().Speed, 0x42);
+}
+
 TEST_F(SpeciesFormWindow, PastedTextIsHeldToHexCharacters) {
     Open();
     auto form = Form();

@@ -69,9 +69,11 @@ TEST(SpeciesRecord, AddressesAndPointerTexts) {
 struct WeaknessCase {
     uint8_t Byte;
     WeaknessView View;
-    uint8_t Saved;
+    uint8_t SavedWhenChanged; // the byte the shown controls give
 };
 
+// A row the user has not changed saves its byte as read; a changed row saves what its controls
+// show, so $3A and $9C (which they cannot show) become $0A and $0C only then.
 TEST(SpeciesTables, WeaknessBytesShowAndSaveByTheTable) {
     const WeaknessCase cases[] = {
         {0x02, {2, false, false}, 0x02}, {0x08, {8, false, false}, 0x08},  {0x84, {4, true, false}, 0x84},
@@ -80,7 +82,13 @@ TEST(SpeciesTables, WeaknessBytesShowAndSaveByTheTable) {
     for (const WeaknessCase& c : cases) {
         const WeaknessView view = DecodeWeakness(c.Byte);
         EXPECT_EQ(view, c.View) << int(c.Byte);
-        EXPECT_EQ(EncodeWeakness(HexPad(view.Damage, 1), view.KillDontFreeze, view.FreezeDontKill), c.Saved)
+        const std::string damage = HexPad(view.Damage, 1);
+        EXPECT_EQ(EncodeWeakness(damage, view.KillDontFreeze, view.FreezeDontKill), c.SavedWhenChanged)
+            << int(c.Byte);
+        EXPECT_EQ(WeaknessByteToSave(c.Byte, false, damage, view.KillDontFreeze, view.FreezeDontKill), c.Byte)
+            << int(c.Byte);
+        EXPECT_EQ(WeaknessByteToSave(c.Byte, true, damage, view.KillDontFreeze, view.FreezeDontKill),
+                  c.SavedWhenChanged)
             << int(c.Byte);
     }
     EXPECT_EQ(EncodeWeakness("", true, false), 0x80);

@@ -1,6 +1,9 @@
 // The enemy editor's palette page, tile preview and enemy graphics set, driven through the
 // window and checked in the ROM file and the exported files.
+#include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <fstream>
 
 #include "core/ColourKit.h"
@@ -154,6 +157,52 @@ TEST_F(SpeciesPaletteWindow, PreviewDrawsTheTilesTheSizeGives) {
     EXPECT_EQ(form->EnemyMenu1->property("TileCount").toInt(), 1);
 }
 
+// Every control of the four lower pages lies inside its page below the caption, and no other
+// control of the page covers any part of it: a click aimed at a control reaches that control.
+TEST_F(SpeciesPaletteWindow, EveryControlOfTheLowerPagesIsVisibleAndClickable) {
+    Open();
+    auto form = Form();
+    form->show();
+    for (int index = 0; index < 4; ++index) {
+        Click(form->EnemyExtraPage[static_cast<size_t>(index)]);
+        QGroupBox* page = form->EnemyExtraFrame[static_cast<size_t>(index)];
+        ASSERT_TRUE(page->isVisible());
+        QStyleOptionGroupBox option;
+        option.initFrom(page);
+        option.text = page->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect caption =
+            page->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, page);
+        const QRect inside = page->rect().adjusted(1, caption.bottom() + 1, -1, -1);
+        std::vector<QWidget*> controls;
+        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible()) controls.push_back(child);
+        const auto name = [](const QWidget* w) {
+            const auto* label = qobject_cast<const QLabel*>(w);
+            return (w->objectName() + " " + (label ? label->text() : QString())).toStdString();
+        };
+        for (QWidget* control : controls) {
+            SCOPED_TRACE(page->title().toStdString() + ": " + name(control));
+            EXPECT_TRUE(inside.contains(control->geometry()))
+                << control->geometry().x() << "," << control->geometry().y() << " "
+                << control->geometry().width() << "x" << control->geometry().height();
+            for (QWidget* other : controls) {
+                if (other == control) continue;
+                EXPECT_FALSE(control->geometry().intersects(other->geometry())) << name(other);
+            }
+            QWidget* hit = page->childAt(control->geometry().center());
+            EXPECT_TRUE(hit == control || control->isAncestorOf(hit));
+        }
+    }
+    // The click aimed at the palette pointer reaches the box, and "Save Palette" writes nothing.
+    ShowActive(*form);
+    Click(form->EnemyExtraPage[1]);
+    const std::vector<uint8_t> before = RomFile();
+    Click(form->Field(kFieldPalette));
+    EXPECT_TRUE(form->Field(kFieldPalette)->hasFocus());
+    EXPECT_EQ(RomFile(), before);
+}
+
 class GfxSetWindow : public SpeciesPaletteWindow {
   protected:
     void OpenWithSet(uint16_t pointer, const std::function<void(SampleRom&)>& change = {}) {
@@ -267,6 +316,42 @@ TEST_F(GfxSetWindow, InlinePaletteEditorStoresFourDigits) {
         EXPECT_FALSE(form->EnemyPaletteIndex1[0]->isVisible());
         EXPECT_EQ(form->AllowedSpeciesCounter->item(1)->text(), row);
     }
+}
+
+// "Save" takes no focus, so the index being typed is committed by "Save" itself.
+TEST_F(GfxSetWindow, InlinePaletteEditorIsCommittedBySave) {
+    OpenWithSet(kSampleGfxSetPointer);
+    auto form = Form();
+    ShowActive(*form);
+    DoubleClickRow(form->AllowedSpeciesCounter, 1);
+    ASSERT_TRUE(form->EnemyPaletteIndex1[0]->isVisible());
+    ASSERT_TRUE(form->EnemyPaletteIndex1[0]->hasFocus());
+    Type(form->EnemyPaletteIndex1[0], "7");
+    const std::vector<uint8_t> before = RomFile();
+    Click(form->cmdSaveEnemy);
+    EXPECT_EQ(RomFile(), WithBytes(before, SetPc(kSampleGfxSetPointer) + 6, {0x07, 0x00}));
+}
+
+// A pointer below $8000 names no set: nothing is shown and nothing is written there.
+TEST_F(GfxSetWindow, PointerBelow8000NamesNoSet) {
+    OpenWithSet(0x0000);
+    auto form = Form();
+    EXPECT_EQ(form->AllowedSpecies->count(), 0) << "nothing read at $B4:8000";
+    EXPECT_TRUE(LoggedPart("enemy graphics pointer $0000 names no enemy graphics set"));
+    Type(form->EnemySpecies, "CEBF");
+    QTest::mouseDClick(form->EnemySpecies, Qt::LeftButton);
+    ASSERT_EQ(form->AllowedSpecies->count(), 1);
+    form->ConfirmGrownSet = [](const std::string&) { return true; };
+    Type(form->EnemyClear1, "07");
+    State().Unsaved.RoomChanged = false;
+    const std::vector<uint8_t> before = RomFile();
+    Click(form->cmdSaveEnemy);
+    EXPECT_EQ(RomFile(), before);
+    EXPECT_TRUE(
+        LoggedPart("Enemy graphics set not saved: the state's enemy graphics pointer $0000 names no set"));
+    // The clear count belongs to the population: it waits for Save Room.
+    EXPECT_EQ(State().Room.Enemies.ClearRoomCount, 7);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
 }
 
 TEST_F(GfxSetWindow, GrownSetAsksAndNoLeavesTheFile) {

@@ -89,6 +89,8 @@ TEST_F(SpeciesRecordWindow, PalImageAddressesTheRecordAtTheImagesId) {
     ExpectOnlyChanged(before, SampleSpeciesRecordPc(0xCEDF), record);
 }
 
+// A row keeps its byte until the user changes its controls; a changed row saves the byte the
+// controls give ($3A and $9C, which the controls cannot show, then become $0A and $0C).
 TEST_F(SpeciesRecordWindow, WeaknessRowsShowAndSaveTheirBytes) {
     Open();
     Entry().Species = 0xCEBF;
@@ -98,7 +100,7 @@ TEST_F(SpeciesRecordWindow, WeaknessRowsShowAndSaveTheirBytes) {
         const char* Damage;
         bool Freeze;
         bool Kill;
-        uint8_t Saved;
+        uint8_t SavedWhenChanged;
     };
     const Row rows[] = {{0, "2", false, false, 0x02}, {1, "8", false, false, 0x08},
                         {2, "4", false, true, 0x84},  {3, "0", true, false, 0xFF},
@@ -106,13 +108,16 @@ TEST_F(SpeciesRecordWindow, WeaknessRowsShowAndSaveTheirBytes) {
     const int64_t table = SampleB4Pc(kSampleWeaknessPointer);
     Click(form->EnemyExtraPage[2]);
     for (const Row& r : rows) {
-        form->EnemyWeaknessType->setCurrentIndex(r.Index);
-        form->EnemyWeaknessType_Click();
+        ChooseRow(form->EnemyWeaknessType, r.Index);
         EXPECT_EQ(form->EnemyDamageValue->text(), r.Damage) << r.Index;
         EXPECT_EQ(form->EnemyIceWeak[0]->isChecked(), r.Freeze) << r.Index;
         EXPECT_EQ(form->EnemyIceWeak[1]->isChecked(), r.Kill) << r.Index;
+        const std::vector<uint8_t> before = RomFile();
         Click(form->cmdSaveWeak);
-        EXPECT_EQ(RomBytes(table + r.Index, 1)[0], r.Saved) << r.Index;
+        EXPECT_EQ(RomFile(), before) << r.Index << ": the row as read stays";
+        Type(form->EnemyDamageValue, r.Damage);
+        Click(form->cmdSaveWeak);
+        EXPECT_EQ(RomBytes(table + r.Index, 1)[0], r.SavedWhenChanged) << r.Index;
     }
     // The freeze boxes exclude each other; an empty damage with Kill saves $80.
     Click(form->EnemyIceWeak[0]);
@@ -124,6 +129,19 @@ TEST_F(SpeciesRecordWindow, WeaknessRowsShowAndSaveTheirBytes) {
     EXPECT_EQ(RomBytes(table + 5, 1)[0], 0x80);
 }
 
+// "Save DNA" without an edit leaves the whole file as it was, the shown weakness row $3A too.
+TEST_F(SpeciesRecordWindow, UneditedSaveDnaKeepsEveryByte) {
+    Open();
+    Entry().Species = 0xCEBF;
+    auto form = Form();
+    Click(form->EnemyExtraPage[2]);
+    ChooseRow(form->EnemyWeaknessType, 4);
+    ASSERT_EQ(form->EnemyDamageValue->text(), "A");
+    const std::vector<uint8_t> before = RomFile();
+    Click(form->cmdSaveDNA);
+    EXPECT_EQ(RomFile(), before);
+}
+
 TEST_F(SpeciesRecordWindow, ExtendedRowsReadMissilesAtPointerPlus22) {
     Open({}, [](SampleRom& rom) { SetSampleExtendedWeaponRows(rom); });
     Entry().Species = 0xCEBF;
@@ -131,8 +149,7 @@ TEST_F(SpeciesRecordWindow, ExtendedRowsReadMissilesAtPointerPlus22) {
     const int missiles = form->EnemyWeaknessType->findText("Missiles");
     ASSERT_EQ(missiles, 22);
     Click(form->EnemyExtraPage[2]);
-    form->EnemyWeaknessType->setCurrentIndex(missiles);
-    form->EnemyWeaknessType_Click();
+    ChooseRow(form->EnemyWeaknessType, missiles);
     EXPECT_EQ(form->EnemyDamageValue->text(), "7");
     Type(form->EnemyDamageValue, "3");
     Click(form->cmdSaveWeak);

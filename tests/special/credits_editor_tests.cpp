@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -278,6 +279,50 @@ TEST_F(CreditsEditorTest, ALongerScriptAsksFirstAndNoLeavesTheRomAsItWas) {
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(Ed().windowTitle().contains("Not saved"));
     EXPECT_EQ(ReadFile(romPath_), before);
+}
+
+// A script whose decoding stops before its end record: the editor says where, an unedited save
+// leaves the file as it was, and edited lines replace only the records before the stop, while
+// they fill them; otherwise the script is refused and named.
+TEST_F(CreditsEditorTest, AScriptThatStopsEarlyIsNeverShortened) {
+    const std::vector<CreditsRecord> records = {
+        {0x0000, 64}, {0x0000, 128}, {0x8123, 0}, {0x0000, 192}, {kCreditsEndOp, kCreditsEndArg}};
+    const std::vector<uint8_t> script = CreditsScriptBytes(records);
+    Open([&script](SampleRom& rom) { rom.PutBytes(kSampleCreditsScriptPc, script); });
+    EXPECT_EQ(Lines(), (std::vector<int16_t>{8, 16}));
+    const std::string title = Ed().windowTitle().toStdString();
+    EXPECT_NE(title.find("record 2 ($8C:C008)"), std::string::npos) << title;
+    EXPECT_NE(title.find("$8123"), std::string::npos) << title;
+
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    QTest::mouseClick(Ed().SaveCredits[1], Qt::LeftButton);
+    EXPECT_EQ(ReadFile(romPath_), before);
+
+    // Line 0 down: two show records, as before the stop.
+    QTest::mouseClick(Ed().CreditsPictureMap, Qt::LeftButton, {}, QPoint(10, 3));
+    QTest::mouseClick(Ed().CreditsOptions[1], Qt::LeftButton);
+    ASSERT_EQ(Lines(), (std::vector<int16_t>{16, 8}));
+    QTest::mouseClick(Ed().SaveCredits[1], Qt::LeftButton);
+    EXPECT_EQ(Ed().windowTitle(), " Credits Editor");
+    std::vector<uint8_t> expected = before;
+    std::vector<CreditsRecord> saved = records;
+    saved[0].Arg = 128;
+    saved[1].Arg = 64;
+    const std::vector<uint8_t> savedScript = CreditsScriptBytes(saved);
+    std::copy(savedScript.begin(), savedScript.end(), expected.begin() + kSampleCreditsScriptPc);
+    EXPECT_EQ(ReadFile(romPath_), expected);
+
+    // A third line needs a record more: the script is refused, naming the stop.
+    QTest::mouseClick(Ed().CreditsOptions[3], Qt::LeftButton);
+    ASSERT_EQ(Lines().size(), 3u);
+    QTest::mouseClick(Ed().SaveCredits[1], Qt::LeftButton);
+    EXPECT_EQ(ReadFile(romPath_), expected);
+    EXPECT_TRUE(Ed().windowTitle().contains("record 2")) << Ed().windowTitle().toStdString();
+
+    CloseEditor();
+    editor_ = OpenSpecialEditorFrom<CreditsEditor>(*Main().mnuCreditsEditor, "CreditsEditor");
+    ASSERT_TRUE(editor_);
+    EXPECT_EQ(Lines(), (std::vector<int16_t>{16, 8}));
 }
 
 TEST_F(CreditsEditorTest, ACorruptTilemapDisablesTheSave) {

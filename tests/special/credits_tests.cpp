@@ -140,18 +140,67 @@ TEST_F(CreditsData_, LoadsTheSampleAndSavesItUnchanged) {
     EXPECT_EQ(ReadFile(path_), before);
 }
 
-TEST_F(CreditsData_, AnInstructionBeforeTheEndLeavesOnlyTheLinesBeforeItToSave) {
-    // {$0000, 64}, {$8123, 0}, {$0000, 128}, end.
-    const std::vector<uint8_t> script =
-        CreditsScriptBytes(Join({{0x0000, 64}, {0x8123, 0}, {0x0000, 128}}, End()));
-    rom_->PutBytes(kSampleCreditsScriptPc, script);
-    const RomProfile profile = Write();
-    CreditsData data;
-    LoadCreditsTilemapAndScript(profile, data);
-    EXPECT_EQ(data.Lines, std::vector<int16_t>{8});
-    EXPECT_EQ(data.Script.OldBytes, 16);
-    const CreditsSavePlan plan = PlanCreditsSave(data, false);
-    EXPECT_EQ(plan.ScriptBytes, CreditsScriptBytes(Join({{0x0000, 64}}, End())));
+// A script whose decoding stops before its end record is never shortened: the records from the
+// stop on are kept, and the lines before them are saved only while they fill the same records.
+TEST_F(CreditsData_, AStopBeforeTheEndKeepsTheRecordsFromItOn) {
+    struct Case {
+        const char* name;
+        std::vector<CreditsRecord> records;
+        size_t stop;
+        const char* reason;
+        std::vector<int16_t> fitting; // edited lines that fill the records before the stop
+    };
+    const std::vector<Case> cases = {
+        {"an instruction it does not read",
+         Join({{0x0000, 64}, {0x8123, 0}, {0x0000, 128}}, End()),
+         1,
+         "$8123",
+         {16}},
+        {"a repeat outside the list",
+         Join({{0x0000, 64}, {0x9A17, 3}, {0x9A0D, kSampleCreditsListStart + 400}, {0x0000, 128}}, End()),
+         2,
+         "$8C:C190",
+         {16, 24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rom_ = std::make_unique<SampleRom>(BuildDefaultSampleRom());
+        const std::vector<uint8_t> script = CreditsScriptBytes(c.records);
+        rom_->PutBytes(kSampleCreditsScriptPc, script);
+        const RomProfile profile = Write();
+        CreditsData data;
+        LoadCreditsTilemapAndScript(profile, data);
+        EXPECT_EQ(data.Lines, std::vector<int16_t>{8});
+        EXPECT_EQ(data.Script.OldBytes, static_cast<int64_t>(script.size()));
+        ASSERT_TRUE(data.Stop);
+        EXPECT_EQ(data.Stop->Record, c.stop);
+        EXPECT_NE(data.Stop->Reason.find(c.reason), std::string::npos) << data.Stop->Reason;
+
+        // Unedited: the stored script as it is.
+        CreditsSavePlan plan = PlanCreditsSave(data, false);
+        EXPECT_EQ(plan.ScriptRefusal, "");
+        EXPECT_EQ(plan.ScriptBytes, script);
+
+        // Lines that fill the records before the stop replace only them.
+        data.Lines = c.fitting;
+        plan = PlanCreditsSave(data, false);
+        EXPECT_EQ(plan.ScriptRefusal, "");
+        std::vector<CreditsRecord> expected = EncodeCreditsLines(c.fitting, kSampleCreditsListStart);
+        expected.pop_back();
+        expected.insert(expected.end(), c.records.begin() + static_cast<std::ptrdiff_t>(c.stop),
+                        c.records.end());
+        EXPECT_EQ(plan.ScriptBytes, CreditsScriptBytes(expected));
+
+        // Lines that need other records are refused, naming the stop; the tilemap alone is written.
+        data.Lines = {8, 16, 24, 40};
+        plan = PlanCreditsSave(data, false);
+        EXPECT_NE(plan.ScriptRefusal.find("record " + std::to_string(c.stop)), std::string::npos)
+            << plan.ScriptRefusal;
+        EXPECT_EQ(plan.Refusal, "");
+        ASSERT_EQ(plan.Writes.size(), 1u);
+        EXPECT_EQ(plan.Writes[0].Pc, kCreditsTilemapPc);
+        EXPECT_TRUE(plan.ScriptBytes.empty());
+    }
 }
 
 TEST_F(CreditsData_, AScriptWithoutAnEndIsReadToTheEndOfItsBankOnly) {

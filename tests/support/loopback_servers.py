@@ -5,16 +5,34 @@
 
 Prints "http PORT" (and "ftp PORT" when asked) on its own lines once listening, then serves
 until it is ended. Both servers pick a free port. The FTP user may read and write FOLDER.
+
+Two kinds of web address behave unlike a plain server:
+    /302/ADDRESS          answers 302 with Location ADDRESS (the rest of the path, as given)
+    /stall/SECONDS/PATH   accepts, sends nothing for SECONDS, then serves /PATH
 """
 import functools
 import http.server
 import sys
 import threading
+import time
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+    def do_GET(self):
+        if self.path.startswith("/302/"):
+            self.send_response(302)
+            self.send_header("Location", self.path[len("/302/"):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if self.path.startswith("/stall/"):
+            seconds, _, rest = self.path[len("/stall/"):].partition("/")
+            time.sleep(float(seconds))
+            self.path = "/" + rest
+        super().do_GET()
 
 
 def main():

@@ -23,3 +23,9 @@ inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path, int64_t 
     in.read(reinterpret_cast<char*>(bytes.data()), count);
     return bytes;
 }
+
+// Replaces the file with exactly these bytes.
+inline void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}

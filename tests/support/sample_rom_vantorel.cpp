@@ -111,11 +111,11 @@ std::string VantorelRoomKey(int room) {
 SampleRom BuildVantorelSampleRom() {
     SampleRom rom = BuildDefaultSampleRom({.variantLayout = true});
 
-    // Level data: E, a state at $A0:FF80, one below E, and one block the other states share.
+    // Level data: E, a state at $DE:FF80, one below E, and one block the other states share.
     const uint32_t levelE = PlaceLevel(rom, kVantorelLevelE, 0, "Vantorel level E");
     const uint32_t levelFF80 = PlaceLevel(rom, kVantorelLevelFF80, 1, "Vantorel level $A0:FF80");
     const uint32_t levelBelow = PlaceLevel(rom, kVantorelLevelBelow, 2, "Vantorel level below E");
-    const uint32_t levelShared = PlaceLevel(rom, -1, 3, "Vantorel level shared");
+    const uint32_t levelShared = PlaceLevel(rom, kVantorelLevelShared, 3, "Vantorel level shared");
 
     // Scroll data and PLM lists in bank $B8.
     rom.Place(SnesAddress{0xB88000u | kVantorelScrollA}, kVantorelScrollDataA, "Vantorel scroll data A");
@@ -182,8 +182,9 @@ SampleRom BuildVantorelSampleRom() {
         rom.PutBytes(pc, bytes);
     }
 
-    // The end of the file stays free for Shift Level Data.
-    rom.Claim({rom.Size() - 0x100, rom.Size()}, "free end of the file");
+    // Behind the level data at E only level data and free bytes, for Shift Level Data.
+    rom.Claim({kVantorelLevelFF80 + 0x80, kVantorelLevelShared}, "free behind the Vantorel level data");
+    rom.Claim({kVantorelLevelShared + 0x100, rom.Size()}, "free end of the file");
 
     rom.Files().Set(kVantorelMdbTable, mdb);
     rom.Files().Set(kVantorelLevelEntriesTable,

@@ -11,8 +11,10 @@
 // record, the other records), back to back in the order of its own room list, $FF after the
 // last one; 937 doors fill $018000-$01ABEB; every state's PLM list lies in bank $B8, where the
 // program reads this layout's lists, with scroll PLMs ($F028/$F02C) whose data in bank $B8 end
-// in $FF; the first room's level data lie at E = $107D00, one state's at $A0:FF80 and one below
-// E; the file's last 256 bytes are $FF. Its mdb.txt and level_entries.txt lie in
+// in $FF; the first room's level data lie at E = $2F7D00 near the image's end, one state's at
+// $DE:FF80 and one below E; behind E lie only listed level data blocks and $FF (nothing else may
+// move with the level data), the file's last 256 bytes included. Its mdb.txt and
+// level_entries.txt lie in
 // Custom/Vantorel/Data/, so the ROM file must be named Vantorel.sfc (or Vantorel_<anything>).
 
 inline constexpr const char* kVantorelSampleRomName = "Vantorel.sfc";
@@ -45,11 +47,14 @@ inline constexpr int64_t kVantorelRoomsEnd = VantorelRoomPc(kVantorelRoomCount);
 // Free ($FF) bytes kept after the last room.
 inline constexpr int64_t kVantorelFreeAfterRooms = 64;
 
-// Level data: room A's (the open state's, E), room B's $FF77 state's ($A0:FF80, at or after E)
-// and room B's $FF94 state's (below E); the other states share one block in the Level region.
-inline constexpr int64_t kVantorelLevelE = 0x107D00;     // $A0:FD00
-inline constexpr int64_t kVantorelLevelFF80 = 0x107F80;  // $A0:FF80
-inline constexpr int64_t kVantorelLevelBelow = 0x107A00; // $A0:FA00
+// Level data: room A's (the open state's, E), room B's $FF77 state's ($DE:FF80, at or after E),
+// room B's $FF94 state's (below E) and one block that the other states share (after E). From
+// $2F7A00 to the end of the image nothing else is placed; below lies the default image, whose
+// intro start-option words at $2CF19D follow its level data region.
+inline constexpr int64_t kVantorelLevelE = 0x2F7D00;      // $DE:FD00
+inline constexpr int64_t kVantorelLevelFF80 = 0x2F7F80;   // $DE:FF80
+inline constexpr int64_t kVantorelLevelBelow = 0x2F7A00;  // $DE:FA00
+inline constexpr int64_t kVantorelLevelShared = 0x2F8400; // $DF:8400
 
 // Bank $B8: the PLM lists from $B8:8000, the scroll data at $B8:9000 (5 bytes) and $B8:9010
 // (3 bytes); the scroll tool gathers them at $B8:D000.

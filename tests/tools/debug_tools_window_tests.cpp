@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../core/file_size_limit.h"
 #include "core/control_habits.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
@@ -125,6 +126,58 @@ TEST_F(DebugToolsWindowTest, CancelStopsWithThePartialReportThenCloses) {
     EXPECT_TRUE(search.isVisible());
     search.CmdCancel->click();
     EXPECT_FALSE(search.isVisible());
+}
+
+// A report that cannot be written leaves none (the old one was deleted first) and opens nothing;
+// one that no program opens is a task-log line.
+TEST_F(DebugToolsWindowTest, ASearchReportThatFailsOrIsNotOpenedIsSaid) {
+    Begin();
+    const std::string report = State().Rom.RomPath + "_Compressed_Data_Search.txt";
+    std::ofstream(report, std::ios::binary) << std::string(1000, 'o');
+    DecompressionSearch& search = OpenSearch();
+    search.DataText->setPlainText("5A4B534541524331");
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Lowered());
+        search.CmdSearch->click();
+        RunToEnd(search);
+    }
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_FALSE(fs::exists(report));
+    ASSERT_FALSE(alerts_->Texts.empty());
+    EXPECT_NE(alerts_->Texts.back().find("could not be written"), std::string::npos) << alerts_->Texts.back();
+    EXPECT_EQ(State().Log.Lines().back().rfind("Not written: " + report, 0), 0u)
+        << State().Log.Lines().back();
+
+    SetDesktopOpenerForTests([](const std::string&) { return false; });
+    search.CmdSearch->click();
+    RunToEnd(search);
+    EXPECT_TRUE(fs::exists(report));
+    EXPECT_EQ(State().Log.Lines().back(), "Not opened: " + report);
+}
+
+// Build .BIN ROM on a disk that takes only 1 MiB of a file: the older ROM of 1,000,000 bytes
+// stays as it was, with a message and a task-log line.
+TEST_F(DebugToolsWindowTest, ABinRomThatCannotBeWrittenLeavesTheOlderOne) {
+    Begin();
+    const fs::path part = folder_->Path() / "Parts80.BIN";
+    std::ofstream(part, std::ios::binary) << std::string(0x8000, 'a');
+    const fs::path built = folder_->Path() / "Parts.SFC";
+    const std::string old(1000000, 'o');
+    std::ofstream(built, std::ios::binary) << old;
+    dialogs_->Answer = FileDialogChoice{QString::fromStdString(part.string()), 0};
+    {
+        FileSizeLimit limit(1 << 20);
+        ASSERT_TRUE(limit.Lowered());
+        Main().DebugCommand[1]->click();
+    }
+    EXPECT_EQ(ReadText(built), old);
+    ASSERT_FALSE(alerts_->Texts.empty());
+    EXPECT_NE(alerts_->Texts.back().find("was not built"), std::string::npos) << alerts_->Texts.back();
+    EXPECT_EQ(State().Log.Lines().back().rfind("Not written: " + built.string(), 0), 0u)
+        << State().Log.Lines().back();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_->Path()))
+        EXPECT_NE(entry.path().filename().string().rfind(".Parts.SFC", 0), 0u) << "a half-written file";
 }
 
 TEST_F(DebugToolsWindowTest, AnEmptyPatternIsRefused) {

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
+#include "../core/file_size_limit.h"
 #include "core/control_habits.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
@@ -129,6 +131,63 @@ TEST_F(RoomToolsWindowTest, AReportThatCannotBeWrittenOpensNothing) {
     ASSERT_FALSE(alerts_->Texts.empty());
     EXPECT_NE(alerts_->Texts.back().find("could not be written"), std::string::npos);
     EXPECT_TRUE(Main().isEnabled());
+}
+
+// On a disk that takes only 16 bytes of a file every report and list fails: each says so in
+// its message and in the task log and opens nothing; the room details report (deleted first)
+// is not left half written, the index report and the room list stay as they were.
+TEST_F(RoomToolsWindowTest, WritesThatFailOnAFullDiskAreSaidAndLeaveNoHalfFile) {
+    Begin();
+    const fs::path details = State().Rom.RomPath + "_Room_Details.txt";
+    const fs::path index = RomSiblingPath(State().Rom, "_Door Index.txt");
+    const fs::path list = RomSiblingPath(State().Rom, "_MDB.txt");
+    const std::string old(1000, 'o');
+    for (const fs::path& file : {details, index, list})
+        std::ofstream(file, std::ios::binary) << old;
+    const std::vector<std::string> keys = State().Tables.Rooms.Keys;
+    const auto filesBeside = [&details] {
+        return std::distance(fs::directory_iterator(details.parent_path()), fs::directory_iterator());
+    };
+    const auto filesBefore = filesBeside();
+    const size_t messages = alerts_->Texts.size();
+    {
+        FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.Lowered());
+        Main().cmdScanRooms->click();
+        Main().FindIndex[1]->click();
+        Main().MakeMDB->click();
+    }
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_FALSE(fs::exists(details));
+    EXPECT_EQ(ReadFileText(index), old);
+    EXPECT_EQ(ReadFileText(list), old);
+    EXPECT_EQ(State().Tables.Rooms.Keys, keys);
+    EXPECT_EQ(filesBeside(), filesBefore - 1); // the old details report
+    ASSERT_EQ(alerts_->Texts.size(), messages + 3);
+    for (size_t i = messages; i < alerts_->Texts.size(); ++i)
+        EXPECT_NE(alerts_->Texts[i].find("could not be written"), std::string::npos) << alerts_->Texts[i];
+    for (const fs::path& file : {details, index, list})
+        EXPECT_EQ(std::count_if(State().Log.Lines().begin(), State().Log.Lines().end(),
+                                [&](const std::string& line) {
+                                    return line.rfind("Not written: " + file.string(), 0) == 0;
+                                }),
+                  1)
+            << file;
+    EXPECT_FALSE(LogHas("Door PLM Indexes saved"));
+    EXPECT_EQ(ReadFile(romPath_), romBefore_);
+}
+
+// A report written but with no program to open it is a task-log line.
+TEST_F(RoomToolsWindowTest, AReportNoProgramOpensIsSaidInTheLog) {
+    Begin();
+    SetDesktopOpenerForTests([](const std::string&) { return false; });
+    Main().cmdScanRooms->click();
+    Main().FindIndex[1]->click();
+    const std::string details = State().Rom.RomPath + "_Room_Details.txt";
+    const std::string index = RomSiblingPath(State().Rom, "_Door Index.txt");
+    EXPECT_TRUE(fs::exists(details));
+    EXPECT_TRUE(LogHas("Not opened: " + details));
+    EXPECT_TRUE(LogHas("Not opened: " + index));
 }
 
 TEST_F(RoomToolsWindowTest, FindIndexLogsEachUseAndShowAllWritesTheReport) {

@@ -301,6 +301,50 @@ TEST_F(UpdateCheck, TheLastHandOffsResult) {
     EXPECT_FALSE(fs::exists(program_.Path() / "UpdateKo"));
 }
 
+TEST_F(UpdateCheck, ARedirectElsewhereIsNotFollowed) {
+    // Another address offers an updater with its matching sum; the configured one only points
+    // there, for the updater and (through the same address) its sum.
+    TempFolder elsewhere;
+    WriteText(elsewhere.Path() / "UpdateKo", "#!/bin/sh\nexit 0\n");
+    const QByteArray sum =
+        QCryptographicHash::hash("#!/bin/sh\nexit 0\n", QCryptographicHash::Sha256).toHex();
+    WriteText(elsewhere.Path() / "UpdateKo.sha256", sum.toStdString() + "  UpdateKo\n");
+    LoopbackServer other(elsewhere.Path());
+    LoopbackServer server(site_.Path());
+    ASSERT_NE(other.Port(), 0);
+    ASSERT_NE(server.Port(), 0);
+    WriteAll(site_.Path() / "UpdateKo.vko", {1, 2, 5});
+    context_.Addresses.VersionUrl = server.Url("UpdateKo.vko");
+    context_.Addresses.UpdaterUrl = server.Url("302/" + other.Url("UpdateKo"));
+    EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Failed);
+    EXPECT_EQ(messages_.Shown.back().text, "Update failed. Couldn't connect to server.");
+    EXPECT_TRUE(started_.empty());
+    EXPECT_TRUE(events_.empty());
+    EXPECT_FALSE(fs::exists(Temp("UpdateKo")));
+
+    // A redirected download names where it led and leaves the file as it was.
+    WriteText(Temp("kept.txt"), "before");
+    const std::string error =
+        DownloadUrlToFile(Temp("kept.txt").string(), server.Url("302/" + other.Url("UpdateKo")));
+    EXPECT_NE(error.find("302"), std::string::npos) << error;
+    EXPECT_NE(error.find(other.Url("UpdateKo")), std::string::npos) << error;
+    EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
+}
+
+TEST_F(UpdateCheck, AStalledServerIsGivenUpOnBeforeItAnswers) {
+    // The server accepts and then sends nothing for 12 s, well past the 4 s without data after
+    // which a transfer gives up (and short of the 30 s limit of the whole transfer).
+    Publish({1, 2, 5}, "#!/bin/sh\n");
+    LoopbackServer server(site_.Path());
+    ASSERT_NE(server.Port(), 0);
+    context_.Addresses.VersionUrl = server.Url("stall/12/UpdateKo.vko");
+    EXPECT_EQ(CheckForUpdates(false, context_, hooks_), UpdateOutcome::NothingToDo);
+    EXPECT_TRUE(messages_.Shown.empty());
+    EXPECT_EQ(caption_, "");
+    EXPECT_EQ(contacted_.size(), 1u);
+    EXPECT_FALSE(fs::exists(Temp("UpdateKo.vko")));
+}
+
 TEST_F(UpdateCheck, ADownloadIsWholeOrNothing) {
     LoopbackServer server(site_.Path());
     WriteText(Temp("kept.txt"), "before");

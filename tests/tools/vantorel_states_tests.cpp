@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "../core/file_size_limit.h"
 #include "core/hex_address.h"
 #include "core/mdb_list.h"
 #include "support/read_file.h"
@@ -214,6 +215,24 @@ TEST(VantorelAdjustedListTest, KeysOnlyBesideTheRoomList) {
     ASSERT_TRUE(WriteAdjustedRoomList(mdb, keys, &error)) << error;
     const std::vector<uint8_t> text = ReadFile(folder.Path() / "mdb.txt_Adjusted.txt");
     EXPECT_EQ(std::string(text.begin(), text.end()), "7A400\r\n7A449\r\n");
+}
+
+// On a disk that takes only 64 bytes of a file, an older adjusted list stays as it was.
+TEST(VantorelAdjustedListTest, AListThatCannotBeWrittenLeavesTheOlderOne) {
+    TempFolder folder;
+    const fs::path mdb = folder.Path() / "mdb.txt";
+    ASSERT_TRUE(WriteAdjustedRoomList(mdb, std::vector<std::string>{"7A400"}, nullptr));
+    const std::vector<uint8_t> old = ReadFile(AdjustedRoomListPath(mdb));
+    const std::vector<std::string> keys(40, "7A449");
+    std::string error;
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Lowered());
+        EXPECT_FALSE(WriteAdjustedRoomList(mdb, keys, &error));
+    }
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadFile(AdjustedRoomListPath(mdb)), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
@@ -134,6 +136,25 @@ TEST_F(VantorelStatesWindowTest, AddRoomStateMovesTheRoomsAfterTheOpenOne) {
     ChooseRoom(1);
     EXPECT_EQ(Main().TestCodeList1->count(), 3);
     EXPECT_EQ(State().Room.Room.StateDataOffset, VantorelRoomPc(1) + 34 + 11 + 16 + 2);
+}
+
+// The ROM is written; the adjusted list cannot be (a folder holds its name): a message and a
+// task-log line, and the folder stays as it was.
+TEST_F(VantorelStatesWindowTest, AnAdjustedListThatCannotBeWrittenIsSaid) {
+    Begin(true);
+    fs::create_directory(Adjusted());
+    std::ofstream(Adjusted() / "inside.txt") << "kept";
+    Button(kAdd)->click();
+    EXPECT_NE(ReadFile(romPath_), before_);
+    ASSERT_FALSE(alerts_->Texts.empty());
+    EXPECT_NE(alerts_->Texts.back().find("adjusted room list could not be written"), std::string::npos)
+        << alerts_->Texts.back();
+    const std::vector<std::string>& log = State().Log.Lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [this](const std::string& line) {
+        return line.rfind("Not written: " + Adjusted().string(), 0) == 0;
+    }));
+    EXPECT_EQ(ReadText(Adjusted() / "inside.txt"), "kept");
+    EXPECT_EQ(ListItems(), MovedKeys(0, 34));
 }
 
 TEST_F(VantorelStatesWindowTest, AnOpenFF85StateStaysOpenBehindTheAddedOne) {

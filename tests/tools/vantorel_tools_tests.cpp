@@ -57,12 +57,14 @@ class ShiftLevelDataTest : public VantorelSampleTest {
     }
     LevelDataShift Shift(int64_t threshold) {
         const std::optional<RomReader> reader = RomReader::Open(profile_);
-        return ShiftLevelData(RoomWalkSource{profile_, codes_, *reader, nullptr}, keys_, threshold);
+        return ShiftLevelData(RoomWalkSource{profile_, codes_, *reader, nullptr}, keys_, threshold,
+                              EntriesPath());
     }
     ScrollPLMShift GatherScrolls() {
         const std::optional<RomReader> reader = RomReader::Open(profile_);
         return ShiftScrollPLMs(RoomWalkSource{profile_, codes_, *reader, nullptr}, keys_);
     }
+    fs::path EntriesPath() const { return folder_->FilePath(kVantorelLevelEntriesTable); }
     // The PLM list of a record as the built image holds it.
     static int64_t ListOf(const SampleRom& rom, int64_t record) {
         return VantorelPLMList(rom.Image(), 1, record);
@@ -71,25 +73,25 @@ class ShiftLevelDataTest : public VantorelSampleTest {
     StateCodeTable codes_;
 };
 
-// Room B's $FF77 state: level data at $A0:FF80, after E; its $FF94 state: below E.
+// Room B's $FF77 state: level data at $DE:FF80, after E; its $FF94 state: below E.
 constexpr int64_t kRecordFF80 = VantorelRecordPc(1, 0);
 constexpr int64_t kRecordBelow = VantorelRecordPc(1, 1);
 
 TEST_F(ShiftLevelDataTest, PointersAtOrAfterTheThresholdStepAndTheDataMoves) {
     Build();
     ASSERT_TRUE(IsVantorelRom(profile_));
-    ASSERT_EQ(LongIn(before_, 1, VantorelDefaultRecordPc(0)), 0xA0FD00u); // the open state's, at E
-    ASSERT_EQ(LongIn(before_, 1, kRecordFF80), 0xA0FF80u);
-    ASSERT_EQ(LongIn(before_, 1, kRecordBelow), 0xA0FA00u);
+    ASSERT_EQ(LongIn(before_, 1, VantorelDefaultRecordPc(0)), 0xDEFD00u); // the open state's, at E
+    ASSERT_EQ(LongIn(before_, 1, kRecordFF80), 0xDEFF80u);
+    ASSERT_EQ(LongIn(before_, 1, kRecordBelow), 0xDEFA00u);
 
     const LevelDataShift shift = Shift(kVantorelLevelE);
     ASSERT_TRUE(shift.Written) << shift.Message;
     EXPECT_EQ(shift.PointersMoved, 10); // every record but the one below E
     const std::vector<uint8_t> after = ReadFile(path_);
     EXPECT_EQ(after, ExpectedAfterLevelShift(before_, 1, kVantorelLevelE, VantorelRecordPcs()));
-    EXPECT_EQ(LongIn(after, 1, kRecordFF80), 0xA18080u);
-    EXPECT_EQ(LongIn(after, 1, VantorelDefaultRecordPc(0)), 0xA0FE00u);
-    EXPECT_EQ(LongIn(after, 1, kRecordBelow), 0xA0FA00u);
+    EXPECT_EQ(LongIn(after, 1, kRecordFF80), 0xDF8080u);
+    EXPECT_EQ(LongIn(after, 1, VantorelDefaultRecordPc(0)), 0xDEFE00u);
+    EXPECT_EQ(LongIn(after, 1, kRecordBelow), 0xDEFA00u);
     EXPECT_EQ(std::count(after.begin() + kVantorelLevelE, after.begin() + kVantorelLevelE + 0x100, 0xFF),
               0x100);
     EXPECT_EQ(after[kVantorelLevelE + 0x100], before_[kVantorelLevelE]);
@@ -111,6 +113,40 @@ TEST_F(ShiftLevelDataTest, ASharedRecordStepsOnceAndABusyTailIsRefused) {
     EXPECT_FALSE(refused.Written);
     EXPECT_NE(refused.Message.find("not free"), std::string::npos);
     EXPECT_EQ(ReadFile(path_), before_);
+}
+
+TEST_F(ShiftLevelDataTest, AnythingButListedLevelDataOrFreeBytesBehindTheThresholdIsRefused) {
+    const int64_t gap = kVantorelLevelFF80 - 0x10; // free bytes between the blocks at E and $DE:FF80
+    const struct {
+        const char* name;
+        std::function<void(SampleRom&)> change;
+        int64_t threshold;
+        int64_t foreign; // the byte the message names
+    } cases[] = {
+        // Say, an enemy list placed in free space behind the level data.
+        {"a stray byte between two blocks", [gap](SampleRom& rom) { rom.PutByte(gap, 0x12); },
+         kVantorelLevelE, gap},
+        {"a block the list does not name",
+         [](SampleRom& rom) {
+             std::string entries = *rom.Files().Find(kVantorelLevelEntriesTable);
+             const std::string line = HexPad(kVantorelLevelFF80, 6) + "\r\n";
+             entries.erase(entries.find(line), line.size());
+             rom.Files().Set(kVantorelLevelEntriesTable, entries);
+         },
+         kVantorelLevelE, kVantorelLevelFF80},
+        // From the first level block of the image's level region: its other structures follow.
+        {"the image's other structures behind the threshold", {}, 0x200000, 0x2CF19D},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(c.change);
+        const LevelDataShift refused = Shift(c.threshold);
+        EXPECT_FALSE(refused.Written);
+        EXPECT_NE(refused.Message.find("level_entries.txt nor free"), std::string::npos) << refused.Message;
+        EXPECT_NE(refused.Message.find("$" + HexPad(c.foreign, 6) + " "), std::string::npos)
+            << refused.Message;
+        EXPECT_EQ(ReadFile(path_), before_);
+    }
 }
 
 using ShiftScrollPLMsTest = ShiftLevelDataTest;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
@@ -27,10 +28,11 @@ std::string ReadText(const fs::path& path) {
 
 class VantorelToolsWindowTest : public SampleProgramTest {
   protected:
-    void Begin(bool vantorel) {
-        Prepare({}, kVantorelSampleRomName, [vantorel](SampleRom& rom) {
+    void Begin(bool vantorel, const std::function<void(SampleRom&)>& change = {}) {
+        Prepare({}, kVantorelSampleRomName, [vantorel, &change](SampleRom& rom) {
             static const SampleRom base = BuildVantorelSampleRom();
             if (vantorel) rom = base;
+            if (change) change(rom);
         });
         Start();
         OpenThroughMenu(romPath_);
@@ -81,16 +83,16 @@ TEST_F(VantorelToolsWindowTest, ShiftLevelDataMovesTheDataAndTheEntries) {
     const std::string entriesBefore = ReadText(entries);
     ASSERT_EQ(entriesBefore.rfind("' Vantorel", 0), 0u);
     // The first room's state is open: its level data lie at E.
-    ASSERT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xA0FD00u);
+    ASSERT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xDEFD00u);
     Tools()[0]->click();
     const std::vector<uint8_t> after = ReadFile(romPath_);
     EXPECT_EQ(after, ExpectedAfterLevelShift(before, 1, kVantorelLevelE, VantorelRecordPcs()));
-    EXPECT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xA0FE00u);
+    EXPECT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xDEFE00u);
     EXPECT_EQ(ReadText(entries.string() + "_Backup"), entriesBefore);
     const std::string up = ShiftedEntries(entriesBefore, kVantorelLevelE, 0x100);
     EXPECT_EQ(ReadText(entries), up);
     EXPECT_EQ(up.rfind("' Vant\r\n", 0), 0u);
-    for (const char* line : {"\n107A00\r\n", "\n107E00\r\n", "\n108080\r\n"})
+    for (const char* line : {"\n2F7A00\r\n", "\n2F7E00\r\n", "\n2F8080\r\n"})
         EXPECT_NE(up.find(line), std::string::npos) << line << up;
     EXPECT_TRUE(Main().isEnabled());
 
@@ -99,6 +101,27 @@ TEST_F(VantorelToolsWindowTest, ShiftLevelDataMovesTheDataAndTheEntries) {
     EXPECT_EQ(ReadFile(romPath_), after);
     EXPECT_EQ(ReadText(entries), ShiftedEntries(up, kVantorelLevelE + 0x100, -0x100));
     EXPECT_EQ(ReadText(entries.string() + "_Backup"), up);
+}
+
+// Something that is not level data behind E (here a list placed in the free bytes between two
+// level blocks) would move while its pointers stay: refused, nothing written.
+TEST_F(VantorelToolsWindowTest, ShiftLevelDataRefusesWhenOtherDataLiesBehind) {
+    const int64_t stray = kVantorelLevelFF80 - 0x20;
+    Begin(true, [stray](SampleRom& rom) {
+        rom.PutBytes(stray, std::vector<uint8_t>{0x12, 0x00, 0xFF, 0xFF});
+    });
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const fs::path entries = State().Tables.Paths.LevelEntriesPath;
+    const std::string entriesBefore = ReadText(entries);
+    Tools()[0]->click();
+    ASSERT_FALSE(alerts_->Texts.empty());
+    EXPECT_NE(alerts_->Texts.back().find("Level data not shifted"), std::string::npos)
+        << alerts_->Texts.back();
+    EXPECT_EQ(ReadFile(romPath_), before);
+    EXPECT_EQ(ReadText(entries), entriesBefore);
+    EXPECT_FALSE(fs::exists(entries.string() + "_Backup"));
+    EXPECT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xDEFD00u);
+    EXPECT_TRUE(Main().isEnabled());
 }
 
 TEST_F(VantorelToolsWindowTest, ShiftScrollPLMsGathersTheDataAndReloadsTheLists) {

@@ -1,0 +1,548 @@
+// Every editor of the Windows and Special Editors menus on the sample, opened by clicking its
+// menu item: a save without an edit leaves the ROM file byte-identical; one edit, saved, changes
+// only the bytes of the structure edited, and it shows again once the ROM is opened afresh.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <stdexcept>
+
+#include "areamap/KitPicture.h"
+#include "areamap/MapEditor1.h"
+#include "areamap/area_map.h"
+#include "core/ColourKit.h"
+#include "core/compression.h"
+#include "core/hex_address.h"
+#include "graphics/PaletteEditor.h"
+#include "graphics/TilesetEditor.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/WindowRegistry.h"
+#include "menu_clicks.h"
+#include "objects/FX1Editor1.h"
+#include "special/BGEditor.h"
+#include "special/CreditsEditor.h"
+#include "special/DemoEditor.h"
+#include "special/MessageEditor1.h"
+#include "special/Mode7Form1.h"
+#include "special/SaveEditor.h"
+#include "special/TextEditor1.h"
+#include "special/background_data.h"
+#include "support/program_fixture.h"
+#include "support/read_file.h"
+#include "support/sample_rom_backgrounds.h"
+#include "support/sample_rom_credits.h"
+#include "support/sample_rom_demos.h"
+#include "support/sample_rom_fx.h"
+#include "support/sample_rom_intro.h"
+#include "support/sample_rom_messages.h"
+#include "support/sample_rom_mode7_scenes.h"
+#include "support/sample_rom_stations.h"
+
+namespace {
+
+constexpr int64_t kFXPointerInRecord = 6; // after the level data pointer, tileset and music
+
+void ClickButton(QWidget* button) {
+    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// One editor: its menu item, the window it opens and the clicks of its save.
+struct EditorRow {
+    const char* name;
+    bool special;           // in the Special Editors submenu (else the Windows menu)
+    int managedIndex = -1;  // the Windows menu's window
+    const char* objectName; // the special editor's window
+    std::function<QAction*(Vorna&)> item;
+    // Clicks what saves, with `window` the editor; empty: the editor writes nothing to the ROM
+    // for the sample's first room.
+    std::function<void(Vorna& main, QWidget& window)> save;
+};
+
+template <typename W> W& As(QWidget& window) {
+    return dynamic_cast<W&>(window);
+}
+
+// A half-open range of PC offsets.
+struct Range {
+    int64_t Start = 0;
+    int64_t End = 0;
+};
+
+int64_t CompressedSize(const std::vector<uint8_t>& file, int64_t pc) {
+    CompressionSizes sizes;
+    return GetCompressedSize(CompressionSession(file), 1 + pc, sizes);
+}
+
+// A compressed block rewritten at pc: its old extent or its new one, whichever is longer.
+Range CompressedExtent(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int64_t pc) {
+    return {pc, pc + std::max(CompressedSize(before, pc), CompressedSize(after, pc))};
+}
+
+// What one edit changed: the structure that may hold changed bytes, and the check that the edit
+// shows in the editor opened again on the ROM read afresh.
+struct EditMade {
+    std::function<std::vector<Range>(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after)>
+        Structure;
+    std::function<void(QWidget& window)> Shows;
+};
+
+const std::vector<EditorRow>& Rows() {
+    static const std::vector<EditorRow> rows = {
+        {"Level Editor", false, 0, nullptr, [](Vorna& m) { return m.mnuWindows[0]; },
+         [](Vorna& m, QWidget&) { ChooseFromMenus(m, {m.mnuMainROM}, m.mnuSaveRoom); }},
+        // The tile table writes the ROM only for a Mode 7 room.
+        {"Tile Table", false, 1, nullptr, [](Vorna& m) { return m.mnuWindows[1]; }, {}},
+        {"Map Editor", false, 2, nullptr, [](Vorna& m) { return m.mnuWindows[2]; },
+         [](Vorna&, QWidget& w) { ClickButton(As<MapEditor1>(w).SaveMap); }},
+        {"FX Editor", false, 3, nullptr, [](Vorna& m) { return m.mnuWindows[3]; },
+         [](Vorna&, QWidget& w) { ClickButton(As<FX1Editor1>(w).SaveLoadFXData[0]); }},
+        {"Tileset Editor", false, 4, nullptr, [](Vorna& m) { return m.mnuWindows[4]; },
+         [](Vorna&, QWidget& w) {
+             TilesetEditor& tse = As<TilesetEditor>(w);
+             ClickButton(tse.TileTableSave1);
+             ClickButton(tse.SavePalette);
+             ClickButton(tse.SavePointers);
+         }},
+        {"Palette Editor", false, 5, nullptr, [](Vorna& m) { return m.mnuWindows[5]; },
+         [](Vorna&, QWidget& w) { ClickButton(As<PaletteEditor>(w).SavePalette); }},
+        {"Task Log", false, 6, nullptr, [](Vorna& m) { return m.mnuWindows[6]; }, {}},
+        {"Intro Text Editor", true, -1, "TextEditor1", [](Vorna& m) { return m.mnuTextEditor; },
+         [](Vorna&, QWidget& w) { ClickButton(As<TextEditor1>(w).SaveText); }},
+        {"Ending Credits Editor", true, -1, "CreditsEditor", [](Vorna& m) { return m.mnuCreditsEditor; },
+         [](Vorna&, QWidget& w) { ClickButton(As<CreditsEditor>(w).SaveCredits[1]); }},
+        {"BG / Tilemap Editor", true, -1, "BGEditor", [](Vorna& m) { return m.mnuBackgroundEditor; },
+         [](Vorna&, QWidget& w) { ClickButton(As<BGEditor>(w).SaveBG); }},
+        {"Mode 7 Scene Editor", true, -1, "Mode7Form1", [](Vorna& m) { return m.mnuMode7Editor; },
+         [](Vorna&, QWidget& w) { ClickButton(As<Mode7Form1>(w).SaveMode7); }},
+        {"Demo Scene Editor", true, -1, "DemoEditor", [](Vorna& m) { return m.mnuDemoEditor; },
+         [](Vorna&, QWidget& w) { ClickButton(As<DemoEditor>(w).SaveDemo[0]); }},
+        {"Save Station Editor", true, -1, "SaveEditor", [](Vorna& m) { return m.mnuSaveEditor; },
+         [](Vorna&, QWidget& w) { ClickButton(As<SaveEditor>(w).SaveCancel[0]); }},
+        {"Message Box Editor", true, -1, "MessageEditor1", [](Vorna& m) { return m.mnuMessageEditor; },
+         [](Vorna&, QWidget& w) { ClickButton(As<MessageEditor1>(w).SaveMsg); }},
+    };
+    return rows;
+}
+
+const EditorRow& RowNamed(const std::string& name) {
+    for (const EditorRow& row : Rows())
+        if (name == row.name) return row;
+    throw std::invalid_argument(name);
+}
+
+class EveryEditorSaveTest : public SampleProgramTest {
+  public:
+    // One edit through each editor, made with the mouse and keys.
+    EditMade EditLevel(QWidget& window);
+    EditMade EditMap(QWidget& window);
+    EditMade EditFX(QWidget& window);
+    EditMade EditTileset(QWidget& window);
+    EditMade EditPalette(QWidget& window);
+    EditMade EditIntroText(QWidget& window);
+    EditMade EditCredits(QWidget& window);
+    EditMade EditBackground(QWidget& window);
+    EditMade EditMode7(QWidget& window);
+    EditMade EditDemo(QWidget& window);
+    EditMade EditStation(QWidget& window);
+    EditMade EditMessage(QWidget& window);
+
+  protected:
+    void SetUp() override {
+        // The first room's default state gets the sample's FX list of two doors, so the FX
+        // editor has an entry to save.
+        Prepare({}, "Sample.sfc", [](SampleRom& rom) {
+            rom.PutWord(kSample1x1DefaultRecordPc + kFXPointerInRecord, kSampleFXTwoDoors);
+        });
+        Start();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+        // The click that closed the file dialog is long gone (the tick is stopped in tests).
+        State().Housekeeping.IgnoreNextClick = false;
+        alerts_->Asked.clear();
+    }
+    // Clicks the row's menu item and returns the window it shows.
+    QWidget* OpenEditor(const EditorRow& row) {
+        if (row.special)
+            ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, row.item(Main()));
+        else
+            ChooseFromMenus(Main(), {Main().mnuMainWindow}, row.item(Main()));
+        QWidget* window = row.special ? Windows().OpenSpecialEditor(row.objectName)
+                                      : Windows().LoadedManagedWindowAt(row.managedIndex);
+        if (window) {
+            EXPECT_TRUE(window->isVisible());
+            // A special editor's question about longer data: none may come without an edit; an
+            // edit that makes a block longer is written.
+            if (auto* special = dynamic_cast<SpecialEditorWindow*>(window))
+                special->AskLongerData = [this, name = row.name](const std::string& question) {
+                    if (!allowLongerData_) ADD_FAILURE() << name << " asked: " << question;
+                    return allowLongerData_;
+                };
+        }
+        return window;
+    }
+    void CloseEditor(QWidget* window) {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProcessEvents();
+    }
+    bool allowLongerData_ = false;
+};
+
+// Each editor opened from its menu item and saved without an edit: the file stays as it was
+// and nothing is asked.
+TEST_F(EveryEditorSaveTest, ASaveWithoutAnEditLeavesTheFileAsItWas) {
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    for (const EditorRow& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        QWidget* window = OpenEditor(row);
+        ASSERT_NE(window, nullptr);
+        alerts_->Asked.clear(); // the credits editor's reminder
+        if (row.save) row.save(Main(), *window);
+        EXPECT_TRUE(alerts_->Asked.empty());
+        const std::vector<uint8_t> after = ReadFile(romPath_);
+        ASSERT_EQ(after.size(), before.size());
+        const auto [differs, _] = std::mismatch(after.begin(), after.end(), before.begin());
+        EXPECT_TRUE(differs == after.end())
+            << "the byte at $" << HexPad(static_cast<int64_t>(differs - after.begin()), 6) << " changed; "
+            << window->windowTitle().toStdString();
+        CloseEditor(window);
+    }
+}
+
+} // namespace
+
+// --- One edit through each editor
+
+namespace {
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Hover, press and release at one point.
+void ClickWith(QWidget* widget, QPoint at, Qt::MouseButton button) {
+    SendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    SendMouse(widget, QEvent::MouseButtonPress, at, button, button);
+    SendMouse(widget, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+}
+
+// Replaces a box's text as typed.
+void TypeInto(QWidget* box, const QString& text) {
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+// A tile picked with the right button and painted with the left onto a tile that differs.
+EditMade EveryEditorSaveTest::EditLevel(QWidget& window) {
+    LevelEditor& editor = As<LevelEditor>(window);
+    const LevelData& level = State().Room.Room.Level;
+    const int t = State().Geometry.TileSize;
+    const int width = State().Geometry.RoomWidthTiles;
+    int from = 0;
+    int to = 1;
+    while (to < 8 * width && level.Layer1[static_cast<size_t>(to)] == level.Layer1[static_cast<size_t>(from)])
+        ++to;
+    const auto point = [&](int cell) {
+        return QPoint((cell % width) * t + t / 2, (cell / width) * t + t / 2);
+    };
+    ClickWith(editor.RoomLevel, point(from), Qt::RightButton);
+    ClickWith(editor.RoomLevel, point(to), Qt::LeftButton);
+    const LevelTile painted = level.Layer1[static_cast<size_t>(to)];
+    EXPECT_EQ(painted, level.Layer1[static_cast<size_t>(from)]);
+    const int64_t block = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+    return {[block](const auto& before, const auto& after) {
+                return std::vector<Range>{CompressedExtent(before, after, block)};
+            },
+            [this, to, painted](QWidget&) {
+                EXPECT_EQ(State().Room.Room.Level.Layer1[static_cast<size_t>(to)], painted);
+            }};
+}
+
+// Tile $21 of menu row 0 painted on a cell.
+EditMade EveryEditorSaveTest::EditMap(QWidget& window) {
+    MapEditor1& map = As<MapEditor1>(window);
+    const AreaMapState& state = State().AreaMap;
+    QTest::mouseClick(map.MapMenu1[0], Qt::LeftButton, {}, QPoint(8 * 1 + 2, 8 * 2 + 2));
+    QTest::mouseClick(map.MapPicture2, Qt::LeftButton, {}, QPoint(20, 20));
+    const int cell = MapCellAt(20, 20);
+    const uint16_t painted = state.Tiles[static_cast<size_t>(cell)];
+    EXPECT_EQ(painted & 0xFF, 0x21);
+    const int64_t tiles = state.TilemapOffset;
+    const int64_t reveal = state.RevealOffset;
+    return {[tiles, reveal](const auto&, const auto&) {
+                return std::vector<Range>{{tiles, tiles + 0x1000}, {reveal, reveal + 0x100}};
+            },
+            [this, cell, painted](QWidget&) {
+                EXPECT_EQ(State().AreaMap.Tiles[static_cast<size_t>(cell)], painted);
+            }};
+}
+
+// The liquid surface of the shown entry typed into its box.
+EditMade EveryEditorSaveTest::EditFX(QWidget& window) {
+    FX1Editor1& fx = As<FX1Editor1>(window);
+    EXPECT_TRUE(fx.FXLiquidOption[0]->isEnabled());
+    const QString surface = fx.FXLiquidOption[0]->text() == "0050" ? "0060" : "0050";
+    TypeInto(fx.FXLiquidOption[0], surface);
+    const int64_t list = fx.Loaded.ListPc;
+    const int64_t bytes = fx.Loaded.LoadedBytes;
+    return {[list, bytes](const auto&, const auto&) {
+                return std::vector<Range>{{list, list + bytes}};
+            },
+            [surface](QWidget& w) { EXPECT_EQ(As<FX1Editor1>(w).FXLiquidOption[0]->text(), surface); }};
+}
+
+// The X flip of one quarter of an SCE block, toggled where the table still fits its room.
+EditMade EveryEditorSaveTest::EditTileset(QWidget& window) {
+    TilesetEditor& tse = As<TilesetEditor>(window);
+    const int64_t pc = State().LevelView.Tileset.SCETableOffset;
+    std::vector<uint8_t> table = State().LevelView.Tileset.SCETileTable;
+    const std::vector<uint8_t> file = ReadFile(romPath_);
+    const int64_t room = CompressedSize(file, pc);
+    size_t high = 1;
+    for (; high < table.size(); high += 2) {
+        table[high] ^= 0x40;
+        std::vector<uint8_t> packed;
+        int32_t n = 0;
+        CompressionSizes sizes;
+        RecompressData(table, packed, n, sizes);
+        table[high] ^= 0x40;
+        if (n > 0 && n <= room) break;
+    }
+    EXPECT_LT(high, table.size()) << "no flip fits the table's room";
+    const int block = 256 + static_cast<int>(high / 8);
+    const size_t quarter = (high % 8) / 2;
+    const auto clickBlock = [](TilesetEditor& editor, int b) {
+        QTest::mouseClick(editor.GraphicsMenuPreview, Qt::LeftButton, {},
+                          QPoint((b % 32) * 16 + 4, (b / 32) * 16 + 4 - 16 * editor.VScroll1->value()));
+    };
+    tse.VScroll1->setValue(0);
+    clickBlock(tse, block);
+    EXPECT_EQ(tse.TileTableScroll1->value(), block);
+    const bool flipped = !tse.TileTableHFlip[quarter]->isChecked();
+    QTest::mouseClick(tse.TileTableHFlip[quarter], Qt::LeftButton);
+    EXPECT_EQ(tse.TileTableHFlip[quarter]->isChecked(), flipped);
+    return {[pc](const auto& before, const auto& after) {
+                return std::vector<Range>{CompressedExtent(before, after, pc)};
+            },
+            [block, quarter, flipped, clickBlock](QWidget& w) {
+                TilesetEditor& editor = As<TilesetEditor>(w);
+                editor.VScroll1->setValue(0);
+                clickBlock(editor, block);
+                EXPECT_EQ(editor.TileTableHFlip[quarter]->isChecked(), flipped);
+            }};
+}
+
+// Colour 3 of the "Gravity" suit's "Default" palette, its red bar moved to an end by keys.
+EditMade EveryEditorSaveTest::EditPalette(QWidget& window) {
+    PaletteEditor& pe = As<PaletteEditor>(window);
+    const auto chooseGravityDefault = [](PaletteEditor& editor) {
+        QTest::keyClick(editor.PaletteCombo[1], Qt::Key_Home);
+        QTest::keyClick(editor.PaletteCombo[0], Qt::Key_Home);
+        QTest::keyClick(editor.PaletteCombo[0], Qt::Key_End);
+        QTest::mousePress(editor.ColorLabel1[3], Qt::LeftButton);
+    };
+    chooseGravityDefault(pe);
+    EXPECT_EQ(pe.SelectedColour(), 3);
+    QScrollBar* red = pe.ColorScroll[0];
+    const int value = red->value() == red->maximum() ? red->minimum() : red->maximum();
+    QTest::keyClick(red, value == red->maximum() ? Qt::Key_End : Qt::Key_Home);
+    EXPECT_EQ(red->value(), value);
+    constexpr int64_t kGravityDefault = 0x0D9800;
+    return {[](const auto&, const auto&) {
+                return std::vector<Range>{{kGravityDefault, kGravityDefault + 32}};
+            },
+            [value, chooseGravityDefault](QWidget& w) {
+                PaletteEditor& editor = As<PaletteEditor>(w);
+                chooseGravityDefault(editor);
+                EXPECT_EQ(static_cast<int>(editor.SwatchColour(3) & 0xFF), 8 * value);
+            }};
+}
+
+// The first letter of the text typed over.
+EditMade EveryEditorSaveTest::EditIntroText(QWidget& window) {
+    TextEditor1& editor = As<TextEditor1>(window);
+    QTest::keyClick(editor.TextDisplay, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(editor.TextDisplay, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClicks(editor.TextDisplay, "J");
+    EXPECT_TRUE(editor.TextDisplay->toPlainText().startsWith("JELLO"))
+        << editor.TextDisplay->toPlainText().toStdString();
+    const int64_t size = static_cast<int64_t>(SampleIntroList().size());
+    return {
+        [size](const auto&, const auto&) {
+            return std::vector<Range>{{kSampleIntroListPc, kSampleIntroListPc + size}};
+        },
+        [](QWidget& w) { EXPECT_TRUE(As<TextEditor1>(w).TextDisplay->toPlainText().startsWith("JELLO")); }};
+}
+
+// The last line deleted.
+EditMade EveryEditorSaveTest::EditCredits(QWidget& window) {
+    CreditsEditor& editor = As<CreditsEditor>(window);
+    QTest::mouseClick(editor.CreditsPictureMap, Qt::LeftButton, {}, QPoint(10, 8 * 3 + 3));
+    QTest::mouseClick(editor.CreditsOptions[2], Qt::LeftButton);
+    const std::vector<int16_t> lines = editor.Data().Lines;
+    EXPECT_EQ(lines, (std::vector<int16_t>{8, 8, 8}));
+    const auto size = static_cast<int64_t>(SampleCreditsScript().size());
+    return {[size](const auto&, const auto&) {
+                return std::vector<Range>{{kSampleCreditsScriptPc, kSampleCreditsScriptPc + size}};
+            },
+            [lines](QWidget& w) { EXPECT_EQ(As<CreditsEditor>(w).Data().Lines, lines); }};
+}
+
+// A sheet tile painted on a cell of the first fixed type.
+EditMade EveryEditorSaveTest::EditBackground(QWidget& window) {
+    BGEditor& editor = As<BGEditor>(window);
+    EXPECT_EQ(editor.CurrentBGType(), 0);
+    const int cell = 5 + 32 * 2;
+    const uint16_t was = editor.Words()[cell];
+    for (int tile = 1; tile < 16 && editor.Words()[cell] == was; ++tile) {
+        QTest::mouseClick(editor.GraphicSheetPicture, Qt::LeftButton, {}, QPoint(8 * tile + 3, 8 + 3));
+        QTest::mouseClick(editor.BGPicture, Qt::LeftButton, {}, QPoint(5 * 16 + 3, 2 * 16 + 3));
+    }
+    const uint16_t painted = editor.Words()[cell];
+    EXPECT_NE(painted, was);
+    const BGTypeInfo& type = FixedBGType(0);
+    return {[&type](const auto& before, const auto& after) {
+                return std::vector<Range>{
+                    type.Compressed
+                        ? CompressedExtent(before, after, type.Pc)
+                        : Range{type.Pc + type.SceneOffset, type.Pc + type.SceneOffset + kBGShownBytes}};
+            },
+            [cell, painted](QWidget& w) { EXPECT_EQ(As<BGEditor>(w).Words()[cell], painted); }};
+}
+
+// Sheet tile $44 painted on cell (30, 20) of scene 0.
+EditMade EveryEditorSaveTest::EditMode7(QWidget& window) {
+    Mode7Form1& editor = As<Mode7Form1>(window);
+    QTest::mouseClick(editor.Mode7GFX, Qt::LeftButton, {}, QPoint(8 * 4 + 1, 8 * 4 + 1));
+    QTest::mouseClick(editor.Mode7Picture, Qt::LeftButton, {}, QPoint(8 * 30 + 1, 8 * 20 + 1));
+    constexpr size_t kCell = 30 + 128 * 20;
+    EXPECT_EQ(editor.Data().Tilemap[kCell], 0x44);
+    constexpr int64_t kScene0Tilemap = 0x0B7C04;
+    return {[](const auto& before, const auto& after) {
+                return std::vector<Range>{CompressedExtent(before, after, kScene0Tilemap)};
+            },
+            [](QWidget& w) { EXPECT_EQ(As<Mode7Form1>(w).Data().Tilemap[kCell], 0x44); }};
+}
+
+// Word 3 of the first demo's room entry typed into its box.
+EditMade EveryEditorSaveTest::EditDemo(QWidget& window) {
+    DemoEditor& editor = As<DemoEditor>(window);
+    TypeInto(editor.DemoDoorText[3], "ABCD");
+    return {[](const auto&, const auto&) {
+                return std::vector<Range>{{kSampleDemoRoomTablePc, kSampleDemoRoomTablePc + 18}};
+            },
+            [](QWidget& w) { EXPECT_EQ(As<DemoEditor>(w).DemoDoorText[3]->text(), "ABCD"); }};
+}
+
+// Word 2 of the shown station typed into its box.
+EditMade EveryEditorSaveTest::EditStation(QWidget& window) {
+    SaveEditor& editor = As<SaveEditor>(window);
+    const int area = editor.SaveArea->currentIndex();
+    const int index = editor.SaveIndex->currentIndex();
+    TypeInto(editor.SaveRoomData[2], "ABCD");
+    alerts_->Buttons[10] = AlertButton::No; // a station past the limit: the entry only
+    const int64_t entry = SampleStationListPc(area) + 14 * index;
+    return {[entry](const auto&, const auto&) {
+                return std::vector<Range>{{entry, entry + 14}};
+            },
+            [](QWidget& w) { EXPECT_EQ(As<SaveEditor>(w).SaveRoomData[2]->text(), "ABCD"); }};
+}
+
+// Tile 'Z' of the front menu painted on the first message's cell 5.
+EditMade EveryEditorSaveTest::EditMessage(QWidget& window) {
+    MessageEditor1& editor = As<MessageEditor1>(window);
+    KitPicture* menu = editor.Kit().Menus[static_cast<size_t>(editor.Kit().FrontMenu())];
+    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(8 * ('Z' & 15) + 3, 8 * ('Z' / 16) + 3));
+    QTest::mouseClick(editor.MsgPicture2, Qt::LeftButton, {}, QPoint(8 * 5 + 4, 8 * 3 + 4));
+    const uint16_t painted = editor.Shown().Tilemap[5];
+    EXPECT_EQ(painted & 0xFF, 'Z');
+    const int64_t message = SampleMessagePc(0);
+    return {[message](const auto&, const auto&) {
+                return std::vector<Range>{{message, message + 64}};
+            },
+            [painted](QWidget& w) { EXPECT_EQ(As<MessageEditor1>(w).Shown().Tilemap[5], painted); }};
+}
+
+namespace {
+
+struct EditCase {
+    const char* name; // the row of Rows()
+    EditMade (EveryEditorSaveTest::*edit)(QWidget& window);
+};
+
+class EveryEditorEditTest : public EveryEditorSaveTest, public testing::WithParamInterface<EditCase> {};
+
+// One edit, saved: the file differs only in the edited structure's bytes; closed, the ROM opened
+// again and the editor reopened from its menu item, the edit shows again.
+TEST_P(EveryEditorEditTest, OneEditChangesOnlyItsStructureAndShowsAgain) {
+    const EditorRow& row = RowNamed(GetParam().name);
+    allowLongerData_ = true;
+    QWidget* window = OpenEditor(row);
+    ASSERT_NE(window, nullptr);
+    alerts_->Asked.clear();
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const EditMade made = (this->*GetParam().edit)(*window);
+    row.save(Main(), *window);
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before) << "the edit was not written; " << window->windowTitle().toStdString();
+    const std::vector<Range> structure = made.Structure(before, after);
+    for (size_t i = 0; i < after.size(); ++i) {
+        const auto pc = static_cast<int64_t>(i);
+        const bool inside =
+            std::ranges::any_of(structure, [pc](const Range& r) { return pc >= r.Start && pc < r.End; });
+        if (!inside && after[i] != before[i]) {
+            ADD_FAILURE() << "the byte at $" << HexPad(pc, 6) << " outside the structure changed";
+            break;
+        }
+    }
+    CloseEditor(window);
+
+    OpenThroughMenu(romPath_);
+    ASSERT_TRUE(State().Room.HasRoom);
+    State().Housekeeping.IgnoreNextClick = false;
+    window = OpenEditor(row);
+    ASSERT_NE(window, nullptr);
+    made.Shows(*window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EveryEditorEditTest,
+                         testing::Values(EditCase{"Level Editor", &EveryEditorSaveTest::EditLevel},
+                                         EditCase{"Map Editor", &EveryEditorSaveTest::EditMap},
+                                         EditCase{"FX Editor", &EveryEditorSaveTest::EditFX},
+                                         EditCase{"Tileset Editor", &EveryEditorSaveTest::EditTileset},
+                                         EditCase{"Palette Editor", &EveryEditorSaveTest::EditPalette},
+                                         EditCase{"Intro Text Editor", &EveryEditorSaveTest::EditIntroText},
+                                         EditCase{"Ending Credits Editor", &EveryEditorSaveTest::EditCredits},
+                                         EditCase{"BG / Tilemap Editor",
+                                                  &EveryEditorSaveTest::EditBackground},
+                                         EditCase{"Mode 7 Scene Editor", &EveryEditorSaveTest::EditMode7},
+                                         EditCase{"Demo Scene Editor", &EveryEditorSaveTest::EditDemo},
+                                         EditCase{"Save Station Editor", &EveryEditorSaveTest::EditStation},
+                                         EditCase{"Message Box Editor", &EveryEditorSaveTest::EditMessage}),
+                         [](const testing::TestParamInfo<EditCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
+
+} // namespace

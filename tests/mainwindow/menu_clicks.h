@@ -1,0 +1,42 @@
+#pragma once
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "mainwindow/Vorna.h"
+
+// The main window's menus clicked as a user clicks them.
+
+// A left press and release at a point of the widget.
+inline void ClickAt(QWidget* widget, QPoint at) {
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    QApplication::processEvents();
+}
+
+// Opens the first menu of `path` from the menu bar, each further one from its item in the menu
+// before (a click, then the Right key), and clicks `item` in the last.
+inline void ChooseFromMenus(Vorna& main, const std::vector<QMenu*>& path, QAction* item) {
+    QMenuBar* bar = main.menuBar();
+    ClickAt(bar, bar->actionGeometry(path.front()->menuAction()).center());
+    ASSERT_TRUE(path.front()->isVisible()) << path.front()->title().toStdString() << " did not open";
+    for (size_t i = 1; i < path.size(); ++i) {
+        QMenu* parent = path[i - 1];
+        ClickAt(parent, parent->actionGeometry(path[i]->menuAction()).center());
+        QTest::keyClick(parent, Qt::Key_Right);
+        ASSERT_TRUE(path[i]->isVisible()) << path[i]->title().toStdString() << " did not open";
+    }
+    ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
+    ClickAt(path.back(), path.back()->actionGeometry(item).center());
+    EXPECT_FALSE(path.back()->isVisible());
+}
