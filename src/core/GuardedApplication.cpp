@@ -1,5 +1,6 @@
 #include "core/GuardedApplication.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -25,7 +26,9 @@ void ReportEscapedException(const std::string& what) {
 
 } // namespace
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {

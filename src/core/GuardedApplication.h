@@ -7,7 +7,9 @@
 // window's command, a timer, a key) ends that event's work instead of the program: the text of
 // the exception goes to the failure handler, and the event loop goes on. The writers stage a
 // command's writes and commit them whole at its end, so a command that stops this way has
-// written nothing.
+// written nothing. Likewise a limit on the size of the files the process writes makes a write
+// fail (EFBIG, reported like a full disk) instead of ending the program halfway through it:
+// SIGXFSZ is ignored from the start.
 class GuardedApplication : public QApplication {
   public:
     GuardedApplication(int& argc, char** argv);

@@ -32,6 +32,7 @@
 #include "room/room_state_record.h"
 #include "room/undo_rings.h"
 #include "special/TextEditor1.h"
+#include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_damage.h"
 #include "support/sample_rom_intro_graphics.h"
@@ -379,6 +380,35 @@ TEST_F(DamagedRomTest, AnExceptionFromACommandIsReportedAndTheProgramGoesOn) {
     Type(Main().XText1, "1D");
     SaveHeader();
     EXPECT_EQ(ReadFile(romPath_)[Header() + static_cast<size_t>(State().Room.Room.Choice.Room) + 2], 0x1D);
+}
+
+// A limit on the size of the files the program writes, with the signal such a write raises
+// left to the program: Save Room fails as on a full disk, the ROM stays whole and no new file is
+// left beside it, and the program goes on.
+TEST_F(DamagedRomTest, AFileSizeLimitFailsTheSaveLikeAFullDisk) {
+    Prepare({}, "Sample.sfc");
+    Start();
+    OpenThroughMenu(romPath_);
+    ChooseRoom(1);
+    OpenRoom& open = State().Room;
+    open.Room.Level.Layer1[17] = LevelTile::Make(0x0123, true, false, BlockType::Crumble);
+    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    {
+        const FileSizeLimit limit(1 << 20, false);
+        ASSERT_TRUE(limit.Lowered());
+        SaveRoom();
+    }
+    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    const std::string& last = State().Log.Lines().back();
+    EXPECT_NE(last.find("File too large"), std::string::npos) << last;
+    for (const auto& entry : std::filesystem::directory_iterator(romPath_.parent_path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("." + romPath_.filename().string()))
+            << entry.path();
+
+    SaveRoom();
+    EXPECT_FALSE(State().Unsaved.RoomChanged) << "without the limit the save goes through";
 }
 
 } // namespace
