@@ -1,10 +1,10 @@
 // Damaged images through the real main window: a save with no edit writes nothing it did not
 // read. Each image of the table carries one fault (a level-data pointer into another block, a
-// width a one-digit box cannot show, a tileset past the list, a PLM list ended by $FFFF, an
-// empty enemy list with a "Clear Room" count, an unknown intro start), and the faults one at a
-// time: the question before a mended block is overwritten, the boxes that keep what they cannot
-// show until the user types, the list ends kept until the list is edited, and the intro start
-// written only when a box is clicked.
+// width or height a one-digit box cannot show, a tileset past the list, a PLM list ended by
+// $FFFF, an empty enemy list with a "Clear Room" count, an unknown intro start, credits that
+// repeat a line $7FFF times), and the faults one at a time: the question before a mended block
+// is overwritten, the boxes that keep what they cannot show until the user types, the list ends
+// kept until the list is edited, and the intro start written only when a box is clicked.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,24 +14,27 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <span>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/start_routine.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/settings_files.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "menu_clicks.h"
 #include "platform/codec.h"
 #include "room/level_data_save.h"
 #include "room/room_header.h"
 #include "room/room_state_record.h"
-#include "room/undo_rings.h"
+#include "special/CreditsEditor.h"
 #include "special/TextEditor1.h"
+#include "special/credits.h"
+#include "special/intro_text.h"
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_damage.h"
@@ -42,7 +45,6 @@
 namespace {
 
 constexpr int kTooLarge = 1, kRoomDimensions = 2, kSaveRoomChanges = 9, kDimensionsChanged = 24;
-constexpr int64_t kIntroChainFirstPc = 0x05A593;
 constexpr size_t kTilesetInRecord = 3;
 
 std::string Hex(int64_t value) {
@@ -63,16 +65,28 @@ class DamagedRomTest : public SampleProgramTest {
         Start();
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
+        // The click that closed the file dialog is long gone (the tick is stopped in tests).
+        State().Housekeeping.IgnoreNextClick = false;
         // Leaving a room whose save was refused: its edits are dropped.
         alerts_->Buttons[kSaveRoomChanges] = AlertButton::No;
         alerts_->Buttons[kDimensionsChanged] = AlertButton::No;
         alerts_->Asked.clear();
     }
+    // Moves a list to `index` with the arrow keys, as the user does: every room or state passed
+    // on the way loads.
+    template <typename List> static void StepTo(List& list, int index, const std::function<int()>& current) {
+        list.setFocus();
+        for (int step = 0; step < list.count() && current() != index; ++step)
+            QTest::keyClick(&list, current() < index ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(current(), index);
+    }
     void ChooseRoom(int index) {
-        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+        QComboBox& list = *Main().MDBCombo;
+        StepTo(list, index, [&list] { return list.currentIndex(); });
     }
     void ChooseState(int row) {
-        SetListIndex(*Main().TestCodeList1, row, [this] { Main().TestCodeList1_Click(); });
+        QListWidget& list = *Main().TestCodeList1;
+        StepTo(list, row, [&list] { return list.currentRow(); });
     }
     void ChooseDamagedRoom() {
         const int row = Main().MDBCombo->findText(QString::fromStdString(HexPad(kSampleDamagedRoomPc, 5)),
@@ -97,7 +111,7 @@ class DamagedRomTest : public SampleProgramTest {
     }
     void SaveRoom() {
         State().Housekeeping.SaveGraceTicks = 0;
-        Main().mnuSaveRoom->trigger();
+        ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
     }
     void SaveHeader() { QTest::mouseClick(Main().CmdSaveHeaderCheck, Qt::LeftButton); }
     // Types `text` into the box as the user does: the old digits deleted, the new ones typed.
@@ -108,8 +122,31 @@ class DamagedRomTest : public SampleProgramTest {
             QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
     }
+    // Clicks the special editor's item in the menus; null when no such editor opened.
+    template <typename Editor> Editor* OpenSpecialEditor(QAction* item, const char* name) {
+        ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, item);
+        auto* editor = dynamic_cast<Editor*>(Windows().OpenSpecialEditor(name));
+        // No save without an edit may ask to make a block longer.
+        if (editor)
+            editor->AskLongerData = [name](const std::string& question) {
+                ADD_FAILURE() << name << " asked: " << question;
+                return false;
+            };
+        return editor;
+    }
     TextEditor1* OpenIntroEditor() {
-        return OpenSpecialEditorFrom<TextEditor1>(*Main().mnuTextEditor, "TextEditor1");
+        return OpenSpecialEditor<TextEditor1>(Main().mnuTextEditor, "TextEditor1");
+    }
+    // Paints the tile of the room's top-left cell (the border) over the given cells of the level
+    // editor, picking it with the right button and painting with the left.
+    void PaintBorderTileOver(const std::vector<QPoint>& cells) {
+        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        const int t = State().Geometry.TileSize;
+        const auto at = [t](QPoint cell) { return QPoint(cell.x() * t + t / 2, cell.y() * t + t / 2); };
+        ClickWith(Editor().RoomLevel, at({0, 0}), Qt::RightButton);
+        for (const QPoint cell : cells)
+            ClickWith(Editor().RoomLevel, at(cell), Qt::LeftButton);
+        ASSERT_TRUE(State().Unsaved.RoomChanged);
     }
     static void CloseEditor(QWidget* editor) {
         QPointer<QWidget> gone = editor;
@@ -136,8 +173,9 @@ class DamagedRomTest : public SampleProgramTest {
 
 class DamagedRomTable : public DamagedRomTest, public testing::WithParamInterface<SampleDamage> {};
 
-// Save Room and Save Room Header in every room and state, and Save Intro Data, all with no edit:
-// only the level blocks of rooms whose load did not have to mend them may change.
+// Save Room and Save Room Header in every room and state, Save Intro Data and the credits' Save,
+// all clicked with no edit: only the level blocks of rooms whose load did not have to mend them
+// may change.
 TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
     const SampleDamage damage = GetParam();
     OpenDamaged(damage);
@@ -164,6 +202,12 @@ TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
     ASSERT_NE(intro, nullptr);
     QTest::mouseClick(intro->SaveText, Qt::LeftButton);
     CloseEditor(intro);
+    auto* credits = OpenSpecialEditor<CreditsEditor>(Main().mnuCreditsEditor, "CreditsEditor");
+    ASSERT_NE(credits, nullptr);
+    const bool stopped = credits->windowTitle().contains(QString::number(kCreditsMaxLines) + " lines");
+    EXPECT_EQ(stopped, damage == SampleDamage::CreditsRepeatFlood) << credits->windowTitle().toStdString();
+    QTest::mouseClick(credits->SaveCredits[1], Qt::LeftButton);
+    CloseEditor(credits);
 
     const bool intoOtherBlock =
         damage == SampleDamage::LevelIntoIntroFont || damage == SampleDamage::LevelIntoTilesetBlock;
@@ -175,8 +219,9 @@ TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
 INSTANTIATE_TEST_SUITE_P(Images, DamagedRomTable,
                          testing::Values(SampleDamage::LevelIntoIntroFont,
                                          SampleDamage::LevelIntoTilesetBlock, SampleDamage::WideRoom,
-                                         SampleDamage::TilesetPastList, SampleDamage::PLMListStop,
-                                         SampleDamage::EmptyEnemyList, SampleDamage::UnknownIntroStart),
+                                         SampleDamage::TallRoom, SampleDamage::TilesetPastList,
+                                         SampleDamage::PLMListStop, SampleDamage::EmptyEnemyList,
+                                         SampleDamage::UnknownIntroStart, SampleDamage::CreditsRepeatFlood),
                          [](const testing::TestParamInfo<SampleDamage>& info) {
                              return SampleDamageName(info.param);
                          });
@@ -315,7 +360,7 @@ TEST_F(DamagedRomTest, AnUnknownIntroStartIsWrittenOnlyAfterABoxIsClicked) {
     QTest::mouseClick(editor->IntroOptions[0], Qt::LeftButton); // Load Ceyla
     QTest::mouseClick(editor->SaveText, Qt::LeftButton);
     const std::vector<uint8_t> after = ReadFile(romPath_);
-    EXPECT_EQ(after[chain] | after[chain + 1] << 8, 0xB72F) << "the Ceyla start";
+    EXPECT_EQ(after[chain] | after[chain + 1] << 8, kStartCeyla);
     CloseEditor(editor);
 }
 
@@ -341,15 +386,12 @@ TEST_F(DamagedRomTest, AnOKForAlert1FromTheSettingsFileIsNotTaken) {
     main_->SystemTimer1.Stop();
     ASSERT_EQ(State().Alerts.AlertAnswerMask, AlertBit(kTooLarge));
     OpenThroughMenu(romPath_);
+    State().Housekeeping.IgnoreNextClick = false;
     ChooseRoom(0);
     ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
 
-    // Tiles that compress far worse than the room's.
-    std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
-    for (size_t i = 0; i < layer1.size(); ++i)
-        layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
-    PushTileUndo(State().Room.TileUndo, State().Room.Room.Level, State().Room.UndoMenu,
-                 State().Unsaved.RoomChanged);
+    // Border tiles painted into the empty middle break its runs: the block grows.
+    PaintBorderTileOver({{3, 5}, {7, 9}, {11, 4}, {9, 12}});
     const std::vector<uint8_t> before = ReadFile(romPath_);
     alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
     SaveRoom();
@@ -389,10 +431,9 @@ TEST_F(DamagedRomTest, AFileSizeLimitFailsTheSaveLikeAFullDisk) {
     Prepare({}, "Sample.sfc");
     Start();
     OpenThroughMenu(romPath_);
+    State().Housekeeping.IgnoreNextClick = false;
     ChooseRoom(1);
-    OpenRoom& open = State().Room;
-    open.Room.Level.Layer1[17] = LevelTile::Make(0x0123, true, false, BlockType::Crumble);
-    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+    PaintBorderTileOver({{3, 5}});
     const std::vector<uint8_t> before = ReadFile(romPath_);
     {
         const FileSizeLimit limit(1 << 20, false);

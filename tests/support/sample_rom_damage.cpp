@@ -3,6 +3,9 @@
 #include <array>
 
 #include "room/room_state_record.h"
+#include "special/credits.h"
+#include "special/intro_text.h"
+#include "support/sample_rom_credits.h"
 #include "support/sample_rom_intro.h"
 #include "support/sample_rom_intro_graphics.h"
 #include "support/sample_rom_rooms.h"
@@ -44,6 +47,8 @@ std::string SampleDamageName(SampleDamage damage) {
         return "LevelIntoTilesetBlock";
     case SampleDamage::WideRoom:
         return "WideRoom";
+    case SampleDamage::TallRoom:
+        return "TallRoom";
     case SampleDamage::TilesetPastList:
         return "TilesetPastList";
     case SampleDamage::PLMListStop:
@@ -52,6 +57,8 @@ std::string SampleDamageName(SampleDamage damage) {
         return "EmptyEnemyList";
     case SampleDamage::UnknownIntroStart:
         return "UnknownIntroStart";
+    case SampleDamage::CreditsRepeatFlood:
+        return "CreditsRepeatFlood";
     }
     return "?";
 }
@@ -68,16 +75,26 @@ SampleDamagedRoomPlaces SampleDamagedRoom(const SampleRom& rom) {
 
 void AddSampleDamage(SampleRom& rom, SampleDamage damage) {
     const bool wide = damage == SampleDamage::WideRoom;
+    const bool tall = damage == SampleDamage::TallRoom;
     SampleRoomSpec spec;
     spec.Pc = kSampleDamagedRoomPc;
     spec.Name = "Damaged Room";
-    spec.Header = RoomHeaderRecord{
-        kDamagedRoomIndex, 0, 20, 20, wide ? kSampleDamagedWidth : uint8_t{2}, 1, 0x70, 0xA0, 0x00, 0x0000};
+    spec.Header = RoomHeaderRecord{kDamagedRoomIndex,
+                                   0,
+                                   20,
+                                   20,
+                                   wide ? kSampleDamagedWidth : uint8_t{2},
+                                   tall ? kSampleDamagedHeight : uint8_t{1},
+                                   0x70,
+                                   0xA0,
+                                   0x00,
+                                   0x0000};
     RoomStateRecord record;
     record.Tileset = 0;
     record.MusicTrack = 0x09;
     record.MusicControl = 0x05;
-    spec.States.push_back(SampleStateSpec{"", {}, record, SampleLevel(spec.Header.Width, 1, false)});
+    spec.States.push_back(
+        SampleStateSpec{"", {}, record, SampleLevel(spec.Header.Width, spec.Header.Height, false)});
     const SampleRoomPlacement placed = PlaceSampleRoom(rom, spec);
     const int64_t recordPc = placed.RecordPcs.at(0);
     RoomStateRecord damaged = RecordAt(rom, recordPc);
@@ -105,9 +122,19 @@ void AddSampleDamage(SampleRom& rom, SampleDamage damage) {
         rom.PutByte(places.EnemyListPc + kClearCountAfterEnd, kSampleDamagedClearCount);
         break;
     case SampleDamage::UnknownIntroStart:
-        rom.PutWord(0x5A593, kSampleUnknownIntroStart);
+        rom.PutWord(kIntroChainFirstPc, kSampleUnknownIntroStart);
+        break;
+    case SampleDamage::CreditsRepeatFlood:
+        // As long as the sample's script: a line, then two repeats of it $7FFF times.
+        rom.PutBytes(kSampleCreditsScriptPc,
+                     CreditsScriptBytes({{kCreditsSetCount, 0x7FFF},
+                                         {0x0000, 8 * kSampleCreditsLineA},
+                                         {kCreditsRepeat, kSampleCreditsListStart + 4},
+                                         {kCreditsRepeat, kSampleCreditsListStart + 4},
+                                         {kCreditsEndOp, kCreditsEndArg}}));
         break;
     case SampleDamage::WideRoom:
+    case SampleDamage::TallRoom:
         break;
     }
     PutRecord(rom, recordPc, damaged);

@@ -11,6 +11,7 @@
 
 inline constexpr int64_t kSampleDamagedRoomPc = 0x078A00; // bank $8F, after the show rooms
 inline constexpr uint8_t kSampleDamagedWidth = 0x12;      // wider than a one-digit box can show
+inline constexpr uint8_t kSampleDamagedHeight = 0x11;     // higher than a one-digit box can show
 inline constexpr uint8_t kSampleTilesetPastList = 0xF0;
 inline constexpr uint8_t kSampleDamagedClearCount = 0x05;
 inline constexpr uint16_t kSampleUnknownIntroStart = 0x1234;
@@ -19,15 +20,18 @@ enum class SampleDamage {
     LevelIntoIntroFont,    // the level-data pointer leads to the intro font block
     LevelIntoTilesetBlock, // ... to the first tileset block
     WideRoom,              // width $12 (one screen high), with level data of that size
+    TallRoom,              // height $11 (one screen wide), with level data of that size
     TilesetPastList,       // the state's tileset number lies past the tileset list
     PLMListStop,           // the PLM list ends with a $FFFF stop instead of $0000
     EmptyEnemyList,        // the population is empty and its "Clear Room" byte is not 0
     UnknownIntroStart,     // the intro start chain begins with a value the editor does not know
+    CreditsRepeatFlood,    // the credits set a count of $7FFF and repeat a line with it twice
 };
 
 std::string SampleDamageName(SampleDamage damage);
 
-// Adds the damaged room (for UnknownIntroStart: an undamaged one and the damaged chain).
+// Adds the damaged room (for UnknownIntroStart and CreditsRepeatFlood: an undamaged one, and the
+// damaged chain or script).
 void AddSampleDamage(SampleRom& rom, SampleDamage damage);
 
 // The places in the damaged room's default state, read back from the image.
