@@ -186,6 +186,9 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
     } else {
         if (result.Enemies.Status == ListSaveStatus::Saved) MarkRoomEnemiesSaved(open.Enemies);
         if (result.PLMs.Status == ListSaveStatus::Saved) MarkRoomPLMsSaved(open.PLMs, context.Profile);
+        // The block now holds this room's level data.
+        if (result.State.LevelData == SaveStatus::Written && !result.State.Mode7Saved)
+            open.MendedLevelBlock.reset();
         if (result.State.StateListRebuildDue) {
             // The image the commit wrote is the file as it now stands.
             std::optional<RomReader> saved = tx.TakeCommittedRom();
@@ -231,6 +234,7 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
         .RoomKeyText = context.RoomKeyText,
         .StateItemText = stateItemText,
         .OldLevelDataOffset = open.OldLevelDataOffset,
+        .MendedBlock = open.MendedLevelBlock,
     };
     RomWriteTransaction tx(context.Profile);
     result.Detail = SaveRoomLevelData(block, image, levelContext, tx);
@@ -246,5 +250,6 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
         return result;
     }
     room.Level.Layer1ByteCount = static_cast<uint16_t>(room.Level.Layer1.size() * 2);
+    open.MendedLevelBlock.reset();
     return result;
 }

@@ -133,7 +133,8 @@ LevelEntriesShift ShiftLevelEntries(const fs::path& entriesPath, int64_t thresho
     std::error_code error;
     fs::copy_file(entriesPath, backup, fs::copy_options::overwrite_existing, error);
     if (!error) fs::copy_file(fresh, entriesPath, fs::copy_options::overwrite_existing, error);
-    fs::remove(fresh);
+    std::error_code leftOver; // a copy that cannot be removed is only left behind
+    fs::remove(fresh, leftOver);
     if (error) {
         shift.Message = error.message();
         return shift;

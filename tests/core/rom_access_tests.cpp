@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/rom_access.h"
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 
