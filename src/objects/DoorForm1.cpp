@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <system_error>
 
 #include "core/HexBox.h"
 #include "core/app_paths.h"
@@ -23,15 +24,16 @@ namespace {
 constexpr int kDirectionBox = 2, kCapXBox = 3, kCapYBox = 4, kScreenXBox = 5, kScreenYBox = 6,
               kDistanceBox = 7;
 constexpr std::array<int, 9> kDigits{4, 2, 2, 2, 2, 2, 2, 4, 4};
-constexpr std::array<const char*, 9> kTips{"Room ID",    "Door Bitflag", "Direction",
-                                           "Door Cap X", "Door Cap Y",   "Screen # X",
+constexpr std::array<const char*, 9> kTips{"Room ID",    "Door Bitflag",      "Direction",
+                                           "Door Cap X", "Door Cap Y",        "Screen # X",
                                            "Screen # Y", "Distance To Spawn", "ASM Pointer"};
 
 std::array<QString, 9> FieldTexts(const DoorEntry& door) {
     auto pad = [](unsigned value, int width) { return QString::fromStdString(HexPad(value, width)); };
-    return {pad(door.RoomId, 4),    pad(door.BitFlag, 2), pad(door.Direction, 2),
-            pad(door.CapX, 2),      pad(door.CapY, 2),    pad(door.ScreenX, 2),
-            pad(door.ScreenY, 2),   pad(door.DistanceToSpawn, 4), pad(door.AsmPointer, 4)};
+    return {
+        pad(door.RoomId, 4),    pad(door.BitFlag, 2), pad(door.Direction, 2), pad(door.CapX, 2),
+        pad(door.CapY, 2),      pad(door.ScreenX, 2), pad(door.ScreenY, 2),   pad(door.DistanceToSpawn, 4),
+        pad(door.AsmPointer, 4)};
 }
 
 unsigned FieldValue(const QLineEdit& box) {
@@ -146,7 +148,8 @@ void DoorForm1::Form_Load() {
         DoorList1->addItem(row);
     }
     const std::vector<SavedDoor>& saved = context_.Saved->Items;
-    for (size_t n = 1; n < saved.size(); ++n) CloneDoorList1->addItem(QString::fromStdString(saved[n].Label));
+    for (size_t n = 1; n < saved.size(); ++n)
+        CloneDoorList1->addItem(QString::fromStdString(saved[n].Label));
     if (saved.size() > 1) {
         CloneDoorList1->setCurrentRow(static_cast<int>(saved.size()) - 2);
         RefreshCloneDoor(static_cast<int>(saved.size()) - 1);
@@ -168,9 +171,11 @@ void DoorForm1::RefreshCurrentDoor(int n) {
     const bool wasFilling = filling_;
     filling_ = true;
     const std::vector<DoorEntry>& doors = context_.Doors->RoomDoors;
-    const DoorEntry door = n >= 0 && static_cast<size_t>(n) < doors.size() ? doors[static_cast<size_t>(n)] : DoorEntry{};
+    const DoorEntry door =
+        n >= 0 && static_cast<size_t>(n) < doors.size() ? doors[static_cast<size_t>(n)] : DoorEntry{};
     const std::array<QString, 9> texts = FieldTexts(door);
-    for (int i = 0; i < 9; ++i) SetField(i, texts[static_cast<size_t>(i)]);
+    for (int i = 0; i < 9; ++i)
+        SetField(i, texts[static_cast<size_t>(i)]);
     // A shown door keeps its stored caps even where their screen digit differs from the screen
     // fields: showing a door and saving it unedited must write back what the ROM holds.
     SetField(kCapXBox, texts[kCapXBox]);
@@ -182,7 +187,8 @@ void DoorForm1::RefreshCloneDoor(int n) {
     const std::vector<SavedDoor>& saved = context_.Saved->Items;
     if (n < 0 || static_cast<size_t>(n) >= saved.size()) return;
     const std::array<QString, 9> texts = FieldTexts(saved[static_cast<size_t>(n)].Door);
-    for (size_t i = 0; i < 9; ++i) CloneDoor1[i]->setText(texts[i]);
+    for (size_t i = 0; i < 9; ++i)
+        CloneDoor1[i]->setText(texts[i]);
 }
 
 void DoorForm1::DoorList1_Click() {
@@ -191,11 +197,12 @@ void DoorForm1::DoorList1_Click() {
 
 void DoorForm1::LoadBubble(int direction) {
     const bool closing = bubbleTag_ == "1";
-    const std::string name = std::string(closing ? "vorna_bubble_" : "vorna_no_bubble_") +
-                             std::to_string(direction & 3) + ".gif";
+    const std::string name =
+        std::string(closing ? "vorna_bubble_" : "vorna_no_bubble_") + std::to_string(direction & 3) + ".gif";
     QPixmap picture;
     const std::filesystem::path file = FilesPath("Images/" + name);
-    if (!std::filesystem::exists(file) || !picture.load(QString::fromStdString(file.string())))
+    std::error_code unreadable;
+    if (!std::filesystem::exists(file, unreadable) || !picture.load(QString::fromStdString(file.string())))
         picture = DrawnBubble(direction, closing);
     Bubble1->setPixmap(picture);
     Bubble1->setProperty("PictureName", QString::fromStdString(name));
@@ -217,10 +224,10 @@ void DoorForm1::DoorProp1_Change(int index, const QString& before) {
     }
     if (index == kScreenXBox || index == kScreenYBox) {
         (void)before;
-        SetField(kCapXBox, QString(LastDigit(DoorProp1[kScreenXBox]->text())) +
-                               LastDigit(DoorProp1[kCapXBox]->text()));
-        SetField(kCapYBox, QString(LastDigit(DoorProp1[kScreenYBox]->text())) +
-                               LastDigit(DoorProp1[kCapYBox]->text()));
+        SetField(kCapXBox,
+                 QString(LastDigit(DoorProp1[kScreenXBox]->text())) + LastDigit(DoorProp1[kCapXBox]->text()));
+        SetField(kCapYBox,
+                 QString(LastDigit(DoorProp1[kScreenYBox]->text())) + LastDigit(DoorProp1[kCapYBox]->text()));
     }
 }
 
@@ -265,7 +272,8 @@ bool DoorForm1::eventFilter(QObject* watched, QEvent* event) {
 void DoorForm1::TransferClone_Click() {
     const bool wasFilling = filling_;
     filling_ = true;
-    for (size_t i = 0; i < 9; ++i) SetField(static_cast<int>(i), CloneDoor1[i]->text());
+    for (size_t i = 0; i < 9; ++i)
+        SetField(static_cast<int>(i), CloneDoor1[i]->text());
     filling_ = wasFilling;
 }
 
@@ -280,8 +288,12 @@ void DoorForm1::cmdSaveDoors_Click() {
     const int row = std::max(DoorList1->currentRow(), 0);
     if (static_cast<size_t>(row) < edited.RoomDoors.size()) {
         DoorEntry& door = edited.RoomDoors[static_cast<size_t>(row)];
-        auto byte = [this](int i) { return static_cast<uint8_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)])); };
-        auto word = [this](int i) { return static_cast<uint16_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)])); };
+        auto byte = [this](int i) {
+            return static_cast<uint8_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)]));
+        };
+        auto word = [this](int i) {
+            return static_cast<uint16_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)]));
+        };
         door.RoomId = word(0);
         door.BitFlag = byte(1);
         door.Direction = byte(2);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "core/GuardedApplication.h"
+
 QApplication& TestApplication() {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -10,7 +12,7 @@ QApplication& TestApplication() {
     static char name[] = "vorna-tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: widgets of static objects may outlive main, and Qt must outlive them.
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = new GuardedApplication(argc, argv);
     return *app;
 }
 
