@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/app_paths.h"
+#include "core/rom_access.h"
 
 bool TaskLog::AddTaskLogLine(std::string_view line) {
     if (!lines_.empty() && lines_.back() == line) return false;
@@ -47,12 +48,13 @@ std::filesystem::path TaskLogFilePath() {
 }
 
 FileStatus SaveTaskLog(const TaskLog& log, const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return {false, "Could not write the task log file " + file.string()};
+    std::string text;
     for (const std::string& line : log.Lines())
-        out << line << "\r\n";
-    out.flush();
-    if (!out) return {false, "Could not write the task log file " + file.string()};
+        text += line + "\r\n";
+    // Written whole or not at all: a failed save keeps the last saved log.
+    const WriteStatus written = ReplaceOrCreateFile(file.string(), std::string_view(text));
+    if (!written.ok)
+        return {false, "Could not write the task log file " + file.string() + ": " + written.message};
     return {};
 }
 

@@ -395,8 +395,7 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) return ShowRefusal(kCaptionHead + Spaces(4) + error);
     if (index == 0) {
-        const std::span<const uint8_t> file = rom->FileBytes();
-        const CompressionSession session(std::vector<uint8_t>(file.begin(), file.end()));
+        const CompressionSession session(*rom);
         std::vector<uint8_t> data;
         int32_t size = 0;
         CompressionSizes sizes;
@@ -436,8 +435,7 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
     // A block larger than the one it replaces runs over whatever follows it: ask first, naming
     // both sizes and the bytes it would overwrite. No writes nothing.
     {
-        const std::span<const uint8_t> file = rom->FileBytes();
-        const CompressionSession session(std::vector<uint8_t>(file.begin(), file.end()));
+        const CompressionSession session(*rom);
         CompressionSizes oldSizes;
         const int64_t oldSize = GetCompressedSize(session, rom->RomBase() + pc, oldSizes);
         if (n > oldSize) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <system_error>
 
 #include "core/HexBox.h"
 #include "core/app_paths.h"
@@ -202,7 +203,8 @@ void DoorForm1::LoadBubble(int direction) {
         std::string(closing ? "vorna_bubble_" : "vorna_no_bubble_") + std::to_string(direction & 3) + ".gif";
     QPixmap picture;
     const std::filesystem::path file = FilesPath("Images/" + name);
-    if (!std::filesystem::exists(file) || !picture.load(QString::fromStdString(file.string())))
+    std::error_code unreadable;
+    if (!std::filesystem::exists(file, unreadable) || !picture.load(QString::fromStdString(file.string())))
         picture = DrawnBubble(direction, closing);
     Bubble1->setPixmap(picture);
     Bubble1->setProperty("PictureName", QString::fromStdString(name));

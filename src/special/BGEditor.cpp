@@ -218,7 +218,7 @@ void BGEditor::LoadGraphicSheets(int type) {
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) return;
-    const CompressionSession session(std::vector<uint8_t>(rom->FileBytes().begin(), rom->FileBytes().end()));
+    const CompressionSession session(*rom);
     for (BGSheet sheet : {BGSheet::Menu4bpp, BGSheet::Map4bpp, BGSheet::Hexagon2bpp, BGSheet::Intro4bpp})
         if (type < 0 || FixedBGType(type).Sheet == sheet)
             sheets_[sheet] = DrawFixedBGSheet(sheet, *rom, session);

@@ -105,8 +105,11 @@ void CreditsEditor::BuildControls() {
         bar->setRange(0, i == 0 ? 93 : 0);
         bar->setPageStep(32);
         connect(bar, &QScrollBar::valueChanged, this, [this, i](int value) {
-            KitPicture* picture = i == 0 ? CreditsPicture : CreditsPictureMap;
-            picture->move(0, -8 * value);
+            // The tilemap scrolls as one picture; the line list draws the lines in view.
+            if (i == 0)
+                CreditsPicture->move(0, -8 * value);
+            else
+                RedrawLineList();
         });
         CreditsVScroll1[i] = bar;
     }
@@ -230,17 +233,29 @@ void CreditsEditor::ClampSelection() {
     selected_ = std::clamp(selected_, 0, std::max(0, last));
 }
 
+int CreditsEditor::FirstShownLine() const {
+    return CreditsVScroll1[1]->value();
+}
+
 void CreditsEditor::RedrawLineList() {
     const int count = static_cast<int>(data_.Lines.size());
-    CreditsPictureMap->ResizeImage(kPictureWidth, 8 * std::max(1, count));
+    {
+        const QSignalBlocker quiet(CreditsVScroll1[1]);
+        CreditsVScroll1[1]->setMaximum(std::max(0, count - 36));
+    }
+    // Only the lines in view are drawn, from the bar's line on: a list of any length costs the
+    // picture of one view.
+    const int top = FirstShownLine();
+    const int shown = std::clamp(count - top, 1, kLineViewHeight / 8);
+    CreditsPictureMap->ResizeImage(kPictureWidth, 8 * shown);
     Bitmap32& list = CreditsPictureMap->Image();
     const Bitmap32& picture = CreditsPicture->Image();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < shown && top + i < count; ++i)
         for (int dy = 0; dy < 8; ++dy)
             for (int x = 0; x < kPictureWidth; ++x)
-                list.SetPixel(x, 8 * i + dy, picture.Pixel(x, data_.Lines[i] + dy));
-    LineSelect[1]->move(0, 8 * selected_ - 1);
-    CreditsVScroll1[1]->setMaximum(std::max(0, count - 36));
+                list.SetPixel(x, 8 * i + dy,
+                              picture.Pixel(x, data_.Lines[static_cast<size_t>(top + i)] + dy));
+    LineSelect[1]->move(0, 8 * (selected_ - top) - 1);
     CreditsPictureMap->Refresh();
 }
 
@@ -304,21 +319,24 @@ void CreditsEditor::CreditsPicture_MouseMove(int buttons, int x, int y) {
 
 void CreditsEditor::CreditsPictureMap_MouseDown(int buttons, int x, int y) {
     (void)x;
+    // Rows of the picture count from the first line in view.
+    const int line = FirstShownLine() + y / 8;
     if (buttons == kKitMiddleButton) {
-        pressRow_[1] = y / 8;
+        pressRow_[1] = line;
         return;
     }
     if (buttons == 0) return;
-    selected_ = std::max(0, y / 8);
+    selected_ = std::max(0, line);
     ClampSelection();
-    LineSelect[1]->move(0, 8 * selected_ - 1);
+    LineSelect[1]->move(0, 8 * (selected_ - FirstShownLine()) - 1);
 }
 
 void CreditsEditor::CreditsPictureMap_MouseMove(int buttons, int x, int y) {
     (void)x;
     if (buttons != kKitMiddleButton) return;
     QScrollBar* bar = CreditsVScroll1[1];
-    bar->setValue(SheetDragScrollStep(pressRow_[1], y / 8, bar->value(), bar->minimum(), bar->maximum()));
+    bar->setValue(SheetDragScrollStep(pressRow_[1], FirstShownLine() + y / 8, bar->value(), bar->minimum(),
+                                      bar->maximum()));
 }
 
 // ------------------------------------------------------------------ the line list

@@ -237,6 +237,7 @@ void TextEditor1::BuildControls() {
         connect(box, &QCheckBox::clicked, this, [this, i](bool checked) {
             options_.Checked[static_cast<size_t>(i)] = checked;
             ClickIntroOption(options_, i);
+            optionsChanged_ = true;
             ShowOptions();
         });
         IntroOptions.push_back(box);
@@ -261,7 +262,7 @@ void TextEditor1::Form_Load() {
         ShowLoadFailure(error.empty() ? "the ROM could not be read" : error);
         return;
     }
-    const CompressionSession session(std::vector<uint8_t>(rom->FileBytes().begin(), rom->FileBytes().end()));
+    const CompressionSession session(*rom);
 
     const IntroTextLoad text = LoadIntroText(*rom);
     textState_ = text.State;
@@ -271,6 +272,7 @@ void TextEditor1::Form_Load() {
     LoadIntroGraphics(*rom, session);
 
     options_ = LoadIntroOptions(*rom);
+    optionsChanged_ = false;
     ShowOptions();
 
     guard_.Clear();
@@ -452,12 +454,15 @@ void TextEditor1::SaveText_Click() {
     }
     std::vector<PlannedWrite> writes = text.Writes;
     writes.push_back(tilemap.Write);
-    for (PlannedWrite& write : IntroOptionsWrites(options_))
-        writes.push_back(std::move(write));
+    if (optionsChanged_) {
+        for (PlannedWrite& write : IntroOptionsWrites(options_))
+            writes.push_back(std::move(write));
+    }
     if (!ShowSaveResult(SaveGuardedWrites(state_.Rom, guard_, writes, AskLongerData))) return;
     textState_ = text.State;
-    setWindowTitle(BaseCaption() +
-                   QString(" - Saved: intro text (%1 bytes), intro tilemap (%2 bytes), start options")
-                       .arg(text.List.size())
-                       .arg(tilemap.Write.Bytes.size()));
+    setWindowTitle(BaseCaption() + QString(" - Saved: intro text (%1 bytes), intro tilemap (%2 bytes)%3")
+                                       .arg(text.List.size())
+                                       .arg(tilemap.Write.Bytes.size())
+                                       .arg(optionsChanged_ ? ", start options" : ""));
+    optionsChanged_ = false;
 }

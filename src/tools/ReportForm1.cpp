@@ -18,6 +18,7 @@
 
 namespace {
 
+constexpr uint64_t kFetchBackSlack = 1024;
 const char* const kCaption = " Report Bugs / Feedback";
 const char* const kWaitCaption = " Report Bugs / Feedback - Please Wait...";
 const char* const kVerifyCaption = " Report Bugs / Feedback - Verifying...";
@@ -100,9 +101,14 @@ void ReportForm1::cmdSendReport_Click() {
     setWindowTitle(kVerifyCaption);
     const std::filesystem::path check = FilesPath("Temp/ReportCheck.txt");
     std::filesystem::remove(check, ignored);
+    // The report comes back at most twice as long (its line ends made CR LF on the way), and a
+    // little more.
+    const uint64_t sent = std::filesystem::file_size(report, ignored);
+    const uint64_t fetchLimit = 2 * (ignored ? 0 : sent) + kFetchBackSlack;
     // A fetch that cannot be made at all leaves the report counted as sent.
     if (addresses_.FetchBackUrl.empty() ||
-        !DownloadUrlToFile(check.string(), JoinEncoded(addresses_.FetchBackUrl, remote)).empty() ||
+        !DownloadUrlToFile(check.string(), JoinEncoded(addresses_.FetchBackUrl, remote), fetchLimit)
+             .empty() ||
         NonEmptyFile(check)) {
         accept();
         return;

@@ -229,19 +229,6 @@ TEST_F(EveryEditorSaveTest, ASaveWithoutAnEditLeavesTheFileAsItWas) {
 
 namespace {
 
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-// Hover, press and release at one point.
-void ClickWith(QWidget* widget, QPoint at, Qt::MouseButton button) {
-    SendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    SendMouse(widget, QEvent::MouseButtonPress, at, button, button);
-    SendMouse(widget, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
-}
-
 // Replaces a box's text as typed.
 void TypeInto(QWidget* box, const QString& text) {
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "core/GuardedApplication.h"
+
 QApplication& TestApplication() {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
     // The offscreen screen is as large as a common desktop's (its own default, 800 x 800, cannot
@@ -14,7 +16,7 @@ QApplication& TestApplication() {
     static char name[] = "vorna-tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: widgets of static objects may outlive main, and Qt must outlive them.
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = new GuardedApplication(argc, argv);
     return *app;
 }
 
