@@ -128,3 +128,9 @@ void AboutKo::LinkLabel_Click(int index) {
 std::string NotOpenedAddressLine(const std::string& address) {
     return "Not opened: no browser could be started for " + address;
 }
+
+std::string NoHelpAddressLine(const std::string& item, const std::string& key) {
+    const size_t slash = key.find('/');
+    return "Not opened: \"" + item + "\" has no address; set " + key.substr(slash + 1) + " in the [" +
+           key.substr(0, slash) + "] section of Files/network.ini";
+}

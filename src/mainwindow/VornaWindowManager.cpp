@@ -7,12 +7,14 @@
 #include "areamap/MapEditor1.h"
 #include "core/VornaLogEdit1.h"
 #include "core/WindowServices.h"
+#include "core/app_paths.h"
 #include "mainwindow/AboutKo.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/ManagedWindow.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "widgets/window_placement.h"
+#include "tools/update_check.h"
 
 namespace {
 constexpr int kLevelEditorIndex = 0;
@@ -69,7 +71,21 @@ void Vorna::ApplyAlwaysOnTop() {
     SetFormTopmost(mnuAlwaysOnTop->isChecked());
 }
 
-void Vorna::OpenAddress(const char* address) {
-    if (!QDesktopServices::openUrl(QUrl(QString::fromUtf8(address))))
+void Vorna::OpenAddress(const std::string& address) {
+    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(address))))
         state_.Log.AddTaskLogLine(NotOpenedAddressLine(address));
+}
+
+void Vorna::OpenHelpAddress(HelpAddress which) {
+    // Read at each click, so an address written into the file works without a restart.
+    const NetworkAddresses addresses = ReadNetworkAddresses(FilesPath("network.ini"));
+    const bool guide = which == HelpAddress::Guide;
+    const std::string& address = guide ? addresses.HelpGuideUrl : addresses.ManualUpdateUrl;
+    if (address.empty()) {
+        state_.Log.AddTaskLogLine(NoHelpAddressLine(guide ? mnuHelpGuide->text().toStdString()
+                                                          : mnuManualUpdate->text().toStdString(),
+                                                    guide ? kHelpGuideUrlKey : kManualUpdateUrlKey));
+        return;
+    }
+    OpenAddress(address);
 }

@@ -192,11 +192,12 @@ TEST_F(PLMEditorWindow, ListsFourDigitPicturesFrom8000AndABlankRow) {
     Open();
     std::ofstream(Folder() / "7FFF.gif") << "x";
     std::ofstream(Folder() / "abc.gif") << "x";
-    std::ofstream(Folder() / "c83e.GIF") << "x";
+    std::ofstream(Folder() / "d0a1.GIF") << "x";
     SetEntry(kSamplePlmScroll, 0x8000);
     auto form = Form();
-    EXPECT_EQ(Rows(form->PLMList), (QStringList{"$B703", "$C83E", " "}));
-    EXPECT_EQ(form->PLMList->currentRow(), 0);
+    // The sample's pictures, and the one added in lower case with an upper-case extension.
+    EXPECT_EQ(Rows(form->PLMList), (QStringList{"$B63F", "$B703", "$C83E", "$C842", "$D0A1", "$EED7", " "}));
+    EXPECT_EQ(form->PLMList->currentRow(), 1);
     EXPECT_EQ(form->windowTitle(), " PLM Editor - PLM Index $00");
     EXPECT_EQ(form->PLMType->text(), "B703");
     EXPECT_EQ(form->PLMVariable1->text(), "8000");
@@ -222,9 +223,13 @@ TEST_F(PLMEditorWindow, IdWithoutPictureSelectsNoRowAndShowsUnknownAndItsInfo) {
 
 TEST_F(PLMEditorWindow, BlankRowSelectsTheRowAbove) {
     Open();
+    // Only the scroll PLM has a picture here.
+    for (uint16_t id : {0xB63F, 0xC83E, 0xC842, 0xEED7})
+        fs::remove(Folder() / (HexPad(id, 4) + ".gif"));
     SetEntry(kSamplePlmDoor, 0);
     auto form = Form();
     form->show();
+    ASSERT_EQ(Rows(form->PLMList), (QStringList{"$B703", " "}));
     PressRow(form->PLMList, 1);
     EXPECT_EQ(form->PLMList->currentRow(), 0);
     EXPECT_EQ(form->PLMType->text(), "B703");
@@ -237,6 +242,7 @@ TEST_F(PLMEditorWindow, TypedIdsShowTheirClassFrameAndArgument) {
     SetEntry(kSamplePlmStandardFirst, 0);
     auto form = Form();
     form->show();
+    const int opened = form->PLMList->currentRow(); // the row of the entry's own picture
     EXPECT_EQ(Tag(*form->PLMList), "Stnd");
     EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 0);
     Type(form->PLMType, "EED7");
@@ -255,7 +261,7 @@ TEST_F(PLMEditorWindow, TypedIdsShowTheirClassFrameAndArgument) {
     EXPECT_EQ(form->PLMUpgFlag->text(), "ABCD") << "another class's box keeps its text";
     Type(form->PLMType, "E030");
     EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 5);
-    EXPECT_EQ(form->PLMList->currentRow(), -1) << "typing leaves the selection";
+    EXPECT_EQ(form->PLMList->currentRow(), opened) << "typing leaves the selection";
     // The default box follows the id; ticking it sets the default.
     Click(form->DefaultCheck);
     EXPECT_EQ(State().Preferences.Stored.DefaultPLMId, static_cast<int16_t>(0xE030));

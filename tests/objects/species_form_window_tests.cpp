@@ -41,13 +41,16 @@ TEST_F(SpeciesFormWindow, CaptionAndRamLabelsFollowTheEnemyIndex) {
 
 TEST_F(SpeciesFormWindow, SpeciesListHoldsFourDigitIdsFrom8000AndABlankRow) {
     Open();
-    // The sample folder: unknown.gif, f353.gif, 7FFF.gif, notes.gif.
+    // The sample folder: unknown.gif, a picture of each sample species (f353.gif in lower case),
+    // 7FFF.gif and notes.gif.
     auto form = Form();
-    EXPECT_EQ(Rows(form->SpeciesList), (QStringList{"$F353", " "}));
+    EXPECT_EQ(Rows(form->SpeciesList), (QStringList{"$CEBF", "$D93F", "$DCFF", "$E2BF", "$F353", " "}));
 }
 
 TEST_F(SpeciesFormWindow, SpeciesWithoutPictureSelectsNoRowAndStillFillsTheBoxes) {
     Open();
+    // A species with its record but no picture.
+    std::filesystem::remove(folder_->FilePath("Enemies/CEBF.gif"));
     Entry().Species = 0xCEBF;
     Entry().Special = 0xA000;
     Entry().Orientation = 0x0003;
@@ -67,17 +70,20 @@ TEST_F(SpeciesFormWindow, PictureRowIsSelectedAndTheBlankRowLoadsTheLastSpeciesO
     Open();
     Entry().Species = kSampleF353;
     auto form = Form();
-    EXPECT_EQ(form->SpeciesList->currentRow(), 0);
+    // $F353 is the last picture row, just above the blank one.
+    const int f353Row = form->SpeciesList->count() - 2;
+    ASSERT_EQ(form->SpeciesList->item(f353Row)->text(), "$F353");
+    EXPECT_EQ(form->SpeciesList->currentRow(), f353Row);
     EXPECT_EQ(form->SpeciesLoadCount, 1) << "opening loads the species once";
     Entry().Species = 0xCEBF;
     SetText(*form->EnemySpecies, "CEBF", [&] { form->EnemySpecies_Change(); });
     form->SpeciesLoadCount = 0;
-    PressRow(form->SpeciesList, 1);
-    EXPECT_EQ(form->SpeciesList->currentRow(), 0);
+    PressRow(form->SpeciesList, f353Row + 1);
+    EXPECT_EQ(form->SpeciesList->currentRow(), f353Row);
     EXPECT_EQ(form->EnemySpecies->text(), "F353");
     EXPECT_EQ(form->SpeciesLoadCount, 1);
     // A press on the selected row loads it again.
-    PressRow(form->SpeciesList, 0);
+    PressRow(form->SpeciesList, f353Row);
     EXPECT_EQ(form->SpeciesLoadCount, 2);
 }
 
