@@ -13,6 +13,16 @@ bool TaskLog::AddTaskLogLine(std::string_view line) {
     return true;
 }
 
+std::string CaptionLogLine(std::string_view caption) {
+    std::string line;
+    for (const char c : caption) {
+        if (c == ' ' && (line.empty() || line.back() == ' ')) continue;
+        line += c;
+    }
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
 void TaskLog::ClearLine(int index) {
     if (index < 0 || index >= static_cast<int>(lines_.size())) return;
     lines_.erase(lines_.begin() + index);

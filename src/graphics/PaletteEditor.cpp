@@ -28,6 +28,7 @@
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/refusal_caption.h"
 
 namespace {
 
@@ -66,6 +67,11 @@ QLabel* Caption(QWidget* parent, const char* text, QRect at) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(at);
     return label;
+}
+
+// The caption with a status after the window's name.
+std::string StatusCaption(const std::string& text) {
+    return std::string(kCaption) + kStatusGap + text;
 }
 
 } // namespace
@@ -328,7 +334,7 @@ void PaletteEditor::ShowChannelLabels() {
 }
 
 void PaletteEditor::SetStatus(const std::string& text) {
-    setWindowTitle(QString::fromStdString(std::string(kCaption) + kStatusGap + text));
+    setWindowTitle(QString::fromStdString(StatusCaption(text)));
 }
 
 // Line size and gap are fixed for the suit palettes.
@@ -618,7 +624,7 @@ void PaletteEditor::SavePalette_Click() {
         return;
     case PaletteSaveOutcome::PastImage:
     case PaletteSaveOutcome::Failed:
-        SetStatus("Palette not saved: " + result.Message);
+        ShowRefusalCaption(*this, StatusCaption("Palette not saved: " + result.Message), state_.Log);
         return;
     case PaletteSaveOutcome::Written:
         RefreshTavraPreview();
@@ -724,7 +730,7 @@ void PaletteEditor::ExportPalette() {
         records.push_back(RecordOfShownColour(SwatchColour(k)));
     std::string error;
     if (!ReplacePaletteFile(path, form, records, &error)) {
-        SetStatus("Palette not saved: " + error);
+        ShowRefusalCaption(*this, StatusCaption("Palette not saved: " + error), state_.Log);
         return;
     }
     SetStatus("Palette saved to \"" + path + "\"");

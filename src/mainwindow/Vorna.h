@@ -583,7 +583,11 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // After a tool changed the tiles: an undo step (when asked), the room redrawn, the size caption.
     void TilesChanged(bool pushUndo);
     void MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem);
-    void OpenAddress(const char* address);
+    void OpenAddress(const std::string& address);
+    // The "?" menu's help items open the address Files/network.ini gives them; without one they
+    // say so in the task log.
+    enum class HelpAddress { Guide, ManualUpdate };
+    void OpenHelpAddress(HelpAddress which);
     void PageOption_Click(int index);
     // Moves the contents built by the sections' own parts into their section frames.
     void ArrangePageSections();

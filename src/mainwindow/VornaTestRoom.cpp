@@ -26,6 +26,7 @@
 #include "testroom/quicklox_settings.h"
 #include "testroom/save_ram_builder.h"
 #include "testroom/test_run.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ class AssemblerWaitBox : public QDialog {
   public:
     AssemblerWaitBox(QWidget* owner, const ProcessRun& run) : QDialog(owner), run_(run) {
         setObjectName("AssemblerWait");
+        CentreAtFirstShow(*this, owner);
         setWindowTitle(" Vorna Ko");
         setModal(true);
         auto* layout = new QVBoxLayout(this);

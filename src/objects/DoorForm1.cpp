@@ -18,6 +18,7 @@
 #include "core/HexBox.h"
 #include "core/app_paths.h"
 #include "core/hex_address.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ QPixmap DrawnBubble(int direction, bool closing) {
 DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
     setObjectName("DoorForm1");
+    CentreAtFirstShow(*this, parent);
     setWindowTitle(" Door Editor");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);

@@ -18,6 +18,7 @@
 #include "core/hex_address.h"
 #include "mainwindow/AppState.h"
 #include "platform/draw.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -65,11 +66,11 @@ QLineEdit* ReadOnlyBox(QWidget* parent, const char* name, const QString& text, Q
 } // namespace
 
 BGEditor::BGEditor(AppState& state, uint16_t bgPointer, BGEditorLinks links, QWidget* parent)
-    : SpecialEditorWindow("BGEditor", " Background / Tilemap Editor", parent), state_(state),
+    : SpecialEditorWindow("BGEditor", " Background / Tilemap Editor", state.Log, parent), state_(state),
       links_(std::move(links)), kit_(std::make_unique<TileSheetKit>(BGProfile(), this)) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     BuildControls();
-    if (parent) move(parent->geometry().center() - rect().center());
+    CentreWindowOn(*this, parent);
     Form_Load(bgPointer);
 }
 

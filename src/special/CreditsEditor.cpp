@@ -65,7 +65,7 @@ QFrame* Outline(QWidget* parent, const char* name, int index) {
 } // namespace
 
 CreditsEditor::CreditsEditor(AppState& state)
-    : SpecialEditorWindow("CreditsEditor", " Credits Editor"), state_(state),
+    : SpecialEditorWindow("CreditsEditor", " Credits Editor", state.Log), state_(state),
       kit_(std::make_unique<TileSheetKit>(CreditsProfile(), this)) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     BuildControls();
@@ -204,10 +204,8 @@ void CreditsEditor::ShowLoadState() {
     ShowGoodLoad();
     // A script the editor could not read to its end: the caption says where it stopped.
     if (data_.Stop)
-        setWindowTitle(BaseCaption() +
-                       QString::fromStdString(" - Script read up to " +
-                                              CreditsStopText(*data_.Stop, data_.Script.ListStart) +
-                                              "; the records from there on are kept as they are"));
+        ShowProblem("Script read up to " + CreditsStopText(*data_.Stop, data_.Script.ListStart) +
+                    "; the records from there on are kept as they are");
 }
 
 void CreditsEditor::DrawCreditsTile(int index) {
@@ -390,8 +388,7 @@ void CreditsEditor::SaveCredits_Click(int index) {
         SaveGuardedWrites(state_.Rom, data_.Guard, plan.Writes, AskLongerData, PrepareSave);
     if (!ShowSaveResult(result)) return;
     // The tilemap was written; a script that would have shortened the stored one was not.
-    if (!plan.ScriptRefusal.empty())
-        setWindowTitle(BaseCaption() + " - " + QString::fromStdString(plan.ScriptRefusal));
+    if (!plan.ScriptRefusal.empty()) ShowProblem(plan.ScriptRefusal);
     // The places now hold the new data; the space they own is the larger of old and new.
     for (const PlannedWrite& write : plan.Writes) {
         const GuardedPlace* place = data_.Guard.PlaceAt(write.Pc);
@@ -403,7 +400,7 @@ void CreditsEditor::SaveCredits_Click(int index) {
     data_.StoredLines = data_.Lines;
     std::string error;
     if (!WriteCreditsCopy(state_.Rom.RomPath, plan.ScriptBytes, &error))
-        setWindowTitle(BaseCaption() + " - Script copy not written: " + QString::fromStdString(error));
+        ShowProblem("Script copy not written: " + error);
 }
 
 // ------------------------------------------------------------------ the menu item

@@ -5,11 +5,9 @@
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -19,6 +17,7 @@
 #include "core/control_habits.h"
 #include "mainwindow/AppState.h"
 #include "platform/draw.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -121,12 +120,11 @@ void IntroTextBox::keyPressEvent(QKeyEvent* event) {
 }
 
 TextEditor1::TextEditor1(AppState& state, QWidget* parent)
-    : SpecialEditorWindow("TextEditor1", " Intro Text Editor", parent), state_(state),
+    : SpecialEditorWindow("TextEditor1", " Intro Text Editor", state.Log, parent), state_(state),
       kit_(std::make_unique<TileSheetKit>(IntroProfile(), this)) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     BuildControls();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreWindowOn(*this, nullptr);
     Form_Load();
 }
 

@@ -19,6 +19,7 @@
 #include "core/rom_access.h"
 #include "mainwindow/AppState.h"
 #include "testroom/save_ram_builder.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ QFrame* NewPage(QWidget* parent, const char* name, int index) {
 
 QuickLox1::QuickLox1(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     setObjectName("QuickLox1");
+    CentreAtFirstShow(*this, parent);
     setWindowTitle("QuickLox Settings");
     BuildControls();
     Form_Load();

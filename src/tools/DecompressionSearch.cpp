@@ -14,6 +14,7 @@
 #include "core/control_habits.h"
 #include "core/file_services.h"
 #include "tools/room_reports.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ DecompressionSearch::DecompressionSearch(QWidget* owner, std::string romPath,
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       romPath_(std::move(romPath)), message_(std::move(message)), log_(std::move(log)) {
     setObjectName("DecompressionSearch");
+    CentreAtFirstShow(*this, nullptr);
     setWindowTitle(kCaption);
     setModal(false);
     auto* column = new QVBoxLayout(this);

@@ -15,6 +15,7 @@
 #include "core/hex_address.h"
 #include "mainwindow/AppState.h"
 #include "tools/rom_expansion.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ ExpandForm::ExpandForm(AppState& state, AlertPresenter& alerts, QWidget* owner)
       alerts_(alerts) {
     setObjectName("ExpandForm");
     setWindowTitle(" Expand ROM");
+    CentreAtFirstShow(*this, nullptr);
     setModal(true);
     auto* grid = new QGridLayout(this);
     const char* captions[] = {"Current Size", "New Size", "Banks To Add"};

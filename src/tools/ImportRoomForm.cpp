@@ -11,6 +11,7 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ ImportRoomForm::ImportRoomForm(QWidget* owner, const RoomFile& file, const QStri
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), file_(file) {
     setObjectName("ImportRoomForm");
     setWindowTitle(" Import Room");
+    CentreAtFirstShow(*this, owner);
     setModal(true);
     auto* column = new QVBoxLayout(this);
 

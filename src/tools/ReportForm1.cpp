@@ -14,6 +14,7 @@
 #include "core/message_boxes.h"
 #include "core/program_version.h"
 #include "tools/feedback_report.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ bool NonEmptyFile(const std::filesystem::path& file) {
 ReportForm1::ReportForm1(QWidget* owner, MessagePresenter& messages, NetworkAddresses addresses)
     : QDialog(owner), messages_(messages), addresses_(std::move(addresses)) {
     setObjectName("ReportForm1");
+    CentreAtFirstShow(*this, owner);
     setWindowTitle(kCaption);
     auto* grid = new QGridLayout(this);
     const char* const lines[] = {

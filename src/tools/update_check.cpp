@@ -166,6 +166,8 @@ NetworkAddresses ReadNetworkAddresses(const fs::path& iniFile) {
     a.Upload.User = Text(ini, "Feedback/User");
     a.Upload.Password = ini.value("Feedback/Password").toString().toStdString();
     a.FetchBackUrl = Text(ini, "Feedback/FetchBackUrl");
+    a.HelpGuideUrl = Text(ini, kHelpGuideUrlKey);
+    a.ManualUpdateUrl = Text(ini, kManualUpdateUrlKey);
     return a;
 }
 

@@ -11,8 +11,10 @@
 
 class MessagePresenter;
 
-// The addresses of the update check and the feedback report, from Files/network.ini. None is
-// built in: an empty address turns its feature off.
+// The addresses of the update check, the feedback report and the "?" menu's help items, from
+// Files/network.ini. None is built in: an empty address turns its feature off.
+inline constexpr const char* kHelpGuideUrlKey = "Help/GuideUrl";
+inline constexpr const char* kManualUpdateUrlKey = "Help/ManualUpdateUrl";
 struct NetworkAddresses {
     std::string VersionUrl;
     std::string VersionFallbackUrl;
@@ -20,7 +22,9 @@ struct NetworkAddresses {
     std::string UpdaterFallbackUrl;
     std::string UploadUrl; // FTP folder the reports go to
     FtpAccount Upload;
-    std::string FetchBackUrl; // web folder that serves the uploaded reports
+    std::string FetchBackUrl;    // web folder that serves the uploaded reports
+    std::string HelpGuideUrl;    // the help guide the "?" menu opens
+    std::string ManualUpdateUrl; // the download page of the program's newest version
 };
 NetworkAddresses ReadNetworkAddresses(const std::filesystem::path& iniFile);
 

@@ -197,13 +197,23 @@ TEST_F(TaskLogWindowTest, MenuSavesClearsAndLoads) {
     EXPECT_EQ(log_.Lines(), (Lines{"one", "three"}));
 }
 
-TEST_F(TaskLogWindowTest, AFailedSaveIsToldInTheCaption) {
+// Told in the caption and, since a caption may be cut short, as a line of the log itself.
+TEST_F(TaskLogWindowTest, AFailedSaveIsToldInTheCaptionAndTheLog) {
     VornaLogEdit1 window(log_, folder_ / "missing" / "Kolog.txt");
     log_.AddTaskLogLine("kept");
-    window.mnuSaveLoadLog_Click(0);
+    SaveLoad(window, 0)->trigger();
     EXPECT_TRUE(window.windowTitle().startsWith(" Task Log")) << "the window is still known by its caption";
     EXPECT_TRUE(window.windowTitle().contains("Could not write")) << window.windowTitle().toStdString();
-    EXPECT_EQ(log_.Lines(), Lines{"kept"});
+    EXPECT_EQ(log_.Lines(), (Lines{"kept", CaptionLogLine(window.windowTitle().toStdString())}));
+    EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+TEST(CaptionLogLine, TheCaptionsTextWithItsSpacingMadeSingle) {
+    EXPECT_EQ(CaptionLogLine(" Tileset Editor         Palette not saved: the file is read-only  "),
+              "Tileset Editor Palette not saved: the file is read-only");
+    EXPECT_EQ(CaptionLogLine(" Map Editor - Not saved: no map was read"),
+              "Map Editor - Not saved: no map was read");
+    EXPECT_EQ(CaptionLogLine("   "), "");
 }
 
 TEST_F(TaskLogWindowTest, TheCloseBoxOnlyHidesIt) {
