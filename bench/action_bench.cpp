@@ -189,35 +189,24 @@ void TileSize32On50Screens(benchmark::State& state) {
 }
 BENCHMARK(TileSize32On50Screens)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void ExportRoomDetails(benchmark::State& state) {
+// A room tool of the "ROM Stuff" page: its button clicked on the sample with many rooms.
+void RoomTool(benchmark::State& state, QPushButton* (*button)(Vorna&)) {
     TimeOnFreshPrograms(
         state, SampleWithManyRooms(), [](RunningProgram& program) { return program.Open(); },
-        [](RunningProgram& program) {
-            program.Click(*program.Main().cmdScanRooms);
+        [button](RunningProgram& program) {
+            program.Click(*button(program.Main()));
             return true;
         });
 }
-BENCHMARK(ExportRoomDetails)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void ShowAllIndexes(benchmark::State& state) {
-    TimeOnFreshPrograms(
-        state, SampleWithManyRooms(), [](RunningProgram& program) { return program.Open(); },
-        [](RunningProgram& program) {
-            program.Click(*program.Main().FindIndex[1]);
-            return true;
-        });
-}
-BENCHMARK(ShowAllIndexes)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void SearchMdbEntries(benchmark::State& state) {
-    TimeOnFreshPrograms(
-        state, SampleWithManyRooms(), [](RunningProgram& program) { return program.Open(); },
-        [](RunningProgram& program) {
-            program.Click(*program.Main().MakeMDB);
-            return true;
-        });
-}
-BENCHMARK(SearchMdbEntries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(RoomTool, ExportRoomDetails, [](Vorna& main) { return main.cmdScanRooms; })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(RoomTool, ShowAllIndexes, [](Vorna& main) { return main.FindIndex[1]; })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(RoomTool, SearchMdbEntries, [](Vorna& main) { return main.MakeMDB; })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 
