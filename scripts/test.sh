@@ -5,8 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# Unity groups and ld.lld: without them a clean build takes twice as long on a small machine.
+fast=(-DVORNA_UNITY_BUILD=ON -DVORNA_LLD=ON)
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORNA_SANITIZE=ON -DVORNA_BUILD_BENCH=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORNA_SANITIZE=ON -DVORNA_BUILD_BENCH=ON "${fast[@]}"
 cmake --build "$build"
 (
   export QT_QPA_PLATFORM=offscreen
@@ -15,6 +17,6 @@ cmake --build "$build"
 )
 optimised=build/codec
 cmake -S . -B "$optimised" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-  -DVORNA_BUILD_BENCH=OFF
+  -DVORNA_BUILD_BENCH=OFF "${fast[@]}"
 cmake --build "$optimised" --target codec_tests
 "$optimised/tests/codec_tests" --gtest_brief=1
