@@ -418,7 +418,7 @@ void TilesetEditor::BuildBlockEditorFrame() {
     CentreMark->setStyleSheet("background: red; border: none;");
     CentreMark->setGeometry(kSquareLeft + 39, kSquareTop + 39, 20, 20);
     auto* tileHeading = new QLabel("Tilesheet GFX", frame);
-    tileHeading->setGeometry(140, 34, 70, 16);
+    tileHeading->setGeometry(136, 34, 68, 16);
     for (int q = 0; q < 4; ++q) {
         const int column = q % 2, row = q / 2;
         const int x = kSquareLeft + kStep * column;

@@ -6,10 +6,13 @@
 
 #include "core/WindowServices.h"
 #include "mainwindow/Vorna.h"
+#include "widgets/form_font.h"
 
 Vorna& StartProgram(Program& program) {
     // Hidden managed windows and closed dialogs must not end the program on their own.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window is made in the font its twips were laid out for.
+    UseFormFont();
     program.State.IsLoading = true;
     Vorna& main = program.Windows.MainWindow();
     program.KeyFilter = std::make_unique<KeyStateFilter>(program.State.Keys);

@@ -81,7 +81,8 @@ void Vorna::BuildDebugToolSections() {
     if (romData->layout())
         romData->layout()->addWidget(HexDataSearch[1]);
     else
-        HexDataSearch[1]->setGeometry(TwipsRect(1845, 1650, 1665, 360));
+        HexDataSearch[1]->setGeometry(
+            TwipsRect(1845, 1650, 1725, 360)); // wider than its column: the caption needs it
     connect(HexDataSearch[1], &QPushButton::clicked, this, [this] { HexDataSearch_Click(1); });
 
     QWidget* debug = RomToolSection(page, 5, "Debug Stuff");

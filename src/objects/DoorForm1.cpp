@@ -2,8 +2,6 @@
 
 #include <QEvent>
 #include <QFont>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,22 +14,48 @@
 
 #include "core/HexBox.h"
 #include "core/app_paths.h"
+#include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/twips.h"
 
 namespace {
 
 constexpr int kDirectionBox = 2, kCapXBox = 3, kCapYBox = 4, kScreenXBox = 5, kScreenYBox = 6,
               kDistanceBox = 7;
 constexpr std::array<int, 9> kDigits{4, 2, 2, 2, 2, 2, 2, 4, 4};
-constexpr std::array<const char*, 9> kTips{"Room ID",    "Door Bitflag", "Direction",
-                                           "Door Cap X", "Door Cap Y",   "Screen # X",
+constexpr std::array<const char*, 9> kTips{"Room ID",    "Door Bitflag",      "Direction",
+                                           "Door Cap X", "Door Cap Y",        "Screen # X",
                                            "Screen # Y", "Distance To Spawn", "ASM Pointer"};
+
+// The layout, in twips: the picture with the four directions and "Save Door Link" under it at
+// the left, the door list at its right; below them the door's fields, the two saved-door
+// buttons, the saved door's fields and the saved-door list.
+constexpr int kMargin = 120;
+constexpr int kLeftWidth = 1440;
+constexpr int kListLeft = kMargin + kLeftWidth + 120;
+constexpr int kButtonHeight = 360;
+constexpr int kDoorListHeight = 2040;
+constexpr int kFieldHeight = 330;
+constexpr int kFieldGap = 60;
+constexpr int kDoorFieldsTop = kMargin + kDoorListHeight + 120;
+constexpr int kButtonsTop = kDoorFieldsTop + kFieldHeight + 90;
+constexpr int kCloneFieldsTop = kButtonsTop + kButtonHeight + 90;
+constexpr int kCloneListTop = kCloneFieldsTop + kFieldHeight + 90;
+constexpr int kWindowHeight = kCloneListTop + 1800 + kMargin;
+
+// A box of four digits or of two.
+constexpr int FieldWidth(int index) {
+    return kDigits[static_cast<size_t>(index)] == 4 ? 660 : 420;
+}
+constexpr int kRowRight = kMargin + 4 * FieldWidth(0) + 5 * FieldWidth(1) + 8 * kFieldGap;
+constexpr int kWindowWidth = kRowRight + kMargin;
 
 std::array<QString, 9> FieldTexts(const DoorEntry& door) {
     auto pad = [](unsigned value, int width) { return QString::fromStdString(HexPad(value, width)); };
-    return {pad(door.RoomId, 4),    pad(door.BitFlag, 2), pad(door.Direction, 2),
-            pad(door.CapX, 2),      pad(door.CapY, 2),    pad(door.ScreenX, 2),
-            pad(door.ScreenY, 2),   pad(door.DistanceToSpawn, 4), pad(door.AsmPointer, 4)};
+    return {
+        pad(door.RoomId, 4),    pad(door.BitFlag, 2), pad(door.Direction, 2), pad(door.CapX, 2),
+        pad(door.CapY, 2),      pad(door.ScreenX, 2), pad(door.ScreenY, 2),   pad(door.DistanceToSpawn, 4),
+        pad(door.AsmPointer, 4)};
 }
 
 unsigned FieldValue(const QLineEdit& box) {
@@ -65,7 +89,7 @@ DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
     setObjectName("DoorForm1");
     setWindowTitle(" Door Editor");
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose, false);
     BuildControls();
@@ -75,62 +99,60 @@ DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
 void DoorForm1::BuildControls() {
     QFont mono("Courier New");
     mono.setPointSizeF(9.75);
-    auto* grid = new QGridLayout(this);
+    setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
     Bubble1 = new QLabel(this);
     Bubble1->setObjectName("Bubble1");
-    Bubble1->setFixedSize(32, 32);
+    Bubble1->setGeometry(TwipsRect(kMargin, kMargin, 480, 480));
     Bubble1->installEventFilter(this);
-    grid->addWidget(Bubble1, 0, 0);
-    auto* options = new QHBoxLayout;
     static constexpr const char* kNames[4] = {"Right", "Left", "Down", "Up"};
     for (int i = 0; i < 4; ++i) {
         Door1[static_cast<size_t>(i)] = new QRadioButton(kNames[i], this);
         Door1[static_cast<size_t>(i)]->setObjectName(QString("Door1_%1").arg(i));
+        Door1[static_cast<size_t>(i)]->setGeometry(TwipsRect(kMargin, 660 + 270 * i, kLeftWidth, 270));
         connect(Door1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { Door1_Click(i); });
-        options->addWidget(Door1[static_cast<size_t>(i)]);
     }
-    grid->addLayout(options, 1, 0, 1, 9);
     DoorList1 = new QListWidget(this);
     DoorList1->setObjectName("DoorList1");
     DoorList1->setFont(mono);
+    DoorList1->setGeometry(TwipsRect(kListLeft, kMargin, kRowRight - kListLeft, kDoorListHeight));
     connect(DoorList1, &QListWidget::itemClicked, this, [this] { DoorList1_Click(); });
-    grid->addWidget(DoorList1, 0, 1, 1, 8);
     auto* filter = new HexKeyPressFilter(this);
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0, x = kMargin; i < 9; x += FieldWidth(i) + kFieldGap, ++i) {
         const auto at = static_cast<size_t>(i);
         DoorProp1[at] = NewHexBox(this, "DoorProp1", i, kDigits[at], filter);
         DoorProp1[at]->setToolTip(kTips[at]);
         DoorProp1[at]->setFont(mono);
+        DoorProp1[at]->setGeometry(TwipsRect(x, kDoorFieldsTop, FieldWidth(i), kFieldHeight));
         lastText_[at] = DoorProp1[at]->text();
         connect(DoorProp1[at], &QLineEdit::textChanged, this, [this, i](const QString&) {
             const QString before = lastText_[static_cast<size_t>(i)];
             lastText_[static_cast<size_t>(i)] = DoorProp1[static_cast<size_t>(i)]->text();
             DoorProp1_Change(i, before);
         });
-        grid->addWidget(DoorProp1[at], 2, i);
         CloneDoor1[at] = NewHexBox(this, "CloneDoor1", i, kDigits[at], filter);
         CloneDoor1[at]->setToolTip(kTips[at]);
         CloneDoor1[at]->setFont(mono);
-        grid->addWidget(CloneDoor1[at], 4, i);
+        CloneDoor1[at]->setGeometry(TwipsRect(x, kCloneFieldsTop, FieldWidth(i), kFieldHeight));
     }
+    cmdSaveDoors = new QPushButton("Save Door Link", this);
+    cmdSaveDoors->setObjectName("cmdSaveDoors");
+    cmdSaveDoors->setGeometry(TwipsRect(kMargin, 1800, kLeftWidth, kButtonHeight));
+    connect(cmdSaveDoors, &QPushButton::clicked, this, [this] { cmdSaveDoors_Click(); });
     TransferClone = new QPushButton("Link To Selected Door", this);
     TransferClone->setObjectName("TransferClone");
+    TransferClone->setGeometry(TwipsRect(kMargin, kButtonsTop, 2100, kButtonHeight));
     connect(TransferClone, &QPushButton::clicked, this, [this] { TransferClone_Click(); });
     ClearClones = new QPushButton("Clear Saved Doors", this);
     ClearClones->setObjectName("ClearClones");
+    ClearClones->setGeometry(TwipsRect(kMargin + 2160, kButtonsTop, 1800, kButtonHeight));
     connect(ClearClones, &QPushButton::clicked, this, [this] { ClearClones_Click(); });
-    cmdSaveDoors = new QPushButton("Save Door Link", this);
-    cmdSaveDoors->setObjectName("cmdSaveDoors");
-    connect(cmdSaveDoors, &QPushButton::clicked, this, [this] { cmdSaveDoors_Click(); });
-    grid->addWidget(TransferClone, 3, 0, 1, 3);
-    grid->addWidget(ClearClones, 3, 3, 1, 3);
-    grid->addWidget(cmdSaveDoors, 3, 6, 1, 3);
     CloneDoorList1 = new QListWidget(this);
     CloneDoorList1->setObjectName("CloneDoorList1");
     CloneDoorList1->setFont(mono);
+    CloneDoorList1->setGeometry(
+        TwipsRect(kMargin, kCloneListTop, kRowRight - kMargin, kWindowHeight - kMargin - kCloneListTop));
     connect(CloneDoorList1, &QListWidget::itemClicked, this,
             [this] { RefreshCloneDoor(CloneDoorList1->currentRow() + 1); });
-    grid->addWidget(CloneDoorList1, 5, 0, 1, 9);
     FocusTaker = new QRadioButton(this);
     FocusTaker->setObjectName("FocusTaker");
     FocusTaker->setGeometry(-100, -100, 10, 10);
@@ -146,7 +168,8 @@ void DoorForm1::Form_Load() {
         DoorList1->addItem(row);
     }
     const std::vector<SavedDoor>& saved = context_.Saved->Items;
-    for (size_t n = 1; n < saved.size(); ++n) CloneDoorList1->addItem(QString::fromStdString(saved[n].Label));
+    for (size_t n = 1; n < saved.size(); ++n)
+        CloneDoorList1->addItem(QString::fromStdString(saved[n].Label));
     if (saved.size() > 1) {
         CloneDoorList1->setCurrentRow(static_cast<int>(saved.size()) - 2);
         RefreshCloneDoor(static_cast<int>(saved.size()) - 1);
@@ -168,9 +191,11 @@ void DoorForm1::RefreshCurrentDoor(int n) {
     const bool wasFilling = filling_;
     filling_ = true;
     const std::vector<DoorEntry>& doors = context_.Doors->RoomDoors;
-    const DoorEntry door = n >= 0 && static_cast<size_t>(n) < doors.size() ? doors[static_cast<size_t>(n)] : DoorEntry{};
+    const DoorEntry door =
+        n >= 0 && static_cast<size_t>(n) < doors.size() ? doors[static_cast<size_t>(n)] : DoorEntry{};
     const std::array<QString, 9> texts = FieldTexts(door);
-    for (int i = 0; i < 9; ++i) SetField(i, texts[static_cast<size_t>(i)]);
+    for (int i = 0; i < 9; ++i)
+        SetField(i, texts[static_cast<size_t>(i)]);
     // A shown door keeps its stored caps even where their screen digit differs from the screen
     // fields: showing a door and saving it unedited must write back what the ROM holds.
     SetField(kCapXBox, texts[kCapXBox]);
@@ -182,7 +207,8 @@ void DoorForm1::RefreshCloneDoor(int n) {
     const std::vector<SavedDoor>& saved = context_.Saved->Items;
     if (n < 0 || static_cast<size_t>(n) >= saved.size()) return;
     const std::array<QString, 9> texts = FieldTexts(saved[static_cast<size_t>(n)].Door);
-    for (size_t i = 0; i < 9; ++i) CloneDoor1[i]->setText(texts[i]);
+    for (size_t i = 0; i < 9; ++i)
+        CloneDoor1[i]->setText(texts[i]);
 }
 
 void DoorForm1::DoorList1_Click() {
@@ -191,8 +217,8 @@ void DoorForm1::DoorList1_Click() {
 
 void DoorForm1::LoadBubble(int direction) {
     const bool closing = bubbleTag_ == "1";
-    const std::string name = std::string(closing ? "vorna_bubble_" : "vorna_no_bubble_") +
-                             std::to_string(direction & 3) + ".gif";
+    const std::string name =
+        std::string(closing ? "vorna_bubble_" : "vorna_no_bubble_") + std::to_string(direction & 3) + ".gif";
     QPixmap picture;
     const std::filesystem::path file = FilesPath("Images/" + name);
     if (!std::filesystem::exists(file) || !picture.load(QString::fromStdString(file.string())))
@@ -217,10 +243,10 @@ void DoorForm1::DoorProp1_Change(int index, const QString& before) {
     }
     if (index == kScreenXBox || index == kScreenYBox) {
         (void)before;
-        SetField(kCapXBox, QString(LastDigit(DoorProp1[kScreenXBox]->text())) +
-                               LastDigit(DoorProp1[kCapXBox]->text()));
-        SetField(kCapYBox, QString(LastDigit(DoorProp1[kScreenYBox]->text())) +
-                               LastDigit(DoorProp1[kCapYBox]->text()));
+        SetField(kCapXBox,
+                 QString(LastDigit(DoorProp1[kScreenXBox]->text())) + LastDigit(DoorProp1[kCapXBox]->text()));
+        SetField(kCapYBox,
+                 QString(LastDigit(DoorProp1[kScreenYBox]->text())) + LastDigit(DoorProp1[kCapYBox]->text()));
     }
 }
 
@@ -265,7 +291,8 @@ bool DoorForm1::eventFilter(QObject* watched, QEvent* event) {
 void DoorForm1::TransferClone_Click() {
     const bool wasFilling = filling_;
     filling_ = true;
-    for (size_t i = 0; i < 9; ++i) SetField(static_cast<int>(i), CloneDoor1[i]->text());
+    for (size_t i = 0; i < 9; ++i)
+        SetField(static_cast<int>(i), CloneDoor1[i]->text());
     filling_ = wasFilling;
 }
 
@@ -280,8 +307,12 @@ void DoorForm1::cmdSaveDoors_Click() {
     const int row = std::max(DoorList1->currentRow(), 0);
     if (static_cast<size_t>(row) < edited.RoomDoors.size()) {
         DoorEntry& door = edited.RoomDoors[static_cast<size_t>(row)];
-        auto byte = [this](int i) { return static_cast<uint8_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)])); };
-        auto word = [this](int i) { return static_cast<uint16_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)])); };
+        auto byte = [this](int i) {
+            return static_cast<uint8_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)]));
+        };
+        auto word = [this](int i) {
+            return static_cast<uint16_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)]));
+        };
         door.RoomId = word(0);
         door.BitFlag = byte(1);
         door.Direction = byte(2);

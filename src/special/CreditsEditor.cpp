@@ -112,10 +112,12 @@ void CreditsEditor::BuildControls() {
     }
 
     const char* captions[5] = {"Up", "Down", "Delete Line", "Add Space", "Add Line"};
-    for (int i = 0; i < 5; ++i) {
+    // Each as wide as its caption needs, the row as wide as the line list and its bar.
+    const int widths[5] = {38, 46, 58, 56, 56};
+    for (int i = 0, x = 292; i < 5; x += widths[i] + 2, ++i) {
         auto* button = new QPushButton(captions[i], this);
         NameControl(*button, "CreditsOptions", i);
-        button->setGeometry(292 + 52 * i, 270, 50, 24);
+        button->setGeometry(x, 270, widths[i], 24);
         connect(button, &QPushButton::clicked, this, [this, i] { CreditsOptions_Click(i); });
         CreditsOptions[i] = button;
     }

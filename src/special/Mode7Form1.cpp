@@ -44,7 +44,8 @@ Mode7Form1::Mode7Form1(AppState& state, WindowRegistry& windows)
 }
 
 void Mode7Form1::BuildControls() {
-    setFixedSize(460, 300);
+    // The view, its bars and the corner button, with a margin below them.
+    setFixedSize(460, 34 + kView + 17 + 8);
     Mode7Type = new QComboBox(this);
     Mode7Type->setObjectName("Mode7Type");
     for (const Mode7Scene& scene : Mode7Scenes())

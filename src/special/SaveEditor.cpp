@@ -42,6 +42,7 @@ SaveEditor::SaveEditor(AppState& state, WindowRegistry& windows, int stationInde
         for (QPushButton* button : SaveCancel)
             button->move(button->x(), button->y() + kPlmRowHeight);
         setFixedSize(width(), height() + kPlmRowHeight);
+        ReadPLMSave->show();
         plmButtonShown_ = true;
     }
 }
@@ -67,10 +68,12 @@ void SaveEditor::BuildControls() {
     SaveDoorSearch->setObjectName("SaveDoorSearch");
     SaveDoorSearch->setGeometry(170, 62, 84, 20);
     connect(SaveDoorSearch, &QPushButton::clicked, this, [this] { SaveDoorSearch_Click(); });
-    // Covered by the two bottom buttons unless the window was opened for a PLM's station.
+    // In the row that the two bottom buttons leave free when they move down for a PLM's station;
+    // hidden under them otherwise, so that no edge of it shows or takes a click between them.
     ReadPLMSave = new QPushButton("Use Current Save Station PLM Location", this);
     ReadPLMSave->setObjectName("ReadPLMSave");
-    ReadPLMSave->setGeometry(8, 210, 244, 22);
+    ReadPLMSave->setGeometry(8, 206, 244, kPlmRowHeight);
+    ReadPLMSave->hide();
     connect(ReadPLMSave, &QPushButton::clicked, this, [this] { ReadPLMSave_Click(); });
     const char* captions[2] = {"Save", "Cancel"};
     for (int i = 0; i < 2; ++i) {
