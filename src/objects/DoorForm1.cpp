@@ -17,6 +17,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/twips.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -100,15 +101,13 @@ void DoorForm1::BuildControls() {
     QFont mono("Courier New");
     mono.setPointSizeF(9.75);
     setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
-    Bubble1 = new QLabel(this);
-    Bubble1->setObjectName("Bubble1");
-    Bubble1->setGeometry(TwipsRect(kMargin, kMargin, 480, 480));
+    Bubble1 = NewLabel(this, "Bubble1", -1, {}, TwipsRect(kMargin, kMargin, 480, 480));
     Bubble1->installEventFilter(this);
     static constexpr const char* kNames[4] = {"Right", "Left", "Down", "Up"};
     for (int i = 0; i < 4; ++i) {
-        Door1[static_cast<size_t>(i)] = new QRadioButton(kNames[i], this);
+        Door1[static_cast<size_t>(i)] =
+            NewOptionButton(this, nullptr, -1, kNames[i], TwipsRect(kMargin, 660 + 270 * i, kLeftWidth, 270));
         Door1[static_cast<size_t>(i)]->setObjectName(QString("Door1_%1").arg(i));
-        Door1[static_cast<size_t>(i)]->setGeometry(TwipsRect(kMargin, 660 + 270 * i, kLeftWidth, 270));
         connect(Door1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { Door1_Click(i); });
     }
     DoorList1 = new QListWidget(this);
@@ -134,17 +133,14 @@ void DoorForm1::BuildControls() {
         CloneDoor1[at]->setFont(mono);
         CloneDoor1[at]->setGeometry(TwipsRect(x, kCloneFieldsTop, FieldWidth(i), kFieldHeight));
     }
-    cmdSaveDoors = new QPushButton("Save Door Link", this);
-    cmdSaveDoors->setObjectName("cmdSaveDoors");
-    cmdSaveDoors->setGeometry(TwipsRect(kMargin, 1800, kLeftWidth, kButtonHeight));
+    cmdSaveDoors = NewButton(this, "cmdSaveDoors", -1, "Save Door Link",
+                             TwipsRect(kMargin, 1800, kLeftWidth, kButtonHeight));
     connect(cmdSaveDoors, &QPushButton::clicked, this, [this] { cmdSaveDoors_Click(); });
-    TransferClone = new QPushButton("Link To Selected Door", this);
-    TransferClone->setObjectName("TransferClone");
-    TransferClone->setGeometry(TwipsRect(kMargin, kButtonsTop, 2100, kButtonHeight));
+    TransferClone = NewButton(this, "TransferClone", -1, "Link To Selected Door",
+                              TwipsRect(kMargin, kButtonsTop, 2100, kButtonHeight));
     connect(TransferClone, &QPushButton::clicked, this, [this] { TransferClone_Click(); });
-    ClearClones = new QPushButton("Clear Saved Doors", this);
-    ClearClones->setObjectName("ClearClones");
-    ClearClones->setGeometry(TwipsRect(kMargin + 2160, kButtonsTop, 1800, kButtonHeight));
+    ClearClones = NewButton(this, "ClearClones", -1, "Clear Saved Doors",
+                            TwipsRect(kMargin + 2160, kButtonsTop, 1800, kButtonHeight));
     connect(ClearClones, &QPushButton::clicked, this, [this] { ClearClones_Click(); });
     CloneDoorList1 = new QListWidget(this);
     CloneDoorList1->setObjectName("CloneDoorList1");
@@ -153,9 +149,7 @@ void DoorForm1::BuildControls() {
         TwipsRect(kMargin, kCloneListTop, kRowRight - kMargin, kWindowHeight - kMargin - kCloneListTop));
     connect(CloneDoorList1, &QListWidget::itemClicked, this,
             [this] { RefreshCloneDoor(CloneDoorList1->currentRow() + 1); });
-    FocusTaker = new QRadioButton(this);
-    FocusTaker->setObjectName("FocusTaker");
-    FocusTaker->setGeometry(-100, -100, 10, 10);
+    FocusTaker = NewOptionButton(this, "FocusTaker", -1, {}, QRect(-100, -100, 10, 10));
 }
 
 void DoorForm1::Form_Load() {

@@ -114,9 +114,7 @@ void PLMForm::BuildSelector() {
         if (!listAdjusting_ && !loading_) PLMList_Click();
     });
 
-    PLMPreview = new QLabel(frame);
-    PLMPreview->setObjectName("PLMPreview");
-    PLMPreview->setGeometry(TwipsRect(1440, 240, 1380, 1110));
+    PLMPreview = NewLabel(frame, "PLMPreview", -1, {}, TwipsRect(1440, 240, 1380, 1110));
     PLMPreview->setAlignment(Qt::AlignCenter);
 
     auto* fake = NewTextBox(frame, "PLMTypeFake", -1, {}, BoxTwips(1590, 1410, 4));

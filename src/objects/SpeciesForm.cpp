@@ -122,9 +122,7 @@ void SpeciesForm::BuildSelector() {
     });
     connect(SpeciesList, &QListWidget::itemDoubleClicked, this, [this] { SpeciesList_DblClick(); });
 
-    SpeciesPreview = new QLabel(frame);
-    SpeciesPreview->setObjectName("SpeciesPreview");
-    SpeciesPreview->setGeometry(TwipsRect(1440, 240, 1380, 1110));
+    SpeciesPreview = NewLabel(frame, "SpeciesPreview", -1, {}, TwipsRect(1440, 240, 1380, 1110));
     SpeciesPreview->setAlignment(Qt::AlignCenter);
 
     EnemySpecies = NewDollarBox(frame, "EnemySpecies", -1, 4, BoxTwips(1590, 1410, 4));

@@ -43,9 +43,7 @@ void SpeciesForm::BuildGraphicsPage(QWidget* page) {
     PlaceFieldBox(page, kFieldGfxPointer, 60, 255, "Graphics", 870);
     PlaceFieldBox(page, kFieldGfxSize, 60, 570, "GFX Size", 870);
     PlaceFieldBox(page, 11, 60, 885, "Possessors", 870);
-    EnemyMenu1 = new QLabel(page);
-    EnemyMenu1->setObjectName("EnemyMenu1");
-    EnemyMenu1->setGeometry(TwipsRect(1710, 660, 1980, 780));
+    EnemyMenu1 = NewLabel(page, "EnemyMenu1", -1, {}, TwipsRect(1710, 660, 1980, 780));
     EnemyMenu1->setStyleSheet("background-color: black;");
     EnemyMenu1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }

@@ -41,15 +41,17 @@ QLabel* NewLabel(QWidget* parent, const char* name, int index, const QString& te
     return Made(new QLabel(text, parent), name, index, place);
 }
 
-QPushButton* NewButton(QWidget* parent, const char* name, int index, const QString& caption, const QRect& place,
-                       ButtonKeys keys) {
+QPushButton* NewButton(QWidget* parent, const char* name, int index, const QString& caption,
+                       const QRect& place, ButtonKeys keys) {
     auto* button = Made(new QPushButton(caption, parent), name, index, place);
-    if (keys == ButtonKeys::NoFocus || keys == ButtonKeys::NoFocusNoEnter) button->setFocusPolicy(Qt::NoFocus);
+    if (keys == ButtonKeys::NoFocus || keys == ButtonKeys::NoFocusNoEnter)
+        button->setFocusPolicy(Qt::NoFocus);
     if (keys == ButtonKeys::NoEnter || keys == ButtonKeys::NoFocusNoEnter) button->setAutoDefault(false);
     return button;
 }
 
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, int index, const QString& caption, const QRect& place) {
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, int index, const QString& caption,
+                       const QRect& place) {
     return Made(new QCheckBox(caption, parent), name, index, place);
 }
 
@@ -58,7 +60,8 @@ QRadioButton* NewOptionButton(QWidget* parent, const char* name, int index, cons
     return Made(new QRadioButton(caption, parent), name, index, place);
 }
 
-QGroupBox* NewFrame(QWidget* parent, const QString& caption, const QRect& place, const char* name, int index) {
+QGroupBox* NewFrame(QWidget* parent, const QString& caption, const QRect& place, const char* name,
+                    int index) {
     return Made(new QGroupBox(caption, parent), name, index, place);
 }
 
@@ -77,6 +80,14 @@ QLineEdit* NewDollarBox(QWidget* parent, const char* name, int index, int digits
 
 QLabel* NewDollarLabel(QWidget* parent, const QRect& boxPlace) {
     const int width = TwipsToPixels(kDollarTwips);
-    return NewLabel(parent, "$",
-                    QRect(boxPlace.x() - width, boxPlace.y() + TwipsToPixels(15), width, TwipsToPixels(kLabelTwips)));
+    return NewLabel(
+        parent, "$",
+        QRect(boxPlace.x() - width, boxPlace.y() + TwipsToPixels(15), width, TwipsToPixels(kLabelTwips)));
+}
+
+QLabel* NewOutline(QWidget* picture, const char* name, int index, const QRect& place) {
+    auto* outline = NewLabel(picture, name, index, {}, place);
+    outline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    outline->setStyleSheet("QLabel { border: 1px solid white; background: transparent; }");
+    return outline;
 }

@@ -49,8 +49,8 @@ QCheckBox* NewCheckBox(QWidget* parent, const char* name, int index, const QStri
 QRadioButton* NewOptionButton(QWidget* parent, const char* name, int index, const QString& caption,
                               const QRect& place = {});
 
-QGroupBox* NewFrame(QWidget* parent, const QString& caption, const QRect& place = {}, const char* name = nullptr,
-                    int index = -1);
+QGroupBox* NewFrame(QWidget* parent, const QString& caption, const QRect& place = {},
+                    const char* name = nullptr, int index = -1);
 
 // A text box holding `text`, at most `maxLength` characters when that is above 0.
 QLineEdit* NewTextBox(QWidget* parent, const char* name, int index, const QString& text = {},
@@ -63,3 +63,7 @@ QLineEdit* NewDollarBox(QWidget* parent, const char* name, int index, int digits
                         const QString& text = {});
 // The "$" label alone, for a box at `boxPlace`.
 QLabel* NewDollarLabel(QWidget* parent, const QRect& boxPlace);
+
+// The white outline, one pixel wide, that marks a cell or a selection on a picture; the mouse
+// goes through it to the picture under it.
+QLabel* NewOutline(QWidget* picture, const char* name, int index, const QRect& place = {});
