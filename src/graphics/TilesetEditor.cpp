@@ -349,7 +349,7 @@ void TilesetEditor::BuildPaletteFrame() {
         button->installEventFilter(this);
         TileTablePalette2.push_back(button);
     }
-    auto* indexHeading = NewLabel(frame, "DescLabel", 6, "Palette Index", QRect(right + 18, 58, 80, 16));
+    NewLabel(frame, "DescLabel", 6, "Palette Index", QRect(right + 18, 58, 80, 16));
     PaletteIndexLabel = NewLabel(frame, "PaletteIndexLabel", -1, "$00", QRect(right + 100, 58, 36, 16));
     const char* channelColours[] = {"#8080FF", "#80FF80", "#FF8080"}; // blue, green, red
     for (int k = 2; k >= 0; --k) {
@@ -374,7 +374,7 @@ void TilesetEditor::BuildPaletteFrame() {
         };
         ColorLabel[static_cast<size_t>(k)] = value;
     }
-    auto* hexHeading = NewLabel(frame, "HexLabel", 9, "Hex: $", QRect(right + 18, 140, 40, 18));
+    NewLabel(frame, "HexLabel", 9, "Hex: $", QRect(right + 18, 140, 40, 18));
     PaletteHex = NewHexBox(frame, "PaletteHex", -1, 6);
     PaletteHex->setGeometry(right + 58, 140, 60, 18);
     connect(PaletteHex, &QLineEdit::textChanged, this, [this] { PaletteHex_Change(); });
@@ -398,7 +398,7 @@ void TilesetEditor::BuildBlockEditorFrame() {
     CentreMark->setEnabled(false);
     CentreMark->setStyleSheet("background: red; border: none;");
     CentreMark->setGeometry(kSquareLeft + 39, kSquareTop + 39, 20, 20);
-    auto* tileHeading = NewLabel(frame, "Tilesheet GFX", QRect(136, 34, 68, 16));
+    NewLabel(frame, "Tilesheet GFX", QRect(136, 34, 68, 16));
     for (int q = 0; q < 4; ++q) {
         const int column = q % 2, row = q / 2;
         const int x = kSquareLeft + kStep * column;
@@ -437,7 +437,7 @@ void TilesetEditor::BuildBlockEditorFrame() {
         connect(paletteButton, &QPushButton::clicked, this,
                 [this, q] { TileTablePaletteCommand1_Click(q, true); });
         TileTablePaletteCommand1.push_back(paletteButton);
-        auto* dollar = NewLabel(frame, "$", QRect(140 + 34 * column, 52 + 20 * row, 8, 18));
+        NewLabel(frame, "$", QRect(140 + 34 * column, 52 + 20 * row, 8, 18));
         auto* tile = NewLabel(frame, "TileTable8x8", q, "000");
         tile->setFrameShape(QFrame::Box);
         tile->setGeometry(148 + 34 * column, 52 + 20 * row, 26, 18);
@@ -473,7 +473,7 @@ void TilesetEditor::BuildBlockEditorFrame() {
     TileTableScroll1->setPageStep(32);
     TileTableScroll1->hide();
     connect(TileTableScroll1, &QScrollBar::valueChanged, this, [this] { UpdateTileTable1(); });
-    auto* blockHeading = NewLabel(frame, "Tile", QRect(206, 110, 30, 20));
+    NewLabel(frame, "Tile", QRect(206, 110, 30, 20));
     TileTableLabel1 = NewLabel(frame, "TileTableLabel1", -1, "$000");
     TileTableLabel1->setFrameShape(QFrame::Box);
     TileTableLabel1->setGeometry(236, 110, 40, 20);
@@ -490,7 +490,7 @@ void TilesetEditor::BuildSpecialFrame() {
     SpecialGFXCombo->setToolTip("Palette Number");
     SpecialGFXCombo->setGeometry(6, 18, 200, 22);
     connect(SpecialGFXCombo, &QComboBox::activated, this, [this] { SpecialGFXCombo_Click(); });
-    auto* label = NewLabel(frame, "SpecialGFXLabel", -1, "PC $", QRect(6, 46, 30, 20));
+    NewLabel(frame, "SpecialGFXLabel", -1, "PC $", QRect(6, 46, 30, 20));
     SpecialGFXAddress = NewHexBox(frame, "SpecialGFXAddress", -1, 6);
     SpecialGFXAddress->setGeometry(36, 46, 70, 20);
     connect(SpecialGFXAddress, &QLineEdit::textChanged, this, [this] { SpecialGFXAddress_Change(); });

@@ -78,7 +78,7 @@ void TilesetEditor::BuildPointerPanel() {
         desc->setFont(fixed);
         desc->setGeometry(8, y + 1, 80, 13);
         PointerLabelDesc.push_back(desc);
-        auto* dollar = NewLabel(InfoFrame1, "PointerTextLabel", i, "$", QRect(104, y + 1, 8, 13));
+        NewLabel(InfoFrame1, "PointerTextLabel", i, "$", QRect(104, y + 1, 8, 13));
         QLineEdit* box = NewHexBox(InfoFrame1, "PointerText2", i, 6);
         box->setFont(fixed);
         box->setAlignment(Qt::AlignRight);
@@ -109,7 +109,7 @@ void TilesetEditor::BuildPointerPanel() {
         connect(box, &QLineEdit::textChanged, this, [this, i] { SNESPCAddress_Change(i); });
         SNESPCAddress.push_back(box);
     }
-    auto* equals = NewLabel(InfoFrame1, "=", QRect(84, 181, 10, 15));
+    NewLabel(InfoFrame1, "=", QRect(84, 181, 10, 15));
 }
 
 void TilesetEditor::ShowGFXPointers() {

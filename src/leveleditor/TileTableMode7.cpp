@@ -190,7 +190,7 @@ void TileTable::BuildMode7Page() {
     for (int q = 0; q < 4; ++q) {
         const int left = kCaptionLeft + (q % 2) * (12 + kCaptionWidth);
         const int top = kPreviewTop + 20 + (q / 2) * 24;
-        auto* dollar = NewLabel(Mode7TableFrame, "DescLabel", q, "$", QRect(left, top, 10, 18));
+        NewLabel(Mode7TableFrame, "DescLabel", q, "$", QRect(left, top, 10, 18));
         auto* caption =
             NewLabel(Mode7TableFrame, "TileTable8x8", q, "FF", QRect(left + 10, top, kCaptionWidth, 18));
         TileTable8x8.push_back(caption);

@@ -170,11 +170,10 @@ BlockBrushPanel::BlockBrushPanel(AppState& state, WindowServices& services, QWid
     QFont small = font();
     small.setPointSizeF(kPanelFontPoints);
     setFont(small);
-    auto* tilesCaption = NewLabel(this, tr("Tiles"), QRect(4, 0, kPanelWidth - 8, kCaptionHeight));
+    NewLabel(this, tr("Tiles"), QRect(4, 0, kPanelWidth - 8, kCaptionHeight));
     TilesPart = new QWidget(this);
     TilesPart->setGeometry(0, kCaptionHeight, kPanelWidth, kTilesHeight);
-    auto* btsCaption =
-        NewLabel(this, tr("BTS"), QRect(4, kCaptionHeight + kTilesHeight, kPanelWidth - 8, kCaptionHeight));
+    NewLabel(this, tr("BTS"), QRect(4, kCaptionHeight + kTilesHeight, kPanelWidth - 8, kCaptionHeight));
     BtsPart = new QWidget(this);
     BtsPart->setGeometry(0, 2 * kCaptionHeight + kTilesHeight, kPanelWidth, kBtsHeight);
     setFixedSize(kPanelWidth, 2 * kCaptionHeight + kTilesHeight + kBtsHeight);
@@ -200,7 +199,7 @@ void BlockBrushPanel::TakeTilesetLists(QWidget* tilesetList, QWidget* creList) {
                  {"CRE:", creList, kCreLabelRect, kCreListRect}};
     for (const auto& list : lists) {
         if (!list.List) continue;
-        auto* label = NewLabel(this, tr(list.Caption), list.Label.translated(0, rowTop));
+        NewLabel(this, tr(list.Caption), list.Label.translated(0, rowTop));
         list.List->setParent(this);
         list.List->setGeometry(list.Place.translated(0, rowTop));
         list.List->show();
@@ -253,7 +252,7 @@ void BlockBrushPanel::BuildTilesPart() {
 }
 
 void BlockBrushPanel::BuildBtsPart() {
-    auto* label = NewLabel(BtsPart, QStringLiteral("BTS $"), kBtsLabelRect);
+    NewLabel(BtsPart, QStringLiteral("BTS $"), kBtsLabelRect);
     BTS_List1 = NewTextBox(BtsPart, "BTS_List1", -1, QStringLiteral("00"), kBtsListRect);
     BTS_List1->setMaxLength(2);
     BTS_List1->setAlignment(Qt::AlignRight);
@@ -268,7 +267,7 @@ void BlockBrushPanel::BuildBtsPart() {
 }
 
 void BlockBrushPanel::BuildQuickSlots(QWidget* part) {
-    auto* label = NewLabel(part, QStringLiteral("Quick BTS:"), kQuickLabelRect);
+    NewLabel(part, QStringLiteral("Quick BTS:"), kQuickLabelRect);
     const char* const tips[] = {"F11", "F12"};
     for (int i = 0; i < 2; ++i) {
         auto* slot = NewLabel(part, "QuickBTS", i, {},

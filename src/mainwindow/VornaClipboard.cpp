@@ -122,7 +122,7 @@ void Vorna::BuildClipboardSection() {
     ClipboardFrame->installEventFilter(mouse);
     // The page is as high as its column of sections.
     PageFrame[0]->setMinimumHeight(ClipboardFrame->geometry().bottom() + 1 + TwipsToPixels(kSectionGapTwips));
-    auto* caption = NewLabel(ClipboardFrame, tr("Clipboard"), QRect(4, 0, kSectionWidth - 8, kCaptionHeight));
+    NewLabel(ClipboardFrame, tr("Clipboard"), QRect(4, 0, kSectionWidth - 8, kCaptionHeight));
 
     const int slotWidth = kSectionWidth / kClipSlotCount;
     ClipboardContainerFrame = new QFrame(ClipboardFrame);
@@ -186,7 +186,7 @@ void Vorna::BuildClipboardSection() {
     for (int i = 0; i < 2; ++i)
         connect(MaskWriteTiles[static_cast<size_t>(i)], &QCheckBox::clicked, this,
                 [this, i] { MaskWriteTiles_Click(i); });
-    auto* dollar = NewLabel(ClipboardFrame, "$", QRect(199, row3, 7, kRowHeight));
+    NewLabel(ClipboardFrame, "$", QRect(199, row3, 7, kRowHeight));
     MaskWriteValue = NewTextBox(ClipboardFrame, "MaskWriteValue", -1,
                                 QString::fromStdString(state_.Clipboard.Options.MaskWriteValue),
                                 QRect(206, row3, kSectionWidth - 206, kRowHeight), 4);

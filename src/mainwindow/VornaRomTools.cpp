@@ -92,8 +92,8 @@ void Vorna::BuildRomDataTools() {
     const int digits[] = {6, 4};
     const int boxLeft[] = {kLeftColumn, kRightColumn};
     for (int i = 0; i < 2; ++i) {
-        auto* caption = NewLabel(&romData, QString(captions[i]) + "  $",
-                                 TwipsRect(boxLeft[i], kBoxesTop, kBoxCaptionWidth, kBoxHeight));
+        NewLabel(&romData, QString(captions[i]) + "  $",
+                 TwipsRect(boxLeft[i], kBoxesTop, kBoxCaptionWidth, kBoxHeight));
         QLineEdit* box = NewHexBox(&romData, "ImportExportBinText", i, digits[i], filter);
         box->setGeometry(TwipsRect(boxLeft[i] + kBoxCaptionWidth, kBoxesTop, kBoxWidth[i], kBoxHeight));
         ImportExportBinText[static_cast<size_t>(i)] = box;
@@ -115,8 +115,7 @@ void Vorna::BuildRomDataTools() {
         ImportExportBinComp[static_cast<size_t>(i)] = packed;
         connect(packed, &QPushButton::clicked, this, [this, i] { ImportExportBinComp_Click(i); });
     }
-    auto* caution =
-        NewLabel(&romData, "Use with caution", TwipsRect(kLeftColumn, kCautionTop, kButtonWidth, kBoxHeight));
+    NewLabel(&romData, "Use with caution", TwipsRect(kLeftColumn, kCautionTop, kButtonWidth, kBoxHeight));
 
     mnuExpandRom->setProperty(kCommandPendingProperty, false);
     connect(mnuExpandRom, &QAction::triggered, this, [this] { mnuExpandRom_Click(); });

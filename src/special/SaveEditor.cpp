@@ -60,7 +60,7 @@ void SaveEditor::BuildControls() {
     connect(SaveIndex, &QComboBox::activated, this, [this] { SaveIndex_Click(); });
     auto* filter = new HexKeyPressFilter(this);
     for (int k = 0; k < kStationWords; ++k) {
-        auto* label = NewLabel(this, kCaptions[k], QRect(8, 38 + 24 * k, 90, 20));
+        NewLabel(this, kCaptions[k], QRect(8, 38 + 24 * k, 90, 20));
         SaveRoomData[k] = NewHexBox(this, "SaveRoomData", k, 4, filter);
         SaveRoomData[k]->setGeometry(104, 38 + 24 * k, 60, 20);
     }

@@ -34,8 +34,8 @@ QRect ButtonTwips(int x, int y, int width);
 QRect BoxTwips(int x, int y, int digits);
 
 // How a button meets the keyboard. A command button of a tool window never takes the focus, so
-// that the box being edited keeps it (and its edit is not committed by the click's focus change);
-// it is not pressed by Enter in a dialog's box unless it is the dialog's default.
+// that the box being edited keeps it. A dialog makes its first button that may take the focus
+// its default, which Enter in any of its boxes presses; a button kept from Enter never is.
 enum class ButtonKeys { AsMade, NoFocus, NoEnter, NoFocusNoEnter };
 
 QLabel* NewLabel(QWidget* parent, const QString& text, const QRect& place = {});
