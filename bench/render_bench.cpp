@@ -1,14 +1,14 @@
-// Speed of the room view: a full redraw of a 50-screen room and the redraw after a one-tile
-// edit, at 16 pixels a tile, with both layers shown; the full redraw of an 84-screen room
-// (14 x 6, the largest whose level data without layer 2 fits in $10000 bytes) with the overlay
-// painter the main window always passes (block-type glyphs, highlights, special-BTS icons,
-// scroll frames); and the rendering of a tileset's blocks. The BTS text is printed with the
-// built-in digits, and once more with the installed font as the running program prints it
-// (offscreen GUI application).
+// Speed of the room view: a full redraw of a 50-screen room (also the first one, on a view that
+// has drawn nothing) and the redraw after a one-tile edit, at 16 pixels a tile, with both layers shown; the
+// full redraw of an 84-screen room (14 x 6, the largest whose level data without layer 2 fits in $10000
+// bytes) with the overlay painter the main window always passes (block-type glyphs, highlights, special-BTS
+// icons, scroll frames); and the rendering of a tileset's blocks. The BTS text is printed with the built-in
+// digits, and once more with the installed font as the running program prints it (offscreen GUI application).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -52,6 +52,22 @@ void BM_FullRedraw50Screens16px(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullRedraw50Screens16px)->Unit(benchmark::kMillisecond);
+
+// The first redraw after a room change: a view that has drawn nothing, its canvas made by the
+// redraw itself.
+void BM_FirstRedraw50Screens16px(benchmark::State& state) {
+    RoomBench bench;
+    std::optional<RoomView> fresh;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh.reset();
+        fresh.emplace();
+        state.ResumeTiming();
+        int columns = 0, rows = 0;
+        benchmark::DoNotOptimize(RedrawRoomArea(*fresh, bench.Sources(), -1, columns, rows, false));
+    }
+}
+BENCHMARK(BM_FirstRedraw50Screens16px)->Unit(benchmark::kMillisecond);
 
 void BM_OneTileRedraw16px(benchmark::State& state) {
     RoomBench bench;

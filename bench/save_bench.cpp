@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_rooms.h"
 #include "core/alerts.h"
 #include "core/hex_address.h"
 #include "room/room_loader.h"
@@ -40,42 +41,6 @@ class OKPresenter : public AlertPresenter {
     AlertResponse Present(const AlertContent&, bool) override { return {AlertButton::OK, false}; }
 };
 
-// Rows of runs of one of 40 blocks (some flipped, some solid), a third of the rows repeating
-// the row above; BTS mostly 0; layer 2 a background of a few blocks in runs of eight.
-LevelData RealisticLevel() {
-    const int columns = kWidthScreens * kTilesPerScreenSide;
-    const int rows = kHeightScreens * kTilesPerScreenSide;
-    std::mt19937 rng(23);
-    LevelData level;
-    const size_t cells = static_cast<size_t>(columns * rows);
-    level.Layer1.resize(cells);
-    level.Layer2.resize(cells);
-    level.BTS.assign(cells, 0);
-    level.Layer1ByteCount = static_cast<uint16_t>(cells * 2);
-    for (int row = 0; row < rows; ++row) {
-        const bool repeat = row > 0 && rng() % 3 == 0;
-        LevelTile tile;
-        int run = 0;
-        for (int column = 0; column < columns; ++column) {
-            const size_t i = LevelCellIndex(column, row, kWidthScreens);
-            if (repeat) {
-                level.Layer1[i] = level.Layer1[LevelCellIndex(column, row - 1, kWidthScreens)];
-            } else {
-                if (run-- <= 0) {
-                    tile = LevelTile::Make(static_cast<uint16_t>(rng() % 40), rng() % 4 == 0, rng() % 8 == 0,
-                                           rng() % 3 == 0 ? BlockType::Solid : BlockType::Air);
-                    run = static_cast<int>(rng() % 12);
-                }
-                level.Layer1[i] = tile;
-            }
-            if (rng() % 10 == 0) level.BTS[i] = static_cast<uint8_t>(rng() % 4);
-            level.Layer2[i] = LevelTile::Make(static_cast<uint16_t>(0x0A0 + (column / 8 + row / 4) % 5),
-                                              false, false, BlockType::Air);
-        }
-    }
-    return level;
-}
-
 SampleRom BigRoomImage() {
     SampleRom rom = BuildDefaultSampleRom();
     SampleRoomSpec spec = SampleRoom1x1Spec(rom);
@@ -83,7 +48,7 @@ SampleRom BigRoomImage() {
     spec.Name.clear();
     spec.Header.Width = kWidthScreens;
     spec.Header.Height = kHeightScreens;
-    spec.States[0].Level = RealisticLevel();
+    spec.States[0].Level = RealisticLevel(kWidthScreens, kHeightScreens);
     spec.WithObjects = true;
     PlaceSampleRoom(rom, spec);
     return rom;

@@ -1,7 +1,7 @@
-#include <QApplication>
 #include <cstdio>
 
 #include "app/start_routine.h"
+#include "core/GuardedApplication.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/start_options.h"
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     const StartOptions early =
         ParseStartOptions(WithoutApplicationOptions(std::vector<std::string>(argv + 1, argv + argc)));
     if (const int code = CommandLineExit(early); code >= 0) return code;
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     Program program;
     // The application has taken its own options out of argv by now.
     program.State.Start = ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));

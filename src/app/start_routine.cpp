@@ -10,7 +10,6 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
-#include <QScreen>
 #include <QStringList>
 #include <QSysInfo>
 #include <algorithm>
@@ -19,12 +18,12 @@
 
 #include "core/control_habits.h"
 #include "core/twips.h"
-#include "core/window_place.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -82,18 +81,6 @@ void DrawIntroScene(QPainter& painter, const QSize& size, const QColor& sky, con
     painter.setFont(title);
     painter.setPen(Qt::white);
     painter.drawText(QRect(0, 18, size.width(), 40), Qt::AlignHCenter, QStringLiteral("Vorna Ko"));
-}
-
-// Puts `window` to the right of the main window, tops aligned, kept on the main window's screen.
-void PlaceBesideMainWindow(const QWidget& main, QWidget& window) {
-    QPoint place(main.frameGeometry().right() + 1, main.frameGeometry().top());
-    if (const QScreen* screen = main.screen()) {
-        const QRect room = screen->availableGeometry();
-        place.setX(std::max(room.left(), std::min(place.x(), room.right() - window.frameGeometry().width())));
-        place.setY(std::max(room.top(), place.y()));
-    }
-    // Its frame is drawn as the main window's: its client area lies as far inside it.
-    PlaceClientAt(window, place + (main.geometry().topLeft() - main.frameGeometry().topLeft()));
 }
 
 // The application's own options: those followed by a value, and those that stand alone. Either
@@ -195,8 +182,7 @@ IntroLoading::IntroLoading(int64_t processId)
     }
     shownFrame_ = IntroFrameIndex(processId);
     IntroFrame[shownFrame_]->show();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreWindowOn(*this, nullptr);
 }
 
 IntroYieldsToDialogs::IntroYieldsToDialogs(QWidget& intro) : intro_(intro) {
@@ -259,7 +245,7 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     const QPoint place = main.geometry().topLeft();
     main.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
-    PlaceClientAt(main, place);
+    PlaceWindow(main, place);
     main.setWindowTitle(main.windowTitle());
     // A status caption left by the start-up goes after about 220 ticks instead of 500.
     state.WindowServices.LevelCaption.Age = kLevelCaptionAgeAtStart;
@@ -267,13 +253,12 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     // Enables the "?" menu, shows the main window and the managed windows whose Windows items
     // are checked, and lowers the start-up flag.
     // The first start on a ROM (no settings yet) shows the room: the level editor opens
-    // beside the main window.
+    // beside the main window (a managed window shown with no place of its own goes there).
     const bool firstStart = result.Settings.Config == SettingsFileState::Missing &&
                             result.Settings.Settings == SettingsFileState::Missing;
     const bool showEditor = firstStart && state.Room.HasRoom && !main.mnuWindows.empty();
     if (showEditor) main.mnuWindows[0]->setChecked(true);
     StartProgram(program);
-    if (showEditor) PlaceBesideMainWindow(main, program.Windows.LevelEditorWindow());
     intro.close();
     return result;
 }

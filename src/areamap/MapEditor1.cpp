@@ -28,6 +28,7 @@
 #include "platform/snes_colour.h"
 #include "render/colour_conversions.h"
 #include "widgets/form_kit.h"
+#include "widgets/refusal_caption.h"
 
 namespace {
 
@@ -290,8 +291,10 @@ void MapEditor1::ShowMapProblem() {
     SaveMap->setEnabled(usable);
     ShiftMapH->setEnabled(usable);
     ShiftMapV->setEnabled(usable);
-    setWindowTitle(usable ? QString(" Map Editor")
-                          : " Map Editor - No map: " + QString::fromStdString(map_.Problem));
+    if (usable)
+        setWindowTitle(" Map Editor");
+    else
+        ShowRefusalCaption(*this, " Map Editor - No map: " + map_.Problem, state_.Log);
     if (!usable) {
         // Nothing of another map may stay on screen for a save to write back.
         map_.Tiles.fill(map_.EmptyTile);
@@ -623,8 +626,8 @@ void MapEditor1::SaveMap_Click() {
         return;
     }
     if (!MapEditable()) {
-        setWindowTitle(" Map Editor - Not saved: no map was read (" + QString::fromStdString(map_.Problem) +
-                       ")");
+        ShowRefusalCaption(*this, " Map Editor - Not saved: no map was read (" + map_.Problem + ")",
+                           state_.Log);
         return;
     }
     MapSaveRequest request;
@@ -638,7 +641,7 @@ void MapEditor1::SaveMap_Click() {
     const WriteStatus status = SaveAreaMap(state_.Rom, map_, request);
     if (!status.ok) {
         // Nothing was written: the changes stay marked.
-        setWindowTitle(" Map Editor - Not saved: " + QString::fromStdString(status.message));
+        ShowRefusalCaption(*this, " Map Editor - Not saved: " + status.message, state_.Log);
         return;
     }
     setWindowTitle(" Map Editor");

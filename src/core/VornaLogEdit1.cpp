@@ -88,8 +88,13 @@ void VornaLogEdit1::mnuClearLine_Click() {
 }
 
 void VornaLogEdit1::ShowFileStatus(const FileStatus& status) {
-    setWindowTitle(status.ok ? QString(kCaption)
-                             : QString(kCaption) + "       " + QString::fromStdString(status.message));
+    if (status.ok) {
+        setWindowTitle(kCaption);
+        return;
+    }
+    const std::string caption = std::string(kCaption) + "       " + status.message;
+    setWindowTitle(QString::fromStdString(caption));
+    log_.AddTaskLogLine(CaptionLogLine(caption));
 }
 
 void VornaLogEdit1::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,9 @@ bool IsYesNoCancel(int index, uint8_t subKind) {
 std::optional<int> RememberedAlertAnswer(int index, AlertMode mode, const AlertSettings& settings) {
     const int32_t bit = AlertBit(index);
     if (mode != AlertMode::MayBeSuppressed || (settings.AlertSuppressMask & bit) == 0) return std::nullopt;
+    // Alert 1's window never remembers OK, so an OK bit for it comes from a damaged settings
+    // file: the alert is shown rather than answered for the user.
+    if ((settings.AlertAnswerMask & bit) && index == kRoomTilemapTooLarge) return std::nullopt;
     if (settings.AlertAnswerMask & bit) return kAlertOK;
     return IsYesNoCancel(index, settings.AlertSubKind) ? kAlertNo : kAlertCancel;
 }

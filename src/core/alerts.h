@@ -44,8 +44,8 @@ class AlertPresenter {
 };
 
 // The answer of a switched-off alert asked with mode -1 (nullopt: the alert is to be shown).
-// A remembered OK or Yes answers 1; otherwise a Yes/No/Cancel alert answers No and any other
-// alert Cancel.
+// A remembered OK or Yes answers 1, except on alert 1, which is then shown (its window never
+// remembers OK); otherwise a Yes/No/Cancel alert answers No and any other alert Cancel.
 std::optional<int> RememberedAlertAnswer(int index, AlertMode mode, const AlertSettings& settings);
 
 // The answer of a button, recording a ticked "Don't show this again" in the masks:
@@ -70,6 +70,8 @@ void ResetAlertMessages(AlertSettings& settings);
 // Questions of the program's own, beyond the numbered alerts: shown through the same presenter
 // with Yes/No/Cancel, never switched off. Their numbers lie past the numbered alerts.
 inline constexpr int kListGrowthQuestion = 101; // a list would grow over the bytes after it
+// Level data would be written over a block that its load had to mend and that no table lists.
+inline constexpr int kMendedLevelBlockQuestion = 102;
 
 // Asks a question of the program's own: Yes answers kAlertYes, anything else kAlertNo or
 // kAlertCancel as the buttons say.

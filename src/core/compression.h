@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/rom_access.h"
 #include "core/rom_profile.h"
 
 // The compression wrappers: decompress a ROM block, compress a buffer, and measure a block's
@@ -18,25 +20,28 @@ struct CompressionSizes {
     int32_t LastCompressedSize = 0;
 };
 
-// The ROM file opened for a series of reads: its bytes are loaded once when the session
-// opens and released when it ends. Opening fails (IsOpen false, Error says why) when the
-// file cannot be read; every wrapper then reports failure. Writing the ROM while a session
-// is open is safe: the session holds only a copy.
+// The ROM file opened for a series of reads: a view of the file's bytes as they were when the
+// session opened (the program's image of the ROM, not a copy), held until it ends. Opening fails
+// (IsOpen false, Error says why) when the file cannot be read; every wrapper then reports
+// failure. Writing the ROM while a session is open is safe: the session keeps the old bytes.
 class CompressionSession {
   public:
     explicit CompressionSession(const RomProfile& profile);
     // A session over file bytes already in memory (copier header included).
     explicit CompressionSession(std::vector<uint8_t> fileBytes);
+    // A session over the bytes a reader views (no copy).
+    explicit CompressionSession(const RomReader& rom);
 
     bool IsOpen() const { return open_; }
     const std::string& Error() const { return error_; }
-    std::span<const uint8_t> FileBytes() const { return file_; }
+    std::span<const uint8_t> FileBytes() const;
+    const std::shared_ptr<const std::vector<uint8_t>>& SharedFileBytes() const { return file_; }
 
     // `count` bytes at a 0-based file offset; nullopt when they are not all inside the file.
     std::optional<std::vector<uint8_t>> ReadFileBytes(int64_t fileOffset, int64_t count) const;
 
   private:
-    std::vector<uint8_t> file_;
+    std::shared_ptr<const std::vector<uint8_t>> file_;
     bool open_ = false;
     std::string error_;
 };

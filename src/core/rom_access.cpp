@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <system_error>
+#include <time.h>
 
 #include "core/byte_order.h"
 #include "core/hex_address.h"
@@ -34,29 +36,8 @@ std::string ErrnoText() {
     return std::strerror(errno);
 }
 
-// Maps in the pages of a new large buffer with one call instead of one page fault per page on
-// first touch (faults are slow on some machines). Only pages wholly inside the buffer; the
-// bytes do not change. Where the call is unknown nothing happens.
-void PrefaultForWriting(uint8_t* data, size_t size) {
-#if defined(__linux__)
-    constexpr int kPopulateWrite = 23; // MADV_POPULATE_WRITE, Linux 5.14
-    constexpr size_t kWorthIt = size_t{1} << 18;
-    const long page = ::sysconf(_SC_PAGESIZE);
-    if (size < kWorthIt || page <= 0) return;
-    const auto mask = static_cast<uintptr_t>(page) - 1;
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + mask) & ~mask;
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~mask;
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, kPopulateWrite);
-#else
-    (void)data;
-    (void)size;
-#endif
-}
-
-// Reads a whole file into `memory` (reused when it is large enough); nullopt and a message when
-// it cannot.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string& error,
-                                                  std::vector<uint8_t> memory = {}) {
+// Reads a whole file; nullopt and a message when it cannot.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string& error) {
     if (path.empty()) {
         error = "No ROM is open.";
         return std::nullopt;
@@ -77,13 +58,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
         error = "Cannot read the ROM file " + path + ".";
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes = std::move(memory);
-    if (bytes.capacity() < length) {
-        bytes = std::vector<uint8_t>();
-        bytes.reserve(static_cast<size_t>(length));
-        PrefaultForWriting(bytes.data(), static_cast<size_t>(length));
-    }
-    bytes.resize(static_cast<size_t>(length));
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(in.gcount()));
     if (in.bad()) {
@@ -91,6 +66,90 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
         return std::nullopt;
     }
     return bytes;
+}
+
+// What identifies one state of a file: an outside write changes its size, its times or (written
+// beside it and renamed over it) its identity.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& other) const {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return device == other.device && inode == other.inode && size == other.size &&
+               same(modified, other.modified) && same(changed, other.changed);
+    }
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+int64_t Nanoseconds(const timespec& time) {
+    return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+int64_t NowNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+// The image of the ROM file last read or written, and the file state it matches. A file whose
+// times were set within the clock's step of the moment it was read may be written again with
+// the same times (timestamps advance in ticks: a few milliseconds, two seconds on some
+// removable filesystems, whose times carry no nanoseconds), so such an image is not trusted and
+// the file is read again until it has aged past that step.
+class RomImageStore {
+  public:
+    std::shared_ptr<const std::vector<uint8_t>> Find(const std::string& path) {
+        const std::optional<FileStamp> stamp = StampOf(path);
+        const std::lock_guard lock(mutex_);
+        if (!bytes_ || !stamp || !(*stamp == stamp_) || Unsettled()) return nullptr;
+        return bytes_;
+    }
+
+    // Keeps bytes read from (or just written to) the file, taken as its content since `since`
+    // (a time before the read began or after the write ended). stampBefore: the file's state
+    // before the read, when the bytes were read; a file that changed meanwhile is not kept.
+    void Keep(const std::string& path, std::shared_ptr<const std::vector<uint8_t>> bytes, int64_t since,
+              const std::optional<FileStamp>& stampBefore = std::nullopt) {
+        const std::optional<FileStamp> stamp = StampOf(path);
+        const std::lock_guard lock(mutex_);
+        bytes_.reset();
+        if (!stamp || (stampBefore && !(*stampBefore == *stamp)) ||
+            static_cast<size_t>(stamp->size) != bytes->size())
+            return;
+        bytes_ = std::move(bytes);
+        stamp_ = *stamp;
+        since_ = since;
+    }
+
+  private:
+    bool Unsettled() const {
+        constexpr int64_t kFineStep = 50'000'000;      // 50 ms: well past a kernel clock tick
+        constexpr int64_t kCoarseStep = 3'000'000'000; // removable filesystems: 2 s steps
+        const int64_t step = stamp_.modified.tv_nsec == 0 ? kCoarseStep : kFineStep;
+        const int64_t newest = std::max(Nanoseconds(stamp_.modified), Nanoseconds(stamp_.changed));
+        return newest + step > since_;
+    }
+
+    std::mutex mutex_;
+    std::shared_ptr<const std::vector<uint8_t>> bytes_;
+    FileStamp stamp_;
+    int64_t since_ = 0;
+};
+
+RomImageStore& Images() {
+    static RomImageStore store;
+    return store;
 }
 
 size_t HeaderSize(int romBase) {
@@ -161,34 +220,40 @@ WriteStatus ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, 
 // ---------------------------------------------------------------- RomReader
 
 std::optional<RomReader> RomReader::Open(const RomProfile& profile, std::string* error) {
-    return OpenInto(profile, error, {});
-}
-
-std::optional<RomReader> RomReader::OpenInto(const RomProfile& profile, std::string* error,
-                                             std::vector<uint8_t> memory) {
-    std::string why;
-    std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(profile.RomPath, why, std::move(memory));
-    if (bytes && bytes->size() < HeaderSize(profile.RomBase)) {
-        why = "The ROM file " + profile.RomPath + " is shorter than its copier header.";
-        bytes.reset();
+    std::shared_ptr<const std::vector<uint8_t>> kept = Images().Find(profile.RomPath);
+    if (!kept) {
+        const int64_t since = NowNanoseconds();
+        const std::optional<FileStamp> before = StampOf(profile.RomPath);
+        std::string why;
+        std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(profile.RomPath, why);
+        if (!bytes) {
+            if (error) *error = why;
+            return std::nullopt;
+        }
+        kept = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+        Images().Keep(profile.RomPath, kept, since, before);
     }
-    if (!bytes) {
-        if (error) *error = why;
+    if (kept->size() < HeaderSize(profile.RomBase)) {
+        if (error) *error = "The ROM file " + profile.RomPath + " is shorter than its copier header.";
         return std::nullopt;
     }
-    return FromFileBytes(std::move(*bytes), profile.RomBase);
+    return FromSharedFileBytes(std::move(kept), profile.RomBase);
 }
 
 RomReader RomReader::FromFileBytes(std::vector<uint8_t> fileBytes, int romBase) {
+    return FromSharedFileBytes(std::make_shared<const std::vector<uint8_t>>(std::move(fileBytes)), romBase);
+}
+
+RomReader RomReader::FromSharedFileBytes(std::shared_ptr<const std::vector<uint8_t>> fileBytes, int romBase) {
     RomReader reader;
     reader.file_ = std::move(fileBytes);
     // A header longer than the file leaves an empty image rather than a negative one.
-    reader.romBase_ = static_cast<int>(std::min(HeaderSize(romBase), reader.file_.size())) + 1;
+    reader.romBase_ = static_cast<int>(std::min(HeaderSize(romBase), reader.file_->size())) + 1;
     return reader;
 }
 
 size_t RomReader::ImageSize() const {
-    return file_.size() - HeaderSize(romBase_);
+    return file_->size() - HeaderSize(romBase_);
 }
 
 bool RomReader::InRange(int64_t pc, int64_t count) const {
@@ -220,7 +285,7 @@ std::optional<std::vector<uint8_t>> RomReader::Bytes(int64_t pc, int64_t count) 
 }
 
 std::span<const uint8_t> RomReader::Image() const {
-    return std::span<const uint8_t>(file_).subspan(HeaderSize(romBase_));
+    return std::span<const uint8_t>(*file_).subspan(HeaderSize(romBase_));
 }
 
 int64_t RomReader::SnesToPc(uint16_t address, uint8_t bank) const {
@@ -271,8 +336,7 @@ WriteStatus RomWriteTransaction::Commit() {
     committed_.reset();
     if (writes_.empty()) return {};
     std::string error;
-    std::optional<RomReader> rom = RomReader::OpenInto(profile_, &error, std::move(spare_));
-    spare_ = {};
+    std::optional<RomReader> rom = RomReader::Open(profile_, &error);
     if (!rom) return {false, error};
 
     for (const StagedWrite& write : writes_) {
@@ -306,22 +370,25 @@ WriteStatus RomWriteTransaction::Commit() {
                                "; a pointer is probably damaged. Nothing was written."};
     }
 
-    // The new file is the one just read with the writes applied; only the written ranges can
-    // differ, so only they are compared.
+    // The new file is the file as it stands with the writes applied; only the written ranges
+    // can differ, so only they are compared.
     const size_t header = HeaderSize(rom->RomBase());
-    std::vector<uint8_t> file = std::move(rom->file_);
-    bool changes = false;
-    for (const StagedWrite& write : writes_) {
-        const auto at = file.begin() + static_cast<std::ptrdiff_t>(header + write.pc);
-        if (std::ranges::equal(write.bytes, std::span(at, write.bytes.size()))) continue;
-        changes = true;
-        std::ranges::copy(write.bytes, at);
+    const std::vector<uint8_t>& old = *rom->SharedFileBytes();
+    const bool changes = std::ranges::any_of(writes_, [&](const StagedWrite& write) {
+        return !std::ranges::equal(
+            write.bytes, std::span(old).subspan(header + static_cast<size_t>(write.pc), write.bytes.size()));
+    });
+    if (!changes) { // the file is left alone
+        committed_ = std::move(rom);
+        return {};
     }
-    if (changes) {
-        const WriteStatus written = ReplaceWholeFile(profile_.RomPath, file, failWriteAfter_);
-        if (!written.ok) return written;
-    } // else nothing changes: the file is left alone
-    committed_ = RomReader::FromFileBytes(std::move(file), profile_.RomBase);
+    auto file = std::make_shared<std::vector<uint8_t>>(old);
+    for (const StagedWrite& write : writes_)
+        std::ranges::copy(write.bytes, file->begin() + static_cast<std::ptrdiff_t>(header + write.pc));
+    const WriteStatus written = ReplaceWholeFile(profile_.RomPath, *file, failWriteAfter_);
+    if (!written.ok) return written;
+    Images().Keep(profile_.RomPath, file, NowNanoseconds());
+    committed_ = RomReader::FromSharedFileBytes(std::move(file), profile_.RomBase);
     return {};
 }
 

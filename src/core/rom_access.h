@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,17 +9,23 @@
 
 #include "core/rom_profile.h"
 
-// Bounds-checked access to the open ROM. A reader loads the file for one operation; nothing
-// keeps the file open between operations. Every read says when it falls outside the image.
+// Bounds-checked access to the open ROM. Every read says when it falls outside the image.
+// The program keeps one image of the ROM file in memory: it is read when first asked for and
+// kept current by what each write transaction commits; a reader is a view of it, so opening one
+// does not copy the file. Each open compares the file's size, times and identity with what the
+// image was read from and reads the file again when they differ (another program wrote it), so
+// readers always see what the file holds. Nothing keeps the file open between operations.
 // Multi-byte values are little-endian and read byte by byte. All offsets are PC offsets
 // (0-based, without the copier header) unless a name says "file".
 class RomReader {
   public:
-    // Reads the whole file named by the profile. nullopt (and a message in *error) when the
-    // file cannot be read or is shorter than its copier header.
+    // The whole file named by the profile (the kept image while the file is unchanged). nullopt
+    // (and a message in *error) when the file cannot be read or is shorter than its copier header.
     static std::optional<RomReader> Open(const RomProfile& profile, std::string* error = nullptr);
     // A reader over bytes already in memory (the whole file, copier header included).
     static RomReader FromFileBytes(std::vector<uint8_t> fileBytes, int romBase);
+    // A reader over shared bytes (the whole file, copier header included), without a copy.
+    static RomReader FromSharedFileBytes(std::shared_ptr<const std::vector<uint8_t>> fileBytes, int romBase);
 
     size_t ImageSize() const; // bytes after the copier header
     int RomBase() const { return romBase_; }
@@ -32,7 +39,9 @@ class RomReader {
     std::optional<std::vector<uint8_t>> Bytes(int64_t pc, int64_t count) const;
     // The image without its copier header, and the whole file with it.
     std::span<const uint8_t> Image() const;
-    std::span<const uint8_t> FileBytes() const { return file_; }
+    std::span<const uint8_t> FileBytes() const { return *file_; }
+    // The same bytes, shared: they stay valid as long as the returned pointer lives.
+    const std::shared_ptr<const std::vector<uint8_t>>& SharedFileBytes() const { return file_; }
 
     // Console address to PC offset with this image's memory map (see hex_address.h).
     int64_t SnesToPc(uint16_t address, uint8_t bank) const;
@@ -40,11 +49,7 @@ class RomReader {
     std::optional<int64_t> PointerAt(int64_t pc) const;
 
   private:
-    friend class RomWriteTransaction; // a commit takes over the bytes it has just read
-    // Open, reading into `memory` (a spent reader's bytes) where it is large enough.
-    static std::optional<RomReader> OpenInto(const RomProfile& profile, std::string* error,
-                                             std::vector<uint8_t> memory);
-    std::vector<uint8_t> file_;
+    std::shared_ptr<const std::vector<uint8_t>> file_;
     int romBase_ = 1;
 };
 
@@ -90,11 +95,8 @@ class RomWriteTransaction {
 
     // Checks every staged write, then writes them all or nothing.
     WriteStatus Commit();
-    // The commit reads the file into the memory of a reader the caller is done with (its pages
-    // already in place) instead of fresh memory. It still reads the whole file from disk.
-    void ReuseMemoryOf(RomReader&& spent) { spare_ = std::move(spent.file_); }
-    // After a successful commit that had writes: the file as the commit left it on disk (read
-    // at the commit, the writes applied), so a caller need not read it again. nullopt otherwise.
+    // After a successful commit that had writes: the file as the commit left it on disk (the
+    // image at the commit with the writes applied). nullopt otherwise.
     std::optional<RomReader> TakeCommittedRom();
 
     // Test hook: writing the new file fails once this many of its bytes are written, as a full
@@ -112,5 +114,4 @@ class RomWriteTransaction {
     std::vector<StagedWrite> writes_;
     std::optional<size_t> failWriteAfter_;
     std::optional<RomReader> committed_;
-    std::vector<uint8_t> spare_;
 };

@@ -4,12 +4,23 @@
 #include <system_error>
 
 #include "core/app_paths.h"
+#include "core/rom_access.h"
 
 bool TaskLog::AddTaskLogLine(std::string_view line) {
     if (!lines_.empty() && lines_.back() == line) return false;
     lines_.emplace_back(line);
     Notify(Change::Appended);
     return true;
+}
+
+std::string CaptionLogLine(std::string_view caption) {
+    std::string line;
+    for (const char c : caption) {
+        if (c == ' ' && (line.empty() || line.back() == ' ')) continue;
+        line += c;
+    }
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
 }
 
 void TaskLog::ClearLine(int index) {
@@ -37,12 +48,13 @@ std::filesystem::path TaskLogFilePath() {
 }
 
 FileStatus SaveTaskLog(const TaskLog& log, const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return {false, "Could not write the task log file " + file.string()};
+    std::string text;
     for (const std::string& line : log.Lines())
-        out << line << "\r\n";
-    out.flush();
-    if (!out) return {false, "Could not write the task log file " + file.string()};
+        text += line + "\r\n";
+    // Written whole or not at all: a failed save keeps the last saved log.
+    const WriteStatus written = ReplaceOrCreateFile(file.string(), std::string_view(text));
+    if (!written.ok)
+        return {false, "Could not write the task log file " + file.string() + ": " + written.message};
     return {};
 }
 

@@ -38,6 +38,10 @@ class TaskLog {
     Observer observer_;
 };
 
+// The task-log line of a refusal or failure shown in a window's caption: the caption's text with
+// its leading blanks dropped and each run of blanks (the caption's spacing) made one blank.
+std::string CaptionLogLine(std::string_view caption);
+
 // Files/Temp/Kolog.txt.
 std::filesystem::path TaskLogFilePath();
 

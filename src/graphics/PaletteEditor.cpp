@@ -29,6 +29,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "widgets/form_kit.h"
+#include "widgets/refusal_caption.h"
 
 namespace {
 
@@ -61,6 +62,11 @@ QImage ImageOf(const Bitmap32& bitmap) {
         for (int x = 0; x < bitmap.Width(); ++x)
             image.setPixel(x, y, 0xFF000000 | bitmap.Pixel(x, y));
     return image;
+}
+
+// The caption with a status after the window's name.
+std::string StatusCaption(const std::string& text) {
+    return std::string(kCaption) + kStatusGap + text;
 }
 
 } // namespace
@@ -310,7 +316,7 @@ void PaletteEditor::ShowChannelLabels() {
 }
 
 void PaletteEditor::SetStatus(const std::string& text) {
-    setWindowTitle(QString::fromStdString(std::string(kCaption) + kStatusGap + text));
+    setWindowTitle(QString::fromStdString(StatusCaption(text)));
 }
 
 // Line size and gap are fixed for the suit palettes.
@@ -600,7 +606,7 @@ void PaletteEditor::SavePalette_Click() {
         return;
     case PaletteSaveOutcome::PastImage:
     case PaletteSaveOutcome::Failed:
-        SetStatus("Palette not saved: " + result.Message);
+        ShowRefusalCaption(*this, StatusCaption("Palette not saved: " + result.Message), state_.Log);
         return;
     case PaletteSaveOutcome::Written:
         RefreshTavraPreview();
@@ -706,7 +712,7 @@ void PaletteEditor::ExportPalette() {
         records.push_back(RecordOfShownColour(SwatchColour(k)));
     std::string error;
     if (!ReplacePaletteFile(path, form, records, &error)) {
-        SetStatus("Palette not saved: " + error);
+        ShowRefusalCaption(*this, StatusCaption("Palette not saved: " + error), state_.Log);
         return;
     }
     SetStatus("Palette saved to \"" + path + "\"");

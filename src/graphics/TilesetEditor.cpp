@@ -47,6 +47,7 @@
 #include "render/tileset_graphics_export.h"
 #include "render/tileset_loader.h"
 #include "widgets/form_kit.h"
+#include "widgets/refusal_caption.h"
 
 using namespace tileset_editor;
 
@@ -191,6 +192,7 @@ void TilesetEditor::mnuSaveLoadPalette_Click(int index) {
         std::copy(colours.begin(), colours.end(), palette.begin());
     };
     host.SetCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
+    host.ShowRefusal = [this](const std::string& caption) { ShowRefusalCaption(*this, caption, state_.Log); };
     host.SelectColourZero = [this] { Palette1_MouseDown(kButtonLeft, 0, 4, 6); };
     RunTilesetPaletteMenu(index, host);
 }
@@ -1018,8 +1020,8 @@ void TilesetEditor::TileTableSave1_Click() {
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) {
-        setWindowTitle(
-            QString::fromStdString(kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + error));
+        ShowRefusalCaption(*this, kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + error,
+                           state_.Log);
         return;
     }
     TilesetData& tileset = state_.LevelView.Tileset;

@@ -250,6 +250,8 @@ class TilesetEditor : public ManagedWindow {
     void DrawPaletteGrid();
     std::string ChosenFile(const QString& filter);
     void SetCaption(const std::string& text);
+    // A refusal or failure: the caption, and the same text as a task-log line.
+    void ShowRefusal(const std::string& text);
     // The ROM write of one palette, sheet or table command; false (said in the caption) when
     // the ROM file could not be written.
     bool CommitTilesetWrite(RomWriteTransaction& tx, const std::string& what);

@@ -70,6 +70,11 @@ void TilesetEditor::SetCaption(const std::string& text) {
     state_.WindowServices.TilesetCaption.Age = 0;
 }
 
+void TilesetEditor::ShowRefusal(const std::string& text) {
+    SetCaption(text);
+    state_.Log.AddTaskLogLine(CaptionLogLine(text));
+}
+
 void TilesetEditor::DrawPaletteGrid() {
     const std::vector<uint32_t>& palette = state_.LevelView.Tileset.TruePalette;
     PictureOf(Palette1).Show(SwatchRow(palette, 16, 8));
@@ -178,11 +183,11 @@ void TilesetEditor::AegisCombo1_Click() {
     const int c = std::max(0, AegisCombo1->currentIndex());
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    if (!rom) return SetCaption(kCaptionHead + Spaces(4) + error);
+    if (!rom) return ShowRefusal(kCaptionHead + Spaces(4) + error);
     const std::optional<int64_t> offset = VariantPaletteOffset(*rom, t, c);
     if (!offset)
-        return SetCaption(kCaptionHead + Spaces(4) + "Variant palette " + std::to_string(c) +
-                          " of tileset $" + HexPad(t, 2) + " does not lie in the ROM");
+        return ShowRefusal(kCaptionHead + Spaces(4) + "Variant palette " + std::to_string(c) +
+                           " of tileset $" + HexPad(t, 2) + " does not lie in the ROM");
     TilesetData& tileset = state_.LevelView.Tileset;
     const std::vector<uint8_t> bytes = *rom->Bytes(*offset, kPaletteRomBytes);
     tileset.PaletteOffset = static_cast<int32_t>(*offset);
@@ -208,20 +213,20 @@ void TilesetEditor::PaletteSave1_Click() {
     TilesetData& tileset = state_.LevelView.Tileset;
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    if (!rom) return SetCaption(kCaptionHead + Spaces(4) + "Palette Not Saved: " + error);
+    if (!rom) return ShowRefusal(kCaptionHead + Spaces(4) + "Palette Not Saved: " + error);
     RomWriteTransaction tx(state_.Rom);
 
     if (state_.RomPaletteMark == kRomVariantPaletteMark) {
         // The variant palettes are read raw: the same 256 bytes go back in place, no space check,
         // and never over the tileset's compressed palette.
         if (!variantPaletteOffset_ || *variantPaletteOffset_ != tileset.PaletteOffset)
-            return SetCaption(kCaptionHead + Spaces(4) + "Palette Not Saved: no variant palette is chosen");
+            return ShowRefusal(kCaptionHead + Spaces(4) + "Palette Not Saved: no variant palette is chosen");
         const std::vector<uint8_t> bytes = PaletteRomBytes(
             tileset.TruePalette,
             rom->Bytes(*variantPaletteOffset_, kPaletteRomBytes).value_or(std::vector<uint8_t>{}));
         const TilesetBlockResult result = StageRawTilesetBlock(bytes, *variantPaletteOffset_, *rom, tx);
         if (result.Status == TilesetBlockStatus::Failed)
-            return SetCaption(kCaptionHead + Spaces(4) + result.Message);
+            return ShowRefusal(kCaptionHead + Spaces(4) + result.Message);
         if (CommitTilesetWrite(tx, "Palette"))
             SetCaption(kCaptionHead + Spaces(4) + "Palette Saved to PC $" +
                        HexPad(*variantPaletteOffset_, 6));
@@ -245,8 +250,8 @@ void TilesetEditor::PaletteSave1_Click() {
         StageTilesetBlock(bytes, tileset.PaletteOffset, SpaceCheckKind::Palette, false, context, tx);
     if (result.Caption) SetCaption(*result.Caption);
     if (result.Status == TilesetBlockStatus::Failed)
-        return SetCaption((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
-                          result.Message);
+        return ShowRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
+                           result.Message);
     if (result.Status == TilesetBlockStatus::Refused) return;
     if (!CommitTilesetWrite(tx, "Palette")) return;
 
@@ -284,7 +289,10 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
         request.CreSetChoiceEnabled = GraphicCRESetCombo1->isEnabled();
         request.CreSetIndex = std::max(0, GraphicCRESetCombo1->currentIndex());
         const GraphicsExportResult result = ExportTilesetGraphics(state_.Rom, request);
-        SetCaption(result.Ok ? result.Caption : kCaptionHead + Spaces(4) + result.Message);
+        if (result.Ok)
+            SetCaption(result.Caption);
+        else
+            ShowRefusal(kCaptionHead + Spaces(4) + result.Message);
         return;
     }
     const std::string path = ChosenFile("GFX|*.GFX");
@@ -295,7 +303,7 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
                               : kCaptionHead + Spaces(9) + "Invalid SCE Tile Sheet");
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    if (!rom) return SetCaption(kCaptionHead + Spaces(4) + error);
+    if (!rom) return ShowRefusal(kCaptionHead + Spaces(4) + error);
     AlertService alerts(state_.Alerts, windows_.Alerts());
     CompressionSizes sizes;
     const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
@@ -312,7 +320,7 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
         *bytes, pc, cre ? SpaceCheckKind::CreGraphics : SpaceCheckKind::SceGraphics, false, context, tx);
     if (result.Caption) SetCaption(*result.Caption);
     if (result.Status == TilesetBlockStatus::Failed)
-        SetCaption((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " + result.Message);
+        ShowRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " + result.Message);
     if (result.Status == TilesetBlockStatus::Staged) CommitTilesetWrite(tx, cre ? "CRE Tiles" : "SCE Tiles");
     // The sheet is drawn afresh from the ROM whether or not the block was written.
     RefreshTileTablePalette();
@@ -330,7 +338,7 @@ void TilesetEditor::mnuIETileTables_Click(int index) {
                                                    GraphicSetCombo1->currentIndex());
         const std::string problem = WriteWholeFile(path, cre ? tileset.CRETileTable : tileset.SCETileTable);
         if (!problem.empty())
-            return SetCaption(kCaptionHead + Spaces(9) + name + " Tile Table Not Saved: " + problem);
+            return ShowRefusal(kCaptionHead + Spaces(9) + name + " Tile Table Not Saved: " + problem);
         return SetCaption(kCaptionHead + Spaces(9) + name + " Tile Table saved to \"" + path + "\"");
     }
     const std::string path = ChosenFile("Tile Tables|*.TTB");
@@ -385,10 +393,9 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
     const int64_t pc = SpecialGFXAddress->text().toUInt(&ok, 16);
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    if (!rom) return SetCaption(kCaptionHead + Spaces(4) + error);
+    if (!rom) return ShowRefusal(kCaptionHead + Spaces(4) + error);
     if (index == 0) {
-        const std::span<const uint8_t> file = rom->FileBytes();
-        const CompressionSession session(std::vector<uint8_t>(file.begin(), file.end()));
+        const CompressionSession session(*rom);
         std::vector<uint8_t> data;
         int32_t size = 0;
         CompressionSizes sizes;
@@ -399,25 +406,25 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
                                                          state_.Tables.Paths.RomBaseName, addressText);
         const std::string problem = WriteWholeFile(path, data);
         if (!problem.empty())
-            return SetCaption(kCaptionHead + Spaces(9) + "Special Graphics Not Saved: " + problem);
+            return ShowRefusal(kCaptionHead + Spaces(9) + "Special Graphics Not Saved: " + problem);
         return SetCaption(kCaptionHead + Spaces(9) + "Special Graphics saved to " + path);
     }
     const std::string path = ChosenFile("GFX|*.GFX");
     if (path.empty()) return;
     const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
     if (!bytes || bytes->empty() || bytes->size() > kMaxSheetFileBytes)
-        return SetCaption(kCaptionHead + Spaces(8) +
-                          "Special Graphics Not Imported: the file is empty or too large");
+        return ShowRefusal(kCaptionHead + Spaces(8) +
+                           "Special Graphics Not Imported: the file is empty or too large");
     std::vector<uint8_t> compressed;
     int32_t n = 0;
     CompressionSizes sizes;
     RecompressData(*bytes, compressed, n, sizes);
     if (n == 0 || static_cast<size_t>(n) > kMaxSpecialCompressedBytes)
-        return SetCaption(kCaptionHead + Spaces(8) + "Special Graphics Not Imported: compressed size $" +
-                          HexNoZeros(static_cast<uint64_t>(n)) + " is above $8000");
+        return ShowRefusal(kCaptionHead + Spaces(8) + "Special Graphics Not Imported: compressed size $" +
+                           HexNoZeros(static_cast<uint64_t>(n)) + " is above $8000");
     if (!ok || !rom->InRange(pc, n))
-        return SetCaption(kCaptionHead + Spaces(8) + "Special Graphics Not Imported: $" + addressText +
-                          " + " + std::to_string(n) + " bytes does not lie in the ROM");
+        return ShowRefusal(kCaptionHead + Spaces(8) + "Special Graphics Not Imported: $" + addressText +
+                           " + " + std::to_string(n) + " bytes does not lie in the ROM");
     // The first bank holds the game's start code and header: ask before writing there.
     if (pc < kSpecialAskBelowPc && windows_.MainWindowLoaded() &&
         windows_.MainWindow().ShowMessage(" Vorna Ko",
@@ -428,8 +435,7 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
     // A block larger than the one it replaces runs over whatever follows it: ask first, naming
     // both sizes and the bytes it would overwrite. No writes nothing.
     {
-        const std::span<const uint8_t> file = rom->FileBytes();
-        const CompressionSession session(std::vector<uint8_t>(file.begin(), file.end()));
+        const CompressionSession session(*rom);
         CompressionSizes oldSizes;
         const int64_t oldSize = GetCompressedSize(session, rom->RomBase() + pc, oldSizes);
         if (n > oldSize) {

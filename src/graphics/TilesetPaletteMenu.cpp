@@ -7,9 +7,11 @@ void RunTilesetPaletteMenu(int index, const TilesetPaletteMenuHost& host) {
     if (!host.Rom || !host.Rom->IsOpen() || !host.Link) return;
     if (index == 0) {
         const std::vector<uint32_t> colours = host.TruePalette ? host.TruePalette() : std::vector<uint32_t>{};
+        bool saved = false;
         const std::string caption = ExportTilesetPalette(
-            *host.Rom, host.TilesetIndex, PaletteFormOfMenuItem(host.PaletteTypeIndex), colours);
-        if (host.SetCaption) host.SetCaption(caption);
+            *host.Rom, host.TilesetIndex, PaletteFormOfMenuItem(host.PaletteTypeIndex), colours, &saved);
+        const auto& show = saved ? host.SetCaption : host.ShowRefusal;
+        if (show) show(caption);
         return;
     }
     if (index != 1) return;
@@ -22,7 +24,7 @@ void RunTilesetPaletteMenu(int index, const TilesetPaletteMenuHost& host) {
     if (path.empty()) return;
     const TilesetPaletteImport import = ImportTilesetPalette(path);
     if (!import.Caption.empty()) {
-        if (host.SetCaption) host.SetCaption(import.Caption);
+        if (host.ShowRefusal) host.ShowRefusal(import.Caption);
         return;
     }
     if (host.SetTruePalette) host.SetTruePalette(import.Colours);

@@ -24,6 +24,8 @@ struct TilesetPaletteMenuHost {
     std::function<std::vector<uint32_t>()> TruePalette;
     std::function<void(const std::vector<uint32_t>&)> SetTruePalette;
     std::function<void(const std::string&)> SetCaption;
+    // A caption that says why nothing was exported or imported; it goes to the task log too.
+    std::function<void(const std::string&)> ShowRefusal;
     // Colour 0 selected as a left press at (4, 6) of the colour grid does it.
     std::function<void()> SelectColourZero;
 };

@@ -38,11 +38,12 @@ std::vector<PaletteRgb> TilesetPaletteExportRecords(std::span<const uint32_t> tr
 }
 
 std::string ExportTilesetPalette(const RomProfile& profile, int tilesetIndex, PaletteFileForm form,
-                                 std::span<const uint32_t> trueColours) {
+                                 std::span<const uint32_t> trueColours, bool* saved) {
     const std::string path = TilesetPaletteExportPath(profile, tilesetIndex, form);
     std::string error;
-    if (!WritePaletteFile(path, form, TilesetPaletteExportRecords(trueColours), &error))
-        return " Tileset Editor         Palette not saved: " + error;
+    const bool written = WritePaletteFile(path, form, TilesetPaletteExportRecords(trueColours), &error);
+    if (saved) *saved = written;
+    if (!written) return " Tileset Editor         Palette not saved: " + error;
     return " Tileset Editor         Palette saved to \"" + path + "\"";
 }
 

@@ -22,9 +22,10 @@ std::string TilesetPaletteExportPath(const RomProfile& profile, int tilesetIndex
 std::vector<PaletteRgb> TilesetPaletteExportRecords(std::span<const uint32_t> trueColours);
 inline constexpr int kTilesetPaletteImportColours = 128;
 // The tileset editor's "Export Palette": writes the file anew and returns the caption to show
-// (" Tileset Editor         Palette saved to "path"", or why nothing was saved).
+// (" Tileset Editor         Palette saved to "path"", or why nothing was saved); `saved`, when
+// given, tells which.
 std::string ExportTilesetPalette(const RomProfile& profile, int tilesetIndex, PaletteFileForm form,
-                                 std::span<const uint32_t> trueColours);
+                                 std::span<const uint32_t> trueColours, bool* saved = nullptr);
 // The tileset editor's "Import Palette": the first 128 records as $00RRGGBB, byte for byte. A
 // file of fewer records is refused: no colours, and the caption says why.
 struct TilesetPaletteImport {

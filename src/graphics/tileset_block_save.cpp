@@ -18,8 +18,7 @@ TilesetBlockResult Failed(std::string why) {
 
 std::vector<uint8_t> TilesetBlockInRom(const RomReader& rom, int32_t pc) {
     if (pc <= 0 || !rom.InRange(pc)) return {};
-    const std::span<const uint8_t> file = rom.FileBytes();
-    const CompressionSession session(std::vector<uint8_t>(file.begin(), file.end()));
+    const CompressionSession session(rom);
     std::vector<uint8_t> data;
     int32_t size = 0;
     CompressionSizes sizes;

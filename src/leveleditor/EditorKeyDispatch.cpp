@@ -13,7 +13,6 @@
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
 #include "core/key_state.h"
-#include "core/twips.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
 #include "mainwindow/AppState.h"
@@ -21,12 +20,10 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/room_view_drawing.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
-// Shift+Esc gathers every window of the program here, so that windows lost off screen return.
-constexpr int kGatherLeftTwips = 250;
-constexpr int kGatherTopTwips = 250;
 constexpr int kDoorOptionsSaveDestination = 0;
 constexpr int kDoorOptionsDoorEditor = 2;
 constexpr const char* kClipSlotBoxName = "ClipboardCopy";
@@ -238,9 +235,7 @@ void EditorKeyDispatch::ShowTileInfo() {
 }
 
 void EditorKeyDispatch::GatherWindows() {
-    const QPoint place(TwipsToPixels(kGatherLeftTwips), TwipsToPixels(kGatherTopTwips));
-    for (QWidget* window : LoadedForms())
-        window->move(place);
+    ::GatherWindows(LoadedForms());
 }
 
 EditorKeyDispatch& InstallEditorKeys(LevelEditor& editor, AppState& state, WindowRegistry& windows) {

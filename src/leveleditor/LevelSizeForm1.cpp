@@ -1,16 +1,15 @@
 #include "leveleditor/LevelSizeForm1.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "leveleditor/level_view_model.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -66,8 +65,7 @@ LevelSizeForm1::LevelSizeForm1(int16_t& customViewWidth, int16_t& customViewHeig
     }
 
     setFixedSize(TwipsRect(0, 0, kWindowWidth, kWindowHeight).size());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreWindowOn(*this, nullptr);
     Form_Load();
 }
 

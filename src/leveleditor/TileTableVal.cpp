@@ -14,6 +14,7 @@
 #include "room/default_block_types.h"
 #include "room/level_data.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ uint8_t BtsOfText(const QString& text) {
 TileTableVal::TileTableVal(std::filesystem::path defaultsFile, int block, QWidget* owner)
     : QDialog(owner), file_(std::move(defaultsFile)), block_(block) {
     setObjectName("TileTableVal");
+    CentreAtFirstShow(*this, owner);
     setWindowTitle("Tile Table Defaults");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setModal(true);

@@ -10,6 +10,7 @@
 #include "core/control_habits.h"
 #include "core/twips.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -109,7 +110,8 @@ AboutKo::AboutKo(QWidget* owner, const ProgramVersion& version, std::function<vo
         column->addWidget(link);
     }
     if (owner)
-        move(owner->pos() + QPoint(TwipsToPixels(kRightOfOwnerTwips), TwipsToPixels(kBelowOwnerTwips)));
+        PlaceFrameAt(*this, owner->frameGeometry().topLeft() +
+                                QPoint(TwipsToPixels(kRightOfOwnerTwips), TwipsToPixels(kBelowOwnerTwips)));
 }
 
 void AboutKo::LinkLabel_Click(int index) {
@@ -120,4 +122,10 @@ void AboutKo::LinkLabel_Click(int index) {
 
 std::string NotOpenedAddressLine(const std::string& address) {
     return "Not opened: no browser could be started for " + address;
+}
+
+std::string NoHelpAddressLine(const std::string& item, const std::string& key) {
+    const size_t slash = key.find('/');
+    return "Not opened: \"" + item + "\" has no address; set " + key.substr(slash + 1) + " in the [" +
+           key.substr(0, slash) + "] section of Files/network.ini";
 }

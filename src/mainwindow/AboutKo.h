@@ -30,3 +30,5 @@ class AboutKo : public QDialog {
 
 // The task-log line of a web address that no browser could open.
 std::string NotOpenedAddressLine(const std::string& address);
+// The task-log line of a help item whose address Files/network.ini lacks; key is "Section/Name".
+std::string NoHelpAddressLine(const std::string& item, const std::string& key);

@@ -4,15 +4,30 @@
 #include <QApplication>
 #include <QMenu>
 
+#include "core/GuardedApplication.h"
 #include "core/WindowServices.h"
+#include "core/message_boxes.h"
 #include "mainwindow/Vorna.h"
 #include "widgets/form_font.h"
+
+Program::~Program() {
+    SetEscapedExceptionHandler({});
+}
 
 Vorna& StartProgram(Program& program) {
     // Hidden managed windows and closed dialogs must not end the program on their own.
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window is made in the font its twips were laid out for.
     UseFormFont();
+    // A command that stops on an exception is reported; the program and its windows go on.
+    SetEscapedExceptionHandler([&program](const std::string& what) {
+        const std::string text = "The command stopped before it was done (" + what +
+                                 "). What it had not yet written was not saved.";
+        program.State.Log.AddTaskLogLine(text);
+        // A long job that stopped leaves no window switched off.
+        EnableForms();
+        program.Windows.Messages().Show({" Vorna Ko", text, MessageIcon::Critical});
+    });
     program.State.IsLoading = true;
     Vorna& main = program.Windows.MainWindow();
     program.KeyFilter = std::make_unique<KeyStateFilter>(program.State.Keys);

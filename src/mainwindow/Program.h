@@ -9,6 +9,12 @@ class Vorna;
 
 // What the application owns for its whole run: the program's state and its windows.
 struct Program {
+    Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    // Stops the report of escaped exceptions, which reaches into the windows.
+    ~Program();
+
     AppState State;
     WindowRegistry Windows{State};
     // Keeps State.Keys current from the application's input events; destroyed before the windows.

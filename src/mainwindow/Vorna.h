@@ -163,6 +163,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // open). A refused or failed save keeps the unsaved flags, and the questions before closing
     // or switching rooms take it as Cancel.
     bool SaveRoom();
+    // The user chose a tileset in the list since the room was loaded (Save Room writes it).
+    bool TilesetChosen() const;
     // What a room load shows in the "Enemies / PLMs" and "Background" sections: the bars at
     // the lists' lengths (also their Tags), the layer-2 rates and type box.
     void ShowObjectCounts();
@@ -581,7 +583,11 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // After a tool changed the tiles: an undo step (when asked), the room redrawn, the size caption.
     void TilesChanged(bool pushUndo);
     void MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem);
-    void OpenAddress(const char* address);
+    void OpenAddress(const std::string& address);
+    // The "?" menu's help items open the address Files/network.ini gives them; without one they
+    // say so in the task log.
+    enum class HelpAddress { Guide, ManualUpdate };
+    void OpenHelpAddress(HelpAddress which);
     void PageOption_Click(int index);
     // Moves the contents built by the sections' own parts into their section frames.
     void ArrangePageSections();
@@ -597,9 +603,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     PonyWalkState ponyWalk_;
     std::mt19937 hiddenRandom_;
     void BuildRoomHeaderSection();
-    // The header boxes the user changed since a room load filled them: Save Room Header writes
-    // what they show and keeps the ROM's value for every other box, which may hold a value the
-    // box cannot show.
+    // The boxes the user changed since a room load filled them (the area, width and height of
+    // the header, and the tileset list): the saves write what they show and keep the room's
+    // value for every other box, which may hold a value the box cannot show.
     std::set<const QWidget*> headerBoxesChanged_;
     void WatchHeaderBoxChanges();
     bool HeaderBoxChanged(const QWidget& box) const { return headerBoxesChanged_.contains(&box); }

@@ -4,18 +4,14 @@
 
 #include "core/WindowServices.h"
 #include "core/key_state.h"
-#include "core/twips.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
+#include "widgets/window_placement.h"
 
 namespace {
 // The first auto-scroll pause after start lasts 10 ms, every later one 15 ms.
 constexpr int kFirstScrollPauseMs = 10;
 constexpr int kLaterScrollPauseMs = 15;
-// Shift+Esc, held in any window, gathers every window of the program here, so windows lost off
-// screen come back.
-constexpr int kGatherLeftTwips = 250;
-constexpr int kGatherTopTwips = 250;
 } // namespace
 
 void Vorna::BuildTimers() {
@@ -51,10 +47,9 @@ void Vorna::ScrollTimer1_Timer() {
     ScrollTimer1->setInterval(kLaterScrollPauseMs);
 }
 
+// Shift+Esc, held in any window, gathers every window of the program.
 void Vorna::GatherWindows() {
-    const QPoint place(TwipsToPixels(kGatherLeftTwips), TwipsToPixels(kGatherTopTwips));
-    for (QWidget* window : LoadedForms())
-        window->move(place);
+    ::GatherWindows(LoadedForms());
 }
 
 void Vorna::RunWindowServiceSteps() {

@@ -10,9 +10,6 @@
 namespace {
 // The menus' check marks before the settings are applied: the first six Layers items.
 constexpr int kLayersShownAtStart = 6;
-// Where the help guide and the program's newest version are published.
-constexpr const char* kHelpGuideAddress = "https://vorna-ko.example.org/help/";
-constexpr const char* kProjectPageAddress = "https://vorna-ko.example.org/download/";
 } // namespace
 
 QAction* Vorna::AddItem(QMenu* menu, const char* name, const QString& caption, std::function<void()> onClick,
@@ -219,9 +216,9 @@ void Vorna::BuildWindowsMenu() {
 void Vorna::BuildHelpMenu() {
     mnuMainHelp = AddMenu(this, nullptr, menuBar(), "mnuMainHelp", "?");
     mnuHelpGuide = AddItem(mnuMainHelp, "mnuHelpGuide", "Vorna Ko Help Guide (KHG)",
-                           [this] { OpenAddress(kHelpGuideAddress); });
+                           [this] { OpenHelpAddress(HelpAddress::Guide); });
     mnuManualUpdate = AddItem(mnuMainHelp, "mnuManualUpdate", "Manual Ko Update",
-                              [this] { OpenAddress(kProjectPageAddress); });
+                              [this] { OpenHelpAddress(HelpAddress::ManualUpdate); });
     mnuReport = AddItem(mnuMainHelp, "mnuReport", "Report Bugs / Feedback", nullptr);
     mnuMainHelp->addSeparator();
     mnuLog = AddItem(

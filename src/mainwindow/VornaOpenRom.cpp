@@ -157,6 +157,8 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
     LoadRomTables(state_.Rom, *check.Rom, scope, state_.Tables);
     for (const std::string& problem : RomTableProblems(state_.Tables, scope))
         state_.Log.AddTaskLogLine(problem);
+    for (const std::string& missing : MissingTableLines(state_.Tables, scope))
+        state_.Log.AddTaskLogLine(missing);
     // The palette editor's presets come with the ROM's palette list; the window is made hidden.
     windows_.PaletteEditorWindow().MakeCustomPaletteList();
     windows_.FXEditorWindow().LoadFX1Types();

@@ -89,8 +89,16 @@ void Vorna::BuildRoomHeaderSection() {
 }
 
 void Vorna::WatchHeaderBoxChanges() {
-    // Only the user's own choices count: code that fills or sets the list does not activate it.
-    connect(RegionCombo1, &QComboBox::activated, this, [this] { headerBoxesChanged_.insert(RegionCombo1); });
+    // Only the user's own choices count: code that fills or sets a list does not activate it,
+    // and code that sets a box's text does not edit it.
+    for (QComboBox* list : {RegionCombo1, StateGraphicSetCombo1})
+        connect(list, &QComboBox::activated, this, [this, list] { headerBoxesChanged_.insert(list); });
+    for (QLineEdit* box : {WidthText1, HeightText1})
+        connect(box, &QLineEdit::textEdited, this, [this, box] { headerBoxesChanged_.insert(box); });
+}
+
+bool Vorna::TilesetChosen() const {
+    return HeaderBoxChanged(*StateGraphicSetCombo1);
 }
 
 void Vorna::FillRoomHeaderPanel(const RoomPanelView& view) {
@@ -124,8 +132,8 @@ void Vorna::CmdSaveHeaderCheck_Click() {
                          : std::nullopt,
         .MapX = TextOf(XText1),
         .MapY = TextOf(YText1),
-        .Width = TextOf(WidthText1),
-        .Height = TextOf(HeightText1),
+        .Width = HeaderBoxChanged(*WidthText1) ? std::optional(TextOf(WidthText1)) : std::nullopt,
+        .Height = HeaderBoxChanged(*HeightText1) ? std::optional(TextOf(HeightText1)) : std::nullopt,
         .UpScroller = TextOf(UpScrollerText1),
         .DownScroller = TextOf(DownScrollerText1),
         .SpecialGfx = TextOf(Unknown4Text1),
@@ -172,8 +180,10 @@ void Vorna::CmdSaveHeaderCheck_Click() {
     }
 
     state_.Log.AddTaskLogLine("Saved Room Header $" + HexPad(open.Room.Choice.Room, 6));
-    // The ROM now holds what the boxes show.
+    // The ROM now holds what the header boxes show; the tileset list belongs to Save Room.
+    const bool tilesetChosen = HeaderBoxChanged(*StateGraphicSetCombo1);
     headerBoxesChanged_.clear();
+    if (tilesetChosen) headerBoxesChanged_.insert(StateGraphicSetCombo1);
     if (result.Resized) state_.Unsaved.LevelDataResizePending = true;
     if (state_.Unsaved.LevelDataResizePending) ReloadResizedRoom();
     windows_.MapEditorWindow().RefreshMapHighlight();

@@ -41,7 +41,8 @@ StatePanelValues PanelOfWindow(const Vorna& main) {
     panel.ReplacementCodeText = main.RoomStatesCombo ? main.RoomStatesCombo->currentText().toStdString() : "";
     for (size_t i = 0; i < panel.StateChecker.size() && i < main.StateChecker1.size(); ++i)
         panel.StateChecker[i] = TextOf(main.StateChecker1[i]);
-    panel.TilesetIndex = main.StateGraphicSetCombo1->currentIndex();
+    // A tileset the list cannot show (a number past it) is kept until the user chooses one.
+    panel.TilesetIndex = main.TilesetChosen() ? main.StateGraphicSetCombo1->currentIndex() : -1;
     panel.MusicTrackText = main.MusicTrack1->currentText().toStdString();
     panel.MusicControlText = main.MusicControl1->currentText().toStdString();
     panel.CreSetIndex = main.StateCRESetCombo1->isEnabled() ? main.StateCRESetCombo1->currentIndex() : -1;

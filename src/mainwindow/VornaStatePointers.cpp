@@ -276,6 +276,7 @@ void Vorna::CmdSavePointersCheck_Click() {
         .RoomKeyText = NewMDBText1->text().toStdString(),
         .StateItemText = stateItem ? stateItem->text().toStdString() : std::string(),
         .OldLevelDataOffset = open.OldLevelDataOffset,
+        .MendedBlock = open.MendedLevelBlock,
     };
     StateRepointContext repoint{state_.Rom};
     repoint.RoomChanged = &state_.Unsaved.RoomChanged;

@@ -27,6 +27,7 @@
 #include "testroom/save_ram_builder.h"
 #include "testroom/test_run.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ class AssemblerWaitBox : public QDialog {
   public:
     AssemblerWaitBox(QWidget* owner, const ProcessRun& run) : QDialog(owner), run_(run) {
         setObjectName("AssemblerWait");
+        CentreAtFirstShow(*this, owner);
         setWindowTitle(" Vorna Ko");
         setModal(true);
         auto* layout = new QVBoxLayout(this);

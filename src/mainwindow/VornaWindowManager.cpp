@@ -7,13 +7,17 @@
 #include "areamap/MapEditor1.h"
 #include "core/VornaLogEdit1.h"
 #include "core/WindowServices.h"
+#include "core/app_paths.h"
 #include "mainwindow/AboutKo.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/ManagedWindow.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "tools/update_check.h"
+#include "widgets/window_placement.h"
 
 namespace {
+constexpr int kLevelEditorIndex = 0;
 constexpr int kTaskLogIndex = 6;
 } // namespace
 
@@ -25,6 +29,13 @@ void Vorna::OpenWindows(int index, bool forceOpen) {
         return;
     }
     QWidget* window = windows_.ManagedWindowAt(index);
+    // A window with a place comes back there, inside a screen (screens change between starts);
+    // the level editor with none opens beside the main window, the others where the system
+    // puts new windows.
+    if (WindowHasPlace(*window))
+        KeepWindowOnScreen(*window);
+    else if (index == kLevelEditorIndex)
+        PlaceBeside(*window, *this);
     window->show();
     window->raise();
     mnuWindows[index]->setChecked(true);
@@ -60,7 +71,21 @@ void Vorna::ApplyAlwaysOnTop() {
     SetFormTopmost(mnuAlwaysOnTop->isChecked());
 }
 
-void Vorna::OpenAddress(const char* address) {
-    if (!QDesktopServices::openUrl(QUrl(QString::fromUtf8(address))))
+void Vorna::OpenAddress(const std::string& address) {
+    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(address))))
         state_.Log.AddTaskLogLine(NotOpenedAddressLine(address));
+}
+
+void Vorna::OpenHelpAddress(HelpAddress which) {
+    // Read at each click, so an address written into the file works without a restart.
+    const NetworkAddresses addresses = ReadNetworkAddresses(FilesPath("network.ini"));
+    const bool guide = which == HelpAddress::Guide;
+    const std::string& address = guide ? addresses.HelpGuideUrl : addresses.ManualUpdateUrl;
+    if (address.empty()) {
+        state_.Log.AddTaskLogLine(NoHelpAddressLine(guide ? mnuHelpGuide->text().toStdString()
+                                                          : mnuManualUpdate->text().toStdString(),
+                                                    guide ? kHelpGuideUrlKey : kManualUpdateUrlKey));
+        return;
+    }
+    OpenAddress(address);
 }

@@ -1,5 +1,7 @@
 #include "mainwindow/rom_opening.h"
 
+#include <cctype>
+#include <fstream>
 #include <system_error>
 
 #include "core/alerts.h"
@@ -27,6 +29,15 @@ RomFileCheck Cancelled() {
     RomFileCheck check;
     check.Outcome = RomCheckOutcome::Cancelled;
     return check;
+}
+
+// Whether a table file holds anything but white space.
+bool HasText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char c = 0;
+    while (in.get(c))
+        if (!std::isspace(static_cast<unsigned char>(c))) return true;
+    return false;
 }
 
 std::string ShortRomPath(const std::string& romPath) {
@@ -143,6 +154,33 @@ std::vector<std::string> RomTableProblems(const RomTables& tables, RomTablesScop
     std::vector<std::string> problems = tables.Rooms.Problems;
     problems.insert(problems.end(), tables.StateCodes.Problems.begin(), tables.StateCodes.Problems.end());
     return problems;
+}
+
+std::vector<std::string> MissingTableLines(const RomTables& tables, RomTablesScope scope) {
+    struct Table {
+        const char* File;
+        const char* What;
+        const std::string& Path;
+        bool Listed; // the reader found entries (only the room list says)
+    };
+    const DataTablePaths& paths = tables.Paths;
+    const Table required[] = {
+        {"mdb.txt", "the room list", paths.MDBPath, !tables.Rooms.Keys.empty()},
+        {"level_entries.txt", "the level data blocks", paths.LevelEntriesPath, true},
+        {"tileset_entries.txt", "the tileset blocks", paths.TilesetEntriesPath, true},
+        {"special_gfx.txt", "the special graphics", paths.SpecialGfxPath, true},
+        {"palette_entries.txt", "the palettes", paths.PaletteEntriesPath, true},
+    };
+    std::vector<std::string> lines;
+    for (const Table& table : required) {
+        const bool roomList = &table == &required[0];
+        if (roomList && scope != RomTablesScope::Full) continue;
+        if (HasText(table.Path) && table.Listed) continue;
+        lines.push_back(std::string("Missing table ") + table.File + " (" + table.What +
+                        "): it is looked for in Files/Data/ and in Files/Custom/" + paths.RomBaseName +
+                        "/Data/");
+    }
+    return lines;
 }
 
 std::vector<std::string> TilesetListItems(int lastTileset) {

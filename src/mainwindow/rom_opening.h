@@ -117,6 +117,13 @@ void LoadRomTables(const RomProfile& profile, const RomReader& rom, RomTablesSco
 // Problems the readers noted (mdb.txt lines, state codes), one task-log line each.
 std::vector<std::string> RomTableProblems(const RomTables& tables, RomTablesScope scope);
 
+// The tables a ROM of the game cannot be edited without: the room list (mdb.txt), the two
+// entries lists, the special graphics list and the palette list. One task-log line for each
+// that is missing, empty or (the room list) names no room, with the two places it is looked
+// for: Files/Data/ and Files/Custom/<ROM base name>/Data/. The quick reopen keeps its room
+// list, so that one is not checked then.
+std::vector<std::string> MissingTableLines(const RomTables& tables, RomTablesScope scope);
+
 // The tileset list items: "$00" up to the last tileset as 2 hex digits.
 std::vector<std::string> TilesetListItems(int lastTileset);
 // The bank labels of the "PLM Set" and "Room Scrolls" pointer boxes: "$" and the bank.

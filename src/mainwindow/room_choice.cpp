@@ -109,7 +109,7 @@ TilesetChoiceOutcome LoadChosenTileset(const RomProfile& profile, const TilesetC
     request.CREGraphicsOffset = choices.CREGraphicsOffset;
     request.LightBulbMode = choice.LightBulbMode;
     request.ShiftHeld = choice.ShiftHeld;
-    const CompressionSession session(std::vector<uint8_t>(rom->FileBytes().begin(), rom->FileBytes().end()));
+    const CompressionSession session(*rom);
     outcome.Load = LoadTileset(session, profile, request, view.Tileset, view.TilesetImage, view.Mode7Undo);
     for (const std::string& problem : outcome.Load.Problems)
         outcome.Problems.push_back(problem);

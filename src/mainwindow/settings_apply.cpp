@@ -17,10 +17,10 @@
 
 #include "core/control_habits.h"
 #include "core/twips.h"
-#include "core/window_place.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/window_placement.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <system_error>
 
 #include "core/HexBox.h"
 #include "core/app_paths.h"
@@ -18,6 +19,7 @@
 #include "core/hex_address.h"
 #include "core/twips.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -89,6 +91,7 @@ QPixmap DrawnBubble(int direction, bool closing) {
 DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
     setObjectName("DoorForm1");
+    CentreAtFirstShow(*this, parent);
     setWindowTitle(" Door Editor");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setModal(true);
@@ -215,7 +218,8 @@ void DoorForm1::LoadBubble(int direction) {
         std::string(closing ? "vorna_bubble_" : "vorna_no_bubble_") + std::to_string(direction & 3) + ".gif";
     QPixmap picture;
     const std::filesystem::path file = FilesPath("Images/" + name);
-    if (!std::filesystem::exists(file) || !picture.load(QString::fromStdString(file.string())))
+    std::error_code unreadable;
+    if (!std::filesystem::exists(file, unreadable) || !picture.load(QString::fromStdString(file.string())))
         picture = DrawnBubble(direction, closing);
     Bubble1->setPixmap(picture);
     Bubble1->setProperty("PictureName", QString::fromStdString(name));

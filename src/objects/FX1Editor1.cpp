@@ -251,6 +251,8 @@ void FX1Editor1::ReloadFXData(int openingRoom) {
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     Loaded = rom ? ReadFXList(*rom, pointer) : ReadFXList(RomReader::FromFileBytes({}, 1), 0);
     if (!rom) Log("FX list not read: " + error);
+    if (rom && Loaded.HasFXData && !Loaded.Terminated)
+        Log("FX list without end at $83:" + HexPad(pointer, 4));
     FXEntries = Loaded.Entries;
     SetBox(FXDoorSelect, QString::fromStdString(HexPad(state_.EditorKeys.FXDoorOffset & 0xFFFF, 4)));
     const int row = FXRowToShow(FXEntries, openingRoom != 0, previous, state_.EditorKeys.FXDoorOffset);

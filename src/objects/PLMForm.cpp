@@ -25,7 +25,6 @@
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "core/twips.h"
-#include "core/window_place.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/rom_opening.h"
 #include "objects/address_box.h"
@@ -34,6 +33,7 @@
 #include "room/plm_offsets.h"
 #include "room/scroll_plm.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;
 
@@ -253,7 +253,11 @@ void PLMForm::Load() {
     const int n = PLMIndex();
     setWindowTitle(QString::fromStdString(" PLM Editor - PLM Index $" + HexPad(n, 2)));
     const WindowEdges& place = state_.Preferences.Stored.WindowPositions[kSlotPLMWindow];
-    if (place.Left != 0 || place.Top != 0) PlaceAtStoredEdges(*this, place);
+    // No place kept yet: over the level editor that opens it.
+    if (place.Left != 0 || place.Top != 0)
+        PlaceAtStoredEdges(*this, place);
+    else
+        CentreWindowOn(*this, parentWidget());
 
     PLMOffsetLines = ReadPLMOffsetLines(fs::path(Folder()) / kPLMOffsetFileName);
     {

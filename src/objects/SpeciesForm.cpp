@@ -25,11 +25,11 @@
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "core/twips.h"
-#include "core/window_place.h"
 #include "mainwindow/AppState.h"
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;
 
@@ -211,7 +211,11 @@ void SpeciesForm::Load() {
     if (host_.AlwaysOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (!host_.Icon.isNull()) setWindowIcon(host_.Icon);
     const WindowEdges& place = state_.Preferences.Stored.WindowPositions[kSlotEnemyWindow];
-    if (place.Left != 0 || place.Top != 0) PlaceAtStoredEdges(*this, place);
+    // No place kept yet: over the level editor that opens it.
+    if (place.Left != 0 || place.Top != 0)
+        PlaceAtStoredEdges(*this, place);
+    else
+        CentreWindowOn(*this, parentWidget());
 
     const int n = EnemyIndex();
     setWindowTitle(QString::fromStdString(" Enemy Editor - Enemy Index $" + HexPad(n, 2) +

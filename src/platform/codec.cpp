@@ -2,17 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
-#include <functional>
 #include <memory>
 #include <memory_resource>
-#include <mutex>
-#include <optional>
-#include <thread>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -450,81 +443,10 @@ class RankWindow {
     uint64_t top_ = 0; // enough for 64 x 64 x 64 ranks, above the 2 x $10000 + 2 of any text
 };
 
-// Blocks from this size share the copy search between this thread and up to kMaxHelpers
-// others.
-constexpr size_t kSharedFrom = 0x2000;
-constexpr size_t kMaxHelpers = 3;
-
-// Threads that wait for one piece of shared work. They are started ahead of the work that comes
-// before it (the suffix sort), so that starting them overlaps with that work.
-class Helpers {
-  public:
-    explicit Helpers(size_t wanted) {
-        static const size_t available =
-            std::min<size_t>(kMaxHelpers, std::max(1u, std::thread::hardware_concurrency()) - 1);
-        for (size_t k = 0; k < std::min(wanted, available); ++k) {
-            try {
-                threads_[k].emplace([this, slot = k + 1] { Wait(slot); });
-                ++count_;
-            } catch (const std::exception&) {
-                break; // no thread or no memory for it: fewer threads share the work
-            }
-        }
-    }
-    ~Helpers() { Post({}); }
-    size_t Count() const { return count_; }
-    Helpers(const Helpers&) = delete;
-    Helpers& operator=(const Helpers&) = delete;
-
-    // Calls work(slot, part) for every part in [0, parts), each once, in rising order on each
-    // thread: slot 0 is this thread, the helpers have slots 1 and up. A helper that starts late
-    // takes fewer parts.
-    template <typename Work> void Share(size_t parts, Work work) {
-        std::atomic<size_t> next{0};
-        auto take = [&next, parts, &work](size_t slot) {
-            for (size_t part; (part = next.fetch_add(1, std::memory_order_relaxed)) < parts;)
-                work(slot, part);
-        };
-        Post(take);
-        take(0);
-        Join();
-    }
-
-  private:
-    void Post(std::function<void(size_t)> job) {
-        {
-            std::lock_guard lock(mutex_);
-            if (posted_) return;
-            job_ = std::move(job);
-            posted_ = true;
-        }
-        wake_.notify_all();
-        if (!job_) Join();
-    }
-    void Wait(size_t slot) {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return posted_; });
-        lock.unlock();
-        if (job_) job_(slot);
-    }
-    void Join() {
-        for (auto& t : threads_)
-            if (t && t->joinable()) t->join();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool posted_ = false;
-    std::function<void(size_t)> job_;
-    std::array<std::optional<std::thread>, kMaxHelpers> threads_;
-    size_t count_ = 0;
-};
-
 // Sources a copy may use while the sweep is at a position: for absolute copies every earlier
 // address, for relative copies the last 255, each plain and inverted.
 struct SourceWindows {
     explicit SourceWindows(Alloc a) : earlier(a), earlierInverted(a), near(a), nearInverted(a) {}
-    // Sized in the calling thread: the arena is not shared between threads.
     void Reset(size_t ranks) {
         for (RankWindow* set : {&earlier, &earlierInverted, &near, &nearInverted})
             set->Reset(ranks);
@@ -648,8 +570,7 @@ struct Scratch {
     std::vector<SuffixSortLevel> sortLevels;
     Vec<uint16_t> lcp{alloc};
     LcpRangeMin lcpMin{alloc};
-    std::array<SourceWindows, kMaxHelpers + 1> windows{SourceWindows(alloc), SourceWindows(alloc),
-                                                       SourceWindows(alloc), SourceWindows(alloc)};
+    SourceWindows windows{alloc};
     Runs runs{alloc};
     Vec<uint32_t> cost{alloc};
     Vec<Choice> choice{alloc};
@@ -713,8 +634,7 @@ void FindFillRuns(std::span<const uint8_t> data, Runs& runs) {
 }
 
 // Finds each position's longest copies over the suffix array of the text data, separator,
-// inverted data, separator. Several threads may share the work, stretch by stretch: each
-// writes only its own stretches' matches.
+// inverted data, separator, sweeping the positions in order.
 struct CopySweep {
     const int32_t* sa;
     const int32_t* rank;
@@ -724,41 +644,14 @@ struct CopySweep {
 
     int32_t InvertedAt(int32_t address) const { return n + 1 + address; }
 
-    static constexpr int32_t kStretch = 0x1000;
-
-    // Sweeps [from, from + kStretch) with windows that some earlier call left at `swept`.
-    void Take(SourceWindows& w, int32_t& swept, int32_t from) const {
-        const int32_t to = std::min(n, from + kStretch);
-        if (from != swept) Skip(w, swept, from);
-        Sweep(w, from, to);
-        swept = to;
-    }
-
-  private:
     static constexpr int32_t kReach = static_cast<int32_t>(kMaxDistance);
-
-    // Brings the windows from where a sweep stopped to where the next starts.
-    void Skip(SourceWindows& w, int32_t stopped, int32_t start) const {
-        for (int32_t i = std::max(0, stopped - kReach); i < stopped; ++i) {
-            w.near.Erase(rank[i]);
-            w.nearInverted.Erase(rank[InvertedAt(i)]);
-        }
-        for (int32_t i = stopped; i < start; ++i) {
-            w.earlier.Insert(rank[i]);
-            w.earlierInverted.Insert(rank[InvertedAt(i)]);
-        }
-        for (int32_t i = std::max(0, start - kReach); i < start; ++i) {
-            w.near.Insert(rank[i]);
-            w.nearInverted.Insert(rank[InvertedAt(i)]);
-        }
-    }
 
     // The best earlier source of a copy lies next to the position in rank order among the
     // sources it may use. The nearer one below is offered first, so it wins a tie.
-    void Sweep(SourceWindows& w, int32_t from, int32_t to) const {
+    void Sweep(SourceWindows& w) const {
         const LcpRangeMin& lcp = *lcpMin;
         Runs& out = *runs;
-        for (int32_t i = from; i < to; ++i) {
+        for (int32_t i = 0; i < n; ++i) {
             const int32_t r = rank[i];
             const int32_t invertedRank = rank[InvertedAt(i)];
             w.earlier.Neighbours(r, [&](int32_t s) { out.copy.Offer(i, lcp.Between(s, r), sa[s]); });
@@ -782,7 +675,7 @@ struct CopySweep {
 
 // The text is data, a separator, the inverted data and a second separator: a common prefix of
 // a data suffix and an inverted suffix is an inverted copy, and none runs over a separator.
-void FindCopies(std::span<const uint8_t> data, Scratch& w, Helpers& helpers) {
+void FindCopies(std::span<const uint8_t> data, Scratch& w) {
     Runs& runs = w.runs;
     const int32_t n = static_cast<int32_t>(data.size());
     const int32_t total = 2 * n + 2;
@@ -826,14 +719,9 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w, Helpers& helpers) {
     }
     w.lcpMin.Build(lcp);
 
-    // The positions are swept in stretches shared between the threads.
+    w.windows.Reset(total);
     const CopySweep sweep{sa.data(), rank.data(), &w.lcpMin, &runs, n};
-    std::array<int32_t, kMaxHelpers + 1> swept{};
-    for (size_t slot = 0; slot <= helpers.Count(); ++slot)
-        w.windows[slot].Reset(total);
-    helpers.Share((n + CopySweep::kStretch - 1) / CopySweep::kStretch, [&](size_t slot, size_t part) {
-        sweep.Take(w.windows[slot], swept[slot], static_cast<int32_t>(part) * CopySweep::kStretch);
-    });
+    sweep.Sweep(w.windows);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1039,11 +927,10 @@ std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
     thread_local CompressionArena arena;
     std::pmr::monotonic_buffer_resource memory(arena.base(), CompressionArena::kSize,
                                                std::pmr::new_delete_resource());
-    Helpers helpers(data.size() >= kSharedFrom ? kMaxHelpers : 0);
     Scratch w{Alloc(&memory)};
     w.runs.Reset(data.size());
     FindFillRuns(data, w.runs);
-    FindCopies(data, w, helpers);
+    FindCopies(data, w);
 
     ParseOptimally(data, w);
     std::vector<uint8_t> out;

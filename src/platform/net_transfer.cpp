@@ -22,8 +22,23 @@ void InitialiseOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+// Where a download goes, and how much it may bring.
+struct DownloadTarget {
+    std::FILE* File = nullptr;
+    uint64_t Written = 0;
+    uint64_t Limit = 0;
+    bool TooLarge = false;
+};
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* target) {
+    auto& to = *static_cast<DownloadTarget*>(target);
+    const uint64_t bytes = uint64_t{size} * count;
+    if (to.Written + bytes > to.Limit) {
+        to.TooLarge = true;
+        return 0; // ends the transfer
+    }
+    to.Written += bytes;
+    return std::fwrite(data, size, count, to.File) * size;
 }
 
 size_t ReadFromFile(char* data, size_t size, size_t count, void* file) {
@@ -73,7 +88,7 @@ std::string HttpStatusProblem(CURL* handle) {
 
 } // namespace
 
-std::string DownloadUrlToFile(const std::string& localPath, const std::string& url) {
+std::string DownloadUrlToFile(const std::string& localPath, const std::string& url, uint64_t maxBytes) {
     InitialiseOnce();
     Easy easy;
     if (!easy.Handle) return "The download could not be prepared.";
@@ -92,14 +107,19 @@ std::string DownloadUrlToFile(const std::string& localPath, const std::string& u
     // Only the configured address is contacted: a redirect to anywhere else is an error.
     curl_easy_setopt(easy.Handle, CURLOPT_FOLLOWLOCATION, 0L);
     easy.SetTimeouts();
+    DownloadTarget sink{file, 0, maxBytes, false};
     curl_easy_setopt(easy.Handle, CURLOPT_WRITEFUNCTION, WriteToFile);
-    curl_easy_setopt(easy.Handle, CURLOPT_WRITEDATA, file);
+    curl_easy_setopt(easy.Handle, CURLOPT_WRITEDATA, &sink);
+    // A size the server announces is refused before anything arrives.
+    curl_easy_setopt(easy.Handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     const CURLcode code = curl_easy_perform(easy.Handle);
     const bool closed = std::fclose(file) == 0;
     const std::string status = code == CURLE_OK ? HttpStatusProblem(easy.Handle) : std::string();
     std::error_code ignored;
     if (code != CURLE_OK || !status.empty() || !closed) {
         fs::remove(partial, ignored);
+        if (sink.TooLarge || code == CURLE_FILESIZE_EXCEEDED)
+            return url + " sends more than the " + std::to_string(maxBytes) + " bytes it may.";
         if (code != CURLE_OK) return easy.Message(code);
         return !status.empty() ? status : "Cannot write " + partial.string() + ".";
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Downloads and uploads through libcurl. Both return an error text: empty when the transfer
@@ -7,9 +8,10 @@
 // Fetches `url` into `localPath`, asking every cache on the way for a fresh copy. Only `url` is
 // contacted: a redirect is not followed but fails, as does any other web answer than 2xx. Gives
 // up after 5 s without a connection, after 4 s in which nothing arrives (a stalled server), and
-// after 30 s in all. The file is written whole or not at all: a failed download leaves an
-// existing file as it was.
-std::string DownloadUrlToFile(const std::string& localPath, const std::string& url);
+// after 30 s in all, and when the data grows past `maxBytes` (what its use can take; a server
+// that sends more is not trusted with the rest). The file is written whole or not at all: a
+// failed download leaves an existing file as it was.
+std::string DownloadUrlToFile(const std::string& localPath, const std::string& url, uint64_t maxBytes);
 
 struct FtpAccount {
     std::string User;

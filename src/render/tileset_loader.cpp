@@ -29,10 +29,8 @@ void WriteTempFile(const char* name, std::span<const uint8_t> bytes, std::vector
 }
 
 TilesetOffsetList ReadTable(const CompressionSession& session, const RomProfile& profile) {
-    const std::span<const uint8_t> file = session.FileBytes();
-    const RomReader rom =
-        RomReader::FromFileBytes(std::vector<uint8_t>(file.begin(), file.end()), profile.RomBase);
-    return ReadTilesetTable(rom, profile.RomVariantByte);
+    return ReadTilesetTable(RomReader::FromSharedFileBytes(session.SharedFileBytes(), profile.RomBase),
+                            profile.RomVariantByte);
 }
 
 void LoadTileTable(const CompressionSession& session, const RomProfile& profile,

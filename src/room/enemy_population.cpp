@@ -41,6 +41,11 @@ int64_t ListExtent(int entries) {
     return int64_t{kEnemyEntrySize} * entries + 3;
 }
 
+// The save empties a list that held entries in the ROM.
+bool EmptiedBySave(const EnemyPopulation& population) {
+    return population.Entries.empty() && population.RomEntryCount > 0;
+}
+
 std::string EntryLabel(size_t index) {
     return "Enemy " + std::to_string(index);
 }
@@ -161,8 +166,8 @@ ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
         }
     }
     AppendWord(bytes, kEnemyListEnd);
-    // An emptied list has nothing to clear.
-    bytes.push_back(n == 0 ? uint8_t{0} : population.ClearRoomCount);
+    // A list the user emptied has nothing to clear; one that was empty when read keeps its byte.
+    bytes.push_back(EmptiedBySave(population) ? uint8_t{0} : population.ClearRoomCount);
     // Overwrite the rest of a longer old list, exactly up to its "Clear Room" byte.
     const int64_t owned = ListExtent(population.RomEntryCount);
     const int64_t extent = std::max(ListExtent(n), owned);
@@ -177,11 +182,11 @@ ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
 }
 
 void MarkRoomEnemiesSaved(EnemyPopulation& population) {
+    if (EmptiedBySave(population)) population.ClearRoomCount = 0;
     const int n = static_cast<int>(population.Entries.size());
     population.RomEntryCount = n;
     population.RomListTooLong = false;
     population.ClearRoomCountOffset = population.ListOffset + int64_t{kEnemyEntrySize} * n + 2;
-    if (n == 0) population.ClearRoomCount = 0;
 }
 
 ListSaveResult SaveRoomEnemies(const RomProfile& profile, EnemyPopulation& population, bool longListConfirmed,

@@ -64,9 +64,10 @@ void ResizeEnemyPopulation(EnemyPopulation& population, int wanted, uint16_t def
 void MoveEnemyPopulationTo(EnemyPopulation& population, int64_t newListOffset);
 
 // Stages the list (entries, end mark, "Clear Room" byte, padding over the old list) and the two
-// species code operands into tx, allowing the old list's extent (within its bank). An empty list
-// becomes an end mark with a count of 0. A list longer than the old one needs growthConfirmed
-// (else NeedsGrowthConfirmation). Writes nothing and says why when the list cannot be saved.
+// species code operands into tx, allowing the old list's extent (within its bank). A list the
+// save empties becomes an end mark with a count of 0; one read empty keeps its count byte. A list longer than
+// the old one needs growthConfirmed (else NeedsGrowthConfirmation). Writes nothing and says why when the list
+// cannot be saved.
 ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
                                 const EnemyPopulation& population, RomWriteTransaction& tx,
                                 bool longListConfirmed, bool growthConfirmed);

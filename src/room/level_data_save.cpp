@@ -32,7 +32,7 @@ int16_t RaisedGrace(int16_t ticks) {
 // The old block's length at pcOffset, end mark included; 0 when it does not decompress.
 int32_t OldBlockSize(const RomReader& rom, int64_t pcOffset) {
     if (!rom.InRange(pcOffset)) return 0;
-    const CompressionSession session(std::vector<uint8_t>(rom.FileBytes().begin(), rom.FileBytes().end()));
+    const CompressionSession session(rom);
     CompressionSizes probeSizes;
     return GetCompressedSize(session, rom.RomBase() + pcOffset, probeSizes);
 }
@@ -83,7 +83,8 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
     result.CompressedSize = n;
     state.OldCompressedSize = OldBlockSize(context.Rom, pcOffset);
     result.OldCompressedSize = state.OldCompressedSize;
-    result.Space = LookUpEntryFile(context.LevelEntriesPath, pcOffset).Space;
+    const EntryLookup entry = LookUpEntryFile(context.LevelEntriesPath, pcOffset);
+    result.Space = entry.Space;
 
     if (n == 0) {
         return Failure(std::move(result), context,
@@ -94,6 +95,30 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
     }
 
     const int32_t old = state.OldCompressedSize;
+    // A block the load had to mend and no table lists may be other data that a damaged pointer
+    // leads to: it is overwritten only when the user says so.
+    if (context.MendedBlock == pcOffset && !entry.Listed) {
+        const std::string range =
+            "$" + HexPad(pcOffset, 6) + "-$" + HexPad(pcOffset + std::max(old, 1) - 1, 6);
+        result.Asked = true;
+        if (context.Alerts.AskQuestion(kMendedLevelBlockQuestion, " Level Data Mended",
+                                       "The level data at " + range +
+                                           " did not fit this room when it was read and level_entries.txt "
+                                           "does not list it: it may be other data.",
+                                       "Overwrite " + range + " with this room's level data?") != kAlertYes) {
+            state.SkipSpaceCheck = false;
+            result.Status = SaveStatus::Refused;
+            result.Message = "The level data at " + range +
+                             " was mended when it was read and is not listed in level_entries.txt; "
+                             "it was not overwritten.";
+            result.Report.LevelEditorCaption =
+                CaptionHead(context.Windows) + "Room Level Data Not Saved.   Mended Block " + range;
+            result.Report.TaskLogLines.push_back(
+                SavedStateLogHead(context.RoomKeyText, context.StateItemText) +
+                ": Room Level Data Not Saved - " + result.Message);
+            return result;
+        }
+    }
     // A listed space ends where the next block begins: a block larger than it is never written,
     // whatever the grace, the mover or an answer would allow, since it would overwrite that block.
     if (result.Space && *result.Space < n) {

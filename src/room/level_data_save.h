@@ -69,6 +69,9 @@ struct LevelDataSaveContext {
     // Where the state's level data lay before the last pointer save moved it (0: not moved).
     // A block written elsewhere is not padded: the old size belongs to another block.
     int64_t OldLevelDataOffset = 0;
+    // The block that the room's load had to mend (OpenRoom::MendedLevelBlock): writing at it
+    // asks first when level_entries.txt does not list it.
+    std::optional<int64_t> MendedBlock;
 };
 
 struct LevelDataSaveResult {
@@ -83,6 +86,8 @@ struct LevelDataSaveResult {
 };
 
 // Compresses the image and stages it at pcOffset into tx (allowing exactly the bytes staged).
+// A block at context.MendedBlock that level_entries.txt does not list is written only after a
+// Yes to kMendedLevelBlockQuestion, which names its range; any other answer refuses.
 // A block larger than its listed space is refused unasked (stages nothing, shows the sizes in
 // the caption, logs why). With no space listed, the question (alert 1) is asked while
 // SaveGraceTicks is below 50 and SkipSpaceCheck is off, when the block is larger than the block

@@ -57,6 +57,10 @@ struct OpenRoom {
     // header's size, and saving them would overwrite the block with that empty room.
     bool LevelDataSaveBlocked = false;
     std::string LevelDataProblem;
+    // The PC offset of the state's level block when reading it had to mend it (its size word or
+    // its cell count did not fit the room): such a block may be other data that a damaged
+    // pointer leads to, so Save Room asks before it writes there unless level_entries.txt lists it.
+    std::optional<int64_t> MendedLevelBlock;
 
     int64_t OldLevelDataOffset = 0; // the level-data pointer save's record of the old block
 };

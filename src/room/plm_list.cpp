@@ -50,6 +50,7 @@ PLMLoadResult LoadRoomPLMs(const RomReader& rom, const RomProfile& profile, int6
         if (!id) break;
         if (*id == kPLMListEnd || *id == kPLMListStop) {
             ended = true;
+            list.RomEndWord = *id;
             break;
         }
         const auto x = rom.Byte(at + 2);
@@ -67,9 +68,11 @@ PLMLoadResult LoadRoomPLMs(const RomReader& rom, const RomProfile& profile, int6
         list.Entries.push_back(e);
     }
     list.RomEntryCount = count;
+    list.RomEntries = list.Entries;
     if (!ended && count == kMaxPLMs) {
         const auto next = rom.Word(listOffset + int64_t{size} * count);
         list.RomListTooLong = next && *next != kPLMListEnd && *next != kPLMListStop;
+        if (next && !list.RomListTooLong) list.RomEndWord = *next;
     } else if (!ended) {
         result.Message = "The PLM list at $" + HexPad(listOffset, 6) + " runs past the end of the ROM.";
     }
@@ -89,6 +92,8 @@ void MovePLMListTo(PLMList& list, int64_t newListOffset) {
     list.ListOffset = newListOffset;
     list.RomEntryCount = 0;
     list.RomListTooLong = false;
+    list.RomEntries.clear();
+    list.RomEndWord = kPLMListEnd;
 }
 
 ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, RomWriteTransaction& tx,
@@ -120,7 +125,9 @@ ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, Rom
         AppendWord(bytes, e.Parameter);
         if (size == kLongPLMEntrySize) AppendWord(bytes, e.Parameter2);
     }
-    AppendWord(bytes, kPLMListEnd);
+    // An unedited list keeps the end word it was read with.
+    const bool unedited = !list.RomListTooLong && list.Entries == list.RomEntries;
+    AppendWord(bytes, unedited ? list.RomEndWord : kPLMListEnd);
     // Overwrite the rest of a longer old list, exactly up to its end mark.
     const int64_t owned = ListExtent(list.RomEntryCount, size);
     const int64_t extent = std::max(ListExtent(n, size), owned);
@@ -134,10 +141,13 @@ ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, Rom
 }
 
 void MarkRoomPLMsSaved(PLMList& list, const RomProfile& profile) {
+    const bool unedited = !list.RomListTooLong && list.Entries == list.RomEntries;
     for (auto& e : list.Entries)
         e.RomId = PLMEntryRomId(e, profile.IsPal);
     list.RomEntryCount = static_cast<int>(list.Entries.size());
     list.RomListTooLong = false;
+    list.RomEntries = list.Entries;
+    if (!unedited) list.RomEndWord = kPLMListEnd;
 }
 
 ListSaveResult SaveRoomPLMs(const RomProfile& profile, PLMList& list, bool longListConfirmed,

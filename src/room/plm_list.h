@@ -43,6 +43,10 @@ struct PLMList {
     // The ROM list has more than kMaxPLMs entries; only the first ones were read, and a save
     // drops the rest, so it must be confirmed.
     bool RomListTooLong = false;
+    // The entries and the end word as the ROM holds them: a save of an unedited list writes the
+    // end word it read (a $FFFF stop stays), an edited one ends with $0000.
+    std::vector<PLMEntry> RomEntries;
+    uint16_t RomEndWord = kPLMListEnd;
 };
 
 struct PLMLoadResult {

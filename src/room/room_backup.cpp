@@ -13,6 +13,7 @@ template <typename T> void CopyOverlap(const std::vector<T>& from, std::vector<T
 void Backup(RoomBackup& backup, RoomBackupTargets& targets, RoomRestoreObserver* observer) {
     const OpenRoom& open = targets.Open;
     backup.Level = open.Room.Level;
+    backup.MendedLevelBlock = open.MendedLevelBlock;
     backup.Enemies = open.Enemies;
     backup.PLMs = open.PLMs;
     backup.EnemyListOffset = open.EnemyListOffset;
@@ -45,6 +46,7 @@ void RestoreTiles(const LevelData& stored, const RoomHeaderRecord& header, Level
 void Restore(const RoomBackup& backup, RoomBackupTargets& targets, RoomRestoreObserver* observer) {
     OpenRoom& open = targets.Open;
     RestoreTiles(backup.Level, open.Room.RoomHeader, open.Room.Level);
+    open.MendedLevelBlock = backup.MendedLevelBlock;
     if (observer) observer->RoomRestored();
 
     std::copy_n(backup.AreaMapTiles.begin(),

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,9 @@ inline constexpr size_t kAreaMapTileCount = 2048;
 struct RoomBackup {
     bool Held = false;
     LevelData Level; // layer 1, BTS and layer 2 (when the room has one)
+    // Whether the load of these tiles had to mend their block: a reload of a resized room mends
+    // the old block, which says nothing about the tiles put back.
+    std::optional<int64_t> MendedLevelBlock;
     // The lists whole: entries with their second parameters and ROM ids, the list's place, the
     // entry count the ROM holds and the "Clear Room" count.
     EnemyPopulation Enemies;

@@ -15,13 +15,15 @@ uint8_t ByteOf(const std::string& text) {
 RoomHeaderSaveResult SaveRoomHeader(OpenRoom& open, const RoomHeaderPanelValues& panel,
                                     RoomHeaderSaveContext& context) {
     RoomHeaderSaveResult result;
-    const int width = static_cast<int>(HexValue(panel.Width));
-    const int height = static_cast<int>(HexValue(panel.Height));
-    if (width * height < 1) {
+    const RoomHeaderRecord& loaded = open.Room.RoomHeader;
+    const bool sizeTyped = panel.Width || panel.Height;
+    const int width = panel.Width ? static_cast<int>(HexValue(*panel.Width)) : loaded.Width;
+    const int height = panel.Height ? static_cast<int>(HexValue(*panel.Height)) : loaded.Height;
+    if (sizeTyped && width * height < 1) {
         result.Outcome = RoomHeaderSaveOutcome::InvalidDimensions;
         return result;
     }
-    if (width * height > kMaxRoomScreens) {
+    if (sizeTyped && width * height > kMaxRoomScreens) {
         result.Outcome = RoomHeaderSaveOutcome::TooManyScreens;
         return result;
     }
@@ -29,7 +31,7 @@ RoomHeaderSaveResult SaveRoomHeader(OpenRoom& open, const RoomHeaderPanelValues&
     // A new size is measured on a resized copy: the question is about the grown room.
     const RoomSizeScreens newSize{width, height};
     std::optional<LevelData> resized;
-    if (newSize != context.OldSize) {
+    if (sizeTyped && newSize != context.OldSize) {
         LevelData copy = open.Room.Level;
         const RoomResizeResult relaid = ResizeRoomTilemap(copy, context.OldSize, newSize);
         if (!relaid.Ok) {

@@ -25,8 +25,10 @@ struct RoomHeaderPanelValues {
     std::optional<int> AreaIndex;
     std::string MapX;
     std::string MapY;
-    std::string Width;
-    std::string Height;
+    // Width and height as typed when the user changed the box; nullopt keeps the open room's
+    // value, which a one-digit box cannot show above $F. Only typed sizes are checked.
+    std::optional<std::string> Width;
+    std::optional<std::string> Height;
     std::string UpScroller;
     std::string DownScroller;
     std::string SpecialGfx;
@@ -78,7 +80,9 @@ struct RoomHeaderSaveResult {
     bool AreaSixCrossed() const { return (OldArea == kTilesetRedrawArea) != (NewArea == kTilesetRedrawArea); }
 };
 
-// Steps 1-8 of the save. On success the open room's header becomes the written one and, when
+// Steps 1-8 of the save. The size check (alert 2) runs when the user typed a width or height,
+// on the size the header will hold; a size kept from the room is written as it is, unchecked,
+// and resizes nothing. On success the open room's header becomes the written one and, when
 // the size changed, its arrays take the new size (new cells kNewLevelTile with BTS 0); the
 // caller then marks the level data as unsaved and reloads the state. On any other outcome the
 // open room and the file are as they were.

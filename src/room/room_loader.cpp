@@ -7,8 +7,8 @@
 #include "core/hex_address.h"
 #include "core/task_log.h"
 #include "room/level_data_file.h"
-#include "room/state_code_alternatives.h"
 #include "room/scroll_data.h"
+#include "room/state_code_alternatives.h"
 #include "room/state_locator.h"
 
 namespace {
@@ -96,6 +96,11 @@ int ScrollBarOfDigit(uint16_t digit) {
 std::string LevelDataMissingText(int64_t levelPc, bool corrupt) {
     return "Level Data At $" + HexPad(levelPc, 6) + (corrupt ? " Is Corrupt" : " Not Read") +
            " - Empty Room Shown, Level Data Not Saved";
+}
+
+std::string LevelDataRefitText(size_t blockCells, size_t roomCells) {
+    return "The level data holds " + std::to_string(blockCells) + " cells; the room's " +
+           std::to_string(roomCells) + " cells are shown";
 }
 
 size_t RoomCellCount(const RoomHeaderRecord& header) {
@@ -214,15 +219,21 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
     const int64_t levelPc = SnesLongToPc(room.StatePointerValues.LevelDataPointer, rom->IsExLoRom());
     CompressionSizes ownSizes;
     CompressionSizes& sizes = context.Sizes ? *context.Sizes : ownSizes;
-    const CompressionSession session(std::vector<uint8_t>(rom->FileBytes().begin(), rom->FileBytes().end()));
+    const CompressionSession session(*rom);
     const DecompressToFileResult written =
         DecompressBlockToFile(session, profile, levelPc, kLevelDataFileSuffix, sizes);
     std::optional<LevelData> level;
     bool corrupt = true; // false: the block is sound but its temporary file could not be written
+    bool mended = false;
     if (written.Written) {
         LevelDataDecode decoded = ReadLevelDataFile(written.Path, RoomCellCount(header));
         if (!decoded.Message.empty()) note(roomName + ": " + decoded.Message);
         level = std::move(decoded.Data);
+        mended = decoded.Clamped;
+        if (level && !mended && level->TileCount() != RoomCellCount(header)) {
+            mended = true;
+            note(roomName + ": " + LevelDataRefitText(level->TileCount(), RoomCellCount(header)));
+        }
     } else {
         corrupt = written.Size == 0;
         note(roomName + ": " + written.Message);
@@ -233,10 +244,12 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
         if (!level->HasLayer2()) observer.NoLayer2();
         FitLevelDataToRoom(*level, header);
         room.Level = std::move(*level);
+        open.MendedLevelBlock = mended ? std::optional(levelPc) : std::nullopt;
     } else {
         // Never show (and later save) the previous room's level data in this room.
         const std::string text = LevelDataMissingText(levelPc, corrupt);
         room.Level = EmptyRoomLevel(header);
+        open.MendedLevelBlock.reset();
         open.LevelDataSaveBlocked = true;
         open.LevelDataProblem = roomName + ": " + text;
         result.LevelDataMissing = true;

@@ -22,8 +22,8 @@ enum class RoomLoadOrigin { RoomList, StateList };
 
 // The program flags a load reads, set by their owners.
 struct RoomLoadFlags {
-    bool IsLoading = false;           // start-up or a ROM being opened: no alert, RoomLoadFailed instead
-    bool BatchMode = false;           // a ROM tool walks the rooms: stop once the state record is read
+    bool IsLoading = false;            // start-up or a ROM being opened: no alert, RoomLoadFailed instead
+    bool BatchMode = false;            // a ROM tool walks the rooms: stop once the state record is read
     bool LevelToBitmapRunning = false; // rooms are rendered to pictures: stop after drawing
     bool RoomPickedFromMap = false;    // the area map editor chose the room: leave the map alone
     RoomLoadOrigin Origin = RoomLoadOrigin::RoomList;
@@ -61,6 +61,8 @@ struct RoomLoadResult {
 // The caption status and task-log text of level data that did not reach the arrays: a block
 // that does not decompress (corrupt), or whose temporary file could not be written.
 std::string LevelDataMissingText(int64_t levelPc, bool corrupt);
+// The task-log text of a block whose size word gives another cell count than the room's.
+std::string LevelDataRefitText(size_t blockCells, size_t roomCells);
 
 // Opens one state of one room into `open` and tells the windows through the context's
 // observer. The header, state list and state record are read first; when the list cannot be

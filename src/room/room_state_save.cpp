@@ -159,6 +159,7 @@ void SaveLevelData(const RoomStateRecord& record, OpenRoom& open, RoomStateSaveC
         .RoomKeyText = reporter.roomKey,
         .StateItemText = reporter.stateItem,
         .OldLevelDataOffset = open.OldLevelDataOffset,
+        .MendedBlock = open.MendedLevelBlock,
     };
     result.LevelDataDetail = SaveRoomLevelData(x, image, levelContext, tx);
     result.LevelData = result.LevelDataDetail.Status;

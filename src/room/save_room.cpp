@@ -174,8 +174,7 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
         result.Report.Merge(problem);
     }
 
-    // Everything is staged: the commit reads the file again into this reader's memory.
-    tx.ReuseMemoryOf(std::move(*rom));
+    // Everything is staged: the commit checks the file as it stands now.
     result.Commit = tx.Commit();
     const SaveStatus staged = CombineSaveStatus(result.State.Status, CombineSaveStatus(enemies, plms));
     result.Status = StatusAfterCommit(staged, result.Commit);
@@ -187,8 +186,11 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
     } else {
         if (result.Enemies.Status == ListSaveStatus::Saved) MarkRoomEnemiesSaved(open.Enemies);
         if (result.PLMs.Status == ListSaveStatus::Saved) MarkRoomPLMsSaved(open.PLMs, context.Profile);
+        // The block now holds this room's level data.
+        if (result.State.LevelData == SaveStatus::Written && !result.State.Mode7Saved)
+            open.MendedLevelBlock.reset();
         if (result.State.StateListRebuildDue) {
-            // The commit's own read, with its writes applied, is the file as it now stands.
+            // The image the commit wrote is the file as it now stands.
             std::optional<RomReader> saved = tx.TakeCommittedRom();
             if (!saved) saved = RomReader::Open(context.Profile);
             if (saved)
@@ -232,6 +234,7 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
         .RoomKeyText = context.RoomKeyText,
         .StateItemText = stateItemText,
         .OldLevelDataOffset = open.OldLevelDataOffset,
+        .MendedBlock = open.MendedLevelBlock,
     };
     RomWriteTransaction tx(context.Profile);
     result.Detail = SaveRoomLevelData(block, image, levelContext, tx);
@@ -240,7 +243,6 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
         result.Status = result.Detail.Status;
         return result;
     }
-    tx.ReuseMemoryOf(std::move(*rom));
     result.Commit = tx.Commit();
     result.Status = StatusAfterCommit(result.Detail.Status, result.Commit);
     if (!result.Commit.ok) {
@@ -248,5 +250,6 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
         return result;
     }
     room.Level.Layer1ByteCount = static_cast<uint16_t>(room.Level.Layer1.size() * 2);
+    open.MendedLevelBlock.reset();
     return result;
 }

@@ -223,11 +223,17 @@ StagedStore StageLevelData(const OpenRoom& open, uint32_t to, const RomReader& r
     const int64_t from = SnesLongToPc(open.Room.StateData.LevelDataPointer, rom.IsExLoRom());
     const int64_t destination = SnesLongToPc(to, rom.IsExLoRom());
     // A block written at a new place is not padded over what lies there: that is not this state's.
-    LevelDataSaveContext save{context.Profile,       rom,
-                              base.LevelEntriesPath, base.State,
-                              base.SaveGraceTicks,   base.Alerts,
-                              base.Windows,          base.RoomKeyText,
-                              base.StateItemText,    destination == from ? 0 : from};
+    LevelDataSaveContext save{context.Profile,
+                              rom,
+                              base.LevelEntriesPath,
+                              base.State,
+                              base.SaveGraceTicks,
+                              base.Alerts,
+                              base.Windows,
+                              base.RoomKeyText,
+                              base.StateItemText,
+                              destination == from ? 0 : from,
+                              destination == from ? base.MendedBlock : std::nullopt};
     // The user chose the place: the block is written without the space question.
     save.State.SkipSpaceCheck = true;
     const LevelDataSaveResult saved =
@@ -325,7 +331,7 @@ RepointResult ReloadLevelData(OpenRoom& open, const RomReader& rom, uint32_t to,
     const int64_t pc = SnesLongToPc(to, rom.IsExLoRom());
     CompressionSizes ownSizes;
     CompressionSizes& sizes = context.Sizes ? *context.Sizes : ownSizes;
-    const CompressionSession session(std::vector<uint8_t>(rom.FileBytes().begin(), rom.FileBytes().end()));
+    const CompressionSession session(rom);
     const DecompressToFileResult file =
         DecompressBlockToFile(session, context.Profile, pc, kLevelDataFileSuffix, sizes);
     // The arrays are replaced only by a block that was read whole: a failed read keeps the room.
@@ -338,6 +344,10 @@ RepointResult ReloadLevelData(OpenRoom& open, const RomReader& rom, uint32_t to,
     RepointResult result = Outcome(RepointStatus::Done, decoded.Message);
     LevelData& level = *decoded.Data;
     result.NoLayer2 = !level.HasLayer2();
+    const size_t roomCells = RoomCellCount(open.Room.RoomHeader);
+    const bool mended = decoded.Clamped || level.TileCount() != roomCells;
+    if (!decoded.Clamped && mended) result.Message = LevelDataRefitText(level.TileCount(), roomCells);
+    open.MendedLevelBlock = mended ? std::optional(pc) : std::nullopt;
     FitLevelDataToRoom(level, open.Room.RoomHeader);
     open.Room.Level = std::move(level);
     open.LevelDataSaveBlocked = false;

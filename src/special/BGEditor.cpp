@@ -19,6 +19,7 @@
 #include "mainwindow/AppState.h"
 #include "platform/draw.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -58,11 +59,11 @@ QFont FixedFont() {
 } // namespace
 
 BGEditor::BGEditor(AppState& state, uint16_t bgPointer, BGEditorLinks links, QWidget* parent)
-    : SpecialEditorWindow("BGEditor", " Background / Tilemap Editor", parent), state_(state),
+    : SpecialEditorWindow("BGEditor", " Background / Tilemap Editor", state.Log, parent), state_(state),
       links_(std::move(links)), kit_(std::make_unique<TileSheetKit>(BGProfile(), this)) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     BuildControls();
-    if (parent) move(parent->geometry().center() - rect().center());
+    CentreWindowOn(*this, parent);
     Form_Load(bgPointer);
 }
 
@@ -202,7 +203,7 @@ void BGEditor::LoadGraphicSheets(int type) {
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) return;
-    const CompressionSession session(std::vector<uint8_t>(rom->FileBytes().begin(), rom->FileBytes().end()));
+    const CompressionSession session(*rom);
     for (BGSheet sheet : {BGSheet::Menu4bpp, BGSheet::Map4bpp, BGSheet::Hexagon2bpp, BGSheet::Intro4bpp})
         if (type < 0 || FixedBGType(type).Sheet == sheet)
             sheets_[sheet] = DrawFixedBGSheet(sheet, *rom, session);

@@ -64,7 +64,7 @@ QFrame* Outline(QWidget* parent, const char* name, int index) {
 } // namespace
 
 CreditsEditor::CreditsEditor(AppState& state)
-    : SpecialEditorWindow("CreditsEditor", " Credits Editor"), state_(state),
+    : SpecialEditorWindow("CreditsEditor", " Credits Editor", state.Log), state_(state),
       kit_(std::make_unique<TileSheetKit>(CreditsProfile(), this)) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     BuildControls();
@@ -104,8 +104,11 @@ void CreditsEditor::BuildControls() {
         bar->setRange(0, i == 0 ? 93 : 0);
         bar->setPageStep(32);
         connect(bar, &QScrollBar::valueChanged, this, [this, i](int value) {
-            KitPicture* picture = i == 0 ? CreditsPicture : CreditsPictureMap;
-            picture->move(0, -8 * value);
+            // The tilemap scrolls as one picture; the line list draws the lines in view.
+            if (i == 0)
+                CreditsPicture->move(0, -8 * value);
+            else
+                RedrawLineList();
         });
         CreditsVScroll1[i] = bar;
     }
@@ -197,10 +200,8 @@ void CreditsEditor::ShowLoadState() {
     ShowGoodLoad();
     // A script the editor could not read to its end: the caption says where it stopped.
     if (data_.Stop)
-        setWindowTitle(BaseCaption() +
-                       QString::fromStdString(" - Script read up to " +
-                                              CreditsStopText(*data_.Stop, data_.Script.ListStart) +
-                                              "; the records from there on are kept as they are"));
+        ShowProblem("Script read up to " + CreditsStopText(*data_.Stop, data_.Script.ListStart) +
+                    "; the records from there on are kept as they are");
 }
 
 void CreditsEditor::DrawCreditsTile(int index) {
@@ -228,17 +229,29 @@ void CreditsEditor::ClampSelection() {
     selected_ = std::clamp(selected_, 0, std::max(0, last));
 }
 
+int CreditsEditor::FirstShownLine() const {
+    return CreditsVScroll1[1]->value();
+}
+
 void CreditsEditor::RedrawLineList() {
     const int count = static_cast<int>(data_.Lines.size());
-    CreditsPictureMap->ResizeImage(kPictureWidth, 8 * std::max(1, count));
+    {
+        const QSignalBlocker quiet(CreditsVScroll1[1]);
+        CreditsVScroll1[1]->setMaximum(std::max(0, count - 36));
+    }
+    // Only the lines in view are drawn, from the bar's line on: a list of any length costs the
+    // picture of one view.
+    const int top = FirstShownLine();
+    const int shown = std::clamp(count - top, 1, kLineViewHeight / 8);
+    CreditsPictureMap->ResizeImage(kPictureWidth, 8 * shown);
     Bitmap32& list = CreditsPictureMap->Image();
     const Bitmap32& picture = CreditsPicture->Image();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < shown && top + i < count; ++i)
         for (int dy = 0; dy < 8; ++dy)
             for (int x = 0; x < kPictureWidth; ++x)
-                list.SetPixel(x, 8 * i + dy, picture.Pixel(x, data_.Lines[i] + dy));
-    LineSelect[1]->move(0, 8 * selected_ - 1);
-    CreditsVScroll1[1]->setMaximum(std::max(0, count - 36));
+                list.SetPixel(x, 8 * i + dy,
+                              picture.Pixel(x, data_.Lines[static_cast<size_t>(top + i)] + dy));
+    LineSelect[1]->move(0, 8 * (selected_ - top) - 1);
     CreditsPictureMap->Refresh();
 }
 
@@ -302,21 +315,24 @@ void CreditsEditor::CreditsPicture_MouseMove(int buttons, int x, int y) {
 
 void CreditsEditor::CreditsPictureMap_MouseDown(int buttons, int x, int y) {
     (void)x;
+    // Rows of the picture count from the first line in view.
+    const int line = FirstShownLine() + y / 8;
     if (buttons == kKitMiddleButton) {
-        pressRow_[1] = y / 8;
+        pressRow_[1] = line;
         return;
     }
     if (buttons == 0) return;
-    selected_ = std::max(0, y / 8);
+    selected_ = std::max(0, line);
     ClampSelection();
-    LineSelect[1]->move(0, 8 * selected_ - 1);
+    LineSelect[1]->move(0, 8 * (selected_ - FirstShownLine()) - 1);
 }
 
 void CreditsEditor::CreditsPictureMap_MouseMove(int buttons, int x, int y) {
     (void)x;
     if (buttons != kKitMiddleButton) return;
     QScrollBar* bar = CreditsVScroll1[1];
-    bar->setValue(SheetDragScrollStep(pressRow_[1], y / 8, bar->value(), bar->minimum(), bar->maximum()));
+    bar->setValue(SheetDragScrollStep(pressRow_[1], FirstShownLine() + y / 8, bar->value(), bar->minimum(),
+                                      bar->maximum()));
 }
 
 // ------------------------------------------------------------------ the line list
@@ -368,8 +384,7 @@ void CreditsEditor::SaveCredits_Click(int index) {
         SaveGuardedWrites(state_.Rom, data_.Guard, plan.Writes, AskLongerData, PrepareSave);
     if (!ShowSaveResult(result)) return;
     // The tilemap was written; a script that would have shortened the stored one was not.
-    if (!plan.ScriptRefusal.empty())
-        setWindowTitle(BaseCaption() + " - " + QString::fromStdString(plan.ScriptRefusal));
+    if (!plan.ScriptRefusal.empty()) ShowProblem(plan.ScriptRefusal);
     // The places now hold the new data; the space they own is the larger of old and new.
     for (const PlannedWrite& write : plan.Writes) {
         const GuardedPlace* place = data_.Guard.PlaceAt(write.Pc);
@@ -381,7 +396,7 @@ void CreditsEditor::SaveCredits_Click(int index) {
     data_.StoredLines = data_.Lines;
     std::string error;
     if (!WriteCreditsCopy(state_.Rom.RomPath, plan.ScriptBytes, &error))
-        setWindowTitle(BaseCaption() + " - Script copy not written: " + QString::fromStdString(error));
+        ShowProblem("Script copy not written: " + error);
 }
 
 // ------------------------------------------------------------------ the menu item

@@ -60,6 +60,7 @@ class CreditsEditor : public SpecialEditorWindow {
     void DrawCreditsTile(int index);
     void DrawAllTiles();
     void RedrawLineList();
+    int FirstShownLine() const; // the line at the top of the list's view (the bar's value)
     void ClampSelection();
     void ShowLoadState();
     void UpdateMagnifier(int x, int y);

@@ -34,7 +34,7 @@ uint16_t BoxWord(const QLineEdit* box) {
 } // namespace
 
 DemoEditor::DemoEditor(AppState& state, WindowRegistry& windows)
-    : SpecialEditorWindow("DemoEditor", " Demo Scene Editor"), state_(state), windows_(windows) {
+    : SpecialEditorWindow("DemoEditor", " Demo Scene Editor", state.Log), state_(state), windows_(windows) {
     OpenTextFile = [](const std::string& path, std::string* error) { return OpenInTextEditor(path, error); };
     BuildControls();
     SetSaveControl(SaveDemo[0]);
@@ -183,13 +183,11 @@ void DemoEditor::ExportInput() {
     if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     if (!out) {
-        setWindowTitle(BaseCaption() + " - Export failed: cannot write " + QString::fromStdString(path));
+        ShowProblem("Export failed: cannot write " + path);
         return;
     }
     setWindowTitle(BaseCaption());
-    if (!OpenTextFile(path, &error))
-        setWindowTitle(BaseCaption() + " - " + QString::fromStdString(path) +
-                       " not opened: " + QString::fromStdString(error));
+    if (!OpenTextFile(path, &error)) ShowProblem(path + " not opened: " + error);
 }
 
 void DemoEditor::ImportInput() {
@@ -203,7 +201,7 @@ void DemoEditor::ImportInput() {
     std::stringstream buffer;
     if (in) buffer << in.rdbuf();
     if (!in || in.bad()) {
-        setWindowTitle(BaseCaption() + " - Import failed: cannot read " + QString::fromStdString(path));
+        ShowProblem("Import failed: cannot read " + path);
         return;
     }
     const std::vector<uint16_t> words = ParseDemoInputText(buffer.str());

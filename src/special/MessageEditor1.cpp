@@ -2,9 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 
 #include "areamap/KitPicture.h"
@@ -16,6 +14,7 @@
 #include "platform/draw.h"
 #include "platform/snes_colour.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -47,13 +46,12 @@ QColor ColourOfWindows(uint32_t windowsColour) {
 } // namespace
 
 MessageEditor1::MessageEditor1(AppState& state)
-    : SpecialEditorWindow("MessageEditor1", " Message Box Editor"), state_(state),
+    : SpecialEditorWindow("MessageEditor1", " Message Box Editor", state.Log), state_(state),
       kit_(std::make_unique<TileSheetKit>(MessageProfile(), this)) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     BuildControls();
     SetSaveControl(SaveMsg);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreWindowOn(*this, nullptr);
     // Opening: the list, the sheet and swatches, palette row 0, then message 1.
     LoadMessages();
     LoadMessageGFX();

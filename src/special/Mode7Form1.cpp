@@ -37,7 +37,7 @@ void Magnify(KitPicture& target, const Bitmap32& source, int left, int top) {
 } // namespace
 
 Mode7Form1::Mode7Form1(AppState& state, WindowRegistry& windows)
-    : SpecialEditorWindow("Mode7Form1", " Mode 7 Scene Editor"), state_(state), windows_(windows) {
+    : SpecialEditorWindow("Mode7Form1", " Mode 7 Scene Editor", state.Log), state_(state), windows_(windows) {
     BuildControls();
     SetSaveControl(SaveMode7);
     Mode7Type->setCurrentIndex(0);
@@ -265,7 +265,7 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
                       static_cast<std::streamsize>(data_.Graphics.size()));
         out.close();
         if (!out)
-            setWindowTitle(BaseCaption() + " - Export failed: cannot write " + QString::fromStdString(path));
+            ShowProblem("Export failed: cannot write " + path);
         else if (!LoadFailed())
             setWindowTitle(BaseCaption());
         return;
@@ -279,7 +279,7 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
     if (path.empty()) return;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        setWindowTitle(BaseCaption() + " - Import failed: cannot read " + QString::fromStdString(path));
+        ShowProblem("Import failed: cannot read " + path);
         return;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -28,7 +28,7 @@ QString Hex4(uint16_t value) {
 } // namespace
 
 SaveEditor::SaveEditor(AppState& state, WindowRegistry& windows, int stationIndex)
-    : SpecialEditorWindow("SaveEditor", " Save Station Editor"), state_(state), windows_(windows) {
+    : SpecialEditorWindow("SaveEditor", " Save Station Editor", state.Log), state_(state), windows_(windows) {
     BuildControls();
     SetSaveControl(SaveCancel[0]);
     Vorna& main = windows_.MainWindow();

@@ -3,9 +3,11 @@
 #include <QMessageBox>
 
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/refusal_caption.h"
 
-SpecialEditorWindow::SpecialEditorWindow(const QString& objectName, const QString& caption, QWidget* parent)
-    : QWidget(parent, Qt::Window), baseCaption_(caption) {
+SpecialEditorWindow::SpecialEditorWindow(const QString& objectName, const QString& caption, TaskLog& log,
+                                         QWidget* parent)
+    : QWidget(parent, Qt::Window), baseCaption_(caption), log_(log) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -21,7 +23,7 @@ void SpecialEditorWindow::SetSaveControl(QWidget* save) {
 
 void SpecialEditorWindow::ShowLoadFailure(const std::string& failure) {
     loadFailed_ = true;
-    setWindowTitle(baseCaption_ + " - Load failed: " + QString::fromStdString(failure));
+    ShowProblem("Load failed: " + failure);
     if (saveControl_) saveControl_->setEnabled(false);
 }
 
@@ -32,7 +34,11 @@ void SpecialEditorWindow::ShowGoodLoad() {
 }
 
 void SpecialEditorWindow::ShowNotSaved(const std::string& why) {
-    setWindowTitle(QString::fromStdString(NotSavedCaption(baseCaption_.toStdString(), why)));
+    ShowProblem("Not saved: " + why);
+}
+
+void SpecialEditorWindow::ShowProblem(const std::string& problem) {
+    ShowRefusalCaption(*this, ProblemCaption(baseCaption_.toStdString(), problem), log_);
 }
 
 bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {

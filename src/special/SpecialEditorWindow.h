@@ -6,6 +6,7 @@
 
 #include "special/special_space_guard.h"
 
+class TaskLog;
 class WindowRegistry;
 
 // The base of every special editor window (intro text, credits, backgrounds, Mode 7 scenes,
@@ -16,10 +17,12 @@ class WindowRegistry;
 // It carries the shared rules of loading and saving: a failed load (a block that does not
 // decompress, or to fewer bytes than the window edits) shows in the caption and disables the
 // save control until a good load; a save the space guard declines or that fails says so in
-// the caption.
+// the caption. Each such refusal or failure also writes one task-log line, since a caption may be
+// cut short by the window manager.
 class SpecialEditorWindow : public QWidget {
   public:
-    SpecialEditorWindow(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+    SpecialEditorWindow(const QString& objectName, const QString& caption, TaskLog& log,
+                        QWidget* parent = nullptr);
 
     const QString& BaseCaption() const { return baseCaption_; }
 
@@ -32,6 +35,9 @@ class SpecialEditorWindow : public QWidget {
     bool LoadFailed() const { return loadFailed_; }
     // The caption after a save that wrote nothing.
     void ShowNotSaved(const std::string& why);
+    // A refusal or failure: the caption after the window's name, and the same text as a line of
+    // the task log.
+    void ShowProblem(const std::string& problem);
     // Shows a save's result: nothing for Saved, the caption for Declined and Failed.
     // True when the save was written.
     bool ShowSaveResult(const GuardedSaveResult& result);
@@ -41,6 +47,7 @@ class SpecialEditorWindow : public QWidget {
 
   private:
     QString baseCaption_;
+    TaskLog& log_;
     QPointer<QWidget> saveControl_;
     bool loadFailed_ = false;
 };

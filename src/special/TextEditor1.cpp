@@ -5,11 +5,9 @@
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -20,6 +18,7 @@
 #include "mainwindow/AppState.h"
 #include "platform/draw.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -122,12 +121,11 @@ void IntroTextBox::keyPressEvent(QKeyEvent* event) {
 }
 
 TextEditor1::TextEditor1(AppState& state, QWidget* parent)
-    : SpecialEditorWindow("TextEditor1", " Intro Text Editor", parent), state_(state),
+    : SpecialEditorWindow("TextEditor1", " Intro Text Editor", state.Log, parent), state_(state),
       kit_(std::make_unique<TileSheetKit>(IntroProfile(), this)) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     BuildControls();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreWindowOn(*this, nullptr);
     Form_Load();
 }
 
@@ -234,6 +232,7 @@ void TextEditor1::BuildControls() {
         connect(box, &QCheckBox::clicked, this, [this, i](bool checked) {
             options_.Checked[static_cast<size_t>(i)] = checked;
             ClickIntroOption(options_, i);
+            optionsChanged_ = true;
             ShowOptions();
         });
         IntroOptions.push_back(box);
@@ -257,7 +256,7 @@ void TextEditor1::Form_Load() {
         ShowLoadFailure(error.empty() ? "the ROM could not be read" : error);
         return;
     }
-    const CompressionSession session(std::vector<uint8_t>(rom->FileBytes().begin(), rom->FileBytes().end()));
+    const CompressionSession session(*rom);
 
     const IntroTextLoad text = LoadIntroText(*rom);
     textState_ = text.State;
@@ -267,6 +266,7 @@ void TextEditor1::Form_Load() {
     LoadIntroGraphics(*rom, session);
 
     options_ = LoadIntroOptions(*rom);
+    optionsChanged_ = false;
     ShowOptions();
 
     guard_.Clear();
@@ -448,12 +448,15 @@ void TextEditor1::SaveText_Click() {
     }
     std::vector<PlannedWrite> writes = text.Writes;
     writes.push_back(tilemap.Write);
-    for (PlannedWrite& write : IntroOptionsWrites(options_))
-        writes.push_back(std::move(write));
+    if (optionsChanged_) {
+        for (PlannedWrite& write : IntroOptionsWrites(options_))
+            writes.push_back(std::move(write));
+    }
     if (!ShowSaveResult(SaveGuardedWrites(state_.Rom, guard_, writes, AskLongerData))) return;
     textState_ = text.State;
-    setWindowTitle(BaseCaption() +
-                   QString(" - Saved: intro text (%1 bytes), intro tilemap (%2 bytes), start options")
-                       .arg(text.List.size())
-                       .arg(tilemap.Write.Bytes.size()));
+    setWindowTitle(BaseCaption() + QString(" - Saved: intro text (%1 bytes), intro tilemap (%2 bytes)%3")
+                                       .arg(text.List.size())
+                                       .arg(tilemap.Write.Bytes.size())
+                                       .arg(optionsChanged_ ? ", start options" : ""));
+    optionsChanged_ = false;
 }

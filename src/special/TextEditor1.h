@@ -78,6 +78,9 @@ class TextEditor1 : public SpecialEditorWindow {
     std::unique_ptr<TileSheetKit> kit_;
     IntroTextState textState_;
     ::IntroOptions options_;
+    // A box was clicked since the options were read: only then does the save write the start
+    // chain and its patch set, so an unknown chain is kept.
+    bool optionsChanged_ = false;
     IntroTilemap map_{};
     std::vector<uint8_t> block_;
     IntroFont font_;

@@ -1,7 +1,6 @@
 #include "special/credits.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "core/compression.h"
 #include "core/hex_address.h"
@@ -69,7 +68,14 @@ CreditsDecode DecodeCreditsRecords(const std::vector<CreditsRecord>& records, ui
     };
     for (size_t i = 0; i < records.size() && !decode.Stop; ++i) {
         const CreditsRecord& record = records[i];
+        const auto pastTheLimit = [&](size_t more, const std::string& what) {
+            if (lines.size() + more <= kCreditsMaxLines) return false;
+            stop(i,
+                 what + " that would take the credits past " + std::to_string(kCreditsMaxLines) + " lines");
+            return true;
+        };
         if (record.Op <= 0x7FFF) {
+            if (pastTheLimit(1, "a line")) break;
             lines.push_back(static_cast<int16_t>(RoundHalfEven(Signed(record.Arg), 8)));
         } else if (record.Op == kCreditsSetCount) {
             count = Signed(record.Arg);
@@ -80,6 +86,9 @@ CreditsDecode DecodeCreditsRecords(const std::vector<CreditsRecord>& records, ui
                 stop(i, "a repeat of $8C:" + HexPad(record.Arg, 4) + ", which is no record of the list");
                 break;
             }
+            if (count > 1 && pastTheLimit(static_cast<size_t>(count - 1),
+                                          "a repeat of " + std::to_string(count - 1) + " lines"))
+                break;
             const auto y = static_cast<int16_t>(RoundHalfEven(Signed(records[target].Arg), 8));
             for (int k = 1; k < count; ++k)
                 lines.push_back(y);
@@ -256,13 +265,11 @@ std::string CreditsCopyPath(const std::string& romPath) {
 
 bool WriteCreditsCopy(const std::string& romPath, const std::vector<uint8_t>& script, std::string* error) {
     const std::string path = CreditsCopyPath(romPath);
-    // Truncated first: an older, longer copy keeps no tail.
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(reinterpret_cast<const char*>(script.data()), static_cast<std::streamsize>(script.size()));
-    out.close();
-    if (!out) {
-        if (error) *error = "cannot write " + path;
+    // The copy is replaced whole (an older, longer copy keeps no tail); a write that fails keeps
+    // the older copy as it was.
+    const WriteStatus written = ReplaceOrCreateFile(path, std::span<const uint8_t>(script));
+    if (!written.ok) {
+        if (error) *error = "cannot write " + path + ": " + written.message;
         return false;
     }
     return true;

@@ -35,6 +35,9 @@ inline constexpr uint16_t kCreditsRepeat = 0x9A0D;
 inline constexpr uint16_t kCreditsEndOp = 0xF6FE;
 inline constexpr uint16_t kCreditsEndArg = 0x99FE;
 inline constexpr int kCreditsMaxRun = 255;
+// The most lines a decoding yields. The game's credits are far shorter; a script that shows more
+// (a repeat count of $7FFF repeated, say) is damaged, and its decoding stops there.
+inline constexpr size_t kCreditsMaxLines = 16384;
 
 struct CreditsRecord {
     uint16_t Op = 0;
@@ -76,8 +79,8 @@ struct CreditsDecode {
 };
 
 // The lines (top pixel rows of the tilemap picture) the records show. Decoding ends at the end
-// record, and stops at an instruction it does not interpret and at a repeat whose target is not
-// a record of the list.
+// record, and stops at an instruction it does not interpret, at a repeat whose target is not a
+// record of the list and at a record that would take the lines past kCreditsMaxLines.
 CreditsDecode DecodeCreditsRecords(const std::vector<CreditsRecord>& records, uint16_t listStart);
 std::vector<int16_t> DecodeCreditsScript(const std::vector<CreditsRecord>& records, uint16_t listStart);
 // "record k ($8C:aaaa), <reason>": the stop as the editor names it.

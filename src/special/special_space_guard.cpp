@@ -76,8 +76,8 @@ GuardedSaveResult SaveGuardedWrites(const RomProfile& profile, const SpaceGuard&
     return {GuardedSaveOutcome::Saved, {}};
 }
 
-std::string NotSavedCaption(const std::string& caption, const std::string& why) {
-    return caption + " - Not saved: " + why;
+std::string ProblemCaption(const std::string& caption, const std::string& problem) {
+    return caption + " - " + problem;
 }
 
 EditedBlock LoadEditedBlock(const std::string& name, const CompressionSession& session, int romBase,

@@ -74,8 +74,9 @@ GuardedSaveResult SaveGuardedWrites(const RomProfile& profile, const SpaceGuard&
                                     const std::vector<PlannedWrite>& writes, const SpaceQuestion& ask,
                                     const std::function<void(RomWriteTransaction&)>& prepare = {});
 
-// The caption of an editor whose save wrote nothing: "<caption> - Not saved: <why>".
-std::string NotSavedCaption(const std::string& caption, const std::string& why);
+// The caption of an editor after a refusal or failure ("Not saved: <why>", "Load failed:
+// <why>"): "<caption> - <problem>".
+std::string ProblemCaption(const std::string& caption, const std::string& problem);
 
 // The load-failure rule: a block an editor edits must decompress to at least the bytes the
 // editor uses. A failed load keeps Data at `required` zero bytes (so painting never indexes

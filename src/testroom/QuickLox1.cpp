@@ -20,6 +20,7 @@
 #include "mainwindow/AppState.h"
 #include "testroom/save_ram_builder.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ QFrame* NewPage(QWidget* parent, const char* name, int index) {
 
 QuickLox1::QuickLox1(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     setObjectName("QuickLox1");
+    CentreAtFirstShow(*this, parent);
     setWindowTitle("QuickLox Settings");
     BuildControls();
     Form_Load();

@@ -15,6 +15,7 @@
 #include "core/file_services.h"
 #include "tools/room_reports.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ DecompressionSearch::DecompressionSearch(QWidget* owner, std::string romPath,
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       romPath_(std::move(romPath)), message_(std::move(message)), log_(std::move(log)) {
     setObjectName("DecompressionSearch");
+    CentreAtFirstShow(*this, nullptr);
     setWindowTitle(kCaption);
     setModal(false);
     auto* column = new QVBoxLayout(this);

@@ -16,6 +16,7 @@
 #include "mainwindow/AppState.h"
 #include "tools/rom_expansion.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ ExpandForm::ExpandForm(AppState& state, AlertPresenter& alerts, QWidget* owner)
       alerts_(alerts) {
     setObjectName("ExpandForm");
     setWindowTitle(" Expand ROM");
+    CentreAtFirstShow(*this, nullptr);
     setModal(true);
     auto* grid = new QGridLayout(this);
     const char* captions[] = {"Current Size", "New Size", "Banks To Add"};

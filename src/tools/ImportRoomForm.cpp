@@ -12,6 +12,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ ImportRoomForm::ImportRoomForm(QWidget* owner, const RoomFile& file, const QStri
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), file_(file) {
     setObjectName("ImportRoomForm");
     setWindowTitle(" Import Room");
+    CentreAtFirstShow(*this, owner);
     setModal(true);
     auto* column = new QVBoxLayout(this);
 

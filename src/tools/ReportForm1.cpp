@@ -15,9 +15,11 @@
 #include "core/program_version.h"
 #include "tools/feedback_report.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
+constexpr uint64_t kFetchBackSlack = 1024;
 const char* const kCaption = " Report Bugs / Feedback";
 const char* const kWaitCaption = " Report Bugs / Feedback - Please Wait...";
 const char* const kVerifyCaption = " Report Bugs / Feedback - Verifying...";
@@ -39,6 +41,7 @@ bool NonEmptyFile(const std::filesystem::path& file) {
 ReportForm1::ReportForm1(QWidget* owner, MessagePresenter& messages, NetworkAddresses addresses)
     : QDialog(owner), messages_(messages), addresses_(std::move(addresses)) {
     setObjectName("ReportForm1");
+    CentreAtFirstShow(*this, owner);
     setWindowTitle(kCaption);
     auto* grid = new QGridLayout(this);
     const char* const lines[] = {
@@ -95,9 +98,14 @@ void ReportForm1::cmdSendReport_Click() {
     setWindowTitle(kVerifyCaption);
     const std::filesystem::path check = FilesPath("Temp/ReportCheck.txt");
     std::filesystem::remove(check, ignored);
+    // The report comes back at most twice as long (its line ends made CR LF on the way), and a
+    // little more.
+    const uint64_t sent = std::filesystem::file_size(report, ignored);
+    const uint64_t fetchLimit = 2 * (ignored ? 0 : sent) + kFetchBackSlack;
     // A fetch that cannot be made at all leaves the report counted as sent.
     if (addresses_.FetchBackUrl.empty() ||
-        !DownloadUrlToFile(check.string(), JoinEncoded(addresses_.FetchBackUrl, remote)).empty() ||
+        !DownloadUrlToFile(check.string(), JoinEncoded(addresses_.FetchBackUrl, remote), fetchLimit)
+             .empty() ||
         NonEmptyFile(check)) {
         accept();
         return;

@@ -72,10 +72,10 @@ bool Say(UpdateHooks& hooks, const std::string& text, bool yesNo = false,
 
 // The first address that downloads, or an empty text (with the last error in *error).
 std::string DownloadFirst(UpdateHooks& hooks, const fs::path& local, const std::vector<std::string>& urls,
-                          std::string* error = nullptr) {
+                          uint64_t maxBytes, std::string* error = nullptr) {
     for (const std::string& url : urls) {
         if (url.empty()) continue;
-        const std::string failure = hooks.Download(local.string(), url);
+        const std::string failure = hooks.Download(local.string(), url, maxBytes);
         if (failure.empty()) return url;
         if (error) *error = failure;
     }
@@ -113,14 +113,15 @@ UpdateOutcome FetchAndHandOver(const UpdateCheckContext& context, UpdateHooks& h
     const NetworkAddresses& a = context.Addresses;
     const fs::path updater = temp / "UpdateKo";
     const fs::path sha = temp / "UpdateKo.sha256";
-    const std::string from = DownloadFirst(hooks, updater, {a.UpdaterUrl, a.UpdaterFallbackUrl});
+    const std::string from =
+        DownloadFirst(hooks, updater, {a.UpdaterUrl, a.UpdaterFallbackUrl}, kUpdaterMaxBytes);
     if (from.empty()) {
         Say(hooks, kUpdateFailedText);
         return UpdateOutcome::Failed;
     }
     // A program is only run when it came over a trusted line and matches its published sum.
-    const bool trusted =
-        UpdaterAddressTrusted(from) && hooks.Download(sha.string(), from + ".sha256").empty();
+    const bool trusted = UpdaterAddressTrusted(from) &&
+                         hooks.Download(sha.string(), from + ".sha256", kUpdaterSumMaxBytes).empty();
     std::string wanted;
     if (trusted) {
         const std::vector<uint8_t> text = ReadBytes(sha);
@@ -154,7 +155,8 @@ UpdateOutcome FetchAndHandOver(const UpdateCheckContext& context, UpdateHooks& h
 
 NetworkAddresses ReadNetworkAddresses(const fs::path& iniFile) {
     NetworkAddresses a;
-    if (!fs::exists(iniFile)) return a;
+    std::error_code unreadable; // a file that cannot even be looked at sets no address
+    if (!fs::exists(iniFile, unreadable)) return a;
     const QSettings ini(QString::fromStdString(iniFile.string()), QSettings::IniFormat);
     a.VersionUrl = Text(ini, "Update/VersionUrl");
     a.VersionFallbackUrl = Text(ini, "Update/VersionFallbackUrl");
@@ -164,6 +166,8 @@ NetworkAddresses ReadNetworkAddresses(const fs::path& iniFile) {
     a.Upload.User = Text(ini, "Feedback/User");
     a.Upload.Password = ini.value("Feedback/Password").toString().toStdString();
     a.FetchBackUrl = Text(ini, "Feedback/FetchBackUrl");
+    a.HelpGuideUrl = Text(ini, kHelpGuideUrlKey);
+    a.ManualUpdateUrl = Text(ini, kManualUpdateUrlKey);
     return a;
 }
 
@@ -288,7 +292,7 @@ UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& contex
     if (!context.CheckUpdatesOn || (a.VersionUrl.empty() && a.VersionFallbackUrl.empty()))
         return UpdateOutcome::NothingToDo;
     const fs::path versionFile = temp / "UpdateKo.vko";
-    if (DownloadFirst(hooks, versionFile, {a.VersionUrl, a.VersionFallbackUrl}).empty())
+    if (DownloadFirst(hooks, versionFile, {a.VersionUrl, a.VersionFallbackUrl}, kVersionFileMaxBytes).empty())
         return UpdateOutcome::NothingToDo;
     const std::vector<uint8_t> bytes = ReadBytes(versionFile);
     Remove(versionFile);

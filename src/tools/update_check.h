@@ -11,8 +11,10 @@
 
 class MessagePresenter;
 
-// The addresses of the update check and the feedback report, from Files/network.ini. None is
-// built in: an empty address turns its feature off.
+// The addresses of the update check, the feedback report and the "?" menu's help items, from
+// Files/network.ini. None is built in: an empty address turns its feature off.
+inline constexpr const char* kHelpGuideUrlKey = "Help/GuideUrl";
+inline constexpr const char* kManualUpdateUrlKey = "Help/ManualUpdateUrl";
 struct NetworkAddresses {
     std::string VersionUrl;
     std::string VersionFallbackUrl;
@@ -20,7 +22,9 @@ struct NetworkAddresses {
     std::string UpdaterFallbackUrl;
     std::string UploadUrl; // FTP folder the reports go to
     FtpAccount Upload;
-    std::string FetchBackUrl; // web folder that serves the uploaded reports
+    std::string FetchBackUrl;    // web folder that serves the uploaded reports
+    std::string HelpGuideUrl;    // the help guide the "?" menu opens
+    std::string ManualUpdateUrl; // the download page of the program's newest version
 };
 NetworkAddresses ReadNetworkAddresses(const std::filesystem::path& iniFile);
 
@@ -60,12 +64,18 @@ std::string Sha256FromText(const std::string& text);
 // An updater is only taken over https, or from this machine.
 bool UpdaterAddressTrusted(const std::string& url);
 
+// The most each download of the check may bring: the version file and the updater's sum are a
+// few bytes of text, the updater a small program.
+inline constexpr uint64_t kVersionFileMaxBytes = 1024;
+inline constexpr uint64_t kUpdaterSumMaxBytes = 1024;
+inline constexpr uint64_t kUpdaterMaxBytes = 64ull << 20;
+
 struct UpdateHooks {
     MessagePresenter* Messages = nullptr;
     std::function<void(const std::string&)> SetMenuCaption;
-    // Fetches a URL into a file: an error text, empty on success.
-    std::function<std::string(const std::string& localPath, const std::string& url)> Download =
-        DownloadUrlToFile;
+    // Fetches a URL into a file, at most maxBytes of it: an error text, empty on success.
+    std::function<std::string(const std::string& localPath, const std::string& url, uint64_t maxBytes)>
+        Download = DownloadUrlToFile;
     // The program's ordinary close (its questions, then the settings save): false when the user
     // cancelled it. Missing: nothing to close yet (the start-up, before the main window).
     std::function<bool()> CloseProgram;

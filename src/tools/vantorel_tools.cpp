@@ -54,7 +54,7 @@ std::vector<std::pair<int64_t, int64_t>> ListedLevelBlocks(const RomReader& rom,
         at = end + 1;
     }
     const int64_t imageSize = static_cast<int64_t>(rom.ImageSize());
-    const CompressionSession session(std::vector<uint8_t>(rom.FileBytes().begin(), rom.FileBytes().end()));
+    const CompressionSession session(rom);
     std::vector<std::pair<int64_t, int64_t>> blocks;
     for (size_t i = 0; i < starts.size(); ++i) {
         if (!starts[i] || *starts[i] >= imageSize) continue;
@@ -133,7 +133,8 @@ LevelEntriesShift ShiftLevelEntries(const fs::path& entriesPath, int64_t thresho
     std::error_code error;
     fs::copy_file(entriesPath, backup, fs::copy_options::overwrite_existing, error);
     if (!error) fs::copy_file(fresh, entriesPath, fs::copy_options::overwrite_existing, error);
-    fs::remove(fresh);
+    std::error_code leftOver; // a copy that cannot be removed is only left behind
+    fs::remove(fresh, leftOver);
     if (error) {
         shift.Message = error.message();
         return shift;

@@ -14,6 +14,7 @@
 #include "areamap/area_map.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/task_log.h"
 #include "mainwindow/WindowRegistry.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_areamap.h"
@@ -151,10 +152,14 @@ TEST_F(MapSaveWindowTest, ADiscardedShiftMovesNoRoomOfALaterSave) {
     // A failed commit leaves the ROM as it was and the flags set.
     map.MapPicture2_MouseDown(kKitLeftButton, 0, 0);
     map.PrepareSave = [](RomWriteTransaction& transaction) { transaction.FailFileWriteAfter(50); };
+    const size_t linesBefore = State().Log.Lines().size();
     map.SaveMap->click();
     EXPECT_EQ(ReadFile(romPath_), before);
     EXPECT_TRUE(State().Unsaved.MapTilesDirty);
     EXPECT_TRUE(map.windowTitle().contains("Not saved"));
+    // The whole text in the task log too, once.
+    ASSERT_EQ(State().Log.Lines().size(), linesBefore + 1);
+    EXPECT_EQ(State().Log.Lines().back(), CaptionLogLine(map.windowTitle().toStdString()));
 }
 
 TEST_F(MapSaveWindowTest, UpShiftWithTheOpenRoomOnTop) {

@@ -120,6 +120,11 @@ TEST(AlertPolicy, RememberedAnswersComeFromTheMasks) {
     EXPECT_TRUE(presenter.Shown.empty());
     EXPECT_EQ(RememberedAlertAnswer(9, kAlways, settings), std::nullopt);
     EXPECT_EQ(RememberedAlertAnswer(10, kMay, settings), std::nullopt);
+
+    // Alert 1's window never remembers OK: such a bit (from a damaged settings file) is not taken.
+    settings.AlertSuppressMask |= AlertBit(1);
+    settings.AlertAnswerMask |= AlertBit(1);
+    EXPECT_EQ(RememberedAlertAnswer(1, kMay, settings), std::nullopt);
 }
 
 TEST(AlertPolicy, TheLastAlertBitIsTheSignBit) {

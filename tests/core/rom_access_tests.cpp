@@ -11,10 +11,11 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/rom_access.h"
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 
@@ -103,15 +104,13 @@ TEST_P(RomFileTest, CommitWritesOnlyTheStagedBytesAndKeepsPermissions) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
 }
 
-// A commit that reads into a spent reader's memory still reads the file as it now is: bytes
-// changed on disk since that reader read it are kept, and a file that grew or shrank is read
-// whole.
-TEST_P(RomFileTest, ACommitReusingAReadersMemoryReadsTheFileAsItNowIs) {
+// A commit writes into the file as it now is: bytes changed on disk since a reader read it are
+// kept, and a file that grew or shrank is taken whole.
+TEST_P(RomFileTest, ACommitAfterAnOutsideChangeWritesIntoTheFileAsItNowIs) {
     for (const size_t newSize : {size_t{0x10000}, size_t{0x18000}, size_t{0xC000}}) {
         SCOPED_TRACE(newSize);
         ASSERT_TRUE(rom_.WriteFile(path_));
-        std::optional<RomReader> spent = RomReader::Open(profile_);
-        ASSERT_TRUE(spent);
+        ASSERT_TRUE(RomReader::Open(profile_));
         // Another program changes the file: a byte outside the save, and maybe the length.
         std::vector<uint8_t> onDisk = rom_.FileBytes();
         const size_t base = rom_.RomBase() - 1;
@@ -123,7 +122,6 @@ TEST_P(RomFileTest, ACommitReusingAReadersMemoryReadsTheFileAsItNowIs) {
         RomWriteTransaction tx(profile_);
         tx.Allow(0x2000, 0x2002);
         tx.WriteWord(0x2000, 0xBEEF);
-        tx.ReuseMemoryOf(std::move(*spent));
         const WriteStatus status = tx.Commit();
         ASSERT_TRUE(status.ok) << status.message;
         onDisk[base + 0x2000] = 0xEF;
@@ -133,6 +131,51 @@ TEST_P(RomFileTest, ACommitReusingAReadersMemoryReadsTheFileAsItNowIs) {
         ASSERT_TRUE(committed);
         EXPECT_EQ(std::vector<uint8_t>(committed->FileBytes().begin(), committed->FileBytes().end()), onDisk);
     }
+}
+
+// Readers of an unchanged file share one image; what a transaction writes is what the next
+// reader sees, and a change made by another program (even one that keeps the file's size and
+// puts its modification time back) is read again.
+TEST_P(RomFileTest, ReadersShareOneImageThatFollowsTheFile) {
+    // Timestamps advance in clock ticks: the image of a file changed within a tick of its read
+    // is not trusted, so the test lets the file age past that first.
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(120)); };
+    settle();
+    const std::optional<RomReader> first = RomReader::Open(profile_);
+    const std::optional<RomReader> second = RomReader::Open(profile_);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->FileBytes().data(), second->FileBytes().data()) << "the file was read twice";
+
+    RomWriteTransaction tx(profile_);
+    tx.Allow(0x1230, 0x1233);
+    tx.Write(0x1230, std::vector<uint8_t>{0xAA, 0xBB, 0xCC});
+    ASSERT_TRUE(tx.Commit().ok);
+    std::vector<uint8_t> expected = rom_.FileBytes();
+    const size_t base = rom_.RomBase() - 1;
+    std::ranges::copy(std::vector<uint8_t>{0xAA, 0xBB, 0xCC}, expected.begin() + base + 0x1230);
+    std::optional<RomReader> after = RomReader::Open(profile_);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(std::vector<uint8_t>(after->FileBytes().begin(), after->FileBytes().end()), expected);
+    EXPECT_EQ(first->Byte(0x1230), 0x34) << "a reader keeps the bytes it viewed";
+    settle();
+    after = RomReader::Open(profile_);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->FileBytes().data(), RomReader::Open(profile_)->FileBytes().data());
+
+    // Another program writes one byte in place and restores the file's modification time.
+    struct stat before {};
+    ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+    {
+        std::fstream file(path_, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(base + 0x1231));
+        file.put(static_cast<char>(0x77));
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
+    const std::optional<RomReader> changed = RomReader::Open(profile_);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->Byte(0x1231), 0x77);
+    EXPECT_EQ(after->Byte(0x1231), 0xBB) << "an earlier reader keeps the bytes it viewed";
 }
 
 struct RefusedWrite {

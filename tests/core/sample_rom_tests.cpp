@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "core/rom_access.h"
 #include "platform/codec.h"
 #include "support/sample_rom.h"
+#include "support/sample_rom_cre.h"
+#include "support/sample_rom_tilesets.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -306,6 +309,66 @@ TEST(SampleRomBlocks, EntriesListEveryBlockStartAndClosesEachSpace) {
     // A table set by hand wins over the generated one.
     rom.Files().Set(kLevelEntriesTable, "'hand made\r\n");
     EXPECT_EQ(*rom.FilesTree().Find(kLevelEntriesTable), "'hand made\r\n");
+}
+
+// ---------------------------------------------------------------- the default image
+
+// Every block an editor rewrites has room to grow after it, except the one tight room's level
+// block, which is there for trying the refusal.
+TEST(SampleRomDefault, EveryLevelAndTilesetBlockHasFreeSpaceButTheTightRoom) {
+    const SampleRom rom = BuildDefaultSampleRom();
+    ASSERT_TRUE(rom.Errors().empty());
+    std::vector<std::string> tight;
+    for (BlockKind kind : {BlockKind::Level, BlockKind::Tileset})
+        for (const PlacedBlock& block : rom.BlocksOfKind(kind)) {
+            if (block.space - block.compressedSize >= 0x100) continue;
+            EXPECT_EQ(block.space, block.compressedSize) << block.label;
+            tight.push_back(block.label);
+        }
+    // mdb.txt names exactly one room "Tight", and its block is the only one without free space.
+    const std::string* mdb = rom.Files().Find("Data/mdb.txt");
+    ASSERT_NE(mdb, nullptr);
+    std::vector<std::string> tightKeys;
+    for (size_t at = 0; at < mdb->size();) {
+        const size_t end = mdb->find("\r\n", at);
+        const std::string line = mdb->substr(at, end - at);
+        if (line.find("Tight") != std::string::npos) tightKeys.push_back(line.substr(0, 5));
+        at = end == std::string::npos ? mdb->size() : end + 2;
+    }
+    ASSERT_EQ(tightKeys.size(), 1u);
+    EXPECT_EQ(tight, std::vector<std::string>{"room " + tightKeys[0] + " level 0"});
+}
+
+// A picked tile can be told from every other one by its pixels.
+TEST(SampleRomDefault, EverySheetTileOfEveryTilesetDiffersFromTheOthers) {
+    const auto expectDistinct = [](const std::vector<uint8_t>& sheet, size_t tileBytes, int first, int last,
+                                   const std::string& what, uint8_t mask = 0xFF) {
+        std::set<std::vector<uint8_t>> seen;
+        for (int tile = first; tile < last; ++tile) {
+            std::vector<uint8_t> pixels(sheet.begin() + static_cast<ptrdiff_t>(tile * tileBytes),
+                                        sheet.begin() + static_cast<ptrdiff_t>((tile + 1) * tileBytes));
+            for (uint8_t& p : pixels)
+                p &= mask;
+            EXPECT_TRUE(seen.insert(pixels).second) << what << ": tile " << tile << " repeats an earlier one";
+        }
+    };
+    for (int t = 0; t < kSampleTilesetCount; ++t) {
+        const std::vector<uint8_t> graphics = SampleTilesetGraphics(t);
+        if (t == kSampleMode7Tileset) {
+            // The odd bytes are the 256 tiles' pixels; bit 7 is not part of the colour.
+            std::vector<uint8_t> pixels;
+            for (size_t i = 1; i < graphics.size(); i += 2)
+                pixels.push_back(graphics[i]);
+            expectDistinct(pixels, 64, 0, 256, "Mode 7 tileset", 0x7F);
+            continue;
+        }
+        const int tiles = static_cast<int>(graphics.size() / 32);
+        // Tile 0 (and tile 512 of the wide tileset) is blank.
+        expectDistinct(graphics, 32, 1, std::min(tiles, 512), "tileset " + std::to_string(t));
+        if (tiles > 513) expectDistinct(graphics, 32, 513, tiles, "tileset " + std::to_string(t));
+    }
+    // The last 32 CRE tiles are the quarters of the picture blocks, which repeat where a picture does.
+    expectDistinct(SampleCreGraphics(), 32, 1, kSampleCreTiles - 32, "CRE sheet");
 }
 
 // ---------------------------------------------------------------- folders and the tool

@@ -11,6 +11,7 @@
 #include "core/VornaLogEdit1.h"
 #include "core/control_habits.h"
 #include "core/task_log.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
 
@@ -196,13 +197,23 @@ TEST_F(TaskLogWindowTest, MenuSavesClearsAndLoads) {
     EXPECT_EQ(log_.Lines(), (Lines{"one", "three"}));
 }
 
-TEST_F(TaskLogWindowTest, AFailedSaveIsToldInTheCaption) {
+// Told in the caption and, since a caption may be cut short, as a line of the log itself.
+TEST_F(TaskLogWindowTest, AFailedSaveIsToldInTheCaptionAndTheLog) {
     VornaLogEdit1 window(log_, folder_ / "missing" / "Kolog.txt");
     log_.AddTaskLogLine("kept");
-    window.mnuSaveLoadLog_Click(0);
+    SaveLoad(window, 0)->trigger();
     EXPECT_TRUE(window.windowTitle().startsWith(" Task Log")) << "the window is still known by its caption";
     EXPECT_TRUE(window.windowTitle().contains("Could not write")) << window.windowTitle().toStdString();
-    EXPECT_EQ(log_.Lines(), Lines{"kept"});
+    EXPECT_EQ(log_.Lines(), (Lines{"kept", CaptionLogLine(window.windowTitle().toStdString())}));
+    EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+TEST(CaptionLogLine, TheCaptionsTextWithItsSpacingMadeSingle) {
+    EXPECT_EQ(CaptionLogLine(" Tileset Editor         Palette not saved: the file is read-only  "),
+              "Tileset Editor Palette not saved: the file is read-only");
+    EXPECT_EQ(CaptionLogLine(" Map Editor - Not saved: no map was read"),
+              "Map Editor - Not saved: no map was read");
+    EXPECT_EQ(CaptionLogLine("   "), "");
 }
 
 TEST_F(TaskLogWindowTest, TheCloseBoxOnlyHidesIt) {
@@ -224,6 +235,24 @@ TEST_F(TaskLogWindowTest, TheLogOutlivesItsWindow) {
     { VornaLogEdit1 window(log_, folder_ / "Kolog.txt"); }
     log_.AddTaskLogLine("after the window");
     EXPECT_EQ(log_.Lines(), Lines{"after the window"});
+}
+
+// A disk that takes only part of the log: Save Log says so and the last saved log stays whole.
+TEST_F(TaskLogWindowTest, ASaveTheDiskCannotTakeKeepsTheSavedLog) {
+    const fs::path file = folder_ / "Kolog.txt";
+    WriteBytes(file, "saved before\r\n");
+    VornaLogEdit1 window(log_, file);
+    for (int i = 0; i < 100; ++i)
+        log_.AddTaskLogLine("Saved Room $07800D, line " + std::to_string(i));
+    {
+        const FileSizeLimit limit(512);
+        ASSERT_TRUE(limit.Lowered());
+        SaveLoad(window, 0)->trigger();
+    }
+    EXPECT_TRUE(window.windowTitle().contains("Could not write")) << window.windowTitle().toStdString();
+    EXPECT_EQ(ReadBytes(file), "saved before\r\n");
+    for (const auto& entry : fs::directory_iterator(folder_.Path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".Kolog.txt")) << entry.path();
 }
 
 } // namespace

@@ -13,10 +13,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <fstream>
+#include <set>
+#include <string>
 
 #include "core/ColourKit.h"
 #include "core/compression.h"
 #include "core/control_habits.h"
+#include "core/hex_address.h"
 #include "graphics/TilesetEditor.h"
 #include "graphics/tile_sheet.h"
 #include "graphics/tile_table_entry.h"
@@ -451,6 +455,23 @@ class SaveTableTest : public BlockEditorWindowTest {
         return {0, 0};
     }
     int32_t CreOffset() { return State().Choice.CRETableOffset; }
+    // Lists a block start right after the SCE table in tileset_entries.txt, so that the table's
+    // room is no more than its own compressed bytes (the sample leaves free space after it).
+    void EndSceRoomAtItsBytes() {
+        const CompressionSession session(State().Rom);
+        CompressionSizes sizes;
+        const int32_t size = GetCompressedSize(session, State().Rom.RomBase + int64_t{SceOffset()}, sizes);
+        ASSERT_GT(size, 0);
+        const std::string path = State().Tables.Paths.TilesetEntriesPath;
+        std::ifstream in(path, std::ios::binary);
+        std::set<int64_t> starts = {int64_t{SceOffset()} + size};
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line != "\r") starts.insert(std::stoll(line, nullptr, 16));
+        in.close();
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (int64_t start : starts)
+            out << HexPad(start, 6) << "\r\n";
+    }
 };
 
 TEST_F(SaveTableTest, WithoutEditsTheFileStaysAsItWas) {
@@ -495,6 +516,7 @@ TEST_F(SaveTableTest, PasteOnOneBlockThenSaveOnAnotherWritesBoth) {
 }
 
 TEST_F(SaveTableTest, ARefusedTableIsNotWrittenAndKeepsItsEditsAfterTheReload) {
+    EndSceRoomAtItsBytes();
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const int32_t sceAt = SceOffset();
     const std::vector<uint8_t> sceBlock = ReadFile(romPath_, State().Rom.RomBase - 1 + sceAt, 64);

@@ -27,6 +27,7 @@ class TilesetPaletteMenu : public WindowTest {
         host_.TruePalette = [this] { return palette_; };
         host_.SetTruePalette = [this](const std::vector<uint32_t>& colours) { palette_ = colours; };
         host_.SetCaption = [this](const std::string& caption) { caption_ = caption; };
+        host_.ShowRefusal = [this](const std::string& caption) { caption_ = "refused: " + caption; };
         host_.SelectColourZero = [this] { ++colourZeroPresses_; };
     }
     void Import(const fs::path& path) {
@@ -64,6 +65,7 @@ TEST_F(TilesetPaletteMenu, AShortFileOrACancelChangesNothing) {
     EXPECT_EQ(palette_, before);
     EXPECT_EQ(colourZeroPresses_, 0);
     EXPECT_NE(caption_.find("Palette not imported"), std::string::npos);
+    EXPECT_EQ(caption_.rfind("refused: ", 0), 0u) << "shown as a refusal, logged";
     dialogs_.Answer.reset();
     caption_.clear();
     RunTilesetPaletteMenu(1, host_);

@@ -275,7 +275,6 @@ TEST_F(EditorKeysWindow, CtrlEOnAnotherTileStartsTheTestRoom) {
     EXPECT_EQ(started, 0);
     Press(Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(started, 1);
-
 }
 
 TEST_F(EditorKeysWindow, TheMainWindowGivesCtrlEItsTestRun) {
@@ -301,9 +300,10 @@ TEST_F(EditorKeysWindow, GraveHeldShowsTheTileInformation) {
 }
 
 TEST_F(EditorKeysWindow, ShiftEscGathersTheWindows) {
+    Editor().show();
     Editor().move(400, 300);
     Send(Editor().RoomLevel, QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier);
-    EXPECT_EQ(Editor().pos(), QPoint(17, 17));
+    EXPECT_EQ(Editor().frameGeometry().topLeft(), QPoint(17, 17));
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include "special/SaveEditor.h"
 #include "special/TextEditor1.h"
 #include "special/background_data.h"
+#include "special/intro_text.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_backgrounds.h"
@@ -47,6 +48,7 @@
 #include "support/sample_rom_demos.h"
 #include "support/sample_rom_fx.h"
 #include "support/sample_rom_intro.h"
+#include "support/sample_rom_intro_graphics.h"
 #include "support/sample_rom_messages.h"
 #include "support/sample_rom_mode7_scenes.h"
 #include "support/sample_rom_stations.h"
@@ -159,6 +161,14 @@ class EveryEditorSaveTest : public SampleProgramTest {
     EditMade EditDemo(QWidget& window);
     EditMade EditStation(QWidget& window);
     EditMade EditMessage(QWidget& window);
+    // Edits that make a block longer.
+    struct GrowthMade;
+    GrowthMade GrowLevel(QWidget& window);
+    GrowthMade GrowTileset(QWidget& window);
+    GrowthMade GrowIntroText(QWidget& window);
+    GrowthMade GrowCredits(QWidget& window);
+    GrowthMade GrowBackground(QWidget& window);
+    GrowthMade GrowMode7(QWidget& window);
 
   protected:
     void SetUp() override {
@@ -188,6 +198,7 @@ class EveryEditorSaveTest : public SampleProgramTest {
             // edit that makes a block longer is written.
             if (auto* special = dynamic_cast<SpecialEditorWindow*>(window))
                 special->AskLongerData = [this, name = row.name](const std::string& question) {
+                    ++longerDataAsked_;
                     if (!allowLongerData_) ADD_FAILURE() << name << " asked: " << question;
                     return allowLongerData_;
                 };
@@ -199,7 +210,15 @@ class EveryEditorSaveTest : public SampleProgramTest {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProcessEvents();
     }
+    // The space the sample gives the block at pc: the block's place and the free bytes after it.
+    Range SampleSpaceOf(int64_t pc) const {
+        for (const PlacedBlock& block : rom_->Blocks())
+            if (block.pc == pc) return {pc, block.End()};
+        ADD_FAILURE() << "the sample places no block at $" << HexPad(pc, 6);
+        return {pc, pc};
+    }
     bool allowLongerData_ = false;
+    int longerDataAsked_ = 0;
 };
 
 // Each editor opened from its menu item and saved without an edit: the file stays as it was
@@ -228,19 +247,6 @@ TEST_F(EveryEditorSaveTest, ASaveWithoutAnEditLeavesTheFileAsItWas) {
 // --- One edit through each editor
 
 namespace {
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-// Hover, press and release at one point.
-void ClickWith(QWidget* widget, QPoint at, Qt::MouseButton button) {
-    SendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    SendMouse(widget, QEvent::MouseButtonPress, at, button, button);
-    SendMouse(widget, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
-}
 
 // Replaces a box's text as typed.
 void TypeInto(QWidget* box, const QString& text) {
@@ -544,5 +550,181 @@ INSTANTIATE_TEST_SUITE_P(Editors, EveryEditorEditTest,
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
+
+} // namespace
+
+// --- Edits that make a block longer
+
+// What a growing edit wrote: the block's place with the free bytes the sample leaves after it,
+// the other places the save rewrites, whether the editor asks before writing a longer block,
+// and the block's stored length in a file.
+struct EveryEditorSaveTest::GrowthMade {
+    Range Space;
+    std::vector<Range> AlsoWritten;
+    bool Asks = false;
+    std::function<int64_t(const std::vector<uint8_t>& file)> StoredLength;
+};
+
+// The one-of-a-kind tile at (2, 2) of the 1x1 room painted into the air in its middle.
+EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowLevel(QWidget& window) {
+    LevelEditor& editor = As<LevelEditor>(window);
+    const int t = State().Geometry.TileSize;
+    const int width = State().Geometry.RoomWidthTiles;
+    EXPECT_EQ(State().Room.Room.Level.Layer1[static_cast<size_t>(8 * width + 8)], kNewLevelTile);
+    ClickWith(editor.RoomLevel, QPoint(2 * t + t / 2, 2 * t + t / 2), Qt::RightButton);
+    ClickWith(editor.RoomLevel, QPoint(8 * t + t / 2, 8 * t + t / 2), Qt::LeftButton);
+    EXPECT_NE(State().Room.Room.Level.Layer1[static_cast<size_t>(8 * width + 8)], kNewLevelTile);
+    const int64_t block = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+    return {SampleSpaceOf(block), {}, false, [block](const std::vector<uint8_t>& file) {
+                return CompressedSize(file, block);
+            }};
+}
+
+// The X flip of one quarter of an SCE block toggled where the recompressed table is longer.
+EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowTileset(QWidget& window) {
+    TilesetEditor& tse = As<TilesetEditor>(window);
+    const int64_t pc = State().LevelView.Tileset.SCETableOffset;
+    std::vector<uint8_t> table = State().LevelView.Tileset.SCETileTable;
+    const int64_t old = CompressedSize(ReadFile(romPath_), pc);
+    size_t high = 1;
+    for (; high < table.size(); high += 2) {
+        table[high] ^= 0x40;
+        std::vector<uint8_t> packed;
+        int32_t n = 0;
+        CompressionSizes sizes;
+        RecompressData(table, packed, n, sizes);
+        table[high] ^= 0x40;
+        if (n > old) break;
+    }
+    EXPECT_LT(high, table.size()) << "no flip makes the table longer";
+    const int block = 256 + static_cast<int>(high / 8);
+    tse.VScroll1->setValue(0);
+    QTest::mouseClick(tse.GraphicsMenuPreview, Qt::LeftButton, {},
+                      QPoint((block % 32) * 16 + 4, (block / 32) * 16 + 4));
+    EXPECT_EQ(tse.TileTableScroll1->value(), block);
+    QTest::mouseClick(tse.TileTableHFlip[(high % 8) / 2], Qt::LeftButton);
+    return {SampleSpaceOf(pc), {}, false, [pc](const std::vector<uint8_t>& file) {
+                return CompressedSize(file, pc);
+            }};
+}
+
+// A letter added at the end of the first line. The save also rewrites the section table's
+// resume words and the scene pointers.
+EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowIntroText(QWidget& window) {
+    TextEditor1& editor = As<TextEditor1>(window);
+    QTest::keyClick(editor.TextDisplay, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(editor.TextDisplay, Qt::Key_End);
+    QTest::keyClicks(editor.TextDisplay, "S");
+    EXPECT_TRUE(editor.TextDisplay->toPlainText().startsWith("HELLOS\n"))
+        << editor.TextDisplay->toPlainText().toStdString();
+    std::vector<Range> also;
+    for (int64_t pc : kIntroSectionPointerPcs)
+        also.push_back({pc, pc + 2});
+    for (int k = 1; k <= kIntroSections; ++k) {
+        const int64_t word = kIntroSectionTablePc + kIntroSectionTableStride * k;
+        also.push_back({word, word + 2});
+    }
+    return {{kSampleIntroListPc, kSampleIntroListPc + kSampleIntroListSpace},
+            also,
+            true,
+            [this](const std::vector<uint8_t>&) {
+                const std::optional<RomReader> rom = RomReader::Open(State().Rom);
+                return rom ? LoadIntroText(*rom).State.OldListBytes : 0;
+            }};
+}
+
+// Sheet tile $41 painted on an empty cell of the credits tilemap.
+EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowCredits(QWidget& window) {
+    CreditsEditor& editor = As<CreditsEditor>(window);
+    QTest::mouseClick(editor.Kit().Menus[0], Qt::LeftButton, {}, QPoint(8 * 1 + 3, 8 * 4 + 3));
+    QTest::mouseClick(editor.CreditsPicture, Qt::LeftButton, {}, QPoint(8 * 20 + 3, 8 * 10 + 3));
+    EXPECT_EQ(editor.Data().Tilemap[2 * (10 * 32 + 20)], 0x41);
+    return {SampleSpaceOf(kCreditsTilemapPc), {}, true, [](const std::vector<uint8_t>& file) {
+                return CompressedSize(file, kCreditsTilemapPc);
+            }};
+}
+
+// The Tavra intro screen chosen with the keys, and a sheet tile painted on one of its cells.
+EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowBackground(QWidget& window) {
+    BGEditor& editor = As<BGEditor>(window);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(editor.BGTypeCombo, Qt::Key_Down);
+    EXPECT_EQ(editor.CurrentBGType(), 5);
+    const int cell = 7 + 32 * 9;
+    const uint16_t was = editor.Words()[cell];
+    for (int tile = 1; tile < 16 && editor.Words()[cell] == was; ++tile) {
+        QTest::mouseClick(editor.GraphicSheetPicture, Qt::LeftButton, {}, QPoint(8 * tile + 3, 8 + 3));
+        QTest::mouseClick(editor.BGPicture, Qt::LeftButton, {}, QPoint(7 * 16 + 3, 9 * 16 + 3));
+    }
+    EXPECT_NE(editor.Words()[cell], was);
+    return {SampleSpaceOf(kSampleTavraBlockPc), {}, true, [](const std::vector<uint8_t>& file) {
+                return CompressedSize(file, kSampleTavraBlockPc);
+            }};
+}
+
+EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowMode7(QWidget& window) {
+    EditMode7(window);
+    constexpr int64_t kScene0Tilemap = 0x0B7C04;
+    return {SampleSpaceOf(kScene0Tilemap), {}, true, [](const std::vector<uint8_t>& file) {
+                return CompressedSize(file, kScene0Tilemap);
+            }};
+}
+
+namespace {
+
+struct GrowthCase {
+    const char* name; // the row of Rows()
+    EveryEditorSaveTest::GrowthMade (EveryEditorSaveTest::*grow)(QWidget& window);
+};
+
+class EveryEditorGrowthTest : public EveryEditorSaveTest, public testing::WithParamInterface<GrowthCase> {};
+
+// An edit that makes a block longer, saved: the level data and tileset blocks fit the space their
+// entries list and save without a question; the special editors ask, and a Yes writes the
+// longer block into the free bytes the sample leaves after it, and nowhere else.
+TEST_P(EveryEditorGrowthTest, ALongerBlockFillsOnlyItsFreeSpace) {
+    const EditorRow& row = RowNamed(GetParam().name);
+    allowLongerData_ = true;
+    QWidget* window = OpenEditor(row);
+    ASSERT_NE(window, nullptr);
+    alerts_->Asked.clear();
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const GrowthMade made = (this->*GetParam().grow)(*window);
+    const int64_t oldLength = made.StoredLength(before);
+    row.save(Main(), *window);
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    ASSERT_EQ(after.size(), before.size());
+    const int64_t newLength = made.StoredLength(after);
+    EXPECT_GT(newLength, oldLength) << "the edit did not make the block longer";
+    EXPECT_LE(made.Space.Start + newLength, made.Space.End) << "the sample's free space is too small";
+    EXPECT_TRUE(alerts_->Asked.empty()) << "alert " << alerts_->Asked.front();
+    EXPECT_EQ(longerDataAsked_, made.Asks ? 1 : 0);
+    std::vector<Range> written = made.AlsoWritten;
+    written.push_back(made.Space);
+    for (size_t i = 0; i < after.size(); ++i) {
+        const auto pc = static_cast<int64_t>(i);
+        const bool inside =
+            std::ranges::any_of(written, [pc](const Range& r) { return pc >= r.Start && pc < r.End; });
+        if (!inside && after[i] != before[i]) {
+            ADD_FAILURE() << "the byte at $" << HexPad(pc, 6) << " outside the block's space changed";
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, EveryEditorGrowthTest,
+    testing::Values(GrowthCase{"Level Editor", &EveryEditorSaveTest::GrowLevel},
+                    GrowthCase{"Tileset Editor", &EveryEditorSaveTest::GrowTileset},
+                    GrowthCase{"Intro Text Editor", &EveryEditorSaveTest::GrowIntroText},
+                    GrowthCase{"Ending Credits Editor", &EveryEditorSaveTest::GrowCredits},
+                    GrowthCase{"BG / Tilemap Editor", &EveryEditorSaveTest::GrowBackground},
+                    GrowthCase{"Mode 7 Scene Editor", &EveryEditorSaveTest::GrowMode7}),
+    [](const testing::TestParamInfo<GrowthCase>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <algorithm>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +85,13 @@ TEST_F(FirstStartTest, WithNoSettingsTheLevelEditorOpensBesideTheMainWindow) {
     EXPECT_TRUE(main.mnuWindows[0]->isChecked());
     EXPECT_GE(editor.frameGeometry().left(), main.frameGeometry().right()) << "beside, not over it";
     EXPECT_EQ(editor.frameGeometry().top(), main.frameGeometry().top());
+    // Both title bars on the screen; the main window was placed before any frame was drawn,
+    // with room for the frame assumed.
+    const QRect area = main.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(main.frameGeometry()));
+    EXPECT_TRUE(area.contains(editor.frameGeometry()));
+    EXPECT_GE(main.geometry().left(), area.left() + kAssumedFrameMargins.left());
+    EXPECT_GE(main.geometry().top(), area.top() + kAssumedFrameMargins.top());
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(window->objectName() == "IntroLoading" && window->isVisible());
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -20,6 +21,8 @@
 #include "mainwindow/AboutKo.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/hidden_keys.h"
+#include "menu_clicks.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -324,9 +327,45 @@ TEST_F(HiddenKeysWindow, AboutOpensFromTheMenuBelowTheMainWindowAndItsLinksOpen)
     EXPECT_EQ(catcher.Opened[0].host(), "vorna-ko.example.org");
 }
 
+// A program folder whose network.ini gives the help items these addresses.
+constexpr const char* kGuideAddress = "https://help.example.net/guide/";
+constexpr const char* kDownloadAddress = "https://help.example.net/download/";
+void WriteHelpAddresses(const TempAppFolder& folder) {
+    std::ofstream(folder.FilePath("network.ini"))
+        << "[Help]\nGuideUrl=" << kGuideAddress << "\nManualUpdateUrl=" << kDownloadAddress << "\n";
+}
+
+// The help items open the addresses network.ini gives them, read at each click; without one an
+// item opens nothing and says so in the task log.
+TEST_F(HiddenKeysWindow, HelpItemsOpenTheAddressesOfNetworkIniOrSayTheyHaveNone) {
+    Vorna& main = Main();
+    TempAppFolder folder;
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "Open");
+    ChooseFromMenus(main, {main.mnuMainHelp}, main.mnuHelpGuide);
+    ChooseFromMenus(main, {main.mnuMainHelp}, main.mnuManualUpdate);
+    EXPECT_TRUE(catcher.Opened.empty());
+    const std::vector<std::string>& log = State().Log.Lines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2],
+              "Not opened: \"Vorna Ko Help Guide (KHG)\" has no address; set GuideUrl in "
+              "the [Help] section of Files/network.ini");
+    EXPECT_EQ(log.back(),
+              "Not opened: \"Manual Ko Update\" has no address; set ManualUpdateUrl in the [Help] "
+              "section of Files/network.ini");
+
+    WriteHelpAddresses(folder);
+    ChooseFromMenus(main, {main.mnuMainHelp}, main.mnuHelpGuide);
+    ChooseFromMenus(main, {main.mnuMainHelp}, main.mnuManualUpdate);
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(catcher.Opened, (std::vector<QUrl>{QUrl(kGuideAddress), QUrl(kDownloadAddress)}));
+}
+
 // The help items and the About box's links, with no browser to open them: a task-log line each.
 TEST_F(HiddenKeysWindow, AddressesThatNoBrowserOpensAreSaidInTheLog) {
     Vorna& main = Main();
+    TempAppFolder folder;
+    WriteHelpAddresses(folder);
     // A handler that cannot take the address stands for a desktop without a browser.
     UrlCatcher noBrowser;
     QDesktopServices::setUrlHandler("https", &noBrowser, "NoSuchBrowser");
@@ -348,6 +387,8 @@ TEST_F(HiddenKeysWindow, AddressesThatNoBrowserOpensAreSaidInTheLog) {
     const std::vector<std::string> tail(log.end() - 3, log.end());
     for (const std::string& line : tail)
         EXPECT_EQ(line.rfind("Not opened: ", 0), 0u) << line;
+    EXPECT_EQ(tail[0], NotOpenedAddressLine(kGuideAddress));
+    EXPECT_EQ(tail[1], NotOpenedAddressLine(kDownloadAddress));
     EXPECT_NE(tail[2].find("vorna-ko.example.org/forum/"), std::string::npos) << tail[2];
 }
 

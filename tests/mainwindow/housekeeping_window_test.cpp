@@ -79,8 +79,11 @@ TEST_F(HousekeepingTick, ShiftEscGathersEveryWindowAt250Twips) {
     Main().SystemTimer1.Advance();
     EXPECT_EQ(table->pos(), QPoint(17, 17));
     EXPECT_EQ(Main().pos(), QPoint(17, 17));
-    // Hidden windows come along too.
-    EXPECT_EQ(Windows().LoadedManagedWindowAt(0)->pos(), QPoint(17, 17));
+    // Hidden windows come along too: shown, their frames are there.
+    QWidget* hidden = Windows().LoadedManagedWindowAt(0);
+    ASSERT_FALSE(hidden->isVisible());
+    hidden->show();
+    EXPECT_EQ(hidden->frameGeometry().topLeft(), QPoint(17, 17));
 }
 
 TEST_F(HousekeepingTick, TheTimerTicksEvery16Milliseconds) {

@@ -10,7 +10,7 @@
 
 #include "mainwindow/Vorna.h"
 
-// The main window's menus clicked as a user clicks them.
+// The main window's menus, and the mouse, clicked as a user clicks them.
 
 // A left press and release at a point of the widget.
 inline void ClickAt(QWidget* widget, QPoint at) {
@@ -22,6 +22,19 @@ inline void ClickAt(QWidget* widget, QPoint at) {
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
     QApplication::processEvents();
+}
+
+inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                      Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Hover, press and release of `button` at one point.
+inline void ClickWith(QWidget* widget, QPoint at, Qt::MouseButton button) {
+    SendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    SendMouse(widget, QEvent::MouseButtonPress, at, button, button);
+    SendMouse(widget, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
 }
 
 // Opens the first menu of `path` from the menu bar, each further one from its item in the menu

@@ -118,6 +118,7 @@ TEST_F(OpenRomTest, OpensTheSampleAndItsFirstRoom) {
     EXPECT_TRUE(Main().findChild<QComboBox*>("MDBCombo") == Main().MDBCombo);
 
     EXPECT_TRUE(Logged("Opened " + ShortenText(romPath_.string(), kShortenLongPath)));
+    EXPECT_FALSE(LoggedStarting("Missing table")) << "the sample brings every table";
     EXPECT_TRUE(Windows().LevelEditorWindow().RoomLevel->isVisibleTo(&Windows().LevelEditorWindow()));
 
     // The ROM controls are on.
@@ -233,6 +234,8 @@ TEST_F(OpenRomTest, NoRoomThatLoadsClosesTheRomAgain) {
         const char* name;
         std::optional<std::string> mdb; // nullopt: no mdb.txt at all
     };
+    const std::string missingList = "Missing table mdb.txt (the room list): it is looked for in Files/Data/ "
+                                    "and in Files/Custom/Sample/Data/";
     for (const Case& c : {Case{"rooms that all fail", kBrokenRooms}, Case{"an empty room list", ""},
                           Case{"no room list", std::nullopt}}) {
         SCOPED_TRACE(c.name);
@@ -260,6 +263,8 @@ TEST_F(OpenRomTest, NoRoomThatLoadsClosesTheRomAgain) {
         EXPECT_EQ(Main().StateGraphicSetCombo1->currentIndex(), -1);
         EXPECT_FALSE(LoggedStarting("Opened ")) << "a ROM that was closed again is not reported opened";
         EXPECT_TRUE(Logged(NoRoomLoadsLogLine(romPath_.string())));
+        // A list without rooms is named with both places it is looked for; one whose rooms fail is not.
+        EXPECT_EQ(Logged(missingList), c.mdb != kBrokenRooms);
         EXPECT_EQ(fs::exists(MdbFile()), c.mdb.has_value()) << "a missing room list is not created";
         EXPECT_FALSE(State().IsLoading);
         TearDown();

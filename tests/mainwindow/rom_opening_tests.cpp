@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/data_table_paths.h"
 #include "mainwindow/rom_opening.h"
 #include "mainwindow/start_options.h"
 #include "support/sample_rom.h"
@@ -258,6 +259,58 @@ TEST_F(RomOpeningTables, AQuickReopenKeepsTheRoomListsAndTheirPaths) {
     EXPECT_TRUE(tables.StateCodes.Empty());
     EXPECT_EQ(tables.Areas.Items.size(), 8u); // renewed from the new image
     EXPECT_FALSE(tables.Paths.MusicNamesPath.empty());
+}
+
+// Each table a ROM of the game cannot do without is named, with the two places it is looked
+// for, when it is missing, empty or blank; a room list of comments only counts as empty.
+TEST_F(RomOpeningTables, EachMissingOrEmptyTableIsNamedWithItsTwoPlaces) {
+    ASSERT_EQ(check_.Outcome, RomCheckOutcome::Accepted);
+    const auto missingLines = [this](RomTablesScope scope) {
+        RomTables tables;
+        LoadRomTables(check_.Identity.Profile, *check_.Rom, scope, tables);
+        return MissingTableLines(tables, scope);
+    };
+    EXPECT_TRUE(missingLines(RomTablesScope::Full).empty()) << "the sample supplies every table";
+
+    const std::string places = "): it is looked for in Files/Data/ and in Files/Custom/" +
+                               RomBaseNameOf(romPath_.string()) + "/Data/";
+    struct Table {
+        const char* file;
+        const char* what;
+    };
+    const Table tables[] = {{"mdb.txt", "the room list"},
+                            {"level_entries.txt", "the level data blocks"},
+                            {"tileset_entries.txt", "the tileset blocks"},
+                            {"special_gfx.txt", "the special graphics"},
+                            {"palette_entries.txt", "the palettes"}};
+    for (const Table& table : tables) {
+        const fs::path file = folder_.FilePath(std::string("Data/") + table.file);
+        const std::string kept = [&] {
+            std::ifstream in(file, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }();
+        for (const std::optional<std::string>& content :
+             {std::optional<std::string>{}, std::optional<std::string>{""},
+              std::optional<std::string>{" \r\n\t"}}) {
+            SCOPED_TRACE(std::string(table.file) +
+                         (content ? " holding " + std::to_string(content->size()) + " bytes" : " missing"));
+            if (content)
+                std::ofstream(file, std::ios::binary | std::ios::trunc) << *content;
+            else
+                fs::remove(file);
+            EXPECT_EQ(missingLines(RomTablesScope::Full),
+                      std::vector<std::string>{std::string("Missing table ") + table.file + " (" +
+                                               table.what + places});
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << kept;
+    }
+
+    // A room list of comments only names no room; the quick reopen keeps its list and asks nothing.
+    std::ofstream(folder_.FilePath("Data/mdb.txt"), std::ios::binary | std::ios::trunc)
+        << "; no rooms yet\r\n";
+    EXPECT_EQ(missingLines(RomTablesScope::Full),
+              std::vector<std::string>{"Missing table mdb.txt (the room list" + places});
+    EXPECT_TRUE(missingLines(RomTablesScope::KeepRoomLists).empty());
 }
 
 TEST(RomOpeningLists, ItemsAndLabels) {

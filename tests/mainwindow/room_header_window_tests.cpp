@@ -40,8 +40,14 @@ class RoomHeaderWindowTest : public SampleProgramTest {
     void ChooseRoom(int index) {
         SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
     }
+    // Types `text` into the box as the user does: the old digits deleted, the new ones typed.
     void Type(QLineEdit* box, const char* text) {
-        SetText(*box, text, [] {});
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+        for (int i = 0; i < box->maxLength(); ++i)
+            QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        ASSERT_EQ(box->text(), text);
     }
     RoomHeaderRecord HeaderInFile() const {
         const RomReader reader = RomReader::FromFileBytes(ReadFile(romPath_), 1);

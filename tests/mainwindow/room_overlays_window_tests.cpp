@@ -3,11 +3,11 @@
 // a scroll PLM under the pointer, and Ctrl+C keeping a door into the room.
 #include <QAction>
 #include <QApplication>
-#include <QTest>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
 #include <fstream>
 
 #include "core/control_habits.h"
@@ -71,7 +71,7 @@ TEST_F(RoomOverlaysTest, TheRoomSizeCaptionMeasuresEachLoadedRoom) {
 }
 
 TEST_F(RoomOverlaysTest, AltShowsTheLiquidLineOfTheStatesFXEntry) {
-    EXPECT_FALSE(Editor().FXLiquid.HasFXData) << "the sample's states have no FX list";
+    EXPECT_FALSE(Editor().FXLiquid.HasFXData) << "the 3x2 room's states have no FX list";
     // An FX list for any door with its surface at $0120, named by the open state's record.
     std::vector<uint8_t> fx = SampleFXList(0, 0x0000);
     fx[2] = 0x20;

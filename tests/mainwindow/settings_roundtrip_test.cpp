@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "mainwindow/settings_apply.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;
 
@@ -130,7 +132,12 @@ TEST_F(StartRoutine, WithoutSettingsFilesTheDefaultsApply) {
           main.mnuAlwaysOnTop, main.TSEClipSelectMirror})
         EXPECT_FALSE(toggle->isChecked()) << toggle->objectName().toStdString();
     EXPECT_TRUE(main.PageOption[0]->isChecked());
-    EXPECT_EQ(main.pos(), QPoint(0, 0));
+    // At the top left corner of the screen: its frame, as assumed before the frame is drawn,
+    // at the corner of the available area.
+    const QRect area = main.screen()->availableGeometry();
+    EXPECT_EQ(main.geometry().topLeft(),
+              area.topLeft() + QPoint(kAssumedFrameMargins.left(), kAssumedFrameMargins.top()));
+    EXPECT_TRUE(area.contains(main.frameGeometry()));
     EXPECT_EQ(CheckedIndex(main.mnuWindows), -1);
     EXPECT_FALSE(AnyManagedWindowShown(Windows()));
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -333,7 +340,8 @@ TEST_F(ApplyStored, SizeIndexFiveSelectsCutsom) {
     ApplySettings(stored, State(), Windows());
     EXPECT_EQ(CheckedIndex(main.mnuLevelSize), 4);
     // The item built as "Cutsom" takes the applied size in its caption once a size is applied.
-    EXPECT_TRUE(main.mnuLevelSize[4]->text().startsWith("Custom (")) << main.mnuLevelSize[4]->text().toStdString();
+    EXPECT_TRUE(main.mnuLevelSize[4]->text().startsWith("Custom ("))
+        << main.mnuLevelSize[4]->text().toStdString();
     // Nothing checked is collected as 5 again; the custom item as 4.
     EXPECT_EQ(CollectSettings(State(), Windows()).LevelSizeIndex, 4);
     for (QAction* item : main.mnuLevelSize)

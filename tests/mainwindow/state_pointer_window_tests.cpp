@@ -170,7 +170,11 @@ TEST_F(StatePointerWindowTest, AWidenedRoomKeepsItsLevelDataWhenItNoLongerFits) 
     ChooseRoom(tight);
     ASSERT_EQ(State().Room.Room.Choice.Room, kSampleTightRoomPc);
     alerts_->Buttons[kRoomDimensions] = AlertButton::OK;
-    SetText(*Main().WidthText1, "2", [] {});
+    QLineEdit& width = *Main().WidthText1;
+    width.setFocus();
+    QTest::keyClick(&width, Qt::Key_Backspace);
+    QTest::keyClicks(&width, "2");
+    ASSERT_EQ(width.text(), "2");
     Main().CmdSaveHeaderCheck->click();
     ASSERT_TRUE(State().Unsaved.LevelDataResizePending);
     const int64_t recordPc = State().Room.Room.StateDataOffset;

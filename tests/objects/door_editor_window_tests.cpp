@@ -300,4 +300,21 @@ TEST(DoorEditorPictures, ShippedPicturesLoadWithTheirArrow) {
         }
 }
 
+// A bubble picture that cannot even be looked at (a link that leads to itself): the editor
+// opens with the drawn bubble instead.
+TEST_F(DoorEditorWindow, ABubblePictureThatCannotBeReadIsDrawn) {
+    Open();
+    const std::filesystem::path picture = folder_->FilePath("Images/vorna_no_bubble_0.gif");
+    std::filesystem::remove(picture);
+    std::filesystem::create_directories(picture.parent_path());
+    std::filesystem::create_symlink(picture.filename(), picture);
+    bool shown = false;
+    FromMenu(0, [&shown](DoorForm1& form) {
+        shown = true;
+        EXPECT_EQ(Picture(form), "vorna_no_bubble_0.gif");
+        EXPECT_FALSE(form.Bubble1->pixmap().isNull());
+    });
+    EXPECT_TRUE(shown);
+}
+
 } // namespace

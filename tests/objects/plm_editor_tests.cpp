@@ -20,6 +20,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
+#include "marker_clicks.h"
 #include "objects/PLMForm.h"
 #include "objects/plm_instructions.h"
 #include "special/SaveEditor.h"
@@ -179,20 +180,7 @@ class PLMEditorWindow : public SampleProgramTest {
             ++shown;
             drive(form);
         };
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
-        });
-        guard.start(10000);
-        const QPointF at(2, 2);
-        QMouseEvent move(QEvent::MouseMove, at, marker->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(marker, &move);
-        QMouseEvent press(QEvent::MouseButtonPress, at, marker->mapToGlobal(at), Qt::RightButton,
-                          Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(marker, &press);
+        ::RightClickMarker(marker);
         PLMForm::ShownHook() = nullptr;
         EXPECT_EQ(shown, 1);
     }
@@ -204,11 +192,12 @@ TEST_F(PLMEditorWindow, ListsFourDigitPicturesFrom8000AndABlankRow) {
     Open();
     std::ofstream(Folder() / "7FFF.gif") << "x";
     std::ofstream(Folder() / "abc.gif") << "x";
-    std::ofstream(Folder() / "c83e.GIF") << "x";
+    std::ofstream(Folder() / "d0a1.GIF") << "x";
     SetEntry(kSamplePlmScroll, 0x8000);
     auto form = Form();
-    EXPECT_EQ(Rows(form->PLMList), (QStringList{"$B703", "$C83E", " "}));
-    EXPECT_EQ(form->PLMList->currentRow(), 0);
+    // The sample's pictures, and the one added in lower case with an upper-case extension.
+    EXPECT_EQ(Rows(form->PLMList), (QStringList{"$B63F", "$B703", "$C83E", "$C842", "$D0A1", "$EED7", " "}));
+    EXPECT_EQ(form->PLMList->currentRow(), 1);
     EXPECT_EQ(form->windowTitle(), " PLM Editor - PLM Index $00");
     EXPECT_EQ(form->PLMType->text(), "B703");
     EXPECT_EQ(form->PLMVariable1->text(), "8000");
@@ -234,9 +223,13 @@ TEST_F(PLMEditorWindow, IdWithoutPictureSelectsNoRowAndShowsUnknownAndItsInfo) {
 
 TEST_F(PLMEditorWindow, BlankRowSelectsTheRowAbove) {
     Open();
+    // Only the scroll PLM has a picture here.
+    for (uint16_t id : {0xB63F, 0xC83E, 0xC842, 0xEED7})
+        fs::remove(Folder() / (HexPad(id, 4) + ".gif"));
     SetEntry(kSamplePlmDoor, 0);
     auto form = Form();
     form->show();
+    ASSERT_EQ(Rows(form->PLMList), (QStringList{"$B703", " "}));
     PressRow(form->PLMList, 1);
     EXPECT_EQ(form->PLMList->currentRow(), 0);
     EXPECT_EQ(form->PLMType->text(), "B703");
@@ -249,6 +242,7 @@ TEST_F(PLMEditorWindow, TypedIdsShowTheirClassFrameAndArgument) {
     SetEntry(kSamplePlmStandardFirst, 0);
     auto form = Form();
     form->show();
+    const int opened = form->PLMList->currentRow(); // the row of the entry's own picture
     EXPECT_EQ(Tag(*form->PLMList), "Stnd");
     EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 0);
     Type(form->PLMType, "EED7");
@@ -267,7 +261,7 @@ TEST_F(PLMEditorWindow, TypedIdsShowTheirClassFrameAndArgument) {
     EXPECT_EQ(form->PLMUpgFlag->text(), "ABCD") << "another class's box keeps its text";
     Type(form->PLMType, "E030");
     EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 5);
-    EXPECT_EQ(form->PLMList->currentRow(), -1) << "typing leaves the selection";
+    EXPECT_EQ(form->PLMList->currentRow(), opened) << "typing leaves the selection";
     // The default box follows the id; ticking it sets the default.
     Click(form->DefaultCheck);
     EXPECT_EQ(State().Preferences.Stored.DefaultPLMId, static_cast<int16_t>(0xE030));

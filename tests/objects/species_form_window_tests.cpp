@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 #include <chrono>
 #include <fstream>
@@ -10,8 +11,10 @@
 
 #include "core/control_habits.h"
 #include "core/outside_programs.h"
+#include "core/twips.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
+#include "marker_clicks.h"
 #include "species_form_fixture.h"
 
 namespace fs = std::filesystem;
@@ -38,13 +41,16 @@ TEST_F(SpeciesFormWindow, CaptionAndRamLabelsFollowTheEnemyIndex) {
 
 TEST_F(SpeciesFormWindow, SpeciesListHoldsFourDigitIdsFrom8000AndABlankRow) {
     Open();
-    // The sample folder: unknown.gif, f353.gif, 7FFF.gif, notes.gif.
+    // The sample folder: unknown.gif, a picture of each sample species (f353.gif in lower case),
+    // 7FFF.gif and notes.gif.
     auto form = Form();
-    EXPECT_EQ(Rows(form->SpeciesList), (QStringList{"$F353", " "}));
+    EXPECT_EQ(Rows(form->SpeciesList), (QStringList{"$CEBF", "$D93F", "$DCFF", "$E2BF", "$F353", " "}));
 }
 
 TEST_F(SpeciesFormWindow, SpeciesWithoutPictureSelectsNoRowAndStillFillsTheBoxes) {
     Open();
+    // A species with its record but no picture.
+    std::filesystem::remove(folder_->FilePath("Enemies/CEBF.gif"));
     Entry().Species = 0xCEBF;
     Entry().Special = 0xA000;
     Entry().Orientation = 0x0003;
@@ -64,17 +70,20 @@ TEST_F(SpeciesFormWindow, PictureRowIsSelectedAndTheBlankRowLoadsTheLastSpeciesO
     Open();
     Entry().Species = kSampleF353;
     auto form = Form();
-    EXPECT_EQ(form->SpeciesList->currentRow(), 0);
+    // $F353 is the last picture row, just above the blank one.
+    const int f353Row = form->SpeciesList->count() - 2;
+    ASSERT_EQ(form->SpeciesList->item(f353Row)->text(), "$F353");
+    EXPECT_EQ(form->SpeciesList->currentRow(), f353Row);
     EXPECT_EQ(form->SpeciesLoadCount, 1) << "opening loads the species once";
     Entry().Species = 0xCEBF;
     SetText(*form->EnemySpecies, "CEBF", [&] { form->EnemySpecies_Change(); });
     form->SpeciesLoadCount = 0;
-    PressRow(form->SpeciesList, 1);
-    EXPECT_EQ(form->SpeciesList->currentRow(), 0);
+    PressRow(form->SpeciesList, f353Row + 1);
+    EXPECT_EQ(form->SpeciesList->currentRow(), f353Row);
     EXPECT_EQ(form->EnemySpecies->text(), "F353");
     EXPECT_EQ(form->SpeciesLoadCount, 1);
     // A press on the selected row loads it again.
-    PressRow(form->SpeciesList, 0);
+    PressRow(form->SpeciesList, f353Row);
     EXPECT_EQ(form->SpeciesLoadCount, 2);
 }
 
@@ -289,25 +298,49 @@ TEST_F(SpeciesFormWindow, RightClickOnAMarkerEditsThePopulationEntry) {
         Type(form.EnemyOrientation, "0101");
         Click(form.cmdSaveEnemy);
     };
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
-    });
-    guard.start(10000);
-    const QPointF at(2, 2);
-    QMouseEvent move(QEvent::MouseMove, at, marker->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(marker, &move);
-    QMouseEvent press(QEvent::MouseButtonPress, at, marker->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(marker, &press);
+    RightClickMarker(marker);
     SpeciesForm::ShownHook() = nullptr;
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(Entry(1).Orientation, 0x0101);
     EXPECT_EQ(Entry(1).Species, before.Species);
     EXPECT_EQ(Entry(1).X, before.X);
+}
+
+// Opened from its marker, the editor lands with its whole frame on the screen: from a kept
+// place off the screen, and with none, centred on a level editor in the screen's corner.
+TEST_F(SpeciesFormWindow, ItOpensWithItsWholeFrameOnTheScreen) {
+    Open();
+    LevelEditor& editor = Windows().LevelEditorWindow();
+    editor.show();
+    const QRect area = editor.screen()->availableGeometry();
+    const struct {
+        const char* Name;
+        WindowEdges Kept;
+        QPoint EditorFrame;
+    } cases[] = {
+        {"kept above and left of the screen", {PixelsToTwips(-400), PixelsToTwips(-300)}, {100, 100}},
+        {"kept with its title bar above the screen", {PixelsToTwips(500), 0}, {100, 100}},
+        {"kept past the bottom right corner",
+         {PixelsToTwips(area.right()), PixelsToTwips(area.bottom())},
+         {100, 100}},
+        {"none kept, the level editor in the bottom right corner",
+         {},
+         {area.right() - 200, area.bottom() - 150}},
+    };
+    for (const auto& c : cases) {
+        State().Preferences.Stored.WindowPositions[kSlotEnemyWindow] = c.Kept;
+        editor.move(c.EditorFrame);
+        QRect frame;
+        SpeciesForm::ShownHook() = [&](SpeciesForm& form) {
+            frame = form.frameGeometry();
+            Click(form.cmdCancelEnemy);
+        };
+        RightClickMarker(editor.EnemyBox[1]);
+        SpeciesForm::ShownHook() = nullptr;
+        ASSERT_FALSE(frame.isNull()) << c.Name << ": the editor did not open";
+        EXPECT_TRUE(area.contains(frame)) << c.Name << ": " << frame.x() << "," << frame.y() << " "
+                                          << frame.width() << "x" << frame.height();
+    }
 }
 
 } // namespace

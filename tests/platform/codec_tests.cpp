@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/codec.h"
 #include "support/codec_samples.h"
-#include "support/sample_rom.h"
 
 namespace {
 
@@ -106,7 +103,10 @@ Bytes Patchwork(size_t size, uint32_t seed, size_t longestSegment) {
         case 4:
             if (!out.empty()) {
                 // Near sources reach relative copies; overlapping ones repeat a pattern.
-                const size_t back = 1 + rng() % std::min<size_t>(out.size(), rng() % 2 ? 300 : 70000);
+                // One draw per statement: the order of two draws in one expression is the
+                // compiler's choice, and the inputs must be the same in every build.
+                const size_t reach = rng() % 2 ? 300 : 70000;
+                const size_t back = 1 + rng() % std::min<size_t>(out.size(), reach);
                 const uint8_t invert = rng() % 3 == 0 ? 0xFF : 0;
                 const size_t from = out.size() - back;
                 for (size_t k = 0; k < n; ++k)
@@ -362,10 +362,11 @@ TEST(CodecDecode, AgreesWithByteByByteDecodingOnRandomStreams) {
                 stream.push_back(static_cast<uint8_t>(a >> 8));
                 break;
             }
-            default:
-                stream.push_back(
-                    static_cast<uint8_t>(1 + rng() % std::min<size_t>(size, rng() % 2 ? 255 : 8)));
+            default: {
+                const size_t reach = rng() % 2 ? 255 : 8;
+                stream.push_back(static_cast<uint8_t>(1 + rng() % std::min<size_t>(size, reach)));
                 break;
+            }
             }
             size += length;
         }
@@ -588,13 +589,8 @@ TEST(CodecCompress, NeverLongerThanExhaustiveSearchWithLongRuns) {
 // Golden streams: the encoder's choices (which source a copy names, which of two equally short
 // parses it writes) are fixed. Any change to how it searches must give the same bytes.
 
-uint64_t Fnv1a(uint64_t h, const Bytes& bytes) {
-    for (uint8_t b : bytes)
-        h = (h ^ b) * 0x100000001B3ull;
-    return h;
-}
-
-constexpr uint64_t kFnvStart = 0xCBF29CE484222325ull;
+using codec_samples::Fnv1a;
+using codec_samples::kFnvStart;
 
 // Digest of the streams of a group of inputs, each preceded by its length.
 uint64_t StreamsDigest(const std::vector<Bytes>& inputs) {
@@ -612,15 +608,22 @@ uint64_t StreamsDigest(const std::vector<Bytes>& inputs) {
 struct GoldenGroup {
     std::string name;
     std::vector<Bytes> inputs;
-    uint64_t digest;
+    uint64_t inputsDigest; // of the generated inputs, so a change there is told from one in the codec
+    uint64_t streamsDigest;
 };
 
-TEST(CodecGolden, StreamsOfTheTestInputsAreUnchanged) {
+std::vector<GoldenGroup> GoldenGroups() {
     std::vector<GoldenGroup> groups = {
-        {"Random", {}, 0},       {"Zeros", {}, 0},     {"LevelData", {}, 0},
-        {"TileGraphics", {}, 0}, {"Patchwork", {}, 0}, {"AlternatingInverse", {}, 0},
-        {"InvertedEcho", {}, 0}, {"FullSize", {}, 0},  {"SmallPatterns", {}, 0},
-        {"LongRuns", {}, 0},
+        {"Random", {}, 0x3f7ca9d9b6493480ull, 0xc4e8efd730eda534ull},
+        {"Zeros", {}, 0xffe3913a103b8687ull, 0x7614c7fec9a9594aull},
+        {"LevelData", {}, 0x8283085af342e4aaull, 0x1906170d1b007199ull},
+        {"TileGraphics", {}, 0xd7c0cdd7c4c4426aull, 0x395fe88d4c825795ull},
+        {"Patchwork", {}, 0xeedcadb7883aedddull, 0x1fbf3abcb06b7c7full},
+        {"AlternatingInverse", {}, 0xfdd514e748700bb5ull, 0x5f0feb1820d7a240ull},
+        {"InvertedEcho", {}, 0x50f7e76dbb6a4890ull, 0x0fd90140ad131ce8ull},
+        {"FullSize", {}, 0xf81089a2517e8e04ull, 0x4af7cab6b1a9647eull},
+        {"SmallPatterns", {}, 0x07377f540ce75ba5ull, 0x13f4f997947de080ull},
+        {"LongRuns", {}, 0x391a82226c99b836ull, 0xc565878a97433fe3ull},
     };
     for (size_t n : {1, 2, 3, 32, 33, 255, 256, 1024, 1025, 5000}) {
         groups[0].inputs.push_back(RandomBytes(n, 7));
@@ -638,54 +641,24 @@ TEST(CodecGolden, StreamsOfTheTestInputsAreUnchanged) {
         groups[8].inputs.push_back(SmallPattern(seed));
     for (uint32_t seed = 0; seed < 3; ++seed)
         groups[9].inputs.push_back(Patchwork(2500, 100 + seed, 1400));
+    return groups;
+}
 
-    const uint64_t expected[] = {
-        0xc4e8efd730eda534ull, 0x7614c7fec9a9594aull, 0x1906170d1b007199ull, 0x395fe88d4c825795ull,
-        0x1fbf3abcb06b7c7full, 0x5f0feb1820d7a240ull, 0xfd90140ad131ce8ull,  0x4af7cab6b1a9647eull,
-        0x13f4f997947de080ull, 0xc565878a97433fe3ull,
-    };
-    for (size_t g = 0; g < groups.size(); ++g) {
-        const uint64_t digest = StreamsDigest(groups[g].inputs);
-        EXPECT_EQ(digest, expected[g]) << groups[g].name << std::hex << " 0x" << digest;
+// The generated inputs are the same in every build (no draws whose order the compiler picks).
+TEST(CodecGolden, TestInputsAreUnchanged) {
+    for (const GoldenGroup& group : GoldenGroups()) {
+        uint64_t digest = kFnvStart;
+        for (const Bytes& data : group.inputs)
+            digest = Fnv1a(digest, data);
+        EXPECT_EQ(digest, group.inputsDigest) << group.name << std::hex << " 0x" << digest;
     }
 }
 
-// The sample ROM's blocks, found by a digest of their content: blocks other code adds later
-// are not in the table and are left out; most of the table must still be found.
-TEST(CodecGolden, StreamsOfTheSampleRomBlocksAreUnchanged) {
-    struct Known {
-        uint64_t data;
-        uint64_t stream;
-    };
-    const Known known[] = {
-        {0x0d8381fe862137a9ull, 0xfb2ec64e1a83bd1bull}, {0x234d11c823df35e5ull, 0x981e9c6711d739cdull},
-        {0x2794fe480184b11bull, 0xa41afb0c1612aae2ull}, {0x45731d48f6cc9d8cull, 0x065baa005c3aa8c5ull},
-        {0x572e6f61a5864725ull, 0xd56b080c1bfc616eull}, {0x5857f60d531c0b1eull, 0x260ab3073ec37affull},
-        {0x686205241c225ef1ull, 0x60b0a7ebf50b5f4full}, {0x7387bd84d56a23a9ull, 0xbbed514049430b3aull},
-        {0xa0c45c38686f19d6ull, 0xb06cd4c319003dd3ull}, {0xb43dd254db77a7a5ull, 0x4cdf98bb5437064dull},
-        {0xbb7aa96736c7c7e2ull, 0xa779ed3821e5855full}, {0xc1f14d83be9667e2ull, 0x9c83949938c077b9ull},
-        {0xc2a9dc4792774f57ull, 0xe240ae707fc71466ull}, {0xc69406e6575c0a25ull, 0x16132e4e870db54dull},
-        {0xdbf87d5abd7eb9a5ull, 0x4b1255385077a40dull}, {0xed8517ff6354301cull, 0x881fbdaa9dc558faull},
-        {0xf7a8ade5c5e7e956ull, 0x1a11d090be9f7313ull},
-    };
-    const SampleRom rom = BuildDefaultSampleRom();
-    ASSERT_TRUE(rom.Errors().empty());
-    std::set<size_t> found;
-    std::string actual;
-    for (const PlacedBlock& block : rom.Blocks()) {
-        const uint64_t data = Fnv1a(kFnvStart, block.data);
-        const uint64_t stream = Fnv1a(kFnvStart, CompressBlock(block.data));
-        char line[64];
-        std::snprintf(line, sizeof line, "{0x%016llxull, 0x%016llxull},\n",
-                      static_cast<unsigned long long>(data), static_cast<unsigned long long>(stream));
-        actual += line;
-        for (size_t k = 0; k < std::size(known); ++k)
-            if (known[k].data == data) {
-                found.insert(k);
-                EXPECT_EQ(known[k].stream, stream) << block.label;
-            }
+TEST(CodecGolden, StreamsOfTheTestInputsAreUnchanged) {
+    for (const GoldenGroup& group : GoldenGroups()) {
+        const uint64_t digest = StreamsDigest(group.inputs);
+        EXPECT_EQ(digest, group.streamsDigest) << group.name << std::hex << " 0x" << digest;
     }
-    EXPECT_GE(found.size() * 4, std::size(known) * 3) << actual;
 }
 
 } // namespace

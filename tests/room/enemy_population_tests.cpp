@@ -185,7 +185,9 @@ TEST_P(EnemyPaddingTest, WritesTheNewListAndPadsExactlyOverTheOld) {
 
     const int64_t oldEnd = a + 16 * oldCount + 3;
     const int64_t newEnd = a + 16 * newCount + 3;
-    std::vector<uint8_t> expected = EnemyPopulationBytes(pop.Entries, newCount == 0 ? 0 : 0x09);
+    // A list the save empties gets a count of 0; one that was empty when read keeps its count.
+    const bool emptied = newCount == 0 && oldCount > 0;
+    std::vector<uint8_t> expected = EnemyPopulationBytes(pop.Entries, emptied ? 0 : 0x09);
     expected.resize(static_cast<size_t>(std::max(oldEnd, newEnd) - a), 0xFF);
     EXPECT_EQ(BytesNow(a, std::max(oldEnd, newEnd) - a), expected);
     ExpectUnchangedOutside(a, std::max(oldEnd, newEnd));

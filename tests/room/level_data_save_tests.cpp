@@ -83,6 +83,7 @@ class LevelDataSaveTest : public testing::Test {
             .RoomKeyText = "79804",
             .StateItemText = "E5E6 Default 1",
             .OldLevelDataOffset = oldLevelOffset,
+            .MendedBlock = std::nullopt,
         };
         RomWriteTransaction tx(profile_);
         LevelDataSaveResult result = SaveRoomLevelData(pc, image, context, tx);

@@ -202,7 +202,11 @@ TEST_F(RoomLoaderTest, TheOneByOneRoomLoadsWhole) {
     EXPECT_EQ(observer_.Panel.UpScrollerText, "70");
     EXPECT_EQ(observer_.Panel.RoomIndexText, "00");
     EXPECT_EQ(observer_.PLMLabel, "000000");
-    EXPECT_EQ(observer_.EnemyLabel, "000000");
+    // No enemies, but a list of its own: an empty population in bank $A1.
+    ASSERT_GE(open_.Room.StateData.EnemyPopulationPointer, 0x8000);
+    EXPECT_EQ(observer_.EnemyLabel,
+              HexPad(0x108000 + open_.Room.StateData.EnemyPopulationPointer - 0x8000, 6));
+    EXPECT_TRUE(open_.Enemies.Entries.empty());
     EXPECT_EQ(observer_.EnemyBankLabel, "$A1");
     EXPECT_EQ(observer_.CreSet, std::nullopt);
     EXPECT_EQ(observer_.Music, (std::pair<size_t, size_t>{1, 5}));

@@ -44,9 +44,17 @@ class StatePointerSaveTest : public testing::Test {
 
     RoomPointersResult Save() {
         reader_.emplace(RomReader::FromFileBytes(ReadFile(path_), profile_.RomBase));
-        LevelDataSaveContext levelSave{
-            profile_, *reader_, entriesPath_, saveState_, grace_,
-            alerts_,  windows_, "",           "",         open_.OldLevelDataOffset};
+        LevelDataSaveContext levelSave{profile_,
+                                       *reader_,
+                                       entriesPath_,
+                                       saveState_,
+                                       grace_,
+                                       alerts_,
+                                       windows_,
+                                       "",
+                                       "",
+                                       open_.OldLevelDataOffset,
+                                       open_.MendedLevelBlock};
         StateRepointContext repoint{profile_};
         repoint.RoomChanged = &roomChanged_;
         repoint.LevelSave = &levelSave;

@@ -157,7 +157,7 @@ class StateRepointTest : public testing::Test {
         ASSERT_EQ(loaded.Status, RoomLoadStatus::Loaded) << loaded.Message;
         reader_.emplace(RomReader::FromFileBytes(ReadFile(path_), profile_.RomBase));
         saveContext_.emplace(LevelDataSaveContext{profile_, *reader_, entriesPath_, saveState_, grace_,
-                                                  alerts_, windows_, "", "", 0});
+                                                  alerts_, windows_, "", "", 0, std::nullopt});
     }
 
     StateRepointContext Context() {

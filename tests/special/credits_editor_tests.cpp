@@ -325,6 +325,63 @@ TEST_F(CreditsEditorTest, AScriptThatStopsEarlyIsNeverShortened) {
     EXPECT_EQ(Lines(), (std::vector<int16_t>{16, 8}));
 }
 
+// A script that repeats a line $7FFF times: the decoding stops at the repeat that would take
+// the credits past the editor's limit, the caption says so, and an unedited save keeps the
+// script as it was.
+TEST_F(CreditsEditorTest, AScriptPastTheLineLimitStopsThere) {
+    const std::vector<CreditsRecord> records = {{kCreditsSetCount, 0x7FFF},
+                                                {0x0000, 64},
+                                                {kCreditsRepeat, kSampleCreditsListStart + 4},
+                                                {0x0000, 128},
+                                                {kCreditsEndOp, kCreditsEndArg}};
+    const std::vector<uint8_t> script = CreditsScriptBytes(records);
+    Open([&script](SampleRom& rom) { rom.PutBytes(kSampleCreditsScriptPc, script); });
+    EXPECT_EQ(Lines(), std::vector<int16_t>{8});
+    const std::string title = Ed().windowTitle().toStdString();
+    EXPECT_NE(title.find("record 2 ($8C:C008)"), std::string::npos) << title;
+    EXPECT_NE(title.find(std::to_string(kCreditsMaxLines) + " lines"), std::string::npos) << title;
+
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    QTest::mouseClick(Ed().SaveCredits[1], Qt::LeftButton);
+    EXPECT_EQ(ReadFile(romPath_), before);
+}
+
+// The line list draws the lines in view only, from the bar's line on; a click selects the line
+// under it.
+TEST_F(CreditsEditorTest, TheLineListDrawsTheLinesInView) {
+    const std::vector<CreditsRecord> records = {{0x0000, 128},
+                                                {kCreditsSetCount, 60},
+                                                {0x0000, 64},
+                                                {kCreditsRepeat, kSampleCreditsListStart + 8},
+                                                {kCreditsEndOp, kCreditsEndArg}};
+    const std::vector<uint8_t> script = CreditsScriptBytes(records);
+    Open([&script](SampleRom& rom) { rom.PutBytes(kSampleCreditsScriptPc, script); });
+    ASSERT_EQ(Lines().size(), 61u);
+    EXPECT_EQ(Ed().CreditsPictureMap->Image().Height(), 256) << "32 lines in view";
+    const auto listRowShows = [this](int listRow, int16_t line) {
+        for (int x : {0, 100, 255})
+            EXPECT_EQ(Ed().CreditsPictureMap->Image().Pixel(x, 8 * listRow + 5),
+                      Ed().CreditsPicture->Image().Pixel(x, line + 5))
+                << listRow;
+    };
+    listRowShows(0, kSampleCreditsLineB);
+    listRowShows(1, kSampleCreditsLineA);
+
+    QScrollBar& bar = *Ed().CreditsVScroll1[1];
+    bar.setFocus();
+    QTest::keyClick(&bar, Qt::Key_End);
+    ASSERT_GT(bar.value(), 0);
+    EXPECT_EQ(Ed().CreditsPictureMap->Image().Height(), 256);
+    listRowShows(0, kSampleCreditsLineA);
+    QTest::mouseClick(Ed().CreditsPictureMap, Qt::LeftButton, {}, QPoint(10, 8 * 2 + 3));
+    EXPECT_EQ(Ed().LineSelect[1]->y(), 8 * 2 - 1);
+    // Line bar + 2 moves up to bar + 1.
+    QTest::mouseClick(Ed().CreditsOptions[0], Qt::LeftButton);
+    EXPECT_EQ(Ed().LineSelect[1]->y(), 8 * 1 - 1);
+    QTest::keyClick(&bar, Qt::Key_Home);
+    listRowShows(0, kSampleCreditsLineB);
+}
+
 TEST_F(CreditsEditorTest, ACorruptTilemapDisablesTheSave) {
     Open([](SampleRom& rom) { rom.PutByte(0x0BEEFF, 0xFF); });
     EXPECT_TRUE(Ed().windowTitle().contains("Load failed"));

@@ -6,6 +6,7 @@
 
 #include "core/compression.h"
 #include "special/credits.h"
+#include "support/file_size_limit.h"
 #include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_credits.h"
@@ -290,6 +291,20 @@ TEST_F(CreditsData_, TheCopyFileHoldsExactlyTheScript) {
     EXPECT_FALSE(
         WriteCreditsCopy((path_.parent_path() / "no such folder" / "x.sfc").string(), script, &error));
     EXPECT_NE(error, "");
+
+    // A disk that takes only part of the new copy: the old copy stays whole.
+    const std::vector<uint8_t> longer(200, 0xCD);
+    ASSERT_TRUE(WriteCreditsCopy(profile.RomPath, longer, &error));
+    {
+        const FileSizeLimit limit(50);
+        ASSERT_TRUE(limit.Lowered());
+        EXPECT_FALSE(WriteCreditsCopy(profile.RomPath, std::vector<uint8_t>(100, 0xAB), &error));
+    }
+    EXPECT_EQ(ReadFile(CreditsCopyPath(profile.RomPath)), longer);
+    const std::string temporary =
+        "." + std::filesystem::path(CreditsCopyPath(profile.RomPath)).filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(path_.parent_path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(temporary)) << entry.path();
 }
 
 } // namespace

@@ -163,7 +163,7 @@ TEST_F(DemoEditorTest, ExportThenImportWritesBackTheSameWords) {
 TEST_F(DemoEditorTest, ImportsAppendTheTerminatorAndALongerListAsks) {
     Open();
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    Choose(*Ed().DemoIndex, 1, &DemoEditor::DemoIndex_Click); // header 1: 6 words at $89310
+    Choose(*Ed().DemoIndex, 1, &DemoEditor::DemoIndex_Click); // header 1: 6 words at $89400
     const std::filesystem::path text = folder_->Path() / "in.txt";
 
     // 8 words and the terminator where 7 were: asked; No writes nothing.

@@ -16,6 +16,7 @@
 
 #include "areamap/KitPicture.h"
 #include "core/ColourKit.h"
+#include "core/task_log.h"
 #include "mainwindow/WindowRegistry.h"
 #include "special/MessageEditor1.h"
 #include "support/program_fixture.h"
@@ -292,10 +293,15 @@ TEST_F(MessageEditorTest, AFailedWriteSaysWhyInTheCaptionAndLeavesTheFile) {
     PickFromMenu(0x04);
     ClickCell(Qt::LeftButton, 10, 3);
     Ed().PrepareSave = [](RomWriteTransaction& t) { t.FailFileWriteAfter(100); };
+    const size_t linesBefore = State().Log.Lines().size();
     Ed().SaveMsg->click();
     EXPECT_TRUE(Ed().windowTitle().startsWith(" Message Box Editor - Not saved: "))
         << Ed().windowTitle().toStdString();
     EXPECT_EQ(ReadFile(romPath_), original_);
+    // The caption may be cut short by the window manager: the task log has the whole text, once.
+    ASSERT_EQ(State().Log.Lines().size(), linesBefore + 1);
+    EXPECT_EQ(State().Log.Lines().back(), CaptionLogLine(Ed().windowTitle().toStdString()));
+    EXPECT_EQ(State().Log.Lines().back().rfind("Message Box Editor - Not saved: ", 0), 0u);
     // A damaged tilemap pointer: the load fails in the caption and nothing can be saved.
     Ed().PrepareSave = nullptr;
     std::vector<uint8_t> damaged = original_;
@@ -307,6 +313,7 @@ TEST_F(MessageEditorTest, AFailedWriteSaysWhyInTheCaptionAndLeavesTheFile) {
     Ed().MsgTypeCombo1_Click();
     EXPECT_FALSE(Ed().ShowsMessage());
     EXPECT_TRUE(Ed().windowTitle().startsWith(" Message Box Editor - Load failed: "));
+    EXPECT_EQ(State().Log.Lines().back(), CaptionLogLine(Ed().windowTitle().toStdString()));
     EXPECT_FALSE(Ed().SaveMsg->isEnabled());
     EXPECT_EQ(ReadFile(romPath_), damaged);
 }

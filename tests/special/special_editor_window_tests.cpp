@@ -23,8 +23,8 @@ class SpecialEditorTest : public SampleProgramTest {
     }
 
     QPointer<QWidget> OpenEditor(const QString& name) {
-        return ShowSpecialEditor(Windows(), name,
-                                 [name] { return new SpecialEditorWindow(name, " " + name); });
+        return ShowSpecialEditor(
+            Windows(), name, [this, name] { return new SpecialEditorWindow(name, " " + name, State().Log); });
     }
 };
 

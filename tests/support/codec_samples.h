@@ -22,7 +22,9 @@ inline Bytes LevelLike(size_t size, uint32_t seed, unsigned tileKinds) {
             words.push_back(words[words.size() - width]); // same as the row above
             continue;
         }
-        const uint16_t tile = static_cast<uint16_t>((rng() % tileKinds) | (rng() % 4 == 0 ? 0x8000 : 0));
+        // One draw per statement, so every build draws in the same order.
+        const uint16_t kind = static_cast<uint16_t>(rng() % tileKinds);
+        const uint16_t tile = static_cast<uint16_t>(kind | (rng() % 4 == 0 ? 0x8000 : 0));
         for (size_t run = 1 + rng() % 12; run > 0 && words.size() < tiles; --run)
             words.push_back(tile);
     }
@@ -75,6 +77,14 @@ inline Bytes RandomBytes(size_t size, uint32_t seed) {
     for (uint8_t& b : out)
         b = static_cast<uint8_t>(rng());
     return out;
+}
+
+// FNV-1a digest of `bytes`, continuing from `h` (kFnvStart for a first block).
+inline constexpr uint64_t kFnvStart = 0xCBF29CE484222325ull;
+inline uint64_t Fnv1a(uint64_t h, const Bytes& bytes) {
+    for (uint8_t b : bytes)
+        h = (h ^ b) * 0x100000001B3ull;
+    return h;
 }
 
 } // namespace codec_samples

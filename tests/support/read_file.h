@@ -3,25 +3,25 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
-// The whole file, byte by byte (empty when it cannot be read).
-inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // `count` bytes of the file from byte `start`, cut at its end; all from `start` when `count` is
-// negative.
+// negative. Read in one piece (test ROMs are megabytes); empty when the file cannot be read.
 inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path, int64_t start, int64_t count = -1) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const int64_t size = in ? static_cast<int64_t>(in.tellg()) : 0;
     if (count < 0 || start + count > size) count = std::max<int64_t>(0, size - start);
     std::vector<uint8_t> bytes(static_cast<size_t>(count));
+    if (count == 0) return bytes;
     in.seekg(start);
     in.read(reinterpret_cast<char*>(bytes.data()), count);
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
     return bytes;
+}
+
+// The whole file (empty when it cannot be read).
+inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+    return ReadFile(path, 0);
 }
 
 // Replaces the file with exactly these bytes.

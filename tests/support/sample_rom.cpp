@@ -11,28 +11,29 @@
 
 #include "platform/codec.h"
 #include "support/sample_rom_areamap.h"
+#include "support/sample_rom_backgrounds.h"
 #include "support/sample_rom_banks.h"
-#include "support/sample_rom_palettes.h"
-#include "support/sample_rom_expansion.h"
 #include "support/sample_rom_cre.h"
-#include "support/sample_rom_doors.h"
-#include "support/sample_rom_fx.h"
-#include "support/sample_rom_intro.h"
 #include "support/sample_rom_credits.h"
 #include "support/sample_rom_demos.h"
-#include "support/sample_rom_mode7_scenes.h"
+#include "support/sample_rom_doors.h"
+#include "support/sample_rom_expansion.h"
+#include "support/sample_rom_fx.h"
+#include "support/sample_rom_intro.h"
 #include "support/sample_rom_intro_graphics.h"
-#include "support/sample_rom_backgrounds.h"
-#include "support/sample_rom_stations.h"
-#include "support/sample_rom_messages.h"
 #include "support/sample_rom_level_space.h"
+#include "support/sample_rom_messages.h"
 #include "support/sample_rom_mode7.h"
+#include "support/sample_rom_mode7_scenes.h"
 #include "support/sample_rom_objects.h"
+#include "support/sample_rom_palettes.h"
 #include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
 #include "support/sample_rom_species.h"
+#include "support/sample_rom_stations.h"
 #include "support/sample_rom_testroom.h"
+#include "support/sample_rom_tileset_files.h"
 #include "support/sample_rom_tilesets.h"
 
 namespace fs = std::filesystem;
@@ -106,6 +107,12 @@ PcRange FreeRegionRange(FreeRegion region) {
         break;
     }
     return kOtherRegion;
+}
+
+int64_t SampleGrowthRoom(int64_t rawSize) {
+    constexpr int64_t kLeast = 0x100;
+    constexpr int64_t kMost = 0x800;
+    return std::clamp<int64_t>(rawSize / 4, kLeast, kMost);
 }
 
 std::span<const char* const> FilesTreeFolders() {
@@ -345,6 +352,13 @@ bool SampleRom::IsClaimed(PcRange range) const {
     return it->second.end > range.start;
 }
 
+std::vector<std::pair<PcRange, std::string>> SampleRom::Claims() const {
+    std::vector<std::pair<PcRange, std::string>> claims;
+    for (const auto& [start, record] : claims_)
+        claims.emplace_back(PcRange{start, record.end}, record.label);
+    return claims;
+}
+
 bool SampleRom::Claim(PcRange range, std::string_view label) {
     if (range.end <= range.start) {
         Fail(std::string(label) + ": empty range " + RangeText(range.start, range.end));
@@ -438,12 +452,22 @@ const PlacedBlock* SampleRom::PlaceCompressedAt(int64_t pc, BlockKind kind, std:
 
 const PlacedBlock* SampleRom::PlaceCompressed(BlockKind kind, std::span<const uint8_t> data,
                                               std::string_view label, int64_t space) {
+    return PlaceCompressedInRegion(kind, data, label, space, 0);
+}
+
+const PlacedBlock* SampleRom::PlaceCompressedWithRoom(BlockKind kind, std::span<const uint8_t> data,
+                                                      std::string_view label) {
+    return PlaceCompressedInRegion(kind, data, label, 0, SampleGrowthRoom(static_cast<int64_t>(data.size())));
+}
+
+const PlacedBlock* SampleRom::PlaceCompressedInRegion(BlockKind kind, std::span<const uint8_t> data,
+                                                      std::string_view label, int64_t space, int64_t room) {
     std::vector<uint8_t> compressed = CompressBlock(data);
     if (compressed.empty()) {
         Fail(std::string(label) + ": the codec refused " + std::to_string(data.size()) + " bytes");
         return nullptr;
     }
-    space = std::max<int64_t>(space, static_cast<int64_t>(compressed.size()));
+    space = std::max<int64_t>(space, static_cast<int64_t>(compressed.size()) + room);
     const FreeRegion region = kind == BlockKind::Level     ? FreeRegion::Level
                               : kind == BlockKind::Tileset ? FreeRegion::Tileset
                                                            : FreeRegion::Other;
@@ -548,6 +572,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleExpansionCode(rom);
     AddSampleStations(rom);
     AddSampleMessages(rom);
+    AddSampleSpecialGraphics(rom);
 
     rom.UpdateChecksum();
     return rom;

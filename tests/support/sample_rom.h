@@ -58,6 +58,11 @@ struct PcRange {
 };
 PcRange FreeRegionRange(FreeRegion region);
 
+// The free bytes a block of rawSize uncompressed bytes gets after it for a user's first edits
+// (a quarter of the raw size, at least $100 and at most $800), so that a block grown by an edit
+// still fits its space.
+int64_t SampleGrowthRoom(int64_t rawSize);
+
 // Compressed blocks by the list that names them: Level blocks go to level_entries.txt,
 // Tileset blocks (tile tables, graphics, palettes) to tileset_entries.txt, Other to neither.
 enum class BlockKind { Level, Tileset, Other };
@@ -161,6 +166,8 @@ class SampleRom {
     // or leaves the image.
     bool Claim(PcRange range, std::string_view label);
     bool IsClaimed(PcRange range) const;
+    // Every claim so far, ascending: its range and label.
+    std::vector<std::pair<PcRange, std::string>> Claims() const;
     // Claims and writes.
     bool Place(int64_t pc, std::span<const uint8_t> bytes, std::string_view label);
     bool Place(SnesAddress at, std::span<const uint8_t> bytes, std::string_view label) {
@@ -181,6 +188,9 @@ class SampleRom {
     // The same in the free region of the kind (Level, Tileset, Other), back to back.
     const PlacedBlock* PlaceCompressed(BlockKind kind, std::span<const uint8_t> data, std::string_view label,
                                        int64_t space = 0);
+    // PlaceCompressed with SampleGrowthRoom(data.size()) free bytes after the compressed block.
+    const PlacedBlock* PlaceCompressedWithRoom(BlockKind kind, std::span<const uint8_t> data,
+                                               std::string_view label);
     // Blocks stay where they are as more are added: the pointers returned above stay valid.
     const std::deque<PlacedBlock>& Blocks() const { return blocks_; }
     std::vector<PlacedBlock> BlocksOfKind(BlockKind kind) const; // ascending by pc
@@ -219,6 +229,9 @@ class SampleRom {
     const PlacedBlock* AddBlock(int64_t pc, BlockKind kind, std::span<const uint8_t> data,
                                 std::vector<uint8_t> compressed, std::string_view label, int64_t space);
     Allocator& AllocatorOf(FreeRegion region);
+    // Claims max(space, compressed size + room) bytes in the kind's region.
+    const PlacedBlock* PlaceCompressedInRegion(BlockKind kind, std::span<const uint8_t> data,
+                                               std::string_view label, int64_t space, int64_t room);
 
     std::vector<uint8_t> image_;
     bool copierHeader_ = false;

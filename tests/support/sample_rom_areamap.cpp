@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/planar_tile.h"
+#include "support/sample_rom_doors.h"
 #include "support/sample_rom_rooms.h"
 
 namespace {
@@ -128,6 +129,8 @@ void AddSampleAreaMaps(SampleRom& rom) {
     for (SampleStateSpec& state : overlap.States)
         state.Level = SampleLevel(2, 2, false);
     PlaceSampleRoom(rom, overlap);
+    const DoorEntry back = SampleDoor(SampleRoomId(kSampleRoom1x1Pc), 17);
+    PlaceSampleDoorList(rom, kSampleMapOverlapRoomPc, std::span<const DoorEntry>(&back, 1));
 
     AddSampleMapIcons(rom);
 }

@@ -8,7 +8,7 @@
 // $1A9000, area 1's at $1A8000), reveal bytes at $11727 + area * $100, the eight map palettes
 // at $1B7000 and the 256 map tiles at $1B0000; the '?' layout's places ($170000 tilemaps,
 // $17E000 reveal bytes, $1B7E00 palettes); and an area-0 room whose map rectangle overlaps the
-// 1x1 room's, last in mdb.txt.
+// 1x1 room's, last in mdb.txt, with one door back to the 1x1 room.
 
 inline constexpr int64_t kSampleMapOverlapRoomPc = 0x078700;
 inline constexpr uint8_t kSampleMapEmptyTile = 0x1F;

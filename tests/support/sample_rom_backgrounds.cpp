@@ -91,10 +91,10 @@ void AddSampleBackgrounds(SampleRom& rom) {
     rom.Place(0x0663E9, Palettes(1, 16, 2), "intro background palette row 0");
     rom.PlaceCompressedAt(kSampleBGGraphicsPc, BlockKind::Other, Tiles4bpp(1024),
                           "intro background graphics");
-    rom.PlaceCompressedAt(kSampleTavraBlockPc, BlockKind::Other, SampleTavraBlock(),
-                          "Tavra intro background");
+    rom.PlaceCompressedAt(kSampleTavraBlockPc, BlockKind::Other, SampleTavraBlock(), "Tavra intro background",
+                          kSampleTavraBlockSpace);
     rom.PlaceCompressedAt(kSampleScenesBlockPc, BlockKind::Other, SampleScenesBlock(),
-                          "intro scene backgrounds");
+                          "intro scene backgrounds", kSampleScenesBlockSpace);
     std::vector<uint8_t> sky;
     for (int part = 0; part < 7; ++part) {
         const std::vector<uint8_t> screen = SampleBGScreen(20 + part);

@@ -12,6 +12,9 @@
 inline constexpr int64_t kSampleTavraBlockPc = 0x0B88CC;  // 4096 bytes decompressed
 inline constexpr int64_t kSampleScenesBlockPc = 0x0B7F14; // 8192 bytes: intro scenes 1-4
 inline constexpr int64_t kSampleBGGraphicsPc = 0x0AF90E;  // 1024 4bpp tiles
+// The blocks' places with the free bytes after them, up to the next fixed block.
+inline constexpr int64_t kSampleTavraBlockSpace = 0x0B8D12 - kSampleTavraBlockPc;
+inline constexpr int64_t kSampleScenesBlockSpace = kSampleTavraBlockPc - kSampleScenesBlockPc;
 // The lists: $0006, $000C, $0004 with the Tavra block; $0000; $0010; $000E (the sky).
 inline constexpr int64_t kSampleBGListBlockPc = 0x07B000;
 inline constexpr int64_t kSampleBGListNonePc = 0x07B010;

@@ -1,6 +1,7 @@
 #include "support/sample_rom_cre.h"
 
 #include "platform/planar_tile.h"
+#include "support/sample_rom_numbered_tiles.h"
 
 namespace {
 
@@ -142,8 +143,8 @@ std::vector<uint8_t> SampleCreGraphics() {
                 pixels[i] =
                     PicturePixel(static_cast<Picture>(p), (q % 2) * 8 + (i & 7), (q / 2) * 8 + (i >> 3));
         } else if (tile != 0) {
-            for (int i = 0; i < kTilePixelCount; ++i)
-                pixels[i] = static_cast<uint8_t>(((i & 7) * 3 + (i >> 3) * 5 + tile) % 16);
+            const auto paper = static_cast<uint8_t>(tile % 8);
+            pixels = NumberedTilePixels(kSampleCreFirstTile + tile, paper, static_cast<uint8_t>(paper + 8));
         }
         const std::vector<uint8_t> bytes = EncodeTile(pixels, TileFormat::Planar4bpp);
         graphics.insert(graphics.end(), bytes.begin(), bytes.end());
@@ -154,12 +155,13 @@ std::vector<uint8_t> SampleCreGraphics() {
 SampleCreBlocks AddSampleCre(SampleRom& rom) {
     SampleCreBlocks blocks;
     if (const PlacedBlock* b =
-            rom.PlaceCompressed(BlockKind::Tileset, SampleCreTileTable(), "CRE tile table")) {
+            rom.PlaceCompressedWithRoom(BlockKind::Tileset, SampleCreTileTable(), "CRE tile table")) {
         blocks.TileTablePc = b->pc;
         PlaceOperand(rom, kSampleCreTableAddressPc, kSampleCreTableBankPc, rom.PcToSnes(b->pc),
                      "CRE tile table operand");
     }
-    if (const PlacedBlock* b = rom.PlaceCompressed(BlockKind::Tileset, SampleCreGraphics(), "CRE graphics")) {
+    if (const PlacedBlock* b =
+            rom.PlaceCompressedWithRoom(BlockKind::Tileset, SampleCreGraphics(), "CRE graphics")) {
         blocks.GraphicsPc = b->pc;
         PlaceOperand(rom, kSampleCreGraphicsAddressPc, kSampleCreGraphicsBankPc, rom.PcToSnes(b->pc),
                      "CRE graphics operand");

@@ -22,8 +22,8 @@ inline constexpr int64_t kSampleCreGraphicsBankPc = 0x016797;
 // pictures drawn in the last 32 sheet tiles; the others use sheet tiles 641-1023 with every
 // palette line and both flips.
 std::vector<uint8_t> SampleCreTileTable();
-// 4 bits per pixel; CRE tile 0 is blank, the others up to the pictures hold every colour, 0
-// included.
+// 4 bits per pixel; CRE tile 0 is blank, the others up to the pictures show their sheet tile
+// number (sample_rom_numbered_tiles.h) on papers of colours 0-7 with ink 8 higher.
 std::vector<uint8_t> SampleCreGraphics();
 
 struct SampleCreBlocks {

@@ -59,7 +59,11 @@ void AddSampleCredits(SampleRom& rom) {
     std::vector<uint8_t> start;
     PutWord(start, kSampleCreditsListStart);
     rom.Place(0x05F6FC, start, "credits script address");
-    rom.Place(kSampleCreditsScriptPc, SampleCreditsScript(), "credits script");
+    const std::vector<uint8_t> script = SampleCreditsScript();
+    rom.Place(kSampleCreditsScriptPc, script, "credits script");
+    const int64_t scriptEnd = kSampleCreditsScriptPc + static_cast<int64_t>(script.size());
+    rom.Claim({scriptEnd, kSampleCreditsScriptPc + kSampleCreditsScriptSpace},
+              "free space after the credits script");
     rom.PlaceCompressedAt(0x0BEEFF, BlockKind::Other, SampleCreditsTilemap(), "credits tilemap",
                           kSampleCreditsTilemapSpace);
     rom.PlaceCompressedAt(0x0C0304, BlockKind::Other, SampleCreditsGraphics(), "credits graphics",

@@ -12,6 +12,8 @@ inline constexpr int64_t kSampleCreditsScriptPc = 0x064000;
 inline constexpr uint16_t kSampleCreditsListStart = 0xC000;
 inline constexpr int64_t kSampleCreditsTilemapSpace = 5125;
 inline constexpr int64_t kSampleCreditsGraphicsSpace = 14802;
+// The script and the free bytes after it that added lines may take: [$064000, $064200).
+inline constexpr int64_t kSampleCreditsScriptSpace = 0x200;
 // Tilemap rows 1 (shown three times) and 2: the script's lines.
 inline constexpr int16_t kSampleCreditsLineA = 8;
 inline constexpr int16_t kSampleCreditsLineB = 16;

@@ -55,6 +55,9 @@ void AddSampleDemos(SampleRom& rom) {
     for (int k = 0; k < 3; ++k) {
         rom.Place(kSampleDemoHeaderPc + 6 * k, Bytes({0x0000, 0x0000, Address(kSampleDemoInputPcs[k])}),
                   "demo input header");
-        rom.Place(kSampleDemoInputPcs[k], Bytes(SampleDemoInput(k)), "demo input");
+        const std::vector<uint8_t> input = Bytes(SampleDemoInput(k));
+        rom.Place(kSampleDemoInputPcs[k], input, "demo input");
+        const int64_t end = kSampleDemoInputPcs[k] + static_cast<int64_t>(input.size());
+        rom.Claim({end, kSampleDemoInputPcs[k] + kSampleDemoInputSpace}, "free space after a demo input");
     }
 }

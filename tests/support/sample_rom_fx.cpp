@@ -18,6 +18,30 @@ void AppendEntry(std::vector<uint8_t>& bytes, std::initializer_list<uint16_t> wo
 
 } // namespace
 
+std::vector<uint8_t> SampleWaterFXList(uint16_t waterDoor) {
+    std::vector<uint8_t> list;
+    AppendEntry(list, {waterDoor, 0x0190, 0x0150, 0x0020}, {0x10, 0x06, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00});
+    AppendEntry(list, {0x0000, 0x01B0, 0xFFFF, 0x0000}, {0x00, 0x06, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00});
+    return list;
+}
+
+std::vector<uint8_t> SampleHazeFXList() {
+    std::vector<uint8_t> list;
+    AppendEntry(list, {0x0000, 0xFFFF, 0xFFFF, 0x0000}, {0x00, 0x28, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0C});
+    return list;
+}
+
+void PlaceSampleRoomFXLists(SampleRom& rom, uint16_t waterDoor) {
+    const std::pair<uint16_t, std::vector<uint8_t>> lists[] = {
+        {kSampleWaterFXPointer, SampleWaterFXList(waterDoor)}, {kSampleHazeFXPointer, SampleHazeFXList()}};
+    for (const auto& [pointer, bytes] : lists) {
+        const int64_t pc = SampleFXPc(pointer);
+        rom.Place(pc, bytes, "FX list of a sample room");
+        const auto end = pc + static_cast<int64_t>(bytes.size());
+        rom.Claim({end, end + kSampleRoomFXRoom}, "free space after an FX list");
+    }
+}
+
 int64_t SampleFXPc(uint16_t pointer) {
     return 0x018000 + (pointer - 0x8000);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "support/sample_rom.h"
 
@@ -17,6 +18,20 @@ inline constexpr uint16_t kSampleFXNoFX = 0x9040;
 inline constexpr uint16_t kSampleFXTypes = 0x9080;
 inline constexpr uint16_t kSampleFXBadPointer = 0x1234;
 inline constexpr int kSampleBlendColourWords = 131;
+
+// The FX lists of the sample's own rooms, each with kSampleRoomFXRoom free bytes after it:
+// - the layer-2 room's water: [door `waterDoor`: surface $0190 rising to $0150, speed $0020,
+//   delay $10, type $06, blend A $02, liquid flags $02] [any door: surface $01B0, no target,
+//   type $06, blend A $02, liquid flags $02];
+// - the 5x10 room's haze, without liquid: [any door: surface and target $FFFF, type $28,
+//   blend A $0A, palette blend $0C].
+inline constexpr uint16_t kSampleWaterFXPointer = 0x9100;
+inline constexpr uint16_t kSampleHazeFXPointer = 0x9180;
+inline constexpr int64_t kSampleRoomFXRoom = 0x40;
+std::vector<uint8_t> SampleWaterFXList(uint16_t waterDoor);
+std::vector<uint8_t> SampleHazeFXList();
+// Places both; waterDoor is the bank-$83 address of a door into the layer-2 room.
+void PlaceSampleRoomFXLists(SampleRom& rom, uint16_t waterDoor);
 
 int64_t SampleFXPc(uint16_t pointer);
 // The colour word i of the blend table.

@@ -48,6 +48,9 @@ std::vector<uint8_t> SampleIntroList() {
 
 void AddSampleIntro(SampleRom& rom, const std::vector<uint8_t>& list) {
     rom.Place(kSampleIntroListPc, list, "intro text list");
+    const int64_t listEnd = kSampleIntroListPc + static_cast<int64_t>(list.size());
+    if (listEnd < kSampleIntroListPc + kSampleIntroListSpace)
+        rom.Claim({listEnd, kSampleIntroListPc + kSampleIntroListSpace}, "free space after the intro text");
     // Table words 0-5 at stride 6; word 1 is where the game resumes after "<MOVIE1>".
     const uint16_t table[] = {kSampleIntroListAddress, 0x8028, 0x8100, 0x8200, 0x8300, 0x8400};
     for (int k = 0; k < 6; ++k)

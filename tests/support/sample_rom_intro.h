@@ -10,6 +10,8 @@
 
 inline constexpr int64_t kSampleIntroListPc = 0x060000;
 inline constexpr uint16_t kSampleIntroListAddress = 0x8000; // bank $8C
+// The list and the free bytes after it that a longer text may take: [$060000, $060400).
+inline constexpr int64_t kSampleIntroListSpace = 0x400;
 
 // The list: "HELLO" on row 4, "OK" on row 6, "<MOVIE1>" with its pause, a delay of $0010,
 // "<END>" with its pause.

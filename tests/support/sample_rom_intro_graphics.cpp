@@ -35,6 +35,6 @@ void AddSampleIntroGraphics(SampleRom& rom) {
     rom.PlaceCompressedAt(kSampleIntroFontPc, BlockKind::Other, SampleIntroFont(), "intro font");
     const std::vector<uint8_t> colours = {0x00, 0x00, 0x1F, 0x00, 0xE0, 0x03, 0xFF, 0x7F};
     rom.Place(kSampleIntroFontColoursPc, colours, "intro font colours");
-    rom.PlaceCompressedAt(kSampleIntroTilemapPc, BlockKind::Other, SampleIntroTilemapBlock(),
-                          "intro tilemap");
+    rom.PlaceCompressedAt(kSampleIntroTilemapPc, BlockKind::Other, SampleIntroTilemapBlock(), "intro tilemap",
+                          kSampleIntroTilemapSpace);
 }

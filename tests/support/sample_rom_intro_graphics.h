@@ -12,6 +12,8 @@ inline constexpr int64_t kSampleIntroFontPc = 0x0AD089;
 inline constexpr int64_t kSampleIntroFontColoursPc = 0x066409;
 inline constexpr int64_t kSampleIntroTilemapPc = 0x0B8D12;
 inline constexpr size_t kSampleIntroTilemapTail = 512;
+// The tilemap block and the free bytes after it: [$0B8D12, $0B9112).
+inline constexpr int64_t kSampleIntroTilemapSpace = 0x400;
 
 // The decompressed tilemap block: the map (tiles 1-5 on row 5 from column 2, a flipped cell of
 // tile $21 with tile bits 8-9 = 1 at column 4 of row 8), then the tail.

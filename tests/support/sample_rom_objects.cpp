@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "core/byte_order.h"
 #include "platform/gif_writer.h"
+#include "support/sample_rom_numbered_tiles.h"
 
 namespace {
 
@@ -25,6 +27,19 @@ constexpr int kScreenTiles = 16;
 
 PcRange EnemyRange(uint8_t bank) {
     return bank == 0xA2 ? kSampleEnemyListsA2 : kSampleEnemyListsA1;
+}
+
+constexpr uint32_t kSeeThrough = 0x00000000;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+// Body colours of the species and PLM pictures.
+constexpr std::array<uint32_t, 6> kPictureColours = {0xFFC03030, 0xFF30A040, 0xFF3060D0,
+                                                     0xFFD08020, 0xFF9040C0, 0xFF20A0A0};
+
+std::string HexText(uint16_t id) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", id);
+    return text;
 }
 
 // The "?" glyph, 6 x 9 pixels.
@@ -119,10 +134,12 @@ SampleStateObjects AddSampleStateObjects(SampleRom& rom, uint8_t enemyBank, int 
         e.Special = 0x2000;
         e.Speed = static_cast<uint16_t>(i);
         population.push_back(e);
+        if (std::find(placed.species.begin(), placed.species.end(), e.Species) == placed.species.end())
+            placed.species.push_back(e.Species);
     }
     const std::string suffix = " " + std::to_string(seed);
     placed.enemyListPc = PlaceEnemyPopulation(rom, enemyBank, population, static_cast<uint8_t>(enemies),
-                                              "enemy population" + suffix);
+                                              "enemy population" + suffix, kSampleEnemyListRoom);
     if (placed.enemyListPc >= 0) placed.enemyPointer = rom.PcToSnes(placed.enemyListPc).Address();
 
     std::vector<PLMEntry> list;
@@ -137,9 +154,38 @@ SampleStateObjects AddSampleStateObjects(SampleRom& rom, uint8_t enemyBank, int 
         e.Parameter2 = static_cast<uint16_t>(0x0100 + i);
         list.push_back(e);
     }
-    placed.plmListPc = PlacePLMList(rom, list, "PLM list" + suffix);
+    placed.plmListPc = PlacePLMList(rom, list, "PLM list" + suffix, kSamplePLMListRoom);
     if (placed.plmListPc >= 0) placed.plmPointer = rom.PcToSnes(placed.plmListPc).Address();
     return placed;
+}
+
+SampleStateObjects AddSampleEmptyPopulation(SampleRom& rom, uint8_t enemyBank) {
+    SampleStateObjects placed;
+    placed.enemyListPc =
+        PlaceEnemyPopulation(rom, enemyBank, {}, 0, "empty enemy population", kSampleEnemyListRoom);
+    if (placed.enemyListPc >= 0) placed.enemyPointer = rom.PcToSnes(placed.enemyListPc).Address();
+    return placed;
+}
+
+uint16_t PlaceSampleStateGfxSet(SampleRom& rom, std::span<const uint16_t> species, std::string_view label) {
+    std::vector<uint8_t> bytes;
+    uint16_t palette = 1;
+    for (uint16_t id : species) {
+        AppendWord(bytes, id);
+        AppendWord(bytes, palette++);
+    }
+    AppendWord(bytes, 0xFFFF);
+    bytes.resize(std::max<size_t>(bytes.size(), 4 * kSampleGfxSetRoom + 2), 0xFF);
+    const int64_t pc = PlaceInRange(rom, kSampleStateGfxSets, bytes, label);
+    return pc < 0 ? 0 : rom.PcToSnes(pc).Address();
+}
+
+std::span<const uint16_t> SampleStateSpecies() {
+    return kSampleSpecies;
+}
+
+std::span<const uint16_t> SampleStatePLMIds() {
+    return kSamplePLMIds;
 }
 
 void AddSampleObjects(SampleRom& rom) {
@@ -150,17 +196,56 @@ void AddSampleObjects(SampleRom& rom) {
     rom.Place(kSpeciesComparePc, compare, "species code: compare");
     rom.Place(kSpeciesLoadPc, load, "species code: load");
 
-    for (const auto& [path, frame] : {std::pair{"Enemies/unknown.gif", kUnknownEnemyFrame},
-                                      std::pair{"PLM/unknown.gif", kUnknownPLMFrame}}) {
+    const auto addPicture = [&rom](const std::string& path, const Bitmap32& picture) {
         std::string error;
-        const auto gif = EncodeGif(DrawUnknownMarkerPicture(frame), &error);
+        const auto gif = EncodeGif(picture, &error);
         if (!gif) {
             ADD_FAILURE() << "sample ROM: " << path << ": " << error;
-            continue;
+            return;
         }
         rom.Files().Set(path, std::string(gif->begin(), gif->end()));
-    }
+    };
+    addPicture("Enemies/unknown.gif", DrawUnknownMarkerPicture(kUnknownEnemyFrame));
+    addPicture("PLM/unknown.gif", DrawUnknownMarkerPicture(kUnknownPLMFrame));
+    for (size_t i = 0; i < kSampleSpecies.size(); ++i)
+        addPicture("Enemies/" + HexText(kSampleSpecies[i]) + ".gif",
+                   DrawSampleEnemyPicture(kSampleSpecies[i], kPictureColours[i % kPictureColours.size()]));
+    for (size_t i = 0; i < kSamplePLMIds.size(); ++i)
+        addPicture("PLM/" + HexText(kSamplePLMIds[i]) + ".gif",
+                   DrawSamplePLMPicture(kSamplePLMIds[i], kPictureColours[(i + 2) % kPictureColours.size()]));
     rom.Files().AddLine("PLM/plm_offset.txt", "C842 01 02");
+}
+
+Bitmap32 DrawSampleEnemyPicture(uint16_t id, uint32_t colour) {
+    constexpr int kSide = 16;
+    Bitmap32 picture(kSide, kSide, kSeeThrough);
+    // A body of rows 1-15 whose corners are cut round.
+    for (int y = 1; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int dx = 2 * x - (kSide - 1);
+            const int dy = 2 * y - kSide;
+            if (dx * dx + dy * dy <= 17 * 17) picture.SetPixel(x, y, colour);
+        }
+    for (int eye : {4, 10}) {
+        for (int y = 3; y < 6; ++y)
+            for (int x = eye; x < eye + 2; ++x)
+                picture.SetPixel(x, y, kWhite);
+        picture.SetPixel(eye + 1, 4, kBlack);
+    }
+    DrawHexText(picture, 0, 9, HexText(id), kWhite);
+    return picture;
+}
+
+Bitmap32 DrawSamplePLMPicture(uint16_t id, uint32_t colour) {
+    constexpr int kSide = 16;
+    Bitmap32 picture(kSide, kSide, kBlack);
+    for (int y = 1; y < kSide - 1; ++y)
+        for (int x = 1; x < kSide - 1; ++x)
+            picture.SetPixel(x, y, colour);
+    const std::string text = HexText(id);
+    DrawHexText(picture, 4, 2, text.substr(0, 2), kWhite);
+    DrawHexText(picture, 4, 9, text.substr(2, 2), kWhite);
+    return picture;
 }
 
 Bitmap32 DrawUnknownMarkerPicture(uint32_t frameColour) {

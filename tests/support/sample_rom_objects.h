@@ -53,22 +53,49 @@ bool SampleRomHasLongPLMEntries(const SampleRom& rom);
 // The profile that opening the image written at romPath records (base, region, flag byte).
 RomProfile ProfileOfWrittenRom(const SampleRom& rom, const std::filesystem::path& romPath);
 
+// The free bytes after each list of a sample state, for entries a user adds: four enemies, four
+// PLMs (eight-byte entries).
+inline constexpr int64_t kSampleEnemyListRoom = 4 * 16;
+inline constexpr int64_t kSamplePLMListRoom = 4 * 8;
+
 // What a state record points to.
 struct SampleStateObjects {
     int64_t enemyListPc = -1;
     uint16_t enemyPointer = 0; // EnemyPopulationPointer (in the enemy bank)
     int64_t plmListPc = -1;
-    uint16_t plmPointer = 0; // PLMPointer (in bank $8F)
+    uint16_t plmPointer = 0;       // PLMPointer (in bank $8F)
+    std::vector<uint16_t> species; // the population's species as the ROM holds them, each once
 };
 
 // A population and a PLM list for one room state of the given size in screens, spread over the
-// room; `seed` varies them between states. Ids are NTSC ids made PAL on a PAL image.
+// room; `seed` varies them between states. Ids are NTSC ids made PAL on a PAL image. Each list
+// has its room (above) after it.
 SampleStateObjects AddSampleStateObjects(SampleRom& rom, uint8_t enemyBank, int widthScreens,
                                          int heightScreens, int enemies, int plms, int seed = 0);
 
-// The species code in bank $A2 and the Files/ tree's marker pictures and plm_offset.txt.
+// Enemy graphics sets of the sample's room states, first-fit in bank $B4 ($B4:F200-$F7FF).
+inline constexpr PcRange kSampleStateGfxSets{0x1A7200, 0x1A7800};
+inline constexpr int kSampleGfxSetRoom = 4; // entries a set has room for
+// A set naming `species` (as the ROM holds them; palettes 1, 2, ...), then $FFFF, padded with $FF
+// to the room of four entries. Returns its bank-$B4 address, or 0 (a test failure).
+uint16_t PlaceSampleStateGfxSet(SampleRom& rom, std::span<const uint16_t> species, std::string_view label);
+
+// An empty population ($FFFF and a "Clear Room" count of 0) for a state without enemies.
+SampleStateObjects AddSampleEmptyPopulation(SampleRom& rom, uint8_t enemyBank);
+
+// The species and PLM ids the sample populations and PLM lists use (NTSC ids).
+std::span<const uint16_t> SampleStateSpecies();
+std::span<const uint16_t> SampleStatePLMIds();
+
+// The species code in bank $A2 and the Files/ tree's marker pictures (the unknown pictures, and
+// Enemies/<species>.gif and PLM/<id>.gif for the species and PLM ids above) and plm_offset.txt.
 void AddSampleObjects(SampleRom& rom);
 
 // The picture shown for a species or PLM without a picture of its own: a framed dark box
 // with a white "?", 16 x 16 pixels.
 Bitmap32 DrawUnknownMarkerPicture(uint32_t frameColour);
+// A species' picture: a round body of `colour` with two eyes and the id in white below them,
+// 16 x 16 pixels on a see-through ground.
+Bitmap32 DrawSampleEnemyPicture(uint16_t id, uint32_t colour);
+// A PLM's picture: a framed tile of `colour` with the id in two rows of two digits, 16 x 16.
+Bitmap32 DrawSamplePLMPicture(uint16_t id, uint32_t colour);

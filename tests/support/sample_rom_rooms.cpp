@@ -148,9 +148,7 @@ LevelData SampleLevel(int widthScreens, int heightScreens, bool withLayer2) {
 }
 
 int64_t SampleLevelSpace(int64_t rawSize, int64_t compressedSize) {
-    constexpr int64_t kLeast = 0x100;
-    constexpr int64_t kMost = 0x800;
-    return compressedSize + std::clamp<int64_t>(rawSize / 4, kLeast, kMost);
+    return compressedSize + SampleGrowthRoom(rawSize);
 }
 
 SampleRoomSpec SampleRoom1x1Spec(const SampleRom&) {
@@ -200,6 +198,7 @@ SampleRoomPlacement PlaceSampleRoom(SampleRom& rom, const SampleRoomSpec& spec) 
     std::vector<RoomStateRecord> records;
     for (size_t i = 0; i < spec.States.size(); ++i) {
         RoomStateRecord record = spec.States[i].Record;
+        std::vector<uint16_t> species;
         if (spec.WithObjects && record.EnemyPopulationPointer == 0 && record.PLMPointer == 0) {
             // A few enemies and PLMs spread over the room, different in every state.
             const SampleStateObjects objects =
@@ -207,7 +206,13 @@ SampleRoomPlacement PlaceSampleRoom(SampleRom& rom, const SampleRoomSpec& spec) 
                                       2 + static_cast<int>(i), 2 + static_cast<int>(i), static_cast<int>(i));
             record.EnemyPopulationPointer = objects.enemyPointer;
             record.PLMPointer = objects.plmPointer;
+            species = objects.species;
         }
+        if (spec.WithEnemySets && record.EnemyPopulationPointer == 0)
+            record.EnemyPopulationPointer = AddSampleEmptyPopulation(rom, enemyBank).enemyPointer;
+        if (spec.WithEnemySets && record.EnemyGFXPointer == 0)
+            record.EnemyGFXPointer =
+                PlaceSampleStateGfxSet(rom, species, label + " enemy graphics set " + std::to_string(i));
         const std::vector<uint8_t> levelBytes = SampleLevelBytes(spec.States[i].Level);
         const int64_t compressedSize = static_cast<int64_t>(CompressBlock(levelBytes).size());
         const int64_t space = spec.TightLevelSpace

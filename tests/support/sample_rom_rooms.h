@@ -45,7 +45,10 @@ struct SampleRoomSpec {
     std::string Name; // the mdb.txt name; empty: the room is not listed
     RoomHeaderRecord Header;
     std::vector<SampleStateSpec> States; // list order; the last one is the default state
-    bool WithObjects = true; // give states without lists an enemy population and a PLM list
+    bool WithObjects = true;             // give states without lists an enemy population and a PLM list
+    // Give states without them an (empty) enemy population and an enemy graphics set naming the
+    // population's species, so that their pointers are valid.
+    bool WithEnemySets = true;
     // Level blocks get room to grow (SampleLevelSpace); a tight block's space is its own size.
     bool TightLevelSpace = false;
 };

@@ -1,8 +1,10 @@
 #include "support/sample_rom_showrooms.h"
 
 #include <span>
+#include <vector>
 
 #include "support/sample_rom_doors.h"
+#include "support/sample_rom_fx.h"
 
 namespace {
 
@@ -133,14 +135,17 @@ void AddSampleShowRooms(SampleRom& rom) {
 
     RoomStateRecord layer2Record = ShowRecord(1);
     layer2Record.Layer2Scroll = 0x0190;
+    layer2Record.FX1Pointer = kSampleWaterFXPointer;
     SampleRoomSpec layer2 = ShowRoomSpec(kSampleLayer2RoomPc, "Sample Layer 2 Room", 0x32, 4, 2, 2, 2,
                                          layer2Record, SampleFurnishedLevel(2, 2, true, 3));
     layer2.WithObjects = false;
     PlaceSampleRoom(rom, layer2);
 
+    RoomStateRecord bigRecord = ShowRecord(0);
+    bigRecord.FX1Pointer = kSampleHazeFXPointer;
     PlaceSampleRoom(rom,
                     ShowRoomSpec(kSampleBigRoomPc, "Sample Room 5x10", 0x33, 8, 1, kSampleBigRoomWidth,
-                                 kSampleBigRoomHeight, ShowRecord(0),
+                                 kSampleBigRoomHeight, bigRecord,
                                  SampleFurnishedLevel(kSampleBigRoomWidth, kSampleBigRoomHeight, true, 3)));
 
     PlaceSampleRoom(rom, SampleUnknownCodeRoomSpec(rom));
@@ -157,6 +162,9 @@ void AddSampleShowRooms(SampleRom& rom) {
     const DoorEntry unknownDoors[] = {SampleDoor(layer2Id, 15), SampleDoor(bigId, 16)};
     PlaceSampleDoorList(rom, kSampleTightRoomPc, tightDoors);
     PlaceSampleDoorList(rom, kSampleLayer2RoomPc, layer2Doors);
-    PlaceSampleDoorList(rom, kSampleBigRoomPc, bigDoors);
+    std::vector<int64_t> bigDoorPcs;
+    PlaceSampleDoorList(rom, kSampleBigRoomPc, bigDoors, &bigDoorPcs);
     PlaceSampleDoorList(rom, kSampleUnknownCodeRoomPc, unknownDoors);
+    // The 5x10 room's door 0 leads into the layer-2 room: its water rises when entered that way.
+    if (!bigDoorPcs.empty()) PlaceSampleRoomFXLists(rom, rom.PcToSnes(bigDoorPcs.front()).Address());
 }

@@ -15,6 +15,7 @@
 //   layer-2 room:      door 0 -> 1x1 room, door 1 -> 5x10 room, door 2 -> tight room
 //   5x10 room:         door 0 -> layer-2 room, door 1 -> unknown-code room, door 2 -> tight room
 //   unknown-code room: door 0 -> layer-2 room, door 1 -> 5x10 room
+// The layer-2 room has water and the 5x10 room a haze (the FX lists of sample_rom_fx.h).
 // The tight, layer-2 and 5x10 rooms are listed in mdb.txt after the other rooms; the
 // unknown-code room is not (it cannot load), and is reached through its doors.
 

@@ -25,9 +25,9 @@ std::vector<uint8_t> Words(std::initializer_list<uint16_t> words) {
     return bytes;
 }
 
-void AddPicture(SampleRom& rom, const std::string& path, uint32_t colour) {
+void AddPicture(SampleRom& rom, const std::string& path, const Bitmap32& picture) {
     std::string error;
-    const auto gif = EncodeGif(Bitmap32(16, 16, colour), &error);
+    const auto gif = EncodeGif(picture, &error);
     if (!gif) {
         ADD_FAILURE() << "sample ROM: " << path << ": " << error;
         return;
@@ -111,9 +111,10 @@ void AddSampleSpecies(SampleRom& rom) {
     seven.insert(seven.end(), end.begin(), end.end());
     rom.Place(SampleB4Pc(kSampleSevenGfxSetPointer), seven, "seven-entry enemy graphics set");
 
-    AddPicture(rom, "Enemies/f353.gif", 0xFF20A040);
-    AddPicture(rom, "Enemies/7FFF.gif", 0xFF4040A0);
-    AddPicture(rom, "Enemies/notes.gif", 0xFFA0A0A0);
+    AddPicture(rom, "Enemies/f353.gif", DrawSampleEnemyPicture(kSampleF353, 0xFF20A040));
+    // Names the species list passes over: an id below $8000 and a name that is no id.
+    AddPicture(rom, "Enemies/7FFF.gif", Bitmap32(16, 16, 0xFF4040A0));
+    AddPicture(rom, "Enemies/notes.gif", Bitmap32(16, 16, 0xFFA0A0A0));
 }
 
 void SetSampleSixEntrySets(SampleRom& rom) {

@@ -1,6 +1,11 @@
 #include "support/sample_rom_tileset_files.h"
 
+#include <cstdio>
 #include <string>
+
+#include "platform/codec.h"
+#include "platform/planar_tile.h"
+#include "support/sample_rom_numbered_tiles.h"
 
 std::vector<uint8_t> SampleVariantPalette(int tileset, int variant) {
     std::vector<uint8_t> bytes(256);
@@ -32,6 +37,30 @@ std::vector<uint8_t> SampleSpecialGraphics() {
     for (size_t i = 0; i < tiles.size(); ++i)
         tiles[i] = static_cast<uint8_t>((i / 32) ^ (i % 7 == 0 ? 0xFF : 0));
     return tiles;
+}
+
+std::vector<uint8_t> SampleDefaultSpecialGraphics() {
+    std::vector<uint8_t> tiles;
+    for (int tile = 0; tile < 64; ++tile) {
+        const auto paper = static_cast<uint8_t>(1 + tile % 7);
+        const std::vector<uint8_t> bytes = EncodeTile(
+            NumberedTilePixels(tile, paper, static_cast<uint8_t>(15 - paper)), TileFormat::Planar4bpp);
+        tiles.insert(tiles.end(), bytes.begin(), bytes.end());
+    }
+    return tiles;
+}
+
+void AddSampleSpecialGraphics(SampleRom& rom) {
+    const std::vector<uint8_t> tiles = SampleDefaultSpecialGraphics();
+    const int64_t room = SampleGrowthRoom(static_cast<int64_t>(tiles.size()));
+    const std::vector<uint8_t> compressed = CompressBlock(tiles);
+    rom.PlaceCompressedAt(kSampleDefaultSpecialGfxPc, BlockKind::Other, tiles, "special graphics",
+                          static_cast<int64_t>(compressed.size()) + room);
+    char line[64];
+    std::snprintf(line, sizeof line, "'%s' %06llX", kSampleDefaultSpecialGfxName,
+                  static_cast<unsigned long long>(kSampleDefaultSpecialGfxPc));
+    rom.Files().Set("Data/special_gfx.txt",
+                    std::string("; special graphics: name and PC offset\r\n") + line + "\r\n");
 }
 
 void PlaceSpecialGraphics(SampleRom& rom) {

@@ -16,6 +16,13 @@ std::vector<uint8_t> SampleVariantPalette(int tileset, int variant);
 // Sets the 'i' mark too.
 void PlaceVariantPalettes(SampleRom& rom);
 
+// The default image's special graphics: 64 numbered 4bpp tiles at $2E0000 with free bytes after
+// them (SampleGrowthRoom), named in Data/special_gfx.txt.
+inline constexpr int64_t kSampleDefaultSpecialGfxPc = 0x2E0000;
+inline constexpr const char* kSampleDefaultSpecialGfxName = "Sample Numbered Sheet";
+std::vector<uint8_t> SampleDefaultSpecialGraphics();
+void AddSampleSpecialGraphics(SampleRom& rom);
+
 // A compressed graphics block at $0F8000, named in Data/special_gfx.txt with a comment line.
 inline constexpr int64_t kSampleSpecialGfxPc = 0xF8000;
 inline constexpr const char* kSampleSpecialGfxName = "Sample Font";

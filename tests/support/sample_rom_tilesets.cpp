@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/planar_tile.h"
+#include "support/sample_rom_numbered_tiles.h"
 #include "support/sample_rom_wide_tileset.h"
 
 namespace {
@@ -30,8 +31,8 @@ std::vector<uint8_t> OrdinaryGraphics(int tileset) {
     for (int tile = 0; tile < kSampleTilesetGraphicsTiles; ++tile) {
         TilePixels pixels{};
         if (tile != 0) {
-            for (int i = 0; i < kTilePixelCount; ++i)
-                pixels[i] = static_cast<uint8_t>(((i & 7) + (i >> 3) + tile + tileset) % 16);
+            const auto paper = static_cast<uint8_t>(1 + (tile + tileset) % 7);
+            pixels = NumberedTilePixels(tile, paper, static_cast<uint8_t>(paper + 8));
         }
         const std::vector<uint8_t> bytes = EncodeTile(pixels, TileFormat::Planar4bpp);
         graphics.insert(graphics.end(), bytes.begin(), bytes.end());
@@ -39,19 +40,23 @@ std::vector<uint8_t> OrdinaryGraphics(int tileset) {
     return graphics;
 }
 
-// Byte 2i is cell i of the 128 x 128 Mode 7 map, byte 2i+1 byte i of the 256 tiles' pixels
-// (bit 7 set on some pixels: it is not part of the colour).
+// Byte 2i is cell i of the 128 x 128 Mode 7 map, byte 2i+1 byte i of the 256 tiles' pixels:
+// each tile shows its number (bit 7 set on some pixels: it is not part of the colour).
 std::vector<uint8_t> Mode7Graphics() {
     std::vector<uint8_t> block(kSampleMode7BlockSize);
     for (int i = 0; i < kMode7MapCells; ++i) {
         const int column = i % 128;
         const int row = i / 128;
         block[2 * i] = static_cast<uint8_t>((column / 8 + row / 8 * 16) & 0xFF);
-        const int tile = i / kTilePixelCount;
-        const int pixel = i % kTilePixelCount;
-        uint8_t value = static_cast<uint8_t>((tile + pixel / 8) % 128);
-        if (pixel % 16 == 0) value |= 0x80;
-        block[2 * i + 1] = value;
+    }
+    for (int tile = 0; tile < kMode7MapCells / kTilePixelCount; ++tile) {
+        const auto paper = static_cast<uint8_t>(1 + tile % 63);
+        const TilePixels pixels = NumberedTilePixels(tile, paper, static_cast<uint8_t>(paper + 64));
+        for (int pixel = 0; pixel < kTilePixelCount; ++pixel) {
+            uint8_t value = pixels[static_cast<size_t>(pixel)];
+            if (pixel % 16 == 0) value |= 0x80;
+            block[2 * (tile * kTilePixelCount + pixel) + 1] = value;
+        }
     }
     return block;
 }
@@ -129,11 +134,12 @@ SampleTilesetBlocks PlaceTilesetBlocks(SampleRom& rom, std::span<const uint8_t> 
                                        std::string_view label) {
     SampleTilesetBlocks blocks;
     const std::string name(label);
-    if (const PlacedBlock* b = rom.PlaceCompressed(BlockKind::Tileset, tileTable, name + " tile table"))
+    if (const PlacedBlock* b =
+            rom.PlaceCompressedWithRoom(BlockKind::Tileset, tileTable, name + " tile table"))
         blocks.TileTablePc = b->pc;
-    if (const PlacedBlock* b = rom.PlaceCompressed(BlockKind::Tileset, graphics, name + " graphics"))
+    if (const PlacedBlock* b = rom.PlaceCompressedWithRoom(BlockKind::Tileset, graphics, name + " graphics"))
         blocks.GraphicsPc = b->pc;
-    if (const PlacedBlock* b = rom.PlaceCompressed(BlockKind::Tileset, palette, name + " palette"))
+    if (const PlacedBlock* b = rom.PlaceCompressedWithRoom(BlockKind::Tileset, palette, name + " palette"))
         blocks.PalettePc = b->pc;
     return blocks;
 }

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../core/file_size_limit.h"
 #include "core/control_habits.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
@@ -19,6 +18,7 @@
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "platform/process_launcher.h"
+#include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_walk.h"

@@ -8,15 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "leveleditor/LevelEditor.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
@@ -109,6 +112,20 @@ TEST_F(RomToolsWindow, ExpandRomFromItsMenuItem) {
     EXPECT_EQ(ReadFile(romPath_), expected);
     EXPECT_EQ(LastLine().substr(0, 27), "Expanded ROM to Bank $FF   ");
     EXPECT_TRUE(alerts_->Asked.empty());
+}
+
+// " Expand ROM" is centred on the screen, not on the narrow main window at its edge.
+TEST_F(RomToolsWindow, ExpandRomOpensCentredOnTheScreen) {
+    Open();
+    const QRect area = Main().screen()->availableGeometry();
+    Main().move(area.topLeft());
+    QRect frame;
+    ASSERT_TRUE(WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
+                                      [&frame](ExpandForm& form) { frame = form.frameGeometry(); }));
+    EXPECT_TRUE(area.contains(frame));
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1);
+    EXPECT_EQ(ReadFile(romPath_), original_) << "closed without expanding";
 }
 
 TEST_F(RomToolsWindow, Alert20AsksWithTheBankCountsAndCancelKeepsTheBanksAdded) {
@@ -217,6 +234,23 @@ class RoomTransferWindow : public RomToolsWindow {
                                          });
     }
 };
+
+// " Import Room" is centred on the level editor; a level editor half off the screen's top left
+// corner leaves it on the screen, title bar and all.
+TEST_F(RoomTransferWindow, ImportRoomOpensOnTheScreen) {
+    Open();
+    const fs::path file = ExportOpenRoom();
+    QWidget& editor = Windows().LevelEditorWindow();
+    editor.show();
+    editor.setGeometry(QRect(QPoint(-300, -10), editor.size()));
+    const QRect area = editor.screen()->availableGeometry();
+    QRect frame;
+    dialogs_->Answer = FileDialogChoice{QString::fromStdString(file.string()), 0};
+    ASSERT_TRUE(WithModal<ImportRoomForm>([this] { Main().RoomImportExport[0]->click(); },
+                                          [&frame](ImportRoomForm& form) { frame = form.frameGeometry(); }));
+    EXPECT_TRUE(area.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+}
 
 TEST_F(RoomTransferWindow, ExportThenImportIntoItselfLeavesTheRoom) {
     Open();

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../core/file_size_limit.h"
 #include "core/control_habits.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "platform/process_launcher.h"
+#include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_rooms.h"

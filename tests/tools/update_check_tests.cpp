@@ -131,9 +131,9 @@ class UpdateCheck : public WindowTest {
         fs::create_directories(program_.Path() / "Files" / "Temp");
         hooks_.Messages = &messages_;
         hooks_.SetMenuCaption = [this](const std::string& caption) { caption_ = caption; };
-        hooks_.Download = [this](const std::string& local, const std::string& url) {
+        hooks_.Download = [this](const std::string& local, const std::string& url, uint64_t maxBytes) {
             contacted_.push_back(url);
-            return DownloadUrlToFile(local, url);
+            return DownloadUrlToFile(local, url, maxBytes);
         };
         hooks_.StartUpdater = [this](const std::string& program) {
             started_.push_back(program);
@@ -324,8 +324,8 @@ TEST_F(UpdateCheck, ARedirectElsewhereIsNotFollowed) {
 
     // A redirected download names where it led and leaves the file as it was.
     WriteText(Temp("kept.txt"), "before");
-    const std::string error =
-        DownloadUrlToFile(Temp("kept.txt").string(), server.Url("302/" + other.Url("UpdateKo")));
+    const std::string error = DownloadUrlToFile(Temp("kept.txt").string(),
+                                                server.Url("302/" + other.Url("UpdateKo")), kUpdaterMaxBytes);
     EXPECT_NE(error.find("302"), std::string::npos) << error;
     EXPECT_NE(error.find(other.Url("UpdateKo")), std::string::npos) << error;
     EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
@@ -348,14 +348,44 @@ TEST_F(UpdateCheck, AStalledServerIsGivenUpOnBeforeItAnswers) {
 TEST_F(UpdateCheck, ADownloadIsWholeOrNothing) {
     LoopbackServer server(site_.Path());
     WriteText(Temp("kept.txt"), "before");
-    EXPECT_NE(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("missing.txt")), "");
+    EXPECT_NE(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("missing.txt"), kVersionFileMaxBytes),
+              "");
     EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
     EXPECT_FALSE(fs::exists(Temp("kept.txt.part")));
     WriteText(site_.Path() / "new.txt", "after");
-    EXPECT_EQ(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt")), "");
+    EXPECT_EQ(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt"), kVersionFileMaxBytes), "");
     EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'a', 'f', 't', 'e', 'r'}));
     server.Stop();
-    EXPECT_NE(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt")), "");
+    EXPECT_NE(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt"), kVersionFileMaxBytes), "");
+}
+
+// A download is kept to what its use can take: past its limit it fails whole, and the check
+// counts an oversized version file as not fetched and moves on to the fallback.
+TEST_F(UpdateCheck, ADownloadPastItsLimitFailsWhole) {
+    LoopbackServer server(site_.Path());
+    ASSERT_NE(server.Port(), 0);
+    WriteText(Temp("kept.txt"), "before");
+    WriteAll(site_.Path() / "hundred.txt", std::vector<uint8_t>(100, 'x'));
+    const std::string refused = DownloadUrlToFile(Temp("kept.txt").string(), server.Url("hundred.txt"), 99);
+    EXPECT_NE(refused.find("99 bytes"), std::string::npos) << refused;
+    EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
+    EXPECT_FALSE(fs::exists(Temp("kept.txt.part")));
+    EXPECT_EQ(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("hundred.txt"), 100), "");
+    EXPECT_EQ(ReadAll(Temp("kept.txt")).size(), 100u);
+
+    Publish({1, 2, 5}, "#!/bin/sh\nexit 0\n");
+    std::vector<uint8_t> oversized(kVersionFileMaxBytes + 1, 0);
+    oversized[0] = 1;
+    oversized[1] = 2;
+    oversized[2] = 6;
+    WriteAll(site_.Path() / "big" / "UpdateKo.vko", oversized);
+    PointAt(server);
+    context_.Addresses.VersionUrl = server.Url("big/UpdateKo.vko");
+    EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::HandedOff);
+    EXPECT_EQ(caption_, "Check Updates (Update 1.2.05 Available)") << "the fallback's version";
+    ASSERT_GE(contacted_.size(), 2u);
+    EXPECT_EQ(contacted_[0], server.Url("big/UpdateKo.vko"));
+    EXPECT_EQ(contacted_[1], server.Url("UpdateKo.vko"));
 }
 
 } // namespace

@@ -160,4 +160,17 @@ TEST_F(UpdateMenu, TheReportItemAsksAlertThirtyAndOpensTheFeedbackWindow) {
     EXPECT_EQ(messages_->Shown[0].text, "Feedback is not configured.");
 }
 
+// An address file that cannot even be looked at (a link that leads to itself) sets no address:
+// the check contacts nothing and the program goes on.
+TEST_F(UpdateMenu, AnAddressFileThatCannotBeReadContactsNothing) {
+    Start();
+    const fs::path network = folder_->FilesFolder() / "network.ini";
+    fs::remove(network);
+    fs::create_symlink(network.filename(), network);
+    CheckUpdatesOn();
+    EXPECT_TRUE(Main().mnuCheckUpdate->isChecked());
+    EXPECT_TRUE(messages_->Shown.empty());
+    EXPECT_TRUE(Main().isVisible());
+}
+
 } // namespace

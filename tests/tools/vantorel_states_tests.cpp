@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "../core/file_size_limit.h"
 #include "core/hex_address.h"
 #include "core/mdb_list.h"
+#include "support/file_size_limit.h"
 #include "support/read_file.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_vantorel.h"

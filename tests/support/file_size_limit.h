@@ -1,15 +1,16 @@
 #pragma once
 // A disk that takes only so many bytes of a file: the soft limit on the size of the files this
 // process writes is lowered (the hard limit stays), with SIGXFSZ ignored so that a write past it
-// fails (EFBIG) instead of ending the process. Both come back when the guard goes.
+// fails (EFBIG) instead of ending the process. Both come back when the guard goes. A guard that
+// leaves the signal alone tests that the program ignores it itself.
 #include <sys/resource.h>
 
 #include <csignal>
 
 class FileSizeLimit {
   public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    explicit FileSizeLimit(rlim_t bytes, bool ignoreSignal = true) : ignored_(ignoreSignal) {
+        if (ignored_) signal_ = std::signal(SIGXFSZ, SIG_IGN);
         if (::getrlimit(RLIMIT_FSIZE, &old_) != 0) return;
         rlimit lowered = old_;
         lowered.rlim_cur = bytes;
@@ -17,13 +18,14 @@ class FileSizeLimit {
     }
     ~FileSizeLimit() {
         if (lowered_) ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, signal_);
+        if (ignored_) std::signal(SIGXFSZ, signal_);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     bool Lowered() const { return lowered_; }
 
   private:
+    bool ignored_ = true;
     rlimit old_{};
     bool lowered_ = false;
     void (*signal_)(int) = SIG_DFL;

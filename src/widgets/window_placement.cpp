@@ -1,0 +1,220 @@
+#include "widgets/window_placement.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <limits>
+
+#include "core/twips.h"
+
+namespace {
+
+// Where the gather command puts every window's frame.
+constexpr int kGatherLeftTwips = 250;
+constexpr int kGatherTopTwips = 250;
+
+// The start of a frame of `length` pixels, wanted at `start`, kept inside [low, high): the far
+// edge first, then the near one, which wins when the frame is the longer.
+int KeptInside(int start, int length, int low, int high) {
+    return std::max(low, std::min(start, high - length));
+}
+
+int64_t OverlapArea(const QRect& a, const QRect& b) {
+    const QRect both = a.intersected(b);
+    return both.isEmpty() ? 0 : int64_t{both.width()} * both.height();
+}
+
+// The squared distance from `point` to the nearest pixel of `rect`.
+int64_t SquaredDistance(const QPoint& point, const QRect& rect) {
+    const int64_t dx =
+        std::max({int64_t{rect.left()} - point.x(), int64_t{0}, int64_t{point.x()} - rect.right()});
+    const int64_t dy =
+        std::max({int64_t{rect.top()} - point.y(), int64_t{0}, int64_t{point.y()} - rect.bottom()});
+    return dx * dx + dy * dy;
+}
+
+QMargins MarginsBetween(const QRect& client, const QRect& frame) {
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+bool DrawsNoFrame(const QWidget& window) {
+    const Qt::WindowType type = window.windowType();
+    return !window.isWindow() || window.windowFlags().testFlag(Qt::FramelessWindowHint) ||
+           type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen;
+}
+
+// The margins the window manager drew, once it has; none before.
+QMargins DrawnMargins(const QWidget& window) {
+    if (!window.isVisible()) return {};
+    return MarginsBetween(window.geometry(), window.frameGeometry());
+}
+
+// The size the window has, or, not sized yet, the size its show will give it.
+QSize ShownSize(const QWidget& window) {
+    if (window.testAttribute(Qt::WA_Resized) || !window.sizeHint().isValid()) return window.size();
+    return window.sizeHint().expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
+}
+
+QRect FrameOf(const QWidget& window) {
+    const QWidget& top = *window.window();
+    return FrameAround(top.geometry().topLeft(), top.size(), FrameMarginsOf(top));
+}
+
+// Puts the client area at `place` without marking the size as chosen: a window not sized yet
+// keeps its own size at show.
+void SetClientPlace(QWidget& window, const QPoint& place) {
+    const bool sized = window.testAttribute(Qt::WA_Resized);
+    window.setGeometry(QRect(place, window.size()));
+    if (!sized) window.setAttribute(Qt::WA_Resized, false);
+}
+
+// Centres its window at the window's first show, then goes. The show event comes before the
+// window is mapped, so the window appears at its place.
+class FirstShowCentring : public QObject {
+  public:
+    FirstShowCentring(QWidget& window, const QWidget* owner) : QObject(&window), owner_(owner) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            CentreWindowOn(static_cast<QWidget&>(*watched), owner_.data());
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QPointer<const QWidget> owner_;
+};
+
+} // namespace
+
+QPoint ClientPlaceInside(QPoint wanted, QSize clientSize, QMargins frame, QRect available) {
+    const QRect wantedFrame = FrameAround(wanted, clientSize, frame);
+    const int left =
+        KeptInside(wantedFrame.left(), wantedFrame.width(), available.left(), available.right() + 1);
+    const int top =
+        KeptInside(wantedFrame.top(), wantedFrame.height(), available.top(), available.bottom() + 1);
+    return {left + frame.left(), top + frame.top()};
+}
+
+QRect NearestAvailableArea(QRect frame, const std::vector<ScreenArea>& screens) {
+    const ScreenArea* best = nullptr;
+    int64_t bestOverlap = 0;
+    for (const ScreenArea& screen : screens) {
+        const int64_t overlap = OverlapArea(frame, screen.Geometry);
+        if (overlap > bestOverlap) {
+            best = &screen;
+            bestOverlap = overlap;
+        }
+    }
+    if (!best) {
+        int64_t bestDistance = std::numeric_limits<int64_t>::max();
+        for (const ScreenArea& screen : screens) {
+            const int64_t distance = SquaredDistance(frame.center(), screen.Geometry);
+            if (distance < bestDistance) {
+                best = &screen;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best ? best->Available : frame;
+}
+
+QPoint CentredClientPlace(QRect around, QSize clientSize, QMargins frame) {
+    const QSize frameSize = FrameAround({}, clientSize, frame).size();
+    return QPoint(around.left() + (around.width() - frameSize.width()) / 2 + frame.left(),
+                  around.top() + (around.height() - frameSize.height()) / 2 + frame.top());
+}
+
+QPoint BesideClientPlace(QRect anchorFrame, QMargins frame) {
+    return {anchorFrame.right() + 1 + frame.left(), anchorFrame.top() + frame.top()};
+}
+
+QRect FrameAround(QPoint client, QSize clientSize, QMargins frame) {
+    return QRect(client, clientSize).marginsAdded(frame);
+}
+
+QMargins FrameMarginsOf(const QWidget& window) {
+    if (DrawsNoFrame(window)) return {};
+    const QMargins drawn = DrawnMargins(window);
+    if (!drawn.isNull()) return drawn;
+    // A framed window of the same kind (tool windows may have smaller captions), else any.
+    QMargins framed;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &window || DrawsNoFrame(*other)) continue;
+        const QMargins margins = DrawnMargins(*other);
+        if (margins.isNull()) continue;
+        if (other->windowType() == window.windowType()) return margins;
+        if (framed.isNull()) framed = margins;
+    }
+    return framed.isNull() ? kAssumedFrameMargins : framed;
+}
+
+std::vector<ScreenArea> CurrentScreenAreas() {
+    std::vector<ScreenArea> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.push_back({screen->geometry(), screen->availableGeometry()});
+    return areas;
+}
+
+void PlaceWindow(QWidget& window, QPoint wantedClient) {
+    const QSize size = ShownSize(window);
+    const QMargins frame = FrameMarginsOf(window);
+    const QRect area = NearestAvailableArea(FrameAround(wantedClient, size, frame), CurrentScreenAreas());
+    SetClientPlace(window, ClientPlaceInside(wantedClient, size, frame, area));
+}
+
+void KeepWindowOnScreen(QWidget& window) {
+    PlaceWindow(window, window.geometry().topLeft());
+}
+
+void PlaceFrameAt(QWidget& window, QPoint frameCorner) {
+    const QMargins frame = FrameMarginsOf(window);
+    PlaceWindow(window, frameCorner + QPoint(frame.left(), frame.top()));
+}
+
+void CentreWindowOn(QWidget& window, const QWidget* owner) {
+    QRect around;
+    if (owner) {
+        around = FrameOf(*owner);
+    } else {
+        const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+        if (!screen) return;
+        around = screen->availableGeometry();
+    }
+    PlaceWindow(window, CentredClientPlace(around, ShownSize(window), FrameMarginsOf(window)));
+}
+
+void CentreAtFirstShow(QWidget& window, const QWidget* owner) {
+    new FirstShowCentring(window, owner);
+}
+
+void PlaceBeside(QWidget& window, const QWidget& anchor) {
+    PlaceWindow(window, BesideClientPlace(FrameOf(anchor), FrameMarginsOf(window)));
+}
+
+void GatherWindows(const std::vector<QWidget*>& windows) {
+    const QPoint place(TwipsToPixels(kGatherLeftTwips), TwipsToPixels(kGatherTopTwips));
+    for (QWidget* window : windows)
+        PlaceFrameAt(*window, place);
+}
+
+bool WindowHasPlace(const QWidget& window) {
+    return window.testAttribute(Qt::WA_Moved);
+}
+
+WindowEdges StoredEdgesOf(const QWidget& window) {
+    const QPoint place = window.geometry().topLeft();
+    return {PixelsToTwips(place.x()), PixelsToTwips(place.y())};
+}
+
+void PlaceAtStoredEdges(QWidget& window, const WindowEdges& edges) {
+    PlaceWindow(window, QPoint(TwipsToPixels(edges.Left), TwipsToPixels(edges.Top)));
+}

@@ -1,0 +1,94 @@
+#pragma once
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+#include "core/settings_files.h"
+
+class QWidget;
+
+// Where the program's windows go. A window's place is the corner of its client area; its frame
+// (title bar and borders) lies around it by its frame margins. Every window the program places
+// goes through PlaceWindow, which keeps the whole frame, title bar included, inside the available
+// area of a screen, so that every caption can be read and every window dragged.
+
+// One screen: all of it, and the part that panels and docks leave to windows.
+struct ScreenArea {
+    QRect Geometry;
+    QRect Available;
+};
+
+// The frame assumed around a window whose frame has not been drawn yet: the window manager
+// tells the margins only once the window is shown and framed.
+inline constexpr QMargins kAssumedFrameMargins{4, 30, 4, 4};
+
+// The client corner nearest `wanted` at which the frame around a client area of `clientSize`
+// lies inside `available`. A frame wider or taller than the area keeps its left or top edge on
+// the area's, so that the title bar stays in reach.
+QPoint ClientPlaceInside(QPoint wanted, QSize clientSize, QMargins frame, QRect available);
+
+// The available area of the screen nearest `frame`: the one it overlaps most, or, overlapping
+// none, the one whose edge lies closest to its centre. No screens: `frame` itself.
+QRect NearestAvailableArea(QRect frame, const std::vector<ScreenArea>& screens);
+
+// The client corner at which a frame of `frame` margins around `clientSize` is centred on
+// `around`.
+QPoint CentredClientPlace(QRect around, QSize clientSize, QMargins frame);
+
+// The client corner at which the frame lies to the right of `anchorFrame`, tops aligned.
+QPoint BesideClientPlace(QRect anchorFrame, QMargins frame);
+
+// The client area grown by the frame.
+QRect FrameAround(QPoint client, QSize clientSize, QMargins frame);
+
+// --- On the screens -----------------------------------------------------------------------
+
+// The window's frame margins: as its window manager drew them once it is framed, none for a
+// window without a frame; before its frame is drawn those of a framed window of the program
+// (one of its own kind first), and with none framed yet kAssumedFrameMargins.
+QMargins FrameMarginsOf(const QWidget& window);
+
+// The screens as the program sees them now.
+std::vector<ScreenArea> CurrentScreenAreas();
+
+// The one placement function: puts the window's client area at `wantedClient` (desktop
+// pixels), or as near to it as keeps its whole frame inside the available area of the screen
+// nearest the wanted place. Keeps the window's size.
+void PlaceWindow(QWidget& window, QPoint wantedClient);
+
+// The window where it is, moved as far as its frame needs to come inside a screen.
+void KeepWindowOnScreen(QWidget& window);
+
+// The frame's corner at `frameCorner`, or as near as keeps it inside.
+void PlaceFrameAt(QWidget& window, QPoint frameCorner);
+
+// Centred on the owner's window, or without an owner on the available area of the screen.
+void CentreWindowOn(QWidget& window, const QWidget* owner);
+
+// CentreWindowOn at the window's first show, once its layout has settled its size. Takes the
+// place of the toolkit's own choice for dialogs.
+void CentreAtFirstShow(QWidget& window, const QWidget* owner);
+
+// To the right of `anchor`'s frame, tops aligned.
+void PlaceBeside(QWidget& window, const QWidget& anchor);
+
+// The gather command (Shift+Esc): every window's frame to Left 250, Top 250 twips of the
+// screen it is nearest, so that windows lost off the screens come back.
+void GatherWindows(const std::vector<QWidget*>& windows);
+
+// Whether the program has placed the window or the user has moved it; a window never placed
+// is left to the window manager's choice.
+bool WindowHasPlace(const QWidget& window);
+
+// --- Places kept in the settings ----------------------------------------------------------
+
+// The place of a window that the settings keep: the top-left corner of its client area on the
+// desktop, in twips. Not its frame's corner: under a window manager the frame's margins are
+// unknown until the frame has been drawn, so a frame corner saved at one start and restored
+// before the next frame is drawn puts the window a caption height off, a little more each start.
+WindowEdges StoredEdgesOf(const QWidget& window);
+
+// Places the window's client area at the stored edges (through PlaceWindow), keeping its size.
+void PlaceAtStoredEdges(QWidget& window, const WindowEdges& edges);

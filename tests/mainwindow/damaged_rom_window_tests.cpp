@@ -1,0 +1,455 @@
+// Damaged images through the real main window: a save with no edit writes nothing it did not
+// read. Each image of the table carries one fault (a level-data pointer into another block, a
+// width or height a one-digit box cannot show, a tileset past the list, a PLM list ended by
+// $FFFF, an empty enemy list with a "Clear Room" count, an unknown intro start, credits that
+// repeat a line $7FFF times), and the faults one at a time: the question before a mended block
+// is overwritten, the boxes that keep what they cannot show until the user types, the list ends
+// kept until the list is edited, and the intro start written only when a box is clicked.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+#include <span>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/start_routine.h"
+#include "core/hex_address.h"
+#include "core/settings_files.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "menu_clicks.h"
+#include "platform/codec.h"
+#include "room/level_data_save.h"
+#include "room/room_header.h"
+#include "room/room_state_record.h"
+#include "special/CreditsEditor.h"
+#include "special/TextEditor1.h"
+#include "special/credits.h"
+#include "special/intro_text.h"
+#include "support/file_size_limit.h"
+#include "support/program_fixture.h"
+#include "support/sample_rom_damage.h"
+#include "support/sample_rom_intro_graphics.h"
+#include "support/sample_rom_rooms.h"
+#include "support/scripted_messages.h"
+
+namespace {
+
+constexpr int kTooLarge = 1, kRoomDimensions = 2, kSaveRoomChanges = 9, kDimensionsChanged = 24;
+constexpr size_t kTilesetInRecord = 3;
+
+std::string Hex(int64_t value) {
+    std::ostringstream out;
+    out << "$" << std::hex << std::uppercase << value;
+    return out.str();
+}
+
+struct ByteRange {
+    int64_t Start = 0;
+    int64_t End = 0; // one past the last byte
+};
+
+class DamagedRomTest : public SampleProgramTest {
+  protected:
+    void OpenDamaged(SampleDamage damage) {
+        Prepare({}, "Sample.sfc", [damage](SampleRom& rom) { AddSampleDamage(rom, damage); });
+        Start();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+        // The click that closed the file dialog is long gone (the tick is stopped in tests).
+        State().Housekeeping.IgnoreNextClick = false;
+        // Leaving a room whose save was refused: its edits are dropped.
+        alerts_->Buttons[kSaveRoomChanges] = AlertButton::No;
+        alerts_->Buttons[kDimensionsChanged] = AlertButton::No;
+        alerts_->Asked.clear();
+    }
+    // Moves a list to `index` with the arrow keys, as the user does: every room or state passed
+    // on the way loads.
+    template <typename List> static void StepTo(List& list, int index, const std::function<int()>& current) {
+        list.setFocus();
+        for (int step = 0; step < list.count() && current() != index; ++step)
+            QTest::keyClick(&list, current() < index ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(current(), index);
+    }
+    void ChooseRoom(int index) {
+        QComboBox& list = *Main().MDBCombo;
+        StepTo(list, index, [&list] { return list.currentIndex(); });
+    }
+    void ChooseState(int row) {
+        QListWidget& list = *Main().TestCodeList1;
+        StepTo(list, row, [&list] { return list.currentRow(); });
+    }
+    void ChooseDamagedRoom() {
+        const int row = Main().MDBCombo->findText(QString::fromStdString(HexPad(kSampleDamagedRoomPc, 5)),
+                                                  Qt::MatchStartsWith);
+        ASSERT_GE(row, 0);
+        ChooseRoom(row);
+        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleDamagedRoomPc);
+    }
+    std::string Where() const {
+        return main_->MDBCombo->currentText().toStdString() + " / " +
+               main_->NewStateText1->text().toStdString();
+    }
+    size_t Header() const { return static_cast<size_t>(program_->State.Rom.RomBase - 1); }
+    int64_t LevelBlockPc() { return SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false); }
+    // The compressed extent of the block at pc in the image of `file`.
+    ByteRange BlockIn(const std::vector<uint8_t>& file, int64_t pc) const {
+        std::vector<uint8_t> scratch(kCodecMaxSize);
+        const DecompressResult block =
+            DecompressBlock(std::span<const uint8_t>(file).subspan(Header()), static_cast<size_t>(pc),
+                            scratch.data(), scratch.size());
+        return {pc, block.size > 0 ? static_cast<int64_t>(block.end) : pc};
+    }
+    void SaveRoom() {
+        State().Housekeeping.SaveGraceTicks = 0;
+        ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+    }
+    void SaveHeader() { QTest::mouseClick(Main().CmdSaveHeaderCheck, Qt::LeftButton); }
+    // Types `text` into the box as the user does: the old digits deleted, the new ones typed.
+    static void Type(QLineEdit* box, const char* text) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+        for (int i = 0; i < box->maxLength(); ++i)
+            QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    }
+    // Clicks the special editor's item in the menus; null when no such editor opened.
+    template <typename Editor> Editor* OpenSpecialEditor(QAction* item, const char* name) {
+        ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, item);
+        auto* editor = dynamic_cast<Editor*>(Windows().OpenSpecialEditor(name));
+        // No save without an edit may ask to make a block longer.
+        if (editor)
+            editor->AskLongerData = [name](const std::string& question) {
+                ADD_FAILURE() << name << " asked: " << question;
+                return false;
+            };
+        return editor;
+    }
+    TextEditor1* OpenIntroEditor() {
+        return OpenSpecialEditor<TextEditor1>(Main().mnuTextEditor, "TextEditor1");
+    }
+    // Paints the tile of the room's top-left cell (the border) over the given cells of the level
+    // editor, picking it with the right button and painting with the left.
+    void PaintBorderTileOver(const std::vector<QPoint>& cells) {
+        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        const int t = State().Geometry.TileSize;
+        const auto at = [t](QPoint cell) { return QPoint(cell.x() * t + t / 2, cell.y() * t + t / 2); };
+        ClickWith(Editor().RoomLevel, at({0, 0}), Qt::RightButton);
+        for (const QPoint cell : cells)
+            ClickWith(Editor().RoomLevel, at(cell), Qt::LeftButton);
+        ASSERT_TRUE(State().Unsaved.RoomChanged);
+    }
+    static void CloseEditor(QWidget* editor) {
+        QPointer<QWidget> gone = editor;
+        editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(gone.isNull());
+    }
+    // The first file offset outside `allowed` whose byte differs, as a message; "" when none.
+    std::string FirstChangeOutside(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                                   const std::vector<ByteRange>& allowed) const {
+        if (before.size() != after.size()) return "the file changed its length";
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (before[i] == after[i]) continue;
+            const int64_t pc = static_cast<int64_t>(i - Header());
+            bool inside = false;
+            for (const ByteRange& range : allowed)
+                inside = inside || (pc >= range.Start && pc < range.End);
+            if (!inside)
+                return "the byte at " + Hex(pc) + " changed from " + Hex(before[i]) + " to " + Hex(after[i]);
+        }
+        return "";
+    }
+};
+
+class DamagedRomTable : public DamagedRomTest, public testing::WithParamInterface<SampleDamage> {};
+
+// Save Room and Save Room Header in every room and state, Save Intro Data and the credits' Save,
+// all clicked with no edit: only the level blocks of rooms whose load did not have to mend them
+// may change.
+TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
+    const SampleDamage damage = GetParam();
+    OpenDamaged(damage);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    std::vector<ByteRange> rewritable;
+    bool mendedSeen = false;
+    for (int room = 0; room < Main().MDBCombo->count(); ++room) {
+        ChooseRoom(room);
+        for (int row = 0; row < Main().TestCodeList1->count(); ++row) {
+            ChooseState(row);
+            if (!State().Room.HasRoom) continue;
+            const OpenRoom& open = State().Room;
+            if (open.MendedLevelBlock)
+                mendedSeen = true;
+            else if (!open.LevelDataSaveBlocked)
+                rewritable.push_back(BlockIn(before, LevelBlockPc()));
+            SaveRoom();
+            SaveHeader();
+            EXPECT_EQ(alerts_->Count(kRoomDimensions), 0) << Where();
+            EXPECT_EQ(alerts_->Count(kTooLarge), 0) << Where();
+        }
+    }
+    TextEditor1* intro = OpenIntroEditor();
+    ASSERT_NE(intro, nullptr);
+    QTest::mouseClick(intro->SaveText, Qt::LeftButton);
+    CloseEditor(intro);
+    auto* credits = OpenSpecialEditor<CreditsEditor>(Main().mnuCreditsEditor, "CreditsEditor");
+    ASSERT_NE(credits, nullptr);
+    const bool stopped = credits->windowTitle().contains(QString::number(kCreditsMaxLines) + " lines");
+    EXPECT_EQ(stopped, damage == SampleDamage::CreditsRepeatFlood) << credits->windowTitle().toStdString();
+    QTest::mouseClick(credits->SaveCredits[1], Qt::LeftButton);
+    CloseEditor(credits);
+
+    const bool intoOtherBlock =
+        damage == SampleDamage::LevelIntoIntroFont || damage == SampleDamage::LevelIntoTilesetBlock;
+    EXPECT_EQ(mendedSeen, intoOtherBlock);
+    EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion) > 0, intoOtherBlock);
+    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), rewritable), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, DamagedRomTable,
+                         testing::Values(SampleDamage::LevelIntoIntroFont,
+                                         SampleDamage::LevelIntoTilesetBlock, SampleDamage::WideRoom,
+                                         SampleDamage::TallRoom, SampleDamage::TilesetPastList,
+                                         SampleDamage::PLMListStop, SampleDamage::EmptyEnemyList,
+                                         SampleDamage::UnknownIntroStart, SampleDamage::CreditsRepeatFlood),
+                         [](const testing::TestParamInfo<SampleDamage>& info) {
+                             return SampleDamageName(info.param);
+                         });
+
+// A level-data pointer into the intro font: the load mends the block and says so; Save Room
+// asks before it overwrites the font, naming its range. No keeps the font and saves the rest of
+// the room; Yes writes the room there.
+TEST_F(DamagedRomTest, ABlockTheLoadMendedIsOverwrittenOnlyWhenTheUserSaysSo) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        OpenDamaged(SampleDamage::LevelIntoIntroFont);
+        ChooseDamagedRoom();
+        ASSERT_EQ(State().Room.MendedLevelBlock, std::optional<int64_t>(kSampleIntroFontPc));
+        const std::vector<uint8_t> before = ReadFile(romPath_);
+        const ByteRange font = BlockIn(before, kSampleIntroFontPc);
+        ASSERT_GT(font.End, font.Start);
+
+        alerts_->Buttons[kMendedLevelBlockQuestion] = yes ? AlertButton::Yes : AlertButton::No;
+        alerts_->Buttons[kTooLarge] = AlertButton::OK; // the room compresses worse than the font
+        SaveRoom();
+        ASSERT_FALSE(alerts_->Asked.empty());
+        EXPECT_EQ(alerts_->Asked[0], kMendedLevelBlockQuestion);
+        const std::string range = "$" + HexPad(font.Start, 6) + "-$" + HexPad(font.End - 1, 6);
+        EXPECT_NE(alerts_->Texts[0].find(range), std::string::npos) << alerts_->Texts[0];
+        const std::vector<uint8_t> after = ReadFile(romPath_);
+        if (yes) {
+            EXPECT_FALSE(State().Unsaved.RoomChanged);
+            EXPECT_EQ(State().Room.MendedLevelBlock, std::nullopt);
+            EXPECT_TRUE(SavedLevel() == State().Room.Room.Level);
+        } else {
+            EXPECT_EQ(alerts_->Asked.size(), 1u);
+            EXPECT_EQ(FirstChangeOutside(before, after, {}), "");
+            EXPECT_TRUE(Editor().windowTitle().contains("Level Data Not Saved"))
+                << Editor().windowTitle().toStdString();
+        }
+        TearDown();
+    }
+}
+
+// A width above $F: the box shows one digit, an unedited header save keeps $12 and resizes
+// nothing; a typed width is written, and alert 2 checks what the user typed.
+TEST_F(DamagedRomTest, AWidthTheBoxCannotShowIsKeptUntilTheUserTypesOne) {
+    OpenDamaged(SampleDamage::WideRoom);
+    ChooseDamagedRoom();
+    ASSERT_EQ(State().Room.Room.RoomHeader.Width, kSampleDamagedWidth);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    SaveHeader();
+    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+
+    // A typed height of 3 makes 54 screens with the kept width: refused.
+    Type(Main().HeightText1, "3");
+    SaveHeader();
+    EXPECT_EQ(alerts_->Count(kRoomDimensions), 1);
+    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+
+    // Typed width and height are written and resize the room.
+    Type(Main().WidthText1, "4");
+    Type(Main().HeightText1, "1");
+    SaveHeader();
+    EXPECT_EQ(alerts_->Count(kRoomDimensions), 1);
+    const RomReader reader = RomReader::FromFileBytes(ReadFile(romPath_), 1);
+    const std::optional<RoomHeaderRecord> header = ReadRoomHeader(reader, kSampleDamagedRoomPc, false);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->Width, 4);
+    EXPECT_EQ(header->Height, 1);
+    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+}
+
+// A tileset past the list: the list shows tileset 0, Save Room keeps the record's number until
+// the user chooses a tileset in the list.
+TEST_F(DamagedRomTest, ATilesetPastTheListIsKeptUntilTheUserChoosesOne) {
+    OpenDamaged(SampleDamage::TilesetPastList);
+    ChooseDamagedRoom();
+    const int64_t record = State().Room.Room.StateDataOffset;
+    const auto tilesetInFile = [&] {
+        return ReadFile(romPath_)[Header() + static_cast<size_t>(record) + kTilesetInRecord];
+    };
+    SaveRoom();
+    EXPECT_EQ(tilesetInFile(), kSampleTilesetPastList);
+
+    QComboBox& list = *Main().StateGraphicSetCombo1;
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Home);
+    QTest::keyClick(&list, Qt::Key_Down);
+    ASSERT_EQ(list.currentIndex(), 1);
+    SaveRoom();
+    EXPECT_EQ(tilesetInFile(), 1);
+}
+
+// The PLM list's $FFFF stop and the empty population's count byte stay while the list is as
+// read; an edited PLM list ends with $0000.
+TEST_F(DamagedRomTest, ListEndsAreKeptWhileTheListIsNotEdited) {
+    OpenDamaged(SampleDamage::PLMListStop);
+    ChooseDamagedRoom();
+    const PLMList& plms = State().Room.PLMs;
+    ASSERT_FALSE(plms.Entries.empty());
+    const size_t end = Header() + static_cast<size_t>(plms.ListOffset) + 6 * plms.Entries.size();
+    const size_t count = plms.Entries.size();
+    SaveRoom();
+    std::vector<uint8_t> file = ReadFile(romPath_);
+    EXPECT_EQ(file[end], 0xFF);
+    EXPECT_EQ(file[end + 1], 0xFF);
+
+    // Emptied with the bar: the settled end, $0000 at the list's start.
+    QScrollBar& bar = *Main().PLMEnemyScroll[0];
+    bar.setFocus();
+    QTest::keyClick(&bar, Qt::Key_Home);
+    ASSERT_EQ(bar.value(), 0);
+    SaveRoom();
+    file = ReadFile(romPath_);
+    const size_t start = end - 6 * count;
+    EXPECT_EQ(file[start], 0x00);
+    EXPECT_EQ(file[start + 1], 0x00);
+    TearDown();
+
+    OpenDamaged(SampleDamage::EmptyEnemyList);
+    ChooseDamagedRoom();
+    ASSERT_TRUE(State().Room.Enemies.Entries.empty());
+    const size_t clear = Header() + static_cast<size_t>(State().Room.Enemies.ListOffset) + 2;
+    SaveRoom();
+    EXPECT_EQ(ReadFile(romPath_)[clear], kSampleDamagedClearCount);
+}
+
+// An unknown intro start chain: Save Intro Data keeps it (and the patch words) until a box is
+// clicked; then the chain and the patch set of the boxes are written.
+TEST_F(DamagedRomTest, AnUnknownIntroStartIsWrittenOnlyAfterABoxIsClicked) {
+    OpenDamaged(SampleDamage::UnknownIntroStart);
+    TextEditor1* editor = OpenIntroEditor();
+    ASSERT_NE(editor, nullptr);
+    const size_t chain = Header() + static_cast<size_t>(kIntroChainFirstPc);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    QTest::mouseClick(editor->SaveText, Qt::LeftButton);
+    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+
+    QTest::mouseClick(editor->IntroOptions[0], Qt::LeftButton); // Load Ceyla
+    QTest::mouseClick(editor->SaveText, Qt::LeftButton);
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    EXPECT_EQ(after[chain] | after[chain + 1] << 8, kStartCeyla);
+    CloseEditor(editor);
+}
+
+// A settings file whose masks answer alert 1 with OK (which the alert window never
+// remembers): the alert is shown all the same before a grown block is written where no space
+// is listed, and Cancel writes nothing.
+TEST_F(DamagedRomTest, AnOKForAlert1FromTheSettingsFileIsNotTaken) {
+    Prepare({}, "Sample.sfc", [](SampleRom& rom) {
+        // The 1x1 room's block is not listed: its space is unknown.
+        const int64_t block = rom.SnesToPc(SnesAddress{rom.Long(kSampleRoom1x1Pc + 13)});
+        std::string entries = rom.EntriesText(BlockKind::Level);
+        const size_t line = entries.find(HexPad(block, 6) + "\r\n");
+        ASSERT_NE(line, std::string::npos);
+        entries.erase(line, 8);
+        rom.Files().Set(kLevelEntriesTable, entries);
+    });
+    ProgramSettings settings;
+    settings.AlertSuppressMask = AlertBit(kTooLarge);
+    settings.AlertAnswerMask = AlertBit(kTooLarge);
+    ASSERT_TRUE(WriteSettingsFile(SettingsFilePath(), settings));
+    ::Main(*program_);
+    main_ = &Windows().MainWindow();
+    main_->SystemTimer1.Stop();
+    ASSERT_EQ(State().Alerts.AlertAnswerMask, AlertBit(kTooLarge));
+    OpenThroughMenu(romPath_);
+    State().Housekeeping.IgnoreNextClick = false;
+    ChooseRoom(0);
+    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+
+    // Border tiles painted into the empty middle break its runs: the block grows.
+    PaintBorderTileOver({{3, 5}, {7, 9}, {11, 4}, {9, 12}});
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
+    SaveRoom();
+    EXPECT_EQ(alerts_->Count(kTooLarge), 1);
+    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+}
+
+// A command that throws ends that command, not the program: a message is shown, the task log
+// names it, and the windows go on working.
+TEST_F(DamagedRomTest, AnExceptionFromACommandIsReportedAndTheProgramGoesOn) {
+    Prepare({}, "Sample.sfc");
+    auto messages = std::make_unique<ScriptedMessages>();
+    ScriptedMessages& shown = *messages;
+    Windows().SetMessagePresenter(std::move(messages));
+    Start();
+    OpenThroughMenu(romPath_);
+    ASSERT_TRUE(State().Room.HasRoom);
+    const QMetaObject::Connection failing = QObject::connect(
+        Main().CmdSaveHeaderCheck, &QPushButton::clicked, [] { throw std::runtime_error("a test failure"); });
+    SaveHeader();
+    QObject::disconnect(failing);
+    ASSERT_EQ(shown.Shown.size(), 1u);
+    EXPECT_NE(shown.Shown[0].text.find("a test failure"), std::string::npos) << shown.Shown[0].text;
+    EXPECT_NE(State().Log.Lines().back().find("a test failure"), std::string::npos);
+
+    // The program goes on: the next click saves the header.
+    ChooseRoom(1);
+    Type(Main().XText1, "1D");
+    SaveHeader();
+    EXPECT_EQ(ReadFile(romPath_)[Header() + static_cast<size_t>(State().Room.Room.Choice.Room) + 2], 0x1D);
+}
+
+// A limit on the size of the files the program writes, with the signal such a write raises
+// left to the program: Save Room fails as on a full disk, the ROM stays whole and no new file is
+// left beside it, and the program goes on.
+TEST_F(DamagedRomTest, AFileSizeLimitFailsTheSaveLikeAFullDisk) {
+    Prepare({}, "Sample.sfc");
+    Start();
+    OpenThroughMenu(romPath_);
+    State().Housekeeping.IgnoreNextClick = false;
+    ChooseRoom(1);
+    PaintBorderTileOver({{3, 5}});
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    {
+        const FileSizeLimit limit(1 << 20, false);
+        ASSERT_TRUE(limit.Lowered());
+        SaveRoom();
+    }
+    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    const std::string& last = State().Log.Lines().back();
+    EXPECT_NE(last.find("File too large"), std::string::npos) << last;
+    for (const auto& entry : std::filesystem::directory_iterator(romPath_.parent_path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("." + romPath_.filename().string()))
+            << entry.path();
+
+    SaveRoom();
+    EXPECT_FALSE(State().Unsaved.RoomChanged) << "without the limit the save goes through";
+}
+
+} // namespace

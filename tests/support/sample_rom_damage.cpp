@@ -1,0 +1,141 @@
+#include "support/sample_rom_damage.h"
+
+#include <array>
+
+#include "room/room_state_record.h"
+#include "special/credits.h"
+#include "special/intro_text.h"
+#include "support/sample_rom_credits.h"
+#include "support/sample_rom_intro.h"
+#include "support/sample_rom_intro_graphics.h"
+#include "support/sample_rom_rooms.h"
+
+namespace {
+
+constexpr uint8_t kDamagedRoomIndex = 0x40;
+constexpr uint8_t kPLMBank = 0x8F;
+constexpr uint8_t kEnemyBank = 0xA1; // of room indexes below $80
+constexpr int kPLMEntrySize = 6;
+constexpr int64_t kClearCountAfterEnd = 2;
+
+SnesAddress InBank(uint8_t bank, uint16_t address) {
+    return SnesAddress{static_cast<uint32_t>(bank) << 16 | address};
+}
+
+RoomStateRecord RecordAt(const SampleRom& rom, int64_t pc) {
+    std::array<uint8_t, kRoomStateRecordSize> bytes{};
+    const std::vector<uint8_t> read = rom.Bytes(pc, kRoomStateRecordSize);
+    std::copy(read.begin(), read.end(), bytes.begin());
+    return RoomStateRecordFromBytes(bytes);
+}
+
+void PutRecord(SampleRom& rom, int64_t pc, const RoomStateRecord& record) {
+    const auto bytes = RoomStateRecordBytes(record);
+    rom.PutBytes(pc, bytes);
+}
+
+// Record of the default state: after the 11-byte header and the default code word.
+constexpr int64_t kRecordInRoom = 11 + 2;
+
+} // namespace
+
+std::string SampleDamageName(SampleDamage damage) {
+    switch (damage) {
+    case SampleDamage::LevelIntoIntroFont:
+        return "LevelIntoIntroFont";
+    case SampleDamage::LevelIntoTilesetBlock:
+        return "LevelIntoTilesetBlock";
+    case SampleDamage::WideRoom:
+        return "WideRoom";
+    case SampleDamage::TallRoom:
+        return "TallRoom";
+    case SampleDamage::TilesetPastList:
+        return "TilesetPastList";
+    case SampleDamage::PLMListStop:
+        return "PLMListStop";
+    case SampleDamage::EmptyEnemyList:
+        return "EmptyEnemyList";
+    case SampleDamage::UnknownIntroStart:
+        return "UnknownIntroStart";
+    case SampleDamage::CreditsRepeatFlood:
+        return "CreditsRepeatFlood";
+    }
+    return "?";
+}
+
+SampleDamagedRoomPlaces SampleDamagedRoom(const SampleRom& rom) {
+    SampleDamagedRoomPlaces places;
+    places.RecordPc = kSampleDamagedRoomPc + kRecordInRoom;
+    const RoomStateRecord record = RecordAt(rom, places.RecordPc);
+    places.LevelPc = rom.SnesToPc(SnesAddress{record.LevelDataPointer});
+    places.EnemyListPc = rom.SnesToPc(InBank(kEnemyBank, record.EnemyPopulationPointer));
+    places.PLMListPc = rom.SnesToPc(InBank(kPLMBank, record.PLMPointer));
+    return places;
+}
+
+void AddSampleDamage(SampleRom& rom, SampleDamage damage) {
+    const bool wide = damage == SampleDamage::WideRoom;
+    const bool tall = damage == SampleDamage::TallRoom;
+    SampleRoomSpec spec;
+    spec.Pc = kSampleDamagedRoomPc;
+    spec.Name = "Damaged Room";
+    spec.Header = RoomHeaderRecord{kDamagedRoomIndex,
+                                   0,
+                                   20,
+                                   20,
+                                   wide ? kSampleDamagedWidth : uint8_t{2},
+                                   tall ? kSampleDamagedHeight : uint8_t{1},
+                                   0x70,
+                                   0xA0,
+                                   0x00,
+                                   0x0000};
+    RoomStateRecord record;
+    record.Tileset = 0;
+    record.MusicTrack = 0x09;
+    record.MusicControl = 0x05;
+    spec.States.push_back(
+        SampleStateSpec{"", {}, record, SampleLevel(spec.Header.Width, spec.Header.Height, false)});
+    const SampleRoomPlacement placed = PlaceSampleRoom(rom, spec);
+    const int64_t recordPc = placed.RecordPcs.at(0);
+    RoomStateRecord damaged = RecordAt(rom, recordPc);
+    const SampleDamagedRoomPlaces places = SampleDamagedRoom(rom);
+
+    switch (damage) {
+    case SampleDamage::LevelIntoIntroFont:
+        damaged.LevelDataPointer = rom.PcToSnes(kSampleIntroFontPc).value;
+        break;
+    case SampleDamage::LevelIntoTilesetBlock:
+        damaged.LevelDataPointer = rom.PcToSnes(rom.BlocksOfKind(BlockKind::Tileset).at(0).pc).value;
+        break;
+    case SampleDamage::TilesetPastList:
+        damaged.Tileset = kSampleTilesetPastList;
+        break;
+    case SampleDamage::PLMListStop: {
+        int64_t at = places.PLMListPc;
+        while (rom.Word(at) != 0x0000)
+            at += kPLMEntrySize;
+        rom.PutWord(at, 0xFFFF);
+        break;
+    }
+    case SampleDamage::EmptyEnemyList:
+        rom.PutWord(places.EnemyListPc, 0xFFFF);
+        rom.PutByte(places.EnemyListPc + kClearCountAfterEnd, kSampleDamagedClearCount);
+        break;
+    case SampleDamage::UnknownIntroStart:
+        rom.PutWord(kIntroChainFirstPc, kSampleUnknownIntroStart);
+        break;
+    case SampleDamage::CreditsRepeatFlood:
+        // As long as the sample's script: a line, then two repeats of it $7FFF times.
+        rom.PutBytes(kSampleCreditsScriptPc,
+                     CreditsScriptBytes({{kCreditsSetCount, 0x7FFF},
+                                         {0x0000, 8 * kSampleCreditsLineA},
+                                         {kCreditsRepeat, kSampleCreditsListStart + 4},
+                                         {kCreditsRepeat, kSampleCreditsListStart + 4},
+                                         {kCreditsEndOp, kCreditsEndArg}}));
+        break;
+    case SampleDamage::WideRoom:
+    case SampleDamage::TallRoom:
+        break;
+    }
+    PutRecord(rom, recordPc, damaged);
+}

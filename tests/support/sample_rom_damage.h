@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "support/sample_rom.h"
+
+// Damaged images: the default sample with one fault a damaged or hand-edited ROM shows, each in
+// an extra room of its own ("Damaged Room", one default state with enemies and PLMs) so the
+// sample's own rooms stay whole. The room is placed before the tables are written (pass the
+// function as the change of SampleProgramTest::Prepare).
+
+inline constexpr int64_t kSampleDamagedRoomPc = 0x078A00; // bank $8F, after the show rooms
+inline constexpr uint8_t kSampleDamagedWidth = 0x12;      // wider than a one-digit box can show
+inline constexpr uint8_t kSampleDamagedHeight = 0x11;     // higher than a one-digit box can show
+inline constexpr uint8_t kSampleTilesetPastList = 0xF0;
+inline constexpr uint8_t kSampleDamagedClearCount = 0x05;
+inline constexpr uint16_t kSampleUnknownIntroStart = 0x1234;
+
+enum class SampleDamage {
+    LevelIntoIntroFont,    // the level-data pointer leads to the intro font block
+    LevelIntoTilesetBlock, // ... to the first tileset block
+    WideRoom,              // width $12 (one screen high), with level data of that size
+    TallRoom,              // height $11 (one screen wide), with level data of that size
+    TilesetPastList,       // the state's tileset number lies past the tileset list
+    PLMListStop,           // the PLM list ends with a $FFFF stop instead of $0000
+    EmptyEnemyList,        // the population is empty and its "Clear Room" byte is not 0
+    UnknownIntroStart,     // the intro start chain begins with a value the editor does not know
+    CreditsRepeatFlood,    // the credits set a count of $7FFF and repeat a line with it twice
+};
+
+std::string SampleDamageName(SampleDamage damage);
+
+// Adds the damaged room (for UnknownIntroStart and CreditsRepeatFlood: an undamaged one, and the
+// damaged chain or script).
+void AddSampleDamage(SampleRom& rom, SampleDamage damage);
+
+// The places in the damaged room's default state, read back from the image.
+struct SampleDamagedRoomPlaces {
+    int64_t RecordPc = 0;
+    int64_t LevelPc = 0;
+    int64_t EnemyListPc = 0;
+    int64_t PLMListPc = 0;
+};
+SampleDamagedRoomPlaces SampleDamagedRoom(const SampleRom& rom);
