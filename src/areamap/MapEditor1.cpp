@@ -15,18 +15,18 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "areamap/KitPicture.h"
-#include "areamap/area_map.h"
 #include "areamap/map_icon_pictures.h"
 #include "areamap/map_save.h"
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
+#include "document/area_map.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/snes_colour.h"
 #include "render/colour_conversions.h"
+#include "widgets/KitPicture.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "areamap/TileSheetKit.h"
 #include "areamap/map_header_boxes.h"
 #include "areamap/map_shift.h"
-#include "mainwindow/ManagedWindow.h"
 #include "room/room_backup.h"
+#include "widgets/ManagedWindow.h"
+#include "widgets/TileSheetKit.h"
 
 class QCheckBox;
 class QComboBox;

@@ -8,7 +8,7 @@
 #include "core/tick_source.h"
 #include "graphics/suit_palettes.h"
 #include "graphics/suit_preview.h"
-#include "mainwindow/ManagedWindow.h"
+#include "widgets/ManagedWindow.h"
 
 class QCheckBox;
 class QComboBox;

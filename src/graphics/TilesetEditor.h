@@ -9,8 +9,8 @@
 
 #include "core/rom_access.h"
 #include "graphics/tile_table_entry.h"
-#include "mainwindow/ManagedWindow.h"
 #include "platform/bitmap32.h"
+#include "widgets/ManagedWindow.h"
 
 class QCheckBox;
 class QAction;

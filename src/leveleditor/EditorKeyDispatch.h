@@ -2,7 +2,7 @@
 #include <QObject>
 #include <functional>
 
-#include "leveleditor/editor_keys.h"
+#include "document/editor_keys.h"
 
 class LevelEditor;
 class TileTable;

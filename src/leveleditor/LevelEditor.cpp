@@ -16,9 +16,9 @@
 
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
+#include "document/AppState.h"
+#include "document/level_view_model.h"
 #include "leveleditor/EditorKeyDispatch.h"
-#include "leveleditor/level_view_model.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "widgets/form_kit.h"

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "core/tick_source.h"
+#include "document/block_brush.h"
+#include "document/liquid_line.h"
+#include "document/marker_drag.h"
 #include "leveleditor/canvas_editing.h"
-#include "leveleditor/liquid_line.h"
-#include "leveleditor/marker_drag.h"
-#include "mainwindow/ManagedWindow.h"
-#include "mainwindow/block_brush.h"
 #include "render/clip_preview.h"
+#include "widgets/ManagedWindow.h"
 
 class QFrame;
 class QLabel;

@@ -11,8 +11,8 @@
 
 #include "core/control_habits.h"
 #include "core/key_state.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "room/markers.h"

@@ -6,11 +6,11 @@
 
 #include "core/WindowServices.h"
 #include "core/key_state.h"
+#include "document/AppState.h"
+#include "document/level_view_model.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
-#include "leveleditor/level_view_model.h"
 #include "leveleditor/mode7_canvas.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 

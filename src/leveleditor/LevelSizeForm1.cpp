@@ -7,7 +7,7 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "leveleditor/level_view_model.h"
+#include "document/level_view_model.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "leveleditor/tile_table_model.h"
-#include "mainwindow/ManagedWindow.h"
 #include "render/clip_preview.h"
+#include "widgets/ManagedWindow.h"
 
 class BlockBrushPanel;
 class BlockBrushDragController;

@@ -22,7 +22,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/quick_bts.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "render/panel_pictures.h"
 #include "render/special_bts_icons.h"
 #include "widgets/form_kit.h"

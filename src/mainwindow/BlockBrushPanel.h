@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/block_brush.h"
+#include "document/block_brush.h"
 #include "render/slope_chooser.h"
 
 class QAbstractButton;

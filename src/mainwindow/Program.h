@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "core/KeyStateFilter.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 
 class Vorna;

@@ -15,7 +15,7 @@
 #include "core/HexBox.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "room/state_code_alternatives.h"
 #include "widgets/form_kit.h"

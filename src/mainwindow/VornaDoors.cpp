@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "objects/DoorForm1.h"
 #include "room/state_list.h"

@@ -19,7 +19,7 @@
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
 #include "core/twips.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 #include "widgets/form_kit.h"

@@ -18,8 +18,8 @@
 
 #include "core/alert_table.h"
 #include "core/control_habits.h"
+#include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "widgets/form_kit.h"

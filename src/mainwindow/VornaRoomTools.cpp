@@ -17,7 +17,7 @@
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/RomToolSection.h"
 #include "mainwindow/Vorna.h"
 #include "tools/room_list_search.h"

@@ -5,14 +5,14 @@
 #include "core/OpenSave.h"
 #include "core/QtMessagePresenter.h"
 #include "core/VornaLogEdit1.h"
+#include "document/AppState.h"
 #include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/ManagedWindow.h"
 #include "mainwindow/Vorna.h"
 #include "objects/FX1Editor1.h"
+#include "widgets/ManagedWindow.h"
 
 namespace {
 enum ManagedIndex {
@@ -125,6 +125,10 @@ std::vector<QWidget*> WindowRegistry::LoadedWindows() const {
     for (const auto& window : managed_)
         if (window) windows.push_back(window.get());
     return windows;
+}
+
+QWidget* WindowRegistry::DialogOwner() {
+    return &MainWindow();
 }
 
 AlertPresenter& WindowRegistry::Alerts() {

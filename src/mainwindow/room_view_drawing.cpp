@@ -2,8 +2,8 @@
 
 #include <QAction>
 
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "render/room_glyph_overlay.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "leveleditor/level_view_model.h"
+#include "document/level_view_model.h"
 #include "render/room_redraw.h"
 
 struct AppState;

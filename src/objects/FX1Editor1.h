@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/ManagedWindow.h"
 #include "objects/fx_entries.h"
+#include "widgets/ManagedWindow.h"
 
 class QCheckBox;
 class QComboBox;

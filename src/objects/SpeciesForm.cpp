@@ -25,7 +25,7 @@
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "core/twips.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"
 #include "widgets/form_kit.h"

@@ -10,7 +10,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/twips.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "objects/SpeciesForm.h"
 #include "widgets/form_kit.h"
 

@@ -13,7 +13,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/twips.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "objects/SpeciesForm.h"
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"

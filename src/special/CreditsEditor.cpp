@@ -10,12 +10,12 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "areamap/KitPicture.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/snes_colour.h"
+#include "widgets/KitPicture.h"
 #include "widgets/form_kit.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "areamap/TileSheetKit.h"
 #include "special/SpecialEditorWindow.h"
 #include "special/credits.h"
+#include "widgets/TileSheetKit.h"
 
 class QComboBox;
 class QFrame;

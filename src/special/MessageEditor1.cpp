@@ -5,14 +5,14 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "areamap/KitPicture.h"
 #include "core/ColourKit.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/draw.h"
 #include "platform/snes_colour.h"
+#include "widgets/KitPicture.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <span>
 
-#include "areamap/TileSheetKit.h"
 #include "special/SpecialEditorWindow.h"
 #include "special/message_boxes.h"
+#include "widgets/TileSheetKit.h"
 
 class QComboBox;
 class QPushButton;

@@ -8,17 +8,17 @@
 #include <fstream>
 #include <iterator>
 
-#include "areamap/KitPicture.h"
-#include "areamap/tile_sheet_kit.h"
 #include "core/OpenSave.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "render/colour_conversions.h"
 #include "render/tile_painters.h"
+#include "widgets/KitPicture.h"
 #include "widgets/form_kit.h"
+#include "widgets/tile_sheet_kit.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "testroom/save_ram_builder.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"

@@ -13,7 +13,7 @@
 #include "core/alerts.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "tools/rom_expansion.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"

@@ -15,9 +15,9 @@
 #include <functional>
 
 #include "core/control_habits.h"
+#include "document/AppState.h"
 #include "layout_check.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
 #include "objects/PLMForm.h"

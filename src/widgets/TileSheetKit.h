@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "areamap/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit.h"
 
 class QCheckBox;
 class QWidget;

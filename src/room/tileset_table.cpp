@@ -1,4 +1,4 @@
-#include "render/tileset_table.h"
+#include "room/tileset_table.h"
 #include "core/rom_profile.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "leveleditor/mode7_block_table.h"
+#include "document/mode7_block_table.h"
 
 #include <algorithm>
 #include <fstream>

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "areamap/map_icons.h"
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
+#include "document/map_icons.h"
 
 // The pause-screen area map: where each area's tilemap, reveal bits, palettes and tiles lie in
 // the ROM, and the map as the editor holds it. Offsets are PC offsets; values little-endian.

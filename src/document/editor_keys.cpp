@@ -1,4 +1,4 @@
-#include "leveleditor/editor_keys.h"
+#include "document/editor_keys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 
 #include "core/hex_address.h"
 #include "core/key_state.h"
-#include "leveleditor/liquid_line.h"
+#include "document/liquid_line.h"
 
 namespace {
 

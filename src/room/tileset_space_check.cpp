@@ -1,4 +1,4 @@
-#include "render/tileset_space_check.h"
+#include "room/tileset_space_check.h"
 
 #include <array>
 

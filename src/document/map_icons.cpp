@@ -1,4 +1,4 @@
-#include "areamap/map_icons.h"
+#include "document/map_icons.h"
 
 #include <algorithm>
 

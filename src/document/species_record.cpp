@@ -1,4 +1,4 @@
-#include "objects/species_record.h"
+#include "document/species_record.h"
 
 #include <cctype>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/rom_profile.h"
-#include "leveleditor/mode7_block_table.h"
+#include "document/mode7_block_table.h"
 #include "platform/bitmap32.h"
 #include "render/bts_text.h"
 #include "render/mode7_view.h"

@@ -1,4 +1,4 @@
-#include "leveleditor/level_view_model.h"
+#include "document/level_view_model.h"
 
 #include <algorithm>
 #include <cctype>

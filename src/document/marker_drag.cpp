@@ -1,4 +1,4 @@
-#include "leveleditor/marker_drag.h"
+#include "document/marker_drag.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "areamap/area_map.h"
+#include "document/area_map.h"
 
 #include "core/hex_address.h"
 #include "platform/draw.h"

@@ -1,4 +1,4 @@
-#include "graphics/palette_file.h"
+#include "document/palette_file.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "mainwindow/start_options.h"
+#include "document/start_options.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "areamap/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit.h"
 
 #include <algorithm>
 

@@ -1,20 +1,20 @@
 #pragma once
-#include "areamap/area_map.h"
 #include "core/alerts.h"
 #include "core/key_state.h"
 #include "core/rom_profile.h"
 #include "core/settings_files.h"
 #include "core/task_log.h"
 #include "core/window_services.h"
-#include "leveleditor/editor_keys.h"
-#include "leveleditor/level_view_model.h"
-#include "mainwindow/block_brush.h"
-#include "mainwindow/housekeeping_tick.h"
-#include "mainwindow/rom_opening.h"
-#include "mainwindow/room_choice.h"
-#include "mainwindow/settings_stand_in.h"
-#include "mainwindow/start_options.h"
-#include "objects/species_record.h"
+#include "document/area_map.h"
+#include "document/block_brush.h"
+#include "document/editor_keys.h"
+#include "document/housekeeping_tick.h"
+#include "document/level_view_model.h"
+#include "document/rom_opening.h"
+#include "document/room_choice.h"
+#include "document/settings_stand_in.h"
+#include "document/species_record.h"
+#include "document/start_options.h"
 #include "render/room_view_geometry.h"
 #include "render/tileset_pictures.h"
 #include "room/open_room.h"
@@ -57,8 +57,8 @@ struct AppState {
     WindowServicesState WindowServices; // global keys, auto focus, caption restore
     TaskLog Log;
     SettingsStandIn Settings;
-    SettingsState Preferences; // what the settings files keep, and the shared values among it
-    LevelViewState LevelView; // the level editor's canvases, the loaded tileset and the view flags
+    SettingsState Preferences;      // what the settings files keep, and the shared values among it
+    LevelViewState LevelView;       // the level editor's canvases, the loaded tileset and the view flags
     RoomViewGeometry Geometry;      // tile sizes of the level view and the tile table, room size
     TileTablePictures TilePictures; // the loaded tileset as the tile table and the room view show it
     TileClipboard Clipboard;        // the level editor's brush and the four clip slots

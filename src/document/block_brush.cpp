@@ -1,4 +1,4 @@
-#include "mainwindow/block_brush.h"
+#include "document/block_brush.h"
 
 #include "core/hex_address.h"
 #include "core/quick_bts.h"

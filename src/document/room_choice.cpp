@@ -1,4 +1,4 @@
-#include "mainwindow/room_choice.h"
+#include "document/room_choice.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/rom_profile.h"
-#include "leveleditor/level_view_model.h"
+#include "document/level_view_model.h"
 #include "render/tileset_loader.h"
 #include "render/tileset_pictures.h"
 #include "room/state_list.h"

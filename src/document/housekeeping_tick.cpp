@@ -1,4 +1,4 @@
-#include "mainwindow/housekeeping_tick.h"
+#include "document/housekeeping_tick.h"
 
 int32_t NextTimerTickCount(int32_t count) {
     if (count >= kTimerTickCountLast || count < 0) count = 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "mainwindow/housekeeping_tick.h"
+#include "document/housekeeping_tick.h"
 #include "render/tile_highlights.h"
 #include "room/block_presets.h"
 #include "room/tile_clipboard.h"

@@ -1,10 +1,10 @@
-#include "leveleditor/liquid_line.h"
+#include "document/liquid_line.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/hex_address.h"
-#include "leveleditor/marker_drag.h"
+#include "document/marker_drag.h"
 
 namespace {
 

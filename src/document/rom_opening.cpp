@@ -1,4 +1,4 @@
-#include "mainwindow/rom_opening.h"
+#include "document/rom_opening.h"
 
 #include <cctype>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include "core/alerts.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
-#include "render/tileset_table.h"
+#include "room/tileset_table.h"
 
 namespace fs = std::filesystem;
 

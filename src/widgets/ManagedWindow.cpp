@@ -1,4 +1,4 @@
-#include "mainwindow/ManagedWindow.h"
+#include "widgets/ManagedWindow.h"
 
 #include <QCloseEvent>
 

@@ -1,4 +1,4 @@
-#include "areamap/KitPicture.h"
+#include "widgets/KitPicture.h"
 
 #include <QImage>
 #include <QKeyEvent>

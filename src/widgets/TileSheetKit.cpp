@@ -1,9 +1,9 @@
-#include "areamap/TileSheetKit.h"
+#include "widgets/TileSheetKit.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>
 
-#include "areamap/KitPicture.h"
+#include "widgets/KitPicture.h"
 #include "widgets/form_kit.h"
 
 TileSheetKit::TileSheetKit(CanvasProfile profile, QObject* parent)
