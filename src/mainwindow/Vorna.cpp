@@ -12,10 +12,10 @@
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/RomToolSection.h"
+#include "mainwindow/SceneEditorItems.h"
 #include "mainwindow/VantorelToolSection.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
-#include "special/SceneEditorItems.h"
 
 namespace {
 // The questions of the close sequence.

@@ -13,9 +13,9 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
-#include "mainwindow/WindowRegistry.h"
 #include "platform/snes_colour.h"
 #include "widgets/KitPicture.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 
 namespace {
@@ -401,8 +401,8 @@ void CreditsEditor::SaveCredits_Click(int index) {
 
 // ------------------------------------------------------------------ the menu item
 
-QWidget* ShowCreditsEditor(AppState& state, WindowRegistry& windows) {
+QWidget* ShowCreditsEditor(AppState& state, EditorServices& services) {
     // The reminder comes first; whatever its answer, the editor opens.
-    ShowAlert(29, AlertMode::MayBeSuppressed, state.Alerts, windows.Alerts());
-    return ShowSpecialEditor(windows, "CreditsEditor", [&state] { return new CreditsEditor(state); });
+    ShowAlert(29, AlertMode::MayBeSuppressed, state.Alerts, services.Alerts());
+    return ShowSpecialEditor(services, "CreditsEditor", [&state] { return new CreditsEditor(state); });
 }

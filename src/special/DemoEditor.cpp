@@ -14,8 +14,8 @@
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "document/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "special/special_editor_host.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 
 namespace {
@@ -33,8 +33,9 @@ uint16_t BoxWord(const QLineEdit* box) {
 
 } // namespace
 
-DemoEditor::DemoEditor(AppState& state, WindowRegistry& windows)
-    : SpecialEditorWindow("DemoEditor", " Demo Scene Editor", state.Log), state_(state), windows_(windows) {
+DemoEditor::DemoEditor(AppState& state, EditorServices& services, SpecialEditorHost& host)
+    : SpecialEditorWindow("DemoEditor", " Demo Scene Editor", state.Log), state_(state), services_(services),
+      host_(host) {
     OpenTextFile = [](const std::string& path, std::string* error) { return OpenInTextEditor(path, error); };
     BuildControls();
     SetSaveControl(SaveDemo[0]);
@@ -191,7 +192,7 @@ void DemoEditor::ExportInput() {
 }
 
 void DemoEditor::ImportInput() {
-    OpenSave dialog(windows_.MainWindow(), windows_.FileDialogs());
+    OpenSave dialog(host_.DialogLink(), services_.FileDialogs());
     dialog.SetFilter("Text|*.txt");
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
@@ -233,7 +234,7 @@ void DemoEditor::ImportInput() {
         setWindowTitle(BaseCaption());
 }
 
-QWidget* ShowDemoEditor(AppState& state, WindowRegistry& windows) {
-    return ShowSpecialEditor(windows, "DemoEditor",
-                             [&state, &windows] { return new DemoEditor(state, windows); });
+QWidget* ShowDemoEditor(AppState& state, EditorServices& services, SpecialEditorHost& host) {
+    return ShowSpecialEditor(services, "DemoEditor",
+                             [&state, &services, &host] { return new DemoEditor(state, services, host); });
 }

@@ -9,7 +9,6 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
-#include "mainwindow/WindowRegistry.h"
 #include "platform/draw.h"
 #include "platform/snes_colour.h"
 #include "widgets/KitPicture.h"
@@ -298,6 +297,6 @@ void MessageEditor1::SaveMsg_Click() {
 
 // ------------------------------------------------------------------ the menu item
 
-QWidget* ShowMessageEditor(AppState& state, WindowRegistry& windows) {
-    return ShowSpecialEditor(windows, "MessageEditor1", [&state] { return new MessageEditor1(state); });
+QWidget* ShowMessageEditor(AppState& state, EditorServices& services) {
+    return ShowSpecialEditor(services, "MessageEditor1", [&state] { return new MessageEditor1(state); });
 }

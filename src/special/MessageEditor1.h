@@ -13,7 +13,7 @@ class QPushButton;
 class ColourSwatch;
 class KitPicture;
 struct AppState;
-class WindowRegistry;
+class EditorServices;
 
 // The message box editor (caption " Message Box Editor"): one message at a time, drawn framed
 // by its kind's border row above and below, painted and picked with the tile-sheet kit. The
@@ -73,4 +73,4 @@ class MessageEditor1 : public SpecialEditorWindow {
 };
 
 // "Message Box Editor": the editor, a new one each time none is open.
-QWidget* ShowMessageEditor(AppState& state, WindowRegistry& windows);
+QWidget* ShowMessageEditor(AppState& state, EditorServices& services);

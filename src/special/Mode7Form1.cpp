@@ -12,11 +12,11 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
 #include "render/colour_conversions.h"
 #include "render/tile_painters.h"
+#include "special/special_editor_host.h"
 #include "widgets/KitPicture.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/tile_sheet_kit.h"
 
@@ -36,8 +36,9 @@ void Magnify(KitPicture& target, const Bitmap32& source, int left, int top) {
 
 } // namespace
 
-Mode7Form1::Mode7Form1(AppState& state, WindowRegistry& windows)
-    : SpecialEditorWindow("Mode7Form1", " Mode 7 Scene Editor", state.Log), state_(state), windows_(windows) {
+Mode7Form1::Mode7Form1(AppState& state, EditorServices& services, SpecialEditorHost& host)
+    : SpecialEditorWindow("Mode7Form1", " Mode 7 Scene Editor", state.Log), state_(state),
+      services_(services), host_(host) {
     BuildControls();
     SetSaveControl(SaveMode7);
     Mode7Type->setCurrentIndex(0);
@@ -271,7 +272,7 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
         return;
     }
     if (index != 0 || LoadFailed()) return;
-    OpenSave dialog(windows_.MainWindow(), windows_.FileDialogs());
+    OpenSave dialog(host_.DialogLink(), services_.FileDialogs());
     dialog.SetFilter("GFX|*.GFX");
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
@@ -301,7 +302,7 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
     DrawSheet();
 }
 
-QWidget* ShowMode7Editor(AppState& state, WindowRegistry& windows) {
-    return ShowSpecialEditor(windows, "Mode7Form1",
-                             [&state, &windows] { return new Mode7Form1(state, windows); });
+QWidget* ShowMode7Editor(AppState& state, EditorServices& services, SpecialEditorHost& host) {
+    return ShowSpecialEditor(services, "Mode7Form1",
+                             [&state, &services, &host] { return new Mode7Form1(state, services, host); });
 }

@@ -11,8 +11,8 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "special/special_editor_host.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 
 namespace {
@@ -27,15 +27,15 @@ QString Hex4(uint16_t value) {
 
 } // namespace
 
-SaveEditor::SaveEditor(AppState& state, WindowRegistry& windows, int stationIndex)
-    : SpecialEditorWindow("SaveEditor", " Save Station Editor", state.Log), state_(state), windows_(windows) {
+SaveEditor::SaveEditor(AppState& state, EditorServices& services, SpecialEditorHost& host, int stationIndex)
+    : SpecialEditorWindow("SaveEditor", " Save Station Editor", state.Log), state_(state),
+      services_(services), host_(host) {
     BuildControls();
     SetSaveControl(SaveCancel[0]);
-    Vorna& main = windows_.MainWindow();
+    const QStringList areas = host_.AreaNames();
     for (int i = 0; i < kStationAreas; ++i)
-        SaveArea->addItem(i < main.RegionCombo1->count() ? main.RegionCombo1->itemText(i)
-                                                         : QString::number(i));
-    SaveArea->setCurrentIndex(std::clamp(main.RegionCombo1->currentIndex(), 0, kStationAreas - 1));
+        SaveArea->addItem(i < areas.size() ? areas[i] : QString::number(i));
+    SaveArea->setCurrentIndex(std::clamp(host_.ShownArea(), 0, kStationAreas - 1));
     SaveArea_Click();
     if (stationIndex >= 0 && stationIndex < SaveIndex->count()) {
         SaveIndex->setCurrentIndex(stationIndex);
@@ -81,7 +81,7 @@ void SaveEditor::BuildControls() {
 }
 
 uint16_t SaveEditor::RoomId() const {
-    const QString key = windows_.MainWindow().MDBCombo->currentText();
+    const QString key = host_.PickedRoomKey();
     return static_cast<uint16_t>(HexValue(key.right(4).toStdString()));
 }
 
@@ -131,7 +131,7 @@ void SaveEditor::SaveCancel_Click(int index) {
     }
     bool raise = false;
     if (rom->Word(kStationLimitPc) == kStationLimitDefault && SaveIndex->currentIndex() > 7) {
-        const int answer = ShowAlert(10, AlertMode::MayBeSuppressed, state_.Alerts, windows_.Alerts());
+        const int answer = ShowAlert(10, AlertMode::MayBeSuppressed, state_.Alerts, services_.Alerts());
         if (answer == kAlertCancel) return;
         raise = answer == kAlertYes;
     }
@@ -149,7 +149,7 @@ void SaveEditor::SaveDoorSearch_Click() {
     if (!rom) return;
     const std::optional<int64_t> door = FindDoorInto(*rom, RoomId(), state_.EditorKeys.PickedDoorOffset);
     if (!door) {
-        ShowAlert(18, AlertMode::MayBeSuppressed, state_.Alerts, windows_.Alerts());
+        ShowAlert(18, AlertMode::MayBeSuppressed, state_.Alerts, services_.Alerts());
         return;
     }
     state_.EditorKeys.PickedDoorOffset = *door;
@@ -167,9 +167,10 @@ void SaveEditor::ReadPLMSave_Click() {
     }
 }
 
-QWidget* ShowSaveEditor(AppState& state, WindowRegistry& windows, int stationIndex) {
-    return ShowSpecialEditor(windows, "SaveEditor",
-                             [&] { return new SaveEditor(state, windows, stationIndex); });
+QWidget* ShowSaveEditor(AppState& state, EditorServices& services, SpecialEditorHost& host,
+                        int stationIndex) {
+    return ShowSpecialEditor(services, "SaveEditor",
+                             [&] { return new SaveEditor(state, services, host, stationIndex); });
 }
 
 std::function<void(SaveEditor&)>& SaveEditorShownHook() {
@@ -177,14 +178,15 @@ std::function<void(SaveEditor&)>& SaveEditorShownHook() {
     return hook;
 }
 
-void RunSaveEditorModal(AppState& state, WindowRegistry& windows, int stationIndex) {
+void RunSaveEditorModal(AppState& state, EditorServices& services, SpecialEditorHost& host,
+                        int stationIndex) {
     // A modeless one of the menu would hold other values: it goes first.
-    if (QWidget* open = windows.OpenSpecialEditor("SaveEditor")) {
+    if (QWidget* open = services.OpenSpecialEditor("SaveEditor")) {
         open->close();
         delete open;
     }
-    QPointer<SaveEditor> editor = new SaveEditor(state, windows, stationIndex);
-    windows.RegisterSpecialEditor(editor);
+    QPointer<SaveEditor> editor = new SaveEditor(state, services, host, stationIndex);
+    services.RegisterSpecialEditor(editor);
     editor->setWindowModality(Qt::ApplicationModal);
     editor->show();
     if (SaveEditorShownHook()) SaveEditorShownHook()(*editor);

@@ -1,8 +1,11 @@
-#include "special/SceneEditorItems.h"
+#include "mainwindow/SceneEditorItems.h"
 
 #include <QAction>
+#include <memory>
 
+#include "mainwindow/SpecialEditorLink.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
 #include "special/CreditsEditor.h"
 #include "special/DemoEditor.h"
 #include "special/MessageEditor1.h"
@@ -20,9 +23,12 @@ void Attach(QObject* owner, QAction* item, std::function<void()> onClick) {
 } // namespace
 
 void ConnectSceneEditorItems(Vorna& main, AppState& state, WindowRegistry& windows) {
+    // The menu's commands share one host, kept as long as they are.
+    auto host = std::make_shared<SpecialEditorLink>(windows);
     Attach(&main, main.mnuCreditsEditor, [&state, &windows] { ShowCreditsEditor(state, windows); });
-    Attach(&main, main.mnuDemoEditor, [&state, &windows] { ShowDemoEditor(state, windows); });
-    Attach(&main, main.mnuMode7Editor, [&state, &windows] { ShowMode7Editor(state, windows); });
-    Attach(&main, main.mnuSaveEditor, [&state, &windows] { ShowSaveEditor(state, windows, -1); });
+    Attach(&main, main.mnuDemoEditor, [&state, &windows, host] { ShowDemoEditor(state, windows, *host); });
+    Attach(&main, main.mnuMode7Editor, [&state, &windows, host] { ShowMode7Editor(state, windows, *host); });
+    Attach(&main, main.mnuSaveEditor,
+           [&state, &windows, host] { ShowSaveEditor(state, windows, *host, -1); });
     Attach(&main, main.mnuMessageEditor, [&state, &windows] { ShowMessageEditor(state, windows); });
 }
