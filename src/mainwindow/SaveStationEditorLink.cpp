@@ -1,6 +1,7 @@
 #include "mainwindow/SaveStationEditorLink.h"
 
 #include "mainwindow/SpecialEditorLink.h"
+#include "mainwindow/WindowRegistry.h"
 #include "special/SaveEditor.h"
 
 void ShowSaveStationEditor(WindowRegistry& windows, AppState& state, QWidget*, int stationIndex) {
