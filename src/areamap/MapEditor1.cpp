@@ -18,15 +18,15 @@
 #include "areamap/map_icon_pictures.h"
 #include "areamap/map_save.h"
 #include "core/WindowServices.h"
+#include "core/alerts.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "document/area_map.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
 #include "platform/snes_colour.h"
 #include "render/colour_conversions.h"
 #include "widgets/KitPicture.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 
@@ -83,9 +83,9 @@ void FillSwatch(KitPicture& swatch, uint32_t windowsColour) {
 
 } // namespace
 
-MapEditor1::MapEditor1(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(kMapEditorMenuIndex, " Map Editor"), state_(state), windows_(windows),
-      map_(state.AreaMap), kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
+MapEditor1::MapEditor1(AppState& state, EditorServices& services, std::unique_ptr<MapEditorHost> host)
+    : ManagedWindow(kMapEditorMenuIndex, " Map Editor"), state_(state), services_(services),
+      host_(std::move(host)), map_(state.AreaMap), kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
     setObjectName("MapEditor1");
     BuildControls();
     ChooseRoom = [this](const std::vector<std::string>& keys, QPoint at) -> std::optional<int> {
@@ -239,18 +239,16 @@ void MapEditor1::Form_Load() {
 // ------------------------------------------------------------------ loading
 
 int MapEditor1::CurrentArea() const {
-    if (!windows_.MainWindowLoaded()) return 0;
-    Vorna& main = windows_.MainWindow();
-    const std::string index = main.RoomIndexText1 ? main.RoomIndexText1->text().toStdString() : std::string();
-    return MapAreaOf(IsVariantMapLayout(state_.Rom),
-                     main.RegionCombo1 ? main.RegionCombo1->currentIndex() : 0, index);
+    const std::optional<MapRoomBoxes> boxes = host_->RoomBoxes();
+    if (!boxes) return 0;
+    return MapAreaOf(IsVariantMapLayout(state_.Rom), boxes->Region, boxes->RoomIndex);
 }
 
 void MapEditor1::LoadMap(int area) {
     UnsavedWork& unsaved = state_.Unsaved;
-    if ((unsaved.RoomPositionDirty || unsaved.MapTilesDirty) && windows_.MainWindowLoaded() &&
-        windows_.MainWindow().mnuSaveWarning->isChecked()) {
-        const int answer = windows_.MainWindow().ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
+    if ((unsaved.RoomPositionDirty || unsaved.MapTilesDirty) && host_->SaveWarningOn()) {
+        const int answer =
+            ::ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown, state_.Alerts, services_.Alerts());
         if (answer == kAlertCancel) return;
         // A save that is refused or fails counts as Cancel: the edits stay.
         if (answer == kAlertYes && !SaveMapChanges()) return;
@@ -479,8 +477,7 @@ void MapEditor1::MapPicture2_MouseDown(int buttons, int x, int y) {
 }
 
 void MapEditor1::MapPicture2_MouseMove(int buttons, int x, int y) {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus("MapEditor1", "MapPicture2");
+    host_->RequestAutoFocus("MapEditor1", "MapPicture2");
     x = std::clamp(x, 0, kMapWidth - 1);
     y = std::clamp(y, 0, kMapHeight - 1);
     const int column = x / 8;
@@ -537,7 +534,7 @@ void MapEditor1::MapPicture2_KeyDown(int virtualKey) {
 }
 
 void MapEditor1::EnterRoomUnderPointer() {
-    if (!map_.LoadedArea || !windows_.MainWindowLoaded()) return;
+    if (!map_.LoadedArea || !host_->CanOpenRoom()) return;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
     if (!rom) return;
     const int column = pointerX_ / 8;
@@ -553,9 +550,8 @@ void MapEditor1::EnterRoomUnderPointer() {
         if (!choice || *choice < 0 || *choice >= static_cast<int>(keys.size())) return;
         chosen = static_cast<size_t>(*choice);
     }
-    Vorna& main = windows_.MainWindow();
     state_.Choice.RoomPickedFromMap = true;
-    SetListText(*main.MDBCombo, QString::fromStdString(keys[chosen]), [&main] { main.MDBCombo_Click(); });
+    host_->OpenRoom(keys[chosen]);
     state_.Choice.RoomPickedFromMap = false;
     RefreshMapHighlight();
 }
@@ -632,8 +628,7 @@ void MapEditor1::SaveMap_Click() {
     }
     MapSaveRequest request;
     request.RoomKeys = &state_.Tables.Rooms.Keys;
-    if (windows_.MainWindowLoaded())
-        request.OpenRoomKey = windows_.MainWindow().NewMDBText1->text().toStdString();
+    request.OpenRoomKey = host_->OpenRoomKey();
     request.OpenRoomXText = headerBoxes_->Text(MapHeaderBox::X);
     request.OpenRoomYText = headerBoxes_->Text(MapHeaderBox::Y);
     request.ShowIcons = ShowIcons->isChecked();

@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <QAction>
-
 #include "core/ColourKit.h"
 #include "core/HexBox.h"
 #include "core/OpenSave.h"
@@ -26,8 +24,7 @@
 #include "document/AppState.h"
 #include "graphics/palette_exports.h"
 #include "graphics/palette_fades.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 
@@ -71,8 +68,9 @@ std::string StatusCaption(const std::string& text) {
 
 } // namespace
 
-PaletteEditor::PaletteEditor(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(5, kCaption), state_(state), windows_(windows) {
+PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
+                             std::unique_ptr<PaletteEditorHost> host)
+    : ManagedWindow(5, kCaption), state_(state), services_(services), host_(std::move(host)) {
     setObjectName("PaletteEditor");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(560, 560);
@@ -668,8 +666,9 @@ void PaletteEditor::ImportExportPalette_Click(int index) {
 }
 
 void PaletteEditor::ImportPalette() {
-    if (!windows_.MainWindowLoaded()) return;
-    OpenSave dialog(windows_.MainWindow(), windows_.FileDialogs());
+    MainWindowLink* link = host_->FileDialogLink();
+    if (!link) return;
+    OpenSave dialog(*link, services_.FileDialogs());
     dialog.SetHwnd(this);
     dialog.SetFilter("Usable Palettes|*.TPL;*.PAL;*.FPL");
     if (!dialog.ShowOpen()) return;
@@ -691,13 +690,7 @@ void PaletteEditor::ImportPalette() {
 }
 
 void PaletteEditor::ExportPalette() {
-    int checked = -1;
-    if (windows_.MainWindowLoaded()) {
-        const std::vector<QAction*>& items = windows_.MainWindow().mnuPaletteType;
-        for (size_t i = 0; i < items.size() && checked < 0; ++i)
-            if (items[i]->isChecked()) checked = static_cast<int>(i);
-    }
-    const PaletteFileForm form = PaletteFormOfMenuItem(checked);
+    const PaletteFileForm form = PaletteFormOfMenuItem(host_->PaletteTypeIndex());
     PaletteEditorExportName name;
     name.SuitLists = Tag(*PaletteCombo[0]) != "2";
     name.Suit = PaletteCombo[0]->currentText().toStdString();

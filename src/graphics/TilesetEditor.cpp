@@ -38,14 +38,10 @@
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_editor_picture.h"
 #include "graphics/tileset_palette_edit.h"
-#include "leveleditor/EditorKeyDispatch.h"
-#include "leveleditor/LevelEditor.h"
-#include "leveleditor/TileTable.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
 #include "render/panel_pictures.h"
 #include "render/tileset_graphics_export.h"
 #include "render/tileset_loader.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 
@@ -118,8 +114,10 @@ QPixmap IconOf(const Bitmap32& bitmap) {
 
 } // namespace
 
-TilesetEditor::TilesetEditor(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(4, " Tileset Editor"), state_(state), windows_(windows), quarters_(4) {
+TilesetEditor::TilesetEditor(AppState& state, EditorServices& services,
+                             std::unique_ptr<TilesetEditorHost> host)
+    : ManagedWindow(4, " Tileset Editor"), state_(state), services_(services), host_(std::move(host)),
+      quarters_(4) {
     setObjectName("TilesetEditor");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(kWidth, kHeight);
@@ -172,19 +170,13 @@ void TilesetEditor::BuildMenus() {
 }
 
 void TilesetEditor::mnuSaveLoadPalette_Click(int index) {
-    Vorna& main = windows_.MainWindow();
     TilesetPaletteMenuHost host;
     host.Rom = &state_.Rom;
-    host.Link = &main;
-    host.Dialogs = windows_.FileDialogs();
+    host.Link = &host_->MainWindow();
+    host.Dialogs = services_.FileDialogs();
     host.Owner = this;
     host.TilesetIndex = GraphicSetCombo1->currentIndex();
-    host.PaletteTypeIndex = -1;
-    for (size_t k = 0; k < main.mnuPaletteType.size(); ++k)
-        if (main.mnuPaletteType[k]->isChecked()) {
-            host.PaletteTypeIndex = static_cast<int>(k);
-            break;
-        }
+    host.PaletteTypeIndex = host_->PaletteTypeIndex();
     host.TruePalette = [this] { return state_.LevelView.Tileset.TruePalette; };
     host.SetTruePalette = [this](const std::vector<uint32_t>& colours) {
         std::vector<uint32_t>& palette = state_.LevelView.Tileset.TruePalette;
@@ -544,8 +536,7 @@ void TilesetEditor::Load() {
     // 9 (again at every choice)
     ShowGFXPointers();
     // 11
-    if (windows_.MainWindowLoaded())
-        ClipboardSelect->setChecked(windows_.MainWindow().TSEClipSelectMirror->isChecked());
+    if (const std::optional<bool> mirror = host_->ClipSelectMirror()) ClipboardSelect->setChecked(*mirror);
 }
 
 bool TilesetEditor::WideTileset() const {
@@ -578,19 +569,16 @@ void TilesetEditor::FillTilesetLists() {
 }
 
 void TilesetEditor::ShowMainWindowChoice() {
-    if (!windows_.MainWindowLoaded()) return;
-    const Vorna& main = windows_.MainWindow();
+    const std::optional<MainTilesetChoice> choice = host_->TilesetChoice();
+    if (!choice) return;
     {
         const QSignalBlocker quietSets(GraphicSetCombo1);
         const QSignalBlocker quietCre(GraphicCRESetCombo1);
-        GraphicSetCombo1->setCurrentIndex(main.StateGraphicSetCombo1->currentIndex());
-        // The list's own switch (the ROM has CRE sets), not its page's, which waits for a ROM
-        // while one opens.
-        const bool creSets = main.StateCRESetCombo1->isEnabledTo(main.StateCRESetCombo1->parentWidget());
-        GraphicCRESetCombo1->setEnabled(creSets);
-        GraphicCRESetCombo1->setCurrentIndex(creSets ? main.StateCRESetCombo1->currentIndex() : -1);
+        GraphicSetCombo1->setCurrentIndex(choice->Tileset);
+        GraphicCRESetCombo1->setEnabled(choice->CreSetsOn);
+        GraphicCRESetCombo1->setCurrentIndex(choice->CreSetsOn ? choice->CreSet : -1);
     }
-    Area6Mode = ::Area6Mode(main.RegionCombo1->currentIndex(), state_.Rom.RomVariantByte);
+    Area6Mode = ::Area6Mode(choice->Region, state_.Rom.RomVariantByte);
     TileTableScroll1->setMaximum((Area6Mode ? kArea6BlockCount : kBlockCount) - 1);
     if (!PalettePreviewFrozen) UpdatePalettePreview(true);
     ShowBlockPreview();
@@ -626,9 +614,10 @@ void TilesetEditor::ReportSheetProblem(const std::string& problem) {
 }
 
 void TilesetEditor::RefreshTileTablePalette() {
-    if (!state_.Rom.IsOpen() || !windows_.MainWindowLoaded()) return;
-    const int tileset = windows_.MainWindow().StateGraphicSetCombo1->currentIndex();
-    if (tileset < 0) return;
+    if (!state_.Rom.IsOpen()) return;
+    const std::optional<MainTilesetChoice> choice = host_->TilesetChoice();
+    if (!choice || choice->Tileset < 0) return;
+    const int tileset = choice->Tileset;
     const GraphicsExtractResult extract =
         ExtractTilesetGraphicsToTemp(state_.Rom, tileset + 1, state_.Choice.CREGraphicsOffset);
     std::string problem;
@@ -672,22 +661,16 @@ void TilesetEditor::UpdateLarge8x8(int index) {
 }
 
 void TilesetEditor::GraphicSetCombo1_Click() {
-    if (!windows_.MainWindowLoaded()) return;
-    Vorna& main = windows_.MainWindow();
     // Inside the main window's own reload its handler returns at once: this window then shows
     // the choice itself.
     const bool reloading = state_.Choice.TilesetReloading;
-    SetListIndex(*main.StateGraphicSetCombo1, GraphicSetCombo1->currentIndex(),
-                 [&main] { main.StateGraphicSetCombo1_Click(); });
-    if (reloading) RefreshAfterChoice();
+    if (host_->ChooseTileset(GraphicSetCombo1->currentIndex()) && reloading) RefreshAfterChoice();
 }
 
 void TilesetEditor::GraphicCRESetCombo1_Click() {
-    if (state_.LevelView.SuppressRedraw || !windows_.MainWindowLoaded()) return;
-    Vorna& main = windows_.MainWindow();
+    if (state_.LevelView.SuppressRedraw) return;
     // The main window's CRE-set handler loads the tileset once and shows it here.
-    SetListIndex(*main.StateCRESetCombo1, GraphicCRESetCombo1->currentIndex(),
-                 [&main] { main.StateCRESetCombo1_Click(); });
+    host_->ChooseCreSet(GraphicCRESetCombo1->currentIndex());
 }
 
 void TilesetEditor::GraphicSheetPicture_MouseDown(int button, int /*shift*/, int /*x*/, int y) {
@@ -709,8 +692,7 @@ void TilesetEditor::StartTileDrag(QWidget& source, int code, int index) {
 }
 
 void TilesetEditor::GraphicSheetPicture_MouseMove(int button, int /*shift*/, int x, int y) {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus(objectName(), GraphicSheetPicture->objectName());
+    host_->RequestAutoFocus(objectName(), GraphicSheetPicture->objectName());
     SetDragSource(kSheetTileCode);
     const SheetPointer pointer =
         SheetPointerAt(x, y, Menu8x8VScroll1->value(), TileDragCheck[0]->isChecked(), WideTileset());
@@ -727,10 +709,7 @@ void TilesetEditor::GraphicSheetPicture_MouseMove(int button, int /*shift*/, int
 void TilesetEditor::SendEditorKey(int keyCode) {
     // Only the brightness keys reach the shared editor keys from here; the space bar does nothing.
     if (keyCode != vk::PageUp && keyCode != vk::PageDown) return;
-    if (EditorKeyDispatch* dispatch = EditorKeysOf(windows_.LevelEditorWindow())) {
-        int key = keyCode;
-        dispatch->KeyDown(EditorKeyWindow::TileTable, key, 0);
-    }
+    host_->SendTileTableKey(keyCode);
 }
 
 void TilesetEditor::GraphicSheetPicture_KeyDown(int keyCode, int /*shift*/) {
@@ -755,13 +734,11 @@ void TilesetEditor::GraphicsMenuPreview_KeyDown(int keyCode, int shift) {
 void TilesetEditor::TileDragCheck_Click(int /*index*/) {
     const int side = TileDragCheck[0]->isChecked() ? 32 : 16;
     Target[0]->resize(side, side);
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
+    host_->RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
 }
 
 void TilesetEditor::TileTableFrame1_MouseMove() {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
+    host_->RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
 }
 
 bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -870,12 +847,8 @@ void TilesetEditor::ShowCurrentBlock() {
     TileTableLabel1->setText(QString::fromStdString("$" + HexPad(v, 3)));
     Target[1]->setGeometry((v & 31) * kBlockRowPixels, (v / 32) * kBlockRowPixels, kBlockRowPixels,
                            kBlockRowPixels);
-    if (QWidget* window = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor)) {
-        auto& table = *static_cast<TileTable*>(window);
-        const int s = state_.Geometry.TableTileSize > 0 ? state_.Geometry.TableTileSize : 16;
-        if (!table.Target.empty() && table.Target[0])
-            table.Target[0]->setGeometry((v & 31) * s, (v / 32) * s, s, s);
-    }
+    const int s = state_.Geometry.TableTileSize > 0 ? state_.Geometry.TableTileSize : 16;
+    host_->PlaceTileTableFrame(QRect((v & 31) * s, (v / 32) * s, s, s));
 }
 
 // The tile table draws its blocks at its own size: a point of the preview (16 pixels a block)
@@ -886,8 +859,7 @@ int TilesetEditor::TileTableScale() const {
 
 void TilesetEditor::GraphicsMenuPreview_MouseDown(int button, int shift, int x, int y) {
     const int scale = TileTableScale();
-    if (ClipboardSelect->isChecked())
-        windows_.TileTableWindow().MenuPicture1_MouseDown(button, shift, x * scale, y * scale);
+    if (ClipboardSelect->isChecked()) host_->TileTableMouseDown(button, shift, x * scale, y * scale);
     if (button == kButtonMiddle) {
         PressCellY = y / kBlockRowPixels;
         return;
@@ -915,8 +887,7 @@ void TilesetEditor::GraphicsMenuPreview_MouseMove(int button, int shift, int x, 
 void TilesetEditor::GraphicsMenuPreview_MouseUp(int button, int shift, int x, int y) {
     // The release is scaled as the press, so the selection ends on the same block.
     const int scale = TileTableScale();
-    if (ClipboardSelect->isChecked())
-        windows_.TileTableWindow().MenuPicture1_MouseUp(button, shift, x * scale, y * scale);
+    if (ClipboardSelect->isChecked()) host_->TileTableMouseUp(button, shift, x * scale, y * scale);
 }
 
 void TilesetEditor::TileTableCopy_Click(int index) {
@@ -1005,9 +976,8 @@ BlockFields TilesetEditor::FieldsShown() const {
 }
 
 void TilesetEditor::ReloadTileset() {
-    if (!windows_.MainWindowLoaded()) return;
     PalettePreviewFrozen = true;
-    windows_.MainWindow().StateGraphicSetCombo1_Click();
+    host_->ReloadTileset();
     PalettePreviewFrozen = false;
 }
 
@@ -1025,7 +995,7 @@ void TilesetEditor::TileTableSave1_Click() {
         return;
     }
     TilesetData& tileset = state_.LevelView.Tileset;
-    AlertService alerts(state_.Alerts, windows_.Alerts());
+    AlertService alerts(state_.Alerts, services_.Alerts());
     CompressionSizes sizes;
     const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
     TilesetBlockSaveContext context{.Profile = state_.Rom,

@@ -22,10 +22,9 @@
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_palette_edit.h"
 #include "graphics/tileset_pointers.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
 #include "render/cre_offsets.h"
 #include "room/tileset_table.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 
@@ -207,7 +206,7 @@ void TilesetEditor::SavePointers_Click() {
         // that is refused keeps its old pointer.
         TilesetData& data = state_.LevelView.Tileset;
         if (!state_.Choice.TilesetReloading) TileTableSaveArray();
-        AlertService alerts(state_.Alerts, windows_.Alerts());
+        AlertService alerts(state_.Alerts, services_.Alerts());
         CompressionSizes sizes;
         const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
         TilesetBlockSaveContext context{.Profile = state_.Rom,
@@ -296,7 +295,7 @@ void TilesetEditor::SavePointers_Click() {
     QApplication::processEvents();
     state_.Choice.TilesetReloading = false;
     PalettePreviewFrozen = false;
-    if (windows_.MainWindowLoaded()) windows_.MainWindow().StateGraphicSetCombo1_Click();
+    host_->ReloadTileset();
     RefreshTileTablePalette();
     if (!caption.empty()) {
         setWindowTitle(QString::fromStdString(caption));

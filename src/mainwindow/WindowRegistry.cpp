@@ -11,6 +11,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/editor_window_hosts.h"
 #include "objects/FX1Editor1.h"
 #include "widgets/ManagedWindow.h"
 
@@ -69,22 +70,24 @@ TileTable& WindowRegistry::TileTableWindow() {
 }
 
 MapEditor1& WindowRegistry::MapEditorWindow() {
-    if (!managed_[kMapEditor]) Adopt(kMapEditor, new MapEditor1(state_, *this));
+    if (!managed_[kMapEditor]) Adopt(kMapEditor, new MapEditor1(state_, *this, MakeMapEditorHost(*this)));
     return Get<MapEditor1>(managed_[kMapEditor]);
 }
 
 FX1Editor1& WindowRegistry::FXEditorWindow() {
-    if (!managed_[kFXEditor]) Adopt(kFXEditor, new FX1Editor1(state_, *this));
+    if (!managed_[kFXEditor]) Adopt(kFXEditor, new FX1Editor1(state_, *this, MakeFXEditorHost(*this)));
     return Get<FX1Editor1>(managed_[kFXEditor]);
 }
 
 TilesetEditor& WindowRegistry::TilesetEditorWindow() {
-    if (!managed_[kTilesetEditor]) Adopt(kTilesetEditor, new TilesetEditor(state_, *this));
+    if (!managed_[kTilesetEditor])
+        Adopt(kTilesetEditor, new TilesetEditor(state_, *this, MakeTilesetEditorHost(*this)));
     return Get<TilesetEditor>(managed_[kTilesetEditor]);
 }
 
 PaletteEditor& WindowRegistry::PaletteEditorWindow() {
-    if (!managed_[kPaletteEditor]) Adopt(kPaletteEditor, new PaletteEditor(state_, *this));
+    if (!managed_[kPaletteEditor])
+        Adopt(kPaletteEditor, new PaletteEditor(state_, *this, MakePaletteEditorHost(*this)));
     return Get<PaletteEditor>(managed_[kPaletteEditor]);
 }
 

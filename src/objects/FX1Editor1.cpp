@@ -22,10 +22,8 @@
 #include "core/outside_programs.h"
 #include "core/twips.h"
 #include "document/AppState.h"
-#include "leveleditor/LevelEditor.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
 #include "platform/draw.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 
 namespace {
@@ -77,8 +75,8 @@ void SelectRow(QComboBox* combo, int row) {
 
 } // namespace
 
-FX1Editor1::FX1Editor1(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(3, kCaption), state_(state), windows_(windows) {
+FX1Editor1::FX1Editor1(AppState& state, EditorServices& services, std::unique_ptr<FXEditorHost> host)
+    : ManagedWindow(3, kCaption), state_(state), services_(services), host_(std::move(host)) {
     setObjectName("FX1Editor1");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(TwipsToPixels(4440), TwipsToPixels(6300));
@@ -261,9 +259,7 @@ void FX1Editor1::ReloadFXData(int openingRoom) {
     RefreshFX1();
     cmdRemoveFXDoor->setEnabled(row + 1 < static_cast<int>(FXEntries.size()));
     FillingControls = false;
-    LevelEditor& level = windows_.LevelEditorWindow();
-    level.FXLiquid.HasFXData = HasFXData();
-    level.FXSurfaceDragged = [this](const std::string& text) { LiquidSurfaceDragged(text); };
+    host_->ConnectLiquidLine(HasFXData(), [this](const std::string& text) { LiquidSurfaceDragged(text); });
 }
 
 void FX1Editor1::FollowMovedList() {
@@ -362,9 +358,8 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
         return;
     }
     if (!HasFXData()) {
-        Vorna& main = windows_.MainWindow();
-        const bool zero =
-            main.PointerText1.size() > 5 && HexValue(main.PointerText1[5]->text().toStdString()) == 0;
+        const std::optional<std::string> pointer = host_->FXPointerText();
+        const bool zero = pointer && HexValue(*pointer) == 0;
         setWindowTitle(zero ? " Save Cancelled - No FX Pointer" : " Save Cancelled - Invalid Pointer");
         return;
     }
@@ -374,7 +369,7 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
     const FXSaveResult result =
         SaveFXList(state_.Rom, Loaded, FXEntries, [this](const std::string& question) {
             if (ConfirmGrownList) return ConfirmGrownList(question);
-            return windows_.Messages().Show({" FX Editor", question, MessageIcon::Question, true});
+            return services_.Messages().Show({" FX Editor", question, MessageIcon::Question, true});
         });
     if (result.Status == FXSaveStatus::Saved) {
         // The list in the ROM is now this one; a later save may rewrite what either list took.
@@ -530,20 +525,12 @@ void FX1Editor1::EditFXEntries_Click() {
 }
 
 void FX1Editor1::PlaceLiquidMarkers() {
-    LevelEditor& level = windows_.LevelEditorWindow();
-    if (!level.Layer3Picture1 || !level.Layer3Picture2 || !level.RoomLevel) return;
     const int tileSize = state_.Geometry.TileSize > 0 ? state_.Geometry.TileSize : 16;
-    const int top = tileSize * CurrentFX.SurfaceY / 16;
-    const int height = 2 * level.RoomLevel->height();
-    const int visibleRight =
-        level.RoomLevel->width() > level.width() ? level.MapHScroll1->width() : level.RoomLevel->width();
-    level.Layer3Picture1->setGeometry(0, top, 8, height);
-    level.Layer3Picture2->setGeometry(visibleRight - 8, top, 9, height);
+    host_->PlaceLiquidMarkers(tileSize * CurrentFX.SurfaceY / 16);
 }
 
 void FX1Editor1::SetAreaCaptions() {
-    const int area =
-        windows_.MainWindow().RegionCombo1 ? windows_.MainWindow().RegionCombo1->currentIndex() : -1;
+    const int area = host_->RegionIndex();
     const AreaCaptions captions = area >= 0 && area < 8 ? kAreaCaptions[static_cast<size_t>(area)]
                                                         : AreaCaptions{"Unused", "Unused", "Unused"};
     AnimatedCheck[5]->setText(captions.Box5);
