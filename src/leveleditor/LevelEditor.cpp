@@ -1,11 +1,9 @@
 #include "leveleditor/LevelEditor.h"
 
-#include <QAction>
 #include <QFontInfo>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,8 +17,7 @@
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "leveleditor/EditorKeyDispatch.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "leveleditor/LevelEditorHost.h"
 #include "widgets/form_kit.h"
 
 namespace {
@@ -129,8 +126,8 @@ void LevelCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // --- LevelEditor
 
-LevelEditor::LevelEditor(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(0, " Level Editor"), state_(state), windows_(windows) {
+LevelEditor::LevelEditor(AppState& state, std::unique_ptr<LevelEditorHost> host)
+    : ManagedWindow(0, " Level Editor"), state_(state), host_(std::move(host)) {
     setObjectName("LevelEditor");
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Paint(*this, kRoomBackground);
@@ -176,7 +173,7 @@ LevelEditor::LevelEditor(AppState& state, WindowRegistry& windows)
     BTSTimer.AddListener([this] { BTSTimer_Timer(); });
     BTSTimer.Start();
     LinkBlockBrush();
-    InstallEditorKeys(*this, state_, windows_);
+    InstallEditorKeys(*this, state_, *host_);
 }
 
 void LevelEditor::BuildCanvases() {
@@ -390,9 +387,7 @@ void LevelEditor::MoveTileInfoFrame() {
 }
 
 void LevelEditor::FillTileInfoFrame() {
-    bool layer1Checked = true;
-    if (windows_.MainWindowLoaded())
-        layer1Checked = windows_.MainWindow().mnuLayers[kLayer1Item]->isChecked();
+    const bool layer1Checked = host_->LayerChecked(kLayer1Item).value_or(true);
     const OpenRoom& open = state_.Room;
     const TileInfo info =
         BuildTileInfo(open.Room.Level, state_.LevelView.CursorTileIndex, Target[1]->x(), Target[1]->y(),
@@ -415,10 +410,8 @@ void LevelEditor::RoomLevel_DblClick() {
         MaskWordAt(state_.Room.Room.Level, view.CursorTileIndex, view.View.Layer1Shown);
     if (!word) return;
     state_.Clipboard.Options.MaskWriteValue = *word;
-    if (!windows_.MainWindowLoaded()) return;
     // The masked-write box of the main window's clipboard section shows the value.
-    if (auto* box = windows_.MainWindow().findChild<QLineEdit*>("MaskWriteValue"))
-        box->setText(QString::fromStdString(*word));
+    host_->ShowMaskWriteValue(*word);
 }
 
 void LevelEditor::BTSTimer_Timer() {
@@ -426,8 +419,7 @@ void LevelEditor::BTSTimer_Timer() {
 }
 
 void LevelEditor::FakeFrame1_MouseMove() {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus("LevelEditor", "FakeFrame1");
+    host_->RequestAutoFocus("LevelEditor", "FakeFrame1");
 }
 
 bool LevelEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -441,7 +433,7 @@ bool LevelEditor::eventFilter(QObject* watched, QEvent* event) {
 // --- Markers
 
 bool LevelEditor::ShowEnemyPLMIndexChecked() const {
-    return windows_.MainWindowLoaded() && windows_.MainWindow().mnuShowEnemyPLMIndex->isChecked();
+    return host_->ShowEnemyPlmIndexChecked();
 }
 
 void LevelEditor::MoveIndexLabels(std::vector<QLabel*>& labels, const std::vector<QLabel*>& markers,

@@ -25,10 +25,10 @@
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "leveleditor/LevelEditor.h"
+#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
-#include "mainwindow/BlockBrushPanel.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "widgets/block_brush_kit.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 
 namespace {
@@ -246,8 +246,7 @@ void TileTable::ReadMode7GFX(const std::filesystem::path& path) {
         Mode7Priority->setChecked(Mode7PriorityOfPixels(view.Tileset.Mode7Pixels));
     }
     ShowMode7Pictures();
-    auto* editor = qobject_cast<LevelEditor*>(windows_.LoadedManagedWindowAt(0));
-    if (editor) editor->RefreshMode7Canvas();
+    if (LevelEditor* editor = host_->LoadedLevelEditor()) editor->RefreshMode7Canvas();
 }
 
 void TileTable::ShowMode7Pictures() {
@@ -276,8 +275,7 @@ void TileTable::ShowChosenMode7Block() {
 }
 
 void TileTable::Mode7Picture_MouseMove(int /*button*/, int /*shift*/, int x, int y) {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus(objectName(), Mode7Picture->objectName());
+    host_->RequestAutoFocus(objectName(), Mode7Picture->objectName());
     const Mode7SheetHover hover = Mode7SheetHoverAt(x, y);
     state_.LevelView.HoverIndex = hover.Tile;
     Target[kMode7CursorFrame]->setGeometry(hover.Left, hover.Top, kMode7SheetCell, kMode7SheetCell);
@@ -289,9 +287,7 @@ void TileTable::Mode7Picture_MouseDown(int /*button*/, int /*shift*/, int /*x*/,
     data->setData(kMode7TileMimeType, QByteArray(kMode7SheetName));
     QPixmap icon(kMode7SheetCell, kMode7SheetCell);
     icon.fill(Qt::white);
-    if (windows_.MainWindowLoaded())
-        if (auto* image = windows_.MainWindow().findChild<QLabel*>("BTS_Image1"))
-            if (!image->pixmap().isNull()) icon = image->pixmap();
+    if (const QPixmap shown = host_->BtsDragIcon(); !shown.isNull()) icon = shown;
     mode7Drag_->StartDrag(*Mode7Picture, std::move(data), icon);
 }
 
@@ -312,14 +308,14 @@ void TileTable::Mode7Table_MouseDown(int button, int /*shift*/, int x, int y) {
 }
 
 void TileTable::Mode7Table_MouseMove(int button, int shift, int x, int y) {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus(objectName(), Mode7Table->objectName());
+    host_->RequestAutoFocus(objectName(), Mode7Table->objectName());
     Mode7Table_MouseDown(button, shift, x, y);
 }
 
 void TileTable::cmdSaveLoadM7Table_Click(int index) {
-    if (!windows_.MainWindowLoaded()) return;
-    OpenSave dialog(windows_.MainWindow(), windows_.FileDialogs());
+    MainWindowLink* owner = host_->DialogLink();
+    if (!owner) return;
+    OpenSave dialog(*owner, services_.FileDialogs());
     dialog.SetFilter(kKoTTFilter);
     // Always the program's own menus folder, whatever folder the open ROM has.
     dialog.SetInitDir(QString::fromStdString(FilesPath("Menus/").string()));

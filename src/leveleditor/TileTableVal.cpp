@@ -10,9 +10,9 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/BlockBrushPanel.h"
 #include "room/default_block_types.h"
 #include "room/level_data.h"
+#include "widgets/block_brush_kit.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

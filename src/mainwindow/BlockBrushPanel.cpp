@@ -68,13 +68,6 @@ const char* const kTargetStyle = "border: 1px solid rgb(255, 255, 255); backgrou
 const char* const kCopyOptionsName = "CopyOptions";
 const char* const kPreviewClipName = "PreviewClip";
 
-QPixmap ToPixmap(const Bitmap32& bitmap) {
-    if (bitmap.Empty()) return {};
-    const QImage view(reinterpret_cast<const uchar*>(bitmap.Pixels().data()), bitmap.Width(), bitmap.Height(),
-                      bitmap.Width() * 4, QImage::Format_ARGB32);
-    return QPixmap::fromImage(view.copy());
-}
-
 QFrame* NewTarget(QWidget* sheet, int index) {
     auto* target = new QFrame(sheet);
     NameControl(*target, "BTSTarget", index);
@@ -114,58 +107,12 @@ QString DecimalTag(bool value) {
 
 } // namespace
 
-// --- Drags ------------------------------------------------------------------------------------
-
-void BlockBrushDragController::StartDrag(QWidget& source, std::unique_ptr<QMimeData> data,
-                                         const QPixmap& icon) {
-    auto* drag = new QDrag(&source);
-    drag->setMimeData(data.release());
-    drag->setPixmap(icon);
-    drag->setHotSpot(QPoint(icon.width() / 2, icon.height() / 2));
-    drag->exec(Qt::CopyAction);
-}
-
-HeldBlockBrushDrag::HeldBlockBrushDrag() = default;
-HeldBlockBrushDrag::~HeldBlockBrushDrag() = default;
-
-void HeldBlockBrushDrag::StartDrag(QWidget& /*source*/, std::unique_ptr<QMimeData> data,
-                                   const QPixmap& icon) {
-    data_ = std::move(data);
-    icon_ = icon;
-}
-
-bool HeldBlockBrushDrag::DropOn(QWidget& target, QPoint pos) {
-    if (!data_) return false;
-    const std::unique_ptr<QMimeData> data = std::move(data_);
-    QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &drop);
-    return drop.isAccepted();
-}
-
-std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data) {
-    if (!data || !data->hasFormat(kBlockBrushMimeType)) return std::nullopt;
-    return BlockBrushDragSourceFromName(data->data(kBlockBrushMimeType).toStdString());
-}
-
-QPixmap BlockTypePixmap(int type) {
-    const QString file =
-        QString::fromStdString(FilesPath("Images/" + std::to_string(type) + ".gif").string());
-    if (QFile::exists(file)) {
-        const QPixmap installed(file);
-        if (!installed.isNull()) return installed;
-    }
-    return ToPixmap(BlockTypePicture(type));
-}
-
 // --- The panel --------------------------------------------------------------------------------
 
 BlockBrushPanel::BlockBrushPanel(AppState& state, WindowServices& services, QWidget* parent)
     : QWidget(parent), state_(state), services_(services), stateRoom_(std::make_unique<StateRoomLink>(state)),
       room_(stateRoom_.get()), iconSheet_(BuildSpecialBtsIconSheet()),
-      dragIcon_(ToPixmap(BlockBrushDragIcon())) {
+      dragIcon_(BitmapPixmap(BlockBrushDragIcon())) {
     setObjectName("BlockBrushPanel");
     QFont small = font();
     small.setPointSizeF(kPanelFontPoints);
@@ -213,7 +160,7 @@ void BlockBrushPanel::BuildTilesPart() {
     PatternGridFrame->setGeometry(kTypeGridTuckedLeft, kTypeGridTop, kTypeGridWidth, kTypeGridHeight);
     PatternPreviewGrid = NewLabel(PatternGridFrame, "PatternPreviewGrid", -1, {},
                                   QRect(0, 0, kTypeGridWidth, kTypeGridHeight));
-    PatternPreviewGrid->setPixmap(ToPixmap(BlockTypeGridPicture()));
+    PatternPreviewGrid->setPixmap(BitmapPixmap(BlockTypeGridPicture()));
     PatternPreviewGrid->installEventFilter(this);
 
     PatternPreview = NewLabel(TilesPart, "PatternPreview", -1, {}, kPatternPreviewRect);
@@ -299,7 +246,7 @@ void BlockBrushPanel::BuildSheets(QWidget* part) {
     ReSpawning1 = NewCheckBox(part, "ReSpawning1", -1, "Returning", kSlopeOptionRects[3]);
     ReSpawning1->setChecked(true);
 
-    const QPixmap sheet = ToPixmap(iconSheet_);
+    const QPixmap sheet = BitmapPixmap(iconSheet_);
     for (int i = 0; i < 2; ++i) {
         auto* frame = new QFrame(part);
         NameControl(*frame, "BTSFrame", i + 1);
@@ -539,10 +486,10 @@ void BlockBrushPanel::DrawSlopeSheet(uint8_t startBts, bool redrawQuickBts) {
                                              Tag(*QuickBTS[1]).toStdString()};
     DrawSlopeChooser(sheetPictures_, startBts, SlopeShapeSetOf(state_.Rom.RomFlagBits), redrawQuickBts, tags,
                      iconSheet_);
-    Slopes1->setPixmap(ToPixmap(sheetPictures_.Slopes1));
+    Slopes1->setPixmap(BitmapPixmap(sheetPictures_.Slopes1));
     if (!redrawQuickBts) return;
     for (int i = 0; i < 2; ++i)
-        QuickBTS[i]->setPixmap(ToPixmap(sheetPictures_.QuickBTS[i]));
+        QuickBTS[i]->setPixmap(BitmapPixmap(sheetPictures_.QuickBTS[i]));
 }
 
 void BlockBrushPanel::ShowPickerBrush(BrushSheet sheet) {
@@ -678,6 +625,11 @@ void BlockBrushPanel::AttachClipFlipBoxes(QAbstractButton* hFlip, QAbstractButto
 
 void BlockBrushPanel::HFlip_Click(bool checked) {
     if (SetClipFlipBox(state_.Clipboard, FlipAxis::X, checked)) emit ClipChanged();
+}
+
+std::optional<int> BlockBrushPanel::PickerType() const {
+    if (!VScroll1) return std::nullopt;
+    return VScroll1->value();
 }
 
 void BlockBrushPanel::VFlip_Click(bool checked) {

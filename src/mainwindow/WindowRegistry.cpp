@@ -9,9 +9,11 @@
 #include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
+#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/editor_window_hosts.h"
+#include "mainwindow/level_editor_host.h"
 #include "objects/FX1Editor1.h"
 #include "widgets/ManagedWindow.h"
 
@@ -58,14 +60,15 @@ template <typename Window> static Window& Get(std::unique_ptr<QWidget>& slot) {
 
 LevelEditor& WindowRegistry::LevelEditorWindow() {
     if (!managed_[kLevelEditor]) {
-        Adopt(kLevelEditor, new LevelEditor(state_, *this));
+        Adopt(kLevelEditor, new LevelEditor(state_, NewLevelEditorHost(*this, state_)));
         ConnectObjectEditors(Get<LevelEditor>(managed_[kLevelEditor]));
     }
     return Get<LevelEditor>(managed_[kLevelEditor]);
 }
 
 TileTable& WindowRegistry::TileTableWindow() {
-    if (!managed_[kTileTable]) Adopt(kTileTable, new TileTable(state_, *this));
+    if (!managed_[kTileTable])
+        Adopt(kTileTable, new TileTable(state_, *this, NewLevelEditorHost(*this, state_)));
     return Get<TileTable>(managed_[kTileTable]);
 }
 
