@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 
 #include "areamap/KitPicture.h"
+#include "widgets/form_kit.h"
 
 TileSheetKit::TileSheetKit(CanvasProfile profile, QObject* parent)
     : QObject(parent), profile_(std::move(profile)) {}
@@ -35,8 +36,8 @@ void TileSheetKit::CreateMagnifier(QWidget* parent, QPoint at) {
 }
 
 void TileSheetKit::CreateFlipBoxes(QWidget* parent, QPoint xFlipAt, QPoint yFlipAt) {
-    XFlip = new QCheckBox("X Flip", parent);
-    YFlip = new QCheckBox("Y Flip", parent);
+    XFlip = NewCheckBox(parent, nullptr, -1, "X Flip");
+    YFlip = NewCheckBox(parent, nullptr, -1, "Y Flip");
     XFlip->move(xFlipAt);
     YFlip->move(yFlipAt);
     connect(XFlip, &QCheckBox::clicked, this, [this] { ToggleFlip(0); });

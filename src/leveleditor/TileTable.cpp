@@ -24,6 +24,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "render/room_view_geometry.h"
 #include "room/tile_clipboard.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -127,11 +128,8 @@ TileTable::TileTable(AppState& state, WindowRegistry& windows)
     auto* sheet = new SheetPicture(*this, SheetView);
     MenuPicture1 = sheet;
 
-    auto* frame = new QLabel(MenuPicture1);
-    NameControl(*frame, "Target", 0);
-    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* frame = NewOutline(MenuPicture1, "Target", 0);
     frame->setFrameShape(QFrame::Box);
-    frame->setStyleSheet("border: 1px solid white; background: transparent;");
     Target.push_back(frame);
 
     PictureVScroll = new QScrollBar(Qt::Vertical, NormalTiles);
@@ -148,9 +146,8 @@ TileTable::TileTable(AppState& state, WindowRegistry& windows)
     PictureHScroll->setGeometry(0, kViewHeight, kViewWidth, kBarThickness);
     connect(PictureHScroll, &QScrollBar::valueChanged, this, [this] { PictureHScroll_Change(); });
 
-    MapClicker = new QPushButton("__", NormalTiles);
-    MapClicker->setObjectName("MapClicker");
-    MapClicker->setGeometry(kViewWidth, kViewHeight, kBarThickness, kBarThickness);
+    MapClicker = NewButton(NormalTiles, "MapClicker", -1, "__",
+                           QRect(kViewWidth, kViewHeight, kBarThickness, kBarThickness));
     connect(MapClicker, &QPushButton::clicked, this, [this] { MapClicker_Click(); });
 
     setFixedSize(NormalTiles->size());

@@ -15,12 +15,12 @@
 #include "leveleditor/level_view_model.h"
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
-#include "tools/UpdateCommands.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/room_view_drawing.h"
 #include "render/tileset_files.h"
 #include "room/enemy_population.h"
 #include "room/plm_list.h"
+#include "tools/UpdateCommands.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "mainwindow/ManagedWindow.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
-#include "widgets/window_placement.h"
 #include "tools/update_check.h"
+#include "widgets/window_placement.h"
 
 namespace {
 constexpr int kLevelEditorIndex = 0;

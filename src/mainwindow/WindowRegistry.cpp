@@ -172,7 +172,8 @@ void WindowRegistry::CloseSpecialEditors() {
 }
 
 MessagePresenter& WindowRegistry::Messages() {
-    if (!messages_) messages_ = std::make_unique<QtMessagePresenter>([this]() -> QWidget* { return main_.get(); });
+    if (!messages_)
+        messages_ = std::make_unique<QtMessagePresenter>([this]() -> QWidget* { return main_.get(); });
     return *messages_;
 }
 

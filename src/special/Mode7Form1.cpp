@@ -18,6 +18,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "render/colour_conversions.h"
 #include "render/tile_painters.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ Mode7Form1::Mode7Form1(AppState& state, WindowRegistry& windows)
 }
 
 void Mode7Form1::BuildControls() {
-    setFixedSize(460, 300);
+    // The view, its bars and the corner button, with a margin below them.
+    setFixedSize(460, 34 + kView + 17 + 8);
     Mode7Type = new QComboBox(this);
     Mode7Type->setObjectName("Mode7Type");
     for (const Mode7Scene& scene : Mode7Scenes())
@@ -70,14 +72,10 @@ void Mode7Form1::BuildControls() {
         connect(bar, &QScrollBar::valueChanged, this,
                 [this] { Mode7Picture->move(-8 * Mode7HScroll1->value(), -8 * Mode7VScroll1->value()); });
     }
-    MapClicker = new QPushButton("__", this);
-    MapClicker->setObjectName("MapClicker");
-    MapClicker->setGeometry(8 + kView, 34 + kView, 17, 17);
+    MapClicker = NewButton(this, "MapClicker", -1, "__", QRect(8 + kView, 34 + kView, 17, 17));
     connect(MapClicker, &QPushButton::clicked, this, [this] { MapClicker_Click(); });
 
-    auto* options = new QGroupBox("Mode 7 Options", this);
-    options->setObjectName("Frame3");
-    options->setGeometry(290, 8, 162, 284);
+    auto* options = NewFrame(this, "Mode 7 Options", QRect(290, 8, 162, 284), "Frame3", -1);
     Mode7TilePreview = new KitPicture(kZoom, kZoom, options);
     Mode7TilePreview->setObjectName("Mode7TilePreview");
     Mode7TilePreview->move(8, 20);
@@ -91,15 +89,12 @@ void Mode7Form1::BuildControls() {
     Mode7GFX->MouseMove = [this](int b, int x, int y) { Mode7GFX_MouseMove(b, x, y); };
     const char* captions[2] = {"Import GFX", "Export GFX"};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(captions[i], options);
-        NameControl(*button, "ImportExportMode7", i);
-        button->setGeometry(6 + 76 * i, 224, 74, 24);
+        auto* button =
+            NewButton(options, "ImportExportMode7", i, captions[i], QRect(6 + 76 * i, 224, 74, 24));
         connect(button, &QPushButton::clicked, this, [this, i] { ImportExportMode7_Click(i); });
         ImportExportMode7[i] = button;
     }
-    SaveMode7 = new QPushButton("Save Mode 7 Tilemap", options);
-    SaveMode7->setObjectName("SaveMode7");
-    SaveMode7->setGeometry(6, 252, 150, 24);
+    SaveMode7 = NewButton(options, "SaveMode7", -1, "Save Mode 7 Tilemap", QRect(6, 252, 150, 24));
     connect(SaveMode7, &QPushButton::clicked, this, [this] { SaveMode7_Click(); });
 }
 

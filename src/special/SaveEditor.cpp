@@ -13,6 +13,7 @@
 #include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ SaveEditor::SaveEditor(AppState& state, WindowRegistry& windows, int stationInde
         for (QPushButton* button : SaveCancel)
             button->move(button->x(), button->y() + kPlmRowHeight);
         setFixedSize(width(), height() + kPlmRowHeight);
+        ReadPLMSave->show();
         plmButtonShown_ = true;
     }
 }
@@ -58,25 +60,21 @@ void SaveEditor::BuildControls() {
     connect(SaveIndex, &QComboBox::activated, this, [this] { SaveIndex_Click(); });
     auto* filter = new HexKeyPressFilter(this);
     for (int k = 0; k < kStationWords; ++k) {
-        auto* label = new QLabel(kCaptions[k], this);
-        label->setGeometry(8, 38 + 24 * k, 90, 20);
+        NewLabel(this, kCaptions[k], QRect(8, 38 + 24 * k, 90, 20));
         SaveRoomData[k] = NewHexBox(this, "SaveRoomData", k, 4, filter);
         SaveRoomData[k]->setGeometry(104, 38 + 24 * k, 60, 20);
     }
-    SaveDoorSearch = new QPushButton("Find Door DDB ", this);
-    SaveDoorSearch->setObjectName("SaveDoorSearch");
-    SaveDoorSearch->setGeometry(170, 62, 84, 20);
+    SaveDoorSearch = NewButton(this, "SaveDoorSearch", -1, "Find Door DDB ", QRect(170, 62, 84, 20));
     connect(SaveDoorSearch, &QPushButton::clicked, this, [this] { SaveDoorSearch_Click(); });
-    // Covered by the two bottom buttons unless the window was opened for a PLM's station.
-    ReadPLMSave = new QPushButton("Use Current Save Station PLM Location", this);
-    ReadPLMSave->setObjectName("ReadPLMSave");
-    ReadPLMSave->setGeometry(8, 210, 244, 22);
+    // In the row that the two bottom buttons leave free when they move down for a PLM's station;
+    // hidden under them otherwise, so that no edge of it shows or takes a click between them.
+    ReadPLMSave = NewButton(this, "ReadPLMSave", -1, "Use Current Save Station PLM Location",
+                            QRect(8, 206, 244, kPlmRowHeight));
+    ReadPLMSave->hide();
     connect(ReadPLMSave, &QPushButton::clicked, this, [this] { ReadPLMSave_Click(); });
     const char* captions[2] = {"Save", "Cancel"};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(captions[i], this);
-        NameControl(*button, "SaveCancel", i);
-        button->setGeometry(8 + 124 * i, 206, 120, 30);
+        auto* button = NewButton(this, "SaveCancel", i, captions[i], QRect(8 + 124 * i, 206, 120, 30));
         connect(button, &QPushButton::clicked, this, [this, i] { SaveCancel_Click(i); });
         SaveCancel[i] = button;
     }
