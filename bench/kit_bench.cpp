@@ -2,7 +2,7 @@
 // stretched copy each (goal: under 16 ms).
 #include <benchmark/benchmark.h>
 
-#include "areamap/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit.h"
 
 namespace {
 

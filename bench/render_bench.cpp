@@ -1,9 +1,10 @@
 // Speed of the room view: a full redraw of a 50-screen room (also the first one, on a view that
-// has drawn nothing) and the redraw after a one-tile edit, at 16 pixels a tile, with both layers shown; the
-// full redraw of an 84-screen room (14 x 6, the largest whose level data without layer 2 fits in $10000
-// bytes) with the overlay painter the main window always passes (block-type glyphs, highlights, special-BTS
-// icons, scroll frames); and the rendering of a tileset's blocks. The BTS text is printed with the built-in
-// digits, and once more with the installed font as the running program prints it (offscreen GUI application).
+// has drawn nothing, at 16 and at 32 pixels a tile) and the redraw after a one-tile edit, at 16 pixels a
+// tile, with both layers shown; the full redraw of an 84-screen room (14 x 6, the largest whose level data
+// without layer 2 fits in $10000 bytes) with the overlay painter the main window always passes (block-type
+// glyphs, highlights, special-BTS icons, scroll frames); and the rendering of a tileset's blocks. The BTS
+// text is printed with the built-in digits, and once more with the installed font as the running program
+// prints it (offscreen GUI application).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -33,8 +34,8 @@ struct RoomBench {
     RoomViewGeometry geometry;
     RoomView view;
 
-    RoomBench() {
-        SetRoomViewSize(geometry, 16, kWidthScreens, kHeightScreens, LevelViewport{640, 480}, false);
+    explicit RoomBench(int tileSize = 16) {
+        SetRoomViewSize(geometry, tileSize, kWidthScreens, kHeightScreens, LevelViewport{640, 480}, false);
         int columns = 0, rows = 0;
         RedrawRoomArea(view, Sources(), -1, columns, rows, false);
     }
@@ -53,10 +54,10 @@ void BM_FullRedraw50Screens16px(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedraw50Screens16px)->Unit(benchmark::kMillisecond);
 
-// The first redraw after a room change: a view that has drawn nothing, its canvas made by the
-// redraw itself.
-void BM_FirstRedraw50Screens16px(benchmark::State& state) {
-    RoomBench bench;
+// The first redraw after a room change or a tile size change: a view that has drawn nothing,
+// its canvas (13 MB at 16 pixels a tile, 52 MB at 32) made by the redraw itself.
+void FirstRedraw50Screens(benchmark::State& state, int tileSize) {
+    RoomBench bench(tileSize);
     std::optional<RoomView> fresh;
     for (auto _ : state) {
         state.PauseTiming();
@@ -67,7 +68,14 @@ void BM_FirstRedraw50Screens16px(benchmark::State& state) {
         benchmark::DoNotOptimize(RedrawRoomArea(*fresh, bench.Sources(), -1, columns, rows, false));
     }
 }
+void BM_FirstRedraw50Screens16px(benchmark::State& state) {
+    FirstRedraw50Screens(state, 16);
+}
 BENCHMARK(BM_FirstRedraw50Screens16px)->Unit(benchmark::kMillisecond);
+void BM_FirstRedraw50Screens32px(benchmark::State& state) {
+    FirstRedraw50Screens(state, 32);
+}
+BENCHMARK(BM_FirstRedraw50Screens32px)->Unit(benchmark::kMillisecond);
 
 void BM_OneTileRedraw16px(benchmark::State& state) {
     RoomBench bench;

@@ -2,8 +2,8 @@
 
 #include "app/start_routine.h"
 #include "core/GuardedApplication.h"
+#include "document/start_options.h"
 #include "mainwindow/Program.h"
-#include "mainwindow/start_options.h"
 
 namespace {
 

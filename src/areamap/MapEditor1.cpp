@@ -15,18 +15,19 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "areamap/KitPicture.h"
-#include "areamap/area_map.h"
 #include "areamap/map_icon_pictures.h"
 #include "areamap/map_save.h"
 #include "core/WindowServices.h"
+#include "core/alerts.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "document/AppState.h"
+#include "document/area_map.h"
 #include "platform/snes_colour.h"
 #include "render/colour_conversions.h"
+#include "widgets/KitPicture.h"
+#include "widgets/editor_services.h"
+#include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 
 namespace {
@@ -66,14 +67,11 @@ QString Hex(int value, int width) {
     return QString::fromStdString(HexPad(value, width));
 }
 
-QLabel* ReadOut(QWidget* parent, const char* name, const char* text, int y) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
+// The read-outs under the palette are set in a fixed-pitch face, so that their columns line up.
+QLabel* FixedPitch(QLabel* label) {
     QFont font("Courier New");
     font.setStyleHint(QFont::Monospace);
     label->setFont(font);
-    label->move(0, y);
-    label->resize(170, 16);
     return label;
 }
 
@@ -85,9 +83,9 @@ void FillSwatch(KitPicture& swatch, uint32_t windowsColour) {
 
 } // namespace
 
-MapEditor1::MapEditor1(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(kMapEditorMenuIndex, " Map Editor"), state_(state), windows_(windows),
-      map_(state.AreaMap), kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
+MapEditor1::MapEditor1(AppState& state, EditorServices& services, std::unique_ptr<MapEditorHost> host)
+    : ManagedWindow(kMapEditorMenuIndex, " Map Editor"), state_(state), services_(services),
+      host_(std::move(host)), map_(state.AreaMap), kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
     setObjectName("MapEditor1");
     BuildControls();
     ChooseRoom = [this](const std::vector<std::string>& keys, QPoint at) -> std::optional<int> {
@@ -117,13 +115,9 @@ void MapEditor1::BuildControls() {
     MapPicture2->KeyDown = [this](int key) { MapPicture2_KeyDown(VirtualKeyFromQtKey(key, false)); };
     MapPicture2->setFocusPolicy(Qt::StrongFocus);
 
-    Target3 = new QFrame(MapPicture2);
-    Target3->setObjectName("Target3");
+    Target3 = NewOutline(MapPicture2, "Target3", -1, QRect(0, 0, 9, 9));
     Target3->setFrameShape(QFrame::Box);
-    Target3->setStyleSheet("QFrame { border: 1px solid white; background: transparent; }");
-    Target3->setAttribute(Qt::WA_TransparentForMouseEvents);
     Target3->setEnabled(false);
-    Target3->resize(9, 9);
 
     auto* options = new QFrame(this);
     options->setObjectName("MapOptions");
@@ -137,8 +131,7 @@ void MapEditor1::BuildControls() {
     MapMagnify2 = kit_->Magnifier;
     MapMagnify2->setObjectName("MapMagnify2");
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(i == 0 ? "Tiles" : "Palette", options);
-        NameControl(*button, "MapPage", i);
+        auto* button = NewButton(options, "MapPage", i, i == 0 ? "Tiles" : "Palette");
         button->move(4 + 72 * i, 78);
         button->resize(68, 22);
         connect(button, &QPushButton::clicked, this, [this, i] { MapPage_Click(i); });
@@ -155,12 +148,10 @@ void MapEditor1::BuildControls() {
     MapTileFlip = {kit_->XFlip, kit_->YFlip};
     NameControl(*kit_->XFlip, "MapTileFlip", 0);
     NameControl(*kit_->YFlip, "MapTileFlip", 1);
-    ShowStation1 = new QCheckBox("Hidden", tiles);
-    ShowStation1->setObjectName("ShowStation1");
+    ShowStation1 = NewCheckBox(tiles, "ShowStation1", -1, "Hidden");
     ShowStation1->move(84, 0);
     connect(ShowStation1, &QCheckBox::clicked, this, [this] { ShowStation1_Click(); });
-    RevealHiddenTilesCheck1 = new QCheckBox("Full Map", tiles);
-    RevealHiddenTilesCheck1->setObjectName("RevealHiddenTilesCheck1");
+    RevealHiddenTilesCheck1 = NewCheckBox(tiles, "RevealHiddenTilesCheck1", -1, "Full Map");
     RevealHiddenTilesCheck1->move(84, 20);
     RevealHiddenTilesCheck1->setChecked(true);
     connect(RevealHiddenTilesCheck1, &QCheckBox::clicked, this, [this] { RevealHiddenTilesCheck1_Click(); });
@@ -193,8 +184,7 @@ void MapEditor1::BuildControls() {
         swatch->DoubleClick = [this](int, int) { MapColorLabel_DblClick(); };
         MapColorLabel.push_back(swatch);
     }
-    ShowIcons = new QCheckBox("Display Map Icons", palette);
-    ShowIcons->setObjectName("ShowIcons");
+    ShowIcons = NewCheckBox(palette, "ShowIcons", -1, "Display Map Icons");
     ShowIcons->setChecked(true);
     ShowIcons->move(0, 28);
     connect(ShowIcons, &QCheckBox::clicked, this, [this] { ShowIcons_Click(); });
@@ -212,12 +202,17 @@ void MapEditor1::BuildControls() {
     ShiftMapV->setValue(0);
     connect(ShiftMapH, &QScrollBar::valueChanged, this, [this] { ShiftMapH_Change(); });
     connect(ShiftMapV, &QScrollBar::valueChanged, this, [this] { ShiftMapV_Change(); });
-    MapScreensCounter = ReadOut(palette, "MapScreensCounter", "Map Screens  0000", 116);
-    MapTileData = ReadOut(palette, "MapTileData", "Tile Data   $0000", 132);
-    MapTileNumber = ReadOut(palette, "MapTileNumber", "Tile Number  $000", 148);
-    MapTileIndex = ReadOut(palette, "MapTileIndex", "$07F7,X Index $00", 164);
-    MapTileBit = ReadOut(palette, "MapTileBit", "$07F7,X Bit   $00", 180);
-    MapCoordinate = ReadOut(palette, "MapCoordinate", "X = $00   Y = $00", 196);
+    MapScreensCounter =
+        FixedPitch(NewLabel(palette, "MapScreensCounter", -1, "Map Screens  0000", QRect(0, 116, 170, 16)));
+    MapTileData =
+        FixedPitch(NewLabel(palette, "MapTileData", -1, "Tile Data   $0000", QRect(0, 132, 170, 16)));
+    MapTileNumber =
+        FixedPitch(NewLabel(palette, "MapTileNumber", -1, "Tile Number  $000", QRect(0, 148, 170, 16)));
+    MapTileIndex =
+        FixedPitch(NewLabel(palette, "MapTileIndex", -1, "$07F7,X Index $00", QRect(0, 164, 170, 16)));
+    MapTileBit = FixedPitch(NewLabel(palette, "MapTileBit", -1, "$07F7,X Bit   $00", QRect(0, 180, 170, 16)));
+    MapCoordinate =
+        FixedPitch(NewLabel(palette, "MapCoordinate", -1, "X = $00   Y = $00", QRect(0, 196, 170, 16)));
     MapPage_Click(0);
 
     for (int i = 0; i < kMapPaletteRows * kMapColoursPerRow; ++i) {
@@ -226,13 +221,11 @@ void MapEditor1::BuildControls() {
         swatch->move(kCanvasLeft + 16 * i, kCanvasTop + kMapHeight + 8);
         MapPaletteLabel.push_back(swatch);
     }
-    LoadMapData = new QPushButton("Load Map", this);
-    LoadMapData->setObjectName("LoadMapData");
+    LoadMapData = NewButton(this, "LoadMapData", -1, "Load Map");
     SetTag(*LoadMapData, kNoArea);
     LoadMapData->move(kCanvasLeft, kCanvasTop + kMapHeight + 28);
     connect(LoadMapData, &QPushButton::clicked, this, [this] { LoadMapData_Click(); });
-    SaveMap = new QPushButton("Save Map", this);
-    SaveMap->setObjectName("SaveMap");
+    SaveMap = NewButton(this, "SaveMap", -1, "Save Map");
     SaveMap->move(kCanvasLeft + 100, kCanvasTop + kMapHeight + 28);
     connect(SaveMap, &QPushButton::clicked, this, [this] { SaveMap_Click(); });
 }
@@ -246,18 +239,16 @@ void MapEditor1::Form_Load() {
 // ------------------------------------------------------------------ loading
 
 int MapEditor1::CurrentArea() const {
-    if (!windows_.MainWindowLoaded()) return 0;
-    Vorna& main = windows_.MainWindow();
-    const std::string index = main.RoomIndexText1 ? main.RoomIndexText1->text().toStdString() : std::string();
-    return MapAreaOf(IsVariantMapLayout(state_.Rom),
-                     main.RegionCombo1 ? main.RegionCombo1->currentIndex() : 0, index);
+    const std::optional<MapRoomBoxes> boxes = host_->RoomBoxes();
+    if (!boxes) return 0;
+    return MapAreaOf(IsVariantMapLayout(state_.Rom), boxes->Region, boxes->RoomIndex);
 }
 
 void MapEditor1::LoadMap(int area) {
     UnsavedWork& unsaved = state_.Unsaved;
-    if ((unsaved.RoomPositionDirty || unsaved.MapTilesDirty) && windows_.MainWindowLoaded() &&
-        windows_.MainWindow().mnuSaveWarning->isChecked()) {
-        const int answer = windows_.MainWindow().ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
+    if ((unsaved.RoomPositionDirty || unsaved.MapTilesDirty) && host_->SaveWarningOn()) {
+        const int answer =
+            ::ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown, state_.Alerts, services_.Alerts());
         if (answer == kAlertCancel) return;
         // A save that is refused or fails counts as Cancel: the edits stay.
         if (answer == kAlertYes && !SaveMapChanges()) return;
@@ -486,8 +477,7 @@ void MapEditor1::MapPicture2_MouseDown(int buttons, int x, int y) {
 }
 
 void MapEditor1::MapPicture2_MouseMove(int buttons, int x, int y) {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus("MapEditor1", "MapPicture2");
+    host_->RequestAutoFocus("MapEditor1", "MapPicture2");
     x = std::clamp(x, 0, kMapWidth - 1);
     y = std::clamp(y, 0, kMapHeight - 1);
     const int column = x / 8;
@@ -544,7 +534,7 @@ void MapEditor1::MapPicture2_KeyDown(int virtualKey) {
 }
 
 void MapEditor1::EnterRoomUnderPointer() {
-    if (!map_.LoadedArea || !windows_.MainWindowLoaded()) return;
+    if (!map_.LoadedArea || !host_->CanOpenRoom()) return;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
     if (!rom) return;
     const int column = pointerX_ / 8;
@@ -560,9 +550,8 @@ void MapEditor1::EnterRoomUnderPointer() {
         if (!choice || *choice < 0 || *choice >= static_cast<int>(keys.size())) return;
         chosen = static_cast<size_t>(*choice);
     }
-    Vorna& main = windows_.MainWindow();
     state_.Choice.RoomPickedFromMap = true;
-    SetListText(*main.MDBCombo, QString::fromStdString(keys[chosen]), [&main] { main.MDBCombo_Click(); });
+    host_->OpenRoom(keys[chosen]);
     state_.Choice.RoomPickedFromMap = false;
     RefreshMapHighlight();
 }
@@ -639,8 +628,7 @@ void MapEditor1::SaveMap_Click() {
     }
     MapSaveRequest request;
     request.RoomKeys = &state_.Tables.Rooms.Keys;
-    if (windows_.MainWindowLoaded())
-        request.OpenRoomKey = windows_.MainWindow().NewMDBText1->text().toStdString();
+    request.OpenRoomKey = host_->OpenRoomKey();
     request.OpenRoomXText = headerBoxes_->Text(MapHeaderBox::X);
     request.OpenRoomYText = headerBoxes_->Text(MapHeaderBox::Y);
     request.ShowIcons = ShowIcons->isChecked();

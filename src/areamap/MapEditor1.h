@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "areamap/TileSheetKit.h"
+#include "areamap/map_editor_host.h"
 #include "areamap/map_header_boxes.h"
 #include "areamap/map_shift.h"
-#include "mainwindow/ManagedWindow.h"
 #include "room/room_backup.h"
+#include "widgets/ManagedWindow.h"
+#include "widgets/TileSheetKit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +23,7 @@ class QScrollBar;
 class KitPicture;
 struct AppState;
 struct AreaMapState;
-class WindowRegistry;
+class EditorServices;
 class RomReader;
 
 // The area map editor (caption " Map Editor"), item 2 of the main window's Windows menu: paints
@@ -32,7 +33,7 @@ class RomReader;
 // loads that area's map.
 class MapEditor1 : public ManagedWindow {
   public:
-    MapEditor1(AppState& state, WindowRegistry& windows);
+    MapEditor1(AppState& state, EditorServices& services, std::unique_ptr<MapEditorHost> host);
     ~MapEditor1() override;
 
     // --- public procedures of the other windows
@@ -152,7 +153,8 @@ class MapEditor1 : public ManagedWindow {
     void ShowIconPicture(MapIconKind kind, int index);
 
     AppState& state_;
-    WindowRegistry& windows_;
+    EditorServices& services_;
+    std::unique_ptr<MapEditorHost> host_;
     AreaMapState& map_;
     std::unique_ptr<TileSheetKit> kit_;
     MapHeaderBoxesStandIn standIn_;

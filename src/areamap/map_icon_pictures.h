@@ -1,5 +1,5 @@
 #pragma once
-#include "areamap/map_icons.h"
+#include "document/map_icons.h"
 #include "platform/bitmap32.h"
 
 // The pictures of the map icons, drawn by the program: boss, missile, energy, map station,

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "areamap/area_map.h"
 #include "core/rom_access.h"
+#include "document/area_map.h"
 
 // "Save Map": one transaction that writes the rooms' map positions moved by the pending shift,
 // the open room's position, the tilemap, the reveal bits and the icon entries, each allowed

@@ -1,5 +1,5 @@
 #pragma once
-#include "areamap/area_map.h"
+#include "document/area_map.h"
 
 // The map shift: the whole area map one cell left, right, up or down with wrap-around. The 64
 // columns of a row form one band across both pages; each page keeps its own 32 rows. Tiles and

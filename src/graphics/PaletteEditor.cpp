@@ -16,18 +16,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <QAction>
-
 #include "core/ColourKit.h"
 #include "core/HexBox.h"
 #include "core/OpenSave.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "document/AppState.h"
 #include "graphics/palette_exports.h"
 #include "graphics/palette_fades.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "widgets/editor_services.h"
+#include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 
 namespace {
@@ -63,12 +61,6 @@ QImage ImageOf(const Bitmap32& bitmap) {
     return image;
 }
 
-QLabel* Caption(QWidget* parent, const char* text, QRect at) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(at);
-    return label;
-}
-
 // The caption with a status after the window's name.
 std::string StatusCaption(const std::string& text) {
     return std::string(kCaption) + kStatusGap + text;
@@ -76,8 +68,9 @@ std::string StatusCaption(const std::string& text) {
 
 } // namespace
 
-PaletteEditor::PaletteEditor(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(5, kCaption), state_(state), windows_(windows) {
+PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
+                             std::unique_ptr<PaletteEditorHost> host)
+    : ManagedWindow(5, kCaption), state_(state), services_(services), host_(std::move(host)) {
     setObjectName("PaletteEditor");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(560, 560);
@@ -101,10 +94,8 @@ PaletteEditor::~PaletteEditor() = default;
 // --- Building ---------------------------------------------------------------------------------
 
 void PaletteEditor::BuildListFrames() {
-    auto* suits = new QGroupBox("Tavra Suit Palettes", this);
-    suits->setGeometry(8, 4, 260, 84);
-    auto* presets = new QGroupBox("Special + Preset Palettes", this);
-    presets->setGeometry(276, 4, 276, 84);
+    auto* suits = NewFrame(this, "Tavra Suit Palettes", QRect(8, 4, 260, 84));
+    auto* presets = NewFrame(this, "Special + Preset Palettes", QRect(276, 4, 276, 84));
     const auto list = [this](QWidget* parent, int index, QRect at) {
         auto* combo = new QComboBox(parent);
         NameControl(*combo, "PaletteCombo", index);
@@ -113,27 +104,27 @@ void PaletteEditor::BuildListFrames() {
         PaletteCombo.push_back(combo);
         return combo;
     };
-    Caption(suits, "Suit", QRect(8, 22, 64, 22));
+    NewLabel(suits, "Suit", QRect(8, 22, 64, 22));
     QComboBox* suitList = list(suits, 0, QRect(76, 20, 176, 24));
     for (const char* name : SuitNames())
         suitList->addItem(name);
-    Caption(suits, "Condition", QRect(8, 52, 64, 22));
+    NewLabel(suits, "Condition", QRect(8, 52, 64, 22));
     QComboBox* conditions = list(suits, 1, QRect(76, 50, 176, 24));
     for (const SuitCondition& condition : SuitPaletteTable())
         conditions->addItem(condition.Name);
     suitList->setCurrentIndex(-1);
     conditions->setCurrentIndex(-1);
 
-    Caption(presets, "Palette", QRect(8, 22, 52, 22));
+    NewLabel(presets, "Palette", QRect(8, 22, 52, 22));
     list(presets, 2, QRect(64, 20, 204, 24));
-    Caption(presets, "Address", QRect(8, 52, 52, 22));
-    Caption(presets, "$", QRect(62, 52, 10, 22));
+    NewLabel(presets, "Address", QRect(8, 52, 52, 22));
+    NewLabel(presets, "$", QRect(62, 52, 10, 22));
     PalSetAddText1 = NewHexBox(presets, "PalSetAddText1", -1, 6);
     PalSetAddText1->setAlignment(Qt::AlignRight);
     PalSetAddText1->setGeometry(74, 50, 70, 24);
     connect(PalSetAddText1, &QLineEdit::textChanged, this, [this] { PalSetAddText1_Change(); });
-    Caption(presets, "#", QRect(168, 52, 12, 22));
-    Caption(presets, "$", QRect(182, 52, 10, 22));
+    NewLabel(presets, "#", QRect(168, 52, 12, 22));
+    NewLabel(presets, "$", QRect(182, 52, 10, 22));
     MaxColText1 = NewHexBox(presets, "MaxColText1", -1, 2);
     MaxColText1->setAlignment(Qt::AlignRight);
     MaxColText1->setGeometry(194, 50, 40, 24);
@@ -141,14 +132,12 @@ void PaletteEditor::BuildListFrames() {
 }
 
 void PaletteEditor::BuildGrid() {
-    auto* frame = new QGroupBox("Palette Chooser", this);
-    frame->setGeometry(8, 92, 344, 334);
+    auto* frame = NewFrame(this, "Palette Chooser", QRect(8, 92, 344, 334));
     swatchX0_ = 28;
     swatchY0_ = 20;
     for (int k = 0; k < kLineCount; ++k) {
-        auto* option = new QRadioButton(frame);
-        NameControl(*option, "PalLineOption", k);
-        option->setGeometry(6, swatchY0_ + kSwatchSide * k, 18, kSwatchSide);
+        auto* option = NewOptionButton(frame, "PalLineOption", k, {},
+                                       QRect(6, swatchY0_ + kSwatchSide * k, 18, kSwatchSide));
         connect(option, &QRadioButton::clicked, this, [this, k] { PalLineOption_Click(k); });
         PalLineOption.push_back(option);
     }
@@ -165,26 +154,21 @@ void PaletteEditor::BuildGrid() {
         ColorLabel1.push_back(swatch);
     }
     SetTag(*ColorLabel1[0], "0");
-    PalettePreview = new QLabel(this);
-    PalettePreview->setObjectName("PalettePreview");
-    PalettePreview->setGeometry(360, 100, kPreviewSide, kPreviewSide);
+    PalettePreview = NewLabel(this, "PalettePreview", -1, {}, QRect(360, 100, kPreviewSide, kPreviewSide));
     PalettePreview->setStyleSheet("background-color: black;");
     PalettePreview->installEventFilter(this);
     ShowPreview();
 }
 
 void PaletteEditor::BuildOptions() {
-    auto* frame = new QGroupBox("Palette Options", this);
-    frame->setGeometry(360, 296, 192, 130);
-    AnimatedCheck = new QCheckBox("Animated Palette", frame);
-    AnimatedCheck->setObjectName("AnimatedCheck");
-    AnimatedCheck->setGeometry(8, 18, 176, 20);
+    auto* frame = NewFrame(this, "Palette Options", QRect(360, 296, 192, 130));
+    AnimatedCheck = NewCheckBox(frame, "AnimatedCheck", -1, "Animated Palette", QRect(8, 18, 176, 20));
     AnimateSpeed = new QScrollBar(Qt::Horizontal, frame);
     AnimateSpeed->setObjectName("AnimateSpeed");
     AnimateSpeed->setRange(-10, 0);
     AnimateSpeed->setValue(-5);
     AnimateSpeed->setGeometry(8, 40, 176, 16);
-    Caption(frame, "Palette Line Size", QRect(8, 58, 140, 18));
+    NewLabel(frame, "Palette Line Size", QRect(8, 58, 140, 18));
     PaletteLine = new QScrollBar(Qt::Horizontal, frame);
     PaletteLine->setObjectName("PaletteLine");
     PaletteLine->setRange(1, 16);
@@ -193,9 +177,9 @@ void PaletteEditor::BuildOptions() {
     PaletteLine->setEnabled(false);
     SetTag(*PaletteLine, "16");
     connect(PaletteLine, &QScrollBar::valueChanged, this, [this] { PaletteLine_Change(); });
-    PaletteLineVal = Caption(frame, "10", QRect(160, 76, 24, 16));
+    PaletteLineVal = NewLabel(frame, "10", QRect(160, 76, 24, 16));
     PaletteLineVal->setObjectName("PaletteLineVal");
-    Caption(frame, "Palette Offset", QRect(8, 92, 140, 18));
+    NewLabel(frame, "Palette Offset", QRect(8, 92, 140, 18));
     PaletteSkip = new QScrollBar(Qt::Horizontal, frame);
     PaletteSkip->setObjectName("PaletteSkip");
     PaletteSkip->setRange(0, 255);
@@ -203,13 +187,12 @@ void PaletteEditor::BuildOptions() {
     PaletteSkip->setEnabled(false);
     SetTag(*PaletteSkip, "0");
     connect(PaletteSkip, &QScrollBar::valueChanged, this, [this] { PaletteSkip_Change(); });
-    PaletteSkipVal = Caption(frame, "00", QRect(160, 110, 24, 16));
+    PaletteSkipVal = NewLabel(frame, "00", QRect(160, 110, 24, 16));
     PaletteSkipVal->setObjectName("PaletteSkipVal");
 }
 
 void PaletteEditor::BuildColourFrame() {
-    auto* frame = new QGroupBox("Palette Fades + Transitions", this);
-    frame->setGeometry(8, 430, 544, 124);
+    auto* frame = NewFrame(this, "Palette Fades + Transitions", QRect(8, 430, 544, 124));
     const char* colours[] = {"red", "green", "blue"};
     for (int i = 0; i < 3; ++i) {
         auto* bar = new QScrollBar(Qt::Horizontal, frame);
@@ -232,9 +215,7 @@ void PaletteEditor::BuildColourFrame() {
     }
     SetTag(*ColorScroll[0], "0");
     const auto button = [this, frame](const char* name, int index, const char* text, QRect at) {
-        auto* b = new QPushButton(text, frame);
-        NameControl(*b, name, index);
-        b->setGeometry(at);
+        auto* b = NewButton(frame, name, index, text, at);
         return b;
     };
     for (int i = 0; i < 2; ++i) {
@@ -260,8 +241,7 @@ void PaletteEditor::BuildColourFrame() {
         bar->setGeometry(330, 20 + 24 * i, 100, 18);
         connect(bar, &QScrollBar::valueChanged, this, [this, i] { RGBFadeScroll1_Change(i); });
         RGBFadeScroll1.push_back(bar);
-        auto* label = new QLabel("00", frame);
-        NameControl(*label, "FadeLabel1", i);
+        auto* label = NewLabel(frame, "FadeLabel1", i, "00");
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("background-color: %1; color: white;").arg(colours[i]));
         label->setGeometry(434, 20 + 24 * i, 28, 18);
@@ -686,8 +666,9 @@ void PaletteEditor::ImportExportPalette_Click(int index) {
 }
 
 void PaletteEditor::ImportPalette() {
-    if (!windows_.MainWindowLoaded()) return;
-    OpenSave dialog(windows_.MainWindow(), windows_.FileDialogs());
+    MainWindowLink* link = host_->FileDialogLink();
+    if (!link) return;
+    OpenSave dialog(*link, services_.FileDialogs());
     dialog.SetHwnd(this);
     dialog.SetFilter("Usable Palettes|*.TPL;*.PAL;*.FPL");
     if (!dialog.ShowOpen()) return;
@@ -709,13 +690,7 @@ void PaletteEditor::ImportPalette() {
 }
 
 void PaletteEditor::ExportPalette() {
-    int checked = -1;
-    if (windows_.MainWindowLoaded()) {
-        const std::vector<QAction*>& items = windows_.MainWindow().mnuPaletteType;
-        for (size_t i = 0; i < items.size() && checked < 0; ++i)
-            if (items[i]->isChecked()) checked = static_cast<int>(i);
-    }
-    const PaletteFileForm form = PaletteFormOfMenuItem(checked);
+    const PaletteFileForm form = PaletteFormOfMenuItem(host_->PaletteTypeIndex());
     PaletteEditorExportName name;
     name.SuitLists = Tag(*PaletteCombo[0]) != "2";
     name.Suit = PaletteCombo[0]->currentText().toStdString();

@@ -1,14 +1,16 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/tick_source.h"
+#include "graphics/palette_editor_host.h"
 #include "graphics/suit_palettes.h"
 #include "graphics/suit_preview.h"
-#include "mainwindow/ManagedWindow.h"
+#include "widgets/ManagedWindow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +23,7 @@ class QScrollBar;
 class ColourSwatch;
 class DragSourceLabel;
 struct AppState;
-class WindowRegistry;
+class EditorServices;
 
 // The palette editor: uncompressed palettes of the open ROM edited in place. Three sources: the
 // suit palettes (suit and condition lists), the presets of palette_entries.txt, and the user's
@@ -32,7 +34,7 @@ class WindowRegistry;
 class PaletteEditor : public ManagedWindow {
     Q_OBJECT
   public:
-    PaletteEditor(AppState& state, WindowRegistry& windows);
+    PaletteEditor(AppState& state, EditorServices& services, std::unique_ptr<PaletteEditorHost> host);
     ~PaletteEditor() override;
 
     static constexpr int kSwatchCount = 256;
@@ -137,7 +139,8 @@ class PaletteEditor : public ManagedWindow {
     uint32_t BarColour() const;
 
     AppState& state_;
-    WindowRegistry& windows_;
+    EditorServices& services_;
+    std::unique_ptr<PaletteEditorHost> host_;
     void ImportPalette();
     void ExportPalette();
     void ShowPreview();

@@ -30,22 +30,19 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/key_state.h"
+#include "document/AppState.h"
+#include "document/rom_opening.h"
 #include "graphics/TilesetPaletteMenu.h"
 #include "graphics/tile_sheet.h"
 #include "graphics/tile_table_entry.h"
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_editor_picture.h"
 #include "graphics/tileset_palette_edit.h"
-#include "leveleditor/EditorKeyDispatch.h"
-#include "leveleditor/LevelEditor.h"
-#include "leveleditor/TileTable.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
-#include "mainwindow/rom_opening.h"
 #include "render/panel_pictures.h"
 #include "render/tileset_graphics_export.h"
 #include "render/tileset_loader.h"
+#include "widgets/editor_services.h"
+#include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 
 using namespace tileset_editor;
@@ -85,10 +82,8 @@ std::vector<uint8_t> ReadBytesAt(const std::filesystem::path& path, int64_t offs
     return bytes;
 }
 
-QGroupBox* NewFrame(QWidget* parent, const char* name, int index, const QString& caption, QRect place) {
-    auto* frame = new QGroupBox(caption, parent);
-    NameControl(*frame, name, index);
-    frame->setGeometry(place);
+// The window's frames are grey, as the window's background is not.
+QGroupBox* Grey(QGroupBox* frame) {
     frame->setAutoFillBackground(true);
     QPalette palette = frame->palette();
     palette.setColor(QPalette::Window, kFrameGrey);
@@ -105,12 +100,8 @@ void Restack(QWidget& picture, bool priority) {
 }
 
 QLabel* NewFrameLabel(QWidget* parent, int index) {
-    auto* frame = new QLabel(parent);
-    NameControl(*frame, "Target", index);
+    auto* frame = NewOutline(parent, "Target", index, QRect(0, 0, 16, 16));
     frame->setEnabled(false);
-    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    frame->setStyleSheet("border: 1px solid white; background: transparent;");
-    frame->setGeometry(0, 0, 16, 16);
     return frame;
 }
 
@@ -123,8 +114,10 @@ QPixmap IconOf(const Bitmap32& bitmap) {
 
 } // namespace
 
-TilesetEditor::TilesetEditor(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(4, " Tileset Editor"), state_(state), windows_(windows), quarters_(4) {
+TilesetEditor::TilesetEditor(AppState& state, EditorServices& services,
+                             std::unique_ptr<TilesetEditorHost> host)
+    : ManagedWindow(4, " Tileset Editor"), state_(state), services_(services), host_(std::move(host)),
+      quarters_(4) {
     setObjectName("TilesetEditor");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(kWidth, kHeight);
@@ -177,19 +170,13 @@ void TilesetEditor::BuildMenus() {
 }
 
 void TilesetEditor::mnuSaveLoadPalette_Click(int index) {
-    Vorna& main = windows_.MainWindow();
     TilesetPaletteMenuHost host;
     host.Rom = &state_.Rom;
-    host.Link = &main;
-    host.Dialogs = windows_.FileDialogs();
+    host.Link = &host_->MainWindow();
+    host.Dialogs = services_.FileDialogs();
     host.Owner = this;
     host.TilesetIndex = GraphicSetCombo1->currentIndex();
-    host.PaletteTypeIndex = -1;
-    for (size_t k = 0; k < main.mnuPaletteType.size(); ++k)
-        if (main.mnuPaletteType[k]->isChecked()) {
-            host.PaletteTypeIndex = static_cast<int>(k);
-            break;
-        }
+    host.PaletteTypeIndex = host_->PaletteTypeIndex();
     host.TruePalette = [this] { return state_.LevelView.Tileset.TruePalette; };
     host.SetTruePalette = [this](const std::vector<uint32_t>& colours) {
         std::vector<uint32_t>& palette = state_.LevelView.Tileset.TruePalette;
@@ -203,9 +190,10 @@ void TilesetEditor::mnuSaveLoadPalette_Click(int index) {
 }
 
 void TilesetEditor::BuildSheetFrame() {
-    GFXFrame1 =
-        NewFrame(this, "GFXFrame1", -1, "Tilesheet Tiles",
-                 QRect(2, kMenuBarHeight, kSheetViewWidth + kBarThickness + 26, kHeight - kMenuBarHeight));
+    GFXFrame1 = Grey(
+        NewFrame(this, "Tilesheet Tiles",
+                 QRect(2, kMenuBarHeight, kSheetViewWidth + kBarThickness + 26, kHeight - kMenuBarHeight),
+                 "GFXFrame1", -1));
     auto* sheet = new Picture("GraphicSheetPicture", GFXFrame1);
     sheet->setGeometry(4, 16, kSheetViewWidth, kSheetViewHeight);
     sheet->setMouseTracking(true);
@@ -213,8 +201,7 @@ void TilesetEditor::BuildSheetFrame() {
     sheet->Move = [this](int b, int s, int x, int y) { GraphicSheetPicture_MouseMove(b, s, x, y); };
     sheet->Key = [this](int k, int s) { GraphicSheetPicture_KeyDown(k, s); };
     GraphicSheetPicture = sheet;
-    Picture1 = new QLabel(GraphicSheetPicture);
-    Picture1->setObjectName("Picture1");
+    Picture1 = NewLabel(GraphicSheetPicture, "Picture1", -1, {});
     Picture1->hide();
     Target[0] = NewFrameLabel(GraphicSheetPicture, 0);
 
@@ -226,8 +213,7 @@ void TilesetEditor::BuildSheetFrame() {
     connect(Menu8x8VScroll1, &QScrollBar::valueChanged, this, [this] { Menu8x8VScroll1_Change(); });
 
     // The palette rows the sheet is drawn with; 1-7 are made by the window's load.
-    auto* first = new QPushButton("0", GFXFrame1);
-    NameControl(*first, "PaletteDisplay", 0);
+    auto* first = NewButton(GFXFrame1, "PaletteDisplay", 0, "0");
     first->setCheckable(true);
     QFont bold = first->font();
     bold.setBold(true);
@@ -239,8 +225,9 @@ void TilesetEditor::BuildSheetFrame() {
 
 void TilesetEditor::BuildPreviewFrame() {
     const int left = GFXFrame1->x() + GFXFrame1->width() + 2;
-    TableFrame1 = NewFrame(this, "TableFrame1", 1, "Tile Table",
-                           QRect(left, kMenuBarHeight, kWidth - left - 2, 16 + kPreviewViewHeight + 24));
+    TableFrame1 = Grey(NewFrame(this, "Tile Table",
+                                QRect(left, kMenuBarHeight, kWidth - left - 2, 16 + kPreviewViewHeight + 24),
+                                "TableFrame1", 1));
     Frame1 = new QWidget(TableFrame1);
     Frame1->setObjectName("Frame1");
     Frame1->setGeometry(4, 16, kPreviewWidth, kPreviewViewHeight);
@@ -261,18 +248,16 @@ void TilesetEditor::BuildPreviewFrame() {
     VScroll1->setPageStep(kVScroll1LargeChange);
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
 
-    ClipboardSelect = new QCheckBox("Allow Clipboard Selection", TableFrame1);
-    ClipboardSelect->setObjectName("ClipboardSelect");
-    ClipboardSelect->setGeometry(4, 16 + kPreviewViewHeight + 2, 200, 20);
+    ClipboardSelect = NewCheckBox(TableFrame1, "ClipboardSelect", -1, "Allow Clipboard Selection",
+                                  QRect(4, 16 + kPreviewViewHeight + 2, 200, 20));
 }
 
 void TilesetEditor::BuildInfoFrame() {
     const int left = TableFrame1->x();
     const int top = TableFrame1->y() + TableFrame1->height() + 2;
-    InfoFrame1 = NewFrame(this, "InfoFrame1", -1, "GFX Info", QRect(left, top, 180, kHeight - top - 2));
-    auto* heading = new QLabel("SCE Tileset   CRE Tileset", InfoFrame1);
-    NameControl(*heading, "GFXPointerLabel1", 0);
-    heading->setGeometry(6, 16, 170, 16);
+    InfoFrame1 = Grey(NewFrame(this, "GFX Info", QRect(left, top, 180, kHeight - top - 2), "InfoFrame1", -1));
+    auto* heading =
+        NewLabel(InfoFrame1, "GFXPointerLabel1", 0, "SCE Tileset   CRE Tileset", QRect(6, 16, 170, 16));
     GFXPointerLabel1.push_back(heading);
     GraphicSetCombo1 = new QComboBox(InfoFrame1);
     GraphicSetCombo1->setObjectName("GraphicSetCombo1");
@@ -311,7 +296,7 @@ void TilesetEditor::BuildPaletteFrame() {
         PageTabs->addTab(caption);
     connect(PageTabs, &QTabBar::currentChanged, this, [this](int tab) { ShowPage(tab); });
 
-    auto* frame = NewFrame(this, "TileTableFrame1", 1, "Palette Editor", PageRect());
+    auto* frame = Grey(NewFrame(this, "Palette Editor", PageRect(), "TileTableFrame1", 1));
     TileTableFrame1[1] = frame;
     auto* grid = new Picture("Palette1", frame);
     grid->setGeometry(4, 16, 16 * kGridCellWidth, 8 * kGridCellHeight);
@@ -347,8 +332,7 @@ void TilesetEditor::BuildPaletteFrame() {
     }
     const int right = 4 + 16 * kGridCellWidth + 2;
     for (int i = 0; i < 10; ++i) {
-        auto* button = new QPushButton(i < 8 ? QString::number(i) : QString(), frame);
-        NameControl(*button, "TileTablePalette2", i);
+        auto* button = NewButton(frame, "TileTablePalette2", i, i < 8 ? QString::number(i) : QString());
         if (i < 8)
             button->setGeometry(right + 18 + 34 * (i % 4), 16 + 20 * (i / 4), 32, 18);
         else
@@ -359,12 +343,8 @@ void TilesetEditor::BuildPaletteFrame() {
         button->installEventFilter(this);
         TileTablePalette2.push_back(button);
     }
-    auto* indexHeading = new QLabel("Palette Index", frame);
-    NameControl(*indexHeading, "DescLabel", 6);
-    indexHeading->setGeometry(right + 18, 58, 80, 16);
-    PaletteIndexLabel = new QLabel("$00", frame);
-    PaletteIndexLabel->setObjectName("PaletteIndexLabel");
-    PaletteIndexLabel->setGeometry(right + 100, 58, 36, 16);
+    NewLabel(frame, "DescLabel", 6, "Palette Index", QRect(right + 18, 58, 80, 16));
+    PaletteIndexLabel = NewLabel(frame, "PaletteIndexLabel", -1, "$00", QRect(right + 100, 58, 36, 16));
     const char* channelColours[] = {"#8080FF", "#80FF80", "#FF8080"}; // blue, green, red
     for (int k = 2; k >= 0; --k) {
         const int y = 78 + 20 * (2 - k);
@@ -388,39 +368,31 @@ void TilesetEditor::BuildPaletteFrame() {
         };
         ColorLabel[static_cast<size_t>(k)] = value;
     }
-    auto* hexHeading = new QLabel("Hex: $", frame);
-    NameControl(*hexHeading, "HexLabel", 9);
-    hexHeading->setGeometry(right + 18, 140, 40, 18);
+    NewLabel(frame, "HexLabel", 9, "Hex: $", QRect(right + 18, 140, 40, 18));
     PaletteHex = NewHexBox(frame, "PaletteHex", -1, 6);
     PaletteHex->setGeometry(right + 58, 140, 60, 18);
     connect(PaletteHex, &QLineEdit::textChanged, this, [this] { PaletteHex_Change(); });
-    SavePalette = new QPushButton("Save Palette", frame);
-    SavePalette->setObjectName("PaletteSave1");
-    SavePalette->setGeometry(right + 18, 160, 100, 18);
+    SavePalette = NewButton(frame, "PaletteSave1", -1, "Save Palette", QRect(right + 18, 160, 100, 18));
     connect(SavePalette, &QPushButton::clicked, this, [this] { PaletteSave1_Click(); });
 }
 
 void TilesetEditor::BuildBlockEditorFrame() {
-    auto* frame = NewFrame(this, "TileTableFrame1", 0, "Tile Table Editor", PageRect());
+    auto* frame = Grey(NewFrame(this, "Tile Table Editor", PageRect(), "TileTableFrame1", 0));
     TileTableFrame1[0] = frame;
     // The 2 x 2 square of the quarters; the red mark over their inner corners shows, by what lies
     // over it, which quarters have priority.
     constexpr int kSquareLeft = 24, kSquareTop = 34, kStep = 49;
     const char* drags[] = {"Copy 16x16 Tilesheet", "Copy Tilesheet Palettes"};
     for (int i = 0; i < 2; ++i) {
-        auto* box = new QCheckBox(drags[i], frame);
-        NameControl(*box, "TileDragCheck", i);
-        box->setGeometry(206, 16 + 18 * i, 154, 18);
+        auto* box = NewCheckBox(frame, "TileDragCheck", i, drags[i], QRect(206, 16 + 18 * i, 154, 18));
         connect(box, &QCheckBox::clicked, this, [this, i] { TileDragCheck_Click(i); });
         TileDragCheck.push_back(box);
     }
-    CentreMark = new QPushButton(frame);
-    CentreMark->setObjectName("Command1");
+    CentreMark = NewButton(frame, "Command1", -1, {});
     CentreMark->setEnabled(false);
     CentreMark->setStyleSheet("background: red; border: none;");
     CentreMark->setGeometry(kSquareLeft + 39, kSquareTop + 39, 20, 20);
-    auto* tileHeading = new QLabel("Tilesheet GFX", frame);
-    tileHeading->setGeometry(140, 34, 70, 16);
+    NewLabel(frame, "Tilesheet GFX", QRect(136, 34, 68, 16));
     for (int q = 0; q < 4; ++q) {
         const int column = q % 2, row = q / 2;
         const int x = kSquareLeft + kStep * column;
@@ -442,30 +414,25 @@ void TilesetEditor::BuildBlockEditorFrame() {
         TileTablePicture3.push_back(quarter);
         // X flip along the outer horizontal edge, Y flip along the outer vertical edge, the
         // palette button at the outer corner.
-        auto* hflip = new QCheckBox(frame);
-        NameControl(*hflip, "TileTableHFlip", q);
+        auto* hflip = NewCheckBox(frame, "TileTableHFlip", q, {});
         hflip->setToolTip("Horizontal Flip");
         hflip->setGeometry(x + 17, row == 0 ? y - 16 : y + 52, 16, 14);
         connect(hflip, &QCheckBox::clicked, this, [this, q] { UpdateLarge8x8(q); });
         TileTableHFlip.push_back(hflip);
-        auto* vflip = new QCheckBox(frame);
-        NameControl(*vflip, "TileTableVFlip", q);
+        auto* vflip = NewCheckBox(frame, "TileTableVFlip", q, {});
         vflip->setToolTip("Vertical Flip");
         vflip->setGeometry(column == 0 ? x - 16 : x + 52, y + 17, 14, 16);
         connect(vflip, &QCheckBox::clicked, this, [this, q] { UpdateLarge8x8(q); });
         TileTableVFlip.push_back(vflip);
-        auto* paletteButton = new QPushButton("0", frame);
-        NameControl(*paletteButton, "TileTablePaletteCommand1", q);
+        auto* paletteButton = NewButton(frame, "TileTablePaletteCommand1", q, "0");
         paletteButton->setStyleSheet("background: #FFFFC0;");
         paletteButton->setGeometry(column == 0 ? x - 18 : x + 52, row == 0 ? y - 18 : y + 52, 18, 16);
         paletteButton->installEventFilter(this);
         connect(paletteButton, &QPushButton::clicked, this,
                 [this, q] { TileTablePaletteCommand1_Click(q, true); });
         TileTablePaletteCommand1.push_back(paletteButton);
-        auto* dollar = new QLabel("$", frame);
-        dollar->setGeometry(140 + 34 * column, 52 + 20 * row, 8, 18);
-        auto* tile = new QLabel("000", frame);
-        NameControl(*tile, "TileTable8x8", q);
+        NewLabel(frame, "$", QRect(140 + 34 * column, 52 + 20 * row, 8, 18));
+        auto* tile = NewLabel(frame, "TileTable8x8", q, "000");
         tile->setFrameShape(QFrame::Box);
         tile->setGeometry(148 + 34 * column, 52 + 20 * row, 26, 18);
         TileTable8x8.push_back(tile);
@@ -480,24 +447,19 @@ void TilesetEditor::BuildBlockEditorFrame() {
         rowList->setGeometry(-100, -100, 40, 20);
         connect(rowList, &QComboBox::currentIndexChanged, this, [this, q] { TileTablePalette_Click(q); });
         TileTablePalette.push_back(rowList);
-        auto* priority = new QCheckBox(frame);
-        NameControl(*priority, "TileTablePriority", q);
+        auto* priority = NewCheckBox(frame, "TileTablePriority", q, {});
         priority->setToolTip("Priority");
         priority->setGeometry(-100, -100, 20, 20);
         TileTablePriority.push_back(priority);
     }
     const char* copies[] = {"Copy Tile", "Paste Tile"};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(copies[i], frame);
-        NameControl(*button, "TileTableCopy", i);
-        button->setGeometry(206 + 76 * i, 60, 74, 20);
+        auto* button = NewButton(frame, "TileTableCopy", i, copies[i], QRect(206 + 76 * i, 60, 74, 20));
         SetTag(*button, "0");
         TileTableCopy.push_back(button);
     }
     TileTableCopy[1]->setEnabled(false);
-    TileTableSave1 = new QPushButton("Save Table", frame);
-    TileTableSave1->setObjectName("TileTableSave1");
-    TileTableSave1->setGeometry(206, 84, 150, 20);
+    TileTableSave1 = NewButton(frame, "TileTableSave1", -1, "Save Table", QRect(206, 84, 150, 20));
     connect(TileTableSave1, &QPushButton::clicked, this, [this] { TileTableSave1_Click(); });
     TileTableScroll1 = new QScrollBar(Qt::Horizontal, frame);
     TileTableScroll1->setObjectName("TileTableScroll1");
@@ -505,10 +467,8 @@ void TilesetEditor::BuildBlockEditorFrame() {
     TileTableScroll1->setPageStep(32);
     TileTableScroll1->hide();
     connect(TileTableScroll1, &QScrollBar::valueChanged, this, [this] { UpdateTileTable1(); });
-    auto* blockHeading = new QLabel("Tile", frame);
-    blockHeading->setGeometry(206, 110, 30, 20);
-    TileTableLabel1 = new QLabel("$000", frame);
-    TileTableLabel1->setObjectName("TileTableLabel1");
+    NewLabel(frame, "Tile", QRect(206, 110, 30, 20));
+    TileTableLabel1 = NewLabel(frame, "TileTableLabel1", -1, "$000");
     TileTableLabel1->setFrameShape(QFrame::Box);
     TileTableLabel1->setGeometry(236, 110, 40, 20);
     for (int i = 0; i < 2; ++i)
@@ -517,24 +477,21 @@ void TilesetEditor::BuildBlockEditorFrame() {
 }
 
 void TilesetEditor::BuildSpecialFrame() {
-    auto* frame = NewFrame(this, "TileTableFrame1", 3, "Special GFX", PageRect());
+    auto* frame = Grey(NewFrame(this, "Special GFX", PageRect(), "TileTableFrame1", 3));
     TileTableFrame1[3] = frame;
     SpecialGFXCombo = new QComboBox(frame);
     SpecialGFXCombo->setObjectName("SpecialGFXCombo");
     SpecialGFXCombo->setToolTip("Palette Number");
     SpecialGFXCombo->setGeometry(6, 18, 200, 22);
     connect(SpecialGFXCombo, &QComboBox::activated, this, [this] { SpecialGFXCombo_Click(); });
-    auto* label = new QLabel("PC $", frame);
-    label->setObjectName("SpecialGFXLabel");
-    label->setGeometry(6, 46, 30, 20);
+    NewLabel(frame, "SpecialGFXLabel", -1, "PC $", QRect(6, 46, 30, 20));
     SpecialGFXAddress = NewHexBox(frame, "SpecialGFXAddress", -1, 6);
     SpecialGFXAddress->setGeometry(36, 46, 70, 20);
     connect(SpecialGFXAddress, &QLineEdit::textChanged, this, [this] { SpecialGFXAddress_Change(); });
     const char* captions[] = {"Export Graphics", "Import Graphics"};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(captions[i], frame);
-        NameControl(*button, "SpecialGFXRipSave1", i);
-        button->setGeometry(6 + 104 * i, 72, 100, 22);
+        auto* button =
+            NewButton(frame, "SpecialGFXRipSave1", i, captions[i], QRect(6 + 104 * i, 72, 100, 22));
         connect(button, &QPushButton::clicked, this, [this, i] { SpecialGFXRipSave1_Click(i); });
         SpecialGFXRipSave1.push_back(button);
     }
@@ -556,8 +513,7 @@ void TilesetEditor::Load() {
     dragIcon_ = IconOf(BlockBrushDragIcon());
     for (int i = 1; i < 8; ++i) {
         QPushButton* before = PaletteDisplay.back();
-        auto* button = new QPushButton(QString::number(i), GFXFrame1);
-        NameControl(*button, "PaletteDisplay", i);
+        auto* button = NewButton(GFXFrame1, "PaletteDisplay", i, QString::number(i));
         button->setCheckable(true);
         button->setGeometry(before->x(), before->y() + before->height(), before->width(), before->height());
         button->show();
@@ -580,8 +536,7 @@ void TilesetEditor::Load() {
     // 9 (again at every choice)
     ShowGFXPointers();
     // 11
-    if (windows_.MainWindowLoaded())
-        ClipboardSelect->setChecked(windows_.MainWindow().TSEClipSelectMirror->isChecked());
+    if (const std::optional<bool> mirror = host_->ClipSelectMirror()) ClipboardSelect->setChecked(*mirror);
 }
 
 bool TilesetEditor::WideTileset() const {
@@ -614,19 +569,16 @@ void TilesetEditor::FillTilesetLists() {
 }
 
 void TilesetEditor::ShowMainWindowChoice() {
-    if (!windows_.MainWindowLoaded()) return;
-    const Vorna& main = windows_.MainWindow();
+    const std::optional<MainTilesetChoice> choice = host_->TilesetChoice();
+    if (!choice) return;
     {
         const QSignalBlocker quietSets(GraphicSetCombo1);
         const QSignalBlocker quietCre(GraphicCRESetCombo1);
-        GraphicSetCombo1->setCurrentIndex(main.StateGraphicSetCombo1->currentIndex());
-        // The list's own switch (the ROM has CRE sets), not its page's, which waits for a ROM
-        // while one opens.
-        const bool creSets = main.StateCRESetCombo1->isEnabledTo(main.StateCRESetCombo1->parentWidget());
-        GraphicCRESetCombo1->setEnabled(creSets);
-        GraphicCRESetCombo1->setCurrentIndex(creSets ? main.StateCRESetCombo1->currentIndex() : -1);
+        GraphicSetCombo1->setCurrentIndex(choice->Tileset);
+        GraphicCRESetCombo1->setEnabled(choice->CreSetsOn);
+        GraphicCRESetCombo1->setCurrentIndex(choice->CreSetsOn ? choice->CreSet : -1);
     }
-    Area6Mode = ::Area6Mode(main.RegionCombo1->currentIndex(), state_.Rom.RomVariantByte);
+    Area6Mode = ::Area6Mode(choice->Region, state_.Rom.RomVariantByte);
     TileTableScroll1->setMaximum((Area6Mode ? kArea6BlockCount : kBlockCount) - 1);
     if (!PalettePreviewFrozen) UpdatePalettePreview(true);
     ShowBlockPreview();
@@ -662,9 +614,10 @@ void TilesetEditor::ReportSheetProblem(const std::string& problem) {
 }
 
 void TilesetEditor::RefreshTileTablePalette() {
-    if (!state_.Rom.IsOpen() || !windows_.MainWindowLoaded()) return;
-    const int tileset = windows_.MainWindow().StateGraphicSetCombo1->currentIndex();
-    if (tileset < 0) return;
+    if (!state_.Rom.IsOpen()) return;
+    const std::optional<MainTilesetChoice> choice = host_->TilesetChoice();
+    if (!choice || choice->Tileset < 0) return;
+    const int tileset = choice->Tileset;
     const GraphicsExtractResult extract =
         ExtractTilesetGraphicsToTemp(state_.Rom, tileset + 1, state_.Choice.CREGraphicsOffset);
     std::string problem;
@@ -708,22 +661,16 @@ void TilesetEditor::UpdateLarge8x8(int index) {
 }
 
 void TilesetEditor::GraphicSetCombo1_Click() {
-    if (!windows_.MainWindowLoaded()) return;
-    Vorna& main = windows_.MainWindow();
     // Inside the main window's own reload its handler returns at once: this window then shows
     // the choice itself.
     const bool reloading = state_.Choice.TilesetReloading;
-    SetListIndex(*main.StateGraphicSetCombo1, GraphicSetCombo1->currentIndex(),
-                 [&main] { main.StateGraphicSetCombo1_Click(); });
-    if (reloading) RefreshAfterChoice();
+    if (host_->ChooseTileset(GraphicSetCombo1->currentIndex()) && reloading) RefreshAfterChoice();
 }
 
 void TilesetEditor::GraphicCRESetCombo1_Click() {
-    if (state_.LevelView.SuppressRedraw || !windows_.MainWindowLoaded()) return;
-    Vorna& main = windows_.MainWindow();
+    if (state_.LevelView.SuppressRedraw) return;
     // The main window's CRE-set handler loads the tileset once and shows it here.
-    SetListIndex(*main.StateCRESetCombo1, GraphicCRESetCombo1->currentIndex(),
-                 [&main] { main.StateCRESetCombo1_Click(); });
+    host_->ChooseCreSet(GraphicCRESetCombo1->currentIndex());
 }
 
 void TilesetEditor::GraphicSheetPicture_MouseDown(int button, int /*shift*/, int /*x*/, int y) {
@@ -745,8 +692,7 @@ void TilesetEditor::StartTileDrag(QWidget& source, int code, int index) {
 }
 
 void TilesetEditor::GraphicSheetPicture_MouseMove(int button, int /*shift*/, int x, int y) {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus(objectName(), GraphicSheetPicture->objectName());
+    host_->RequestAutoFocus(objectName(), GraphicSheetPicture->objectName());
     SetDragSource(kSheetTileCode);
     const SheetPointer pointer =
         SheetPointerAt(x, y, Menu8x8VScroll1->value(), TileDragCheck[0]->isChecked(), WideTileset());
@@ -763,10 +709,7 @@ void TilesetEditor::GraphicSheetPicture_MouseMove(int button, int /*shift*/, int
 void TilesetEditor::SendEditorKey(int keyCode) {
     // Only the brightness keys reach the shared editor keys from here; the space bar does nothing.
     if (keyCode != vk::PageUp && keyCode != vk::PageDown) return;
-    if (EditorKeyDispatch* dispatch = EditorKeysOf(windows_.LevelEditorWindow())) {
-        int key = keyCode;
-        dispatch->KeyDown(EditorKeyWindow::TileTable, key, 0);
-    }
+    host_->SendTileTableKey(keyCode);
 }
 
 void TilesetEditor::GraphicSheetPicture_KeyDown(int keyCode, int /*shift*/) {
@@ -791,13 +734,11 @@ void TilesetEditor::GraphicsMenuPreview_KeyDown(int keyCode, int shift) {
 void TilesetEditor::TileDragCheck_Click(int /*index*/) {
     const int side = TileDragCheck[0]->isChecked() ? 32 : 16;
     Target[0]->resize(side, side);
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
+    host_->RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
 }
 
 void TilesetEditor::TileTableFrame1_MouseMove() {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
+    host_->RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
 }
 
 bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -906,12 +847,8 @@ void TilesetEditor::ShowCurrentBlock() {
     TileTableLabel1->setText(QString::fromStdString("$" + HexPad(v, 3)));
     Target[1]->setGeometry((v & 31) * kBlockRowPixels, (v / 32) * kBlockRowPixels, kBlockRowPixels,
                            kBlockRowPixels);
-    if (QWidget* window = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor)) {
-        auto& table = *static_cast<TileTable*>(window);
-        const int s = state_.Geometry.TableTileSize > 0 ? state_.Geometry.TableTileSize : 16;
-        if (!table.Target.empty() && table.Target[0])
-            table.Target[0]->setGeometry((v & 31) * s, (v / 32) * s, s, s);
-    }
+    const int s = state_.Geometry.TableTileSize > 0 ? state_.Geometry.TableTileSize : 16;
+    host_->PlaceTileTableFrame(QRect((v & 31) * s, (v / 32) * s, s, s));
 }
 
 // The tile table draws its blocks at its own size: a point of the preview (16 pixels a block)
@@ -922,8 +859,7 @@ int TilesetEditor::TileTableScale() const {
 
 void TilesetEditor::GraphicsMenuPreview_MouseDown(int button, int shift, int x, int y) {
     const int scale = TileTableScale();
-    if (ClipboardSelect->isChecked())
-        windows_.TileTableWindow().MenuPicture1_MouseDown(button, shift, x * scale, y * scale);
+    if (ClipboardSelect->isChecked()) host_->TileTableMouseDown(button, shift, x * scale, y * scale);
     if (button == kButtonMiddle) {
         PressCellY = y / kBlockRowPixels;
         return;
@@ -951,8 +887,7 @@ void TilesetEditor::GraphicsMenuPreview_MouseMove(int button, int shift, int x, 
 void TilesetEditor::GraphicsMenuPreview_MouseUp(int button, int shift, int x, int y) {
     // The release is scaled as the press, so the selection ends on the same block.
     const int scale = TileTableScale();
-    if (ClipboardSelect->isChecked())
-        windows_.TileTableWindow().MenuPicture1_MouseUp(button, shift, x * scale, y * scale);
+    if (ClipboardSelect->isChecked()) host_->TileTableMouseUp(button, shift, x * scale, y * scale);
 }
 
 void TilesetEditor::TileTableCopy_Click(int index) {
@@ -1041,9 +976,8 @@ BlockFields TilesetEditor::FieldsShown() const {
 }
 
 void TilesetEditor::ReloadTileset() {
-    if (!windows_.MainWindowLoaded()) return;
     PalettePreviewFrozen = true;
-    windows_.MainWindow().StateGraphicSetCombo1_Click();
+    host_->ReloadTileset();
     PalettePreviewFrozen = false;
 }
 
@@ -1061,7 +995,7 @@ void TilesetEditor::TileTableSave1_Click() {
         return;
     }
     TilesetData& tileset = state_.LevelView.Tileset;
-    AlertService alerts(state_.Alerts, windows_.Alerts());
+    AlertService alerts(state_.Alerts, services_.Alerts());
     CompressionSizes sizes;
     const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
     TilesetBlockSaveContext context{.Profile = state_.Rom,

@@ -3,14 +3,16 @@
 #include <QRect>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/rom_access.h"
 #include "graphics/tile_table_entry.h"
-#include "mainwindow/ManagedWindow.h"
+#include "graphics/tileset_editor_host.h"
 #include "platform/bitmap32.h"
+#include "widgets/ManagedWindow.h"
 
 class QCheckBox;
 class QAction;
@@ -25,7 +27,7 @@ class QScrollBar;
 class QTabBar;
 class DragSourceLabel;
 struct AppState;
-class WindowRegistry;
+class EditorServices;
 
 // The tileset editor window: the 8x8 tiles, 16x16 blocks and palette of the tileset the main
 // window has loaded. Item 4 of the main window's Windows menu; closing it only hides it. Its
@@ -38,7 +40,7 @@ class WindowRegistry;
 class TilesetEditor : public ManagedWindow {
     Q_OBJECT
   public:
-    TilesetEditor(AppState& state, WindowRegistry& windows);
+    TilesetEditor(AppState& state, EditorServices& services, std::unique_ptr<TilesetEditorHost> host);
     ~TilesetEditor() override;
 
     static constexpr int kWidth = 850;
@@ -265,7 +267,8 @@ class TilesetEditor : public ManagedWindow {
     void ReloadTileset();
 
     AppState& state_;
-    WindowRegistry& windows_;
+    EditorServices& services_;
+    std::unique_ptr<TilesetEditorHost> host_;
     Bitmap32 sheet_;
     int sheetRows_ = 0;
     std::vector<Bitmap32> quarters_;

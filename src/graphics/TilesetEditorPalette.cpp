@@ -17,16 +17,15 @@
 #include "core/compression.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
 #include "graphics/tile_files.h"
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_editor_picture.h"
 #include "graphics/tileset_palette_edit.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
 #include "render/tileset_graphics_export.h"
 #include "render/tileset_loader.h"
+#include "widgets/editor_services.h"
 
 using namespace tileset_editor;
 
@@ -233,7 +232,7 @@ void TilesetEditor::PaletteSave1_Click() {
         return;
     }
 
-    AlertService alerts(state_.Alerts, windows_.Alerts());
+    AlertService alerts(state_.Alerts, services_.Alerts());
     CompressionSizes sizes;
     const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
     TilesetBlockSaveContext context{.Profile = state_.Rom,
@@ -262,14 +261,15 @@ void TilesetEditor::PaletteSave1_Click() {
         UpdateLarge8x8(q);
     if (SavePointersRunning) return;
     RefreshTileTablePalette();
-    if (windows_.MainWindowLoaded()) windows_.MainWindow().StateGraphicSetCombo1_Click();
+    host_->ReloadTileset();
 }
 
 // --- The GFX and Tile Table menus
 
 std::string TilesetEditor::ChosenFile(const QString& filter) {
-    if (!windows_.MainWindowLoaded()) return {};
-    OpenSave dialog(windows_.MainWindow(), windows_.FileDialogs());
+    MainWindowLink* link = host_->FileDialogLink();
+    if (!link) return {};
+    OpenSave dialog(*link, services_.FileDialogs());
     dialog.SetFilter(filter);
     if (!dialog.ShowOpen()) return {};
     QString chosen = dialog.FileName();
@@ -304,7 +304,7 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) return ShowRefusal(kCaptionHead + Spaces(4) + error);
-    AlertService alerts(state_.Alerts, windows_.Alerts());
+    AlertService alerts(state_.Alerts, services_.Alerts());
     CompressionSizes sizes;
     const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
     TilesetBlockSaveContext context{.Profile = state_.Rom,
@@ -426,11 +426,10 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
         return ShowRefusal(kCaptionHead + Spaces(8) + "Special Graphics Not Imported: $" + addressText +
                            " + " + std::to_string(n) + " bytes does not lie in the ROM");
     // The first bank holds the game's start code and header: ask before writing there.
-    if (pc < kSpecialAskBelowPc && windows_.MainWindowLoaded() &&
-        windows_.MainWindow().ShowMessage(" Vorna Ko",
-                                          "Write the graphics at PC $" + addressText +
-                                              ", in the ROM's first bank (code and header)?",
-                                          {}, true) != kAlertOK)
+    if (pc < kSpecialAskBelowPc && host_->ShowMessage(" Vorna Ko",
+                                                      "Write the graphics at PC $" + addressText +
+                                                          ", in the ROM's first bank (code and header)?",
+                                                      {}, true) != kAlertOK)
         return;
     // A block larger than the one it replaces runs over whatever follows it: ask first, naming
     // both sizes and the bytes it would overwrite. No writes nothing.
@@ -440,7 +439,7 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
         const int64_t oldSize = GetCompressedSize(session, rom->RomBase() + pc, oldSizes);
         if (n > oldSize) {
             const SpecialGraphicsQuestion question = SpecialGraphicsGrowthQuestion(pc, oldSize, n);
-            AlertService alerts(state_.Alerts, windows_.Alerts());
+            AlertService alerts(state_.Alerts, services_.Alerts());
             if (alerts.AskQuestion(kListGrowthQuestion, " Special Graphics Grow", question.Line1,
                                    question.Line2) != kAlertYes)
                 return SetCaption(kCaptionHead + Spaces(8) + "Special Graphics Not Imported: the block at $" +

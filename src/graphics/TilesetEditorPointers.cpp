@@ -17,15 +17,15 @@
 #include "core/compression.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_palette_edit.h"
 #include "graphics/tileset_pointers.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
 #include "render/cre_offsets.h"
-#include "render/tileset_table.h"
+#include "room/tileset_table.h"
+#include "widgets/editor_services.h"
+#include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 
 namespace {
@@ -65,26 +65,20 @@ std::optional<CrePlaces> CrePointerPlaces(const RomReader& rom, uint8_t flagBits
 void TilesetEditor::BuildPointerPanel() {
     QFont fixed("Courier New");
     fixed.setPointSizeF(8.25);
-    auto* heading = new QLabel("Tileset Pointers", InfoFrame1);
-    NameControl(*heading, "GFXPointerLabel1", 2);
-    heading->setGeometry(6, 58, 170, 14);
+    auto* heading = NewLabel(InfoFrame1, "GFXPointerLabel1", 2, "Tileset Pointers", QRect(6, 58, 170, 14));
     GFXPointerLabel1.resize(3, nullptr);
     GFXPointerLabel1[2] = heading;
     for (int i = 0; i < kPointerSlots; ++i) {
         const int y = 72 + 15 * i;
-        auto* back = new QLabel(InfoFrame1);
-        NameControl(*back, "PointerLabel", i);
+        auto* back = NewLabel(InfoFrame1, "PointerLabel", i, {});
         back->setFrameShape(QFrame::Box);
         back->setGeometry(4, y, 172, 15);
         PointerLabel.push_back(back);
-        auto* desc = new QLabel(kSlotNames[i], InfoFrame1);
-        NameControl(*desc, "PointerLabelDesc", i);
+        auto* desc = NewLabel(InfoFrame1, "PointerLabelDesc", i, kSlotNames[i]);
         desc->setFont(fixed);
         desc->setGeometry(8, y + 1, 80, 13);
         PointerLabelDesc.push_back(desc);
-        auto* dollar = new QLabel("$", InfoFrame1);
-        NameControl(*dollar, "PointerTextLabel", i);
-        dollar->setGeometry(104, y + 1, 8, 13);
+        NewLabel(InfoFrame1, "PointerTextLabel", i, "$", QRect(104, y + 1, 8, 13));
         QLineEdit* box = NewHexBox(InfoFrame1, "PointerText2", i, 6);
         box->setFont(fixed);
         box->setAlignment(Qt::AlignRight);
@@ -95,16 +89,13 @@ void TilesetEditor::BuildPointerPanel() {
     }
     const char* options[] = {"Overwrite", "Read"};
     for (int i = 0; i < 2; ++i) {
-        auto* option = new QCheckBox(options[i], InfoFrame1);
-        NameControl(*option, "Pointer2Option", i);
-        option->setGeometry(6 + 84 * i, 148, 80, 15);
+        auto* option =
+            NewCheckBox(InfoFrame1, "Pointer2Option", i, options[i], QRect(6 + 84 * i, 148, 80, 15));
         option->setChecked(i == 0);
         connect(option, &QCheckBox::clicked, this, [this, i] { Pointer2Option_Click(i); });
         Pointer2Option.push_back(option);
     }
-    SavePointers = new QPushButton("Save Tileset Pointers", InfoFrame1);
-    SavePointers->setObjectName("SavePointers");
-    SavePointers->setGeometry(4, 163, 172, 16);
+    SavePointers = NewButton(InfoFrame1, "SavePointers", -1, "Save Tileset Pointers", QRect(4, 163, 172, 16));
     connect(SavePointers, &QPushButton::clicked, this, [this] { SavePointers_Click(); });
     const char* initial[] = {"808000", "000000"};
     const char* tips[] = {"LoROM", "PC"};
@@ -118,8 +109,7 @@ void TilesetEditor::BuildPointerPanel() {
         connect(box, &QLineEdit::textChanged, this, [this, i] { SNESPCAddress_Change(i); });
         SNESPCAddress.push_back(box);
     }
-    auto* equals = new QLabel("=", InfoFrame1);
-    equals->setGeometry(84, 181, 10, 15);
+    NewLabel(InfoFrame1, "=", QRect(84, 181, 10, 15));
 }
 
 void TilesetEditor::ShowGFXPointers() {
@@ -216,7 +206,7 @@ void TilesetEditor::SavePointers_Click() {
         // that is refused keeps its old pointer.
         TilesetData& data = state_.LevelView.Tileset;
         if (!state_.Choice.TilesetReloading) TileTableSaveArray();
-        AlertService alerts(state_.Alerts, windows_.Alerts());
+        AlertService alerts(state_.Alerts, services_.Alerts());
         CompressionSizes sizes;
         const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
         TilesetBlockSaveContext context{.Profile = state_.Rom,
@@ -305,7 +295,7 @@ void TilesetEditor::SavePointers_Click() {
     QApplication::processEvents();
     state_.Choice.TilesetReloading = false;
     PalettePreviewFrozen = false;
-    if (windows_.MainWindowLoaded()) windows_.MainWindow().StateGraphicSetCombo1_Click();
+    host_->ReloadTileset();
     RefreshTileTablePalette();
     if (!caption.empty()) {
         setWindowTitle(QString::fromStdString(caption));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/rom_profile.h"
-#include "graphics/palette_file.h"
+#include "document/palette_file.h"
 
 // Where the palette exports of the tileset and palette editors go (beside the ROM, named after
 // it) and what they hold.

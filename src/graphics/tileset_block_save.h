@@ -11,7 +11,7 @@
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
 #include "core/window_services.h"
-#include "render/tileset_space_check.h"
+#include "room/tileset_space_check.h"
 
 // Writing one of the tileset's compressed blocks (a tile table, a tile sheet, the palette) back
 // over the block it was read from: compressed, checked against the block's room, and staged

@@ -6,7 +6,7 @@
 #include "core/hex_address.h"
 #include "graphics/tile_files.h"
 #include "render/cre_offsets.h"
-#include "render/tileset_table.h"
+#include "room/tileset_table.h"
 
 namespace {
 

@@ -1,48 +1,34 @@
 #include "leveleditor/EditorKeyDispatch.h"
 
 #include <QAbstractButton>
-#include <QAction>
-#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
-#include <QSignalBlocker>
 
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
 #include "core/key_state.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
+#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/BlockBrushPanel.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
-#include "mainwindow/room_view_drawing.h"
+#include "widgets/block_brush_panel_link.h"
+#include "widgets/room_view_drawing.h"
 #include "widgets/window_placement.h"
 
 namespace {
-
-constexpr int kDoorOptionsSaveDestination = 0;
-constexpr int kDoorOptionsDoorEditor = 2;
-constexpr const char* kClipSlotBoxName = "ClipboardCopy";
 
 int ShiftMaskOf(Qt::KeyboardModifiers modifiers) {
     return (modifiers & Qt::ShiftModifier ? kShiftHeld : 0) |
            (modifiers & Qt::ControlModifier ? kCtrlHeld : 0) | (modifiers & Qt::AltModifier ? kAltHeld : 0);
 }
 
-int FirstCheckedItem(const std::vector<QAction*>& items, int none) {
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] && items[i]->isChecked()) return static_cast<int>(i);
-    return none;
-}
-
 } // namespace
 
-EditorKeyDispatch::EditorKeyDispatch(LevelEditor& editor, AppState& state, WindowRegistry& windows)
-    : QObject(&editor), Keys(state.EditorKeys), editor_(editor), state_(state), windows_(windows) {
+EditorKeyDispatch::EditorKeyDispatch(LevelEditor& editor, AppState& state, LevelEditorHost& host)
+    : QObject(&editor), Keys(state.EditorKeys), editor_(editor), state_(state), host_(host) {
     setObjectName("EditorKeyDispatch");
 }
 
@@ -64,17 +50,12 @@ EditorKeyView EditorKeyDispatch::ViewNow() const {
     view.BtsOnly = state_.Clipboard.Options.BtsOnly;
     view.LightBulbMode = state_.Preferences.LightBulbMode;
     view.IsMode7Room = state_.LevelView.Tileset.IsMode7Room;
-    view.LevelTileSizeItem = kNoLevelTileSizeChecked;
     view.HasFXData = editor_.FXLiquid.HasFXData;
     view.LiquidLineTop = editor_.Layer3Picture1->y();
-    if (windows_.MainWindowLoaded()) {
-        const Vorna& main = windows_.MainWindow();
-        if (main.mnuLayers.size() > kLayer1Item)
-            view.Layer1Checked = main.mnuLayers[kLayer1Item]->isChecked();
-        view.LevelTileSizeItem = FirstCheckedItem(main.mnuLevelTileSize, kNoLevelTileSizeChecked);
-        if (main.BlockBrush && main.BlockBrush->VScroll1)
-            view.PickerType = main.BlockBrush->VScroll1->value();
-    }
+    view.Layer1Checked = host_.LayerChecked(kLayer1Item).value_or(view.Layer1Checked);
+    view.LevelTileSizeItem = host_.CheckedLevelTileSizeItem();
+    if (BlockBrushPanelLink* brush = host_.BlockBrush())
+        if (const std::optional<int> type = brush->PickerType()) view.PickerType = *type;
     return view;
 }
 
@@ -132,35 +113,29 @@ void EditorKeyDispatch::Apply(const EditorKeyActions& actions) {
     if (actions.CaptionRestoreOff) state_.WindowServices.CaptionRestoreOff = *actions.CaptionRestoreOff;
     if (actions.RaiseSaveGrace) state_.Housekeeping.SaveGraceTicks = kSaveGraceKeyTicks;
 
-    Vorna* main = windows_.MainWindowLoaded() ? &windows_.MainWindow() : nullptr;
-    if (main) {
-        if (actions.SaveRoom) main->SaveRoom();
-        if (actions.UndoRedo != TileUndoCommand::None)
-            main->mnuUndoRedo_Click(actions.UndoRedo == TileUndoCommand::Redo ? 1 : 0);
-        if (actions.ClipSlot) ClickClipSlot(*actions.ClipSlot);
-        if (actions.ToggleMode7) main->mnuEnableMode7_Click();
-        if (actions.QuickBtsSlot && main->BlockBrush) main->BlockBrush->SetSavedBTS(*actions.QuickBtsSlot);
-        if (actions.LightBulbItem) main->mnuLightBulb_Click(*actions.LightBulbItem);
-        if (actions.LevelTileSizeItem) main->SetLevelTileSize(*actions.LevelTileSizeItem, false);
-        if (actions.TableTileSizeItem) main->mnuTableTileSize_Click(*actions.TableTileSizeItem);
-    } else if (actions.ClipSlot) {
-        ClickClipSlot(*actions.ClipSlot);
-    }
+    if (actions.SaveRoom) host_.SaveRoom();
+    if (actions.UndoRedo != TileUndoCommand::None) host_.UndoRedo(actions.UndoRedo == TileUndoCommand::Redo);
+    if (actions.ClipSlot) ClickClipSlot(*actions.ClipSlot);
+    if (actions.ToggleMode7) host_.ToggleMode7();
+    if (actions.QuickBtsSlot)
+        if (BlockBrushPanelLink* brush = host_.BlockBrush()) brush->SetSavedBTS(*actions.QuickBtsSlot);
+    if (actions.LightBulbItem) host_.ChooseLightBulb(*actions.LightBulbItem);
+    if (actions.LevelTileSizeItem) host_.SetLevelTileSize(*actions.LevelTileSizeItem);
+    if (actions.TableTileSizeItem) host_.SetTableTileSize(*actions.TableTileSizeItem);
 
     OpenRoom& open = state_.Room;
     if (actions.PushUndo != UndoPush::None && open.HasRoom) {
         PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, state_.Unsaved.RoomChanged,
                      actions.PushUndo == UndoPush::NewStep ? 1 : 0);
-        if (main) main->ShowUndoMenuState();
+        host_.ShowUndoMenuState();
     }
     if (actions.Redraw) RedrawTiles(*actions.Redraw, actions.RedrawIcons);
-    if (main) {
-        if (actions.UpdateRoomSizeCaption) main->Services().UpdateRoomSizeCaption(false);
-        if (actions.SaveDoorDestination) main->mnuDoorPopOptions_Click(kDoorOptionsSaveDestination);
-        if (actions.ShowDoorEditor) main->mnuDoorPopOptions_Click(kDoorOptionsDoorEditor);
-        if (!actions.Status.empty()) main->ShowLevelEditorStatus(actions.Status);
-        if (actions.FollowDoor) FollowDoor(*actions.FollowDoor);
-    }
+    if (actions.UpdateRoomSizeCaption) host_.UpdateRoomSizeCaption();
+    if (actions.SaveDoorDestination) host_.SaveDoorDestination();
+    if (actions.ShowDoorEditor) host_.ShowDoorEditor();
+    if (!actions.Status.empty()) host_.ShowLevelEditorStatus(actions.Status);
+    // The FX editor has preselected the entry door while the room loaded.
+    if (actions.FollowDoor && host_.OpenDoorRoom(*actions.FollowDoor)) Keys.FXDoorOffset = 0;
     if (actions.TestRoom && Hooks.TestRoom) Hooks.TestRoom();
     if (actions.ShowTileInfo) ShowTileInfo();
     if (actions.HideTileInfo) editor_.TileInfoFrame->hide();
@@ -183,48 +158,22 @@ void EditorKeyDispatch::Apply(const EditorKeyActions& actions) {
 }
 
 void EditorKeyDispatch::RedrawTiles(const TileRedrawArea& area, bool iconPass) {
-    if (!windows_.MainWindowLoaded()) return;
+    const std::optional<RoomDrawOptions> options = host_.DrawOptions();
+    if (!options) return;
     int columns = area.Columns;
     int rows = area.Rows;
-    const PixelRect drawn = DrawRoomView(state_, MainWindowDrawOptions(windows_.MainWindow(), state_),
-                                         area.StartTile, columns, rows, iconPass);
+    const PixelRect drawn = DrawRoomView(state_, *options, area.StartTile, columns, rows, iconPass);
     if (!drawn.Empty()) editor_.RefreshRoomCanvas(drawn);
 }
 
 void EditorKeyDispatch::ClickClipSlot(int slot) {
     // The clipboard section's slot box runs the switch and draws its previews; without one the
     // clip switches all the same.
-    if (windows_.MainWindowLoaded())
-        for (QAbstractButton* box : windows_.MainWindow().findChildren<QAbstractButton*>(kClipSlotBoxName))
-            if (ControlIndex(*box) == slot) {
-                box->click();
-                return;
-            }
+    if (QAbstractButton* box = host_.ClipSlotBox(slot)) {
+        box->click();
+        return;
+    }
     SwitchClipSlot(state_.Clipboard, slot);
-}
-
-void EditorKeyDispatch::FollowDoor(const DoorFollow& follow) {
-    Vorna& main = windows_.MainWindow();
-    MdbList& rooms = state_.Tables.Rooms;
-    size_t index = follow.ListIndex.value_or(rooms.Keys.size());
-    if (!follow.ListIndex) {
-        // The room joins the list for this run; mdb.txt is left as it is.
-        rooms.Keys.push_back(follow.RoomKey);
-        rooms.Names.emplace_back();
-        const QSignalBlocker quietKeys(main.MDBCombo);
-        const QSignalBlocker quietNames(main.MDBName);
-        main.MDBCombo->addItem(QString::fromStdString(follow.RoomKey));
-        main.MDBName->addItem(QString());
-    }
-    if (index < static_cast<size_t>(main.MDBCombo->count())) {
-        state_.Geometry.LevelScrollX = follow.LevelScrollX;
-        state_.Geometry.LevelScrollY = follow.LevelScrollY;
-        state_.Choice.KeepViewScroll = true;
-        SetListIndex(*main.MDBCombo, static_cast<int>(index), [&main] { main.MDBCombo_Click(); });
-        state_.Choice.KeepViewScroll = false;
-    }
-    // The FX editor has preselected the entry door while the room loaded.
-    Keys.FXDoorOffset = 0;
 }
 
 void EditorKeyDispatch::ShowTileInfo() {
@@ -238,8 +187,8 @@ void EditorKeyDispatch::GatherWindows() {
     ::GatherWindows(LoadedForms());
 }
 
-EditorKeyDispatch& InstallEditorKeys(LevelEditor& editor, AppState& state, WindowRegistry& windows) {
-    auto* dispatch = new EditorKeyDispatch(editor, state, windows);
+EditorKeyDispatch& InstallEditorKeys(LevelEditor& editor, AppState& state, LevelEditorHost& host) {
+    auto* dispatch = new EditorKeyDispatch(editor, state, host);
     // The window and each of its controls, so that the keys arrive whichever has the focus.
     editor.installEventFilter(dispatch);
     for (QWidget* control : editor.findChildren<QWidget*>())
@@ -247,9 +196,9 @@ EditorKeyDispatch& InstallEditorKeys(LevelEditor& editor, AppState& state, Windo
     return *dispatch;
 }
 
-void InstallEditorKeys(TileTable& table, WindowRegistry& windows) {
-    table.Hooks.EditorKey = [&windows](int virtualKey) {
-        if (EditorKeyDispatch* dispatch = EditorKeysOf(windows.LevelEditorWindow())) {
+void InstallEditorKeys(TileTable& table, LevelEditorHost& host) {
+    table.Hooks.EditorKey = [&host](int virtualKey) {
+        if (EditorKeyDispatch* dispatch = EditorKeysOf(host.LevelEditorWindow())) {
             int keyCode = virtualKey;
             dispatch->KeyDown(EditorKeyWindow::TileTable, keyCode, 0);
         }

@@ -2,12 +2,12 @@
 #include <QObject>
 #include <functional>
 
-#include "leveleditor/editor_keys.h"
+#include "document/editor_keys.h"
 
 class LevelEditor;
 class TileTable;
 struct AppState;
-class WindowRegistry;
+class LevelEditorHost;
 
 // What the editor keys start in other windows. The main window sets each hook as it loads; a
 // test may put its own. An unset hook does nothing.
@@ -23,7 +23,7 @@ struct EditorKeyHooks {
 class EditorKeyDispatch : public QObject {
     Q_OBJECT
   public:
-    EditorKeyDispatch(LevelEditor& editor, AppState& state, WindowRegistry& windows);
+    EditorKeyDispatch(LevelEditor& editor, AppState& state, LevelEditorHost& host);
 
     // A window's key-down and key-up (virtual-key code, shift mask 1 Shift + 2 Ctrl + 4 Alt).
     // keyCode comes back as the keys leave it (a keypad digit becomes the digit).
@@ -46,7 +46,6 @@ class EditorKeyDispatch : public QObject {
     void Apply(const EditorKeyActions& actions);
     void RedrawTiles(const TileRedrawArea& area, bool iconPass);
     void ClickClipSlot(int slot);
-    void FollowDoor(const DoorFollow& follow);
     void ShowTileInfo();
     void GatherWindows();
     // The Mode 7 canvas takes the keys while the Mode 7 view is shown.
@@ -54,13 +53,13 @@ class EditorKeyDispatch : public QObject {
 
     LevelEditor& editor_;
     AppState& state_;
-    WindowRegistry& windows_;
+    LevelEditorHost& host_;
 };
 
 // Gives the level editor its keys: every key event of the window and of its controls goes to
 // a dispatcher made here (the window's child). Called once, from the window's constructor.
-EditorKeyDispatch& InstallEditorKeys(LevelEditor& editor, AppState& state, WindowRegistry& windows);
+EditorKeyDispatch& InstallEditorKeys(LevelEditor& editor, AppState& state, LevelEditorHost& host);
 // Hands the tile table's Page Up, Page Down, End and Home to the level editor's dispatcher.
-void InstallEditorKeys(TileTable& table, WindowRegistry& windows);
+void InstallEditorKeys(TileTable& table, LevelEditorHost& host);
 // The level editor's dispatcher; nullptr before InstallEditorKeys.
 EditorKeyDispatch* EditorKeysOf(const LevelEditor& editor);

@@ -1,11 +1,9 @@
 #include "leveleditor/LevelEditor.h"
 
-#include <QAction>
 #include <QFontInfo>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,11 +14,11 @@
 
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
+#include "document/AppState.h"
+#include "document/level_view_model.h"
 #include "leveleditor/EditorKeyDispatch.h"
-#include "leveleditor/level_view_model.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "leveleditor/LevelEditorHost.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -67,20 +65,17 @@ void Paint(QWidget& widget, const QColor& colour) {
     widget.setAutoFillBackground(true);
 }
 
-QLabel* NewInfoLabel(QWidget* parent, const char* name, int index, const QString& text, int left, int top,
-                     int width) {
-    auto* label = new QLabel(text, parent);
-    NameControl(*label, name, index);
+// The panel's look: light text in the panel's face, or a narrower one where that face is missing,
+// so that the rows stay inside the panel.
+QLabel* InfoLook(QLabel* label) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, kTileInfoText);
     label->setPalette(palette);
-    // Where the face is missing, a narrower one keeps the rows inside the panel.
     QFont face(kTileInfoFace);
     face.setPointSize(kTileInfoPointSize);
     face.setStretch(QFont::SemiCondensed);
     if (!QFontInfo(face).exactMatch()) face.setPixelSize(kTileInfoFallbackPixels);
     label->setFont(face);
-    label->setGeometry(left, top, width, kTileInfoRowHeight);
     return label;
 }
 
@@ -131,8 +126,8 @@ void LevelCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // --- LevelEditor
 
-LevelEditor::LevelEditor(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(0, " Level Editor"), state_(state), windows_(windows) {
+LevelEditor::LevelEditor(AppState& state, std::unique_ptr<LevelEditorHost> host)
+    : ManagedWindow(0, " Level Editor"), state_(state), host_(std::move(host)) {
     setObjectName("LevelEditor");
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Paint(*this, kRoomBackground);
@@ -156,8 +151,7 @@ LevelEditor::LevelEditor(AppState& state, WindowRegistry& windows)
     }
     connect(MapHScroll1, &QScrollBar::valueChanged, this, [this] { MapHScroll1_Change(); });
     connect(MapVScroll1, &QScrollBar::valueChanged, this, [this] { MapVScroll1_Change(); });
-    MapClicker = new QPushButton("__", FakeFrame1);
-    MapClicker->setObjectName("MapClicker");
+    MapClicker = NewButton(FakeFrame1, "MapClicker", -1, "__");
     connect(MapClicker, &QPushButton::clicked, this, [this] { MapClicker_Click(); });
 
     // Element 0 of each marker array exists in the design; the main window's load adds the rest.
@@ -168,12 +162,9 @@ LevelEditor::LevelEditor(AppState& state, WindowRegistry& windows)
     BuildHiddenControls();
 
     for (int i = 0; i < 2; ++i) {
-        auto* box = new QLabel(i == 0 ? Mode7Level : RoomLevel);
-        NameControl(*box, "Target", i);
-        box->setEnabled(false); // the canvas under it takes the mouse
-        box->setAttribute(Qt::WA_TransparentForMouseEvents);
-        box->setStyleSheet("border: 1px solid white; background: transparent;");
-        box->setGeometry(kCursorBoxStart, kCursorBoxStart, kCursorBoxSide, kCursorBoxSide);
+        auto* box = NewOutline(i == 0 ? Mode7Level : RoomLevel, "Target", i,
+                               QRect(kCursorBoxStart, kCursorBoxStart, kCursorBoxSide, kCursorBoxSide));
+        box->setEnabled(false);
         Target.push_back(box);
     }
 
@@ -182,7 +173,7 @@ LevelEditor::LevelEditor(AppState& state, WindowRegistry& windows)
     BTSTimer.AddListener([this] { BTSTimer_Timer(); });
     BTSTimer.Start();
     LinkBlockBrush();
-    InstallEditorKeys(*this, state_, windows_);
+    InstallEditorKeys(*this, state_, *host_);
 }
 
 void LevelEditor::BuildCanvases() {
@@ -228,10 +219,12 @@ void LevelEditor::BuildTileInfoFrame() {
         QWidget* parent = upper ? TileInfoFrame : TileInfoText;
         const int top = upper ? kTileInfoFirstRowTop + row * kTileInfoRowHeight
                               : (row - kTileInfoUpperRows) * kTileInfoRowHeight;
-        TileInfoCaption.push_back(NewInfoLabel(parent, "TileInfoCaption", row, kTileInfoCaptions[row],
-                                               kTileInfoCaptionLeft, top, kTileInfoCaptionWidth));
+        TileInfoCaption.push_back(
+            InfoLook(NewLabel(parent, "TileInfoCaption", row, kTileInfoCaptions[row],
+                              QRect(kTileInfoCaptionLeft, top, kTileInfoCaptionWidth, kTileInfoRowHeight))));
         TileInfoValue.push_back(
-            NewInfoLabel(parent, "TileInfoValue", row, QString(), kTileInfoValueLeft, top, valueWidth));
+            InfoLook(NewLabel(parent, "TileInfoValue", row, QString(),
+                              QRect(kTileInfoValueLeft, top, valueWidth, kTileInfoRowHeight))));
     }
 }
 
@@ -247,14 +240,13 @@ void LevelEditor::BuildHiddenControls() {
     }
     // The frames of the little animation wait above the canvas's top edge.
     for (int i = 0; i < kPonyFrameCount; ++i) {
-        auto* frame = new QLabel(RoomLevel);
-        NameControl(*frame, "PonyImage", i);
+        auto* frame = NewLabel(RoomLevel, "PonyImage", i, {});
         frame->setEnabled(false);
         frame->setGeometry(0, -kPonyFrameSide, kPonyFrameSide, kPonyFrameSide);
         PonyImage.push_back(frame);
     }
     const auto hiddenLabel = [this](const char* name, const char* toolTip) {
-        auto* label = new QLabel(this);
+        auto* label = NewLabel(this, {});
         label->setObjectName(name);
         label->setToolTip(toolTip);
         label->hide();
@@ -266,8 +258,7 @@ void LevelEditor::BuildHiddenControls() {
 }
 
 QLabel* LevelEditor::NewMarker(const char* name, int index, const QString& toolTip) {
-    auto* marker = new QLabel(RoomLevel);
-    NameControl(*marker, name, index);
+    auto* marker = NewLabel(RoomLevel, name, index, {});
     marker->setToolTip(toolTip);
     // A marker is in use (enabled and shown) only while its entry exists.
     marker->setEnabled(false);
@@ -277,8 +268,7 @@ QLabel* LevelEditor::NewMarker(const char* name, int index, const QString& toolT
 }
 
 QLabel* LevelEditor::NewIndexLabel(const char* name, int index, const QString& caption) {
-    auto* label = new QLabel(caption, RoomLevel);
-    NameControl(*label, name, index);
+    auto* label = NewLabel(RoomLevel, name, index, caption);
     label->setFrameShape(QFrame::Box);
     label->resize(kIndexLabelWidth, kIndexLabelHeight);
     label->hide();
@@ -397,9 +387,7 @@ void LevelEditor::MoveTileInfoFrame() {
 }
 
 void LevelEditor::FillTileInfoFrame() {
-    bool layer1Checked = true;
-    if (windows_.MainWindowLoaded())
-        layer1Checked = windows_.MainWindow().mnuLayers[kLayer1Item]->isChecked();
+    const bool layer1Checked = host_->LayerChecked(kLayer1Item).value_or(true);
     const OpenRoom& open = state_.Room;
     const TileInfo info =
         BuildTileInfo(open.Room.Level, state_.LevelView.CursorTileIndex, Target[1]->x(), Target[1]->y(),
@@ -422,10 +410,8 @@ void LevelEditor::RoomLevel_DblClick() {
         MaskWordAt(state_.Room.Room.Level, view.CursorTileIndex, view.View.Layer1Shown);
     if (!word) return;
     state_.Clipboard.Options.MaskWriteValue = *word;
-    if (!windows_.MainWindowLoaded()) return;
     // The masked-write box of the main window's clipboard section shows the value.
-    if (auto* box = windows_.MainWindow().findChild<QLineEdit*>("MaskWriteValue"))
-        box->setText(QString::fromStdString(*word));
+    host_->ShowMaskWriteValue(*word);
 }
 
 void LevelEditor::BTSTimer_Timer() {
@@ -433,8 +419,7 @@ void LevelEditor::BTSTimer_Timer() {
 }
 
 void LevelEditor::FakeFrame1_MouseMove() {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus("LevelEditor", "FakeFrame1");
+    host_->RequestAutoFocus("LevelEditor", "FakeFrame1");
 }
 
 bool LevelEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -448,7 +433,7 @@ bool LevelEditor::eventFilter(QObject* watched, QEvent* event) {
 // --- Markers
 
 bool LevelEditor::ShowEnemyPLMIndexChecked() const {
-    return windows_.MainWindowLoaded() && windows_.MainWindow().mnuShowEnemyPLMIndex->isChecked();
+    return host_->ShowEnemyPlmIndexChecked();
 }
 
 void LevelEditor::MoveIndexLabels(std::vector<QLabel*>& labels, const std::vector<QLabel*>& markers,

@@ -1,15 +1,16 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/tick_source.h"
+#include "document/block_brush.h"
+#include "document/liquid_line.h"
+#include "document/marker_drag.h"
 #include "leveleditor/canvas_editing.h"
-#include "leveleditor/liquid_line.h"
-#include "leveleditor/marker_drag.h"
-#include "mainwindow/ManagedWindow.h"
-#include "mainwindow/block_brush.h"
 #include "render/clip_preview.h"
+#include "widgets/ManagedWindow.h"
 
 class QFrame;
 class QLabel;
@@ -20,7 +21,7 @@ struct AppState;
 struct PixelRect;
 struct RoomViewSizing;
 struct LevelViewport;
-class WindowRegistry;
+class LevelEditorHost;
 
 // A canvas of the level editor: shows a bitmap of the model pixel for pixel (never scaled or
 // smoothed) over its background colour, and hands its mouse to the window's handlers.
@@ -54,7 +55,8 @@ class LevelCanvas : public QWidget {
 class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public BlockBrushRoomLink {
     Q_OBJECT
   public:
-    LevelEditor(AppState& state, WindowRegistry& windows);
+    // `host` answers for the main window and the tile table.
+    LevelEditor(AppState& state, std::unique_ptr<LevelEditorHost> host);
     ~LevelEditor() override;
 
     // The limits of the enemy population and the PLM list: one marker per entry.
@@ -240,5 +242,5 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     ClipPreviewPictures clipPreview_;
 
     AppState& state_;
-    WindowRegistry& windows_;
+    std::unique_ptr<LevelEditorHost> host_;
 };

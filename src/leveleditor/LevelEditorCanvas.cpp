@@ -1,7 +1,6 @@
 // The mouse of the level editor's room canvas: the handlers read the window's controls, run the
 // editing rules of canvas_editing.h and show what they changed.
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -12,26 +11,21 @@
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/BlockBrushPanel.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
-#include "mainwindow/room_view_drawing.h"
+#include "leveleditor/LevelEditorHost.h"
 #include "platform/draw.h"
 #include "room/default_block_types.h"
 #include "room/scroll_data.h"
 #include "room/scroll_plm.h"
 #include "room/undo_rings.h"
+#include "widgets/block_brush_panel_link.h"
+#include "widgets/room_view_drawing.h"
 
 namespace {
 
 constexpr int kCursorBox = 1; // Target(1), the room canvas's cursor box
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
-
-BlockBrushPanel* BrushOf(WindowRegistry& windows) {
-    return windows.MainWindowLoaded() ? windows.MainWindow().BlockBrush : nullptr;
-}
 
 PixelRect BoxOf(const QWidget& box) {
     return PixelRect{box.x(), box.y(), box.width(), box.height()};
@@ -42,11 +36,11 @@ PixelRect BoxOf(const QWidget& box) {
 LevelEditor::~LevelEditor() {
     // The panel falls back to the program's state once the canvas is gone.
     if (blockBrushLinked_)
-        if (BlockBrushPanel* brush = BrushOf(windows_)) brush->SetRoomLink(nullptr);
+        if (BlockBrushPanelLink* brush = host_->BlockBrush()) brush->SetRoomLink(nullptr);
 }
 
 void LevelEditor::LinkBlockBrush() {
-    BlockBrushPanel* brush = blockBrushLinked_ ? nullptr : BrushOf(windows_);
+    BlockBrushPanelLink* brush = blockBrushLinked_ ? nullptr : host_->BlockBrush();
     if (!brush) return;
     brush->SetRoomLink(this);
     brush->AcceptDropsOn(*RoomLevel, *this);
@@ -56,8 +50,7 @@ void LevelEditor::LinkBlockBrush() {
 }
 
 void LevelEditor::RoomLevel_DragOver() {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus("LevelEditor", "RoomLevel");
+    host_->RequestAutoFocus("LevelEditor", "RoomLevel");
 }
 
 // --- What the block brush panel asks of the canvas
@@ -79,22 +72,21 @@ bool LevelEditor::TileLayerShown() const {
 }
 
 void LevelEditor::RedrawRoomTiles(const TileRedrawArea& area) {
-    if (!windows_.MainWindowLoaded()) return;
+    const std::optional<RoomDrawOptions> options = host_->DrawOptions();
+    if (!options) return;
     int columns = area.Columns;
     int rows = area.Rows;
-    const PixelRect drawn = DrawRoomView(state_, MainWindowDrawOptions(windows_.MainWindow(), state_),
-                                         area.StartTile, columns, rows, true);
+    const PixelRect drawn = DrawRoomView(state_, *options, area.StartTile, columns, rows, true);
     if (!drawn.Empty()) RefreshRoomCanvas(drawn);
 }
 
 void LevelEditor::RedrawWholeRoom() {
-    if (windows_.MainWindowLoaded()) windows_.MainWindow().RedrawLevelView();
+    host_->RedrawWholeRoom();
 }
 
 void LevelEditor::ShowCanvasEdit(const CanvasEdit& edit) {
     if (!edit.Changed.Empty()) RedrawRoomTiles(RedrawAreaOf(edit.Changed, state_.Geometry.RoomWidthTiles));
-    if (edit.WordsDiffered && windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().UpdateRoomSizeCaption(false);
+    if (edit.WordsDiffered) host_->UpdateRoomSizeCaption();
 }
 
 // --- The liquid line's hook
@@ -213,7 +205,7 @@ void LevelEditor::CanvasPick() {
     }
     // The picker shows the tile; it must not write it back while being set.
     state_.SettingTypePicker = true;
-    if (BlockBrushPanel* brush = BrushOf(windows_)) {
+    if (BlockBrushPanelLink* brush = host_->BlockBrush()) {
         brush->EndPickerBrush();
         brush->SetBlockTypePicker(type, bts); // redraws the room itself for "Highlight Same Tile Type"
     } else {
@@ -227,8 +219,7 @@ void LevelEditor::CanvasPick() {
 // --- Move
 
 void LevelEditor::RoomLevel_MouseMove(int button, int shift, int x, int y) {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus("LevelEditor", "RoomLevel");
+    host_->RequestAutoFocus("LevelEditor", "RoomLevel");
     state_.RoomSaving.ScrollPLM.ScrollPLMHover = false;
     MoveTileInfoFrame();
     const RoomViewGeometry& geometry = state_.Geometry;
@@ -309,12 +300,11 @@ void LevelEditor::EndLeftStroke() {
     OpenRoom& open = state_.Room;
     PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, state_.Unsaved.RoomChanged);
     state_.RoomSaving.LevelSave.LevelSpaceLookupValid = false;
-    if (windows_.MainWindowLoaded()) windows_.MainWindow().ShowUndoMenuState();
+    host_->ShowUndoMenuState();
 }
 
 void LevelEditor::UncheckClipFlipBoxes() {
-    BlockBrushPanel* brush = BrushOf(windows_);
-    QWidget* main = windows_.MainWindowLoaded() ? &windows_.MainWindow() : nullptr;
+    BlockBrushPanelLink* brush = host_->BlockBrush();
     for (const FlipAxis axis : {FlipAxis::X, FlipAxis::Y}) {
         // A box that was checked mirrors the clip held until then back.
         const auto click = [&] {
@@ -325,8 +315,7 @@ void LevelEditor::UncheckClipFlipBoxes() {
             else
                 brush->VFlip_Click(false);
         };
-        const char* name = axis == FlipAxis::X ? "HFlip" : "VFlip";
-        if (auto* shown = main ? main->findChild<QAbstractButton*>(name) : nullptr)
+        if (QAbstractButton* shown = host_->ClipFlipBox(axis))
             SetCheckValue(*shown, false, click);
         else
             click();
@@ -368,17 +357,14 @@ void LevelEditor::ShowCopiedClipPreview(const TileBox& copied) {
                copied.Column * tileSize, copied.Row * tileSize, copied.Columns * tileSize,
                copied.Rows * tileSize);
     SaveClipPreviewBuffer(clipPreview_);
-    if (!windows_.MainWindowLoaded()) return;
     // The clipboard section's active slot takes the picture and its unmirrored copy.
-    windows_.MainWindow().ShowClipPreview(clipPreview_);
+    host_->ShowClipPreview(clipPreview_);
 }
 
 // --- Drop
 
 std::span<const uint8_t> LevelEditor::BlockDefaultsLeftHalf() const {
-    const int tileset = windows_.MainWindowLoaded() && windows_.MainWindow().StateGraphicSetCombo1
-                            ? windows_.MainWindow().StateGraphicSetCombo1->currentIndex()
-                            : -1;
+    const int tileset = host_->CurrentTileset();
     defaultsLeftHalf_ = ReadDefaultsLeftHalf(state_.Tables.Paths.MenusFolder, tileset);
     return defaultsLeftHalf_;
 }
@@ -399,6 +385,6 @@ void LevelEditor::BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) {
         ApplyBlockBrushDrop(open.Room.Level, state_.BlockBrush.LastBlockPreset, drop, inputs);
     if (!area) return;
     PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, state_.Unsaved.RoomChanged);
-    if (windows_.MainWindowLoaded()) windows_.MainWindow().ShowUndoMenuState();
+    host_->ShowUndoMenuState();
     RedrawRoomTiles(*area);
 }

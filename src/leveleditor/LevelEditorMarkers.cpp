@@ -1,7 +1,6 @@
 // The enemy and PLM markers' mouse, their linked parts and the liquid line: the marker events
 // that go on to the canvas, hover, drag with snap and auto-scroll, the release that writes the
 // entry, the object editors on a right click.
-#include <QAction>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -11,10 +10,9 @@
 
 #include "core/control_habits.h"
 #include "core/key_state.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "leveleditor/LevelEditorHost.h"
 #include "room/markers.h"
 #include "room/plm_offsets.h"
 #include "room/possessors.h"
@@ -109,10 +107,7 @@ struct LevelEditor::MarkerMouse {
         return ReadPLMOffsetLines(std::filesystem::path(folder) / kPLMOffsetFileName);
     }
 
-    static bool MenuChecked(const LevelEditor& e, QAction* Vorna::*item) {
-        return e.windows_.MainWindowLoaded() && (e.windows_.MainWindow().*item) &&
-               (e.windows_.MainWindow().*item)->isChecked();
-    }
+    static LevelEditorHost& Host(const LevelEditor& e) { return *e.host_; }
 
     static void Press(LevelEditor& e, Kind kind, int index, int button, int shift, float x, float y) {
         QLabel* marker = MarkerAt(e, kind, index);
@@ -177,7 +172,7 @@ struct LevelEditor::MarkerMouse {
         const int tileSize = TileSize(e);
         if (kind == Kind::Enemy) {
             const MarkerPoint place = DragEnemyMarker(at.x(), at.y(), e.MarkerDrag.EnemyGrabOffset, tileSize,
-                                                      MenuChecked(e, &Vorna::mnuDoSnap));
+                                                      Host(e).SnapToGridChecked());
             marker.move(place.Left, place.Top);
             e.MovePossessors(index);
         } else {
@@ -193,8 +188,7 @@ struct LevelEditor::MarkerMouse {
 
     // One scroll step while the main window's pacing timer rests; the step starts it again.
     static void AutoScroll(LevelEditor& e, const QLabel& marker) {
-        if (!e.windows_.MainWindowLoaded()) return;
-        QTimer* pause = e.windows_.MainWindow().ScrollTimer1;
+        QTimer* pause = Host(e).ScrollPacingTimer();
         if (!pause || pause->isActive()) return;
         const ScrollValues next = AutoScrollForMarker({
             .MarkerLeft = marker.x(),
@@ -287,12 +281,7 @@ struct LevelEditor::MarkerMouse {
         const QPixmap picture(QString::fromStdString(placement.Picture.File.string()));
         if (!picture.isNull()) marker->setPixmap(picture.scaled(placement.Width, placement.Height));
         marker->setGeometry(placement.Left, placement.Top, placement.Width, placement.Height);
-        bool layerShown = true;
-        if (e.windows_.MainWindowLoaded()) {
-            const std::vector<QAction*>& layers = e.windows_.MainWindow().mnuLayers;
-            const size_t item = enemy ? kEnemiesItem : kPlmsItem;
-            layerShown = item < layers.size() && layers[item]->isChecked();
-        }
+        const bool layerShown = Host(e).LayerChecked(enemy ? kEnemiesItem : kPlmsItem).value_or(true);
         marker->setVisible(layerShown && placement.Shown);
     }
 };
@@ -379,7 +368,7 @@ void LevelEditor::PLMBox_MouseUp(int index, int button, int shift, float x, floa
 // --- Linked parts
 
 void LevelEditor::MovePossessors(int index) {
-    if (!MarkerMouse::MenuChecked(*this, &Vorna::mnuMovePossessors)) return;
+    if (!host_->MovePossessorsChecked()) return;
     const std::vector<int> followers = ::MovePossessors(state_.Room.Enemies.Entries, index);
     const QLabel* dragged = MarkerMouse::MarkerAt(*this, MarkerKind::Enemy, index);
     if (!dragged) return;

@@ -6,13 +6,12 @@
 
 #include "core/WindowServices.h"
 #include "core/key_state.h"
+#include "document/AppState.h"
+#include "document/level_view_model.h"
 #include "leveleditor/LevelEditor.h"
+#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
-#include "leveleditor/level_view_model.h"
 #include "leveleditor/mode7_canvas.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
 
 namespace {
 
@@ -25,8 +24,7 @@ Mode7ScrollBar BarOf(const QScrollBar& bar) {
 } // namespace
 
 void LevelEditor::Mode7Level_MouseMove(int button, int shift, int x, int y) {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus("LevelEditor", "Mode7Level");
+    host_->RequestAutoFocus("LevelEditor", "Mode7Level");
     const int tileSize = state_.Geometry.TileSize;
     const Mode7MoveAction action = Mode7CanvasMove(button, state_.Keys.IsDown(vk::Space), x, y, tileSize,
                                                    Mode7Level->width(), Mode7Level->height());
@@ -69,7 +67,7 @@ void LevelEditor::Mode7Level_MouseDown(int button, int /*shift*/, int /*x*/, int
     case Mode7PressAction::Pick:
         // The map, the canvas and the undo ring stay; the chosen block takes the four tiles.
         if (PickMode7Block(view.Mode7Table, view.Tileset.Mode7Map, action.CursorTileIndex))
-            windows_.TileTableWindow().ShowChosenMode7Block();
+            host_->TileTableWindow().ShowChosenMode7Block();
         break;
     case Mode7PressAction::None:
         break;
@@ -82,5 +80,5 @@ void LevelEditor::Mode7Level_MouseUp(int button, int /*shift*/, int /*x*/, int /
     const TilesetData& tileset = state_.LevelView.Tileset;
     if (!open.HasRoom || !tileset.IsMode7Room || tileset.Mode7Map.size() < kMode7MapBytes) return;
     PushMode7Undo(state_.LevelView.Mode7Undo, tileset.Mode7Map, open.UndoMenu, state_.Unsaved.RoomChanged);
-    if (windows_.MainWindowLoaded()) windows_.MainWindow().ShowUndoMenuState();
+    host_->ShowUndoMenuState();
 }

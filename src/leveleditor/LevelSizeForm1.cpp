@@ -7,7 +7,8 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "leveleditor/level_view_model.h"
+#include "document/level_view_model.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -23,22 +24,6 @@ constexpr int kButtonTop = 1440, kButtonWidth = 1095, kButtonHeight = 345;
 constexpr int kOKLeft = 240, kCancelLeft = 1485;
 constexpr int kPromptLabel = 0, kWidthLabel = 8, kHeightLabel = 11;
 
-QLabel* Caption(QWidget* parent, int index, const QString& text, const QRect& place) {
-    auto* label = new QLabel(text, parent);
-    NameControl(*label, "DescLabel", index);
-    label->setGeometry(place);
-    return label;
-}
-
-QLineEdit* Box(QWidget* parent, const char* name, int top) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMaxLength(1);
-    box->setAlignment(Qt::AlignRight);
-    box->setGeometry(TwipsRect(kBoxLeft, top, kBoxWidth, kRowHeight));
-    return box;
-}
-
 } // namespace
 
 LevelSizeForm1::LevelSizeForm1(int16_t& customViewWidth, int16_t& customViewHeight, QWidget* parent)
@@ -49,26 +34,32 @@ LevelSizeForm1::LevelSizeForm1(int16_t& customViewWidth, int16_t& customViewHeig
     setWindowTitle(" Level Editor Size");
 
     DescLabel.assign(kHeightLabel + 1, nullptr);
-    DescLabel[kPromptLabel] = Caption(this, kPromptLabel, "    Enter the size to use    for the Level Editor",
-                                      TwipsRect(kPromptLeft, kPromptTop, kPromptWidth, kPromptHeight));
+    DescLabel[kPromptLabel] =
+        NewLabel(this, "DescLabel", kPromptLabel, "    Enter the size to use    for the Level Editor",
+                 TwipsRect(kPromptLeft, kPromptTop, kPromptWidth, kPromptHeight));
     DescLabel[kPromptLabel]->setAlignment(Qt::AlignCenter);
     DescLabel[kPromptLabel]->setWordWrap(true);
-    DescLabel[kWidthLabel] = Caption(
-        this, kWidthLabel, "Width:", TwipsRect(kCaptionLeft, kWidthRowTop, kCaptionWidth, kRowHeight));
-    DescLabel[kHeightLabel] = Caption(
-        this, kHeightLabel, "Height:", TwipsRect(kCaptionLeft, kHeightRowTop, kCaptionWidth, kRowHeight));
-    WidthText1 = Box(this, "WidthText1", kWidthRowTop);
-    HeightText1 = Box(this, "HeightText1", kHeightRowTop);
+    DescLabel[kWidthLabel] =
+        NewLabel(this, "DescLabel", kWidthLabel,
+                 "Width:", TwipsRect(kCaptionLeft, kWidthRowTop, kCaptionWidth, kRowHeight));
+    DescLabel[kHeightLabel] =
+        NewLabel(this, "DescLabel", kHeightLabel,
+                 "Height:", TwipsRect(kCaptionLeft, kHeightRowTop, kCaptionWidth, kRowHeight));
+    WidthText1 =
+        NewTextBox(this, "WidthText1", -1, {}, TwipsRect(kBoxLeft, kWidthRowTop, kBoxWidth, kRowHeight), 1);
+    HeightText1 =
+        NewTextBox(this, "HeightText1", -1, {}, TwipsRect(kBoxLeft, kHeightRowTop, kBoxWidth, kRowHeight), 1);
+    for (QLineEdit* box : {WidthText1, HeightText1})
+        box->setAlignment(Qt::AlignRight);
     // Only the width box filters its keys; the height box takes any one character.
     WidthText1->installEventFilter(this);
 
     const char* captions[] = {"OK", "Cancel"};
     const int lefts[] = {kOKLeft, kCancelLeft};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(captions[i], this);
-        NameControl(*button, "cmdOKCancel", i);
-        button->setGeometry(TwipsRect(lefts[i], kButtonTop, kButtonWidth, kButtonHeight));
-        button->setAutoDefault(false);
+        auto* button =
+            NewButton(this, "cmdOKCancel", i, captions[i],
+                      TwipsRect(lefts[i], kButtonTop, kButtonWidth, kButtonHeight), ButtonKeys::NoEnter);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdOKCancel_Click(i); });
         cmdOKCancel.push_back(button);
     }

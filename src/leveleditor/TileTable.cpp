@@ -1,7 +1,6 @@
 #include "leveleditor/TileTable.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
@@ -15,15 +14,16 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/key_state.h"
+#include "document/AppState.h"
 #include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/LevelEditor.h"
+#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTableVal.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/BlockBrushPanel.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
 #include "render/room_view_geometry.h"
 #include "room/tile_clipboard.h"
+#include "widgets/block_brush_kit.h"
+#include "widgets/block_brush_panel_link.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -112,8 +112,8 @@ class SheetPicture : public QWidget {
 
 } // namespace
 
-TileTable::TileTable(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(1, " Tile Table"), state_(state), windows_(windows) {
+TileTable::TileTable(AppState& state, EditorServices& services, std::unique_ptr<LevelEditorHost> host)
+    : ManagedWindow(1, " Tile Table"), state_(state), services_(services), host_(std::move(host)) {
     setObjectName("TileTable");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
@@ -127,11 +127,8 @@ TileTable::TileTable(AppState& state, WindowRegistry& windows)
     auto* sheet = new SheetPicture(*this, SheetView);
     MenuPicture1 = sheet;
 
-    auto* frame = new QLabel(MenuPicture1);
-    NameControl(*frame, "Target", 0);
-    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* frame = NewOutline(MenuPicture1, "Target", 0);
     frame->setFrameShape(QFrame::Box);
-    frame->setStyleSheet("border: 1px solid white; background: transparent;");
     Target.push_back(frame);
 
     PictureVScroll = new QScrollBar(Qt::Vertical, NormalTiles);
@@ -148,16 +145,15 @@ TileTable::TileTable(AppState& state, WindowRegistry& windows)
     PictureHScroll->setGeometry(0, kViewHeight, kViewWidth, kBarThickness);
     connect(PictureHScroll, &QScrollBar::valueChanged, this, [this] { PictureHScroll_Change(); });
 
-    MapClicker = new QPushButton("__", NormalTiles);
-    MapClicker->setObjectName("MapClicker");
-    MapClicker->setGeometry(kViewWidth, kViewHeight, kBarThickness, kBarThickness);
+    MapClicker = NewButton(NormalTiles, "MapClicker", -1, "__",
+                           QRect(kViewWidth, kViewHeight, kBarThickness, kBarThickness));
     connect(MapClicker, &QPushButton::clicked, this, [this] { MapClicker_Click(); });
 
     setFixedSize(NormalTiles->size());
     BuildMode7Page();
     FollowPointer(frame_, 0, 0, SheetZ());
     ShowSheet();
-    InstallEditorKeys(*this, windows_);
+    InstallEditorKeys(*this, *host_);
 }
 
 TileTable::~TileTable() = default;
@@ -207,8 +203,7 @@ void TileTable::MenuPicture1_MouseDown(int /*button*/, int /*shift*/, int x, int
 }
 
 void TileTable::MenuPicture1_MouseMove(int button, int /*shift*/, int x, int y) {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus(objectName(), MenuPicture1->objectName());
+    host_->RequestAutoFocus(objectName(), MenuPicture1->objectName());
     const int z = SheetZ();
     if (DragScrolls(button)) {
         const SheetCell under = SheetCellAt(x, y, z);
@@ -239,13 +234,13 @@ void TileTable::MenuPicture1_MouseUp(int button, int /*shift*/, int x, int y) {
     DrawClipPreview(state_.Clipboard.Active, preview_, state_.TilePictures.MenuPicture1, z);
     if (Hooks.ShowClipPreview)
         Hooks.ShowClipPreview(preview_);
-    else if (windows_.MainWindowLoaded())
-        windows_.MainWindow().ShowClipPreview(preview_);
+    else
+        host_->ShowClipPreview(preview_);
     SizeLevelCursor(selection.Columns, selection.Rows);
 }
 
-BlockBrushPanel* TileTable::Brush() const {
-    return windows_.MainWindowLoaded() ? windows_.MainWindow().BlockBrush : nullptr;
+BlockBrushPanelLink* TileTable::Brush() const {
+    return host_->BlockBrush();
 }
 
 void TileTable::UncheckFlipBoxes() {
@@ -253,23 +248,18 @@ void TileTable::UncheckFlipBoxes() {
         Hooks.UncheckFlipBoxes();
         return;
     }
-    BlockBrushPanel* brush = Brush();
-    QWidget* main = windows_.MainWindowLoaded() ? &windows_.MainWindow() : nullptr;
-    const struct {
-        const char* Name;
-        FlipAxis Axis;
-    } boxes[] = {{"HFlip", FlipAxis::X}, {"VFlip", FlipAxis::Y}};
-    for (const auto& box : boxes) {
+    BlockBrushPanelLink* brush = Brush();
+    for (const FlipAxis axis : {FlipAxis::X, FlipAxis::Y}) {
         // A box that was checked mirrors the clip held until then back; an unchecked one does nothing.
         const auto click = [&] {
             if (!brush)
-                SetClipFlipBox(state_.Clipboard, box.Axis, false);
-            else if (box.Axis == FlipAxis::X)
+                SetClipFlipBox(state_.Clipboard, axis, false);
+            else if (axis == FlipAxis::X)
                 brush->HFlip_Click(false);
             else
                 brush->VFlip_Click(false);
         };
-        if (auto* shown = main ? main->findChild<QAbstractButton*>(box.Name) : nullptr)
+        if (QAbstractButton* shown = host_->ClipFlipBox(axis))
             SetCheckValue(*shown, false, click);
         else
             click();
@@ -280,7 +270,7 @@ void TileTable::SetPickerFromClip() {
     const ClipboardSlot& clip = state_.Clipboard.Active;
     const int type = static_cast<int>(clip.ClipTiles[0].Type());
     const std::string bts = HexPad(clip.ClipBTS[0], 2);
-    BlockBrushPanel* brush = Brush();
+    BlockBrushPanelLink* brush = Brush();
     state_.SettingTypePicker = true;
     if (Hooks.EndPickerBrush)
         Hooks.EndPickerBrush();
@@ -301,15 +291,13 @@ void TileTable::SizeLevelCursor(int columns, int rows) {
         Hooks.SizeLevelCursor(width, height);
         return;
     }
-    auto* editor = qobject_cast<LevelEditor*>(windows_.LoadedManagedWindowAt(0));
+    LevelEditor* editor = host_->LoadedLevelEditor();
     if (editor && static_cast<int>(editor->Target.size()) > kLevelCursorIndex)
         editor->Target[kLevelCursorIndex]->resize(width, height);
 }
 
 std::filesystem::path TileTable::DefaultsFile() const {
-    int tileset = -1;
-    if (windows_.MainWindowLoaded() && windows_.MainWindow().StateGraphicSetCombo1)
-        tileset = windows_.MainWindow().StateGraphicSetCombo1->currentIndex();
+    const int tileset = host_->CurrentTileset();
     const std::string& folder = state_.Tables.Paths.MenusFolder;
     if (tileset < 0 || tileset >= kTilesetCount || folder.empty()) return {};
     return DefaultTileTypesPath(folder, tileset);

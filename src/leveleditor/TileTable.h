@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "leveleditor/tile_table_model.h"
-#include "mainwindow/ManagedWindow.h"
 #include "render/clip_preview.h"
+#include "widgets/ManagedWindow.h"
 
-class BlockBrushPanel;
+class BlockBrushPanelLink;
 class BlockBrushDragController;
 class QCheckBox;
 class QFrame;
@@ -20,7 +20,8 @@ class QScrollBar;
 struct AppState;
 struct TableTileSizeChange;
 class TileTableVal;
-class WindowRegistry;
+class EditorServices;
+class LevelEditorHost;
 
 // What a press and a release on the tile table ask of the windows around it. Each unset hook
 // goes to the window named in its line; a window (or a test) that wants the call sets the hook.
@@ -52,7 +53,8 @@ struct TileTableHooks {
 class TileTable : public ManagedWindow {
     Q_OBJECT
   public:
-    TileTable(AppState& state, WindowRegistry& windows);
+    // `host` answers for the main window and the level editor.
+    TileTable(AppState& state, EditorServices& services, std::unique_ptr<LevelEditorHost> host);
     ~TileTable() override;
 
     TileTableHooks Hooks;
@@ -137,7 +139,7 @@ class TileTable : public ManagedWindow {
     bool SpaceDown() const;
     bool DragScrolls(int button) const;
     void ShowFrame();
-    BlockBrushPanel* Brush() const;
+    BlockBrushPanelLink* Brush() const;
     void UncheckFlipBoxes();
     TileTableDefaultsBytes ReadDefaults();
     // A problem with the defaults file goes to the task log once, until the file reads again.
@@ -146,7 +148,8 @@ class TileTable : public ManagedWindow {
     void SizeLevelCursor(int columns, int rows);
 
     AppState& state_;
-    WindowRegistry& windows_;
+    EditorServices& services_;
+    std::unique_ptr<LevelEditorHost> host_;
     SelectionFrame frame_;
     ClipPreviewPictures preview_;
     std::string reportedProblem_;

@@ -22,13 +22,14 @@
 #include "core/WindowServices.h"
 #include "core/app_paths.h"
 #include "core/control_habits.h"
+#include "document/AppState.h"
+#include "document/level_view_model.h"
 #include "leveleditor/LevelEditor.h"
+#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
-#include "leveleditor/level_view_model.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/BlockBrushPanel.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "widgets/block_brush_kit.h"
+#include "widgets/editor_services.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -125,12 +126,8 @@ class Mode7Surface : public QWidget {
 };
 
 QLabel* NewFrameLabel(QWidget* parent, int index) {
-    auto* frame = new QLabel(parent);
-    NameControl(*frame, "Target", index);
+    auto* frame = NewOutline(parent, "Target", index, QRect(0, 0, kMode7SheetCell, kMode7SheetCell));
     frame->setEnabled(false);
-    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    frame->setStyleSheet("border: 1px solid white; background: transparent;");
-    frame->setGeometry(0, 0, kMode7SheetCell, kMode7SheetCell);
     return frame;
 }
 
@@ -160,14 +157,11 @@ void TileTable::BuildMode7Page() {
     sheet->Press = [this](int b, int s, int x, int y) { Mode7Picture_MouseDown(b, s, x, y); };
     Mode7Picture = sheet;
 
-    Mode7GFX = new QLabel(Mode7Tiles);
-    Mode7GFX->setObjectName("Mode7GFX");
-    Mode7GFX->setGeometry(0, 0, 128, 128);
+    Mode7GFX = NewLabel(Mode7Tiles, "Mode7GFX", -1, {}, QRect(0, 0, 128, 128));
     Mode7GFX->hide();
 
-    Mode7TableFrame = new QGroupBox("Custom Tile Table", Mode7Tiles);
-    Mode7TableFrame->setObjectName("Mode7TableFrame");
-    Mode7TableFrame->setGeometry(kFrameLeft, 0, kFrameWidth, kFrameHeight);
+    Mode7TableFrame = NewFrame(Mode7Tiles, "Custom Tile Table",
+                               QRect(kFrameLeft, 0, kFrameWidth, kFrameHeight), "Mode7TableFrame", -1);
 
     auto* table = new Mode7Surface(view.Mode7TablePicture, Qt::black, kBorder, Mode7TableFrame);
     table->setObjectName("Mode7Table");
@@ -196,25 +190,20 @@ void TileTable::BuildMode7Page() {
     for (int q = 0; q < 4; ++q) {
         const int left = kCaptionLeft + (q % 2) * (12 + kCaptionWidth);
         const int top = kPreviewTop + 20 + (q / 2) * 24;
-        auto* dollar = new QLabel("$", Mode7TableFrame);
-        NameControl(*dollar, "DescLabel", q);
-        dollar->setGeometry(left, top, 10, 18);
-        auto* caption = new QLabel("FF", Mode7TableFrame);
-        NameControl(*caption, "TileTable8x8", q);
-        caption->setGeometry(left + 10, top, kCaptionWidth, 18);
+        NewLabel(Mode7TableFrame, "DescLabel", q, "$", QRect(left, top, 10, 18));
+        auto* caption =
+            NewLabel(Mode7TableFrame, "TileTable8x8", q, "FF", QRect(left + 10, top, kCaptionWidth, 18));
         TileTable8x8.push_back(caption);
     }
     const char* buttons[] = {"Save Table", "Load Table"};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(buttons[i], Mode7TableFrame);
-        NameControl(*button, "cmdSaveLoadM7Table", i);
-        button->setGeometry(kButtonLeft, kPreviewTop + 10 + 30 * i, kButtonWidth, 24);
+        auto* button = NewButton(Mode7TableFrame, "cmdSaveLoadM7Table", i, buttons[i],
+                                 QRect(kButtonLeft, kPreviewTop + 10 + 30 * i, kButtonWidth, 24));
         connect(button, &QPushButton::clicked, this, [this, i] { cmdSaveLoadM7Table_Click(i); });
         cmdSaveLoadM7Table.push_back(button);
     }
-    Mode7Priority = new QCheckBox("Mode 7 Priority Bit (EXTBG)", Mode7TableFrame);
-    Mode7Priority->setObjectName("Mode7Priority");
-    Mode7Priority->setGeometry(kInnerLeft, kPriorityTop, kFrameWidth - 2 * kInnerLeft, 20);
+    Mode7Priority = NewCheckBox(Mode7TableFrame, "Mode7Priority", -1, "Mode 7 Priority Bit (EXTBG)",
+                                QRect(kInnerLeft, kPriorityTop, kFrameWidth - 2 * kInnerLeft, 20));
     // Only the user's own clicks count: the box set from loaded graphics changes no pixel.
     connect(Mode7Priority, &QCheckBox::clicked, this,
             [this](bool checked) { state_.LevelView.Mode7PriorityChoice = checked; });
@@ -257,8 +246,7 @@ void TileTable::ReadMode7GFX(const std::filesystem::path& path) {
         Mode7Priority->setChecked(Mode7PriorityOfPixels(view.Tileset.Mode7Pixels));
     }
     ShowMode7Pictures();
-    auto* editor = qobject_cast<LevelEditor*>(windows_.LoadedManagedWindowAt(0));
-    if (editor) editor->RefreshMode7Canvas();
+    if (LevelEditor* editor = host_->LoadedLevelEditor()) editor->RefreshMode7Canvas();
 }
 
 void TileTable::ShowMode7Pictures() {
@@ -287,8 +275,7 @@ void TileTable::ShowChosenMode7Block() {
 }
 
 void TileTable::Mode7Picture_MouseMove(int /*button*/, int /*shift*/, int x, int y) {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus(objectName(), Mode7Picture->objectName());
+    host_->RequestAutoFocus(objectName(), Mode7Picture->objectName());
     const Mode7SheetHover hover = Mode7SheetHoverAt(x, y);
     state_.LevelView.HoverIndex = hover.Tile;
     Target[kMode7CursorFrame]->setGeometry(hover.Left, hover.Top, kMode7SheetCell, kMode7SheetCell);
@@ -300,9 +287,7 @@ void TileTable::Mode7Picture_MouseDown(int /*button*/, int /*shift*/, int /*x*/,
     data->setData(kMode7TileMimeType, QByteArray(kMode7SheetName));
     QPixmap icon(kMode7SheetCell, kMode7SheetCell);
     icon.fill(Qt::white);
-    if (windows_.MainWindowLoaded())
-        if (auto* image = windows_.MainWindow().findChild<QLabel*>("BTS_Image1"))
-            if (!image->pixmap().isNull()) icon = image->pixmap();
+    if (const QPixmap shown = host_->BtsDragIcon(); !shown.isNull()) icon = shown;
     mode7Drag_->StartDrag(*Mode7Picture, std::move(data), icon);
 }
 
@@ -323,14 +308,14 @@ void TileTable::Mode7Table_MouseDown(int button, int /*shift*/, int x, int y) {
 }
 
 void TileTable::Mode7Table_MouseMove(int button, int shift, int x, int y) {
-    if (windows_.MainWindowLoaded())
-        windows_.MainWindow().Services().RequestAutoFocus(objectName(), Mode7Table->objectName());
+    host_->RequestAutoFocus(objectName(), Mode7Table->objectName());
     Mode7Table_MouseDown(button, shift, x, y);
 }
 
 void TileTable::cmdSaveLoadM7Table_Click(int index) {
-    if (!windows_.MainWindowLoaded()) return;
-    OpenSave dialog(windows_.MainWindow(), windows_.FileDialogs());
+    MainWindowLink* owner = host_->DialogLink();
+    if (!owner) return;
+    OpenSave dialog(*owner, services_.FileDialogs());
     dialog.SetFilter(kKoTTFilter);
     // Always the program's own menus folder, whatever folder the open ROM has.
     dialog.SetInitDir(QString::fromStdString(FilesPath("Menus/").string()));

@@ -10,9 +10,10 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/BlockBrushPanel.h"
 #include "room/default_block_types.h"
 #include "room/level_data.h"
+#include "widgets/block_brush_kit.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -59,16 +60,14 @@ TileTableVal::TileTableVal(std::filesystem::path defaultsFile, int block, QWidge
     const int buttonsTop = kColumnGap * 2 + kColumnHeight;
     const char* captions[kColumns] = {"Save", "Cancel"};
     for (int i = 0; i < kColumns; ++i) {
-        auto* button = new QPushButton(captions[i], this);
-        NameControl(*button, "SaveCancel", i);
+        auto* button = NewButton(this, "SaveCancel", i, captions[i]);
         // Enter typed into a BTS box must not press a button.
         button->setAutoDefault(false);
         button->setGeometry(kColumnGap + i * (kColumnWidth + kColumnGap), buttonsTop, kColumnWidth, 26);
         connect(button, &QPushButton::clicked, this, [this, i] { SaveCancel_Click(i); });
         SaveCancel[static_cast<size_t>(i)] = button;
     }
-    SaveProblem = new QLabel(this);
-    SaveProblem->setObjectName("SaveProblem");
+    SaveProblem = NewLabel(this, "SaveProblem", -1, {});
     SaveProblem->setWordWrap(true);
     SaveProblem->setGeometry(kColumnGap, buttonsTop + 30, kColumns * kColumnWidth + kColumnGap, 40);
     SaveProblem->hide();
@@ -86,9 +85,7 @@ void TileTableVal::BuildColumn(int index) {
                        kColumnHeight);
     Container[i] = frame;
 
-    auto* heading = new QLabel(kColumnHeadings[index], frame);
-    NameControl(*heading, "DescLabel", index);
-    heading->setGeometry(8, 4, 134, 18);
+    auto* heading = NewLabel(frame, "DescLabel", index, kColumnHeadings[index], QRect(8, 4, 134, 18));
     DescLabel[i] = heading;
 
     auto* scroll = new QScrollBar(Qt::Vertical, frame);
@@ -98,29 +95,25 @@ void TileTableVal::BuildColumn(int index) {
     connect(scroll, &QScrollBar::valueChanged, this, [this, index] { VScroll1_Change(index); });
     VScroll1[i] = scroll;
 
-    auto* picture = new QLabel(frame);
-    NameControl(*picture, "PatternPreview", index);
+    auto* picture = NewLabel(frame, "PatternPreview", index, {});
     picture->setScaledContents(true);
     picture->setGeometry(34, 26, 96, 96);
     PatternPreview[i] = picture;
 
-    auto* name = new QLineEdit(frame);
-    NameControl(*name, "PatternText", index);
+    auto* name = NewTextBox(frame, "PatternText", index);
     name->setEnabled(false);
     name->setAlignment(Qt::AlignCenter);
     name->setGeometry(8, 128, 134, 22);
     PatternText[i] = name;
 
-    auto* hexLabel = new QLineEdit("BTS $", frame);
-    NameControl(*hexLabel, "HexLabel", index);
+    auto* hexLabel = NewTextBox(frame, "HexLabel", index, "BTS $");
     hexLabel->setReadOnly(true);
     hexLabel->setFrame(false);
     hexLabel->setFocusPolicy(Qt::NoFocus);
     hexLabel->setGeometry(8, 158, 60, 22);
     HexLabel[i] = hexLabel;
 
-    auto* bts = new QLineEdit("00", frame);
-    NameControl(*bts, "BTS_List1", index);
+    auto* bts = NewTextBox(frame, "BTS_List1", index, "00");
     bts->setMaxLength(kBtsDigits);
     bts->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bts->setGeometry(70, 158, 40, 22);

@@ -9,6 +9,7 @@
 
 #include "core/control_habits.h"
 #include "core/twips.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -54,13 +55,6 @@ class LinkClick : public QObject {
     int index_;
 };
 
-QLabel* NewLine(QWidget* parent, const QString& text, const char* name, int index) {
-    auto* label = new QLabel(text, parent);
-    NameControl(*label, name, index);
-    label->setAlignment(Qt::AlignHCenter);
-    return label;
-}
-
 } // namespace
 
 AboutKo::AboutKo(QWidget* owner, const ProgramVersion& version, std::function<void(const std::string&)> log)
@@ -78,20 +72,19 @@ AboutKo::AboutKo(QWidget* owner, const ProgramVersion& version, std::function<vo
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(0);
-    IconImage = new QLabel(this);
-    IconImage->setObjectName("IconImage");
+    IconImage = NewLabel(this, "IconImage", -1, {});
     IconImage->setAlignment(Qt::AlignHCenter);
     if (owner) IconImage->setPixmap(owner->windowIcon().pixmap(32, 32));
     column->addWidget(IconImage);
 
-    QLabel* name = NewLine(this, "Vorna Ko", "DescLabel", 0);
+    QLabel* name = NewLabel(this, "DescLabel", 0, "Vorna Ko");
+    name->setAlignment(Qt::AlignHCenter);
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
     DescLabel.push_back(name);
     column->addWidget(name);
-    VersionLabel = new QLabel(QString::fromStdString(VersionLabelText(version)), this);
-    VersionLabel->setObjectName("VersionLabel");
+    VersionLabel = NewLabel(this, "VersionLabel", -1, QString::fromStdString(VersionLabelText(version)));
     VersionLabel->setAlignment(Qt::AlignHCenter);
     VersionLabel->setStyleSheet("color: #800000;");
     column->addWidget(VersionLabel);
@@ -99,14 +92,16 @@ AboutKo::AboutKo(QWidget* owner, const ProgramVersion& version, std::function<vo
     QFont small = font();
     small.setPointSizeF(7);
     for (int i = 0; i < static_cast<int>(std::size(kCreditLines)); ++i) {
-        QLabel* line = NewLine(this, kCreditLines[i], "DescLabel", i + 1);
+        QLabel* line = NewLabel(this, "DescLabel", i + 1, kCreditLines[i]);
+        line->setAlignment(Qt::AlignHCenter);
         line->setFont(small);
         DescLabel.push_back(line);
         column->addWidget(line);
     }
     column->addStretch(1);
     for (int i = 0; i < static_cast<int>(std::size(kLinks)); ++i) {
-        QLabel* link = NewLine(this, kLinks[i], "LinkLabel", i);
+        QLabel* link = NewLabel(this, "LinkLabel", i, kLinks[i]);
+        link->setAlignment(Qt::AlignHCenter);
         link->setFont(small);
         link->setStyleSheet("color: #0000FF;");
         link->setCursor(Qt::PointingHandCursor);

@@ -22,9 +22,10 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/quick_bts.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "render/panel_pictures.h"
 #include "render/special_bts_icons.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -67,21 +68,6 @@ const char* const kTargetStyle = "border: 1px solid rgb(255, 255, 255); backgrou
 const char* const kCopyOptionsName = "CopyOptions";
 const char* const kPreviewClipName = "PreviewClip";
 
-QPixmap ToPixmap(const Bitmap32& bitmap) {
-    if (bitmap.Empty()) return {};
-    const QImage view(reinterpret_cast<const uchar*>(bitmap.Pixels().data()), bitmap.Width(), bitmap.Height(),
-                      bitmap.Width() * 4, QImage::Format_ARGB32);
-    return QPixmap::fromImage(view.copy());
-}
-
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* caption, const QRect& place,
-                       int index = -1) {
-    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
-    NameControl(*box, name, index);
-    box->setGeometry(place);
-    return box;
-}
-
 QFrame* NewTarget(QWidget* sheet, int index) {
     auto* target = new QFrame(sheet);
     NameControl(*target, "BTSTarget", index);
@@ -121,68 +107,20 @@ QString DecimalTag(bool value) {
 
 } // namespace
 
-// --- Drags ------------------------------------------------------------------------------------
-
-void BlockBrushDragController::StartDrag(QWidget& source, std::unique_ptr<QMimeData> data,
-                                         const QPixmap& icon) {
-    auto* drag = new QDrag(&source);
-    drag->setMimeData(data.release());
-    drag->setPixmap(icon);
-    drag->setHotSpot(QPoint(icon.width() / 2, icon.height() / 2));
-    drag->exec(Qt::CopyAction);
-}
-
-HeldBlockBrushDrag::HeldBlockBrushDrag() = default;
-HeldBlockBrushDrag::~HeldBlockBrushDrag() = default;
-
-void HeldBlockBrushDrag::StartDrag(QWidget& /*source*/, std::unique_ptr<QMimeData> data,
-                                   const QPixmap& icon) {
-    data_ = std::move(data);
-    icon_ = icon;
-}
-
-bool HeldBlockBrushDrag::DropOn(QWidget& target, QPoint pos) {
-    if (!data_) return false;
-    const std::unique_ptr<QMimeData> data = std::move(data_);
-    QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &drop);
-    return drop.isAccepted();
-}
-
-std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data) {
-    if (!data || !data->hasFormat(kBlockBrushMimeType)) return std::nullopt;
-    return BlockBrushDragSourceFromName(data->data(kBlockBrushMimeType).toStdString());
-}
-
-QPixmap BlockTypePixmap(int type) {
-    const QString file =
-        QString::fromStdString(FilesPath("Images/" + std::to_string(type) + ".gif").string());
-    if (QFile::exists(file)) {
-        const QPixmap installed(file);
-        if (!installed.isNull()) return installed;
-    }
-    return ToPixmap(BlockTypePicture(type));
-}
-
 // --- The panel --------------------------------------------------------------------------------
 
 BlockBrushPanel::BlockBrushPanel(AppState& state, WindowServices& services, QWidget* parent)
     : QWidget(parent), state_(state), services_(services), stateRoom_(std::make_unique<StateRoomLink>(state)),
       room_(stateRoom_.get()), iconSheet_(BuildSpecialBtsIconSheet()),
-      dragIcon_(ToPixmap(BlockBrushDragIcon())) {
+      dragIcon_(BitmapPixmap(BlockBrushDragIcon())) {
     setObjectName("BlockBrushPanel");
     QFont small = font();
     small.setPointSizeF(kPanelFontPoints);
     setFont(small);
-    auto* tilesCaption = new QLabel(tr("Tiles"), this);
-    tilesCaption->setGeometry(4, 0, kPanelWidth - 8, kCaptionHeight);
+    NewLabel(this, tr("Tiles"), QRect(4, 0, kPanelWidth - 8, kCaptionHeight));
     TilesPart = new QWidget(this);
     TilesPart->setGeometry(0, kCaptionHeight, kPanelWidth, kTilesHeight);
-    auto* btsCaption = new QLabel(tr("BTS"), this);
-    btsCaption->setGeometry(4, kCaptionHeight + kTilesHeight, kPanelWidth - 8, kCaptionHeight);
+    NewLabel(this, tr("BTS"), QRect(4, kCaptionHeight + kTilesHeight, kPanelWidth - 8, kCaptionHeight));
     BtsPart = new QWidget(this);
     BtsPart->setGeometry(0, 2 * kCaptionHeight + kTilesHeight, kPanelWidth, kBtsHeight);
     setFixedSize(kPanelWidth, 2 * kCaptionHeight + kTilesHeight + kBtsHeight);
@@ -208,8 +146,7 @@ void BlockBrushPanel::TakeTilesetLists(QWidget* tilesetList, QWidget* creList) {
                  {"CRE:", creList, kCreLabelRect, kCreListRect}};
     for (const auto& list : lists) {
         if (!list.List) continue;
-        auto* label = new QLabel(tr(list.Caption), this);
-        label->setGeometry(list.Label.translated(0, rowTop));
+        NewLabel(this, tr(list.Caption), list.Label.translated(0, rowTop));
         list.List->setParent(this);
         list.List->setGeometry(list.Place.translated(0, rowTop));
         list.List->show();
@@ -221,22 +158,17 @@ void BlockBrushPanel::BuildTilesPart() {
     PatternGridFrame = new QFrame(TilesPart);
     PatternGridFrame->setObjectName("PatternGridFrame");
     PatternGridFrame->setGeometry(kTypeGridTuckedLeft, kTypeGridTop, kTypeGridWidth, kTypeGridHeight);
-    PatternPreviewGrid = new QLabel(PatternGridFrame);
-    PatternPreviewGrid->setObjectName("PatternPreviewGrid");
-    PatternPreviewGrid->setGeometry(0, 0, kTypeGridWidth, kTypeGridHeight);
-    PatternPreviewGrid->setPixmap(ToPixmap(BlockTypeGridPicture()));
+    PatternPreviewGrid = NewLabel(PatternGridFrame, "PatternPreviewGrid", -1, {},
+                                  QRect(0, 0, kTypeGridWidth, kTypeGridHeight));
+    PatternPreviewGrid->setPixmap(BitmapPixmap(BlockTypeGridPicture()));
     PatternPreviewGrid->installEventFilter(this);
 
-    PatternPreview = new QLabel(TilesPart);
-    PatternPreview->setObjectName("PatternPreview");
-    PatternPreview->setGeometry(kPatternPreviewRect);
+    PatternPreview = NewLabel(TilesPart, "PatternPreview", -1, {}, kPatternPreviewRect);
     PatternPreview->setScaledContents(true);
     PatternPreview->setFrameShape(QFrame::Box);
     SetTag(*PatternPreview, "0");
     PatternPreview->installEventFilter(this);
-    PatternPreviewB = new QLabel(TilesPart);
-    PatternPreviewB->setObjectName("PatternPreviewB");
-    PatternPreviewB->setGeometry(0, 0, kSheetCell, kSheetCell);
+    PatternPreviewB = NewLabel(TilesPart, "PatternPreviewB", -1, {}, QRect(0, 0, kSheetCell, kSheetCell));
     PatternPreviewB->hide();
 
     VScroll1 = new QScrollBar(Qt::Vertical, TilesPart);
@@ -246,17 +178,15 @@ void BlockBrushPanel::BuildTilesPart() {
     VScroll1->setPageStep(1);
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
 
-    PatternText = new QLineEdit(TilesPart);
-    PatternText->setObjectName("PatternText");
-    PatternText->setGeometry(kPatternTextRect);
+    PatternText = NewTextBox(TilesPart, "PatternText", -1, {}, kPatternTextRect);
     PatternText->setReadOnly(true);
 
-    PatternPreviewCheck =
-        NewCheckBox(TilesPart, "PatternPreviewCheck", "Highlight Same Tile Type", kPatternPreviewCheckRect);
+    PatternPreviewCheck = NewCheckBox(TilesPart, "PatternPreviewCheck", -1, "Highlight Same Tile Type",
+                                      kPatternPreviewCheckRect);
     connect(PatternPreviewCheck, &QCheckBox::clicked, this, [this] { PatternPreviewCheck_Click(); });
-    PatternHFlipCheck = NewCheckBox(TilesPart, "PatternHFlipCheck", "X Flip", kHighlightFlipRects[0]);
-    PatternVFlipCheck = NewCheckBox(TilesPart, "PatternVFlipCheck", "Y Flip", kHighlightFlipRects[1]);
-    PatternHVFlipCheck = NewCheckBox(TilesPart, "PatternHVFlipCheck", "XY Flip", kHighlightFlipRects[2]);
+    PatternHFlipCheck = NewCheckBox(TilesPart, "PatternHFlipCheck", -1, "X Flip", kHighlightFlipRects[0]);
+    PatternVFlipCheck = NewCheckBox(TilesPart, "PatternVFlipCheck", -1, "Y Flip", kHighlightFlipRects[1]);
+    PatternHVFlipCheck = NewCheckBox(TilesPart, "PatternHVFlipCheck", -1, "XY Flip", kHighlightFlipRects[2]);
     const std::pair<QCheckBox*, HighlightFlipBox> flips[] = {{PatternHFlipCheck, HighlightFlipBox::X},
                                                              {PatternVFlipCheck, HighlightFlipBox::Y},
                                                              {PatternHVFlipCheck, HighlightFlipBox::XY}};
@@ -269,17 +199,12 @@ void BlockBrushPanel::BuildTilesPart() {
 }
 
 void BlockBrushPanel::BuildBtsPart() {
-    auto* label = new QLabel(QStringLiteral("BTS $"), BtsPart);
-    label->setGeometry(kBtsLabelRect);
-    BTS_List1 = new QLineEdit(QStringLiteral("00"), BtsPart);
-    BTS_List1->setObjectName("BTS_List1");
-    BTS_List1->setGeometry(kBtsListRect);
+    NewLabel(BtsPart, QStringLiteral("BTS $"), kBtsLabelRect);
+    BTS_List1 = NewTextBox(BtsPart, "BTS_List1", -1, QStringLiteral("00"), kBtsListRect);
     BTS_List1->setMaxLength(2);
     BTS_List1->setAlignment(Qt::AlignRight);
     BTS_List1->installEventFilter(this);
-    BTS_Image1 = new QLabel(BtsPart);
-    BTS_Image1->setObjectName("BTS_Image1");
-    BTS_Image1->setGeometry(kBtsImageRect);
+    BTS_Image1 = NewLabel(BtsPart, "BTS_Image1", -1, {}, kBtsImageRect);
     BTS_Image1->setPixmap(dragIcon_);
     BTS_Image1->setCursor(Qt::OpenHandCursor);
     BTS_Image1->installEventFilter(this);
@@ -289,13 +214,11 @@ void BlockBrushPanel::BuildBtsPart() {
 }
 
 void BlockBrushPanel::BuildQuickSlots(QWidget* part) {
-    auto* label = new QLabel(QStringLiteral("Quick BTS:"), part);
-    label->setGeometry(kQuickLabelRect);
+    NewLabel(part, QStringLiteral("Quick BTS:"), kQuickLabelRect);
     const char* const tips[] = {"F11", "F12"};
     for (int i = 0; i < 2; ++i) {
-        auto* slot = new QLabel(part);
-        NameControl(*slot, "QuickBTS", i);
-        slot->setGeometry(QRect(kQuickSlotPlaces[i], QSize(kQuickBtsSlotSide, kQuickBtsSlotSide)));
+        auto* slot = NewLabel(part, "QuickBTS", i, {},
+                              QRect(kQuickSlotPlaces[i], QSize(kQuickBtsSlotSide, kQuickBtsSlotSide)));
         slot->setToolTip(QString::fromLatin1(tips[i]));
         slot->setAcceptDrops(true);
         SetTag(*slot, QString::fromLatin1(kQuickBtsEmptyTag));
@@ -309,30 +232,27 @@ void BlockBrushPanel::BuildSheets(QWidget* part) {
     NameControl(*slopeFrame, "BTSFrame", 0);
     slopeFrame->setGeometry(kSlopeFrameRect);
     BTSFrame.push_back(slopeFrame);
-    Slopes1 = new QLabel(slopeFrame);
-    Slopes1->setObjectName("Slopes1");
-    Slopes1->setGeometry(0, 0, kSlopeChooserSide, kSlopeChooserSide);
+    Slopes1 = NewLabel(slopeFrame, "Slopes1", -1, {}, QRect(0, 0, kSlopeChooserSide, kSlopeChooserSide));
     Slopes1->setMouseTracking(true);
     Slopes1->installEventFilter(this);
     BTSTarget.push_back(NewTarget(Slopes1, 0));
 
-    BTSMenuFlip.push_back(NewCheckBox(part, "BTSMenuFlip", "Horizontal Flip", kSlopeOptionRects[0], 0));
-    BTSMenuFlip.push_back(NewCheckBox(part, "BTSMenuFlip", "Vertical Flip", kSlopeOptionRects[1], 1));
+    BTSMenuFlip.push_back(NewCheckBox(part, "BTSMenuFlip", 0, "Horizontal Flip", kSlopeOptionRects[0]));
+    BTSMenuFlip.push_back(NewCheckBox(part, "BTSMenuFlip", 1, "Vertical Flip", kSlopeOptionRects[1]));
     for (int i = 0; i < 2; ++i)
         connect(BTSMenuFlip[i], &QCheckBox::clicked, this, [this, i] { BTSMenuFlip_Click(i); });
-    YellowSlopes1 = NewCheckBox(part, "YellowSlopes1", "Yellow Slopes", kSlopeOptionRects[2]);
+    YellowSlopes1 = NewCheckBox(part, "YellowSlopes1", -1, "Yellow Slopes", kSlopeOptionRects[2]);
     connect(YellowSlopes1, &QCheckBox::clicked, this, [this] { YellowSlopes1_Click(); });
-    ReSpawning1 = NewCheckBox(part, "ReSpawning1", "Returning", kSlopeOptionRects[3]);
+    ReSpawning1 = NewCheckBox(part, "ReSpawning1", -1, "Returning", kSlopeOptionRects[3]);
     ReSpawning1->setChecked(true);
 
-    const QPixmap sheet = ToPixmap(iconSheet_);
+    const QPixmap sheet = BitmapPixmap(iconSheet_);
     for (int i = 0; i < 2; ++i) {
         auto* frame = new QFrame(part);
         NameControl(*frame, "BTSFrame", i + 1);
         frame->setGeometry(kSpecialFrameRects[i]);
         BTSFrame.push_back(frame);
-        auto* special = new QLabel(frame);
-        NameControl(*special, "Special1", i);
+        auto* special = NewLabel(frame, "Special1", i, {});
         special->setGeometry(i == 0 ? 0 : -kSpecialSecondFrameCells * kSheetCell, 0, kIconSheetWidth,
                              kIconSheetHeight);
         special->setPixmap(sheet);
@@ -566,10 +486,10 @@ void BlockBrushPanel::DrawSlopeSheet(uint8_t startBts, bool redrawQuickBts) {
                                              Tag(*QuickBTS[1]).toStdString()};
     DrawSlopeChooser(sheetPictures_, startBts, SlopeShapeSetOf(state_.Rom.RomFlagBits), redrawQuickBts, tags,
                      iconSheet_);
-    Slopes1->setPixmap(ToPixmap(sheetPictures_.Slopes1));
+    Slopes1->setPixmap(BitmapPixmap(sheetPictures_.Slopes1));
     if (!redrawQuickBts) return;
     for (int i = 0; i < 2; ++i)
-        QuickBTS[i]->setPixmap(ToPixmap(sheetPictures_.QuickBTS[i]));
+        QuickBTS[i]->setPixmap(BitmapPixmap(sheetPictures_.QuickBTS[i]));
 }
 
 void BlockBrushPanel::ShowPickerBrush(BrushSheet sheet) {
@@ -705,6 +625,11 @@ void BlockBrushPanel::AttachClipFlipBoxes(QAbstractButton* hFlip, QAbstractButto
 
 void BlockBrushPanel::HFlip_Click(bool checked) {
     if (SetClipFlipBox(state_.Clipboard, FlipAxis::X, checked)) emit ClipChanged();
+}
+
+std::optional<int> BlockBrushPanel::PickerType() const {
+    if (!VScroll1) return std::nullopt;
+    return VScroll1->value();
 }
 
 void BlockBrushPanel::VFlip_Click(bool checked) {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/block_brush.h"
+#include "document/block_brush.h"
 #include "render/slope_chooser.h"
+#include "widgets/block_brush_kit.h"
+#include "widgets/block_brush_panel_link.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -22,52 +24,13 @@ class QScrollBar;
 struct AppState;
 class WindowServices;
 
-// The MIME type of a drag from the panel; its data is the name of the control it came from.
-inline constexpr const char* kBlockBrushMimeType = "application/x-vorna-ko-block-brush";
-
-// Carries a drag of the panel to where it is dropped. This one runs the system's drag, which
-// keeps its own event loop until the drop.
-class BlockBrushDragController {
-  public:
-    virtual ~BlockBrushDragController() = default;
-    // Drags `data` (the drag owns it from here on) away from `source`, showing `icon`.
-    virtual void StartDrag(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& icon);
-};
-
-// A drag controller that holds the drag instead, so that a test (or any caller without a
-// pointer) drops it where it chooses, through the target's own drag-enter and drop events.
-class HeldBlockBrushDrag : public BlockBrushDragController {
-  public:
-    HeldBlockBrushDrag();
-    ~HeldBlockBrushDrag() override;
-    void StartDrag(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& icon) override;
-    bool Holding() const { return data_ != nullptr; }
-    const QMimeData* Data() const { return data_.get(); }
-    const QPixmap& Icon() const { return icon_; }
-    // Drops the held drag at `pos` (the target's pixels); returns whether the target took it.
-    // The drag is over either way.
-    bool DropOn(QWidget& target, QPoint pos);
-
-  private:
-    std::unique_ptr<QMimeData> data_;
-    QPixmap icon_;
-};
-
-// The source control's name ("Slopes1", "Special1", "BTS_Image1") of a panel drag; nullopt for
-// data that is no panel drag.
-std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data);
-
-// The picture of block type 0-15: the file Files/Images/<type>.gif when the installation has
-// one, otherwise the program's own drawing.
-QPixmap BlockTypePixmap(int type);
-
 // The block brush panel of the main window's "Tiles && BTS" page: the sections "Tiles" (the
 // block-type picker with its name, picture and sliding type grid, and the highlight boxes) and
 // "BTS" (the BTS box and its drag icon, the slope sheet with its flip and "Yellow Slopes" boxes,
 // the special sheet with "Returning", the two quick-BTS slots). Its controls bear the names the
 // rest of the program finds them by. The panel writes into the open room of AppState and asks
 // the room canvas (SetRoomLink) for the cursor, the layer and the redraws.
-class BlockBrushPanel : public QWidget {
+class BlockBrushPanel : public QWidget, public BlockBrushPanelLink {
     Q_OBJECT
   public:
     BlockBrushPanel(AppState& state, WindowServices& services, QWidget* parent = nullptr);
@@ -76,13 +39,13 @@ class BlockBrushPanel : public QWidget {
     // The room canvas's side of the panel. Without one (nullptr) the panel reads the program's
     // state: the level view's cursor and layer 1, the room geometry; every redraw is then the
     // whole room through SetWholeRoomRedraw's procedure.
-    void SetRoomLink(BlockBrushRoomLink* link);
+    void SetRoomLink(BlockBrushRoomLink* link) override;
     void SetWholeRoomRedraw(std::function<void()> redraw);
     // The controller of the panel's drags; nullptr restores the system's drag.
     void SetDragController(BlockBrushDragController* controller);
     // Lets `widget` take the panel's drags: each drop reaches `target` with the values at the
     // drop (the canvas calls this once).
-    void AcceptDropsOn(QWidget& widget, BlockBrushDropTarget& target);
+    void AcceptDropsOn(QWidget& widget, BlockBrushDropTarget& target) override;
 
     // Shows the picker's type and writes it into the selected tile (also after code set the
     // picker). With a picker brush shown, the picker first returns to its previous type.
@@ -91,24 +54,26 @@ class BlockBrushPanel : public QWidget {
     void SetVScroll1(int type);
     // A pick on the canvas or the tile table shows its tile: the picker takes `type` (0-15) and
     // the BTS box `btsText`, leaving the room alone (AppState::SettingTypePicker is raised).
-    void SetBlockTypePicker(int type, const std::string& btsText);
+    void SetBlockTypePicker(int type, const std::string& btsText) override;
     // A pick on the canvas or a selection in the tile table ends a picker brush: the copy
     // options get their values back and the picker's Change runs. Nothing without a brush.
-    void EndPickerBrush();
+    void EndPickerBrush() override;
     // Redraws the slope sheet with the flip boxes' bits (the quick slots are left alone).
     void BTSMenuFlip_Click(int index);
     // Opening a ROM: the sheet again with the flip bits of its Tag, and the slots' icons, since
     // the glyph shapes depend on the ROM.
     void RedrawSlopeSheet();
     // F11 (0) and F12 (1): applies the quick slot at the canvas cursor.
-    void SetSavedBTS(int index);
+    void SetSavedBTS(int index) override;
     // The values a drag of `source` carries when it is dropped now.
     BlockBrushDrop DropOf(BlockBrushDragSource source) const;
     // The clipboard section's "X Flip" and "Y Flip" boxes; their clicks mirror the active clip
     // unless code is setting the boxes.
     void AttachClipFlipBoxes(QAbstractButton* hFlip, QAbstractButton* vFlip);
-    void HFlip_Click(bool checked);
-    void VFlip_Click(bool checked);
+    void HFlip_Click(bool checked) override;
+    void VFlip_Click(bool checked) override;
+    // The picker's value.
+    std::optional<int> PickerType() const override;
 
     // The tileset and CRE-set lists of the room state join the "Tiles" section, under its
     // picker, with their captions; the "BTS" section moves down to make room.

@@ -8,6 +8,7 @@
 #include "core/WindowServices.h"
 #include "core/message_boxes.h"
 #include "mainwindow/Vorna.h"
+#include "widgets/form_font.h"
 
 Program::~Program() {
     SetEscapedExceptionHandler({});
@@ -16,6 +17,8 @@ Program::~Program() {
 Vorna& StartProgram(Program& program) {
     // Hidden managed windows and closed dialogs must not end the program on their own.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window is made in the font its twips were laid out for.
+    UseFormFont();
     // A command that stops on an exception is reported; the program and its windows go on.
     SetEscapedExceptionHandler([&program](const std::string& what) {
         const std::string text = "The command stopped before it was done (" + what +

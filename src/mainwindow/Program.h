@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "core/KeyStateFilter.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 
 class Vorna;
@@ -21,7 +21,8 @@ struct Program {
     std::unique_ptr<KeyStateFilter> KeyFilter;
 };
 
-// Brings up the program's windows with the loading flag raised: starts following the keyboard,
+// Brings up the program's windows with the loading flag raised: sets the form font (windows
+// made afterwards take it), starts following the keyboard,
 // creates the main window (its load runs), enables its "?" menu, shows it, shows the managed
 // windows whose Windows items are checked, then lowers the flag. The program ends only through
 // the main window's close.

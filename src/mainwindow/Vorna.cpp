@@ -9,13 +9,13 @@
 #include "core/WindowServices.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/RomToolSection.h"
+#include "mainwindow/SceneEditorItems.h"
 #include "mainwindow/VantorelToolSection.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
-#include "special/SceneEditorItems.h"
 
 namespace {
 // The questions of the close sequence.

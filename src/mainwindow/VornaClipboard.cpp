@@ -18,12 +18,13 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/twips.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "room/clp_file.h"
 #include "room/tile_clipboard.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -64,14 +65,6 @@ Bitmap32 BitmapOf(const QImage& picture) {
         for (int x = 0; x < image.width(); ++x)
             bitmap.SetPixel(x, y, image.pixel(x, y));
     return bitmap;
-}
-
-// The slot box, flip box and option captions fit their boxes at the section's font.
-QCheckBox* NewBox(QWidget* parent, const char* name, int index, const char* caption, const QRect& place) {
-    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
-    NameControl(*box, name, index);
-    box->setGeometry(place);
-    return box;
 }
 
 // Forwards the section's mouse events to the main window's handlers.
@@ -129,8 +122,7 @@ void Vorna::BuildClipboardSection() {
     ClipboardFrame->installEventFilter(mouse);
     // The page is as high as its column of sections.
     PageFrame[0]->setMinimumHeight(ClipboardFrame->geometry().bottom() + 1 + TwipsToPixels(kSectionGapTwips));
-    auto* caption = new QLabel(tr("Clipboard"), ClipboardFrame);
-    caption->setGeometry(4, 0, kSectionWidth - 8, kCaptionHeight);
+    NewLabel(ClipboardFrame, tr("Clipboard"), QRect(4, 0, kSectionWidth - 8, kCaptionHeight));
 
     const int slotWidth = kSectionWidth / kClipSlotCount;
     ClipboardContainerFrame = new QFrame(ClipboardFrame);
@@ -138,8 +130,8 @@ void Vorna::BuildClipboardSection() {
     ClipboardContainerFrame->setGeometry(kContainerLeft, kContainerTop, kClipMaxPreviewPixels,
                                          kClipMaxPreviewPixels);
     for (int i = 0; i < kClipSlotCount; ++i) {
-        QCheckBox* box = NewBox(ClipboardFrame, "ClipboardCopy", i, kSlotCaptions[i],
-                                QRect(i * slotWidth + 2, kSlotRowTop, slotWidth - 2, kRowHeight));
+        QCheckBox* box = NewCheckBox(ClipboardFrame, "ClipboardCopy", i, kSlotCaptions[i],
+                                     QRect(i * slotWidth + 2, kSlotRowTop, slotWidth - 2, kRowHeight));
         box->setChecked(state_.Clipboard.SlotChecked[static_cast<size_t>(i)]);
         connect(box, &QCheckBox::clicked, this, [this, i] { ClipboardCopy_Click(i); });
         ClipboardCopy.push_back(box);
@@ -152,9 +144,7 @@ void Vorna::BuildClipboardSection() {
         pane->installEventFilter(mouse);
         ClipboardContainer.push_back(pane);
 
-        auto* preview = new QLabel(pane);
-        NameControl(*preview, "PreviewClip", i);
-        preview->setGeometry(0, 0, 0, 0);
+        auto* preview = NewLabel(pane, "PreviewClip", i, {}, QRect(0, 0, 0, 0));
         preview->setMouseTracking(true);
         preview->installEventFilter(mouse);
         PreviewClip.push_back(preview);
@@ -165,8 +155,7 @@ void Vorna::BuildClipboardSection() {
     Mode7ClipMask->setObjectName("Mode7ClipMask");
     Mode7ClipMask->setGeometry(0, 0, kClipMaxPreviewPixels, kClipMaxPreviewPixels);
     Mode7ClipMask->installEventFilter(mouse);
-    Mode7ClipText = new QLabel(QString::fromLatin1(kMode7MaskText), Mode7ClipMask);
-    Mode7ClipText->setObjectName("Mode7ClipText");
+    Mode7ClipText = NewLabel(Mode7ClipMask, "Mode7ClipText", -1, QString::fromLatin1(kMode7MaskText));
     Mode7ClipText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Mode7ClipText->setGeometry(0, 0, kClipMaxPreviewPixels, kClipMaxPreviewPixels);
     Mode7ClipText->installEventFilter(mouse);
@@ -176,35 +165,31 @@ void Vorna::BuildClipboardSection() {
     const int row1 = kFirstOptionRow;
     const int row2 = row1 + kRowHeight;
     const int row3 = row2 + kRowHeight;
-    HFlip = NewBox(ClipboardFrame, "HFlip", -1, "X Flip", QRect(2, row1, 58, kRowHeight));
-    VFlip = NewBox(ClipboardFrame, "VFlip", -1, "Y Flip", QRect(62, row1, 58, kRowHeight));
+    HFlip = NewCheckBox(ClipboardFrame, "HFlip", -1, "X Flip", QRect(2, row1, 58, kRowHeight));
+    VFlip = NewCheckBox(ClipboardFrame, "VFlip", -1, "Y Flip", QRect(62, row1, 58, kRowHeight));
     if (BlockBrush) BlockBrush->AttachClipFlipBoxes(HFlip, VFlip);
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(kCommandCaptions[i]), ClipboardFrame);
-        NameControl(*button, "ClipCommand1", i);
-        button->setGeometry(122 + i * 59, row1, 58, kRowHeight);
+        auto* button = NewButton(ClipboardFrame, "ClipCommand1", i, QString::fromLatin1(kCommandCaptions[i]),
+                                 QRect(122 + i * 59, row1, 58, kRowHeight));
         connect(button, &QPushButton::clicked, this, [this, i] { ClipCommand1_Click(i); });
         ClipCommand1.push_back(button);
 
-        QCheckBox* copy = NewBox(ClipboardFrame, "CopyOptions", i, kCopyCaptions[i],
-                                 QRect(2 + i * 120, row2, 118, kRowHeight));
+        QCheckBox* copy = NewCheckBox(ClipboardFrame, "CopyOptions", i, kCopyCaptions[i],
+                                      QRect(2 + i * 120, row2, 118, kRowHeight));
         connect(copy, &QCheckBox::clicked, this, [this, i] { CopyOptions_Click(i); });
         CopyOptions.push_back(copy);
     }
     MaskWriteTiles.push_back(
-        NewBox(ClipboardFrame, "MaskWriteTiles", 0, kMaskCaptions[0], QRect(2, row3, 122, kRowHeight)));
+        NewCheckBox(ClipboardFrame, "MaskWriteTiles", 0, kMaskCaptions[0], QRect(2, row3, 122, kRowHeight)));
     MaskWriteTiles.push_back(
-        NewBox(ClipboardFrame, "MaskWriteTiles", 1, kMaskCaptions[1], QRect(124, row3, 74, kRowHeight)));
+        NewCheckBox(ClipboardFrame, "MaskWriteTiles", 1, kMaskCaptions[1], QRect(124, row3, 74, kRowHeight)));
     for (int i = 0; i < 2; ++i)
         connect(MaskWriteTiles[static_cast<size_t>(i)], &QCheckBox::clicked, this,
                 [this, i] { MaskWriteTiles_Click(i); });
-    auto* dollar = new QLabel("$", ClipboardFrame);
-    dollar->setGeometry(199, row3, 7, kRowHeight);
-    MaskWriteValue =
-        new QLineEdit(QString::fromStdString(state_.Clipboard.Options.MaskWriteValue), ClipboardFrame);
-    MaskWriteValue->setObjectName("MaskWriteValue");
-    MaskWriteValue->setGeometry(206, row3, kSectionWidth - 206, kRowHeight);
-    MaskWriteValue->setMaxLength(4);
+    NewLabel(ClipboardFrame, "$", QRect(199, row3, 7, kRowHeight));
+    MaskWriteValue = NewTextBox(ClipboardFrame, "MaskWriteValue", -1,
+                                QString::fromStdString(state_.Clipboard.Options.MaskWriteValue),
+                                QRect(206, row3, kSectionWidth - 206, kRowHeight), 4);
     MaskWriteValue->installEventFilter(mouse);
     connect(MaskWriteValue, &QLineEdit::textChanged, this,
             [this](const QString& text) { state_.Clipboard.Options.MaskWriteValue = text.toStdString(); });

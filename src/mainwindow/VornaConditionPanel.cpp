@@ -15,9 +15,10 @@
 #include "core/HexBox.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "room/state_code_alternatives.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ constexpr int kFixedD820 = 2;
 constexpr int kFixed078D = 3;
 // The bank label of the "Enemy Set" pointer box.
 constexpr size_t kEnemyBankLabel = 9;
-
-QLabel* NewLabel(QWidget* parent, const QString& caption, const char* name = nullptr, int index = -1) {
-    auto* label = new QLabel(caption, parent);
-    if (name) NameControl(*label, name, index);
-    return label;
-}
-
-QLineEdit* NewStateChecker(QWidget* parent, int index, int digits, QObject* filter) {
-    return NewHexBox(parent, "StateChecker1", index, digits, filter);
-}
 
 // A frame of the panel holding one caption.
 QFrame* CaptionFrame(QWidget* parent, int index, const char* caption) {
@@ -82,9 +73,9 @@ void Vorna::BuildConditionPanel(QWidget* parent) {
     NameControl(*eventBoss, "StateFrame1", kEventBossFrame);
     auto* eventRow = new QGridLayout(eventBoss);
     eventRow->setContentsMargins(0, 0, 0, 0);
-    StateLabel[2] = NewLabel(eventBoss, "Event State ", "StateLabel", 2);
-    StateDesc1[3] = NewLabel(eventBoss, "Event", "StateDesc1", 3);
-    StateChecker1[kEventBossBox] = NewStateChecker(eventBoss, kEventBossBox, 2, filter);
+    StateLabel[2] = NewLabel(eventBoss, "StateLabel", 2, "Event State ");
+    StateDesc1[3] = NewLabel(eventBoss, "StateDesc1", 3, "Event");
+    StateChecker1[kEventBossBox] = NewHexBox(eventBoss, "StateChecker1", kEventBossBox, 2, filter);
     eventRow->addWidget(StateLabel[2], 0, 0, 1, 3);
     eventRow->addWidget(StateDesc1[3], 1, 0);
     eventRow->addWidget(NewLabel(eventBoss, "$"), 1, 1);
@@ -95,7 +86,7 @@ void Vorna::BuildConditionPanel(QWidget* parent) {
     NameControl(*door, "StateFrame1", kDoorFrame);
     auto* doorRow = new QGridLayout(door);
     doorRow->setContentsMargins(0, 0, 0, 0);
-    StateChecker1[kDoorBox] = NewStateChecker(door, kDoorBox, 4, filter);
+    StateChecker1[kDoorBox] = NewHexBox(door, "StateChecker1", kDoorBox, 4, filter);
     StateChecker1[kDoorBox]->setText("8000");
     doorRow->addWidget(NewLabel(door, " Door DDB Match"), 0, 0, 1, 3);
     doorRow->addWidget(NewLabel(door, "Door DDB"), 1, 0);
@@ -107,15 +98,15 @@ void Vorna::BuildConditionPanel(QWidget* parent) {
     NameControl(*compare, "StateFrame1", kRamCompareFrame);
     auto* compareRow = new QGridLayout(compare);
     compareRow->setContentsMargins(0, 0, 0, 0);
-    StateChecker1[kAddressBox] = NewStateChecker(compare, kAddressBox, 4, filter);
-    StateChecker1[kValueBox] = NewStateChecker(compare, kValueBox, 4, filter);
+    StateChecker1[kAddressBox] = NewHexBox(compare, "StateChecker1", kAddressBox, 4, filter);
+    StateChecker1[kValueBox] = NewHexBox(compare, "StateChecker1", kValueBox, 4, filter);
     // The fixed addresses lie over the address box.
-    StateTextLabel[kFixedD820] = NewLabel(compare, "D820", "StateTextLabel", kFixedD820);
-    StateTextLabel[kFixed078D] = NewLabel(compare, "078D", "StateTextLabel", kFixed078D);
+    StateTextLabel[kFixedD820] = NewLabel(compare, "StateTextLabel", kFixedD820, "D820");
+    StateTextLabel[kFixed078D] = NewLabel(compare, "StateTextLabel", kFixed078D, "078D");
     StateTextLabel[kFixedD820]->hide();
     StateTextLabel[kFixed078D]->hide();
-    StateDesc1[1] = NewLabel(compare, "Value", "StateDesc1", 1);
-    StateDesc1[2] = NewLabel(compare, ">=", "StateDesc1", 2);
+    StateDesc1[1] = NewLabel(compare, "StateDesc1", 1, "Value");
+    StateDesc1[2] = NewLabel(compare, "StateDesc1", 2, ">=");
     compareRow->addWidget(NewLabel(compare, "Address"), 0, 0);
     compareRow->addWidget(NewLabel(compare, "$7E"), 0, 1);
     compareRow->addWidget(StateChecker1[kAddressBox], 0, 2);

@@ -18,7 +18,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/twips.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/RomToolSection.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
@@ -26,6 +26,7 @@
 #include "tools/DecompressionSearch.h"
 #include "tools/debug_tools.h"
 #include "tools/room_reports.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -41,10 +42,6 @@ constexpr const char* kUnlockTip =
 constexpr const char* kLockTip =
     "Prevent Layer 1, Layer 2 and BTS from being enabled or disabled independently of each other.";
 
-QLabel* Label(QWidget* parent, const char* text) {
-    return new QLabel(QString::fromLatin1(text), parent);
-}
-
 } // namespace
 
 void Vorna::BuildDebugToolSections() {
@@ -52,8 +49,8 @@ void Vorna::BuildDebugToolSections() {
 
     QWidget* watcher = RomToolSection(page, 0, "Data Watcher");
     auto* watchGrid = new QGridLayout(watcher);
-    watchGrid->addWidget(Label(watcher, "Address"), 0, 1);
-    watchGrid->addWidget(Label(watcher, "Size"), 0, 2);
+    watchGrid->addWidget(NewLabel(watcher, "Address"), 0, 1);
+    watchGrid->addWidget(NewLabel(watcher, "Size"), 0, 2);
     auto* filter = new HexKeyPressFilter(watcher);
     for (int slot = 0; slot < kWatchSlots; ++slot) {
         for (int box = 0; box < 2; ++box) {
@@ -63,8 +60,7 @@ void Vorna::BuildDebugToolSections() {
             watchGrid->addWidget(text, slot + 1, box + 1);
             connect(text, &QLineEdit::textChanged, this, [this] { ChangedDataChecker_Change(); });
         }
-        auto* enabled = new QCheckBox("Enabled", watcher);
-        NameControl(*enabled, "DataCheckEnabled", slot);
+        auto* enabled = NewCheckBox(watcher, "DataCheckEnabled", slot, "Enabled");
         DataCheckEnabled.push_back(enabled);
         watchGrid->addWidget(enabled, slot + 1, 3);
     }
@@ -73,15 +69,15 @@ void Vorna::BuildDebugToolSections() {
     // Beside "Use with caution" in "ROM Data", below the transfer buttons placed there.
     QWidget* romData = ROMFrame.size() > 3 ? ROMFrame[3] : RomToolSection(page, 3, "ROM Data");
     HexDataSearch.assign(2, nullptr);
-    HexDataSearch[1] = new QPushButton("Compressed  Data  Search", romData);
-    NameControl(*HexDataSearch[1], "HexDataSearch", 1);
+    HexDataSearch[1] = NewButton(romData, "HexDataSearch", 1, "Compressed  Data  Search");
     HexDataSearch[1]->setToolTip(QStringLiteral(
         "Searches through the entire ROM for compressed data which matches the data in the textbox when "
         "uncompressed. *Very slow*. Press Esc to cancel."));
     if (romData->layout())
         romData->layout()->addWidget(HexDataSearch[1]);
     else
-        HexDataSearch[1]->setGeometry(TwipsRect(1845, 1650, 1665, 360));
+        HexDataSearch[1]->setGeometry(
+            TwipsRect(1845, 1650, 1725, 360)); // wider than its column: the caption needs it
     connect(HexDataSearch[1], &QPushButton::clicked, this, [this] { HexDataSearch_Click(1); });
 
     QWidget* debug = RomToolSection(page, 5, "Debug Stuff");
@@ -107,15 +103,14 @@ void Vorna::BuildDebugToolSections() {
     };
     DebugCommand.assign(kLockLayers + 1, nullptr);
     for (const Command& command : commands) {
-        auto* button = new QPushButton(QString::fromLatin1(command.caption), debug);
-        NameControl(*button, "DebugCommand", command.index);
+        auto* button = NewButton(debug, "DebugCommand", command.index, QString::fromLatin1(command.caption));
         button->setToolTip(QString::fromLatin1(command.tip));
         DebugCommand[static_cast<size_t>(command.index)] = button;
         debugGrid->addWidget(button, command.row, command.column, 1, command.span);
         const int index = command.index;
         connect(button, &QPushButton::clicked, this, [this, index] { DebugCommand_Click(index); });
         if (command.index == kDecodeLevelPointers) {
-            debugGrid->addWidget(Label(debug, "$"), command.row + 1, 0, Qt::AlignRight);
+            debugGrid->addWidget(NewLabel(debug, "$"), command.row + 1, 0, Qt::AlignRight);
             LevelDataDecodeVal = NewHexBox(debug, "LevelDataDecodeVal", -1, 6, filter, false);
             LevelDataDecodeVal->setText("3A91C7");
             LevelDataDecodeVal->setToolTip(

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "objects/DoorForm1.h"
 #include "room/state_list.h"
@@ -26,8 +26,8 @@ void Vorna::mnuDoorPopOptions_Click(int index) {
         at.RoomWidthTiles = width;
         at.Left = (cursor % width) * at.TileSize;
         at.Top = (cursor / width) * at.TileSize;
-        const DoorDestinationResult result = SaveDoorDestination(
-            state_.SavedDoorList, at, MDBCombo->currentText().toStdString(), level.BTS);
+        const DoorDestinationResult result =
+            SaveDoorDestination(state_.SavedDoorList, at, MDBCombo->currentText().toStdString(), level.BTS);
         if (!result.CaptionStatus.empty()) ShowLevelEditorStatus(result.CaptionStatus);
         return;
     }
@@ -40,7 +40,8 @@ void Vorna::mnuDoorPopOptions_Click(int index) {
     context.VariantLayout = UsesVariantStateLayout(state_.Rom);
     if (cursor >= 0 && static_cast<size_t>(cursor) < level.Layer1.size()) {
         context.CursorBlockType = static_cast<int>(level.Layer1[static_cast<size_t>(cursor)].Type());
-        if (static_cast<size_t>(cursor) < level.BTS.size()) context.CursorBts = level.BTS[static_cast<size_t>(cursor)];
+        if (static_cast<size_t>(cursor) < level.BTS.size())
+            context.CursorBts = level.BTS[static_cast<size_t>(cursor)];
     }
     context.Log = [this](const std::string& line) { state_.Log.AddTaskLogLine(line); };
     state_.IsLoading = true;

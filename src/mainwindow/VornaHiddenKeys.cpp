@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "core/program_version.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/AboutKo.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/WindowServices.h"
 #include "core/key_state.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "widgets/window_placement.h"
 

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "special/BGEditor.h"

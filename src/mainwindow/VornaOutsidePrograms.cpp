@@ -2,7 +2,7 @@
 // (mdb.txt, level_entries.txt, the enemy info texts).
 #include "core/OpenSave.h"
 #include "core/outside_programs.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 

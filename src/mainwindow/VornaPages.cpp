@@ -19,9 +19,10 @@
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
 #include "core/twips.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ constexpr int kToggleFrameWidthTwips = 330;
 constexpr int kToggleFrameHeightTwips = 180;
 constexpr int kCaptionLeftPixels = 4;
 constexpr int kCaptionHeightPixels = 18;
+constexpr QRect kBandCaptionPlace(kCaptionLeftPixels, 0,
+                                  TwipsToPixels(kToggleFrameLeftTwips) - kCaptionLeftPixels,
+                                  kCaptionHeightPixels);
 // The content of a section built without its own caption starts under the band's caption.
 constexpr int kContentTopPixels = 20;
 // The tileset and CRE-set lists sit in the "Tiles" band, between its caption and its toggle.
@@ -75,14 +79,6 @@ class PressTakesFocus : public QObject {
     std::function<void()> pressed_;
 };
 
-QLabel* NewBandCaption(QWidget* section, const QString& caption) {
-    auto* label = new QLabel(caption, section);
-    label->setObjectName("SectionCaption");
-    label->setGeometry(kCaptionLeftPixels, 0, TwipsToPixels(kToggleFrameLeftTwips) - kCaptionLeftPixels,
-                       kCaptionHeightPixels);
-    return label;
-}
-
 // Puts a content widget built elsewhere into its section, at the section's top, as wide as the
 // section and as high as the section's open height: collapsing clips it rather than squeezing it.
 void TakeContent(QWidget* content, QFrame* section, int top, const char* newName) {
@@ -120,8 +116,7 @@ void Vorna::BuildPages() {
     });
     ShowHideFrame.assign(kSectionFlagCount, nullptr);
     for (int i = 0; i < kPageCount; ++i) {
-        auto* option = new QRadioButton(PageCaption(i), KoContainer);
-        NameControl(*option, "PageOption", i);
+        auto* option = NewOptionButton(KoContainer, "PageOption", i, PageCaption(i));
         options->addWidget(option);
         PageOption.push_back(option);
         option->installEventFilter(press);
@@ -172,7 +167,7 @@ void Vorna::BuildPages() {
             connect(toggle, &QToolButton::toggled, this, [this, i, k] { SectionToggle_Change(i, k); });
 
             if (i == kRomStuffPage) {
-                NewBandCaption(section, design.Caption.c_str());
+                NewLabel(section, "SectionCaption", -1, design.Caption.c_str(), kBandCaptionPlace);
                 auto* mask = new QFrame(section);
                 NameControl(*mask, "FrameHiderMask", k);
                 mask->setAutoFillBackground(true);
@@ -199,8 +194,8 @@ void Vorna::BuildPages() {
 void Vorna::ArrangePageSections() {
     // "Tiles" and "BTS": the brush panel's two parts, the tileset lists in the "Tiles" band. The
     // panel itself keeps their handlers and stays out of sight.
-    NewBandCaption(TileFrame[0], tr("Tiles"));
-    NewBandCaption(TileFrame[1], tr("BTS"));
+    NewLabel(TileFrame[0], "SectionCaption", -1, tr("Tiles"), kBandCaptionPlace);
+    NewLabel(TileFrame[1], "SectionCaption", -1, tr("BTS"), kBandCaptionPlace);
     TakeContent(BlockBrush->TilesPart, TileFrame[0], kContentTopPixels, nullptr);
     TakeContent(BlockBrush->BtsPart, TileFrame[1], kContentTopPixels, nullptr);
     const std::pair<QComboBox*, QRect> lists[] = {{StateGraphicSetCombo1, kTilesetListRect},
@@ -232,13 +227,13 @@ void Vorna::ArrangePageSections() {
     }
 
     // "Music / SFX": the two music lists.
-    NewBandCaption(RoomMDBFrame[3], tr("Music / SFX"));
+    NewLabel(RoomMDBFrame[3], "SectionCaption", -1, tr("Music / SFX"), kBandCaptionPlace);
     auto* music = new QWidget(RoomMDBFrame[3]);
     music->setObjectName("MusicBody");
     auto* grid = new QGridLayout(music);
     grid->setContentsMargins(2, 0, 2, 2);
-    grid->addWidget(new QLabel(tr("Music Track"), music), 0, 0);
-    grid->addWidget(new QLabel(tr("Music Control"), music), 0, 1);
+    grid->addWidget(NewLabel(music, tr("Music Track")), 0, 0);
+    grid->addWidget(NewLabel(music, tr("Music Control")), 0, 1);
     for (QComboBox* list : {MusicTrack1, MusicControl1})
         if (QLayout* layout = list->parentWidget()->layout()) layout->removeWidget(list);
     MusicTrack1->setParent(music);

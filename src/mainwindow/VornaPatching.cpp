@@ -8,7 +8,7 @@
 #include "core/file_services.h"
 #include "core/message_boxes.h"
 #include "core/program_arguments.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 

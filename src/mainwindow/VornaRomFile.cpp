@@ -6,7 +6,7 @@
 #include "core/OpenSave.h"
 #include "core/WindowServices.h"
 #include "core/file_services.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/rom_file_commands.h"

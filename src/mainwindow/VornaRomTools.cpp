@@ -17,8 +17,8 @@
 #include "core/hex_address.h"
 #include "core/message_boxes.h"
 #include "core/twips.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/page_sections.h"
@@ -26,6 +26,7 @@
 #include "tools/ImportRoomForm.h"
 #include "tools/bin_transfer.h"
 #include "tools/room_export.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ void Vorna::BuildRomDataTools() {
     QFrame& mdbTools = *ROMFrame[kMdbToolsSection];
     RoomImportExport.assign(2, nullptr);
     for (const int i : {kExport, kImport}) {
-        auto* button = new QPushButton(i == kExport ? "Export Room Data" : "Import Room Data", &mdbTools);
-        NameControl(*button, "RoomImportExport", i);
+        auto* button = NewButton(&mdbTools, "RoomImportExport", i,
+                                 i == kExport ? "Export Room Data" : "Import Room Data");
         button->setGeometry(TwipsRect(i == kExport ? kLeftColumn : kRightColumn, kRoomButtonsTop,
                                       kButtonWidth, kButtonHeight));
         RoomImportExport[static_cast<size_t>(i)] = button;
@@ -91,8 +92,8 @@ void Vorna::BuildRomDataTools() {
     const int digits[] = {6, 4};
     const int boxLeft[] = {kLeftColumn, kRightColumn};
     for (int i = 0; i < 2; ++i) {
-        auto* caption = new QLabel(QString(captions[i]) + "  $", &romData);
-        caption->setGeometry(TwipsRect(boxLeft[i], kBoxesTop, kBoxCaptionWidth, kBoxHeight));
+        NewLabel(&romData, QString(captions[i]) + "  $",
+                 TwipsRect(boxLeft[i], kBoxesTop, kBoxCaptionWidth, kBoxHeight));
         QLineEdit* box = NewHexBox(&romData, "ImportExportBinText", i, digits[i], filter);
         box->setGeometry(TwipsRect(boxLeft[i] + kBoxCaptionWidth, kBoxesTop, kBoxWidth[i], kBoxHeight));
         ImportExportBinText[static_cast<size_t>(i)] = box;
@@ -101,21 +102,20 @@ void Vorna::BuildRomDataTools() {
     ImportExportBinComp.assign(2, nullptr);
     for (const int i : {kExport, kImport}) {
         const int top = i == kExport ? kBinButtonsTop : kBinButtonsTop + kButtonHeight + kButtonGap;
-        auto* raw = new QPushButton(i == kExport ? "Export .BIN Data" : "Import .BIN Data", &romData);
-        NameControl(*raw, "ImportExportBin", i);
+        auto* raw =
+            NewButton(&romData, "ImportExportBin", i, i == kExport ? "Export .BIN Data" : "Import .BIN Data");
         raw->setToolTip("Export / Import chunks of ROM data as .BIN");
         raw->setGeometry(TwipsRect(kLeftColumn, top, kButtonWidth, kButtonHeight));
         ImportExportBin[static_cast<size_t>(i)] = raw;
         connect(raw, &QPushButton::clicked, this, [this, i] { ImportExportBin_Click(i); });
-        auto* packed = new QPushButton(i == kExport ? "Decompress to .BIN" : "Recompress .BIN", &romData);
-        NameControl(*packed, "ImportExportBinComp", i);
+        auto* packed = NewButton(&romData, "ImportExportBinComp", i,
+                                 i == kExport ? "Decompress to .BIN" : "Recompress .BIN");
         packed->setToolTip("Export / Import compressed ROM data as .BIN");
         packed->setGeometry(TwipsRect(kRightColumn, top, kButtonWidth, kButtonHeight));
         ImportExportBinComp[static_cast<size_t>(i)] = packed;
         connect(packed, &QPushButton::clicked, this, [this, i] { ImportExportBinComp_Click(i); });
     }
-    auto* caution = new QLabel("Use with caution", &romData);
-    caution->setGeometry(TwipsRect(kLeftColumn, kCautionTop, kButtonWidth, kBoxHeight));
+    NewLabel(&romData, "Use with caution", TwipsRect(kLeftColumn, kCautionTop, kButtonWidth, kBoxHeight));
 
     mnuExpandRom->setProperty(kCommandPendingProperty, false);
     connect(mnuExpandRom, &QAction::triggered, this, [this] { mnuExpandRom_Click(); });

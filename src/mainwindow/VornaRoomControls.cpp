@@ -18,10 +18,11 @@
 
 #include "core/alert_table.h"
 #include "core/control_habits.h"
+#include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -69,8 +70,7 @@ void Vorna::BuildRoomControls() {
     SetTag(*MDBCombo, "0");
     MDBName = NewList(lists, "MDBName");
     MDBName->hide();
-    NewMDBText1 = new QLineEdit(lists);
-    NewMDBText1->setObjectName("NewMDBText1");
+    NewMDBText1 = NewTextBox(lists, "NewMDBText1", -1);
     NewMDBText1->hide();
     MDBStates = new QListWidget(lists);
     MDBStates->setObjectName("MDBStates");
@@ -100,8 +100,7 @@ void Vorna::BuildRoomControls() {
     grid->addWidget(MusicTrack1, 2, 0);
     grid->addWidget(MusicControl1, 2, 1);
     for (int i = 0; i < kPointerBoxCount; ++i) {
-        auto* label = new QLabel(kPointerBankLabels[i], roomPage);
-        NameControl(*label, "PointerTextLabel", i);
+        auto* label = NewLabel(roomPage, "PointerTextLabel", i, kPointerBankLabels[i]);
         grid->addWidget(label, 3 + i / 2, i % 2);
         PointerTextLabel.push_back(label);
     }

@@ -16,23 +16,20 @@
 #include "core/HexBox.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/RestoredRoomShown.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "room/room_backup.h"
 #include "room/room_header_save.h"
 #include "room/room_load_observer.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
 constexpr int kRoomDimensionsAlert = 2;
 constexpr int kHeaderSection = 0;
 constexpr const char* kHeaderReloadTag = "1";
-
-QLabel* NewCaption(QWidget* parent, const char* caption) {
-    return new QLabel(caption, parent);
-}
 
 std::string TextOf(const QLineEdit* box) {
     return box->text().toStdString();
@@ -50,7 +47,7 @@ void Vorna::BuildRoomHeaderSection() {
     grid->setContentsMargins(2, 1, 2, 1);
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(0);
-    grid->addWidget(NewCaption(frame, "Room Header"), 0, 0, 1, 6);
+    grid->addWidget(NewLabel(frame, "Room Header"), 0, 0, 1, 6);
 
     XText1 = NewHexBox(frame, "XText1", -1, 2, filter, false);
     YText1 = NewHexBox(frame, "YText1", -1, 2, filter, false);
@@ -73,16 +70,15 @@ void Vorna::BuildRoomHeaderSection() {
     for (size_t i = 0; i < std::size(fields); ++i) {
         const int row = 1 + static_cast<int>(i / 2);
         const int column = static_cast<int>(i % 2) * 3;
-        grid->addWidget(NewCaption(frame, fields[i].Caption), row, column);
-        grid->addWidget(NewCaption(frame, "$"), row, column + 1);
+        grid->addWidget(NewLabel(frame, fields[i].Caption), row, column);
+        grid->addWidget(NewLabel(frame, "$"), row, column + 1);
         grid->addWidget(fields[i].Box, row, column + 2);
     }
     if (auto* page = qobject_cast<QGridLayout*>(PageFrame[1]->layout())) page->removeWidget(RegionCombo1);
     RegionCombo1->setParent(frame);
-    grid->addWidget(NewCaption(frame, "Area  Index"), 5, 0);
+    grid->addWidget(NewLabel(frame, "Area  Index"), 5, 0);
     grid->addWidget(RegionCombo1, 5, 1, 1, 5);
-    CmdSaveHeaderCheck = new QPushButton("Save Room Header", frame);
-    CmdSaveHeaderCheck->setObjectName("CmdSaveHeaderCheck");
+    CmdSaveHeaderCheck = NewButton(frame, "CmdSaveHeaderCheck", -1, "Save Room Header");
     SetTag(*CmdSaveHeaderCheck, "0");
     connect(CmdSaveHeaderCheck, &QPushButton::clicked, this, [this] { CmdSaveHeaderCheck_Click(); });
     grid->addWidget(CmdSaveHeaderCheck, 6, 0, 1, 6);

@@ -19,12 +19,13 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "objects/FX1Editor1.h"
 #include "room/room_loader.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -266,11 +267,9 @@ void Vorna::BuildRoomChoiceControls() {
     QWidget* bar = KoContainer->findChild<QWidget*>("RoomListBar");
     auto* barGrid = bar ? qobject_cast<QGridLayout*>(bar->layout()) : nullptr;
     QWidget* parent = bar ? bar : KoContainer;
-    NewStateText1 = new QLineEdit(parent);
-    NewStateText1->setObjectName("NewStateText1");
+    NewStateText1 = NewTextBox(parent, "NewStateText1", -1);
     NewStateText1->hide();
-    RoomNameLabel = new QLabel(parent);
-    RoomNameLabel->setObjectName("RoomNameLabel");
+    RoomNameLabel = NewLabel(parent, "RoomNameLabel", -1, {});
     RoomNameLabelCover = new ClickLabel(parent, [this] { RoomNameLabelCover_Click(); });
     RoomNameLabelCover->setObjectName("RoomNameLabelCover");
     RoomNameLabelCover->setCursor(Qt::PointingHandCursor);

@@ -17,12 +17,13 @@
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/RomToolSection.h"
 #include "mainwindow/Vorna.h"
 #include "tools/room_list_search.h"
 #include "tools/room_reports.h"
 #include "tools/room_walk.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -37,20 +38,13 @@ std::vector<QCheckBox*> CheckPair(QWidget* parent, QGridLayout* grid, int row, c
     std::vector<QCheckBox*> pair;
     const char* captions[] = {first, second};
     for (int k = 0; k < 2; ++k) {
-        auto* box = new QCheckBox(QString::fromLatin1(captions[k]), parent);
-        NameControl(*box, name, k);
+        auto* box = NewCheckBox(parent, name, k, QString::fromLatin1(captions[k]));
         group->addButton(box, k);
         grid->addWidget(box, row, k);
         pair.push_back(box);
     }
     pair[0]->setChecked(true);
     return pair;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, int index, const char* caption) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    NameControl(*button, name, index);
-    return button;
 }
 
 // A report that no text editor could open is said in the task log.
@@ -75,7 +69,7 @@ void Vorna::BuildRoomToolSections() {
     IndexSearch = NewHexBox(plm, "IndexSearch", -1, 3);
     plmGrid->addWidget(IndexSearch, 0, 2);
     for (int n = 0; n < 2; ++n) {
-        FindIndex.push_back(Button(plm, "FindIndex", n, n == 0 ? "Find Index" : "Show All Indexes"));
+        FindIndex.push_back(NewButton(plm, "FindIndex", n, n == 0 ? "Find Index" : "Show All Indexes"));
         plmGrid->addWidget(FindIndex.back(), 1, n == 0 ? 0 : 1, 1, n == 0 ? 1 : 2);
         connect(FindIndex.back(), &QPushButton::clicked, this, [this, n] { FindIndex_Click(n); });
     }
@@ -83,12 +77,12 @@ void Vorna::BuildRoomToolSections() {
 
     QWidget* mdb = RomToolSection(page, 2, "MDB Tools");
     auto* mdbGrid = new QGridLayout(mdb);
-    cmdScanRooms = Button(mdb, "cmdScanRooms", -1, "Export Room Details");
+    cmdScanRooms = NewButton(mdb, "cmdScanRooms", -1, "Export Room Details");
     cmdScanRooms->setToolTip(QStringLiteral("Compiles all room data and pointers into one text file"));
     mdbGrid->addWidget(cmdScanRooms, 0, 0);
     connect(cmdScanRooms, &QPushButton::clicked, this, [this] { cmdScanRooms_Click(); });
     FindMDBOption = CheckPair(mdb, mdbGrid, 1, "FindMDBOption", "Append", "New");
-    MakeMDB = Button(mdb, "MakeMDB", -1, "Search MDB Entries");
+    MakeMDB = NewButton(mdb, "MakeMDB", -1, "Search MDB Entries");
     MakeMDB->setToolTip(QStringLiteral("Search for linked room MDBs"));
     mdbGrid->addWidget(MakeMDB, 0, 1);
     connect(MakeMDB, &QPushButton::clicked, this, [this] { MakeMDB_Click(); });

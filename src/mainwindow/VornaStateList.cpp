@@ -9,8 +9,8 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 

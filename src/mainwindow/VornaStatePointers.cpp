@@ -19,14 +19,15 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "objects/FX1Editor1.h"
 #include "room/room_load_observer.h"
 #include "room/state_pointer_panel.h"
 #include "room/state_pointer_save.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void Vorna::BuildStatePointerSection() {
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(1);
-    grid->addWidget(new QLabel("Room State Pointers", frame), 0, 0, 1, 4);
+    grid->addWidget(NewLabel(frame, "Room State Pointers"), 0, 0, 1, 4);
 
     auto* page = qobject_cast<QGridLayout*>(PageFrame[1]->layout());
     PointerLabel.assign(kPointerBoxCount, nullptr);
@@ -108,8 +109,7 @@ void Vorna::BuildStatePointerSection() {
     for (const BoxDesign& design : kBoxes) {
         const int i = design.Index;
         const auto at = static_cast<size_t>(i);
-        auto* caption = new QLabel(design.Caption, frame);
-        NameControl(*caption, "PointerLabel", i);
+        auto* caption = NewLabel(frame, "PointerLabel", i, design.Caption);
         caption->setAutoFillBackground(true);
         PointerLabel[at] = caption;
         QLabel* bank = PointerTextLabel[at];
@@ -125,8 +125,7 @@ void Vorna::BuildStatePointerSection() {
         grid->addWidget(bank, row, 1);
         grid->addWidget(box, row, 2);
 
-        auto* move = new QCheckBox(frame);
-        NameControl(*move, "OverwritePointer", i);
+        auto* move = NewCheckBox(frame, "OverwritePointer", i, {});
         OverwritePointer[at] = move;
         // Also when the settings set the box: the tooltip always tells its meaning.
         connect(move, &QCheckBox::toggled, this, [this, i] { OverwritePointer_Click(i); });
@@ -137,25 +136,22 @@ void Vorna::BuildStatePointerSection() {
         } else {
             move->setChecked(false);
             move->hide();
-            auto* fake = new QLabel("x", frame);
-            NameControl(*fake, "OverwritePointerFake", i);
+            auto* fake = NewLabel(frame, "OverwritePointerFake", i, "x");
             OverwritePointerFake[at] = fake;
             grid->addWidget(fake, row, 3, Qt::AlignCenter);
         }
         ++row;
     }
-    grid->addWidget(new QLabel("Move Data ^", frame), row++, 2, 1, 2, Qt::AlignRight);
+    grid->addWidget(NewLabel(frame, "Move Data ^"), row++, 2, 1, 2, Qt::AlignRight);
 
-    CmdSavePointersCheck = new QPushButton("Save Room Pointers", frame);
-    CmdSavePointersCheck->setObjectName("CmdSavePointersCheck");
+    CmdSavePointersCheck = NewButton(frame, "CmdSavePointersCheck", -1, "Save Room Pointers");
     connect(CmdSavePointersCheck, &QPushButton::clicked, this, [this] { CmdSavePointersCheck_Click(); });
-    EditLevelPointers = new QPushButton("Edit Level Entries", frame);
-    EditLevelPointers->setObjectName("EditLevelPointers");
+    EditLevelPointers = NewButton(frame, "EditLevelPointers", -1, "Edit Level Entries");
     connect(EditLevelPointers, &QPushButton::clicked, this, [this] { EditLevelPointers_Click(); });
     grid->addWidget(CmdSavePointersCheck, row, 0, 1, 2);
     grid->addWidget(EditLevelPointers, row++, 2, 1, 2);
 
-    grid->addWidget(new QLabel("LoROM   =   PC", frame), row++, 0, 1, 4, Qt::AlignCenter);
+    grid->addWidget(NewLabel(frame, "LoROM   =   PC"), row++, 0, 1, 4, Qt::AlignCenter);
     const char* const starts[] = {"808000", "000000"};
     for (int i = 0; i < 2; ++i) {
         QLineEdit* box = NewHexBox(frame, "SNESPCAddress", i, kLevelDataBoxDigits, filter, false);

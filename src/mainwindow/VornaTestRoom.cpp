@@ -17,15 +17,16 @@
 #include "core/hex_address.h"
 #include "core/message_boxes.h"
 #include "core/program_arguments.h"
+#include "document/AppState.h"
 #include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/process_launcher.h"
 #include "testroom/quicklox_settings.h"
 #include "testroom/save_ram_builder.h"
 #include "testroom/test_run.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -62,11 +63,9 @@ class AssemblerWaitBox : public QDialog {
         setWindowTitle(" Vorna Ko");
         setModal(true);
         auto* layout = new QVBoxLayout(this);
-        auto* text = new QLabel(QString::fromUtf8("Waiting for the assembler\u2026"), this);
-        text->setObjectName("WaitText");
+        auto* text = NewLabel(this, "WaitText", -1, QString::fromUtf8("Waiting for the assembler\u2026"));
         layout->addWidget(text);
-        auto* cancel = new QPushButton("Cancel", this);
-        cancel->setObjectName("CancelWait");
+        auto* cancel = NewButton(this, "CancelWait", -1, "Cancel");
         layout->addWidget(cancel);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         auto* poll = new QTimer(this);

@@ -6,7 +6,7 @@
 #include "core/OpenSave.h"
 #include "core/message_boxes.h"
 #include "core/program_arguments.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "testroom/QuickLox1.h"

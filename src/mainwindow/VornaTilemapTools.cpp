@@ -19,15 +19,16 @@
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
 #include "core/twips.h"
+#include "document/AppState.h"
+#include "document/level_view_model.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/level_view_model.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "room/default_block_types.h"
 #include "room/room_tilemap_tools.h"
 #include "room/undo_rings.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -59,12 +60,6 @@ QScrollBar* NewBar(QWidget* parent, const char* name, int index, int minimum, in
     return bar;
 }
 
-QLabel* NewLabel(QWidget* parent, const char* name, int index, const char* caption) {
-    auto* label = new QLabel(caption, parent);
-    if (name) NameControl(*label, name, index);
-    return label;
-}
-
 } // namespace
 
 void Vorna::BuildRoomTools() {
@@ -78,21 +73,19 @@ void Vorna::BuildRoomTools() {
     // Rows close together: the section's open height holds six of them.
     grid->setContentsMargins(2, 0, 2, 1);
     grid->setVerticalSpacing(0);
-    grid->addWidget(NewLabel(background, nullptr, -1, "Background"), 0, 0, 1, 3);
+    grid->addWidget(NewLabel(background, "Background"), 0, 0, 1, 3);
     auto* rates = new QHBoxLayout;
     rates->setSpacing(2);
     grid->addLayout(rates, 3, 0, 1, 3);
     const char* types[] = {"Layer 2", "BG Data"};
     const char* buttons[] = {"Add Layer 2", "Delete Layer 2"};
     for (int i = 0; i < 2; ++i) {
-        auto* box = new QCheckBox(types[i], background);
-        NameControl(*box, "Layer2TypeCheck", i);
+        auto* box = NewCheckBox(background, "Layer2TypeCheck", i, types[i]);
         Layer2TypeCheck.push_back(box);
         connect(box, &QCheckBox::clicked, this, [this, i] { Layer2TypeCheck_Click(i); });
         grid->addWidget(box, 1, i);
 
-        auto* button = new QPushButton(buttons[i], background);
-        NameControl(*button, "AddRemoveLayer2", i);
+        auto* button = NewButton(background, "AddRemoveLayer2", i, buttons[i]);
         AddRemoveLayer2.push_back(button);
         connect(button, &QPushButton::clicked, this, [this, i] { AddRemoveLayer2_Click(i); });
         grid->addWidget(button, 2, i);
@@ -100,7 +93,7 @@ void Vorna::BuildRoomTools() {
         QScrollBar* rate = NewBar(background, "XYScroll1", i, kLayer2RateMin, kLayer2RateMax, kLayer2RateMax);
         XYScroll1.push_back(rate);
         // X and Y side by side in one row.
-        rates->addWidget(NewLabel(background, nullptr, -1, i == 0 ? "X" : "Y"));
+        rates->addWidget(NewLabel(background, i == 0 ? "X" : "Y"));
         rates->addWidget(rate, 1);
         QLabel* percent = NewLabel(background, "XYScrollLabel", i, "100%");
         XYScrollLabel.push_back(percent);
@@ -113,8 +106,7 @@ void Vorna::BuildRoomTools() {
             XYScroll1_Change(i);
         });
     }
-    EditBGData = new QPushButton("Edit BG Data", background);
-    EditBGData->setObjectName("EditBGData");
+    EditBGData = NewButton(background, "EditBGData", -1, "Edit BG Data");
     connect(EditBGData, &QPushButton::clicked, this, [this] { EditBGData_Click(); });
     grid->addWidget(EditBGData, 1, 2);
     Layer2TypeCheck[0]->setChecked(true);
@@ -125,7 +117,7 @@ void Vorna::BuildRoomTools() {
     NameControl(*counts, "RoomMDBFrame", 2);
     auto* countGrid = new QGridLayout(counts);
     countGrid->setContentsMargins(2, 0, 2, 2);
-    countGrid->addWidget(NewLabel(counts, nullptr, -1, "Enemies / PLMs"), 0, 0, 1, 3);
+    countGrid->addWidget(NewLabel(counts, "Enemies / PLMs"), 0, 0, 1, 3);
     const char* captions[] = {"PLMs In Room", "Enemies In Room"};
     const int maxima[] = {kMaxPLMs, kMaxEnemies};
     for (int i = 0; i < 2; ++i) {
@@ -133,7 +125,7 @@ void Vorna::BuildRoomTools() {
         SetTag(*bar, "0");
         PLMEnemyScroll.push_back(bar);
         PLMEnemyLabel.push_back(NewLabel(counts, "PLMEnemyLabel", i, "00"));
-        countGrid->addWidget(NewLabel(counts, nullptr, -1, captions[i]), 1 + i, 0);
+        countGrid->addWidget(NewLabel(counts, captions[i]), 1 + i, 0);
         countGrid->addWidget(bar, 1 + i, 1);
         countGrid->addWidget(PLMEnemyLabel.back(), 1 + i, 2);
         connect(bar, &QScrollBar::valueChanged, this, [this, i, bar](int value) {

@@ -7,9 +7,9 @@
 
 #include "core/app_paths.h"
 #include "core/control_habits.h"
+#include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
 #include "leveleditor/TileTable.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "render/tileset_files.h"

@@ -12,13 +12,14 @@
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/RomToolSection.h"
 #include "mainwindow/VantorelToolSection.h"
 #include "mainwindow/Vorna.h"
 #include "tools/room_reports.h"
 #include "tools/vantorel_states.h"
 #include "tools/vantorel_tools.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -36,13 +37,12 @@ constexpr const char* kShiftTip = "Move ALL Level Data from the current room dow
 void BuildVantorelToolSection(Vorna& main, AppState& state) {
     QWidget* section = RomToolSection(*main.PageFrame[2], 4, "Vantorel Tools");
     auto* grid = new QGridLayout(section);
-    grid->addWidget(new QLabel("These tools only work with Kestrix: Vantorel.", section), 0, 0, 1, 2);
+    grid->addWidget(NewLabel(section, "These tools only work with Kestrix: Vantorel."), 0, 0, 1, 2);
     const std::pair<int, const char*> stateButtons[] = {{3, "Add Room State"}, {2, "Remove Room State"}};
     const char* stateTips[] = {"Add a state to current room (Vantorel Only)",
                                "Remove first state from current room (Vantorel Only)"};
     for (int k = 0; k < 2; ++k) {
-        auto* button = new QPushButton(stateButtons[k].second, section);
-        NameControl(*button, "AddRemoveState", stateButtons[k].first);
+        auto* button = NewButton(section, "AddRemoveState", stateButtons[k].first, stateButtons[k].second);
         button->setToolTip(stateTips[k]);
         grid->addWidget(button, 1, k);
         const int index = stateButtons[k].first;
@@ -52,8 +52,7 @@ void BuildVantorelToolSection(Vorna& main, AppState& state) {
     const char* captions[] = {"Shift Level Data", "Shift Scroll PLMs", "Shift LevelEntry [U] ",
                               "Shift LevelEntry [D]"};
     for (int i = 0; i < 4; ++i) {
-        auto* button = new QPushButton(captions[i], section);
-        NameControl(*button, "VantorelTool", i);
+        auto* button = NewButton(section, "VantorelTool", i, captions[i]);
         button->setToolTip(i == kShiftScrollPlms ? "Reorganise all Scroll PLM Data (Vantorel only)"
                                                  : kShiftTip);
         grid->addWidget(button, 2 + i / 2, i % 2);

@@ -8,19 +8,19 @@
 #include "core/WindowServices.h"
 #include "core/app_paths.h"
 #include "core/control_habits.h"
+#include "document/AppState.h"
+#include "document/level_view_model.h"
 #include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/LevelSizeForm1.h"
 #include "leveleditor/TileTable.h"
-#include "leveleditor/level_view_model.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
-#include "tools/UpdateCommands.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/room_view_drawing.h"
 #include "render/tileset_files.h"
 #include "room/enemy_population.h"
 #include "room/plm_list.h"
+#include "tools/UpdateCommands.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "core/VornaLogEdit1.h"
 #include "core/WindowServices.h"
 #include "core/app_paths.h"
+#include "document/AppState.h"
 #include "mainwindow/AboutKo.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/ManagedWindow.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
-#include "widgets/window_placement.h"
 #include "tools/update_check.h"
+#include "widgets/ManagedWindow.h"
+#include "widgets/window_placement.h"
 
 namespace {
 constexpr int kLevelEditorIndex = 0;

@@ -5,14 +5,17 @@
 #include "core/OpenSave.h"
 #include "core/QtMessagePresenter.h"
 #include "core/VornaLogEdit1.h"
+#include "document/AppState.h"
 #include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
+#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/ManagedWindow.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/editor_window_hosts.h"
+#include "mainwindow/level_editor_host.h"
 #include "objects/FX1Editor1.h"
+#include "widgets/ManagedWindow.h"
 
 namespace {
 enum ManagedIndex {
@@ -57,34 +60,37 @@ template <typename Window> static Window& Get(std::unique_ptr<QWidget>& slot) {
 
 LevelEditor& WindowRegistry::LevelEditorWindow() {
     if (!managed_[kLevelEditor]) {
-        Adopt(kLevelEditor, new LevelEditor(state_, *this));
+        Adopt(kLevelEditor, new LevelEditor(state_, NewLevelEditorHost(*this, state_)));
         ConnectObjectEditors(Get<LevelEditor>(managed_[kLevelEditor]));
     }
     return Get<LevelEditor>(managed_[kLevelEditor]);
 }
 
 TileTable& WindowRegistry::TileTableWindow() {
-    if (!managed_[kTileTable]) Adopt(kTileTable, new TileTable(state_, *this));
+    if (!managed_[kTileTable])
+        Adopt(kTileTable, new TileTable(state_, *this, NewLevelEditorHost(*this, state_)));
     return Get<TileTable>(managed_[kTileTable]);
 }
 
 MapEditor1& WindowRegistry::MapEditorWindow() {
-    if (!managed_[kMapEditor]) Adopt(kMapEditor, new MapEditor1(state_, *this));
+    if (!managed_[kMapEditor]) Adopt(kMapEditor, new MapEditor1(state_, *this, MakeMapEditorHost(*this)));
     return Get<MapEditor1>(managed_[kMapEditor]);
 }
 
 FX1Editor1& WindowRegistry::FXEditorWindow() {
-    if (!managed_[kFXEditor]) Adopt(kFXEditor, new FX1Editor1(state_, *this));
+    if (!managed_[kFXEditor]) Adopt(kFXEditor, new FX1Editor1(state_, *this, MakeFXEditorHost(*this)));
     return Get<FX1Editor1>(managed_[kFXEditor]);
 }
 
 TilesetEditor& WindowRegistry::TilesetEditorWindow() {
-    if (!managed_[kTilesetEditor]) Adopt(kTilesetEditor, new TilesetEditor(state_, *this));
+    if (!managed_[kTilesetEditor])
+        Adopt(kTilesetEditor, new TilesetEditor(state_, *this, MakeTilesetEditorHost(*this)));
     return Get<TilesetEditor>(managed_[kTilesetEditor]);
 }
 
 PaletteEditor& WindowRegistry::PaletteEditorWindow() {
-    if (!managed_[kPaletteEditor]) Adopt(kPaletteEditor, new PaletteEditor(state_, *this));
+    if (!managed_[kPaletteEditor])
+        Adopt(kPaletteEditor, new PaletteEditor(state_, *this, MakePaletteEditorHost(*this)));
     return Get<PaletteEditor>(managed_[kPaletteEditor]);
 }
 
@@ -125,6 +131,10 @@ std::vector<QWidget*> WindowRegistry::LoadedWindows() const {
     for (const auto& window : managed_)
         if (window) windows.push_back(window.get());
     return windows;
+}
+
+QWidget* WindowRegistry::DialogOwner() {
+    return &MainWindow();
 }
 
 AlertPresenter& WindowRegistry::Alerts() {
@@ -172,7 +182,8 @@ void WindowRegistry::CloseSpecialEditors() {
 }
 
 MessagePresenter& WindowRegistry::Messages() {
-    if (!messages_) messages_ = std::make_unique<QtMessagePresenter>([this]() -> QWidget* { return main_.get(); });
+    if (!messages_)
+        messages_ = std::make_unique<QtMessagePresenter>([this]() -> QWidget* { return main_.get(); });
     return *messages_;
 }
 

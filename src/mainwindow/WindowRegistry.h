@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "widgets/editor_services.h"
+
 class QWidget;
 struct AppState;
 class Vorna;
@@ -24,18 +26,19 @@ class MessagePresenter;
 // window calls another's public procedure through it (windows.MapEditorWindow().SaveMap...).
 // A window is created at its first use and lives until the registry goes; the seven managed
 // windows of the Windows menu are only hidden and shown.
-class WindowRegistry {
+class WindowRegistry : public EditorServices {
   public:
     static constexpr int kManagedWindowCount = 7;
 
     explicit WindowRegistry(AppState& state);
-    ~WindowRegistry();
+    ~WindowRegistry() override;
     WindowRegistry(const WindowRegistry&) = delete;
     WindowRegistry& operator=(const WindowRegistry&) = delete;
 
     // The main window; its first use creates it and runs its load.
     Vorna& MainWindow();
     bool MainWindowLoaded() const { return main_ != nullptr; }
+    QWidget* DialogOwner() override;
 
     LevelEditor& LevelEditorWindow();
     TileTable& TileTableWindow();
@@ -55,21 +58,21 @@ class WindowRegistry {
 
     // The special editors: created by their menu items, kept here while open, deleted when
     // closed (WA_DeleteOnClose). Opening another ROM and closing the ROM close them all.
-    void RegisterSpecialEditor(QWidget* window);
+    void RegisterSpecialEditor(QWidget* window) override;
     // The open special editor of that object name; nullptr when none is open.
-    QWidget* OpenSpecialEditor(const QString& objectName) const;
-    std::vector<QWidget*> OpenSpecialEditors() const;
+    QWidget* OpenSpecialEditor(const QString& objectName) const override;
+    std::vector<QWidget*> OpenSpecialEditors() const override;
     // Closes and deletes every open special editor, asking nothing.
     void CloseSpecialEditors();
 
     // What shows the numbered alerts; tests put a scripted one in its place.
-    AlertPresenter& Alerts();
+    AlertPresenter& Alerts() override;
     void SetAlertPresenter(std::unique_ptr<AlertPresenter> presenter);
     // What answers the file dialogs: nullptr for the system's dialogs; tests put their own.
-    FileDialogRunner* FileDialogs() const { return fileDialogs_.get(); }
+    FileDialogRunner* FileDialogs() const override { return fileDialogs_.get(); }
     void SetFileDialogRunner(std::unique_ptr<FileDialogRunner> runner);
     // What shows the plain message boxes and asks for a line of text; tests put a scripted one.
-    MessagePresenter& Messages();
+    MessagePresenter& Messages() override;
     void SetMessagePresenter(std::unique_ptr<MessagePresenter> presenter);
 
   private:

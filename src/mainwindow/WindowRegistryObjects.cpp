@@ -3,8 +3,8 @@
 #include <QLabel>
 
 #include "core/control_habits.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/SaveStationEditorLink.h"
 #include "mainwindow/Vorna.h"

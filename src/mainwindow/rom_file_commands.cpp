@@ -8,7 +8,7 @@
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
-#include "mainwindow/rom_opening.h"
+#include "document/rom_opening.h"
 
 namespace fs = std::filesystem;
 

@@ -2,31 +2,12 @@
 
 #include <QAction>
 
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
-#include "render/room_glyph_overlay.h"
-#include "render/scroll_overlay.h"
-#include "render/special_bts_icons.h"
 
 namespace {
-
-// The glyphs, highlights and icons of the glyph painter, and the scroll frames last.
-class RoomViewOverlays : public BtsGlyphOverlay {
-  public:
-    RoomViewOverlays(const BtsGlyphSources& glyphs, const TileHighlightSources& highlights,
-                     const ScrollOverlaySources& scrolls, bool scrollPlmMode)
-        : BtsGlyphOverlay(glyphs, highlights), scrolls_(scrolls), scrollPlmMode_(scrollPlmMode) {}
-
-    void DrawScrollOverlay(RoomView& view) override {
-        ::DrawScrollOverlay(view.RoomLevel, scrolls_, -1, scrollPlmMode_);
-    }
-
-  private:
-    const ScrollOverlaySources& scrolls_;
-    bool scrollPlmMode_;
-};
 
 bool Checked(const QAction* item) {
     return item && item->isChecked();
@@ -43,50 +24,6 @@ RoomDrawOptions MainWindowDrawOptions(const Vorna& main, const AppState& state) 
     options.ShowSpecialBts = Checked(main.mnuShowSpecialBTS);
     CopyHighlightChoices(state.BlockBrush, options.Highlights);
     return options;
-}
-
-PixelRect DrawRoomView(AppState& state, const RoomDrawOptions& options, int startTile, int& columns,
-                       int& rows, bool iconPass) {
-    LevelViewState& view = state.LevelView;
-    if (!state.Room.HasRoom || view.SuppressRedraw) return {};
-    const LevelData& level = state.Room.Room.Level;
-    const RoomViewGeometry& geometry = state.Geometry;
-    if (!view.BtsText) view.BtsText.emplace();
-    if (view.SpecialIconSheet.Empty()) view.SpecialIconSheet = BuildSpecialBtsIconSheet();
-
-    const BtsGlyphSources glyphs{.Level = level,
-                                 .TileSize = geometry.TileSize,
-                                 .RoomWidthTiles = geometry.RoomWidthTiles,
-                                 .RomFlagBits = state.Rom.RomFlagBits,
-                                 .RomVariantByte = state.Rom.RomVariantByte,
-                                 .ShowSpecialBtsIcons = options.ShowSpecialBts,
-                                 .IconSheet = view.SpecialIconSheet,
-                                 .Text = *view.BtsText};
-    TileHighlightOptions highlights = options.Highlights;
-    highlights.ShowLayerPriority = options.Layers.ShowLayerPriority;
-    highlights.BtsShown = options.Layers.BTS;
-    const TileHighlightSources marks{.Level = level,
-                                     .TileSize = geometry.TileSize,
-                                     .AllLayersUnlocked = view.AllLayersUnlocked,
-                                     .VantorelLayout = state.Rom.RomVariantByte == kVariantLayoutByte,
-                                     .Options = highlights,
-                                     .CRETileTable = view.Tileset.CRETileTable,
-                                     .SCETileTable = view.Tileset.SCETileTable,
-                                     .TileNotBlank = view.Tileset.TileNotBlank};
-    const ScrollOverlaySources scrolls{.Scrolls = state.Room.Scrolls,
-                                       .ScrollPointer = state.Room.Room.StatePointerValues.ScrollPointer,
-                                       .TileSize = geometry.TileSize,
-                                       .RoomWidthTiles = geometry.RoomWidthTiles,
-                                       .ScrollsChecked = options.Layers.Scrolls};
-    RoomViewOverlays overlays(glyphs, marks, scrolls, geometry.ScrollPLMEditMode);
-    const RoomRedrawSources sources{.Level = level,
-                                    .Geometry = geometry,
-                                    .TilesetPicture = state.TilePictures.MenuPicture2,
-                                    .Layers = options.Layers,
-                                    .SuppressRedraw = view.SuppressRedraw,
-                                    .AllLayersUnlocked = view.AllLayersUnlocked,
-                                    .Overlays = &overlays};
-    return RedrawRoomArea(view.View, sources, startTile, columns, rows, iconPass);
 }
 
 PixelRect RedrawRoomAndShow(AppState& state, WindowRegistry& windows) {

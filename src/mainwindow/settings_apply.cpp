@@ -17,7 +17,7 @@
 
 #include "core/control_habits.h"
 #include "core/twips.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "widgets/window_placement.h"

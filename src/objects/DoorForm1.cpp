@@ -2,8 +2,6 @@
 
 #include <QEvent>
 #include <QFont>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,7 +15,10 @@
 
 #include "core/HexBox.h"
 #include "core/app_paths.h"
+#include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/twips.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -28,6 +29,29 @@ constexpr std::array<int, 9> kDigits{4, 2, 2, 2, 2, 2, 2, 4, 4};
 constexpr std::array<const char*, 9> kTips{"Room ID",    "Door Bitflag",      "Direction",
                                            "Door Cap X", "Door Cap Y",        "Screen # X",
                                            "Screen # Y", "Distance To Spawn", "ASM Pointer"};
+
+// The layout, in twips: the picture with the four directions and "Save Door Link" under it at
+// the left, the door list at its right; below them the door's fields, the two saved-door
+// buttons, the saved door's fields and the saved-door list.
+constexpr int kMargin = 120;
+constexpr int kLeftWidth = 1440;
+constexpr int kListLeft = kMargin + kLeftWidth + 120;
+constexpr int kButtonHeight = 360;
+constexpr int kDoorListHeight = 2040;
+constexpr int kFieldHeight = 330;
+constexpr int kFieldGap = 60;
+constexpr int kDoorFieldsTop = kMargin + kDoorListHeight + 120;
+constexpr int kButtonsTop = kDoorFieldsTop + kFieldHeight + 90;
+constexpr int kCloneFieldsTop = kButtonsTop + kButtonHeight + 90;
+constexpr int kCloneListTop = kCloneFieldsTop + kFieldHeight + 90;
+constexpr int kWindowHeight = kCloneListTop + 1800 + kMargin;
+
+// A box of four digits or of two.
+constexpr int FieldWidth(int index) {
+    return kDigits[static_cast<size_t>(index)] == 4 ? 660 : 420;
+}
+constexpr int kRowRight = kMargin + 4 * FieldWidth(0) + 5 * FieldWidth(1) + 8 * kFieldGap;
+constexpr int kWindowWidth = kRowRight + kMargin;
 
 std::array<QString, 9> FieldTexts(const DoorEntry& door) {
     auto pad = [](unsigned value, int width) { return QString::fromStdString(HexPad(value, width)); };
@@ -69,7 +93,7 @@ DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
     setObjectName("DoorForm1");
     CentreAtFirstShow(*this, parent);
     setWindowTitle(" Door Editor");
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose, false);
     BuildControls();
@@ -79,65 +103,56 @@ DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
 void DoorForm1::BuildControls() {
     QFont mono("Courier New");
     mono.setPointSizeF(9.75);
-    auto* grid = new QGridLayout(this);
-    Bubble1 = new QLabel(this);
-    Bubble1->setObjectName("Bubble1");
-    Bubble1->setFixedSize(32, 32);
+    setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
+    Bubble1 = NewLabel(this, "Bubble1", -1, {}, TwipsRect(kMargin, kMargin, 480, 480));
     Bubble1->installEventFilter(this);
-    grid->addWidget(Bubble1, 0, 0);
-    auto* options = new QHBoxLayout;
     static constexpr const char* kNames[4] = {"Right", "Left", "Down", "Up"};
     for (int i = 0; i < 4; ++i) {
-        Door1[static_cast<size_t>(i)] = new QRadioButton(kNames[i], this);
+        Door1[static_cast<size_t>(i)] =
+            NewOptionButton(this, nullptr, -1, kNames[i], TwipsRect(kMargin, 660 + 270 * i, kLeftWidth, 270));
         Door1[static_cast<size_t>(i)]->setObjectName(QString("Door1_%1").arg(i));
         connect(Door1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { Door1_Click(i); });
-        options->addWidget(Door1[static_cast<size_t>(i)]);
     }
-    grid->addLayout(options, 1, 0, 1, 9);
     DoorList1 = new QListWidget(this);
     DoorList1->setObjectName("DoorList1");
     DoorList1->setFont(mono);
+    DoorList1->setGeometry(TwipsRect(kListLeft, kMargin, kRowRight - kListLeft, kDoorListHeight));
     connect(DoorList1, &QListWidget::itemClicked, this, [this] { DoorList1_Click(); });
-    grid->addWidget(DoorList1, 0, 1, 1, 8);
     auto* filter = new HexKeyPressFilter(this);
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0, x = kMargin; i < 9; x += FieldWidth(i) + kFieldGap, ++i) {
         const auto at = static_cast<size_t>(i);
         DoorProp1[at] = NewHexBox(this, "DoorProp1", i, kDigits[at], filter);
         DoorProp1[at]->setToolTip(kTips[at]);
         DoorProp1[at]->setFont(mono);
+        DoorProp1[at]->setGeometry(TwipsRect(x, kDoorFieldsTop, FieldWidth(i), kFieldHeight));
         lastText_[at] = DoorProp1[at]->text();
         connect(DoorProp1[at], &QLineEdit::textChanged, this, [this, i](const QString&) {
             const QString before = lastText_[static_cast<size_t>(i)];
             lastText_[static_cast<size_t>(i)] = DoorProp1[static_cast<size_t>(i)]->text();
             DoorProp1_Change(i, before);
         });
-        grid->addWidget(DoorProp1[at], 2, i);
         CloneDoor1[at] = NewHexBox(this, "CloneDoor1", i, kDigits[at], filter);
         CloneDoor1[at]->setToolTip(kTips[at]);
         CloneDoor1[at]->setFont(mono);
-        grid->addWidget(CloneDoor1[at], 4, i);
+        CloneDoor1[at]->setGeometry(TwipsRect(x, kCloneFieldsTop, FieldWidth(i), kFieldHeight));
     }
-    TransferClone = new QPushButton("Link To Selected Door", this);
-    TransferClone->setObjectName("TransferClone");
-    connect(TransferClone, &QPushButton::clicked, this, [this] { TransferClone_Click(); });
-    ClearClones = new QPushButton("Clear Saved Doors", this);
-    ClearClones->setObjectName("ClearClones");
-    connect(ClearClones, &QPushButton::clicked, this, [this] { ClearClones_Click(); });
-    cmdSaveDoors = new QPushButton("Save Door Link", this);
-    cmdSaveDoors->setObjectName("cmdSaveDoors");
+    cmdSaveDoors = NewButton(this, "cmdSaveDoors", -1, "Save Door Link",
+                             TwipsRect(kMargin, 1800, kLeftWidth, kButtonHeight));
     connect(cmdSaveDoors, &QPushButton::clicked, this, [this] { cmdSaveDoors_Click(); });
-    grid->addWidget(TransferClone, 3, 0, 1, 3);
-    grid->addWidget(ClearClones, 3, 3, 1, 3);
-    grid->addWidget(cmdSaveDoors, 3, 6, 1, 3);
+    TransferClone = NewButton(this, "TransferClone", -1, "Link To Selected Door",
+                              TwipsRect(kMargin, kButtonsTop, 2100, kButtonHeight));
+    connect(TransferClone, &QPushButton::clicked, this, [this] { TransferClone_Click(); });
+    ClearClones = NewButton(this, "ClearClones", -1, "Clear Saved Doors",
+                            TwipsRect(kMargin + 2160, kButtonsTop, 1800, kButtonHeight));
+    connect(ClearClones, &QPushButton::clicked, this, [this] { ClearClones_Click(); });
     CloneDoorList1 = new QListWidget(this);
     CloneDoorList1->setObjectName("CloneDoorList1");
     CloneDoorList1->setFont(mono);
+    CloneDoorList1->setGeometry(
+        TwipsRect(kMargin, kCloneListTop, kRowRight - kMargin, kWindowHeight - kMargin - kCloneListTop));
     connect(CloneDoorList1, &QListWidget::itemClicked, this,
             [this] { RefreshCloneDoor(CloneDoorList1->currentRow() + 1); });
-    grid->addWidget(CloneDoorList1, 5, 0, 1, 9);
-    FocusTaker = new QRadioButton(this);
-    FocusTaker->setObjectName("FocusTaker");
-    FocusTaker->setGeometry(-100, -100, 10, 10);
+    FocusTaker = NewOptionButton(this, "FocusTaker", -1, {}, QRect(-100, -100, 10, 10));
 }
 
 void DoorForm1::Form_Load() {

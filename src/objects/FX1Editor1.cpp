@@ -21,11 +21,10 @@
 #include "core/message_boxes.h"
 #include "core/outside_programs.h"
 #include "core/twips.h"
-#include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "document/AppState.h"
 #include "platform/draw.h"
+#include "widgets/editor_services.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -53,32 +52,6 @@ constexpr std::array<AreaCaptions, 8> kAreaCaptions = {{{"Ocean", "Lava", "Unuse
                                                         {"Unused", "Unused", "Unused"},
                                                         {"Unused", "Unused", "Unused"}}};
 
-QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w, int h = 255) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(TwipsRect(x, y, w, h));
-    return label;
-}
-
-QLineEdit* HexBox(QWidget* parent, const char* name, int index, int digits, const QString& initial, int x,
-                  int y) {
-    Caption(parent, "$", x - 150, y + 15, 150);
-    auto* box = new QLineEdit(initial, parent);
-    NameControl(*box, name, index);
-    box->setMaxLength(digits);
-    box->setGeometry(TwipsRect(x, y, 120 + 120 * digits, 285));
-    return box;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, int index, const QString& caption, int x, int y,
-                    int w) {
-    auto* button = new QPushButton(caption, parent);
-    NameControl(*button, name, index);
-    button->setGeometry(TwipsRect(x, y, w, 300));
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoDefault(false);
-    return button;
-}
-
 BitArray BitsOf(const std::array<QCheckBox*, 8>& boxes) {
     BitArray bits{};
     for (size_t i = 0; i < boxes.size(); ++i)
@@ -102,8 +75,8 @@ void SelectRow(QComboBox* combo, int row) {
 
 } // namespace
 
-FX1Editor1::FX1Editor1(AppState& state, WindowRegistry& windows)
-    : ManagedWindow(3, kCaption), state_(state), windows_(windows) {
+FX1Editor1::FX1Editor1(AppState& state, EditorServices& services, std::unique_ptr<FXEditorHost> host)
+    : ManagedWindow(3, kCaption), state_(state), services_(services), host_(std::move(host)) {
     setObjectName("FX1Editor1");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(TwipsToPixels(4440), TwipsToPixels(6300));
@@ -122,33 +95,31 @@ int FX1Editor1::ShownRow() const {
 // --- Layout -----------------------------------------------------------------------------------
 
 void FX1Editor1::BuildControls() {
-    FocusTaker = new QRadioButton(this);
-    FocusTaker->setObjectName("FocusTaker");
-    FocusTaker->setGeometry(-100, -100, 10, 10);
+    FocusTaker = NewOptionButton(this, "FocusTaker", -1, {}, QRect(-100, -100, 10, 10));
 
-    FXHolder = new QGroupBox("Door FX Select", this);
-    FXHolder->setObjectName("FXHolder");
-    FXHolder->setGeometry(TwipsRect(15, 0, 4395, 5700));
-    FXDoorSelect = HexBox(FXHolder, "FXDoorSelect", -1, 4, "0000", 270, 270);
+    FXHolder = NewFrame(this, "Door FX Select", TwipsRect(15, 0, 4395, 5700), "FXHolder");
+    FXDoorSelect = NewDollarBox(FXHolder, "FXDoorSelect", -1, 4, BoxTwips(270, 270, 4), "0000");
     connect(FXDoorSelect, &QLineEdit::textChanged, this, [this] { FXDoorSelect_Change(); });
-    cmdAddFXDoor = Button(FXHolder, "cmdAddFXDoor", -1, "+ ", 1050, 270, 400);
+    cmdAddFXDoor = NewButton(FXHolder, "cmdAddFXDoor", -1, "+ ", ButtonTwips(1050, 270, 400),
+                             ButtonKeys::NoFocusNoEnter);
     connect(cmdAddFXDoor, &QPushButton::clicked, this, [this] { cmdAddFXDoor_Click(); });
     FXDoorCombo = new QComboBox(FXHolder);
     FXDoorCombo->setObjectName("FXDoorCombo");
     FXDoorCombo->setGeometry(TwipsRect(1500, 270, 1800, 315));
     connect(FXDoorCombo, &QComboBox::activated, this, [this] { FXDoorCombo_Click(); });
-    cmdRemoveFXDoor = Button(FXHolder, "cmdRemoveFXDoor", -1, "-- ", 3360, 270, 400);
+    cmdRemoveFXDoor = NewButton(FXHolder, "cmdRemoveFXDoor", -1, "-- ", ButtonTwips(3360, 270, 400),
+                                ButtonKeys::NoFocusNoEnter);
     cmdRemoveFXDoor->setEnabled(false);
     connect(cmdRemoveFXDoor, &QPushButton::clicked, this, [this] { cmdRemoveFXDoor_Click(); });
 
-    Caption(FXHolder, "FX Layer Type", 120, 690, 4100)->setStyleSheet("background: #C0C0C0");
-    Caption(FXHolder, "FX Type", 120, 1020, 900);
+    NewLabel(FXHolder, "FX Layer Type", LabelTwips(120, 690, 4100))->setStyleSheet("background: #C0C0C0");
+    NewLabel(FXHolder, "FX Type", LabelTwips(120, 1020, 900));
     FXTypeCombo = new QComboBox(FXHolder);
     FXTypeCombo->setObjectName("FXTypeCombo");
-    FXTypeCombo->setGeometry(TwipsRect(1050, 990, 3200, 315));
+    FXTypeCombo->setGeometry(TwipsRect(1050, 990, 2760, 315)); // "..." lies at its right
     connect(FXTypeCombo, &QComboBox::activated, this, [this](int row) { FXTypeCombo_Pick(row); });
-    Caption(FXHolder, "Palette Blend", 120, 1410, 1100);
-    PalBlendVal = HexBox(FXHolder, "PalBlendVal", -1, 2, "", 1350, 1380);
+    NewLabel(FXHolder, "Palette Blend", LabelTwips(120, 1410, 1100));
+    PalBlendVal = NewDollarBox(FXHolder, "PalBlendVal", -1, 2, BoxTwips(1350, 1380, 2), {});
     connect(PalBlendVal, &QLineEdit::textChanged, this, [this] { PalBlendVal_Change(); });
     for (int i = 0; i < 4; ++i) {
         auto* swatch = new ColourSwatch(FXHolder);
@@ -163,9 +134,8 @@ void FX1Editor1::BuildControls() {
     FXOptionFrame->setGeometry(TwipsRect(120, 1800, 1200, 300));
     const char* pages[] = {"1", "2"};
     for (int i = 0; i < 2; ++i) {
-        auto* page = new QRadioButton(pages[i], FXOptionFrame);
-        NameControl(*page, "FX1Page", i);
-        page->setGeometry(TwipsRect(600 * i, 0, 560, 285));
+        auto* page =
+            NewOptionButton(FXOptionFrame, "FX1Page", i, pages[i], TwipsRect(600 * i, 0, 560, kBoxTwips));
         connect(page, &QRadioButton::clicked, this, [this, i] { FX1Page_Click(i); });
         FX1Page[static_cast<size_t>(i)] = page;
     }
@@ -178,13 +148,14 @@ void FX1Editor1::BuildControls() {
     }
     // Page 0: liquid options and transparency.
     QWidget* p0 = FXFrameOption[0];
-    Caption(p0, "Liquid Options", 60, 0, 4100)->setStyleSheet("background: #C0C0C0");
+    NewLabel(p0, "Liquid Options", LabelTwips(60, 0, 4100))->setStyleSheet("background: #C0C0C0");
     const char* liquidLabels[] = {"Liquid Height -->", "Target Height", "Speed", "Delay"};
     for (int i = 0; i < 4; ++i) {
         const int y = 330 + 330 * i;
-        QLabel* label = Caption(p0, liquidLabels[i], 1500, y + 15, 1800);
-        FXLiquidOption[static_cast<size_t>(i)] = HexBox(p0, "FXLiquidOption", i, i == 3 ? 2 : 4,
-                                                        i == 1 ? "FFFF" : (i == 3 ? "00" : "0000"), 420, y);
+        QLabel* label = NewLabel(p0, liquidLabels[i], LabelTwips(1500, y + 15, 1800));
+        FXLiquidOption[static_cast<size_t>(i)] =
+            NewDollarBox(p0, "FXLiquidOption", i, i == 3 ? 2 : 4, BoxTwips(420, y, i == 3 ? 2 : 4),
+                         i == 1 ? "FFFF" : (i == 3 ? "00" : "0000"));
         connect(FXLiquidOption[static_cast<size_t>(i)], &QLineEdit::textChanged, this,
                 [this, i] { FXLiquidOption_Change(i); });
         if (i >= 2) {
@@ -194,15 +165,14 @@ void FX1Editor1::BuildControls() {
         }
     }
     for (int i = 0; i < 8; ++i) {
-        auto* box = new QCheckBox(kLiquidCaptions[static_cast<size_t>(i)], p0);
-        NameControl(*box, "LiquidCheck", i);
         // Box 7 top left, 6 top right, down to 1 and 0 at the bottom.
         const int slot = 7 - i;
-        box->setGeometry(TwipsRect(120 + 2100 * (slot % 2), 1680 + 285 * (slot / 2), 2000, 270));
+        auto* box = NewCheckBox(p0, "LiquidCheck", i, kLiquidCaptions[static_cast<size_t>(i)],
+                                LabelTwips(120 + 2100 * (slot % 2), 1680 + 285 * (slot / 2), 2000, 270));
         connect(box, &QCheckBox::clicked, this, [this] { MoveFocus(); });
         LiquidCheck[static_cast<size_t>(i)] = box;
     }
-    Caption(p0, "FX Transparency", 60, 2880, 4100)->setStyleSheet("background: #C0C0C0");
+    NewLabel(p0, "FX Transparency", LabelTwips(60, 2880, 4100))->setStyleSheet("background: #C0C0C0");
     for (int i = 0; i < 2; ++i) {
         auto* combo = new QComboBox(p0);
         NameControl(*combo, "FXABCombo", i);
@@ -212,36 +182,36 @@ void FX1Editor1::BuildControls() {
     }
     // Page 1: animated tiles and palette options.
     QWidget* p1 = FXFrameOption[1];
-    Caption(p1, "Animated Tiles", 60, 0, 4100)->setStyleSheet("background: #C0C0C0");
+    NewLabel(p1, "Animated Tiles", LabelTwips(60, 0, 4100))->setStyleSheet("background: #C0C0C0");
     for (int i = 0; i < 8; ++i) {
-        auto* box = new QCheckBox("Unused", p1);
-        NameControl(*box, "AnimatedCheck", i);
         const int slot = 7 - i;
-        box->setGeometry(TwipsRect(120 + 2100 * (slot % 2), 300 + 285 * (slot / 2), 2000, 270));
+        auto* box = NewCheckBox(p1, "AnimatedCheck", i, "Unused",
+                                LabelTwips(120 + 2100 * (slot % 2), 300 + 285 * (slot / 2), 2000, 270));
         connect(box, &QCheckBox::clicked, this, [this] { MoveFocus(); });
         AnimatedCheck[static_cast<size_t>(i)] = box;
     }
     AnimatedCheck[7]->setText("Spikes (H)");
     AnimatedCheck[6]->setText("Spikes (V)");
-    DescText = Caption(p1, "These options are Area dependent", 120, 1470, 4000);
+    DescText = NewLabel(p1, "These options are Area dependent", LabelTwips(120, 1470, 4000));
     DescText->setObjectName("DescText");
-    Caption(p1, "Palette Options", 60, 1800, 4100)->setStyleSheet("background: #C0C0C0");
+    NewLabel(p1, "Palette Options", LabelTwips(60, 1800, 4100))->setStyleSheet("background: #C0C0C0");
     for (int i = 0; i < 8; ++i) {
-        auto* box = new QCheckBox("Unknown", p1);
-        NameControl(*box, "PaletteCheck", i);
         const int slot = 7 - i;
-        box->setGeometry(TwipsRect(120 + 2100 * (slot % 2), 2100 + 285 * (slot / 2), 2000, 270));
+        auto* box = NewCheckBox(p1, "PaletteCheck", i, "Unknown",
+                                LabelTwips(120 + 2100 * (slot % 2), 2100 + 285 * (slot / 2), 2000, 270));
         PaletteCheck[static_cast<size_t>(i)] = box;
     }
     FXFrameOption[1]->hide();
 
-    EditFXEntries = Button(FXHolder, "EditFXEntries", -1, "...", 3840, 990, 400);
+    EditFXEntries = NewButton(FXHolder, "EditFXEntries", -1, "...", ButtonTwips(3840, 990, 400),
+                              ButtonKeys::NoFocusNoEnter);
     EditFXEntries->setToolTip("Edit with Notepad");
     connect(EditFXEntries, &QPushButton::clicked, this, [this] { EditFXEntries_Click(); });
     const char* bottom[] = {"Save FX Data", "Reload FX Data"};
     for (int i = 0; i < 2; ++i) {
         SaveLoadFXData[static_cast<size_t>(i)] =
-            Button(this, "SaveLoadFXData", i, bottom[i], 120 + 2160 * i, 5820, 2040);
+            NewButton(this, "SaveLoadFXData", i, bottom[i], ButtonTwips(120 + 2160 * i, 5820, 2040),
+                      ButtonKeys::NoFocusNoEnter);
         connect(SaveLoadFXData[static_cast<size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { SaveLoadFXData_Click(i); });
     }
@@ -289,9 +259,7 @@ void FX1Editor1::ReloadFXData(int openingRoom) {
     RefreshFX1();
     cmdRemoveFXDoor->setEnabled(row + 1 < static_cast<int>(FXEntries.size()));
     FillingControls = false;
-    LevelEditor& level = windows_.LevelEditorWindow();
-    level.FXLiquid.HasFXData = HasFXData();
-    level.FXSurfaceDragged = [this](const std::string& text) { LiquidSurfaceDragged(text); };
+    host_->ConnectLiquidLine(HasFXData(), [this](const std::string& text) { LiquidSurfaceDragged(text); });
 }
 
 void FX1Editor1::FollowMovedList() {
@@ -390,9 +358,8 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
         return;
     }
     if (!HasFXData()) {
-        Vorna& main = windows_.MainWindow();
-        const bool zero =
-            main.PointerText1.size() > 5 && HexValue(main.PointerText1[5]->text().toStdString()) == 0;
+        const std::optional<std::string> pointer = host_->FXPointerText();
+        const bool zero = pointer && HexValue(*pointer) == 0;
         setWindowTitle(zero ? " Save Cancelled - No FX Pointer" : " Save Cancelled - Invalid Pointer");
         return;
     }
@@ -402,7 +369,7 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
     const FXSaveResult result =
         SaveFXList(state_.Rom, Loaded, FXEntries, [this](const std::string& question) {
             if (ConfirmGrownList) return ConfirmGrownList(question);
-            return windows_.Messages().Show({" FX Editor", question, MessageIcon::Question, true});
+            return services_.Messages().Show({" FX Editor", question, MessageIcon::Question, true});
         });
     if (result.Status == FXSaveStatus::Saved) {
         // The list in the ROM is now this one; a later save may rewrite what either list took.
@@ -558,20 +525,12 @@ void FX1Editor1::EditFXEntries_Click() {
 }
 
 void FX1Editor1::PlaceLiquidMarkers() {
-    LevelEditor& level = windows_.LevelEditorWindow();
-    if (!level.Layer3Picture1 || !level.Layer3Picture2 || !level.RoomLevel) return;
     const int tileSize = state_.Geometry.TileSize > 0 ? state_.Geometry.TileSize : 16;
-    const int top = tileSize * CurrentFX.SurfaceY / 16;
-    const int height = 2 * level.RoomLevel->height();
-    const int visibleRight =
-        level.RoomLevel->width() > level.width() ? level.MapHScroll1->width() : level.RoomLevel->width();
-    level.Layer3Picture1->setGeometry(0, top, 8, height);
-    level.Layer3Picture2->setGeometry(visibleRight - 8, top, 9, height);
+    host_->PlaceLiquidMarkers(tileSize * CurrentFX.SurfaceY / 16);
 }
 
 void FX1Editor1::SetAreaCaptions() {
-    const int area =
-        windows_.MainWindow().RegionCombo1 ? windows_.MainWindow().RegionCombo1->currentIndex() : -1;
+    const int area = host_->RegionIndex();
     const AreaCaptions captions = area >= 0 && area < 8 ? kAreaCaptions[static_cast<size_t>(area)]
                                                         : AreaCaptions{"Unused", "Unused", "Unused"};
     AnimatedCheck[5]->setText(captions.Box5);

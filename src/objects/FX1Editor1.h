@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "mainwindow/ManagedWindow.h"
+#include "objects/fx_editor_host.h"
 #include "objects/fx_entries.h"
+#include "widgets/ManagedWindow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,7 +19,7 @@ class QRadioButton;
 class QWidget;
 class ColourSwatch;
 struct AppState;
-class WindowRegistry;
+class EditorServices;
 
 // The FX editor window: the FX entries of the open room state, one shown at a time (door row,
 // layer type, palette blend with its colours, liquid heights, transparency settings and three
@@ -26,7 +28,7 @@ class WindowRegistry;
 class FX1Editor1 : public ManagedWindow {
     Q_OBJECT
   public:
-    FX1Editor1(AppState& state, WindowRegistry& windows);
+    FX1Editor1(AppState& state, EditorServices& services, std::unique_ptr<FXEditorHost> host);
 
     // --- the list
     void LoadFX1Types();
@@ -104,5 +106,6 @@ class FX1Editor1 : public ManagedWindow {
     void Log(const std::string& line);
 
     AppState& state_;
-    WindowRegistry& windows_;
+    EditorServices& services_;
+    std::unique_ptr<FXEditorHost> host_;
 };

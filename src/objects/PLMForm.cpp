@@ -25,13 +25,14 @@
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "core/twips.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/rom_opening.h"
+#include "document/AppState.h"
+#include "document/rom_opening.h"
 #include "objects/address_box.h"
 #include "objects/enemies_folder.h"
 #include "objects/plm_instructions.h"
 #include "room/plm_offsets.h"
 #include "room/scroll_plm.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;
@@ -45,41 +46,6 @@ constexpr char kScrollEditTitle[] = " Level Editor - Editing Scroll PLM";
 constexpr char kVariantRomMark = '?';
 constexpr int kAlertScrollPLMEditor = 13;
 constexpr int kAlertInvalidScrollPointer = 14;
-
-QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w, int h = 255) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(TwipsRect(x, y, w, h));
-    return label;
-}
-
-QLabel* DollarLabel(QWidget* parent, int x, int y) {
-    return Caption(parent, "$", x - 150, y + 15, 150);
-}
-
-QLineEdit* HexBox(QWidget* parent, const char* name, int index, int digits, const QString& initial, int x,
-                  int y) {
-    auto* box = new QLineEdit(initial, parent);
-    NameControl(*box, name, index);
-    box->setMaxLength(digits);
-    box->setGeometry(TwipsRect(x, y, 120 + 120 * digits, 285));
-    return box;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, int index, const QString& caption, int x, int y,
-                    int w) {
-    auto* button = new QPushButton(caption, parent);
-    NameControl(*button, name, index);
-    button->setGeometry(TwipsRect(x, y, w, 300));
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QGroupBox* Frame(QWidget* parent, const QString& caption, int x, int y, int w, int h) {
-    auto* frame = new QGroupBox(caption, parent);
-    frame->setGeometry(TwipsRect(x, y, w, h));
-    return frame;
-}
 
 uint16_t WordOf(const QLineEdit* box) {
     return static_cast<uint16_t>(HexWordValue(box->text().toStdString()));
@@ -136,11 +102,11 @@ uint16_t PLMForm::ImageId(const QString& idText) const {
 // --- Layout -----------------------------------------------------------------------------------
 
 void PLMForm::BuildSelector() {
-    QGroupBox* frame = Frame(this, "PLM Selector", 15, 0, 2955, 2085);
+    QGroupBox* frame = NewFrame(this, "PLM Selector", TwipsRect(15, 0, 2955, 2085));
     PLMList = new QListWidget(frame);
     PLMList->setObjectName("PLMList");
     PLMList->setFont(QFont("Courier New"));
-    PLMList->setGeometry(TwipsRect(120, 240, 1200, 1335));
+    PLMList->setGeometry(TwipsRect(120, 240, 1200, 1095));
     PLMList->setUniformItemSizes(true);
     PLMList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     connect(PLMList, &QListWidget::itemPressed, this, [this] { PLMList_Click(); });
@@ -148,42 +114,40 @@ void PLMForm::BuildSelector() {
         if (!listAdjusting_ && !loading_) PLMList_Click();
     });
 
-    PLMPreview = new QLabel(frame);
-    PLMPreview->setObjectName("PLMPreview");
-    PLMPreview->setGeometry(TwipsRect(1440, 240, 1380, 1110));
+    PLMPreview = NewLabel(frame, "PLMPreview", -1, {}, TwipsRect(1440, 240, 1380, 1110));
     PLMPreview->setAlignment(Qt::AlignCenter);
 
-    auto* fake = new QLineEdit(frame);
-    fake->setObjectName("PLMTypeFake");
+    auto* fake = NewTextBox(frame, "PLMTypeFake", -1, {}, BoxTwips(1590, 1410, 4));
     fake->setEnabled(false);
-    fake->setGeometry(TwipsRect(1590, 1410, 600, 285));
-    auto* dollar = DollarLabel(frame, 1590, 1410);
+    auto* dollar = NewDollarLabel(frame, BoxTwips(1590, 1410, 4));
     dollar->setObjectName("Enemylabel1_5");
-    PLMType = HexBox(frame, "PLMType", -1, 4, "0000", 1590, 1410);
+    PLMType = NewTextBox(frame, "PLMType", -1, "0000", BoxTwips(1590, 1410, 4), 4);
     PLMType->setFrame(false);
     connect(PLMType, &QLineEdit::textEdited, this, [this] { PLMType_Change(); });
 
-    DefaultCheck = new QCheckBox("Use As Default", frame);
-    DefaultCheck->setObjectName("DefaultCheck");
-    DefaultCheck->setGeometry(TwipsRect(120, 1650, 1110, 285));
+    // Beside the id box, left of "Save" and "Cancel".
+    DefaultCheck =
+        NewCheckBox(frame, "DefaultCheck", -1, "Use As Default", TwipsRect(60, 1410, 1380, kBoxTwips));
     connect(DefaultCheck, &QCheckBox::clicked, this, [this] { DefaultCheck_Click(); });
 
-    SavePLM = Button(frame, "SavePLM", -1, "Save", 1230, 1725, 735);
-    CancelPLM = Button(frame, "CancelPLM", -1, "Cancel", 2010, 1725, 735);
+    SavePLM =
+        NewButton(frame, "SavePLM", -1, "Save", ButtonTwips(1230, 1725, 735), ButtonKeys::NoFocusNoEnter);
+    CancelPLM =
+        NewButton(frame, "CancelPLM", -1, "Cancel", ButtonTwips(2010, 1725, 735), ButtonKeys::NoFocusNoEnter);
     connect(SavePLM, &QPushButton::clicked, this, [this] { SavePLM_Click(); });
     connect(CancelPLM, &QPushButton::clicked, this, [this] { CancelPLM_Click(); });
 }
 
 void PLMForm::BuildVariables() {
-    QGroupBox* frame = Frame(this, "PLM Editor", 3000, 0, 3195, 1005);
-    PLMInfoLabel0 = Caption(frame, kVariablesHeading, 120, 240, 2900);
+    QGroupBox* frame = NewFrame(this, "PLM Editor", TwipsRect(3000, 0, 3195, 1005));
+    PLMInfoLabel0 = NewLabel(frame, kVariablesHeading, LabelTwips(120, 240, 2900));
     PLMInfoLabel0->setObjectName("PLMInfoLabel_0");
-    HexLabel[0] = DollarLabel(frame, 420, 570);
+    HexLabel[0] = NewDollarLabel(frame, BoxTwips(420, 570, 4));
     HexLabel[0]->setObjectName("HexLabel_0");
-    PLMVariable1 = HexBox(frame, "PLMVariable1", -1, 4, "0000", 420, 570);
-    HexLabel[1] = DollarLabel(frame, 1800, 570);
+    PLMVariable1 = NewTextBox(frame, "PLMVariable1", -1, "0000", BoxTwips(420, 570, 4), 4);
+    HexLabel[1] = NewDollarLabel(frame, BoxTwips(1800, 570, 4));
     HexLabel[1]->setObjectName("HexLabel_1");
-    PLMVariable2 = HexBox(frame, "PLMVariable2", -1, 4, "0000", 1800, 570);
+    PLMVariable2 = NewTextBox(frame, "PLMVariable2", -1, "0000", BoxTwips(1800, 570, 4), 4);
 }
 
 void PLMForm::BuildTypeFrames() {
@@ -196,64 +160,73 @@ void PLMForm::BuildTypeFrames() {
     const char* captions[] = {"Standard PLM", "Upgrade PLM", "Expansion PLM",
                               "Door PLM",     "Scroll PLM",  "Save Station PLM"};
     for (int i = 0; i < 6; ++i) {
-        auto* frame = new QGroupBox(captions[i]);
-        NameControl(*frame, "PLMTypeFrame", i);
+        auto* frame = NewFrame(nullptr, captions[i], {}, "PLMTypeFrame", i);
         PLMTypeFrame[static_cast<size_t>(i)] = frame;
         PLMTypeFrames->addWidget(frame);
     }
-    auto* standard =
-        Caption(PLMTypeFrame[0], "Standard PLM not editable No values to change ", 120, 300, 2900, 600);
+    auto* standard = NewLabel(PLMTypeFrame[0], "Standard PLM not editable No values to change ",
+                              LabelTwips(120, 300, 2900, 600));
     standard->setWordWrap(true);
 
     // Upgrade
-    DollarLabel(PLMTypeFrame[1], 270, 300);
-    PLMUpgFlag = HexBox(PLMTypeFrame[1], "PLMUpgFlag", -1, 4, "0000", 270, 300);
-    PLMUpgradeLabel = Caption(PLMTypeFrame[1], "Item Bitflag    Suit", 1200, 315, 1900);
+    NewDollarLabel(PLMTypeFrame[1], BoxTwips(270, 300, 4));
+    PLMUpgFlag = NewTextBox(PLMTypeFrame[1], "PLMUpgFlag", -1, "0000", BoxTwips(270, 300, 4), 4);
+    PLMUpgradeLabel = NewLabel(PLMTypeFrame[1], "Item Bitflag    Suit", LabelTwips(1200, 315, 1900));
     PLMUpgradeLabel->setObjectName("PLMUpgradeLabel");
-    PLMUpgradeInfoLabel[0] = Caption(PLMTypeFrame[1], "Bitflag Sets $09A2 - $09A4", 120, 690, 2900);
-    SavePLMData[1] = Button(PLMTypeFrame[1], "SavePLMData", 1, "Save PLM Instructions", 120, 1050, 2000);
+    PLMUpgradeInfoLabel[0] =
+        NewLabel(PLMTypeFrame[1], "Bitflag Sets $09A2 - $09A4", LabelTwips(120, 690, 2900));
+    SavePLMData[1] = NewButton(PLMTypeFrame[1], "SavePLMData", 1, "Save PLM Instructions",
+                               ButtonTwips(120, 1050, 2000), ButtonKeys::NoFocusNoEnter);
     // Expansion
-    DollarLabel(PLMTypeFrame[2], 270, 300);
-    PLMExpValue = HexBox(PLMTypeFrame[2], "PLMExpValue", -1, 4, "0000", 270, 300);
-    Caption(PLMTypeFrame[2], "Expansion Value", 1200, 315, 1900);
-    PLMUpgradeInfoLabel[2] = Caption(PLMTypeFrame[2], "How much each item is worth", 120, 690, 2900);
-    SavePLMData[2] = Button(PLMTypeFrame[2], "SavePLMData", 2, "Save PLM Instructions", 120, 1050, 2000);
+    NewDollarLabel(PLMTypeFrame[2], BoxTwips(270, 300, 4));
+    PLMExpValue = NewTextBox(PLMTypeFrame[2], "PLMExpValue", -1, "0000", BoxTwips(270, 300, 4), 4);
+    NewLabel(PLMTypeFrame[2], "Expansion Value", LabelTwips(1200, 315, 1900));
+    PLMUpgradeInfoLabel[2] =
+        NewLabel(PLMTypeFrame[2], "How much each item is worth", LabelTwips(120, 690, 2900));
+    SavePLMData[2] = NewButton(PLMTypeFrame[2], "SavePLMData", 2, "Save PLM Instructions",
+                               ButtonTwips(120, 1050, 2000), ButtonKeys::NoFocusNoEnter);
     // Door
-    DollarLabel(PLMTypeFrame[3], 270, 300);
-    PLMDoorHits = HexBox(PLMTypeFrame[3], "PLMDoorHits", -1, 2, "00", 270, 300);
-    Caption(PLMTypeFrame[3], "Door Strength Value", 1200, 315, 1900);
-    PLMUpgradeInfoLabel[1] = Caption(PLMTypeFrame[3], "How many hits to open door", 120, 690, 2900);
-    SavePLMData[0] = Button(PLMTypeFrame[3], "SavePLMData", 0, "Save PLM Instructions", 120, 1050, 2000);
+    NewDollarLabel(PLMTypeFrame[3], BoxTwips(270, 300, 4));
+    PLMDoorHits = NewTextBox(PLMTypeFrame[3], "PLMDoorHits", -1, "00", BoxTwips(270, 300, 2), 2);
+    NewLabel(PLMTypeFrame[3], "Door Strength Value", LabelTwips(1200, 315, 1900));
+    PLMUpgradeInfoLabel[1] =
+        NewLabel(PLMTypeFrame[3], "How many hits to open door", LabelTwips(120, 690, 2900));
+    SavePLMData[0] = NewButton(PLMTypeFrame[3], "SavePLMData", 0, "Save PLM Instructions",
+                               ButtonTwips(120, 1050, 2000), ButtonKeys::NoFocusNoEnter);
     for (int i = 0; i < 3; ++i) {
         NameControl(*PLMUpgradeInfoLabel[static_cast<size_t>(i)], "PLMUpgradeInfoLabel", i);
         connect(SavePLMData[static_cast<size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { SavePLMData_Click(i); });
     }
     // Scroll and save station
-    Caption(PLMTypeFrame[4], "Change Room Scrolls when PLM is touched ", 120, 300, 2900, 500)
+    NewLabel(PLMTypeFrame[4], "Change Room Scrolls when PLM is touched ", LabelTwips(120, 300, 2900, 500))
         ->setWordWrap(true);
-    EditPLMScroll = Button(PLMTypeFrame[4], "EditPLMScroll", -1, "Edit PLM Scroll Data", 120, 1050, 2400);
+    EditPLMScroll = NewButton(PLMTypeFrame[4], "EditPLMScroll", -1, "Edit PLM Scroll Data",
+                              ButtonTwips(120, 1050, 2400), ButtonKeys::NoFocusNoEnter);
     connect(EditPLMScroll, &QPushButton::clicked, this, [this] { EditPLMScroll_Click(); });
-    Caption(PLMTypeFrame[5], "Set Tavra' spawn point when loading game ", 120, 300, 2900, 500)
+    NewLabel(PLMTypeFrame[5], "Set Tavra' spawn point when loading game ", LabelTwips(120, 300, 2900, 500))
         ->setWordWrap(true);
-    EditPLMSave = Button(PLMTypeFrame[5], "EditPLMSave", -1, "Edit Save Station Data", 120, 1050, 2400);
+    EditPLMSave = NewButton(PLMTypeFrame[5], "EditPLMSave", -1, "Edit Save Station Data",
+                            ButtonTwips(120, 1050, 2400), ButtonKeys::NoFocusNoEnter);
     connect(EditPLMSave, &QPushButton::clicked, this, [this] { EditPLMSave_Click(); });
     // As the window is laid out the scroll frame lies on top.
     PLMTypeFrames->setCurrentIndex(static_cast<int>(PLMFrame::Scroll));
 
-    QGroupBox* offsets = Frame(sizeFrame, "PLM Offset", 0, 1440, 3195, 615);
+    QGroupBox* offsets = NewFrame(sizeFrame, "PLM Offset", TwipsRect(0, 1440, 3195, 615));
     offsets->setObjectName("PLMOffsetFrame");
     const char* axes[] = {"X", "Y"};
     for (int i = 0; i < 2; ++i) {
-        Caption(offsets, axes[i], 120 + 900 * i, 255, 150);
-        PLMOffset[static_cast<size_t>(i)] = HexBox(offsets, "PLMOffset", i, 2, "00", 300 + 900 * i, 240);
+        NewLabel(offsets, axes[i], LabelTwips(120 + 900 * i, 255, 150));
+        PLMOffset[static_cast<size_t>(i)] =
+            NewTextBox(offsets, "PLMOffset", i, "00", BoxTwips(300 + 900 * i, 240, 2), 2);
     }
-    SavePLMOffset = Button(offsets, "SavePLMOffset", 0, "Save Offset", 1920, 240, 1150);
+    SavePLMOffset = NewButton(offsets, "SavePLMOffset", 0, "Save Offset", ButtonTwips(1920, 240, 1150),
+                              ButtonKeys::NoFocusNoEnter);
     connect(SavePLMOffset, &QPushButton::clicked, this, [this] { SavePLMOffset_Click(); });
 }
 
 void PLMForm::BuildInfo() {
-    QGroupBox* frame = Frame(this, "PLM Info", 15, 3090, 6180, 2250);
+    QGroupBox* frame = NewFrame(this, "PLM Info", TwipsRect(15, 3090, 6180, 2250));
     PLMInfoText1 = new QPlainTextEdit(frame);
     PLMInfoText1->setObjectName("PLMInfoText1");
     PLMInfoText1->setGeometry(TwipsRect(120, 240, 5940, 1500));
@@ -262,7 +235,8 @@ void PLMForm::BuildInfo() {
     const int lefts[] = {120, 1800, 3480};
     for (int i = 0; i < 3; ++i) {
         QPushButton* button =
-            Button(frame, "PLMInfoCommand1", i, captions[i], lefts[i], 1830, i == 2 ? 600 : 1560);
+            NewButton(frame, "PLMInfoCommand1", i, captions[i],
+                      ButtonTwips(lefts[i], 1830, i == 2 ? 600 : 1560), ButtonKeys::NoFocusNoEnter);
         connect(button, &QPushButton::clicked, this, [this, i] { PLMInfoCommand1_Click(i); });
         PLMInfoCommand1[static_cast<size_t>(i)] = button;
     }

@@ -25,9 +25,10 @@
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "core/twips.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;
@@ -53,37 +54,6 @@ constexpr std::array<PropertyBox, 2> kGraphicBoxes = {
     {{"Disable Movement / Animations", 0x0001}, {"Extended Tilemap Format", 0x0004}}};
 
 constexpr char kNoInfoText[] = "[NO INFO FILE FOUND]";
-
-QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w, int h = 255) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(TwipsRect(x, y, w, h));
-    return label;
-}
-
-// A hex box with its fixed "$" at the left.
-QLineEdit* HexBox(QWidget* parent, const char* name, int index, int digits, int x, int y, int w = 0) {
-    Caption(parent, "$", x - 150, y + 15, 150);
-    auto* box = new QLineEdit(parent);
-    NameControl(*box, name, index);
-    box->setMaxLength(digits);
-    box->setGeometry(TwipsRect(x, y, w ? w : 120 + 120 * digits, 285));
-    return box;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, int index, const QString& caption, int x, int y, int w,
-                    int h = 300) {
-    auto* button = new QPushButton(caption, parent);
-    NameControl(*button, name, index);
-    button->setGeometry(TwipsRect(x, y, w, h));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-QGroupBox* Frame(QWidget* parent, const QString& caption, int x, int y, int w, int h) {
-    auto* frame = new QGroupBox(caption, parent);
-    frame->setGeometry(TwipsRect(x, y, w, h));
-    return frame;
-}
 
 uint16_t WordOf(const QLineEdit* box) {
     return static_cast<uint16_t>(HexWordValue(box->text().toStdString()));
@@ -135,11 +105,11 @@ int SpeciesForm::EnemyIndex() const {
 // --- Layout -----------------------------------------------------------------------------------
 
 void SpeciesForm::BuildSelector() {
-    QGroupBox* frame = Frame(this, "Enemy Selector", 15, 0, 2955, 2085);
+    QGroupBox* frame = NewFrame(this, "Enemy Selector", TwipsRect(15, 0, 2955, 2085));
     SpeciesList = new QListWidget(frame);
     SpeciesList->setObjectName("SpeciesList");
     SpeciesList->setFont(QFont("Courier New"));
-    SpeciesList->setGeometry(TwipsRect(120, 240, 1200, 1335));
+    SpeciesList->setGeometry(TwipsRect(120, 240, 1200, 1095));
     SpeciesList->setUniformItemSizes(true);
     SpeciesList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     SpeciesList->viewport()->installEventFilter(this);
@@ -152,41 +122,41 @@ void SpeciesForm::BuildSelector() {
     });
     connect(SpeciesList, &QListWidget::itemDoubleClicked, this, [this] { SpeciesList_DblClick(); });
 
-    SpeciesPreview = new QLabel(frame);
-    SpeciesPreview->setObjectName("SpeciesPreview");
-    SpeciesPreview->setGeometry(TwipsRect(1440, 240, 1380, 1110));
+    SpeciesPreview = NewLabel(frame, "SpeciesPreview", -1, {}, TwipsRect(1440, 240, 1380, 1110));
     SpeciesPreview->setAlignment(Qt::AlignCenter);
 
-    EnemySpecies = HexBox(frame, "EnemySpecies", -1, 4, 1590, 1410);
+    EnemySpecies = NewDollarBox(frame, "EnemySpecies", -1, 4, BoxTwips(1590, 1410, 4));
     connect(EnemySpecies, &QLineEdit::textEdited, this, [this] { EnemySpecies_Change(); });
     EnemySpecies->installEventFilter(this);
 
-    DefaultCheck = new QCheckBox("Use As Default", frame);
-    DefaultCheck->setObjectName("DefaultCheck");
-    DefaultCheck->setGeometry(TwipsRect(120, 1650, 1110, 285));
+    // Beside the id box, left of "Save" and "Cancel".
+    DefaultCheck =
+        NewCheckBox(frame, "DefaultCheck", -1, "Use As Default", TwipsRect(60, 1410, 1380, kBoxTwips));
     connect(DefaultCheck, &QCheckBox::clicked, this, [this] { DefaultCheck_Click(); });
 
-    cmdSaveEnemy = Button(this, "cmdSaveEnemy", -1, "Save", 1230, 1725, 735);
-    cmdCancelEnemy = Button(this, "cmdCancelEnemy", -1, "Cancel", 2010, 1725, 735);
+    cmdSaveEnemy =
+        NewButton(this, "cmdSaveEnemy", -1, "Save", ButtonTwips(1230, 1725, 735), ButtonKeys::NoFocus);
+    cmdCancelEnemy =
+        NewButton(this, "cmdCancelEnemy", -1, "Cancel", ButtonTwips(2010, 1725, 735), ButtonKeys::NoFocus);
     connect(cmdSaveEnemy, &QPushButton::clicked, this, [this] { cmdSaveEnemy_Click(); });
     connect(cmdCancelEnemy, &QPushButton::clicked, this, [this] { cmdCancelEnemy_Click(); });
 }
 
 void SpeciesForm::BuildEntryFrame() {
-    QGroupBox* frame = Frame(this, "Enemy Data", 15, 2070, 2955, 3345);
+    QGroupBox* frame = NewFrame(this, "Enemy Data", TwipsRect(15, 2070, 2955, 3345));
     const auto row = [&](const char* name, const QString& caption, int y) {
-        Caption(frame, caption, 120, y + 15, 1380);
-        QLineEdit* box = HexBox(frame, name, -1, 4, 1590, y);
+        NewLabel(frame, caption, LabelTwips(60, y + 15, 1440));
+        QLineEdit* box = NewDollarBox(frame, name, -1, 4, BoxTwips(1665, y, 4));
         return box;
     };
     EnemySpecial = row("EnemySpecial", "Special [$0F86, X]", 270);
     connect(EnemySpecial, &QLineEdit::textEdited, this, [this] { EnemySpecial_Change(); });
     for (size_t i = 0; i < kSpecialBoxes.size(); ++i) {
-        auto* box = new QCheckBox(kSpecialBoxes[i].Caption, frame);
-        NameControl(*box, "SpecialCheck1", static_cast<int>(i));
+        const bool right = i % 2 == 1;
+        auto* box = NewCheckBox(
+            frame, "SpecialCheck1", static_cast<int>(i), kSpecialBoxes[i].Caption,
+            LabelTwips(right ? 1515 : 60, 600 + 270 * static_cast<int>(i / 2), right ? 1425 : 1455));
         SetTag(*box, QString::number(kSpecialBoxes[i].Bit));
-        box->setGeometry(
-            TwipsRect(120 + 1410 * static_cast<int>(i % 2), 600 + 270 * static_cast<int>(i / 2), 1410, 255));
         const int index = static_cast<int>(i);
         connect(box, &QCheckBox::clicked, this, [this, index] { SpecialCheck1_Click(index); });
         SpecialCheck1.push_back(box);
@@ -195,10 +165,9 @@ void SpeciesForm::BuildEntryFrame() {
     EnemyGraphics1->setToolTip("0000 or 0004");
     connect(EnemyGraphics1, &QLineEdit::textEdited, this, [this] { EnemyGraphics1_Change(); });
     for (size_t i = 0; i < kGraphicBoxes.size(); ++i) {
-        auto* box = new QCheckBox(kGraphicBoxes[i].Caption, frame);
-        NameControl(*box, "GraphicCheck1", static_cast<int>(i));
+        auto* box = NewCheckBox(frame, "GraphicCheck1", static_cast<int>(i), kGraphicBoxes[i].Caption,
+                                LabelTwips(60, 1770 + 270 * static_cast<int>(i), 2760));
         SetTag(*box, QString::number(kGraphicBoxes[i].Bit));
-        box->setGeometry(TwipsRect(120, 1770 + 270 * static_cast<int>(i), 2700, 255));
         const int index = static_cast<int>(i);
         connect(box, &QCheckBox::clicked, this, [this, index] { GraphicCheck1_Click(index); });
         GraphicCheck1.push_back(box);
@@ -209,14 +178,14 @@ void SpeciesForm::BuildEntryFrame() {
     // The RAM labels of the last five boxes.
     const int tops[] = {270, 1440, 2370, 2700, 3030};
     for (int i = 0; i < 5; ++i) {
-        QLabel* label = Caption(frame, "", 2250, tops[i] + 15, 690);
+        QLabel* label = NewLabel(frame, "", LabelTwips(2295, tops[i] + 15, 645));
         NameControl(*label, "EAddrLabel", i);
         EAddrLabel.push_back(label);
     }
 }
 
 void SpeciesForm::BuildInfoFrame() {
-    QGroupBox* frame = Frame(this, "Enemy Info", 15, 5400, 5115, 2430);
+    QGroupBox* frame = NewFrame(this, "Enemy Info", TwipsRect(15, 5400, 5115, 2430));
     EnemyInfoText1 = new QPlainTextEdit(frame);
     EnemyInfoText1->setObjectName("EnemyInfoText1");
     EnemyInfoText1->setGeometry(TwipsRect(120, 240, 4875, 1680));
@@ -225,7 +194,8 @@ void SpeciesForm::BuildInfoFrame() {
     const int lefts[] = {120, 1800, 3480};
     for (int i = 0; i < 3; ++i) {
         QPushButton* button =
-            Button(frame, "EnemyInfoCommand1", i, captions[i], lefts[i], 2010, i == 2 ? 600 : 1560);
+            NewButton(frame, "EnemyInfoCommand1", i, captions[i],
+                      ButtonTwips(lefts[i], 2010, i == 2 ? 600 : 1560), ButtonKeys::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, i] { EnemyInfoCommand1_Click(i); });
         EnemyInfoCommand1.push_back(button);
     }

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "document/species_record.h"
 #include "objects/enemy_gfx_set.h"
-#include "objects/species_record.h"
 
 class QCheckBox;
 class QComboBox;

@@ -10,8 +10,9 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/twips.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "objects/SpeciesForm.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -43,11 +44,10 @@ uint16_t RowValue(const QListWidget* list, int row) {
 } // namespace
 
 void SpeciesForm::BuildRoomEnemiesFrame() {
-    roomEnemiesFrame_ = new QGroupBox("Room Enemies", this);
-    roomEnemiesFrame_->setGeometry(TwipsRect(5100, 5400, 1695, 2430));
+    roomEnemiesFrame_ = NewFrame(this, "Room Enemies", TwipsRect(5100, 5400, 1695, 2430));
     QWidget* f = roomEnemiesFrame_;
-    (new QLabel("Header", f))->setGeometry(TwipsRect(120, 255, 780, 240));
-    (new QLabel("Palette", f))->setGeometry(TwipsRect(kCounterLeft, 255, 700, 240));
+    NewLabel(f, "Header", LabelTwips(120, 255, 780, 240));
+    NewLabel(f, "Palette", LabelTwips(kCounterLeft, 255, 700, 240));
     AllowedSpecies = Column(f, "AllowedSpecies", 120, 780);
     AllowedSpeciesCounter = Column(f, "AllowedSpeciesCounter", kCounterLeft, 700);
     for (QListWidget* list : {AllowedSpecies, AllowedSpeciesCounter}) {
@@ -56,8 +56,7 @@ void SpeciesForm::BuildRoomEnemiesFrame() {
         list->installEventFilter(this);
     }
     for (int i = 0; i < 2; ++i) {
-        auto* box = new QLineEdit(f);
-        NameControl(*box, "EnemyPaletteIndex1", i);
+        auto* box = NewTextBox(f, "EnemyPaletteIndex1", i);
         box->hide();
         EnemyPaletteIndex1.push_back(box);
     }
@@ -66,12 +65,8 @@ void SpeciesForm::BuildRoomEnemiesFrame() {
     EnemyPaletteIndex1[0]->installEventFilter(this);
     EnemyPaletteIndex1[1]->setText("$");
     EnemyPaletteIndex1[1]->setReadOnly(true);
-    (new QLabel("Clear Room", f))->setGeometry(TwipsRect(120, 2055, 900, 255));
-    (new QLabel("$", f))->setGeometry(TwipsRect(1050, 2055, 150, 255));
-    EnemyClear1 = new QLineEdit(f);
-    EnemyClear1->setObjectName("EnemyClear1");
-    EnemyClear1->setMaxLength(2);
-    EnemyClear1->setGeometry(TwipsRect(1200, 2040, 400, 285));
+    NewLabel(f, "Clear Room", LabelTwips(120, 2055, 900));
+    EnemyClear1 = NewDollarBox(f, "EnemyClear1", -1, 2, TwipsRect(1200, 2040, 400, kBoxTwips));
 }
 
 void SpeciesForm::LoadEnemyGfxSet() {

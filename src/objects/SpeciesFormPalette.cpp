@@ -14,12 +14,13 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/twips.h"
-#include "graphics/palette_file.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
+#include "document/palette_file.h"
 #include "objects/SpeciesForm.h"
 #include "objects/address_box.h"
 #include "objects/enemy_tile_preview.h"
 #include "objects/species_palette.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -42,17 +43,15 @@ void SpeciesForm::BuildGraphicsPage(QWidget* page) {
     PlaceFieldBox(page, kFieldGfxPointer, 60, 255, "Graphics", 870);
     PlaceFieldBox(page, kFieldGfxSize, 60, 570, "GFX Size", 870);
     PlaceFieldBox(page, 11, 60, 885, "Possessors", 870);
-    EnemyMenu1 = new QLabel(page);
-    EnemyMenu1->setObjectName("EnemyMenu1");
-    EnemyMenu1->setGeometry(TwipsRect(1710, 660, 1980, 780));
+    EnemyMenu1 = NewLabel(page, "EnemyMenu1", -1, {}, TwipsRect(1710, 660, 1980, 780));
     EnemyMenu1->setStyleSheet("background-color: black;");
     EnemyMenu1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void SpeciesForm::BuildPalettePage(QWidget* page) {
-    // The pointer on the first row; below it the swatches at the left, and at their right the
-    // three commands over the three colour bars.
-    PlaceFieldBox(page, kFieldPalette, 60, 255, "Enemy Palette Pointer", 2010);
+    // The pointer and "Save Palette" on the first row; below it the swatches at the left, and at
+    // their right the other two commands over the three colour bars.
+    PlaceFieldBox(page, kFieldPalette, 60, 255, "Enemy Palette Pointer", 1560);
     for (int k = 0; k < 16; ++k) {
         auto* swatch = new ColourSwatch(page);
         NameControl(*swatch, "ColorLabel1", k);
@@ -85,10 +84,10 @@ void SpeciesForm::BuildPalettePage(QWidget* page) {
     SetTag(*ColorScroll[0], "0");
     const char* captions[] = {"Save Palette", "Import Palette", "Export Palette"};
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(captions[i], page);
-        NameControl(*button, "PaletteCommand1", i);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(TwipsRect(990 + 900 * i, 585, 870, 285));
+        auto* button = NewButton(page, "PaletteCommand1", i, captions[i],
+                                 i == 0 ? TwipsRect(2430, 255, 1245, kBoxTwips)
+                                        : TwipsRect(990 + 1350 * (i - 1), 585, 1320, kBoxTwips),
+                                 ButtonKeys::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, i] { PaletteCommand1_Click(i); });
         PaletteCommand1.push_back(button);
     }

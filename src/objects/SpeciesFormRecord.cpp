@@ -13,10 +13,11 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/twips.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "objects/SpeciesForm.h"
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -58,51 +59,29 @@ constexpr std::array<const char*, kSpeciesFieldCount> kFieldLabels = {"GFX Size"
 constexpr std::array<const char*, kDropCount> kDropLabels = {"Small Energy", "Large Energy",  "Missile",
                                                              "Nothing",      "Zivir Missile", "Power Bomb"};
 
-QPushButton* PageButton(QWidget* parent, const char* name, int index, int x, int y, int w) {
-    auto* button = new QPushButton(QString::number(index + 1), parent);
-    NameControl(*button, name, index);
-    button->setGeometry(TwipsRect(x, y, w, 255));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-QGroupBox* Page(QWidget* parent, const char* name, int index, const QString& caption, int y, int h) {
-    auto* page = new QGroupBox(caption, parent);
-    NameControl(*page, name, index);
-    page->setGeometry(TwipsRect(60, y, 3735, h));
-    return page;
-}
-
 } // namespace
 
 QLineEdit* SpeciesForm::PlaceFieldBox(QWidget* parent, int field, int x, int y, const char* caption,
                                       int labelWidth) {
     const SpeciesField& f = SpeciesFields()[static_cast<size_t>(field)];
-    auto* label = new QLabel(caption ? caption : kFieldLabels[static_cast<size_t>(field)], parent);
-    label->setGeometry(TwipsRect(x, y + 15, labelWidth, 255));
-    auto* dollar = new QLabel("$", parent);
-    dollar->setGeometry(TwipsRect(x + labelWidth + 15, y + 15, 150, 255));
-    auto* box = new QLineEdit(parent);
-    NameControl(*box, f.Box, f.Index);
-    box->setMaxLength(f.Digits());
-    box->setGeometry(TwipsRect(x + labelWidth + 165, y, 120 + 120 * f.Digits(), 285));
+    NewLabel(parent, caption ? caption : kFieldLabels[static_cast<size_t>(field)],
+             LabelTwips(x, y + 15, labelWidth));
+    QLineEdit* box = NewDollarBox(parent, f.Box, f.Index, f.Digits(),
+                                  BoxTwips(x + labelWidth + 15 + kDollarTwips, y, f.Digits()));
     FieldBoxes[static_cast<size_t>(field)] = box;
     return box;
 }
 
 void SpeciesForm::BuildHeaderFrame() {
-    headerFrame_ = new QGroupBox("Enemy Header AI", this);
-    headerFrame_->setGeometry(TwipsRect(2940, 0, 3855, 5415));
+    headerFrame_ = NewFrame(this, "Enemy Header AI", TwipsRect(2940, 0, 3855, 5415));
     QWidget* f = headerFrame_;
     const auto place = [&](QWidget* parent, int field, int x, int y) { PlaceFieldBox(parent, field, x, y); };
     // The fields above the pages, two columns.
     place(f, 6, 60, 240);
     place(f, 32, 1920, 240);
-    EnemyName2 = new QLineEdit("Enemy Name", f);
-    EnemyName2->setObjectName("EnemyName2");
-    EnemyName2->setMaxLength(kSpeciesNameLength);
+    EnemyName2 = NewTextBox(f, "EnemyName2", -1, "Enemy Name", TwipsRect(1920, 540, 1800, kBoxTwips),
+                            kSpeciesNameLength);
     EnemyName2->setReadOnly(true);
-    EnemyName2->setGeometry(TwipsRect(1920, 540, 1800, 285));
     place(f, 2, 60, 540);
     place(f, 3, 60, 840);
     place(f, 8, 1920, 840);
@@ -114,11 +93,12 @@ void SpeciesForm::BuildHeaderFrame() {
 
     // "Main AI Pointers" and "Extra AI, X".
     for (int i = 0; i < 2; ++i) {
-        QPushButton* button = PageButton(f, "EnemyAIPage", i, 1920 + 360 * i, 1740, 330);
+        QPushButton* button = NewButton(f, "EnemyAIPage", i, QString::number(i + 1),
+                                        LabelTwips(1920 + 360 * i, 1740, 330), ButtonKeys::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, i] { EnemyAIPage_Click(i); });
         EnemyAIPage.push_back(button);
-        EnemyAIFrame.push_back(
-            Page(f, "EnemyAIFrame", i, i == 0 ? "Main AI Pointers" : "Extra AI, X", 2040, 1560));
+        EnemyAIFrame.push_back(NewFrame(f, i == 0 ? "Main AI Pointers" : "Extra AI, X",
+                                        TwipsRect(60, 2040, 3735, 1560), "EnemyAIFrame", i));
     }
     const int mainAi[] = {10, 13, 26, 15, 25, 21, 14, 17, 16, 9};
     for (int i = 0; i < 10; ++i)
@@ -133,10 +113,12 @@ void SpeciesForm::BuildHeaderFrame() {
     // AI page buttons, so that the pages are tall enough for every control they hold.
     const char* extraCaptions[] = {"Enemy Graphics", "Enemy Palette", "Enemy Weaknesses", "Enemy Drops"};
     for (int i = 0; i < 4; ++i) {
-        QPushButton* button = PageButton(f, "EnemyExtraPage", i, 2700 + 270 * i, 1740, 240);
+        QPushButton* button = NewButton(f, "EnemyExtraPage", i, QString::number(i + 1),
+                                        LabelTwips(2700 + 270 * i, 1740, 240), ButtonKeys::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, i] { EnemyExtraPage_Click(i); });
         EnemyExtraPage.push_back(button);
-        EnemyExtraFrame.push_back(Page(f, "EnemyExtraFrame", i, extraCaptions[i], 3615, 1470));
+        EnemyExtraFrame.push_back(
+            NewFrame(f, extraCaptions[i], TwipsRect(60, 3615, 3735, 1470), "EnemyExtraFrame", i));
         if (i > 0) {
             EnemyExtraFrame.back()->hide();
             EnemyExtraFrame.back()->setEnabled(false);
@@ -148,11 +130,7 @@ void SpeciesForm::BuildHeaderFrame() {
     BuildDropsPage(EnemyExtraFrame[3]);
 
     const auto button = [&](const char* name, const char* caption, int x) {
-        auto* b = new QPushButton(caption, f);
-        b->setObjectName(name);
-        b->setGeometry(TwipsRect(x, 5100, 900, 285));
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
+        return NewButton(f, name, -1, caption, TwipsRect(x, 5100, 900, kBoxTwips), ButtonKeys::NoFocus);
     };
     cmdSaveDNA = button("cmdSaveDNA", "Save DNA", 60);
     cmdLoadDNA = button("cmdLoadDNA", "Load DNA", 990);
@@ -176,55 +154,42 @@ void SpeciesForm::BuildHeaderFrame() {
 }
 
 void SpeciesForm::BuildWeaknessPage(QWidget* page) {
-    PlaceFieldBox(page, kFieldWeakness, 60, 255);
-    auto* label = new QLabel("Weapon Type", page);
-    label->setGeometry(TwipsRect(60, 585, 1000, 255));
+    // The pointer and "Save Weakness" on the first row, the weapon row below, and the damage
+    // with the two ice boxes at the right under it.
+    PlaceFieldBox(page, kFieldWeakness, 60, 255, nullptr, 1290);
+    cmdSaveWeak = NewButton(page, "cmdSaveWeak", -1, "Save Weakness ", TwipsRect(2175, 255, 1500, kBoxTwips),
+                            ButtonKeys::NoFocus);
+    connect(cmdSaveWeak, &QPushButton::clicked, this, [this] { cmdSaveWeak_Click(); });
+    NewLabel(page, "Weapon Type", LabelTwips(60, 585, 1000));
     EnemyWeaknessType = new QComboBox(page);
     EnemyWeaknessType->setObjectName("EnemyWeaknessType");
-    EnemyWeaknessType->setGeometry(TwipsRect(1080, 555, 2500, 300));
+    EnemyWeaknessType->setGeometry(TwipsRect(1080, 555, 2595, 300));
     connect(EnemyWeaknessType, &QComboBox::activated, this, [this] { EnemyWeaknessType_Click(); });
-    auto* damage = new QLabel("Damage Multiplier", page);
-    damage->setGeometry(TwipsRect(60, 900, 1300, 255));
-    EnemyDamageValue = new QLineEdit(page);
-    EnemyDamageValue->setObjectName("EnemyDamageValue");
-    EnemyDamageValue->setMaxLength(1);
-    EnemyDamageValue->setGeometry(TwipsRect(1380, 885, 300, 285));
+    NewLabel(page, "Damage Multiplier", LabelTwips(60, 900, 1300));
+    EnemyDamageValue = NewTextBox(page, "EnemyDamageValue", -1, {}, TwipsRect(1380, 885, 300, kBoxTwips), 1);
     connect(EnemyDamageValue, &QLineEdit::textEdited, this, [this] { WeaknessRowChanged = true; });
     const char* captions[] = {"Freeze, Don't Kill", "Kill, Don't Freeze"};
     for (int i = 0; i < 2; ++i) {
-        auto* box = new QCheckBox(captions[i], page);
-        NameControl(*box, "EnemyIceWeak", i);
-        box->setGeometry(TwipsRect(2520, 270 + 615 * i, 1185, 255));
+        auto* box = NewCheckBox(page, "EnemyIceWeak", i, captions[i], LabelTwips(2175, 900 + 255 * i, 1500));
         connect(box, &QCheckBox::clicked, this, [this, i] {
             WeaknessRowChanged = true;
             EnemyIceWeak_Click(i);
         });
         EnemyIceWeak.push_back(box);
     }
-    cmdSaveWeak = new QPushButton("Save Weakness ", page);
-    cmdSaveWeak->setObjectName("cmdSaveWeak");
-    cmdSaveWeak->setFocusPolicy(Qt::NoFocus);
-    cmdSaveWeak->setGeometry(TwipsRect(1800, 885, 700, 285));
-    connect(cmdSaveWeak, &QPushButton::clicked, this, [this] { cmdSaveWeak_Click(); });
 }
 
 void SpeciesForm::BuildDropsPage(QWidget* page) {
+    // Two columns of three drops under the pointer and "Save Drops".
     PlaceFieldBox(page, kFieldDrops, 60, 255);
     for (int i = 0; i < kDropCount; ++i) {
-        const int x = 60 + 1215 * (i % 3);
-        const int y = 570 + 300 * (i / 3);
-        auto* label = new QLabel(kDropLabels[static_cast<size_t>(i)], page);
-        label->setGeometry(TwipsRect(x, y + 15, 870, 255));
-        auto* box = new QLineEdit(page);
-        NameControl(*box, "EnemyDrop1", i);
-        box->setMaxLength(2);
-        box->setGeometry(TwipsRect(x + 870, y, 330, 285));
-        EnemyDrop1.push_back(box);
+        const int x = 60 + 1845 * (i % 2);
+        const int y = 570 + 285 * (i / 2);
+        NewLabel(page, kDropLabels[static_cast<size_t>(i)], LabelTwips(x, y + 15, 1110));
+        EnemyDrop1.push_back(NewTextBox(page, "EnemyDrop1", i, {}, BoxTwips(x + 1140, y, 2), 2));
     }
-    cmdSaveDrops = new QPushButton("Save Drops", page);
-    cmdSaveDrops->setObjectName("cmdSaveDrops");
-    cmdSaveDrops->setFocusPolicy(Qt::NoFocus);
-    cmdSaveDrops->setGeometry(TwipsRect(2520, 255, 1100, 285));
+    cmdSaveDrops = NewButton(page, "cmdSaveDrops", -1, "Save Drops", TwipsRect(2520, 255, 1155, kBoxTwips),
+                             ButtonKeys::NoFocus);
     connect(cmdSaveDrops, &QPushButton::clicked, this, [this] { cmdSaveDrops_Click(); });
 }
 

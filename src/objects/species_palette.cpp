@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/hex_address.h"
-#include "objects/species_record.h"
+#include "document/species_record.h"
 
 int64_t SpeciesPalettePc(uint16_t pointer, uint8_t bank, const RomProfile& profile) {
     return SnesToPc(pointer, bank, profile);

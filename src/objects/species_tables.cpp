@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "core/hex_address.h"
+#include "document/species_record.h"
 #include "objects/address_box.h"
-#include "objects/species_record.h"
 
 std::optional<uint16_t> CompletePointer(std::string_view boxText) {
     const std::optional<uint32_t> value = CompleteHexBox(boxText, 4);

@@ -74,6 +74,19 @@ void CopyRow(uint32_t* target, const uint32_t* source, const int* sourceColumn, 
     }
 }
 
+// Source pixels [firstColumn, endColumn) of a canvas row of an enlarged cell, by the column map.
+void StretchRow(uint32_t* stretched, const uint32_t* source, const int* sourceColumn, int firstColumn,
+                int endColumn) {
+    for (int c = firstColumn; c < endColumn; ++c)
+        stretched[c] = source[sourceColumn[c]];
+}
+
+// Puts `count` pixels of a row made by StretchRow; plain loops the compiler vectorises.
+template <CellMode Mode> void PutRow(uint32_t* target, const uint32_t* row, int count) {
+    for (int c = 0; c < count; ++c)
+        Put<Mode>(target[c], row[c]);
+}
+
 // One 16-pixel row of a cell at the picture's own size, mirrored with the X flip; four pixels
 // at a time where the processor has 128-bit integer registers.
 template <CellMode Mode, bool XFlip> inline void CopyRow16(uint32_t* target, const uint32_t* source) {
@@ -138,6 +151,8 @@ void BlitCell(Bitmap32& dest, int x, int y, int s, const Bitmap32& tiles, int bl
     NearestMap(sourceColumn, s, xFlip);
     NearestMap(sourceRow, s, yFlip);
     const bool shrink = mode == CellMode::Halftone && s < kTilesetBlockSide;
+    std::array<uint32_t, kMaxCellSide> stretched;
+    int stretchedRow = -1;
 
     for (int r = 0; r < s; ++r) {
         const int targetY = y + r;
@@ -156,11 +171,24 @@ void BlitCell(Bitmap32& dest, int x, int y, int s, const Bitmap32& tiles, int bl
             continue;
         }
         const uint32_t* source = tiles.Row(cellY + sourceRow[r]) + cellX;
-        if (mode == CellMode::Transparent)
+        if (s > kTilesetBlockSide) {
+            // An enlarged cell repeats each source row on several canvas rows: the row is
+            // stretched by the column map once, and each of its canvas rows is a plain copy.
+            if (sourceRow[r] != stretchedRow) {
+                StretchRow(stretched.data(), source, sourceColumn.data(), firstColumn, endColumn);
+                stretchedRow = sourceRow[r];
+            }
+            if (mode == CellMode::Transparent)
+                PutRow<CellMode::Transparent>(target, stretched.data() + firstColumn,
+                                              endColumn - firstColumn);
+            else
+                PutRow<CellMode::Opaque>(target, stretched.data() + firstColumn, endColumn - firstColumn);
+        } else if (mode == CellMode::Transparent) {
             CopyRow<CellMode::Transparent>(target, source, sourceColumn.data(), s, xFlip, firstColumn,
                                            endColumn);
-        else
+        } else {
             CopyRow<CellMode::Opaque>(target, source, sourceColumn.data(), s, xFlip, firstColumn, endColumn);
+        }
     }
 }
 

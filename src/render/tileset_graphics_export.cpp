@@ -8,7 +8,7 @@
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "render/tileset_files.h"
-#include "render/tileset_table.h"
+#include "room/tileset_table.h"
 
 namespace {
 

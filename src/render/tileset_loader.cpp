@@ -7,7 +7,7 @@
 #include "core/rom_access.h"
 #include "platform/snes_colour.h"
 #include "render/tileset_files.h"
-#include "render/tileset_table.h"
+#include "room/tileset_table.h"
 
 namespace {
 

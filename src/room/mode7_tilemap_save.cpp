@@ -5,8 +5,8 @@
 
 #include "core/app_paths.h"
 #include "core/hex_address.h"
-#include "render/tileset_table.h"
 #include "room/level_data_save.h"
+#include "room/tileset_table.h"
 
 namespace {
 

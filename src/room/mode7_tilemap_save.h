@@ -10,8 +10,8 @@
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
 #include "core/window_services.h"
-#include "render/tileset_space_check.h"
 #include "room/save_status.h"
+#include "room/tileset_space_check.h"
 
 // Saving a Mode 7 room's tilemap: the map and the tile pixels live interleaved in the tileset's
 // graphics block (byte 2i map cell i, byte 2i + 1 pixel byte i), so the whole block is rebuilt,

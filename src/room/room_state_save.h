@@ -10,12 +10,12 @@
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
 #include "core/window_services.h"
-#include "render/tileset_space_check.h"
 #include "room/level_data_save.h"
 #include "room/mode7_tilemap_save.h"
 #include "room/open_room.h"
 #include "room/save_status.h"
 #include "room/state_code_table.h"
+#include "room/tileset_space_check.h"
 
 // Saving the open room state: its entry in the room's state-condition list (code and
 // arguments), its 26-byte state record, its scroll bytes and its level data, or on a Mode 7 room

@@ -8,7 +8,6 @@
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
 #include "core/window_services.h"
-#include "render/tileset_space_check.h"
 #include "room/level_data_save.h"
 #include "room/mode7_tilemap_save.h"
 #include "room/open_room.h"
@@ -17,6 +16,7 @@
 #include "room/save_status.h"
 #include "room/scroll_plm.h"
 #include "room/state_code_table.h"
+#include "room/tileset_space_check.h"
 
 // Save Room: the open state's condition entry, state record, scroll bytes and level data (or
 // Mode 7 tilemap), then its enemy population and PLM list, all staged into one transaction and

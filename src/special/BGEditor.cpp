@@ -11,13 +11,14 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "areamap/KitPicture.h"
-#include "areamap/TileSheetKit.h"
 #include "core/HexBox.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "platform/draw.h"
+#include "widgets/KitPicture.h"
+#include "widgets/TileSheetKit.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -55,14 +56,6 @@ QFont FixedFont() {
     return font;
 }
 
-QLineEdit* ReadOnlyBox(QWidget* parent, const char* name, const QString& text, QRect at) {
-    auto* box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setGeometry(at);
-    return box;
-}
-
 } // namespace
 
 BGEditor::BGEditor(AppState& state, uint16_t bgPointer, BGEditorLinks links, QWidget* parent)
@@ -91,9 +84,7 @@ void BGEditor::BuildControls() {
     BGPicture->MouseMove = [this](int buttons, int x, int y) { BGPicture_MouseMove(buttons, x, y); };
     BGPicture->KeyDown = [this](int key) { BGPicture_KeyDown(key); };
 
-    auto* options = new QGroupBox("Background Options", this);
-    options->setObjectName("BackgroundOptions");
-    options->setGeometry(516, 0, 360, 108);
+    auto* options = NewFrame(this, "Background Options", QRect(516, 0, 360, 108), "BackgroundOptions", -1);
     kit_->CreateMagnifier(options, {4, 18});
     BGPictureZoom = kit_->Magnifier;
     BGPictureZoom->setObjectName("BGPictureZoom");
@@ -119,30 +110,28 @@ void BGEditor::BuildControls() {
     SkyPartOffset->setCurrentIndex(-1);
     SkyPartOffset->setEnabled(false);
     connect(SkyPartOffset, &QComboBox::activated, this, [this] { SkyPartOffset_Click(); });
-    FGPriority = new QCheckBox("Tile Foreground Priority", options);
-    FGPriority->setObjectName("FGPriority");
+    FGPriority = NewCheckBox(options, "FGPriority", -1, "Tile Foreground Priority");
     FGPriority->move(140, 60);
-    auto* pointerLabel = new QLabel("BG Pointer", options);
-    NameControl(*pointerLabel, "DescLabel", 5);
+    auto* pointerLabel = NewLabel(options, "DescLabel", 5, "BG Pointer");
     pointerLabel->move(140, 84);
-    BGPointerLabel = ReadOnlyBox(options, "BGPointerLabel", links_.BankLabel, {200, 82, 30, 18});
+    BGPointerLabel = NewTextBox(options, "BGPointerLabel", -1, links_.BankLabel, {200, 82, 30, 18});
     BGPointer = NewHexBox(options, "BGPointer", -1, 4);
     BGPointer->setGeometry(232, 82, 62, 18);
     BGPointer->setAlignment(Qt::AlignRight);
     BGPointer->setFont(FixedFont());
-    auto* locationLabel = new QLabel("Tilemap Pointer", options);
-    NameControl(*locationLabel, "DescLabel", 0);
+    auto* locationLabel = NewLabel(options, "DescLabel", 0, "Tilemap Pointer");
     locationLabel->move(4, 86);
-    ReadOnlyBox(options, "Text2", "$", {298, 82, 12, 18});
-    BGPointerLocation = ReadOnlyBox(options, "BGPointerLocation", "000000", {310, 82, 48, 18});
+    QLineEdit* dollar = NewTextBox(options, "Text2", -1, "$", {298, 82, 12, 18});
+    BGPointerLocation = NewTextBox(options, "BGPointerLocation", -1, "000000", {310, 82, 48, 18});
+    for (QLineEdit* box : {BGPointerLabel, dollar, BGPointerLocation})
+        box->setReadOnly(true);
 
     GraphicSheetFrame = new QFrame(this);
     GraphicSheetFrame->setObjectName("GraphicSheetFrame");
     GraphicSheetFrame->setGeometry(516, 110, 279, 393);
     for (int i = 0; i < kBGPaletteRows; ++i) {
-        auto* button = new QPushButton(QString::number(i), GraphicSheetFrame);
-        NameControl(*button, "PaletteDisplay", i);
-        button->setGeometry(32 * i, 0, 32, 16);
+        auto* button =
+            NewButton(GraphicSheetFrame, "PaletteDisplay", i, QString::number(i), QRect(32 * i, 0, 32, 16));
         connect(button, &QPushButton::clicked, this, [this, i] { PaletteDisplay_Click(i); });
         PaletteDisplay.push_back(button);
     }
@@ -155,12 +144,8 @@ void BGEditor::BuildControls() {
     GraphicSheetPicture->MouseMove = [this](int buttons, int x, int y) {
         GraphicSheetPicture_MouseMove(buttons, x, y);
     };
-    Target = new QFrame(GraphicSheetPicture);
-    Target->setObjectName("Target");
-    Target->setStyleSheet("QFrame { border: 1px solid white; background: transparent; }");
-    Target->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Target = NewOutline(GraphicSheetPicture, "Target", -1, QRect(0, 0, 16, 16));
     Target->setEnabled(false);
-    Target->resize(16, 16);
     MenuVScroll1 = new QScrollBar(Qt::Vertical, GraphicSheetFrame);
     MenuVScroll1->setObjectName("MenuVScroll1");
     MenuVScroll1->setGeometry(260, 0, 17, 385);
@@ -168,7 +153,7 @@ void BGEditor::BuildControls() {
     connect(MenuVScroll1, &QScrollBar::valueChanged, this, [this] { RedrawSheetView(); });
 
     const auto button = [this](const char* name, const char* text, QRect at) {
-        auto* b = new QPushButton(text, this);
+        auto* b = NewButton(this, nullptr, -1, text);
         b->setObjectName(name);
         b->setGeometry(at);
         return b;

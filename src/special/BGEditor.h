@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "areamap/tile_sheet_kit.h"
 #include "special/SpecialEditorWindow.h"
 #include "special/background_data.h"
 #include "special/background_sheets.h"
+#include "widgets/tile_sheet_kit.h"
 
 class QCheckBox;
 class QComboBox;

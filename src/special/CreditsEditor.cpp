@@ -4,17 +4,19 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "areamap/KitPicture.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/WindowRegistry.h"
+#include "document/AppState.h"
 #include "platform/snes_colour.h"
+#include "widgets/KitPicture.h"
+#include "widgets/editor_services.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -52,13 +54,10 @@ QWidget* Viewport(QWidget* parent, int x, int y, int width, int height) {
     return view;
 }
 
+// The outline of the selected line: a row of cells, one pixel above the row.
 QFrame* Outline(QWidget* parent, const char* name, int index) {
-    auto* frame = new QFrame(parent);
-    NameControl(*frame, name, index);
+    QLabel* frame = NewOutline(parent, name, index, QRect(0, -1, kPictureWidth, 9));
     frame->setFrameShape(QFrame::Box);
-    frame->setStyleSheet("QFrame { border: 1px solid white; background: transparent; }");
-    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    frame->setGeometry(0, -1, kPictureWidth, 9);
     return frame;
 }
 
@@ -115,21 +114,18 @@ void CreditsEditor::BuildControls() {
     }
 
     const char* captions[5] = {"Up", "Down", "Delete Line", "Add Space", "Add Line"};
-    for (int i = 0; i < 5; ++i) {
-        auto* button = new QPushButton(captions[i], this);
-        NameControl(*button, "CreditsOptions", i);
-        button->setGeometry(292 + 52 * i, 270, 50, 24);
+    // Each as wide as its caption needs, the row as wide as the line list and its bar.
+    const int widths[5] = {38, 46, 58, 56, 56};
+    for (int i = 0, x = 292; i < 5; x += widths[i] + 2, ++i) {
+        auto* button = NewButton(this, "CreditsOptions", i, captions[i], QRect(x, 270, widths[i], 24));
         connect(button, &QPushButton::clicked, this, [this, i] { CreditsOptions_Click(i); });
         CreditsOptions[i] = button;
     }
 
-    auto* options = new QGroupBox("Credits Options", this);
-    options->setGeometry(292, 298, 260, 38);
+    auto* options = NewFrame(this, "Credits Options", QRect(292, 298, 260, 38));
     const char* saveCaptions[2] = {"Reload Credits Tilemap", "Save Credits Tilemap"};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(saveCaptions[i], options);
-        NameControl(*button, "SaveCredits", i);
-        button->setGeometry(4 + 128 * i, 14, 124, 22);
+        auto* button = NewButton(options, "SaveCredits", i, saveCaptions[i], QRect(4 + 128 * i, 14, 124, 22));
         connect(button, &QPushButton::clicked, this, [this, i] { SaveCredits_Click(i); });
         SaveCredits[i] = button;
     }
@@ -405,8 +401,8 @@ void CreditsEditor::SaveCredits_Click(int index) {
 
 // ------------------------------------------------------------------ the menu item
 
-QWidget* ShowCreditsEditor(AppState& state, WindowRegistry& windows) {
+QWidget* ShowCreditsEditor(AppState& state, EditorServices& services) {
     // The reminder comes first; whatever its answer, the editor opens.
-    ShowAlert(29, AlertMode::MayBeSuppressed, state.Alerts, windows.Alerts());
-    return ShowSpecialEditor(windows, "CreditsEditor", [&state] { return new CreditsEditor(state); });
+    ShowAlert(29, AlertMode::MayBeSuppressed, state.Alerts, services.Alerts());
+    return ShowSpecialEditor(services, "CreditsEditor", [&state] { return new CreditsEditor(state); });
 }

@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "areamap/TileSheetKit.h"
 #include "special/SpecialEditorWindow.h"
 #include "special/credits.h"
+#include "widgets/TileSheetKit.h"
 
 class QComboBox;
 class QFrame;
@@ -13,7 +13,7 @@ class QPushButton;
 class QScrollBar;
 class KitPicture;
 struct AppState;
-class WindowRegistry;
+class EditorServices;
 
 // The ending credits editor (caption " Credits Editor"): paints the credits tilemap with the
 // tile-sheet kit and edits the list of credits lines, one tilemap row each. The ROM is written
@@ -76,4 +76,4 @@ class CreditsEditor : public SpecialEditorWindow {
 
 // "Ending Credits Editor": alert 29 (whatever the answer), then the editor, a new one each time
 // none is open.
-QWidget* ShowCreditsEditor(AppState& state, WindowRegistry& windows);
+QWidget* ShowCreditsEditor(AppState& state, EditorServices& services);

@@ -13,9 +13,10 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "document/AppState.h"
+#include "special/special_editor_host.h"
+#include "widgets/editor_services.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -26,20 +27,15 @@ const char* const kEquipCaptions[kDemoEquipWords] = {
     "Equipment", "Missiles", "Supers", "Powerbombs",
     "Energy",    "Beams",    "Beams",  "Demo Controller Input Pointer"};
 
-QLabel* Label(QWidget* parent, const char* text, int x, int y, int width = 110) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(x, y, width, 20);
-    return label;
-}
-
 uint16_t BoxWord(const QLineEdit* box) {
     return static_cast<uint16_t>(HexValue(box->text().toStdString()));
 }
 
 } // namespace
 
-DemoEditor::DemoEditor(AppState& state, WindowRegistry& windows)
-    : SpecialEditorWindow("DemoEditor", " Demo Scene Editor", state.Log), state_(state), windows_(windows) {
+DemoEditor::DemoEditor(AppState& state, EditorServices& services, SpecialEditorHost& host)
+    : SpecialEditorWindow("DemoEditor", " Demo Scene Editor", state.Log), state_(state), services_(services),
+      host_(host) {
     OpenTextFile = [](const std::string& path, std::string* error) { return OpenInTextEditor(path, error); };
     BuildControls();
     SetSaveControl(SaveDemo[0]);
@@ -62,19 +58,15 @@ void DemoEditor::BuildControls() {
 
     const char* pages[2] = {"Demo Room", "Demo Equipment"};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(pages[i], this);
-        NameControl(*button, "DemoPage", i);
-        button->setGeometry(8 + 120 * i, 36, 116, 22);
+        auto* button = NewButton(this, "DemoPage", i, pages[i], QRect(8 + 120 * i, 36, 116, 22));
         connect(button, &QPushButton::clicked, this, [this, i] { DemoPage_Click(i); });
         DemoPage[i] = button;
-        auto* frame = new QGroupBox(pages[i], this);
-        NameControl(*frame, "DemoFrame", i);
-        frame->setGeometry(8, 62, 344, 250);
+        auto* frame = NewFrame(this, pages[i], QRect(8, 62, 344, 250), "DemoFrame", i);
         DemoFrame[i] = frame;
     }
     auto* filter = new HexKeyPressFilter(this);
     for (int i = 0; i < kDemoRoomWords; ++i) {
-        Label(DemoFrame[0], kRoomCaptions[i], 8, 20 + 24 * i);
+        NewLabel(DemoFrame[0], kRoomCaptions[i], QRect(8, 20 + 24 * i, 110, 20));
         DemoDoorText[i] = NewHexBox(DemoFrame[0], "DemoDoorText", i, 4, filter);
         DemoDoorText[i]->setGeometry(124, 20 + 24 * i, 60, 20);
     }
@@ -82,42 +74,34 @@ void DemoEditor::BuildControls() {
         // The two beam words share a row, each with its own box.
         const int row = i < 6 ? i : 5;
         const int x = i == 6 ? 190 : 124;
-        if (i != 6) Label(DemoFrame[1], kEquipCaptions[i], 8, 20 + 24 * row);
+        if (i != 6) NewLabel(DemoFrame[1], kEquipCaptions[i], QRect(8, 20 + 24 * row, 110, 20));
         DemoItemText[i] = NewHexBox(DemoFrame[1], "DemoItemText", i, 4, filter);
         DemoItemText[i]->setGeometry(x, 20 + 24 * row, 60, 20);
     }
-    auto* input = new QGroupBox("Controller Input", DemoFrame[1]);
-    input->setObjectName("ControllerInput");
-    input->setGeometry(4, 164, 336, 82);
-    Label(input, kEquipCaptions[7], 6, 18, 200);
+    auto* input = NewFrame(DemoFrame[1], "Controller Input", QRect(4, 164, 336, 82), "ControllerInput", -1);
+    NewLabel(input, kEquipCaptions[7], QRect(6, 18, 200, 20));
     DemoItemText[7] = NewHexBox(input, "DemoItemText", 7, 4, filter);
     DemoItemText[7]->setGeometry(210, 18, 60, 20);
     const char* imports[3] = {"Import Input .SMV", "Import .TXT", "Export .TXT"};
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(imports[i], input);
-        NameControl(*button, "ImportDemo", i);
-        button->setGeometry(6 + 110 * i, 46, 106, 24);
+        auto* button = NewButton(input, "ImportDemo", i, imports[i], QRect(6 + 110 * i, 46, 106, 24));
         connect(button, &QPushButton::clicked, this, [this, i] { ImportDemo_Click(i); });
         ImportDemo[i] = button;
     }
     // Input from an emulator's movie file is not supported.
     ImportDemo[0]->setEnabled(false);
 
-    auto* note = Label(
-        this, "The Demo Scene Editor requires external data from an Emulator's .SMV file to use properly.", 8,
-        316, 344);
+    auto* note = NewLabel(
+        this, "The Demo Scene Editor requires external data from an Emulator's .SMV file to use properly.",
+        QRect(8, 316, 344, 20));
     note->setWordWrap(true);
     note->resize(344, 32);
-    Label(this, "You will need a patch to collect input data for Ko.", 8, 346, 344);
-    MakeDemoROM = new QPushButton("Create Demo ROM", this);
-    MakeDemoROM->setObjectName("MakeDemoROM");
-    MakeDemoROM->setGeometry(8, 370, 110, 24);
+    NewLabel(this, "You will need a patch to collect input data for Ko.", QRect(8, 346, 344, 20));
+    MakeDemoROM = NewButton(this, "MakeDemoROM", -1, "Create Demo ROM", QRect(8, 370, 110, 24));
     MakeDemoROM->setEnabled(false);
     const char* saves[2] = {"Save Demo", "Cancel"};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(saves[i], this);
-        NameControl(*button, "SaveDemo", i);
-        button->setGeometry(172 + 90 * i, 370, 86, 24);
+        auto* button = NewButton(this, "SaveDemo", i, saves[i], QRect(172 + 90 * i, 370, 86, 24));
         connect(button, &QPushButton::clicked, this, [this, i] { SaveDemo_Click(i); });
         SaveDemo[i] = button;
     }
@@ -208,7 +192,7 @@ void DemoEditor::ExportInput() {
 }
 
 void DemoEditor::ImportInput() {
-    OpenSave dialog(windows_.MainWindow(), windows_.FileDialogs());
+    OpenSave dialog(host_.DialogLink(), services_.FileDialogs());
     dialog.SetFilter("Text|*.txt");
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
@@ -250,7 +234,7 @@ void DemoEditor::ImportInput() {
         setWindowTitle(BaseCaption());
 }
 
-QWidget* ShowDemoEditor(AppState& state, WindowRegistry& windows) {
-    return ShowSpecialEditor(windows, "DemoEditor",
-                             [&state, &windows] { return new DemoEditor(state, windows); });
+QWidget* ShowDemoEditor(AppState& state, EditorServices& services, SpecialEditorHost& host) {
+    return ShowSpecialEditor(services, "DemoEditor",
+                             [&state, &services, &host] { return new DemoEditor(state, services, host); });
 }

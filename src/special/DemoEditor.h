@@ -11,14 +11,15 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 struct AppState;
-class WindowRegistry;
+class EditorServices;
+class SpecialEditorHost;
 
 // The demo scene editor (caption " Demo Scene Editor"): one demo's room and equipment entries
 // in hex boxes, written by "Save Demo"; its controller input exported to and imported from a
 // text file.
 class DemoEditor : public SpecialEditorWindow {
   public:
-    DemoEditor(AppState& state, WindowRegistry& windows);
+    DemoEditor(AppState& state, EditorServices& services, SpecialEditorHost& host);
 
     // --- controls (names as the system's)
     QComboBox* DemoSet = nullptr;
@@ -50,9 +51,10 @@ class DemoEditor : public SpecialEditorWindow {
     void ImportInput();
 
     AppState& state_;
-    WindowRegistry& windows_;
+    EditorServices& services_;
+    SpecialEditorHost& host_;
     DemoPlaces places_;
     bool placesOk_ = false;
 };
 
-QWidget* ShowDemoEditor(AppState& state, WindowRegistry& windows);
+QWidget* ShowDemoEditor(AppState& state, EditorServices& services, SpecialEditorHost& host);

@@ -5,14 +5,14 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "areamap/KitPicture.h"
 #include "core/ColourKit.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/WindowRegistry.h"
+#include "document/AppState.h"
 #include "platform/draw.h"
 #include "platform/snes_colour.h"
+#include "widgets/KitPicture.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -78,13 +78,9 @@ void MessageEditor1::BuildControls() {
     MsgTypeCombo1->setObjectName("MsgTypeCombo1");
     MsgTypeCombo1->setGeometry(8, 80, 120, 22);
     connect(MsgTypeCombo1, &QComboBox::activated, this, [this] { MsgTypeCombo1_Click(); });
-    LoadMsg = new QPushButton("Load Msg", this);
-    LoadMsg->setObjectName("LoadMsg");
-    LoadMsg->setGeometry(136, 80, 62, 22);
+    LoadMsg = NewButton(this, "LoadMsg", -1, "Load Msg", QRect(136, 80, 62, 22));
     connect(LoadMsg, &QPushButton::clicked, this, [this] { LoadMsg_Click(); });
-    SaveMsg = new QPushButton("Save Msg", this);
-    SaveMsg->setObjectName("SaveMsg");
-    SaveMsg->setGeometry(202, 80, 62, 22);
+    SaveMsg = NewButton(this, "SaveMsg", -1, "Save Msg", QRect(202, 80, 62, 22));
     connect(SaveMsg, &QPushButton::clicked, this, [this] { SaveMsg_Click(); });
 
     kit_->CreatePreview(this, {8, 112});
@@ -301,6 +297,6 @@ void MessageEditor1::SaveMsg_Click() {
 
 // ------------------------------------------------------------------ the menu item
 
-QWidget* ShowMessageEditor(AppState& state, WindowRegistry& windows) {
-    return ShowSpecialEditor(windows, "MessageEditor1", [&state] { return new MessageEditor1(state); });
+QWidget* ShowMessageEditor(AppState& state, EditorServices& services) {
+    return ShowSpecialEditor(services, "MessageEditor1", [&state] { return new MessageEditor1(state); });
 }

@@ -4,16 +4,16 @@
 #include <memory>
 #include <span>
 
-#include "areamap/TileSheetKit.h"
 #include "special/SpecialEditorWindow.h"
 #include "special/message_boxes.h"
+#include "widgets/TileSheetKit.h"
 
 class QComboBox;
 class QPushButton;
 class ColourSwatch;
 class KitPicture;
 struct AppState;
-class WindowRegistry;
+class EditorServices;
 
 // The message box editor (caption " Message Box Editor"): one message at a time, drawn framed
 // by its kind's border row above and below, painted and picked with the tile-sheet kit. The
@@ -73,4 +73,4 @@ class MessageEditor1 : public SpecialEditorWindow {
 };
 
 // "Message Box Editor": the editor, a new one each time none is open.
-QWidget* ShowMessageEditor(AppState& state, WindowRegistry& windows);
+QWidget* ShowMessageEditor(AppState& state, EditorServices& services);

@@ -8,16 +8,17 @@
 #include <fstream>
 #include <iterator>
 
-#include "areamap/KitPicture.h"
-#include "areamap/tile_sheet_kit.h"
 #include "core/OpenSave.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "document/AppState.h"
 #include "render/colour_conversions.h"
 #include "render/tile_painters.h"
+#include "special/special_editor_host.h"
+#include "widgets/KitPicture.h"
+#include "widgets/editor_services.h"
+#include "widgets/form_kit.h"
+#include "widgets/tile_sheet_kit.h"
 
 namespace {
 
@@ -35,8 +36,9 @@ void Magnify(KitPicture& target, const Bitmap32& source, int left, int top) {
 
 } // namespace
 
-Mode7Form1::Mode7Form1(AppState& state, WindowRegistry& windows)
-    : SpecialEditorWindow("Mode7Form1", " Mode 7 Scene Editor", state.Log), state_(state), windows_(windows) {
+Mode7Form1::Mode7Form1(AppState& state, EditorServices& services, SpecialEditorHost& host)
+    : SpecialEditorWindow("Mode7Form1", " Mode 7 Scene Editor", state.Log), state_(state),
+      services_(services), host_(host) {
     BuildControls();
     SetSaveControl(SaveMode7);
     Mode7Type->setCurrentIndex(0);
@@ -44,7 +46,8 @@ Mode7Form1::Mode7Form1(AppState& state, WindowRegistry& windows)
 }
 
 void Mode7Form1::BuildControls() {
-    setFixedSize(460, 300);
+    // The view, its bars and the corner button, with a margin below them.
+    setFixedSize(460, 34 + kView + 17 + 8);
     Mode7Type = new QComboBox(this);
     Mode7Type->setObjectName("Mode7Type");
     for (const Mode7Scene& scene : Mode7Scenes())
@@ -70,14 +73,10 @@ void Mode7Form1::BuildControls() {
         connect(bar, &QScrollBar::valueChanged, this,
                 [this] { Mode7Picture->move(-8 * Mode7HScroll1->value(), -8 * Mode7VScroll1->value()); });
     }
-    MapClicker = new QPushButton("__", this);
-    MapClicker->setObjectName("MapClicker");
-    MapClicker->setGeometry(8 + kView, 34 + kView, 17, 17);
+    MapClicker = NewButton(this, "MapClicker", -1, "__", QRect(8 + kView, 34 + kView, 17, 17));
     connect(MapClicker, &QPushButton::clicked, this, [this] { MapClicker_Click(); });
 
-    auto* options = new QGroupBox("Mode 7 Options", this);
-    options->setObjectName("Frame3");
-    options->setGeometry(290, 8, 162, 284);
+    auto* options = NewFrame(this, "Mode 7 Options", QRect(290, 8, 162, 284), "Frame3", -1);
     Mode7TilePreview = new KitPicture(kZoom, kZoom, options);
     Mode7TilePreview->setObjectName("Mode7TilePreview");
     Mode7TilePreview->move(8, 20);
@@ -91,15 +90,12 @@ void Mode7Form1::BuildControls() {
     Mode7GFX->MouseMove = [this](int b, int x, int y) { Mode7GFX_MouseMove(b, x, y); };
     const char* captions[2] = {"Import GFX", "Export GFX"};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(captions[i], options);
-        NameControl(*button, "ImportExportMode7", i);
-        button->setGeometry(6 + 76 * i, 224, 74, 24);
+        auto* button =
+            NewButton(options, "ImportExportMode7", i, captions[i], QRect(6 + 76 * i, 224, 74, 24));
         connect(button, &QPushButton::clicked, this, [this, i] { ImportExportMode7_Click(i); });
         ImportExportMode7[i] = button;
     }
-    SaveMode7 = new QPushButton("Save Mode 7 Tilemap", options);
-    SaveMode7->setObjectName("SaveMode7");
-    SaveMode7->setGeometry(6, 252, 150, 24);
+    SaveMode7 = NewButton(options, "SaveMode7", -1, "Save Mode 7 Tilemap", QRect(6, 252, 150, 24));
     connect(SaveMode7, &QPushButton::clicked, this, [this] { SaveMode7_Click(); });
 }
 
@@ -276,7 +272,7 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
         return;
     }
     if (index != 0 || LoadFailed()) return;
-    OpenSave dialog(windows_.MainWindow(), windows_.FileDialogs());
+    OpenSave dialog(host_.DialogLink(), services_.FileDialogs());
     dialog.SetFilter("GFX|*.GFX");
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
@@ -306,7 +302,7 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
     DrawSheet();
 }
 
-QWidget* ShowMode7Editor(AppState& state, WindowRegistry& windows) {
-    return ShowSpecialEditor(windows, "Mode7Form1",
-                             [&state, &windows] { return new Mode7Form1(state, windows); });
+QWidget* ShowMode7Editor(AppState& state, EditorServices& services, SpecialEditorHost& host) {
+    return ShowSpecialEditor(services, "Mode7Form1",
+                             [&state, &services, &host] { return new Mode7Form1(state, services, host); });
 }

@@ -10,9 +10,10 @@
 #include "core/HexBox.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
-#include "mainwindow/Vorna.h"
-#include "mainwindow/WindowRegistry.h"
+#include "document/AppState.h"
+#include "special/special_editor_host.h"
+#include "widgets/editor_services.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -26,15 +27,15 @@ QString Hex4(uint16_t value) {
 
 } // namespace
 
-SaveEditor::SaveEditor(AppState& state, WindowRegistry& windows, int stationIndex)
-    : SpecialEditorWindow("SaveEditor", " Save Station Editor", state.Log), state_(state), windows_(windows) {
+SaveEditor::SaveEditor(AppState& state, EditorServices& services, SpecialEditorHost& host, int stationIndex)
+    : SpecialEditorWindow("SaveEditor", " Save Station Editor", state.Log), state_(state),
+      services_(services), host_(host) {
     BuildControls();
     SetSaveControl(SaveCancel[0]);
-    Vorna& main = windows_.MainWindow();
+    const QStringList areas = host_.AreaNames();
     for (int i = 0; i < kStationAreas; ++i)
-        SaveArea->addItem(i < main.RegionCombo1->count() ? main.RegionCombo1->itemText(i)
-                                                         : QString::number(i));
-    SaveArea->setCurrentIndex(std::clamp(main.RegionCombo1->currentIndex(), 0, kStationAreas - 1));
+        SaveArea->addItem(i < areas.size() ? areas[i] : QString::number(i));
+    SaveArea->setCurrentIndex(std::clamp(host_.ShownArea(), 0, kStationAreas - 1));
     SaveArea_Click();
     if (stationIndex >= 0 && stationIndex < SaveIndex->count()) {
         SaveIndex->setCurrentIndex(stationIndex);
@@ -42,6 +43,7 @@ SaveEditor::SaveEditor(AppState& state, WindowRegistry& windows, int stationInde
         for (QPushButton* button : SaveCancel)
             button->move(button->x(), button->y() + kPlmRowHeight);
         setFixedSize(width(), height() + kPlmRowHeight);
+        ReadPLMSave->show();
         plmButtonShown_ = true;
     }
 }
@@ -58,32 +60,28 @@ void SaveEditor::BuildControls() {
     connect(SaveIndex, &QComboBox::activated, this, [this] { SaveIndex_Click(); });
     auto* filter = new HexKeyPressFilter(this);
     for (int k = 0; k < kStationWords; ++k) {
-        auto* label = new QLabel(kCaptions[k], this);
-        label->setGeometry(8, 38 + 24 * k, 90, 20);
+        NewLabel(this, kCaptions[k], QRect(8, 38 + 24 * k, 90, 20));
         SaveRoomData[k] = NewHexBox(this, "SaveRoomData", k, 4, filter);
         SaveRoomData[k]->setGeometry(104, 38 + 24 * k, 60, 20);
     }
-    SaveDoorSearch = new QPushButton("Find Door DDB ", this);
-    SaveDoorSearch->setObjectName("SaveDoorSearch");
-    SaveDoorSearch->setGeometry(170, 62, 84, 20);
+    SaveDoorSearch = NewButton(this, "SaveDoorSearch", -1, "Find Door DDB ", QRect(170, 62, 84, 20));
     connect(SaveDoorSearch, &QPushButton::clicked, this, [this] { SaveDoorSearch_Click(); });
-    // Covered by the two bottom buttons unless the window was opened for a PLM's station.
-    ReadPLMSave = new QPushButton("Use Current Save Station PLM Location", this);
-    ReadPLMSave->setObjectName("ReadPLMSave");
-    ReadPLMSave->setGeometry(8, 210, 244, 22);
+    // In the row that the two bottom buttons leave free when they move down for a PLM's station;
+    // hidden under them otherwise, so that no edge of it shows or takes a click between them.
+    ReadPLMSave = NewButton(this, "ReadPLMSave", -1, "Use Current Save Station PLM Location",
+                            QRect(8, 206, 244, kPlmRowHeight));
+    ReadPLMSave->hide();
     connect(ReadPLMSave, &QPushButton::clicked, this, [this] { ReadPLMSave_Click(); });
     const char* captions[2] = {"Save", "Cancel"};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(captions[i], this);
-        NameControl(*button, "SaveCancel", i);
-        button->setGeometry(8 + 124 * i, 206, 120, 30);
+        auto* button = NewButton(this, "SaveCancel", i, captions[i], QRect(8 + 124 * i, 206, 120, 30));
         connect(button, &QPushButton::clicked, this, [this, i] { SaveCancel_Click(i); });
         SaveCancel[i] = button;
     }
 }
 
 uint16_t SaveEditor::RoomId() const {
-    const QString key = windows_.MainWindow().MDBCombo->currentText();
+    const QString key = host_.PickedRoomKey();
     return static_cast<uint16_t>(HexValue(key.right(4).toStdString()));
 }
 
@@ -133,7 +131,7 @@ void SaveEditor::SaveCancel_Click(int index) {
     }
     bool raise = false;
     if (rom->Word(kStationLimitPc) == kStationLimitDefault && SaveIndex->currentIndex() > 7) {
-        const int answer = ShowAlert(10, AlertMode::MayBeSuppressed, state_.Alerts, windows_.Alerts());
+        const int answer = ShowAlert(10, AlertMode::MayBeSuppressed, state_.Alerts, services_.Alerts());
         if (answer == kAlertCancel) return;
         raise = answer == kAlertYes;
     }
@@ -151,7 +149,7 @@ void SaveEditor::SaveDoorSearch_Click() {
     if (!rom) return;
     const std::optional<int64_t> door = FindDoorInto(*rom, RoomId(), state_.EditorKeys.PickedDoorOffset);
     if (!door) {
-        ShowAlert(18, AlertMode::MayBeSuppressed, state_.Alerts, windows_.Alerts());
+        ShowAlert(18, AlertMode::MayBeSuppressed, state_.Alerts, services_.Alerts());
         return;
     }
     state_.EditorKeys.PickedDoorOffset = *door;
@@ -169,9 +167,10 @@ void SaveEditor::ReadPLMSave_Click() {
     }
 }
 
-QWidget* ShowSaveEditor(AppState& state, WindowRegistry& windows, int stationIndex) {
-    return ShowSpecialEditor(windows, "SaveEditor",
-                             [&] { return new SaveEditor(state, windows, stationIndex); });
+QWidget* ShowSaveEditor(AppState& state, EditorServices& services, SpecialEditorHost& host,
+                        int stationIndex) {
+    return ShowSpecialEditor(services, "SaveEditor",
+                             [&] { return new SaveEditor(state, services, host, stationIndex); });
 }
 
 std::function<void(SaveEditor&)>& SaveEditorShownHook() {
@@ -179,14 +178,15 @@ std::function<void(SaveEditor&)>& SaveEditorShownHook() {
     return hook;
 }
 
-void RunSaveEditorModal(AppState& state, WindowRegistry& windows, int stationIndex) {
+void RunSaveEditorModal(AppState& state, EditorServices& services, SpecialEditorHost& host,
+                        int stationIndex) {
     // A modeless one of the menu would hold other values: it goes first.
-    if (QWidget* open = windows.OpenSpecialEditor("SaveEditor")) {
+    if (QWidget* open = services.OpenSpecialEditor("SaveEditor")) {
         open->close();
         delete open;
     }
-    QPointer<SaveEditor> editor = new SaveEditor(state, windows, stationIndex);
-    windows.RegisterSpecialEditor(editor);
+    QPointer<SaveEditor> editor = new SaveEditor(state, services, host, stationIndex);
+    services.RegisterSpecialEditor(editor);
     editor->setWindowModality(Qt::ApplicationModal);
     editor->show();
     if (SaveEditorShownHook()) SaveEditorShownHook()(*editor);

@@ -9,7 +9,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 struct AppState;
-class WindowRegistry;
+class EditorServices;
+class SpecialEditorHost;
 
 // The load station editor (caption " Save Station Editor"): one area's load-station entry at a
 // time in seven hex boxes, written by "Save"; a door into the open room found for it, and the
@@ -19,7 +20,7 @@ class WindowRegistry;
 // also uncovers "Use Current Save Station PLM Location" when the index is one of the area's.
 class SaveEditor : public SpecialEditorWindow {
   public:
-    SaveEditor(AppState& state, WindowRegistry& windows, int stationIndex);
+    SaveEditor(AppState& state, EditorServices& services, SpecialEditorHost& host, int stationIndex);
 
     // --- controls (names as the system's)
     QComboBox* SaveArea = nullptr;
@@ -46,7 +47,8 @@ class SaveEditor : public SpecialEditorWindow {
     uint16_t RoomId() const;
 
     AppState& state_;
-    WindowRegistry& windows_;
+    EditorServices& services_;
+    SpecialEditorHost& host_;
     int64_t listPc_ = 0;
     bool readOk_ = false;
     bool plmButtonShown_ = false;
@@ -54,9 +56,10 @@ class SaveEditor : public SpecialEditorWindow {
 
 // Opens the editor for a station index, modeless (the menu passes -1). An open one is brought
 // to the front.
-QWidget* ShowSaveEditor(AppState& state, WindowRegistry& windows, int stationIndex = -1);
+QWidget* ShowSaveEditor(AppState& state, EditorServices& services, SpecialEditorHost& host,
+                        int stationIndex = -1);
 // The PLM editor's "Edit Save Station Data": the editor for the PLM's station, modal; returns
 // when it closes.
-void RunSaveEditorModal(AppState& state, WindowRegistry& windows, int stationIndex);
+void RunSaveEditorModal(AppState& state, EditorServices& services, SpecialEditorHost& host, int stationIndex);
 // Called with the window just made and shown, before a modal run waits (tests act there).
 std::function<void(SaveEditor&)>& SaveEditorShownHook();

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "mainwindow/WindowRegistry.h"
+#include "widgets/editor_services.h"
 #include "widgets/refusal_caption.h"
 
 SpecialEditorWindow::SpecialEditorWindow(const QString& objectName, const QString& caption, TaskLog& log,
@@ -50,13 +50,13 @@ bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {
     return false;
 }
 
-QWidget* ShowSpecialEditor(WindowRegistry& windows, const QString& objectName,
+QWidget* ShowSpecialEditor(EditorServices& services, const QString& objectName,
                            const std::function<QWidget*()>& make) {
-    QWidget* window = windows.OpenSpecialEditor(objectName);
+    QWidget* window = services.OpenSpecialEditor(objectName);
     if (!window) {
         window = make();
         if (!window) return nullptr;
-        windows.RegisterSpecialEditor(window);
+        services.RegisterSpecialEditor(window);
     }
     window->show();
     window->raise();

@@ -7,11 +7,11 @@
 #include "special/special_space_guard.h"
 
 class TaskLog;
-class WindowRegistry;
+class EditorServices;
 
 // The base of every special editor window (intro text, credits, backgrounds, Mode 7 scenes,
 // demos, load stations, message boxes). Such a window is created by its menu item, kept in the
-// window registry while it is open, and deleted when closed; opening another ROM or closing
+// editors' services while it is open, and deleted when closed; opening another ROM or closing
 // the ROM closes it, so no editor writes one ROM's data into another.
 //
 // It carries the shared rules of loading and saving: a failed load (a block that does not
@@ -53,6 +53,6 @@ class SpecialEditorWindow : public QWidget {
 };
 
 // The open special editor of that object name, brought to the front; when none is open,
-// `make` creates it, the registry keeps it, and it is shown. Returns the window.
-QWidget* ShowSpecialEditor(WindowRegistry& windows, const QString& objectName,
+// `make` creates it, the services keep it, and it is shown. Returns the window.
+QWidget* ShowSpecialEditor(EditorServices& services, const QString& objectName,
                            const std::function<QWidget*()>& make);

@@ -12,11 +12,12 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
-#include "areamap/KitPicture.h"
-#include "areamap/TileSheetKit.h"
 #include "core/control_habits.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "platform/draw.h"
+#include "widgets/KitPicture.h"
+#include "widgets/TileSheetKit.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -160,14 +161,12 @@ void TextEditor1::BuildControls() {
     ScriptFrame->setPalette(black);
     ScriptFrame->setMouseTracking(true);
     ScriptFrame->installEventFilter(this);
-    auto* title = new QLabel("-SCRIPTS-", ScriptFrame);
-    title->setObjectName("ScriptTitle");
+    auto* title = NewLabel(ScriptFrame, "ScriptTitle", -1, "-SCRIPTS-");
     title->setFont(FixedFont(true));
     SetTextColour(*title, kWhite);
     title->move(4, 2);
     for (int i = 0; i < 8; ++i) {
-        auto* label = new QLabel(kTokenLabels[i].Caption, ScriptFrame);
-        NameControl(*label, "ScriptText", i);
+        auto* label = NewLabel(ScriptFrame, "ScriptText", i, kTokenLabels[i].Caption);
         label->setFont(FixedFont(true));
         SetTextColour(*label, i < kIntroChangingLabels ? kWhite : kYellow);
         label->move(4, 20 + 17 * i + (i >= 6 ? 8 : 0));
@@ -200,15 +199,13 @@ void TextEditor1::BuildControls() {
     TextMagnify2->setObjectName("TextMagnify2");
     // The boxes are shown, but here they do not change the brush: a menu pick only clears them.
     for (int i = 0; i < 2; ++i) {
-        auto* box = new QCheckBox(i == 0 ? "X Flip" : "Y Flip", WhiteTextFrame);
-        NameControl(*box, "TextTileFlip", i);
+        auto* box = NewCheckBox(WhiteTextFrame, "TextTileFlip", i, i == 0 ? "X Flip" : "Y Flip");
         box->move(262 + 68 * i, 146);
         TextTileFlip.push_back(box);
     }
     kit_->XFlip = TextTileFlip[0];
     kit_->YFlip = TextTileFlip[1];
-    WhiteTextFailure = new QLabel(WhiteTextFrame);
-    WhiteTextFailure->setObjectName("WhiteTextFailure");
+    WhiteTextFailure = NewLabel(WhiteTextFrame, "WhiteTextFailure", -1, {});
     WhiteTextFailure->setWordWrap(true);
     WhiteTextFailure->move(0, 0);
     WhiteTextFailure->resize(256, 164);
@@ -221,16 +218,14 @@ void TextEditor1::BuildControls() {
     TextTypeCombo->resize(200, 24);
     connect(TextTypeCombo, &QComboBox::activated, this, [this] { TextTypeCombo_Click(); });
 
-    SaveText = new QPushButton("Save Intro Data", this);
-    SaveText->setObjectName("SaveText");
+    SaveText = NewButton(this, "SaveText", -1, "Save Intro Data");
     SaveText->move(280, 184);
     SaveText->resize(130, 24);
     connect(SaveText, &QPushButton::clicked, this, [this] { SaveText_Click(); });
     SetSaveControl(SaveText);
 
     for (int i = 0; i < 4; ++i) {
-        auto* box = new QCheckBox(kOptionBoxes[i].Caption, this);
-        NameControl(*box, "IntroOptions", i);
+        auto* box = NewCheckBox(this, "IntroOptions", i, kOptionBoxes[i].Caption);
         box->move(kTopArea + 200 * (i / 2), 214 + 22 * (i % 2));
         box->installEventFilter(this);
         box->setMouseTracking(true);
@@ -244,8 +239,7 @@ void TextEditor1::BuildControls() {
     }
 
     for (int i = 0; i < 2; ++i) {
-        auto* label = new QLabel(this);
-        NameControl(*label, "ScriptInfoLabel", i);
+        auto* label = NewLabel(this, "ScriptInfoLabel", i, {});
         label->move(kTopArea + (i == 0 ? 0 : 90), 270);
         label->resize(i == 0 ? 86 : 285, 20);
         ScriptInfoLabel.push_back(label);

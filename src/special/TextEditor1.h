@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "areamap/tile_sheet_kit.h"
 #include "special/SpecialEditorWindow.h"
 #include "special/intro_text.h"
 #include "special/intro_tilemap.h"
+#include "widgets/tile_sheet_kit.h"
 
 class QCheckBox;
 class QComboBox;

@@ -17,8 +17,9 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "testroom/save_ram_builder.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -99,10 +100,8 @@ void QuickLox1::BuildControls() {
     SRMVariable.assign(kFieldCount, nullptr);
     auto addField = [this](QFrame* page, int row, const FieldSpec& spec) {
         auto* grid = static_cast<QGridLayout*>(page->layout());
-        grid->addWidget(new QLabel(spec.label, page), row, 0);
-        auto* box = new QLineEdit("0000", page);
-        NameControl(*box, "SRMVariable", spec.index);
-        box->setMaxLength(4);
+        grid->addWidget(NewLabel(page, spec.label), row, 0);
+        auto* box = NewTextBox(page, "SRMVariable", spec.index, "0000", {}, 4);
         box->installEventFilter(this);
         const int index = spec.index;
         connect(box, &QLineEdit::textChanged, this, [this, index] { SRMVariable_Change(index); });
@@ -111,8 +110,7 @@ void QuickLox1::BuildControls() {
     };
     auto newBox = [this](QFrame* page, const char* name, int index, const BitSpec& spec, int row,
                          std::vector<QCheckBox*>& boxes, void (QuickLox1::*click)(int)) {
-        auto* box = new QCheckBox(spec.caption, page);
-        NameControl(*box, name, index);
+        auto* box = NewCheckBox(page, name, index, spec.caption);
         SetTag(*box, spec.bit);
         connect(box, &QCheckBox::clicked, this, [this, click, index] { (this->*click)(index); });
         static_cast<QGridLayout*>(page->layout())->addWidget(box, row, 0, 1, 2);
@@ -123,12 +121,11 @@ void QuickLox1::BuildControls() {
     auto* left = new QFrame(this);
     left->setFrameShape(QFrame::StyledPanel);
     auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->addWidget(new QLabel("Tavra / Events", left));
+    leftLayout->addWidget(NewLabel(left, "Tavra / Events"));
     auto* mainTabs = new QHBoxLayout;
     leftLayout->addLayout(mainTabs);
     for (int i = 0; i < kMainPages; ++i) {
-        auto* button = new QPushButton(kMainPageCaptions[i], left);
-        NameControl(*button, "MainPage", i);
+        auto* button = NewButton(left, "MainPage", i, kMainPageCaptions[i]);
         button->setCheckable(true);
         button->setFlat(true);
         connect(button, &QPushButton::clicked, this, [this, i] { MainPage_Click(i); });
@@ -141,24 +138,20 @@ void QuickLox1::BuildControls() {
     for (const FieldSpec& spec : kStatusFields)
         addField(MainFrame[0], row++, spec);
     for (int i = 0; i < 2; ++i) {
-        auto* box = new QCheckBox(i == 0 ? "Invulnerable (No Damage)" : "Reveal All Area Maps",
-                                  MainFrame[static_cast<size_t>(i)]);
-        NameControl(*box, "SRMVariableCheck", i);
+        auto* box = NewCheckBox(MainFrame[static_cast<size_t>(i)], "SRMVariableCheck", i,
+                                i == 0 ? "Invulnerable (No Damage)" : "Reveal All Area Maps");
         SRMVariableCheck.push_back(box);
     }
     static_cast<QGridLayout*>(MainFrame[0]->layout())->addWidget(SRMVariableCheck[0], row, 0, 1, 2);
     {
         QFrame* page = MainFrame[1];
         auto* grid = static_cast<QGridLayout*>(page->layout());
-        grid->addWidget(new QLabel("Choose Event Bits to set when using QuickLox", page), 0, 0, 1, 3);
-        EventValue = new QLineEdit("0000", page);
-        EventValue->setObjectName("EventValue");
-        EventValue->setMaxLength(kEventDigits);
+        grid->addWidget(NewLabel(page, "Choose Event Bits to set when using QuickLox"), 0, 0, 1, 3);
+        EventValue = NewTextBox(page, "EventValue", -1, "0000", {}, kEventDigits);
         EventValue->installEventFilter(this);
         grid->addWidget(EventValue, 1, 0);
         for (int i = 0; i < 2; ++i) {
-            auto* button = new QPushButton(i == 0 ? "Add Event" : "Remove Event", page);
-            NameControl(*button, "EventSetting", i);
+            auto* button = NewButton(page, "EventSetting", i, i == 0 ? "Add Event" : "Remove Event");
             connect(button, &QPushButton::clicked, this, [this, i] { EventSetting_Click(i); });
             grid->addWidget(button, 1, 1 + i);
             EventSetting.push_back(button);
@@ -174,14 +167,13 @@ void QuickLox1::BuildControls() {
     auto* right = new QFrame(this);
     right->setFrameShape(QFrame::StyledPanel);
     auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->addWidget(new QLabel("Equipment", right));
+    rightLayout->addWidget(NewLabel(right, "Equipment"));
     ItemsFrame1 = new QWidget(right);
     ItemsFrame1->setObjectName("ItemsFrame");
     auto* itemTabs = new QHBoxLayout(ItemsFrame1);
     rightLayout->addWidget(ItemsFrame1);
     for (int i = 0; i < kItemPages; ++i) {
-        auto* button = new QPushButton(kItemPageCaptions[i], ItemsFrame1);
-        NameControl(*button, "ItemPage", i);
+        auto* button = NewButton(ItemsFrame1, "ItemPage", i, kItemPageCaptions[i]);
         button->setCheckable(true);
         button->setFlat(true);
         connect(button, &QPushButton::clicked, this, [this, i] { ItemPage_Click(i); });
@@ -212,19 +204,15 @@ void QuickLox1::BuildControls() {
 
     auto* buttons = new QHBoxLayout;
     root->addLayout(buttons);
-    SaveSRM = new QPushButton("Save SRM", this);
-    SaveSRM->setObjectName("SaveSRM");
-    CancelSRM = new QPushButton("Cancel", this);
-    CancelSRM->setObjectName("CancelSRM");
+    SaveSRM = NewButton(this, "SaveSRM", -1, "Save SRM");
+    CancelSRM = NewButton(this, "CancelSRM", -1, "Cancel");
     connect(SaveSRM, &QPushButton::clicked, this, [this] { SaveSRM_Click(); });
     connect(CancelSRM, &QPushButton::clicked, this, [this] { CancelSRM_Click(); });
     buttons->addStretch();
     buttons->addWidget(SaveSRM);
     buttons->addWidget(CancelSRM);
     // Only takes the focus from a page button; it lies outside the visible area.
-    FocusTaker = new QRadioButton(this);
-    FocusTaker->setObjectName("FocusTaker");
-    FocusTaker->setGeometry(-100, -100, 10, 10);
+    FocusTaker = NewOptionButton(this, "FocusTaker", -1, {}, QRect(-100, -100, 10, 10));
 
     // Page 0 of both groups starts pressed; page 5 waits for the ROM's mark.
     ShowPage(MainFrame, 0);

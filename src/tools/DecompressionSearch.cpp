@@ -14,6 +14,7 @@
 #include "core/control_habits.h"
 #include "core/file_services.h"
 #include "tools/room_reports.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -38,8 +39,7 @@ DecompressionSearch::DecompressionSearch(QWidget* owner, std::string romPath,
         "Search the current ROM for Compressed Data.\r\nEnter up to 50 compressed bytes to find. \r\n"};
     DescText.resize(2);
     for (int i : {1, 0}) {
-        auto* label = new QLabel(QString::fromLatin1(texts[i]).trimmed(), this);
-        NameControl(*label, "DescText", i);
+        auto* label = NewLabel(this, "DescText", i, QString::fromLatin1(texts[i]).trimmed());
         label->setAlignment(Qt::AlignCenter);
         label->setEnabled(false);
         DescText[static_cast<size_t>(i)] = label;
@@ -52,10 +52,8 @@ DecompressionSearch::DecompressionSearch(QWidget* owner, std::string romPath,
     DataText->setFixedHeight(80);
     column->addWidget(DataText);
     column->addWidget(DescText[0]);
-    CmdSearch = new QPushButton("Find Compressed Data", this);
-    CmdSearch->setObjectName("CmdSearch");
-    CmdCancel = new QPushButton("Cancel Search", this);
-    CmdCancel->setObjectName("CmdCancel");
+    CmdSearch = NewButton(this, "CmdSearch", -1, "Find Compressed Data");
+    CmdCancel = NewButton(this, "CmdCancel", -1, "Cancel Search");
     CmdSearch->setAutoDefault(false);
     CmdCancel->setAutoDefault(false);
     column->addWidget(CmdSearch);

@@ -13,8 +13,9 @@
 #include "core/alerts.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "tools/rom_expansion.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -41,15 +42,12 @@ ExpandForm::ExpandForm(AppState& state, AlertPresenter& alerts, QWidget* owner)
     auto* grid = new QGridLayout(this);
     const char* captions[] = {"Current Size", "New Size", "Banks To Add"};
     for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(captions[i], this);
-        NameControl(*label, "DescLabel", i);
+        auto* label = NewLabel(this, "DescLabel", i, captions[i]);
         DescLabel.push_back(label);
         grid->addWidget(label, i, 0);
     }
-    ROMSize = new QLabel("$300000", this);
-    ROMSize->setObjectName("ROMSize");
-    NewROMSize = new QLabel("$308000", this);
-    NewROMSize->setObjectName("NewROMSize");
+    ROMSize = NewLabel(this, "ROMSize", -1, "$300000");
+    NewROMSize = NewLabel(this, "NewROMSize", -1, "$308000");
     for (QLabel* label : {ROMSize, NewROMSize}) {
         label->setFont(FixedFont());
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -57,8 +55,7 @@ ExpandForm::ExpandForm(AppState& state, AlertPresenter& alerts, QWidget* owner)
     grid->addWidget(ROMSize, 0, 1, 1, 2);
     grid->addWidget(NewROMSize, 1, 1, 1, 2);
     HexLabel.assign(2, nullptr);
-    HexLabel[1] = new QLineEdit("$", this);
-    NameControl(*HexLabel[1], "HexLabel", 1);
+    HexLabel[1] = NewTextBox(this, "HexLabel", 1, "$");
     HexLabel[1]->setReadOnly(true);
     HexLabel[1]->setEnabled(false);
     HexLabel[1]->setMaximumWidth(20);
@@ -69,10 +66,8 @@ ExpandForm::ExpandForm(AppState& state, AlertPresenter& alerts, QWidget* owner)
     grid->addWidget(HexLabel[1], 2, 1);
     grid->addWidget(Banks, 2, 2);
     auto* buttons = new QHBoxLayout;
-    ExpandROM = new QPushButton("Expand ROM", this);
-    ExpandROM->setObjectName("ExpandROM");
-    Cancel = new QPushButton("Cancel", this);
-    Cancel->setObjectName("Cancel");
+    ExpandROM = NewButton(this, "ExpandROM", -1, "Expand ROM");
+    Cancel = NewButton(this, "Cancel", -1, "Cancel");
     buttons->addWidget(ExpandROM);
     buttons->addWidget(Cancel);
     grid->addLayout(buttons, 3, 0, 1, 3);

@@ -11,6 +11,7 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -34,12 +35,12 @@ ImportRoomForm::ImportRoomForm(QWidget* owner, const RoomFile& file, const QStri
     setModal(true);
     auto* column = new QVBoxLayout(this);
 
-    auto* headerFrame = new QGroupBox("Room Header", this);
+    auto* headerFrame = NewFrame(this, "Room Header");
     auto* grid = new QGridLayout(headerFrame);
     ImportData.assign(5, nullptr);
-    ImportData[0] = new QCheckBox("Import Header", headerFrame);
+    ImportData[0] = NewCheckBox(headerFrame, nullptr, -1, "Import Header");
     grid->addWidget(ImportData[0], 0, 0, 1, 4);
-    auto* areaLabel = new QLabel("Area  Index", headerFrame);
+    auto* areaLabel = NewLabel(headerFrame, "Area  Index");
     RegionCombo1 = new QComboBox(headerFrame);
     RegionCombo1->setObjectName("RegionCombo1");
     RegionCombo1->addItems(areas);
@@ -62,13 +63,11 @@ ImportRoomForm::ImportRoomForm(QWidget* owner, const RoomFile& file, const QStri
     int row = 2;
     int col = 0;
     for (const Box& b : boxes) {
-        grid->addWidget(new QLabel(b.caption, headerFrame), row, col);
-        auto* box = new QLineEdit(headerFrame);
-        box->setObjectName(b.name);
-        box->setMaxLength(b.digits);
+        grid->addWidget(NewLabel(headerFrame, b.caption), row, col);
+        auto* box = NewTextBox(headerFrame, b.name, -1, {}, {}, b.digits);
         *b.box = box;
         auto* cell = new QHBoxLayout;
-        cell->addWidget(new QLabel("$", headerFrame));
+        cell->addWidget(NewLabel(headerFrame, "$"));
         cell->addWidget(box);
         grid->addLayout(cell, row, col + 1);
         col += 2;
@@ -84,29 +83,27 @@ ImportRoomForm::ImportRoomForm(QWidget* owner, const RoomFile& file, const QStri
     StateCRESetCombo1->setObjectName("StateCRESetCombo1");
     StateCRESetCombo1->addItems(creSets);
     StateCRESetCombo1->setEnabled(false);
-    grid->addWidget(new QLabel("Tileset", headerFrame), row, 0);
+    grid->addWidget(NewLabel(headerFrame, "Tileset"), row, 0);
     grid->addWidget(StateGraphicSetCombo1, row, 1);
-    grid->addWidget(new QLabel("CRE Set", headerFrame), row, 2);
+    grid->addWidget(NewLabel(headerFrame, "CRE Set"), row, 2);
     grid->addWidget(StateCRESetCombo1, row, 3);
     column->addWidget(headerFrame);
 
-    auto* partsFrame = new QGroupBox(this);
+    auto* partsFrame = NewFrame(this, {});
     auto* parts = new QGridLayout(partsFrame);
-    parts->addWidget(new QLabel("Data Type", partsFrame), 0, 0);
-    parts->addWidget(new QLabel("Size", partsFrame), 0, 1);
-    parts->addWidget(new QLabel("Import Data ^", partsFrame), 0, 2);
+    parts->addWidget(NewLabel(partsFrame, "Data Type"), 0, 0);
+    parts->addWidget(NewLabel(partsFrame, "Size"), 0, 1);
+    parts->addWidget(NewLabel(partsFrame, "Import Data ^"), 0, 2);
     const char* rows[] = {" Level Data", " Room Scrolls", " PLM Set", " Enemy Set"};
     const RoomFileSizes sizes = RoomFileSizesOf(file_);
     const int shown[] = {sizes.LevelData, sizes.Scrolls, sizes.PLMs, sizes.Enemies};
     for (int k = 0; k < 4; ++k) {
-        parts->addWidget(new QLabel(rows[k], partsFrame), k + 1, 0);
-        auto* size = new QLineEdit(Hex(shown[k], 4), partsFrame);
-        NameControl(*size, "ImportSize", k);
+        parts->addWidget(NewLabel(partsFrame, rows[k]), k + 1, 0);
+        auto* size = NewTextBox(partsFrame, "ImportSize", k, Hex(shown[k], 4));
         size->setEnabled(false);
         ImportSize.push_back(size);
         parts->addWidget(size, k + 1, 1);
-        auto* tick = new QCheckBox(partsFrame);
-        NameControl(*tick, "ImportData", k + 1);
+        auto* tick = NewCheckBox(partsFrame, "ImportData", k + 1, {});
         tick->setToolTip("Overwrite Data at Pointer");
         ImportData[static_cast<size_t>(k + 1)] = tick;
         parts->addWidget(tick, k + 1, 2);
@@ -115,8 +112,7 @@ ImportRoomForm::ImportRoomForm(QWidget* owner, const RoomFile& file, const QStri
     for (QCheckBox* tick : ImportData)
         tick->setChecked(true);
     column->addWidget(partsFrame);
-    auto* import = new QPushButton("Import Room Data", this);
-    NameControl(*import, "ImportRoom", 0);
+    auto* import = NewButton(this, "ImportRoom", 0, "Import Room Data");
     ImportRoom.push_back(import);
     column->addWidget(import);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -14,6 +14,7 @@
 #include "core/message_boxes.h"
 #include "core/program_version.h"
 #include "tools/feedback_report.h"
+#include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -47,8 +48,7 @@ ReportForm1::ReportForm1(QWidget* owner, MessagePresenter& messages, NetworkAddr
         "This is where you can send feedback, request features, or report bugs / glitches with Vorna Ko. ",
         "Your name on the Vorna Ko forum (optional):", "Please include links to screenshots if required."};
     for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(lines[i], this);
-        label->setObjectName("DescLabel");
+        auto* label = NewLabel(this, "DescLabel", -1, lines[i]);
         label->setProperty("Index", i);
         label->setWordWrap(true);
         DescLabel.push_back(label);
@@ -56,13 +56,10 @@ ReportForm1::ReportForm1(QWidget* owner, MessagePresenter& messages, NetworkAddr
     ReportText = new QPlainTextEdit(this);
     ReportText->setObjectName("ReportText");
     ReportText->setPlaceholderText("(Enter Description)");
-    UserText = new QLineEdit(this);
-    UserText->setObjectName("UserText");
+    UserText = NewTextBox(this, "UserText", -1);
     UserText->setPlaceholderText(kReportUserPlaceholder);
-    cmdSendReport = new QPushButton("Send Feedback", this);
-    cmdSendReport->setObjectName("cmdSendReport");
-    cmdCancel = new QPushButton("Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
+    cmdSendReport = NewButton(this, "cmdSendReport", -1, "Send Feedback");
+    cmdCancel = NewButton(this, "cmdCancel", -1, "Cancel");
     grid->addWidget(DescLabel[0], 0, 0, 1, 2);
     grid->addWidget(DescLabel[2], 1, 0, 1, 2);
     grid->addWidget(ReportText, 2, 0, 1, 2);

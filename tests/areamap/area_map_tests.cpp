@@ -2,8 +2,8 @@
 // reveal packing, cell geometry, palettes and the rooms under a map point.
 #include <gtest/gtest.h>
 
-#include "areamap/area_map.h"
 #include "core/hex_address.h"
+#include "document/area_map.h"
 #include "room/room_header.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_areamap.h"

@@ -13,17 +13,17 @@
 
 #include <functional>
 
-#include "areamap/KitPicture.h"
 #include "areamap/MapEditor1.h"
-#include "areamap/area_map.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "document/area_map.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/snes_colour.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_areamap.h"
+#include "widgets/KitPicture.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "areamap/KitPicture.h"
 #include "areamap/MapEditor1.h"
-#include "areamap/area_map.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
+#include "document/area_map.h"
 #include "mainwindow/WindowRegistry.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_areamap.h"
+#include "widgets/KitPicture.h"
 
 namespace {
 

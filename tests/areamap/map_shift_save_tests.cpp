@@ -1,11 +1,11 @@
 // Map icons, the map shift and "Save Map" as model functions on the sample image.
 #include <gtest/gtest.h>
 
-#include "areamap/area_map.h"
-#include "areamap/map_icons.h"
 #include "areamap/map_save.h"
 #include "areamap/map_shift.h"
 #include "core/hex_address.h"
+#include "document/area_map.h"
+#include "document/map_icons.h"
 #include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_areamap.h"

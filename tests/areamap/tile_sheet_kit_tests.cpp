@@ -4,10 +4,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "areamap/KitPicture.h"
-#include "areamap/TileSheetKit.h"
-#include "areamap/tile_sheet_kit.h"
 #include "support/window_fixture.h"
+#include "widgets/KitPicture.h"
+#include "widgets/TileSheetKit.h"
+#include "widgets/tile_sheet_kit.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include "core/ColourKit.h"
 #include "core/control_habits.h"
+#include "document/AppState.h"
+#include "document/palette_file.h"
 #include "graphics/PaletteEditor.h"
 #include "graphics/palette_exports.h"
-#include "graphics/palette_file.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/planar_tile.h"
 #include "platform/snes_colour.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "graphics/palette_file.h"
+#include "document/palette_file.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"
 

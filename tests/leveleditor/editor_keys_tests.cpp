@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/key_state.h"
-#include "leveleditor/editor_keys.h"
-#include "leveleditor/level_view_model.h"
+#include "document/editor_keys.h"
+#include "document/level_view_model.h"
 #include "room/undo_rings.h"
 
 namespace {

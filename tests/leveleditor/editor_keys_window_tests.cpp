@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "document/AppState.h"
 #include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"

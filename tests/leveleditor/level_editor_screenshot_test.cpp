@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "document/AppState.h"
 #include "level_view_fixture.h"
-#include "mainwindow/AppState.h"
 #include "support/sample_rom_rooms.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "core/hex_address.h"
+#include "document/AppState.h"
 #include "level_view_fixture.h"
-#include "mainwindow/AppState.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_tilesets.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/compression.h"
 #include "core/rom_access.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "render/cre_offsets.h"
 #include "room/room_loader.h"
 #include "room/state_code_table.h"

@@ -2,7 +2,7 @@
 // locks, the editor sizes, the size dialog's numbers and the brightness choice.
 #include <gtest/gtest.h>
 
-#include "leveleditor/level_view_model.h"
+#include "document/level_view_model.h"
 #include "support/sample_rom_rooms.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "leveleditor/liquid_line.h"
+#include "document/liquid_line.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "leveleditor/marker_drag.h"
+#include "document/marker_drag.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "core/control_habits.h"
 #include "core/key_state.h"
+#include "document/AppState.h"
 #include "level_view_fixture.h"
-#include "mainwindow/AppState.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <numeric>
 
-#include "leveleditor/level_view_model.h"
-#include "leveleditor/mode7_block_table.h"
+#include "document/level_view_model.h"
+#include "document/mode7_block_table.h"
 #include "leveleditor/mode7_canvas.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"

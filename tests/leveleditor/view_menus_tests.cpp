@@ -11,10 +11,10 @@
 #include <QTimer>
 
 #include "core/WindowServices.h"
+#include "document/AppState.h"
+#include "document/level_view_model.h"
 #include "level_view_fixture.h"
 #include "leveleditor/LevelSizeForm1.h"
-#include "leveleditor/level_view_model.h"
-#include "mainwindow/AppState.h"
 #include "render/tileset_loader.h"
 #include "support/sample_rom_rooms.h"
 

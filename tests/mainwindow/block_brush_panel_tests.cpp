@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/control_habits.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/settings_apply.h"
 #include "platform/gif_writer.h"

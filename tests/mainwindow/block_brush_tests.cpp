@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/quick_bts.h"
-#include "mainwindow/block_brush.h"
+#include "document/block_brush.h"
 #include "render/panel_pictures.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include <fstream>
 
 #include "core/control_habits.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 #include "room/clp_file.h"

@@ -19,16 +19,15 @@
 #include <functional>
 #include <stdexcept>
 
-#include "areamap/KitPicture.h"
 #include "areamap/MapEditor1.h"
-#include "areamap/area_map.h"
 #include "core/ColourKit.h"
 #include "core/compression.h"
 #include "core/hex_address.h"
+#include "document/AppState.h"
+#include "document/area_map.h"
 #include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
 #include "objects/FX1Editor1.h"
@@ -52,6 +51,7 @@
 #include "support/sample_rom_messages.h"
 #include "support/sample_rom_mode7_scenes.h"
 #include "support/sample_rom_stations.h"
+#include "widgets/KitPicture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mainwindow/housekeeping_tick.h"
+#include "document/housekeeping_tick.h"
 
 TEST(TimerTickCount, CountsUpAndWrapsPast32767ToOne) {
     struct Case {

@@ -16,8 +16,8 @@
 
 #include "core/control_habits.h"
 #include "core/twips.h"
+#include "document/AppState.h"
 #include "main_window_fixture.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/page_sections.h"
 
 namespace {

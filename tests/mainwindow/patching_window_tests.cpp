@@ -9,7 +9,7 @@
 
 #include "core/file_services.h"
 #include "core/program_arguments.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/ips.h"

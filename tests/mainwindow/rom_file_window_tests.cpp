@@ -8,8 +8,8 @@
 
 #include "core/file_services.h"
 #include "core/hex_address.h"
-#include "leveleditor/level_view_model.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
+#include "document/level_view_model.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/rom_file_commands.h"
 #include "room/undo_rings.h"

@@ -10,8 +10,8 @@
 
 #include "core/alerts.h"
 #include "core/data_table_paths.h"
-#include "mainwindow/rom_opening.h"
-#include "mainwindow/start_options.h"
+#include "document/rom_opening.h"
+#include "document/start_options.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 

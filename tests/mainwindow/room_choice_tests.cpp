@@ -2,7 +2,7 @@
 // item names, the enemy bank of a room index and the frame of the state-condition panel.
 #include <gtest/gtest.h>
 
-#include "mainwindow/room_choice.h"
+#include "document/room_choice.h"
 
 namespace {
 

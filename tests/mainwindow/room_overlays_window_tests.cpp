@@ -12,10 +12,10 @@
 
 #include "core/control_habits.h"
 #include "core/key_state.h"
+#include "document/AppState.h"
+#include "document/level_view_model.h"
 #include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/level_view_model.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "room/scroll_plm.h"
 #include "support/program_fixture.h"

@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "core/hex_address.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
 #include "objects/FX1Editor1.h"

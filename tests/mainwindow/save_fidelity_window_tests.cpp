@@ -22,8 +22,8 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "platform/codec.h"
 #include "room/default_block_types.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "core/outside_programs.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "platform/process_launcher.h"
 #include "support/program_fixture.h"
 

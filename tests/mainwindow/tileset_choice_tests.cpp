@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "core/control_habits.h"
+#include "document/room_choice.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
-#include "mainwindow/room_choice.h"
 #include "render/cre_offsets.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_cre.h"

@@ -16,8 +16,8 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "mainwindow/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "objects/DoorForm1.h"
 #include "support/program_fixture.h"

@@ -15,7 +15,7 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "objects/SpeciesForm.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_species.h"

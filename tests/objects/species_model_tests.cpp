@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/hex_address.h"
+#include "document/species_record.h"
 #include "objects/enemies_folder.h"
 #include "objects/enemy_gfx_set.h"
 #include "objects/enemy_tile_preview.h"
-#include "objects/species_record.h"
 #include "objects/species_tables.h"
 #include "support/read_file.h"
 #include "support/sample_rom_objects.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "core/ColourKit.h"
-#include "graphics/palette_file.h"
+#include "document/palette_file.h"
 #include "species_form_fixture.h"
 
 namespace fs = std::filesystem;

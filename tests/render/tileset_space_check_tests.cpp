@@ -5,7 +5,7 @@
 
 #include "core/alerts.h"
 #include "core/hex_address.h"
-#include "render/tileset_space_check.h"
+#include "room/tileset_space_check.h"
 #include "support/temp_folder.h"
 #include "tileset_test_rom.h"
 

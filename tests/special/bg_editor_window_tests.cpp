@@ -10,12 +10,12 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
-#include "areamap/KitPicture.h"
 #include "core/compression.h"
 #include "mainwindow/WindowRegistry.h"
 #include "special/BGEditor.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_backgrounds.h"
+#include "widgets/KitPicture.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
-#include "areamap/KitPicture.h"
 #include "core/compression.h"
 #include "mainwindow/WindowRegistry.h"
 #include "special/TextEditor1.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_intro.h"
 #include "support/sample_rom_intro_graphics.h"
+#include "widgets/KitPicture.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 
 #include <fstream>
 
-#include "areamap/KitPicture.h"
 #include "core/ColourKit.h"
 #include "core/task_log.h"
 #include "mainwindow/WindowRegistry.h"
@@ -22,6 +21,7 @@
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_messages.h"
+#include "widgets/KitPicture.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 
 #include <fstream>
 
-#include "areamap/KitPicture.h"
-#include "areamap/tile_sheet_kit.h"
 #include "mainwindow/WindowRegistry.h"
 #include "special/Mode7Form1.h"
 #include "special/mode7_scenes.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_mode7_scenes.h"
+#include "widgets/KitPicture.h"
+#include "widgets/tile_sheet_kit.h"
 
 namespace {
 

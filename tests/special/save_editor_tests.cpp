@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "core/hex_address.h"
+#include "mainwindow/SpecialEditorLink.h"
 #include "mainwindow/WindowRegistry.h"
 #include "special/SaveEditor.h"
 #include "special/load_stations.h"
@@ -64,6 +66,12 @@ class SaveEditorTest : public SampleProgramTest {
         const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
         file.write(bytes, 2);
     }
+    // The program's host of the special editors, as the PLM editor's link makes it.
+    SpecialEditorHost& Host() {
+        if (!host_) host_ = std::make_unique<SpecialEditorLink>(Windows());
+        return *host_;
+    }
+    std::unique_ptr<SpecialEditorLink> host_;
 };
 
 TEST_F(SaveEditorTest, TheMenuShowsTheAreasStationsAndReadsEntries) {
@@ -222,7 +230,7 @@ TEST_F(SaveEditorTest, OpenedForAPlmsStationTheEntryComesFromThePlm) {
         ed.SaveCancel[0]->click();
         ed.SaveCancel[1]->click();
     };
-    RunSaveEditorModal(State(), Windows(), 5);
+    RunSaveEditorModal(State(), Windows(), Host(), 5);
     SaveEditorShownHook() = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(ran);
@@ -245,7 +253,7 @@ TEST_F(SaveEditorTest, OpenedForAPlmsStationTheEntryComesFromThePlm) {
         EXPECT_EQ(ed.SaveIndex->currentIndex(), 0);
         ed.SaveCancel[1]->click();
     };
-    RunSaveEditorModal(State(), Windows(), 0x40);
+    RunSaveEditorModal(State(), Windows(), Host(), 0x40);
     SaveEditorShownHook() = nullptr;
 }
 

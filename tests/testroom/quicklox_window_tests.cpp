@@ -15,7 +15,7 @@
 
 #include "core/program_arguments.h"
 #include "core/settings_files.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"

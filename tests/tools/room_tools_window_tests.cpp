@@ -13,7 +13,7 @@
 #include "core/control_habits.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "platform/process_launcher.h"
 #include "support/file_size_limit.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 #include "support/program_fixture.h"
 #include "support/scripted_messages.h"

@@ -8,7 +8,7 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "mainwindow/AppState.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_vantorel.h"

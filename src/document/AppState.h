@@ -1,0 +1,73 @@
+#pragma once
+#include "core/alerts.h"
+#include "core/key_state.h"
+#include "core/rom_profile.h"
+#include "core/settings_files.h"
+#include "core/task_log.h"
+#include "core/window_services.h"
+#include "document/area_map.h"
+#include "document/block_brush.h"
+#include "document/editor_keys.h"
+#include "document/housekeeping_tick.h"
+#include "document/level_view_model.h"
+#include "document/rom_opening.h"
+#include "document/room_choice.h"
+#include "document/settings_stand_in.h"
+#include "document/species_record.h"
+#include "document/start_options.h"
+#include "render/room_view_geometry.h"
+#include "render/tileset_pictures.h"
+#include "room/open_room.h"
+#include "room/room_backup.h"
+#include "room/save_room.h"
+#include "room/tile_clipboard.h"
+
+// Unsaved work that closing the program, opening a ROM and choosing a room ask about.
+struct UnsavedWork {
+    bool RoomChanged = false;            // tile or object edits of the open room
+    bool LevelDataResizePending = false; // the room was resized and its level data not saved yet
+    bool MapTilesDirty = false;          // area map tiles or reveal flags not saved
+    bool RoomPositionDirty = false;      // the room's map position not saved
+};
+
+// The program's state that outlives any one window: what opening a ROM records, the program
+// flags, the housekeeping counters and the settings. One object owns it (the Program); windows
+// and model functions receive the parts they use by reference.
+struct AppState {
+    RomProfile Rom;
+    uint8_t RomPaletteMark = 0; // byte at PC $1C7FF7 of the open ROM ('i': variant palettes)
+    RomTables Tables;           // the data-table paths and the tables read for the open ROM
+    OpenRoom Room;              // the room and state shown
+    RoomSaveCells RoomSaving;   // what saving the room keeps between saves
+    RoomBackup Backup;          // the open room's edits kept across a job's own loads
+    EditorKeyState EditorKeys;  // the editor keys' timers and the picked door offsets
+    RoomChoiceState Choice;     // the flags of room, state and tileset choice
+    StartOptions Start;         // what the command line asked of the start
+    // Raised during start-up, while a ROM is opened and while the program closes: the
+    // housekeeping tick and many handlers do nothing meanwhile.
+    bool IsLoading = true;
+    // Set as the main window loads, before the last ROM is reopened; the settings loader reads it.
+    bool ReopenAtStart = false;
+    // Twips that this system's window frames add to the heights the windows compute.
+    int OsExtraHeight = 0;
+    UnsavedWork Unsaved;
+    HousekeepingCounters Housekeeping;
+    AlertSettings Alerts;               // the "Don't show this again" masks
+    KeyStateTracker Keys;               // the keyboard as the handlers and the tick read it
+    WindowServicesState WindowServices; // global keys, auto focus, caption restore
+    TaskLog Log;
+    SettingsStandIn Settings;
+    SettingsState Preferences;      // what the settings files keep, and the shared values among it
+    LevelViewState LevelView;       // the level editor's canvases, the loaded tileset and the view flags
+    RoomViewGeometry Geometry;      // tile sizes of the level view and the tile table, room size
+    TileTablePictures TilePictures; // the loaded tileset as the tile table and the room view show it
+    TileClipboard Clipboard;        // the level editor's brush and the four clip slots
+    // Raised while code sets the block-type picker from a tile: the picker leaves the room alone.
+    bool SettingTypePicker = false;
+    BlockBrushState BlockBrush; // the block brush panel's values that the canvas and presets share
+    AreaMapState AreaMap;       // the area map being edited, its offsets and icons
+    // The enemy editor's "Copy" of a species record's 33 texts; empty until the first Copy.
+    SpeciesFieldTexts CopiedDNA;
+    // The doors Ctrl+C saved for the door editor to link from; emptied only by "Clear Saved Doors".
+    SavedDoors SavedDoorList;
+};

@@ -1,0 +1,117 @@
+#include "document/palette_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr std::array<uint8_t, 4> kTplHeader = {0x54, 0x50, 0x4C, 0x00};
+constexpr std::array<uint8_t, 7> kFplHeader = {0x06, 0x46, 0x54, 0x50, 0x31, 0x2E, 0x30};
+constexpr size_t kRecordBytes = 3;
+
+} // namespace
+
+std::span<const uint8_t> PaletteFileHeader(PaletteFileForm form) {
+    switch (form) {
+    case PaletteFileForm::Tpl:
+        return kTplHeader;
+    case PaletteFileForm::Fpl:
+        return kFplHeader;
+    default:
+        return {};
+    }
+}
+
+std::string PaletteFileExtension(PaletteFileForm form) {
+    switch (form) {
+    case PaletteFileForm::Tpl:
+        return ".tpl";
+    case PaletteFileForm::Fpl:
+        return ".fpl";
+    case PaletteFileForm::Pal:
+        return ".pal";
+    default:
+        return "";
+    }
+}
+
+PaletteFileForm PaletteFormOfMenuItem(int firstCheckedIndex) {
+    switch (firstCheckedIndex) {
+    case 0:
+        return PaletteFileForm::Tpl;
+    case 1:
+        return PaletteFileForm::Fpl;
+    case 2:
+        return PaletteFileForm::Pal;
+    default:
+        return PaletteFileForm::None;
+    }
+}
+
+PaletteFileForm PaletteFormOfPath(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (extension == ".TPL") return PaletteFileForm::Tpl;
+    if (extension == ".FPL") return PaletteFileForm::Fpl;
+    return PaletteFileForm::Pal;
+}
+
+std::vector<uint8_t> EncodePaletteFile(PaletteFileForm form, std::span<const PaletteRgb> colours) {
+    const std::span<const uint8_t> header = PaletteFileHeader(form);
+    std::vector<uint8_t> bytes(header.begin(), header.end());
+    bytes.reserve(header.size() + kRecordBytes * colours.size());
+    for (const PaletteRgb& colour : colours) {
+        bytes.push_back(colour.Red);
+        bytes.push_back(colour.Green);
+        bytes.push_back(colour.Blue);
+    }
+    return bytes;
+}
+
+bool WritePaletteFile(const std::filesystem::path& path, PaletteFileForm form,
+                      std::span<const PaletteRgb> colours, std::string* error) {
+    const std::vector<uint8_t> bytes = EncodePaletteFile(form, colours);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out) return true;
+    if (error) *error = "can't write " + path.string();
+    return false;
+}
+
+PaletteFileRead DecodePaletteFile(std::span<const uint8_t> bytes, PaletteFileForm form,
+                                  std::optional<int> fixedCount) {
+    PaletteFileRead read;
+    const size_t header = PaletteFileHeader(form).size();
+    const size_t available = bytes.size() > header ? (bytes.size() - header) / kRecordBytes : 0;
+    size_t count = std::min<size_t>(available, kPaletteFileMaxRecords);
+    if (fixedCount) {
+        const auto wanted = static_cast<size_t>(std::max(0, *fixedCount));
+        if (available < wanted) {
+            read.Error =
+                "holds " + std::to_string(available) + " colours, " + std::to_string(wanted) + " needed";
+            return read;
+        }
+        count = wanted;
+    } else if (count == 0) {
+        read.Error = "holds no colours";
+        return read;
+    }
+    read.Colours.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = header + kRecordBytes * i;
+        read.Colours.push_back({bytes[at], bytes[at + 1], bytes[at + 2]});
+    }
+    return read;
+}
+
+PaletteFileRead ReadPaletteFile(const std::filesystem::path& path, std::optional<int> fixedCount) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {.Colours = {}, .Error = "can't read " + path.string()};
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return DecodePaletteFile(bytes, PaletteFormOfPath(path), fixedCount);
+}

@@ -1,0 +1,211 @@
+#include "document/rom_opening.h"
+
+#include <cctype>
+#include <fstream>
+#include <system_error>
+
+#include "core/alerts.h"
+#include "core/file_services.h"
+#include "core/hex_address.h"
+#include "room/tileset_table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint8_t ByteOr(const RomReader& rom, int64_t pc, uint8_t fallback) {
+    const std::optional<uint8_t> value = rom.Byte(pc);
+    return value ? *value : fallback;
+}
+
+RomFileCheck Unreadable(std::string message) {
+    RomFileCheck check;
+    check.Outcome = RomCheckOutcome::Unreadable;
+    check.Message = std::move(message);
+    return check;
+}
+
+RomFileCheck Cancelled() {
+    RomFileCheck check;
+    check.Outcome = RomCheckOutcome::Cancelled;
+    return check;
+}
+
+// Whether a table file holds anything but white space.
+bool HasText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char c = 0;
+    while (in.get(c))
+        if (!std::isspace(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
+std::string ShortRomPath(const std::string& romPath) {
+    return ShortenText(romPath, kShortenLongPath);
+}
+
+} // namespace
+
+int HeaderBaseOfLength(uintmax_t fileLength) {
+    return static_cast<int>(fileLength % kRomSizeUnit) + 1;
+}
+
+bool IsKnownHeaderBase(int base) {
+    return base == kRomBaseWithoutHeader || base == kRomBaseWithHeader;
+}
+
+uint8_t ScrollDataBankOf(const RomReader& rom) {
+    const uint8_t operand = ByteOr(rom, kScrollDataBankPc, kGameDataBank);
+    switch (operand) {
+    case kScrollBankMeansBank8F:
+        return kGameDataBank;
+    case kScrollBankAtSecondOperand:
+        return ByteOr(rom, kScrollDataBankSecondPc, kGameDataBank);
+    case kScrollBankAtThirdOperand:
+        return ByteOr(rom, kScrollDataBankThirdPc, kGameDataBank);
+    default:
+        return operand;
+    }
+}
+
+RomIdentity ReadRomIdentity(const RomReader& rom, const std::string& romPath) {
+    RomIdentity identity;
+    RomProfile& profile = identity.Profile;
+    profile.RomPath = romPath;
+    profile.RomBase = rom.RomBase();
+    profile.IsPal = ByteOr(rom, kRomRegionBytePc, 0) >= kPalRegionFrom;
+    profile.RomFlagBits = ByteOr(rom, kRomFlagBytePc, 0);
+    profile.RomVariantByte = ByteOr(rom, kRomVariantBytePc, 0);
+    identity.RomPaletteMark = ByteOr(rom, kRomPaletteMarkPc, 0);
+    if (profile.RomVariantByte == kVariantLayoutByte) {
+        profile.PlmBank = kVariantRomBanks;
+        profile.ScrollPlmBank = kVariantRomBanks;
+        profile.ScrollBank = kVariantRomBanks;
+    } else {
+        profile.PlmBank = ByteOr(rom, kPlmBankPc, kGameDataBank);
+        profile.ScrollPlmBank = ByteOr(rom, kScrollPlmBankPc, kGameDataBank);
+        profile.ScrollBank = ScrollDataBankOf(rom);
+    }
+    return identity;
+}
+
+RomFileCheck CheckRomFile(const fs::path& path, const RomOpenQuestions& questions) {
+    std::error_code error;
+    const uintmax_t length = fs::file_size(path, error);
+    if (error) return Unreadable("the file cannot be read");
+
+    int base = HeaderBaseOfLength(length);
+    if (!IsKnownHeaderBase(base)) {
+        const int answer = questions.AskBadRomSize ? questions.AskBadRomSize() : kAlertCancel;
+        if (answer == kAlertYes)
+            base = kRomBaseWithHeader;
+        else if (answer == kAlertNo)
+            base = kRomBaseWithoutHeader;
+        else
+            return Cancelled();
+    }
+
+    RomProfile probe;
+    probe.RomPath = path.string();
+    probe.RomBase = base;
+    std::optional<RomReader> rom = RomReader::Open(probe);
+    if (!rom) return Unreadable("the file cannot be read");
+    if (!rom->InRange(0, kCartridgeHeaderEndPc))
+        return Unreadable("the file is too short to hold a cartridge header");
+
+    if (ByteOr(*rom, kRomRegionBytePc, 0) >= kPalRegionFrom && questions.AskPalRom && !questions.AskPalRom())
+        return Cancelled();
+
+    RomFileCheck check;
+    check.Outcome = RomCheckOutcome::Accepted;
+    check.Identity = ReadRomIdentity(*rom, probe.RomPath);
+    check.Rom = std::move(rom);
+    return check;
+}
+
+void LoadRomTables(const RomProfile& profile, const RomReader& rom, RomTablesScope scope, RomTables& tables) {
+    const bool full = scope == RomTablesScope::Full;
+    DataTablePaths& paths = tables.Paths;
+    if (full) {
+        ResolveMDBPath(profile, paths);
+        tables.Rooms = ReadMdbList(paths.MDBPath);
+        tables.StateCodes = LoadStateCodeTable(profile, paths);
+    }
+    GetRomFolder(profile, paths);
+    tables.Areas = LoadAreaNames(rom);
+    ResolveLevelEntriesPath(profile, paths);
+    ResolveTilesetEntriesPath(profile, paths);
+    ResolveEnemiesFolder(profile, paths);
+    ResolvePLMFolder(profile, paths);
+    ResolveMenusFolder(profile, paths);
+    ResolveSpecialGFXPath(profile, paths);
+    ResolveQuickLoxBinPath(profile, paths);
+    ResolveQuickLoxSrmPath(profile, paths);
+    ResolveQuickLoxIniPath(profile, paths);
+    ResolveMusicNamesPath(profile, paths);
+    tables.Music = LoadMusicLists(paths.MusicNamesPath);
+    ResolvePaletteEntriesPath(profile, paths);
+    ResolveFX1EntriesPath(profile, paths);
+    if (full) tables.LastTileset = ReadTilesetTable(rom, profile.RomVariantByte).LastTileset;
+}
+
+std::vector<std::string> RomTableProblems(const RomTables& tables, RomTablesScope scope) {
+    if (scope != RomTablesScope::Full) return {};
+    std::vector<std::string> problems = tables.Rooms.Problems;
+    problems.insert(problems.end(), tables.StateCodes.Problems.begin(), tables.StateCodes.Problems.end());
+    return problems;
+}
+
+std::vector<std::string> MissingTableLines(const RomTables& tables, RomTablesScope scope) {
+    struct Table {
+        const char* File;
+        const char* What;
+        const std::string& Path;
+        bool Listed; // the reader found entries (only the room list says)
+    };
+    const DataTablePaths& paths = tables.Paths;
+    const Table required[] = {
+        {"mdb.txt", "the room list", paths.MDBPath, !tables.Rooms.Keys.empty()},
+        {"level_entries.txt", "the level data blocks", paths.LevelEntriesPath, true},
+        {"tileset_entries.txt", "the tileset blocks", paths.TilesetEntriesPath, true},
+        {"special_gfx.txt", "the special graphics", paths.SpecialGfxPath, true},
+        {"palette_entries.txt", "the palettes", paths.PaletteEntriesPath, true},
+    };
+    std::vector<std::string> lines;
+    for (const Table& table : required) {
+        const bool roomList = &table == &required[0];
+        if (roomList && scope != RomTablesScope::Full) continue;
+        if (HasText(table.Path) && table.Listed) continue;
+        lines.push_back(std::string("Missing table ") + table.File + " (" + table.What +
+                        "): it is looked for in Files/Data/ and in Files/Custom/" + paths.RomBaseName +
+                        "/Data/");
+    }
+    return lines;
+}
+
+std::vector<std::string> TilesetListItems(int lastTileset) {
+    std::vector<std::string> items;
+    for (int i = 0; i <= lastTileset; ++i)
+        items.push_back("$" + HexPad(i, 2));
+    return items;
+}
+
+std::string BankLabel(uint8_t bank) {
+    return "$" + HexPad(bank, 2);
+}
+
+std::string OpenedRomLogLine(const std::string& romPath) {
+    return "Opened " + ShortRomPath(romPath);
+}
+
+std::string OpenedPreviousRomLogLine(const std::string& romPath) {
+    return "Opened previous ROM " + ShortRomPath(romPath);
+}
+
+std::string NoRoomLoadsLogLine(const std::string& romPath) {
+    return "Not opened (no room loads) " + ShortRomPath(romPath);
+}
+
+std::string UnreadableRomLogLine(const std::string& romPath, const std::string& message) {
+    return "Not opened (" + message + ") " + ShortRomPath(romPath);
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include <QPixmap>
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "document/level_view_model.h"
+#include "room/tile_clipboard.h"
+
+class BlockBrushPanelLink;
+class LevelEditor;
+class MainWindowLink;
+class QAbstractButton;
+class QTimer;
+class TileTable;
+struct ClipPreviewPictures;
+struct DoorFollow;
+
+// What the level editor, the tile table and the editor keys ask of the program around them: the
+// other window of the pair, and the main window's menus, commands and controls. The main window
+// is made at the program's start, after these windows may be; until it is made every question
+// about it is answered with "nothing" (nullptr, nullopt, false, -1) and every command does
+// nothing.
+class LevelEditorHost {
+  public:
+    virtual ~LevelEditorHost() = default;
+
+    // --- The windows of the pair
+    // The level editor, made at its first use.
+    virtual LevelEditor& LevelEditorWindow() = 0;
+    // The level editor when it is made; nullptr before.
+    virtual LevelEditor* LoadedLevelEditor() const = 0;
+    // The tile table, made at its first use.
+    virtual TileTable& TileTableWindow() = 0;
+
+    // --- What the main window shows
+    // The block brush panel of the "Tiles && BTS" page.
+    virtual BlockBrushPanelLink* BlockBrush() = 0;
+    // Item `item` of the Layers menu is checked; nullopt without the main window or the item.
+    virtual std::optional<bool> LayerChecked(std::size_t item) const = 0;
+    // "Show PLM / Enemy Index", "Snap to Grid" (enemy drags) and "Move Possessors Together".
+    virtual bool ShowEnemyPlmIndexChecked() const = 0;
+    virtual bool SnapToGridChecked() const = 0;
+    virtual bool MovePossessorsChecked() const = 0;
+    // The checked item of the "Level Tile Size" menu; kNoLevelTileSizeChecked when none is.
+    virtual int CheckedLevelTileSizeItem() const = 0;
+    // The options a redraw of the room view follows (Layers, "Show Special BTS Tiles", the
+    // panel's highlight boxes).
+    virtual std::optional<RoomDrawOptions> DrawOptions() const = 0;
+    // The tileset chosen in the room state's tileset list; -1 while none is.
+    virtual int CurrentTileset() const = 0;
+    // The timer that paces the scroll steps of a marker dragged to the view's edge.
+    virtual QTimer* ScrollPacingTimer() = 0;
+    // The clipboard section's "X Flip" / "Y Flip" box.
+    virtual QAbstractButton* ClipFlipBox(FlipAxis axis) = 0;
+    // The clipboard section's slot box of clipboard slot `slot`.
+    virtual QAbstractButton* ClipSlotBox(int slot) = 0;
+    // The picture of the panel's BTS drag icon; a null pixmap when it has none.
+    virtual QPixmap BtsDragIcon() const = 0;
+    // The main window as the owner of the file dialogs.
+    virtual MainWindowLink* DialogLink() = 0;
+
+    // --- What the main window does
+    virtual void RequestAutoFocus(const QString& formName, const QString& controlName) = 0;
+    // The whole room drawn again and shown.
+    virtual void RedrawWholeRoom() = 0;
+    virtual void ShowUndoMenuState() = 0;
+    virtual void UpdateRoomSizeCaption() = 0;
+    // The clipboard section's active slot shows these pictures.
+    virtual void ShowClipPreview(const ClipPreviewPictures& preview) = 0;
+    // The clipboard section's masked-write box shows `word`.
+    virtual void ShowMaskWriteValue(const std::string& word) = 0;
+    virtual void ShowLevelEditorStatus(std::string_view status) = 0;
+
+    // --- The main window's commands the editor keys give
+    virtual void SaveRoom() = 0;
+    virtual void UndoRedo(bool redo) = 0;
+    virtual void ToggleMode7() = 0;
+    virtual void ChooseLightBulb(int item) = 0;
+    virtual void SetLevelTileSize(int item) = 0;
+    virtual void SetTableTileSize(int item) = 0;
+    // The door menu's "Save Destination" and "Door Editor".
+    virtual void SaveDoorDestination() = 0;
+    virtual void ShowDoorEditor() = 0;
+    // Opens the room behind a door through the main window's room list (the room joins the list
+    // for this run when it is not in it) at the door's view scroll. False without the main window.
+    virtual bool OpenDoorRoom(const DoorFollow& follow) = 0;
+};

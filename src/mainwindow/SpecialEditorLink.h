@@ -1,0 +1,19 @@
+#pragma once
+#include "special/special_editor_host.h"
+
+class WindowRegistry;
+
+// The special editors' host: answers from the main window of the registry (made at its first
+// use, as the editors' dialog owner is).
+class SpecialEditorLink : public SpecialEditorHost {
+  public:
+    explicit SpecialEditorLink(WindowRegistry& windows) : windows_(windows) {}
+
+    MainWindowLink& DialogLink() override;
+    QStringList AreaNames() override;
+    int ShownArea() override;
+    QString PickedRoomKey() override;
+
+  private:
+    WindowRegistry& windows_;
+};

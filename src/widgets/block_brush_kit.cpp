@@ -1,0 +1,65 @@
+#include "widgets/block_brush_kit.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QWidget>
+#include <string>
+
+#include "core/app_paths.h"
+#include "platform/bitmap32.h"
+#include "render/panel_pictures.h"
+
+void BlockBrushDragController::StartDrag(QWidget& source, std::unique_ptr<QMimeData> data,
+                                         const QPixmap& icon) {
+    auto* drag = new QDrag(&source);
+    drag->setMimeData(data.release());
+    drag->setPixmap(icon);
+    drag->setHotSpot(QPoint(icon.width() / 2, icon.height() / 2));
+    drag->exec(Qt::CopyAction);
+}
+
+HeldBlockBrushDrag::HeldBlockBrushDrag() = default;
+HeldBlockBrushDrag::~HeldBlockBrushDrag() = default;
+
+void HeldBlockBrushDrag::StartDrag(QWidget& /*source*/, std::unique_ptr<QMimeData> data,
+                                   const QPixmap& icon) {
+    data_ = std::move(data);
+    icon_ = icon;
+}
+
+bool HeldBlockBrushDrag::DropOn(QWidget& target, QPoint pos) {
+    if (!data_) return false;
+    const std::unique_ptr<QMimeData> data = std::move(data_);
+    QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    return drop.isAccepted();
+}
+
+std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data) {
+    if (!data || !data->hasFormat(kBlockBrushMimeType)) return std::nullopt;
+    return BlockBrushDragSourceFromName(data->data(kBlockBrushMimeType).toStdString());
+}
+
+QPixmap BitmapPixmap(const Bitmap32& bitmap) {
+    if (bitmap.Empty()) return {};
+    const QImage view(reinterpret_cast<const uchar*>(bitmap.Pixels().data()), bitmap.Width(), bitmap.Height(),
+                      bitmap.Width() * 4, QImage::Format_ARGB32);
+    return QPixmap::fromImage(view.copy());
+}
+
+QPixmap BlockTypePixmap(int type) {
+    const QString file =
+        QString::fromStdString(FilesPath("Images/" + std::to_string(type) + ".gif").string());
+    if (QFile::exists(file)) {
+        const QPixmap installed(file);
+        if (!installed.isNull()) return installed;
+    }
+    return BitmapPixmap(BlockTypePicture(type));
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <QPixmap>
+#include <QPoint>
+#include <memory>
+#include <optional>
+
+#include "document/block_brush.h"
+
+class Bitmap32;
+class QMimeData;
+class QWidget;
+
+// What the windows around the block brush panel share with it: the panel's drags, carried to the
+// room canvas and the tile table, and the pictures of the block types.
+
+// The MIME type of a drag from the panel; its data is the name of the control it came from.
+inline constexpr const char* kBlockBrushMimeType = "application/x-vorna-ko-block-brush";
+
+// Carries a drag of the panel to where it is dropped. This one runs the system's drag, which
+// keeps its own event loop until the drop.
+class BlockBrushDragController {
+  public:
+    virtual ~BlockBrushDragController() = default;
+    // Drags `data` (the drag owns it from here on) away from `source`, showing `icon`.
+    virtual void StartDrag(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& icon);
+};
+
+// A drag controller that holds the drag instead, so that a test (or any caller without a
+// pointer) drops it where it chooses, through the target's own drag-enter and drop events.
+class HeldBlockBrushDrag : public BlockBrushDragController {
+  public:
+    HeldBlockBrushDrag();
+    ~HeldBlockBrushDrag() override;
+    void StartDrag(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& icon) override;
+    bool Holding() const { return data_ != nullptr; }
+    const QMimeData* Data() const { return data_.get(); }
+    const QPixmap& Icon() const { return icon_; }
+    // Drops the held drag at `pos` (the target's pixels); returns whether the target took it.
+    // The drag is over either way.
+    bool DropOn(QWidget& target, QPoint pos);
+
+  private:
+    std::unique_ptr<QMimeData> data_;
+    QPixmap icon_;
+};
+
+// The source control's name ("Slopes1", "Special1", "BTS_Image1") of a panel drag; nullopt for
+// data that is no panel drag.
+std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data);
+
+// A bitmap of the panel's pictures as a pixmap; a null pixmap for an empty bitmap.
+QPixmap BitmapPixmap(const Bitmap32& bitmap);
+
+// The picture of block type 0-15: the file Files/Images/<type>.gif when the installation has
+// one, otherwise the program's own drawing.
+QPixmap BlockTypePixmap(int type);

@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+class QWidget;
+class AlertPresenter;
+class FileDialogRunner;
+class MessagePresenter;
+
+// What every editor window gets from the program around it: the window its dialogs belong to,
+// the numbered alerts, the file dialogs and the message boxes (tests put scripted ones in their
+// place), and the list of open special editors. The program's window registry provides it; an
+// editor that needs more of the program takes a host interface of its own besides.
+class EditorServices {
+  public:
+    virtual ~EditorServices() = default;
+
+    // The main window, owner of the editors' dialogs (made at its first use).
+    virtual QWidget* DialogOwner() = 0;
+    virtual AlertPresenter& Alerts() = 0;
+    // nullptr for the system's dialogs.
+    virtual FileDialogRunner* FileDialogs() const = 0;
+    virtual MessagePresenter& Messages() = 0;
+
+    // The special editors: kept while open, closed together when another ROM opens.
+    virtual void RegisterSpecialEditor(QWidget* window) = 0;
+    // The open special editor of that object name; nullptr when none is open.
+    virtual QWidget* OpenSpecialEditor(const QString& objectName) const = 0;
+    virtual std::vector<QWidget*> OpenSpecialEditors() const = 0;
+};

@@ -1,0 +1,51 @@
+// The form font: the desktop's font made as narrow and as short as the font the twip layouts
+// were drawn for.
+#include <QApplication>
+#include <QFontMetrics>
+
+#include "support/window_fixture.h"
+#include "widgets/form_font.h"
+
+namespace {
+
+using FormFontTest = WindowTest;
+
+struct FontCase {
+    const char* name;
+    int pixelSize;
+    int stretch;
+};
+
+TEST_F(FormFontTest, AnyFontIsMadeToTheLayoutsMeasure) {
+    const FontCase cases[] = {
+        {"the desktop's 12-pixel font", 12, 100},
+        {"a large 20-pixel font", 20, 100},
+        {"a font stretched wide", 12, 150},
+        {"a small font", 8, 100},
+    };
+    for (const FontCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFont font = QApplication::font();
+        font.setPixelSize(c.pixelSize);
+        font.setStretch(c.stretch);
+        const QFont form = FormFont(font);
+        EXPECT_EQ(form.family(), font.family());
+        EXPECT_LE(AlphabetWidth(form), kFormAlphabetWidth);
+        EXPECT_LE(QFontMetrics(form).height(), kFormMaxLineHeight);
+        // No narrower than it has to be.
+        if (form.stretch() != font.stretch()) {
+            QFont wider = form;
+            wider.setStretch(form.stretch() + 3);
+            EXPECT_GT(AlphabetWidth(wider), kFormAlphabetWidth);
+        }
+    }
+}
+
+TEST_F(FormFontTest, AFontThatFitsIsKept) {
+    QFont font = QApplication::font();
+    font.setPixelSize(8);
+    ASSERT_LE(AlphabetWidth(font), kFormAlphabetWidth);
+    EXPECT_EQ(FormFont(font), font);
+}
+
+} // namespace
