@@ -17,6 +17,7 @@
 #include <mutex>
 #include <system_error>
 #include <time.h>
+#include <utility>
 
 #include "core/byte_order.h"
 #include "core/hex_address.h"
@@ -119,7 +120,7 @@ class RomImageStore {
     // Keeps bytes read from (or just written to) the file, taken as its content since `since`
     // (a time before the read began or after the write ended). stampBefore: the file's state
     // before the read, when the bytes were read; a file that changed meanwhile is not kept.
-    void Keep(const std::string& path, std::shared_ptr<const std::vector<uint8_t>> bytes, int64_t since,
+    void Keep(const std::string& path, std::shared_ptr<std::vector<uint8_t>> bytes, int64_t since,
               const std::optional<FileStamp>& stampBefore = std::nullopt) {
         const std::optional<FileStamp> stamp = StampOf(path);
         const std::lock_guard lock(mutex_);
@@ -132,6 +133,15 @@ class RomImageStore {
         since_ = since;
     }
 
+    // The kept image, taken out of the store for a commit to write into, when `image` is it and
+    // nothing but the store and `image` holds it: no reader can see it change. nullptr otherwise.
+    std::shared_ptr<std::vector<uint8_t>>
+    TakeUnviewed(const std::shared_ptr<const std::vector<uint8_t>>& image) {
+        const std::lock_guard lock(mutex_);
+        if (!bytes_ || bytes_ != image || bytes_.use_count() != 2) return nullptr;
+        return std::exchange(bytes_, nullptr);
+    }
+
   private:
     bool Unsettled() const {
         constexpr int64_t kFineStep = 50'000'000;      // 50 ms: well past a kernel clock tick
@@ -142,7 +152,7 @@ class RomImageStore {
     }
 
     std::mutex mutex_;
-    std::shared_ptr<const std::vector<uint8_t>> bytes_;
+    std::shared_ptr<std::vector<uint8_t>> bytes_;
     FileStamp stamp_;
     int64_t since_ = 0;
 };
@@ -169,7 +179,7 @@ mode_t NewFileMode() {
 // disk, so on any failure (a full disk, a file-size limit) the target is untouched and the
 // temporary file gone. `noun` names the file in the messages ("ROM file", "file").
 // failAfter: the test hook of RomWriteTransaction (the write fails after that many bytes).
-WriteStatus ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, mode_t mode,
+WriteStatus ReplaceFile(const fs::path& target, std::span<const std::span<const uint8_t>> pieces, mode_t mode,
                         const std::string& noun, std::optional<size_t> failAfter) {
     const fs::path folder = target.parent_path(); // target is absolute
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -183,22 +193,26 @@ WriteStatus ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, 
         ::unlink(pattern.c_str());
         return {false, reason};
     };
-    size_t done = 0;
-    while (done < bytes.size()) {
-        size_t chunk = bytes.size() - done;
-        if (failAfter) {
-            if (done >= *failAfter) {
-                errno = ENOSPC;
-                return fail(writing);
+    size_t done = 0; // bytes of the whole file written so far
+    for (const std::span<const uint8_t> bytes : pieces) {
+        size_t at = 0;
+        while (at < bytes.size()) {
+            size_t chunk = bytes.size() - at;
+            if (failAfter) {
+                if (done >= *failAfter) {
+                    errno = ENOSPC;
+                    return fail(writing);
+                }
+                chunk = std::min(chunk, *failAfter - done);
             }
-            chunk = std::min(chunk, *failAfter - done);
+            const ssize_t n = ::write(fd, bytes.data() + at, chunk);
+            if (n < 0 && errno == EINTR) continue;
+            // A write that takes nothing would never end: count it as a full disk.
+            if (n == 0) errno = ENOSPC;
+            if (n <= 0) return fail(writing);
+            at += static_cast<size_t>(n);
+            done += static_cast<size_t>(n);
         }
-        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
-        if (n < 0 && errno == EINTR) continue;
-        // A write that takes nothing would never end: count it as a full disk.
-        if (n == 0) errno = ENOSPC;
-        if (n <= 0) return fail(writing);
-        done += static_cast<size_t>(n);
     }
     if (::fchmod(fd, mode & 07777) != 0) return fail("Cannot keep the " + noun + "'s permissions");
     if (::fsync(fd) != 0) return fail(writing);
@@ -213,6 +227,20 @@ WriteStatus ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, 
         return {false, reason};
     }
     return {};
+}
+
+// ReplaceWholeFile over the pieces of the new file, in order.
+WriteStatus ReplaceRomFile(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
+                           std::optional<size_t> failWriteAfter) {
+    std::error_code ec;
+    const fs::path target = fs::canonical(path, ec);
+    if (ec) return {false, "Cannot find the ROM file " + path + ": " + ec.message()};
+    if (::access(target.c_str(), W_OK) != 0)
+        return {false, "The ROM file " + target.string() + " cannot be written: " + ErrnoText()};
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0)
+        return {false, "Cannot read the ROM file " + target.string() + ": " + ErrnoText()};
+    return ReplaceFile(target, pieces, info.st_mode, "ROM file", failWriteAfter);
 }
 
 } // namespace
@@ -230,8 +258,9 @@ std::optional<RomReader> RomReader::Open(const RomProfile& profile, std::string*
             if (error) *error = why;
             return std::nullopt;
         }
-        kept = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
-        Images().Keep(profile.RomPath, kept, since, before);
+        auto image = std::make_shared<std::vector<uint8_t>>(std::move(*bytes));
+        kept = image;
+        Images().Keep(profile.RomPath, std::move(image), since, before);
     }
     if (kept->size() < HeaderSize(profile.RomBase)) {
         if (error) *error = "The ROM file " + profile.RomPath + " is shorter than its copier header.";
@@ -382,11 +411,27 @@ WriteStatus RomWriteTransaction::Commit() {
         committed_ = std::move(rom);
         return {};
     }
-    auto file = std::make_shared<std::vector<uint8_t>>(old);
+    // The new file is written from the old image and the writes, in file order, with no copy of
+    // the whole image.
+    std::vector<std::span<const uint8_t>> pieces;
+    size_t at = 0;
+    for (const StagedWrite* write : ordered) {
+        const size_t start = header + static_cast<size_t>(write->pc);
+        pieces.push_back(std::span(old).subspan(at, start - at));
+        pieces.push_back(write->bytes);
+        at = start + write->bytes.size();
+    }
+    pieces.push_back(std::span(old).subspan(at));
+    const WriteStatus written = ReplaceRomFile(profile_.RomPath, pieces, failWriteAfter_);
+    if (!written.ok) return written;
+    // The kept image becomes the new file's. When no reader views the old image, the writes go
+    // into it in place; a copy of the whole image is made only for an image a reader still sees.
+    const std::shared_ptr<const std::vector<uint8_t>> oldImage = rom->SharedFileBytes();
+    rom.reset();
+    std::shared_ptr<std::vector<uint8_t>> file = Images().TakeUnviewed(oldImage);
+    if (!file) file = std::make_shared<std::vector<uint8_t>>(*oldImage);
     for (const StagedWrite& write : writes_)
         std::ranges::copy(write.bytes, file->begin() + static_cast<std::ptrdiff_t>(header + write.pc));
-    const WriteStatus written = ReplaceWholeFile(profile_.RomPath, *file, failWriteAfter_);
-    if (!written.ok) return written;
     Images().Keep(profile_.RomPath, file, NowNanoseconds());
     committed_ = RomReader::FromSharedFileBytes(std::move(file), profile_.RomBase);
     return {};
@@ -400,15 +445,8 @@ std::optional<RomReader> RomWriteTransaction::TakeCommittedRom() {
 
 WriteStatus ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
                              std::optional<size_t> failWriteAfter) {
-    std::error_code ec;
-    const fs::path target = fs::canonical(path, ec);
-    if (ec) return {false, "Cannot find the ROM file " + path + ": " + ec.message()};
-    if (::access(target.c_str(), W_OK) != 0)
-        return {false, "The ROM file " + target.string() + " cannot be written: " + ErrnoText()};
-    struct stat info {};
-    if (::stat(target.c_str(), &info) != 0)
-        return {false, "Cannot read the ROM file " + target.string() + ": " + ErrnoText()};
-    return ReplaceFile(target, bytes, info.st_mode, "ROM file", failWriteAfter);
+    const std::span<const uint8_t> whole[] = {bytes};
+    return ReplaceRomFile(path, whole, failWriteAfter);
 }
 
 WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes) {
@@ -429,7 +467,8 @@ WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t
             return {false, "The file " + target.string() + " cannot be written: " + ErrnoText()};
         mode = info.st_mode;
     }
-    return ReplaceFile(target, bytes, mode, "file", std::nullopt);
+    const std::span<const uint8_t> whole[] = {bytes};
+    return ReplaceFile(target, whole, mode, "file", std::nullopt);
 }
 
 WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text) {

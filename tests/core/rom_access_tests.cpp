@@ -178,6 +178,41 @@ TEST_P(RomFileTest, ReadersShareOneImageThatFollowsTheFile) {
     EXPECT_EQ(after->Byte(0x1231), 0xBB) << "an earlier reader keeps the bytes it viewed";
 }
 
+TEST_P(RomFileTest, ACommitNoReaderViewsWritesIntoTheKeptImageAndTheFileAlike) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120)); // past a clock tick: the image is trusted
+    const uint8_t* imageBefore = RomReader::Open(profile_)->FileBytes().data();
+    const size_t base = rom_.RomBase() - 1;
+    std::vector<uint8_t> expected = rom_.FileBytes();
+    const auto stage = [&](RomWriteTransaction& tx) {
+        // Staged out of file order, one at the image's first byte and one at its last.
+        tx.Allow(0, 0x10000);
+        tx.Write(0x8000, std::vector<uint8_t>{0x11, 0x22});
+        tx.Write(0, std::vector<uint8_t>{0x33});
+        tx.Write(0xFFFF, std::vector<uint8_t>{0x44});
+    };
+
+    // A write that fails half-way leaves the file and the image as they were.
+    RomWriteTransaction failing(profile_);
+    stage(failing);
+    failing.FailFileWriteAfter(base + 0x8001);
+    EXPECT_FALSE(failing.Commit().ok);
+    EXPECT_EQ(ReadFileBytes(path_), expected);
+    EXPECT_EQ(RomReader::Open(profile_)->Byte(0), expected[base]);
+
+    RomWriteTransaction tx(profile_);
+    stage(tx);
+    ASSERT_TRUE(tx.Commit().ok);
+    expected[base + 0x8000] = 0x11;
+    expected[base + 0x8001] = 0x22;
+    expected[base] = 0x33;
+    expected[base + 0xFFFF] = 0x44;
+    EXPECT_EQ(ReadFileBytes(path_), expected);
+    const std::optional<RomReader> after = tx.TakeCommittedRom();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(std::vector<uint8_t>(after->FileBytes().begin(), after->FileBytes().end()), expected);
+    EXPECT_EQ(after->FileBytes().data(), imageBefore) << "no reader viewed the image: it is written in place";
+}
+
 struct RefusedWrite {
     const char* what;
     int64_t pc;
