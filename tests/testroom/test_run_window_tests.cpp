@@ -109,7 +109,12 @@ class TestRunWindow : public SampleProgramTest {
     std::vector<QJsonObject> EmulatorRuns(bool expectRun) {
         QElapsedTimer clock;
         clock.start();
-        while (expectRun && !fs::exists(emulatorLog_) && clock.elapsed() < 10000)
+        // The stand-in creates its log before it writes the line: wait for the whole line.
+        const auto logged = [this] {
+            QFile file(QString::fromStdString(emulatorLog_.string()));
+            return file.open(QIODevice::ReadOnly) && file.readAll().endsWith('\n');
+        };
+        while (expectRun && !logged() && clock.elapsed() < 10000)
             QTest::qWait(20);
         if (!expectRun) QTest::qWait(300);
         std::vector<QJsonObject> runs;
