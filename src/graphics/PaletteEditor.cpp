@@ -666,9 +666,7 @@ void PaletteEditor::ImportExportPalette_Click(int index) {
 }
 
 void PaletteEditor::ImportPalette() {
-    MainWindowLink* link = host_->FileDialogLink();
-    if (!link) return;
-    OpenSave dialog(*link, services_.FileDialogs());
+    OpenSave dialog(services_.DialogLink(), services_.FileDialogs());
     dialog.SetHwnd(this);
     dialog.SetFilter("Usable Palettes|*.TPL;*.PAL;*.FPL");
     if (!dialog.ShowOpen()) return;

@@ -172,7 +172,7 @@ void TilesetEditor::BuildMenus() {
 void TilesetEditor::mnuSaveLoadPalette_Click(int index) {
     TilesetPaletteMenuHost host;
     host.Rom = &state_.Rom;
-    host.Link = &host_->MainWindow();
+    host.Link = &services_.DialogLink();
     host.Dialogs = services_.FileDialogs();
     host.Owner = this;
     host.TilesetIndex = GraphicSetCombo1->currentIndex();

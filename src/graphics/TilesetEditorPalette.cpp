@@ -267,9 +267,7 @@ void TilesetEditor::PaletteSave1_Click() {
 // --- The GFX and Tile Table menus
 
 std::string TilesetEditor::ChosenFile(const QString& filter) {
-    MainWindowLink* link = host_->FileDialogLink();
-    if (!link) return {};
-    OpenSave dialog(*link, services_.FileDialogs());
+    OpenSave dialog(services_.DialogLink(), services_.FileDialogs());
     dialog.SetFilter(filter);
     if (!dialog.ShowOpen()) return {};
     QString chosen = dialog.FileName();

@@ -8,8 +8,6 @@ class PaletteEditorHost {
   public:
     virtual ~PaletteEditorHost() = default;
 
-    // The main window as the file dialogs know it; nullptr while it is not made.
-    virtual MainWindowLink* FileDialogLink() = 0;
     // The first checked item of the main window's palette format menu; -1 for none.
     virtual int PaletteTypeIndex() const = 0;
 };

@@ -21,10 +21,6 @@ class TilesetEditorHost {
   public:
     virtual ~TilesetEditorHost() = default;
 
-    // The main window as the file dialogs know it, made at its first use.
-    virtual MainWindowLink& MainWindow() = 0;
-    // The same, nullptr while it is not made.
-    virtual MainWindowLink* FileDialogLink() = 0;
     // The first checked item of the main window's palette format menu; -1 for none.
     virtual int PaletteTypeIndex() const = 0;
     // The main window's mirror of "select in the tile table"; nullopt while it is not made.

@@ -59,8 +59,6 @@ class LevelEditorHost {
     virtual QAbstractButton* ClipSlotBox(int slot) = 0;
     // The picture of the panel's BTS drag icon; a null pixmap when it has none.
     virtual QPixmap BtsDragIcon() const = 0;
-    // The main window as the owner of the file dialogs.
-    virtual MainWindowLink* DialogLink() = 0;
 
     // --- What the main window does
     virtual void RequestAutoFocus(const QString& formName, const QString& controlName) = 0;

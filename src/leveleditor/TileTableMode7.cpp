@@ -313,9 +313,7 @@ void TileTable::Mode7Table_MouseMove(int button, int shift, int x, int y) {
 }
 
 void TileTable::cmdSaveLoadM7Table_Click(int index) {
-    MainWindowLink* owner = host_->DialogLink();
-    if (!owner) return;
-    OpenSave dialog(*owner, services_.FileDialogs());
+    OpenSave dialog(services_.DialogLink(), services_.FileDialogs());
     dialog.SetFilter(kKoTTFilter);
     // Always the program's own menus folder, whatever folder the open ROM has.
     dialog.SetInitDir(QString::fromStdString(FilesPath("Menus/").string()));

@@ -23,11 +23,11 @@ void Attach(QObject* owner, QAction* item, std::function<void()> onClick) {
 } // namespace
 
 void ConnectSceneEditorItems(Vorna& main, AppState& state, WindowRegistry& windows) {
-    // The menu's commands share one host, kept as long as they are.
+    // The save station editor's command keeps its host as long as the command is.
     auto host = std::make_shared<SpecialEditorLink>(windows);
     Attach(&main, main.mnuCreditsEditor, [&state, &windows] { ShowCreditsEditor(state, windows); });
-    Attach(&main, main.mnuDemoEditor, [&state, &windows, host] { ShowDemoEditor(state, windows, *host); });
-    Attach(&main, main.mnuMode7Editor, [&state, &windows, host] { ShowMode7Editor(state, windows, *host); });
+    Attach(&main, main.mnuDemoEditor, [&state, &windows] { ShowDemoEditor(state, windows); });
+    Attach(&main, main.mnuMode7Editor, [&state, &windows] { ShowMode7Editor(state, windows); });
     Attach(&main, main.mnuSaveEditor,
            [&state, &windows, host] { ShowSaveEditor(state, windows, *host, -1); });
     Attach(&main, main.mnuMessageEditor, [&state, &windows] { ShowMessageEditor(state, windows); });

@@ -5,10 +5,6 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 
-MainWindowLink& SpecialEditorLink::DialogLink() {
-    return windows_.MainWindow();
-}
-
 QStringList SpecialEditorLink::AreaNames() {
     const QComboBox& areas = *windows_.MainWindow().RegionCombo1;
     QStringList names;

@@ -9,7 +9,6 @@ class SpecialEditorLink : public SpecialEditorHost {
   public:
     explicit SpecialEditorLink(WindowRegistry& windows) : windows_(windows) {}
 
-    MainWindowLink& DialogLink() override;
     QStringList AreaNames() override;
     int ShownArea() override;
     QString PickedRoomKey() override;

@@ -133,8 +133,8 @@ std::vector<QWidget*> WindowRegistry::LoadedWindows() const {
     return windows;
 }
 
-QWidget* WindowRegistry::DialogOwner() {
-    return &MainWindow();
+MainWindowLink& WindowRegistry::DialogLink() {
+    return MainWindow();
 }
 
 AlertPresenter& WindowRegistry::Alerts() {

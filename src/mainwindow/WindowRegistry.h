@@ -38,7 +38,7 @@ class WindowRegistry : public EditorServices {
     // The main window; its first use creates it and runs its load.
     Vorna& MainWindow();
     bool MainWindowLoaded() const { return main_ != nullptr; }
-    QWidget* DialogOwner() override;
+    MainWindowLink& DialogLink() override;
 
     LevelEditor& LevelEditorWindow();
     TileTable& TileTableWindow();

@@ -82,8 +82,6 @@ class RegistryTilesetEditorHost : public TilesetEditorHost {
   public:
     explicit RegistryTilesetEditorHost(WindowRegistry& windows) : windows_(windows) {}
 
-    MainWindowLink& MainWindow() override { return windows_.MainWindow(); }
-    MainWindowLink* FileDialogLink() override { return MadeMainWindow(windows_); }
     int PaletteTypeIndex() const override { return CheckedPaletteType(windows_); }
     std::optional<bool> ClipSelectMirror() const override {
         if (!windows_.MainWindowLoaded()) return std::nullopt;
@@ -150,7 +148,6 @@ class RegistryPaletteEditorHost : public PaletteEditorHost {
   public:
     explicit RegistryPaletteEditorHost(WindowRegistry& windows) : windows_(windows) {}
 
-    MainWindowLink* FileDialogLink() override { return MadeMainWindow(windows_); }
     int PaletteTypeIndex() const override { return CheckedPaletteType(windows_); }
 
   private:

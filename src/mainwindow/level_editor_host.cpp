@@ -79,7 +79,6 @@ class MainWindowLevelEditorHost : public LevelEditorHost {
             if (const auto* image = main->findChild<QLabel*>("BTS_Image1")) return image->pixmap();
         return {};
     }
-    MainWindowLink* DialogLink() override { return Main(); }
 
     void RequestAutoFocus(const QString& formName, const QString& controlName) override {
         if (Vorna* main = Main()) main->Services().RequestAutoFocus(formName, controlName);

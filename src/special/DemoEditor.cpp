@@ -14,7 +14,6 @@
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "document/AppState.h"
-#include "special/special_editor_host.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 
@@ -33,9 +32,8 @@ uint16_t BoxWord(const QLineEdit* box) {
 
 } // namespace
 
-DemoEditor::DemoEditor(AppState& state, EditorServices& services, SpecialEditorHost& host)
-    : SpecialEditorWindow("DemoEditor", " Demo Scene Editor", state.Log), state_(state), services_(services),
-      host_(host) {
+DemoEditor::DemoEditor(AppState& state, EditorServices& services)
+    : SpecialEditorWindow("DemoEditor", " Demo Scene Editor", state.Log), state_(state), services_(services) {
     OpenTextFile = [](const std::string& path, std::string* error) { return OpenInTextEditor(path, error); };
     BuildControls();
     SetSaveControl(SaveDemo[0]);
@@ -192,7 +190,7 @@ void DemoEditor::ExportInput() {
 }
 
 void DemoEditor::ImportInput() {
-    OpenSave dialog(host_.DialogLink(), services_.FileDialogs());
+    OpenSave dialog(services_.DialogLink(), services_.FileDialogs());
     dialog.SetFilter("Text|*.txt");
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
@@ -234,7 +232,7 @@ void DemoEditor::ImportInput() {
         setWindowTitle(BaseCaption());
 }
 
-QWidget* ShowDemoEditor(AppState& state, EditorServices& services, SpecialEditorHost& host) {
+QWidget* ShowDemoEditor(AppState& state, EditorServices& services) {
     return ShowSpecialEditor(services, "DemoEditor",
-                             [&state, &services, &host] { return new DemoEditor(state, services, host); });
+                             [&state, &services] { return new DemoEditor(state, services); });
 }

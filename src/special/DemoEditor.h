@@ -12,14 +12,13 @@ class QLineEdit;
 class QPushButton;
 struct AppState;
 class EditorServices;
-class SpecialEditorHost;
 
 // The demo scene editor (caption " Demo Scene Editor"): one demo's room and equipment entries
 // in hex boxes, written by "Save Demo"; its controller input exported to and imported from a
 // text file.
 class DemoEditor : public SpecialEditorWindow {
   public:
-    DemoEditor(AppState& state, EditorServices& services, SpecialEditorHost& host);
+    DemoEditor(AppState& state, EditorServices& services);
 
     // --- controls (names as the system's)
     QComboBox* DemoSet = nullptr;
@@ -52,9 +51,8 @@ class DemoEditor : public SpecialEditorWindow {
 
     AppState& state_;
     EditorServices& services_;
-    SpecialEditorHost& host_;
     DemoPlaces places_;
     bool placesOk_ = false;
 };
 
-QWidget* ShowDemoEditor(AppState& state, EditorServices& services, SpecialEditorHost& host);
+QWidget* ShowDemoEditor(AppState& state, EditorServices& services);

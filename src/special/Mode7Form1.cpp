@@ -14,7 +14,6 @@
 #include "document/AppState.h"
 #include "render/colour_conversions.h"
 #include "render/tile_painters.h"
-#include "special/special_editor_host.h"
 #include "widgets/KitPicture.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
@@ -36,9 +35,9 @@ void Magnify(KitPicture& target, const Bitmap32& source, int left, int top) {
 
 } // namespace
 
-Mode7Form1::Mode7Form1(AppState& state, EditorServices& services, SpecialEditorHost& host)
+Mode7Form1::Mode7Form1(AppState& state, EditorServices& services)
     : SpecialEditorWindow("Mode7Form1", " Mode 7 Scene Editor", state.Log), state_(state),
-      services_(services), host_(host) {
+      services_(services) {
     BuildControls();
     SetSaveControl(SaveMode7);
     Mode7Type->setCurrentIndex(0);
@@ -272,7 +271,7 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
         return;
     }
     if (index != 0 || LoadFailed()) return;
-    OpenSave dialog(host_.DialogLink(), services_.FileDialogs());
+    OpenSave dialog(services_.DialogLink(), services_.FileDialogs());
     dialog.SetFilter("GFX|*.GFX");
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
@@ -302,7 +301,7 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
     DrawSheet();
 }
 
-QWidget* ShowMode7Editor(AppState& state, EditorServices& services, SpecialEditorHost& host) {
+QWidget* ShowMode7Editor(AppState& state, EditorServices& services) {
     return ShowSpecialEditor(services, "Mode7Form1",
-                             [&state, &services, &host] { return new Mode7Form1(state, services, host); });
+                             [&state, &services] { return new Mode7Form1(state, services); });
 }

@@ -12,14 +12,13 @@ class QScrollBar;
 class KitPicture;
 struct AppState;
 class EditorServices;
-class SpecialEditorHost;
 
 // The Mode 7 scene editor (caption " Mode 7 Scene Editor"): the chosen scene's 8bpp tile sheet
 // in its palette and its tilemap, painted with the left button and picked with the right; the
 // tilemap is saved recompressed, the graphics block exported to and imported from a .GFX file.
 class Mode7Form1 : public SpecialEditorWindow {
   public:
-    Mode7Form1(AppState& state, EditorServices& services, SpecialEditorHost& host);
+    Mode7Form1(AppState& state, EditorServices& services);
 
     // --- controls (names as the system's)
     QComboBox* Mode7Type = nullptr;
@@ -59,11 +58,10 @@ class Mode7Form1 : public SpecialEditorWindow {
 
     AppState& state_;
     EditorServices& services_;
-    SpecialEditorHost& host_;
     Mode7SceneData data_;
     uint8_t selectedTile_ = 0;
     int pressColumn_ = 0;
     int pressRow_ = 0;
 };
 
-QWidget* ShowMode7Editor(AppState& state, EditorServices& services, SpecialEditorHost& host);
+QWidget* ShowMode7Editor(AppState& state, EditorServices& services);

@@ -12,8 +12,6 @@ class SpecialEditorHost {
   public:
     virtual ~SpecialEditorHost() = default;
 
-    // The main window as the file dialogs see it (its click guard, its "Always On Top").
-    virtual MainWindowLink& DialogLink() = 0;
     // The names of the main window's areas, in their order, and the area it shows.
     virtual QStringList AreaNames() = 0;
     virtual int ShownArea() = 0;

@@ -4,6 +4,7 @@
 
 class QWidget;
 class AlertPresenter;
+class MainWindowLink;
 class FileDialogRunner;
 class MessagePresenter;
 
@@ -15,8 +16,8 @@ class EditorServices {
   public:
     virtual ~EditorServices() = default;
 
-    // The main window, owner of the editors' dialogs (made at its first use).
-    virtual QWidget* DialogOwner() = 0;
+    // The main window as the editors' file dialogs know it (made at its first use).
+    virtual MainWindowLink& DialogLink() = 0;
     virtual AlertPresenter& Alerts() = 0;
     // nullptr for the system's dialogs.
     virtual FileDialogRunner* FileDialogs() const = 0;
