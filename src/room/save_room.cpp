@@ -174,7 +174,9 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
         result.Report.Merge(problem);
     }
 
-    // Everything is staged: the commit checks the file as it stands now.
+    // Everything is staged: the commit checks the file as it stands now. The reader lets go of the
+    // ROM's image first, so that the commit can write into the image instead of copying it.
+    rom.reset();
     result.Commit = tx.Commit();
     const SaveStatus staged = CombineSaveStatus(result.State.Status, CombineSaveStatus(enemies, plms));
     result.Status = StatusAfterCommit(staged, result.Commit);
@@ -243,6 +245,7 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
         result.Status = result.Detail.Status;
         return result;
     }
+    rom.reset(); // the commit may then write into the ROM's image instead of copying it
     result.Commit = tx.Commit();
     result.Status = StatusAfterCommit(result.Detail.Status, result.Commit);
     if (!result.Commit.ok) {
