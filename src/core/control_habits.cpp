@@ -1,6 +1,7 @@
 #include "core/control_habits.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,4 +79,10 @@ void NameControl(QObject& control, const char* name, int index) {
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+int CheckedIndex(const std::vector<QAction*>& group) {
+    for (size_t i = 0; i < group.size(); ++i)
+        if (group[i] && group[i]->isChecked()) return static_cast<int>(i);
+    return -1;
 }

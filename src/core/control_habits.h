@@ -2,8 +2,10 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -35,6 +37,9 @@ int ControlIndex(const QObject& control);
 void SetControlIndex(QObject& control, int index);
 // Names a control and, for an array element, gives it its Index.
 void NameControl(QObject& control, const char* name, int index = -1);
+
+// The index of the first checked item of a menu's group of items; -1 when none is checked.
+int CheckedIndex(const std::vector<QAction*>& group);
 
 // A rectangle of a layout given in twips, in pixels.
 QRect TwipsRect(int left, int top, int width, int height);

@@ -40,12 +40,6 @@ void Attach(QObject* owner, QAction* item, std::function<void()> onClick) {
     });
 }
 
-int CheckedIndex(const std::vector<QAction*>& group) {
-    for (size_t i = 0; i < group.size(); ++i)
-        if (group[i]->isChecked()) return static_cast<int>(i);
-    return -1;
-}
-
 LayersChecks ChecksOf(const std::vector<QAction*>& layers) {
     LayersChecks checks{};
     for (size_t i = 0; i < layers.size() && i < checks.size(); ++i)

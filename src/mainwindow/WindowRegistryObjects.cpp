@@ -25,12 +25,7 @@ void WindowRegistry::ConnectObjectEditors(LevelEditor& level) {
         host.Icon = main.windowIcon();
         if (main.BlockBrush && main.BlockBrush->BTS_Image1)
             host.DragIcon = main.BlockBrush->BTS_Image1->pixmap();
-        host.PaletteTypeIndex = -1;
-        for (size_t i = 0; i < main.mnuPaletteType.size(); ++i)
-            if (main.mnuPaletteType[i]->isChecked()) {
-                host.PaletteTypeIndex = static_cast<int>(i);
-                break;
-            }
+        host.PaletteTypeIndex = CheckedIndex(main.mnuPaletteType);
         host.Link = &main;
         host.FileDialogs = FileDialogs();
         host.EnemyIndex = [&level] { return level.EnemyBox.empty() ? 0 : Tag(*level.EnemyBox[0]).toInt(); };

@@ -33,11 +33,7 @@ Vorna* MadeMainWindow(WindowRegistry& windows) {
 // main window is not made.
 int CheckedPaletteType(WindowRegistry& windows) {
     const Vorna* main = MadeMainWindow(windows);
-    if (!main) return -1;
-    const std::vector<QAction*>& items = main->mnuPaletteType;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i]->isChecked()) return static_cast<int>(i);
-    return -1;
+    return main ? CheckedIndex(main->mnuPaletteType) : -1;
 }
 
 void RequestMainWindowAutoFocus(WindowRegistry& windows, const QString& formName,

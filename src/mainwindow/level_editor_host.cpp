@@ -48,12 +48,9 @@ class MainWindowLevelEditorHost : public LevelEditorHost {
     bool SnapToGridChecked() const override { return Main() && Checked(Main()->mnuDoSnap); }
     bool MovePossessorsChecked() const override { return Main() && Checked(Main()->mnuMovePossessors); }
     int CheckedLevelTileSizeItem() const override {
-        if (const Vorna* main = Main()) {
-            const std::vector<QAction*>& items = main->mnuLevelTileSize;
-            for (size_t i = 0; i < items.size(); ++i)
-                if (Checked(items[i])) return static_cast<int>(i);
-        }
-        return kNoLevelTileSizeChecked;
+        const Vorna* main = Main();
+        const int checked = main ? CheckedIndex(main->mnuLevelTileSize) : -1;
+        return checked < 0 ? kNoLevelTileSizeChecked : checked;
     }
     std::optional<RoomDrawOptions> DrawOptions() const override {
         if (const Vorna* main = Main()) return MainWindowDrawOptions(*main, state_);

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/WindowServices.h"
+#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "level_view_fixture.h"
@@ -23,12 +24,6 @@ namespace {
 using ViewMenus = LevelViewTest;
 
 constexpr uint32_t kSentinel = 0xFF123456;
-
-int CheckedIndex(const std::vector<QAction*>& group) {
-    for (size_t i = 0; i < group.size(); ++i)
-        if (group[i]->isChecked()) return static_cast<int>(i);
-    return -1;
-}
 
 // Marks the first `count` markers of a kind in use, as the marker placement does.
 void UseMarkers(std::vector<QLabel*>& markers, int count) {

@@ -83,12 +83,6 @@ class SettingsWindowTest : public WindowTest {
     StartResult result_;
 };
 
-int CheckedIndex(const std::vector<QAction*>& group) {
-    for (size_t i = 0; i < group.size(); ++i)
-        if (group[i]->isChecked()) return static_cast<int>(i);
-    return -1;
-}
-
 QFrame* FindFrame(Vorna& main, int section) {
     for (QFrame* frame : main.findChildren<QFrame*>("ShowHideFrame"))
         if (ControlIndex(*frame) == section) return frame;
