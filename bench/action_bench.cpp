@@ -7,17 +7,31 @@
 //   the room tools of the "ROM Stuff" page over the sample with 250 more rooms: Export Room
 //   Details, Show All Indexes, Search MDB Entries (per command; see tools_bench for the walk)
 // Each iteration starts a fresh program on a fresh copy of the ROM file (outside the timing), so
-// no image or drawing is left over from the iteration before.
+// no image or drawing is left over from the iteration before. The file is written a moment
+// before the program opens it, as a user's ROM is (a file written within the last few
+// milliseconds is read again at each use, since its times cannot yet tell it from a later write).
+//
+//   action_bench --first-saves N   Save Room of the 50-screen room, one cell changed, from the
+//                                  menu item: in N fresh processes (goal < 30 ms), so the
+//                                  compressor's working memory is new too
+//   action_bench --save-once ROM   (used by --first-saves) opens ROM in the program folder the
+//                                  environment names, and times one Save Room
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench_rooms.h"
 #include "leveleditor/LevelEditor.h"
@@ -78,21 +92,23 @@ void Settle() {
     QApplication::processEvents();
 }
 
-// A started program in a fresh program folder holding the image; alerts are closed unanswered
-// and the file dialog chooses the image.
+// Lets a file just written age past the moment in which its times cannot yet tell it from a
+// later write, as a user's ROM has long before it is opened.
+void LetFileSettle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// A started program; alerts are closed unanswered and the file dialog chooses the image.
 class RunningProgram {
   public:
-    explicit RunningProgram(const SampleRom& rom) : folder_(rom) {
-        romPath_ = folder_.WriteRom(rom, "Sample_v1.sfc");
-        program_ = std::make_unique<Program>();
-        program_->Windows.SetAlertPresenter(std::make_unique<ScriptedAlerts>());
-        auto dialogs = std::make_unique<ScriptedDialogs>();
-        dialogs_ = dialogs.get();
-        program_->Windows.SetFileDialogRunner(std::move(dialogs));
-        main_ = &StartProgram(*program_);
-        main_->SystemTimer1.Stop();
-        Settle();
+    // In a fresh program folder holding the image.
+    explicit RunningProgram(const SampleRom& rom) : folder_(std::in_place, rom) {
+        const std::filesystem::path romPath = folder_->WriteRom(rom, "Sample_v1.sfc");
+        LetFileSettle();
+        Start(romPath);
     }
+    // On the image at romPath, in the program folder the environment names.
+    explicit RunningProgram(std::filesystem::path romPath) { Start(std::move(romPath)); }
     ~RunningProgram() {
         program_.reset();
         Settle();
@@ -127,10 +143,37 @@ class RunningProgram {
         Settle();
     }
 
+    // Flips one layer 1 cell of the open room, as a click with the flip tool leaves it.
+    void ChangeOneCell() {
+        OpenRoom& open = program_->State.Room;
+        LevelTile& cell = open.Room.Level.Layer1[open.Room.Level.Layer1.size() / 2];
+        cell.SetXFlip(!cell.XFlip());
+        program_->State.Unsaved.RoomChanged = true;
+    }
+
+    // Save Room from its menu item; true when it wrote the room.
+    bool SaveRoom() {
+        main_->mnuSaveRoom->trigger();
+        Settle();
+        return !program_->State.Unsaved.RoomChanged;
+    }
+
     Vorna& Main() { return *main_; }
 
   private:
-    TempAppFolder folder_;
+    void Start(std::filesystem::path romPath) {
+        romPath_ = std::move(romPath);
+        program_ = std::make_unique<Program>();
+        program_->Windows.SetAlertPresenter(std::make_unique<ScriptedAlerts>());
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        dialogs_ = dialogs.get();
+        program_->Windows.SetFileDialogRunner(std::move(dialogs));
+        main_ = &StartProgram(*program_);
+        main_->SystemTimer1.Stop();
+        Settle();
+    }
+
+    std::optional<TempAppFolder> folder_;
     std::filesystem::path romPath_;
     std::unique_ptr<Program> program_;
     ScriptedDialogs* dialogs_ = nullptr;
@@ -208,12 +251,65 @@ BENCHMARK_CAPTURE(RoomTool, SearchMdbEntries, [](Vorna& main) { return main.Make
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// The child of --first-saves: the fresh program opens the ROM, chooses the 50-screen room and
+// changes a cell; only the Save Room is timed. Prints the milliseconds.
+int SaveOnce(const char* romPath) {
+    TestApplication();
+    RunningProgram program{std::filesystem::path(romPath)};
+    if (!program.Open() || !program.Choose(kRoom50Pc)) {
+        std::fprintf(stderr, "the room could not be opened\n");
+        return 1;
+    }
+    program.ChangeOneCell();
+    const auto start = std::chrono::steady_clock::now();
+    const bool written = program.SaveRoom();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!written) {
+        std::fprintf(stderr, "Save Room did not write the room\n");
+        return 1;
+    }
+    std::printf("%.3f\n", ms);
+    return 0;
+}
+
+int FirstSaves(const char* self, int count) {
+    const SampleRom& rom = SampleWithBigRooms();
+    if (!rom.Errors().empty()) {
+        std::fprintf(stderr, "%s\n", rom.Errors().front().c_str());
+        return 1;
+    }
+    TempAppFolder folder(rom); // the children's program folder (the environment carries it along)
+    const std::filesystem::path romPath = folder.WriteRom(rom, "Sample_v1.sfc");
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        LetFileSettle(); // the child before wrote it
+        const std::string command = std::string("\"") + self + "\" --save-once \"" + romPath.string() + "\"";
+        FILE* child = popen(command.c_str(), "r");
+        double ms = 0;
+        const bool read = child && std::fscanf(child, "%lf", &ms) == 1;
+        if (child == nullptr || pclose(child) != 0 || !read) {
+            std::fprintf(stderr, "a first save failed\n");
+            return 1;
+        }
+        times.push_back(ms);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("first Save Room of a 50-screen room in a fresh process, %d runs: median %.2f ms, min %.2f, "
+                "max %.2f\n",
+                count, times[times.size() / 2], times.front(), times.back());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The offscreen platform's notes on every window shown would bury the table.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    if (argc == 3 && std::string(argv[1]) == "--save-once") return SaveOnce(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--first-saves")
+        return FirstSaves(argv[0], std::max(1, std::atoi(argv[2])));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     benchmark::RunSpecifiedBenchmarks();

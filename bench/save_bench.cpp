@@ -3,22 +3,14 @@
 // PLMs, commits the one write transaction and reads the state list anew. The level data is
 // built like a real room's (runs of a few dozen blocks, rows repeating, layer 2 patterns), not
 // the border-and-air room that compresses to almost nothing.
-//   save_bench [--benchmark_...]   a save after many others (warm)
-//   save_bench --first-saves N     N fresh processes that each load the room and time one save
-//   save_bench --save-once FOLDER  (used by --first-saves) one timed save of FOLDER's ROM
+// This times a save after many others (warm); the user's first Save Room, in a fresh program,
+// is timed by action_bench --first-saves.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "bench_rooms.h"
 #include "core/alerts.h"
@@ -147,67 +139,9 @@ void SaveBigRoom(benchmark::State& state) {
 
 BENCHMARK(SaveBigRoom)->Unit(benchmark::kMillisecond);
 
-// The child of --first-saves: the parent's program folder and ROM, and the profile's fields.
-int SaveOnce(char** args) {
-    RomProfile profile;
-    profile.RomPath = args[1];
-    profile.RomBase = std::atoi(args[2]);
-    profile.IsPal = std::atoi(args[3]) != 0;
-    profile.RomFlagBits = static_cast<uint8_t>(std::atoi(args[4]));
-    profile.RomVariantByte = static_cast<uint8_t>(std::atoi(args[5]));
-    BigRoomSave save(std::filesystem::path(args[0]) / "Files", profile);
-    if (const std::string error = save.Load(); !error.empty()) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    const std::string error = save.Save();
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!error.empty()) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    std::printf("%.3f\n", ms);
-    return 0;
-}
-
-int FirstSaves(const char* self, int count) {
-    const SampleRom rom = BigRoomImage();
-    if (!rom.Errors().empty()) {
-        std::fprintf(stderr, "%s\n", rom.Errors().front().c_str());
-        return 1;
-    }
-    TempAppFolder app(rom);
-    const RomProfile profile = ProfileOfWrittenRom(rom, app.WriteRom(rom));
-    std::vector<double> times;
-    for (int i = 0; i < count; ++i) {
-        // The child's program folder is the parent's (the environment carries it along).
-        const std::string command =
-            std::string("\"") + self + "\" --save-once \"" + app.Path().string() + "\" \"" + profile.RomPath +
-            "\" " + std::to_string(profile.RomBase) + " " + std::to_string(profile.IsPal ? 1 : 0) + " " +
-            std::to_string(profile.RomFlagBits) + " " + std::to_string(profile.RomVariantByte);
-        FILE* child = popen(command.c_str(), "r");
-        double ms = 0;
-        const bool read = child && std::fscanf(child, "%lf", &ms) == 1;
-        if (child == nullptr || pclose(child) != 0 || !read) {
-            std::fprintf(stderr, "a first save failed\n");
-            return 1;
-        }
-        times.push_back(ms);
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("first Save Room in a fresh process, %d runs: median %.2f ms, min %.2f, max %.2f\n", count,
-                times[times.size() / 2], times.front(), times.back());
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 8 && std::string(argv[1]) == "--save-once") return SaveOnce(argv + 2);
-    if (argc == 3 && std::string(argv[1]) == "--first-saves")
-        return FirstSaves(argv[0], std::max(1, std::atoi(argv[2])));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     benchmark::RunSpecifiedBenchmarks();
