@@ -126,9 +126,7 @@ void ResolveMenusFolder(const RomProfile& profile, DataTablePaths& paths) {
     paths.MenusFolder = ResolveFolder(profile, paths, "Menus");
 }
 
-void ResolveAllDataTablePaths(const RomProfile& profile, DataTablePaths& paths) {
-    ResolveMDBPath(profile, paths);
-    ResolveMDBStatePath(profile, paths);
+void ResolveRomDataPaths(const RomProfile& profile, DataTablePaths& paths) {
     GetRomFolder(profile, paths);
     ResolveLevelEntriesPath(profile, paths);
     ResolveTilesetEntriesPath(profile, paths);
@@ -142,4 +140,10 @@ void ResolveAllDataTablePaths(const RomProfile& profile, DataTablePaths& paths) 
     ResolveMusicNamesPath(profile, paths);
     ResolvePaletteEntriesPath(profile, paths);
     ResolveFX1EntriesPath(profile, paths);
+}
+
+void ResolveAllDataTablePaths(const RomProfile& profile, DataTablePaths& paths) {
+    ResolveMDBPath(profile, paths);
+    ResolveMDBStatePath(profile, paths);
+    ResolveRomDataPaths(profile, paths);
 }

@@ -54,6 +54,8 @@ void ResolveEnemiesFolder(const RomProfile& profile, DataTablePaths& paths);
 void ResolvePLMFolder(const RomProfile& profile, DataTablePaths& paths);
 void ResolveMenusFolder(const RomProfile& profile, DataTablePaths& paths);
 
-// Every field, in the order opening a ROM resolves them (room list, state codes, ROM folder,
-// entries lists, picture folders, special graphics, test room, music, palettes, FX).
+// Every field but the room list and the state codes, in the order opening a ROM resolves them
+// (ROM folder, entries lists, picture folders, special graphics, test room, music, palettes, FX).
+void ResolveRomDataPaths(const RomProfile& profile, DataTablePaths& paths);
+// Every field: the room list, the state codes, then ResolveRomDataPaths.
 void ResolveAllDataTablePaths(const RomProfile& profile, DataTablePaths& paths);

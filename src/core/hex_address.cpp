@@ -12,13 +12,6 @@ constexpr uint8_t kHighBankStart = 0x80;
 constexpr uint32_t kHighBankBase = 0x800000; // bank $80, address 0
 constexpr int kMaxHexDigits = 8;
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 std::string_view Head(std::string_view text, size_t count) {
     return text.substr(0, count);
 }
@@ -110,10 +103,17 @@ uint32_t PcToSnes(int64_t pcOffset) {
     return (kHighBankBase + (offset >> 16) * 0x20000 + (offset & 0xFFFF) + 0x8000) | 0x8000;
 }
 
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 uint32_t HexValue(std::string_view text) {
     uint32_t value = 0;
     for (size_t i = 0; i < text.size() && i < kMaxHexDigits; ++i) {
-        const int digit = HexDigit(text[i]);
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0) break;
         value = value << 4 | static_cast<uint32_t>(digit);
     }

@@ -52,6 +52,9 @@ uint32_t PcTextToSnes(std::string_view text);
 // The same for a PC offset held as a number.
 uint32_t PcToSnes(int64_t pcOffset);
 
+// The value of one hex digit (either case), or -1 for any other character.
+int HexDigitValue(char c);
+
 // Hex text: one unsigned number of up to 8 hex digits; reading stops at the first character
 // that is not a hex digit, and a text without leading hex digits reads as 0.
 uint32_t HexValue(std::string_view text);

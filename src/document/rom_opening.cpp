@@ -131,21 +131,9 @@ void LoadRomTables(const RomProfile& profile, const RomReader& rom, RomTablesSco
         tables.Rooms = ReadMdbList(paths.MDBPath);
         tables.StateCodes = LoadStateCodeTable(profile, paths);
     }
-    GetRomFolder(profile, paths);
+    ResolveRomDataPaths(profile, paths);
     tables.Areas = LoadAreaNames(rom);
-    ResolveLevelEntriesPath(profile, paths);
-    ResolveTilesetEntriesPath(profile, paths);
-    ResolveEnemiesFolder(profile, paths);
-    ResolvePLMFolder(profile, paths);
-    ResolveMenusFolder(profile, paths);
-    ResolveSpecialGFXPath(profile, paths);
-    ResolveQuickLoxBinPath(profile, paths);
-    ResolveQuickLoxSrmPath(profile, paths);
-    ResolveQuickLoxIniPath(profile, paths);
-    ResolveMusicNamesPath(profile, paths);
     tables.Music = LoadMusicLists(paths.MusicNamesPath);
-    ResolvePaletteEntriesPath(profile, paths);
-    ResolveFX1EntriesPath(profile, paths);
     if (full) tables.LastTileset = ReadTilesetTable(rom, profile.RomVariantByte).LastTileset;
 }
 

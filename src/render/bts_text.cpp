@@ -43,13 +43,6 @@ constexpr std::array<std::array<uint8_t, kDigitHeight>, 16> kDigitRows = {{
     {7, 4, 7, 4, 4}, // F
 }};
 
-int DigitIndex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // The built-in digits grow one step for every 5 points.
 int DigitScale(int pointSize) {
     return std::max(1, (pointSize + 2) / 5);
@@ -59,7 +52,7 @@ void PrintBuiltIn(Bitmap32& canvas, int x, int y, int pointSize, std::string_vie
     const int scale = DigitScale(pointSize);
     int left = x;
     for (char c : text) {
-        const int digit = DigitIndex(c);
+        const int digit = HexDigitValue(c);
         if (digit >= 0) {
             for (int row = 0; row < kDigitHeight; ++row)
                 for (int column = 0; column < kDigitWidth; ++column) {

@@ -14,13 +14,6 @@ int64_t BankEnd(const RomReader& rom, uint8_t bank) {
     return rom.SnesToPc(0xFFFF, bank) + 1;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 const std::array<const char*, kDemosPerSet>& DemoNames(int set) {
@@ -114,7 +107,7 @@ std::vector<uint16_t> ParseDemoInputText(const std::string& text) {
             if (line[at] != '$') continue;
             uint32_t value = 0;
             for (size_t k = at + 1; k < std::min(at + 5, line.size()); ++k) {
-                const int digit = HexDigit(line[k]);
+                const int digit = HexDigitValue(line[k]);
                 if (digit < 0) break;
                 value = value * 16 + static_cast<uint32_t>(digit);
             }

@@ -3,17 +3,6 @@
 #include "core/hex_address.h"
 #include "platform/codec.h"
 
-namespace {
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::string GroupHexText(std::string& text, size_t groupSize) {
     std::string compact;
     for (const char c : text)

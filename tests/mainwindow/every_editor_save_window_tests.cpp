@@ -89,6 +89,29 @@ int64_t CompressedSize(const std::vector<uint8_t>& file, int64_t pc) {
     return GetCompressedSize(CompressionSession(file), 1 + pc, sizes);
 }
 
+// Fails at the first byte that differs between the files outside every range; `what` names the
+// ranges in the message.
+void ExpectChangesOnlyInside(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                             const std::vector<Range>& ranges, const char* what) {
+    for (size_t i = 0; i < after.size(); ++i) {
+        const auto pc = static_cast<int64_t>(i);
+        const bool inside =
+            std::ranges::any_of(ranges, [pc](const Range& r) { return pc >= r.Start && pc < r.End; });
+        if (!inside && after[i] != before[i]) {
+            ADD_FAILURE() << "the byte at $" << HexPad(pc, 6) << " outside " << what << " changed";
+            return;
+        }
+    }
+}
+
+// A test's name from a case's editor row: its letters and digits.
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+}
+
 // A compressed block rewritten at pc: its old extent or its new one, whichever is longer.
 Range CompressedExtent(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int64_t pc) {
     return {pc, pc + std::max(CompressedSize(before, pc), CompressedSize(after, pc))};
@@ -510,16 +533,7 @@ TEST_P(EveryEditorEditTest, OneEditChangesOnlyItsStructureAndShowsAgain) {
     const std::vector<uint8_t> after = ReadFile(romPath_);
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NE(after, before) << "the edit was not written; " << window->windowTitle().toStdString();
-    const std::vector<Range> structure = made.Structure(before, after);
-    for (size_t i = 0; i < after.size(); ++i) {
-        const auto pc = static_cast<int64_t>(i);
-        const bool inside =
-            std::ranges::any_of(structure, [pc](const Range& r) { return pc >= r.Start && pc < r.End; });
-        if (!inside && after[i] != before[i]) {
-            ADD_FAILURE() << "the byte at $" << HexPad(pc, 6) << " outside the structure changed";
-            break;
-        }
-    }
+    ExpectChangesOnlyInside(before, after, made.Structure(before, after), "the structure");
     CloseEditor(window);
 
     OpenThroughMenu(romPath_);
@@ -544,12 +558,7 @@ INSTANTIATE_TEST_SUITE_P(Editors, EveryEditorEditTest,
                                          EditCase{"Demo Scene Editor", &EveryEditorSaveTest::EditDemo},
                                          EditCase{"Save Station Editor", &EveryEditorSaveTest::EditStation},
                                          EditCase{"Message Box Editor", &EveryEditorSaveTest::EditMessage}),
-                         [](const testing::TestParamInfo<EditCase>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
-                         });
+                         CaseName<EditCase>);
 
 } // namespace
 
@@ -701,15 +710,7 @@ TEST_P(EveryEditorGrowthTest, ALongerBlockFillsOnlyItsFreeSpace) {
     EXPECT_EQ(longerDataAsked_, made.Asks ? 1 : 0);
     std::vector<Range> written = made.AlsoWritten;
     written.push_back(made.Space);
-    for (size_t i = 0; i < after.size(); ++i) {
-        const auto pc = static_cast<int64_t>(i);
-        const bool inside =
-            std::ranges::any_of(written, [pc](const Range& r) { return pc >= r.Start && pc < r.End; });
-        if (!inside && after[i] != before[i]) {
-            ADD_FAILURE() << "the byte at $" << HexPad(pc, 6) << " outside the block's space changed";
-            break;
-        }
-    }
+    ExpectChangesOnlyInside(before, after, written, "the block's space");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -720,11 +721,6 @@ INSTANTIATE_TEST_SUITE_P(
                     GrowthCase{"Ending Credits Editor", &EveryEditorSaveTest::GrowCredits},
                     GrowthCase{"BG / Tilemap Editor", &EveryEditorSaveTest::GrowBackground},
                     GrowthCase{"Mode 7 Scene Editor", &EveryEditorSaveTest::GrowMode7}),
-    [](const testing::TestParamInfo<GrowthCase>& info) {
-        std::string name;
-        for (const char* c = info.param.name; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        return name;
-    });
+    CaseName<GrowthCase>);
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/hex_address.h"
+
 namespace {
 
 constexpr int kGlyphWidth = 3;
@@ -27,13 +29,6 @@ constexpr std::array<std::array<uint8_t, kGlyphHeight>, 16> kHexGlyphs = {{
     {7, 4, 6, 4, 7}, // E
     {7, 4, 6, 4, 4}, // F
 }};
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 } // namespace
 
