@@ -61,19 +61,15 @@ void HeldDrag::StartDrag(QWidget& /*source*/, std::unique_ptr<QMimeData> data, c
     data_ = std::move(data);
 }
 
-bool DeliverDrop(QWidget& target, QPoint pos, const QMimeData& data) {
-    QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &drop);
-    return drop.isAccepted();
-}
-
 bool HeldDrag::DropOn(QWidget& target, QPoint pos) {
     if (!data_) return false;
     const std::unique_ptr<QMimeData> data = std::move(data_);
-    return DeliverDrop(target, pos, *data);
+    QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    return drop.isAccepted();
 }
 
 ColourSwatch::ColourSwatch(QWidget* parent) : QLabel(parent) {

@@ -40,10 +40,6 @@ class DragRunner {
 DragRunner& ProgramDragRunner();
 void SetProgramDragRunner(DragRunner* runner);
 
-// Delivers `data` to `target` as a drop at `pos`: drag enter, then the drop when the enter was
-// accepted. Whether the target took it.
-bool DeliverDrop(QWidget& target, QPoint pos, const QMimeData& data);
-
 // Keeps a started drag until DropOn delivers it (drag enter, then drop) to a target.
 class HeldDrag : public DragRunner {
   public:

@@ -1,13 +1,14 @@
 #include "widgets/block_brush_kit.h"
 
+#include <QApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QWidget>
 #include <string>
 
-#include "core/ColourKit.h"
 #include "core/app_paths.h"
 #include "platform/bitmap32.h"
 #include "render/panel_pictures.h"
@@ -33,7 +34,12 @@ void HeldBlockBrushDrag::StartDrag(QWidget& /*source*/, std::unique_ptr<QMimeDat
 bool HeldBlockBrushDrag::DropOn(QWidget& target, QPoint pos) {
     if (!data_) return false;
     const std::unique_ptr<QMimeData> data = std::move(data_);
-    return DeliverDrop(target, pos, *data);
+    QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    return drop.isAccepted();
 }
 
 std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data) {
