@@ -166,69 +166,6 @@ size_t HeaderSize(int romBase) {
     return romBase > 1 ? static_cast<size_t>(romBase - 1) : 0;
 }
 
-// The permissions of a file this program creates: what a plain create would give it, 0666 less
-// the process's umask (which can only be read by setting it; it is put back at once).
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0022);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes `bytes` to a new file beside `target` and renames it over `target` (which need not
-// exist), giving it `mode`. The rename comes only after every byte is written and flushed to
-// disk, so on any failure (a full disk, a file-size limit) the target is untouched and the
-// temporary file gone. `noun` names the file in the messages ("ROM file", "file").
-// failAfter: the test hook of RomWriteTransaction (the write fails after that many bytes).
-WriteStatus ReplaceFile(const fs::path& target, std::span<const std::span<const uint8_t>> pieces, mode_t mode,
-                        const std::string& noun, std::optional<size_t> failAfter) {
-    const fs::path folder = target.parent_path(); // target is absolute
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return {false, "Cannot write beside the " + noun + " in " + folder.string() + ": " + ErrnoText()};
-    const std::string writing = "Cannot write the new " + noun + " " + pattern;
-    auto fail = [&](const std::string& why) -> WriteStatus {
-        const std::string reason = why + ": " + ErrnoText();
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        return {false, reason};
-    };
-    size_t done = 0; // bytes of the whole file written so far
-    for (const std::span<const uint8_t> bytes : pieces) {
-        size_t at = 0;
-        while (at < bytes.size()) {
-            size_t chunk = bytes.size() - at;
-            if (failAfter) {
-                if (done >= *failAfter) {
-                    errno = ENOSPC;
-                    return fail(writing);
-                }
-                chunk = std::min(chunk, *failAfter - done);
-            }
-            const ssize_t n = ::write(fd, bytes.data() + at, chunk);
-            if (n < 0 && errno == EINTR) continue;
-            // A write that takes nothing would never end: count it as a full disk.
-            if (n == 0) errno = ENOSPC;
-            if (n <= 0) return fail(writing);
-            at += static_cast<size_t>(n);
-            done += static_cast<size_t>(n);
-        }
-    }
-    if (::fchmod(fd, mode & 07777) != 0) return fail("Cannot keep the " + noun + "'s permissions");
-    if (::fsync(fd) != 0) return fail(writing);
-    if (::close(fd) != 0) {
-        const std::string reason = writing + ": " + ErrnoText();
-        ::unlink(pattern.c_str());
-        return {false, reason};
-    }
-    if (::rename(pattern.c_str(), target.c_str()) != 0) {
-        const std::string reason = "Cannot replace the " + noun + " " + target.string() + ": " + ErrnoText();
-        ::unlink(pattern.c_str());
-        return {false, reason};
-    }
-    return {};
-}
-
 // ReplaceWholeFile over the pieces of the new file, in order.
 WriteStatus ReplaceRomFile(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
                            std::optional<size_t> failWriteAfter) {
@@ -240,7 +177,7 @@ WriteStatus ReplaceRomFile(const std::string& path, std::span<const std::span<co
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0)
         return {false, "Cannot read the ROM file " + target.string() + ": " + ErrnoText()};
-    return ReplaceFile(target, pieces, info.st_mode, "ROM file", failWriteAfter);
+    return WriteBesideAndRename(target, pieces, info.st_mode, "ROM file", failWriteAfter);
 }
 
 } // namespace
@@ -447,30 +384,4 @@ WriteStatus ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>
                              std::optional<size_t> failWriteAfter) {
     const std::span<const uint8_t> whole[] = {bytes};
     return ReplaceRomFile(path, whole, failWriteAfter);
-}
-
-WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes) {
-    if (path.empty()) return {false, "No file name was given."};
-    std::error_code ec;
-    fs::path target = fs::absolute(path, ec);
-    if (ec) return {false, "Cannot write " + path + ": " + ec.message()};
-    mode_t mode = NewFileMode();
-    if (fs::exists(fs::symlink_status(target, ec))) {
-        // An existing file (or the file a link names) is replaced and keeps its permissions.
-        target = fs::canonical(target, ec);
-        if (ec) return {false, "Cannot find the file " + path + ": " + ec.message()};
-        struct stat info {};
-        if (::stat(target.c_str(), &info) != 0)
-            return {false, "Cannot read the file " + target.string() + ": " + ErrnoText()};
-        if (!S_ISREG(info.st_mode)) return {false, target.string() + " is not a file."};
-        if (::access(target.c_str(), W_OK) != 0)
-            return {false, "The file " + target.string() + " cannot be written: " + ErrnoText()};
-        mode = info.st_mode;
-    }
-    const std::span<const uint8_t> whole[] = {bytes};
-    return ReplaceFile(target, whole, mode, "file", std::nullopt);
-}
-
-WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text) {
-    return ReplaceOrCreateFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/rom_profile.h"
+#include "platform/file_replace.h" // WriteStatus, ReplaceOrCreateFile
 
 // Bounds-checked access to the open ROM. Every read says when it falls outside the image.
 // The program keeps one image of the ROM file in memory: it is read when first asked for and
@@ -53,25 +54,12 @@ class RomReader {
     int romBase_ = 1;
 };
 
-struct WriteStatus {
-    bool ok = true;
-    std::string message; // why nothing was written, when !ok
-};
-
 // Puts `bytes` in place of the whole existing file at `path`, whatever its new length: they are
 // written to a new file beside it (keeping its permissions) that is renamed over it, so a
 // failure leaves the old file whole. failWriteAfter: the test hook of
 // RomWriteTransaction::FailFileWriteAfter.
 WriteStatus ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
                              std::optional<size_t> failWriteAfter = std::nullopt);
-
-// Writes `bytes` as the whole file at `path`, a new file or one in place of an existing file:
-// they go to a new file beside it, which is flushed to disk and then renamed over it, so every
-// failure (a full disk, a file-size limit, a folder that cannot be written) leaves an existing
-// file as it was and no new or partial file behind. An existing file keeps its permissions (a
-// link is followed to the file it names); a new one gets the usual ones (0666 less the umask).
-WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes);
-WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text);
 
 // The writes of one user command. Writes are staged, checked against the allowed ranges of the
 // structures being saved ([start, end) PC ranges) and against the image, then applied to a copy

@@ -1,0 +1,111 @@
+#include "platform/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
+
+} // namespace
+
+mode_t NewFileMode() {
+    // The umask can only be read by setting it; it is put back at once.
+    const mode_t mask = ::umask(0022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::span<const uint8_t>> pieces,
+                                 mode_t mode, const std::string& noun, std::optional<size_t> failAfter,
+                                 const std::function<WriteStatus()>& beforeRename) {
+    const fs::path folder = target.parent_path();
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return {false, "Cannot write beside the " + noun + " in " + folder.string() + ": " + ErrnoText()};
+    const std::string writing = "Cannot write the new " + noun + " " + pattern;
+    auto fail = [&](const std::string& why) -> WriteStatus {
+        const std::string reason = why + ": " + ErrnoText();
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        return {false, reason};
+    };
+    size_t done = 0; // bytes of the whole file written so far
+    for (const std::span<const uint8_t> bytes : pieces) {
+        size_t at = 0;
+        while (at < bytes.size()) {
+            size_t chunk = bytes.size() - at;
+            if (failAfter) {
+                if (done >= *failAfter) {
+                    errno = ENOSPC;
+                    return fail(writing);
+                }
+                chunk = std::min(chunk, *failAfter - done);
+            }
+            const ssize_t n = ::write(fd, bytes.data() + at, chunk);
+            if (n < 0 && errno == EINTR) continue;
+            // A write that takes nothing would never end: count it as a full disk.
+            if (n == 0) errno = ENOSPC;
+            if (n <= 0) return fail(writing);
+            at += static_cast<size_t>(n);
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (::fchmod(fd, mode & 07777) != 0) return fail("Cannot keep the " + noun + "'s permissions");
+    if (::fsync(fd) != 0) return fail(writing);
+    if (::close(fd) != 0) {
+        const std::string reason = writing + ": " + ErrnoText();
+        ::unlink(pattern.c_str());
+        return {false, reason};
+    }
+    if (beforeRename) {
+        const WriteStatus ready = beforeRename();
+        if (!ready.ok) {
+            ::unlink(pattern.c_str());
+            return ready;
+        }
+    }
+    if (::rename(pattern.c_str(), target.c_str()) != 0) {
+        const std::string reason = "Cannot replace the " + noun + " " + target.string() + ": " + ErrnoText();
+        ::unlink(pattern.c_str());
+        return {false, reason};
+    }
+    return {};
+}
+
+WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes) {
+    if (path.empty()) return {false, "No file name was given."};
+    std::error_code ec;
+    fs::path target = fs::absolute(path, ec);
+    if (ec) return {false, "Cannot write " + path + ": " + ec.message()};
+    mode_t mode = NewFileMode();
+    if (fs::exists(fs::symlink_status(target, ec))) {
+        // An existing file (or the file a link names) is replaced and keeps its permissions.
+        target = fs::canonical(target, ec);
+        if (ec) return {false, "Cannot find the file " + path + ": " + ec.message()};
+        struct stat info {};
+        if (::stat(target.c_str(), &info) != 0)
+            return {false, "Cannot read the file " + target.string() + ": " + ErrnoText()};
+        if (!S_ISREG(info.st_mode)) return {false, target.string() + " is not a file."};
+        if (::access(target.c_str(), W_OK) != 0)
+            return {false, "The file " + target.string() + " cannot be written: " + ErrnoText()};
+        mode = info.st_mode;
+    }
+    const std::span<const uint8_t> whole[] = {bytes};
+    return WriteBesideAndRename(target, whole, mode, "file");
+}
+
+WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text) {
+    return ReplaceOrCreateFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}

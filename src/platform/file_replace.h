@@ -1,0 +1,41 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// What a write of a file came to.
+struct WriteStatus {
+    bool ok = true;
+    std::string message; // why nothing was written, when !ok
+};
+
+// The permissions of a file this program creates: 0666 less the process's umask.
+mode_t NewFileMode();
+
+// Writes the pieces, in order, as a new file beside `target` (an absolute path, which need not
+// exist) and renames it over `target`, giving it `mode`. Every write, the flush to disk and the
+// close are checked before the rename, so on any failure (a full disk, a file-size limit) the
+// target is untouched and the temporary file gone. `noun` names the file in the messages
+// ("ROM file", "file"). failAfter: a test hook, the write fails with a full disk after that many
+// bytes. beforeRename: a last check after the new file is whole; a failure it returns is
+// returned and nothing is renamed.
+WriteStatus WriteBesideAndRename(const std::filesystem::path& target,
+                                 std::span<const std::span<const uint8_t>> pieces, mode_t mode,
+                                 const std::string& noun, std::optional<size_t> failAfter = std::nullopt,
+                                 const std::function<WriteStatus()>& beforeRename = {});
+
+// Writes `bytes` as the whole file at `path`, a new file or one in place of an existing file:
+// they go to a new file beside it, which is flushed to disk and then renamed over it, so every
+// failure (a full disk, a file-size limit, a folder that cannot be written) leaves an existing
+// file as it was and no new or partial file behind. An existing file keeps its permissions (a
+// link is followed to the file it names); one that cannot be written (read-only) is refused and
+// left alone. A new one gets the usual permissions (0666 less the umask).
+WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes);
+WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text);
