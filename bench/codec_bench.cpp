@@ -3,7 +3,9 @@
 //                                        FirstCall rows time what a user waits for (a $10000-byte
 //                                        block compressed by a thread that has not compressed
 //                                        before), next to zlib at level 9 on the same data when
-//                                        the benchmark is built with zlib
+//                                        the benchmark is built with zlib; the AgainstZlib9 rows
+//                                        time the codec and zlib at level 9 in turn on level rows
+//                                        and sparse tiles and give the ratio of their medians
 //   codec_bench FILE... [--out DIR]      compresses each file's first $10000 bytes, prints the
 //                                        sizes and times (the first call of the process, which
 //                                        also sets up the working memory, and the median of
@@ -58,7 +60,9 @@ Bytes TileGraphicsLike(size_t size, uint32_t seed) {
     return codec_samples::TileGraphicsLike(size, seed, PaintShapes);
 }
 
+using codec_samples::LevelRows;
 using codec_samples::RandomBytes;
+using codec_samples::SparseTiles;
 
 Bytes Zeros(size_t size, uint32_t) {
     return Bytes(size, 0);
@@ -155,17 +159,78 @@ void Zlib9FirstCall(benchmark::State& state, Generator make) {
 }
 #endif
 
+#if defined(VORNA_BENCH_ZLIB)
+template <typename Work> double Timed(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The codec and zlib at level 9 on the same full-size block, timed in turn in every iteration so
+// that both meet the same load on a shared machine: the medians in ms and their ratio (what the
+// codec's speed goals are about). `firstCall`: each compression on a fresh thread, as a first
+// call; otherwise on a thread that has compressed before.
+void AgainstZlib9(benchmark::State& state, Generator make, bool firstCall) {
+    const Bytes data = make(kCodecMaxSize, 1);
+    Bytes zlibStream(compressBound(static_cast<uLong>(data.size())));
+    size_t codecSize = 0;
+    uLongf zlibSize = 0;
+    const auto codec = [&] { codecSize = CompressBlock(data).size(); };
+    const auto zlib = [&] {
+        zlibSize = static_cast<uLongf>(zlibStream.size());
+        if (compress2(zlibStream.data(), &zlibSize, data.data(), static_cast<uLong>(data.size()), 9) != Z_OK)
+            zlibSize = 0;
+    };
+    const auto run = [firstCall](const auto& work) { return firstCall ? OnFreshThread(work) : Timed(work); };
+    if (!firstCall) {
+        codec();
+        zlib();
+    }
+    std::vector<double> codecTimes, zlibTimes;
+    for (auto _ : state) {
+        const double seconds = run(codec);
+        zlibTimes.push_back(run(zlib));
+        codecTimes.push_back(seconds);
+        state.SetIterationTime(seconds);
+    }
+    if (codecSize == 0 || zlibSize == 0) state.SkipWithError("compression failed");
+    const double codecMedian = Median(codecTimes), zlibMedian = Median(zlibTimes);
+    state.counters["codec_ms"] = codecMedian * 1e3;
+    state.counters["zlib9_ms"] = zlibMedian * 1e3;
+    state.counters["ratio"] = zlibMedian > 0 ? codecMedian / zlibMedian : 0;
+    state.counters["compressed"] = static_cast<double>(codecSize);
+    state.counters["zlib9_size"] = static_cast<double>(zlibSize);
+}
+
+#define AGAINST_ZLIB ->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond)
+BENCHMARK_CAPTURE(AgainstZlib9, LevelRows, LevelRows, false) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, SparseTiles, SparseTiles, false) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, LevelRowsFirstCall, LevelRows, true) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, SparseTilesFirstCall, SparseTiles, true) AGAINST_ZLIB;
+#endif
+
 #define FIRST_CALL ->UseManualTime()->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(CompressFirstCall, LevelData, LevelLike) FIRST_CALL;
 BENCHMARK_CAPTURE(CompressFirstCall, TileGraphics, TileGraphicsLike) FIRST_CALL;
+BENCHMARK_CAPTURE(CompressFirstCall, LevelRows, LevelRows) FIRST_CALL;
+BENCHMARK_CAPTURE(CompressFirstCall, SparseTiles, SparseTiles) FIRST_CALL;
 #if defined(VORNA_BENCH_ZLIB)
 BENCHMARK_CAPTURE(Zlib9FirstCall, LevelData, LevelLike) FIRST_CALL;
 BENCHMARK_CAPTURE(Zlib9FirstCall, TileGraphics, TileGraphicsLike) FIRST_CALL;
+BENCHMARK_CAPTURE(Zlib9FirstCall, LevelRows, LevelRows) FIRST_CALL;
+BENCHMARK_CAPTURE(Zlib9FirstCall, SparseTiles, SparseTiles) FIRST_CALL;
 #endif
 
 #define CODEC_SIZES ->Arg(0x1000)->Arg(0x4000)->Arg(0x10000)->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(Compress, LevelData, LevelLike) CODEC_SIZES;
 BENCHMARK_CAPTURE(Compress, TileGraphics, TileGraphicsLike) CODEC_SIZES;
+BENCHMARK_CAPTURE(Compress, LevelRows, LevelRows) CODEC_SIZES;
+BENCHMARK_CAPTURE(Compress, SparseTiles, SparseTiles) CODEC_SIZES;
 BENCHMARK_CAPTURE(Compress, Random, RandomBytes) CODEC_SIZES;
 BENCHMARK_CAPTURE(Compress, Zeros, Zeros) CODEC_SIZES;
 BENCHMARK_CAPTURE(Decompress, LevelData, LevelLike) CODEC_SIZES;

@@ -490,6 +490,30 @@ TEST(CodecCompress, KnownSizes) {
     EXPECT_LE(CompressBlock(RandomBytes(kCodecMaxSize, 99)).size(), 64u * 1026 + 1);
 }
 
+// Level rows and sparse tiles of a full block (what the benchmarks time against zlib) keep the
+// sizes of the optimal parse.
+TEST(CodecCompress, BenchmarkKindsKeepTheirOptimalSizes) {
+    struct SizeCase {
+        const char* name;
+        Bytes data;
+        size_t size;
+    };
+    const SizeCase cases[] = {
+        {"level rows", codec_samples::LevelRows(kCodecMaxSize, 1), 11391},
+        {"level rows, seed 2", codec_samples::LevelRows(kCodecMaxSize, 2), 11953},
+        {"level rows, $4000", codec_samples::LevelRows(0x4000, 1), 2515},
+        {"sparse tiles", codec_samples::SparseTiles(kCodecMaxSize, 1), 34773},
+        {"sparse tiles, seed 2", codec_samples::SparseTiles(kCodecMaxSize, 2), 35493},
+        {"sparse tiles, $4000", codec_samples::SparseTiles(0x4000, 1), 8889},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes stream = CompressBlock(c.data);
+        EXPECT_EQ(stream.size(), c.size);
+        EXPECT_EQ(Decode(stream), c.data);
+    }
+}
+
 // Reference: prices every command at every length at every position from scratch, with match
 // lengths from a quadratic table, and keeps the cheapest parse.
 size_t ReferenceSize(const Bytes& d) {
@@ -624,6 +648,7 @@ std::vector<GoldenGroup> GoldenGroups() {
         {"FullSize", {}, 0xf81089a2517e8e04ull, 0x4af7cab6b1a9647eull},
         {"SmallPatterns", {}, 0x07377f540ce75ba5ull, 0x13f4f997947de080ull},
         {"LongRuns", {}, 0x391a82226c99b836ull, 0xc565878a97433fe3ull},
+        {"LevelRowsAndSparseTiles", {}, 0xcfe0827ea81c0432ull, 0x42a4b98e244eeaf9ull},
     };
     for (size_t n : {1, 2, 3, 32, 33, 255, 256, 1024, 1025, 5000}) {
         groups[0].inputs.push_back(RandomBytes(n, 7));
@@ -641,6 +666,10 @@ std::vector<GoldenGroup> GoldenGroups() {
         groups[8].inputs.push_back(SmallPattern(seed));
     for (uint32_t seed = 0; seed < 3; ++seed)
         groups[9].inputs.push_back(Patchwork(2500, 100 + seed, 1400));
+    for (size_t n : {1, 33, 1000, 5000, 0x10000}) {
+        groups[10].inputs.push_back(codec_samples::LevelRows(n, 3));
+        groups[10].inputs.push_back(codec_samples::SparseTiles(n, 3));
+    }
     return groups;
 }
 

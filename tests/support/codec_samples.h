@@ -71,6 +71,50 @@ inline Bytes TileGraphicsLike(size_t size, uint32_t seed, TilePainter paint) {
     return out;
 }
 
+// Level data as a room holds it: rows one screen (16 tile words) wide, most repeating the row
+// above, the others short runs of one of 1024 tiles with their flip bits.
+inline Bytes LevelRows(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    constexpr size_t kWidth = 16;
+    const size_t tiles = size / 2;
+    std::vector<uint16_t> words;
+    while (words.size() < tiles) {
+        if (words.size() >= kWidth && words.size() % kWidth == 0 && rng() % 5 != 0) {
+            for (size_t k = 0; k < kWidth && words.size() < tiles; ++k)
+                words.push_back(words[words.size() - kWidth]);
+            continue;
+        }
+        const uint16_t kind = static_cast<uint16_t>(rng() % 1024);
+        const uint16_t tile = static_cast<uint16_t>(kind | (rng() % 4) << 10);
+        for (size_t run = 1 + rng() % 8; run > 0 && words.size() < tiles; --run)
+            words.push_back(tile);
+    }
+    Bytes out;
+    for (uint16_t w : words) {
+        out.push_back(static_cast<uint8_t>(w & 0xFF));
+        out.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    out.resize(size, 0);
+    return out;
+}
+
+// Sparse bit planes: every bit of every plane set one time in four; a third of the tiles blank.
+inline void PaintSparse(std::mt19937& rng, TilePixels& pixels) {
+    const bool blank = rng() % 3 == 0;
+    for (auto& row : pixels)
+        for (uint8_t& p : row) {
+            p = 0;
+            if (blank) continue;
+            for (unsigned plane = 0; plane < 4; ++plane)
+                if (rng() % 4 == 0) p = static_cast<uint8_t>(p | 1u << plane);
+        }
+}
+
+// 4bpp tiles with sparse bit planes, some blank and some repeated.
+inline Bytes SparseTiles(size_t size, uint32_t seed) {
+    return TileGraphicsLike(size, seed, PaintSparse);
+}
+
 inline Bytes RandomBytes(size_t size, uint32_t seed) {
     std::mt19937 rng(seed);
     Bytes out(size);
