@@ -185,29 +185,46 @@ template <typename T> using Vec = std::pmr::vector<T>;
 struct SuffixSortLevel {
     explicit SuffixSortLevel(Alloc a) : alloc(a) {}
     Alloc alloc;
-    Vec<uint8_t> isS{alloc}; // suffix type: 1 where s[i..] < s[i+1..]
+    // Symbol and suffix type together, 2 s[i] + 1 where s[i..] < s[i+1..]: the induced sorting
+    // reads both at a random place, so one read serves. The text's symbols take 16 bits, the
+    // reduced strings' 32.
+    Vec<uint16_t> typed16{alloc};
+    Vec<int32_t> typed32{alloc};
     Vec<int32_t> bucketL{alloc}, bucketS{alloc}, bucket{alloc};
     Vec<int32_t> lmsIndex{alloc}, lms{alloc}, sortedLms{alloc}, reduced{alloc}, reducedSa{alloc};
+
+    template <typename Symbol> auto& Typed() {
+        if constexpr (sizeof(Symbol) == 2)
+            return typed16;
+        else
+            return typed32;
+    }
 };
 
 // Places the LMS suffixes `seeds` at the ends of their buckets in the given order, then sorts
 // the L-type suffixes from them left to right and the S-type ones right to left.
 template <typename Symbol>
-void InduceSort(const Symbol* s, int32_t n, int32_t* sa, SuffixSortLevel& w, const Vec<int32_t>& seeds) {
+void InduceSort(const Symbol* s, const Symbol* typed, int32_t n, int32_t* sa, SuffixSortLevel& w,
+                const Vec<int32_t>& seeds) {
     std::fill(sa, sa + n, -1);
-    std::copy(w.bucketS.begin(), w.bucketS.end(), w.bucket.begin());
+    int32_t* bucket = w.bucket.data();
+    std::copy(w.bucketS.begin(), w.bucketS.end(), bucket);
     for (int32_t d : seeds)
-        if (d != n) sa[w.bucket[s[d]]++] = d;
-    std::copy(w.bucketL.begin(), w.bucketL.end(), w.bucket.begin());
-    sa[w.bucket[s[n - 1]]++] = n - 1;
+        if (d != n) sa[bucket[s[d]]++] = d;
+    std::copy(w.bucketL.begin(), w.bucketL.end(), bucket);
+    sa[bucket[s[n - 1]]++] = n - 1;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t v = sa[i];
-        if (v >= 1 && !w.isS[v - 1]) sa[w.bucket[s[v - 1]]++] = v - 1;
+        if (v < 1) continue;
+        const int32_t t = typed[v - 1];
+        if ((t & 1) == 0) sa[bucket[t >> 1]++] = v - 1;
     }
-    std::copy(w.bucketL.begin(), w.bucketL.end(), w.bucket.begin());
+    std::copy(w.bucketL.begin(), w.bucketL.end(), bucket);
     for (int32_t i = n - 1; i >= 0; --i) {
         const int32_t v = sa[i];
-        if (v >= 1 && w.isS[v - 1]) sa[--w.bucket[s[v - 1] + 1]] = v - 1;
+        if (v < 1) continue;
+        const int32_t t = typed[v - 1];
+        if ((t & 1) != 0) sa[--bucket[(t >> 1) + 1]] = v - 1;
     }
 }
 
@@ -230,16 +247,21 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, std::vec
     while (levels.size() <= depth)
         levels.emplace_back(alloc);
     SuffixSortLevel* w = &levels[depth];
-    Vec<uint8_t>& isS = w->isS;
-    isS.assign(n, 0);
-    for (int32_t i = n - 2; i >= 0; --i)
-        isS[i] = s[i] == s[i + 1] ? isS[i + 1] : (s[i] < s[i + 1]);
+    auto& typedSymbols = w->Typed<Symbol>();
+    typedSymbols.resize(n);
+    Symbol* typed = typedSymbols.data();
+    typed[n - 1] = static_cast<Symbol>(2 * s[n - 1]);
+    for (int32_t i = n - 2; i >= 0; --i) {
+        const bool isS = s[i] == s[i + 1] ? (typed[i + 1] & 1) != 0 : s[i] < s[i + 1];
+        typed[i] = static_cast<Symbol>(2 * s[i] + (isS ? 1 : 0));
+    }
+    const auto isS = [typed](int32_t i) { return (typed[i] & 1) != 0; };
 
     // bucketL[c]: start of c's bucket; bucketS[c]: start of c's S-type suffixes.
     w->bucketL.assign(upper + 2, 0);
     w->bucketS.assign(upper + 2, 0);
     for (int32_t i = 0; i < n; ++i) {
-        if (!isS[i])
+        if (!isS(i))
             ++w->bucketS[s[i]];
         else
             ++w->bucketL[s[i] + 1];
@@ -254,12 +276,12 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, std::vec
     w->lms.clear();
     w->lms.reserve(n / 2);
     for (int32_t i = 1; i < n; ++i)
-        if (!isS[i - 1] && isS[i]) {
+        if (!isS(i - 1) && isS(i)) {
             w->lmsIndex[i] = static_cast<int32_t>(w->lms.size());
             w->lms.push_back(i);
         }
     const int32_t m = static_cast<int32_t>(w->lms.size());
-    InduceSort(s, n, sa, *w, w->lms);
+    InduceSort(s, typed, n, sa, *w, w->lms);
     if (m == 0) return;
 
     w->sortedLms.clear();
@@ -291,81 +313,21 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, std::vec
         // The recursion may grow `levels` and move this level's vectors.
         Vec<int32_t> reduced = std::move(w->reduced);
         Vec<int32_t> reducedSa = std::move(w->reducedSa);
-        SuffixSort(reduced.data(), m, names, reducedSa.data(), levels, alloc, depth + 1);
+        if (names + 1 == m) {
+            // All LMS substrings differ: their names order them.
+            for (int32_t k = 0; k < m; ++k)
+                reducedSa[reduced[k]] = k;
+        } else {
+            SuffixSort(reduced.data(), m, names, reducedSa.data(), levels, alloc, depth + 1);
+        }
         w = &levels[depth];
         w->reduced = std::move(reduced);
         w->reducedSa = std::move(reducedSa);
     }
     for (int32_t k = 0; k < m; ++k)
         w->sortedLms[k] = w->lms[w->reducedSa[k]];
-    InduceSort(s, n, sa, *w, w->sortedLms);
+    InduceSort(s, w->Typed<Symbol>().data(), n, sa, *w, w->sortedLms);
 }
-
-// Range minimum over the LCP array (capped at the longest chunk, which is all a copy can use):
-// minima inside blocks of 32 from either end, and a sparse table over whole blocks.
-class LcpRangeMin {
-  public:
-    explicit LcpRangeMin(Alloc a) : fromStart_(a), toEnd_(a), blockMin_(a), table_(a) {}
-    static constexpr size_t kBlockBits = 5;
-    static constexpr size_t kBlock = size_t{1} << kBlockBits;
-
-    // lcp[r] is the common prefix of the suffixes at ranks r-1 and r.
-    void Build(const Vec<uint16_t>& lcp) {
-        lcp_ = lcp.data();
-        const size_t n = lcp.size();
-        fromStart_.resize(n);
-        toEnd_.resize(n);
-        const size_t blocks = (n + kBlock - 1) / kBlock;
-        blockMin_.resize(blocks);
-        for (size_t b = 0; b < blocks; ++b) {
-            const size_t lo = b * kBlock, hi = std::min(n, lo + kBlock);
-            uint16_t m = UINT16_MAX;
-            for (size_t i = lo; i < hi; ++i)
-                fromStart_[i] = m = std::min(m, lcp_[i]);
-            blockMin_[b] = m;
-            m = UINT16_MAX;
-            for (size_t i = hi; i-- > lo;)
-                toEnd_[i] = m = std::min(m, lcp_[i]);
-        }
-        levels_ = 0;
-        table_.clear();
-        table_.insert(table_.end(), blockMin_.begin(), blockMin_.end());
-        for (size_t width = 1; 2 * width <= blocks; width *= 2) {
-            const size_t prev = levels_ * blocks;
-            ++levels_;
-            const size_t cur = levels_ * blocks;
-            table_.resize(cur + blocks, UINT16_MAX);
-            for (size_t i = 0; i + 2 * width <= blocks; ++i)
-                table_[cur + i] = std::min(table_[prev + i], table_[prev + i + width]);
-        }
-        blocks_ = blocks;
-    }
-
-    // Common prefix of the suffixes at ranks a and b (a != b).
-    uint16_t Between(size_t a, size_t b) const {
-        if (a > b) std::swap(a, b);
-        const size_t lo = a + 1, hi = b;
-        const size_t blockLo = lo >> kBlockBits, blockHi = hi >> kBlockBits;
-        if (blockLo == blockHi) {
-            uint16_t m = lcp_[lo];
-            for (size_t i = lo + 1; i <= hi; ++i)
-                m = std::min(m, lcp_[i]);
-            return m;
-        }
-        uint16_t m = std::min(toEnd_[lo], fromStart_[hi]);
-        if (blockLo + 1 < blockHi) {
-            const size_t from = blockLo + 1, count = blockHi - from;
-            const size_t k = std::bit_width(count) - 1;
-            m = std::min({m, table_[k * blocks_ + from], table_[k * blocks_ + blockHi - (size_t{1} << k)]});
-        }
-        return m;
-    }
-
-  private:
-    const uint16_t* lcp_ = nullptr;
-    Vec<uint16_t> fromStart_, toEnd_, blockMin_, table_;
-    size_t levels_ = 0, blocks_ = 0;
-};
 
 // A set of ranks (the sources a copy may use): a bit per rank, with two levels
 // of summary bits, so the nearest members on either side are found in a few word scans.
@@ -390,22 +352,6 @@ class RankWindow {
         groups_[w >> 6] &= ~Bit(w);
         if (groups_[w >> 6] == 0) top_ &= ~Bit(w >> 6);
     }
-    // Calls visit(neighbourRank) for the window's nearest ranks below and above `rank` (which
-    // is not in the window).
-    template <typename Visit> void Neighbours(int32_t rank, Visit visit) const {
-        const int32_t below = Below(static_cast<size_t>(rank));
-        if (below >= 0) visit(below);
-        const int32_t above = Above(static_cast<size_t>(rank));
-        if (above >= 0) visit(above);
-    }
-
-  private:
-    static uint64_t Bit(size_t i) { return uint64_t{1} << (i & 63); }
-    static uint64_t BitsBelow(size_t i) { return Bit(i) - 1; }
-    static uint64_t BitsAbove(size_t i) { return (i & 63) == 63 ? 0 : ~uint64_t{0} << ((i & 63) + 1); }
-    static size_t Highest(uint64_t v) { return 63 - std::countl_zero(v); }
-    static size_t Lowest(uint64_t v) { return std::countr_zero(v); }
-
     // Largest member below x, or -1.
     int32_t Below(size_t x) const {
         const size_t w = x >> 6;
@@ -439,19 +385,38 @@ class RankWindow {
         return static_cast<int32_t>(word * 64 + Lowest(words_[word]));
     }
 
+  private:
+    static uint64_t Bit(size_t i) { return uint64_t{1} << (i & 63); }
+    static uint64_t BitsBelow(size_t i) { return Bit(i) - 1; }
+    static uint64_t BitsAbove(size_t i) { return (i & 63) == 63 ? 0 : ~uint64_t{0} << ((i & 63) + 1); }
+    static size_t Highest(uint64_t v) { return 63 - std::countl_zero(v); }
+    static size_t Lowest(uint64_t v) { return std::countr_zero(v); }
+
     Vec<uint64_t> words_, groups_;
     uint64_t top_ = 0; // enough for 64 x 64 x 64 ranks, above the 2 x $10000 + 2 of any text
 };
 
-// Sources a copy may use while the sweep is at a position: for absolute copies every earlier
-// address, for relative copies the last 255, each plain and inverted.
-struct SourceWindows {
-    explicit SourceWindows(Alloc a) : earlier(a), earlierInverted(a), near(a), nearInverted(a) {}
+// Sources a relative copy may use while the sweep is at a position: the last 255, plain and
+// inverted.
+struct NearWindows {
+    explicit NearWindows(Alloc a) : plain(a), inverted(a) {}
     void Reset(size_t ranks) {
-        for (RankWindow* set : {&earlier, &earlierInverted, &near, &nearInverted})
-            set->Reset(ranks);
+        plain.Reset(ranks);
+        inverted.Reset(ranks);
     }
-    RankWindow earlier, earlierInverted, near, nearInverted;
+    RankWindow plain, inverted;
+};
+
+// Per position, the nearest earlier source below and above it in rank order, for plain copies
+// and for inverted ones (kNoSource where there is none).
+constexpr uint16_t kNoSource = UINT16_MAX;
+struct EarlierSources {
+    explicit EarlierSources(Alloc a) : plainBelow(a), plainAbove(a), invertedBelow(a), invertedAbove(a) {}
+    void Reset(size_t n) {
+        for (Vec<uint16_t>* v : {&plainBelow, &plainAbove, &invertedBelow, &invertedAbove})
+            v->resize(n);
+    }
+    Vec<uint16_t> plainBelow, plainAbove, invertedBelow, invertedAbove;
 };
 
 // For each position, the longest run a copy command reproduces there and a source that does.
@@ -460,16 +425,44 @@ struct CopyMatches {
     Vec<uint16_t> length;
     Vec<uint16_t> source; // address (commands 4, 5) or distance (commands 6, 7)
 
+    // Every position is set once.
     void Reset(size_t n) {
-        length.assign(n, 0);
-        source.assign(n, 0);
+        length.resize(n);
+        source.resize(n);
     }
-    void Offer(size_t pos, uint16_t len, size_t src) {
-        if (len > length[pos]) {
-            length[pos] = len;
-            source[pos] = static_cast<uint16_t>(src);
-        }
+    void Set(size_t pos, uint16_t len, uint16_t src) {
+        length[pos] = len;
+        source[pos] = src;
     }
+};
+
+// Sources that may still be the nearest earlier one for the suffixes ahead in a pass over the
+// ranks: each entry is nearer in rank and later in the data than the one under it.
+class SourceStack {
+  public:
+    explicit SourceStack(int32_t* items) : items_(items) {}
+
+    // Adds a source, dropping those it makes farther and later both.
+    void Push(int32_t pos) {
+        PopAfter(pos);
+        items_[size_++] = pos;
+    }
+    // Drops the sources after `pos`: the nearest one before it is then on top.
+    void PopAfter(int32_t pos) {
+        while (size_ > 0 && items_[size_ - 1] > pos)
+            --size_;
+    }
+    uint16_t Top() const { return size_ == 0 ? kNoSource : static_cast<uint16_t>(items_[size_ - 1]); }
+    // The nearest source before `pos`, without dropping any.
+    uint16_t Before(int32_t pos) const {
+        const int32_t* found =
+            std::partition_point(items_, items_ + size_, [pos](int32_t e) { return e < pos; });
+        return found == items_ ? kNoSource : static_cast<uint16_t>(found[-1]);
+    }
+
+  private:
+    int32_t* items_;
+    size_t size_ = 0;
 };
 
 // Per-position lengths each command can reproduce, all capped at kLongMaxLength.
@@ -551,6 +544,41 @@ class FrontMin {
     size_t size_ = 0;
 };
 
+// Minimum of values pushed at decreasing positions over a range that moves down with them and
+// ends a fixed kWidth - 1 past the latest push (or at the block's end): the same entries as
+// FrontMin keeps, but the range's minimum is always the lowest entry once those past the range
+// are dropped, so it takes no search.
+class SlidingMin {
+  public:
+    static constexpr size_t kWidth = kLongMaxLength;
+    explicit SlidingMin(Alloc a) : alloc_(a) {}
+    void Clear() {
+        if (items_ == nullptr) items_ = alloc_.allocate_object<FrontMin::Entry>(kMask + 1);
+        bottom_ = top_ = 0;
+    }
+    void Push(uint32_t pos, uint32_t value) {
+        while (top_ > bottom_ && At(top_ - 1).value >= value)
+            --top_;
+        At(top_++) = {pos, value};
+    }
+    // Minimum over [latest position, last]; last is below the latest push + kWidth and at or
+    // above every later query's.
+    FrontMin::Entry Min(uint32_t last) {
+        while (At(bottom_).pos > last)
+            ++bottom_;
+        return At(bottom_);
+    }
+
+  private:
+    // At most kWidth + 1 entries are in the range when a push comes.
+    static constexpr size_t kMask = 2 * kWidth - 1;
+    FrontMin::Entry& At(size_t k) { return items_[k & kMask]; }
+    // From the compression's monotonic arena, given back with it.
+    Alloc alloc_;
+    FrontMin::Entry* items_ = nullptr;
+    size_t bottom_ = 0, top_ = 0;
+};
+
 // Chunk kinds by cost: literal (header + length), one operand byte (byte fill, increasing fill,
 // relative copies), two operand bytes (word fill, absolute copies).
 enum class ChunkKind : uint8_t { kLiteral, kOneOperand, kTwoOperands };
@@ -568,13 +596,14 @@ struct Scratch {
     Vec<uint16_t> text{alloc};
     Vec<int32_t> sa{alloc}, rank{alloc};
     std::vector<SuffixSortLevel> sortLevels;
-    Vec<uint16_t> lcp{alloc};
-    LcpRangeMin lcpMin{alloc};
-    SourceWindows windows{alloc};
+    EarlierSources earlier{alloc};
+    Vec<int32_t> stackItems{alloc};
+    NearWindows windows{alloc};
     Runs runs{alloc};
     Vec<uint32_t> cost{alloc};
     Vec<Choice> choice{alloc};
-    FrontMin nearCost{alloc}, farCost{alloc}, nearLiteral{alloc}, farLiteral{alloc};
+    FrontMin nearCost{alloc}, farCost{alloc};
+    SlidingMin nearLiteral{alloc}, farLiteral{alloc};
     Vec<uint8_t> check{alloc};
 };
 
@@ -633,41 +662,159 @@ void FindFillRuns(std::span<const uint8_t> data, Runs& runs) {
     }
 }
 
+// Length of the common prefix of data[i..] and data[source..] (each byte inverted when `invert`
+// is all ones), known to be at least `known`, capped at kLongMaxLength. source < i.
+size_t CommonLength(const uint8_t* data, size_t n, size_t i, size_t source, size_t known, uint64_t invert) {
+    const size_t limit = std::min(n - i, kLongMaxLength);
+    size_t h = std::min(known, limit);
+    while (h + 8 <= limit) {
+        uint64_t a, b;
+        std::memcpy(&a, data + i + h, 8);
+        std::memcpy(&b, data + source + h, 8);
+        if (const uint64_t diff = a ^ b ^ invert) {
+            // The first differing byte is the lowest one in memory order.
+            if constexpr (std::endian::native == std::endian::little)
+                return h + static_cast<size_t>(std::countr_zero(diff)) / 8;
+            else
+                return h + static_cast<size_t>(std::countl_zero(diff)) / 8;
+        }
+        h += 8;
+    }
+    const uint8_t invertByte = static_cast<uint8_t>(invert);
+    while (h < limit && data[i + h] == (data[source + h] ^ invertByte))
+        ++h;
+    return h;
+}
+
 // Finds each position's longest copies over the suffix array of the text data, separator,
-// inverted data, separator, sweeping the positions in order.
-struct CopySweep {
+// inverted data, separator.
+struct CopySearch {
+    std::span<const uint8_t> data;
     const int32_t* sa;
     const int32_t* rank;
-    const LcpRangeMin* lcpMin;
-    Runs* runs;
     int32_t n;
+    int32_t total;
 
     int32_t InvertedAt(int32_t address) const { return n + 1 + address; }
 
     static constexpr int32_t kReach = static_cast<int32_t>(kMaxDistance);
 
     // The best earlier source of a copy lies next to the position in rank order among the
-    // sources it may use. The nearer one below is offered first, so it wins a tie.
-    void Sweep(SourceWindows& w) const {
-        const LcpRangeMin& lcp = *lcpMin;
-        Runs& out = *runs;
+    // sources it may use. A pass over the ranks upwards finds the nearest plain ones on both
+    // sides (a source dropped from the stack has the one that drops it as its nearest above)
+    // and the nearest inverted ones below; a pass downwards the inverted ones above.
+    void FindEarlier(EarlierSources& out, int32_t* items) const {
+        uint16_t* plainBelow = out.plainBelow.data();
+        uint16_t* plainAbove = out.plainAbove.data();
+        uint16_t* invertedBelow = out.invertedBelow.data();
+        uint16_t* invertedAbove = out.invertedAbove.data();
+        std::fill(out.plainAbove.begin(), out.plainAbove.end(), kNoSource);
+        {
+            int32_t* plain = items;
+            size_t plainSize = 0;
+            SourceStack inverted(items + n);
+            for (int32_t r = 0; r < total; ++r) {
+                const int32_t s = sa[r];
+                if (s < n) {
+                    while (plainSize > 0 && plain[plainSize - 1] > s)
+                        plainAbove[plain[--plainSize]] = static_cast<uint16_t>(s);
+                    plainBelow[s] = plainSize > 0 ? static_cast<uint16_t>(plain[plainSize - 1]) : kNoSource;
+                    plain[plainSize++] = s;
+                    invertedBelow[s] = inverted.Before(s);
+                } else if (s > n && s < total - 1) {
+                    inverted.Push(s - (n + 1));
+                }
+            }
+        }
+        SourceStack inverted(items);
+        for (int32_t r = total - 1; r >= 0; --r) {
+            const int32_t s = sa[r];
+            if (s < n)
+                invertedAbove[s] = inverted.Before(s);
+            else if (s > n && s < total - 1)
+                inverted.Push(s - (n + 1));
+        }
+    }
+
+    // Relative copies reach the last 255 positions. Where the nearest earlier source on a side
+    // lies within reach it is the nearest one within reach as well; otherwise a window of the
+    // ranks within reach finds it. A source within reach shares no more with the position than
+    // the nearest earlier one on its side, so it is looked for only where it could be longer.
+    // The common prefix with the nearest source on a side falls by at most one from a position
+    // to the next (the source one further on is as near or nearer), so comparing the data from
+    // there costs little over the whole block.
+    struct Side {
+        const uint16_t* nearest; // nearest earlier source per position
+        const RankWindow* window;
+        size_t farLength = 0, nearLength = 0; // at the last position, 0 where not known
+    };
+    // Longest copy and its source so far at a position, absolute and relative.
+    struct Best {
+        uint16_t length = 0, source = 0, nearLength = 0, nearSource = 0;
+    };
+
+    template <bool kInverted, bool kBelow> void Offer(int32_t i, int32_t r, Side& side, Best& best) const {
+        constexpr uint64_t invert = kInverted ? ~uint64_t{0} : 0;
+        const uint16_t from = side.nearest[i];
+        if (from == kNoSource) {
+            // No earlier source on this side, so none within reach either.
+            side.farLength = side.nearLength = 0;
+            return;
+        }
+        const uint8_t* bytes = data.data();
+        const size_t common = CommonLength(bytes, data.size(), static_cast<size_t>(i), from,
+                                           side.farLength > 0 ? side.farLength - 1 : 0, invert);
+        side.farLength = common;
+        if (common > best.length) {
+            best.length = static_cast<uint16_t>(common);
+            best.source = from;
+        }
+        size_t nearCommon = common;
+        int32_t nearFrom = from;
+        if (from < i - kReach) {
+            if (common <= best.nearLength) {
+                side.nearLength = 0;
+                return;
+            }
+            const size_t at = static_cast<size_t>(r);
+            const int32_t s = kBelow ? side.window->Below(at) : side.window->Above(at);
+            if (s < 0) {
+                side.nearLength = 0;
+                return;
+            }
+            nearFrom = kInverted ? sa[s] - (n + 1) : sa[s];
+            nearCommon =
+                CommonLength(bytes, data.size(), static_cast<size_t>(i), static_cast<size_t>(nearFrom),
+                             side.nearLength > 0 ? side.nearLength - 1 : 0, invert);
+        }
+        side.nearLength = nearCommon;
+        if (nearCommon > best.nearLength) {
+            best.nearLength = static_cast<uint16_t>(nearCommon);
+            best.nearSource = static_cast<uint16_t>(i - nearFrom);
+        }
+    }
+
+    void Sweep(const EarlierSources& earlier, NearWindows& w, Runs& out) const {
+        Side plainBelow{earlier.plainBelow.data(), &w.plain}, plainAbove{earlier.plainAbove.data(), &w.plain};
+        Side invertedBelow{earlier.invertedBelow.data(), &w.inverted};
+        Side invertedAbove{earlier.invertedAbove.data(), &w.inverted};
         for (int32_t i = 0; i < n; ++i) {
             const int32_t r = rank[i];
-            const int32_t invertedRank = rank[InvertedAt(i)];
-            w.earlier.Neighbours(r, [&](int32_t s) { out.copy.Offer(i, lcp.Between(s, r), sa[s]); });
-            w.earlierInverted.Neighbours(
-                r, [&](int32_t s) { out.inverted.Offer(i, lcp.Between(s, r), sa[s] - (n + 1)); });
-            w.near.Neighbours(r, [&](int32_t s) { out.relative.Offer(i, lcp.Between(s, r), i - sa[s]); });
-            w.nearInverted.Neighbours(r, [&](int32_t s) {
-                out.relativeInverted.Offer(i, lcp.Between(s, r), InvertedAt(i) - sa[s]);
-            });
-            w.earlier.Insert(r);
-            w.earlierInverted.Insert(invertedRank);
-            w.near.Insert(r);
-            w.nearInverted.Insert(invertedRank);
+            // The source below is offered first, so it wins a tie.
+            Best plain, inverted;
+            Offer<false, true>(i, r, plainBelow, plain);
+            Offer<false, false>(i, r, plainAbove, plain);
+            Offer<true, true>(i, r, invertedBelow, inverted);
+            Offer<true, false>(i, r, invertedAbove, inverted);
+            out.copy.Set(i, plain.length, plain.source);
+            out.relative.Set(i, plain.nearLength, plain.nearSource);
+            out.inverted.Set(i, inverted.length, inverted.source);
+            out.relativeInverted.Set(i, inverted.nearLength, inverted.nearSource);
+            w.plain.Insert(r);
+            w.inverted.Insert(rank[InvertedAt(i)]);
             if (i >= kReach) {
-                w.near.Erase(rank[i - kReach]);
-                w.nearInverted.Erase(rank[InvertedAt(i - kReach)]);
+                w.plain.Erase(rank[i - kReach]);
+                w.inverted.Erase(rank[InvertedAt(i - kReach)]);
             }
         }
     }
@@ -698,30 +845,12 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
     for (int32_t r = 0; r < total; ++r)
         rank[sa[r]] = r;
 
-    // Kasai: lcp[r] is the common prefix of the suffixes at ranks r-1 and r.
-    Vec<uint16_t>& lcp = w.lcp;
-    lcp.assign(total, 0);
-    {
-        size_t h = 0;
-        const size_t size = static_cast<size_t>(total);
-        for (size_t i = 0; i < size; ++i) {
-            const size_t r = rank[i];
-            if (r == 0) {
-                h = 0;
-                continue;
-            }
-            const size_t j = sa[r - 1];
-            while (i + h < size && j + h < size && text[i + h] == text[j + h])
-                ++h;
-            lcp[r] = Capped(h);
-            if (h > 0) --h;
-        }
-    }
-    w.lcpMin.Build(lcp);
-
+    const CopySearch search{data, sa.data(), rank.data(), n, total};
+    w.earlier.Reset(data.size());
+    w.stackItems.resize(2 * data.size());
+    search.FindEarlier(w.earlier, w.stackItems.data());
     w.windows.Reset(total);
-    const CopySweep sweep{sa.data(), rank.data(), &w.lcpMin, &runs, n};
-    sweep.Sweep(w.windows);
+    search.Sweep(w.earlier, w.windows, runs);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -740,8 +869,8 @@ void ParseOptimally(std::span<const uint8_t> data, Scratch& w) {
     // j + cost[j], which prices a literal run ending at j.
     FrontMin& nearCost = w.nearCost;
     FrontMin& farCost = w.farCost;
-    FrontMin& nearLiteral = w.nearLiteral;
-    FrontMin& farLiteral = w.farLiteral;
+    SlidingMin& nearLiteral = w.nearLiteral;
+    SlidingMin& farLiteral = w.farLiteral;
     nearCost.Clear();
     farCost.Clear();
     nearLiteral.Clear();
@@ -762,9 +891,18 @@ void ParseOptimally(std::span<const uint8_t> data, Scratch& w) {
                 pick = {kind, static_cast<uint16_t>(end - i)};
             }
         };
+        // Short ranges are read directly: the first of the cheapest, as the stack gives.
+        constexpr uint32_t kScanned = 8;
+        auto nearMin = [&](uint32_t last) {
+            if (last - i > kScanned) return nearCost.Min(last);
+            FrontMin::Entry m{i + 1, cost[i + 1]};
+            for (uint32_t j = i + 2; j <= last; ++j)
+                if (cost[j] < m.value) m = {j, cost[j]};
+            return m;
+        };
         auto offerRange = [&](uint32_t longest, uint32_t operandBytes, ChunkKind kind) {
             if (longest == 0) return;
-            const FrontMin::Entry s = nearCost.Min(i + std::min<uint32_t>(longest, kShortMaxLength));
+            const FrontMin::Entry s = nearMin(i + std::min<uint32_t>(longest, kShortMaxLength));
             offer(1 + operandBytes + s.value, kind, s.pos);
             if (longest >= kLongFirst) {
                 const FrontMin::Entry l = farCost.Min(i + longest);
