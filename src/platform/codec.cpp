@@ -232,7 +232,7 @@ void InduceSort(const Symbol* s, const Symbol* typed, int32_t n, int32_t* sa, Su
 // The suffix array of a text with distinct suffixes is unique, so the order is the plain
 // lexicographic one, a suffix before any longer one it prefixes.
 template <typename Symbol>
-void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, std::vector<SuffixSortLevel>& levels,
+void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<SuffixSortLevel>& levels,
                 Alloc alloc, size_t depth) {
     if (n == 0) return;
     if (n == 1) {
@@ -588,23 +588,53 @@ struct Choice {
     uint16_t length = 0;
 };
 
-// Everything a compression works in. It lives in the thread's CompressionArena, so a call
-// touches the same memory as the last one instead of fresh pages.
+// What a compression keeps from its copy search to its end. Each phase (the sort, the copy
+// search, the parse) works in memory of its own, which the next phase takes over.
 struct Scratch {
-    explicit Scratch(Alloc a) : alloc(a) { sortLevels.reserve(40); }
+    Scratch(Alloc lasting, std::pmr::monotonic_buffer_resource* phase)
+        : sa(lasting), rank(lasting), runs(lasting), phase_(phase) {}
+    // The working memory of a new phase: what the last one allocated must not be used again.
+    Alloc NextPhase() {
+        phase_->release();
+        return Alloc(phase_);
+    }
+    // Bytes the lasting part takes for a block of n bytes, with room for alignment.
+    static size_t LastingBytes(size_t n) {
+        return 2 * (2 * n + 2) * sizeof(int32_t) + 11 * n * sizeof(uint16_t) + 256;
+    }
+
+    Vec<int32_t> sa, rank;
+    Runs runs;
+
+  private:
+    std::pmr::monotonic_buffer_resource* phase_;
+};
+
+// The sort's text and working memory.
+struct SortScratch {
+    explicit SortScratch(Alloc a) : alloc(a), text(a), levels(a) { levels.reserve(40); }
     Alloc alloc;
-    Vec<uint16_t> text{alloc};
-    Vec<int32_t> sa{alloc}, rank{alloc};
-    std::vector<SuffixSortLevel> sortLevels;
-    EarlierSources earlier{alloc};
-    Vec<int32_t> stackItems{alloc};
-    NearWindows windows{alloc};
-    Runs runs{alloc};
-    Vec<uint32_t> cost{alloc};
-    Vec<Choice> choice{alloc};
-    FrontMin nearCost{alloc}, farCost{alloc};
-    SlidingMin nearLiteral{alloc}, farLiteral{alloc};
-    Vec<uint8_t> check{alloc};
+    Vec<uint16_t> text;
+    Vec<SuffixSortLevel> levels;
+};
+
+// The copy search's sources and windows.
+struct SearchScratch {
+    explicit SearchScratch(Alloc a) : earlier(a), stackItems(a), windows(a) {}
+    EarlierSources earlier;
+    Vec<int32_t> stackItems;
+    NearWindows windows;
+};
+
+// The parse's prices and choices, the stream and the walk that checks it.
+struct ParseScratch {
+    explicit ParseScratch(Alloc a)
+        : cost(a), choice(a), nearCost(a), farCost(a), nearLiteral(a), farLiteral(a), stream(a), head(a) {}
+    Vec<uint32_t> cost;
+    Vec<Choice> choice;
+    FrontMin nearCost, farCost;
+    SlidingMin nearLiteral, farLiteral;
+    Vec<uint8_t> stream, head;
 };
 
 // Per-thread memory for compressions. A block of $10000 bytes works in about 6 MB; on Linux it
@@ -823,41 +853,40 @@ struct CopySearch {
 // The text is data, a separator, the inverted data and a second separator: a common prefix of
 // a data suffix and an inverted suffix is an inverted copy, and none runs over a separator.
 void FindCopies(std::span<const uint8_t> data, Scratch& w) {
-    Runs& runs = w.runs;
     const int32_t n = static_cast<int32_t>(data.size());
     const int32_t total = 2 * n + 2;
-    Vec<uint16_t>& text = w.text;
-    text.resize(total);
-    for (int32_t i = 0; i < n; ++i) {
-        text[i] = data[i];
-        text[n + 1 + i] = data[i] ^ 0xFF;
-    }
-    text[n] = kFirstSeparator;
-    text[2 * n + 1] = kSecondSeparator;
-
     Vec<int32_t>& sa = w.sa;
-    sa.resize(total);
-    SuffixSort(text.data(), total, kTextUpper, sa.data(), w.sortLevels, w.alloc, 0);
-    // The sort's largest array is free again: it becomes the rank array.
     Vec<int32_t>& rank = w.rank;
-    if (!w.sortLevels.empty()) rank.swap(w.sortLevels[0].lmsIndex);
+    sa.resize(total);
     rank.resize(total);
+    {
+        SortScratch sort(w.NextPhase());
+        Vec<uint16_t>& text = sort.text;
+        text.resize(total);
+        for (int32_t i = 0; i < n; ++i) {
+            text[i] = data[i];
+            text[n + 1 + i] = data[i] ^ 0xFF;
+        }
+        text[n] = kFirstSeparator;
+        text[2 * n + 1] = kSecondSeparator;
+        SuffixSort(text.data(), total, kTextUpper, sa.data(), sort.levels, sort.alloc, 0);
+    }
     for (int32_t r = 0; r < total; ++r)
         rank[sa[r]] = r;
 
-    const CopySearch search{data, sa.data(), rank.data(), n, total};
-    w.earlier.Reset(data.size());
-    w.stackItems.resize(2 * data.size());
-    search.FindEarlier(w.earlier, w.stackItems.data());
-    w.windows.Reset(total);
-    search.Sweep(w.earlier, w.windows, runs);
+    SearchScratch search(w.NextPhase());
+    const CopySearch copies{data, sa.data(), rank.data(), n, total};
+    search.earlier.Reset(data.size());
+    search.stackItems.resize(2 * data.size());
+    copies.FindEarlier(search.earlier, search.stackItems.data());
+    search.windows.Reset(total);
+    copies.Sweep(search.earlier, search.windows, w.runs);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Optimal parse
 
-void ParseOptimally(std::span<const uint8_t> data, Scratch& w) {
-    const Runs& runs = w.runs;
+void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratch& w) {
     const uint32_t n = static_cast<uint32_t>(data.size());
     constexpr uint32_t kLongFirst = kShortMaxLength + 1;
     Vec<uint32_t>& cost = w.cost;
@@ -938,7 +967,7 @@ void ParseOptimally(std::span<const uint8_t> data, Scratch& w) {
 // ---------------------------------------------------------------------------------------------
 // Stream writing
 
-void PutHeader(std::vector<uint8_t>& out, unsigned command, size_t length) {
+void PutHeader(Vec<uint8_t>& out, unsigned command, size_t length) {
     const size_t l = length - 1;
     if (length <= kShortMaxLength && command != kRelativeInvertedCopy) {
         out.push_back(static_cast<uint8_t>(command << 5 | l));
@@ -948,8 +977,7 @@ void PutHeader(std::vector<uint8_t>& out, unsigned command, size_t length) {
     }
 }
 
-void PutChunk(std::vector<uint8_t>& out, std::span<const uint8_t> data, const Runs& runs, size_t i,
-              Choice c) {
+void PutChunk(Vec<uint8_t>& out, std::span<const uint8_t> data, const Runs& runs, size_t i, Choice c) {
     const size_t len = c.length;
     switch (c.kind) {
     case ChunkKind::kLiteral:
@@ -988,15 +1016,10 @@ void PutChunk(std::vector<uint8_t>& out, std::span<const uint8_t> data, const Ru
     }
 }
 
-} // namespace
-
-DecompressResult DecompressBlock(std::span<const uint8_t> input, size_t offset, uint8_t* out, size_t limit) {
+// Walks the block at input[offset] into `output`; size 0 where it is corrupt.
+DecompressResult Walk(std::span<const uint8_t> input, size_t offset, OutputWindow& output) {
     const DecompressResult failed;
     if (offset >= input.size()) return failed;
-    if (out == nullptr) limit = 0;
-    limit = std::min(limit, kCodecMaxSize);
-
-    OutputWindow output(DecodeHead());
     const uint8_t* in = input.data();
     const size_t inSize = input.size();
     size_t at = offset;
@@ -1046,7 +1069,17 @@ DecompressResult DecompressBlock(std::span<const uint8_t> input, size_t offset, 
     DecompressResult result;
     result.size = static_cast<uint32_t>(output.size());
     result.end = at;
-    const size_t stored = std::min(output.size(), limit);
+    return result;
+}
+
+} // namespace
+
+DecompressResult DecompressBlock(std::span<const uint8_t> input, size_t offset, uint8_t* out, size_t limit) {
+    if (out == nullptr) limit = 0;
+    limit = std::min(limit, kCodecMaxSize);
+    OutputWindow output(DecodeHead());
+    const DecompressResult result = Walk(input, offset, output);
+    const size_t stored = std::min<size_t>(result.size, limit);
     if (stored > 0) std::memcpy(out, output.head(), stored);
     return result;
 }
@@ -1063,27 +1096,33 @@ std::vector<uint8_t> DecompressToVector(std::span<const uint8_t> input, size_t o
 std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
     if (data.empty() || data.size() > kCodecMaxSize) return {};
     thread_local CompressionArena arena;
-    std::pmr::monotonic_buffer_resource memory(arena.base(), CompressionArena::kSize,
-                                               std::pmr::new_delete_resource());
-    Scratch w{Alloc(&memory)};
+    // What lasts through the call first, then the phases' memory right after it, so a call
+    // touches only as much of the arena as its block needs.
+    const size_t lastingBytes = Scratch::LastingBytes(data.size());
+    std::pmr::monotonic_buffer_resource lasting(arena.base(), lastingBytes, std::pmr::new_delete_resource());
+    std::pmr::monotonic_buffer_resource phase(
+        arena.base() + lastingBytes, CompressionArena::kSize - lastingBytes, std::pmr::new_delete_resource());
+    Scratch w(Alloc(&lasting), &phase);
     w.runs.Reset(data.size());
     FindFillRuns(data, w.runs);
     FindCopies(data, w);
 
-    ParseOptimally(data, w);
-    std::vector<uint8_t> out;
-    out.reserve(data.size() + data.size() / 512 + 4);
-    for (size_t i = 0; i < data.size(); i += w.choice[i].length)
-        PutChunk(out, data, w.runs, i, w.choice[i]);
-    out.push_back(kEndMark);
+    ParseScratch parse(w.NextPhase());
+    ParseOptimally(data, w.runs, parse);
+    Vec<uint8_t>& stream = parse.stream;
+    stream.reserve(data.size() + data.size() / 512 + 4);
+    for (size_t i = 0; i < data.size(); i += parse.choice[i].length)
+        PutChunk(stream, data, w.runs, i, parse.choice[i]);
+    stream.push_back(kEndMark);
 
     // Never hand back a stream that does not decode to the data.
-    w.check.resize(data.size());
-    const DecompressResult r = DecompressBlock(out, 0, w.check.data(), w.check.size());
-    if (r.size != data.size() || r.end != out.size() ||
-        !std::equal(w.check.begin(), w.check.end(), data.begin()))
+    parse.head.resize(kHeadSize + kStep);
+    OutputWindow output(parse.head.data());
+    const DecompressResult r = Walk(stream, 0, output);
+    if (r.size != data.size() || r.end != stream.size() ||
+        !std::equal(data.begin(), data.end(), output.head()))
         return {};
-    return out;
+    return std::vector<uint8_t>(stream.begin(), stream.end());
 }
 
 bool DecompressedStartsWith(std::span<const uint8_t> input, size_t offset, std::span<const uint8_t> prefix) {
