@@ -455,9 +455,16 @@ class SourceStack {
     uint16_t Top() const { return size_ == 0 ? kNoSource : static_cast<uint16_t>(items_[size_ - 1]); }
     // The nearest source before `pos`, without dropping any.
     uint16_t Before(int32_t pos) const {
-        const int32_t* found =
-            std::partition_point(items_, items_ + size_, [pos](int32_t e) { return e < pos; });
-        return found == items_ ? kNoSource : static_cast<uint16_t>(found[-1]);
+        if (size_ == 0) return kNoSource;
+        // A bisection without branches on the data: which way it goes is unpredictable.
+        const int32_t* base = items_;
+        for (size_t n = size_; n > 1;) {
+            const size_t half = n / 2;
+            base = base[half] < pos ? base + half : base;
+            n -= half;
+        }
+        const size_t before = static_cast<size_t>(base - items_) + (*base < pos ? 1 : 0);
+        return before == 0 ? kNoSource : static_cast<uint16_t>(items_[before - 1]);
     }
 
   private:
