@@ -456,6 +456,7 @@ class SourceStack {
     // The nearest source before `pos`, without dropping any.
     uint16_t Before(int32_t pos) const {
         if (size_ == 0) return kNoSource;
+        if (items_[size_ - 1] < pos) return static_cast<uint16_t>(items_[size_ - 1]);
         // A bisection without branches on the data: which way it goes is unpredictable.
         const int32_t* base = items_;
         for (size_t n = size_; n > 1;) {
