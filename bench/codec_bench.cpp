@@ -5,7 +5,9 @@
 //                                        before), next to zlib at level 9 on the same data when
 //                                        the benchmark is built with zlib; the AgainstZlib9 rows
 //                                        time the codec and zlib at level 9 in turn on level rows
-//                                        and sparse tiles and give the ratio of their medians
+//                                        and sparse tiles and give the ratios of their medians
+//                                        (wall time, and CPU time, which a busy machine disturbs
+//                                        less)
 //   codec_bench FILE... [--out DIR]      compresses each file's first $10000 bytes, prints the
 //                                        sizes and times (the first call of the process, which
 //                                        also sets up the working memory, and the median of
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,11 +163,50 @@ void Zlib9FirstCall(benchmark::State& state, Generator make) {
 #endif
 
 #if defined(VORNA_BENCH_ZLIB)
-template <typename Work> double Timed(Work work) {
+// Wall time and the calling thread's CPU time of `work`, in seconds. The CPU time leaves out
+// the time the thread waits for a core, which a shared machine adds to the wall time at random.
+struct Times {
+    double wall = 0, cpu = 0;
+};
+
+double ThreadCpuSeconds() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+#else
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
+}
+
+template <typename Work> Times Measured(const Work& work) {
+    const double cpu = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            ThreadCpuSeconds() - cpu};
 }
+
+template <typename Work> Times MeasuredOnFreshThread(const Work& work) {
+    Times times;
+    std::thread([&] { times = Measured(work); }).join();
+    return times;
+}
+
+// Memory for zlib's state, handed out in turn and taken back all at once before each call.
+struct ZlibMemory {
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(size_t{1} << 20);
+    size_t used = 0;
+    static voidpf Allocate(voidpf opaque, uInt items, uInt size) {
+        auto* memory = static_cast<ZlibMemory*>(opaque);
+        const size_t bytes = (size_t{items} * size + 15) & ~size_t{15};
+        if (bytes > memory->buffer.size() - memory->used) return Z_NULL;
+        voidpf at = memory->buffer.data() + memory->used;
+        memory->used += bytes;
+        return at;
+    }
+    static void Free(voidpf, voidpf) {}
+};
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -172,37 +214,66 @@ double Median(std::vector<double> v) {
 }
 
 // The codec and zlib at level 9 on the same full-size block, timed in turn in every iteration so
-// that both meet the same load on a shared machine: the medians in ms and their ratio (what the
-// codec's speed goals are about). `firstCall`: each compression on a fresh thread, as a first
-// call; otherwise on a thread that has compressed before.
+// that both meet the same load: the medians in ms and their ratio (what the codec's speed goals
+// are about), of the wall time and of the thread's CPU time. `firstCall`: each compression on a
+// fresh thread, as a first call; otherwise on a thread that has compressed before.
 void AgainstZlib9(benchmark::State& state, Generator make, bool firstCall) {
     const Bytes data = make(kCodecMaxSize, 1);
     Bytes zlibStream(compressBound(static_cast<uLong>(data.size())));
     size_t codecSize = 0;
     uLongf zlibSize = 0;
     const auto codec = [&] { codecSize = CompressBlock(data).size(); };
+    // Warm, zlib sets up its state in memory kept from call to call, as the codec does (so the
+    // process's heap cannot make it fault in fresh pages); a first call sets it up as compress2
+    // does, in memory of its own.
+    ZlibMemory memory;
     const auto zlib = [&] {
         zlibSize = static_cast<uLongf>(zlibStream.size());
-        if (compress2(zlibStream.data(), &zlibSize, data.data(), static_cast<uLong>(data.size()), 9) != Z_OK)
+        if (firstCall) {
+            if (compress2(zlibStream.data(), &zlibSize, data.data(), static_cast<uLong>(data.size()), 9) !=
+                Z_OK)
+                zlibSize = 0;
+            return;
+        }
+        memory.used = 0;
+        z_stream stream{};
+        stream.zalloc = &ZlibMemory::Allocate;
+        stream.zfree = &ZlibMemory::Free;
+        stream.opaque = &memory;
+        if (deflateInit(&stream, 9) != Z_OK) {
             zlibSize = 0;
+            return;
+        }
+        stream.next_in = const_cast<Bytef*>(data.data());
+        stream.avail_in = static_cast<uInt>(data.size());
+        stream.next_out = zlibStream.data();
+        stream.avail_out = static_cast<uInt>(zlibStream.size());
+        zlibSize = deflate(&stream, Z_FINISH) == Z_STREAM_END ? static_cast<uLongf>(stream.total_out) : 0;
+        deflateEnd(&stream);
     };
-    const auto run = [firstCall](const auto& work) { return firstCall ? OnFreshThread(work) : Timed(work); };
+    const auto run = [firstCall](const auto& work) {
+        return firstCall ? MeasuredOnFreshThread(work) : Measured(work);
+    };
     if (!firstCall) {
         codec();
         zlib();
     }
-    std::vector<double> codecTimes, zlibTimes;
+    std::vector<double> codecWall, zlibWall, codecCpu, zlibCpu;
     for (auto _ : state) {
-        const double seconds = run(codec);
-        zlibTimes.push_back(run(zlib));
-        codecTimes.push_back(seconds);
-        state.SetIterationTime(seconds);
+        const Times c = run(codec);
+        const Times z = run(zlib);
+        codecWall.push_back(c.wall);
+        codecCpu.push_back(c.cpu);
+        zlibWall.push_back(z.wall);
+        zlibCpu.push_back(z.cpu);
+        state.SetIterationTime(c.wall);
     }
     if (codecSize == 0 || zlibSize == 0) state.SkipWithError("compression failed");
-    const double codecMedian = Median(codecTimes), zlibMedian = Median(zlibTimes);
-    state.counters["codec_ms"] = codecMedian * 1e3;
-    state.counters["zlib9_ms"] = zlibMedian * 1e3;
-    state.counters["ratio"] = zlibMedian > 0 ? codecMedian / zlibMedian : 0;
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    state.counters["codec_ms"] = Median(codecWall) * 1e3;
+    state.counters["zlib9_ms"] = Median(zlibWall) * 1e3;
+    state.counters["ratio"] = ratio(Median(codecWall), Median(zlibWall));
+    state.counters["cpu_ratio"] = ratio(Median(codecCpu), Median(zlibCpu));
     state.counters["compressed"] = static_cast<double>(codecSize);
     state.counters["zlib9_size"] = static_cast<double>(zlibSize);
 }
