@@ -444,15 +444,10 @@ class SourceStack {
 
     // Adds a source, dropping those it makes farther and later both.
     void Push(int32_t pos) {
-        PopAfter(pos);
-        items_[size_++] = pos;
-    }
-    // Drops the sources after `pos`: the nearest one before it is then on top.
-    void PopAfter(int32_t pos) {
         while (size_ > 0 && items_[size_ - 1] > pos)
             --size_;
+        items_[size_++] = pos;
     }
-    uint16_t Top() const { return size_ == 0 ? kNoSource : static_cast<uint16_t>(items_[size_ - 1]); }
     // The nearest source before `pos`, without dropping any.
     uint16_t Before(int32_t pos) const {
         if (size_ == 0) return kNoSource;
