@@ -291,8 +291,9 @@ void SpeciesForm::done(int result) {
 void SpeciesForm::cmdSaveEnemy_Click() {
     // "Save" takes no focus: a palette index being typed is committed here, not by a focus move.
     EnemyPaletteIndex1_LostFocus();
+    // A set that was not written keeps the window open with its edits, the entry not yet stored.
+    if (!SaveEnemyGFXList()) return;
     StorePopulationEntry();
-    SaveEnemyGFXList();
     done(QDialog::Accepted);
 }
 
