@@ -1018,46 +1018,47 @@ void TilesetEditor::TileTableSave1_Click() {
             if (caption.empty()) caption = kTilesetEditorCaptionHead;
             caption += "   " + result->Message;
         }
-    bool written = true;
     if (!tx.Empty()) {
         const WriteStatus status = tx.Commit();
         if (!status.ok) {
             // The ROM file is as it was: say so, the edits stay in memory.
-            written = false;
             caption = kTilesetEditorCaptionHead + std::string("   Tables Not Saved: ") + status.message;
             state_.Log.AddTaskLogLine("Save Table: " + status.message);
         }
     }
     if (!caption.empty()) setWindowTitle(QString::fromStdString(caption));
     if (SavePointersRunning) return;
+    ReloadKeepingTableEdits(caption, true);
+}
 
-    // The reload reads the tables back from the ROM; a table that was not written keeps its
-    // edited bytes in memory, and the caption says it is not saved.
-    const auto kept = [written](const TilesetBlockResult& r) {
-        return !written || r.Status == TilesetBlockStatus::Refused || r.Status == TilesetBlockStatus::Failed;
-    };
-    const std::optional<std::vector<uint8_t>> keptCre =
-        kept(cre) ? std::optional(tileset.CRETileTable) : std::nullopt;
-    const std::optional<std::vector<uint8_t>> keptSce =
-        kept(sce) ? std::optional(tileset.SCETileTable) : std::nullopt;
+void TilesetEditor::ReloadKeepingTableEdits(const std::string& caption, bool freezePalettePreview) {
+    // A table written reads back as it is in memory; one that differs holds edits not written.
+    TilesetData& tileset = state_.LevelView.Tileset;
+    const std::vector<uint8_t> cre = tileset.CRETileTable;
+    const std::vector<uint8_t> sce = tileset.SCETileTable;
     const int32_t creOffset = state_.Choice.CRETableOffset;
     const int32_t sceOffset = tileset.SCETableOffset;
-    ReloadTileset();
-    if (state_.Choice.CRETableOffset == creOffset && tileset.SCETableOffset == sceOffset &&
-        (keptCre || keptSce)) {
-        if (keptCre) tileset.CRETileTable = *keptCre;
-        if (keptSce) tileset.SCETileTable = *keptSce;
-        const size_t creSize = tileset.CRETileTable.size();
-        tileset.JoinedTileTable = JoinByteArrays(tileset.CRETileTable, tileset.SCETileTable, creSize,
-                                                 tileset.SCETileTable.size(), 0, creSize);
-        UpdateTileTable1();
-        std::string unsaved = caption.empty() ? kTilesetEditorCaptionHead : caption;
-        unsaved += std::string("   Unsaved edits kept:") + (keptCre ? " CRE Table" : "") +
-                   (keptSce ? " SCE Table" : "");
-        setWindowTitle(QString::fromStdString(unsaved));
-    } else if (!caption.empty()) {
-        setWindowTitle(QString::fromStdString(caption));
+    if (freezePalettePreview)
+        ReloadTileset();
+    else
+        host_->ReloadTileset();
+    const bool sameTables = state_.Choice.CRETableOffset == creOffset && tileset.SCETableOffset == sceOffset;
+    const bool keptCre = sameTables && tileset.CRETileTable != cre;
+    const bool keptSce = sameTables && tileset.SCETileTable != sce;
+    if (!keptCre && !keptSce) {
+        if (!caption.empty()) setWindowTitle(QString::fromStdString(caption));
+        return;
     }
+    if (keptCre) tileset.CRETileTable = cre;
+    if (keptSce) tileset.SCETileTable = sce;
+    const size_t creSize = tileset.CRETileTable.size();
+    tileset.JoinedTileTable = JoinByteArrays(tileset.CRETileTable, tileset.SCETileTable, creSize,
+                                             tileset.SCETileTable.size(), 0, creSize);
+    UpdateTileTable1();
+    std::string unsaved = caption.empty() ? windowTitle().toStdString() : caption;
+    unsaved +=
+        std::string("   Unsaved edits kept:") + (keptCre ? " CRE Table" : "") + (keptSce ? " SCE Table" : "");
+    setWindowTitle(QString::fromStdString(unsaved));
 }
 
 int TilesetEditor::RowOf(int quarter) const {

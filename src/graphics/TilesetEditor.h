@@ -265,6 +265,9 @@ class TilesetEditor : public ManagedWindow {
     void SetDragSource(int code);
     // Reloads the tileset through the main window's choice with the colour grid frozen.
     void ReloadTileset();
+    // Reloads the tileset from the ROM (the colour grid frozen or not) and puts back every tile
+    // table whose edits were not written; `caption` (none: the window's) then names them.
+    void ReloadKeepingTableEdits(const std::string& caption, bool freezePalettePreview);
 
     AppState& state_;
     EditorServices& services_;

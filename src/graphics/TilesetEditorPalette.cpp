@@ -251,7 +251,8 @@ void TilesetEditor::PaletteSave1_Click() {
     if (result.Status == TilesetBlockStatus::Failed)
         return ShowRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
                            result.Message);
-    if (result.Status == TilesetBlockStatus::Refused) return;
+    // Nothing written (refused, or the palette is the ROM's already): nothing to reload.
+    if (result.Status == TilesetBlockStatus::Refused || tx.Empty()) return;
     if (!CommitTilesetWrite(tx, "Palette")) return;
 
     for (size_t i = 0;
@@ -261,7 +262,8 @@ void TilesetEditor::PaletteSave1_Click() {
         UpdateLarge8x8(q);
     if (SavePointersRunning) return;
     RefreshTileTablePalette();
-    host_->ReloadTileset();
+    // Only the palette was written: table edits kept unsaved stay in memory over the reload.
+    ReloadKeepingTableEdits({}, false);
 }
 
 // --- The GFX and Tile Table menus

@@ -57,9 +57,8 @@ LevelSizeForm1::LevelSizeForm1(int16_t& customViewWidth, int16_t& customViewHeig
     const char* captions[] = {"OK", "Cancel"};
     const int lefts[] = {kOKLeft, kCancelLeft};
     for (int i = 0; i < 2; ++i) {
-        auto* button =
-            NewButton(this, "cmdOKCancel", i, captions[i],
-                      TwipsRect(lefts[i], kButtonTop, kButtonWidth, kButtonHeight), ButtonKeys::NoEnter);
+        auto* button = NewButton(this, "cmdOKCancel", i, captions[i],
+                                 TwipsRect(lefts[i], kButtonTop, kButtonWidth, kButtonHeight));
         connect(button, &QPushButton::clicked, this, [this, i] { cmdOKCancel_Click(i); });
         cmdOKCancel.push_back(button);
     }

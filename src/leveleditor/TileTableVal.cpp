@@ -61,8 +61,6 @@ TileTableVal::TileTableVal(std::filesystem::path defaultsFile, int block, QWidge
     const char* captions[kColumns] = {"Save", "Cancel"};
     for (int i = 0; i < kColumns; ++i) {
         auto* button = NewButton(this, "SaveCancel", i, captions[i]);
-        // Enter typed into a BTS box must not press a button.
-        button->setAutoDefault(false);
         button->setGeometry(kColumnGap + i * (kColumnWidth + kColumnGap), buttonsTop, kColumnWidth, 26);
         connect(button, &QPushButton::clicked, this, [this, i] { SaveCancel_Click(i); });
         SaveCancel[static_cast<size_t>(i)] = button;

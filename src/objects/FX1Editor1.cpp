@@ -100,15 +100,15 @@ void FX1Editor1::BuildControls() {
     FXHolder = NewFrame(this, "Door FX Select", TwipsRect(15, 0, 4395, 5700), "FXHolder");
     FXDoorSelect = NewDollarBox(FXHolder, "FXDoorSelect", -1, 4, BoxTwips(270, 270, 4), "0000");
     connect(FXDoorSelect, &QLineEdit::textChanged, this, [this] { FXDoorSelect_Change(); });
-    cmdAddFXDoor = NewButton(FXHolder, "cmdAddFXDoor", -1, "+ ", ButtonTwips(1050, 270, 400),
-                             ButtonKeys::NoFocusNoEnter);
+    cmdAddFXDoor =
+        NewButton(FXHolder, "cmdAddFXDoor", -1, "+ ", ButtonTwips(1050, 270, 400), ButtonKeys::NoFocus);
     connect(cmdAddFXDoor, &QPushButton::clicked, this, [this] { cmdAddFXDoor_Click(); });
     FXDoorCombo = new QComboBox(FXHolder);
     FXDoorCombo->setObjectName("FXDoorCombo");
     FXDoorCombo->setGeometry(TwipsRect(1500, 270, 1800, 315));
     connect(FXDoorCombo, &QComboBox::activated, this, [this] { FXDoorCombo_Click(); });
-    cmdRemoveFXDoor = NewButton(FXHolder, "cmdRemoveFXDoor", -1, "-- ", ButtonTwips(3360, 270, 400),
-                                ButtonKeys::NoFocusNoEnter);
+    cmdRemoveFXDoor =
+        NewButton(FXHolder, "cmdRemoveFXDoor", -1, "-- ", ButtonTwips(3360, 270, 400), ButtonKeys::NoFocus);
     cmdRemoveFXDoor->setEnabled(false);
     connect(cmdRemoveFXDoor, &QPushButton::clicked, this, [this] { cmdRemoveFXDoor_Click(); });
 
@@ -203,15 +203,15 @@ void FX1Editor1::BuildControls() {
     }
     FXFrameOption[1]->hide();
 
-    EditFXEntries = NewButton(FXHolder, "EditFXEntries", -1, "...", ButtonTwips(3840, 990, 400),
-                              ButtonKeys::NoFocusNoEnter);
+    EditFXEntries =
+        NewButton(FXHolder, "EditFXEntries", -1, "...", ButtonTwips(3840, 990, 400), ButtonKeys::NoFocus);
     EditFXEntries->setToolTip("Edit with Notepad");
     connect(EditFXEntries, &QPushButton::clicked, this, [this] { EditFXEntries_Click(); });
     const char* bottom[] = {"Save FX Data", "Reload FX Data"};
     for (int i = 0; i < 2; ++i) {
         SaveLoadFXData[static_cast<size_t>(i)] =
             NewButton(this, "SaveLoadFXData", i, bottom[i], ButtonTwips(120 + 2160 * i, 5820, 2040),
-                      ButtonKeys::NoFocusNoEnter);
+                      ButtonKeys::NoFocus);
         connect(SaveLoadFXData[static_cast<size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { SaveLoadFXData_Click(i); });
     }

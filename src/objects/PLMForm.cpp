@@ -130,10 +130,9 @@ void PLMForm::BuildSelector() {
         NewCheckBox(frame, "DefaultCheck", -1, "Use As Default", TwipsRect(60, 1410, 1380, kBoxTwips));
     connect(DefaultCheck, &QCheckBox::clicked, this, [this] { DefaultCheck_Click(); });
 
-    SavePLM =
-        NewButton(frame, "SavePLM", -1, "Save", ButtonTwips(1230, 1725, 735), ButtonKeys::NoFocusNoEnter);
+    SavePLM = NewButton(frame, "SavePLM", -1, "Save", ButtonTwips(1230, 1725, 735), ButtonKeys::NoFocus);
     CancelPLM =
-        NewButton(frame, "CancelPLM", -1, "Cancel", ButtonTwips(2010, 1725, 735), ButtonKeys::NoFocusNoEnter);
+        NewButton(frame, "CancelPLM", -1, "Cancel", ButtonTwips(2010, 1725, 735), ButtonKeys::NoFocus);
     connect(SavePLM, &QPushButton::clicked, this, [this] { SavePLM_Click(); });
     connect(CancelPLM, &QPushButton::clicked, this, [this] { CancelPLM_Click(); });
 }
@@ -176,7 +175,7 @@ void PLMForm::BuildTypeFrames() {
     PLMUpgradeInfoLabel[0] =
         NewLabel(PLMTypeFrame[1], "Bitflag Sets $09A2 - $09A4", LabelTwips(120, 690, 2900));
     SavePLMData[1] = NewButton(PLMTypeFrame[1], "SavePLMData", 1, "Save PLM Instructions",
-                               ButtonTwips(120, 1050, 2000), ButtonKeys::NoFocusNoEnter);
+                               ButtonTwips(120, 1050, 2000), ButtonKeys::NoFocus);
     // Expansion
     NewDollarLabel(PLMTypeFrame[2], BoxTwips(270, 300, 4));
     PLMExpValue = NewTextBox(PLMTypeFrame[2], "PLMExpValue", -1, "0000", BoxTwips(270, 300, 4), 4);
@@ -184,7 +183,7 @@ void PLMForm::BuildTypeFrames() {
     PLMUpgradeInfoLabel[2] =
         NewLabel(PLMTypeFrame[2], "How much each item is worth", LabelTwips(120, 690, 2900));
     SavePLMData[2] = NewButton(PLMTypeFrame[2], "SavePLMData", 2, "Save PLM Instructions",
-                               ButtonTwips(120, 1050, 2000), ButtonKeys::NoFocusNoEnter);
+                               ButtonTwips(120, 1050, 2000), ButtonKeys::NoFocus);
     // Door
     NewDollarLabel(PLMTypeFrame[3], BoxTwips(270, 300, 4));
     PLMDoorHits = NewTextBox(PLMTypeFrame[3], "PLMDoorHits", -1, "00", BoxTwips(270, 300, 2), 2);
@@ -192,7 +191,7 @@ void PLMForm::BuildTypeFrames() {
     PLMUpgradeInfoLabel[1] =
         NewLabel(PLMTypeFrame[3], "How many hits to open door", LabelTwips(120, 690, 2900));
     SavePLMData[0] = NewButton(PLMTypeFrame[3], "SavePLMData", 0, "Save PLM Instructions",
-                               ButtonTwips(120, 1050, 2000), ButtonKeys::NoFocusNoEnter);
+                               ButtonTwips(120, 1050, 2000), ButtonKeys::NoFocus);
     for (int i = 0; i < 3; ++i) {
         NameControl(*PLMUpgradeInfoLabel[static_cast<size_t>(i)], "PLMUpgradeInfoLabel", i);
         connect(SavePLMData[static_cast<size_t>(i)], &QPushButton::clicked, this,
@@ -202,12 +201,12 @@ void PLMForm::BuildTypeFrames() {
     NewLabel(PLMTypeFrame[4], "Change Room Scrolls when PLM is touched ", LabelTwips(120, 300, 2900, 500))
         ->setWordWrap(true);
     EditPLMScroll = NewButton(PLMTypeFrame[4], "EditPLMScroll", -1, "Edit PLM Scroll Data",
-                              ButtonTwips(120, 1050, 2400), ButtonKeys::NoFocusNoEnter);
+                              ButtonTwips(120, 1050, 2400), ButtonKeys::NoFocus);
     connect(EditPLMScroll, &QPushButton::clicked, this, [this] { EditPLMScroll_Click(); });
     NewLabel(PLMTypeFrame[5], "Set Tavra' spawn point when loading game ", LabelTwips(120, 300, 2900, 500))
         ->setWordWrap(true);
     EditPLMSave = NewButton(PLMTypeFrame[5], "EditPLMSave", -1, "Edit Save Station Data",
-                            ButtonTwips(120, 1050, 2400), ButtonKeys::NoFocusNoEnter);
+                            ButtonTwips(120, 1050, 2400), ButtonKeys::NoFocus);
     connect(EditPLMSave, &QPushButton::clicked, this, [this] { EditPLMSave_Click(); });
     // As the window is laid out the scroll frame lies on top.
     PLMTypeFrames->setCurrentIndex(static_cast<int>(PLMFrame::Scroll));
@@ -221,7 +220,7 @@ void PLMForm::BuildTypeFrames() {
             NewTextBox(offsets, "PLMOffset", i, "00", BoxTwips(300 + 900 * i, 240, 2), 2);
     }
     SavePLMOffset = NewButton(offsets, "SavePLMOffset", 0, "Save Offset", ButtonTwips(1920, 240, 1150),
-                              ButtonKeys::NoFocusNoEnter);
+                              ButtonKeys::NoFocus);
     connect(SavePLMOffset, &QPushButton::clicked, this, [this] { SavePLMOffset_Click(); });
 }
 
@@ -236,7 +235,7 @@ void PLMForm::BuildInfo() {
     for (int i = 0; i < 3; ++i) {
         QPushButton* button =
             NewButton(frame, "PLMInfoCommand1", i, captions[i],
-                      ButtonTwips(lefts[i], 1830, i == 2 ? 600 : 1560), ButtonKeys::NoFocusNoEnter);
+                      ButtonTwips(lefts[i], 1830, i == 2 ? 600 : 1560), ButtonKeys::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, i] { PLMInfoCommand1_Click(i); });
         PLMInfoCommand1[static_cast<size_t>(i)] = button;
     }

@@ -86,11 +86,6 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
     BuildRoomEnemiesFrame();
     cmdSaveEnemy->raise();
     cmdCancelEnemy->raise();
-    // Enter belongs to the boxes (the hex filter passes it); no button of the window is a default.
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
     // Every box but the info text takes only hex keys; the name is shown, never written.
     InstallWindowHexKeyFilter(*this, {EnemyInfoText1, EnemyName2});
     Load();
@@ -291,8 +286,9 @@ void SpeciesForm::done(int result) {
 void SpeciesForm::cmdSaveEnemy_Click() {
     // "Save" takes no focus: a palette index being typed is committed here, not by a focus move.
     EnemyPaletteIndex1_LostFocus();
+    // A set that was not written keeps the window open with its edits, the entry not yet stored.
+    if (!SaveEnemyGFXList()) return;
     StorePopulationEntry();
-    SaveEnemyGFXList();
     done(QDialog::Accepted);
 }
 

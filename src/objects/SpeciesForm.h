@@ -102,7 +102,8 @@ class SpeciesForm : public QDialog {
     void EnemyGFXSize1_Change();
     // graphics set
     void LoadEnemyGfxSet();
-    void SaveEnemyGFXList();
+    // Writes the set and the clear count; false (the reason shown) when the set was not written.
+    bool SaveEnemyGFXList();
     void AllowedSpecies_DblClick();
     void AllowedSpeciesCounter_DblClick();
     void AllowedList_MouseDown(int column, int button, int y);
@@ -179,6 +180,8 @@ class SpeciesForm : public QDialog {
     int SpeciesLoadCount = 0; // species loads by the species box, for the window's tests
     // Asks before a grown graphics set is written over the bytes after it (none: a message box).
     std::function<bool(const std::string&)> ConfirmGrownSet;
+    // Shows why "Save" kept the window open (none: a message box).
+    std::function<void(const std::string&)> ShowNotSaved;
 
     void done(int result) override;
 

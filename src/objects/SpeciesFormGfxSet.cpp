@@ -88,7 +88,7 @@ void SpeciesForm::LoadEnemyGfxSet() {
     EnemyClear1->setText(QString::fromStdString(HexPad(state_.Room.Enemies.ClearRoomCount, 2)));
 }
 
-void SpeciesForm::SaveEnemyGFXList() {
+bool SpeciesForm::SaveEnemyGFXList() {
     EnemyGfxSaveRequest request;
     request.Pointer = state_.Room.Room.StatePointerValues.EnemyGFXPointer;
     for (int row = 0; row < AllowedSpecies->count(); ++row)
@@ -105,17 +105,24 @@ void SpeciesForm::SaveEnemyGFXList() {
     if (!result.Written) {
         Log(result.Message);
         // Without a set nothing is written here; the clear count belongs to the population and
-        // reaches the ROM with the next Save Room.
-        if (request.Pointer < kFirstEnemyGfxSetPointer &&
-            state_.Room.Enemies.ClearRoomCount != request.ClearRoomCount) {
-            state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
-            state_.Unsaved.RoomChanged = true;
+        // reaches the ROM with the next Save Room. Species added to no set cannot be kept.
+        if (request.Pointer < kFirstEnemyGfxSetPointer) {
+            if (state_.Room.Enemies.ClearRoomCount != request.ClearRoomCount) {
+                state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
+                state_.Unsaved.RoomChanged = true;
+            }
+            if (request.Entries.empty()) return true;
         }
-        return;
+        if (ShowNotSaved)
+            ShowNotSaved(result.Message);
+        else
+            QMessageBox::warning(this, " Enemy Editor", QString::fromStdString(result.Message));
+        return false;
     }
     state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
     setProperty("GfxSetRomEntries",
                 std::max(request.RomEntryCount, static_cast<int>(request.Entries.size())));
+    return true;
 }
 
 // --- Adding and removing --------------------------------------------------------------------

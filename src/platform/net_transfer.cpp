@@ -11,11 +11,6 @@
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 5;
-constexpr long kTotalTimeoutSeconds = 30;
-// A server that accepts and then sends (or takes) nothing is given up on after this many
-// seconds: the update check runs on the interface thread, before the first window at start-up.
-constexpr long kStalledSeconds = 4;
-constexpr long kStalledBytesPerSecond = 1;
 
 void InitialiseOnce() {
     static std::once_flag once;
@@ -59,12 +54,12 @@ struct Easy {
     std::string Message(CURLcode code) const {
         return Error[0] ? std::string(Error) : std::string(curl_easy_strerror(code));
     }
-    // The timeouts of every transfer: connecting, a stalled server, the whole transfer.
-    void SetTimeouts() {
+    // The timeouts of every transfer: connecting, a slow server, the whole transfer.
+    void SetTimeouts(const TransferLimits& limits) {
         curl_easy_setopt(Handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-        curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_LIMIT, kStalledBytesPerSecond);
-        curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
-        curl_easy_setopt(Handle, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
+        curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_LIMIT, limits.SlowBytesPerSecond);
+        curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_TIME, limits.SlowSeconds);
+        curl_easy_setopt(Handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Total.count()));
         curl_easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L);
     }
 };
@@ -88,7 +83,8 @@ std::string HttpStatusProblem(CURL* handle) {
 
 } // namespace
 
-std::string DownloadUrlToFile(const std::string& localPath, const std::string& url, uint64_t maxBytes) {
+std::string DownloadUrlToFile(const std::string& localPath, const std::string& url, uint64_t maxBytes,
+                              const TransferLimits& limits) {
     InitialiseOnce();
     Easy easy;
     if (!easy.Handle) return "The download could not be prepared.";
@@ -106,7 +102,7 @@ std::string DownloadUrlToFile(const std::string& localPath, const std::string& u
     curl_easy_setopt(easy.Handle, CURLOPT_FAILONERROR, 1L);
     // Only the configured address is contacted: a redirect to anywhere else is an error.
     curl_easy_setopt(easy.Handle, CURLOPT_FOLLOWLOCATION, 0L);
-    easy.SetTimeouts();
+    easy.SetTimeouts(limits);
     DownloadTarget sink{file, 0, maxBytes, false};
     curl_easy_setopt(easy.Handle, CURLOPT_WRITEFUNCTION, WriteToFile);
     curl_easy_setopt(easy.Handle, CURLOPT_WRITEDATA, &sink);
@@ -145,7 +141,7 @@ std::string FtpUploadFile(const std::string& localPath, const std::string& url, 
     curl_easy_setopt(easy.Handle, CURLOPT_PASSWORD, account.Password.c_str());
     curl_easy_setopt(easy.Handle, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(easy.Handle, CURLOPT_TRANSFERTEXT, 1L);
-    easy.SetTimeouts();
+    easy.SetTimeouts({});
     curl_easy_setopt(easy.Handle, CURLOPT_READFUNCTION, ReadFromFile);
     curl_easy_setopt(easy.Handle, CURLOPT_READDATA, file);
     if (!sizeError) curl_easy_setopt(easy.Handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));

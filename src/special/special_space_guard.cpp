@@ -1,6 +1,7 @@
 #include "special/special_space_guard.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/hex_address.h"
 
@@ -19,10 +20,10 @@ bool SpaceGuard::MeasureBlock(const std::string& name, const CompressionSession&
     return true;
 }
 
-void SpaceGuard::MeasurePlace(const std::string& name, int64_t pc, int64_t oldSize) {
+void SpaceGuard::MeasurePlace(std::string name, int64_t pc, int64_t oldSize) {
     const auto same = [pc](const GuardedPlace& place) { return place.Pc == pc; };
     std::erase_if(places_, same);
-    places_.push_back(GuardedPlace{name, pc, oldSize});
+    places_.push_back(GuardedPlace{std::move(name), pc, oldSize});
 }
 
 const GuardedPlace* SpaceGuard::PlaceAt(int64_t pc) const {

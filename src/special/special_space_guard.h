@@ -31,8 +31,10 @@ class SpaceGuard {
   public:
     // Measures the compressed block at pc. False (and nothing recorded) when it is corrupt.
     bool MeasureBlock(const std::string& name, const CompressionSession& session, int romBase, int64_t pc);
-    // Records a place whose size the caller measured (a list up to and including its end).
-    void MeasurePlace(const std::string& name, int64_t pc, int64_t oldSize);
+    // Records a place whose size the caller measured (a list up to and including its end), in
+    // place of one recorded at pc before. The name is taken by value: a caller may pass the name
+    // of a place of this guard.
+    void MeasurePlace(std::string name, int64_t pc, int64_t oldSize);
     void Clear() { places_.clear(); }
 
     const GuardedPlace* PlaceAt(int64_t pc) const;

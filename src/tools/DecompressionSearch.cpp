@@ -54,8 +54,6 @@ DecompressionSearch::DecompressionSearch(QWidget* owner, std::string romPath,
     column->addWidget(DescText[0]);
     CmdSearch = NewButton(this, "CmdSearch", -1, "Find Compressed Data");
     CmdCancel = NewButton(this, "CmdCancel", -1, "Cancel Search");
-    CmdSearch->setAutoDefault(false);
-    CmdCancel->setAutoDefault(false);
     column->addWidget(CmdSearch);
     column->addWidget(CmdCancel);
     setFixedSize(sizeHint());

@@ -70,14 +70,20 @@ bool Say(UpdateHooks& hooks, const std::string& text, bool yesNo = false,
     return hooks.Messages->Show(request);
 }
 
-// The first address that downloads, or an empty text (with the last error in *error).
+// The first address that downloads, or an empty text. With a deadline every transfer gets only
+// the time left, and none starts once it has passed.
 std::string DownloadFirst(UpdateHooks& hooks, const fs::path& local, const std::vector<std::string>& urls,
-                          uint64_t maxBytes, std::string* error = nullptr) {
+                          uint64_t maxBytes, TransferLimits limits,
+                          std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
     for (const std::string& url : urls) {
         if (url.empty()) continue;
-        const std::string failure = hooks.Download(local.string(), url, maxBytes);
-        if (failure.empty()) return url;
-        if (error) *error = failure;
+        if (deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            limits.Total = left;
+        }
+        if (hooks.Download(local.string(), url, maxBytes, limits).empty()) return url;
     }
     return {};
 }
@@ -114,14 +120,15 @@ UpdateOutcome FetchAndHandOver(const UpdateCheckContext& context, UpdateHooks& h
     const fs::path updater = temp / "UpdateKo";
     const fs::path sha = temp / "UpdateKo.sha256";
     const std::string from =
-        DownloadFirst(hooks, updater, {a.UpdaterUrl, a.UpdaterFallbackUrl}, kUpdaterMaxBytes);
+        DownloadFirst(hooks, updater, {a.UpdaterUrl, a.UpdaterFallbackUrl}, kUpdaterMaxBytes, kUpdaterLimits);
     if (from.empty()) {
         Say(hooks, kUpdateFailedText);
         return UpdateOutcome::Failed;
     }
     // A program is only run when it came over a trusted line and matches its published sum.
-    const bool trusted = UpdaterAddressTrusted(from) &&
-                         hooks.Download(sha.string(), from + ".sha256", kUpdaterSumMaxBytes).empty();
+    const bool trusted =
+        UpdaterAddressTrusted(from) &&
+        hooks.Download(sha.string(), from + ".sha256", kUpdaterSumMaxBytes, kUpdaterLimits).empty();
     std::string wanted;
     if (trusted) {
         const std::vector<uint8_t> text = ReadBytes(sha);
@@ -292,7 +299,10 @@ UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& contex
     if (!context.CheckUpdatesOn || (a.VersionUrl.empty() && a.VersionFallbackUrl.empty()))
         return UpdateOutcome::NothingToDo;
     const fs::path versionFile = temp / "UpdateKo.vko";
-    if (DownloadFirst(hooks, versionFile, {a.VersionUrl, a.VersionFallbackUrl}, kVersionFileMaxBytes).empty())
+    const auto deadline = std::chrono::steady_clock::now() + kVersionCheckTime;
+    if (DownloadFirst(hooks, versionFile, {a.VersionUrl, a.VersionFallbackUrl}, kVersionFileMaxBytes, {},
+                      deadline)
+            .empty())
         return UpdateOutcome::NothingToDo;
     const std::vector<uint8_t> bytes = ReadBytes(versionFile);
     Remove(versionFile);

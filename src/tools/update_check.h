@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -69,12 +70,20 @@ bool UpdaterAddressTrusted(const std::string& url);
 inline constexpr uint64_t kVersionFileMaxBytes = 1024;
 inline constexpr uint64_t kUpdaterSumMaxBytes = 1024;
 inline constexpr uint64_t kUpdaterMaxBytes = 64ull << 20;
+// The version check runs before the first window at start-up: all its transfers together end
+// within this time.
+inline constexpr std::chrono::seconds kVersionCheckTime{10};
+// The updater and its sum come after the user's Yes: a download at any usable speed completes,
+// one slower than 1 KiB/s over 10 s is given up on.
+inline constexpr TransferLimits kUpdaterLimits{1024, 10, std::chrono::milliseconds{0}};
 
 struct UpdateHooks {
     MessagePresenter* Messages = nullptr;
     std::function<void(const std::string&)> SetMenuCaption;
-    // Fetches a URL into a file, at most maxBytes of it: an error text, empty on success.
-    std::function<std::string(const std::string& localPath, const std::string& url, uint64_t maxBytes)>
+    // Fetches a URL into a file, at most maxBytes of it, within the limits: an error text, empty
+    // on success.
+    std::function<std::string(const std::string& localPath, const std::string& url, uint64_t maxBytes,
+                              const TransferLimits& limits)>
         Download = DownloadUrlToFile;
     // The program's ordinary close (its questions, then the settings save): false when the user
     // cancelled it. Missing: nothing to close yet (the start-up, before the main window).

@@ -44,9 +44,9 @@ QLabel* NewLabel(QWidget* parent, const char* name, int index, const QString& te
 QPushButton* NewButton(QWidget* parent, const char* name, int index, const QString& caption,
                        const QRect& place, ButtonKeys keys) {
     auto* button = Made(new QPushButton(caption, parent), name, index, place);
-    if (keys == ButtonKeys::NoFocus || keys == ButtonKeys::NoFocusNoEnter)
-        button->setFocusPolicy(Qt::NoFocus);
-    if (keys == ButtonKeys::NoEnter || keys == ButtonKeys::NoFocusNoEnter) button->setAutoDefault(false);
+    if (keys == ButtonKeys::NoFocus) button->setFocusPolicy(Qt::NoFocus);
+    // In a dialog a button would otherwise become the default that Enter in any box presses.
+    button->setAutoDefault(false);
     return button;
 }
 

@@ -34,9 +34,9 @@ QRect ButtonTwips(int x, int y, int width);
 QRect BoxTwips(int x, int y, int digits);
 
 // How a button meets the keyboard. A command button of a tool window never takes the focus, so
-// that the box being edited keeps it. A dialog makes its first button that may take the focus
-// its default, which Enter in any of its boxes presses; a button kept from Enter never is.
-enum class ButtonKeys { AsMade, NoFocus, NoEnter, NoFocusNoEnter };
+// that the box being edited keeps it. No button is a dialog's default: Enter typed into a box
+// is the box's, never a click on a button.
+enum class ButtonKeys { AsMade, NoFocus };
 
 QLabel* NewLabel(QWidget* parent, const QString& text, const QRect& place = {});
 QLabel* NewLabel(QWidget* parent, const char* name, int index, const QString& text, const QRect& place = {});

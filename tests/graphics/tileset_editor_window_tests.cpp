@@ -27,6 +27,7 @@
 #include "graphics/tile_table_entry.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
+#include "platform/snes_colour.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_tilesets.h"
@@ -541,6 +542,49 @@ TEST_F(SaveTableTest, ARefusedTableIsNotWrittenAndKeepsItsEditsAfterTheReload) {
     const QString title = Tse().windowTitle();
     EXPECT_TRUE(title.contains("SCE Table Not Saved")) << title.toStdString();
     EXPECT_TRUE(title.contains("Unsaved edits kept: SCE Table")) << title.toStdString();
+}
+
+// After a Save Table that kept its SCE edits unsaved, Save Palette never reloads over them: a
+// palette already as stored writes nothing and reloads nothing; an edited one is written, and
+// the reload puts the table edits back.
+TEST_F(SaveTableTest, SavePaletteKeepsTheTableEditsASaveTableKept) {
+    EndSceRoomAtItsBytes();
+    const int32_t sceAt = SceOffset();
+    const auto sceBlock = [&] { return ReadFile(romPath_, State().Rom.RomBase - 1 + sceAt, 64); };
+    const std::vector<uint8_t> storedSce = sceBlock();
+    uint32_t seed = 777;
+    for (uint8_t& b : Sce()) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    const std::vector<uint8_t> edited = Sce();
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    Tse().TileTableSave1->click(); // alert 4 is declined
+    ASSERT_TRUE(Tse().windowTitle().contains("Unsaved edits kept: SCE Table"));
+    ASSERT_EQ(ReadFile(romPath_), before);
+
+    Tse().SavePalette->click();
+    EXPECT_EQ(ReadFile(romPath_), before);
+    EXPECT_EQ(Sce(), edited);
+
+    // Colour 5, typed into the hex box.
+    const QPoint colour5(5 * 12 + 1, 1);
+    for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress}) {
+        const bool press = type == QEvent::MouseButtonPress;
+        QMouseEvent event(type, QPointF(colour5), Tse().Palette1->mapToGlobal(QPointF(colour5)),
+                          press ? Qt::LeftButton : Qt::NoButton, press ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(Tse().Palette1, &event);
+    }
+    Tse().PaletteHex->selectAll();
+    QTest::keyClicks(Tse().PaletteHex, "F80810");
+    Tse().SavePalette->click();
+    EXPECT_NE(ReadFile(romPath_), before) << "the palette is written";
+    EXPECT_EQ(sceBlock(), storedSce);
+    EXPECT_EQ(State().LevelView.Tileset.TruePalette[5], LibraryRgbFromSnes(SnesFromLibraryRgb(0xF80810)));
+    EXPECT_EQ(Sce(), edited);
+    EXPECT_TRUE(Tse().windowTitle().contains("Unsaved edits kept: SCE Table"))
+        << Tse().windowTitle().toStdString();
 }
 
 TEST_F(SaveTableTest, AMode7TilesetDisablesTheButtonsButCtrlKeysStillWork) {

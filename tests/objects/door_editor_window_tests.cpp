@@ -241,6 +241,27 @@ TEST_F(DoorEditorWindow, SaveWritesTheShownDoorOnlyAndCloses) {
     EXPECT_EQ(State().Room.Doors.RoomDoors[1].AsmPointer, 0xFFFF);
 }
 
+// Enter in a box is the box's: a half-typed value is neither saved nor does the window close.
+TEST_F(DoorEditorWindow, EnterInABoxNeitherSavesNorCloses) {
+    Open();
+    const std::vector<uint8_t> before = RomFile();
+    const DoorEntry door = State().Room.Doors.RoomDoors[1];
+    EXPECT_TRUE(CtrlD(2, [](DoorForm1& form) {
+        for (int field : {8, 0, 3}) {
+            QLineEdit* box = form.DoorProp1[static_cast<size_t>(field)];
+            Type(box, "1A");
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_TRUE(form.isVisible()) << field;
+            EXPECT_EQ(form.result(), 0) << field;
+            EXPECT_EQ(box->text(), "1A") << field;
+        }
+        QTest::keyClick(form.CloneDoor1[1], Qt::Key_Return);
+        EXPECT_TRUE(form.isVisible());
+    }));
+    EXPECT_EQ(RomFile(), before);
+    EXPECT_EQ(State().Room.Doors.RoomDoors[1], door);
+}
+
 // Edit, save, and open the editor again on the room as read anew: the door shows the edit, and
 // the whole file differs from the original only in the edited field's bytes.
 TEST_F(DoorEditorWindow, EditSaveAndReopenChangesOnlyTheEditedField) {

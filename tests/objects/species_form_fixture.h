@@ -44,7 +44,9 @@ class SpeciesFormTest : public SampleProgramTest {
         host.FileDialogs = dialogs_;
         host.EnemyIndex = [index] { return index; };
         host.PaletteTypeIndex = paletteType_;
-        return std::make_unique<SpeciesForm>(State(), std::move(host), nullptr);
+        auto form = std::make_unique<SpeciesForm>(State(), std::move(host), nullptr);
+        form->ShowNotSaved = [this](const std::string& why) { notSaved_.push_back(why); };
+        return form;
     }
 
     EnemyPopulationEntry& Entry(int index = 0) {
@@ -124,4 +126,5 @@ class SpeciesFormTest : public SampleProgramTest {
     }
 
     int paletteType_ = 0;
+    std::vector<std::string> notSaved_; // what "Save" showed when it kept the window open
 };

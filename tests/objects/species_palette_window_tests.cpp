@@ -5,10 +5,12 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <fstream>
+#include <optional>
 
 #include "core/ColourKit.h"
 #include "document/palette_file.h"
 #include "species_form_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -368,6 +370,76 @@ TEST_F(GfxSetWindow, GrownSetAsksAndNoLeavesTheFile) {
     Click(form->cmdSaveEnemy);
     EXPECT_NE(asked.find("$1A710A-$1A710D"), std::string::npos) << asked;
     EXPECT_TRUE(RomFile() == before);
+}
+
+// "Save" closes the window only when the set was written (or there is none to write): a set
+// refused, failed or held back by a No keeps the window open with its rows and clear count, and
+// says why; a Save that then writes closes it.
+TEST_F(GfxSetWindow, ASetNotWrittenKeepsTheWindowAndItsEdits) {
+    struct Case {
+        const char* Name;
+        uint16_t Pointer;
+        bool Grow;           // the answer to the growth question
+        bool FullDisk;       // the ROM cannot be written
+        const char* Reason;  // the start of what is shown
+        const char* Species; // the row added
+        const char* Count;   // the clear count typed
+    };
+    const Case cases[] = {
+        {"growth question answered No", kSampleGfxSetPointer, false, false,
+         "Enemy graphics set not saved (it would overwrite the bytes after it)", "CEBF", "07"},
+        {"set past the end of bank $B4", 0xFFFC, true, false,
+         "Enemy graphics set not saved: The data at $1A7FFC (6 bytes) would run past the end of its bank",
+         "CEBF", "08"},
+        {"the ROM write fails", kSampleGfxSetPointer, true, true, "Enemy graphics set not saved: ", "D93F",
+         "09"},
+        {"species added where no set is named", 0x0000, true, false,
+         "Enemy graphics set not saved: the state's enemy graphics pointer $0000 names no set", "CEBF", "0A"},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        State().Room.Room.StatePointerValues.EnemyGFXPointer = c.Pointer;
+        notSaved_.clear();
+        auto form = Form();
+        form->ConfirmGrownSet = [&c](const std::string&) { return c.Grow; };
+        ShowActive(*form);
+        Type(form->EnemySpecies, c.Species);
+        const int row = form->AllowedSpecies->count();
+        QTest::mouseDClick(form->EnemySpecies, Qt::LeftButton);
+        const QStringList rows = Rows(form->AllowedSpecies);
+        ASSERT_EQ(rows.indexOf(QString("$") + c.Species), row);
+        Type(form->EnemyClear1, c.Count);
+        const uint16_t speed = Entry().Speed;
+        Type(form->EnemySpeed, QString("00") + c.Count);
+        const std::vector<uint8_t> before = RomFile();
+        {
+            std::optional<FileSizeLimit> fullDisk;
+            if (c.FullDisk) fullDisk.emplace(1024);
+            Click(form->cmdSaveEnemy);
+        }
+        EXPECT_TRUE(RomFile() == before) << "the ROM file is byte-identical";
+        EXPECT_TRUE(form->isVisible()) << "the window stays open";
+        EXPECT_EQ(Rows(form->AllowedSpecies), rows);
+        EXPECT_EQ(form->EnemyClear1->text(), c.Count);
+        EXPECT_EQ(Entry().Speed, speed) << "the entry is stored only with the set";
+        ASSERT_EQ(notSaved_.size(), 1u);
+        EXPECT_EQ(notSaved_[0].rfind(c.Reason, 0), 0u) << notSaved_[0];
+        EXPECT_TRUE(LoggedPart(c.Reason));
+        if (c.Pointer != kSampleGfxSetPointer) continue;
+        // Taken again with the question answered Yes and a disk with room: written, closed.
+        form->ConfirmGrownSet = [](const std::string&) { return true; };
+        Click(form->cmdSaveEnemy);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(Entry().Speed, HexValue(c.Count));
+        const auto species = static_cast<uint16_t>(HexValue(c.Species));
+        EXPECT_EQ(RomBytes(SetPc(kSampleGfxSetPointer) + 4 * row, 2),
+                  (std::vector<uint8_t>{static_cast<uint8_t>(species), static_cast<uint8_t>(species >> 8)}));
+        EXPECT_EQ(RomBytes(State().Room.Enemies.ClearRoomCountOffset, 1),
+                  std::vector<uint8_t>{static_cast<uint8_t>(HexValue(c.Count))});
+        EXPECT_EQ(notSaved_.size(), 1u);
+    }
 }
 
 TEST_F(GfxSetWindow, EmptySetKeepsTheRoomsClearCount) {

@@ -264,6 +264,28 @@ TEST_F(CreditsEditorTest, SaveCloseAndReopenGiveTheSameLinesAndTilemap) {
     EXPECT_EQ(Ed().Data().Tilemap, tilemap);
 }
 
+// After a save the places keep their names: a later longer tilemap is asked about as the
+// tilemap, not as the script.
+TEST_F(CreditsEditorTest, TheQuestionAfterASaveNamesTheTilemap) {
+    Open();
+    Ed().SaveCredits[1]->click();
+    ASSERT_EQ(Ed().windowTitle(), " Credits Editor");
+    // A cell picked and painted far down makes the compressed tilemap longer.
+    QTest::mouseClick(Ed().CreditsPicture, Qt::RightButton, {}, QPoint(8 * 5 + 3, 8 * 3 + 3));
+    QTest::mouseClick(Ed().CreditsPicture, Qt::LeftButton, {}, QPoint(8 * 7 + 3, 8 * 100 + 3));
+    std::vector<std::string> asked;
+    Ed().AskLongerData = [&](const std::string& question) {
+        asked.push_back(question);
+        return false;
+    };
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    Ed().SaveCredits[1]->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind("Credits tilemap at $0BEEFF needs ", 0), 0u) << asked[0];
+    EXPECT_EQ(asked[0].find("Credits script"), std::string::npos) << asked[0];
+    EXPECT_EQ(ReadFile(romPath_), before);
+}
+
 TEST_F(CreditsEditorTest, ALongerScriptAsksFirstAndNoLeavesTheRomAsItWas) {
     Open();
     const std::vector<uint8_t> before = ReadFile(romPath_);

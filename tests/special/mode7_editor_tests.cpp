@@ -221,6 +221,38 @@ TEST_F(Mode7EditorTest, ImportTakesOnlyAWholeSheet) {
     EXPECT_EQ(Saved(1).Graphics, SampleMode7Graphics(1));
 }
 
+// After an import the places keep their names: a later longer sheet is asked about as the
+// graphics, not as the tilemap.
+TEST_F(Mode7EditorTest, TheQuestionAfterAnImportNamesTheGraphics) {
+    Open();
+    dialogs_->Answer = FileDialogChoice{QString::fromStdString(WriteGfx(0x4000).string())};
+    Ed().ImportExportMode7[0]->click();
+    ASSERT_EQ(Ed().windowTitle(), " Mode 7 Scene Editor");
+    // Bytes that do not compress: the block grows past its place.
+    const std::filesystem::path noisy = folder_->Path() / "noisy.GFX";
+    {
+        std::vector<char> bytes(0x4000);
+        uint32_t seed = 99;
+        for (char& b : bytes) {
+            seed = seed * 1103515245u + 12345u;
+            b = static_cast<char>((seed >> 16) & 0x7F);
+        }
+        std::ofstream(noisy, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::vector<std::string> asked;
+    Ed().AskLongerData = [&](const std::string& question) {
+        asked.push_back(question);
+        return false;
+    };
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    dialogs_->Answer = FileDialogChoice{QString::fromStdString(noisy.string())};
+    Ed().ImportExportMode7[0]->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind("Mode 7 graphics at $", 0), 0u) << asked[0];
+    EXPECT_EQ(ReadFile(romPath_), before);
+}
+
 TEST_F(Mode7EditorTest, ABlockThatFailsDisablesSaveAndImport) {
     Open([](SampleRom& rom) { rom.PutByte(0x0B7E69, 0xFF); });
     Scene(1);

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """Serves a folder to the tests on 127.0.0.1 only.
 
     loopback_servers.py FOLDER [--ftp USER PASSWORD]
@@ -9,7 +9,9 @@ until it is ended. Both servers pick a free port. The FTP user may read and writ
 Two kinds of web address behave unlike a plain server:
     /302/ADDRESS          answers 302 with Location ADDRESS (the rest of the path, as given)
     /stall/SECONDS/PATH   accepts, sends nothing for SECONDS, then serves /PATH
+    /trickle/RATE/PATH    serves /PATH at RATE bytes a second, its whole length announced
 """
+import os
 import functools
 import http.server
 import sys
@@ -28,11 +30,33 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
+        if self.path.startswith("/trickle/"):
+            rate, _, rest = self.path[len("/trickle/"):].partition("/")
+            self.trickle(float(rate), rest)
+            return
         if self.path.startswith("/stall/"):
             seconds, _, rest = self.path[len("/stall/"):].partition("/")
             time.sleep(float(seconds))
             self.path = "/" + rest
         super().do_GET()
+
+    def trickle(self, rate, name):
+        try:
+            with open(os.path.join(self.directory, name), "rb") as file:
+                data = file.read()
+        except OSError:
+            self.send_error(404)
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        try:
+            for byte in data:
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(1.0 / rate)
+        except OSError:
+            pass  # the client gave up
 
 
 def main():

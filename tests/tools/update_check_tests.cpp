@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -131,9 +132,10 @@ class UpdateCheck : public WindowTest {
         fs::create_directories(program_.Path() / "Files" / "Temp");
         hooks_.Messages = &messages_;
         hooks_.SetMenuCaption = [this](const std::string& caption) { caption_ = caption; };
-        hooks_.Download = [this](const std::string& local, const std::string& url, uint64_t maxBytes) {
+        hooks_.Download = [this](const std::string& local, const std::string& url, uint64_t maxBytes,
+                                 const TransferLimits& limits) {
             contacted_.push_back(url);
-            return DownloadUrlToFile(local, url, maxBytes);
+            return DownloadUrlToFile(local, url, maxBytes, limits);
         };
         hooks_.StartUpdater = [this](const std::string& program) {
             started_.push_back(program);
@@ -343,6 +345,40 @@ TEST_F(UpdateCheck, AStalledServerIsGivenUpOnBeforeItAnswers) {
     EXPECT_EQ(caption_, "");
     EXPECT_EQ(contacted_.size(), 1u);
     EXPECT_FALSE(fs::exists(Temp("UpdateKo.vko")));
+}
+
+// A server that sends 2 bytes a second never looks stalled, yet would hold the window for ever:
+// the version check (both addresses) ends within its 10 s, silently as at start-up; the updater,
+// after the user's Yes, is given up on after 10 s below 1 KiB a second, with the failure said.
+TEST_F(UpdateCheck, ATricklingServerIsGivenUpOnInTime) {
+    Publish({1, 2, 5}, std::string(4000, '#'));
+    WriteAll(site_.Path() / "long.vko", std::vector<uint8_t>(1000, 1));
+    LoopbackServer server(site_.Path());
+    ASSERT_NE(server.Port(), 0);
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point since) {
+        return std::chrono::duration<double>(Clock::now() - since).count();
+    };
+
+    context_.Addresses.VersionUrl = server.Url("trickle/2/long.vko");
+    context_.Addresses.VersionFallbackUrl = server.Url("trickle/2/UpdateKo.vko");
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(CheckForUpdates(false, context_, hooks_), UpdateOutcome::NothingToDo);
+    EXPECT_LT(seconds(start), 10.5);
+    EXPECT_TRUE(messages_.Shown.empty());
+    EXPECT_FALSE(fs::exists(Temp("UpdateKo.vko")));
+
+    context_.Addresses.VersionUrl = server.Url("UpdateKo.vko");
+    context_.Addresses.VersionFallbackUrl.clear();
+    context_.Addresses.UpdaterUrl = server.Url("trickle/2/UpdateKo");
+    start = Clock::now();
+    EXPECT_EQ(CheckForUpdates(false, context_, hooks_), UpdateOutcome::Failed);
+    EXPECT_LT(seconds(start), 15.0);
+    ASSERT_EQ(messages_.Shown.size(), 2u); // the question, then the failure
+    EXPECT_EQ(messages_.Shown.back().text, "Update failed. Couldn't connect to server.");
+    EXPECT_TRUE(started_.empty());
+    EXPECT_FALSE(fs::exists(Temp("UpdateKo")));
+    EXPECT_FALSE(fs::exists(Temp("UpdateKo.part")));
 }
 
 TEST_F(UpdateCheck, ADownloadIsWholeOrNothing) {

@@ -30,18 +30,15 @@ TEST_F(FormKitTest, TheDollarSitsLeftOfItsBoxOnTheSameRow) {
     EXPECT_EQ(dollar->y(), box->y() + 1);
 }
 
-// Enter typed into a dialog's box clicks the dialog's first button that may take the focus and
-// is not kept from Enter; a button that takes no focus leaves the focus with the box.
+// Enter typed into a dialog's box is the box's: no button of the kit is the dialog's default,
+// whether it takes the focus or not; a button that takes no focus leaves the focus with the box.
 TEST_F(FormKitTest, ButtonsMeetEnterAndTheFocusAsAsked) {
     struct Case {
         ButtonKeys keys;
         bool pressedByEnter;
         bool takesFocus;
     };
-    const Case cases[] = {{ButtonKeys::AsMade, true, true},
-                          {ButtonKeys::NoFocus, false, false},
-                          {ButtonKeys::NoEnter, false, true},
-                          {ButtonKeys::NoFocusNoEnter, false, false}};
+    const Case cases[] = {{ButtonKeys::AsMade, false, true}, {ButtonKeys::NoFocus, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.keys));
         QDialog dialog;
