@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <memory_resource>
+#include <utility>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -180,7 +182,20 @@ constexpr int32_t kTextUpper = 257;
 
 // Working memory of the suffix sorting, one set per recursion depth.
 using Alloc = std::pmr::polymorphic_allocator<std::byte>;
-template <typename T> using Vec = std::pmr::vector<T>;
+
+// Leaves the elements a vector grows by uninitialised (every vector here writes them before it
+// reads them), so growing one costs no pass over its memory.
+template <typename T> struct DefaultInit : std::pmr::polymorphic_allocator<T> {
+    using Base = std::pmr::polymorphic_allocator<T>;
+    using Base::Base;
+    template <typename U> DefaultInit(const std::pmr::polymorphic_allocator<U>& other) : Base(other) {}
+    template <typename U> struct rebind { using other = DefaultInit<U>; };
+    template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        Base::construct(p, std::forward<Args>(args)...);
+    }
+};
+template <typename T> using Vec = std::vector<T, DefaultInit<T>>;
 
 struct SuffixSortLevel {
     explicit SuffixSortLevel(Alloc a) : alloc(a) {}
