@@ -20,6 +20,13 @@
 
 namespace {
 
+// For the few small functions the copy search calls for every position.
+#if defined(__GNUC__)
+#define ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define ALWAYS_INLINE inline
+#endif
+
 constexpr uint8_t kEndMark = 0xFF;
 constexpr uint8_t kLongHeaderTag = 0xE0;
 constexpr size_t kShortMaxLength = 32;
@@ -299,10 +306,17 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
     InduceSort(s, typed, n, sa, *w, w->lms);
     if (m == 0) return;
 
-    w->sortedLms.clear();
-    w->sortedLms.reserve(m);
-    for (int32_t i = 0; i < n; ++i)
-        if (w->lmsIndex[sa[i]] != -1) w->sortedLms.push_back(sa[i]);
+    {
+        // Every suffix is written, and only the LMS ones are kept: one slot past them takes the rest.
+        w->sortedLms.resize(m + 1);
+        int32_t* sorted = w->sortedLms.data();
+        const int32_t* lmsIndex = w->lmsIndex.data();
+        for (int32_t i = 0; i < n; ++i) {
+            *sorted = sa[i];
+            sorted += lmsIndex[sa[i]] != -1 ? 1 : 0;
+        }
+        w->sortedLms.resize(m);
+    }
     // Names of the LMS substrings, equal where the substrings are equal.
     w->reduced.assign(m, 0);
     int32_t names = 0;
@@ -652,7 +666,12 @@ void FindFillRuns(std::span<const uint8_t> data, Runs& runs) {
 
 // Length of the common prefix of data[i..] and data[source..] (each byte inverted when `invert`
 // is all ones), known to be at least `known`, capped at kLongMaxLength. source < i.
-size_t CommonLength(const uint8_t* data, size_t n, size_t i, size_t source, size_t known, uint64_t invert) {
+// Inlined: it runs three times per position, mostly for a step or two.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline size_t
+CommonLength(const uint8_t* data, size_t n, size_t i, size_t source, size_t known, uint64_t invert) {
     const size_t limit = std::min(n - i, kLongMaxLength);
     size_t h = std::min(known, limit);
     while (h + 8 <= limit) {
@@ -746,7 +765,7 @@ struct CopySearch {
 
     // A relative copy no longer than `floor` changes no choice of the parse, so it is not looked for.
     template <bool kInverted, bool kBelow>
-    void Offer(int32_t i, int32_t r, Side& side, Best& best, size_t floor) const {
+    ALWAYS_INLINE void Offer(int32_t i, int32_t r, Side& side, Best& best, size_t floor) const {
         constexpr uint64_t invert = kInverted ? ~uint64_t{0} : 0;
         const uint16_t from = side.nearest[i];
         if (from == kNoSource) {
