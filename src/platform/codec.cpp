@@ -22,9 +22,9 @@ namespace {
 
 // For the few small functions the copy search calls for every position.
 #if defined(__GNUC__)
-#define ALWAYS_INLINE [[gnu::always_inline]] inline
+#define CODEC_ALWAYS_INLINE [[gnu::always_inline]] inline
 #else
-#define ALWAYS_INLINE inline
+#define CODEC_ALWAYS_INLINE inline
 #endif
 
 constexpr uint8_t kEndMark = 0xFF;
@@ -666,12 +666,9 @@ void FindFillRuns(std::span<const uint8_t> data, Runs& runs) {
 
 // Length of the common prefix of data[i..] and data[source..] (each byte inverted when `invert`
 // is all ones), known to be at least `known`, capped at kLongMaxLength. source < i.
-// Inlined: it runs three times per position, mostly for a step or two.
-#if defined(__GNUC__)
-[[gnu::always_inline]]
-#endif
-inline size_t
-CommonLength(const uint8_t* data, size_t n, size_t i, size_t source, size_t known, uint64_t invert) {
+// Inlined: it runs a few times per position, mostly for a step or two.
+CODEC_ALWAYS_INLINE size_t CommonLength(const uint8_t* data, size_t n, size_t i, size_t source, size_t known,
+                                        uint64_t invert) {
     const size_t limit = std::min(n - i, kLongMaxLength);
     size_t h = std::min(known, limit);
     while (h + 8 <= limit) {
@@ -765,7 +762,7 @@ struct CopySearch {
 
     // A relative copy no longer than `floor` changes no choice of the parse, so it is not looked for.
     template <bool kInverted, bool kBelow>
-    ALWAYS_INLINE void Offer(int32_t i, int32_t r, Side& side, Best& best, size_t floor) const {
+    CODEC_ALWAYS_INLINE void Offer(int32_t i, int32_t r, Side& side, Best& best, size_t floor) const {
         constexpr uint64_t invert = kInverted ? ~uint64_t{0} : 0;
         const uint16_t from = side.nearest[i];
         if (from == kNoSource) {
@@ -1216,3 +1213,6 @@ bool DecompressedStartsWith(std::span<const uint8_t> input, size_t offset, std::
     }
     return true;
 }
+
+// Not for the files a unity build appends.
+#undef CODEC_ALWAYS_INLINE
