@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <memory_resource>
+#include <utility>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -17,6 +19,13 @@
 //   $FF              end of block (tested before anything else)
 
 namespace {
+
+// For the few small functions the copy search calls for every position.
+#if defined(__GNUC__)
+#define CODEC_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define CODEC_ALWAYS_INLINE inline
+#endif
 
 constexpr uint8_t kEndMark = 0xFF;
 constexpr uint8_t kLongHeaderTag = 0xE0;
@@ -180,7 +189,20 @@ constexpr int32_t kTextUpper = 257;
 
 // Working memory of the suffix sorting, one set per recursion depth.
 using Alloc = std::pmr::polymorphic_allocator<std::byte>;
-template <typename T> using Vec = std::pmr::vector<T>;
+
+// Leaves the elements a vector grows by uninitialised (every vector here writes them before it
+// reads them), so growing one costs no pass over its memory.
+template <typename T> struct DefaultInit : std::pmr::polymorphic_allocator<T> {
+    using Base = std::pmr::polymorphic_allocator<T>;
+    using Base::Base;
+    template <typename U> DefaultInit(const std::pmr::polymorphic_allocator<U>& other) : Base(other) {}
+    template <typename U> struct rebind { using other = DefaultInit<U>; };
+    template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        Base::construct(p, std::forward<Args>(args)...);
+    }
+};
+template <typename T> using Vec = std::vector<T, DefaultInit<T>>;
 
 struct SuffixSortLevel {
     explicit SuffixSortLevel(Alloc a) : alloc(a) {}
@@ -284,10 +306,17 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
     InduceSort(s, typed, n, sa, *w, w->lms);
     if (m == 0) return;
 
-    w->sortedLms.clear();
-    w->sortedLms.reserve(m);
-    for (int32_t i = 0; i < n; ++i)
-        if (w->lmsIndex[sa[i]] != -1) w->sortedLms.push_back(sa[i]);
+    {
+        // Every suffix is written, and only the LMS ones are kept: one slot past them takes the rest.
+        w->sortedLms.resize(m + 1);
+        int32_t* sorted = w->sortedLms.data();
+        const int32_t* lmsIndex = w->lmsIndex.data();
+        for (int32_t i = 0; i < n; ++i) {
+            *sorted = sa[i];
+            sorted += lmsIndex[sa[i]] != -1 ? 1 : 0;
+        }
+        w->sortedLms.resize(m);
+    }
     // Names of the LMS substrings, equal where the substrings are equal.
     w->reduced.assign(m, 0);
     int32_t names = 0;
@@ -485,78 +514,20 @@ struct Runs {
     CopyMatches copy, inverted, relative, relativeInverted;
 };
 
-// Minimum of values pushed at decreasing positions, over [latest position, last], where `last`
-// lies at most kLongMaxLength past the latest push.
-class FrontMin {
+// Minimum of values pushed at decreasing positions over a range that moves down with them and
+// ends a fixed kWidth - 1 past the latest push (or at the block's end). Each entry is lower than
+// every one pushed before it and still kept, so the range's minimum is the lowest entry once
+// those past the range are dropped.
+class SlidingMin {
   public:
     struct Entry {
         uint32_t pos;
         uint32_t value;
     };
-    explicit FrontMin(Alloc a) : alloc_(a) {}
-    // Entries too far back for any query are dropped once the stack is full: at most
-    // kLongMaxLength + 1 positions lie within reach, so a few times that is room enough.
-    static constexpr size_t kCapacity = 4 * kLongMaxLength;
-    // Left uninitialised: only pushed entries are read.
-    void Clear() {
-        if (items_ == nullptr) items_ = alloc_.allocate_object<Entry>(kCapacity);
-        size_ = 0;
-    }
-    void Push(uint32_t pos, uint32_t value) {
-        Entry* items = items_;
-        size_t size = size_;
-        while (size > 0 && items[size - 1].value >= value)
-            --size;
-        if (size == kCapacity) size = DropOutOfReach(pos);
-        items[size] = {pos, value};
-        size_ = size + 1;
-    }
-    // Positions fall and values rise from bottom to top; the answer is the lowest entry at or
-    // before `last`.
-    // Queries ask for positions near the top, so the search gallops down from there before
-    // bisecting.
-    Entry Min(uint32_t last) const {
-        const Entry* items = items_;
-        size_t hi = size_; // every entry from hi up is at or before `last`
-        size_t lo = 0;
-        for (size_t step = 1; step <= hi; step *= 2) {
-            const size_t probe = hi - step;
-            if (items[probe].pos > last) {
-                lo = probe + 1;
-                break;
-            }
-            hi = probe;
-        }
-        return *std::partition_point(items + lo, items + hi, [last](const Entry& e) { return e.pos > last; });
-    }
-
-  private:
-    // Keeps the entries a query may still return now that `pos` is pushed; returns their count.
-    size_t DropOutOfReach(uint32_t pos) {
-        const Entry* keep = std::partition_point(
-            items_, items_ + size_, [pos](const Entry& e) { return e.pos > pos + kLongMaxLength; });
-        const size_t kept = static_cast<size_t>(items_ + size_ - keep);
-        std::memmove(items_, keep, kept * sizeof(Entry));
-        size_ = kept;
-        return kept;
-    }
-
-    // From the compression's monotonic arena, given back with it.
-    Alloc alloc_;
-    Entry* items_ = nullptr;
-    size_t size_ = 0;
-};
-
-// Minimum of values pushed at decreasing positions over a range that moves down with them and
-// ends a fixed kWidth - 1 past the latest push (or at the block's end): the same entries as
-// FrontMin keeps, but the range's minimum is always the lowest entry once those past the range
-// are dropped, so it takes no search.
-class SlidingMin {
-  public:
     static constexpr size_t kWidth = kLongMaxLength;
     explicit SlidingMin(Alloc a) : alloc_(a) {}
     void Clear() {
-        if (items_ == nullptr) items_ = alloc_.allocate_object<FrontMin::Entry>(kMask + 1);
+        if (items_ == nullptr) items_ = alloc_.allocate_object<Entry>(kMask + 1);
         bottom_ = top_ = 0;
     }
     void Push(uint32_t pos, uint32_t value) {
@@ -566,7 +537,7 @@ class SlidingMin {
     }
     // Minimum over [latest position, last]; last is below the latest push + kWidth and at or
     // above every later query's.
-    FrontMin::Entry Min(uint32_t last) {
+    Entry Min(uint32_t last) {
         while (At(bottom_).pos > last)
             ++bottom_;
         return At(bottom_);
@@ -575,10 +546,10 @@ class SlidingMin {
   private:
     // At most kWidth + 1 entries are in the range when a push comes.
     static constexpr size_t kMask = 2 * kWidth - 1;
-    FrontMin::Entry& At(size_t k) { return items_[k & kMask]; }
+    Entry& At(size_t k) { return items_[k & kMask]; }
     // From the compression's monotonic arena, given back with it.
     Alloc alloc_;
-    FrontMin::Entry* items_ = nullptr;
+    Entry* items_ = nullptr;
     size_t bottom_ = 0, top_ = 0;
 };
 
@@ -631,11 +602,9 @@ struct SearchScratch {
 
 // The parse's prices and choices, the stream and the walk that checks it.
 struct ParseScratch {
-    explicit ParseScratch(Alloc a)
-        : cost(a), choice(a), nearCost(a), farCost(a), nearLiteral(a), farLiteral(a), stream(a), head(a) {}
+    explicit ParseScratch(Alloc a) : cost(a), choice(a), nearLiteral(a), farLiteral(a), stream(a), head(a) {}
     Vec<uint32_t> cost;
     Vec<Choice> choice;
-    FrontMin nearCost, farCost;
     SlidingMin nearLiteral, farLiteral;
     Vec<uint8_t> stream, head;
 };
@@ -697,7 +666,9 @@ void FindFillRuns(std::span<const uint8_t> data, Runs& runs) {
 
 // Length of the common prefix of data[i..] and data[source..] (each byte inverted when `invert`
 // is all ones), known to be at least `known`, capped at kLongMaxLength. source < i.
-size_t CommonLength(const uint8_t* data, size_t n, size_t i, size_t source, size_t known, uint64_t invert) {
+// Inlined: it runs a few times per position, mostly for a step or two.
+CODEC_ALWAYS_INLINE size_t CommonLength(const uint8_t* data, size_t n, size_t i, size_t source, size_t known,
+                                        uint64_t invert) {
     const size_t limit = std::min(n - i, kLongMaxLength);
     size_t h = std::min(known, limit);
     while (h + 8 <= limit) {
@@ -727,6 +698,8 @@ struct CopySearch {
     const int32_t* rank;
     int32_t n;
     int32_t total;
+    // Whether the text holds the inverted data, and inverted copies are looked for here.
+    bool withInverted;
 
     int32_t InvertedAt(int32_t address) const { return n + 1 + address; }
 
@@ -759,6 +732,7 @@ struct CopySearch {
                 }
             }
         }
+        if (!withInverted) return;
         SourceStack inverted(items);
         for (int32_t r = total - 1; r >= 0; --r) {
             const int32_t s = sa[r];
@@ -786,7 +760,9 @@ struct CopySearch {
         uint16_t length = 0, source = 0, nearLength = 0, nearSource = 0;
     };
 
-    template <bool kInverted, bool kBelow> void Offer(int32_t i, int32_t r, Side& side, Best& best) const {
+    // A relative copy no longer than `floor` changes no choice of the parse, so it is not looked for.
+    template <bool kInverted, bool kBelow>
+    CODEC_ALWAYS_INLINE void Offer(int32_t i, int32_t r, Side& side, Best& best, size_t floor) const {
         constexpr uint64_t invert = kInverted ? ~uint64_t{0} : 0;
         const uint16_t from = side.nearest[i];
         if (from == kNoSource) {
@@ -805,7 +781,7 @@ struct CopySearch {
         size_t nearCommon = common;
         int32_t nearFrom = from;
         if (from < i - kReach) {
-            if (common <= best.nearLength) {
+            if (common <= best.nearLength || common <= floor) {
                 side.nearLength = 0;
                 return;
             }
@@ -827,37 +803,97 @@ struct CopySearch {
         }
     }
 
-    void Sweep(const EarlierSources& earlier, NearWindows& w, Runs& out) const {
+    template <bool kWithInverted> void Sweep(const EarlierSources& earlier, NearWindows& w, Runs& out) const {
         Side plainBelow{earlier.plainBelow.data(), &w.plain}, plainAbove{earlier.plainAbove.data(), &w.plain};
         Side invertedBelow{earlier.invertedBelow.data(), &w.inverted};
         Side invertedAbove{earlier.invertedAbove.data(), &w.inverted};
         for (int32_t i = 0; i < n; ++i) {
             const int32_t r = rank[i];
-            // The source below is offered first, so it wins a tie.
-            Best plain, inverted;
-            Offer<false, true>(i, r, plainBelow, plain);
-            Offer<false, false>(i, r, plainAbove, plain);
-            Offer<true, true>(i, r, invertedBelow, inverted);
-            Offer<true, false>(i, r, invertedAbove, inverted);
+            // The source below is offered first, so it wins a tie. A relative copy matters where
+            // it is longer than the fills of one operand byte; command 7 only from 33 bytes on.
+            const size_t fills = std::max(out.byteFill[i], out.increasing[i]);
+            const size_t invertedFloor = std::max(fills, kShortMaxLength);
+            Best plain;
+            Offer<false, true>(i, r, plainBelow, plain, fills);
+            Offer<false, false>(i, r, plainAbove, plain, fills);
             out.copy.Set(i, plain.length, plain.source);
             out.relative.Set(i, plain.nearLength, plain.nearSource);
-            out.inverted.Set(i, inverted.length, inverted.source);
-            out.relativeInverted.Set(i, inverted.nearLength, inverted.nearSource);
             w.plain.Insert(r);
-            w.inverted.Insert(rank[InvertedAt(i)]);
-            if (i >= kReach) {
-                w.plain.Erase(rank[i - kReach]);
-                w.inverted.Erase(rank[InvertedAt(i - kReach)]);
+            if (i >= kReach) w.plain.Erase(rank[i - kReach]);
+            if constexpr (kWithInverted) {
+                Best inverted;
+                Offer<true, true>(i, r, invertedBelow, inverted, invertedFloor);
+                Offer<true, false>(i, r, invertedAbove, inverted, invertedFloor);
+                out.inverted.Set(i, inverted.length, inverted.source);
+                out.relativeInverted.Set(i, inverted.nearLength, inverted.nearSource);
+                w.inverted.Insert(rank[InvertedAt(i)]);
+                if (i >= kReach) w.inverted.Erase(rank[InvertedAt(i - kReach)]);
             }
         }
     }
 };
 
-// The text is data, a separator, the inverted data and a second separator: a common prefix of
-// a data suffix and an inverted suffix is an inverted copy, and none runs over a separator.
+// An inverted copy matters to the parse only from 3 bytes on: a word fill covers 2 at every
+// position but the last. Where few positions have an earlier inverted 3-byte match and those
+// matches are few, every one is tried: each position's longest inverted copies are the longest
+// of them (the nearest source wins a tie). Returns false, having set nothing that counts, where
+// that would take longer than a suffix sort of the inverted data too.
+bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
+    const size_t n = data.size();
+    Runs& out = w.runs;
+    for (size_t i = 0; i < n; ++i) {
+        out.inverted.Set(i, 0, 0);
+        out.relativeInverted.Set(i, 0, 0);
+    }
+    if (n < 3) return true;
+    constexpr size_t kBucketBits = 16;
+    const Alloc alloc = w.NextPhase();
+    Vec<int32_t> head(size_t{1} << kBucketBits, -1, alloc);
+    Vec<int32_t> previous(n, alloc);
+    const uint8_t* d = data.data();
+    const auto key = [d](size_t i) {
+        return uint32_t{d[i]} | uint32_t{d[i + 1]} << 8 | uint32_t{d[i + 2]} << 16;
+    };
+    const auto bucket = [](uint32_t k) { return (k * 0x9E3779B1u) >> (32 - kBucketBits); };
+    // Sources visited and 8-byte steps compared.
+    size_t budget = 4 * n;
+    for (size_t i = 0; i + 3 <= n; ++i) {
+        const uint32_t own = key(i);
+        const uint32_t wanted = own ^ 0xFFFFFF;
+        uint16_t length = 0, source = 0, nearLength = 0, nearSource = 0;
+        // Latest first, so the nearest source comes first.
+        for (int32_t s = head[bucket(wanted)]; s >= 0; s = previous[s]) {
+            if (budget == 0) return false;
+            --budget;
+            if (key(static_cast<size_t>(s)) != wanted) continue;
+            const size_t common = CommonLength(d, n, i, static_cast<size_t>(s), 3, ~uint64_t{0});
+            budget -= std::min(budget, common / 8);
+            if (common > length) {
+                length = static_cast<uint16_t>(common);
+                source = static_cast<uint16_t>(s);
+            }
+            if (i - static_cast<size_t>(s) <= kMaxDistance && common > nearLength) {
+                nearLength = static_cast<uint16_t>(common);
+                nearSource = static_cast<uint16_t>(i - static_cast<size_t>(s));
+            }
+        }
+        out.inverted.Set(i, length, source);
+        out.relativeInverted.Set(i, nearLength, nearSource);
+        const uint32_t b = bucket(own);
+        previous[i] = head[b];
+        head[b] = static_cast<int32_t>(i);
+    }
+    return true;
+}
+
+// The text is data and a separator, with the inverted data and a second separator where
+// inverted copies are looked for here too: a common prefix of a data suffix and an inverted
+// suffix is an inverted copy, and none runs over a separator. The separators are the largest
+// symbols, so the data suffixes are in the same order either way.
 void FindCopies(std::span<const uint8_t> data, Scratch& w) {
+    const bool withInverted = !FindInvertedCopiesByTriples(data, w);
     const int32_t n = static_cast<int32_t>(data.size());
-    const int32_t total = 2 * n + 2;
+    const int32_t total = withInverted ? 2 * n + 2 : n + 1;
     Vec<int32_t>& sa = w.sa;
     Vec<int32_t>& rank = w.rank;
     sa.resize(total);
@@ -866,80 +902,71 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
         SortScratch sort(w.NextPhase());
         Vec<uint16_t>& text = sort.text;
         text.resize(total);
-        for (int32_t i = 0; i < n; ++i) {
+        for (int32_t i = 0; i < n; ++i)
             text[i] = data[i];
-            text[n + 1 + i] = data[i] ^ 0xFF;
-        }
         text[n] = kFirstSeparator;
-        text[2 * n + 1] = kSecondSeparator;
-        SuffixSort(text.data(), total, kTextUpper, sa.data(), sort.levels, sort.alloc, 0);
+        if (withInverted) {
+            for (int32_t i = 0; i < n; ++i)
+                text[n + 1 + i] = data[i] ^ 0xFF;
+            text[2 * n + 1] = kSecondSeparator;
+        }
+        SuffixSort(text.data(), total, withInverted ? kTextUpper : kFirstSeparator, sa.data(), sort.levels,
+                   sort.alloc, 0);
     }
     for (int32_t r = 0; r < total; ++r)
         rank[sa[r]] = r;
 
     SearchScratch search(w.NextPhase());
-    const CopySearch copies{data, sa.data(), rank.data(), n, total};
+    const CopySearch copies{data, sa.data(), rank.data(), n, total, withInverted};
     search.earlier.Reset(data.size());
     search.stackItems.resize(2 * data.size());
     copies.FindEarlier(search.earlier, search.stackItems.data());
     search.windows.Reset(total);
-    copies.Sweep(search.earlier, search.windows, w.runs);
+    if (withInverted)
+        copies.Sweep<true>(search.earlier, search.windows, w.runs);
+    else
+        copies.Sweep<false>(search.earlier, search.windows, w.runs);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Optimal parse
 
+// The cheapest encoding of data[i..] costs no less than that of data[i+1..]: the first chunk of
+// the one, started a byte later (the next source byte, the fill's next value, a literal's rest),
+// encodes the other for no more. So a chunk of a command that reaches up to j ends best at j,
+// and only literal runs need the cheapest end over a range.
 void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratch& w) {
     const uint32_t n = static_cast<uint32_t>(data.size());
     constexpr uint32_t kLongFirst = kShortMaxLength + 1;
     Vec<uint32_t>& cost = w.cost;
     Vec<Choice>& choice = w.choice;
-    cost.assign(n + 1, 0);
-    choice.assign(n, Choice{});
+    cost.resize(n + 1);
+    choice.resize(n);
     cost[n] = 1; // the end mark
-    // cost[j] over j >= i+1 and over j >= i+33 (two-byte headers), and the same for
-    // j + cost[j], which prices a literal run ending at j.
-    FrontMin& nearCost = w.nearCost;
-    FrontMin& farCost = w.farCost;
+    // j + cost[j] over j >= i+1 and over j >= i+33 (two-byte headers): the price of a literal run
+    // ending at j.
     SlidingMin& nearLiteral = w.nearLiteral;
     SlidingMin& farLiteral = w.farLiteral;
-    nearCost.Clear();
-    farCost.Clear();
     nearLiteral.Clear();
     farLiteral.Clear();
+    const uint32_t* c = cost.data();
 
     for (uint32_t i = n; i-- > 0;) {
-        nearCost.Push(i + 1, cost[i + 1]);
-        nearLiteral.Push(i + 1, i + 1 + cost[i + 1]);
-        if (i + kLongFirst <= n) {
-            farCost.Push(i + kLongFirst, cost[i + kLongFirst]);
-            farLiteral.Push(i + kLongFirst, i + kLongFirst + cost[i + kLongFirst]);
-        }
+        nearLiteral.Push(i + 1, i + 1 + c[i + 1]);
+        if (i + kLongFirst <= n) farLiteral.Push(i + kLongFirst, i + kLongFirst + c[i + kLongFirst]);
         uint32_t best = UINT32_MAX;
         Choice pick;
-        auto offer = [&](uint32_t c, ChunkKind kind, uint32_t end) {
-            if (c < best) {
-                best = c;
+        auto offer = [&](uint32_t price, ChunkKind kind, uint32_t end) {
+            if (price < best) {
+                best = price;
                 pick = {kind, static_cast<uint16_t>(end - i)};
             }
         };
-        // Short ranges are read directly: the first of the cheapest, as the stack gives.
-        constexpr uint32_t kScanned = 8;
-        auto nearMin = [&](uint32_t last) {
-            if (last - i > kScanned) return nearCost.Min(last);
-            FrontMin::Entry m{i + 1, cost[i + 1]};
-            for (uint32_t j = i + 2; j <= last; ++j)
-                if (cost[j] < m.value) m = {j, cost[j]};
-            return m;
-        };
-        auto offerRange = [&](uint32_t longest, uint32_t operandBytes, ChunkKind kind) {
-            if (longest == 0) return;
-            const FrontMin::Entry s = nearMin(i + std::min<uint32_t>(longest, kShortMaxLength));
-            offer(1 + operandBytes + s.value, kind, s.pos);
-            if (longest >= kLongFirst) {
-                const FrontMin::Entry l = farCost.Min(i + longest);
-                offer(2 + operandBytes + l.value, kind, l.pos);
-            }
+        // The one-byte header reaches 32 bytes, the two-byte one all the run.
+        auto offerRun = [&](uint32_t longest, uint32_t operandBytes, ChunkKind kind) {
+            const uint32_t shortEnd = i + std::min<uint32_t>(longest, kShortMaxLength);
+            offer(1 + operandBytes + c[shortEnd], kind, shortEnd);
+            if (longest >= kLongFirst) offer(2 + operandBytes + c[i + longest], kind, i + longest);
         };
 
         const uint32_t oneOperand = std::max({runs.byteFill[i], runs.increasing[i], runs.relative.length[i]});
@@ -947,19 +974,17 @@ void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratc
             std::max({runs.wordFill[i], runs.copy.length[i], runs.inverted.length[i]});
         const uint32_t relativeInverted =
             std::min<uint32_t>(runs.relativeInverted.length[i], kRelativeInvertedMaxLength);
-        offerRange(oneOperand, 1, ChunkKind::kOneOperand);
-        offerRange(twoOperands, 2, ChunkKind::kTwoOperands);
+        offerRun(oneOperand, 1, ChunkKind::kOneOperand);
+        offerRun(twoOperands, 2, ChunkKind::kTwoOperands);
         // Command 7 has only the two-byte header; its shorter runs are covered by command 5.
-        if (relativeInverted > oneOperand && relativeInverted >= kLongFirst) {
-            const FrontMin::Entry l = farCost.Min(i + relativeInverted);
-            offer(2 + 1 + l.value, ChunkKind::kOneOperand, l.pos);
-        }
+        if (relativeInverted > oneOperand && relativeInverted >= kLongFirst)
+            offer(2 + 1 + c[i + relativeInverted], ChunkKind::kOneOperand, i + relativeInverted);
 
         const uint32_t literal = std::min<uint32_t>(n - i, kLongMaxLength);
-        const FrontMin::Entry s = nearLiteral.Min(i + std::min<uint32_t>(literal, kShortMaxLength));
+        const SlidingMin::Entry s = nearLiteral.Min(i + std::min<uint32_t>(literal, kShortMaxLength));
         offer(1 + s.value - i, ChunkKind::kLiteral, s.pos);
         if (literal >= kLongFirst) {
-            const FrontMin::Entry l = farLiteral.Min(i + literal);
+            const SlidingMin::Entry l = farLiteral.Min(i + literal);
             offer(2 + l.value - i, ChunkKind::kLiteral, l.pos);
         }
         cost[i] = best;
@@ -1188,3 +1213,6 @@ bool DecompressedStartsWith(std::span<const uint8_t> input, size_t offset, std::
     }
     return true;
 }
+
+// Not for the files a unity build appends.
+#undef CODEC_ALWAYS_INLINE

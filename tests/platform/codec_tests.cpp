@@ -609,6 +609,44 @@ TEST(CodecCompress, NeverLongerThanExhaustiveSearchWithLongRuns) {
     }
 }
 
+// Random bytes with inverted pieces of what came before, near (command 7 from 33 bytes on) and
+// far: inverted copies among few other matches.
+Bytes RandomWithInvertedPieces(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes out = RandomBytes(40, seed);
+    while (out.size() < size) {
+        const size_t n = 3 + rng() % 60;
+        if (rng() % 2 == 0) {
+            for (size_t k = 0; k < n; ++k)
+                out.push_back(static_cast<uint8_t>(rng()));
+            continue;
+        }
+        const size_t reach = rng() % 2 ? 250 : out.size();
+        const size_t from = out.size() - 1 - rng() % std::min(out.size(), reach);
+        for (size_t k = 0; k < n; ++k)
+            out.push_back(out[from + k] ^ 0xFF);
+    }
+    out.resize(size);
+    return out;
+}
+
+// Inverted copies where they are rare and where they are everywhere.
+TEST(CodecCompress, InvertedCopiesKeepTheExhaustiveSearchsSize) {
+    const std::vector<RoundTripCase> kinds = {
+        {"RandomWithInvertedPieces", [](size_t seed) { return RandomWithInvertedPieces(700, seed); }},
+        {"InvertedEcho", [](size_t seed) { return InvertedEcho(500 + seed, 60 + seed); }},
+    };
+    for (const RoundTripCase& kind : kinds)
+        for (size_t seed = 0; seed < 4; ++seed) {
+            SCOPED_TRACE(kind.name + " " + std::to_string(seed));
+            const Bytes data = kind.make(seed);
+            const Bytes stream = CompressBlock(data);
+            ASSERT_FALSE(stream.empty());
+            EXPECT_EQ(stream.size(), ReferenceSize(data));
+            EXPECT_EQ(Decode(stream), data);
+        }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Golden streams: the encoder's choices (which source a copy names, which of two equally short
 // parses it writes) are fixed. Any change to how it searches must give the same bytes.
@@ -639,16 +677,16 @@ struct GoldenGroup {
 std::vector<GoldenGroup> GoldenGroups() {
     std::vector<GoldenGroup> groups = {
         {"Random", {}, 0x3f7ca9d9b6493480ull, 0xc4e8efd730eda534ull},
-        {"Zeros", {}, 0xffe3913a103b8687ull, 0x7614c7fec9a9594aull},
-        {"LevelData", {}, 0x8283085af342e4aaull, 0x1906170d1b007199ull},
-        {"TileGraphics", {}, 0xd7c0cdd7c4c4426aull, 0x395fe88d4c825795ull},
-        {"Patchwork", {}, 0xeedcadb7883aedddull, 0x1fbf3abcb06b7c7full},
-        {"AlternatingInverse", {}, 0xfdd514e748700bb5ull, 0x5f0feb1820d7a240ull},
-        {"InvertedEcho", {}, 0x50f7e76dbb6a4890ull, 0x0fd90140ad131ce8ull},
-        {"FullSize", {}, 0xf81089a2517e8e04ull, 0x4af7cab6b1a9647eull},
-        {"SmallPatterns", {}, 0x07377f540ce75ba5ull, 0x13f4f997947de080ull},
-        {"LongRuns", {}, 0x391a82226c99b836ull, 0xc565878a97433fe3ull},
-        {"LevelRowsAndSparseTiles", {}, 0xcfe0827ea81c0432ull, 0x42a4b98e244eeaf9ull},
+        {"Zeros", {}, 0xffe3913a103b8687ull, 0xd8e2df7a89e54910ull},
+        {"LevelData", {}, 0x8283085af342e4aaull, 0x68ff47f2dc11d759ull},
+        {"TileGraphics", {}, 0xd7c0cdd7c4c4426aull, 0x6782b8554a0aac7full},
+        {"Patchwork", {}, 0xeedcadb7883aedddull, 0xe0b6c4afa793cd06ull},
+        {"AlternatingInverse", {}, 0xfdd514e748700bb5ull, 0x9cefbbf97c5491b0ull},
+        {"InvertedEcho", {}, 0x50f7e76dbb6a4890ull, 0xadcfdfbf9a06dc80ull},
+        {"FullSize", {}, 0xf81089a2517e8e04ull, 0x2c3e3f3f284333bbull},
+        {"SmallPatterns", {}, 0x07377f540ce75ba5ull, 0x4141f43645f27c01ull},
+        {"LongRuns", {}, 0x391a82226c99b836ull, 0xe5498f772e95c82dull},
+        {"LevelRowsAndSparseTiles", {}, 0xcfe0827ea81c0432ull, 0xd693fe061a5f3f89ull},
     };
     for (size_t n : {1, 2, 3, 32, 33, 255, 256, 1024, 1025, 5000}) {
         groups[0].inputs.push_back(RandomBytes(n, 7));
