@@ -3,17 +3,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <time.h>
@@ -37,38 +34,6 @@ std::string ErrnoText() {
     return std::strerror(errno);
 }
 
-// Reads a whole file; nullopt and a message when it cannot.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string& error) {
-    if (path.empty()) {
-        error = "No ROM is open.";
-        return std::nullopt;
-    }
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        error = "Cannot open the ROM file " + path + ": it is missing or not a file.";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "Cannot open the ROM file " + path + ".";
-        return std::nullopt;
-    }
-    // One sized read: byte-wise stream iteration is far too slow for multi-megabyte images.
-    const auto length = fs::file_size(path, ec);
-    if (ec) {
-        error = "Cannot read the ROM file " + path + ".";
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad()) {
-        error = "Cannot read the ROM file " + path + ".";
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 // What identifies one state of a file: an outside write changes its size, its times or (written
 // beside it and renamed over it) its identity.
 struct FileStamp {
@@ -77,6 +42,7 @@ struct FileStamp {
     off_t size = 0;
     timespec modified{};
     timespec changed{};
+    mode_t mode = 0; // the permissions, which a new file of this state is given
 
     bool operator==(const FileStamp& other) const {
         const auto same = [](const timespec& a, const timespec& b) {
@@ -87,10 +53,14 @@ struct FileStamp {
     }
 };
 
+FileStamp StampOfInfo(const struct stat& info) {
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, info.st_mode};
+}
+
 std::optional<FileStamp> StampOf(const std::string& path) {
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    return StampOfInfo(info);
 }
 
 int64_t Nanoseconds(const timespec& time) {
@@ -103,58 +73,152 @@ int64_t NowNanoseconds() {
     return Nanoseconds(now);
 }
 
-// The image of the ROM file last read or written, and the file state it matches. A file whose
-// times were set within the clock's step of the moment it was read may be written again with
-// the same times (timestamps advance in ticks: a few milliseconds, two seconds on some
-// removable filesystems, whose times carry no nanoseconds), so such an image is not trusted and
-// the file is read again until it has aged past that step.
+// Timestamps advance in ticks (a few milliseconds; two seconds on some removable filesystems,
+// whose times carry no nanoseconds), so a write within the tick of a file's last change may leave
+// its times as they were. A state whose times lie within this step before `since` cannot tell
+// such a write apart.
+bool TimesTooRecent(const FileStamp& stamp, int64_t since) {
+    constexpr int64_t kFineStep = 50'000'000;      // 50 ms: well past a kernel clock tick
+    constexpr int64_t kCoarseStep = 3'000'000'000; // removable filesystems: 2 s steps
+    const int64_t step = stamp.modified.tv_nsec == 0 ? kCoarseStep : kFineStep;
+    const int64_t newest = std::max(Nanoseconds(stamp.modified), Nanoseconds(stamp.changed));
+    return newest + step > since;
+}
+
+std::atomic<uint64_t> g_romFileReads{0};
+
+// One state of the ROM file, read whole.
+struct RomFileRead {
+    std::shared_ptr<std::vector<uint8_t>> bytes;
+    FileStamp stamp;   // the file's state while it was read
+    int64_t since = 0; // a time before the read began
+};
+
+// Reads the whole file as it stands; nullopt and a message when it cannot. A file that changes
+// while it is read is read again; one that never holds still is refused. into: a buffer no one
+// else holds, to read into instead of a new one.
+std::optional<RomFileRead> ReadRomFile(const std::string& path, std::string& error,
+                                       std::shared_ptr<std::vector<uint8_t>> into = nullptr) {
+    if (path.empty()) {
+        error = "No ROM is open.";
+        return std::nullopt;
+    }
+    // Not blocking: a path that names a pipe is refused below instead of waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool missing = fd < 0 ? errno == ENOENT || errno == ENOTDIR : !S_ISREG(info.st_mode);
+        error = missing ? "Cannot open the ROM file " + path + ": it is missing or not a file."
+                        : "Cannot open the ROM file " + path + ": " + ErrnoText();
+        if (fd >= 0) ::close(fd);
+        return std::nullopt;
+    }
+    constexpr int kTries = 3;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        RomFileRead read;
+        read.since = NowNanoseconds();
+        read.stamp = StampOfInfo(info);
+        read.bytes = into ? into : std::make_shared<std::vector<uint8_t>>();
+        std::vector<uint8_t>& bytes = *read.bytes;
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t at = 0;
+        bool failed = false;
+        // One sized read: byte-wise stream iteration is far too slow for multi-megabyte images.
+        while (at < bytes.size()) {
+            const ssize_t n = ::pread(fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failed = true;
+            if (n <= 0) break;
+            at += static_cast<size_t>(n);
+        }
+        if (failed) {
+            error = "Cannot read the ROM file " + path + ": " + ErrnoText();
+            ::close(fd);
+            return std::nullopt;
+        }
+        bytes.resize(at);
+        ++g_romFileReads;
+        struct stat after {};
+        if (::fstat(fd, &after) != 0) break;
+        if (StampOfInfo(after) == read.stamp && at == static_cast<size_t>(after.st_size)) {
+            ::close(fd);
+            return read;
+        }
+        info = after; // written while it was read: read the new state
+    }
+    ::close(fd);
+    error = "The ROM file " + path + " kept changing while it was read (another program is writing it).";
+    return std::nullopt;
+}
+
+// True when the file at `path` is still in the state `read` holds: the same identity, size and
+// times, and, when its times are too recent to show a write within their tick, the same bytes.
+bool StillAsRead(const std::string& path, const RomFileRead& read) {
+    const std::optional<FileStamp> now = StampOf(path);
+    if (!now || !(*now == read.stamp)) return false;
+    if (!TimesTooRecent(read.stamp, read.since)) return true;
+    std::string error;
+    const std::optional<RomFileRead> again = ReadRomFile(path, error);
+    return again && again->stamp == read.stamp && *again->bytes == *read.bytes;
+}
+
+// The image of the ROM file last read or written, and the file state it matches. An image read
+// from a file changed within a clock tick of the read is not trusted (a later write may leave
+// the same times, see TimesTooRecent), so the file is read again until it has aged past that.
+// The image the program's own write left is the file's: every write reads the file as it stands
+// first, so trusting it at once can lose no outside change, and readers right after a save view it.
 class RomImageStore {
   public:
     std::shared_ptr<const std::vector<uint8_t>> Find(const std::string& path) {
         const std::optional<FileStamp> stamp = StampOf(path);
         const std::lock_guard lock(mutex_);
-        if (!bytes_ || !stamp || !(*stamp == stamp_) || Unsettled()) return nullptr;
+        if (!bytes_ || !stamp || !(*stamp == stamp_) || (!written_ && TimesTooRecent(stamp_, since_)))
+            return nullptr;
         return bytes_;
     }
 
-    // Keeps bytes read from (or just written to) the file, taken as its content since `since`
-    // (a time before the read began or after the write ended). stampBefore: the file's state
-    // before the read, when the bytes were read; a file that changed meanwhile is not kept.
-    void Keep(const std::string& path, std::shared_ptr<std::vector<uint8_t>> bytes, int64_t since,
-              const std::optional<FileStamp>& stampBefore = std::nullopt) {
+    // Keeps bytes read from the file, while it is still in the state they were read in.
+    void KeepRead(const std::string& path, const RomFileRead& read) {
         const std::optional<FileStamp> stamp = StampOf(path);
         const std::lock_guard lock(mutex_);
         bytes_.reset();
-        if (!stamp || (stampBefore && !(*stampBefore == *stamp)) ||
-            static_cast<size_t>(stamp->size) != bytes->size())
+        if (!stamp || !(*stamp == read.stamp) || static_cast<size_t>(stamp->size) != read.bytes->size())
             return;
-        bytes_ = std::move(bytes);
+        bytes_ = read.bytes;
         stamp_ = *stamp;
-        since_ = since;
+        since_ = read.since;
+        written_ = false;
     }
 
-    // The kept image, taken out of the store for a commit to write into, when `image` is it and
-    // nothing but the store and `image` holds it: no reader can see it change. nullptr otherwise.
-    std::shared_ptr<std::vector<uint8_t>>
-    TakeUnviewed(const std::shared_ptr<const std::vector<uint8_t>>& image) {
+    // Keeps the bytes this program has just written as the whole file.
+    void KeepWritten(const std::string& path, std::shared_ptr<std::vector<uint8_t>> bytes) {
+        const std::optional<FileStamp> stamp = StampOf(path);
         const std::lock_guard lock(mutex_);
-        if (!bytes_ || bytes_ != image || bytes_.use_count() != 2) return nullptr;
+        bytes_.reset();
+        if (!stamp || static_cast<size_t>(stamp->size) != bytes->size()) return;
+        bytes_ = std::move(bytes);
+        stamp_ = *stamp;
+        since_ = NowNanoseconds();
+        written_ = true;
+    }
+
+    // The kept image of the file at `path`, taken out of the store to be read into, when no
+    // reader views it. nullptr otherwise.
+    std::shared_ptr<std::vector<uint8_t>> TakeUnviewed(const std::string& path) {
+        const std::optional<FileStamp> stamp = StampOf(path);
+        const std::lock_guard lock(mutex_);
+        if (!bytes_ || bytes_.use_count() != 1 || !stamp || stamp->device != stamp_.device ||
+            stamp->inode != stamp_.inode)
+            return nullptr;
         return std::exchange(bytes_, nullptr);
     }
 
   private:
-    bool Unsettled() const {
-        constexpr int64_t kFineStep = 50'000'000;      // 50 ms: well past a kernel clock tick
-        constexpr int64_t kCoarseStep = 3'000'000'000; // removable filesystems: 2 s steps
-        const int64_t step = stamp_.modified.tv_nsec == 0 ? kCoarseStep : kFineStep;
-        const int64_t newest = std::max(Nanoseconds(stamp_.modified), Nanoseconds(stamp_.changed));
-        return newest + step > since_;
-    }
-
     std::mutex mutex_;
     std::shared_ptr<std::vector<uint8_t>> bytes_;
     FileStamp stamp_;
     int64_t since_ = 0;
+    bool written_ = false;
 };
 
 RomImageStore& Images() {
@@ -166,18 +230,80 @@ size_t HeaderSize(int romBase) {
     return romBase > 1 ? static_cast<size_t>(romBase - 1) : 0;
 }
 
-// ReplaceWholeFile over the pieces of the new file, in order.
-WriteStatus ReplaceRomFile(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
-                           std::optional<size_t> failWriteAfter) {
+struct RomWriteHooks {
+    RomWriteGate gate;
+    std::function<void()> beforeRename;
+};
+
+RomWriteHooks& Hooks() {
+    static RomWriteHooks hooks;
+    return hooks;
+}
+
+// Makes the pieces of the new file from the file as it stands; empty pieces: nothing to write.
+using PiecesOf =
+    std::function<WriteStatus(const RomFileRead& current, std::vector<std::span<const uint8_t>>& pieces)>;
+
+// Writes the ROM file anew from the file as it stands: it is read, `plan` makes the new file's
+// pieces from it, they are written beside it, and the file is renamed over only while it is
+// still as read; a file changed meanwhile is read and planned again once. On success, the read
+// the new file was made from (nullopt when `plan` found nothing to write and nothing was).
+struct RomWriteOutcome {
+    WriteStatus status;
+    std::optional<RomFileRead> from;
+    bool written = false;
+};
+
+RomWriteOutcome Refused(WriteStatus why) {
+    RomWriteOutcome outcome;
+    outcome.status = std::move(why);
+    return outcome;
+}
+
+RomWriteOutcome WriteRomFromCurrent(const std::string& path, const PiecesOf& plan,
+                                    std::optional<size_t> failWriteAfter) {
+    if (path.empty()) return Refused({false, "No ROM is open."});
     std::error_code ec;
     const fs::path target = fs::canonical(path, ec);
-    if (ec) return {false, "Cannot find the ROM file " + path + ": " + ec.message()};
-    if (::access(target.c_str(), W_OK) != 0)
-        return {false, "The ROM file " + target.string() + " cannot be written: " + ErrnoText()};
-    struct stat info {};
-    if (::stat(target.c_str(), &info) != 0)
-        return {false, "Cannot read the ROM file " + target.string() + ": " + ErrnoText()};
-    return WriteBesideAndRename(target, pieces, info.st_mode, "ROM file", failWriteAfter);
+    if (ec) return Refused({false, "Cannot find the ROM file " + path + ": " + ec.message()});
+    if (const RomWriteGate& gate = Hooks().gate) {
+        const WriteStatus open = gate(target.string());
+        if (!open.ok) return Refused(open);
+    }
+    constexpr int kTries = 2;
+    for (int attempt = 1;; ++attempt) {
+        std::string error;
+        // An image no reader views is read into again rather than a new buffer.
+        std::optional<RomFileRead> current =
+            ReadRomFile(target.string(), error, Images().TakeUnviewed(target.string()));
+        if (!current) return Refused({false, error});
+        // Whatever becomes of the write, the bytes read are the file's until it is renamed.
+        const auto keepRead = [&] { Images().KeepRead(target.string(), *current); };
+        std::vector<std::span<const uint8_t>> pieces;
+        const WriteStatus planned = plan(*current, pieces);
+        if (!planned.ok || pieces.empty()) keepRead();
+        if (!planned.ok) return Refused(planned);
+        if (pieces.empty()) return {{}, std::move(current), false};
+        if (::access(target.c_str(), W_OK) != 0) {
+            keepRead();
+            return Refused({false, "The ROM file " + target.string() + " cannot be written: " + ErrnoText()});
+        }
+        bool changed = false;
+        const WriteStatus written = WriteBesideAndRename(
+            target, pieces, current->stamp.mode, "ROM file", failWriteAfter, [&]() -> WriteStatus {
+                if (Hooks().beforeRename) Hooks().beforeRename();
+                if (StillAsRead(target.string(), *current)) return {};
+                changed = true;
+                return {false,
+                        "The ROM file " + target.string() +
+                            " kept changing while it was being written (another program is writing "
+                            "it); nothing was written. Try again when the other program has finished."};
+            });
+        if (!written.ok) keepRead();
+        if (changed && attempt < kTries) continue;
+        if (!written.ok) return Refused(written);
+        return {{}, std::move(current), true};
+    }
 }
 
 } // namespace
@@ -187,17 +313,14 @@ WriteStatus ReplaceRomFile(const std::string& path, std::span<const std::span<co
 std::optional<RomReader> RomReader::Open(const RomProfile& profile, std::string* error) {
     std::shared_ptr<const std::vector<uint8_t>> kept = Images().Find(profile.RomPath);
     if (!kept) {
-        const int64_t since = NowNanoseconds();
-        const std::optional<FileStamp> before = StampOf(profile.RomPath);
         std::string why;
-        std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(profile.RomPath, why);
-        if (!bytes) {
+        const std::optional<RomFileRead> read = ReadRomFile(profile.RomPath, why);
+        if (!read) {
             if (error) *error = why;
             return std::nullopt;
         }
-        auto image = std::make_shared<std::vector<uint8_t>>(std::move(*bytes));
-        kept = image;
-        Images().Keep(profile.RomPath, std::move(image), since, before);
+        Images().KeepRead(profile.RomPath, *read);
+        kept = read->bytes;
     }
     if (kept->size() < HeaderSize(profile.RomBase)) {
         if (error) *error = "The ROM file " + profile.RomPath + " is shorter than its copier header.";
@@ -301,20 +424,14 @@ void RomWriteTransaction::WriteLong(int64_t pc, uint32_t value) {
 WriteStatus RomWriteTransaction::Commit() {
     committed_.reset();
     if (writes_.empty()) return {};
-    std::string error;
-    std::optional<RomReader> rom = RomReader::Open(profile_, &error);
-    if (!rom) return {false, error};
-
     for (const StagedWrite& write : writes_) {
         const auto length = static_cast<int64_t>(write.bytes.size());
-        const std::string what = "The write of " + std::to_string(length) + " bytes at " + Hex6(write.pc);
         const bool allowed = std::ranges::any_of(allowed_, [&](const std::pair<int64_t, int64_t>& range) {
             return write.pc >= range.first && write.pc <= range.second && length <= range.second - write.pc;
         });
-        if (!allowed) return {false, what + " lies outside the data being saved; nothing was written."};
-        if (!rom->InRange(write.pc, length))
-            return {false, what + " lies outside the ROM image of " +
-                               Hex6(static_cast<int64_t>(rom->ImageSize())) + " bytes; nothing was written."};
+        if (!allowed)
+            return {false, "The write of " + std::to_string(length) + " bytes at " + Hex6(write.pc) +
+                               " lies outside the data being saved; nothing was written."};
     }
     for (const auto& [start, end] : bankBound_) {
         if (end > start && start / kBankSize != (end - 1) / kBankSize)
@@ -336,40 +453,50 @@ WriteStatus RomWriteTransaction::Commit() {
                                "; a pointer is probably damaged. Nothing was written."};
     }
 
-    // The new file is the file as it stands with the writes applied; only the written ranges
-    // can differ, so only they are compared.
-    const size_t header = HeaderSize(rom->RomBase());
-    const std::vector<uint8_t>& old = *rom->SharedFileBytes();
-    const bool changes = std::ranges::any_of(writes_, [&](const StagedWrite& write) {
-        return !std::ranges::equal(
-            write.bytes, std::span(old).subspan(header + static_cast<size_t>(write.pc), write.bytes.size()));
-    });
-    if (!changes) { // the file is left alone
-        committed_ = std::move(rom);
-        return {};
+    const size_t header = HeaderSize(profile_.RomBase);
+    // The new file is the file as it stands with the writes applied, written from its bytes and
+    // the writes in file order with no copy of the whole image; only the written ranges can
+    // differ, so only they are compared.
+    const PiecesOf plan = [&](const RomFileRead& current, std::vector<std::span<const uint8_t>>& pieces) {
+        const std::vector<uint8_t>& old = *current.bytes;
+        if (old.size() < header)
+            return WriteStatus{false,
+                               "The ROM file " + profile_.RomPath + " is shorter than its copier header."};
+        const RomReader rom = RomReader::FromSharedFileBytes(current.bytes, profile_.RomBase);
+        for (const StagedWrite& write : writes_) {
+            const auto length = static_cast<int64_t>(write.bytes.size());
+            if (!rom.InRange(write.pc, length))
+                return WriteStatus{false, "The write of " + std::to_string(length) + " bytes at " +
+                                              Hex6(write.pc) + " lies outside the ROM image of " +
+                                              Hex6(static_cast<int64_t>(rom.ImageSize())) +
+                                              " bytes; nothing was written."};
+        }
+        const bool changes = std::ranges::any_of(writes_, [&](const StagedWrite& write) {
+            return !std::ranges::equal(
+                write.bytes,
+                std::span(old).subspan(header + static_cast<size_t>(write.pc), write.bytes.size()));
+        });
+        if (!changes) return WriteStatus{}; // the file is left alone
+        size_t at = 0;
+        for (const StagedWrite* write : ordered) {
+            const size_t start = header + static_cast<size_t>(write->pc);
+            pieces.push_back(std::span(old).subspan(at, start - at));
+            pieces.push_back(write->bytes);
+            at = start + write->bytes.size();
+        }
+        pieces.push_back(std::span(old).subspan(at));
+        return WriteStatus{};
+    };
+    RomWriteOutcome outcome = WriteRomFromCurrent(profile_.RomPath, plan, failWriteAfter_);
+    if (!outcome.status.ok) return outcome.status;
+    std::shared_ptr<std::vector<uint8_t>> file = std::move(outcome.from->bytes);
+    if (outcome.written) {
+        // The bytes read are this commit's own: the writes go into them in place, and they
+        // become the kept image of the new file.
+        for (const StagedWrite& write : writes_)
+            std::ranges::copy(write.bytes, file->begin() + static_cast<std::ptrdiff_t>(header + write.pc));
+        Images().KeepWritten(profile_.RomPath, file);
     }
-    // The new file is written from the old image and the writes, in file order, with no copy of
-    // the whole image.
-    std::vector<std::span<const uint8_t>> pieces;
-    size_t at = 0;
-    for (const StagedWrite* write : ordered) {
-        const size_t start = header + static_cast<size_t>(write->pc);
-        pieces.push_back(std::span(old).subspan(at, start - at));
-        pieces.push_back(write->bytes);
-        at = start + write->bytes.size();
-    }
-    pieces.push_back(std::span(old).subspan(at));
-    const WriteStatus written = ReplaceRomFile(profile_.RomPath, pieces, failWriteAfter_);
-    if (!written.ok) return written;
-    // The kept image becomes the new file's. When no reader views the old image, the writes go
-    // into it in place; a copy of the whole image is made only for an image a reader still sees.
-    const std::shared_ptr<const std::vector<uint8_t>> oldImage = rom->SharedFileBytes();
-    rom.reset();
-    std::shared_ptr<std::vector<uint8_t>> file = Images().TakeUnviewed(oldImage);
-    if (!file) file = std::make_shared<std::vector<uint8_t>>(*oldImage);
-    for (const StagedWrite& write : writes_)
-        std::ranges::copy(write.bytes, file->begin() + static_cast<std::ptrdiff_t>(header + write.pc));
-    Images().Keep(profile_.RomPath, file, NowNanoseconds());
     committed_ = RomReader::FromSharedFileBytes(std::move(file), profile_.RomBase);
     return {};
 }
@@ -380,8 +507,33 @@ std::optional<RomReader> RomWriteTransaction::TakeCommittedRom() {
     return taken;
 }
 
-WriteStatus ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
-                             std::optional<size_t> failWriteAfter) {
-    const std::span<const uint8_t> whole[] = {bytes};
-    return ReplaceRomFile(path, whole, failWriteAfter);
+// ---------------------------------------------------------------- whole-file writes and hooks
+
+WriteStatus RebuildRomFile(const std::string& path, const RomFileBuild& build,
+                           std::optional<size_t> failWriteAfter) {
+    auto next = std::make_shared<std::vector<uint8_t>>();
+    const PiecesOf plan = [&](const RomFileRead& current, std::vector<std::span<const uint8_t>>& pieces) {
+        next->clear();
+        const WriteStatus built = build(*current.bytes, *next);
+        if (built.ok) pieces.push_back(*next);
+        return built;
+    };
+    const RomWriteOutcome outcome = WriteRomFromCurrent(path, plan, failWriteAfter);
+    if (outcome.written) Images().KeepWritten(path, std::move(next));
+    return outcome.status;
+}
+
+RomWriteGateScope::RomWriteGateScope(RomWriteGate gate)
+    : previous_(std::exchange(Hooks().gate, std::move(gate))) {}
+
+RomWriteGateScope::~RomWriteGateScope() {
+    Hooks().gate = std::move(previous_);
+}
+
+void SetRomWriteTestHook(std::function<void()> beforeRename) {
+    Hooks().beforeRename = std::move(beforeRename);
+}
+
+uint64_t RomFileReads() {
+    return g_romFileReads.load();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,7 +16,8 @@
 // kept current by what each write transaction commits; a reader is a view of it, so opening one
 // does not copy the file. Each open compares the file's size, times and identity with what the
 // image was read from and reads the file again when they differ (another program wrote it), so
-// readers always see what the file holds. Nothing keeps the file open between operations.
+// readers see what the file holds. A write never trusts the image: it reads the file as it stands
+// just before writing (see RomWriteTransaction). Nothing keeps the file open between operations.
 // Multi-byte values are little-endian and read byte by byte. All offsets are PC offsets
 // (0-based, without the copier header) unless a name says "file".
 class RomReader {
@@ -54,16 +56,45 @@ class RomReader {
     int romBase_ = 1;
 };
 
-// Puts `bytes` in place of the whole existing file at `path`, whatever its new length: they are
-// written to a new file beside it (keeping its permissions) that is renamed over it, so a
-// failure leaves the old file whole. failWriteAfter: the test hook of
-// RomWriteTransaction::FailFileWriteAfter.
-WriteStatus ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
-                             std::optional<size_t> failWriteAfter = std::nullopt);
+// Replaces the whole ROM file at `path` with what `build` makes of the file as it stands (all
+// of its bytes, copier header included), read just before: `build` fills `next` (any length) or
+// refuses with a message, and nothing is written. The new file is written beside the old one and
+// renamed over it, so a failure leaves the old file whole; the file's state is compared again
+// just before the rename, and a file changed meanwhile (another program wrote it) is read and
+// built again once, else the write is refused with a message. `build` may run twice.
+// failWriteAfter: the test hook of RomWriteTransaction::FailFileWriteAfter.
+using RomFileBuild = std::function<WriteStatus(std::span<const uint8_t> current, std::vector<uint8_t>& next)>;
+WriteStatus RebuildRomFile(const std::string& path, const RomFileBuild& build,
+                           std::optional<size_t> failWriteAfter = std::nullopt);
+
+// Something the program runs that writes a ROM file itself (an assembler run). Every ROM write
+// (a commit, RebuildRomFile) first asks the gate with the ROM's path: it returns ok to go on (it
+// may first wait for the run to end) or refuses the write with a message naming the run.
+using RomWriteGate = std::function<WriteStatus(const std::string& romPath)>;
+// Installs a gate for its lifetime; the gate installed before it comes back at its end.
+class RomWriteGateScope {
+  public:
+    explicit RomWriteGateScope(RomWriteGate gate);
+    ~RomWriteGateScope();
+    RomWriteGateScope(const RomWriteGateScope&) = delete;
+    RomWriteGateScope& operator=(const RomWriteGateScope&) = delete;
+
+  private:
+    RomWriteGate previous_;
+};
+
+// Test hooks of the ROM writes. `SetRomWriteTestHook`: runs in every ROM write after the new file
+// is written and before the file is compared for the rename, as another program writing the ROM
+// at that moment would (an empty function removes it). `RomFileReads`: how many times a ROM file
+// has been read whole by this process.
+void SetRomWriteTestHook(std::function<void()> beforeRename);
+uint64_t RomFileReads();
 
 // The writes of one user command. Writes are staged, checked against the allowed ranges of the
-// structures being saved ([start, end) PC ranges) and against the image, then applied to a copy
-// written beside the ROM and renamed over it, so a failure leaves the old file whole.
+// structures being saved ([start, end) PC ranges) and against the image, then applied to the file
+// as it stands when the commit begins (read then, so bytes another program wrote since any reader
+// read them are kept) and written beside the ROM and renamed over it (see RebuildRomFile: a
+// failure leaves the old file whole, a file changed during the commit is read again once).
 // A saver allows the space its structure owns (not merely the bytes it writes), so a write that
 // overruns it is caught. Two staged writes that overlap are refused: each save writes a byte
 // once, and an overlap means two structures claim the same bytes (a damaged pointer).
@@ -84,7 +115,7 @@ class RomWriteTransaction {
     // Checks every staged write, then writes them all or nothing.
     WriteStatus Commit();
     // After a successful commit that had writes: the file as the commit left it on disk (the
-    // image at the commit with the writes applied). nullopt otherwise.
+    // file as it stood at the commit with the writes applied). nullopt otherwise.
     std::optional<RomReader> TakeCommittedRom();
 
     // Test hook: writing the new file fails once this many of its bytes are written, as a full

@@ -12,6 +12,7 @@
 
 #include "core/alerts.h"
 #include "core/main_window_link.h"
+#include "core/rom_access.h"
 #include "core/tick_source.h"
 #include "mainwindow/hidden_keys.h"
 #include "mainwindow/page_sections.h"
@@ -648,9 +649,14 @@ class Vorna : public QMainWindow, public MainWindowLink {
     bool lastSaveRoomWritten_ = true;               // what the last run of mnuSaveRoom_Click achieved
     std::vector<ClipPreviewPictures> clipPictures_; // per slot: the preview and its unmirrored copy
     std::unique_ptr<ProcessRun> assemblerRun_;
+    std::string assemblerSource_, assemblerRom_; // the .asm file and the ROM of the last run
     // Starts the assembler on asmPath and romPath; onEnd hears how it ended.
     void StartAssembler(const std::string& asmPath, const std::string& romPath,
                         std::function<void(const ProcessOutcome&)> onEnd);
+    // Asked before every ROM write: a write to the ROM the assembler is patching waits for the
+    // run behind a modal box, or is refused with a message naming the run when it is cancelled.
+    WriteStatus AwaitAssemblerBeforeRomWrite(const std::string& romPath);
+    std::unique_ptr<RomWriteGateScope> romWriteGate_; // ends before the run it waits for
     // Windows > Special Editors: the intro text editor and the background editor.
     void ConnectIntroAndBackgroundEditors();
     void mnuTextEditor_Click();

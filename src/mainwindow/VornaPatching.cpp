@@ -2,6 +2,7 @@
 // each patch, and reapplying the last one.
 #include <QAction>
 #include <QMenu>
+#include <filesystem>
 
 #include "core/OpenSave.h"
 #include "core/app_paths.h"
@@ -9,6 +10,7 @@
 #include "core/message_boxes.h"
 #include "core/program_arguments.h"
 #include "document/AppState.h"
+#include "mainwindow/AssemblerWaitBox.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 
@@ -64,6 +66,8 @@ std::string ChooseFile(Vorna& owner, FileDialogRunner* runner, const char* title
 } // namespace
 
 void Vorna::ConnectPatchCommands() {
+    romWriteGate_ = std::make_unique<RomWriteGateScope>(
+        [this](const std::string& romPath) { return AwaitAssemblerBeforeRomWrite(romPath); });
     for (int i = 0; i < static_cast<int>(mnuIPSPatcher.size()); ++i)
         AttachPatchCommand(this, mnuIPSPatcher[static_cast<size_t>(i)],
                            [this, i] { mnuIPSPatcher_Click(i); });
@@ -113,8 +117,29 @@ void Vorna::StartAssembler(const std::string& asmPath, const std::string& romPat
                         {{"%ASM%", asmPath}, {"%ROM%", romPath}});
     // One assembler at a time: a run still going is waited for before the next starts.
     if (assemblerRun_ && assemblerRun_->Running()) assemblerRun_->Wait(kAssemblerWaitMs);
+    assemblerSource_ = asmPath;
+    assemblerRom_ = romPath;
     assemblerRun_ = std::make_unique<ProcessRun>();
     assemblerRun_->Start(assembler, arguments, std::move(onEnd));
+}
+
+WriteStatus Vorna::AwaitAssemblerBeforeRomWrite(const std::string& romPath) {
+    std::error_code ec;
+    if (!assemblerRun_ || !assemblerRun_->Running() ||
+        !std::filesystem::equivalent(assemblerRom_, romPath, ec))
+        return {};
+    // The assembler writes into the file it opened: a ROM replaced under it would lose its patch,
+    // and a save written before it ends would be overwritten by it.
+    const std::string patch = FileNameFromPath(assemblerSource_, true);
+    AssemblerWaitBox box(
+        this, *assemblerRun_,
+        QString::fromStdString("Waiting for the assembler to finish patching the ROM with " + patch) +
+            QString::fromUtf8("\u2026"));
+    if (box.exec() == QDialog::Accepted || !assemblerRun_->Running()) return {};
+    return {false,
+            "The assembler run of " + patch +
+                " (IPS / ASM Patch) is still patching the ROM; nothing was written. Save again when it "
+                "has finished."};
 }
 
 void Vorna::mnuASMPatcher_Click() {

@@ -4,14 +4,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTimer>
-#include <QVBoxLayout>
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
@@ -20,14 +16,13 @@
 #include "document/AppState.h"
 #include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/LevelEditor.h"
+#include "mainwindow/AssemblerWaitBox.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/process_launcher.h"
 #include "testroom/quicklox_settings.h"
 #include "testroom/save_ram_builder.h"
 #include "testroom/test_run.h"
-#include "widgets/form_kit.h"
-#include "widgets/window_placement.h"
 
 namespace {
 
@@ -36,7 +31,6 @@ constexpr const char* kRunTitle = "Test room";
 // "05 = Song One": a state that keeps the music plays a song in the saved copy.
 constexpr int kNoChangeItem = 0;
 constexpr int kSongOneItem = 5;
-constexpr int kWaitPollMs = 20;
 // The section bars remember which load they show by this property (see VornaSaveRoom.cpp);
 // its text begins with the ROM path.
 constexpr const char* kShownForProperty = "ShownFor";
@@ -51,32 +45,6 @@ class ScopeGuard {
 
   private:
     std::function<void()> undo_;
-};
-
-// The modal box shown while a reapplied assembly patch is written into the copy. It closes by
-// itself when the assembler has ended; Cancel ends the assembler.
-class AssemblerWaitBox : public QDialog {
-  public:
-    AssemblerWaitBox(QWidget* owner, const ProcessRun& run) : QDialog(owner), run_(run) {
-        setObjectName("AssemblerWait");
-        CentreAtFirstShow(*this, owner);
-        setWindowTitle(" Vorna Ko");
-        setModal(true);
-        auto* layout = new QVBoxLayout(this);
-        auto* text = NewLabel(this, "WaitText", -1, QString::fromUtf8("Waiting for the assembler\u2026"));
-        layout->addWidget(text);
-        auto* cancel = NewButton(this, "CancelWait", -1, "Cancel");
-        layout->addWidget(cancel);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [this] {
-            if (!run_.Running()) accept();
-        });
-        poll->start(kWaitPollMs);
-    }
-
-  private:
-    const ProcessRun& run_;
 };
 
 std::string ShownForOnCopy(const QVariant& shown, const std::string& from, const std::string& to) {
@@ -94,7 +62,8 @@ void Vorna::ConnectTestRoom() {
 
 bool Vorna::WaitForAssembler(ProcessRun& run) {
     if (!run.Running()) return true;
-    AssemblerWaitBox box(this, run);
+    // Cancel ends the assembler: the copy it writes is of no use any more.
+    AssemblerWaitBox box(this, run, QString::fromUtf8("Waiting for the assembler\u2026"));
     if (box.exec() == QDialog::Accepted || !run.Running()) return true;
     run.Stop();
     return false;

@@ -18,26 +18,20 @@ std::string ShortPath(const std::string& path) {
     return ShortenText(path, kShortenLongPath);
 }
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const RomProfile& profile, std::string& error) {
-    RomProfile whole = profile;
-    whole.RomBase = kRomBaseWithoutHeader;
-    std::optional<RomReader> rom = RomReader::Open(whole, &error);
-    if (!rom) return std::nullopt;
-    return std::vector<uint8_t>(rom->FileBytes().begin(), rom->FileBytes().end());
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- copier header
 
 std::string AddCopierHeader(RomProfile& profile, const RomFileWriteHook& hook) {
     if (profile.RomBase == kRomBaseWithHeader) return "No Header added - ROM already has a header";
-    std::string error;
-    std::optional<std::vector<uint8_t>> file = ReadFileBytes(profile, error);
-    if (!file) return "No Header added - " + error;
-    std::vector<uint8_t> headed(kCopierHeaderBytes, kCopierHeaderFill);
-    headed.insert(headed.end(), file->begin(), file->end());
-    const WriteStatus written = ReplaceWholeFile(profile.RomPath, headed, hook.failWriteAfter);
+    const WriteStatus written = RebuildRomFile(
+        profile.RomPath,
+        [](std::span<const uint8_t> file, std::vector<uint8_t>& headed) {
+            headed.assign(kCopierHeaderBytes, kCopierHeaderFill);
+            headed.insert(headed.end(), file.begin(), file.end());
+            return WriteStatus{};
+        },
+        hook.failWriteAfter);
     if (!written.ok) return "No Header added - " + written.message;
     profile.RomBase = kRomBaseWithHeader;
     return "Added Header to " + ShortPath(profile.RomPath);
@@ -45,14 +39,15 @@ std::string AddCopierHeader(RomProfile& profile, const RomFileWriteHook& hook) {
 
 std::string RemoveCopierHeader(RomProfile& profile, const RomFileWriteHook& hook) {
     if (profile.RomBase == kRomBaseWithoutHeader) return "No Header removed - ROM doesn't have a header";
-    std::string error;
-    std::optional<std::vector<uint8_t>> file = ReadFileBytes(profile, error);
-    if (!file) return "No Header removed - " + error;
-    if (file->size() < kCopierHeaderBytes)
-        return "No Header removed - the file is shorter than a copier header";
-    const std::vector<uint8_t> image(file->begin() + static_cast<std::ptrdiff_t>(kCopierHeaderBytes),
-                                     file->end());
-    const WriteStatus written = ReplaceWholeFile(profile.RomPath, image, hook.failWriteAfter);
+    const WriteStatus written = RebuildRomFile(
+        profile.RomPath,
+        [](std::span<const uint8_t> file, std::vector<uint8_t>& image) {
+            if (file.size() < kCopierHeaderBytes)
+                return WriteStatus{false, "the file is shorter than a copier header"};
+            image.assign(file.begin() + kCopierHeaderBytes, file.end());
+            return WriteStatus{};
+        },
+        hook.failWriteAfter);
     if (!written.ok) return "No Header removed - " + written.message;
     profile.RomBase = kRomBaseWithoutHeader;
     return "Removed Header from " + ShortPath(profile.RomPath);

@@ -15,7 +15,7 @@
 inline constexpr size_t kCopierHeaderBytes = 512;
 inline constexpr uint8_t kCopierHeaderFill = 0xFF;
 
-// Test hook for the whole-file replacement (see ReplaceWholeFile): the new file's write fails
+// Test hook for the whole-file replacement (see RebuildRomFile): the new file's write fails
 // after this many bytes.
 struct RomFileWriteHook {
     std::optional<size_t> failWriteAfter;

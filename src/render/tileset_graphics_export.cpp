@@ -19,9 +19,7 @@ class OpenedRom {
   public:
     explicit OpenedRom(const RomProfile& profile) : profile_(profile) {
         reader_ = RomReader::Open(profile, &error_);
-        if (!reader_) return;
-        const std::span<const uint8_t> file = reader_->FileBytes();
-        session_.emplace(std::vector<uint8_t>(file.begin(), file.end()));
+        if (reader_) session_.emplace(*reader_); // a view of the image, not a copy
     }
 
     bool IsOpen() const { return reader_.has_value(); }

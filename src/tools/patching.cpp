@@ -120,15 +120,21 @@ PatchStatus ApplyIpsPatch(const std::string& romPath, const std::string& ipsPath
     std::string error;
     const std::optional<std::vector<uint8_t>> patch = ReadAll(ipsPath, error);
     if (!patch) return {false, error};
-    const std::optional<std::vector<uint8_t>> rom = ReadAll(romPath, error);
-    if (!rom) return {false, error};
-    const IpsResult patched = ApplyIps(*rom, *patch);
-    if (!patched.ok) return {false, patched.error};
-    if (beforeWrite) {
-        const PatchStatus ready = beforeWrite();
-        if (!ready.ok) return ready;
-    }
-    const WriteStatus written = ReplaceWholeFile(romPath, patched.bytes);
+    // The patch is applied to the ROM file as it stands when it is written; the backup is made
+    // once, before the first write.
+    bool backedUp = false;
+    const WriteStatus written =
+        RebuildRomFile(romPath, [&](std::span<const uint8_t> rom, std::vector<uint8_t>& next) {
+            IpsResult patched = ApplyIps(rom, *patch);
+            if (!patched.ok) return WriteStatus{false, patched.error};
+            if (beforeWrite && !backedUp) {
+                const PatchStatus ready = beforeWrite();
+                if (!ready.ok) return WriteStatus{false, ready.message};
+                backedUp = true;
+            }
+            next = std::move(patched.bytes);
+            return WriteStatus{};
+        });
     return {written.ok, written.message};
 }
 

@@ -24,9 +24,15 @@ constexpr int64_t kJumpTableOffset = 0x7F80;
 constexpr uint8_t kLongJump = 0x5C;
 constexpr uint8_t kVectorBank = 0x80;
 constexpr const char* kNothingAdded = "ROM Size limit already reached - No banks added";
+constexpr const char* kNoBanks = "No banks added";
+constexpr const char* kShorterThanABank = "the ROM is shorter than one bank";
 
 int BankCount(const std::vector<uint8_t>& file) {
     return static_cast<int>(static_cast<int64_t>(file.size()) / kExpansionBankSize);
+}
+
+size_t HeaderSize(int romBase) {
+    return romBase > 1 ? static_cast<size_t>(romBase - 1) : 0;
 }
 
 size_t At(int romBase, int64_t pc) {
@@ -64,30 +70,38 @@ std::vector<uint8_t> ConversionBank(const std::vector<uint8_t>& file, int romBas
     return bank;
 }
 
-ExpansionPlan PlanRomExpansion(std::vector<uint8_t> file, int romBase, int banks, const std::string& romPath,
-                               const ExpansionAsk& ask) {
-    ExpansionPlan plan;
+ExpansionSteps AskRomExpansion(int bankCount, int banks, const ExpansionAsk& ask) {
+    ExpansionSteps steps;
+    steps.BankCount = bankCount;
     const int asked = banks;
-    if (asked <= 0) {
-        plan.File = std::move(file);
-        plan.LogLine = "No banks added";
-        return plan;
-    }
     int remaining = asked;
-    bool endedEarly = false;
+    int count = bankCount;
     while (remaining > 0) {
-        const int count = BankCount(file);
         if (count >= kExLoRomBankLimit) {
             if (count == kExLoRomBankLimit && ask.LimitReached) ask.LimitReached();
-            endedEarly = true;
+            steps.EndedEarly = true;
             break;
         }
         if (count == kLoRomBankLimit) {
             const int alert = remaining == asked ? kConvertAlert : kConvertAfterAlert;
             if (!ask.Convert || !ask.Convert(alert, asked, remaining)) {
-                endedEarly = true;
+                steps.EndedEarly = true;
                 break;
             }
+            steps.ConvertAt = steps.Banks;
+        }
+        ++steps.Banks;
+        ++count;
+        --remaining;
+    }
+    return steps;
+}
+
+ExpansionPlan ApplyRomExpansion(std::vector<uint8_t> file, int romBase, const ExpansionSteps& steps,
+                                const std::string& romPath) {
+    ExpansionPlan plan;
+    for (int step = 0; step < steps.Banks; ++step) {
+        if (step == steps.ConvertAt) {
             if (file[At(romBase, kIndirectLoadPcs[0])] == kLongIndirectLoad)
                 for (const int64_t pc : kIndirectLoadPcs)
                     file[At(romBase, pc)] = kShortIndirectLoad;
@@ -101,34 +115,65 @@ ExpansionPlan PlanRomExpansion(std::vector<uint8_t> file, int romBase, int banks
             file.insert(file.end(), static_cast<size_t>(kExpansionBankSize), kFreeByte);
         }
         ++plan.BanksAdded;
-        --remaining;
     }
     plan.Changed = plan.BanksAdded > 0;
-    plan.LogLine = endedEarly && !plan.Changed ? kNothingAdded : ReportLine(file, romPath);
+    plan.LogLine = steps.EndedEarly && !plan.Changed ? kNothingAdded : ReportLine(file, romPath);
     plan.File = std::move(file);
     return plan;
 }
 
+ExpansionPlan PlanRomExpansion(std::vector<uint8_t> file, int romBase, int banks, const std::string& romPath,
+                               const ExpansionAsk& ask) {
+    if (banks <= 0) {
+        ExpansionPlan plan;
+        plan.File = std::move(file);
+        plan.LogLine = kNoBanks;
+        return plan;
+    }
+    const ExpansionSteps steps = AskRomExpansion(BankCount(file), banks, ask);
+    return ApplyRomExpansion(std::move(file), romBase, steps, romPath);
+}
+
 ExpansionResult ExpandRom(const RomProfile& profile, int banks, const ExpansionAsk& ask) {
     ExpansionResult result;
+    const auto refuse = [&result](const std::string& why) {
+        result.Written = {false, why};
+        result.Plan.LogLine = "Not expanded - " + why;
+        return result;
+    };
     std::string error;
     std::optional<RomReader> rom = RomReader::Open(profile, &error);
-    if (!rom) {
-        result.Written = {false, error};
-        result.Plan.LogLine = "Not expanded - " + error;
+    if (!rom) return refuse(error);
+    if (rom->ImageSize() < static_cast<size_t>(kExpansionBankSize)) return refuse(kShorterThanABank);
+    if (banks <= 0) {
+        result.Plan.LogLine = kNoBanks;
         return result;
     }
-    const std::span<const uint8_t> bytes = rom->FileBytes();
-    if (rom->ImageSize() < static_cast<size_t>(kExpansionBankSize)) {
-        result.Written = {false, "the ROM is shorter than one bank"};
-        result.Plan.LogLine = "Not expanded - the ROM is shorter than one bank";
+    // The questions go by the file's size alone; the banks are added to the file as it stands
+    // once they are answered, so nothing written to it meanwhile is lost.
+    const int bankCount =
+        static_cast<int>(static_cast<int64_t>(rom->FileBytes().size()) / kExpansionBankSize);
+    rom.reset();
+    const ExpansionSteps steps = AskRomExpansion(bankCount, banks, ask);
+    if (steps.Banks == 0) {
+        result.Plan.LogLine = steps.EndedEarly ? kNothingAdded : kNoBanks;
         return result;
     }
-    result.Plan = PlanRomExpansion(std::vector<uint8_t>(bytes.begin(), bytes.end()), profile.RomBase, banks,
-                                   profile.RomPath, ask);
-    if (result.Plan.Changed) {
-        result.Written = ReplaceWholeFile(profile.RomPath, result.Plan.File);
-        if (!result.Written.ok) result.Plan.LogLine = "Not expanded - " + result.Written.message;
+    result.Written =
+        RebuildRomFile(profile.RomPath, [&](std::span<const uint8_t> file, std::vector<uint8_t>& next) {
+            std::vector<uint8_t> current(file.begin(), file.end());
+            if (current.size() < HeaderSize(profile.RomBase) + static_cast<size_t>(kExpansionBankSize))
+                return WriteStatus{false, kShorterThanABank};
+            if (BankCount(current) != bankCount)
+                return WriteStatus{
+                    false, "the ROM file changed size while Expand ROM was asking; nothing was written"};
+            result.Plan = ApplyRomExpansion(std::move(current), profile.RomBase, steps, profile.RomPath);
+            next = result.Plan.File;
+            return WriteStatus{};
+        });
+    if (!result.Written.ok) {
+        result.Plan = {};
+        result.Plan.LogLine = "Not expanded - " + result.Written.message;
     }
     return result;
 }

@@ -36,8 +36,22 @@ struct ExpansionPlan {
     std::string LogLine;
 };
 
-// Plans the expansion of the whole file `file` (copier header included) by `banks` banks,
-// asking the alerts as it reaches them. romPath: for the log line.
+// What the questions decided: how many banks are added to a file of `BankCount` banks, and
+// at which of them (0-based) the file is converted to the ExLoROM layout (-1: none).
+struct ExpansionSteps {
+    int BankCount = 0;
+    int Banks = 0;
+    int ConvertAt = -1;
+    bool EndedEarly = false; // the limit or a refused conversion stopped it
+};
+// Walks `banks` (> 0) bank additions to a file of `bankCount` banks, asking the alerts as it
+// reaches them.
+ExpansionSteps AskRomExpansion(int bankCount, int banks, const ExpansionAsk& ask);
+// The whole file `file` (copier header included, of steps.BankCount banks) with the steps applied.
+// romPath: for the log line.
+ExpansionPlan ApplyRomExpansion(std::vector<uint8_t> file, int romBase, const ExpansionSteps& steps,
+                                const std::string& romPath);
+// Both in turn on `file`: asks, then plans.
 ExpansionPlan PlanRomExpansion(std::vector<uint8_t> file, int romBase, int banks, const std::string& romPath,
                                const ExpansionAsk& ask);
 
@@ -45,7 +59,9 @@ ExpansionPlan PlanRomExpansion(std::vector<uint8_t> file, int romBase, int banks
 // header as it is in `file` (with its size byte already set), and vectors to the jumps.
 std::vector<uint8_t> ConversionBank(const std::vector<uint8_t>& file, int romBase);
 
-// Reads the ROM, plans, and writes the whole file once when banks were added.
+// Asks by the ROM file's size, then adds the banks to the file as it stands and writes it once
+// when banks were added (see RebuildRomFile); a file whose size changed while the questions
+// were open is refused.
 struct ExpansionResult {
     ExpansionPlan Plan;
     WriteStatus Written;

@@ -16,6 +16,7 @@
 
 #include "core/rom_access.h"
 #include "support/file_size_limit.h"
+#include "support/outside_writer.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 
@@ -284,6 +285,127 @@ TEST_P(RomFileTest, OverlappingWritesAndBankOverrunsWriteNothing) {
     inBank.AllowWithinBank(0x7FF0, 0x8000); // up to the last byte of the bank
     inBank.WriteWord(0x7FFE, 0x1234);
     EXPECT_TRUE(inBank.Commit().ok);
+}
+
+// Another program writes the ROM while a commit or a whole-file rewrite is being written (between
+// the read of the file and the rename): the write is read in and kept, or, when the file never
+// holds still, nothing is written and the message says why. Either way the other program's
+// bytes survive and no temporary file is left.
+TEST_P(RomFileTest, AWriteLandingDuringACommitIsKeptOrTheCommitRefused) {
+    struct Case {
+        const char* what;
+        bool rebuild;      // the whole-file rewrite rather than a transaction
+        int outsideWrites; // how many of the commit's checks before the rename see a new write
+    };
+    const Case cases[] = {
+        {"a commit, one write", false, 1},
+        {"a commit, a file that keeps changing", false, 100},
+        {"a rewrite, one write", true, 1},
+        {"a rewrite, a file that keeps changing", true, 100},
+    };
+    const size_t base = rom_.RomBase() - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(rom_.WriteFile(path_));
+        std::vector<uint8_t> expected = rom_.FileBytes();
+        int checks = 0;
+        SetRomWriteTestHook([&] {
+            if (checks >= c.outsideWrites) return;
+            ++checks;
+            const auto value = static_cast<uint8_t>(checks);
+            ASSERT_TRUE(WriteByteInPlace(path_, base + 0x8001, value));
+            expected[base + 0x8001] = value;
+        });
+        WriteStatus status;
+        if (c.rebuild) {
+            status = RebuildRomFile(profile_.RomPath,
+                                    [&](std::span<const uint8_t> file, std::vector<uint8_t>& next) {
+                                        next.assign(file.begin(), file.end());
+                                        next[base + 0x2000] = 0xEF;
+                                        return WriteStatus{};
+                                    });
+        } else {
+            RomWriteTransaction tx(profile_);
+            tx.Allow(0x2000, 0x2001);
+            tx.WriteByte(0x2000, 0xEF);
+            status = tx.Commit();
+        }
+        SetRomWriteTestHook({});
+        const bool refused = c.outsideWrites > 1;
+        EXPECT_EQ(status.ok, !refused) << status.message;
+        if (refused) {
+            EXPECT_NE(status.message.find("kept changing"), std::string::npos) << status.message;
+            EXPECT_NE(status.message.find(path_.filename().string()), std::string::npos) << status.message;
+        } else {
+            expected[base + 0x2000] = 0xEF;
+        }
+        EXPECT_EQ(ReadFileBytes(path_), expected);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
+        const std::optional<RomReader> reader = RomReader::Open(profile_);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(std::vector<uint8_t>(reader->FileBytes().begin(), reader->FileBytes().end()), expected);
+    }
+}
+
+// The image a commit leaves is the file's: readers right after it view that image without
+// reading the file again, and the commit itself reads the file once, as it stands.
+TEST_P(RomFileTest, ReadersAfterTheProgramsOwnCommitViewItsImage) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120)); // the file has aged past a clock tick
+    ASSERT_TRUE(RomReader::Open(profile_));
+    for (int save = 0; save < 3; ++save) {
+        SCOPED_TRACE(save);
+        const uint64_t reads = RomFileReads();
+        RomWriteTransaction tx(profile_);
+        tx.Allow(0x2000, 0x2001);
+        tx.WriteByte(0x2000, static_cast<uint8_t>(0x10 + save));
+        ASSERT_TRUE(tx.Commit().ok);
+        // Saves in quick succession may compare the file's bytes before the rename as well: its
+        // times cannot yet show a write within their tick.
+        EXPECT_GE(RomFileReads(), reads + 1);
+        EXPECT_LE(RomFileReads(), reads + (save == 0 ? 1 : 2));
+        const uint64_t afterCommit = RomFileReads();
+        const std::optional<RomReader> committed = tx.TakeCommittedRom();
+        const std::optional<RomReader> reader = RomReader::Open(profile_);
+        ASSERT_TRUE(committed && reader);
+        EXPECT_EQ(reader->FileBytes().data(), committed->FileBytes().data());
+        EXPECT_EQ(reader->Byte(0x2000), 0x10 + save);
+        EXPECT_EQ(RomFileReads(), afterCommit) << "the file was read again after the program's own commit";
+    }
+}
+
+// While something the program runs writes the ROM, every ROM write asks it first: a refusal
+// writes nothing and says why; the gate ends with its scope.
+TEST_P(RomFileTest, TheWriteGateIsAskedBeforeEveryRomWrite) {
+    const std::vector<uint8_t> before = ReadFileBytes(path_);
+    std::vector<std::string> asked;
+    const auto commit = [&] {
+        RomWriteTransaction tx(profile_);
+        tx.Allow(0x2000, 0x2001);
+        tx.WriteByte(0x2000, 0xEF);
+        return tx.Commit();
+    };
+    const auto rebuild = [&] {
+        return RebuildRomFile(profile_.RomPath,
+                              [](std::span<const uint8_t> file, std::vector<uint8_t>& next) {
+                                  next.assign(file.begin(), file.end());
+                                  next.push_back(0);
+                                  return WriteStatus{};
+                              });
+    };
+    {
+        RomWriteGateScope gate([&](const std::string& romPath) {
+            asked.push_back(romPath);
+            return WriteStatus{false, "The assembler run of fix.asm is still patching the ROM."};
+        });
+        for (const WriteStatus& status : {commit(), rebuild()}) {
+            EXPECT_FALSE(status.ok);
+            EXPECT_EQ(status.message, "The assembler run of fix.asm is still patching the ROM.");
+        }
+        EXPECT_EQ(ReadFileBytes(path_), before);
+    }
+    EXPECT_EQ(asked, std::vector<std::string>(2, fs::canonical(path_).string()));
+    EXPECT_TRUE(commit().ok) << "the gate ended with its scope";
+    EXPECT_EQ(ReadFileBytes(path_)[rom_.RomBase() - 1 + 0x2000], 0xEF);
 }
 
 INSTANTIATE_TEST_SUITE_P(HeaderOrNot, RomFileTest, ::testing::Bool(),

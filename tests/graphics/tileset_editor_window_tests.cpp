@@ -16,11 +16,13 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "core/ColourKit.h"
 #include "core/compression.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/rom_access.h"
 #include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
 #include "graphics/tile_sheet.h"
@@ -497,6 +499,22 @@ TEST_F(SaveTableTest, AnEditedBlockIsWrittenAndShownAfterTheReload) {
     EXPECT_TRUE(Tse().windowTitle().contains("SCE Table Compressed Size"))
         << Tse().windowTitle().toStdString();
     EXPECT_EQ(Tse().PalettePreviewFrozen, false);
+}
+
+// One click of Save Table reads the ROM file once, as it stands before the write: the reload
+// after it views the image the commit left instead of reading the file again.
+TEST_F(SaveTableTest, ASaveReadsTheRomFileOnce) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120)); // the file has aged past a clock tick
+    ASSERT_TRUE(RomReader::Open(State().Rom));
+    ClickBlock(257);
+    std::vector<uint8_t> expected = Sce();
+    expected[9] ^= 0x40;
+    Tse().TileTableHFlip[0]->click();
+    const uint64_t reads = RomFileReads();
+    Tse().TileTableSave1->click();
+    EXPECT_EQ(RomFileReads() - reads, 1u);
+    EXPECT_EQ(Stored(SceOffset()), expected);
+    EXPECT_EQ(Sce(), expected) << "the reload shows what was written";
 }
 
 TEST_F(SaveTableTest, PasteOnOneBlockThenSaveOnAnotherWritesBoth) {

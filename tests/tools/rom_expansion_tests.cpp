@@ -145,6 +145,35 @@ TEST_F(Expansion, AtTheExLoRomLimitNothingIsAdded) {
     EXPECT_EQ(ReadFile(path_), before_);
 }
 
+// The banks are added to the file as it stands after the questions: a byte written meanwhile is
+// kept; a file that changed size meanwhile, which the answers no longer fit, is not written.
+TEST_F(Expansion, TheFileIsReadAfterTheQuestions) {
+    for (const bool resized : {false, true}) {
+        SCOPED_TRACE(resized);
+        const RomProfile profile = Sample(0x400000);
+        std::vector<uint8_t> outside = before_;
+        outside[0x100] ^= 0xFF;
+        if (resized) outside.resize(outside.size() + kBank, 0xFF);
+        ExpansionAsk ask;
+        ask.Convert = [&](int, int, int) {
+            WriteFileBytes(path_, outside);
+            return true;
+        };
+        const ExpansionResult result = ExpandRom(profile, 1, ask);
+        const std::vector<uint8_t> after = ReadFile(path_);
+        EXPECT_EQ(result.Written.ok, !resized) << result.Written.message;
+        if (resized) {
+            EXPECT_EQ(after, outside);
+            EXPECT_TRUE(result.Plan.LogLine.starts_with("Not expanded - the ROM file changed size"))
+                << result.Plan.LogLine;
+        } else {
+            ASSERT_EQ(after.size(), before_.size() + kBank);
+            EXPECT_EQ(after[0x100], outside[0x100]);
+            EXPECT_EQ(after[0x7FD7], 0x0D) << "converted";
+        }
+    }
+}
+
 TEST_F(Expansion, TheCount00AddsNothing) {
     const RomProfile profile = Sample(0x300000);
     EXPECT_EQ(ExpandedSizePreview(0x300000, 0, 1), 0x300000);

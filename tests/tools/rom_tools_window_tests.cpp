@@ -16,15 +16,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/rom_access.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/codec.h"
+#include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_rooms.h"
 #include "support/scripted_messages.h"
@@ -140,6 +143,35 @@ TEST_F(RomToolsWindow, Alert20AsksWithTheBankCountsAndCancelKeepsTheBanksAdded) 
     EXPECT_EQ(alerts_->Texts[0],
               "Added $10 banks to the ROM. To add the remaining $10 banks, the ROM format must be changed.");
     EXPECT_EQ(ReadFile(romPath_).size(), 0x400000u);
+    EXPECT_EQ(LastLine().substr(0, 27), "Expanded ROM to Bank $FF   ");
+}
+
+// Expand ROM adds its banks to the file as it stands once its question is answered: a byte
+// another program writes while alert 20 is open, and one written while the new file is being
+// written (before the rename), are both in the expanded file.
+TEST_F(RomToolsWindow, ExpandRomKeepsWhatAnotherProgramWritesMeanwhile) {
+    Open({.size = 0x380000});
+    std::vector<uint8_t> expected = original_;
+    alerts_->Buttons[20] = AlertButton::Cancel; // the banks added so far are written
+    alerts_->WhileAsked = [&](int) {
+        EXPECT_TRUE(WriteByteInPlace(romPath_, 0x100, 0x77));
+        expected[0x100] = 0x77;
+    };
+    bool written = false;
+    SetRomWriteTestHook([&] {
+        if (std::exchange(written, true)) return;
+        EXPECT_TRUE(WriteByteInPlace(romPath_, 0x101, 0x78));
+        expected[0x101] = 0x78;
+    });
+    WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
+                          [](ExpandForm& form) {
+                              Type(*form.Banks, "20");
+                              form.ExpandROM->click();
+                          });
+    SetRomWriteTestHook({});
+    ASSERT_EQ(alerts_->Asked, std::vector<int>{20});
+    expected.insert(expected.end(), 0x10 * kBank, 0xFF);
+    EXPECT_EQ(ReadFile(romPath_), expected);
     EXPECT_EQ(LastLine().substr(0, 27), "Expanded ROM to Bank $FF   ");
 }
 
