@@ -7,7 +7,9 @@
 #include "core/app_paths.h"
 #include "core/file_services.h"
 #include "core/message_boxes.h"
+#include "core/outside_programs.h"
 #include "core/program_arguments.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
@@ -87,18 +89,20 @@ void Vorna::mnuIPSPatcher_Click(int index) {
         else
             messages.Show(
                 {"IPS not saved", "No IPS patch was made.\n\n" + created.message, MessageIcon::Critical});
+        if (!created.notWritten.empty()) state_.Log.AddTaskLogLine(created.notWritten);
         return;
     }
     const std::string patch = ChooseFile(*this, windows_.FileDialogs(), kIpsTitle, kIpsFilter);
     if (patch.empty()) return;
     const PatchStatus applied = ApplyIpsPatch(rom, patch, [&]() -> PatchStatus {
         const BackupResult backup = MakePatchBackup(rom, BackupNameForm::IpsApply, PatchClock());
-        return {backup.ok, backup.message};
+        return {backup.ok, backup.message, backup.notWritten};
     });
     if (!applied.ok) {
         messages.Show({"Patch not applied",
                        "The ROM was not patched with " + patch + ".\n\n" + applied.message,
                        MessageIcon::Critical});
+        if (!applied.notWritten.empty()) state_.Log.AddTaskLogLine(applied.notWritten);
         return;
     }
     state_.Log.AddTaskLogLine("Patched ROM with " + ShortenText(patch, kShortenLongPath));
@@ -133,9 +137,11 @@ void Vorna::mnuASMPatcher_Click() {
         const std::optional<std::string> arguments =
             AskProgramArguments(kAssemblerArgumentsKey, kDefaultAssemblerArguments, "Assembler");
         if (!arguments) return;
-        if (!WriteProgramArguments(kAssemblerArgumentsKey, *arguments)) {
+        std::string error;
+        if (!WriteProgramArguments(kAssemblerArgumentsKey, *arguments, &error)) {
             messages.Show({"Assembler not set", "The arguments could not be stored in Files/Ko_Programs.ini.",
                            MessageIcon::Warning});
+            state_.Log.AddTaskLogLine(NotWrittenLogLine(OutsideProgramsPath().string(), error));
             return;
         }
         assembler = *chosen;
@@ -148,6 +154,7 @@ void Vorna::mnuASMPatcher_Click() {
         messages.Show({"Patch not applied",
                        "No backup of the ROM could be made, so it was not patched.\n\n" + backup.message,
                        MessageIcon::Critical});
+        if (!backup.notWritten.empty()) state_.Log.AddTaskLogLine(backup.notWritten);
         return;
     }
     const std::string backupName = backup.path.filename().string();
@@ -212,6 +219,7 @@ void Vorna::mnuApplyLastPatch_Click() {
                 {"Patch not applied",
                  "No backup of the ROM could be made, so it was not patched.\n\n" + made.message,
                  MessageIcon::Critical});
+            if (!made.notWritten.empty()) state_.Log.AddTaskLogLine(made.notWritten);
             return;
         }
         const std::string backupName = made.path.filename().string();
@@ -227,7 +235,7 @@ void Vorna::mnuApplyLastPatch_Click() {
     }
     auto backup = [&]() -> PatchStatus {
         const BackupResult made = MakePatchBackup(rom, BackupNameForm::Reapply, PatchClock());
-        return {made.ok, made.message};
+        return {made.ok, made.message, made.notWritten};
     };
     // An IPS patch is checked before the backup; a refused one changes nothing.
     PatchStatus applied = ApplyIpsPatch(rom, LastPatch.Path, backup);
@@ -236,6 +244,7 @@ void Vorna::mnuApplyLastPatch_Click() {
             {"Patch not applied",
              "The ROM was not patched with " + LastPatch.Path + ".\n\n" + applied.message,
              MessageIcon::Critical});
+        if (!applied.notWritten.empty()) state_.Log.AddTaskLogLine(applied.notWritten);
         return;
     }
     state_.Log.AddTaskLogLine("Patched ROM with " + ShortenText(LastPatch.Path, kShortenLongPath));
