@@ -8,11 +8,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "core/app_paths.h"
 #include "document/AppState.h"
 #include "mainwindow/WindowRegistry.h"
+#include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 #include "support/scripted_messages.h"
 #include "tools/ReportForm1.h"
@@ -158,6 +161,39 @@ TEST_F(UpdateMenu, TheReportItemAsksAlertThirtyAndOpensTheFeedbackWindow) {
     EXPECT_EQ(alerts_->Texts[0].find("Windows"), std::string::npos);
     ASSERT_EQ(messages_->Shown.size(), 1u);
     EXPECT_EQ(messages_->Shown[0].text, "Feedback is not configured.");
+}
+
+// On a disk that takes the downloads (64 bytes at most) but not the whole hand-off file, the
+// updater is never started from a short one: the update fails with its message, the program
+// stays, nothing is left of the hand-off and the task log names it.
+TEST_F(UpdateMenu, AHandOffFileThatCannotBeWrittenStartsNoUpdater) {
+    WebServer server(site_.Path());
+    ASSERT_NE(server.Port(), 0);
+    Publish(server);
+    Start();
+    const fs::path handOff = folder_->FilesFolder() / "Temp" / "UpdateKo.bin";
+    constexpr rlim_t kDiskBytes = 64; // the updater's sum, 64 hex digits, still fits
+    ASSERT_GT(HandOffFileBytes(0, "vorna-ko", AppFolder().string()).size(), kDiskBytes);
+    std::vector<std::string> started;
+    SetUpdaterStarterForTests([&](const std::string& program) {
+        started.push_back(program);
+        return true;
+    });
+    {
+        const FileSizeLimit limit(kDiskBytes);
+        ASSERT_TRUE(limit.Lowered());
+        CheckUpdatesOn();
+    }
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(Main().isVisible());
+    ASSERT_FALSE(messages_->Shown.empty());
+    EXPECT_EQ(messages_->Shown.back().text, "Update failed.");
+    EXPECT_FALSE(fs::exists(handOff));
+    EXPECT_FALSE(fs::exists(folder_->FilesFolder() / "Temp" / "UpdateKo"));
+    const std::vector<std::string>& log = State().Log.Lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.rfind("Not written: ", 0) == 0 && line.find("UpdateKo.bin") != std::string::npos;
+    }));
 }
 
 // An address file that cannot even be looked at (a link that leads to itself) sets no address:
