@@ -89,20 +89,22 @@ void Vorna::mnuIPSPatcher_Click(int index) {
         else
             messages.Show(
                 {"IPS not saved", "No IPS patch was made.\n\n" + created.message, MessageIcon::Critical});
-        if (!created.notWritten.empty()) state_.Log.AddTaskLogLine(created.notWritten);
+        if (!created.ok) state_.Log.AddTaskLogLine(NotWrittenLogLine(ips, created.message));
         return;
     }
     const std::string patch = ChooseFile(*this, windows_.FileDialogs(), kIpsTitle, kIpsFilter);
     if (patch.empty()) return;
+    std::string notWritten; // a backup that could not be written
     const PatchStatus applied = ApplyIpsPatch(rom, patch, [&]() -> PatchStatus {
         const BackupResult backup = MakePatchBackup(rom, BackupNameForm::IpsApply, PatchClock());
-        return {backup.ok, backup.message, backup.notWritten};
+        notWritten = backup.notWritten;
+        return {backup.ok, backup.message};
     });
     if (!applied.ok) {
         messages.Show({"Patch not applied",
                        "The ROM was not patched with " + patch + ".\n\n" + applied.message,
                        MessageIcon::Critical});
-        if (!applied.notWritten.empty()) state_.Log.AddTaskLogLine(applied.notWritten);
+        if (!notWritten.empty()) state_.Log.AddTaskLogLine(notWritten);
         return;
     }
     state_.Log.AddTaskLogLine("Patched ROM with " + ShortenText(patch, kShortenLongPath));
@@ -233,9 +235,11 @@ void Vorna::mnuApplyLastPatch_Click() {
         });
         return;
     }
+    std::string notWritten; // a backup that could not be written
     auto backup = [&]() -> PatchStatus {
         const BackupResult made = MakePatchBackup(rom, BackupNameForm::Reapply, PatchClock());
-        return {made.ok, made.message, made.notWritten};
+        notWritten = made.notWritten;
+        return {made.ok, made.message};
     };
     // An IPS patch is checked before the backup; a refused one changes nothing.
     PatchStatus applied = ApplyIpsPatch(rom, LastPatch.Path, backup);
@@ -244,7 +248,7 @@ void Vorna::mnuApplyLastPatch_Click() {
             {"Patch not applied",
              "The ROM was not patched with " + LastPatch.Path + ".\n\n" + applied.message,
              MessageIcon::Critical});
-        if (!applied.notWritten.empty()) state_.Log.AddTaskLogLine(applied.notWritten);
+        if (!notWritten.empty()) state_.Log.AddTaskLogLine(notWritten);
         return;
     }
     state_.Log.AddTaskLogLine("Patched ROM with " + ShortenText(LastPatch.Path, kShortenLongPath));

@@ -74,7 +74,7 @@ BinTransferResult ExportBin(const RomProfile& profile, const BinFilePlace& place
     const size_t count = std::max<size_t>(HexValue(sizeText) & 0xFFFF, 1);
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(profile, &error);
-    if (!rom) return {false, "Not exported - " + error, {}};
+    if (!rom) return {false, "Not exported - " + error, {}, {}};
     std::vector<uint8_t> buffer(count, 0);
     for (size_t i = 0; i < count; ++i)
         buffer[i] = rom->Byte(pc + static_cast<int64_t>(i)).value_or(0);
@@ -90,13 +90,14 @@ BinTransferResult ExportBin(const RomProfile& profile, const BinFilePlace& place
 BinTransferResult ImportBin(const RomProfile& profile, std::string_view addressText, const fs::path& file) {
     const int64_t pc = SnesTextToPc(addressText, profile);
     const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file);
-    if (!bytes) return {false, "Not imported - cannot read " + Short(file), {}};
-    if (bytes->empty()) return {false, "Not imported - " + Short(file) + " is empty", {}};
+    if (!bytes) return {false, "Not imported - cannot read " + Short(file), {}, {}};
+    if (bytes->empty()) return {false, "Not imported - " + Short(file) + " is empty", {}, {}};
     const WriteStatus written = WriteAt(profile, pc, *bytes);
-    if (!written.ok) return {false, "Not imported - " + written.message, {}};
+    if (!written.ok) return {false, "Not imported - " + written.message, {}, {}};
     return {true,
             "Imported " + Short(file) + " to $" + HexPad(pc, 6) + " (Size $" +
                 HexPad(static_cast<uint32_t>(bytes->size()), 4) + ")",
+            {},
             {}};
 }
 
@@ -104,12 +105,12 @@ BinTransferResult DecompressToBin(const RomProfile& profile, const BinFilePlace&
                                   std::string_view addressText) {
     const int64_t pc = SnesTextToPc(addressText, profile);
     const CompressionSession session(profile);
-    if (!session.IsOpen()) return {false, "Not decompressed - " + session.Error(), {}};
+    if (!session.IsOpen()) return {false, "Not decompressed - " + session.Error(), {}, {}};
     std::vector<uint8_t> data;
     int32_t size = 0;
     CompressionSizes sizes;
     DecompressAt(session, profile.RomBase + pc, data, size, sizes);
-    if (size <= 0) return {false, "Not decompressed - no compressed data at $" + HexPad(pc, 6), {}};
+    if (size <= 0) return {false, "Not decompressed - no compressed data at $" + HexPad(pc, 6), {}, {}};
     BinTransferResult result;
     result.File = BinDecompressPath(place, addressText);
     if (!WriteBinFile(result, data, "Not decompressed")) return result;
@@ -122,8 +123,8 @@ BinTransferResult RecompressBin(const RomProfile& profile, std::string_view addr
                                 const fs::path& file) {
     const int64_t pc = SnesTextToPc(addressText, profile);
     const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file);
-    if (!bytes) return {false, "Not recompressed - cannot read " + Short(file), {}};
-    if (bytes->empty()) return {false, "Not recompressed - " + Short(file) + " is empty", {}};
+    if (!bytes) return {false, "Not recompressed - cannot read " + Short(file), {}, {}};
+    if (bytes->empty()) return {false, "Not recompressed - " + Short(file) + " is empty", {}, {}};
     std::vector<uint8_t> packed;
     int32_t size = 0;
     CompressionSizes sizes;
@@ -131,11 +132,13 @@ BinTransferResult RecompressBin(const RomProfile& profile, std::string_view addr
     if (size <= 0)
         return {false,
                 "Not recompressed - " + Short(file) + " could not be compressed (more than $10000 bytes?)",
+                {},
                 {}};
     const WriteStatus written = WriteAt(profile, pc, packed);
-    if (!written.ok) return {false, "Not recompressed - " + written.message, {}};
+    if (!written.ok) return {false, "Not recompressed - " + written.message, {}, {}};
     return {true,
             "Recompressed " + Short(file) + " to $" + HexPad(pc, 6) + " (Size $" +
                 HexPad(static_cast<uint32_t>(size), 4) + ")",
+            {},
             {}};
 }

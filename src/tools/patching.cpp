@@ -48,8 +48,7 @@ std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, std::string
 // Writes a new file (or one in place of an old one) whole: ReplaceOrCreateFile.
 PatchStatus WriteWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes);
-    if (written.ok) return {};
-    return {false, written.message, NotWrittenLogLine(path.string(), written.message)};
+    return {written.ok, written.message};
 }
 
 bool HasCopierHeader(uintmax_t length) {
@@ -88,7 +87,7 @@ BackupResult MakePatchBackup(const std::string& romPath, BackupNameForm form, co
     const PatchStatus copied = WriteWholeFile(temporary, *rom);
     if (!copied.ok) {
         result.message = "Cannot copy the ROM: " + copied.message;
-        result.notWritten = copied.notWritten;
+        result.notWritten = NotWrittenLogLine(temporary.string(), copied.message);
         return result;
     }
     const std::string name = PatchBackupName(form, RomBaseNameOf(romPath), now);

@@ -19,8 +19,7 @@ struct PatchMemory {
 
 struct PatchStatus {
     bool ok = true;
-    std::string message;    // why nothing was changed, when !ok
-    std::string notWritten; // the task-log line of a file that could not be written
+    std::string message; // why nothing was changed, when !ok
 };
 
 // The three forms of a backup's dated name.

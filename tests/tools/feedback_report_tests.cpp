@@ -99,7 +99,7 @@ class FeedbackWindow : public WindowTest {
         return a;
     }
     std::unique_ptr<ReportForm1> Form(const NetworkAddresses& addresses) {
-        auto form = std::make_unique<ReportForm1>(nullptr, messages_, addresses);
+        auto form = std::make_unique<ReportForm1>(nullptr, messages_, log_, addresses);
         form->Now = [] { return kTime; };
         form->show();
         return form;
@@ -111,6 +111,7 @@ class FeedbackWindow : public WindowTest {
     TempAppFolder app_;
     TempFolder site_;
     ScriptedMessages messages_;
+    TaskLog log_;
 };
 
 TEST_F(FeedbackWindow, TheReportIsUploadedUnderItsSafeNameFetchedBackAndTheWindowCloses) {
