@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "core/program_version.h"
+#include "core/task_log.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"

@@ -12,10 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/app_paths.h"
 #include "document/AppState.h"
 #include "mainwindow/WindowRegistry.h"
-#include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 #include "support/scripted_messages.h"
 #include "tools/ReportForm1.h"
@@ -163,37 +161,36 @@ TEST_F(UpdateMenu, TheReportItemAsksAlertThirtyAndOpensTheFeedbackWindow) {
     EXPECT_EQ(messages_->Shown[0].text, "Feedback is not configured.");
 }
 
-// On a disk that takes the downloads (64 bytes at most) but not the whole hand-off file, the
-// updater is never started from a short one: the update fails with its message, the program
-// stays, nothing is left of the hand-off and the task log names it.
+// A hand-off file that cannot be written (an empty one left read-only) starts no updater: the
+// update fails with its message, the program stays, the file is as it was and the task log
+// names it. (A full disk is not tried here: the hand-off file is shorter than the updater's sum.)
 TEST_F(UpdateMenu, AHandOffFileThatCannotBeWrittenStartsNoUpdater) {
     WebServer server(site_.Path());
     ASSERT_NE(server.Port(), 0);
     Publish(server);
     Start();
     const fs::path handOff = folder_->FilesFolder() / "Temp" / "UpdateKo.bin";
-    constexpr rlim_t kDiskBytes = 64; // the updater's sum, 64 hex digits, still fits
-    ASSERT_GT(HandOffFileBytes(0, "vorna-ko", AppFolder().string()).size(), kDiskBytes);
+    WriteText(handOff, "");
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(handOff, readOnly);
     std::vector<std::string> started;
     SetUpdaterStarterForTests([&](const std::string& program) {
         started.push_back(program);
         return true;
     });
-    {
-        const FileSizeLimit limit(kDiskBytes);
-        ASSERT_TRUE(limit.Lowered());
-        CheckUpdatesOn();
-    }
+    CheckUpdatesOn();
     EXPECT_TRUE(started.empty());
     EXPECT_TRUE(Main().isVisible());
     ASSERT_FALSE(messages_->Shown.empty());
     EXPECT_EQ(messages_->Shown.back().text, "Update failed.");
-    EXPECT_FALSE(fs::exists(handOff));
+    EXPECT_EQ(fs::file_size(handOff), 0u);
+    EXPECT_EQ(fs::status(handOff).permissions(), readOnly);
     EXPECT_FALSE(fs::exists(folder_->FilesFolder() / "Temp" / "UpdateKo"));
     const std::vector<std::string>& log = State().Log.Lines();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
         return line.rfind("Not written: ", 0) == 0 && line.find("UpdateKo.bin") != std::string::npos;
     }));
+    fs::permissions(handOff, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // An address file that cannot even be looked at (a link that leads to itself) sets no address:
