@@ -268,6 +268,7 @@ bool RunStartupUpdateCheck(Program& program) {
     hooks.Messages = &program.Windows.Messages();
     // Nothing to close yet: the main window does not exist before the settings are loaded.
     hooks.StartUpdater = StartUpdaterProgram;
+    hooks.Log = [&program](const std::string& line) { program.State.Log.AddTaskLogLine(line); };
     return CheckForUpdates(false, ProgramUpdateContext(StartupCheckUpdatesOn()), hooks) ==
            UpdateOutcome::HandedOff;
 }

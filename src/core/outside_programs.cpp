@@ -18,10 +18,10 @@ std::string ReadTextEditorSetting() {
     return ReadProgramArguments(kTextEditorKey, "");
 }
 
-bool WriteTextEditorSetting(const std::string& programPath) {
+bool WriteTextEditorSetting(const std::string& programPath, std::string* error) {
     // No program: the line goes, and files open in the desktop's default application.
-    return programPath.empty() ? ForgetProgramSetting(kTextEditorKey)
-                               : WriteProgramArguments(kTextEditorKey, programPath);
+    return programPath.empty() ? ForgetProgramSetting(kTextEditorKey, error)
+                               : WriteProgramArguments(kTextEditorKey, programPath, error);
 }
 
 bool OpenInTextEditor(const std::string& filePath, std::string* error) {

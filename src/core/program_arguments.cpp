@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/app_paths.h"
+#include "platform/file_replace.h"
 
 namespace fs = std::filesystem;
 
@@ -37,8 +38,8 @@ std::string ReadProgramArguments(std::string_view key, std::string_view fallback
 namespace {
 
 // Rewrites the file without `key`'s line, then with `line` when there is one; the other lines
-// stay. Written beside the file and renamed over it, so a failed write keeps the old file.
-bool ReplaceProgramLine(std::string_view key, const std::string* line) {
+// stay. Written whole (ReplaceOrCreateFile), so a failed write keeps the old file.
+bool ReplaceProgramLine(std::string_view key, const std::string* line, std::string* error) {
     const fs::path path = ProgramsFile();
     const std::string prefix = std::string(key) + "=";
     std::vector<std::string> lines = Lines(path);
@@ -46,30 +47,21 @@ bool ReplaceProgramLine(std::string_view key, const std::string* line) {
     if (line) lines.push_back(*line);
     std::error_code ignored;
     fs::create_directories(path.parent_path(), ignored);
-    const fs::path temporary = path.parent_path() / (path.filename().string() + ".new");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const std::string& kept : lines)
-            out << kept << "\r\n";
-        out.close();
-        if (!out) {
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) fs::remove(temporary, ignored);
-    return !ec;
+    std::string text;
+    for (const std::string& kept : lines)
+        text += kept + "\r\n";
+    const WriteStatus written = ReplaceOrCreateFile(path.string(), std::string_view(text));
+    if (!written.ok && error) *error = written.message;
+    return written.ok;
 }
 
 } // namespace
 
-bool WriteProgramArguments(std::string_view key, std::string_view arguments) {
+bool WriteProgramArguments(std::string_view key, std::string_view arguments, std::string* error) {
     const std::string line = std::string(key) + "=" + std::string(arguments);
-    return ReplaceProgramLine(key, &line);
+    return ReplaceProgramLine(key, &line, error);
 }
 
-bool ForgetProgramSetting(std::string_view key) {
-    return ReplaceProgramLine(key, nullptr);
+bool ForgetProgramSetting(std::string_view key, std::string* error) {
+    return ReplaceProgramLine(key, nullptr, error);
 }

@@ -13,7 +13,9 @@ inline constexpr const char* kDefaultAssemblerArguments = "%ASM% %ROM%";
 
 // The stored text, or `fallback` when none is stored or the file cannot be read.
 std::string ReadProgramArguments(std::string_view key, std::string_view fallback);
-// Stores the text, keeping the file's other lines; false when the file cannot be written.
-bool WriteProgramArguments(std::string_view key, std::string_view arguments);
-// Removes the key's line, keeping the others; false when the file cannot be written.
-bool ForgetProgramSetting(std::string_view key);
+// Stores the text, keeping the file's other lines; false (and why in *error) when the file
+// cannot be written.
+bool WriteProgramArguments(std::string_view key, std::string_view arguments, std::string* error = nullptr);
+// Removes the key's line, keeping the others; false (and why in *error) when the file cannot be
+// written.
+bool ForgetProgramSetting(std::string_view key, std::string* error = nullptr);

@@ -1,15 +1,14 @@
 #include "core/settings_files.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <system_error>
 
 #include "core/app_paths.h"
+#include "core/task_log.h"
+#include "platform/file_replace.h"
 
 namespace fs = std::filesystem;
 
@@ -174,31 +173,13 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& file) {
     return bytes;
 }
 
-// Writes the image beside the file and renames it over, so a failed write leaves the old file.
-bool ReplaceFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
+// Writes the file whole (ReplaceOrCreateFile), so a failed write leaves the old file.
+bool ReplaceFile(const fs::path& file, const std::vector<uint8_t>& bytes, std::string* error) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    // A name of this writer's own: two programs saving at once must not share a temporary file.
-    static std::atomic<unsigned> writes{0};
-    fs::path temporary = file;
-    temporary += ".new" + std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(++writes);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    const WriteStatus written = ReplaceOrCreateFile(file.string(), bytes);
+    if (!written.ok && error) *error = written.message;
+    return written.ok;
 }
 
 std::vector<uint8_t> ExistingBytes(const fs::path& file) {
@@ -389,12 +370,12 @@ SettingsFileState ReadSettingsFile(const fs::path& file, ProgramSettings& settin
     return ParseSettingsBytes(*bytes, settings);
 }
 
-bool WriteConfigFile(const fs::path& file, const ProgramSettings& settings) {
-    return ReplaceFile(file, BuildConfigBytes(settings, ExistingBytes(file)));
+bool WriteConfigFile(const fs::path& file, const ProgramSettings& settings, std::string* error) {
+    return ReplaceFile(file, BuildConfigBytes(settings, ExistingBytes(file)), error);
 }
 
-bool WriteSettingsFile(const fs::path& file, const ProgramSettings& settings) {
-    return ReplaceFile(file, BuildSettingsBytes(settings, ExistingBytes(file)));
+bool WriteSettingsFile(const fs::path& file, const ProgramSettings& settings, std::string* error) {
+    return ReplaceFile(file, BuildSettingsBytes(settings, ExistingBytes(file)), error);
 }
 
 fs::path ConfigFilePath() {
@@ -414,7 +395,11 @@ SettingsLoadReport LoadSettingsFiles(ProgramSettings& settings) {
 
 SettingsSaveReport SaveSettingsFiles(const ProgramSettings& settings) {
     SettingsSaveReport report;
-    report.ConfigWritten = WriteConfigFile(ConfigFilePath(), settings);
-    report.SettingsWritten = WriteSettingsFile(SettingsFilePath(), settings);
+    std::string error;
+    report.ConfigWritten = WriteConfigFile(ConfigFilePath(), settings, &error);
+    if (!report.ConfigWritten) report.LogLines.push_back(NotWrittenLogLine(ConfigFilePath().string(), error));
+    report.SettingsWritten = WriteSettingsFile(SettingsFilePath(), settings, &error);
+    if (!report.SettingsWritten)
+        report.LogLines.push_back(NotWrittenLogLine(SettingsFilePath().string(), error));
     return report;
 }

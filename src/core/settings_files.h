@@ -103,18 +103,18 @@ struct ProgramSettings {
     uint8_t AutoFocus = kCheckMarkOff;         // 15
     uint8_t AlwaysOnTop = kCheckMarkOff;       // 16
     // 17, 18: always 0
-    uint8_t PaletteTypeIndex = 0;                                           // 19: 0 .TPL, 1 .FTP, 2 .PAL
-    uint8_t MapFullMap = 0;                                                 // 20, a check box value
-    std::array<uint16_t, kSettingsQuickBtsSlotCount> QuickBtsWords{};       // 21, 23 (0 = empty slot)
-    uint8_t SaveWarning = kCheckMarkOn; // 25 "Check Unsaved Changes": on until the user turns it off
-    uint8_t ShowRoomSize = kCheckMarkOff;                                   // 26
-    int16_t DefaultPLMId = 0;                                               // 27
-    int16_t DefaultSpeciesId = 0;                                           // 29
-    int32_t AlertSuppressMask = 0;                                          // 31
-    int32_t AlertAnswerMask = 0;                                            // 35
-    uint8_t ShowSpecialBTS = kCheckMarkOff;                                 // 39
-    uint8_t DebugSectionShown = 0;                                          // 40
-    uint8_t MapShowIcons = 0;                                               // 41, a check box value
+    uint8_t PaletteTypeIndex = 0;                                     // 19: 0 .TPL, 1 .FTP, 2 .PAL
+    uint8_t MapFullMap = 0;                                           // 20, a check box value
+    std::array<uint16_t, kSettingsQuickBtsSlotCount> QuickBtsWords{}; // 21, 23 (0 = empty slot)
+    uint8_t SaveWarning = kCheckMarkOn;     // 25 "Check Unsaved Changes": on until the user turns it off
+    uint8_t ShowRoomSize = kCheckMarkOff;   // 26
+    int16_t DefaultPLMId = 0;               // 27
+    int16_t DefaultSpeciesId = 0;           // 29
+    int32_t AlertSuppressMask = 0;          // 31
+    int32_t AlertAnswerMask = 0;            // 35
+    uint8_t ShowSpecialBTS = kCheckMarkOff; // 39
+    uint8_t DebugSectionShown = 0;          // 40
+    uint8_t MapShowIcons = 0;               // 41, a check box value
     std::array<uint8_t, kSettingsOverwritePointerCount> OverwritePointer{}; // 42-52, check box values
     uint8_t ClipboardSelect = 0; // 53, kept only while a ROM is open
     // 54: always 0
@@ -160,9 +160,12 @@ std::string ReadStoredRomPath(const std::filesystem::path& configFile);
 
 SettingsFileState ReadConfigFile(const std::filesystem::path& file, ProgramSettings& settings);
 SettingsFileState ReadSettingsFile(const std::filesystem::path& file, ProgramSettings& settings);
-// False when the file cannot be written; an existing file is then left as it was.
-bool WriteConfigFile(const std::filesystem::path& file, const ProgramSettings& settings);
-bool WriteSettingsFile(const std::filesystem::path& file, const ProgramSettings& settings);
+// False (and why in *error) when the file cannot be written; an existing file is then left as
+// it was.
+bool WriteConfigFile(const std::filesystem::path& file, const ProgramSettings& settings,
+                     std::string* error = nullptr);
+bool WriteSettingsFile(const std::filesystem::path& file, const ProgramSettings& settings,
+                       std::string* error = nullptr);
 
 // The two files under the program's Files/ folder.
 std::filesystem::path ConfigFilePath();   // Files/Ko_Config.ini
@@ -175,6 +178,7 @@ struct SettingsLoadReport {
 struct SettingsSaveReport {
     bool ConfigWritten = false;
     bool SettingsWritten = false;
+    std::vector<std::string> LogLines; // "Not written" for each file that could not be written
 };
 
 // Both files, from and to their places in Files/.

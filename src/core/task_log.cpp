@@ -43,6 +43,10 @@ void TaskLog::Notify(Change change) const {
     if (observer_) observer_(change);
 }
 
+std::string NotWrittenLogLine(const std::string& path, const std::string& why) {
+    return "Not written: " + path + (why.empty() ? "" : " (" + why + ")");
+}
+
 std::filesystem::path TaskLogFilePath() {
     return FilesPath("Temp/Kolog.txt");
 }
@@ -62,8 +66,8 @@ FileStatus LoadTaskLog(TaskLog& log, const std::filesystem::path& file) {
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) return {false, file.string() + " is a folder"};
     if (!std::filesystem::exists(file, error)) {
-        std::ofstream create(file, std::ios::binary);
-        if (!create) return {false, "Could not create the task log file " + file.string()};
+        const WriteStatus created = ReplaceOrCreateFile(file.string(), std::string_view());
+        if (!created.ok) return {false, "Could not create the task log file " + file.string()};
         return {};
     }
     std::ifstream in(file, std::ios::binary);

@@ -42,6 +42,9 @@ class TaskLog {
 // its leading blanks dropped and each run of blanks (the caption's spacing) made one blank.
 std::string CaptionLogLine(std::string_view caption);
 
+// The task-log line of a file that could not be written: "Not written: <path> (<why>)".
+std::string NotWrittenLogLine(const std::string& path, const std::string& why);
+
 // Files/Temp/Kolog.txt.
 std::filesystem::path TaskLogFilePath();
 

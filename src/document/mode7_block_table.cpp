@@ -5,6 +5,7 @@
 
 #include "core/hex_address.h"
 #include "platform/draw.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -125,27 +126,9 @@ std::filesystem::path KoTTFileName(const std::filesystem::path& chosen) {
 
 KoTTResult SaveKoTT(const Mode7BlockTable& table, const std::filesystem::path& path) {
     if (path.empty()) return Failure("No tile table file was chosen.");
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(table.Bytes.data()),
-                  static_cast<std::streamsize>(table.Bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return Failure("The tile table could not be saved to " + Quoted(path) + ".");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return Failure("The tile table could not be saved to " + Quoted(path) + ": " + ec.message() + ".");
-    }
+    const WriteStatus written = ReplaceOrCreateFile(path.string(), table.Bytes);
+    if (!written.ok)
+        return Failure("The tile table could not be saved to " + Quoted(path) + ": " + written.message + ".");
     return {true, {}};
 }
 

@@ -1,4 +1,5 @@
 #include "document/palette_file.h"
+#include "platform/file_replace.h"
 
 #include <algorithm>
 #include <array>
@@ -74,12 +75,9 @@ std::vector<uint8_t> EncodePaletteFile(PaletteFileForm form, std::span<const Pal
 
 bool WritePaletteFile(const std::filesystem::path& path, PaletteFileForm form,
                       std::span<const PaletteRgb> colours, std::string* error) {
-    const std::vector<uint8_t> bytes = EncodePaletteFile(form, colours);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out) return true;
-    if (error) *error = "can't write " + path.string();
+    const WriteStatus written = ReplaceOrCreateFile(path.string(), EncodePaletteFile(form, colours));
+    if (written.ok) return true;
+    if (error) *error = written.message;
     return false;
 }
 

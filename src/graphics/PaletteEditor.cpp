@@ -21,6 +21,7 @@
 #include "core/OpenSave.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "graphics/palette_exports.h"
 #include "graphics/palette_fades.h"
@@ -704,6 +705,7 @@ void PaletteEditor::ExportPalette() {
     std::string error;
     if (!ReplacePaletteFile(path, form, records, &error)) {
         ShowRefusalCaption(*this, StatusCaption("Palette not saved: " + error), state_.Log);
+        state_.Log.AddTaskLogLine(NotWrittenLogLine(path, error));
         return;
     }
     SetStatus("Palette saved to \"" + path + "\"");

@@ -185,6 +185,7 @@ void TilesetEditor::mnuSaveLoadPalette_Click(int index) {
     };
     host.SetCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
     host.ShowRefusal = [this](const std::string& caption) { ShowRefusalCaption(*this, caption, state_.Log); };
+    host.Log = [this](const std::string& line) { state_.Log.AddTaskLogLine(line); };
     host.SelectColourZero = [this] { Palette1_MouseDown(kButtonLeft, 0, 4, 6); };
     RunTilesetPaletteMenu(index, host);
 }

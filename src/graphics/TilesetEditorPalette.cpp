@@ -17,6 +17,7 @@
 #include "core/compression.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
 #include "graphics/tile_files.h"
@@ -293,6 +294,7 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
             SetCaption(result.Caption);
         else
             ShowRefusal(kCaptionHead + Spaces(4) + result.Message);
+        if (!result.NotWritten.empty()) state_.Log.AddTaskLogLine(result.NotWritten);
         return;
     }
     const std::string path = ChosenFile("GFX|*.GFX");
@@ -337,8 +339,11 @@ void TilesetEditor::mnuIETileTables_Click(int index) {
                                                    std::max(0, GraphicCRESetCombo1->currentIndex()),
                                                    GraphicSetCombo1->currentIndex());
         const std::string problem = WriteWholeFile(path, cre ? tileset.CRETileTable : tileset.SCETileTable);
-        if (!problem.empty())
-            return ShowRefusal(kCaptionHead + Spaces(9) + name + " Tile Table Not Saved: " + problem);
+        if (!problem.empty()) {
+            ShowRefusal(kCaptionHead + Spaces(9) + name + " Tile Table Not Saved: " + problem);
+            state_.Log.AddTaskLogLine(NotWrittenLogLine(path, problem));
+            return;
+        }
         return SetCaption(kCaptionHead + Spaces(9) + name + " Tile Table saved to \"" + path + "\"");
     }
     const std::string path = ChosenFile("Tile Tables|*.TTB");
@@ -405,8 +410,11 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
         const std::string path = SpecialGraphicsFileName(state_.Tables.Paths.RomFolder,
                                                          state_.Tables.Paths.RomBaseName, addressText);
         const std::string problem = WriteWholeFile(path, data);
-        if (!problem.empty())
-            return ShowRefusal(kCaptionHead + Spaces(9) + "Special Graphics Not Saved: " + problem);
+        if (!problem.empty()) {
+            ShowRefusal(kCaptionHead + Spaces(9) + "Special Graphics Not Saved: " + problem);
+            state_.Log.AddTaskLogLine(NotWrittenLogLine(path, problem));
+            return;
+        }
         return SetCaption(kCaptionHead + Spaces(9) + "Special Graphics saved to " + path);
     }
     const std::string path = ChosenFile("GFX|*.GFX");

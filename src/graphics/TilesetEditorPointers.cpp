@@ -17,6 +17,7 @@
 #include "core/compression.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
 #include "graphics/tileset_block_save.h"
@@ -285,7 +286,7 @@ void TilesetEditor::SavePointers_Click() {
             lines = FixTilesetEntryLines(std::move(lines), inUse, written[i], oldPc[i]);
         if (lines != before) {
             const std::string problem = WriteEntryLines(path, lines);
-            if (!problem.empty()) state_.Log.AddTaskLogLine(problem);
+            if (!problem.empty()) state_.Log.AddTaskLogLine(NotWrittenLogLine(path, problem));
         }
     }
     for (size_t i = 0; i < kPointerSlots; ++i)

@@ -8,10 +8,13 @@ void RunTilesetPaletteMenu(int index, const TilesetPaletteMenuHost& host) {
     if (index == 0) {
         const std::vector<uint32_t> colours = host.TruePalette ? host.TruePalette() : std::vector<uint32_t>{};
         bool saved = false;
-        const std::string caption = ExportTilesetPalette(
-            *host.Rom, host.TilesetIndex, PaletteFormOfMenuItem(host.PaletteTypeIndex), colours, &saved);
+        std::string notWritten;
+        const std::string caption =
+            ExportTilesetPalette(*host.Rom, host.TilesetIndex, PaletteFormOfMenuItem(host.PaletteTypeIndex),
+                                 colours, &saved, &notWritten);
         const auto& show = saved ? host.SetCaption : host.ShowRefusal;
         if (show) show(caption);
+        if (!notWritten.empty() && host.Log) host.Log(notWritten);
         return;
     }
     if (index != 1) return;

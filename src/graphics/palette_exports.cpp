@@ -6,6 +6,7 @@
 
 #include "core/file_services.h"
 #include "core/hex_address.h"
+#include "core/task_log.h"
 
 namespace {
 constexpr int kTilesetExportRecords = 256;
@@ -38,11 +39,13 @@ std::vector<PaletteRgb> TilesetPaletteExportRecords(std::span<const uint32_t> tr
 }
 
 std::string ExportTilesetPalette(const RomProfile& profile, int tilesetIndex, PaletteFileForm form,
-                                 std::span<const uint32_t> trueColours, bool* saved) {
+                                 std::span<const uint32_t> trueColours, bool* saved,
+                                 std::string* notWritten) {
     const std::string path = TilesetPaletteExportPath(profile, tilesetIndex, form);
     std::string error;
     const bool written = WritePaletteFile(path, form, TilesetPaletteExportRecords(trueColours), &error);
     if (saved) *saved = written;
+    if (!written && notWritten) *notWritten = NotWrittenLogLine(path, error);
     if (!written) return " Tileset Editor         Palette not saved: " + error;
     return " Tileset Editor         Palette saved to \"" + path + "\"";
 }

@@ -23,9 +23,10 @@ std::vector<PaletteRgb> TilesetPaletteExportRecords(std::span<const uint32_t> tr
 inline constexpr int kTilesetPaletteImportColours = 128;
 // The tileset editor's "Export Palette": writes the file anew and returns the caption to show
 // (" Tileset Editor         Palette saved to "path"", or why nothing was saved); `saved`, when
-// given, tells which.
+// given, tells which; `notWritten`, when given, gets the task-log line of a file not written.
 std::string ExportTilesetPalette(const RomProfile& profile, int tilesetIndex, PaletteFileForm form,
-                                 std::span<const uint32_t> trueColours, bool* saved = nullptr);
+                                 std::span<const uint32_t> trueColours, bool* saved = nullptr,
+                                 std::string* notWritten = nullptr);
 // The tileset editor's "Import Palette": the first 128 records as $00RRGGBB, byte for byte. A
 // file of fewer records is refused: no colours, and the caption says why.
 struct TilesetPaletteImport {

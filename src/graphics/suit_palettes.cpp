@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/hex_address.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ PaletteEntriesRead ReadPaletteEntries(const std::string& path) {
     PaletteEntriesRead read;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        std::ofstream create(path, std::ios::binary);
+        ReplaceOrCreateFile(path, std::string_view()); // an empty list to fill in; none is no fault
         return read;
     }
     std::ifstream file(path, std::ios::binary);

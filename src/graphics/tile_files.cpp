@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/hex_address.h"
+#include "platform/file_replace.h"
 
 std::string TileTableFileName(std::string_view romPath, bool cre, bool creSetsOn, int creSet, int tileset) {
     const std::string rom(romPath.substr(0, romPath.size() >= 4 ? romPath.size() - 4 : 0));
@@ -85,24 +86,7 @@ std::vector<SpecialGfxItem> ParseSpecialGfx(std::string_view text) {
 }
 
 std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string beside = path + ".new";
-    {
-        std::ofstream out(beside, std::ios::binary | std::ios::trunc);
-        if (!out) return "Cannot write " + beside;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(beside, ignored);
-            return "Cannot write " + beside;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(beside, path, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(beside, ignored);
-        return "Cannot replace " + path + ": " + error.message();
-    }
+    const WriteStatus written = ReplaceOrCreateFile(path, bytes);
+    if (!written.ok) return written.message;
     return {};
 }

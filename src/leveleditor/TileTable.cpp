@@ -322,6 +322,7 @@ std::unique_ptr<TileTableVal> TileTable::NewDefaultsDialog() {
     const std::filesystem::path file = DefaultsFile();
     if (file.empty()) return nullptr;
     auto dialog = std::make_unique<TileTableVal>(file, PressCellY * kSheetBlocksPerRow + PressCellX, this);
+    dialog->Log = [this](const std::string& line) { state_.Log.AddTaskLogLine(line); };
     ReportDefaultsProblem(dialog->LoadProblem());
     return dialog;
 }

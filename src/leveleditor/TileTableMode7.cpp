@@ -22,6 +22,7 @@
 #include "core/WindowServices.h"
 #include "core/app_paths.h"
 #include "core/control_habits.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "leveleditor/LevelEditor.h"
@@ -327,7 +328,10 @@ void TileTable::cmdSaveLoadM7Table_Click(int index) {
     const std::filesystem::path path = chosen.toStdString();
     if (save) {
         const KoTTResult result = SaveKoTT(view.Mode7Table, KoTTFileName(path));
-        if (!result.Ok) ReportMode7Problem(result.Message);
+        if (!result.Ok) {
+            ReportMode7Problem(result.Message);
+            state_.Log.AddTaskLogLine(NotWrittenLogLine(KoTTFileName(path).string(), result.Message));
+        }
         return;
     }
     const KoTTResult result = LoadKoTT(view.Mode7Table, path);

@@ -10,6 +10,7 @@
 
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/task_log.h"
 #include "room/default_block_types.h"
 #include "room/level_data.h"
 #include "widgets/block_brush_kit.h"
@@ -157,6 +158,7 @@ void TileTableVal::SaveCancel_Click(int index) {
         if (!problem.empty()) {
             SaveProblem->setText(QString::fromStdString(problem));
             SaveProblem->show();
+            if (Log) Log(NotWrittenLogLine(file_.string(), problem));
             return;
         }
         accept();

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 class QFrame;
@@ -27,7 +28,9 @@ class TileTableVal : public QDialog {
     // Shows the name and picture of the type chosen in column `index`.
     void VScroll1_Change(int index);
     // 0 "Save": writes the block's four bytes and closes; 1 "Cancel": closes, writing nothing.
+    // A failed write stays open with its reason shown, and is said through `Log`.
     void SaveCancel_Click(int index);
+    std::function<void(const std::string&)> Log;
 
     static constexpr int kColumns = 2;
     std::array<QFrame*, kColumns> Container{};

@@ -127,7 +127,8 @@ bool Vorna::Form_Unload() {
 
 void Vorna::SaveSettings() {
     ++state_.Settings.SavesRequested;
-    ::SaveSettings(state_, windows_);
+    for (const std::string& line : ::SaveSettings(state_, windows_).LogLines)
+        state_.Log.AddTaskLogLine(line);
 }
 
 int Vorna::ShowAlert(int index, AlertMode mode) {

@@ -17,6 +17,7 @@
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/task_log.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
@@ -298,6 +299,7 @@ void Vorna::ClipCommand1_Click(int index) {
     if (!result.Ok) {
         ShowMessage(kClipMessageCaption, result.Message,
                     save ? "The clip was not saved." : "The clip was not loaded.");
+        if (save) state_.Log.AddTaskLogLine(NotWrittenLogLine(path, result.Message));
         return;
     }
     if (save) return;

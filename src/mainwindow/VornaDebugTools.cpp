@@ -17,6 +17,7 @@
 #include "core/app_paths.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/task_log.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "mainwindow/RomToolSection.h"

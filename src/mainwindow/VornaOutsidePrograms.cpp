@@ -2,6 +2,7 @@
 // (mdb.txt, level_entries.txt, the enemy info texts).
 #include "core/OpenSave.h"
 #include "core/outside_programs.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
@@ -13,9 +14,11 @@ void Vorna::mnuChooseTextEditor_Click() {
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
     path = path.substr(0, path.find('\0'));
-    if (!WriteTextEditorSetting(path)) {
+    std::string error;
+    if (!WriteTextEditorSetting(path, &error)) {
         state_.Log.AddTaskLogLine("Text editor not saved: " + OutsideProgramsPath().string() +
                                   " can't be written");
+        state_.Log.AddTaskLogLine(NotWrittenLogLine(OutsideProgramsPath().string(), error));
         return;
     }
     state_.Log.AddTaskLogLine(path.empty() ? std::string("Text editor: the desktop's default application")

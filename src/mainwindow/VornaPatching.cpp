@@ -8,7 +8,9 @@
 #include "core/app_paths.h"
 #include "core/file_services.h"
 #include "core/message_boxes.h"
+#include "core/outside_programs.h"
 #include "core/program_arguments.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "mainwindow/AssemblerWaitBox.h"
 #include "mainwindow/Vorna.h"
@@ -91,18 +93,22 @@ void Vorna::mnuIPSPatcher_Click(int index) {
         else
             messages.Show(
                 {"IPS not saved", "No IPS patch was made.\n\n" + created.message, MessageIcon::Critical});
+        if (!created.ok) state_.Log.AddTaskLogLine(NotWrittenLogLine(ips, created.message));
         return;
     }
     const std::string patch = ChooseFile(*this, windows_.FileDialogs(), kIpsTitle, kIpsFilter);
     if (patch.empty()) return;
+    std::string notWritten; // a backup that could not be written
     const PatchStatus applied = ApplyIpsPatch(rom, patch, [&]() -> PatchStatus {
         const BackupResult backup = MakePatchBackup(rom, BackupNameForm::IpsApply, PatchClock());
+        notWritten = backup.notWritten;
         return {backup.ok, backup.message};
     });
     if (!applied.ok) {
         messages.Show({"Patch not applied",
                        "The ROM was not patched with " + patch + ".\n\n" + applied.message,
                        MessageIcon::Critical});
+        if (!notWritten.empty()) state_.Log.AddTaskLogLine(notWritten);
         return;
     }
     state_.Log.AddTaskLogLine("Patched ROM with " + ShortenText(patch, kShortenLongPath));
@@ -158,9 +164,11 @@ void Vorna::mnuASMPatcher_Click() {
         const std::optional<std::string> arguments =
             AskProgramArguments(kAssemblerArgumentsKey, kDefaultAssemblerArguments, "Assembler");
         if (!arguments) return;
-        if (!WriteProgramArguments(kAssemblerArgumentsKey, *arguments)) {
+        std::string error;
+        if (!WriteProgramArguments(kAssemblerArgumentsKey, *arguments, &error)) {
             messages.Show({"Assembler not set", "The arguments could not be stored in Files/Ko_Programs.ini.",
                            MessageIcon::Warning});
+            state_.Log.AddTaskLogLine(NotWrittenLogLine(OutsideProgramsPath().string(), error));
             return;
         }
         assembler = *chosen;
@@ -173,6 +181,7 @@ void Vorna::mnuASMPatcher_Click() {
         messages.Show({"Patch not applied",
                        "No backup of the ROM could be made, so it was not patched.\n\n" + backup.message,
                        MessageIcon::Critical});
+        if (!backup.notWritten.empty()) state_.Log.AddTaskLogLine(backup.notWritten);
         return;
     }
     const std::string backupName = backup.path.filename().string();
@@ -237,6 +246,7 @@ void Vorna::mnuApplyLastPatch_Click() {
                 {"Patch not applied",
                  "No backup of the ROM could be made, so it was not patched.\n\n" + made.message,
                  MessageIcon::Critical});
+            if (!made.notWritten.empty()) state_.Log.AddTaskLogLine(made.notWritten);
             return;
         }
         const std::string backupName = made.path.filename().string();
@@ -250,8 +260,10 @@ void Vorna::mnuApplyLastPatch_Click() {
         });
         return;
     }
+    std::string notWritten; // a backup that could not be written
     auto backup = [&]() -> PatchStatus {
         const BackupResult made = MakePatchBackup(rom, BackupNameForm::Reapply, PatchClock());
+        notWritten = made.notWritten;
         return {made.ok, made.message};
     };
     // An IPS patch is checked before the backup; a refused one changes nothing.
@@ -261,6 +273,7 @@ void Vorna::mnuApplyLastPatch_Click() {
             {"Patch not applied",
              "The ROM was not patched with " + LastPatch.Path + ".\n\n" + applied.message,
              MessageIcon::Critical});
+        if (!notWritten.empty()) state_.Log.AddTaskLogLine(notWritten);
         return;
     }
     state_.Log.AddTaskLogLine("Patched ROM with " + ShortenText(LastPatch.Path, kShortenLongPath));

@@ -70,4 +70,5 @@ void Vorna::mnuFileCompare_Click() {
     EnableForms();
     setWindowTitle(kMainCaption);
     if (!result.logLine.empty()) state_.Log.AddTaskLogLine(result.logLine);
+    if (!result.notWritten.empty()) state_.Log.AddTaskLogLine(result.notWritten);
 }

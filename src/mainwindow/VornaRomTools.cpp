@@ -16,6 +16,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/message_boxes.h"
+#include "core/task_log.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -142,6 +143,7 @@ void Vorna::ImportExportBin_Click(int index) {
         result = ImportBin(state_.Rom, address, file);
     }
     state_.Log.AddTaskLogLine(result.LogLine);
+    if (!result.NotWritten.empty()) state_.Log.AddTaskLogLine(result.NotWritten);
 }
 
 void Vorna::ImportExportBinComp_Click(int index) {
@@ -157,6 +159,7 @@ void Vorna::ImportExportBinComp_Click(int index) {
         result = RecompressBin(state_.Rom, address, file);
     }
     state_.Log.AddTaskLogLine(result.LogLine);
+    if (!result.NotWritten.empty()) state_.Log.AddTaskLogLine(result.NotWritten);
 }
 
 // --- Room export and import
@@ -170,7 +173,10 @@ void Vorna::RoomImportExport_Click(int index) {
         const std::filesystem::path path =
             RoomFilePath(state_.Rom.RomPath, MDBCombo->currentText().toStdString());
         const FileStatus written = WriteRoomFile(path, file);
-        if (!written.ok) messages.Show({"Room not exported", written.message, MessageIcon::Critical});
+        if (!written.ok) {
+            messages.Show({"Room not exported", written.message, MessageIcon::Critical});
+            state_.Log.AddTaskLogLine(NotWrittenLogLine(path.string(), written.message));
+        }
         return;
     }
 

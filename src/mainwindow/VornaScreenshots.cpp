@@ -12,6 +12,7 @@
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/RestoredRoomShown.h"
@@ -33,6 +34,12 @@ constexpr int kCreateAreaAlert = 15;
 constexpr int kAreaSavedAlert = 16;
 constexpr int kPixelsPerTileStep = 8; // item k draws 8k pixels a tile
 
+// A screenshot that could not be written: the command's own line, then the "Not written" line.
+void LogNotWritten(TaskLog& log, const std::string& what, const std::string& path, const std::string& error) {
+    log.AddTaskLogLine(what + " not saved: " + error);
+    log.AddTaskLogLine(NotWrittenLogLine(path, error));
+}
+
 } // namespace
 
 void Vorna::AttachScreenshotItems() {
@@ -51,7 +58,7 @@ void Vorna::mnuLevelToBitmap_Click(int index) {
         const std::string path = RoomScreenshotPath(state_.Rom, MDBCombo->currentText().toStdString());
         std::string error;
         if (!WriteBmp24(path, RoomScreenshotPicture(state_.LevelView.View.RoomLevel), &error))
-            state_.Log.AddTaskLogLine("Room screenshot not saved: " + error);
+            LogNotWritten(state_.Log, "Room screenshot", path, error);
         else
             state_.Log.AddTaskLogLine("Room screenshot saved: " + path);
         return;
@@ -67,8 +74,7 @@ void Vorna::mnuLevelToBitmap_Click(int index) {
         }
         std::string error;
         const std::string path = MapScreenshotPath(state_.Rom, area);
-        if (!WriteBmp24(path, picture, &error))
-            state_.Log.AddTaskLogLine("Map screenshot not saved: " + error);
+        if (!WriteBmp24(path, picture, &error)) LogNotWritten(state_.Log, "Map screenshot", path, error);
         return;
     }
     if (index != kArea8Item && index != kArea16Item) return;
@@ -100,7 +106,7 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
     std::optional<BmpCanvas> canvas =
         BmpCanvas::Create(path, kAreaScreensWide * screenPixels, kAreaScreensHigh * screenPixels, &error);
     if (!canvas) {
-        state_.Log.AddTaskLogLine("Area screenshot not saved: " + error);
+        LogNotWritten(state_.Log, "Area screenshot", path, error);
         return;
     }
 
@@ -159,7 +165,7 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
 
     if (!drawn || !canvas->Finish(&error)) {
         canvas->Abandon();
-        state_.Log.AddTaskLogLine("Area screenshot not saved: " + error);
+        LogNotWritten(state_.Log, "Area screenshot", path, error);
         EnableForms();
         return;
     }

@@ -13,6 +13,7 @@
 #include "core/hex_address.h"
 #include "core/message_boxes.h"
 #include "core/program_arguments.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/LevelEditor.h"
@@ -133,6 +134,7 @@ void Vorna::TestRoom() {
     const FileStatus copied = CopyFileOver(userRom, copyPath);
     if (!copied.ok) {
         stop("The ROM could not be copied: " + copied.message);
+        state_.Log.AddTaskLogLine(NotWrittenLogLine(copyPath, copied.message));
         return;
     }
     state_.Rom.RomPath = copyPath;
@@ -154,6 +156,7 @@ void Vorna::TestRoom() {
     const FileStatus template_ = CopyFileOver(paths.QuickLoxSrmPath, savePath);
     if (!template_.ok) {
         stop("The template save file could not be copied: " + template_.message);
+        state_.Log.AddTaskLogLine(NotWrittenLogLine(savePath, template_.message));
         return;
     }
     if (mnuAutoApplyLastPatch->isChecked() && LastPatch.Kind != PatchKind::None) {
@@ -176,6 +179,7 @@ void Vorna::TestRoom() {
     const FileStatus built = WriteQuickLoxSave(settings.Settings, savePath, state_.Rom, shown);
     if (!built.ok) {
         stop("The save file could not be built: " + built.message);
+        state_.Log.AddTaskLogLine(NotWrittenLogLine(savePath, built.message));
         return;
     }
     // A second copy for emulators that look in their own folder; it may fail without harm.

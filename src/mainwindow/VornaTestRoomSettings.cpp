@@ -5,7 +5,9 @@
 
 #include "core/OpenSave.h"
 #include "core/message_boxes.h"
+#include "core/outside_programs.h"
 #include "core/program_arguments.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
@@ -77,10 +79,12 @@ void Vorna::mnuEmulator_Click() {
     const std::optional<std::string> arguments =
         AskProgramArguments(kEmulatorArgumentsKey, kDefaultEmulatorArguments, "Emulator");
     if (!arguments) return;
-    if (!WriteProgramArguments(kEmulatorArgumentsKey, *arguments)) {
+    std::string error;
+    if (!WriteProgramArguments(kEmulatorArgumentsKey, *arguments, &error)) {
         windows_.Messages().Show({"Emulator not set",
                                   "The arguments could not be stored in Files/Ko_Programs.ini.",
                                   MessageIcon::Warning});
+        state_.Log.AddTaskLogLine(NotWrittenLogLine(OutsideProgramsPath().string(), error));
         return;
     }
     state_.Preferences.Stored.EmulatorPath = *path;

@@ -12,6 +12,7 @@
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "mainwindow/RomToolSection.h"
 #include "mainwindow/VantorelToolSection.h"
@@ -112,6 +113,7 @@ void VantorelTool_Click(Vorna& main, AppState& state, int index) {
         const LevelEntriesShift shifted = ShiftLevelEntries(entries, threshold, delta);
         state.Log.AddTaskLogLine(shifted.Written ? "level_entries.txt shifted from $" + HexPad(threshold, 6)
                                                  : "level_entries.txt not shifted: " + shifted.Message);
+        if (!shifted.NotWritten.empty()) state.Log.AddTaskLogLine(shifted.NotWritten);
     };
     if (index == kShiftEntriesUp || index == kShiftEntriesDown) {
         shiftEntries(index == kShiftEntriesUp ? kLevelDataShift : -kLevelDataShift);

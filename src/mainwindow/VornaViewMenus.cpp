@@ -71,7 +71,7 @@ void Vorna::ConnectViewMenus() {
     // "Report Bugs / Feedback": the firewall notice, then the feedback window.
     Attach(this, mnuReport, [this] {
         ShowAlert(kAlertFirewallNotice, AlertMode::MayBeSuppressed);
-        RunFeedbackReport(this, windows_.Messages());
+        RunFeedbackReport(this, windows_.Messages(), state_.Log);
     });
     Attach(this, mnuResetWarning, [this] { mnuResetWarning_Click(); });
 }
@@ -297,7 +297,8 @@ void Vorna::mnuShowRoomSize_Click() {
 
 void Vorna::mnuCheckUpdate_Click() {
     Toggle(mnuCheckUpdate);
-    if (mnuCheckUpdate->isChecked()) RunMenuUpdateCheck(*this, *mnuCheckUpdate, windows_.Messages());
+    if (mnuCheckUpdate->isChecked())
+        RunMenuUpdateCheck(*this, *mnuCheckUpdate, windows_.Messages(), state_.Log);
 }
 
 void Vorna::mnuResetWarning_Click() {

@@ -8,6 +8,7 @@
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
+#include "core/task_log.h"
 #include "document/rom_opening.h"
 
 namespace fs = std::filesystem;
@@ -207,10 +208,10 @@ CompareResult CompareRomFiles(const std::string& romPath, const std::string& oth
     }
     const int64_t step = (std::max(FileLength(romPath), FileLength(otherPath)) - 1) / kCompareSteps;
 
-    std::ofstream report(reportPath, std::ios::binary | std::ios::trunc);
+    // The report is built whole and then written whole, so a failed write keeps the old report.
     std::string out = "Offset : #1 #2\r\n";
     int64_t base = 0;
-    while (report) {
+    while (true) {
         const size_t na = first.Next();
         const size_t nb = second.Next();
         const size_t n = std::max(na, nb);
@@ -225,13 +226,11 @@ CompareResult CompareRomFiles(const std::string& romPath, const std::string& oth
                              hasB ? std::optional<uint8_t>(second[j]) : std::nullopt);
         }
         base += static_cast<int64_t>(n);
-        report.write(out.data(), static_cast<std::streamsize>(out.size()));
-        out.clear();
     }
-    if (!out.empty()) report.write(out.data(), static_cast<std::streamsize>(out.size()));
-    report.close();
-    if (!report) {
+    const WriteStatus written = ReplaceOrCreateFile(reportPath, std::string_view(out));
+    if (!written.ok) {
         result.logLine = failed + "cannot write the report " + ShortPath(reportPath);
+        result.notWritten = NotWrittenLogLine(reportPath, written.message);
         return result;
     }
     result.compared = true;

@@ -50,8 +50,9 @@ struct CompareProgress {
     std::function<void(int64_t percent)> onStep;
 };
 struct CompareResult {
-    bool compared = false; // a report was written
-    std::string logLine;   // empty when nothing is to be logged (the ROM compared with itself)
+    bool compared = false;  // a report was written
+    std::string logLine;    // empty when nothing is to be logged (the ROM compared with itself)
+    std::string notWritten; // the task-log line of a report that could not be written
 };
 CompareResult CompareRomFiles(const std::string& romPath, const std::string& otherPath,
                               const std::string& reportPath, const CompareProgress& progress = {});

@@ -24,12 +24,14 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
+#include "core/task_log.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "document/rom_opening.h"
 #include "objects/address_box.h"
 #include "objects/enemies_folder.h"
 #include "objects/plm_instructions.h"
+#include "platform/file_replace.h"
 #include "room/plm_offsets.h"
 #include "room/scroll_plm.h"
 #include "widgets/form_kit.h"
@@ -405,16 +407,19 @@ void PLMForm::PLMInfoCommand1_Click(int index) {
         QString text = PLMInfoText1->toPlainText();
         text.replace("\n", "\r\n");
         const QByteArray bytes = (text + "\r\n").toLocal8Bit();
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.constData(), bytes.size());
-        if (!out) Log("PLM info not saved: can't write " + file.string());
+        const WriteStatus written = ReplaceOrCreateFile(
+            file.string(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        if (!written.ok) {
+            Log("PLM info not saved: can't write " + file.string());
+            Log(NotWrittenLogLine(file.string(), written.message));
+        }
         break;
     }
     case 1:
         LoadPlmInfo();
         break;
     case 2: {
-        if (!fs::exists(file, error)) std::ofstream(file, std::ios::binary);
+        if (!fs::exists(file, error)) ReplaceOrCreateFile(file.string(), std::string_view()); // opened empty
         std::string why;
         if (!OpenInTextEditor(file.string(), &why)) Log("PLM info not opened: " + why);
         break;
@@ -556,6 +561,7 @@ void PLMForm::SavePLMOffset_Click() {
     const fs::path file = fs::path(Folder()) / kPLMOffsetFileName;
     if (!WritePLMOffsetFile(file.string(), lines, &error)) {
         Log("PLM offsets not saved: " + error);
+        Log(NotWrittenLogLine(file.string(), error));
         return;
     }
     PLMOffsetLines = lines;

@@ -24,10 +24,12 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
+#include "core/task_log.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"
+#include "platform/file_replace.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
@@ -474,9 +476,12 @@ void SpeciesForm::EnemyInfoCommand1_Click(int index) {
         QString text = EnemyInfoText1->toPlainText();
         text.replace("\n", "\r\n");
         const QByteArray bytes = (text + "\r\n").toLocal8Bit();
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.constData(), bytes.size());
-        if (!out) Log("Enemy info not saved: can't write " + file.string());
+        const WriteStatus written = ReplaceOrCreateFile(
+            file.string(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        if (!written.ok) {
+            Log("Enemy info not saved: can't write " + file.string());
+            Log(NotWrittenLogLine(file.string(), written.message));
+        }
         break;
     }
     case 1: {
@@ -496,7 +501,7 @@ void SpeciesForm::EnemyInfoCommand1_Click(int index) {
         break;
     }
     case 2: {
-        if (!exists) std::ofstream(file, std::ios::binary);
+        if (!exists) ReplaceOrCreateFile(file.string(), std::string_view()); // opened empty to fill in
         std::string why;
         if (!OpenInTextEditor(file.string(), &why)) Log("Enemy info not opened: " + why);
         break;

@@ -13,6 +13,7 @@
 #include "core/OpenSave.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/task_log.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "document/palette_file.h"
@@ -165,6 +166,7 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
         std::string error;
         if (!WritePaletteFile(path, form, records, &error)) {
             Log("Enemy $" + id + " Palette not saved: " + error);
+            Log(NotWrittenLogLine(path, error));
             return;
         }
         Log("Enemy $" + id + " Palette saved to \"" + path + "\"");

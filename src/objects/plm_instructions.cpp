@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/hex_address.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -215,27 +216,7 @@ bool WritePLMOffsetFile(const std::string& path, const std::vector<std::string>&
         bytes.push_back('\r');
         bytes.push_back('\n');
     }
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path beside = target.string() + ".new";
-    {
-        std::ofstream out(beside, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(beside, ignored);
-            if (error) *error = "can't write " + beside.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(beside, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(beside, ignored);
-        if (error) *error = "can't replace " + target.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
+    const WriteStatus written = ReplaceOrCreateFile(path, bytes);
+    if (!written.ok && error) *error = written.message;
+    return written.ok;
 }

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_replace.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -49,12 +51,13 @@ fs::path BuildingPathOf(const fs::path& target) {
 
 } // namespace
 
-BmpCanvas::BmpCanvas(fs::path target, fs::path building, int width, int height)
-    : target_(std::move(target)), building_(std::move(building)), width_(width), height_(height) {}
+BmpCanvas::BmpCanvas(fs::path target, fs::path building, mode_t mode, int width, int height)
+    : target_(std::move(target)), building_(std::move(building)), mode_(mode), width_(width),
+      height_(height) {}
 
 BmpCanvas::BmpCanvas(BmpCanvas&& other) noexcept
-    : target_(std::move(other.target_)), building_(std::move(other.building_)), width_(other.width_),
-      height_(other.height_), file_(std::move(other.file_)), open_(other.open_) {
+    : target_(std::move(other.target_)), building_(std::move(other.building_)), mode_(other.mode_),
+      width_(other.width_), height_(other.height_), file_(std::move(other.file_)), open_(other.open_) {
     other.open_ = false;
 }
 
@@ -68,7 +71,13 @@ std::optional<BmpCanvas> BmpCanvas::Create(const fs::path& target, int width, in
         SetError(error, "A picture needs a width and a height");
         return std::nullopt;
     }
-    const fs::path building = BuildingPathOf(target);
+    // A read-only target is refused before anything is built; a replaced one keeps its permissions.
+    ReplaceTarget resolved;
+    if (const WriteStatus status = ResolveReplaceTarget(target.string(), resolved); !status.ok) {
+        SetError(error, status.message);
+        return std::nullopt;
+    }
+    const fs::path building = BuildingPathOf(resolved.Path);
     {
         std::ofstream out(building, std::ios::binary | std::ios::trunc);
         const std::array<char, kHeaderBytes> header = HeaderOf(width, height);
@@ -88,7 +97,7 @@ std::optional<BmpCanvas> BmpCanvas::Create(const fs::path& target, int width, in
         SetError(error, "Cannot size " + building.string() + ": " + ec.message());
         return std::nullopt;
     }
-    BmpCanvas canvas(target, building, width, height);
+    BmpCanvas canvas(resolved.Path, building, resolved.Mode, width, height);
     canvas.file_.open(building, std::ios::binary | std::ios::in | std::ios::out);
     if (!canvas.file_) {
         fs::remove(building, ec);
@@ -145,14 +154,10 @@ bool BmpCanvas::Finish(std::string* error) {
         SetError(error, "Cannot write " + building_.string());
         return false;
     }
-    std::error_code ec;
-    fs::rename(building_, target_, ec);
-    if (ec) {
-        fs::remove(building_, ec);
-        SetError(error, "Cannot save " + target_.string());
-        return false;
-    }
-    return true;
+    // Flushed to disk before the rename, so the target is replaced only by a whole picture.
+    const WriteStatus renamed = SyncAndRename(building_, target_, mode_, "picture");
+    if (!renamed.ok) SetError(error, renamed.message);
+    return renamed.ok;
 }
 
 void BmpCanvas::Abandon() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -36,16 +38,19 @@ class BmpCanvas {
     // ORs the picture's RGB (alpha ignored) into the canvas with its top-left at (x, y); the
     // part outside the canvas is dropped. False (and a message) when the file fails.
     bool OrPicture(int x, int y, const Bitmap32& picture, std::string* error = nullptr);
-    // Renames the file over the target; false (and the file removed) when that fails.
+    // Flushes the file to disk and renames it over the target; false (and the file removed) when
+    // that fails. A read-only target is refused by Create.
     bool Finish(std::string* error = nullptr);
     // Removes the file; the target is left as it was.
     void Abandon();
 
   private:
-    BmpCanvas(std::filesystem::path target, std::filesystem::path building, int width, int height);
+    BmpCanvas(std::filesystem::path target, std::filesystem::path building, mode_t mode, int width,
+              int height);
 
     std::filesystem::path target_;
     std::filesystem::path building_;
+    mode_t mode_ = 0; // the finished file's permissions
     int width_ = 0;
     int height_ = 0;
     std::fstream file_;

@@ -17,6 +17,39 @@ std::string ErrnoText() {
     return std::strerror(errno);
 }
 
+// Gives the written file its permissions, flushes it to disk, closes it and renames it over the
+// target; on any failure the written file is removed and the target left as it was.
+WriteStatus SettleAndRename(int fd, const std::string& written, const fs::path& target, mode_t mode,
+                            const std::string& noun, const std::function<WriteStatus()>& beforeRename) {
+    const std::string writing = "Cannot write the " + noun + " " + target.string();
+    auto fail = [&](const std::string& why) -> WriteStatus {
+        const std::string reason = why + ": " + ErrnoText();
+        ::close(fd);
+        ::unlink(written.c_str());
+        return {false, reason};
+    };
+    if (::fchmod(fd, mode & 07777) != 0) return fail("Cannot keep the " + noun + "'s permissions");
+    if (::fsync(fd) != 0) return fail(writing);
+    if (::close(fd) != 0) {
+        const std::string reason = writing + ": " + ErrnoText();
+        ::unlink(written.c_str());
+        return {false, reason};
+    }
+    if (beforeRename) {
+        const WriteStatus ready = beforeRename();
+        if (!ready.ok) {
+            ::unlink(written.c_str());
+            return ready;
+        }
+    }
+    if (::rename(written.c_str(), target.c_str()) != 0) {
+        const std::string reason = "Cannot replace the " + noun + " " + target.string() + ": " + ErrnoText();
+        ::unlink(written.c_str());
+        return {false, reason};
+    }
+    return {};
+}
+
 } // namespace
 
 mode_t NewFileMode() {
@@ -34,7 +67,7 @@ WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::sp
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return {false, "Cannot write beside the " + noun + " in " + folder.string() + ": " + ErrnoText()};
-    const std::string writing = "Cannot write the new " + noun + " " + pattern;
+    const std::string writing = "Cannot write the " + noun + " " + target.string();
     auto fail = [&](const std::string& why) -> WriteStatus {
         const std::string reason = why + ": " + ErrnoText();
         ::close(fd);
@@ -62,48 +95,49 @@ WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::sp
             done += static_cast<size_t>(n);
         }
     }
-    if (::fchmod(fd, mode & 07777) != 0) return fail("Cannot keep the " + noun + "'s permissions");
-    if (::fsync(fd) != 0) return fail(writing);
-    if (::close(fd) != 0) {
-        const std::string reason = writing + ": " + ErrnoText();
-        ::unlink(pattern.c_str());
+    return SettleAndRename(fd, pattern, target, mode, noun, beforeRename);
+}
+
+WriteStatus SyncAndRename(const fs::path& written, const fs::path& target, mode_t mode,
+                          const std::string& noun) {
+    const int fd = ::open(written.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const std::string reason = "Cannot write the " + noun + " " + target.string() + ": " + ErrnoText();
+        ::unlink(written.c_str());
         return {false, reason};
     }
-    if (beforeRename) {
-        const WriteStatus ready = beforeRename();
-        if (!ready.ok) {
-            ::unlink(pattern.c_str());
-            return ready;
-        }
-    }
-    if (::rename(pattern.c_str(), target.c_str()) != 0) {
-        const std::string reason = "Cannot replace the " + noun + " " + target.string() + ": " + ErrnoText();
-        ::unlink(pattern.c_str());
-        return {false, reason};
-    }
+    return SettleAndRename(fd, written.string(), target, mode, noun, {});
+}
+
+WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target) {
+    if (path.empty()) return {false, "No file name was given."};
+    std::error_code ec;
+    target.Path = fs::absolute(path, ec);
+    if (ec) return {false, "Cannot write " + path + ": " + ec.message()};
+    target.Mode = NewFileMode();
+    if (!fs::exists(fs::symlink_status(target.Path, ec))) return {};
+    // An existing file (or the file a link names) is replaced and keeps its permissions.
+    target.Path = fs::canonical(target.Path, ec);
+    if (ec) return {false, "Cannot find the file " + path + ": " + ec.message()};
+    struct stat info {};
+    if (::stat(target.Path.c_str(), &info) != 0)
+        return {false, "Cannot read the file " + target.Path.string() + ": " + ErrnoText()};
+    if (!S_ISREG(info.st_mode)) return {false, target.Path.string() + " is not a file."};
+    if (::access(target.Path.c_str(), W_OK) != 0)
+        return {false, "The file " + target.Path.string() + " cannot be written: " + ErrnoText()};
+    // A file marked read-only for everyone is kept even where the marks do not bind (the
+    // super-user): the user marked it so that nothing replaces it.
+    if ((info.st_mode & 0222) == 0)
+        return {false, "The file " + target.Path.string() + " cannot be written: it is read-only"};
+    target.Mode = info.st_mode;
     return {};
 }
 
 WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes) {
-    if (path.empty()) return {false, "No file name was given."};
-    std::error_code ec;
-    fs::path target = fs::absolute(path, ec);
-    if (ec) return {false, "Cannot write " + path + ": " + ec.message()};
-    mode_t mode = NewFileMode();
-    if (fs::exists(fs::symlink_status(target, ec))) {
-        // An existing file (or the file a link names) is replaced and keeps its permissions.
-        target = fs::canonical(target, ec);
-        if (ec) return {false, "Cannot find the file " + path + ": " + ec.message()};
-        struct stat info {};
-        if (::stat(target.c_str(), &info) != 0)
-            return {false, "Cannot read the file " + target.string() + ": " + ErrnoText()};
-        if (!S_ISREG(info.st_mode)) return {false, target.string() + " is not a file."};
-        if (::access(target.c_str(), W_OK) != 0)
-            return {false, "The file " + target.string() + " cannot be written: " + ErrnoText()};
-        mode = info.st_mode;
-    }
+    ReplaceTarget target;
+    if (WriteStatus resolved = ResolveReplaceTarget(path, target); !resolved.ok) return resolved;
     const std::span<const uint8_t> whole[] = {bytes};
-    return WriteBesideAndRename(target, whole, mode, "file");
+    return WriteBesideAndRename(target.Path, whole, target.Mode, "file");
 }
 
 WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text) {

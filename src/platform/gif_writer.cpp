@@ -1,4 +1,5 @@
 #include "platform/gif_writer.h"
+#include "platform/file_replace.h"
 
 #include <gif_lib.h>
 
@@ -129,12 +130,7 @@ std::optional<std::vector<uint8_t>> EncodeGif(const Bitmap32& bitmap, std::strin
 bool WriteGif(const std::filesystem::path& file, const Bitmap32& bitmap, std::string* error) {
     const auto bytes = EncodeGif(bitmap, error);
     if (!bytes) return false;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    out.close();
-    if (!out) {
-        SetError(error, "Cannot write " + file.string() + ".");
-        return false;
-    }
-    return true;
+    const WriteStatus written = ReplaceOrCreateFile(file.string(), *bytes);
+    if (!written.ok) SetError(error, written.message);
+    return written.ok;
 }

@@ -1,14 +1,11 @@
 #include "render/tileset_files.h"
+#include "platform/file_replace.h"
 
 #include <fstream>
 
 FileStatus WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return {false, "Cannot write " + path.string()};
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return {false, "Cannot write " + path.string()};
-    return {};
+    const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes);
+    return {written.ok, written.message};
 }
 
 std::vector<uint8_t> ReadFilePrefix(const std::filesystem::path& path, size_t count) {

@@ -7,6 +7,7 @@
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
+#include "core/task_log.h"
 #include "render/tileset_files.h"
 #include "room/tileset_table.h"
 
@@ -61,7 +62,7 @@ void WriteExtract(const char* name, const std::vector<uint8_t>& bytes, GraphicsE
     const FileStatus status = WriteWholeFile(FilesPath(name), bytes);
     if (!status.ok) {
         result.Ok = false;
-        result.Problems.push_back(status.message);
+        result.Problems.push_back(NotWrittenLogLine(FilesPath(name).string(), status.message));
     }
 }
 
@@ -100,6 +101,7 @@ GraphicsExportResult ExportTilesetGraphics(const RomProfile& profile, const Grap
     const FileStatus status = WriteWholeFile(result.Path, data);
     if (!status.ok) {
         result.Message = status.message;
+        result.NotWritten = NotWrittenLogLine(result.Path, status.message);
         return result;
     }
     const char* sheet = request.Half == GraphicsHalf::Cre ? "CRE" : "SCE";

@@ -25,9 +25,10 @@ struct GraphicsExportRequest {
 
 struct GraphicsExportResult {
     bool Ok = false;
-    std::string Path;    // the file written (or that would have been)
-    std::string Caption; // the tileset editor's caption after a written export
-    std::string Message; // why nothing was written
+    std::string Path;       // the file written (or that would have been)
+    std::string Caption;    // the tileset editor's caption after a written export
+    std::string Message;    // why nothing was written
+    std::string NotWritten; // the task-log line of a file that could not be written
 };
 
 // ROM path less its extension + " CRE.GFX", " CRE $<set>.GFX" or "_$<tileset>.GFX", the

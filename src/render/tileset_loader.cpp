@@ -5,6 +5,7 @@
 #include "core/app_paths.h"
 #include "core/byte_order.h"
 #include "core/rom_access.h"
+#include "core/task_log.h"
 #include "platform/snes_colour.h"
 #include "render/tileset_files.h"
 #include "room/tileset_table.h"
@@ -25,7 +26,7 @@ std::vector<uint8_t> Decompress(const CompressionSession& session, const RomProf
 
 void WriteTempFile(const char* name, std::span<const uint8_t> bytes, std::vector<std::string>& problems) {
     const FileStatus status = WriteWholeFile(FilesPath(name), bytes);
-    if (!status.ok) problems.push_back(status.message);
+    if (!status.ok) problems.push_back(NotWrittenLogLine(FilesPath(name).string(), status.message));
 }
 
 TilesetOffsetList ReadTable(const CompressionSession& session, const RomProfile& profile) {

@@ -5,6 +5,7 @@
 
 #include "core/app_paths.h"
 #include "core/byte_order.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -71,27 +72,9 @@ ClipFileResult SaveClip(const TileClipboard& clip, const std::filesystem::path& 
         return Failure("The clipboard is empty: there is no clip to save.");
 
     const std::array<uint8_t, kClpFileSize> bytes = EncodeClipFile(clip.Active);
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (uint8_t byte : bytes)
-            out.put(static_cast<char>(byte));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return Failure("The clip could not be saved to " + Quoted(path) + ".");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return Failure("The clip could not be saved to " + Quoted(path) + ": " + ec.message() + ".");
-    }
+    const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes);
+    if (!written.ok)
+        return Failure("The clip could not be saved to " + Quoted(path) + ": " + written.message + ".");
     return ClipFileResult{true, {}};
 }
 

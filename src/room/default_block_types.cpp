@@ -1,6 +1,7 @@
 #include "room/default_block_types.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/hex_address.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -85,16 +87,15 @@ FileBytes ReadFileStart(const std::filesystem::path& path, size_t limit) {
     return out;
 }
 
-// Writes the bytes at the start of the file, byte by byte, leaving anything past them as it
-// was; a missing file is created.
-bool WriteFileStart(const std::filesystem::path& path, std::span<const uint8_t> bytes, bool exists) {
-    std::fstream out(path, exists ? std::ios::in | std::ios::out | std::ios::binary
-                                  : std::ios::out | std::ios::binary);
-    if (!out) return false;
-    for (uint8_t byte : bytes)
-        out.put(static_cast<char>(byte));
-    out.flush();
-    return static_cast<bool>(out);
+// Writes the bytes over the start of the file, leaving anything past them as it was; a missing
+// file is created. The whole file is written again (ReplaceOrCreateFile): a failure changes none.
+bool WriteFileStart(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    FileBytes file = ReadFileStart(path, SIZE_MAX);
+    if (!file.Error.empty()) return false;
+    std::vector<uint8_t>& whole = file.Bytes;
+    if (whole.size() < bytes.size()) whole.resize(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), whole.begin());
+    return ReplaceOrCreateFile(path.string(), whole).ok;
 }
 
 DefaultTileTypesResult Failure(std::string message) {
@@ -126,7 +127,7 @@ DefaultTileTypesResult LearnIntoFile(const LevelData& level, const std::filesyst
         table[kDefaultsRightBtsAt + n] = block.Second.Bts;
         ++written;
     }
-    if (!WriteFileStart(path, table, existing.Exists))
+    if (!WriteFileStart(path, table))
         return Failure("cannot write the defaults of tileset " + TilesetText(tileset) + " to " +
                        path.string());
 
@@ -267,7 +268,7 @@ TileTableDefaultsRead ReadTileTableDefaults(const std::filesystem::path& path) {
     if (file.Exists && file.FileSize >= kDefaultsFileSize) return out;
 
     std::copy_n(out.Bytes.begin(), kDefaultsLeftHalfSize, out.Bytes.begin() + kDefaultsLeftHalfSize);
-    if (!WriteFileStart(path, out.Bytes, file.Exists))
+    if (!WriteFileStart(path, out.Bytes))
         out.Problem = "the block defaults file " + path.string() + " cannot be " +
                       (file.Exists ? "completed" : "created");
     return out;
@@ -299,41 +300,25 @@ std::string SaveTileTableBlockDefaults(const std::filesystem::path& path, int bl
                                        const TileTableBlockDefaults& defaults) {
     if (block < 0 || block >= kDefaultsBlockCount)
         return "block " + std::to_string(block) + " has no block defaults";
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::none)
-        return "the block defaults file " + path.string() + " cannot be read: " + ec.message();
-    const bool exists = status.type() != std::filesystem::file_type::not_found;
-    if (exists && status.type() != std::filesystem::file_type::regular)
-        return "the block defaults file " + path.string() + " is not a file";
-    uint64_t size = 0;
-    if (exists) {
-        size = std::filesystem::file_size(path, ec);
-        if (ec) return "the block defaults file " + path.string() + " cannot be read: " + ec.message();
-    }
-
-    std::fstream file(path, exists ? std::ios::in | std::ios::out | std::ios::binary
-                                   : std::ios::out | std::ios::binary);
-    if (!file) return "the block defaults file " + path.string() + " cannot be opened";
-    const auto n = static_cast<uint64_t>(block);
-    // In ascending order, so that a short file only ever grows at its end.
-    const std::array<std::pair<uint64_t, uint8_t>, 4> writes = {{
+    FileBytes file = ReadFileStart(path, SIZE_MAX);
+    if (!file.Error.empty())
+        return "the block defaults file " + path.string() + " cannot be read: " + file.Error;
+    std::vector<uint8_t>& bytes = file.Bytes;
+    // The whole file is written again, so a failed write changes none of the four bytes; a short
+    // file grows with zeros up to the last of them.
+    const auto n = static_cast<size_t>(block);
+    const std::array<std::pair<size_t, uint8_t>, 4> writes = {{
         {kDefaultsLeftTypeAt + n, defaults.Left.Type},
         {kDefaultsLeftBtsAt + n, defaults.Left.Bts},
         {kDefaultsRightTypeAt + n, defaults.Right.Type},
         {kDefaultsRightBtsAt + n, defaults.Right.Bts},
     }};
     for (const auto& [offset, value] : writes) {
-        if (offset > size) {
-            file.seekp(static_cast<std::streamoff>(size));
-            for (; size < offset; ++size)
-                file.put(0);
-        }
-        file.seekp(static_cast<std::streamoff>(offset));
-        file.put(static_cast<char>(value));
-        size = std::max(size, offset + 1);
+        if (bytes.size() <= offset) bytes.resize(offset + 1, 0);
+        bytes[offset] = value;
     }
-    file.flush();
-    if (!file) return "the block defaults file " + path.string() + " cannot be written";
+    const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes);
+    if (!written.ok)
+        return "the block defaults file " + path.string() + " cannot be written: " + written.message;
     return {};
 }

@@ -7,6 +7,7 @@
 #include "core/app_paths.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
+#include "platform/file_replace.h"
 
 std::filesystem::path LevelDataFilePath(const RomProfile& profile) {
     return std::filesystem::path(profile.RomPath + kLevelDataFileSuffix);
@@ -43,11 +44,9 @@ DecompressToFileResult DecompressBlockToFile(const CompressionSession& session, 
             failure = deleted.message;
             continue;
         }
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        out.close();
-        if (!out) {
-            failure = "Cannot write " + path.string();
+        const WriteStatus written = ReplaceOrCreateFile(path.string(), data);
+        if (!written.ok) {
+            failure = written.message;
             continue;
         }
         result.Path = path;

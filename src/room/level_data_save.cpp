@@ -8,6 +8,7 @@
 #include "core/data_table_paths.h"
 #include "core/hex_address.h"
 #include "platform/codec.h"
+#include "platform/file_replace.h"
 #include "room/entries_file.h"
 
 namespace {
@@ -65,10 +66,9 @@ std::vector<uint8_t> LevelDataImage(const LevelData& level) {
 FileStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image) {
     FileStatus deleted = DeleteFileIfAny(path);
     if (!deleted.ok) return deleted;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    out.close();
-    if (!out) return {false, "Cannot write the staging file " + path.string()};
+    const WriteStatus written = ReplaceOrCreateFile(path.string(), image);
+    if (!written.ok)
+        return {false, "Cannot write the staging file " + path.string() + ": " + written.message};
     return {};
 }
 

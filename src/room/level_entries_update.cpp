@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "core/hex_address.h"
+#include "core/task_log.h"
+#include "platform/file_replace.h"
 #include "room/room_header.h"
 #include "room/state_list.h"
 
@@ -91,26 +93,11 @@ LevelEntriesUpdateResult FixLevelEntries(const fs::path& listPath,
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
-    fs::path beside = listPath;
-    beside += ".new";
-    {
-        std::ofstream out(beside, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(beside, ignored);
-            result.Status = LevelEntriesUpdate::Failed;
-            result.Message = "Level entries not updated: " + beside.string() + " could not be written";
-            return result;
-        }
-    }
-    std::error_code ec;
-    fs::rename(beside, listPath, ec);
-    if (ec) {
-        fs::remove(beside, ec);
+    const WriteStatus written = ReplaceOrCreateFile(listPath.string(), std::string_view(text));
+    if (!written.ok) {
         result.Status = LevelEntriesUpdate::Failed;
-        result.Message = "Level entries not updated: " + listPath.string() + " could not be replaced";
+        result.Message = "Level entries not updated: " + written.message;
+        result.NotWritten = NotWrittenLogLine(listPath.string(), written.message);
         return result;
     }
     result.Status = LevelEntriesUpdate::Written;

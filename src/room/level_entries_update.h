@@ -35,7 +35,8 @@ enum class LevelEntriesUpdate {
 
 struct LevelEntriesUpdateResult {
     LevelEntriesUpdate Status = LevelEntriesUpdate::Unchanged;
-    std::string Message; // the log line of Missing and Failed
+    std::string Message;    // the log line of Missing and Failed
+    std::string NotWritten; // Failed: the task-log line of the list not written
     bool RemovedOld = false;
     bool AddedNew = false;
 };

@@ -173,6 +173,7 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
         result.Entries = FixLevelEntries(context.LevelEntriesPath, scan.Offsets, oldLevelPc,
                                          SnesLongToPc(final.LevelDataPointer, exLoRom));
         if (!result.Entries.Message.empty()) result.LogLines.push_back(result.Entries.Message);
+        if (!result.Entries.NotWritten.empty()) result.LogLines.push_back(result.Entries.NotWritten);
     }
     return result;
 }

@@ -14,6 +14,7 @@
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "document/AppState.h"
+#include "platform/file_replace.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 
@@ -177,12 +178,9 @@ void DemoEditor::ExportInput() {
     }
     const DemoInput input = ReadDemoInput(*rom, places_.InputPc);
     const std::string path = DemoInputFilePath(state_.Rom.RomPath, DemoIndex->currentText().toStdString());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const std::string text = DemoInputText(input.Words);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        ShowProblem("Export failed: cannot write " + path);
+    const WriteStatus written = ReplaceOrCreateFile(path, std::string_view(DemoInputText(input.Words)));
+    if (!written.ok) {
+        ShowNotWritten("Export failed: cannot write " + path, path, written.message);
         return;
     }
     setWindowTitle(BaseCaption());

@@ -12,6 +12,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
+#include "platform/file_replace.h"
 #include "render/colour_conversions.h"
 #include "render/tile_painters.h"
 #include "widgets/KitPicture.h"
@@ -259,13 +260,9 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
     const Mode7Scene& scene = Mode7Scenes()[static_cast<size_t>(data_.Scene)];
     if (index == 1) {
         const std::string path = Mode7ExportPath(state_.Rom, data_.Scene);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (out)
-            out.write(reinterpret_cast<const char*>(data_.Graphics.data()),
-                      static_cast<std::streamsize>(data_.Graphics.size()));
-        out.close();
-        if (!out)
-            ShowProblem("Export failed: cannot write " + path);
+        const WriteStatus written = ReplaceOrCreateFile(path, data_.Graphics);
+        if (!written.ok)
+            ShowNotWritten("Export failed: cannot write " + path, path, written.message);
         else if (!LoadFailed())
             setWindowTitle(BaseCaption());
         return;

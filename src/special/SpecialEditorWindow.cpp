@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "core/task_log.h"
 #include "widgets/editor_services.h"
 #include "widgets/refusal_caption.h"
 
@@ -39,6 +40,12 @@ void SpecialEditorWindow::ShowNotSaved(const std::string& why) {
 
 void SpecialEditorWindow::ShowProblem(const std::string& problem) {
     ShowRefusalCaption(*this, ProblemCaption(baseCaption_.toStdString(), problem), log_);
+}
+
+void SpecialEditorWindow::ShowNotWritten(const std::string& problem, const std::string& path,
+                                         const std::string& why) {
+    ShowProblem(problem);
+    log_.AddTaskLogLine(NotWrittenLogLine(path, why));
 }
 
 bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {

@@ -38,6 +38,8 @@ class SpecialEditorWindow : public QWidget {
     // A refusal or failure: the caption after the window's name, and the same text as a line of
     // the task log.
     void ShowProblem(const std::string& problem);
+    // A file that could not be written: ShowProblem, then the task log's "Not written" line.
+    void ShowNotWritten(const std::string& problem, const std::string& path, const std::string& why);
     // Shows a save's result: nothing for Saved, the caption for Declined and Failed.
     // True when the save was written.
     bool ShowSaveResult(const GuardedSaveResult& result);

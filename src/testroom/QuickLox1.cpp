@@ -17,6 +17,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "testroom/save_ram_builder.h"
 #include "widgets/form_kit.h"
@@ -396,6 +397,7 @@ void QuickLox1::SaveSRM_Click() {
     if (!written.ok) {
         // The window stays open so that nothing typed is lost.
         state_.Log.AddTaskLogLine("QuickLox settings not saved - " + written.message);
+        state_.Log.AddTaskLogLine(NotWrittenLogLine(path, written.message));
         return;
     }
     accept();

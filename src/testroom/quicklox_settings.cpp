@@ -3,6 +3,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/file_replace.h"
+
 namespace fs = std::filesystem;
 
 QuickLoxSettings DefaultQuickLoxSettings() {
@@ -48,20 +50,7 @@ FileStatus WriteQuickLoxSettings(const fs::path& path, const QuickLoxSettings& s
 
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    const fs::path temporary = path.parent_path() / (path.filename().string() + ".new");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temporary, ec);
-            return {false, "Cannot write " + temporary.string()};
-        }
-    }
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return {false, "Cannot replace " + path.string() + ": " + ec.message()};
-    }
+    const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes);
+    if (!written.ok) return {false, written.message};
     return {};
 }

@@ -112,10 +112,8 @@ FileStatus WriteQuickLoxSave(const QuickLoxSettings& settings, const fs::path& s
     ram.Word(0x08, checksum ^ 0xFFFF);
     ram.Word(0x1FF8, checksum ^ 0xFFFF);
 
-    std::ofstream out(saveFile, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(ram.Bytes().data()),
-              static_cast<std::streamsize>(ram.Bytes().size()));
-    out.close();
-    if (!out) return {false, "Cannot write the save file " + saveFile.string()};
+    const WriteStatus written = ReplaceOrCreateFile(saveFile.string(), ram.Bytes());
+    if (!written.ok)
+        return {false, "Cannot write the save file " + saveFile.string() + ": " + written.message};
     return {};
 }

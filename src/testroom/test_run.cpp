@@ -9,6 +9,7 @@
 
 #include "core/app_paths.h"
 #include "core/hex_address.h"
+#include "platform/file_replace.h"
 
 namespace fs = std::filesystem;
 
@@ -123,18 +124,12 @@ FileStatus CopyFileOver(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::is_regular_file(from, ec)) return {false, from.string() + " is missing."};
     fs::create_directories(to.parent_path(), ec);
-    const fs::path part = fs::path(to.string() + ".part");
-    fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        fs::remove(part, ec);
-        return {false, "Cannot copy " + from.string() + " to " + to.string() + ": " + ec.message()};
-    }
-    fs::rename(part, to, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        fs::remove(part, ec);
-        return {false, "Cannot copy " + from.string() + " to " + to.string() + ": " + why};
-    }
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return {false, "Cannot read " + from.string() + "."};
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const WriteStatus written = ReplaceOrCreateFile(to.string(), bytes);
+    if (!written.ok)
+        return {false, "Cannot copy " + from.string() + " to " + to.string() + ": " + written.message};
     return {};
 }
 

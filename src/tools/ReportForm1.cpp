@@ -13,6 +13,8 @@
 #include "core/app_paths.h"
 #include "core/message_boxes.h"
 #include "core/program_version.h"
+#include "core/task_log.h"
+#include "platform/file_replace.h"
 #include "tools/feedback_report.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
@@ -38,8 +40,8 @@ bool NonEmptyFile(const std::filesystem::path& file) {
 
 } // namespace
 
-ReportForm1::ReportForm1(QWidget* owner, MessagePresenter& messages, NetworkAddresses addresses)
-    : QDialog(owner), messages_(messages), addresses_(std::move(addresses)) {
+ReportForm1::ReportForm1(QWidget* owner, MessagePresenter& messages, TaskLog& log, NetworkAddresses addresses)
+    : QDialog(owner), messages_(messages), log_(log), addresses_(std::move(addresses)) {
     setObjectName("ReportForm1");
     CentreAtFirstShow(*this, owner);
     setWindowTitle(kCaption);
@@ -81,11 +83,14 @@ void ReportForm1::cmdSendReport_Click() {
     const std::filesystem::path report = FilesPath("Temp/Report.txt");
     std::error_code ignored;
     std::filesystem::create_directories(report.parent_path(), ignored);
-    std::filesystem::remove(report, ignored);
-    {
-        std::ofstream out(report, std::ios::binary | std::ios::trunc);
-        out << ReportFileText(RunningVersion(), QSysInfo::prettyProductName().toStdString(), time, name,
-                              ReportText->toPlainText().toStdString());
+    const WriteStatus written = ReplaceOrCreateFile(
+        report.string(), ReportFileText(RunningVersion(), QSysInfo::prettyProductName().toStdString(), time,
+                                        name, ReportText->toPlainText().toStdString()));
+    if (!written.ok) {
+        setWindowTitle(kFailedCaption);
+        log_.AddTaskLogLine(NotWrittenLogLine(report.string(), written.message));
+        messages_.Show({kFailedTitle, "Report failed.\n" + written.message, MessageIcon::Critical, false});
+        return;
     }
     setWindowTitle(kWaitCaption);
     const std::string remote = RemoteReportName(name, time);

@@ -11,13 +11,14 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class MessagePresenter;
+class TaskLog;
 
 // The feedback window: the user's text and name go into Files/Temp/Report.txt, which is
 // uploaded by FTP and fetched back over HTTP to check that it arrived.
 class ReportForm1 : public QDialog {
     Q_OBJECT
   public:
-    ReportForm1(QWidget* owner, MessagePresenter& messages, NetworkAddresses addresses);
+    ReportForm1(QWidget* owner, MessagePresenter& messages, TaskLog& log, NetworkAddresses addresses);
 
     std::vector<QLabel*> DescLabel;
     QPlainTextEdit* ReportText = nullptr;
@@ -32,5 +33,6 @@ class ReportForm1 : public QDialog {
 
   private:
     MessagePresenter& messages_;
+    TaskLog& log_;
     NetworkAddresses addresses_;
 };

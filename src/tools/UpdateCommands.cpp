@@ -4,12 +4,14 @@
 #include <QWidget>
 
 #include "core/app_paths.h"
+#include "core/task_log.h"
 #include "tools/ReportForm1.h"
 #include "tools/update_check.h"
 
-void RunMenuUpdateCheck(QWidget& mainWindow, QAction& checkItem, MessagePresenter& messages) {
+void RunMenuUpdateCheck(QWidget& mainWindow, QAction& checkItem, MessagePresenter& messages, TaskLog& log) {
     UpdateHooks hooks;
     hooks.Messages = &messages;
+    hooks.Log = [&log](const std::string& line) { log.AddTaskLogLine(line); };
     hooks.SetMenuCaption = [&checkItem](const std::string& caption) {
         checkItem.setText(QString::fromStdString(caption));
     };
@@ -19,7 +21,7 @@ void RunMenuUpdateCheck(QWidget& mainWindow, QAction& checkItem, MessagePresente
     CheckForUpdates(true, ProgramUpdateContext(checkItem.isChecked()), hooks);
 }
 
-void RunFeedbackReport(QWidget* owner, MessagePresenter& messages) {
-    ReportForm1 form(owner, messages, ReadNetworkAddresses(FilesPath("network.ini")));
+void RunFeedbackReport(QWidget* owner, MessagePresenter& messages, TaskLog& log) {
+    ReportForm1 form(owner, messages, log, ReadNetworkAddresses(FilesPath("network.ini")));
     form.exec();
 }

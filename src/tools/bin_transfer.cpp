@@ -9,6 +9,7 @@
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
+#include "core/task_log.h"
 
 namespace fs = std::filesystem;
 
@@ -32,27 +33,14 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Writes the whole file through a file beside it renamed over it.
-bool WriteWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const fs::path part = fs::path(path.string() + ".part");
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            error = "cannot write " + part.string();
-            std::error_code ec;
-            fs::remove(part, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(part, path, ec);
-    if (ec) {
-        error = ec.message();
-        fs::remove(part, ec);
-        return false;
-    }
-    return true;
+// Writes the whole file (ReplaceOrCreateFile); on failure the result is the refusal `verb`
+// ("Not exported") and the task-log line of the file not written.
+bool WriteBinFile(BinTransferResult& result, const std::vector<uint8_t>& bytes, const std::string& verb) {
+    const WriteStatus written = ReplaceOrCreateFile(result.File.string(), bytes);
+    if (written.ok) return true;
+    result.LogLine = verb + " - " + written.message;
+    result.NotWritten = NotWrittenLogLine(result.File.string(), written.message);
+    return false;
 }
 
 // Writes bytes at pc in one transaction, refusing a range past the image's end.
@@ -86,13 +74,13 @@ BinTransferResult ExportBin(const RomProfile& profile, const BinFilePlace& place
     const size_t count = std::max<size_t>(HexValue(sizeText) & 0xFFFF, 1);
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(profile, &error);
-    if (!rom) return {false, "Not exported - " + error, {}};
+    if (!rom) return {false, "Not exported - " + error, {}, {}};
     std::vector<uint8_t> buffer(count, 0);
     for (size_t i = 0; i < count; ++i)
         buffer[i] = rom->Byte(pc + static_cast<int64_t>(i)).value_or(0);
     BinTransferResult result;
     result.File = BinExportPath(place, addressText, sizeText);
-    if (!WriteWholeFile(result.File, buffer, error)) return {false, "Not exported - " + error, result.File};
+    if (!WriteBinFile(result, buffer, "Not exported")) return result;
     result.Ok = true;
     result.LogLine = "Exported $" + HexPad(pc, 6) + " (Size $" + HexPad(static_cast<uint32_t>(count), 4) +
                      " to " + Short(result.File);
@@ -102,13 +90,14 @@ BinTransferResult ExportBin(const RomProfile& profile, const BinFilePlace& place
 BinTransferResult ImportBin(const RomProfile& profile, std::string_view addressText, const fs::path& file) {
     const int64_t pc = SnesTextToPc(addressText, profile);
     const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file);
-    if (!bytes) return {false, "Not imported - cannot read " + Short(file), {}};
-    if (bytes->empty()) return {false, "Not imported - " + Short(file) + " is empty", {}};
+    if (!bytes) return {false, "Not imported - cannot read " + Short(file), {}, {}};
+    if (bytes->empty()) return {false, "Not imported - " + Short(file) + " is empty", {}, {}};
     const WriteStatus written = WriteAt(profile, pc, *bytes);
-    if (!written.ok) return {false, "Not imported - " + written.message, {}};
+    if (!written.ok) return {false, "Not imported - " + written.message, {}, {}};
     return {true,
             "Imported " + Short(file) + " to $" + HexPad(pc, 6) + " (Size $" +
                 HexPad(static_cast<uint32_t>(bytes->size()), 4) + ")",
+            {},
             {}};
 }
 
@@ -116,16 +105,15 @@ BinTransferResult DecompressToBin(const RomProfile& profile, const BinFilePlace&
                                   std::string_view addressText) {
     const int64_t pc = SnesTextToPc(addressText, profile);
     const CompressionSession session(profile);
-    if (!session.IsOpen()) return {false, "Not decompressed - " + session.Error(), {}};
+    if (!session.IsOpen()) return {false, "Not decompressed - " + session.Error(), {}, {}};
     std::vector<uint8_t> data;
     int32_t size = 0;
     CompressionSizes sizes;
     DecompressAt(session, profile.RomBase + pc, data, size, sizes);
-    if (size <= 0) return {false, "Not decompressed - no compressed data at $" + HexPad(pc, 6), {}};
+    if (size <= 0) return {false, "Not decompressed - no compressed data at $" + HexPad(pc, 6), {}, {}};
     BinTransferResult result;
     result.File = BinDecompressPath(place, addressText);
-    std::string error;
-    if (!WriteWholeFile(result.File, data, error)) return {false, "Not decompressed - " + error, result.File};
+    if (!WriteBinFile(result, data, "Not decompressed")) return result;
     result.Ok = true;
     result.LogLine = "Decompressed $" + HexPad(pc, 6) + " to " + Short(result.File);
     return result;
@@ -135,8 +123,8 @@ BinTransferResult RecompressBin(const RomProfile& profile, std::string_view addr
                                 const fs::path& file) {
     const int64_t pc = SnesTextToPc(addressText, profile);
     const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file);
-    if (!bytes) return {false, "Not recompressed - cannot read " + Short(file), {}};
-    if (bytes->empty()) return {false, "Not recompressed - " + Short(file) + " is empty", {}};
+    if (!bytes) return {false, "Not recompressed - cannot read " + Short(file), {}, {}};
+    if (bytes->empty()) return {false, "Not recompressed - " + Short(file) + " is empty", {}, {}};
     std::vector<uint8_t> packed;
     int32_t size = 0;
     CompressionSizes sizes;
@@ -144,11 +132,13 @@ BinTransferResult RecompressBin(const RomProfile& profile, std::string_view addr
     if (size <= 0)
         return {false,
                 "Not recompressed - " + Short(file) + " could not be compressed (more than $10000 bytes?)",
+                {},
                 {}};
     const WriteStatus written = WriteAt(profile, pc, packed);
-    if (!written.ok) return {false, "Not recompressed - " + written.message, {}};
+    if (!written.ok) return {false, "Not recompressed - " + written.message, {}, {}};
     return {true,
             "Recompressed " + Short(file) + " to $" + HexPad(pc, 6) + " (Size $" +
                 HexPad(static_cast<uint32_t>(size), 4) + ")",
+            {},
             {}};
 }

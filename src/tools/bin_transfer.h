@@ -13,6 +13,7 @@ struct BinTransferResult {
     bool Ok = false;
     std::string LogLine;        // the task-log line of the command, done or refused
     std::filesystem::path File; // the .bin written, for an export or a decompression
+    std::string NotWritten;     // the task-log line of a .bin that could not be written
 };
 
 // Where the files go: the ROM's folder (with its separator) and base name (see data_table_paths.h).

@@ -12,6 +12,7 @@
 #include "core/app_paths.h"
 #include "core/data_table_paths.h"
 #include "core/rom_access.h"
+#include "core/task_log.h"
 #include "platform/ips.h"
 
 namespace fs = std::filesystem;
@@ -44,26 +45,10 @@ std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, std::string
     return bytes;
 }
 
-// Writes a new file (or one in place of an old one) through a file beside it renamed over it.
+// Writes a new file (or one in place of an old one) whole: ReplaceOrCreateFile.
 PatchStatus WriteWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".new");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return {false, "Cannot write " + path.string() + "."};
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return {false, "Cannot write " + path.string() + ": " + ec.message()};
-    }
-    return {};
+    const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes);
+    return {written.ok, written.message};
 }
 
 bool HasCopierHeader(uintmax_t length) {
@@ -92,9 +77,17 @@ BackupResult MakePatchBackup(const std::string& romPath, BackupNameForm form, co
     std::error_code ec;
     fs::create_directories(folder, ec);
     const fs::path temporary = folder / kTempBackupName;
-    fs::copy_file(romPath, temporary, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        result.message = "Cannot copy the ROM to " + temporary.string() + ": " + ec.message();
+    std::string error;
+    const std::optional<std::vector<uint8_t>> rom = ReadAll(romPath, error);
+    if (!rom) {
+        result.message = error;
+        return result;
+    }
+    // Written whole or not at all: a copy that fails (a full disk, a file too large) leaves none.
+    const PatchStatus copied = WriteWholeFile(temporary, *rom);
+    if (!copied.ok) {
+        result.message = "Cannot copy the ROM: " + copied.message;
+        result.notWritten = NotWrittenLogLine(temporary.string(), copied.message);
         return result;
     }
     const std::string name = PatchBackupName(form, RomBaseNameOf(romPath), now);

@@ -35,6 +35,7 @@ struct BackupResult {
     bool ok = false;
     std::filesystem::path path; // the backup made
     std::string message;        // why none was made
+    std::string notWritten;     // the task-log line of a copy that could not be written
 };
 // Copies the ROM to Files/Temp/tempbackup.SFC, then renames that to its dated name; a name
 // taken already (two backups in one second) becomes "..._2.SFC", "..._3.SFC" and on.

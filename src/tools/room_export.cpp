@@ -4,6 +4,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/file_replace.h"
 #include "room/room_loader.h"
 
 namespace fs = std::filesystem;
@@ -145,24 +146,8 @@ std::vector<uint8_t> RoomFileBytes(const RoomFile& file) {
 }
 
 FileStatus WriteRoomFile(const fs::path& path, const RoomFile& file) {
-    const std::vector<uint8_t> bytes = RoomFileBytes(file);
-    const fs::path part = fs::path(path.string() + ".part");
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::error_code ec;
-            fs::remove(part, ec);
-            return {false, "Cannot write " + path.string()};
-        }
-    }
-    std::error_code ec;
-    fs::rename(part, path, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        fs::remove(part, ec);
-        return {false, "Cannot write " + path.string() + ": " + why};
-    }
+    const WriteStatus written = ReplaceOrCreateFile(path.string(), RoomFileBytes(file));
+    if (!written.ok) return {false, written.message};
     return {};
 }
 

@@ -162,10 +162,6 @@ bool WriteReportFile(const std::string& path, const std::string& text, std::stri
     return written.ok;
 }
 
-std::string NotWrittenLogLine(const std::string& path, const std::string& error) {
-    return "Not written: " + path + (error.empty() ? "" : " (" + error + ")");
-}
-
 std::string OpenReportInTextEditor(const std::string& path) {
     std::string error;
     if (OpenInTextEditor(path, &error)) return {};

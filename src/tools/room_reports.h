@@ -53,8 +53,6 @@ std::string PlmIndexSavedLogLine(const std::string& romPath, PlmIndexKind kind);
 // write leaves the older file as it was and no half report). False with the reason in *error.
 bool WriteReportFile(const std::string& path, const std::string& text, std::string* error);
 
-// The task-log line of a report or list that could not be written.
-std::string NotWrittenLogLine(const std::string& path, const std::string& error);
 // Opens a report in the text editor. When nothing could be started: the task-log line that says
 // so ("Not opened: " and why); otherwise "".
 std::string OpenReportInTextEditor(const std::string& path);

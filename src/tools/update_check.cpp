@@ -13,6 +13,8 @@
 
 #include "core/app_paths.h"
 #include "core/message_boxes.h"
+#include "core/task_log.h"
+#include "platform/file_replace.h"
 #include "platform/process_launcher.h"
 
 namespace fs = std::filesystem;
@@ -93,21 +95,19 @@ void PutWord(std::vector<uint8_t>& bytes, uint16_t value) {
     bytes.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-bool WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+// Writes the whole file (ReplaceOrCreateFile); a failure is said in the task log.
+bool WriteBytes(const UpdateHooks& hooks, const fs::path& file, const std::vector<uint8_t>& bytes) {
+    const WriteStatus written = ReplaceOrCreateFile(file.string(), bytes);
+    if (!written.ok && hooks.Log) hooks.Log(NotWrittenLogLine(file.string(), written.message));
+    return written.ok;
 }
 
 // Writes $FF into byte 0 of the settings file, keeping its length; nothing when it is missing.
-void SwitchOffStartPrompt(const fs::path& settings) {
-    std::fstream file(settings, std::ios::binary | std::ios::in | std::ios::out);
-    if (!file) return;
-    file.seekg(0, std::ios::end);
-    if (file.tellg() <= 0) return;
-    file.seekp(0);
-    const char off = static_cast<char>(kNoPromptAtStart);
-    file.write(&off, 1);
+void SwitchOffStartPrompt(const UpdateHooks& hooks, const fs::path& settings) {
+    std::vector<uint8_t> bytes = ReadBytes(settings);
+    if (bytes.empty()) return;
+    bytes[0] = kNoPromptAtStart;
+    WriteBytes(hooks, settings, bytes);
 }
 
 bool StartupPromptSwitchedOff(const fs::path& settings) {
@@ -143,8 +143,10 @@ UpdateOutcome FetchAndHandOver(const UpdateCheckContext& context, UpdateHooks& h
     std::error_code error;
     fs::permissions(updater, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add, error);
-    if (!WriteBytes(temp / "UpdateKo.bin", HandOffFileBytes(context.ProcessId, context.ProgramName,
-                                                            context.ProgramFolder.string()))) {
+    if (!WriteBytes(
+            hooks, temp / "UpdateKo.bin",
+            HandOffFileBytes(context.ProcessId, context.ProgramName, context.ProgramFolder.string()))) {
+        Remove(updater);
         Say(hooks, kUpdateRefusedText);
         return UpdateOutcome::Failed;
     }
@@ -313,7 +315,7 @@ UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& contex
     if (!decision.Update) return UpdateOutcome::UpToDate;
     const std::optional<OfferedVersion> offered = ParseVersionFile(bytes);
     if (decision.Ask && !Say(hooks, UpdatePromptText(offered->Version), true, kUpdateTitle)) {
-        if (!interactive) SwitchOffStartPrompt(settings);
+        if (!interactive) SwitchOffStartPrompt(hooks, settings);
         return UpdateOutcome::Declined;
     }
     return FetchAndHandOver(context, hooks, temp);

@@ -90,6 +90,8 @@ struct UpdateHooks {
     std::function<bool()> CloseProgram;
     // Starts the updater, detached.
     std::function<bool(const std::string& program)> StartUpdater;
+    // Adds a line to the task log (a file that could not be written).
+    std::function<void(const std::string&)> Log;
 };
 
 struct UpdateCheckContext {

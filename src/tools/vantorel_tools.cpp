@@ -6,11 +6,14 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include "core/compression.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
+#include "core/rom_access.h"
+#include "core/task_log.h"
 #include "room/plm_list.h"
 #include "room/state_list.h"
 
@@ -21,18 +24,6 @@ namespace {
 constexpr size_t kEntryColumns = 6;
 constexpr uint8_t kFreeByte = 0xFF;
 constexpr int64_t kMaxBlockBytes = 0x10000; // a compressed block is never longer
-
-bool WriteLines(const fs::path& path, const std::vector<std::string>& lines, std::string* error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines)
-        out << line << "\r\n";
-    out.close();
-    if (!out) {
-        *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
-}
 
 // The [start, end) ranges of the level data blocks that the list names: for each listed start,
 // the bytes of its compressed block, cut to the block's listed space (up to the next line's
@@ -110,34 +101,42 @@ uint32_t StepLevelPointerUp(uint32_t pointer) {
 
 LevelEntriesShift ShiftLevelEntries(const fs::path& entriesPath, int64_t threshold, int64_t delta) {
     LevelEntriesShift shift;
+    // A list that cannot be replaced (read-only) is refused before its backup is made.
+    ReplaceTarget target;
+    if (const WriteStatus writable = ResolveReplaceTarget(entriesPath.string(), target); !writable.ok) {
+        shift.Message = writable.message;
+        shift.NotWritten = NotWrittenLogLine(entriesPath.string(), writable.message);
+        return shift;
+    }
     std::ifstream in(entriesPath, std::ios::binary);
     if (!in) {
         shift.Message = "cannot read " + entriesPath.string();
         return shift;
     }
-    std::vector<std::string> lines;
+    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream oldLines(old);
+    std::string text;
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(oldLines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string head = line.substr(0, kEntryColumns);
         head.resize(kEntryColumns, ' ');
         const int64_t value = HexValue(head);
         if (value >= threshold) head = HexPad(std::max<int64_t>(0, value + delta), kEntryColumns);
-        lines.push_back(head);
+        text += head + "\r\n";
     }
     in.close();
-    const fs::path fresh = entriesPath.string() + "_New";
+    // The old list is kept beside it as _Backup; each file is written whole (ReplaceOrCreateFile),
+    // so a failure leaves the list as it was.
     const fs::path backup = entriesPath.string() + "_Backup";
-    DeleteFileIfAny(fresh);
-    if (!WriteLines(fresh, lines, &shift.Message)) return shift;
-    std::error_code error;
-    fs::copy_file(entriesPath, backup, fs::copy_options::overwrite_existing, error);
-    if (!error) fs::copy_file(fresh, entriesPath, fs::copy_options::overwrite_existing, error);
-    std::error_code leftOver; // a copy that cannot be removed is only left behind
-    fs::remove(fresh, leftOver);
-    if (error) {
-        shift.Message = error.message();
-        return shift;
+    for (const auto& [path, bytes] :
+         {std::pair{backup, std::string_view(old)}, {entriesPath, std::string_view(text)}}) {
+        const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes);
+        if (!written.ok) {
+            shift.Message = written.message;
+            shift.NotWritten = NotWrittenLogLine(path.string(), written.message);
+            return shift;
+        }
     }
     shift.Written = true;
     return shift;

@@ -20,10 +20,11 @@ uint32_t StepLevelPointerUp(uint32_t pointer);
 
 struct LevelEntriesShift {
     bool Written = false;
-    std::string Message; // why the file was not rewritten
+    std::string Message;    // why the file was not rewritten
+    std::string NotWritten; // the task-log line of a file that could not be written
 };
 
-// Rewrites the entries file through path + "_New" and path + "_Backup": every line becomes its
+// Rewrites the entries file, keeping the old one as path + "_Backup": every line becomes its
 // first 6 characters (padded with blanks), and a value of threshold or more (read as hex; a
 // comment reads as 0) becomes value + delta in 6 hex digits.
 LevelEntriesShift ShiftLevelEntries(const std::filesystem::path& entriesPath, int64_t threshold,

@@ -604,4 +604,26 @@ TEST(WholeFileWriter, AFailedWriteLeavesTheOldFileOrNoFile) {
     EXPECT_FALSE(ReplaceOrCreateFile((dir / "missing" / "a.txt").string(), text).ok);
 }
 
+// A file marked read-only for everyone is refused whoever runs the program (the super-user's
+// writes ignore the marks): it keeps its bytes and its marks, and nothing is left beside it.
+// A link to it is refused alike.
+TEST(WholeFileWriter, AReadOnlyFileIsRefused) {
+    TempFolder dir;
+    const fs::path locked = dir / "locked.txt";
+    const std::vector<uint8_t> old(300, 'o');
+    ASSERT_TRUE(ReplaceOrCreateFile(locked.string(), old).ok);
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(locked, readOnly);
+    fs::create_symlink(locked.filename(), dir / "link.txt");
+    for (const fs::path& path : {locked, dir / "link.txt"}) {
+        const WriteStatus status = ReplaceOrCreateFile(path.string(), std::string_view("new"));
+        EXPECT_FALSE(status.ok) << path;
+        EXPECT_NE(status.message.find("cannot be written"), std::string::npos) << status.message;
+    }
+    EXPECT_EQ(ReadFileBytes(locked), old);
+    EXPECT_EQ(fs::status(locked).permissions(), readOnly);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 } // namespace

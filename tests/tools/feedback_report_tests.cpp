@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "core/program_version.h"
+#include "core/task_log.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
@@ -99,7 +100,7 @@ class FeedbackWindow : public WindowTest {
         return a;
     }
     std::unique_ptr<ReportForm1> Form(const NetworkAddresses& addresses) {
-        auto form = std::make_unique<ReportForm1>(nullptr, messages_, addresses);
+        auto form = std::make_unique<ReportForm1>(nullptr, messages_, log_, addresses);
         form->Now = [] { return kTime; };
         form->show();
         return form;
@@ -111,6 +112,7 @@ class FeedbackWindow : public WindowTest {
     TempAppFolder app_;
     TempFolder site_;
     ScriptedMessages messages_;
+    TaskLog log_;
 };
 
 TEST_F(FeedbackWindow, TheReportIsUploadedUnderItsSafeNameFetchedBackAndTheWindowCloses) {

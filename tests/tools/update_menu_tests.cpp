@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -158,6 +159,38 @@ TEST_F(UpdateMenu, TheReportItemAsksAlertThirtyAndOpensTheFeedbackWindow) {
     EXPECT_EQ(alerts_->Texts[0].find("Windows"), std::string::npos);
     ASSERT_EQ(messages_->Shown.size(), 1u);
     EXPECT_EQ(messages_->Shown[0].text, "Feedback is not configured.");
+}
+
+// A hand-off file that cannot be written (an empty one left read-only) starts no updater: the
+// update fails with its message, the program stays, the file is as it was and the task log
+// names it. (A full disk is not tried here: the hand-off file is shorter than the updater's sum.)
+TEST_F(UpdateMenu, AHandOffFileThatCannotBeWrittenStartsNoUpdater) {
+    WebServer server(site_.Path());
+    ASSERT_NE(server.Port(), 0);
+    Publish(server);
+    Start();
+    const fs::path handOff = folder_->FilesFolder() / "Temp" / "UpdateKo.bin";
+    WriteText(handOff, "");
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(handOff, readOnly);
+    std::vector<std::string> started;
+    SetUpdaterStarterForTests([&](const std::string& program) {
+        started.push_back(program);
+        return true;
+    });
+    CheckUpdatesOn();
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(Main().isVisible());
+    ASSERT_FALSE(messages_->Shown.empty());
+    EXPECT_EQ(messages_->Shown.back().text, "Update failed.");
+    EXPECT_EQ(fs::file_size(handOff), 0u);
+    EXPECT_EQ(fs::status(handOff).permissions(), readOnly);
+    EXPECT_FALSE(fs::exists(folder_->FilesFolder() / "Temp" / "UpdateKo"));
+    const std::vector<std::string>& log = State().Log.Lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.rfind("Not written: ", 0) == 0 && line.find("UpdateKo.bin") != std::string::npos;
+    }));
+    fs::permissions(handOff, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // An address file that cannot even be looked at (a link that leads to itself) sets no address:
