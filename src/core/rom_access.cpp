@@ -288,6 +288,11 @@ RomWriteOutcome WriteRomFromCurrent(const std::string& path, const PiecesOf& pla
             keepRead();
             return Refused({false, "The ROM file " + target.string() + " cannot be written: " + ErrnoText()});
         }
+        // As every other file: one marked read-only for everyone is kept even for the super-user.
+        if ((current->stamp.mode & 0222) == 0) {
+            keepRead();
+            return Refused({false, "The ROM file " + target.string() + " cannot be written: it is read-only"});
+        }
         bool changed = false;
         const WriteStatus written = WriteBesideAndRename(
             target, pieces, current->stamp.mode, "ROM file", failWriteAfter, [&]() -> WriteStatus {
