@@ -130,8 +130,8 @@ void Vorna::SaveSettings() {
     ::SaveSettings(state_, windows_);
 }
 
-int Vorna::ShowAlert(int index, AlertMode mode) {
-    return ::ShowAlert(index, mode, state_.Alerts, windows_.Alerts());
+int Vorna::ShowAlert(int index, AlertMode mode, const AlertDetails& details) {
+    return ::ShowAlert(index, mode, state_.Alerts, windows_.Alerts(), details);
 }
 
 bool Vorna::AlwaysOnTopChecked() const {

@@ -170,7 +170,12 @@ void Vorna::RoomImportExport_Click(int index) {
         const std::filesystem::path path =
             RoomFilePath(state_.Rom.RomPath, MDBCombo->currentText().toStdString());
         const FileStatus written = WriteRoomFile(path, file);
-        if (!written.ok) messages.Show({"Room not exported", written.message, MessageIcon::Critical});
+        if (!written.ok) {
+            messages.Show({"Room not exported", written.message, MessageIcon::Critical});
+            return;
+        }
+        state_.Log.AddTaskLogLine("Room $" + MDBCombo->currentText().toStdString() + " exported to " +
+                                  path.string());
         return;
     }
 

@@ -24,6 +24,7 @@
 #include "room/plm_offsets.h"
 #include "room/room_tilemap_tools.h"
 #include "room/save_room.h"
+#include "widgets/refusal_caption.h"
 
 namespace {
 
@@ -89,6 +90,24 @@ void ShowSaveReport(const SaveReport& report, AppState& state, WindowRegistry& w
         state.Log.AddTaskLogLine(line);
 }
 
+// A list the user chose not to cut or grow: the refusal was the user's own answer.
+bool DeclinedByUser(const SaveRoomResult& result) {
+    const auto declined = [](ListSaveStatus status) {
+        return status == ListSaveStatus::NeedsConfirmation ||
+               status == ListSaveStatus::NeedsGrowthConfirmation;
+    };
+    return declined(result.Enemies.Status) || declined(result.PLMs.Status);
+}
+
+// The reason of a refused save as the log has it; the caption when no line says more.
+std::string RefusalText(const SaveReport& report) {
+    std::string text;
+    for (const std::string& line : report.TaskLogLines)
+        text += (text.empty() ? "" : "\n") + line;
+    if (text.empty() && report.LevelEditorCaption) text = CaptionLogLine(*report.LevelEditorCaption);
+    return text;
+}
+
 // Which load the sections show: ROM, room, state record and the two lists' places.
 QString LoadIdentity(const AppState& state) {
     const OpenRoom& open = state.Room;
@@ -133,6 +152,7 @@ void Vorna::mnuSaveRoom_Click() {
                                              unsaved.RoomChanged, unsaved.LevelDataResizePending);
     ShowSaveReport(result.Report, state_, windows_);
     lastSaveRoomWritten_ = result.Status == SaveStatus::Written;
+    if (!lastSaveRoomWritten_ && !DeclinedByUser(result)) ShowRefusedSaveAlert(RefusalText(result.Report));
     if (result.Path != SaveRoomPath::Room) return;
 
     const int enemies = static_cast<int>(open.Enemies.Entries.size());
