@@ -415,9 +415,7 @@ void PaletteEditor::MakeCustomPaletteList() {
             PaletteList.push_back(std::move(entry));
         }
     }
-    // The user's own entry starts as one colour at $000000: the first listed preset shows a palette.
-    const int first = PaletteList.size() > 1 ? 1 : 0;
-    SetListIndex(list, first, [this] { PaletteCombo_Click(2); });
+    SetListIndex(list, 0, [this] { PaletteCombo_Click(2); });
     PaletteBusy = false;
 }
 
