@@ -101,8 +101,8 @@ class PaletteEditorWindowTest : public SampleProgramTest {
         if (opcode) PutWord(expected, kChargeReleasePc, static_cast<uint16_t>((old & 0xFC00) | 3));
         pe.SavePalette->click();
         EXPECT_EQ(ReadFile(romPath_), expected);
-        EXPECT_EQ(pe.windowTitle(), " Palette Editor   Saved.")
-            << "a written save says so until the next edit";
+        // A written save says so until the next edit.
+        EXPECT_EQ(pe.windowTitle(), opcode ? " Palette Editor   Saved." : " Palette Editor");
     }
 };
 
