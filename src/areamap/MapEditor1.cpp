@@ -21,6 +21,7 @@
 #include "core/alerts.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/space_text.h"
 #include "document/AppState.h"
 #include "document/area_map.h"
 #include "platform/snes_colour.h"
@@ -622,8 +623,7 @@ void MapEditor1::SaveMap_Click() {
         return;
     }
     if (!MapEditable()) {
-        ShowRefusalCaption(*this, " Map Editor - Not saved: no map was read (" + map_.Problem + ")",
-                           state_.Log);
+        ShowRefusedSave(*this, " Map Editor - Not saved: no map was read (" + map_.Problem + ")", state_.Log);
         return;
     }
     MapSaveRequest request;
@@ -636,10 +636,15 @@ void MapEditor1::SaveMap_Click() {
     const WriteStatus status = SaveAreaMap(state_.Rom, map_, request);
     if (!status.ok) {
         // Nothing was written: the changes stay marked.
-        ShowRefusalCaption(*this, " Map Editor - Not saved: " + status.message, state_.Log);
+        ShowRefusedSave(*this, " Map Editor - Not saved: " + status.message, state_.Log);
         return;
     }
-    setWindowTitle(" Map Editor");
+    ShowSavedCaption(
+        *this, " Map Editor",
+        "Map saved: tilemap " + PcRangeText(map_.TilemapOffset, map_.TilemapOffset + kMapTilemapBytes) +
+            ", reveal bytes " + PcRangeText(map_.RevealOffset, map_.RevealOffset + kMapRevealBytes) +
+            " and the rooms' map places in " + state_.Rom.RomPath,
+        state_.Log);
     // The rooms now stand where the shift put them (a compact-header save has no rooms to
     // move; its counts would only move the rooms of a later save).
     map_.ShiftH = 0;

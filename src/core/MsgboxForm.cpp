@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -204,4 +205,10 @@ AlertResponse AlertWindowPresenter::Present(const AlertContent& content, bool of
     form.setEnabled(true);
     form.exec();
     return form.Response();
+}
+
+// Enter answers the focused button, or the only one shown, as Space does.
+void MsgboxForm::keyPressEvent(QKeyEvent* event) {
+    if (PressButtonForEnter(*this, *event)) return;
+    QDialog::keyPressEvent(event);
 }

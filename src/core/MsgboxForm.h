@@ -8,6 +8,7 @@
 class QCheckBox;
 class QCloseEvent;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QShowEvent;
@@ -42,6 +43,7 @@ class MsgboxForm : public QDialog {
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Answer(AlertButton button);

@@ -182,6 +182,9 @@ AlertContent ComposeAlert(int index, uint8_t subKind, const AlertDetails& detail
         content.Line1 = "Added $" + HexPad(added, 2) + " banks to the ROM. To add the remaining $" +
                         HexPad(details.RemainingBanks, 2) + " banks, the ROM format must be changed.";
     }
+    // A ROM without its data tables is not corrupt: the alert names what is missing instead.
+    if (index == 7 && !details.MissingTables.empty())
+        content.Line1 = "Ko cannot open any rooms in the current ROM. " + details.MissingTables;
     if (index == 12) {
         for (int pointer : kInvalidPointerOrder)
             if (details.InvalidPointers.test(pointer))

@@ -20,10 +20,11 @@ enum class AlertButtons { OKCancel, YesNoCancel, OKOnly };
 
 // What a few callers set before showing alerts 2, 12 and 20.
 struct AlertDetails {
-    std::string SizeText;       // alert 2, variant 2: the measured level-data size
-    int RequestedBanks = 0;     // alert 20: the number of banks asked of the ROM expansion
-    int16_t RemainingBanks = 0; // alerts 19 and 20: the banks the expansion could not add
+    std::string SizeText;                          // alert 2, variant 2: the measured level-data size
+    int RequestedBanks = 0;                        // alert 20: the number of banks asked of the ROM expansion
+    int16_t RemainingBanks = 0;                    // alerts 19 and 20: the banks the expansion could not add
     std::bitset<kPointerBoxCount> InvalidPointers; // alert 12: bit i = pointer box i is invalid
+    std::string MissingTables; // alert 7: the data tables that are missing, and where they are looked for
 };
 
 struct AlertContent {

@@ -72,6 +72,8 @@ void ResetAlertMessages(AlertSettings& settings);
 inline constexpr int kListGrowthQuestion = 101; // a list would grow over the bytes after it
 // Level data would be written over a block that its load had to mend and that no table lists.
 inline constexpr int kMendedLevelBlockQuestion = 102;
+// A save was refused or failed: its reason, with OK alone.
+inline constexpr int kRefusedSaveNotice = 103;
 
 // Asks a question of the program's own: Yes answers kAlertYes, anything else kAlertNo or
 // kAlertCancel as the buttons say.

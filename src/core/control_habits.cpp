@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVariant>
 
@@ -85,4 +87,23 @@ int CheckedIndex(const std::vector<QAction*>& group) {
     for (size_t i = 0; i < group.size(); ++i)
         if (group[i] && group[i]->isChecked()) return static_cast<int>(i);
     return -1;
+}
+
+bool PressButtonForEnter(QWidget& dialog, const QKeyEvent& key) {
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+    const auto usable = [&dialog](const QPushButton* button) {
+        return button && button->isVisibleTo(&dialog) && button->isEnabled();
+    };
+    auto* focused = qobject_cast<QPushButton*>(dialog.focusWidget());
+    if (!usable(focused)) {
+        focused = nullptr;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (!usable(button)) continue;
+            if (focused) return false; // more than one: only the focused one answers
+            focused = button;
+        }
+    }
+    if (!focused) return false;
+    focused->click();
+    return true;
 }

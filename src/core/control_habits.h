@@ -7,9 +7,11 @@
 class QAbstractButton;
 class QAction;
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QObject;
+class QWidget;
 
 // The habits of controls that the program's handlers rely on, kept in one place.
 //
@@ -40,6 +42,10 @@ void NameControl(QObject& control, const char* name, int index = -1);
 
 // The index of the first checked item of a menu's group of items; -1 when none is checked.
 int CheckedIndex(const std::vector<QAction*>& group);
+
+// Enter (or Return) in a dialog whose buttons the toolkit's Enter leaves alone: presses the
+// focused push button, or the only one shown. True when a button was pressed.
+bool PressButtonForEnter(QWidget& dialog, const QKeyEvent& key);
 
 // A rectangle of a layout given in twips, in pixels.
 QRect TwipsRect(int left, int top, int width, int height);

@@ -48,6 +48,9 @@ struct AppState {
     bool IsLoading = true;
     // Set as the main window loads, before the last ROM is reopened; the settings loader reads it.
     bool ReopenAtStart = false;
+    // The Windows menu shows the stored window set (applied at the start) or the user's own
+    // choice since; until then the settings keep the stored set rather than the menu's.
+    bool WindowSetShown = false;
     // Twips that this system's window frames add to the heights the windows compute.
     int OsExtraHeight = 0;
     UnsavedWork Unsaved;

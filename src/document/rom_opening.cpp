@@ -144,6 +144,13 @@ std::vector<std::string> RomTableProblems(const RomTables& tables, RomTablesScop
     return problems;
 }
 
+namespace {
+// The two folders a data table is looked for in, the ROM's own first.
+std::string TableFolders(const DataTablePaths& paths) {
+    return "Files/Data/ and in Files/Custom/" + paths.RomBaseName + "/Data/";
+}
+} // namespace
+
 std::vector<std::string> MissingTableLines(const RomTables& tables, RomTablesScope scope) {
     struct Table {
         const char* File;
@@ -165,10 +172,22 @@ std::vector<std::string> MissingTableLines(const RomTables& tables, RomTablesSco
         if (roomList && scope != RomTablesScope::Full) continue;
         if (HasText(table.Path) && table.Listed) continue;
         lines.push_back(std::string("Missing table ") + table.File + " (" + table.What +
-                        "): it is looked for in Files/Data/ and in Files/Custom/" + paths.RomBaseName +
-                        "/Data/");
+                        "): it is looked for in " + TableFolders(paths));
     }
     return lines;
+}
+
+std::string MissingTablesAlertText(const RomTables& tables) {
+    std::string names;
+    for (const std::string& line : MissingTableLines(tables, RomTablesScope::Full)) {
+        // "Missing table <file> (<what>): ..." gives "<file> (<what>)".
+        const size_t start = std::string("Missing table ").size();
+        const size_t end = line.find("): ");
+        if (end == std::string::npos || end < start) continue;
+        names += (names.empty() ? "" : ", ") + line.substr(start, end + 1 - start);
+    }
+    if (names.empty()) return {};
+    return "Missing data tables: " + names + ". They are looked for in " + TableFolders(tables.Paths) + ".";
 }
 
 std::vector<std::string> TilesetListItems(int lastTileset) {

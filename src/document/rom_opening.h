@@ -124,6 +124,10 @@ std::vector<std::string> RomTableProblems(const RomTables& tables, RomTablesScop
 // list, so that one is not checked then.
 std::vector<std::string> MissingTableLines(const RomTables& tables, RomTablesScope scope);
 
+// The missing tables of a full open named for the alert of a ROM in which no room opens, with
+// where they are looked for; empty when none is missing.
+std::string MissingTablesAlertText(const RomTables& tables);
+
 // The tileset list items: "$00" up to the last tileset as 2 hex digits.
 std::vector<std::string> TilesetListItems(int lastTileset);
 // The bank labels of the "PLM Set" and "Room Scrolls" pointer boxes: "$" and the bank.

@@ -22,6 +22,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
+#include "core/space_text.h"
 #include "document/AppState.h"
 #include "graphics/palette_exports.h"
 #include "graphics/palette_fades.h"
@@ -605,11 +606,21 @@ void PaletteEditor::SavePalette_Click() {
         return;
     case PaletteSaveOutcome::PastImage:
     case PaletteSaveOutcome::Failed:
-        ShowRefusalCaption(*this, StatusCaption("Palette not saved: " + result.Message), state_.Log);
+        ShowRefusedSave(*this, StatusCaption("Palette not saved: " + result.Message), state_.Log);
         return;
-    case PaletteSaveOutcome::Written:
+    case PaletteSaveOutcome::Written: {
+        const PaletteLayout layout = Layout();
+        const int line = std::max(layout.LineSize, 1);
+        const int last = layout.LastColorIndex;
+        const int64_t end =
+            layout.Address + (last / line) * (2 * line + layout.LineGap) + 2 * (last % line) + 2;
+        ShowSavedCaption(*this, kCaption,
+                         "Palette saved: colours " + PcRangeText(layout.Address, end) + " in " +
+                             state_.Rom.RomPath,
+                         state_.Log);
         RefreshTavraPreview();
         return;
+    }
     }
 }
 
@@ -704,7 +715,7 @@ void PaletteEditor::ExportPalette() {
         records.push_back(RecordOfShownColour(SwatchColour(k)));
     std::string error;
     if (!ReplacePaletteFile(path, form, records, &error)) {
-        ShowRefusalCaption(*this, StatusCaption("Palette not saved: " + error), state_.Log);
+        ShowRefusedSave(*this, StatusCaption("Palette not saved: " + error), state_.Log);
         state_.Log.AddTaskLogLine(NotWrittenLogLine(path, error));
         return;
     }

@@ -991,8 +991,8 @@ void TilesetEditor::TileTableSave1_Click() {
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) {
-        ShowRefusalCaption(*this, kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + error,
-                           state_.Log);
+        ShowRefusedSave(*this, kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + error,
+                        state_.Log);
         return;
     }
     TilesetData& tileset = state_.LevelView.Tileset;

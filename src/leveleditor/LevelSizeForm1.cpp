@@ -108,3 +108,9 @@ int ShowLevelSizeForm(int16_t& customViewWidth, int16_t& customViewHeight, QWidg
     dialog.exec();
     return dialog.Result();
 }
+
+// Enter answers the focused button, or the only one shown, as Space does.
+void LevelSizeForm1::keyPressEvent(QKeyEvent* event) {
+    if (PressButtonForEnter(*this, *event)) return;
+    QDialog::keyPressEvent(event);
+}

@@ -131,8 +131,8 @@ void Vorna::SaveSettings() {
         state_.Log.AddTaskLogLine(line);
 }
 
-int Vorna::ShowAlert(int index, AlertMode mode) {
-    return ::ShowAlert(index, mode, state_.Alerts, windows_.Alerts());
+int Vorna::ShowAlert(int index, AlertMode mode, const AlertDetails& details) {
+    return ::ShowAlert(index, mode, state_.Alerts, windows_.Alerts(), details);
 }
 
 bool Vorna::AlwaysOnTopChecked() const {

@@ -35,6 +35,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QRadioButton;
+class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
@@ -88,7 +89,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void SaveSettings();
 
     // Asks numbered alert `index`.
-    int ShowAlert(int index, AlertMode mode);
+    int ShowAlert(int index, AlertMode mode, const AlertDetails& details = {});
 
     // "Open ROM": the questions about unsaved work, the file dialog, then the open of the chosen
     // file. With Shift held, a quick reopen: the room list, the state codes, the tileset lists
@@ -377,6 +378,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QWidget* KoContainer = nullptr;
     std::vector<QRadioButton*> PageOption;
     QStackedWidget* RFContainer = nullptr;
+    // Holds the pages: where the screen is shorter than a page, its sections scroll in it.
+    QScrollArea* PagesScroll = nullptr;
     std::vector<QFrame*> PageFrame;
     // The sections of the pages, placed from the twip layout in Pages (VornaPages.cpp): each
     // has its header band, caption and toggle; its content lies in it at its own place.
@@ -583,7 +586,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void SyncRoomToolPanels();
     // After a tool changed the tiles: an undo step (when asked), the room redrawn, the size caption.
     void TilesChanged(bool pushUndo);
-    void MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem);
+    int MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem);
     void OpenAddress(const std::string& address);
     // The "?" menu's help items open the address Files/network.ini gives them; without one they
     // say so in the task log.
@@ -599,6 +602,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The section frames of `page` to the layout's places, and the page's and window's heights.
     void PlacePageSections(int page);
     void FitWindowToPage();
+    // The height the screen's available area leaves to the window's client area, and the one
+    // width of the window on every page.
+    int AvailableClientHeight() const;
+    int PagesWindowWidth() const;
     void ConnectAboutAndHiddenKeys();
     HiddenKeyState hiddenKeys_;
     PonyWalkState ponyWalk_;

@@ -173,7 +173,9 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
         state_.Log.AddTaskLogLine(OpenedPreviousRomLogLine(state_.Rom.RomPath));
     } else {
         if (!keepLists && SelectRoomEntry(false, "").ShowCorruptRomAlert) {
-            ShowAlert(kAlertCorruptedRom, AlertMode::MayBeSuppressed);
+            AlertDetails details;
+            details.MissingTables = MissingTablesAlertText(state_.Tables);
+            ShowAlert(kAlertCorruptedRom, AlertMode::MayBeSuppressed, details);
             opened = false;
         }
         editor.RoomLevel->show();

@@ -5,13 +5,17 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +27,7 @@
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -38,6 +43,8 @@ constexpr int kCaptionHeightPixels = 18;
 constexpr QRect kBandCaptionPlace(kCaptionLeftPixels, 0,
                                   TwipsToPixels(kToggleFrameLeftTwips) - kCaptionLeftPixels,
                                   kCaptionHeightPixels);
+// The window's one width, with the available height it was found for.
+constexpr const char* kPagesWidthProperty = "PagesWidth";
 // The content of a section built without its own caption starts under the band's caption.
 constexpr int kContentTopPixels = 20;
 // The tileset and CRE-set lists sit in the "Tiles" band, between its caption and its toggle.
@@ -104,9 +111,15 @@ void Vorna::BuildPages() {
     auto* options = new QHBoxLayout;
     column->addLayout(options);
 
-    RFContainer = new QStackedWidget(KoContainer);
+    PagesScroll = new QScrollArea(KoContainer);
+    PagesScroll->setObjectName("PagesScroll");
+    PagesScroll->setFrameShape(QFrame::NoFrame);
+    PagesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PagesScroll->setWidgetResizable(true);
+    column->addWidget(PagesScroll, 1);
+    RFContainer = new QStackedWidget;
     RFContainer->setObjectName("RFContainer");
-    column->addWidget(RFContainer, 1);
+    PagesScroll->setWidget(RFContainer);
 
     auto* moves = new PagesMouseMove(this, [this] { services_->RequestAutoFocus(objectName(), " "); });
     KoContainer->installEventFilter(moves);
@@ -122,6 +135,9 @@ void Vorna::BuildPages() {
         option->installEventFilter(press);
         // A click leaves the focus where the press put it.
         option->setFocusPolicy(Qt::TabFocus);
+        // The window's one width is set from the pages; the option row takes what it is given
+        // (its captions need less), so it never widens the window on one page.
+        option->setSizePolicy(QSizePolicy::Ignored, option->sizePolicy().verticalPolicy());
         connect(option, &QRadioButton::clicked, this, [this, i] { PageOption_Click(i); });
 
         auto* page = new QFrame(RFContainer);
@@ -187,8 +203,7 @@ void Vorna::BuildPages() {
     BlockBrush->SetWholeRoomRedraw([this] { RedrawLevelView(); });
     setCentralWidget(KoContainer);
     PageOption[0]->setChecked(true);
-    // As wide as the layouts ask, and wider where the menu bar needs it at the system's font.
-    setFixedWidth(std::max(TwipsToPixels(kMainWindowWidthTwips), menuBar()->sizeHint().width()));
+    setFixedWidth(PagesWindowWidth());
 }
 
 void Vorna::ArrangePageSections() {
@@ -332,12 +347,52 @@ void Vorna::PlacePageSections(int page) {
 }
 
 void Vorna::FitWindowToPage() {
-    // The window is as high as the part above the pages and the shown page's column.
-    RFContainer->setFixedHeight(TwipsToPixels(Pages.PageHeight[static_cast<size_t>(Pages.ShownPage)]));
+    // The window is as high as the part above the pages and the shown page's column, or, on a
+    // screen too short for that, as high as the screen leaves to it (frame included); the page
+    // then scrolls.
+    const int page = TwipsToPixels(Pages.PageHeight[static_cast<size_t>(Pages.ShownPage)]);
+    RFContainer->setFixedHeight(page);
+    PagesScroll->setFixedHeight(page);
     if (QLayout* column = KoContainer->layout()) column->activate();
     if (QLayout* window = layout()) window->activate();
-    setFixedHeight(sizeHint().height());
-    setFixedWidth(std::max(TwipsToPixels(Pages.WindowWidth), menuBar()->sizeHint().width()));
+    const int whole = sizeHint().height();
+    const int cut = std::clamp(whole - AvailableClientHeight(), 0, page);
+    PagesScroll->setFixedHeight(page - cut);
+    setFixedHeight(whole - cut);
+    setFixedWidth(PagesWindowWidth());
+    if (cut > 0 && WindowHasPlace(*this)) KeepWindowOnScreen(*this);
+}
+
+int Vorna::AvailableClientHeight() const {
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown) return QWIDGETSIZE_MAX;
+    const QMargins frame = FrameMarginsOf(*this);
+    return shown->availableGeometry().height() - frame.top() - frame.bottom();
+}
+
+int Vorna::PagesWindowWidth() const {
+    // As wide as the layouts ask, and wider where the menu bar needs it at the system's font;
+    // the same for every page. Where the tallest page, its sections open, does not fit the
+    // screen, the pages' scroll bar gets its room beside them on every page. The menu bar's
+    // wish follows the width it was last given, so the width is kept for the screen it was
+    // found for.
+    const int room = AvailableClientHeight();
+    const QSize kept = property(kPagesWidthProperty).toSize();
+    if (kept.isValid() && kept.height() == room) return kept.width();
+    int width = std::max(TwipsToPixels(kMainWindowWidthTwips), menuBar()->sizeHint().width());
+    int tallest = 0;
+    for (int page = 0; page < kPageCount; ++page) {
+        int open = 0;
+        for (const PageSection& section : Pages.Pages[static_cast<size_t>(page)])
+            open += section.OpenHeight + kPageSectionGapTwips;
+        tallest = std::max(tallest, open);
+    }
+    // Until the first page is fitted the part above the pages is not known.
+    if (!PagesScroll || PagesScroll->maximumHeight() == QWIDGETSIZE_MAX) return width;
+    const int above = sizeHint().height() - PagesScroll->maximumHeight();
+    if (above + TwipsToPixels(tallest) > room) width += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const_cast<Vorna*>(this)->setProperty(kPagesWidthProperty, QSize(width, room));
+    return width;
 }
 
 void Vorna::HideDebugSection() {

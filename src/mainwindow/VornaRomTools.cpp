@@ -176,7 +176,10 @@ void Vorna::RoomImportExport_Click(int index) {
         if (!written.ok) {
             messages.Show({"Room not exported", written.message, MessageIcon::Critical});
             state_.Log.AddTaskLogLine(NotWrittenLogLine(path.string(), written.message));
+            return;
         }
+        state_.Log.AddTaskLogLine("Room $" + MDBCombo->currentText().toStdString() + " exported to " +
+                                  path.string());
         return;
     }
 

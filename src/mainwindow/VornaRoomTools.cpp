@@ -150,7 +150,7 @@ void Vorna::FindIndex_Click(int index) {
         ShowMessage(" PLM Index Tools", "The index report could not be written to " + path, error);
         return;
     }
-    log.AddTaskLogLine(PlmIndexSavedLogLine(state_.Rom.RomPath, kind));
+    log.AddTaskLogLine(PlmIndexSavedLogLine(path, kind));
     OpenReport(log, path);
 }
 
@@ -173,6 +173,11 @@ void Vorna::MakeMDB_Click() {
         ShowMessage(" MDB Tools", "The room list could not be written to " + path, error);
         return;
     }
+    const std::string written = std::to_string(found.size()) + " rooms written to " + path;
+    state_.Log.AddTaskLogLine("Room list saved: " + written);
+    ShowMessage(" MDB Tools", "Search MDB Entries: " + written + ".",
+                "Copy it over mdb.txt in Files/Data/ or Files/Custom/" + state_.Tables.Paths.RomBaseName +
+                    "/Data/ to keep it.");
     state_.Tables.Rooms = RoomListWithNames(found, old);
     FillRoomLists();
     // Choosing the open room again loads it at its default state, with the usual questions.

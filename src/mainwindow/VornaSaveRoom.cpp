@@ -24,6 +24,7 @@
 #include "room/plm_offsets.h"
 #include "room/room_tilemap_tools.h"
 #include "room/save_room.h"
+#include "widgets/refusal_caption.h"
 
 namespace {
 
@@ -89,6 +90,35 @@ void ShowSaveReport(const SaveReport& report, AppState& state, WindowRegistry& w
         state.Log.AddTaskLogLine(line);
 }
 
+// Passes alerts on and counts them: a save refused after a question was the user's answer.
+struct CountedAlerts : AlertPresenter {
+    explicit CountedAlerts(AlertPresenter& shown) : Shown(shown) {}
+    AlertResponse Present(const AlertContent& content, bool offersIgnoreCheck) override {
+        ++Count;
+        return Shown.Present(content, offersIgnoreCheck);
+    }
+    AlertPresenter& Shown;
+    int Count = 0;
+};
+
+// A list the user chose not to cut or grow: the refusal was the user's own answer.
+bool DeclinedByUser(const SaveRoomResult& result) {
+    const auto declined = [](ListSaveStatus status) {
+        return status == ListSaveStatus::NeedsConfirmation ||
+               status == ListSaveStatus::NeedsGrowthConfirmation;
+    };
+    return declined(result.Enemies.Status) || declined(result.PLMs.Status);
+}
+
+// The reason of a refused save as the log has it; the caption when no line says more.
+std::string RefusalText(const SaveReport& report) {
+    std::string text;
+    for (const std::string& line : report.TaskLogLines)
+        text += (text.empty() ? "" : "\n") + line;
+    if (text.empty() && report.LevelEditorCaption) text = CaptionLogLine(*report.LevelEditorCaption);
+    return text;
+}
+
 // Which load the sections show: ROM, room, state record and the two lists' places.
 QString LoadIdentity(const AppState& state) {
     const OpenRoom& open = state.Room;
@@ -126,13 +156,16 @@ void Vorna::mnuSaveRoom_Click() {
     request.DefaultPLMId = static_cast<uint16_t>(state_.Preferences.Stored.DefaultPLMId);
     request.ScrollPLMEditMode = state_.Geometry.ScrollPLMEditMode;
 
-    AlertService alerts(state_.Alerts, windows_.Alerts());
+    CountedAlerts asked(windows_.Alerts());
+    AlertService alerts(state_.Alerts, asked);
     SaveRoomContext context = SaveContextOf(state_, *this, alerts);
     UnsavedWork& unsaved = state_.Unsaved;
     const SaveRoomResult result = ::SaveRoom(open.Room.Choice.Room, request, open, context,
                                              unsaved.RoomChanged, unsaved.LevelDataResizePending);
     ShowSaveReport(result.Report, state_, windows_);
     lastSaveRoomWritten_ = result.Status == SaveStatus::Written;
+    if (!lastSaveRoomWritten_ && asked.Count == 0 && !DeclinedByUser(result))
+        ShowRefusedSaveAlert(RefusalText(result.Report));
     if (result.Path != SaveRoomPath::Room) return;
 
     const int enemies = static_cast<int>(open.Enemies.Entries.size());

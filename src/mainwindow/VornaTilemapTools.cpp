@@ -257,26 +257,40 @@ void Vorna::mnuDefaultTableBTS_Click(int index) {
     if (tileset < 0 || folder.empty()) return;
     const DefaultTileTypesResult result = ApplyLearnDefaultTileTypes(
         index, kAllTiles, folder, tileset, state_.Room.Room.Level, [this] { TilesChanged(true); });
-    if (!result.Ok) ShowLevelEditorStatus(std::string(kStatusGap) + result.Message);
+    if (!result.Ok) {
+        ShowLevelEditorStatus(std::string(kStatusGap) + result.Message);
+        return;
+    }
+    const std::string file = DefaultTileTypesPath(folder, tileset).string();
+    state_.Log.AddTaskLogLine(
+        index == kLearnDefaultTileTypes
+            ? "Default tile types learned: " + std::to_string(result.BlocksLearned) + " blocks of tileset " +
+                  std::to_string(tileset) + " written to " + file
+            : "Default tile types applied from " + file + ": " + std::to_string(result.CellsChanged) +
+                  " cells changed (not saved yet)");
 }
 
-void Vorna::MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem) {
+int Vorna::MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem) {
     const QWidget& canvas = *windows_.LevelEditorWindow().RoomLevel;
     std::vector<MarkerFrame> frames;
     frames.reserve(markers.size());
     for (const QLabel* marker : markers)
         frames.push_back({marker->x(), marker->y(), marker->isEnabled() && !marker->isHidden()});
     const bool layerShown = mnuLayers[static_cast<size_t>(layersItem)]->isChecked();
-    for (const MarkerMove& move :
-         OffscreenMarkerMoves(frames, layerShown, canvas.x(), canvas.y(), canvas.width(), canvas.height(),
-                              state_.Geometry.TileSize))
+    const std::vector<MarkerMove> moves =
+        OffscreenMarkerMoves(frames, layerShown, canvas.x(), canvas.y(), canvas.width(), canvas.height(),
+                             state_.Geometry.TileSize);
+    for (const MarkerMove& move : moves)
         markers[move.Index]->move(move.Left, move.Top);
+    return static_cast<int>(moves.size());
 }
 
 void Vorna::mnuOffscreenPLM_Click() {
     LevelEditor& editor = windows_.LevelEditorWindow();
-    MoveOffscreenMarkers(editor.PLMBox, kPlmsItem);
+    const int moved = MoveOffscreenMarkers(editor.PLMBox, kPlmsItem);
     editor.MovePLMIndexInfo(-1);
+    state_.Log.AddTaskLogLine("Offscreen PLMs To Screen: " + std::to_string(moved) +
+                              " PLM markers moved into the level editor's view");
 }
 
 void Vorna::mnuOffscreenEnemies_Click() {

@@ -44,10 +44,12 @@ void Vorna::OpenWindows(int index, bool forceOpen) {
 }
 
 void Vorna::mnuWindows_Click(int index) {
+    state_.WindowSetShown = true;
     OpenWindows(index, false);
 }
 
 void Vorna::mnuLog_Click() {
+    state_.WindowSetShown = true;
     OpenWindows(kTaskLogIndex, false);
 }
 
@@ -63,6 +65,8 @@ void Vorna::ManagedWindowHidden(int index) {
     if (index < 0 || index >= static_cast<int>(mnuWindows.size())) return;
     mnuWindows[index]->setChecked(false);
     if (index == kTaskLogIndex) mnuLog->setChecked(false);
+    // A window closed by the user: the stored set follows the menu from now on.
+    if (!state_.IsLoading) state_.WindowSetShown = true;
     raise();
     activateWindow();
 }

@@ -149,6 +149,16 @@ void ApplyQuickBtsSlot(Vorna& main, int slot, uint16_t word) {
 }
 
 // Step 22: the last room and the windows that were open, only when the last ROM was reopened.
+// The stored windows checked in the Windows menu (the start shows them) at their stored places.
+void ShowStoredWindows(const ProgramSettings& stored, AppState& state, WindowRegistry& windows, Vorna& main) {
+    for (int i = 0; i < kSettingsOpenWindowCount && i < static_cast<int>(main.mnuWindows.size()); ++i)
+        if (stored.OpenWindows[i] == 1) main.mnuWindows[i]->setChecked(true);
+    for (int slot = kSlotLevelEditor; slot <= kSlotTaskLog; ++slot)
+        if (QWidget* window = windows.ManagedWindowAt(slot - kSlotLevelEditor))
+            MoveToStoredEdges(*window, stored.WindowPositions[slot]);
+    state.WindowSetShown = true;
+}
+
 void ReopenLastRoom(const ProgramSettings& stored, AppState& state, WindowRegistry& windows, Vorna& main,
                     const SettingsApplyHooks& hooks) {
     ProgramSettings& kept = state.Preferences.Stored;
@@ -156,6 +166,13 @@ void ReopenLastRoom(const ProgramSettings& stored, AppState& state, WindowRegist
         // The object windows' places are only taken over together with the room.
         kept.WindowPositions[kSlotPLMWindow] = {};
         kept.WindowPositions[kSlotEnemyWindow] = {};
+        // A ROM named on the command line has opened its first room: the windows come as they
+        // do with a reopened one (with none stored, the start's own choice shows).
+        if (!state.Start.RomPath.empty() && state.Rom.IsOpen() && state.Room.HasRoom) {
+            if (std::ranges::any_of(stored.OpenWindows, [](uint8_t open) { return open == 1; }))
+                ShowStoredWindows(stored, state, windows, main);
+            state.WindowSetShown = true;
+        }
         return;
     }
     // Without hooks (the running program) the main window's own room selection does the work.
@@ -171,11 +188,7 @@ void ReopenLastRoom(const ProgramSettings& stored, AppState& state, WindowRegist
         kept.WindowPositions[kSlotEnemyWindow] = {};
         return;
     }
-    for (int i = 0; i < kSettingsOpenWindowCount && i < static_cast<int>(main.mnuWindows.size()); ++i)
-        if (stored.OpenWindows[i] == 1) main.mnuWindows[i]->setChecked(true);
-    for (int slot = kSlotLevelEditor; slot <= kSlotTaskLog; ++slot)
-        if (QWidget* window = windows.ManagedWindowAt(slot - kSlotLevelEditor))
-            MoveToStoredEdges(*window, stored.WindowPositions[slot]);
+    ShowStoredWindows(stored, state, windows, main);
 }
 
 } // namespace
@@ -251,9 +264,12 @@ ProgramSettings CollectSettings(AppState& state, WindowRegistry& windows) {
     if (!windows.MainWindowLoaded()) return s;
     Vorna& main = windows.MainWindow();
 
-    for (int i = 0; i < kSettingsOpenWindowCount; ++i)
-        s.OpenWindows[i] =
-            i < static_cast<int>(main.mnuWindows.size()) && main.mnuWindows[i]->isChecked() ? 1 : 0;
+    // Windows the start did not show (no room opened) keep their stored set until the user
+    // opens or closes one.
+    if (state.WindowSetShown)
+        for (int i = 0; i < kSettingsOpenWindowCount; ++i)
+            s.OpenWindows[i] =
+                i < static_cast<int>(main.mnuWindows.size()) && main.mnuWindows[i]->isChecked() ? 1 : 0;
 
     const WindowEdges objectWindows[] = {s.WindowPositions[kSlotPLMWindow],
                                          s.WindowPositions[kSlotEnemyWindow]};

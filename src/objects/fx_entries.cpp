@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/hex_address.h"
+#include "core/space_text.h"
 
 namespace {
 
@@ -125,10 +126,15 @@ FXSaveResult SaveFXList(const RomProfile& profile, const FXListRead& loaded,
         return result;
     }
     if (size > loaded.LoadedBytes) {
-        const std::string question = "The FX list grows from " + std::to_string(loaded.LoadedBytes) + " to " +
-                                     std::to_string(size) + " bytes and will overwrite the " +
-                                     std::to_string(size - loaded.LoadedBytes) +
-                                     " bytes after it. Save anyway?";
+        const std::optional<RomReader> rom = RomReader::Open(profile);
+        if (!rom) {
+            result.Message = "The ROM could not be read";
+            return result;
+        }
+        const std::string question =
+            "The FX list grows from " + std::to_string(loaded.LoadedBytes) + " to " + std::to_string(size) +
+            " bytes. " + GrowthTakesText(*rom, loaded.ListPc + loaded.LoadedBytes, loaded.ListPc + size) +
+            " Save anyway?";
         if (!askGrowth || !askGrowth(question)) {
             result.Status = FXSaveStatus::Declined;
             result.Message = "Not saved: the list would overwrite the bytes after it";

@@ -5,6 +5,7 @@
 
 #include "core/byte_order.h"
 #include "core/hex_address.h"
+#include "core/space_text.h"
 
 namespace {
 
@@ -172,7 +173,8 @@ ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
     const int64_t owned = ListExtent(population.RomEntryCount);
     const int64_t extent = std::max(ListExtent(n), owned);
     if (extent > owned && !growthConfirmed)
-        return {ListSaveStatus::NeedsGrowthConfirmation, ListGrowthMessage("enemy list", a, owned, extent)};
+        return {ListSaveStatus::NeedsGrowthConfirmation,
+                ListGrowthMessage("enemy list", a, owned, extent, rom)};
     bytes.resize(static_cast<size_t>(extent), 0xFF);
 
     tx.AllowWithinBank(a, a + extent);
@@ -204,8 +206,9 @@ ListSaveResult SaveRoomEnemies(const RomProfile& profile, EnemyPopulation& popul
     return result;
 }
 
-std::string ListGrowthMessage(const char* listName, int64_t listPc, int64_t oldExtent, int64_t newExtent) {
+std::string ListGrowthMessage(const char* listName, int64_t listPc, int64_t oldExtent, int64_t newExtent,
+                              const RomReader& rom) {
     return std::string("The ") + listName + " at $" + HexPad(listPc, 6) + " grows from " +
-           std::to_string(oldExtent) + " to " + std::to_string(newExtent) + " bytes and would overwrite $" +
-           HexPad(listPc + oldExtent, 6) + "-$" + HexPad(listPc + newExtent - 1, 6) + ", after its end.";
+           std::to_string(oldExtent) + " to " + std::to_string(newExtent) + " bytes. " +
+           GrowthTakesText(rom, listPc + oldExtent, listPc + newExtent);
 }

@@ -4,6 +4,7 @@
 
 #include "core/byte_order.h"
 #include "core/hex_address.h"
+#include "core/space_text.h"
 
 namespace {
 
@@ -131,8 +132,12 @@ ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, Rom
     // Overwrite the rest of a longer old list, exactly up to its end mark.
     const int64_t owned = ListExtent(list.RomEntryCount, size);
     const int64_t extent = std::max(ListExtent(n, size), owned);
-    if (extent > owned && !growthConfirmed)
-        return {ListSaveStatus::NeedsGrowthConfirmation, ListGrowthMessage("PLM list", a, owned, extent)};
+    if (extent > owned && !growthConfirmed) {
+        const std::optional<RomReader> rom = RomReader::Open(profile);
+        if (!rom) return {ListSaveStatus::Refused, "The ROM could not be read."};
+        return {ListSaveStatus::NeedsGrowthConfirmation,
+                ListGrowthMessage("PLM list", a, owned, extent, *rom)};
+    }
     bytes.resize(static_cast<size_t>(extent), 0xFF);
 
     tx.AllowWithinBank(a, a + extent);

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+class RomReader;
+
 // What saving one of a room state's object lists (enemies, PLMs) did.
 enum class ListSaveStatus {
     Saved,             // the list was written
@@ -14,8 +16,10 @@ enum class ListSaveStatus {
     NeedsGrowthConfirmation,
 };
 
-// The bytes a list grown from oldExtent to newExtent bytes at listPc would overwrite.
-std::string ListGrowthMessage(const char* listName, int64_t listPc, int64_t oldExtent, int64_t newExtent);
+// The growth question of a list grown from oldExtent to newExtent bytes at listPc: the bytes it
+// would take, and whether they hold only $FF or would be overwritten.
+std::string ListGrowthMessage(const char* listName, int64_t listPc, int64_t oldExtent, int64_t newExtent,
+                              const RomReader& rom);
 
 struct ListSaveResult {
     ListSaveStatus Status = ListSaveStatus::Saved;

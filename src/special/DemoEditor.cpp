@@ -13,6 +13,7 @@
 #include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
+#include "core/space_text.h"
 #include "document/AppState.h"
 #include "platform/file_replace.h"
 #include "widgets/editor_services.h"
@@ -158,7 +159,10 @@ void DemoEditor::SaveDemo_Click(int index) {
         entries.Equip[i] = BoxWord(DemoItemText[i]);
     const WriteStatus status = SaveDemoEntries(state_.Rom, places_, entries, PrepareSave);
     if (status.ok)
-        setWindowTitle(BaseCaption());
+        ShowSaved("room entry " + PcRangeText(places_.RoomEntryPc, places_.RoomEntryPc + 2 * kDemoRoomWords) +
+                  ", equipment entry " +
+                  PcRangeText(places_.EquipEntryPc, places_.EquipEntryPc + 2 * kDemoEquipWords) + " in " +
+                  state_.Rom.RomPath);
     else
         ShowNotSaved(status.message);
 }
@@ -227,7 +231,7 @@ void DemoEditor::ImportInput() {
     if (result.Outcome != GuardedSaveOutcome::Saved)
         ShowNotSaved("import of " + path + ": " + result.Message);
     else
-        setWindowTitle(BaseCaption());
+        ShowSaved(result.Written);
 }
 
 QWidget* ShowDemoEditor(AppState& state, EditorServices& services) {

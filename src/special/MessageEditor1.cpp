@@ -8,6 +8,7 @@
 #include "core/ColourKit.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/space_text.h"
 #include "document/AppState.h"
 #include "platform/draw.h"
 #include "platform/snes_colour.h"
@@ -290,7 +291,11 @@ void MessageEditor1::SaveMsg_Click() {
     if (!shown_ || LoadFailed()) return;
     const WriteStatus status = SaveMessage(state_.Rom, box_, PrepareSave);
     if (status.ok)
-        setWindowTitle(BaseCaption());
+        ShowSaved("message " + PcRangeText(box_.MessagePc, box_.MessagePc + box_.Length) +
+                  (box_.BorderPc >= 0
+                       ? ", border " + PcRangeText(box_.BorderPc, box_.BorderPc + 2 * kMessageRowCells)
+                       : std::string()) +
+                  " in " + state_.Rom.RomPath);
     else
         ShowNotSaved(status.message);
 }

@@ -10,6 +10,7 @@
 #include "core/HexBox.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "core/space_text.h"
 #include "document/AppState.h"
 #include "special/special_editor_host.h"
 #include "widgets/editor_services.h"
@@ -137,8 +138,11 @@ void SaveEditor::SaveCancel_Click(int index) {
     }
     const WriteStatus status =
         SaveStation(state_.Rom, listPc_, SaveIndex->currentIndex(), words, raise, PrepareSave);
+    const int64_t entry = listPc_ + 2 * kStationWords * SaveIndex->currentIndex();
     if (status.ok)
-        setWindowTitle(BaseCaption());
+        ShowSaved("station " + SaveIndex->currentText().toStdString() + " " +
+                  PcRangeText(entry, entry + 2 * kStationWords) + (raise ? ", the station limit" : "") +
+                  " in " + state_.Rom.RomPath);
     else
         ShowNotSaved(status.message);
 }

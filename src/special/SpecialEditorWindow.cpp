@@ -35,7 +35,7 @@ void SpecialEditorWindow::ShowGoodLoad() {
 }
 
 void SpecialEditorWindow::ShowNotSaved(const std::string& why) {
-    ShowProblem("Not saved: " + why);
+    ShowRefusedSave(*this, ProblemCaption(baseCaption_.toStdString(), "Not saved: " + why), log_);
 }
 
 void SpecialEditorWindow::ShowProblem(const std::string& problem) {
@@ -50,11 +50,19 @@ void SpecialEditorWindow::ShowNotWritten(const std::string& problem, const std::
 
 bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {
     if (result.Outcome == GuardedSaveOutcome::Saved) {
-        setWindowTitle(baseCaption_);
+        ShowSaved(result.Written);
         return true;
     }
-    ShowNotSaved(result.Message);
+    // A No to the growth question was the user's own answer: the caption says it, no alert.
+    if (result.Outcome == GuardedSaveOutcome::Declined)
+        ShowProblem("Not saved: " + result.Message);
+    else
+        ShowNotSaved(result.Message);
     return false;
+}
+
+void SpecialEditorWindow::ShowSaved(const std::string& written) {
+    ShowSavedCaption(*this, baseCaption_, baseCaption_.trimmed().toStdString() + " saved: " + written, log_);
 }
 
 QWidget* ShowSpecialEditor(EditorServices& services, const QString& objectName,

@@ -33,16 +33,19 @@ class SpecialEditorWindow : public QWidget {
     // A good load: the caption as built, the save control enabled.
     void ShowGoodLoad();
     bool LoadFailed() const { return loadFailed_; }
-    // The caption after a save that wrote nothing.
+    // The caption after a save that wrote nothing, and the alert with the reason.
     void ShowNotSaved(const std::string& why);
     // A refusal or failure: the caption after the window's name, and the same text as a line of
     // the task log.
     void ShowProblem(const std::string& problem);
     // A file that could not be written: ShowProblem, then the task log's "Not written" line.
     void ShowNotWritten(const std::string& problem, const std::string& path, const std::string& why);
-    // Shows a save's result: nothing for Saved, the caption for Declined and Failed.
-    // True when the save was written.
+    // Shows a save's result: ShowSaved for Saved, the caption for Declined, and for Failed the
+    // caption and the alert. True when the save was written.
     bool ShowSaveResult(const GuardedSaveResult& result);
+    // A written save: "Saved." in the caption until the next edit, and one task-log line naming
+    // what was written and where (`written`: the places, their PC ranges and the ROM file).
+    void ShowSaved(const std::string& written);
 
     // Asks the space guard's question (Yes/No). Tests put their own answer here.
     SpaceQuestion AskLongerData;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/hex_address.h"
+#include "core/space_text.h"
 
 namespace {
 std::string PcText(int64_t pc) {
@@ -44,12 +45,14 @@ std::optional<int64_t> MeasureListBytes(const RomReader& rom, int64_t pc, int en
     return std::nullopt;
 }
 
-std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t>>& grown) {
+std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t>>& grown,
+                               const RomReader& rom) {
     std::string text;
     for (const auto& [place, newSize] : grown)
         text += place.Name + " at " + PcText(place.Pc) + " needs " + std::to_string(newSize) +
-                " bytes; its place holds " + std::to_string(place.OldSize) + ".\n";
-    text += "Writing it will overwrite the data that follows.\nSave anyway?";
+                " bytes; its place holds " + std::to_string(place.OldSize) + ". " +
+                GrowthTakesText(rom, place.Pc + place.OldSize, place.Pc + newSize) + "\n";
+    text += "Save anyway?";
     return text;
 }
 
@@ -59,12 +62,17 @@ GuardedSaveResult SaveGuardedWrites(const RomProfile& profile, const SpaceGuard&
     std::vector<std::pair<GuardedPlace, int64_t>> grown;
     for (const PlannedWrite& write : writes) {
         const GuardedPlace* place = guard.PlaceAt(write.Pc);
-        if (!place) return {GuardedSaveOutcome::Failed, "nothing was measured at " + PcText(write.Pc)};
+        if (!place) return {GuardedSaveOutcome::Failed, "nothing was measured at " + PcText(write.Pc), {}};
         const auto size = static_cast<int64_t>(write.Bytes.size());
         if (size > place->OldSize) grown.emplace_back(*place, size);
     }
-    if (!grown.empty() && !(ask && ask(LongerDataQuestion(grown))))
-        return {GuardedSaveOutcome::Declined, "the new data is longer than its place"};
+    if (!grown.empty()) {
+        std::string error;
+        const std::optional<RomReader> rom = RomReader::Open(profile, &error);
+        if (!rom) return {GuardedSaveOutcome::Failed, error, {}};
+        if (!(ask && ask(LongerDataQuestion(grown, *rom))))
+            return {GuardedSaveOutcome::Declined, "the new data is longer than its place", {}};
+    }
 
     RomWriteTransaction transaction(profile);
     for (const PlannedWrite& write : writes) {
@@ -73,8 +81,12 @@ GuardedSaveResult SaveGuardedWrites(const RomProfile& profile, const SpaceGuard&
     }
     if (prepare) prepare(transaction);
     const WriteStatus status = transaction.Commit();
-    if (!status.ok) return {GuardedSaveOutcome::Failed, status.message};
-    return {GuardedSaveOutcome::Saved, {}};
+    if (!status.ok) return {GuardedSaveOutcome::Failed, status.message, {}};
+    std::string written;
+    for (const PlannedWrite& write : writes)
+        written += (written.empty() ? "" : ", ") + guard.PlaceAt(write.Pc)->Name + " " +
+                   PcRangeText(write.Pc, write.Pc + static_cast<int64_t>(write.Bytes.size()));
+    return {GuardedSaveOutcome::Saved, {}, written + " in " + profile.RomPath};
 }
 
 std::string ProblemCaption(const std::string& caption, const std::string& problem) {

@@ -62,11 +62,13 @@ enum class GuardedSaveOutcome { Saved, Declined, Failed };
 struct GuardedSaveResult {
     GuardedSaveOutcome Outcome = GuardedSaveOutcome::Saved;
     std::string Message; // why nothing was written (Declined, Failed)
+    std::string Written; // Saved: each place with its PC range, and the ROM file
 };
 
-// The question for the places that grew: each place with its old and new size, then
-// "Save anyway?".
-std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t>>& grown);
+// The question for the places that grew: each place with its old and new size and what the bytes
+// it would take hold (only $FF, or data it would overwrite), then "Save anyway?".
+std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t>>& grown,
+                               const RomReader& rom);
 
 // Checks every write against its measured place (a write to an unmeasured place fails the
 // save), asks once when any is longer, then stages all writes in one transaction allowing

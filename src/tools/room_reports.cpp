@@ -151,9 +151,14 @@ std::string PlmIndexReportText(const std::string& romPath, PlmIndexKind kind,
     return text;
 }
 
-std::string PlmIndexSavedLogLine(const std::string& romPath, PlmIndexKind kind) {
-    return KindWord(kind) + " PLM Indexes saved " + ShortenText(romPath, kShortenShortPath) + " " +
-           KindWord(kind) + " Index.txt";
+std::string PlmIndexSavedLogLine(const std::string& reportPath, PlmIndexKind kind) {
+    // The file's own name stays whole: only the folders before it are shortened.
+    const std::string_view suffix = PlmIndexReportSuffix(kind);
+    const std::string_view path = reportPath;
+    const bool named = path.size() >= suffix.size() && path.substr(path.size() - suffix.size()) == suffix;
+    const std::string_view stem = named ? path.substr(0, path.size() - suffix.size()) : path;
+    return KindWord(kind) + " PLM Indexes saved " + ShortenText(stem, kShortenShortPath) +
+           std::string(named ? suffix : std::string_view{});
 }
 
 bool WriteReportFile(const std::string& path, const std::string& text, std::string* error) {

@@ -47,7 +47,8 @@ PlmIndexResult SearchPlmIndexes(const RoomWalkSource& source, std::span<const st
 const char* PlmIndexReportSuffix(PlmIndexKind kind);
 std::string PlmIndexReportText(const std::string& romPath, PlmIndexKind kind,
                                const std::array<std::string, kPlmIndexSlots>& indexSlots);
-std::string PlmIndexSavedLogLine(const std::string& romPath, PlmIndexKind kind);
+// The log line of the written report, naming its file (`reportPath`, as RomSiblingPath made it).
+std::string PlmIndexSavedLogLine(const std::string& reportPath, PlmIndexKind kind);
 
 // Writes text as the whole file at path, in place of any older one (ReplaceOrCreateFile: a failed
 // write leaves the older file as it was and no half report). False with the reason in *error.

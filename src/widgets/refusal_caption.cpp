@@ -1,10 +1,88 @@
 #include "widgets/refusal_caption.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include "core/alerts.h"
 #include "core/task_log.h"
+#include "widgets/editor_services.h"
+
+namespace {
+
+EditorServices* gAlertServices = nullptr;
+// Raised by the first refused-save alert of a command; lowered once the event loop runs again.
+bool gAlertShownThisCommand = false;
+
+// Gives the window its caption back at the next key or mouse press in it, then goes.
+class CaptionRestore : public QObject {
+  public:
+    CaptionRestore(QWidget& window, QString caption)
+        : QObject(&window), window_(&window), caption_(std::move(caption)) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!window_ || !widget || widget->window() != window_) return false;
+        // A caption set since (another result) stays.
+        if (window_->windowTitle() == caption_ + kSavedCaptionTail) window_->setWindowTitle(caption_);
+        deleteLater();
+        qApp->removeEventFilter(this);
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> window_;
+    QString caption_;
+};
+
+constexpr const char* kRestoreName = "SavedCaptionRestore";
+
+} // namespace
 
 void ShowRefusalCaption(QWidget& window, const std::string& caption, TaskLog& log) {
     window.setWindowTitle(QString::fromStdString(caption));
     log.AddTaskLogLine(CaptionLogLine(caption));
+}
+
+void SetRefusedSaveAlerts(EditorServices* services) {
+    gAlertServices = services;
+}
+
+void ForgetRefusedSaveAlerts(const EditorServices* services) {
+    if (gAlertServices == services) gAlertServices = nullptr;
+}
+
+void ShowRefusedSave(QWidget& window, const std::string& caption, TaskLog& log) {
+    ShowRefusalCaption(window, caption, log);
+    ShowRefusedSaveAlert(CaptionLogLine(caption));
+}
+
+void ShowRefusedSaveAlert(const std::string& reason) {
+    if (!gAlertServices || gAlertShownThisCommand) return;
+    gAlertShownThisCommand = true;
+    AlertContent content;
+    content.Index = kRefusedSaveNotice;
+    content.Caption = " Not Saved";
+    content.Line1 = reason;
+    content.Line2Hidden = true;
+    content.Buttons = AlertButtons::OKOnly;
+    gAlertServices->Alerts().Present(content, false);
+    QTimer::singleShot(0, [] { gAlertShownThisCommand = false; });
+}
+
+void ShowSavedCaption(QWidget& window, const QString& baseCaption, const std::string& logLine, TaskLog& log) {
+    log.AddTaskLogLine(logLine);
+    // One restore at a time: a second save keeps the first one's caption to give back.
+    for (QObject* old : window.findChildren<QObject*>(kRestoreName, Qt::FindDirectChildrenOnly))
+        delete old;
+    window.setWindowTitle(baseCaption + kSavedCaptionTail);
+    auto* restore = new CaptionRestore(window, baseCaption);
+    restore->setObjectName(kRestoreName);
 }

@@ -1,9 +1,33 @@
 #pragma once
+#include <QString>
 #include <string>
 
+class EditorServices;
 class QWidget;
 class TaskLog;
 
-// A refusal or failure of a window's command shown in its caption, and written as one line of
-// the task log too: a window manager may cut a long caption short, the log keeps the whole text.
+// How a window shows the result of its commands: a refusal or failure in its caption and as a
+// task-log line (a window manager may cut a long caption short, the log keeps the whole text),
+// a refused or failed save also in the alert window, and a save that was written as one log line
+// and a short "Saved." in the caption of a window that has no result caption of its own.
+
+// A refusal or failure of a window's command: the caption and the same text as one log line.
 void ShowRefusalCaption(QWidget& window, const std::string& caption, TaskLog& log);
+
+// The services whose alert window shows refused saves; the program's window registry names
+// itself while it lives. With none, refused saves show in captions and the log only.
+void SetRefusedSaveAlerts(EditorServices* services);
+// Forgets `services` when they are the ones named.
+void ForgetRefusedSaveAlerts(const EditorServices* services);
+
+// A save that was refused or failed: ShowRefusalCaption, and the alert window with the reason,
+// once per command (a command refused in several parts shows one alert).
+void ShowRefusedSave(QWidget& window, const std::string& caption, TaskLog& log);
+// The alert alone, for windows that show their captions themselves.
+void ShowRefusedSaveAlert(const std::string& reason);
+
+// A save that was written: `logLine` (what was written and where) in the task log, and
+// `baseCaption` followed by "Saved." in the caption until the next key or mouse press in the
+// window, which gives the caption back (unless another caption was set meanwhile).
+void ShowSavedCaption(QWidget& window, const QString& baseCaption, const std::string& logLine, TaskLog& log);
+inline constexpr const char* kSavedCaptionTail = "   Saved.";

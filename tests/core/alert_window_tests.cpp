@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -149,6 +150,40 @@ TEST_F(AlertWindowTest, OKOfAnInformationAlertAnswersZero) {
     WhenShown([](MsgboxForm& form) { form.findChild<QPushButton*>("cmdOKOnly")->click(); });
     EXPECT_EQ(ShowAlert(5, AlertMode::MayBeSuppressed, settings, presenter), kAlertCancel);
     EXPECT_EQ(settings.AlertSuppressMask, 0);
+}
+
+// Enter presses the focused button, or the only one; with several and none focused it waits.
+TEST_F(AlertWindowTest, EnterAnswersTheFocusedOrOnlyButton) {
+    struct Case {
+        int Alert;
+        const char* Focused; // the button given the focus first, nullptr: the check box
+        int Index;
+        int Answer;
+        bool Answered;
+    };
+    for (const Case& c :
+         {Case{5, nullptr, -1, kAlertCancel, true}, Case{5, "cmdOKOnly", -1, kAlertCancel, true},
+          Case{3, "cmdYesNoCancel", 2, kAlertNo, true}, Case{3, "cmdYesNoCancel", 1, kAlertYes, true},
+          Case{3, nullptr, -1, kAlertCancel, false}}) {
+        AlertSettings settings;
+        AlertWindowPresenter presenter;
+        bool answered = false;
+        WhenShown([&](MsgboxForm& form) {
+            auto* check = form.findChild<QCheckBox*>("IgnoreCheck");
+            check->setChecked(true);
+            QWidget* focus = c.Focused ? static_cast<QWidget*>(Element<QPushButton>(form, c.Focused, c.Index))
+                                       : static_cast<QWidget*>(check);
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Return);
+            answered = !form.isVisible();
+            if (!answered) form.close();
+        });
+        EXPECT_EQ(ShowAlert(c.Alert, AlertMode::MayBeSuppressed, settings, presenter), c.Answer)
+            << c.Alert << " " << (c.Focused ? c.Focused : "box");
+        EXPECT_EQ(answered, c.Answered) << c.Alert << " " << (c.Focused ? c.Focused : "box");
+        // An answer by a button records the ticked box; the close box does not.
+        EXPECT_EQ(settings.AlertSuppressMask != 0, c.Answered);
+    }
 }
 
 TEST_F(AlertWindowTest, TheCloseBoxMeansCancelAndSetsNoMask) {

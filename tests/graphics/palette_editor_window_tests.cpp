@@ -101,7 +101,8 @@ class PaletteEditorWindowTest : public SampleProgramTest {
         if (opcode) PutWord(expected, kChargeReleasePc, static_cast<uint16_t>((old & 0xFC00) | 3));
         pe.SavePalette->click();
         EXPECT_EQ(ReadFile(romPath_), expected);
-        EXPECT_EQ(pe.windowTitle(), " Palette Editor");
+        // A written save says so until the next edit.
+        EXPECT_EQ(pe.windowTitle(), opcode ? " Palette Editor   Saved." : " Palette Editor");
     }
 };
 
@@ -163,7 +164,7 @@ TEST_F(PaletteEditorWindowTest, HeatIsSixteenRowsAndItsSaveKeepsGapBytesAndBit15
     EXPECT_EQ(pe.ColorLabel2[0]->text(), "1F");
     pe.SavePalette->click();
     EXPECT_EQ(ReadFile(romPath_), expected);
-    EXPECT_EQ(pe.windowTitle(), " Palette Editor");
+    EXPECT_EQ(pe.windowTitle(), " Palette Editor   Saved.") << "a written save says so until the next edit";
 }
 
 TEST_F(PaletteEditorWindowTest, SavesWithoutAnEditLeaveTheFileAsItWas) {

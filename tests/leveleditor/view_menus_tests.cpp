@@ -168,6 +168,35 @@ TEST_F(ViewMenus, TheSizeDialogIsFilledWithTabAndCtrlA) {
     EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom (4x3)");
 }
 
+// Enter on a focused button answers as its click does; in a box it types nothing and closes nothing.
+TEST_F(ViewMenus, EnterAnswersTheSizeDialogsFocusedButton) {
+    ShowRoom(kSampleRoom3x2Pc);
+    struct Case {
+        int Button; // focused before Enter; -1: the width box
+        int16_t Width, Height;
+    };
+    for (const Case& c : {Case{0, 3, 2}, Case{1, 5, 2}, Case{-1, 5, 2}}) {
+        State().Preferences.Stored.CustomViewWidth = 5;
+        State().Preferences.Stored.CustomViewHeight = 2;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<LevelSizeForm1*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->WidthText1->setText("3");
+            QWidget* focus =
+                c.Button < 0 ? static_cast<QWidget*>(dialog->WidthText1) : dialog->cmdOKCancel[c.Button];
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Return);
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen) dialog->cmdOKCancel[1]->click();
+        });
+        Main().mnuLevelSize[4]->trigger();
+        EXPECT_EQ(stayedOpen, c.Button < 0) << "button " << c.Button;
+        EXPECT_EQ(State().Preferences.Stored.CustomViewWidth, c.Width) << "button " << c.Button;
+        EXPECT_EQ(State().Preferences.Stored.CustomViewHeight, c.Height) << "button " << c.Button;
+    }
+}
+
 TEST_F(ViewMenus, CancelOrAZeroSizeChangesNothing) {
     ShowRoom(kSampleRoom3x2Pc);
     Main().mnuLevelSize[0]->trigger();

@@ -265,6 +265,35 @@ TEST_F(EveryEditorSaveTest, ASaveWithoutAnEditLeavesTheFileAsItWas) {
     }
 }
 
+// Each save of an editor without a result caption of its own writes one task-log line naming
+// the file and the PC ranges written, and "Saved." stands in its caption until the next key.
+TEST_F(EveryEditorSaveTest, EachSaveLogsWhatItWroteAndShowsSaved) {
+    const std::vector<std::string> names = {
+        "Map Editor",        "Palette Editor",      "Ending Credits Editor", "Mode 7 Scene Editor",
+        "Demo Scene Editor", "Save Station Editor", "Message Box Editor",    "BG / Tilemap Editor"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const EditorRow& row = RowNamed(name);
+        QWidget* window = OpenEditor(row);
+        ASSERT_NE(window, nullptr);
+        const QString caption = window->windowTitle();
+        const size_t linesBefore = State().Log.Lines().size();
+        row.save(Main(), *window);
+        ASSERT_EQ(State().Log.Lines().size(), linesBefore + 1) << "one line for the save";
+        const std::string& line = State().Log.Lines().back();
+        EXPECT_NE(line.find(romPath_.string()), std::string::npos) << line;
+        EXPECT_NE(line.find(" $"), std::string::npos) << "a PC range: " << line;
+        EXPECT_NE(line.find("-$"), std::string::npos) << "a PC range: " << line;
+        // The background editor keeps the caption of its walk; the others show the result.
+        if (name != "BG / Tilemap Editor") {
+            EXPECT_EQ(window->windowTitle(), caption + "   Saved.");
+            QTest::keyClick(window, Qt::Key_Shift);
+            EXPECT_EQ(window->windowTitle(), caption) << "the next key gives the caption back";
+        }
+        CloseEditor(window);
+    }
+}
+
 } // namespace
 
 // --- One edit through each editor

@@ -20,6 +20,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
+#include "menu_clicks.h"
 #include "platform/codec.h"
 #include "room/default_block_types.h"
 #include "room/entries_file.h"
@@ -166,6 +167,29 @@ TEST_F(SaveRoomWindowTest, ARefusedSaveKeepsTheRoomUnsavedAndTheWindowOpen) {
         << "the block and the one after it are as they were";
 }
 
+// A refused save also shows its reason in the alert window, once for each command; a save that
+// writes shows none.
+TEST_F(SaveRoomWindowTest, ARefusedSaveShowsItsReasonInTheAlertWindow) {
+    ChooseTightRoom();
+    Scramble();
+    ChangeCell(0, LevelTile{0x0001});
+    alerts_->Asked.clear();
+    for (int command = 1; command <= 2; ++command) {
+        ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+        EXPECT_EQ(alerts_->Count(kRefusedSaveNotice), command);
+        ASSERT_FALSE(alerts_->Texts.empty());
+        EXPECT_NE(alerts_->Texts.back().find("it would overwrite the next block"), std::string::npos)
+            << alerts_->Texts.back();
+        ProcessEvents(); // the command ends
+    }
+    ChooseRoom(0);
+    ChangeCell(0, LevelTile{0x0002});
+    alerts_->Asked.clear();
+    ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_EQ(alerts_->Count(kRefusedSaveNotice), 0);
+}
+
 // The Yes of alert 24 saves the resized level data; when that save is refused the window stays,
 // and once the level fits again closing saves it.
 TEST_F(SaveRoomWindowTest, ARefusedResizedSaveKeepsTheWindowOpen) {
@@ -275,6 +299,8 @@ TEST_F(SaveRoomWindowTest, DefaultTileTypesAreLearnedAndApplied) {
     Main().mnuDefaultTableBTS[1]->trigger();
     ASSERT_TRUE(fs::exists(file));
     EXPECT_FALSE(State().Unsaved.RoomChanged) << "learning leaves the room alone";
+    EXPECT_NE(State().Log.Lines().back().find("written to " + file.string()), std::string::npos)
+        << State().Log.Lines().back();
 
     const LevelData learned = State().Room.Room.Level;
     size_t typed = 0;
@@ -380,6 +406,8 @@ TEST_F(SaveRoomWindowTest, OffscreenMarkersComeIntoView) {
     Main().mnuOffscreenPLM->trigger();
     EXPECT_EQ(lost.pos(), QPoint(416, 16));
     EXPECT_EQ(inView.pos(), QPoint(500, 30));
+    EXPECT_EQ(State().Log.Lines().back(),
+              "Offscreen PLMs To Screen: 1 PLM markers moved into the level editor's view");
 
     QLabel& enemy = *editor.EnemyBox[0];
     enemy.setEnabled(true);

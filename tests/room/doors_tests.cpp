@@ -8,6 +8,7 @@
 
 #include "room/doors.h"
 #include "support/read_file.h"
+#include "support/sample_rom_areamap.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_mode7.h"
 #include "support/sample_rom_objects.h"
@@ -71,10 +72,13 @@ TEST_P(SampleDoorsInEveryLayout, ReadAsPlaced) {
         std::vector<uint16_t> destinations;
     };
     const Expected rooms[] = {
-        {kSampleRoom1x1Pc, {SampleRoomId(kSampleRoom3x2Pc), SampleRoomId(kSampleRoom3x2Pc)}},
+        {kSampleRoom1x1Pc,
+         {SampleRoomId(kSampleRoom3x2Pc), SampleRoomId(kSampleRoom3x2Pc), SampleRoomId(kSampleMode7RoomPc),
+          SampleRoomId(kSampleMapOverlapRoomPc), SampleRoomId(kSampleLayer2RoomPc)}},
         {kSampleRoom3x2Pc, {SampleRoomId(kSampleRoom1x1Pc), kSampleUnlistedRoomId}},
         {kSampleUnlistedRoomPc, {SampleRoomId(kSampleRoom3x2Pc), SampleRoomId(kSampleRoom1x1Pc)}},
         {kSampleMode7RoomPc, {SampleRoomId(kSampleRoom1x1Pc)}},
+        {kSampleMapOverlapRoomPc, {SampleRoomId(kSampleRoom1x1Pc)}},
         {kSampleTightRoomPc, {SampleRoomId(kSampleLayer2RoomPc)}},
         {kSampleLayer2RoomPc,
          {SampleRoomId(kSampleRoom1x1Pc), SampleRoomId(kSampleBigRoomPc), SampleRoomId(kSampleTightRoomPc)}},

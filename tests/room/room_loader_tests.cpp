@@ -210,7 +210,7 @@ TEST_F(RoomLoaderTest, TheOneByOneRoomLoadsWhole) {
     EXPECT_EQ(observer_.EnemyBankLabel, "$A1");
     EXPECT_EQ(observer_.CreSet, std::nullopt);
     EXPECT_EQ(observer_.Music, (std::pair<size_t, size_t>{1, 5}));
-    EXPECT_EQ(open_.Doors.DoorCount(), 2u);
+    EXPECT_EQ(open_.Doors.DoorCount(), 5u); // its own two and three back into the rooms that lead to it
     EXPECT_EQ(open_.Doors.RoomDoors[1].RoomId, SampleRoomId(kSampleRoom3x2Pc));
     EXPECT_TRUE(open_.Scrolls.NoScrollData);
     EXPECT_EQ(open_.Scrolls.ScrollValues.size(), 1u);
@@ -270,7 +270,7 @@ TEST_P(RoomLoaderLayouts, EveryStateOfTheSampleRoomsLoads) {
         size_t doors;
     };
     const Expected cases[] = {
-        {kSampleRoom1x1Pc, "", SampleLevel(1, 1, false), 2},
+        {kSampleRoom1x1Pc, "", SampleLevel(1, 1, false), 5},
         {kSampleRoom3x2Pc, "", SampleLevel(3, 2, false), 2},
         {kSampleRoom3x2Pc, variant ? "FF77" : "E612", SampleLevel(3, 2, true), 2},
         {kSampleUnlistedRoomPc, "", SampleLevel(1, 1, false), 2},

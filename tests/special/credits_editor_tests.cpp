@@ -205,7 +205,7 @@ TEST_F(CreditsEditorTest, ASaveWithoutEditsChangesNothingAndWritesTheCopy) {
     Open();
     const std::vector<uint8_t> before = ReadFile(romPath_);
     Ed().SaveCredits[1]->click();
-    EXPECT_EQ(Ed().windowTitle(), " Credits Editor");
+    EXPECT_EQ(Ed().windowTitle(), " Credits Editor   Saved.");
     EXPECT_EQ(ReadFile(romPath_), before);
     EXPECT_EQ(ReadFile(romPath_.string() + "Credits.bin"), SampleCreditsScript());
 }
@@ -233,7 +233,7 @@ TEST_F(CreditsEditorTest, SaveCloseAndReopenGiveTheSameLinesAndTilemap) {
     Ed().SaveCredits[1]->click();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].find("Credits tilemap"), std::string::npos);
-    EXPECT_EQ(Ed().windowTitle(), " Credits Editor");
+    EXPECT_EQ(Ed().windowTitle(), " Credits Editor   Saved.");
 
     // The script: one run and the blank line, 20 bytes where 20 were.
     const std::vector<uint8_t> script =
@@ -325,7 +325,7 @@ TEST_F(CreditsEditorTest, AScriptThatStopsEarlyIsNeverShortened) {
     QTest::mouseClick(Ed().CreditsOptions[1], Qt::LeftButton);
     ASSERT_EQ(Lines(), (std::vector<int16_t>{16, 8}));
     QTest::mouseClick(Ed().SaveCredits[1], Qt::LeftButton);
-    EXPECT_EQ(Ed().windowTitle(), " Credits Editor");
+    EXPECT_EQ(Ed().windowTitle(), " Credits Editor   Saved.");
     std::vector<uint8_t> expected = before;
     std::vector<CreditsRecord> saved = records;
     saved[0].Arg = 128;

@@ -154,7 +154,7 @@ TEST_F(MessageEditorTest, PaintingWithTheMouseAndSavingWritesOnlyThatCell) {
     EXPECT_EQ(Ed().Shown().Tilemap[2], 0x2800);
 
     Ed().SaveMsg->click();
-    EXPECT_EQ(Ed().windowTitle(), " Message Box Editor");
+    EXPECT_EQ(Ed().windowTitle(), " Message Box Editor   Saved.");
     std::vector<uint8_t> expected = original_;
     PutWord(expected, SampleMessagePc(1) + 2 * 5, 0x345A);
     PutWord(expected, SampleMessagePc(1) + 2 * 6, 0x345A);
@@ -173,7 +173,7 @@ TEST_F(MessageEditorTest, SavingWithoutAnEditKeepsTheFileAsItWas) {
         SCOPED_TRACE(message);
         Choose(message);
         Ed().SaveMsg->click();
-        EXPECT_EQ(Ed().windowTitle(), " Message Box Editor");
+        EXPECT_EQ(Ed().windowTitle(), " Message Box Editor   Saved.");
         EXPECT_EQ(ReadFile(romPath_), original_);
     }
 }

@@ -130,7 +130,7 @@ TEST_F(Mode7EditorTest, AStride2SceneChangesOnlyEvenBytesAndSavesTheOddOnesAsThe
     expected[2 * (3 + 128)] = 0x19;
     EXPECT_EQ(Ed().Data().Tilemap, expected);
     Ed().SaveMode7->click();
-    EXPECT_EQ(Ed().windowTitle(), " Mode 7 Scene Editor");
+    EXPECT_EQ(Ed().windowTitle(), " Mode 7 Scene Editor   Saved.");
     EXPECT_EQ(Saved(2).Tilemap, expected);
 }
 
@@ -213,7 +213,7 @@ TEST_F(Mode7EditorTest, ImportTakesOnlyAWholeSheet) {
     const std::filesystem::path whole = WriteGfx(0x4000);
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(whole.string())};
     Ed().ImportExportMode7[0]->click();
-    EXPECT_EQ(Ed().windowTitle(), " Mode 7 Scene Editor");
+    EXPECT_EQ(Ed().windowTitle(), " Mode 7 Scene Editor   Saved.");
     EXPECT_EQ(Saved(0).Graphics, ReadFile(whole));
     EXPECT_NE(Ed().Mode7GFX->Image().Pixels(), sheet);
     // Only the graphics block changed: the tilemap and the other scenes are as they were.

@@ -573,6 +573,7 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
     AddSampleStations(rom);
     AddSampleMessages(rom);
     AddSampleSpecialGraphics(rom);
+    AddSampleDoorsBack(rom);
 
     rom.UpdateChecksum();
     return rom;

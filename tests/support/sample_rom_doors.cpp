@@ -4,8 +4,11 @@
 
 #include "core/byte_order.h"
 
+#include "support/sample_rom_areamap.h"
+#include "support/sample_rom_mode7.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_showrooms.h"
 
 namespace {
 
@@ -68,6 +71,38 @@ int64_t PlaceSampleDoorList(SampleRom& rom, int64_t roomPc, std::span<const Door
     if (listPc < 0) return -1;
     SetSampleRoomDoorListPointer(rom, roomPc, rom.PcToSnes(listPc).Address());
     return listPc;
+}
+
+int64_t AppendSampleDoors(SampleRom& rom, int64_t roomPc, std::span<const DoorEntry> doors) {
+    const bool compact = (rom.Byte(kFlagBytePc) & kCompactHeaderBit) != 0;
+    const uint16_t oldList =
+        rom.Word(roomPc + (compact ? kDoorPointerInCompactHeader : kDoorPointerInHeader));
+    std::vector<uint8_t> list;
+    if (oldList >= 0x8000) {
+        const int64_t listPc = rom.SnesToPc(SnesAddress{0x8F0000u | oldList});
+        for (int64_t at = listPc; at + 2 <= kSampleDoorListArea.end && rom.Word(at) >= 0x8000; at += 2)
+            AppendWord(list, rom.Word(at));
+    }
+    const std::string label = "doors added to room " + std::to_string(roomPc);
+    for (size_t n = 0; n < doors.size(); ++n) {
+        const auto bytes = DoorEntryBytes(doors[n]);
+        const int64_t at =
+            PlaceInRange(rom, kSampleDoorEntryArea, bytes, label + " door " + std::to_string(n));
+        if (at < 0) return -1;
+        AppendWord(list, rom.PcToSnes(at).Address());
+    }
+    AppendWord(list, 0x0000);
+    const int64_t listPc = PlaceInRange(rom, kSampleDoorListArea, list, label + " list");
+    if (listPc < 0) return -1;
+    SetSampleRoomDoorListPointer(rom, roomPc, rom.PcToSnes(listPc).Address());
+    return listPc;
+}
+
+void AddSampleDoorsBack(SampleRom& rom) {
+    const DoorEntry back[] = {SampleDoor(SampleRoomId(kSampleMode7RoomPc), 18),
+                              SampleDoor(SampleRoomId(kSampleMapOverlapRoomPc), 19),
+                              SampleDoor(SampleRoomId(kSampleLayer2RoomPc), 20)};
+    AppendSampleDoors(rom, kSampleRoom1x1Pc, back);
 }
 
 void AddSampleDoors(SampleRom& rom) {

@@ -11,10 +11,12 @@
 // $83, and a room that mdb.txt does not list, reached only through doors. The rooms' headers
 // are pointed at their lists after the rooms are placed.
 //
-//   1x1 room:    door 0 -> 3x2 room, door 1 -> 3x2 room
+//   1x1 room:    door 0 -> 3x2 room, door 1 -> 3x2 room, and once the other rooms are placed
+//                doors 2-4 back to the Mode 7 room, the map overlap room and the layer-2 room
 //   3x2 room:    door 0 -> 1x1 room, door 1 -> the unlisted room
 //   unlisted:    door 0 -> 3x2 room, door 1 -> 1x1 room
-// Door 1 of each room is the one its level's door tile (BTS 1) names.
+// Door 1 of each room is the one its level's door tile (BTS 1) names. Every room that leads
+// into the 1x1 room has a door back, so a room search from the 1x1 room finds every room.
 
 inline constexpr PcRange kSampleDoorListArea{0x079800, 0x079A00};  // bank $8F
 inline constexpr PcRange kSampleDoorEntryArea{0x018000, 0x018800}; // bank $83
@@ -39,3 +41,12 @@ void SetSampleRoomDoorListPointer(SampleRom& rom, int64_t roomPc, uint16_t listP
 // The structure builder of the default image: the unlisted room and the doors above. Runs
 // after the rooms are placed.
 void AddSampleDoors(SampleRom& rom);
+
+// Adds doors to the end of a placed room's door list: the new entries first-fit in
+// kSampleDoorEntryArea, and a new list (the old doors, then these) first-fit in
+// kSampleDoorListArea, to which the header is pointed. Returns the new list's PC offset, or -1.
+int64_t AppendSampleDoors(SampleRom& rom, int64_t roomPc, std::span<const DoorEntry> doors);
+
+// The 1x1 room's doors back into the rooms placed after it that lead into it. Runs once those
+// rooms are placed.
+void AddSampleDoorsBack(SampleRom& rom);

@@ -291,10 +291,10 @@ TEST_F(DecodeImage, ZeroChangesNothingAndTwiceRestoresEveryPointer) {
 
 TEST_F(DecodeImage, CountAllDoorsCountsAnEmptyListAsOne) {
     const std::optional<RomReader> reader = RomReader::Open(profile_);
-    // 2 doors (the 1x1 room), 5 (room B), none (room A).
+    // 5 doors (the 1x1 room's two and its three back), 5 (room B), none (room A).
     const std::vector<std::string> keys = {HexPad(kSampleRoom1x1Pc, 5), walkRooms_.PlmRoomB,
                                            walkRooms_.PlmRoomA};
-    EXPECT_EQ(CountAllDoors(*reader, profile_, keys), 8);
+    EXPECT_EQ(CountAllDoors(*reader, profile_, keys), 11);
     EXPECT_EQ(CountAllDoors(*reader, profile_, {}), 0);
 }
 

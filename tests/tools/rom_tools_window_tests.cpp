@@ -254,7 +254,11 @@ class RoomTransferWindow : public RomToolsWindow {
     }
     fs::path ExportOpenRoom() {
         Main().RoomImportExport[1]->click();
-        return RoomFilePath(romPath_.string(), Main().MDBCombo->currentText().toStdString());
+        const fs::path file = RoomFilePath(romPath_.string(), Main().MDBCombo->currentText().toStdString());
+        // The export says in the task log what it wrote where.
+        const std::string& line = State().Log.Lines().back();
+        EXPECT_NE(line.find("exported to " + file.string()), std::string::npos) << line;
+        return file;
     }
     // Imports `file` through the button and the window; `act` may change the window first.
     bool Import(const fs::path& file, const std::function<void(ImportRoomForm&)>& act = {}) {

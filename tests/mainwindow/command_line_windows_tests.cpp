@@ -1,0 +1,74 @@
+// A ROM named on the command line, started through the start routine: it opens its first room
+// with the windows the settings keep, as a reopened ROM does, and the kept window set changes
+// only when the user opens or closes a window.
+#include <QAction>
+#include <QWidget>
+#include <filesystem>
+
+#include "app/start_routine.h"
+#include "core/settings_files.h"
+#include "document/AppState.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "mainwindow/settings_apply.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+constexpr int kLevelEditorItem = 0, kTileTableItem = 1, kTaskLogItem = 6;
+
+class CommandLineWindowsTest : public SampleProgramTest {
+  protected:
+    // Settings with the level editor and the task log open, then the start with `rom` named (the
+    // sample when empty).
+    void StartWith(const std::filesystem::path& rom) {
+        Prepare({}, "Sample.sfc");
+        ProgramSettings stored;
+        stored.RomPath = (folder_->Path() / "Last.sfc").string();
+        stored.OpenWindows[kLevelEditorItem] = 1;
+        stored.OpenWindows[kTaskLogItem] = 1;
+        const SettingsSaveReport written = SaveSettingsFiles(stored);
+        ASSERT_TRUE(written.ConfigWritten && written.SettingsWritten);
+        State().Start.RomPath = rom.empty() ? romPath_.string() : rom.string();
+        ::Main(*program_);
+        main_ = &Windows().MainWindow();
+        main_->SystemTimer1.Stop();
+    }
+    // The window set the settings files hold after the program saved them.
+    std::array<uint8_t, kSettingsOpenWindowCount> SavedWindowSet() {
+        SaveSettings(State(), Windows());
+        ProgramSettings saved;
+        LoadSettingsFiles(saved);
+        return saved.OpenWindows;
+    }
+    static std::array<uint8_t, kSettingsOpenWindowCount> Set(std::initializer_list<int> open) {
+        std::array<uint8_t, kSettingsOpenWindowCount> set{};
+        for (int item : open)
+            set[static_cast<size_t>(item)] = 1;
+        return set;
+    }
+};
+
+TEST_F(CommandLineWindowsTest, TheRomOpensWithTheStoredWindows) {
+    StartWith({});
+    ASSERT_TRUE(State().Room.HasRoom);
+    EXPECT_TRUE(Windows().LevelEditorWindow().isVisible());
+    EXPECT_TRUE(Windows().ManagedWindowAt(kTaskLogItem)->isVisible());
+    EXPECT_TRUE(Main().mnuWindows[kLevelEditorItem]->isChecked());
+    EXPECT_FALSE(Main().mnuWindows[kTileTableItem]->isChecked());
+    EXPECT_EQ(SavedWindowSet(), Set({kLevelEditorItem, kTaskLogItem})) << "the housekeeping save keeps them";
+
+    // The user closes the task log and opens the tile table: the set follows.
+    Windows().ManagedWindowAt(kTaskLogItem)->close();
+    Main().mnuWindows[kTileTableItem]->trigger();
+    EXPECT_EQ(SavedWindowSet(), Set({kLevelEditorItem, kTileTableItem}));
+}
+
+TEST_F(CommandLineWindowsTest, ARomThatDoesNotOpenLeavesTheStoredSetAlone) {
+    StartWith("no such file.sfc");
+    EXPECT_FALSE(State().Rom.IsOpen());
+    EXPECT_EQ(SavedWindowSet(), Set({kLevelEditorItem, kTaskLogItem}));
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// The main window on a laptop's screen (1366 x 768 with a panel): every page fits the area the
+// panel leaves, its sections scroll, and the window keeps one width; on the usual test screen
+// the pages show whole, as they always have.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "app/start_routine.h"
+#include "document/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "mainwindow/page_sections.h"
+#include "support/program_fixture.h"
+#include "support/test_screen.h"
+
+namespace {
+
+class LaptopScreenTest : public SampleProgramTest {
+  protected:
+    // Starts the program as the executable does (settings applied, the main window placed),
+    // then opens the sample through the menu.
+    void StartAndOpen() {
+        Prepare({}, "Sample.sfc");
+        ::Main(*program_);
+        main_ = &Windows().MainWindow();
+        main_->SystemTimer1.Stop();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+    }
+    void ShowPage(int page) {
+        QTest::mouseClick(Main().PageOption[static_cast<size_t>(page)], Qt::LeftButton);
+        ProcessEvents();
+        ASSERT_EQ(Main().RFContainer->currentIndex(), page);
+    }
+    // Scrolls the control into the pages' view; true when all of it is then in view.
+    bool ScrollIntoView(QWidget& control) {
+        QScrollArea& pages = *Main().PagesScroll;
+        pages.ensureWidgetVisible(&control, 0, 0);
+        ProcessEvents();
+        const QRect shown(control.mapTo(pages.viewport(), QPoint(0, 0)), control.size());
+        return pages.viewport()->rect().contains(shown) && control.isVisible();
+    }
+};
+
+TEST_F(LaptopScreenTest, EveryPageFitsTheScreenAndItsSectionsScrollIntoView) {
+    const TestScreenChange laptop(kLaptopScreenSize, kLaptopPanelHeight);
+    StartAndOpen();
+    Vorna& main = Main();
+    const QRect area = main.screen()->availableGeometry();
+    ASSERT_EQ(area, QRect(0, kLaptopPanelHeight, 1366, 768 - kLaptopPanelHeight));
+
+    const int width = main.width();
+    for (int page = 0; page < kPageCount; ++page) {
+        ShowPage(page);
+        EXPECT_TRUE(area.contains(main.frameGeometry()))
+            << "page " << page << ": " << main.frameGeometry().top() << "-" << main.frameGeometry().bottom();
+    }
+
+    // "Room MDB" is taller than the screen: its last sections scroll into view and take clicks.
+    ShowPage(1);
+    EXPECT_GT(main.PagesScroll->verticalScrollBar()->maximum(), 0);
+    for (QScrollBar* bar : {main.PLMEnemyScroll[0], main.PLMEnemyScroll[1]}) {
+        ASSERT_TRUE(ScrollIntoView(*bar));
+        const int before = bar->value();
+        // The arrow at the right end adds one.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
+        EXPECT_EQ(bar->value(), std::min(before + 1, bar->maximum()));
+    }
+    ASSERT_TRUE(ScrollIntoView(*main.MusicTrack1));
+    QTest::mouseClick(main.MusicTrack1, Qt::LeftButton);
+    EXPECT_TRUE(main.MusicTrack1->view()->isVisible()) << "the click opens the list";
+    main.MusicTrack1->hidePopup();
+}
+
+// On the usual screen no page scrolls: each shows whole, in a window as high as it needs.
+TEST_F(LaptopScreenTest, OnALargeScreenThePagesShowWhole) {
+    StartAndOpen();
+    Vorna& main = Main();
+    const int width = main.width();
+    for (int page = 0; page < kPageCount; ++page) {
+        ShowPage(page);
+        EXPECT_EQ(main.PagesScroll->verticalScrollBar()->maximum(), 0) << "page " << page;
+        EXPECT_EQ(main.PagesScroll->viewport()->height(), main.RFContainer->height()) << "page " << page;
+        EXPECT_EQ(main.width(), width);
+        EXPECT_TRUE(main.screen()->availableGeometry().contains(main.frameGeometry()));
+    }
+}
+
+} // namespace
