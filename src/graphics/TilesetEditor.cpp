@@ -692,7 +692,7 @@ void TilesetEditor::StartTileDrag(QWidget& source, int code, int index) {
 }
 
 void TilesetEditor::GraphicSheetPicture_MouseMove(int button, int /*shift*/, int x, int y) {
-    host_->RequestAutoFocus(objectName(), GraphicSheetPicture->objectName());
+    services_.RequestAutoFocus(objectName(), GraphicSheetPicture->objectName());
     SetDragSource(kSheetTileCode);
     const SheetPointer pointer =
         SheetPointerAt(x, y, Menu8x8VScroll1->value(), TileDragCheck[0]->isChecked(), WideTileset());
@@ -734,11 +734,11 @@ void TilesetEditor::GraphicsMenuPreview_KeyDown(int keyCode, int shift) {
 void TilesetEditor::TileDragCheck_Click(int /*index*/) {
     const int side = TileDragCheck[0]->isChecked() ? 32 : 16;
     Target[0]->resize(side, side);
-    host_->RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
+    services_.RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
 }
 
 void TilesetEditor::TileTableFrame1_MouseMove() {
-    host_->RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
+    services_.RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
 }
 
 bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
