@@ -995,17 +995,8 @@ void TilesetEditor::TileTableSave1_Click() {
         return;
     }
     TilesetData& tileset = state_.LevelView.Tileset;
-    AlertService alerts(state_.Alerts, services_.Alerts());
-    CompressionSizes sizes;
-    const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
-    TilesetBlockSaveContext context{.Profile = state_.Rom,
-                                    .Rom = *rom,
-                                    .Alerts = alerts,
-                                    .Windows = state_.WindowServices,
-                                    .TilesetSpace = state_.RoomSaving.TilesetSpace,
-                                    .TilesetEntriesPath = entries,
-                                    .Sizes = sizes,
-                                    .SavePointersRunning = SavePointersRunning};
+    TilesetBlockSaving saving(state_, services_.Alerts(), *rom, SavePointersRunning);
+    TilesetBlockSaveContext& context = saving.Context();
     RomWriteTransaction tx(state_.Rom);
     const TilesetBlockResult cre = StageTilesetBlock(tileset.CRETileTable, state_.Choice.CRETableOffset,
                                                      SpaceCheckKind::CreTileTable, false, context, tx);
