@@ -478,7 +478,7 @@ void MapEditor1::MapPicture2_MouseDown(int buttons, int x, int y) {
 }
 
 void MapEditor1::MapPicture2_MouseMove(int buttons, int x, int y) {
-    host_->RequestAutoFocus("MapEditor1", "MapPicture2");
+    services_.RequestAutoFocus("MapEditor1", "MapPicture2");
     x = std::clamp(x, 0, kMapWidth - 1);
     y = std::clamp(y, 0, kMapHeight - 1);
     const int column = x / 8;

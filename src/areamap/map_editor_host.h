@@ -1,5 +1,4 @@
 #pragma once
-#include <QString>
 #include <optional>
 #include <string>
 
@@ -25,6 +24,4 @@ class MapEditorHost {
     virtual bool CanOpenRoom() const = 0;
     // Puts `key` into the main window's room list and runs its handler, which loads the room.
     virtual void OpenRoom(const std::string& key) = 0;
-    // Gives `controlName` of window `formName` the focus when the pointer rests there.
-    virtual void RequestAutoFocus(const QString& formName, const QString& controlName) = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-// Stands in for the settings files until their writer lands: it only records how often the
-// program asked for the settings to be saved (at close and every 300 housekeeping ticks).
+// How often the program asked for the settings to be saved (at close and every 300 housekeeping
+// ticks); the settings files themselves are written by SaveSettings.
 struct SettingsStandIn {
     int SavesRequested = 0;
 };

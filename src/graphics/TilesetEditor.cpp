@@ -693,7 +693,7 @@ void TilesetEditor::StartTileDrag(QWidget& source, int code, int index) {
 }
 
 void TilesetEditor::GraphicSheetPicture_MouseMove(int button, int /*shift*/, int x, int y) {
-    host_->RequestAutoFocus(objectName(), GraphicSheetPicture->objectName());
+    services_.RequestAutoFocus(objectName(), GraphicSheetPicture->objectName());
     SetDragSource(kSheetTileCode);
     const SheetPointer pointer =
         SheetPointerAt(x, y, Menu8x8VScroll1->value(), TileDragCheck[0]->isChecked(), WideTileset());
@@ -735,11 +735,11 @@ void TilesetEditor::GraphicsMenuPreview_KeyDown(int keyCode, int shift) {
 void TilesetEditor::TileDragCheck_Click(int /*index*/) {
     const int side = TileDragCheck[0]->isChecked() ? 32 : 16;
     Target[0]->resize(side, side);
-    host_->RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
+    services_.RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
 }
 
 void TilesetEditor::TileTableFrame1_MouseMove() {
-    host_->RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
+    services_.RequestAutoFocus(objectName(), GraphicsMenuPreview->objectName());
 }
 
 bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -996,17 +996,8 @@ void TilesetEditor::TileTableSave1_Click() {
         return;
     }
     TilesetData& tileset = state_.LevelView.Tileset;
-    AlertService alerts(state_.Alerts, services_.Alerts());
-    CompressionSizes sizes;
-    const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
-    TilesetBlockSaveContext context{.Profile = state_.Rom,
-                                    .Rom = *rom,
-                                    .Alerts = alerts,
-                                    .Windows = state_.WindowServices,
-                                    .TilesetSpace = state_.RoomSaving.TilesetSpace,
-                                    .TilesetEntriesPath = entries,
-                                    .Sizes = sizes,
-                                    .SavePointersRunning = SavePointersRunning};
+    TilesetBlockSaving saving(state_, services_.Alerts(), *rom, SavePointersRunning);
+    TilesetBlockSaveContext& context = saving.Context();
     RomWriteTransaction tx(state_.Rom);
     const TilesetBlockResult cre = StageTilesetBlock(tileset.CRETileTable, state_.Choice.CRETableOffset,
                                                      SpaceCheckKind::CreTileTable, false, context, tx);

@@ -233,17 +233,8 @@ void TilesetEditor::PaletteSave1_Click() {
         return;
     }
 
-    AlertService alerts(state_.Alerts, services_.Alerts());
-    CompressionSizes sizes;
-    const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
-    TilesetBlockSaveContext context{.Profile = state_.Rom,
-                                    .Rom = *rom,
-                                    .Alerts = alerts,
-                                    .Windows = state_.WindowServices,
-                                    .TilesetSpace = state_.RoomSaving.TilesetSpace,
-                                    .TilesetEntriesPath = entries,
-                                    .Sizes = sizes,
-                                    .SavePointersRunning = SavePointersRunning};
+    TilesetBlockSaving saving(state_, services_.Alerts(), *rom, SavePointersRunning);
+    TilesetBlockSaveContext& context = saving.Context();
     const std::vector<uint8_t> bytes =
         PaletteRomBytes(tileset.TruePalette, TilesetBlockInRom(*rom, tileset.PaletteOffset));
     const TilesetBlockResult result =
@@ -306,16 +297,8 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) return ShowRefusal(kCaptionHead + Spaces(4) + error);
-    AlertService alerts(state_.Alerts, services_.Alerts());
-    CompressionSizes sizes;
-    const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
-    TilesetBlockSaveContext context{.Profile = state_.Rom,
-                                    .Rom = *rom,
-                                    .Alerts = alerts,
-                                    .Windows = state_.WindowServices,
-                                    .TilesetSpace = state_.RoomSaving.TilesetSpace,
-                                    .TilesetEntriesPath = entries,
-                                    .Sizes = sizes};
+    TilesetBlockSaving saving(state_, services_.Alerts(), *rom);
+    TilesetBlockSaveContext& context = saving.Context();
     RomWriteTransaction tx(state_.Rom);
     const int32_t pc = cre ? state_.Choice.CREGraphicsOffset : state_.LevelView.Tileset.SCEGraphicsOffset;
     const TilesetBlockResult result = StageTilesetBlock(

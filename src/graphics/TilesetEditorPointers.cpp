@@ -207,17 +207,8 @@ void TilesetEditor::SavePointers_Click() {
         // that is refused keeps its old pointer.
         TilesetData& data = state_.LevelView.Tileset;
         if (!state_.Choice.TilesetReloading) TileTableSaveArray();
-        AlertService alerts(state_.Alerts, services_.Alerts());
-        CompressionSizes sizes;
-        const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
-        TilesetBlockSaveContext context{.Profile = state_.Rom,
-                                        .Rom = *rom,
-                                        .Alerts = alerts,
-                                        .Windows = state_.WindowServices,
-                                        .TilesetSpace = state_.RoomSaving.TilesetSpace,
-                                        .TilesetEntriesPath = entries,
-                                        .Sizes = sizes,
-                                        .SavePointersRunning = true};
+        TilesetBlockSaving saving(state_, services_.Alerts(), *rom, true);
+        TilesetBlockSaveContext& context = saving.Context();
         const std::vector<uint8_t> creTiles = ReadTempFile("Temp/CRE.bin");
         const std::vector<uint8_t> sceTiles = ReadTempFile("Temp/var.bin");
         // Bit 15 of each word comes from the palette the colours were read from.

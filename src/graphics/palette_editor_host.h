@@ -1,7 +1,5 @@
 #pragma once
 
-class MainWindowLink;
-
 // What the palette editor asks of the main window. Until the main window is made every answer
 // is "nothing".
 class PaletteEditorHost {

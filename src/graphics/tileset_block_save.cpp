@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/hex_address.h"
+#include "document/AppState.h"
 
 namespace {
 
@@ -15,6 +16,18 @@ TilesetBlockResult Failed(std::string why) {
 }
 
 } // namespace
+
+TilesetBlockSaving::TilesetBlockSaving(AppState& state, AlertPresenter& presenter, const RomReader& rom,
+                                       bool savePointersRunning)
+    : alerts_(state.Alerts, presenter),
+      entries_(state.Tables.Paths.TilesetEntriesPath), context_{.Profile = state.Rom,
+                                                                .Rom = rom,
+                                                                .Alerts = alerts_,
+                                                                .Windows = state.WindowServices,
+                                                                .TilesetSpace = state.RoomSaving.TilesetSpace,
+                                                                .TilesetEntriesPath = entries_,
+                                                                .Sizes = sizes_,
+                                                                .SavePointersRunning = savePointersRunning} {}
 
 std::vector<uint8_t> TilesetBlockInRom(const RomReader& rom, int32_t pc) {
     if (pc <= 0 || !rom.InRange(pc)) return {};

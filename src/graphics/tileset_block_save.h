@@ -17,15 +17,24 @@
 // over the block it was read from: compressed, checked against the block's room, and staged
 // into the caller's transaction, which commits every block of one command together.
 
-struct TilesetBlockSaveContext {
-    const RomProfile& Profile;
-    const RomReader& Rom; // the ROM as it is before this save
-    AlertService& Alerts;
-    WindowServicesState& Windows;
-    TilesetSpaceState& TilesetSpace;
-    const std::filesystem::path& TilesetEntriesPath;
-    CompressionSizes& Sizes;
-    bool SavePointersRunning = false;
+struct AppState;
+
+// The context of one save of tileset blocks over the program's state: alerts through `presenter`,
+// the open ROM's tileset entries file and sizes of its own.
+class TilesetBlockSaving {
+  public:
+    TilesetBlockSaving(AppState& state, AlertPresenter& presenter, const RomReader& rom,
+                       bool savePointersRunning = false);
+    TilesetBlockSaving(const TilesetBlockSaving&) = delete;
+    TilesetBlockSaving& operator=(const TilesetBlockSaving&) = delete;
+
+    TilesetBlockSaveContext& Context() { return context_; }
+
+  private:
+    AlertService alerts_;
+    CompressionSizes sizes_;
+    const std::filesystem::path entries_;
+    TilesetBlockSaveContext context_;
 };
 
 enum class TilesetBlockStatus : uint8_t {

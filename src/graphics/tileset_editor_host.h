@@ -1,9 +1,7 @@
 #pragma once
-#include <QString>
 #include <optional>
 #include <string>
 
-class MainWindowLink;
 class QRect;
 
 // The tileset choice of the main window's room controls.
@@ -38,8 +36,6 @@ class TilesetEditorHost {
     // while the main window is not made: nothing is asked.
     virtual int ShowMessage(const std::string& caption, const std::string& line1, const std::string& line2,
                             bool okCancel) = 0;
-    // Gives `controlName` of window `formName` the focus when the pointer rests there.
-    virtual void RequestAutoFocus(const QString& formName, const QString& controlName) = 0;
     // A key of the shared editor keys, pressed as in the tile table (the level editor's keys).
     virtual void SendTileTableKey(int keyCode) = 0;
     // Moves the tile table window's selection frame, when that window is loaded.

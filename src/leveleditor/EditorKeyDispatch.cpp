@@ -1,6 +1,5 @@
 #include "leveleditor/EditorKeyDispatch.h"
 
-#include <QAbstractButton>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -8,7 +7,6 @@
 #include <QScrollBar>
 
 #include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -169,10 +167,7 @@ void EditorKeyDispatch::RedrawTiles(const TileRedrawArea& area, bool iconPass) {
 void EditorKeyDispatch::ClickClipSlot(int slot) {
     // The clipboard section's slot box runs the switch and draws its previews; without one the
     // clip switches all the same.
-    if (QAbstractButton* box = host_.ClipSlotBox(slot)) {
-        box->click();
-        return;
-    }
+    if (host_.ClickClipSlot(slot)) return;
     SwitchClipSlot(state_.Clipboard, slot);
 }
 

@@ -18,6 +18,7 @@
 #include "document/level_view_model.h"
 #include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/LevelEditorHost.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 
 namespace {
@@ -126,8 +127,8 @@ void LevelCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // --- LevelEditor
 
-LevelEditor::LevelEditor(AppState& state, std::unique_ptr<LevelEditorHost> host)
-    : ManagedWindow(0, " Level Editor"), state_(state), host_(std::move(host)) {
+LevelEditor::LevelEditor(AppState& state, EditorServices& services, std::unique_ptr<LevelEditorHost> host)
+    : ManagedWindow(0, " Level Editor"), state_(state), services_(services), host_(std::move(host)) {
     setObjectName("LevelEditor");
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Paint(*this, kRoomBackground);
@@ -419,7 +420,7 @@ void LevelEditor::BTSTimer_Timer() {
 }
 
 void LevelEditor::FakeFrame1_MouseMove() {
-    host_->RequestAutoFocus("LevelEditor", "FakeFrame1");
+    services_.RequestAutoFocus("LevelEditor", "FakeFrame1");
 }
 
 bool LevelEditor::eventFilter(QObject* watched, QEvent* event) {

@@ -22,6 +22,7 @@ struct PixelRect;
 struct RoomViewSizing;
 struct LevelViewport;
 class LevelEditorHost;
+class EditorServices;
 
 // A canvas of the level editor: shows a bitmap of the model pixel for pixel (never scaled or
 // smoothed) over its background colour, and hands its mouse to the window's handlers.
@@ -56,7 +57,7 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     Q_OBJECT
   public:
     // `host` answers for the main window and the tile table.
-    LevelEditor(AppState& state, std::unique_ptr<LevelEditorHost> host);
+    LevelEditor(AppState& state, EditorServices& services, std::unique_ptr<LevelEditorHost> host);
     ~LevelEditor() override;
 
     // The limits of the enemy population and the PLM list: one marker per entry.
@@ -242,5 +243,6 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     ClipPreviewPictures clipPreview_;
 
     AppState& state_;
+    EditorServices& services_;
     std::unique_ptr<LevelEditorHost> host_;
 };

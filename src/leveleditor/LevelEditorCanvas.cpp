@@ -1,6 +1,5 @@
 // The mouse of the level editor's room canvas: the handlers read the window's controls, run the
 // editing rules of canvas_editing.h and show what they changed.
-#include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -9,7 +8,6 @@
 #include <tuple>
 
 #include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -20,6 +18,7 @@
 #include "room/scroll_plm.h"
 #include "room/undo_rings.h"
 #include "widgets/block_brush_panel_link.h"
+#include "widgets/editor_services.h"
 #include "widgets/room_view_drawing.h"
 
 namespace {
@@ -50,7 +49,7 @@ void LevelEditor::LinkBlockBrush() {
 }
 
 void LevelEditor::RoomLevel_DragOver() {
-    host_->RequestAutoFocus("LevelEditor", "RoomLevel");
+    services_.RequestAutoFocus("LevelEditor", "RoomLevel");
 }
 
 // --- What the block brush panel asks of the canvas
@@ -219,7 +218,7 @@ void LevelEditor::CanvasPick() {
 // --- Move
 
 void LevelEditor::RoomLevel_MouseMove(int button, int shift, int x, int y) {
-    host_->RequestAutoFocus("LevelEditor", "RoomLevel");
+    services_.RequestAutoFocus("LevelEditor", "RoomLevel");
     state_.RoomSaving.ScrollPLM.ScrollPLMHover = false;
     MoveTileInfoFrame();
     const RoomViewGeometry& geometry = state_.Geometry;
@@ -304,22 +303,7 @@ void LevelEditor::EndLeftStroke() {
 }
 
 void LevelEditor::UncheckClipFlipBoxes() {
-    BlockBrushPanelLink* brush = host_->BlockBrush();
-    for (const FlipAxis axis : {FlipAxis::X, FlipAxis::Y}) {
-        // A box that was checked mirrors the clip held until then back.
-        const auto click = [&] {
-            if (!brush)
-                SetClipFlipBox(state_.Clipboard, axis, false);
-            else if (axis == FlipAxis::X)
-                brush->HFlip_Click(false);
-            else
-                brush->VFlip_Click(false);
-        };
-        if (QAbstractButton* shown = host_->ClipFlipBox(axis))
-            SetCheckValue(*shown, false, click);
-        else
-            click();
-    }
+    host_->UncheckClipFlips();
 }
 
 void LevelEditor::CanvasCopyRightDrag(int x, int y) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <QPixmap>
-#include <QString>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -11,9 +10,6 @@
 
 class BlockBrushPanelLink;
 class LevelEditor;
-class MainWindowLink;
-class QAbstractButton;
-class QTimer;
 class TileTable;
 struct ClipPreviewPictures;
 struct DoorFollow;
@@ -51,17 +47,14 @@ class LevelEditorHost {
     virtual std::optional<RoomDrawOptions> DrawOptions() const = 0;
     // The tileset chosen in the room state's tileset list; -1 while none is.
     virtual int CurrentTileset() const = 0;
-    // The timer that paces the scroll steps of a marker dragged to the view's edge.
-    virtual QTimer* ScrollPacingTimer() = 0;
-    // The clipboard section's "X Flip" / "Y Flip" box.
-    virtual QAbstractButton* ClipFlipBox(FlipAxis axis) = 0;
-    // The clipboard section's slot box of clipboard slot `slot`.
-    virtual QAbstractButton* ClipSlotBox(int slot) = 0;
+    // The pause that paces the scroll steps of a marker dragged to the view's edge: a step may
+    // run while it rests (never without the main window), and each step starts it again.
+    virtual bool ScrollPauseResting() const = 0;
+    virtual void StartScrollPause() = 0;
     // The picture of the panel's BTS drag icon; a null pixmap when it has none.
     virtual QPixmap BtsDragIcon() const = 0;
 
     // --- What the main window does
-    virtual void RequestAutoFocus(const QString& formName, const QString& controlName) = 0;
     // The whole room drawn again and shown.
     virtual void RedrawWholeRoom() = 0;
     virtual void ShowUndoMenuState() = 0;
@@ -71,6 +64,12 @@ class LevelEditorHost {
     // The clipboard section's masked-write box shows `word`.
     virtual void ShowMaskWriteValue(const std::string& word) = 0;
     virtual void ShowLevelEditorStatus(std::string_view status) = 0;
+    // The clipboard section's "X Flip" and "Y Flip" boxes are unchecked; a box that was checked
+    // mirrors the clip held until then back (the clip alone without the main window).
+    virtual void UncheckClipFlips() = 0;
+    // Clicks the clipboard section's slot box of clipboard slot `slot`, which switches the clip
+    // and draws its previews; false (nothing done) without the main window.
+    virtual bool ClickClipSlot(int slot) = 0;
 
     // --- The main window's commands the editor keys give
     virtual void SaveRoom() = 0;

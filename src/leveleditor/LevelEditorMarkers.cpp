@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QTimer>
 #include <filesystem>
 
 #include "core/control_habits.h"
@@ -188,8 +187,7 @@ struct LevelEditor::MarkerMouse {
 
     // One scroll step while the main window's pacing timer rests; the step starts it again.
     static void AutoScroll(LevelEditor& e, const QLabel& marker) {
-        QTimer* pause = Host(e).ScrollPacingTimer();
-        if (!pause || pause->isActive()) return;
+        if (!Host(e).ScrollPauseResting()) return;
         const ScrollValues next = AutoScrollForMarker({
             .MarkerLeft = marker.x(),
             .MarkerTop = marker.y(),
@@ -203,7 +201,7 @@ struct LevelEditor::MarkerMouse {
         });
         e.MapVScroll1->setValue(next.VValue);
         e.MapHScroll1->setValue(next.HValue);
-        pause->start();
+        Host(e).StartScrollPause();
     }
 
     static void Release(LevelEditor& e, Kind kind, int index, int button, int shift, float x, float y) {

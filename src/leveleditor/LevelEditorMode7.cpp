@@ -12,6 +12,7 @@
 #include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
 #include "leveleditor/mode7_canvas.h"
+#include "widgets/editor_services.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ Mode7ScrollBar BarOf(const QScrollBar& bar) {
 } // namespace
 
 void LevelEditor::Mode7Level_MouseMove(int button, int shift, int x, int y) {
-    host_->RequestAutoFocus("LevelEditor", "Mode7Level");
+    services_.RequestAutoFocus("LevelEditor", "Mode7Level");
     const int tileSize = state_.Geometry.TileSize;
     const Mode7MoveAction action = Mode7CanvasMove(button, state_.Keys.IsDown(vk::Space), x, y, tileSize,
                                                    Mode7Level->width(), Mode7Level->height());

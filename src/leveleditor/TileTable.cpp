@@ -1,6 +1,5 @@
 #include "leveleditor/TileTable.h"
 
-#include <QAbstractButton>
 #include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
@@ -11,7 +10,6 @@
 #include <QScrollBar>
 
 #include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
@@ -23,6 +21,7 @@
 #include "room/tile_clipboard.h"
 #include "widgets/block_brush_kit.h"
 #include "widgets/block_brush_panel_link.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 
 namespace {
@@ -203,7 +202,7 @@ void TileTable::MenuPicture1_MouseDown(int /*button*/, int /*shift*/, int x, int
 }
 
 void TileTable::MenuPicture1_MouseMove(int button, int /*shift*/, int x, int y) {
-    host_->RequestAutoFocus(objectName(), MenuPicture1->objectName());
+    services_.RequestAutoFocus(objectName(), MenuPicture1->objectName());
     const int z = SheetZ();
     if (DragScrolls(button)) {
         const SheetCell under = SheetCellAt(x, y, z);
@@ -248,22 +247,7 @@ void TileTable::UncheckFlipBoxes() {
         Hooks.UncheckFlipBoxes();
         return;
     }
-    BlockBrushPanelLink* brush = Brush();
-    for (const FlipAxis axis : {FlipAxis::X, FlipAxis::Y}) {
-        // A box that was checked mirrors the clip held until then back; an unchecked one does nothing.
-        const auto click = [&] {
-            if (!brush)
-                SetClipFlipBox(state_.Clipboard, axis, false);
-            else if (axis == FlipAxis::X)
-                brush->HFlip_Click(false);
-            else
-                brush->VFlip_Click(false);
-        };
-        if (QAbstractButton* shown = host_->ClipFlipBox(axis))
-            SetCheckValue(*shown, false, click);
-        else
-            click();
-    }
+    host_->UncheckClipFlips();
 }
 
 void TileTable::SetPickerFromClip() {

@@ -276,7 +276,7 @@ void TileTable::ShowChosenMode7Block() {
 }
 
 void TileTable::Mode7Picture_MouseMove(int /*button*/, int /*shift*/, int x, int y) {
-    host_->RequestAutoFocus(objectName(), Mode7Picture->objectName());
+    services_.RequestAutoFocus(objectName(), Mode7Picture->objectName());
     const Mode7SheetHover hover = Mode7SheetHoverAt(x, y);
     state_.LevelView.HoverIndex = hover.Tile;
     Target[kMode7CursorFrame]->setGeometry(hover.Left, hover.Top, kMode7SheetCell, kMode7SheetCell);
@@ -309,7 +309,7 @@ void TileTable::Mode7Table_MouseDown(int button, int /*shift*/, int x, int y) {
 }
 
 void TileTable::Mode7Table_MouseMove(int button, int shift, int x, int y) {
-    host_->RequestAutoFocus(objectName(), Mode7Table->objectName());
+    services_.RequestAutoFocus(objectName(), Mode7Table->objectName());
     Mode7Table_MouseDown(button, shift, x, y);
 }
 

@@ -18,11 +18,6 @@
 #include "mainwindow/settings_apply.h"
 
 namespace {
-// The questions of the close sequence.
-constexpr int kAlertRoomDimensionsChanged = 24;
-constexpr int kAlertSaveRoomChanges = 9;
-constexpr int kAlertSaveMapChanges = 8;
-
 QString Hex2(int value) {
     return QString::fromStdString(HexPad(value, 2));
 }
@@ -86,34 +81,7 @@ void Vorna::closeEvent(QCloseEvent* event) {
 }
 
 bool Vorna::Form_Unload() {
-    UnsavedWork& unsaved = state_.Unsaved;
-    if (unsaved.LevelDataResizePending) {
-        const int answer = ShowAlert(kAlertRoomDimensionsChanged, AlertMode::AlwaysShown);
-        if (answer == kAlertCancel) return true;
-        if (answer == kAlertYes) {
-            // A save that did not happen keeps the window, as Cancel does.
-            if (!StoreLevelDataAtPointer()) return true;
-            unsaved.LevelDataResizePending = false;
-            unsaved.RoomChanged = false;
-        }
-    }
-    if (mnuSaveWarning->isChecked()) {
-        if (unsaved.RoomChanged) {
-            const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
-            if (answer == kAlertCancel) return true;
-            if (answer == kAlertYes && !SaveRoom()) return true;
-        }
-        if (unsaved.MapTilesDirty || unsaved.RoomPositionDirty) {
-            const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
-            if (answer == kAlertCancel) return true;
-            // A map that is not saved counts as Cancel: its changes stay.
-            if (answer == kAlertYes && !windows_.MapEditorWindow().SaveMapChanges()) return true;
-        }
-        unsaved.RoomChanged = false;
-        unsaved.MapTilesDirty = false;
-        unsaved.RoomPositionDirty = false;
-    }
-
+    if (!AskAboutUnsavedWork()) return true;
     state_.IsLoading = true; // the housekeeping tick stops working
     SaveSettings();
     // The temporary level-data file lies beside the ROM. With no ROM open there is no such

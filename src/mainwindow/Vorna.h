@@ -55,6 +55,12 @@ class WindowServices;
 // Marks a menu item whose command is not built yet: it stays disabled.
 inline constexpr const char* kCommandPendingProperty = "CommandPending";
 
+// Which of the questions about unsaved work a choice asks.
+struct UnsavedWorkQuestions {
+    bool ResizedRoom = true; // alert 24
+    bool AreaMap = true;     // alert 8
+};
+
 // The main window: the menus, the three pages of room controls, the housekeeping tick, the
 // auto-scroll pacing and the window manager of the seven windows of the Windows menu. It is
 // created once at start-up; closing it asks about unsaved work and ends the program.
@@ -539,8 +545,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // Checks item `index` of a group and unchecks the others.
     static void CheckOnly(std::vector<QAction*>& group, int index);
 
-    // Stand-ins for the room-data and editor commands the close sequence and the tick use,
-    // until their owners land.
+    // The room-data and editor commands the close sequence and the tick use.
     // The Yes of alert 24: the resized level data saved; false when it was not.
     bool StoreLevelDataAtPointer();
     void GatherWindows();
@@ -557,8 +562,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     enum class RomOpenKind { Menu, QuickReopen, CommandLine, StartupReopen };
     // The open from the header question on; false when nothing was opened or no room loads.
     bool OpenRomFile(const std::string& path, RomOpenKind kind);
-    // Alerts 24, 9 and 8 before the ROM changes; false when one was cancelled.
-    bool AskAboutUnsavedWork();
+    // Alerts 24, 9 and 8 before the room, the ROM or the program goes; false when one was
+    // cancelled or its save did not happen.
+    bool AskAboutUnsavedWork(const UnsavedWorkQuestions& questions = {});
     // The cancel path of those questions: the room list shows the room last accepted again.
     void RestoreRoomListText();
     void FillRoomLists();
@@ -568,9 +574,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The controls of room and state choice, built after the room lists.
     void BuildRoomChoiceControls();
     void BuildConditionPanel(QWidget* parent);
-    // The questions before a room or state choice; false when one was cancelled.
-    bool AskBeforeRoomChoice();
-    bool AskBeforeStateChoice();
     // Alert 24 and its Yes path; false on Cancel.
     bool AskAboutResizedRoom();
     void RestoreStateListText();

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kAlertSaveRoomChanges = 9;
-constexpr int kAlertSaveMapChanges = 8;
 constexpr int kAlertBadRomSize = 3;
 constexpr int kAlertPalRom = 11;
 constexpr int kAlertCorruptedRom = 7;
@@ -94,29 +92,6 @@ void Vorna::ShowRomNotOpened(const std::string& path, const std::string& reason)
     ShowMessage(kRomNotOpenedCaption, "This file could not be opened as a ROM: " + reason + ".", path);
     // With no ROM open there is nothing for the room controls to act on.
     if (!state_.Rom.IsOpen()) EnableRomControls(false, false);
-}
-
-bool Vorna::AskAboutUnsavedWork() {
-    UnsavedWork& unsaved = state_.Unsaved;
-    // A resized room whose save is refused counts as Cancel, as on closing and choosing a room.
-    if (!AskAboutResizedRoom()) return false;
-    if (!mnuSaveWarning->isChecked()) return true;
-    if (unsaved.RoomChanged) {
-        const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
-        if (answer == kAlertCancel) return false;
-        // A save that is refused or fails counts as Cancel: the edits stay.
-        if (answer == kAlertYes && !SaveRoom()) return false;
-        unsaved.RoomChanged = false;
-    }
-    if (unsaved.MapTilesDirty || unsaved.RoomPositionDirty) {
-        const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
-        if (answer == kAlertCancel) return false;
-        // A map that is not saved counts as Cancel: its changes stay.
-        if (answer == kAlertYes && !windows_.MapEditorWindow().SaveMapChanges()) return false;
-        unsaved.MapTilesDirty = false;
-        unsaved.RoomPositionDirty = false;
-    }
-    return true;
 }
 
 void Vorna::RestoreRoomListText() {

@@ -29,9 +29,6 @@
 
 namespace {
 
-constexpr int kAlertRoomDimensionsChanged = 24;
-constexpr int kAlertSaveMapChanges = 8;
-constexpr int kAlertSaveRoomChanges = 9;
 constexpr int kAlertCorruptedRoomHeader = 5;
 // The bank label of the "Enemy Set" pointer box.
 constexpr size_t kEnemyBankLabel = 9;
@@ -170,7 +167,8 @@ bool Vorna::LoadRoomOfListItem(int index) {
         state_.Geometry.LevelScrollX = 0;
         state_.Geometry.LevelScrollY = 0;
     }
-    if (!AskBeforeRoomChoice()) {
+    // A room picked on the area map moves the map itself: its changes are not lost.
+    if (!AskAboutUnsavedWork({.AreaMap = !choices.RoomPickedFromMap})) {
         RestoreRoomListText();
         return false;
     }
@@ -190,43 +188,6 @@ bool Vorna::LoadRoomOfListItem(int index) {
     NewStateText1->setText(state ? state->text() : QString());
     state_.Preferences.Stored.LastRoomKey = key;
     ShowRoomName(index);
-    return true;
-}
-
-bool Vorna::AskAboutResizedRoom() {
-    UnsavedWork& unsaved = state_.Unsaved;
-    if (!unsaved.LevelDataResizePending) return true;
-    const int answer = ShowAlert(kAlertRoomDimensionsChanged, AlertMode::AlwaysShown);
-    if (answer == kAlertCancel) return false;
-    if (answer == kAlertYes) {
-        // A resized room whose level data could not be written is not left behind unsaved.
-        if (!StoreLevelDataAtPointer()) return false;
-        unsaved.LevelDataResizePending = false;
-        unsaved.RoomChanged = false;
-    }
-    return true;
-}
-
-bool Vorna::AskBeforeRoomChoice() {
-    if (!AskAboutResizedRoom()) return false;
-    if (!mnuSaveWarning->isChecked()) return true;
-    UnsavedWork& unsaved = state_.Unsaved;
-    if (unsaved.RoomChanged) {
-        const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
-        if (answer == kAlertCancel) return false;
-        // A save that is refused or fails counts as Cancel: the edits stay.
-        if (answer == kAlertYes && !SaveRoom()) return false;
-        unsaved.RoomChanged = false;
-    }
-    // A room picked on the area map moves the map itself: its changes are not lost.
-    if ((unsaved.MapTilesDirty || unsaved.RoomPositionDirty) && !state_.Choice.RoomPickedFromMap) {
-        const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
-        if (answer == kAlertCancel) return false;
-        // A map that is not saved counts as Cancel: its changes stay.
-        if (answer == kAlertYes && !windows_.MapEditorWindow().SaveMapChanges()) return false;
-        unsaved.MapTilesDirty = false;
-        unsaved.RoomPositionDirty = false;
-    }
     return true;
 }
 

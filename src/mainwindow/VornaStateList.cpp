@@ -15,7 +15,6 @@
 #include "mainwindow/WindowRegistry.h"
 
 namespace {
-constexpr int kAlertSaveRoomChanges = 9;
 // Save Room Header marks its own reload of the resized room with this Tag on its button.
 constexpr const char* kSaveHeaderReloadTag = "1";
 } // namespace
@@ -24,7 +23,10 @@ void Vorna::TestCodeList1_Click() {
     if (Tag(*TestCodeList1) != "0" || !state_.Rom.IsOpen()) return;
     const QListWidgetItem* item = TestCodeList1->currentItem();
     if (!item) return;
-    if (!AskBeforeStateChoice()) {
+    const auto* saveHeader = findChild<QPushButton*>("CmdSaveHeaderCheck");
+    const bool headerReload = saveHeader && Tag(*saveHeader) == kSaveHeaderReloadTag;
+    // The room stays the same: there is no question about the area map.
+    if (!AskAboutUnsavedWork({.ResizedRoom = !headerReload, .AreaMap = false})) {
         RestoreStateListText();
         return;
     }
@@ -48,21 +50,6 @@ void Vorna::TestCodeList1_Click() {
     if (!loaded) return;
     const QListWidgetItem* shown = TestCodeList1->currentItem();
     NewStateText1->setText(shown ? shown->text() : QString());
-}
-
-bool Vorna::AskBeforeStateChoice() {
-    const auto* saveHeader = findChild<QPushButton*>("CmdSaveHeaderCheck");
-    const bool headerReload = saveHeader && Tag(*saveHeader) == kSaveHeaderReloadTag;
-    if (!headerReload && !AskAboutResizedRoom()) return false;
-    // The room stays the same: there is no question about the area map.
-    if (state_.Unsaved.RoomChanged && mnuSaveWarning->isChecked()) {
-        const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
-        if (answer == kAlertCancel) return false;
-        // A save that is refused or fails counts as Cancel: the edits stay.
-        if (answer == kAlertYes && !SaveRoom()) return false;
-        state_.Unsaved.RoomChanged = false;
-    }
-    return true;
 }
 
 void Vorna::RestoreStateListText() {

@@ -5,6 +5,7 @@
 #include "core/OpenSave.h"
 #include "core/QtMessagePresenter.h"
 #include "core/VornaLogEdit1.h"
+#include "core/WindowServices.h"
 #include "document/AppState.h"
 #include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
@@ -64,7 +65,7 @@ template <typename Window> static Window& Get(std::unique_ptr<QWidget>& slot) {
 
 LevelEditor& WindowRegistry::LevelEditorWindow() {
     if (!managed_[kLevelEditor]) {
-        Adopt(kLevelEditor, new LevelEditor(state_, NewLevelEditorHost(*this, state_)));
+        Adopt(kLevelEditor, new LevelEditor(state_, *this, NewLevelEditorHost(*this, state_)));
         ConnectObjectEditors(Get<LevelEditor>(managed_[kLevelEditor]));
     }
     return Get<LevelEditor>(managed_[kLevelEditor]);
@@ -193,4 +194,8 @@ MessagePresenter& WindowRegistry::Messages() {
 
 void WindowRegistry::SetMessagePresenter(std::unique_ptr<MessagePresenter> presenter) {
     messages_ = std::move(presenter);
+}
+
+void WindowRegistry::RequestAutoFocus(const QString& formName, const QString& controlName) {
+    if (main_) main_->Services().RequestAutoFocus(formName, controlName);
 }

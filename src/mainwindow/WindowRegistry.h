@@ -74,6 +74,7 @@ class WindowRegistry : public EditorServices {
     // What shows the plain message boxes and asks for a line of text; tests put a scripted one.
     MessagePresenter& Messages() override;
     void SetMessagePresenter(std::unique_ptr<MessagePresenter> presenter);
+    void RequestAutoFocus(const QString& formName, const QString& controlName) override;
 
   private:
     void Adopt(int index, QWidget* window);

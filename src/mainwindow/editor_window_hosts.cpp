@@ -36,11 +36,6 @@ int CheckedPaletteType(WindowRegistry& windows) {
     return main ? CheckedIndex(main->mnuPaletteType) : -1;
 }
 
-void RequestMainWindowAutoFocus(WindowRegistry& windows, const QString& formName,
-                                const QString& controlName) {
-    if (windows.MainWindowLoaded()) windows.MainWindow().Services().RequestAutoFocus(formName, controlName);
-}
-
 class RegistryMapEditorHost : public MapEditorHost {
   public:
     explicit RegistryMapEditorHost(WindowRegistry& windows) : windows_(windows) {}
@@ -65,9 +60,6 @@ class RegistryMapEditorHost : public MapEditorHost {
         if (!windows_.MainWindowLoaded()) return;
         Vorna& main = windows_.MainWindow();
         SetListText(*main.MDBCombo, QString::fromStdString(key), [&main] { main.MDBCombo_Click(); });
-    }
-    void RequestAutoFocus(const QString& formName, const QString& controlName) override {
-        RequestMainWindowAutoFocus(windows_, formName, controlName);
     }
 
   private:
@@ -113,9 +105,6 @@ class RegistryTilesetEditorHost : public TilesetEditorHost {
                     bool okCancel) override {
         if (!windows_.MainWindowLoaded()) return kAlertOK;
         return windows_.MainWindow().ShowMessage(caption, line1, line2, okCancel);
-    }
-    void RequestAutoFocus(const QString& formName, const QString& controlName) override {
-        RequestMainWindowAutoFocus(windows_, formName, controlName);
     }
     void SendTileTableKey(int keyCode) override {
         if (EditorKeyDispatch* dispatch = EditorKeysOf(windows_.LevelEditorWindow())) {

@@ -1,11 +1,12 @@
 #include "mainwindow/level_editor_host.h"
 
-#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "core/WindowServices.h"
 #include "core/control_habits.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kDoorOptionsSaveDestination = 0;
 constexpr int kDoorOptionsDoorEditor = 2;
-constexpr const char* kClipSlotBoxName = "ClipboardCopy";
 
 bool Checked(const QAction* item) {
     return item && item->isChecked();
@@ -60,26 +60,19 @@ class MainWindowLevelEditorHost : public LevelEditorHost {
         const Vorna* main = Main();
         return main && main->StateGraphicSetCombo1 ? main->StateGraphicSetCombo1->currentIndex() : -1;
     }
-    QTimer* ScrollPacingTimer() override { return Main() ? Main()->ScrollTimer1 : nullptr; }
-    QAbstractButton* ClipFlipBox(FlipAxis axis) override {
-        Vorna* main = Main();
-        return main ? main->findChild<QAbstractButton*>(axis == FlipAxis::X ? "HFlip" : "VFlip") : nullptr;
+    bool ScrollPauseResting() const override {
+        const Vorna* main = Main();
+        return main && main->ScrollTimer1 && !main->ScrollTimer1->isActive();
     }
-    QAbstractButton* ClipSlotBox(int slot) override {
-        if (Vorna* main = Main())
-            for (QAbstractButton* box : main->findChildren<QAbstractButton*>(kClipSlotBoxName))
-                if (ControlIndex(*box) == slot) return box;
-        return nullptr;
+    void StartScrollPause() override {
+        if (Vorna* main = Main(); main && main->ScrollTimer1) main->ScrollTimer1->start();
     }
     QPixmap BtsDragIcon() const override {
-        if (const Vorna* main = Main())
-            if (const auto* image = main->findChild<QLabel*>("BTS_Image1")) return image->pixmap();
+        if (const Vorna* main = Main(); main && main->BlockBrush && main->BlockBrush->BTS_Image1)
+            return main->BlockBrush->BTS_Image1->pixmap();
         return {};
     }
 
-    void RequestAutoFocus(const QString& formName, const QString& controlName) override {
-        if (Vorna* main = Main()) main->Services().RequestAutoFocus(formName, controlName);
-    }
     void RedrawWholeRoom() override {
         if (Vorna* main = Main()) main->RedrawLevelView();
     }
@@ -93,12 +86,40 @@ class MainWindowLevelEditorHost : public LevelEditorHost {
         if (Vorna* main = Main()) main->ShowClipPreview(preview);
     }
     void ShowMaskWriteValue(const std::string& word) override {
-        if (Vorna* main = Main())
-            if (auto* box = main->findChild<QLineEdit*>("MaskWriteValue"))
-                box->setText(QString::fromStdString(word));
+        if (Vorna* main = Main(); main && main->MaskWriteValue)
+            main->MaskWriteValue->setText(QString::fromStdString(word));
     }
     void ShowLevelEditorStatus(std::string_view status) override {
         if (Vorna* main = Main()) main->ShowLevelEditorStatus(status);
+    }
+    void UncheckClipFlips() override {
+        Vorna* main = Main();
+        BlockBrushPanelLink* brush = main ? main->BlockBrush : nullptr;
+        for (const FlipAxis axis : {FlipAxis::X, FlipAxis::Y}) {
+            // A box that was checked mirrors the clip held until then back.
+            const auto click = [&] {
+                if (!brush)
+                    SetClipFlipBox(state_.Clipboard, axis, false);
+                else if (axis == FlipAxis::X)
+                    brush->HFlip_Click(false);
+                else
+                    brush->VFlip_Click(false);
+            };
+            QAbstractButton* shown = !main ? nullptr : axis == FlipAxis::X ? main->HFlip : main->VFlip;
+            if (shown)
+                SetCheckValue(*shown, false, click);
+            else
+                click();
+        }
+    }
+    bool ClickClipSlot(int slot) override {
+        if (Vorna* main = Main())
+            for (QAbstractButton* box : main->ClipboardCopy)
+                if (box && ControlIndex(*box) == slot) {
+                    box->click();
+                    return true;
+                }
+        return false;
     }
 
     void SaveRoom() override {

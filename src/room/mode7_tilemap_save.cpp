@@ -35,7 +35,7 @@ Mode7SaveResult Failed(Mode7SaveResult result, std::string why) {
 } // namespace
 
 Mode7SaveResult StageMode7Tilemap(const Mode7Tilemap& mode7, int tilesetNumber, std::optional<bool> priority,
-                                  Mode7SaveContext& context, RomWriteTransaction& tx) {
+                                  TilesetBlockSaveContext& context, RomWriteTransaction& tx) {
     Mode7SaveResult result;
     const auto block = Mode7Block(mode7, priority);
     if (!block) return Failed(std::move(result), "The Mode 7 tilemap is not loaded");

@@ -29,16 +29,6 @@ struct Mode7Tilemap {
     std::span<const uint8_t> Pixels;
 };
 
-struct Mode7SaveContext {
-    const RomProfile& Profile;
-    const RomReader& Rom; // the ROM as it is before this save
-    AlertService& Alerts;
-    WindowServicesState& Windows;
-    TilesetSpaceState& TilesetSpace;
-    const std::filesystem::path& TilesetEntriesPath;
-    CompressionSizes& Sizes;
-};
-
 struct Mode7SaveResult {
     SaveStatus Status = SaveStatus::Failed;
     int32_t CompressedSize = 0;
@@ -54,4 +44,4 @@ struct Mode7SaveResult {
 // compression, an unknown tileset or a block off the image fail it. Files/Temp/var.bin is
 // rewritten with the uncompressed block.
 Mode7SaveResult StageMode7Tilemap(const Mode7Tilemap& mode7, int tilesetNumber, std::optional<bool> priority,
-                                  Mode7SaveContext& context, RomWriteTransaction& tx);
+                                  TilesetBlockSaveContext& context, RomWriteTransaction& tx);

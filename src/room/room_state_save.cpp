@@ -115,7 +115,7 @@ RoomStateRecord RecordFromPanel(const RoomStateRecord& loaded, const StatePointe
 void SaveMode7(const RoomStateRecord& record, const StatePanelValues& panel, RoomStateSaveContext& context,
                const Reporter& reporter, RomWriteTransaction& tx, RoomStateSaveResult& result) {
     result.Mode7Saved = true;
-    Mode7SaveContext mode7Context{
+    TilesetBlockSaveContext mode7Context{
         .Profile = context.Profile,
         .Rom = context.Rom,
         .Alerts = context.Alerts,

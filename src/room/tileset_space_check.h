@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/alerts.h"
+#include "core/compression.h"
+#include "core/rom_access.h"
 #include "core/rom_profile.h"
 #include "core/window_services.h"
 
@@ -30,6 +32,19 @@ inline constexpr const char* kUnknownTilesetSpace = " / ??? (Unknown Size Availa
 struct TilesetSpaceState {
     std::string TilesetStatusText;
     int32_t OldCompressedSize = 0;
+};
+
+// What a save that stages one of the tileset's compressed blocks (a tile table, a tile sheet, the
+// palette, the Mode 7 block) works with.
+struct TilesetBlockSaveContext {
+    const RomProfile& Profile;
+    const RomReader& Rom; // the ROM as it is before this save
+    AlertService& Alerts;
+    WindowServicesState& Windows;
+    TilesetSpaceState& TilesetSpace;
+    const std::filesystem::path& TilesetEntriesPath;
+    CompressionSizes& Sizes;
+    bool SavePointersRunning = false;
 };
 
 struct SpaceCheckRequest {

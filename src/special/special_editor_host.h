@@ -2,10 +2,8 @@
 #include <QString>
 #include <QStringList>
 
-class MainWindowLink;
-
-// What the special editors ask of the main window besides the editors' services: the link the
-// file dialogs need, and the area list and room choice the load station editor starts from.
+// What the special editors ask of the main window besides the editors' services: the area list
+// and room choice the load station editor starts from.
 // The main window's side implements it; each answer is read when asked, so it follows the main
 // window's controls.
 class SpecialEditorHost {

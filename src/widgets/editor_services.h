@@ -22,6 +22,9 @@ class EditorServices {
     // nullptr for the system's dialogs.
     virtual FileDialogRunner* FileDialogs() const = 0;
     virtual MessagePresenter& Messages() = 0;
+    // Gives `controlName` of window `formName` the focus when the pointer rests there; nothing
+    // while the main window is not made.
+    virtual void RequestAutoFocus(const QString& formName, const QString& controlName) = 0;
 
     // The special editors: kept while open, closed together when another ROM opens.
     virtual void RegisterSpecialEditor(QWidget* window) = 0;

@@ -458,6 +458,25 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
     }
 }
 
+// The room's edits answered No are given up only when the ROM goes: a later Cancel keeps them,
+// and the program's close asks about them again.
+TEST_F(OpenRomTest, ACancelAfterANoKeepsTheEditsAnsweredNo) {
+    StartAndOpenSample();
+    Main().mnuSaveWarning->setChecked(true);
+    State().Unsaved = {.RoomChanged = true, .MapTilesDirty = true};
+    alerts_->Buttons = {{kSaveRoomChanges, AlertButton::No}, {kSaveMapChanges, AlertButton::Cancel}};
+    alerts_->Asked.clear();
+    Main().mnuOpen->trigger();
+    EXPECT_EQ(alerts_->Asked, (std::vector<int>{kSaveRoomChanges, kSaveMapChanges}));
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+
+    alerts_->Buttons = {{kSaveRoomChanges, AlertButton::Cancel}};
+    alerts_->Asked.clear();
+    EXPECT_FALSE(Main().close());
+    EXPECT_EQ(alerts_->Asked, (std::vector<int>{kSaveRoomChanges}));
+}
+
 TEST_F(OpenRomTest, ACancelledDialogOrAMissingFileChangesNothing) {
     StartAndOpenSample();
     const size_t lines = State().Log.Lines().size();

@@ -280,6 +280,28 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
     }
 }
 
+// A room choice gives up the edits answered No only when the room goes: a Cancel of the map
+// question keeps them, and the next choice asks about them again.
+TEST_F(RoomChoiceWindowTest, ACancelAfterANoKeepsTheEditsAnsweredNo) {
+    Open();
+    const int64_t roomBefore = OpenRoom();
+    Main().mnuSaveWarning->setChecked(true);
+    State().Unsaved = {.RoomChanged = true, .MapTilesDirty = true};
+    alerts_->Buttons = {{kSaveRoomChanges, AlertButton::No}, {kSaveMapChanges, AlertButton::Cancel}};
+    alerts_->Asked.clear();
+    ChooseRoom(1);
+    EXPECT_EQ(alerts_->Asked, (std::vector<int>{kSaveRoomChanges, kSaveMapChanges}));
+    EXPECT_EQ(OpenRoom(), roomBefore);
+    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+
+    alerts_->Buttons = {{kSaveRoomChanges, AlertButton::Cancel}};
+    alerts_->Asked.clear();
+    ChooseRoom(1);
+    EXPECT_EQ(alerts_->Asked, (std::vector<int>{kSaveRoomChanges}));
+    EXPECT_EQ(OpenRoom(), roomBefore);
+}
+
 TEST_F(RoomChoiceWindowTest, OccurrencesFromTenOnAreChosenWhole) {
     SampleRoomPlacement placed;
     Open({}, [&](SampleRom& rom) { placed = PlaceSampleRoom(rom, ManyEventsRoom()); });

@@ -1,0 +1,67 @@
+// The questions that guard unsaved work before the open room, the ROM or the program goes:
+// alert 24 (a resized room), alert 9 (the room's edits) and alert 8 (the area map).
+#include <QAction>
+
+#include "areamap/MapEditor1.h"
+#include "document/AppState.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+
+namespace {
+constexpr int kAlertRoomDimensionsChanged = 24;
+constexpr int kAlertSaveRoomChanges = 9;
+constexpr int kAlertSaveMapChanges = 8;
+} // namespace
+
+bool Vorna::AskAboutUnsavedWork(const UnsavedWorkQuestions& questions) {
+    UnsavedWork& unsaved = state_.Unsaved;
+    // A resized room whose save is refused counts as Cancel.
+    if (questions.ResizedRoom && !AskAboutResizedRoom()) return false;
+    if (!mnuSaveWarning->isChecked()) return true;
+    // Work answered No is given up only once no later question is cancelled: a Cancel leaves
+    // every unsaved edit as it was, so that the next question round asks about it again.
+    bool giveUpRoom = false;
+    bool giveUpMap = false;
+    if (unsaved.RoomChanged) {
+        const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
+        if (answer == kAlertCancel) return false;
+        // A save that is refused or fails counts as Cancel: the edits stay.
+        if (answer == kAlertYes && !SaveRoom()) return false;
+        if (answer == kAlertYes)
+            unsaved.RoomChanged = false;
+        else
+            giveUpRoom = true;
+    }
+    if (questions.AreaMap && (unsaved.MapTilesDirty || unsaved.RoomPositionDirty)) {
+        const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
+        if (answer == kAlertCancel) return false;
+        // A map that is not saved counts as Cancel: its changes stay.
+        if (answer == kAlertYes && !windows_.MapEditorWindow().SaveMapChanges()) return false;
+        if (answer == kAlertYes) {
+            unsaved.MapTilesDirty = false;
+            unsaved.RoomPositionDirty = false;
+        } else {
+            giveUpMap = true;
+        }
+    }
+    if (giveUpRoom) unsaved.RoomChanged = false;
+    if (giveUpMap) {
+        unsaved.MapTilesDirty = false;
+        unsaved.RoomPositionDirty = false;
+    }
+    return true;
+}
+
+bool Vorna::AskAboutResizedRoom() {
+    UnsavedWork& unsaved = state_.Unsaved;
+    if (!unsaved.LevelDataResizePending) return true;
+    const int answer = ShowAlert(kAlertRoomDimensionsChanged, AlertMode::AlwaysShown);
+    if (answer == kAlertCancel) return false;
+    if (answer == kAlertYes) {
+        // A resized room whose level data could not be written is not left behind unsaved.
+        if (!StoreLevelDataAtPointer()) return false;
+        unsaved.LevelDataResizePending = false;
+        unsaved.RoomChanged = false;
+    }
+    return true;
+}
