@@ -1,6 +1,7 @@
 #include "core/WindowServices.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 #include <array>
 
@@ -68,7 +69,25 @@ class FormFocus : public FocusTarget {
     QWidget* active_;
 };
 
+enum WatchedCaptionIndex { kLevelCaption, kTilesetCaption, kPaletteCaption };
+
 } // namespace
+
+// Sees every change of a window title in the application, as it is made.
+class WindowServices::TitleWatch : public QObject {
+  public:
+    explicit TitleWatch(WindowServices& services) : services_(services) {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType())
+            services_.TitleChanged(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+  private:
+    WindowServices& services_;
+};
 
 std::vector<QWidget*> LoadedForms() {
     std::vector<QWidget*> forms;
@@ -111,7 +130,22 @@ void SetFormTopmost(bool onTop, const QString& formName) {
 
 WindowServices::WindowServices(WindowServicesState& state, KeyStateTracker& keys, MainWindowLink& mainWindow)
     : state_(state), keys_(keys), mainWindow_(mainWindow),
-      activeWindow_([] { return QApplication::activeWindow(); }) {}
+      activeWindow_([] { return QApplication::activeWindow(); }),
+      captions_{WatchedCaption{QStringLiteral("LevelEditor")},
+                WatchedCaption{QStringLiteral("TilesetEditor")},
+                WatchedCaption{QStringLiteral("PaletteEditor")}},
+      titleWatch_(std::make_unique<TitleWatch>(*this)) {}
+
+WindowServices::~WindowServices() = default;
+
+void WindowServices::TitleChanged(QWidget* window) {
+    if (!IsForm(window)) return;
+    for (WatchedCaption& watched : captions_) {
+        if (window->objectName() != watched.FormName) continue;
+        if (!watched.Form) watched.Form = window;
+        watched.Changed = true;
+    }
+}
 
 void WindowServices::RunTickSteps() {
     PollShortcutKeys();
@@ -194,28 +228,36 @@ void WindowServices::ProcessAutoFocus() {
     ::ProcessAutoFocus(state_.Focus, target);
 }
 
-void WindowServices::RestoreCaption(const QString& formName, const std::string& defaultCaption,
+void WindowServices::RestoreCaption(WatchedCaption& watched, const std::string& defaultCaption,
                                     CaptionRestoreState& counter, bool mayCount) {
-    QWidget* form = FindForm(formName);
-    if (!form) return;
+    // A caption at its default stays there until its title or its default changes.
+    if (!watched.Changed && defaultCaption == watched.LastDefault) return;
+    watched.LastDefault = defaultCaption;
+    if (!watched.Form) watched.Form = FindForm(watched.FormName);
+    QWidget* form = watched.Form;
+    if (!form) {
+        watched.Changed = false; // the window's first title wakes it
+        return;
+    }
     if (auto restored = CaptionRestoreStep(ProgramTitle(form), defaultCaption, counter, mayCount))
         form->setWindowTitle(QString::fromStdString(*restored));
+    watched.Changed = ProgramTitle(form) != defaultCaption;
 }
 
 void WindowServices::RestoreLevelEditorCaption() {
     if (state_.CaptionRestoreOff) return;
-    RestoreCaption(QStringLiteral("LevelEditor"), state_.LevelEditorTitle + state_.RoomSizeText,
+    RestoreCaption(captions_[kLevelCaption], state_.LevelEditorTitle + state_.RoomSizeText,
                    state_.LevelCaption, mainWindow_.SaveGraceTicks() == 0);
 }
 
 void WindowServices::RestoreTilesetEditorCaption() {
     if (!mainWindow_.RomIsOpen()) return;
-    RestoreCaption(QStringLiteral("TilesetEditor"), " Tileset Editor", state_.TilesetCaption, true);
+    RestoreCaption(captions_[kTilesetCaption], " Tileset Editor", state_.TilesetCaption, true);
 }
 
 void WindowServices::RestorePaletteEditorCaption() {
     if (!mainWindow_.RomIsOpen()) return;
-    RestoreCaption(QStringLiteral("PaletteEditor"), " Palette Editor", state_.PaletteCaption, true);
+    RestoreCaption(captions_[kPaletteCaption], " Palette Editor", state_.PaletteCaption, true);
 }
 
 std::string WindowServices::BuildRoomSizeText(bool openingRoom) {

@@ -1,6 +1,9 @@
 #pragma once
+#include <QPointer>
 #include <QString>
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,13 +31,18 @@ void SetFormTopmost(bool onTop, const QString& formName = {});
 // The behaviour all windows share, applied on each housekeeping tick: the global keys, auto
 // focus and the restore of status captions; and the room-size part of the level editor's
 // caption. Only the program's own windows count as "in front": another program's window, even
-// one whose title looks like ours, is never taken for one of them.
+// one whose title looks like ours, is never taken for one of them. A caption is looked at only
+// from its window's change of title until it is back to its default, so a tick of a program at
+// rest touches no window.
 class WindowServices {
   public:
     // The room-data measurer behind the room-size caption; nullopt when it cannot measure.
     using RoomSizeMeasurer = std::function<std::optional<std::string>(bool openingRoom)>;
 
     WindowServices(WindowServicesState& state, KeyStateTracker& keys, MainWindowLink& mainWindow);
+    ~WindowServices();
+    WindowServices(const WindowServices&) = delete;
+    WindowServices& operator=(const WindowServices&) = delete;
 
     // The window in front: the application's active window unless a test names its own.
     void SetActiveWindowQuery(std::function<QWidget*()> query) { activeWindow_ = std::move(query); }
@@ -59,7 +67,17 @@ class WindowServices {
     void UpdateRoomSizeCaption(bool openingRoom);
 
   private:
-    void RestoreCaption(const QString& formName, const std::string& defaultCaption,
+    // A window whose status caption the tick restores.
+    struct WatchedCaption {
+        QString FormName;
+        QPointer<QWidget> Form;  // found at the first look, kept while it lives
+        bool Changed = true;     // its title or default changed since the tick last saw it as default
+        std::string LastDefault; // the default caption at the tick's last look
+    };
+    class TitleWatch;
+
+    void TitleChanged(QWidget* window);
+    void RestoreCaption(WatchedCaption& watched, const std::string& defaultCaption,
                         CaptionRestoreState& counter, bool mayCount);
 
     WindowServicesState& state_;
@@ -67,4 +85,6 @@ class WindowServices {
     MainWindowLink& mainWindow_;
     std::function<QWidget*()> activeWindow_;
     RoomSizeMeasurer measure_;
+    std::array<WatchedCaption, 3> captions_;
+    std::unique_ptr<TitleWatch> titleWatch_;
 };

@@ -182,8 +182,13 @@ bool ReplaceFile(const fs::path& file, const std::vector<uint8_t>& bytes, std::s
     return written.ok;
 }
 
-std::vector<uint8_t> ExistingBytes(const fs::path& file) {
-    return ReadWholeFile(file).value_or(std::vector<uint8_t>{});
+// Writes the bytes that `build` makes from the file's present bytes; a file that already holds
+// them is left untouched, so saving unchanged settings writes nothing.
+template <typename Build> bool ReplaceFileIfChanged(const fs::path& file, Build build, std::string* error) {
+    const std::optional<std::vector<uint8_t>> existing = ReadWholeFile(file);
+    const std::vector<uint8_t> bytes = build(existing.value_or(std::vector<uint8_t>{}));
+    if (existing && *existing == bytes) return true;
+    return ReplaceFile(file, bytes, error);
 }
 
 } // namespace
@@ -371,11 +376,13 @@ SettingsFileState ReadSettingsFile(const fs::path& file, ProgramSettings& settin
 }
 
 bool WriteConfigFile(const fs::path& file, const ProgramSettings& settings, std::string* error) {
-    return ReplaceFile(file, BuildConfigBytes(settings, ExistingBytes(file)), error);
+    return ReplaceFileIfChanged(
+        file, [&](const std::vector<uint8_t>& old) { return BuildConfigBytes(settings, old); }, error);
 }
 
 bool WriteSettingsFile(const fs::path& file, const ProgramSettings& settings, std::string* error) {
-    return ReplaceFile(file, BuildSettingsBytes(settings, ExistingBytes(file)), error);
+    return ReplaceFileIfChanged(
+        file, [&](const std::vector<uint8_t>& old) { return BuildSettingsBytes(settings, old); }, error);
 }
 
 fs::path ConfigFilePath() {

@@ -161,7 +161,7 @@ std::string ReadStoredRomPath(const std::filesystem::path& configFile);
 SettingsFileState ReadConfigFile(const std::filesystem::path& file, ProgramSettings& settings);
 SettingsFileState ReadSettingsFile(const std::filesystem::path& file, ProgramSettings& settings);
 // False (and why in *error) when the file cannot be written; an existing file is then left as
-// it was.
+// it was. A file that already holds the bytes is not written again.
 bool WriteConfigFile(const std::filesystem::path& file, const ProgramSettings& settings,
                      std::string* error = nullptr);
 bool WriteSettingsFile(const std::filesystem::path& file, const ProgramSettings& settings,

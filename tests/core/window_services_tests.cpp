@@ -318,6 +318,41 @@ TEST_F(WindowServicesTest, ACaptionIsRestoredAfter501HandAdvancedTicks) {
     EXPECT_EQ(editor.windowTitle(), " Level Editor    Room Size = $0A00        ");
 }
 
+// The tick looks at a caption only after a change: each change it must still see.
+TEST_F(WindowServicesTest, EveryChangeOfACaptionOrItsDefaultIsSeenByTheTick) {
+    QWidget& editor = Window("LevelEditor", " Level Editor");
+    state_.LevelCaption = {};
+    link_.RomOpen = true;
+    TickSource ticks;
+    ticks.AddListener([this] { services_.RunTickSteps(); });
+    ticks.Advance(600); // at rest
+
+    editor.setWindowTitle(" Level Editor  first status");
+    ticks.Advance(300);
+    editor.setWindowTitle(" Level Editor  second status");
+    ticks.Advance(500);
+    EXPECT_EQ(editor.windowTitle(), " Level Editor  second status") << "a new status restarts the count";
+    ticks.Advance(1);
+    EXPECT_EQ(editor.windowTitle(), " Level Editor");
+
+    // The default changes under an unchanged title: the old one is a status now.
+    state_.LevelEditorTitle = " Level Editor  scroll edit";
+    ticks.Advance(501);
+    EXPECT_EQ(editor.windowTitle(), " Level Editor  scroll edit");
+
+    // A window made after the tick has looked for it, and one made again after its first went.
+    ticks.Advance(10);
+    QWidget& palette = Window("PaletteEditor", " Palette Editor  Saved");
+    ticks.Advance(501);
+    EXPECT_EQ(palette.windowTitle(), " Palette Editor");
+    windows_.pop_back();
+    QWidget& again = Window("PaletteEditor", " Palette Editor");
+    ticks.Advance(10);
+    again.setWindowTitle(" Palette Editor  Saved again");
+    ticks.Advance(501);
+    EXPECT_EQ(again.windowTitle(), " Palette Editor");
+}
+
 TEST_F(WindowServicesTest, CaptionRestoreWaitsForGraceRomAndHeldKeys) {
     QWidget& editor = Window("LevelEditor", " Level Editor  status");
     QWidget& tileset = Window("TilesetEditor", " Tileset Editor  status");

@@ -1,0 +1,91 @@
+// The program at rest: with the sample open and no input, the housekeeping tick keeps the
+// settings without writing their files again and uses little of the processor.
+#include <QAction>
+#include <QEventLoop>
+#include <QTimer>
+#include <array>
+#include <chrono>
+#include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "core/settings_files.h"
+#include "support/program_fixture.h"
+#include "support/read_file.h"
+
+namespace {
+
+constexpr int kSaveTicks = 300; // the housekeeping tick saves the settings this often
+
+// What tells one write of a file from another: a write replaces it by a new file.
+struct FileIdentity {
+    ino_t Inode = 0;
+    int64_t ModifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return {};
+    return {info.st_ino, static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+double CpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+void RunEventLoopFor(std::chrono::milliseconds time) {
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+using ProgramAtRest = SampleProgramTest;
+
+TEST_F(ProgramAtRest, TheSettingsFilesAreWrittenOnlyWhenTheirBytesChange) {
+    OpenSample();
+    const std::array<std::filesystem::path, 2> files = {ConfigFilePath(), SettingsFilePath()};
+    Main().SystemTimer1.Advance(kSaveTicks);
+    std::array<FileIdentity, 2> before{};
+    for (size_t i = 0; i < files.size(); ++i) {
+        ASSERT_TRUE(std::filesystem::exists(files[i])) << files[i] << ": the first save writes it";
+        before[i] = IdentityOf(files[i]);
+    }
+    const std::array<std::vector<uint8_t>, 2> bytes = {ReadFile(files[0], 0), ReadFile(files[1], 0)};
+
+    Main().SystemTimer1.Advance(3 * kSaveTicks);
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(IdentityOf(files[i]), before[i]) << files[i] << " was written with nothing changed";
+
+    // A changed setting is kept at the next save, in the file that holds it.
+    Main().mnuAutoFocus->trigger();
+    Main().SystemTimer1.Advance(kSaveTicks);
+    int changed = 0;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (ReadFile(files[i], 0) != bytes[i]) ++changed;
+    EXPECT_EQ(changed, 1) << "\"Auto Focus Windows\" lies in one of the two files";
+}
+
+TEST_F(ProgramAtRest, TheRunningTickUsesLittleOfTheProcessor) {
+    OpenSample();
+    Main().mnuWindows[0]->trigger(); // the Level Editor, as a user has it
+    Main().SystemTimer1.Start();
+    RunEventLoopFor(std::chrono::milliseconds(500)); // what the open left pending
+    const double cpuBefore = CpuMilliseconds();
+    const auto start = std::chrono::steady_clock::now();
+    RunEventLoopFor(std::chrono::milliseconds(3000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpuPerSecond = (CpuMilliseconds() - cpuBefore) / seconds;
+    Main().SystemTimer1.Stop();
+    EXPECT_GT(Main().SystemTimer1.TicksRun(), 100) << "the tick ran";
+    // A budget for a sanitizer build on a busy machine; a Release build uses a tenth of it.
+    EXPECT_LT(cpuPerSecond, 20.0) << "milliseconds of CPU per second at rest";
+}
+
+} // namespace
