@@ -1,43 +1,60 @@
-// Speed of the user's whole actions through the real program (offscreen windows), each timed
-// from the menu item or button to the end of the redraw it leaves pending, on a program that
-// has done nothing else of its kind before:
-//   Open ROM of the sample                       goal < 100 ms
-//   choosing an 84-screen room (14 x 6, no layer 2: the largest that fits)   goal < 50 ms
-//   the level tile size change to 32 x 32 on a 50-screen room (5 x 10)   goal < 100 ms
-//   the room tools of the "ROM Stuff" page over the sample with 250 more rooms: Export Room
-//   Details, Show All Indexes, Search MDB Entries (per command; see tools_bench for the walk)
-// Each iteration starts a fresh program on a fresh copy of the ROM file (outside the timing), so
-// no image or drawing is left over from the iteration before. The file is written a moment
-// before the program opens it, as a user's ROM is (a file written within the last few
-// milliseconds is read again at each use, since its times cannot yet tell it from a later write).
+// Speed of the user's whole actions through the real program (offscreen windows), as a user
+// meets them: each iteration starts a fresh process, which starts the program with the main
+// window and the Level Editor shown, brings it to where the action starts and times the action
+// from the menu item or button to the end of the redraw it leaves pending (the room painted):
+//   OpenRom                 Open ROM of the sample                                 goal < 100 ms
+//   ChooseRoomOf84Screens   the first room choice, an 84-screen room (14 x 6, no layer 2: the
+//                           largest that fits)                                     goal < 50 ms
+//   FirstSaveRoom           the first Save Room of a 50-screen room (5 x 10), one cell changed
+//                                                                                  goal < 30 ms
+//   TileSize32On50Screens   the level tile size change to 32 x 32 on the 50-screen room
+//                                                                                  goal < 100 ms
+//   TileTableSave           the Tileset Editor's tile-table Save, one block flipped  goal < 30 ms
+//   RoomTool/...            the room tools of the "ROM Stuff" page over the sample with 250 more
+//                           rooms: Export Room Details, Show All Indexes, Search MDB Entries
+//   IdleProgram             the program at rest: the sample open, the housekeeping tick running,
+//                           no input; the CPU it uses per second over 10 s         goal < 2 ms/s
+// Each iteration works on a fresh copy of the ROM file, written at least 100 ms before the
+// program opens it, as a user's ROM is (a file written within the last few milliseconds is read
+// again at each use, since its times cannot yet tell it from a later write).
 //
-//   action_bench --first-saves N   Save Room of the 50-screen room, one cell changed, from the
-//                                  menu item: in N fresh processes (goal < 30 ms), so the
-//                                  compressor's working memory is new too
-//   action_bench --save-once ROM   (used by --first-saves) opens ROM in the program folder the
-//                                  environment names, and times one Save Room
+// The Warm... benchmarks time the same actions on fresh programs inside this one process, so
+// only their first iteration pays the process's first-use costs.
+//
+//   action_bench --first-saves N        FirstSaveRoom alone, N processes, with its median
+//   action_bench --child ACTION ROM     (used by the above) one fresh program on ROM, in the
+//                                       program folder the environment names; prints the time
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "bench_rooms.h"
+#include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_walk.h"
@@ -50,6 +67,9 @@ constexpr int64_t kRoom84Pc = 0x079C00; // 14 x 6 screens, layer 1 only
 constexpr int64_t kRoom50Pc = 0x079E00; // 5 x 10 screens
 constexpr int kTileSize16Item = 0;
 constexpr int kTileSize32Item = 2;
+constexpr int kLevelEditorItem = 0;   // of the Windows menu
+constexpr int kTilesetEditorItem = 4; // of the Windows menu
+constexpr double kIdleSeconds = 10;
 
 void AddBigRoom(SampleRom& rom, int64_t pc, int widthScreens, int heightScreens, bool withLayer2,
                 const char* name) {
@@ -87,8 +107,10 @@ const SampleRom& SampleWithManyRooms() {
     return rom;
 }
 
-// Lets the posted events run: the paints and resizes an action leaves pending.
+// Lets the posted events run: the paints and resizes an action leaves pending, and what those
+// post in turn.
 void Settle() {
+    QApplication::processEvents();
     QApplication::processEvents();
 }
 
@@ -98,17 +120,29 @@ void LetFileSettle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
-// A started program; alerts are closed unanswered and the file dialog chooses the image.
+double CpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// A started program, the main window and the Level Editor shown; alerts are closed unanswered
+// and the file dialog chooses the image.
 class RunningProgram {
   public:
-    // In a fresh program folder holding the image.
-    explicit RunningProgram(const SampleRom& rom) : folder_(std::in_place, rom) {
-        const std::filesystem::path romPath = folder_->WriteRom(rom, "Sample_v1.sfc");
-        LetFileSettle();
-        Start(romPath);
-    }
     // On the image at romPath, in the program folder the environment names.
-    explicit RunningProgram(std::filesystem::path romPath) { Start(std::move(romPath)); }
+    explicit RunningProgram(std::filesystem::path romPath) : romPath_(std::move(romPath)) {
+        program_ = std::make_unique<Program>();
+        program_->Windows.SetAlertPresenter(std::make_unique<ScriptedAlerts>());
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        dialogs_ = dialogs.get();
+        program_->Windows.SetFileDialogRunner(std::move(dialogs));
+        main_ = &StartProgram(*program_);
+        main_->SystemTimer1.Stop();
+        if (!main_->mnuWindows[kLevelEditorItem]->isChecked()) main_->mnuWindows[kLevelEditorItem]->trigger();
+        Settle();
+    }
     ~RunningProgram() {
         program_.reset();
         Settle();
@@ -158,141 +192,295 @@ class RunningProgram {
         return !program_->State.Unsaved.RoomChanged;
     }
 
-    Vorna& Main() { return *main_; }
+    // Shows the Tileset Editor from the Windows menu and flips the current block's first tile.
+    TilesetEditor& ShowTilesetEditorWithAFlip() {
+        main_->mnuWindows[kTilesetEditorItem]->trigger();
+        Settle();
+        TilesetEditor& editor = program_->Windows.TilesetEditorWindow();
+        editor.TileTableHFlip.front()->click();
+        Settle();
+        return editor;
+    }
 
-  private:
-    void Start(std::filesystem::path romPath) {
-        romPath_ = std::move(romPath);
-        program_ = std::make_unique<Program>();
-        program_->Windows.SetAlertPresenter(std::make_unique<ScriptedAlerts>());
-        auto dialogs = std::make_unique<ScriptedDialogs>();
-        dialogs_ = dialogs.get();
-        program_->Windows.SetFileDialogRunner(std::move(dialogs));
-        main_ = &StartProgram(*program_);
-        main_->SystemTimer1.Stop();
+    void SaveTileTable(TilesetEditor& editor) {
+        editor.TileTableSave1->click();
         Settle();
     }
 
-    std::optional<TempAppFolder> folder_;
+    // True when the ROM file no longer holds the bytes it was opened with.
+    bool RomFileChanged(const SampleRom& opened) const { return ReadFile(romPath_, 0) != opened.FileBytes(); }
+
+    // Runs the event loop with the housekeeping tick going for `seconds`; returns the CPU
+    // milliseconds the process used per second meanwhile.
+    double IdleCpuPerSecond(double seconds) {
+        main_->SystemTimer1.Start();
+        RunEventLoopFor(1.0); // the tick's first settings save and anything left from the open
+        const double cpuBefore = CpuMilliseconds();
+        const auto start = std::chrono::steady_clock::now();
+        RunEventLoopFor(seconds);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return (CpuMilliseconds() - cpuBefore) / wall;
+    }
+
+    Vorna& Main() { return *main_; }
+
+  private:
+    static void RunEventLoopFor(double seconds) {
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
     std::filesystem::path romPath_;
     std::unique_ptr<Program> program_;
     ScriptedDialogs* dialogs_ = nullptr;
     Vorna* main_ = nullptr;
 };
 
-// Runs `action` on a fresh program that `prepare` has brought to where the action starts; only
-// the action is timed.
-template <typename Prepare, typename Action>
-void TimeOnFreshPrograms(benchmark::State& state, const SampleRom& rom, Prepare prepare, Action action) {
+// One action: the sample it runs on, what brings a started program to its start, and the
+// action itself (false when it did not do what it should); `Check`, when there is one, looks
+// at the result after the timing.
+struct ActionSpec {
+    const SampleRom& (*Rom)();
+    std::function<bool(RunningProgram&)> Prepare;
+    std::function<bool(RunningProgram&)> Action;
+    std::function<bool(RunningProgram&)> Check;
+};
+
+QPushButton* RoomToolButton(Vorna& main, const std::string& tool) {
+    if (tool == "ExportRoomDetails") return main.cmdScanRooms;
+    if (tool == "ShowAllIndexes") return main.FindIndex[1];
+    if (tool == "SearchMdbEntries") return main.MakeMDB;
+    return nullptr;
+}
+
+std::optional<ActionSpec> FindAction(const std::string& name) {
+    const auto open = [](RunningProgram& program) { return program.Open(); };
+    if (name == "OpenRom") return ActionSpec{PlainSample, [](RunningProgram&) { return true; }, open, {}};
+    if (name == "ChooseRoomOf84Screens")
+        return ActionSpec{
+            SampleWithBigRooms, open, [](RunningProgram& program) { return program.Choose(kRoom84Pc); }, {}};
+    if (name == "FirstSaveRoom")
+        return ActionSpec{SampleWithBigRooms,
+                          [](RunningProgram& program) {
+                              if (!program.Open() || !program.Choose(kRoom50Pc)) return false;
+                              program.ChangeOneCell();
+                              return true;
+                          },
+                          [](RunningProgram& program) { return program.SaveRoom(); },
+                          {}};
+    if (name == "TileSize32On50Screens")
+        return ActionSpec{SampleWithBigRooms,
+                          [](RunningProgram& program) {
+                              if (!program.Open() || !program.Choose(kRoom50Pc)) return false;
+                              program.TileSize(kTileSize16Item);
+                              return true;
+                          },
+                          [](RunningProgram& program) {
+                              program.TileSize(kTileSize32Item);
+                              return program.Main().mnuLevelTileSize[kTileSize32Item]->isChecked();
+                          },
+                          {}};
+    if (name == "TileTableSave") {
+        // The editor is made in the preparation and found again by the action.
+        auto editor = std::make_shared<TilesetEditor*>(nullptr);
+        return ActionSpec{PlainSample,
+                          [editor](RunningProgram& program) {
+                              if (!program.Open()) return false;
+                              *editor = &program.ShowTilesetEditorWithAFlip();
+                              return true;
+                          },
+                          [editor](RunningProgram& program) {
+                              program.SaveTileTable(**editor);
+                              return true;
+                          },
+                          [](RunningProgram& program) { return program.RomFileChanged(PlainSample()); }};
+    }
+    if (name.starts_with("RoomTool/")) {
+        const std::string tool = name.substr(9);
+        return ActionSpec{SampleWithManyRooms,
+                          open,
+                          [tool](RunningProgram& program) {
+                              QPushButton* button = RoomToolButton(program.Main(), tool);
+                              if (button) program.Click(*button);
+                              return button != nullptr;
+                          },
+                          {}};
+    }
+    return std::nullopt;
+}
+
+// The child: a fresh program on romPath runs one action; prints its milliseconds and the CPU
+// milliseconds it used (for IdleProgram, the CPU milliseconds per second at rest, and 0).
+int RunChild(const std::string& name, const char* romPath) {
     TestApplication();
+    if (name == "IdleProgram") {
+        RunningProgram program{std::filesystem::path(romPath)};
+        if (!program.Open()) return 1;
+        std::printf("%.3f 0\n", program.IdleCpuPerSecond(kIdleSeconds));
+        return 0;
+    }
+    const std::optional<ActionSpec> action = FindAction(name);
+    if (!action) {
+        std::fprintf(stderr, "no action %s\n", name.c_str());
+        return 2;
+    }
+    RunningProgram program{std::filesystem::path(romPath)};
+    if (!action->Prepare(program)) {
+        std::fprintf(stderr, "the program could not be brought to the start of %s\n", name.c_str());
+        return 1;
+    }
+    const double cpuStart = CpuMilliseconds();
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = action->Action(program);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = CpuMilliseconds() - cpuStart;
+    if (!done || (action->Check && !action->Check(program))) {
+        std::fprintf(stderr, "%s did not do what it should\n", name.c_str());
+        return 1;
+    }
+    std::printf("%.3f %.3f\n", ms, cpu);
+    return 0;
+}
+
+const char* g_self = nullptr; // this executable, started again for each fresh process
+
+// What a fresh process printed: the action's time and the CPU time it used, in milliseconds.
+struct ChildFigures {
+    double Ms = 0;
+    double CpuMs = 0;
+};
+
+// Runs one fresh process for `name` on a fresh copy of the sample; its figures, or nullopt
+// when it failed.
+std::optional<ChildFigures> RunFreshProcess(const std::string& name, const SampleRom& rom,
+                                            const TempAppFolder& folder) {
+    const std::filesystem::path romPath = folder.WriteRom(rom, "Sample_v1.sfc");
+    LetFileSettle();
+    const std::string command =
+        std::string("\"") + g_self + "\" --child " + name + " \"" + romPath.string() + "\"";
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) return std::nullopt;
+    ChildFigures figures;
+    const bool read = std::fscanf(child, "%lf %lf", &figures.Ms, &figures.CpuMs) == 2;
+    if (pclose(child) != 0 || !read) return std::nullopt;
+    return figures;
+}
+
+// Each iteration one fresh process; the time is the child's own timing of the action.
+void FreshProcess(benchmark::State& state, const std::string& name) {
+    const std::optional<ActionSpec> action = FindAction(name);
+    const SampleRom& rom = action->Rom();
+    TempAppFolder folder(rom); // the children's program folder (the environment carries it along)
+    std::vector<double> times;
+    std::vector<double> cpuTimes;
+    for (auto _ : state) {
+        const std::optional<ChildFigures> figures = RunFreshProcess(name, rom, folder);
+        if (!figures) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        state.SetIterationTime(figures->Ms / 1000.0);
+        times.push_back(figures->Ms);
+        cpuTimes.push_back(figures->CpuMs);
+    }
+    // The median and minimum, and the CPU time's median: on a busy machine the CPU time tells
+    // the work from the wait for a processor.
+    std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["min_ms"] = times.front();
+    state.counters["cpu_median_ms"] = cpuTimes[cpuTimes.size() / 2];
+}
+
+void IdleProgram(benchmark::State& state) {
+    const SampleRom& rom = PlainSample();
+    TempAppFolder folder(rom);
+    double total = 0;
+    for (auto _ : state) {
+        const std::optional<ChildFigures> figures = RunFreshProcess("IdleProgram", rom, folder);
+        if (!figures) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        total += figures->Ms;
+        state.SetIterationTime(kIdleSeconds);
+    }
+    state.counters["cpu_ms_per_s"] = total / static_cast<double>(state.iterations());
+}
+
+// The same action on fresh programs inside this process; only the action is timed.
+void Warm(benchmark::State& state, const std::string& name) {
+    TestApplication();
+    const std::optional<ActionSpec> action = FindAction(name);
+    const SampleRom& rom = action->Rom();
+    TempAppFolder folder(rom);
     for (auto _ : state) {
         state.PauseTiming();
-        auto program = std::make_unique<RunningProgram>(rom);
-        if (!prepare(*program)) {
+        const std::filesystem::path romPath = folder.WriteRom(rom, "Sample_v1.sfc");
+        LetFileSettle();
+        auto program = std::make_unique<RunningProgram>(romPath);
+        if (!action->Prepare(*program)) {
             state.SkipWithError("the program could not be brought to the action's start");
             return;
         }
         state.ResumeTiming();
-        if (!action(*program)) {
+        const bool done = action->Action(*program);
+        state.PauseTiming();
+        if (!done || (action->Check && !action->Check(*program))) {
             state.SkipWithError("the action did not do what it should");
             return;
         }
-        state.PauseTiming();
         program.reset();
         state.ResumeTiming();
     }
 }
 
-void OpenRom(benchmark::State& state) {
-    TimeOnFreshPrograms(
-        state, PlainSample(), [](RunningProgram&) { return true; },
-        [](RunningProgram& program) { return program.Open(); });
-}
-BENCHMARK(OpenRom)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void ChooseRoomOf84Screens(benchmark::State& state) {
-    TimeOnFreshPrograms(
-        state, SampleWithBigRooms(), [](RunningProgram& program) { return program.Open(); },
-        [](RunningProgram& program) { return program.Choose(kRoom84Pc); });
-}
-BENCHMARK(ChooseRoomOf84Screens)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void TileSize32On50Screens(benchmark::State& state) {
-    TimeOnFreshPrograms(
-        state, SampleWithBigRooms(),
-        [](RunningProgram& program) {
-            if (!program.Open() || !program.Choose(kRoom50Pc)) return false;
-            program.TileSize(kTileSize16Item);
-            return true;
-        },
-        [](RunningProgram& program) {
-            program.TileSize(kTileSize32Item);
-            return program.Main().mnuLevelTileSize[kTileSize32Item]->isChecked();
-        });
-}
-BENCHMARK(TileSize32On50Screens)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// A room tool of the "ROM Stuff" page: its button clicked on the sample with many rooms.
-void RoomTool(benchmark::State& state, QPushButton* (*button)(Vorna&)) {
-    TimeOnFreshPrograms(
-        state, SampleWithManyRooms(), [](RunningProgram& program) { return program.Open(); },
-        [button](RunningProgram& program) {
-            program.Click(*button(program.Main()));
-            return true;
-        });
-}
-BENCHMARK_CAPTURE(RoomTool, ExportRoomDetails, [](Vorna& main) { return main.cmdScanRooms; })
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(RoomTool, ShowAllIndexes, [](Vorna& main) { return main.FindIndex[1]; })
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(RoomTool, SearchMdbEntries, [](Vorna& main) { return main.MakeMDB; })
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-
-// The child of --first-saves: the fresh program opens the ROM, chooses the 50-screen room and
-// changes a cell; only the Save Room is timed. Prints the milliseconds.
-int SaveOnce(const char* romPath) {
-    TestApplication();
-    RunningProgram program{std::filesystem::path(romPath)};
-    if (!program.Open() || !program.Choose(kRoom50Pc)) {
-        std::fprintf(stderr, "the room could not be opened\n");
-        return 1;
-    }
-    program.ChangeOneCell();
-    const auto start = std::chrono::steady_clock::now();
-    const bool written = program.SaveRoom();
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!written) {
-        std::fprintf(stderr, "Save Room did not write the room\n");
-        return 1;
-    }
-    std::printf("%.3f\n", ms);
-    return 0;
+void RegisterBenchmarks() {
+    const std::vector<std::pair<std::string, int>> actions = {
+        {"OpenRom", 7},
+        {"ChooseRoomOf84Screens", 7},
+        {"FirstSaveRoom", 7},
+        {"TileSize32On50Screens", 7},
+        {"TileTableSave", 7},
+        {"RoomTool/ExportRoomDetails", 5},
+        {"RoomTool/ShowAllIndexes", 5},
+        {"RoomTool/SearchMdbEntries", 5},
+    };
+    for (const auto& [name, iterations] : actions)
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [name](benchmark::State& state) { FreshProcess(state, name); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(iterations);
+    benchmark::RegisterBenchmark("IdleProgram", IdleProgram)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
+    for (const auto& [name, iterations] : actions)
+        benchmark::RegisterBenchmark(("Warm" + name).c_str(),
+                                     [name](benchmark::State& state) { Warm(state, name); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations);
 }
 
-int FirstSaves(const char* self, int count) {
+// --first-saves: FirstSaveRoom alone, with its median, min and max.
+int FirstSaves(int count) {
     const SampleRom& rom = SampleWithBigRooms();
     if (!rom.Errors().empty()) {
         std::fprintf(stderr, "%s\n", rom.Errors().front().c_str());
         return 1;
     }
-    TempAppFolder folder(rom); // the children's program folder (the environment carries it along)
-    const std::filesystem::path romPath = folder.WriteRom(rom, "Sample_v1.sfc");
+    TempAppFolder folder(rom);
     std::vector<double> times;
     for (int i = 0; i < count; ++i) {
-        LetFileSettle(); // the child before wrote it
-        const std::string command = std::string("\"") + self + "\" --save-once \"" + romPath.string() + "\"";
-        FILE* child = popen(command.c_str(), "r");
-        double ms = 0;
-        const bool read = child && std::fscanf(child, "%lf", &ms) == 1;
-        if (child == nullptr || pclose(child) != 0 || !read) {
+        const std::optional<ChildFigures> figures = RunFreshProcess("FirstSaveRoom", rom, folder);
+        if (!figures) {
             std::fprintf(stderr, "a first save failed\n");
             return 1;
         }
-        times.push_back(ms);
+        times.push_back(figures->Ms);
     }
     std::sort(times.begin(), times.end());
     std::printf("first Save Room of a 50-screen room in a fresh process, %d runs: median %.2f ms, min %.2f, "
@@ -307,11 +495,13 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The offscreen platform's notes on every window shown would bury the table.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    if (argc == 3 && std::string(argv[1]) == "--save-once") return SaveOnce(argv[2]);
+    g_self = argv[0];
+    if (argc == 4 && std::string(argv[1]) == "--child") return RunChild(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--first-saves")
-        return FirstSaves(argv[0], std::max(1, std::atoi(argv[2])));
+        return FirstSaves(std::max(1, std::atoi(argv[2])));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    RegisterBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
