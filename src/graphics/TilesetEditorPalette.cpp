@@ -232,6 +232,9 @@ void TilesetEditor::PaletteSave1_Click() {
         return;
     }
 
+    if (PaletteUnreadAndUnedited(tileset))
+        return ShowRefusal(kCaptionHead + Spaces(4) +
+                           "Palette Not Saved: " + UnreadPaletteText(tileset.PaletteOffset));
     AlertService alerts(state_.Alerts, services_.Alerts());
     CompressionSizes sizes;
     const std::filesystem::path entries = state_.Tables.Paths.TilesetEntriesPath;
