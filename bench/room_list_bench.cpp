@@ -1,12 +1,13 @@
 // A room change through the real main window (offscreen) with a short and a very long room
 // list: the sample's rooms alone, and with 400,000 more lines in mdb.txt (8 MB). Choosing a room
 // must not take longer with the long list than with the short one, within noise.
-// The program opens the ROM once per list (outside the timing); each iteration chooses the 1x1
-// room and the 3x2 room from the room list in turn and lets the redraws they leave run.
+// The program opens the ROM once per list (outside the timing); each iteration moves between the
+// list's first two rooms (1x1 and 3x2) with the arrow keys and lets the redraws they leave run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,9 +38,10 @@ SampleRom SampleWithRoomList(int extra) {
     return rom;
 }
 
-void ChooseRoom(Vorna& main, int index) {
-    main.MDBCombo->setCurrentIndex(index);
-    emit main.MDBCombo->activated(index);
+// One step up or down the room list with the arrow keys, as the user goes from room to room.
+void StepTo(Vorna& main, int index) {
+    QComboBox& list = *main.MDBCombo;
+    QTest::keyClick(&list, index > list.currentIndex() ? Qt::Key_Down : Qt::Key_Up);
     QApplication::processEvents();
 }
 
@@ -57,15 +59,17 @@ void RoomChange(benchmark::State& state) {
     main.SystemTimer1.Stop();
     main.mnuOpen->trigger();
     QApplication::processEvents();
+    // The first two rooms of the list are neighbours.
     const int first = main.MDBCombo->findText(QString::fromStdString(HexPad(kSampleRoom1x1Pc, 5)));
     const int second = main.MDBCombo->findText(QString::fromStdString(HexPad(kSampleRoom3x2Pc, 5)));
-    if (!program.State.Rom.IsOpen() || first < 0 || second < 0) {
+    main.MDBCombo->setFocus();
+    if (!program.State.Rom.IsOpen() || first != 0 || second != 1) {
         state.SkipWithError("the sample did not open with its rooms listed");
         return;
     }
     bool toFirst = false;
     for (auto _ : state) {
-        ChooseRoom(main, toFirst ? first : second);
+        StepTo(main, toFirst ? first : second);
         toFirst = !toFirst;
     }
     if (program.State.Room.Room.Choice.Room != (toFirst ? kSampleRoom3x2Pc : kSampleRoom1x1Pc))
