@@ -54,7 +54,7 @@ struct EnemyGfxSaveRequest {
     uint8_t ClearRoomCount = 0;
     // The set as the ROM holds it: a set without its end mark whose entries are as read is kept
     // as stored (no $FFFF is written into the bytes after it).
-    std::vector<EnemyGFXEntry> RomEntries;
+    std::vector<EnemyGFXEntry> RomEntries = {};
     bool RomSetEnded = true;
 };
 

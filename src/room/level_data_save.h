@@ -75,7 +75,7 @@ struct LevelDataSaveContext {
     std::optional<int64_t> MendedBlock;
     // Every listed room (the room list's keys) and the state codes, to find the states whose
     // level-data pointer names a mended block; without them only the listing is checked.
-    std::span<const std::string> RoomKeys;
+    std::span<const std::string> RoomKeys = {};
     const StateCodeTable* StateCodes = nullptr;
 };
 

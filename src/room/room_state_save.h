@@ -68,9 +68,9 @@ struct RoomStateSaveContext {
     std::filesystem::path LevelEntriesPath;
     std::filesystem::path TilesetEntriesPath;
     TilesetSpaceState& TilesetSpace;
-    Mode7Tilemap Mode7;                    // of the loaded tileset
-    std::string RoomKeyText;               // the room list's text; "" gives the offset as 5 digits
-    std::span<const std::string> RoomKeys; // every listed room, for the states naming a mended block
+    Mode7Tilemap Mode7;                         // of the loaded tileset
+    std::string RoomKeyText;                    // the room list's text; "" gives the offset as 5 digits
+    std::span<const std::string> RoomKeys = {}; // every listed room, for the states naming a mended block
 };
 
 struct RoomStateSaveResult {

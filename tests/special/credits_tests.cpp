@@ -125,8 +125,9 @@ TEST(CreditsCodec, RefusesLinesTheRecordsCannotHold) {
         SCOPED_TRACE(c.name);
         const std::string refusal = CreditsLinesRefusal(c.lines, c.start);
         EXPECT_EQ(!refusal.empty(), c.refused) << refusal;
-        if (!c.refused)
+        if (!c.refused) {
             EXPECT_EQ(DecodeCreditsScript(EncodeCreditsLines(c.lines, c.start), c.start), c.lines);
+        }
     }
 }
 
