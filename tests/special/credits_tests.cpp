@@ -246,8 +246,16 @@ TEST_F(CreditsData_, AScriptWithoutAnEndIsReadToTheEndOfItsBankOnly) {
     EXPECT_FALSE(data.Script.HasEnd);
     EXPECT_EQ(data.Script.OldBytes, 0x100);
     EXPECT_EQ(data.Lines.size(), 64u);
-    // The same 64 different lines need one more record (the end): that would leave the bank.
-    EXPECT_NE(PlanCreditsSave(data, false).Refusal, "");
+    // Unedited, the stored records are written again as they are.
+    const CreditsSavePlan unedited = PlanCreditsSave(data, false);
+    EXPECT_EQ(unedited.Refusal, "");
+    EXPECT_EQ(unedited.ScriptRecords, data.Script.Records);
+    // Edited (one more line), the lines need more records than the bank holds from there.
+    // The script is refused (its repeat addresses would pass $FFFF); the tilemap alone is written.
+    data.Lines.push_back(data.Lines.back());
+    const CreditsSavePlan edited = PlanCreditsSave(data, false);
+    EXPECT_NE(edited.ScriptRefusal, "");
+    EXPECT_TRUE(edited.ScriptRecords.empty());
 }
 
 TEST_F(CreditsData_, ATilemapThatFailsOrIsNot8192BytesIsALoadFailure) {
