@@ -233,6 +233,9 @@ void TilesetEditor::PaletteSave1_Click() {
         return;
     }
 
+    if (PaletteUnreadAndUnedited(tileset))
+        return ShowRefusal(kCaptionHead + Spaces(4) +
+                           "Palette Not Saved: " + UnreadPaletteText(tileset.PaletteOffset));
     TilesetBlockSaving saving(state_, services_.Alerts(), *rom, SavePointersRunning);
     TilesetBlockSaveContext& context = saving.Context();
     const std::vector<uint8_t> bytes =

@@ -224,8 +224,14 @@ void TilesetEditor::SavePointers_Click() {
                                      {kSlotSceTiles, &sceTiles, SpaceCheckKind::SceGraphics},
                                      {kSlotCreTable, &data.CRETileTable, SpaceCheckKind::CreTileTable},
                                      {kSlotSceTable, &data.SCETileTable, SpaceCheckKind::SceTileTable}};
-        // The variant palettes are raw and lie elsewhere: they never go to the entry's pointer.
-        if (!variantRom) blocks.push_back({kSlotPalette, &palette, SpaceCheckKind::Palette});
+        // The variant palettes are raw and lie elsewhere: they never go to the entry's pointer. A
+        // palette block that could not be read is not written until a colour is edited.
+        if (PaletteUnreadAndUnedited(data)) {
+            if (newPc[kSlotPalette] != oldPc[kSlotPalette]) moveOk[kSlotPalette] = false;
+            state_.Log.AddTaskLogLine("Palette not written: " + UnreadPaletteText(data.PaletteOffset));
+        } else if (!variantRom) {
+            blocks.push_back({kSlotPalette, &palette, SpaceCheckKind::Palette});
+        }
         // Two slots never share a block: one moved onto another slot's place would overwrite
         // that slot's data, so it keeps its old pointer.
         for (size_t i = 0; i < kPointerSlots; ++i)
@@ -249,18 +255,22 @@ void TilesetEditor::SavePointers_Click() {
     std::array<int64_t, kPointerSlots> written{};
     for (size_t i = 0; i < kPointerSlots; ++i)
         written[i] = moveOk[i] ? newPc[i] : oldPc[i];
+    // A pointer that names the place it named before keeps its stored bytes: the game's code
+    // and the entry may spell the bank as either mirror, and a save without a change rewrites none.
     const auto snes = [](int64_t pc) { return PcToSnes(pc) & 0xFFFFFF; };
-    tx.Allow(cre->TableAddress, cre->TableAddress + 2);
-    tx.Allow(cre->TableBank, cre->TableBank + 1);
-    tx.Allow(cre->TilesAddress, cre->TilesAddress + 2);
-    tx.Allow(cre->TilesBank, cre->TilesBank + 1);
-    tx.WriteWord(cre->TableAddress, static_cast<uint16_t>(snes(written[kSlotCreTable]) & 0xFFFF));
-    tx.WriteByte(cre->TableBank, static_cast<uint8_t>(snes(written[kSlotCreTable]) >> 16));
-    tx.WriteWord(cre->TilesAddress, static_cast<uint16_t>(snes(written[kSlotCreTiles]) & 0xFFFF));
-    tx.WriteByte(cre->TilesBank, static_cast<uint8_t>(snes(written[kSlotCreTiles]) >> 16));
+    const auto writeCre = [&](size_t slot, int64_t address, int64_t bank) {
+        if (written[slot] == oldPc[slot]) return;
+        tx.Allow(address, address + 2);
+        tx.Allow(bank, bank + 1);
+        tx.WriteWord(address, static_cast<uint16_t>(snes(written[slot]) & 0xFFFF));
+        tx.WriteByte(bank, static_cast<uint8_t>(snes(written[slot]) >> 16));
+    };
+    writeCre(kSlotCreTable, cre->TableAddress, cre->TableBank);
+    writeCre(kSlotCreTiles, cre->TilesAddress, cre->TilesBank);
     tx.AllowWithinBank(entry, int64_t{entry} + 9);
     for (size_t k = 0; k < 3; ++k)
-        tx.WriteLong(entry + 3 * static_cast<int64_t>(k), snes(written[2 + k]));
+        if (written[2 + k] != oldPc[2 + k])
+            tx.WriteLong(entry + 3 * static_cast<int64_t>(k), snes(written[2 + k]));
     // Unchanged bytes are not rewritten: a save without a change leaves the file as it was.
     const WriteStatus status = tx.Commit();
     SavePointersRunning = false;

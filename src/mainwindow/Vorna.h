@@ -567,6 +567,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     bool AskAboutUnsavedWork(const UnsavedWorkQuestions& questions = {});
     // The cancel path of those questions: the room list shows the room last accepted again.
     void RestoreRoomListText();
+    // After a room failed to load: the room and state lists show the room still open.
+    void ShowOpenRoomInLists();
     void FillRoomLists();
     void FillAreaAndMusicLists();
     void FillTilesetLists();

@@ -181,7 +181,11 @@ bool Vorna::LoadRoomOfListItem(int index) {
     SetTag(*TestCodeList1, "0");
     // A pick of the area map holds for its own choice only, also when the room did not load.
     choices.RoomPickedFromMap = false;
-    if (!loaded) return false;
+    if (!loaded) {
+        // The room that failed is not open: the lists show the one that is, which the saves write.
+        if (!state_.IsLoading && state_.Room.HasRoom) ShowOpenRoomInLists();
+        return false;
+    }
 
     NewMDBText1->setText(QString::fromStdString(key));
     const QListWidgetItem* state = TestCodeList1->currentItem();
@@ -189,6 +193,13 @@ bool Vorna::LoadRoomOfListItem(int index) {
     state_.Preferences.Stored.LastRoomKey = key;
     ShowRoomName(index);
     return true;
+}
+
+void Vorna::ShowOpenRoomInLists() {
+    RestoreRoomListText();
+    const OpenRoom& open = state_.Room;
+    MainWindowLoadObserver(*this, windows_, state_.Tables.Music)
+        .StateListFilled(LoadedStateList(open.StateListItems, open.StateListIndex));
 }
 
 bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {

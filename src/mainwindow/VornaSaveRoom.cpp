@@ -75,6 +75,7 @@ SaveRoomContext SaveContextOf(AppState& state, Vorna& main, AlertService& alerts
         .TilesetEntriesPath = state.Tables.Paths.TilesetEntriesPath,
         .Mode7 = {tileset.IsMode7Room, tileset.Mode7Map, tileset.Mode7Pixels},
         .RoomKeyText = TextOf(main.NewMDBText1),
+        .RoomKeys = state.Tables.Rooms.Keys,
         .ConfirmLongList = ask,
         .AskScrollListOverrun = ask,
     };

@@ -277,6 +277,8 @@ void Vorna::CmdSavePointersCheck_Click() {
         .StateItemText = stateItem ? stateItem->text().toStdString() : std::string(),
         .OldLevelDataOffset = open.OldLevelDataOffset,
         .MendedBlock = open.MendedLevelBlock,
+        .RoomKeys = state_.Tables.Rooms.Keys,
+        .StateCodes = &state_.Tables.StateCodes,
     };
     StateRepointContext repoint{state_.Rom};
     repoint.RoomChanged = &state_.Unsaved.RoomChanged;

@@ -96,6 +96,12 @@ bool SpeciesForm::SaveEnemyGFXList() {
     request.RomEntryCount = property("GfxSetRomEntries").toInt();
     request.ClearRoomCountOffset = state_.Room.Enemies.ClearRoomCountOffset;
     request.ClearRoomCount = static_cast<uint8_t>(HexValue(EnemyClear1->text().toStdString()));
+    // The set as the ROM holds it now: one without an end mark stays as stored while unedited.
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom)) {
+        const EnemyGfxSetRead stored = ReadEnemyGfxSet(*rom, state_.Rom, request.Pointer, GfxSetCapacity);
+        request.RomEntries = stored.Entries;
+        request.RomSetEnded = stored.Ended || stored.NoSet;
+    }
     const EnemyGfxSaveResult result =
         SaveEnemyGfxSet(state_.Rom, request, [this](const std::string& message) {
             if (ConfirmGrownSet) return ConfirmGrownSet(message);
@@ -119,6 +125,9 @@ bool SpeciesForm::SaveEnemyGFXList() {
             QMessageBox::warning(this, " Enemy Editor", QString::fromStdString(result.Message));
         return false;
     }
+    if (result.KeptUnended)
+        Log("Enemy graphics set at $B4:" + HexPad(request.Pointer, 4) +
+            " has no end mark; it was not edited and is kept as stored");
     state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
     setProperty("GfxSetRomEntries",
                 std::max(request.RomEntryCount, static_cast<int>(request.Entries.size())));

@@ -179,9 +179,14 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
             Log("Enemy palette not saved: the palette pointer needs 4 hex digits and the AI bank 2");
             return;
         }
+        // Bit 15 is no colour bit: a colour the user did not change keeps its stored word whole.
+        const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+        const std::optional<SpeciesPaletteWords> stored = rom ? ReadSpeciesPalette(*rom, *pc) : std::nullopt;
         SpeciesPaletteWords words{};
-        for (int i = 0; i < kSpeciesPaletteColours; ++i)
-            words[static_cast<size_t>(i)] = SwatchWord(i);
+        for (size_t i = 0; i < words.size(); ++i) {
+            words[i] = SwatchWord(static_cast<int>(i));
+            if (stored && ((*stored)[i] & 0x7FFF) == words[i]) words[i] = (*stored)[i];
+        }
         const WriteStatus status = WriteSpeciesPalette(state_.Rom, *pc, words);
         if (!status.ok) Log("Enemy palette not saved: " + status.message);
         return;

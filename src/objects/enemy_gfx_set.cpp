@@ -27,6 +27,7 @@ EnemyGfxSetRead ReadEnemyGfxSet(const RomReader& rom, const RomProfile& profile,
     const int64_t pc = SnesToPc(pointer, kEnemyGfxBank, rom.IsExLoRom());
     for (int i = 0; i < kLongestSetScanned; ++i) {
         const std::optional<uint16_t> species = rom.Word(pc + kEntrySize * i);
+        if (species == kEnemyGfxSetEnd) read.Ended = true;
         if (!species || *species == kEnemyGfxSetEnd) break;
         const std::optional<uint16_t> palette = rom.Word(pc + kEntrySize * i + 2);
         if (!palette) break;
@@ -53,35 +54,39 @@ EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile, const EnemyGfxSave
                          HexPad(request.Pointer, 4) + " names no set";
         return result;
     }
-    const int64_t pc = SnesToPc(request.Pointer, kEnemyGfxBank, profile);
-    const int64_t oldEnd = pc + kEntrySize * request.RomEntryCount + 2;
-    std::vector<uint8_t> bytes;
-    for (const EnemyGFXEntry& e : request.Entries) {
-        const uint16_t species = SpeciesToRom(e.Species, profile.IsPal);
-        bytes.insert(bytes.end(),
-                     {static_cast<uint8_t>(species), static_cast<uint8_t>(species >> 8),
-                      static_cast<uint8_t>(e.PaletteIndex), static_cast<uint8_t>(e.PaletteIndex >> 8)});
-    }
-    bytes.insert(bytes.end(), {0xFF, 0xFF});
-    const int64_t newEnd = pc + static_cast<int64_t>(bytes.size());
-    if (newEnd > oldEnd) {
-        const std::string message =
-            "The enemy graphics set grows past its place: it would overwrite the bytes $" +
-            HexPad(oldEnd, 6) + "-$" + HexPad(newEnd - 1, 6) + " of bank $B4. Write it anyway?";
-        if (!confirmGrown || !confirmGrown(message)) {
-            result.Declined = true;
-            result.Message = "Enemy graphics set not saved (it would overwrite the bytes after it)";
-            return result;
-        }
-    }
     RomWriteTransaction tx(profile);
-    tx.AllowWithinBank(pc, std::max(oldEnd, newEnd));
-    tx.Write(pc, bytes);
+    result.KeptUnended = !request.RomSetEnded && request.Entries == request.RomEntries;
+    if (!result.KeptUnended) {
+        const int64_t pc = SnesToPc(request.Pointer, kEnemyGfxBank, profile);
+        // A set without its end mark owns only its entries.
+        const int64_t oldEnd = pc + kEntrySize * request.RomEntryCount + (request.RomSetEnded ? 2 : 0);
+        std::vector<uint8_t> bytes;
+        for (const EnemyGFXEntry& e : request.Entries) {
+            const uint16_t species = SpeciesToRom(e.Species, profile.IsPal);
+            bytes.insert(bytes.end(),
+                         {static_cast<uint8_t>(species), static_cast<uint8_t>(species >> 8),
+                          static_cast<uint8_t>(e.PaletteIndex), static_cast<uint8_t>(e.PaletteIndex >> 8)});
+        }
+        bytes.insert(bytes.end(), {0xFF, 0xFF});
+        const int64_t newEnd = pc + static_cast<int64_t>(bytes.size());
+        if (newEnd > oldEnd) {
+            const std::string message =
+                "The enemy graphics set grows past its place: it would overwrite the bytes $" +
+                HexPad(oldEnd, 6) + "-$" + HexPad(newEnd - 1, 6) + " of bank $B4. Write it anyway?";
+            if (!confirmGrown || !confirmGrown(message)) {
+                result.Declined = true;
+                result.Message = "Enemy graphics set not saved (it would overwrite the bytes after it)";
+                return result;
+            }
+        }
+        tx.AllowWithinBank(pc, std::max(oldEnd, newEnd));
+        tx.Write(pc, bytes);
+    }
     if (request.ClearRoomCountOffset > 0) {
         tx.Allow(request.ClearRoomCountOffset, request.ClearRoomCountOffset + 1);
         tx.WriteByte(request.ClearRoomCountOffset, request.ClearRoomCount);
     }
-    const WriteStatus status = tx.Commit();
+    const WriteStatus status = tx.Empty() ? WriteStatus{} : tx.Commit();
     result.Written = status.ok;
     if (!status.ok) result.Message = "Enemy graphics set not saved: " + status.message;
     return result;

@@ -34,6 +34,7 @@ struct EnemyGfxSetRead {
     // owns 4 x this + 2 bytes.
     int RomEntryCount = 0;
     bool NoSet = false; // the pointer is below $8000
+    bool Ended = false; // the $FFFF end mark was found
 };
 EnemyGfxSetRead ReadEnemyGfxSet(const RomReader& rom, const RomProfile& profile, uint16_t pointer,
                                 int capacity);
@@ -51,16 +52,22 @@ struct EnemyGfxSaveRequest {
     int RomEntryCount = 0;            // as read: the set's old extent
     int64_t ClearRoomCountOffset = 0; // 0: the state has no population, no count to write
     uint8_t ClearRoomCount = 0;
+    // The set as the ROM holds it: a set without its end mark whose entries are as read is kept
+    // as stored (no $FFFF is written into the bytes after it).
+    std::vector<EnemyGFXEntry> RomEntries = {};
+    bool RomSetEnded = true;
 };
 
 struct EnemyGfxSaveResult {
     bool Written = false;
-    bool Declined = false; // the grown-set question was answered No
-    std::string Message;   // why nothing was written
+    bool Declined = false;    // the grown-set question was answered No
+    bool KeptUnended = false; // the set has no end mark and was not edited: its bytes stay
+    std::string Message;      // why nothing was written
 };
 
 // Writes the set, its $FFFF and the clear count in one transaction allowing the set's old
-// extent (grown only after a Yes) and the count byte. Refused, with nothing written, for a
+// extent (grown only after a Yes) and the count byte; an unedited set without an end mark is
+// left as it is (the count alone is written). Refused, with nothing written, for a
 // pointer below $8000 and for a set that would run past the end of bank $B4.
 EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile, const EnemyGfxSaveRequest& request,
                                    const GrownSetQuestion& confirmGrown);

@@ -21,8 +21,7 @@ std::optional<SpeciesPaletteWords> ReadSpeciesPalette(const RomReader& rom, int6
 
 WriteStatus WriteSpeciesPalette(const RomProfile& profile, int64_t pc, const SpeciesPaletteWords& words) {
     std::vector<uint8_t> bytes;
-    for (uint16_t word : words) {
-        word &= 0x7FFF;
+    for (const uint16_t word : words) {
         bytes.push_back(static_cast<uint8_t>(word));
         bytes.push_back(static_cast<uint8_t>(word >> 8));
     }

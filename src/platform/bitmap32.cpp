@@ -29,17 +29,21 @@ Bitmap32::Bitmap32(int width, int height, uint32_t fill) {
 }
 
 void Bitmap32::Resize(int width, int height, uint32_t fill) {
-    width_ = std::max(0, width);
-    height_ = std::max(0, height);
-    const std::size_t count = static_cast<std::size_t>(width_) * height_;
+    const int newWidth = std::max(0, width);
+    const int newHeight = std::max(0, height);
+    const std::size_t count = static_cast<std::size_t>(newWidth) * newHeight;
     if (count > pixels_.capacity()) {
-        // The old pixels are never kept: they are freed before the larger storage is taken.
-        std::vector<uint32_t>().swap(pixels_);
-        pixels_.reserve(count);
+        // The larger storage is taken before anything changes: when it cannot be had, the
+        // bitmap keeps its size and pixels (the allocation's exception reaches the caller).
+        std::vector<uint32_t> larger;
+        larger.reserve(count);
         const std::size_t bytes = count * sizeof(uint32_t);
-        if (bytes >= 2 * kLargePageBytes) AskForLargePages(pixels_.data(), bytes);
+        if (bytes >= 2 * kLargePageBytes) AskForLargePages(larger.data(), bytes);
+        pixels_.swap(larger);
     }
     pixels_.assign(count, fill);
+    width_ = newWidth;
+    height_ = newHeight;
 }
 
 void Bitmap32::Fill(uint32_t value) {

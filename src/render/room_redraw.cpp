@@ -292,13 +292,18 @@ PixelRect RedrawRoomArea(RoomView& view, const RoomRedrawSources& sources, int s
     view.Layer1Shown = sources.Layers.Layer1;
     view.Layer2Shown = sources.Layers.Layer2 && level.Layer2.size() > 1;
 
-    const int canvasWidth = geometry.RoomWidthTiles * std::max(geometry.TileSize, 0);
-    const int canvasHeight = geometry.RoomHeightTiles * std::max(geometry.TileSize, 0);
+    // A size no room may have (a damaged header) gets no canvas at all.
+    const bool accepted = RoomViewSizeAccepted(geometry.RoomWidthTiles / kTilesPerScreenSide,
+                                               geometry.RoomHeightTiles / kTilesPerScreenSide);
+    const int tileSize = accepted ? std::max(geometry.TileSize, 0) : 0;
+    const int canvasWidth = geometry.RoomWidthTiles * tileSize;
+    const int canvasHeight = geometry.RoomHeightTiles * tileSize;
     bool whole = startTile == -1;
     if (view.RoomLevel.Width() != canvasWidth || view.RoomLevel.Height() != canvasHeight) {
         view.RoomLevel.Resize(canvasWidth, canvasHeight, kOpaqueBlack);
         whole = true;
     }
+    if (!accepted) return {};
     if (!view.Layer1Shown && !view.Layer2Shown) {
         view.RoomLevel.Fill(kOpaqueBlack);
         whole = true;

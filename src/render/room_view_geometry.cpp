@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <array>
 
+#include "room/undo_rings.h"
+
+bool RoomViewSizeAccepted(int widthScreens, int heightScreens) {
+    return widthScreens >= 0 && heightScreens >= 0 &&
+           int64_t{widthScreens} * heightScreens <= kMaxRoomScreens;
+}
+
 RoomViewSizing SetRoomViewSize(RoomViewGeometry& geometry, int tileSizePx, int widthScreens,
                                int heightScreens, const LevelViewport& viewport, bool mode7View) {
+    if (!RoomViewSizeAccepted(widthScreens, heightScreens)) widthScreens = heightScreens = 0;
     geometry.RoomWidthTiles = widthScreens * 16;
     geometry.RoomHeightTiles = heightScreens * 16;
     geometry.TileSize = tileSizePx;

@@ -46,8 +46,13 @@ struct RoomViewSizing {
     int VScrollValue = 0;
 };
 
+// Whether a room of this size is shown: at most the screens a room may have in all (as the header
+// save accepts). A larger size comes from a damaged header, and its canvas would take gigabytes.
+bool RoomViewSizeAccepted(int widthScreens, int heightScreens);
+
 // Stores the room size and tile size and works out the canvases and scroll ranges; in the Mode 7
 // view (a Mode 7 room with "Enable Mode 7" checked) the ranges are 64 tiles less the visible ones.
+// A size RoomViewSizeAccepted refuses is stored as 0 x 0: the view shows no room.
 RoomViewSizing SetRoomViewSize(RoomViewGeometry& geometry, int tileSizePx, int widthScreens,
                                int heightScreens, const LevelViewport& viewport, bool mode7View);
 
@@ -69,7 +74,8 @@ struct LevelTileSizeChange {
 };
 
 // nullopt when nothing is to change: an unknown menu index, or the current size again outside
-// start-up (isLoading clear) unless scroll-PLM editing starts. A TileSize of 0 becomes 16 first, whatever the index.
+// start-up (isLoading clear) unless scroll-PLM editing starts. A TileSize of 0 becomes 16 first, whatever the
+// index.
 std::optional<LevelTileSizeChange> SetLevelTileSize(RoomViewGeometry& geometry, int menuIndex,
                                                     bool scrollPlmEdit, bool isLoading,
                                                     WindowServicesState& windows,

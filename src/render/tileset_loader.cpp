@@ -4,6 +4,7 @@
 
 #include "core/app_paths.h"
 #include "core/byte_order.h"
+#include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "core/task_log.h"
 #include "platform/snes_colour.h"
@@ -47,11 +48,17 @@ void LoadTileTable(const CompressionSession& session, const RomProfile& profile,
 }
 
 void LoadTilesetPalette(const CompressionSession& session, const RomProfile& profile,
-                        const TilesetOffsetList& list, const TilesetLoadRequest& request, TilesetData& data) {
+                        const TilesetOffsetList& list, const TilesetLoadRequest& request, TilesetData& data,
+                        std::vector<std::string>& problems) {
     data.PaletteOffset = list.PaletteOffset(request.Tileset);
     const std::vector<uint8_t> bytes = Decompress(session, profile, data.PaletteOffset);
     data.DisplayPalette = ConvertPaletteToRgb(bytes);
     data.TruePalette = data.DisplayPalette;
+    data.UnreadPalette.reset();
+    if (bytes.empty()) {
+        data.UnreadPalette = data.TruePalette;
+        problems.push_back(UnreadPaletteText(data.PaletteOffset));
+    }
     BrightenPalette(data.DisplayPalette, request.LightBulbMode);
 }
 
@@ -115,6 +122,11 @@ uint8_t Channel(uint32_t colour, int shift) {
 
 } // namespace
 
+std::string UnreadPaletteText(int32_t paletteOffset) {
+    return "The tileset palette at $" + HexPad(int64_t{paletteOffset}, 6) +
+           " cannot be read; it is not saved until a colour is edited";
+}
+
 TilesetLoadResult LoadTileset(const CompressionSession& session, const RomProfile& profile,
                               const TilesetLoadRequest& request, TilesetData& data, TilesetImageState& image,
                               Mode7UndoRing& mode7Undo) {
@@ -129,7 +141,7 @@ TilesetLoadResult LoadTileset(const CompressionSession& session, const RomProfil
 
     CreateTilesetImage(image);
     LoadTileTable(session, profile, list, request, data, result.Problems);
-    LoadTilesetPalette(session, profile, list, request, data);
+    LoadTilesetPalette(session, profile, list, request, data, result.Problems);
     LoadTilesetGraphics(session, profile, list, request, data, mode7Undo, result);
     data.TilePixelMap = PixelMap(data.TileSheet, TileFormat::Planar4bpp, PixelMap::kMaxTiles);
     data.TileNotBlank = FindNonBlankTiles(data.TilePixelMap);

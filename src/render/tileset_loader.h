@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ struct TilesetData {
     // LightBulbMode; TruePalette never is (the tileset editor edits it).
     std::vector<uint32_t> DisplayPalette;
     std::vector<uint32_t> TruePalette;
+    // Set when the palette block did not decompress: the colours shown in its place. Such a block
+    // is not written while TruePalette still holds them (PaletteUnreadAndUnedited).
+    std::optional<std::vector<uint32_t>> UnreadPalette;
     std::vector<uint8_t> TileSheet;   // SCE graphics from 0, CRE graphics from $5000 ($8000)
     PixelMap TilePixelMap;            // the sheet's first 1024 tiles
     TileNotBlankFlags TileNotBlank{}; // which of those tiles have a pixel of a colour other than 0
@@ -62,6 +66,14 @@ struct TilesetData {
     std::vector<uint8_t> Mode7Pixels; // 256 tiles of 64 one-byte pixels; bit 7 is not colour
     bool Mode7EditArmed = false;      // the external-edit hook fires on the next Shift load
 };
+
+// The palette block could not be read and no colour has been edited since: saving it would
+// replace the block with colours nobody chose.
+inline bool PaletteUnreadAndUnedited(const TilesetData& data) {
+    return data.UnreadPalette && *data.UnreadPalette == data.TruePalette;
+}
+// The log line and refusal of such a palette.
+std::string UnreadPaletteText(int32_t paletteOffset);
 
 struct TilesetLoadRequest {
     int Tileset = 1; // 1-based: the choice list's index + 1

@@ -10,6 +10,9 @@
 #include "platform/codec.h"
 #include "platform/file_replace.h"
 #include "room/entries_file.h"
+#include "room/level_entries_update.h"
+#include "room/room_header.h"
+#include "room/state_list.h"
 
 namespace {
 
@@ -63,6 +66,25 @@ std::vector<uint8_t> LevelDataImage(const LevelData& level) {
     return image;
 }
 
+namespace {
+
+// How many state records of the listed rooms point at the level block at pc (0 when the rooms
+// are not known).
+int StatesNamingLevelBlock(const LevelDataSaveContext& context, int64_t pc) {
+    if (!context.StateCodes || context.RoomKeys.empty()) return 0;
+    std::vector<int64_t> rooms;
+    rooms.reserve(context.RoomKeys.size());
+    for (const std::string& key : context.RoomKeys)
+        rooms.push_back(HexValue(key));
+    const LevelDataPointerScan scan =
+        ReadLevelDataPointers(context.Rom, rooms, *context.StateCodes, UsesCompactRoomHeader(context.Profile),
+                              UsesVariantStateLayout(context.Profile));
+    const std::string digits = HexPad(pc, 6);
+    return static_cast<int>(std::count(scan.Offsets.begin(), scan.Offsets.end(), digits));
+}
+
+} // namespace
+
 FileStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image) {
     FileStatus deleted = DeleteFileIfAny(path);
     if (!deleted.ok) return deleted;
@@ -95,22 +117,29 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
     }
 
     const int32_t old = state.OldCompressedSize;
-    // A block the load had to mend and no table lists may be other data that a damaged pointer
-    // leads to: it is overwritten only when the user says so.
-    if (context.MendedBlock == pcOffset && !entry.Listed) {
+    // A block the load had to mend may be other data that a damaged pointer leads to: when no
+    // table lists it, or when it is another state's level data, it is overwritten only when the
+    // user says so.
+    const bool mended = context.MendedBlock == pcOffset;
+    const bool shared = mended && entry.Listed && StatesNamingLevelBlock(context, pcOffset) > 1;
+    if (mended && (!entry.Listed || shared)) {
         const std::string range =
             "$" + HexPad(pcOffset, 6) + "-$" + HexPad(pcOffset + std::max(old, 1) - 1, 6);
+        const std::string why = shared
+                                    ? "another state's level-data pointer names it: it may be that state's "
+                                      "level data"
+                                    : "level_entries.txt does not list it: it may be other data";
         result.Asked = true;
         if (context.Alerts.AskQuestion(kMendedLevelBlockQuestion, " Level Data Mended",
                                        "The level data at " + range +
-                                           " did not fit this room when it was read and level_entries.txt "
-                                           "does not list it: it may be other data.",
+                                           " did not fit this room when it was read and " + why + ".",
                                        "Overwrite " + range + " with this room's level data?") != kAlertYes) {
             state.SkipSpaceCheck = false;
             result.Status = SaveStatus::Refused;
-            result.Message = "The level data at " + range +
-                             " was mended when it was read and is not listed in level_entries.txt; "
-                             "it was not overwritten.";
+            result.Message = "The level data at " + range + " was mended when it was read and " +
+                             (shared ? "another state's pointer names it"
+                                     : std::string("is not listed in level_entries.txt")) +
+                             "; it was not overwritten.";
             result.Report.LevelEditorCaption =
                 CaptionHead(context.Windows) + "Room Level Data Not Saved.   Mended Block " + range;
             result.Report.TaskLogLines.push_back(

@@ -14,6 +14,7 @@
 #include "core/window_services.h"
 #include "room/level_data.h"
 #include "room/save_status.h"
+#include "room/state_code_table.h"
 
 // Saving a room's level data: the arrays are recompressed and written over the block they came
 // from. Blocks lie back to back; level_entries.txt says where each begins, so the space of a
@@ -70,8 +71,12 @@ struct LevelDataSaveContext {
     // A block written elsewhere is not padded: the old size belongs to another block.
     int64_t OldLevelDataOffset = 0;
     // The block that the room's load had to mend (OpenRoom::MendedLevelBlock): writing at it
-    // asks first when level_entries.txt does not list it.
+    // asks first when level_entries.txt does not list it, or when another state's pointer names it.
     std::optional<int64_t> MendedBlock;
+    // Every listed room (the room list's keys) and the state codes, to find the states whose
+    // level-data pointer names a mended block; without them only the listing is checked.
+    std::span<const std::string> RoomKeys = {};
+    const StateCodeTable* StateCodes = nullptr;
 };
 
 struct LevelDataSaveResult {
@@ -86,8 +91,9 @@ struct LevelDataSaveResult {
 };
 
 // Compresses the image and stages it at pcOffset into tx (allowing exactly the bytes staged).
-// A block at context.MendedBlock that level_entries.txt does not list is written only after a
-// Yes to kMendedLevelBlockQuestion, which names its range; any other answer refuses.
+// A block at context.MendedBlock that level_entries.txt does not list, or that another state's
+// pointer names, is written only after a Yes to kMendedLevelBlockQuestion, which names its range;
+// any other answer refuses.
 // A block larger than its listed space is refused unasked (stages nothing, shows the sizes in
 // the caption, logs why). With no space listed, the question (alert 1) is asked while
 // SaveGraceTicks is below 50 and SkipSpaceCheck is off, when the block is larger than the block

@@ -57,7 +57,7 @@ LevelDataPointerScan ReadLevelDataPointers(const RomReader& rom, std::span<const
 
 LevelEntriesUpdateResult FixLevelEntries(const fs::path& listPath,
                                          std::span<const std::string> pointerOffsets, int64_t oldOffset,
-                                         int64_t newOffset) {
+                                         int64_t newOffset, bool listNew) {
     LevelEntriesUpdateResult result;
     bool readable = false;
     const std::vector<std::string> before = ReadLines(listPath, readable);
@@ -84,7 +84,7 @@ LevelEntriesUpdateResult FixLevelEntries(const fs::path& listPath,
     const bool listed = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
         return StartsWithOffset(line, newDigits);
     });
-    if (!listed) {
+    if (!listed && listNew) {
         lines.insert(std::upper_bound(lines.begin(), lines.end(), newDigits), newDigits);
         result.AddedNew = true;
     }

@@ -10,6 +10,7 @@
 #include "room/scroll_data.h"
 #include "room/state_code_alternatives.h"
 #include "room/state_locator.h"
+#include "room/undo_rings.h"
 
 namespace {
 
@@ -35,21 +36,6 @@ StateListView FailedStateList(const StateCodeTable& table, const StateListWalk& 
     view.StateListBackground = kRoomListUnreadable;
     view.StateListTextColour = kStateListText;
     view.SelectedIndex = batchMode || view.Items.empty() ? -1 : 0;
-    return view;
-}
-
-StateListView LoadedStateList(const std::vector<std::string>& items, int chosen) {
-    StateListView view;
-    view.Items = items;
-    view.SelectedIndex = chosen;
-    view.RoomListBackground = kRoomListLoaded;
-    if (items.size() == 1) {
-        view.StateListBackground = kSingleStateBackground;
-        view.StateListTextColour = kSingleStateText;
-    } else {
-        view.StateListBackground = kRoomListLoaded;
-        view.StateListTextColour = kStateListText;
-    }
     return view;
 }
 
@@ -93,6 +79,21 @@ int ScrollBarOfDigit(uint16_t digit) {
 
 } // namespace
 
+StateListView LoadedStateList(const std::vector<std::string>& items, int chosen) {
+    StateListView view;
+    view.Items = items;
+    view.SelectedIndex = chosen;
+    view.RoomListBackground = kRoomListLoaded;
+    if (items.size() == 1) {
+        view.StateListBackground = kSingleStateBackground;
+        view.StateListTextColour = kSingleStateText;
+    } else {
+        view.StateListBackground = kRoomListLoaded;
+        view.StateListTextColour = kStateListText;
+    }
+    return view;
+}
+
 std::string LevelDataMissingText(int64_t levelPc, bool corrupt) {
     return "Level Data At $" + HexPad(levelPc, 6) + (corrupt ? " Is Corrupt" : " Not Read") +
            " - Empty Room Shown, Level Data Not Saved";
@@ -101,6 +102,15 @@ std::string LevelDataMissingText(int64_t levelPc, bool corrupt) {
 std::string LevelDataRefitText(size_t blockCells, size_t roomCells) {
     return "The level data holds " + std::to_string(blockCells) + " cells; the room's " +
            std::to_string(roomCells) + " cells are shown";
+}
+
+bool RoomSizeAccepted(const RoomHeaderRecord& header) {
+    return header.Width * header.Height <= kMaxRoomScreens;
+}
+
+std::string RoomSizeDamagedText(const RoomHeaderRecord& header) {
+    return "Size $" + HexPad(header.Width, 2) + " x $" + HexPad(header.Height, 2) + " Is More Than " +
+           std::to_string(kMaxRoomScreens) + " Screens - Room Not Shown, Level Data Not Saved";
 }
 
 size_t RoomCellCount(const RoomHeaderRecord& header) {
@@ -258,8 +268,19 @@ RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadConte
         observer.LevelEditorStatus(kCaptionGap + text);
     }
 
-    // Showing the room.
-    observer.ShowRoom(header.Width, header.Height);
+    // A size no room may have (a damaged header): the cells are kept as read, but the view shows
+    // no room and the level data is not saved, so nothing is drawn or written from a wrong shape.
+    if (!RoomSizeAccepted(header)) {
+        const std::string text = RoomSizeDamagedText(header);
+        open.MendedLevelBlock.reset();
+        open.LevelDataSaveBlocked = true;
+        open.LevelDataProblem = roomName + ": " + text;
+        note(open.LevelDataProblem);
+        observer.LevelEditorStatus(kCaptionGap + text);
+        observer.ShowRoom(0, 0);
+    } else {
+        observer.ShowRoom(header.Width, header.Height);
+    }
     if (flags.LevelToBitmapRunning) {
         result.Status = RoomLoadStatus::StoppedAfterDrawing;
         return result;

@@ -80,6 +80,14 @@ RoomScrolls ReadRoomScrolls(const RomReader& rom, const RomProfile& profile, con
 // BTS 0, cells past the room are dropped. Layer1ByteCount keeps the value read.
 void FitLevelDataToRoom(LevelData& level, const RoomHeaderRecord& header);
 size_t RoomCellCount(const RoomHeaderRecord& header);
+// Whether the header's W x H screens are no more than a room may have (as the header save
+// accepts). A room past it loads as damaged: not shown, its level data not saved.
+bool RoomSizeAccepted(const RoomHeaderRecord& header);
+std::string RoomSizeDamagedText(const RoomHeaderRecord& header);
+
+// The state list of a room whose list was read: the items and the chosen one, in the colours of
+// a list of one state or of several.
+StateListView LoadedStateList(const std::vector<std::string>& items, int chosen);
 
 struct RoomEntrySelection {
     int SelectedIndex = -1;           // the room list item left selected; -1: none loaded

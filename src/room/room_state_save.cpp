@@ -160,6 +160,8 @@ void SaveLevelData(const RoomStateRecord& record, OpenRoom& open, RoomStateSaveC
         .StateItemText = reporter.stateItem,
         .OldLevelDataOffset = open.OldLevelDataOffset,
         .MendedBlock = open.MendedLevelBlock,
+        .RoomKeys = context.RoomKeys,
+        .StateCodes = &context.StateCodes,
     };
     result.LevelDataDetail = SaveRoomLevelData(x, image, levelContext, tx);
     result.LevelData = result.LevelDataDetail.Status;

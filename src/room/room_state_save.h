@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,9 @@ struct RoomStateSaveContext {
     std::filesystem::path LevelEntriesPath;
     std::filesystem::path TilesetEntriesPath;
     TilesetSpaceState& TilesetSpace;
-    Mode7Tilemap Mode7;      // of the loaded tileset
-    std::string RoomKeyText; // the room list's text; "" gives the offset as 5 digits
+    Mode7Tilemap Mode7;                         // of the loaded tileset
+    std::string RoomKeyText;                    // the room list's text; "" gives the offset as 5 digits
+    std::span<const std::string> RoomKeys = {}; // every listed room, for the states naming a mended block
 };
 
 struct RoomStateSaveResult {

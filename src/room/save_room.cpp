@@ -148,6 +148,7 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
         .TilesetSpace = context.Cells.TilesetSpace,
         .Mode7 = context.Mode7,
         .RoomKeyText = context.RoomKeyText,
+        .RoomKeys = context.RoomKeys,
     };
     result.State = SaveRoomState(roomOffset, request.Panel, open, stateContext, tx);
     result.Report.Merge(result.State.Report);
@@ -237,6 +238,8 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
         .StateItemText = stateItemText,
         .OldLevelDataOffset = open.OldLevelDataOffset,
         .MendedBlock = open.MendedLevelBlock,
+        .RoomKeys = context.RoomKeys,
+        .StateCodes = &context.StateCodes,
     };
     RomWriteTransaction tx(context.Profile);
     result.Detail = SaveRoomLevelData(block, image, levelContext, tx);

@@ -66,8 +66,9 @@ struct SaveRoomContext {
     int16_t& SaveGraceTicks; // counted down by the housekeeping tick
     std::filesystem::path LevelEntriesPath;
     std::filesystem::path TilesetEntriesPath;
-    Mode7Tilemap Mode7;      // of the loaded tileset
-    std::string RoomKeyText; // the room key last accepted, as the room list shows it
+    Mode7Tilemap Mode7;                         // of the loaded tileset
+    std::string RoomKeyText;                    // the room key last accepted, as the room list shows it
+    std::span<const std::string> RoomKeys = {}; // every listed room, for the states naming a mended block
     LongListQuestion ConfirmLongList;
     ScrollListOverrunQuestion AskScrollListOverrun;
 };

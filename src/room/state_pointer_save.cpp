@@ -118,8 +118,13 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
             repoint.LongListConfirmed = false;
         }
         if (stored.Status != RepointStatus::Done && stored.Status != RepointStatus::Unchanged) {
+            // A question answered No counts as a refusal: the old pointer stays, and the caption
+            // says so instead of "Saved".
+            const std::string why =
+                stored.Status == RepointStatus::NeedsConfirmation ? "the list was not cut" : stored.Message;
             result.KeptOld.set(at);
-            result.LogLines.push_back("Room Pointers: " + name + " not moved: " + stored.Message);
+            result.Status = std::string(kPointersNotSavedStatus) + ".   " + name + " Not Moved - " + why;
+            result.LogLines.push_back("Room Pointers: " + name + " not moved: " + why);
             continue;
         }
         result.Moved.set(at);
@@ -165,13 +170,18 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
     result.Outcome = RoomPointersOutcome::Saved;
     if (result.Status.empty()) result.Status = kPointersSavedStatus;
 
+    // level_entries.txt follows a level-data pointer that moved; a block at the new place that
+    // had to be mended when it was read is not listed, since it may be other data.
+    const int64_t newLevelPc = SnesLongToPc(final.LevelDataPointer, exLoRom);
+    if (newLevelPc == oldLevelPc) return result;
     const std::optional<RomReader> after = RomReader::Open(profile, &error);
     if (after) {
         const LevelDataPointerScan scan = ReadLevelDataPointers(*after, context.Rooms, context.StateCodes,
                                                                 compact, UsesVariantStateLayout(profile));
         result.LogLines.insert(result.LogLines.end(), scan.LogLines.begin(), scan.LogLines.end());
-        result.Entries = FixLevelEntries(context.LevelEntriesPath, scan.Offsets, oldLevelPc,
-                                         SnesLongToPc(final.LevelDataPointer, exLoRom));
+        const bool listNew = open.MendedLevelBlock != newLevelPc;
+        result.Entries =
+            FixLevelEntries(context.LevelEntriesPath, scan.Offsets, oldLevelPc, newLevelPc, listNew);
         if (!result.Entries.Message.empty()) result.LogLines.push_back(result.Entries.Message);
         if (!result.Entries.NotWritten.empty()) result.LogLines.push_back(result.Entries.NotWritten);
     }

@@ -233,7 +233,9 @@ StagedStore StageLevelData(const OpenRoom& open, uint32_t to, const RomReader& r
                               base.RoomKeyText,
                               base.StateItemText,
                               destination == from ? 0 : from,
-                              destination == from ? base.MendedBlock : std::nullopt};
+                              destination == from ? base.MendedBlock : std::nullopt,
+                              base.RoomKeys,
+                              base.StateCodes};
     // The user chose the place: the block is written without the space question.
     save.State.SkipSpaceCheck = true;
     const LevelDataSaveResult saved =

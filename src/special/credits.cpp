@@ -1,6 +1,7 @@
 #include "special/credits.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/compression.h"
 #include "core/hex_address.h"
@@ -128,6 +129,25 @@ std::vector<CreditsRecord> EncodeCreditsLines(const std::vector<int16_t>& lines,
     return records;
 }
 
+std::string CreditsLinesRefusal(const std::vector<int16_t>& lines, uint16_t listStart) {
+    // A show record keeps 8 x line as a signed word.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int stored = 8 * int{lines[i]};
+        if (stored < std::numeric_limits<int16_t>::min() || stored > std::numeric_limits<int16_t>::max())
+            return "line " + std::to_string(i + 1) + " shows pixel row " + std::to_string(lines[i]) +
+                   ", and a record holds rows " + std::to_string(std::numeric_limits<int16_t>::min() / 8) +
+                   " to " + std::to_string(std::numeric_limits<int16_t>::max() / 8) + " only";
+    }
+    // A repeat names its show record by a signed bank-$8C address: the whole list must lie on one
+    // side of $8000 for the decoding to find it again.
+    const std::vector<CreditsRecord> records = EncodeCreditsLines(lines, listStart);
+    const int64_t last = int64_t{listStart} + 4 * static_cast<int64_t>(records.size()) - 1;
+    if (last > 0xFFFF || (listStart < 0x8000 && last >= 0x8000))
+        return "its " + std::to_string(records.size()) + " records from $8C:" + HexPad(listStart, 4) +
+               " would run past $8C:" + (listStart < 0x8000 ? std::string("7FFF") : std::string("FFFF"));
+    return {};
+}
+
 std::vector<uint8_t> CreditsScriptBytes(const std::vector<CreditsRecord>& records) {
     std::vector<uint8_t> bytes;
     bytes.reserve(records.size() * 4);
@@ -211,8 +231,13 @@ namespace {
 // stored script.
 std::optional<std::vector<CreditsRecord>> ScriptRecordsToSave(const CreditsData& data, std::string* why) {
     const CreditsScript& script = data.Script;
-    // Lines as loaded write the stored script again, whatever its encoding.
-    if (script.HasEnd && data.Lines == data.StoredLines) return script.Records;
+    // Lines as loaded write the stored script again, whatever its encoding, also one whose end
+    // record is missing (its records run to the end of the bank).
+    if (data.Lines == data.StoredLines) return script.Records;
+    if (const std::string refusal = CreditsLinesRefusal(data.Lines, script.ListStart); !refusal.empty()) {
+        *why = "the credits script was not saved: " + refusal;
+        return std::nullopt;
+    }
     std::vector<CreditsRecord> records = EncodeCreditsLines(data.Lines, script.ListStart);
     if (!data.Stop) return records;
     // The records from the stop on were not read: they stay where they are, so the lines before

@@ -89,6 +89,9 @@ std::string CreditsStopText(const CreditsStop& stop, uint16_t listStart);
 // The records of the lines: runs of up to 255 equal lines become set-count, show, repeat; the
 // end record last.
 std::vector<CreditsRecord> EncodeCreditsLines(const std::vector<int16_t>& lines, uint16_t listStart);
+// Why the records cannot hold the lines ("" when they can): a line whose 8 x row does not fit a
+// signed word, or a list whose repeat addresses would cross $8000 or run past $FFFF.
+std::string CreditsLinesRefusal(const std::vector<int16_t>& lines, uint16_t listStart);
 std::vector<uint8_t> CreditsScriptBytes(const std::vector<CreditsRecord>& records);
 
 // The 32 palette colours (row r colour c at 4r + c) as Windows colours, channels times 8.

@@ -6,14 +6,19 @@
 // is overwritten, the boxes that keep what they cannot show until the user types, the list ends
 // kept until the list is edited, and the intro start written only when a box is clicked.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <sstream>
@@ -23,14 +28,17 @@
 #include "core/hex_address.h"
 #include "core/settings_files.h"
 #include "document/AppState.h"
+#include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "objects/SpeciesForm.h"
 #include "platform/codec.h"
 #include "room/level_data_save.h"
 #include "room/room_header.h"
 #include "room/room_state_record.h"
+#include "room/state_pointer_save.h"
 #include "special/CreditsEditor.h"
 #include "special/TextEditor1.h"
 #include "special/credits.h"
@@ -40,12 +48,17 @@
 #include "support/sample_rom_damage.h"
 #include "support/sample_rom_intro_graphics.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_showrooms.h"
 #include "support/scripted_messages.h"
 
 namespace {
 
-constexpr int kTooLarge = 1, kRoomDimensions = 2, kSaveRoomChanges = 9, kDimensionsChanged = 24;
+constexpr int kTooLarge = 1, kRoomDimensions = 2, kCorruptRoomHeader = 5, kInvalidPointers = 12,
+              kSaveRoomChanges = 9, kDimensionsChanged = 24;
 constexpr size_t kTilesetInRecord = 3;
+constexpr int kTilesetEditorItem = 4;
+// The pointer boxes whose data "Save Room Pointers" moves (the others have no move box).
+constexpr size_t kMovableBoxes[] = {0, 1, 2, 5, 7, 8, 9, 10};
 
 std::string Hex(int64_t value) {
     std::ostringstream out;
@@ -60,8 +73,11 @@ struct ByteRange {
 
 class DamagedRomTest : public SampleProgramTest {
   protected:
-    void OpenDamaged(SampleDamage damage) {
-        Prepare({}, "Sample.sfc", [damage](SampleRom& rom) { AddSampleDamage(rom, damage); });
+    void OpenDamaged(SampleDamage damage, const std::function<void(SampleRom&)>& more = {}) {
+        Prepare({}, "Sample.sfc", [damage, more](SampleRom& rom) {
+            AddSampleDamage(rom, damage);
+            if (more) more(rom);
+        });
         Start();
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
@@ -114,6 +130,22 @@ class DamagedRomTest : public SampleProgramTest {
         ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
     }
     void SaveHeader() { QTest::mouseClick(Main().CmdSaveHeaderCheck, Qt::LeftButton); }
+    void SavePointers() { QTest::mouseClick(Main().CmdSavePointersCheck, Qt::LeftButton); }
+    // The move boxes as designed: every box with one moves its data (onto itself when unedited).
+    void CheckMoveBoxes() {
+        for (size_t i : kMovableBoxes)
+            if (!Main().OverwritePointer[i]->isChecked())
+                QTest::mouseClick(Main().OverwritePointer[i], Qt::LeftButton);
+        alerts_->Buttons[kInvalidPointers] = AlertButton::OK;
+    }
+    std::string EntriesText() const {
+        const std::vector<uint8_t> bytes = ReadFile(program_->State.Tables.Paths.LevelEntriesPath);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    TilesetEditor& OpenTilesetEditor() {
+        Main().mnuWindows[kTilesetEditorItem]->trigger();
+        return Windows().TilesetEditorWindow();
+    }
     // Types `text` into the box as the user does: the old digits deleted, the new ones typed.
     static void Type(QLineEdit* box, const char* text) {
         box->setFocus();
@@ -173,13 +205,16 @@ class DamagedRomTest : public SampleProgramTest {
 
 class DamagedRomTable : public DamagedRomTest, public testing::WithParamInterface<SampleDamage> {};
 
-// Save Room and Save Room Header in every room and state, Save Intro Data and the credits' Save,
-// all clicked with no edit: only the level blocks of rooms whose load did not have to mend them
-// may change.
+// Save Room, Save Room Pointers (moving every box onto itself), Save Room again and Save Room
+// Header in every room and state, the tileset editor's Save Palette and Save Tileset Pointers,
+// Save Intro Data and the credits' Save, all clicked with no edit: only the level blocks of rooms
+// whose load did not have to mend them may change, and level_entries.txt stays as it was.
 TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
     const SampleDamage damage = GetParam();
     OpenDamaged(damage);
+    CheckMoveBoxes();
     const std::vector<uint8_t> before = ReadFile(romPath_);
+    const std::string entries = EntriesText();
     std::vector<ByteRange> rewritable;
     bool mendedSeen = false;
     for (int room = 0; room < Main().MDBCombo->count(); ++room) {
@@ -193,11 +228,18 @@ TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
             else if (!open.LevelDataSaveBlocked)
                 rewritable.push_back(BlockIn(before, LevelBlockPc()));
             SaveRoom();
+            SavePointers();
+            SaveRoom();
             SaveHeader();
             EXPECT_EQ(alerts_->Count(kRoomDimensions), 0) << Where();
             EXPECT_EQ(alerts_->Count(kTooLarge), 0) << Where();
         }
     }
+    // The damaged room's tileset in the tileset editor.
+    ChooseDamagedRoom();
+    TilesetEditor& tilesets = OpenTilesetEditor();
+    QTest::mouseClick(tilesets.SavePalette, Qt::LeftButton);
+    QTest::mouseClick(tilesets.SavePointers, Qt::LeftButton);
     TextEditor1* intro = OpenIntroEditor();
     ASSERT_NE(intro, nullptr);
     QTest::mouseClick(intro->SaveText, Qt::LeftButton);
@@ -209,11 +251,13 @@ TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
     QTest::mouseClick(credits->SaveCredits[1], Qt::LeftButton);
     CloseEditor(credits);
 
-    const bool intoOtherBlock =
-        damage == SampleDamage::LevelIntoIntroFont || damage == SampleDamage::LevelIntoTilesetBlock;
+    const bool intoOtherBlock = damage == SampleDamage::LevelIntoIntroFont ||
+                                damage == SampleDamage::LevelIntoTilesetBlock ||
+                                damage == SampleDamage::LevelIntoOtherRoom;
     EXPECT_EQ(mendedSeen, intoOtherBlock);
     EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion) > 0, intoOtherBlock);
     EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), rewritable), "");
+    EXPECT_EQ(EntriesText(), entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, DamagedRomTable,
@@ -221,7 +265,10 @@ INSTANTIATE_TEST_SUITE_P(Images, DamagedRomTable,
                                          SampleDamage::LevelIntoTilesetBlock, SampleDamage::WideRoom,
                                          SampleDamage::TallRoom, SampleDamage::TilesetPastList,
                                          SampleDamage::PLMListStop, SampleDamage::EmptyEnemyList,
-                                         SampleDamage::UnknownIntroStart, SampleDamage::CreditsRepeatFlood),
+                                         SampleDamage::UnknownIntroStart, SampleDamage::CreditsRepeatFlood,
+                                         SampleDamage::HugeRoom, SampleDamage::LevelIntoOtherRoom,
+                                         SampleDamage::UnreadablePalette, SampleDamage::CreBankMirror,
+                                         SampleDamage::CreditsWithoutEnd, SampleDamage::GfxSetWithoutEnd),
                          [](const testing::TestParamInfo<SampleDamage>& info) {
                              return SampleDamageName(info.param);
                          });
@@ -259,6 +306,159 @@ TEST_F(DamagedRomTest, ABlockTheLoadMendedIsOverwrittenOnlyWhenTheUserSaysSo) {
         }
         TearDown();
     }
+}
+
+// A room of $E3 x $D6 screens (the header save takes at most 50): it loads as damaged, the view
+// has no canvas at all instead of one of gigabytes, and every command that redraws the room goes
+// on without one; the level data is not saved.
+TEST_F(DamagedRomTest, ARoomLargerThanAnyRoomLoadsWithoutACanvas) {
+    OpenDamaged(SampleDamage::HugeRoom);
+    ChooseDamagedRoom();
+    ASSERT_EQ(State().Room.Room.RoomHeader.Width, kSampleHugeWidth);
+    EXPECT_TRUE(State().Room.LevelDataSaveBlocked);
+    EXPECT_EQ(State().Geometry.RoomWidthTiles, 0);
+    EXPECT_TRUE(State().LevelView.View.RoomLevel.Empty());
+    const std::vector<std::string>& log = State().Log.Lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("Room Not Shown") != std::string::npos;
+    }));
+
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+    for (QAction* size : Main().mnuLevelTileSize)
+        if (!size->isSeparator()) size->trigger();
+    for (QAction* layer : Main().mnuLayers)
+        layer->trigger();
+    TilesetEditor& tilesets = OpenTilesetEditor();
+    QTest::mouseClick(tilesets.TileTableSave1, Qt::LeftButton);
+    EXPECT_TRUE(State().LevelView.View.RoomLevel.Empty());
+    SaveRoom();
+    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+}
+
+// A room whose state list cannot be read (alert 5): the room list and state list go back to the
+// room still open, and Save Room writes that room, as the lists now say.
+TEST_F(DamagedRomTest, AfterARoomFailsToLoadTheListsShowTheOpenRoom) {
+    // The sample's room whose state code is not in the table, listed last.
+    OpenDamaged(SampleDamage::WideRoom, [](SampleRom& rom) {
+        rom.Files().AddLine("Data/mdb.txt", HexPad(kSampleUnknownCodeRoomPc, 5) + " Unknown Code Room");
+    });
+    QComboBox& list = *Main().MDBCombo;
+    const int failing =
+        list.findText(QString::fromStdString(HexPad(kSampleUnknownCodeRoomPc, 5)), Qt::MatchStartsWith);
+    ASSERT_GT(failing, 0);
+    // The room above it in the list is open; one key down chooses the one that fails.
+    ChooseRoom(failing - 1);
+    const QString openKey = list.currentText();
+    const int64_t openRoom = State().Room.Room.Choice.Room;
+    const std::vector<std::string> states = State().Room.StateListItems;
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Down);
+    ASSERT_EQ(alerts_->Count(kCorruptRoomHeader), 1);
+    EXPECT_EQ(State().Room.Room.Choice.Room, openRoom);
+    EXPECT_EQ(list.currentText(), openKey);
+    ASSERT_EQ(Main().TestCodeList1->count(), static_cast<int>(states.size()));
+    for (int row = 0; row < Main().TestCodeList1->count(); ++row)
+        EXPECT_EQ(Main().TestCodeList1->item(row)->text().toStdString(), states[static_cast<size_t>(row)]);
+}
+
+// A level-data pointer into the intro font, the level box moving its data: Save Room asks
+// question 102 (No), Save Room Pointers asks it too (No) and says "Not Saved" with the reason,
+// level_entries.txt does not take the font, and the next Save Room asks again: nothing is written.
+TEST_F(DamagedRomTest, SaveRoomPointersDoesNotListABlockTheLoadMended) {
+    OpenDamaged(SampleDamage::LevelIntoIntroFont);
+    CheckMoveBoxes();
+    ChooseDamagedRoom();
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const std::string entries = EntriesText();
+    alerts_->Buttons[kMendedLevelBlockQuestion] = AlertButton::No;
+    SaveRoom();
+    SavePointers();
+    const std::string caption = Editor().windowTitle().toStdString();
+    EXPECT_NE(caption.find(kPointersNotSavedStatus), std::string::npos) << caption;
+    EXPECT_NE(caption.find("Level Data Not Moved"), std::string::npos) << caption;
+    EXPECT_EQ(EntriesText(), entries);
+    SaveRoom();
+    EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 3);
+    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+}
+
+// A level-data pointer into the 1x1 room's listed block: the load mends it, and Save Room asks
+// before it writes this room over the other room's level data.
+TEST_F(DamagedRomTest, ABlockAnotherRoomPointsAtIsOverwrittenOnlyWhenTheUserSaysSo) {
+    OpenDamaged(SampleDamage::LevelIntoOtherRoom);
+    ChooseDamagedRoom();
+    ASSERT_TRUE(State().Room.MendedLevelBlock.has_value());
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    alerts_->Buttons[kMendedLevelBlockQuestion] = AlertButton::No;
+    SaveRoom();
+    ASSERT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 1);
+    EXPECT_NE(alerts_->Texts[0].find("another state"), std::string::npos) << alerts_->Texts[0];
+    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+
+    alerts_->Buttons[kMendedLevelBlockQuestion] = AlertButton::Yes;
+    alerts_->Buttons[kTooLarge] = AlertButton::OK;
+    SaveRoom();
+    EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 2);
+    EXPECT_TRUE(SavedLevel() == State().Room.Room.Level);
+}
+
+// A tileset palette block that does not decompress: the load says so, and Save Palette refuses
+// until a colour is edited.
+TEST_F(DamagedRomTest, AnUnreadablePaletteBlockIsNotSavedUntilAColourIsEdited) {
+    OpenDamaged(SampleDamage::UnreadablePalette);
+    ChooseDamagedRoom();
+    const std::vector<std::string>& log = State().Log.Lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("tileset palette") != std::string::npos &&
+               line.find("cannot be read") != std::string::npos;
+    }));
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    TilesetEditor& tilesets = OpenTilesetEditor();
+    QTest::mouseClick(tilesets.SavePalette, Qt::LeftButton);
+    EXPECT_TRUE(tilesets.windowTitle().contains("Palette Not Saved")) << tilesets.windowTitle().toStdString();
+    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+
+    // A colour typed into the hex box is an edit: the palette is written.
+    tilesets.PaletteHex->setFocus();
+    tilesets.PaletteHex->selectAll();
+    QTest::keyClicks(tilesets.PaletteHex, "F80000");
+    QTest::mouseClick(tilesets.SavePalette, Qt::LeftButton);
+    EXPECT_NE(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+}
+
+// The enemy editor opened from the damaged room's first enemy marker: Save Palette and Save
+// with no edit keep bit 15 of the palette words and a graphics set without an end mark.
+TEST_F(DamagedRomTest, TheEnemyEditorsSavesKeepWhatTheyDidNotChange) {
+    OpenDamaged(SampleDamage::GfxSetWithoutEnd);
+    ChooseDamagedRoom();
+    ASSERT_FALSE(State().Room.Enemies.Entries.empty());
+    ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+    QLabel& marker = *Editor().EnemyBox[0];
+    ASSERT_TRUE(marker.isVisible());
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&clicked] {
+        auto* form = qobject_cast<SpeciesForm*>(QApplication::activeModalWidget());
+        if (!form || clicked) return;
+        clicked = true;
+        QTest::mouseClick(form->PaletteCommand1[0], Qt::LeftButton);
+        QTest::mouseClick(form->cmdSaveEnemy, Qt::LeftButton);
+        if (form->isVisible()) form->reject();
+    });
+    poll.start(10);
+    const QPointF centre(marker.width() / 2.0, marker.height() / 2.0);
+    for (const QEvent::Type type :
+         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::RightButton;
+        QMouseEvent event(type, centre, marker.mapToGlobal(centre), button,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&marker, &event);
+    }
+    poll.stop();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
 }
 
 // A width above $F: the box shows one digit, an unedited header save keeps $12 and resizes

@@ -27,7 +27,9 @@ class SpeciesPaletteWindow : public SpeciesFormTest {
     }
 };
 
-TEST_F(SpeciesPaletteWindow, RomColoursShowAsEightBitChannelsAndSaveWithoutBit15) {
+// Bit 15 is no colour bit: the swatches show $FFFF as $7FFF, and a save with no colour changed
+// keeps the stored words whole (the file stays as it was).
+TEST_F(SpeciesPaletteWindow, RomColoursShowAsEightBitChannelsAndSaveKeepsBit15OfUnchangedColours) {
     Open();
     Entry().Species = 0xCEBF;
     auto form = Form();
@@ -38,9 +40,7 @@ TEST_F(SpeciesPaletteWindow, RomColoursShowAsEightBitChannelsAndSaveWithoutBit15
     EXPECT_EQ(Bars(*form), (std::array<int, 3>{31, 31, 31}));
     const std::vector<uint8_t> before = RomFile();
     Click(form->PaletteCommand1[0]);
-    std::vector<uint8_t> wanted = before;
-    wanted[static_cast<size_t>(kSampleSpeciesPalettePc + 3)] = 0x7F; // $FFFF saved as $7FFF
-    EXPECT_TRUE(RomFile() == wanted);
+    EXPECT_TRUE(RomFile() == before) << "$FFFF kept";
 }
 
 TEST_F(SpeciesPaletteWindow, ImportSelectsSwatchZeroAndSaveWritesFiveBitColours) {
@@ -60,7 +60,8 @@ TEST_F(SpeciesPaletteWindow, ImportSelectsSwatchZeroAndSaveWritesFiveBitColours)
     EXPECT_EQ(Bars(*form), (std::array<int, 3>{31, 0, 0}));
     EXPECT_EQ(form->ColorLabel1[1]->Colour(), QColor(255, 255, 255)) << "kept until selected";
     Click(form->PaletteCommand1[0]);
-    EXPECT_EQ(RomBytes(kSampleSpeciesPalettePc, 4), (std::vector<uint8_t>{0x1F, 0x00, 0xFF, 0x7F}));
+    // Colour 0 changed and is written without bit 15; colour 1 is the colour it was and keeps it.
+    EXPECT_EQ(RomBytes(kSampleSpeciesPalettePc, 4), (std::vector<uint8_t>{0x1F, 0x00, 0xFF, 0xFF}));
 
     // A file with fewer than 16 colours is refused and changes nothing.
     std::ofstream(work / "short.pal", std::ios::binary) << std::string(40, '\x10');
@@ -276,6 +277,32 @@ TEST_F(GfxSetWindow, SevenEntriesShowSixAndSaveSixAndTheEnd) {
     EXPECT_EQ(bytes[25], 0xFF);
     EXPECT_EQ(bytes[20], 0x05); // entry 6: CE05, palette 6
     EXPECT_EQ(bytes[22], 0x06);
+}
+
+// A set that runs to the end of bank $B4 without its $FFFF: an unedited Save keeps its bytes
+// (and says why); once a row is removed the set is written with its end mark.
+TEST_F(GfxSetWindow, ASetWithoutAnEndMarkIsKeptUntilItIsEdited) {
+    constexpr uint16_t kUnended = 0xFF00;
+    OpenWithSet(kUnended, [](SampleRom& rom) {
+        std::vector<uint8_t> entries;
+        for (int i = 0; i < 64; ++i)
+            entries.insert(entries.end(), {0x53, 0xF3, static_cast<uint8_t>(1 + i % 3), 0x00});
+        rom.Place(SampleB4Pc(kUnended), entries, "a set without an end mark");
+    });
+    auto form = Form();
+    EXPECT_EQ(form->AllowedSpecies->count(), 4);
+    const std::vector<uint8_t> before = RomFile();
+    Click(form->cmdSaveEnemy);
+    EXPECT_TRUE(RomFile() == before);
+    EXPECT_TRUE(LoggedPart("has no end mark"));
+
+    form = Form();
+    DoubleClickRow(form->AllowedSpecies, 0);
+    ASSERT_EQ(form->AllowedSpecies->count(), 3);
+    Click(form->cmdSaveEnemy);
+    const std::vector<uint8_t> bytes = RomBytes(SetPc(kUnended), 14);
+    EXPECT_EQ(bytes[12], 0xFF);
+    EXPECT_EQ(bytes[13], 0xFF);
 }
 
 TEST_F(GfxSetWindow, DraggingMovesARowAndRightClickLoadsItsSpecies) {

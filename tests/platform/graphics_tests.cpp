@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -476,6 +477,21 @@ TEST(Bitmap32Bounds, OutsideReadsZeroAndOutsideWritesAreDropped) {
     image.SetPixel(-1, 0, 1);
     image.SetPixel(2, 1, 1);
     EXPECT_EQ(CountPixels(image, 7), 4);
+}
+
+// A size whose storage cannot be had: the bitmap keeps its size and pixels, so the next draw
+// stays inside them.
+TEST(Bitmap32Bounds, AResizeThatCannotBeHadKeepsTheOldBitmap) {
+    Bitmap32 image(3, 2, 7);
+    image.SetPixel(2, 1, 9);
+    EXPECT_ANY_THROW(image.Resize(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+    EXPECT_EQ(image.Width(), 3);
+    EXPECT_EQ(image.Height(), 2);
+    ASSERT_EQ(image.Pixels().size(), 6u);
+    EXPECT_EQ(image.Pixel(2, 1), 9u);
+    image.SetPixel(2, 1, 5);
+    image.Resize(4, 4, 1);
+    EXPECT_EQ(CountPixels(image, 1), 16);
 }
 
 } // namespace

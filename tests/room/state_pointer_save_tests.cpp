@@ -250,11 +250,16 @@ TEST_F(StatePointerSaveTest, ARefusedMoveKeepsTheOldPointer) {
     EXPECT_EQ(result.LogLines.size(), 1u);
 }
 
+// The rooms are walked for level_entries.txt when the level data moves: a list that cannot be
+// walked is logged, and the save completes. Nothing moved: no walk, no line.
 TEST_F(StatePointerSaveTest, AnUnknownStateCodeElsewhereIsLoggedAndTheSaveCompletes) {
     rom_.PutWord(StateListStart(kSampleRoom3x2Pc, false), 0x1234);
     Open(kSampleRoom1x1Pc);
+    ASSERT_EQ(Save().Outcome, RoomPointersOutcome::Saved);
+    Type(P::LevelData, HexPad(kSampleFreeLevelPointer, 6));
     const RoomPointersResult result = Save();
     ASSERT_EQ(result.Outcome, RoomPointersOutcome::Saved);
+    EXPECT_TRUE(result.Moved[0]);
     EXPECT_EQ(result.LogLines.size(), 1u);
 }
 

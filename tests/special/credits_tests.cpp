@@ -103,6 +103,34 @@ TEST(CreditsCodec, WhatTheEncoderWritesDecodesToTheSameLines) {
     }
 }
 
+// A show record holds 8 x line as a signed word and a repeat names its record by a signed
+// address: lines or lists past that are refused, and what is accepted decodes to the same lines.
+TEST(CreditsCodec, RefusesLinesTheRecordsCannotHold) {
+    struct Case {
+        const char* name;
+        std::vector<int16_t> lines;
+        uint16_t start;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"the highest row", {4095}, kStart, false},
+        {"the lowest row", {-4096}, kStart, false},
+        {"a row whose 8 x is $8000", {4096}, kStart, true},
+        {"a row below the lowest", {-4097}, kStart, true},
+        {"a repeat that stays below $8000", {8, 8}, 0x7F00, false},
+        {"a repeat whose address crosses $8000", {8, 16, 16}, 0x7FF8, true},
+        {"records past $FFFF", {8, 16, 24, 32, 40}, 0xFFF0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string refusal = CreditsLinesRefusal(c.lines, c.start);
+        EXPECT_EQ(!refusal.empty(), c.refused) << refusal;
+        if (!c.refused) {
+            EXPECT_EQ(DecodeCreditsScript(EncodeCreditsLines(c.lines, c.start), c.start), c.lines);
+        }
+    }
+}
+
 // ------------------------------------------------------------------ ROM data
 
 class CreditsData_ : public ::testing::Test {
@@ -218,8 +246,16 @@ TEST_F(CreditsData_, AScriptWithoutAnEndIsReadToTheEndOfItsBankOnly) {
     EXPECT_FALSE(data.Script.HasEnd);
     EXPECT_EQ(data.Script.OldBytes, 0x100);
     EXPECT_EQ(data.Lines.size(), 64u);
-    // The same 64 different lines need one more record (the end): that would leave the bank.
-    EXPECT_NE(PlanCreditsSave(data, false).Refusal, "");
+    // Unedited, the stored records are written again as they are.
+    const CreditsSavePlan unedited = PlanCreditsSave(data, false);
+    EXPECT_EQ(unedited.Refusal, "");
+    EXPECT_EQ(unedited.ScriptRecords, data.Script.Records);
+    // Edited (one more line), the lines need more records than the bank holds from there.
+    // The script is refused (its repeat addresses would pass $FFFF); the tilemap alone is written.
+    data.Lines.push_back(data.Lines.back());
+    const CreditsSavePlan edited = PlanCreditsSave(data, false);
+    EXPECT_NE(edited.ScriptRefusal, "");
+    EXPECT_TRUE(edited.ScriptRecords.empty());
 }
 
 TEST_F(CreditsData_, ATilemapThatFailsOrIsNot8192BytesIsALoadFailure) {

@@ -5,6 +5,7 @@
 #include "room/room_state_record.h"
 #include "special/credits.h"
 #include "special/intro_text.h"
+#include "support/sample_rom_cre.h"
 #include "support/sample_rom_credits.h"
 #include "support/sample_rom_intro.h"
 #include "support/sample_rom_intro_graphics.h"
@@ -36,6 +37,9 @@ void PutRecord(SampleRom& rom, int64_t pc, const RoomStateRecord& record) {
 
 // Record of the default state: after the 11-byte header and the default code word.
 constexpr int64_t kRecordInRoom = 11 + 2;
+constexpr int64_t kWidthInHeader = 4;
+constexpr int64_t kCreditsBankEndPc = 0x068000;
+constexpr int kUnendedGfxSetEntries = 64;
 
 } // namespace
 
@@ -59,6 +63,18 @@ std::string SampleDamageName(SampleDamage damage) {
         return "UnknownIntroStart";
     case SampleDamage::CreditsRepeatFlood:
         return "CreditsRepeatFlood";
+    case SampleDamage::HugeRoom:
+        return "HugeRoom";
+    case SampleDamage::LevelIntoOtherRoom:
+        return "LevelIntoOtherRoom";
+    case SampleDamage::UnreadablePalette:
+        return "UnreadablePalette";
+    case SampleDamage::CreBankMirror:
+        return "CreBankMirror";
+    case SampleDamage::CreditsWithoutEnd:
+        return "CreditsWithoutEnd";
+    case SampleDamage::GfxSetWithoutEnd:
+        return "GfxSetWithoutEnd";
     }
     return "?";
 }
@@ -133,6 +149,42 @@ void AddSampleDamage(SampleRom& rom, SampleDamage damage) {
                                          {kCreditsRepeat, kSampleCreditsListStart + 4},
                                          {kCreditsEndOp, kCreditsEndArg}}));
         break;
+    case SampleDamage::HugeRoom:
+        rom.PutByte(kSampleDamagedRoomPc + kWidthInHeader, kSampleHugeWidth);
+        rom.PutByte(kSampleDamagedRoomPc + kWidthInHeader + 1, kSampleHugeHeight);
+        break;
+    case SampleDamage::LevelIntoOtherRoom:
+        // The 1x1 room's block holds half the cells of this 2x1 room: the load mends it.
+        damaged.LevelDataPointer = rom.Long(kSampleRoom1x1Pc + kRecordInRoom);
+        break;
+    case SampleDamage::UnreadablePalette: {
+        // A copy from the block's own first byte: no decompressor can follow it.
+        const uint8_t corrupt[] = {0x80, 0x00, 0x00};
+        for (const PlacedBlock& block : rom.BlocksOfKind(BlockKind::Tileset))
+            if (block.label == "tileset 0 palette") rom.PutBytes(block.pc, corrupt);
+        break;
+    }
+    case SampleDamage::CreBankMirror:
+        for (const int64_t bank : {kSampleCreTableBankPc, kSampleCreGraphicsBankPc})
+            rom.PutByte(bank, rom.Byte(bank) & 0x7F);
+        break;
+    case SampleDamage::CreditsWithoutEnd: {
+        std::vector<CreditsRecord> records;
+        for (int64_t at = kSampleUnendedCreditsPc; at < kCreditsBankEndPc; at += 4)
+            records.push_back({0x0000, static_cast<uint16_t>(8 * kSampleCreditsLineA)});
+        const std::vector<uint8_t> bytes = CreditsScriptBytes(records);
+        rom.Place(kSampleUnendedCreditsPc, bytes, "credits script without an end");
+        rom.PutWord(kCreditsListStartPc, rom.PcToSnes(kSampleUnendedCreditsPc).Address());
+        break;
+    }
+    case SampleDamage::GfxSetWithoutEnd: {
+        std::vector<uint8_t> entries;
+        for (int i = 0; i < kUnendedGfxSetEntries; ++i)
+            entries.insert(entries.end(), {0x01, 0x00, static_cast<uint8_t>(1 + i % 3), 0x00});
+        rom.Place(kSampleUnendedGfxSetPc, entries, "enemy graphics set without an end");
+        damaged.EnemyGFXPointer = rom.PcToSnes(kSampleUnendedGfxSetPc).Address();
+        break;
+    }
     case SampleDamage::WideRoom:
     case SampleDamage::TallRoom:
         break;

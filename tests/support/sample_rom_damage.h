@@ -15,6 +15,12 @@ inline constexpr uint8_t kSampleDamagedHeight = 0x11;     // higher than a one-d
 inline constexpr uint8_t kSampleTilesetPastList = 0xF0;
 inline constexpr uint8_t kSampleDamagedClearCount = 0x05;
 inline constexpr uint16_t kSampleUnknownIntroStart = 0x1234;
+inline constexpr uint8_t kSampleHugeWidth = 0xE3;
+inline constexpr uint8_t kSampleHugeHeight = 0xD6;
+// The script without an end: a few lines up to the last byte of bank $8C.
+inline constexpr int64_t kSampleUnendedCreditsPc = 0x067FE0;
+// The enemy graphics set without an end: 64 entries to the last byte of bank $B4.
+inline constexpr int64_t kSampleUnendedGfxSetPc = 0x1A7F00;
 
 enum class SampleDamage {
     LevelIntoIntroFont,    // the level-data pointer leads to the intro font block
@@ -26,6 +32,12 @@ enum class SampleDamage {
     EmptyEnemyList,        // the population is empty and its "Clear Room" byte is not 0
     UnknownIntroStart,     // the intro start chain begins with a value the editor does not know
     CreditsRepeatFlood,    // the credits set a count of $7FFF and repeat a line with it twice
+    HugeRoom,              // width $E3 and height $D6 in the header, level data of 2 x 1 screens
+    LevelIntoOtherRoom,    // the level-data pointer leads to the 1x1 room's listed block
+    UnreadablePalette,     // tileset 0's palette block does not decompress
+    CreBankMirror,         // the CRE operand banks name their banks below $80
+    CreditsWithoutEnd,     // the credits script runs to the end of bank $8C without an end record
+    GfxSetWithoutEnd,      // the state's enemy graphics set runs 64 entries without $FFFF
 };
 
 std::string SampleDamageName(SampleDamage damage);
