@@ -90,7 +90,7 @@ TEST_F(DialogEnter, EnterInABoxPressesNoButtonOfAnyDialog) {
          }},
         {"feedback report",
          [&]() -> std::unique_ptr<QDialog> {
-             return std::make_unique<ReportForm1>(nullptr, messages, NetworkAddresses{});
+             return std::make_unique<ReportForm1>(nullptr, messages, State().Log, NetworkAddresses{});
          }},
         {"import room",
          [&]() -> std::unique_ptr<QDialog> {
