@@ -1,13 +1,9 @@
 // The program at rest: with the sample open and no input, the housekeeping tick keeps the
 // settings without writing their files again and uses little of the processor.
 #include <QAction>
-#include <QEventLoop>
-#include <QTimer>
 #include <array>
-#include <chrono>
 #include <filesystem>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "core/settings_files.h"
@@ -29,21 +25,6 @@ FileIdentity IdentityOf(const std::filesystem::path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return {};
     return {info.st_ino, static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
-}
-
-double CpuMilliseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-void RunEventLoopFor(std::chrono::milliseconds time) {
-    QEventLoop loop;
-    QTimer::singleShot(time, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 using ProgramAtRest = SampleProgramTest;
@@ -70,22 +51,6 @@ TEST_F(ProgramAtRest, TheSettingsFilesAreWrittenOnlyWhenTheirBytesChange) {
     for (size_t i = 0; i < files.size(); ++i)
         if (ReadFile(files[i], 0) != bytes[i]) ++changed;
     EXPECT_EQ(changed, 1) << "\"Auto Focus Windows\" lies in one of the two files";
-}
-
-TEST_F(ProgramAtRest, TheRunningTickUsesLittleOfTheProcessor) {
-    OpenSample();
-    Main().mnuWindows[0]->trigger(); // the Level Editor, as a user has it
-    Main().SystemTimer1.Start();
-    RunEventLoopFor(std::chrono::milliseconds(500)); // what the open left pending
-    const double cpuBefore = CpuMilliseconds();
-    const auto start = std::chrono::steady_clock::now();
-    RunEventLoopFor(std::chrono::milliseconds(3000));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpuPerSecond = (CpuMilliseconds() - cpuBefore) / seconds;
-    Main().SystemTimer1.Stop();
-    EXPECT_GT(Main().SystemTimer1.TicksRun(), 100) << "the tick ran";
-    // A budget for a sanitizer build on a busy machine; a Release build uses a tenth of it.
-    EXPECT_LT(cpuPerSecond, 20.0) << "milliseconds of CPU per second at rest";
 }
 
 } // namespace

@@ -269,7 +269,7 @@ TEST_F(CreditsEditorTest, SaveCloseAndReopenGiveTheSameLinesAndTilemap) {
 TEST_F(CreditsEditorTest, TheQuestionAfterASaveNamesTheTilemap) {
     Open();
     Ed().SaveCredits[1]->click();
-    ASSERT_EQ(Ed().windowTitle(), " Credits Editor");
+    ASSERT_EQ(Ed().windowTitle(), " Credits Editor   Saved.");
     // A cell picked and painted far down makes the compressed tilemap longer.
     QTest::mouseClick(Ed().CreditsPicture, Qt::RightButton, {}, QPoint(8 * 5 + 3, 8 * 3 + 3));
     QTest::mouseClick(Ed().CreditsPicture, Qt::LeftButton, {}, QPoint(8 * 7 + 3, 8 * 100 + 3));

@@ -227,7 +227,7 @@ TEST_F(Mode7EditorTest, TheQuestionAfterAnImportNamesTheGraphics) {
     Open();
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(WriteGfx(0x4000).string())};
     Ed().ImportExportMode7[0]->click();
-    ASSERT_EQ(Ed().windowTitle(), " Mode 7 Scene Editor");
+    ASSERT_EQ(Ed().windowTitle(), " Mode 7 Scene Editor   Saved.");
     // Bytes that do not compress: the block grows past its place.
     const std::filesystem::path noisy = folder_->Path() / "noisy.GFX";
     {
