@@ -17,24 +17,24 @@ std::string ErrnoText() {
     return std::strerror(errno);
 }
 
+// Removes the unfinished file (closing it first when it is still open, fd >= 0) and says why,
+// with the system's reason.
+WriteStatus Abandon(int fd, const std::string& written, const std::string& why) {
+    const std::string reason = why + ": " + ErrnoText();
+    if (fd >= 0) ::close(fd);
+    ::unlink(written.c_str());
+    return {false, reason};
+}
+
 // Gives the written file its permissions, flushes it to disk, closes it and renames it over the
 // target; on any failure the written file is removed and the target left as it was.
 WriteStatus SettleAndRename(int fd, const std::string& written, const fs::path& target, mode_t mode,
                             const std::string& noun, const std::function<WriteStatus()>& beforeRename) {
     const std::string writing = "Cannot write the " + noun + " " + target.string();
-    auto fail = [&](const std::string& why) -> WriteStatus {
-        const std::string reason = why + ": " + ErrnoText();
-        ::close(fd);
-        ::unlink(written.c_str());
-        return {false, reason};
-    };
-    if (::fchmod(fd, mode & 07777) != 0) return fail("Cannot keep the " + noun + "'s permissions");
-    if (::fsync(fd) != 0) return fail(writing);
-    if (::close(fd) != 0) {
-        const std::string reason = writing + ": " + ErrnoText();
-        ::unlink(written.c_str());
-        return {false, reason};
-    }
+    if (::fchmod(fd, mode & 07777) != 0)
+        return Abandon(fd, written, "Cannot keep the " + noun + "'s permissions");
+    if (::fsync(fd) != 0) return Abandon(fd, written, writing);
+    if (::close(fd) != 0) return Abandon(-1, written, writing);
     if (beforeRename) {
         const WriteStatus ready = beforeRename();
         if (!ready.ok) {
@@ -42,11 +42,8 @@ WriteStatus SettleAndRename(int fd, const std::string& written, const fs::path& 
             return ready;
         }
     }
-    if (::rename(written.c_str(), target.c_str()) != 0) {
-        const std::string reason = "Cannot replace the " + noun + " " + target.string() + ": " + ErrnoText();
-        ::unlink(written.c_str());
-        return {false, reason};
-    }
+    if (::rename(written.c_str(), target.c_str()) != 0)
+        return Abandon(-1, written, "Cannot replace the " + noun + " " + target.string());
     return {};
 }
 
@@ -68,12 +65,6 @@ WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::sp
     if (fd < 0)
         return {false, "Cannot write beside the " + noun + " in " + folder.string() + ": " + ErrnoText()};
     const std::string writing = "Cannot write the " + noun + " " + target.string();
-    auto fail = [&](const std::string& why) -> WriteStatus {
-        const std::string reason = why + ": " + ErrnoText();
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        return {false, reason};
-    };
     size_t done = 0; // bytes of the whole file written so far
     for (const std::span<const uint8_t> bytes : pieces) {
         size_t at = 0;
@@ -82,7 +73,7 @@ WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::sp
             if (failAfter) {
                 if (done >= *failAfter) {
                     errno = ENOSPC;
-                    return fail(writing);
+                    return Abandon(fd, pattern, writing);
                 }
                 chunk = std::min(chunk, *failAfter - done);
             }
@@ -90,7 +81,7 @@ WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::sp
             if (n < 0 && errno == EINTR) continue;
             // A write that takes nothing would never end: count it as a full disk.
             if (n == 0) errno = ENOSPC;
-            if (n <= 0) return fail(writing);
+            if (n <= 0) return Abandon(fd, pattern, writing);
             at += static_cast<size_t>(n);
             done += static_cast<size_t>(n);
         }
@@ -101,11 +92,7 @@ WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::sp
 WriteStatus SyncAndRename(const fs::path& written, const fs::path& target, mode_t mode,
                           const std::string& noun) {
     const int fd = ::open(written.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const std::string reason = "Cannot write the " + noun + " " + target.string() + ": " + ErrnoText();
-        ::unlink(written.c_str());
-        return {false, reason};
-    }
+    if (fd < 0) return Abandon(-1, written.string(), "Cannot write the " + noun + " " + target.string());
     return SettleAndRename(fd, written.string(), target, mode, noun, {});
 }
 

@@ -54,7 +54,6 @@ TEST_F(LaptopScreenTest, EveryPageFitsTheScreenAndItsSectionsScrollIntoView) {
     const QRect area = main.screen()->availableGeometry();
     ASSERT_EQ(area, QRect(0, kLaptopPanelHeight, 1366, 768 - kLaptopPanelHeight));
 
-    const int width = main.width();
     for (int page = 0; page < kPageCount; ++page) {
         ShowPage(page);
         EXPECT_TRUE(area.contains(main.frameGeometry()))

@@ -111,14 +111,7 @@ TEST_F(OwnRomRoadTest, FromOneKeyToEveryRoom) {
     fs::copy_file(ListFile(), own, fs::copy_options::overwrite_existing);
 
     // The next start lists every room of the sample.
-    program_.reset();
-    program_ = std::make_unique<Program>();
-    auto alerts = std::make_unique<ScriptedAlerts>();
-    alerts_ = alerts.get();
-    program_->Windows.SetAlertPresenter(std::move(alerts));
-    auto dialogs = std::make_unique<ScriptedDialogs>();
-    dialogs_ = dialogs.get();
-    program_->Windows.SetFileDialogRunner(std::move(dialogs));
+    MakeProgram();
     Start();
     OpenThroughMenu(romPath_);
     ASSERT_TRUE(State().Room.HasRoom);

@@ -33,6 +33,11 @@ void SampleProgramTest::Prepare(const SampleRomOptions& options, const std::stri
     if (change) change(*rom_);
     folder_ = std::make_unique<TempAppFolder>(*rom_);
     romPath_ = folder_->WriteRom(*rom_, romFileName);
+    MakeProgram();
+}
+
+void SampleProgramTest::MakeProgram() {
+    program_.reset();
     program_ = std::make_unique<Program>();
     auto alerts = std::make_unique<ScriptedAlerts>();
     alerts_ = alerts.get();

@@ -50,6 +50,9 @@ class SampleProgramTest : public WindowTest {
     // `romFileName`; the program is made but not started.
     void Prepare(const SampleRomOptions& options = {}, const std::string& romFileName = "Sample_v1.sfc",
                  const std::function<void(SampleRom&)>& change = {});
+    // Makes the program anew (the one before, if any, goes first) with scripted alerts and dialogs;
+    // it is not started.
+    void MakeProgram();
     void Start();
     // Chooses `path` in the Open ROM dialog.
     void OpenThroughMenu(const std::filesystem::path& path);
