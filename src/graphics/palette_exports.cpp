@@ -83,11 +83,6 @@ PaletteRgb RecordOfShownColour(uint32_t colour) {
 
 bool ReplacePaletteFile(const std::string& path, PaletteFileForm form, std::span<const PaletteRgb> records,
                         std::string* error) {
-    const FileStatus removed = DeleteFileIfAny(path);
-    if (!removed.ok) {
-        if (error) *error = removed.message;
-        return false;
-    }
     return WritePaletteFile(path, form, records, error);
 }
 

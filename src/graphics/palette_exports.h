@@ -51,7 +51,8 @@ std::string PaletteEditorExportPath(const RomProfile& profile, const PaletteEdit
 
 // A shown colour (Windows RGB) as its record: each channel's 5-bit value times 8.
 PaletteRgb RecordOfShownColour(uint32_t colour);
-// Deletes any file of that name, then writes it; false with the reason in *error.
+// Writes the file whole in place of any older one, which a failed write leaves as it was; false
+// with the reason in *error.
 bool ReplacePaletteFile(const std::string& path, PaletteFileForm form, std::span<const PaletteRgb> records,
                         std::string* error);
 

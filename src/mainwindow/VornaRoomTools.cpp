@@ -91,7 +91,6 @@ void Vorna::BuildRoomToolSections() {
 void Vorna::cmdScanRooms_Click() {
     if (!state_.Rom.IsOpen()) return;
     const std::string path = state_.Rom.RomPath + kRoomDetailsSuffix;
-    DeleteFileIfAny(path);
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) {

@@ -12,7 +12,6 @@
 
 #include "core/HexBox.h"
 #include "core/control_habits.h"
-#include "core/file_services.h"
 #include "core/task_log.h"
 #include "tools/room_reports.h"
 #include "widgets/form_kit.h"
@@ -144,7 +143,6 @@ void DecompressionSearch::FinishSearch() {
     CmdSearch->setEnabled(true);
     DataText->setEnabled(true);
     const std::string path = ReportPath();
-    DeleteFileIfAny(path);
     std::string error;
     const std::string text =
         CompressedSearchReportText(DataText->toPlainText().toStdString(), search->Matches());

@@ -61,7 +61,17 @@ BankPartBuild BuildRomFromBankParts(const std::string& chosenPart, const std::fu
                   kBankPartSize);
         if (part.gcount() > 0) ++build.PartsRead;
     }
-    const WriteStatus written = ReplaceOrCreateFile(build.RomPath, rom);
+    // An existing ROM is replaced as every ROM write is: behind the program's own assembler run
+    // and only while no other program is writing it.
+    std::error_code ec;
+    const WriteStatus written =
+        fs::exists(fs::symlink_status(build.RomPath, ec))
+            ? RebuildRomFile(build.RomPath,
+                             [&rom](std::span<const uint8_t>, std::vector<uint8_t>& next) {
+                                 next = rom;
+                                 return WriteStatus{};
+                             })
+            : ReplaceOrCreateFile(build.RomPath, rom);
     build.Written = written.ok;
     build.Message = written.message;
     return build;

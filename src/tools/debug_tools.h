@@ -31,9 +31,10 @@ struct BankPartBuild {
 
 // Joins base + two hex digits of the bank + ".BIN" for banks $80-$FF (base: the chosen part's
 // path without its last 6 characters) into base + ".SFC", 4 MB, bank $80 first. A missing or
-// short part reads as zeros and is never created; the ROM is written whole (ReplaceOrCreateFile), in
-// place of any older file, which a failed write leaves as it was. progress(bank) is told before
-// each bank.
+// short part reads as zeros and is never created; the ROM is written whole, in place of any older
+// file, which a failed write leaves as it was. An older file is replaced as a ROM (RebuildRomFile):
+// the write waits for the program's own assembler run on it or is refused. progress(bank) is told
+// before each bank.
 BankPartBuild BuildRomFromBankParts(const std::string& chosenPart,
                                     const std::function<void(int)>& progress = {});
 

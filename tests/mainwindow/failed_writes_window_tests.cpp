@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -19,10 +20,12 @@
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "document/AppState.h"
+#include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
 #include "graphics/tile_files.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "platform/process_launcher.h"
 #include "render/room_screenshot.h"
 #include "special/DemoEditor.h"
 #include "special/Mode7Form1.h"
@@ -31,9 +34,12 @@
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 #include "support/scripted_messages.h"
+#include "tools/DecompressionSearch.h"
 #include "tools/bin_transfer.h"
+#include "tools/compressed_search.h"
 #include "tools/patching.h"
 #include "tools/room_export.h"
+#include "tools/room_reports.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +52,9 @@ constexpr int kCreateIpsItem = 0;      // ROM > IPS Patch: create
 constexpr int kApplyIpsItem = 1;       //                  apply
 constexpr int kRoomScreenshotItem = 0; // Level To Bitmap: the open room
 constexpr int kTilesetEditorItem = 4;  // Windows: the tileset editor
+constexpr int kPaletteEditorItem = 5;  // Windows: the palette editor
+constexpr int kBuildBinRomButton = 1;  // Debug Stuff: Build .BIN ROM
+constexpr int kSearchWindowButton = 1; // the compressed data search window
 constexpr int kExportCreTableItem = 0; // the tileset editor's tile table export
 
 enum class Failure { FullDisk, ReadOnly };
@@ -78,9 +87,15 @@ class FailedWritesTest : public SampleProgramTest,
         auto messages = std::make_unique<ScriptedMessages>();
         messages_ = messages.get();
         Windows().SetMessagePresenter(std::move(messages));
+        // A report that is written is opened by no program.
+        SetDesktopOpenerForTests([](const std::string&) { return true; });
         Start();
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
+    }
+    void TearDown() override {
+        SetDesktopOpenerForTests({});
+        SampleProgramTest::TearDown();
     }
     void TypeInto(QLineEdit& box, const std::string& text) {
         box.selectAll();
@@ -112,6 +127,12 @@ class FailedWritesTest : public SampleProgramTest,
             text += line + "\n";
         return text;
     }
+    std::string AlertsText() const {
+        std::string text;
+        for (const std::string& shown : alerts_->Texts)
+            text += shown + "\n";
+        return text;
+    }
     std::string MessagesText() const {
         std::string text;
         for (const MessageBoxRequest& shown : messages_->Shown)
@@ -126,10 +147,29 @@ class FailedWritesTest : public SampleProgramTest,
     TilesetEditor* tilesets_ = nullptr;
     Mode7Form1* mode7_ = nullptr;
     DemoEditor* demo_ = nullptr;
+    PaletteEditor* palettes_ = nullptr;
+    DecompressionSearch* search_ = nullptr;
 };
 
 std::string CaptionOf(QWidget* window) {
     return window ? window->windowTitle().toStdString() : std::string();
+}
+
+std::set<std::string> NamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The one file `run` makes in `folder`.
+fs::path FileMadeBy(const fs::path& folder, const std::function<void()>& run) {
+    const std::set<std::string> before = NamesIn(folder);
+    run();
+    std::vector<std::string> made;
+    std::ranges::set_difference(NamesIn(folder), before, std::back_inserter(made));
+    EXPECT_EQ(made.size(), 1u);
+    return made.empty() ? fs::path() : folder / made.front();
 }
 
 const WriterCase kCases[] = {
@@ -219,14 +259,47 @@ const WriterCase kCases[] = {
      },
      [](FailedWritesTest& t) { t.demo_->ImportDemo[2]->click(); },
      [](FailedWritesTest& t) { return CaptionOf(t.demo_); }, "Export failed"},
+    {"RoomDetailsReport",
+     [](FailedWritesTest& t) { return fs::path(t.State().Rom.RomPath + kRoomDetailsSuffix); },
+     [](FailedWritesTest& t) { t.Main().cmdScanRooms->click(); },
+     [](FailedWritesTest& t) { return t.AlertsText(); }, "The room details could not be written"},
+    {"CompressedSearchReport",
+     [](FailedWritesTest& t) {
+         t.Main().HexDataSearch[kSearchWindowButton]->click();
+         t.search_ = t.Main().DecompressionSearchWindow;
+         return fs::path(t.State().Rom.RomPath + kCompressedSearchSuffix);
+     },
+     [](FailedWritesTest& t) {
+         // A search stopped at once reports what it found so far.
+         DecompressionSearch& search = *t.search_;
+         search.DataText->setFocus();
+         QTest::keyClicks(search.DataText, "5A4B");
+         search.CmdSearch->click();
+         search.CmdCancel->click();
+         for (int i = 0; i < 100000 && search.Searching(); ++i)
+             QTest::qWait(1);
+     },
+     [](FailedWritesTest& t) { return t.AlertsText(); }, "The search report could not be written"},
+    {"PaletteExport",
+     [](FailedWritesTest& t) {
+         t.Main().mnuWindows[kPaletteEditorItem]->trigger();
+         t.palettes_ = &t.Windows().PaletteEditorWindow();
+         t.TypeInto(*t.palettes_->MaxColText1, "10"); // 17 colours, more than the full disk takes
+         return FileMadeBy(t.romPath_.parent_path(), [&t] { t.palettes_->ImportExportPalette[1]->click(); });
+     },
+     [](FailedWritesTest& t) { t.palettes_->ImportExportPalette[1]->click(); },
+     [](FailedWritesTest& t) { return CaptionOf(t.palettes_); }, "Palette not saved"},
+    {"RomFromBankParts",
+     [](FailedWritesTest& t) {
+         const fs::path part = t.folder_->Path() / "Parts" / "Parts80.BIN";
+         fs::create_directories(part.parent_path());
+         std::ofstream(part, std::ios::binary) << std::string(0x8000, 'a');
+         t.Choose(part);
+         return part.parent_path() / "Parts.SFC";
+     },
+     [](FailedWritesTest& t) { t.Main().DebugCommand[kBuildBinRomButton]->click(); },
+     [](FailedWritesTest& t) { return t.AlertsText(); }, "was not built"},
 };
-
-std::set<std::string> NamesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 TEST_P(FailedWritesTest, TheOldFileStaysAndTheFailureIsSaidAndLogged) {
     const auto& [writer, failure] = GetParam();

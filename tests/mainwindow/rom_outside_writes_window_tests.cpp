@@ -1,8 +1,8 @@
-// Save Room through the real main window while another program, or the program's own assembler
+// ROM writes through the real main window while another program, or the program's own assembler
 // run, writes the ROM file: bytes written through a shared mapping, a write landing during the
-// commit, and Apply ASM Patch still running. The whole file is compared afterwards: the other
-// writer's bytes survive, the room's level block holds the edit or the save is refused with a
-// message and the room stays unsaved.
+// commit, and Apply ASM Patch still running (Save Room, Build .BIN ROM). The whole file is
+// compared afterwards: the other writer's bytes survive, the room's level block holds the edit or
+// the save is refused with a message and the room stays unsaved.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "core/hex_address.h"
@@ -37,7 +38,8 @@ constexpr int64_t kOutsidePc = 0x2FFF80;
 class RomOutsideWritesWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        Prepare({}, "Sample.sfc");
+        // Named as Build .BIN ROM names what it builds from the bank parts beside it.
+        Prepare({}, "Sample.SFC");
         Start();
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
@@ -138,18 +140,67 @@ TEST_F(RomOutsideWritesWindowTest, AWriteDuringTheCommitSurvivesOrTheSaveIsRefus
     }
 }
 
-// Apply ASM Patch is running (the assembler holds the ROM open and writes it when it ends): Save
-// Room waits for it behind a box naming the patch and then writes into the patched file; Cancel
-// in the box refuses the save with a message naming the run, and the patch still lands.
-TEST_F(RomOutsideWritesWindowTest, SaveRoomWhileTheAssemblerRunsWaitsForItOrIsRefused) {
+// A ROM write while Apply ASM Patch runs: the command, and the file it leaves when it is written
+// after the run, from the file as the run left it.
+class AssemblerRunWritesTest;
+
+struct AssemblerRunCase {
+    const char* Name;
+    std::function<void(AssemblerRunWritesTest&, bool cancel)> Write;
+    std::function<void(AssemblerRunWritesTest&, const std::vector<uint8_t>& patched, bool written)> Expect;
+};
+
+class AssemblerRunWritesTest : public RomOutsideWritesWindowTest,
+                               public ::testing::WithParamInterface<AssemblerRunCase> {
+  public:
+    using RomOutsideWritesWindowTest::dialogs_;
+    using RomOutsideWritesWindowTest::EditAndSave;
+    using RomOutsideWritesWindowTest::ExpectFile;
+    using RomOutsideWritesWindowTest::folder_;
+    using RomOutsideWritesWindowTest::Main;
+    using RomOutsideWritesWindowTest::romPath_;
+    using RomOutsideWritesWindowTest::State;
+};
+
+// Bank $80's part beside the ROM: the built ROM is it followed by 127 banks of zeros.
+std::vector<uint8_t> BuiltFromParts() {
+    std::vector<uint8_t> built(static_cast<size_t>(0x80) * 0x8000, 0);
+    for (size_t i = 0; i < 0x8000; ++i)
+        built[i] = static_cast<uint8_t>(i * 13 + 7);
+    return built;
+}
+
+const AssemblerRunCase kAssemblerRunCases[] = {
+    {"SaveRoom", [](AssemblerRunWritesTest& t, bool cancel) { t.EditAndSave(cancel ? 0x0166 : 0x0165); },
+     [](AssemblerRunWritesTest& t, const std::vector<uint8_t>& patched, bool written) {
+         t.ExpectFile(patched, written);
+     }},
+    {"BuildBinRom",
+     [](AssemblerRunWritesTest& t, bool) {
+         const fs::path part = t.romPath_.parent_path() / (t.romPath_.stem().string() + "80.BIN");
+         const std::vector<uint8_t> built = BuiltFromParts();
+         std::ofstream(part, std::ios::binary).write(reinterpret_cast<const char*>(built.data()), 0x8000);
+         t.dialogs_->Answer = FileDialogChoice{QString::fromStdString(part.string()), 0};
+         t.Main().DebugCommand[1]->click();
+     },
+     [](AssemblerRunWritesTest& t, const std::vector<uint8_t>& patched, bool written) {
+         EXPECT_EQ(ReadFile(t.romPath_), written ? BuiltFromParts() : patched);
+     }},
+};
+
+// Apply ASM Patch is running (the assembler holds the ROM open and writes it when it ends): the
+// ROM write waits for it behind a box naming the patch and then writes the file the run left;
+// Cancel in the box refuses the write with a message naming the run, and the patch still lands.
+TEST_P(AssemblerRunWritesTest, WaitsForTheRunOrIsRefused) {
+    const AssemblerRunCase& write = GetParam();
     const fs::path source = folder_->Path() / "hud.asm";
     State().Preferences.Stored.AssemblerPath = (kStubs / "fake_assembler").string();
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel);
         const uint8_t patch = cancel ? 0x21 : 0x12;
         std::ofstream(source) << "org $DFFF90\ndb $" << std::hex << int{patch} << "\n"; // PC $2FFF90
-        std::vector<uint8_t> expected = ReadFile(romPath_);
-        expected[FileAt(0x2FFF90)] = patch;
+        std::vector<uint8_t> patched = ReadFile(romPath_);
+        patched[FileAt(0x2FFF90)] = patch;
         ::setenv("FAKE_ASSEMBLER_SLEEP", cancel ? "3" : "1", 1);
         dialogs_->Answer = FileDialogChoice{QString::fromStdString(source.string()), 0};
         Main().mnuASMPatcher->trigger();
@@ -162,15 +213,18 @@ TEST_F(RomOutsideWritesWindowTest, SaveRoomWhileTheAssemblerRunsWaitsForItOrIsRe
             boxText = box->findChild<QLabel*>("WaitText")->text();
             if (cancel) box->findChild<QPushButton*>("CancelWait")->click();
         });
-        EditAndSave(cancel ? 0x0166 : 0x0165);
+        write.Write(*this, cancel);
         EXPECT_TRUE(boxText.contains("hud.asm")) << boxText.toStdString();
         EXPECT_EQ(Logged("The assembler run of hud.asm"), cancel);
         ASSERT_TRUE(Main().AssemblerRun()->Wait(30000));
         ASSERT_TRUE(Main().AssemblerRun()->Outcome().Succeeded());
-        ExpectFile(expected, !cancel);
+        write.Expect(*this, patched, !cancel);
         EXPECT_TRUE(Logged("Patched ROM with")) << "the assembler's patch reached the ROM";
         program_->State.Log.ClearLog();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRomWrite, AssemblerRunWritesTest, ::testing::ValuesIn(kAssemblerRunCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -128,8 +128,8 @@ TEST_F(DebugToolsWindowTest, CancelStopsWithThePartialReportThenCloses) {
     EXPECT_FALSE(search.isVisible());
 }
 
-// A report that cannot be written leaves none (the old one was deleted first) and opens nothing;
-// one that no program opens is a task-log line.
+// A report that cannot be written leaves the older report as it was and opens nothing; one that
+// no program opens is a task-log line.
 TEST_F(DebugToolsWindowTest, ASearchReportThatFailsOrIsNotOpenedIsSaid) {
     Begin();
     const std::string report = State().Rom.RomPath + "_Compressed_Data_Search.txt";
@@ -143,7 +143,7 @@ TEST_F(DebugToolsWindowTest, ASearchReportThatFailsOrIsNotOpenedIsSaid) {
         RunToEnd(search);
     }
     EXPECT_TRUE(opened_.empty());
-    EXPECT_FALSE(fs::exists(report));
+    EXPECT_EQ(ReadText(report), std::string(1000, 'o'));
     ASSERT_FALSE(alerts_->Texts.empty());
     EXPECT_NE(alerts_->Texts.back().find("could not be written"), std::string::npos) << alerts_->Texts.back();
     EXPECT_EQ(State().Log.Lines().back().rfind("Not written: " + report, 0), 0u)
