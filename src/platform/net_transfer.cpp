@@ -8,6 +8,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/file_replace.h"
+
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 5;
@@ -89,8 +91,12 @@ std::string DownloadUrlToFile(const std::string& localPath, const std::string& u
     Easy easy;
     if (!easy.Handle) return "The download could not be prepared.";
     namespace fs = std::filesystem;
-    const fs::path target(localPath);
-    fs::path partial = target;
+    // As every file the program writes: a read-only file is kept, a replaced one keeps its
+    // permissions, and the download is on disk before it is renamed over the older file.
+    ReplaceTarget target;
+    if (const WriteStatus resolved = ResolveReplaceTarget(localPath, target); !resolved.ok)
+        return resolved.message;
+    fs::path partial = target.Path;
     partial += ".part";
     std::FILE* file = std::fopen(partial.c_str(), "wb");
     if (!file) return "Cannot write " + partial.string() + ".";
@@ -119,13 +125,8 @@ std::string DownloadUrlToFile(const std::string& localPath, const std::string& u
         if (code != CURLE_OK) return easy.Message(code);
         return !status.empty() ? status : "Cannot write " + partial.string() + ".";
     }
-    std::error_code error;
-    fs::rename(partial, target, error);
-    if (error) {
-        fs::remove(partial, ignored);
-        return "Cannot write " + localPath + ": " + error.message();
-    }
-    return {};
+    const WriteStatus renamed = SyncAndRename(partial, target.Path, target.Mode, "file");
+    return renamed.ok ? std::string() : renamed.message;
 }
 
 std::string FtpUploadFile(const std::string& localPath, const std::string& url, const FtpAccount& account) {

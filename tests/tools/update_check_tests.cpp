@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
+#include "support/file_size_limit.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
@@ -393,6 +395,38 @@ TEST_F(UpdateCheck, ADownloadIsWholeOrNothing) {
     EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'a', 'f', 't', 'e', 'r'}));
     server.Stop();
     EXPECT_NE(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt"), kVersionFileMaxBytes), "");
+}
+
+// A download that cannot be written (on a disk that takes 8 bytes of a file, over a read-only
+// file) leaves the older file as it was, with its permissions, and nothing beside it.
+TEST_F(UpdateCheck, ADownloadThatCannotBeWrittenKeepsTheOlderFile) {
+    LoopbackServer server(site_.Path());
+    ASSERT_NE(server.Port(), 0);
+    WriteAll(site_.Path() / "hundred.txt", std::vector<uint8_t>(100, 'x'));
+    const fs::path kept = Temp("kept.txt");
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        WriteText(kept, "before");
+        const fs::perms mode = readOnly
+                                   ? fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read
+                                   : fs::status(kept).permissions();
+        fs::permissions(kept, mode);
+        const auto filesBeside = [&] {
+            return std::distance(fs::directory_iterator(kept.parent_path()), fs::directory_iterator());
+        };
+        const auto beside = filesBeside();
+        std::string error;
+        {
+            std::optional<FileSizeLimit> fullDisk;
+            if (!readOnly) ASSERT_TRUE(fullDisk.emplace(8).Lowered());
+            error = DownloadUrlToFile(kept.string(), server.Url("hundred.txt"), kVersionFileMaxBytes);
+        }
+        EXPECT_NE(error, "");
+        EXPECT_EQ(ReadAll(kept), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
+        EXPECT_EQ(fs::status(kept).permissions(), mode);
+        EXPECT_EQ(filesBeside(), beside);
+        fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    }
 }
 
 // A download is kept to what its use can take: past its limit it fails whole, and the check
