@@ -134,8 +134,8 @@ TEST_F(RoomToolsWindowTest, AReportThatCannotBeWrittenOpensNothing) {
 }
 
 // On a disk that takes only 16 bytes of a file every report and list fails: each says so in
-// its message and in the task log and opens nothing; the room details report (deleted first)
-// is not left half written, the index report and the room list stay as they were.
+// its message and in the task log and opens nothing; the room details report, the index report
+// and the room list stay as they were.
 TEST_F(RoomToolsWindowTest, WritesThatFailOnAFullDiskAreSaidAndLeaveNoHalfFile) {
     Begin();
     const fs::path details = State().Rom.RomPath + "_Room_Details.txt";
@@ -158,11 +158,11 @@ TEST_F(RoomToolsWindowTest, WritesThatFailOnAFullDiskAreSaidAndLeaveNoHalfFile) 
         Main().MakeMDB->click();
     }
     EXPECT_TRUE(opened_.empty());
-    EXPECT_FALSE(fs::exists(details));
+    EXPECT_EQ(ReadFileText(details), old);
     EXPECT_EQ(ReadFileText(index), old);
     EXPECT_EQ(ReadFileText(list), old);
     EXPECT_EQ(State().Tables.Rooms.Keys, keys);
-    EXPECT_EQ(filesBeside(), filesBefore - 1); // the old details report
+    EXPECT_EQ(filesBeside(), filesBefore);
     ASSERT_EQ(alerts_->Texts.size(), messages + 3);
     for (size_t i = messages; i < alerts_->Texts.size(); ++i)
         EXPECT_NE(alerts_->Texts[i].find("could not be written"), std::string::npos) << alerts_->Texts[i];
