@@ -34,6 +34,7 @@ const fs::path kStubs = VORNA_TEST_STUBS_DIR;
 
 // Bytes of the last bank, which no save of the sample's rooms writes.
 constexpr int64_t kOutsidePc = 0x2FFF80;
+constexpr int kBuildBinRomButton = 1; // Debug Stuff: Build .BIN ROM
 
 class RomOutsideWritesWindowTest : public SampleProgramTest {
   protected:
@@ -156,10 +157,8 @@ class AssemblerRunWritesTest : public RomOutsideWritesWindowTest,
     using RomOutsideWritesWindowTest::dialogs_;
     using RomOutsideWritesWindowTest::EditAndSave;
     using RomOutsideWritesWindowTest::ExpectFile;
-    using RomOutsideWritesWindowTest::folder_;
     using RomOutsideWritesWindowTest::Main;
     using RomOutsideWritesWindowTest::romPath_;
-    using RomOutsideWritesWindowTest::State;
 };
 
 // Bank $80's part beside the ROM: the built ROM is it followed by 127 banks of zeros.
@@ -181,7 +180,7 @@ const AssemblerRunCase kAssemblerRunCases[] = {
          const std::vector<uint8_t> built = BuiltFromParts();
          std::ofstream(part, std::ios::binary).write(reinterpret_cast<const char*>(built.data()), 0x8000);
          t.dialogs_->Answer = FileDialogChoice{QString::fromStdString(part.string()), 0};
-         t.Main().DebugCommand[1]->click();
+         t.Main().DebugCommand[kBuildBinRomButton]->click();
      },
      [](AssemblerRunWritesTest& t, const std::vector<uint8_t>& patched, bool written) {
          EXPECT_EQ(ReadFile(t.romPath_), written ? BuiltFromParts() : patched);
