@@ -21,8 +21,8 @@
 #include "core/OpenSave.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "core/task_log.h"
 #include "core/space_text.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "graphics/palette_exports.h"
 #include "graphics/palette_fades.h"
@@ -416,7 +416,12 @@ void PaletteEditor::MakeCustomPaletteList() {
             PaletteList.push_back(std::move(entry));
         }
     }
-    SetListIndex(list, 0, [this] { PaletteCombo_Click(2); });
+    // The first preset whose colours lie in the image; the user entry ($000000, one colour) when
+    // none does.
+    int first = 0;
+    if (const std::optional<RomReader> rom = OpenRom())
+        first = FirstPresetWithColours(*rom, state_.Rom, PaletteList);
+    SetListIndex(list, first, [this] { PaletteCombo_Click(2); });
     PaletteBusy = false;
 }
 
