@@ -611,7 +611,7 @@ void PaletteEditor::SavePalette_Click() {
         return;
     case PaletteSaveOutcome::PastImage:
     case PaletteSaveOutcome::Failed:
-        ShowRefusedSave(*this, StatusCaption("Palette not saved: " + result.Message), state_.Log);
+        ShowRefusedSave(*this, StatusCaption("Palette not saved: " + result.Message), state_.Log, services_);
         return;
     case PaletteSaveOutcome::Written: {
         const PaletteLayout layout = Layout();
@@ -720,7 +720,7 @@ void PaletteEditor::ExportPalette() {
         records.push_back(RecordOfShownColour(SwatchColour(k)));
     std::string error;
     if (!ReplacePaletteFile(path, form, records, &error)) {
-        ShowRefusedSave(*this, StatusCaption("Palette not saved: " + error), state_.Log);
+        ShowRefusedSave(*this, StatusCaption("Palette not saved: " + error), state_.Log, services_);
         state_.Log.AddTaskLogLine(NotWrittenLogLine(path, error));
         return;
     }
