@@ -623,7 +623,8 @@ void MapEditor1::SaveMap_Click() {
         return;
     }
     if (!MapEditable()) {
-        ShowRefusedSave(*this, " Map Editor - Not saved: no map was read (" + map_.Problem + ")", state_.Log);
+        ShowRefusedSave(*this, " Map Editor - Not saved: no map was read (" + map_.Problem + ")", state_.Log,
+                        services_);
         return;
     }
     MapSaveRequest request;
@@ -636,7 +637,7 @@ void MapEditor1::SaveMap_Click() {
     const WriteStatus status = SaveAreaMap(state_.Rom, map_, request);
     if (!status.ok) {
         // Nothing was written: the changes stay marked.
-        ShowRefusedSave(*this, " Map Editor - Not saved: " + status.message, state_.Log);
+        ShowRefusedSave(*this, " Map Editor - Not saved: " + status.message, state_.Log, services_);
         return;
     }
     ShowSavedCaption(

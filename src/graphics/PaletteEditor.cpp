@@ -21,8 +21,8 @@
 #include "core/OpenSave.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "core/task_log.h"
 #include "core/space_text.h"
+#include "core/task_log.h"
 #include "document/AppState.h"
 #include "graphics/palette_exports.h"
 #include "graphics/palette_fades.h"
@@ -416,7 +416,12 @@ void PaletteEditor::MakeCustomPaletteList() {
             PaletteList.push_back(std::move(entry));
         }
     }
-    SetListIndex(list, 0, [this] { PaletteCombo_Click(2); });
+    // The first preset whose colours lie in the image; the user entry ($000000, one colour) when
+    // none does.
+    int first = 0;
+    if (const std::optional<RomReader> rom = OpenRom())
+        first = FirstPresetWithColours(*rom, state_.Rom, PaletteList);
+    SetListIndex(list, first, [this] { PaletteCombo_Click(2); });
     PaletteBusy = false;
 }
 
@@ -606,7 +611,7 @@ void PaletteEditor::SavePalette_Click() {
         return;
     case PaletteSaveOutcome::PastImage:
     case PaletteSaveOutcome::Failed:
-        ShowRefusedSave(*this, StatusCaption("Palette not saved: " + result.Message), state_.Log);
+        ShowRefusedSave(*this, StatusCaption("Palette not saved: " + result.Message), state_.Log, services_);
         return;
     case PaletteSaveOutcome::Written: {
         const PaletteLayout layout = Layout();
@@ -715,7 +720,7 @@ void PaletteEditor::ExportPalette() {
         records.push_back(RecordOfShownColour(SwatchColour(k)));
     std::string error;
     if (!ReplacePaletteFile(path, form, records, &error)) {
-        ShowRefusedSave(*this, StatusCaption("Palette not saved: " + error), state_.Log);
+        ShowRefusedSave(*this, StatusCaption("Palette not saved: " + error), state_.Log, services_);
         state_.Log.AddTaskLogLine(NotWrittenLogLine(path, error));
         return;
     }

@@ -41,8 +41,9 @@ class PaletteEditor : public ManagedWindow {
     static constexpr int kLineCount = 16;
 
     // --- Public procedures
-    // Builds the preset list from palette_entries.txt and shows the user palette, its texts
-    // back at "000000" and "00"; the main window runs it at every ROM open.
+    // Builds the preset list from palette_entries.txt, the user palette's texts back at "000000"
+    // and "00", and shows the first preset whose colours lie in the ROM (the user palette when
+    // none does); the main window runs it at every ROM open.
     void MakeCustomPaletteList();
     void SelectSuitPalettes();
     void LoadSuitPalette();

@@ -185,6 +185,9 @@ void TilesetEditor::mnuSaveLoadPalette_Click(int index) {
     };
     host.SetCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
     host.ShowRefusal = [this](const std::string& caption) { ShowRefusalCaption(*this, caption, state_.Log); };
+    host.ShowNotSaved = [this](const std::string& caption) {
+        ::ShowRefusedSave(*this, caption, state_.Log, services_);
+    };
     host.Log = [this](const std::string& line) { state_.Log.AddTaskLogLine(line); };
     host.SelectColourZero = [this] { Palette1_MouseDown(kButtonLeft, 0, 4, 6); };
     RunTilesetPaletteMenu(index, host);
@@ -992,7 +995,7 @@ void TilesetEditor::TileTableSave1_Click() {
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) {
         ShowRefusedSave(*this, kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + error,
-                        state_.Log);
+                        state_.Log, services_);
         return;
     }
     TilesetData& tileset = state_.LevelView.Tileset;

@@ -254,8 +254,10 @@ class TilesetEditor : public ManagedWindow {
     void SetCaption(const std::string& text);
     // A refusal or failure: the caption, and the same text as a task-log line.
     void ShowRefusal(const std::string& text);
-    // The ROM write of one palette, sheet or table command; false (said in the caption) when
-    // the ROM file could not be written.
+    // A save refused or failed: ShowRefusal, and the alert window with the reason.
+    void ShowSaveRefusal(const std::string& text);
+    // The ROM write of one palette, sheet or table command; false (said in the caption, the log
+    // and the alert window) when the ROM file could not be written.
     bool CommitTilesetWrite(RomWriteTransaction& tx, const std::string& what);
     bool paletteLoading_ = false;
     bool converting_ = false;                     // the converter is writing one of its boxes

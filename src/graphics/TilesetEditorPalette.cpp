@@ -27,6 +27,7 @@
 #include "render/tileset_graphics_export.h"
 #include "render/tileset_loader.h"
 #include "widgets/editor_services.h"
+#include "widgets/refusal_caption.h"
 
 using namespace tileset_editor;
 
@@ -73,6 +74,11 @@ void TilesetEditor::SetCaption(const std::string& text) {
 void TilesetEditor::ShowRefusal(const std::string& text) {
     SetCaption(text);
     state_.Log.AddTaskLogLine(CaptionLogLine(text));
+}
+
+void TilesetEditor::ShowSaveRefusal(const std::string& text) {
+    ShowRefusedSave(*this, text, state_.Log, services_);
+    state_.WindowServices.TilesetCaption.Age = 0;
 }
 
 void TilesetEditor::DrawPaletteGrid() {
@@ -205,6 +211,7 @@ bool TilesetEditor::CommitTilesetWrite(RomWriteTransaction& tx, const std::strin
     if (status.ok) return true;
     SetCaption(kCaptionHead + Spaces(4) + what + " Not Saved: " + status.message);
     state_.Log.AddTaskLogLine(what + ": " + status.message);
+    ShowRefusedSaveAlert(services_, what + " Not Saved: " + status.message);
     return false;
 }
 
@@ -213,20 +220,21 @@ void TilesetEditor::PaletteSave1_Click() {
     TilesetData& tileset = state_.LevelView.Tileset;
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    if (!rom) return ShowRefusal(kCaptionHead + Spaces(4) + "Palette Not Saved: " + error);
+    if (!rom) return ShowSaveRefusal(kCaptionHead + Spaces(4) + "Palette Not Saved: " + error);
     RomWriteTransaction tx(state_.Rom);
 
     if (state_.RomPaletteMark == kRomVariantPaletteMark) {
         // The variant palettes are read raw: the same 256 bytes go back in place, no space check,
         // and never over the tileset's compressed palette.
         if (!variantPaletteOffset_ || *variantPaletteOffset_ != tileset.PaletteOffset)
-            return ShowRefusal(kCaptionHead + Spaces(4) + "Palette Not Saved: no variant palette is chosen");
+            return ShowSaveRefusal(kCaptionHead + Spaces(4) +
+                                   "Palette Not Saved: no variant palette is chosen");
         const std::vector<uint8_t> bytes = PaletteRomBytes(
             tileset.TruePalette,
             rom->Bytes(*variantPaletteOffset_, kPaletteRomBytes).value_or(std::vector<uint8_t>{}));
         const TilesetBlockResult result = StageRawTilesetBlock(bytes, *variantPaletteOffset_, *rom, tx);
         if (result.Status == TilesetBlockStatus::Failed)
-            return ShowRefusal(kCaptionHead + Spaces(4) + result.Message);
+            return ShowSaveRefusal(kCaptionHead + Spaces(4) + result.Message);
         if (CommitTilesetWrite(tx, "Palette"))
             SetCaption(kCaptionHead + Spaces(4) + "Palette Saved to PC $" +
                        HexPad(*variantPaletteOffset_, 6));
@@ -234,8 +242,8 @@ void TilesetEditor::PaletteSave1_Click() {
     }
 
     if (PaletteUnreadAndUnedited(tileset))
-        return ShowRefusal(kCaptionHead + Spaces(4) +
-                           "Palette Not Saved: " + UnreadPaletteText(tileset.PaletteOffset));
+        return ShowSaveRefusal(kCaptionHead + Spaces(4) +
+                               "Palette Not Saved: " + UnreadPaletteText(tileset.PaletteOffset));
     TilesetBlockSaving saving(state_, services_.Alerts(), *rom, SavePointersRunning);
     TilesetBlockSaveContext& context = saving.Context();
     const std::vector<uint8_t> bytes =
@@ -244,8 +252,8 @@ void TilesetEditor::PaletteSave1_Click() {
         StageTilesetBlock(bytes, tileset.PaletteOffset, SpaceCheckKind::Palette, false, context, tx);
     if (result.Caption) SetCaption(*result.Caption);
     if (result.Status == TilesetBlockStatus::Failed)
-        return ShowRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
-                           result.Message);
+        return ShowSaveRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
+                               result.Message);
     // Nothing written (refused, or the palette is the ROM's already): nothing to reload.
     if (result.Status == TilesetBlockStatus::Refused || tx.Empty()) return;
     if (!CommitTilesetWrite(tx, "Palette")) return;
@@ -308,7 +316,8 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
         *bytes, pc, cre ? SpaceCheckKind::CreGraphics : SpaceCheckKind::SceGraphics, false, context, tx);
     if (result.Caption) SetCaption(*result.Caption);
     if (result.Status == TilesetBlockStatus::Failed)
-        ShowRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " + result.Message);
+        ShowSaveRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
+                        result.Message);
     if (result.Status == TilesetBlockStatus::Staged) CommitTilesetWrite(tx, cre ? "CRE Tiles" : "SCE Tiles");
     // The sheet is drawn afresh from the ROM whether or not the block was written.
     RefreshTileTablePalette();
@@ -432,7 +441,9 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
         CompressionSizes oldSizes;
         const int64_t oldSize = GetCompressedSize(session, rom->RomBase() + pc, oldSizes);
         if (n > oldSize) {
-            const SpecialGraphicsQuestion question = SpecialGraphicsGrowthQuestion(pc, oldSize, n);
+            const SpecialGraphicsQuestion question = SpecialGraphicsGrowthQuestion(
+                *rom, pc, oldSize, n,
+                {state_.Tables.Paths.LevelEntriesPath, state_.Tables.Paths.TilesetEntriesPath});
             AlertService alerts(state_.Alerts, services_.Alerts());
             if (alerts.AskQuestion(kListGrowthQuestion, " Special Graphics Grow", question.Line1,
                                    question.Line2) != kAlertYes)

@@ -168,7 +168,8 @@ void TilesetEditor::SavePointers_Click() {
     if (SavePointersRunning || !state_.Rom.IsOpen()) return;
     const bool exLoRom = IsExLoRom(state_.Rom);
     const auto fail = [this](const std::string& why) {
-        ShowRefusedSave(*this, kCaptionHead + std::string("   Pointers Not Saved: ") + why, state_.Log);
+        ShowRefusedSave(*this, kCaptionHead + std::string("   Pointers Not Saved: ") + why, state_.Log,
+                        services_);
         state_.WindowServices.TilesetCaption.Age = 0;
     };
     // Every box first: a box that is no place for its block stops the save before any write.

@@ -12,7 +12,7 @@ void RunTilesetPaletteMenu(int index, const TilesetPaletteMenuHost& host) {
         const std::string caption =
             ExportTilesetPalette(*host.Rom, host.TilesetIndex, PaletteFormOfMenuItem(host.PaletteTypeIndex),
                                  colours, &saved, &notWritten);
-        const auto& show = saved ? host.SetCaption : host.ShowRefusal;
+        const auto& show = saved ? host.SetCaption : host.ShowNotSaved;
         if (show) show(caption);
         if (!notWritten.empty() && host.Log) host.Log(notWritten);
         return;

@@ -26,6 +26,8 @@ struct TilesetPaletteMenuHost {
     std::function<void(const std::string&)> SetCaption;
     // A caption that says why nothing was exported or imported; it goes to the task log too.
     std::function<void(const std::string&)> ShowRefusal;
+    // The same for an export that was not written, also in the alert window.
+    std::function<void(const std::string&)> ShowNotSaved;
     // Adds a task-log line (a file that could not be written).
     std::function<void(const std::string&)> Log;
     // Colour 0 selected as a left press at (4, 6) of the colour grid does it.

@@ -1,5 +1,6 @@
 #include "graphics/suit_palettes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -146,4 +147,20 @@ PaletteEntriesRead ReadPaletteEntries(const std::string& path) {
         read.Entries.push_back(std::move(entry));
     }
     return read;
+}
+
+int FirstPresetWithColours(const RomReader& rom, const RomProfile& profile,
+                           std::span<const PaletteListEntry> list) {
+    for (size_t n = 1; n < list.size(); ++n) {
+        const PaletteListEntry& entry = list[n];
+        PaletteLayout layout;
+        layout.Address = SnesTextToPc(entry.AddressText, profile);
+        layout.LastColorIndex = static_cast<int>(std::min<uint32_t>(HexValue(entry.LastIndexText), 255));
+        layout.LineSize =
+            static_cast<int>(std::clamp<uint32_t>(HexValue(entry.LineSizeText), 1, kMaxLineSize));
+        layout.LineGap = static_cast<int>(std::min<uint32_t>(HexValue(entry.GapText), 255));
+        if (ReadPaletteColours(rom, layout, 0, layout.LastColorIndex).PastImage == 0)
+            return static_cast<int>(n);
+    }
+    return 0;
 }

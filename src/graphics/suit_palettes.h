@@ -93,3 +93,9 @@ struct PaletteEntriesRead {
 // "10". A missing file is created empty. An entry cut short by the end of the file is dropped;
 // entries past the 255th are ignored with one log line.
 PaletteEntriesRead ReadPaletteEntries(const std::string& path);
+
+// The index in `list` (the user entry first) of the first preset whose colours all lie in the
+// image: the list the window opens on, so that it shows a palette rather than one colour at
+// $000000. 0 (the user entry) when no preset does.
+int FirstPresetWithColours(const RomReader& rom, const RomProfile& profile,
+                           std::span<const PaletteListEntry> list);

@@ -32,13 +32,13 @@ std::string Size(int64_t bytes) {
 }
 } // namespace
 
-SpecialGraphicsQuestion SpecialGraphicsGrowthQuestion(int64_t pc, int64_t oldSize, int64_t newSize) {
+SpecialGraphicsQuestion SpecialGraphicsGrowthQuestion(const RomReader& rom, int64_t pc, int64_t oldSize,
+                                                      int64_t newSize, const BlockStartLists& lists) {
     SpecialGraphicsQuestion question;
     question.Line1 = "The new graphics at PC $" + HexPad(pc, 6) + " compress to " + Size(newSize) + "; " +
                      (oldSize > 0 ? "the block there holds " + Size(oldSize)
                                   : "no compressed block lies there (0 bytes)") +
-                     ". Importing overwrites PC $" + HexPad(pc + oldSize, 6) + "-$" +
-                     HexPad(pc + newSize - 1, 6) + ", the data that follows.";
+                     ". " + ListedGrowthTakesText(rom, pc + oldSize, pc + newSize, lists);
     question.Line2 = "Import anyway?";
     return question;
 }

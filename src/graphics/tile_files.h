@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "room/entries_file.h"
+
 // The tileset editor's files beside the ROM: raw tile tables (.TTB, 8-byte block records),
 // raw graphics sheets (.GFX, 32 bytes a tile) and the special graphics list.
 
@@ -25,12 +27,13 @@ std::string HexNoZeros(uint64_t value);
 
 // The question asked before an imported special graphics block of newSize bytes is written
 // over the block of oldSize bytes at pc (oldSize 0: no block decompresses there): both sizes,
-// then the range [pc + oldSize, pc + newSize) that the import would overwrite.
+// then the growth sentence about [pc + oldSize, pc + newSize): free, or overwritten.
 struct SpecialGraphicsQuestion {
     std::string Line1;
     std::string Line2;
 };
-SpecialGraphicsQuestion SpecialGraphicsGrowthQuestion(int64_t pc, int64_t oldSize, int64_t newSize);
+SpecialGraphicsQuestion SpecialGraphicsGrowthQuestion(const RomReader& rom, int64_t pc, int64_t oldSize,
+                                                      int64_t newSize, const BlockStartLists& lists);
 
 // A table file's length: CRE exactly 2048 bytes; SCE a non-zero multiple of 8 other than 2048
 // (the table then takes the file's length).

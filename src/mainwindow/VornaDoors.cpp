@@ -6,6 +6,7 @@
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
 #include "objects/DoorForm1.h"
 #include "room/state_list.h"
 
@@ -44,6 +45,7 @@ void Vorna::mnuDoorPopOptions_Click(int index) {
             context.CursorBts = level.BTS[static_cast<size_t>(cursor)];
     }
     context.Log = [this](const std::string& line) { state_.Log.AddTaskLogLine(line); };
+    context.Services = &windows_;
     state_.IsLoading = true;
     auto editor = std::make_unique<DoorForm1>(std::move(context), this);
     editor->setWindowIcon(windowIcon());

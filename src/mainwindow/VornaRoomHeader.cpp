@@ -24,6 +24,7 @@
 #include "room/room_header_save.h"
 #include "room/room_load_observer.h"
 #include "widgets/form_kit.h"
+#include "widgets/refusal_caption.h"
 
 namespace {
 
@@ -174,6 +175,8 @@ void Vorna::CmdSaveHeaderCheck_Click() {
         ShowLevelEditorStatus(std::string(kHeaderNotSavedStatus) + " - " + result.Message);
         state_.Log.AddTaskLogLine("Room Header $" + HexPad(open.Room.Choice.Room, 6) +
                                   " Not Saved: " + result.Message);
+        ShowRefusedSaveAlert(windows_, "Room Header $" + HexPad(open.Room.Choice.Room, 6) +
+                                           " Not Saved: " + result.Message);
         return;
     case RoomHeaderSaveOutcome::Saved:
         break;

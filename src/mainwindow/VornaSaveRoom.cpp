@@ -166,7 +166,7 @@ void Vorna::mnuSaveRoom_Click() {
     ShowSaveReport(result.Report, state_, windows_);
     lastSaveRoomWritten_ = result.Status == SaveStatus::Written;
     if (!lastSaveRoomWritten_ && asked.Count == 0 && !DeclinedByUser(result))
-        ShowRefusedSaveAlert(RefusalText(result.Report));
+        ShowRefusedSaveAlert(windows_, RefusalText(result.Report));
     if (result.Path != SaveRoomPath::Room) return;
 
     const int enemies = static_cast<int>(open.Enemies.Entries.size());

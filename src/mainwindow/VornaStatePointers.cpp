@@ -28,6 +28,7 @@
 #include "room/state_pointer_panel.h"
 #include "room/state_pointer_save.h"
 #include "widgets/form_kit.h"
+#include "widgets/refusal_caption.h"
 
 namespace {
 
@@ -261,6 +262,7 @@ void Vorna::CmdSavePointersCheck_Click() {
     if (!rom) {
         ShowLevelEditorStatus(std::string(kPointersNotSavedStatus) + " - " + error);
         state_.Log.AddTaskLogLine("Room Pointers not saved: " + error);
+        ShowRefusedSaveAlert(windows_, "Room Pointers not saved: " + error);
         return;
     }
     const std::filesystem::path entries = state_.Tables.Paths.LevelEntriesPath;
@@ -312,6 +314,9 @@ void Vorna::CmdSavePointersCheck_Click() {
 
     for (const std::string& line : result.LogLines)
         state_.Log.AddTaskLogLine(line);
+    if (result.Outcome == RoomPointersOutcome::RecordWriteFailed)
+        ShowRefusedSaveAlert(windows_, result.LogLines.empty() ? std::string(kPointersNotSavedStatus)
+                                                               : result.LogLines.back());
     LevelEditor& editor = windows_.LevelEditorWindow();
     if (!result.PLMLabel.empty()) editor.PLMLabel->setText(QString::fromStdString(result.PLMLabel));
     if (!result.EnemyLabel.empty()) editor.EnemyLabel->setText(QString::fromStdString(result.EnemyLabel));

@@ -17,7 +17,6 @@
 #include "mainwindow/level_editor_host.h"
 #include "objects/FX1Editor1.h"
 #include "widgets/ManagedWindow.h"
-#include "widgets/refusal_caption.h"
 
 namespace {
 enum ManagedIndex {
@@ -31,12 +30,9 @@ enum ManagedIndex {
 };
 } // namespace
 
-WindowRegistry::WindowRegistry(AppState& state) : state_(state) {
-    SetRefusedSaveAlerts(this);
-}
+WindowRegistry::WindowRegistry(AppState& state) : state_(state) {}
 
 WindowRegistry::~WindowRegistry() {
-    ForgetRefusedSaveAlerts(this);
     CloseSpecialEditors();
     // The managed windows go first: the main window may still be told about them meanwhile.
     for (auto& window : managed_)

@@ -28,6 +28,7 @@ void WindowRegistry::ConnectObjectEditors(LevelEditor& level) {
         host.PaletteTypeIndex = CheckedIndex(main.mnuPaletteType);
         host.Link = &main;
         host.FileDialogs = FileDialogs();
+        host.Services = this;
         host.EnemyIndex = [&level] { return level.EnemyBox.empty() ? 0 : Tag(*level.EnemyBox[0]).toInt(); };
         SpeciesForm form(state_, std::move(host), &level);
         form.exec();
@@ -38,6 +39,7 @@ void WindowRegistry::ConnectObjectEditors(LevelEditor& level) {
         host.AlwaysOnTop = main.mnuAlwaysOnTop && main.mnuAlwaysOnTop->isChecked();
         host.Icon = main.windowIcon();
         host.PLMIndex = [&level] { return level.PLMBox.empty() ? 0 : Tag(*level.PLMBox[0]).toInt(); };
+        host.Services = this;
         host.ShowAlert = [&main](int index) { main.ShowAlert(index, AlertMode::MayBeSuppressed); };
         host.StartScrollPLMEdit = [this, &main, &level] {
             level.setWindowTitle(QString::fromStdString(state_.WindowServices.LevelEditorTitle +

@@ -19,6 +19,7 @@
 #include "core/hex_address.h"
 #include "core/twips.h"
 #include "widgets/form_kit.h"
+#include "widgets/refusal_caption.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -325,6 +326,7 @@ void DoorForm1::cmdSaveDoors_Click() {
     if (result.Status == DoorSaveStatus::Refused || result.Status == DoorSaveStatus::WriteFailed) {
         // The edits stay in the window so the user can try again; the ROM file is unchanged.
         if (context_.Log) context_.Log("Doors not saved: " + result.Message);
+        if (context_.Services) ShowRefusedSaveAlert(*context_.Services, "Doors not saved: " + result.Message);
         return;
     }
     *context_.Doors = std::move(edited);

@@ -15,6 +15,8 @@ class QRadioButton;
 
 // What the door editor works on: the open room's doors, the program's saved doors, the room's
 // header offset (the room list's key), the tile under the level editor's cursor and the ROM.
+class EditorServices;
+
 struct DoorEditorContext {
     RoomDoorList* Doors = nullptr;
     SavedDoors* Saved = nullptr;
@@ -24,6 +26,7 @@ struct DoorEditorContext {
     int CursorBlockType = 0;    // block type of the tile under the cursor (9: a door)
     int CursorBts = 0;
     std::function<void(const std::string&)> Log; // the task log
+    EditorServices* Services = nullptr;          // shows refused saves; nullptr: the log only
 };
 
 // The modal door editor, made for each opening: one door of the room shown as nine hex

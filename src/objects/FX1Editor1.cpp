@@ -25,6 +25,7 @@
 #include "platform/draw.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
+#include "widgets/refusal_caption.h"
 
 namespace {
 
@@ -379,6 +380,9 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
     }
     setWindowTitle(QString::fromStdString(" Save Cancelled - " + result.Message));
     Log("FX list not saved: " + result.Message);
+    // A No to the growth question was the user's own answer: no alert.
+    if (result.Status == FXSaveStatus::Refused)
+        ShowRefusedSaveAlert(services_, "FX list not saved: " + result.Message);
 }
 
 // --- Showing ----------------------------------------------------------------------------------

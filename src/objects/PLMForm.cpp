@@ -35,6 +35,7 @@
 #include "room/plm_offsets.h"
 #include "room/scroll_plm.h"
 #include "widgets/form_kit.h"
+#include "widgets/refusal_caption.h"
 #include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;
@@ -410,7 +411,7 @@ void PLMForm::PLMInfoCommand1_Click(int index) {
         const WriteStatus written = ReplaceOrCreateFile(
             file.string(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         if (!written.ok) {
-            Log("PLM info not saved: can't write " + file.string());
+            RefuseSave("PLM info not saved: can't write " + file.string());
             Log(NotWrittenLogLine(file.string(), written.message));
         }
         break;
@@ -482,7 +483,7 @@ void PLMForm::SavePLMData_Click(int index) {
     MoveFocus();
     // The id names the header whose list is patched: a half-typed id names another one.
     if (!CompleteHexBox(PLMType->text().toStdString(), 4)) {
-        Log("PLM instructions not saved: the PLM id needs 4 hex digits");
+        RefuseSave("PLM instructions not saved: the PLM id needs 4 hex digits");
         return;
     }
     // Each button patches the class of its own frame, and only when the last analysis found it.
@@ -490,8 +491,8 @@ void PLMForm::SavePLMData_Click(int index) {
     const std::string classText = Tag(*PLMList).toStdString();
     if (classText != frameClass) {
         if (classText == kPLMClassUpgrade || classText == kPLMClassExpansion || classText == kPLMClassDoor)
-            Log(std::string("PLM instructions not saved: the PLM is of the class ") + classText + ", not " +
-                frameClass);
+            RefuseSave(std::string("PLM instructions not saved: the PLM is of the class ") + classText +
+                       ", not " + frameClass);
         return;
     }
     PLMArgumentValues values;
@@ -500,7 +501,7 @@ void PLMForm::SavePLMData_Click(int index) {
     values.ExpansionValue = WordOf(PLMExpValue);
     const PLMPatchResult result =
         PatchPlmInstruction(state_.Rom, ImageId(PLMType->text()), classText, values);
-    if (!result.Message.empty()) Log(result.Message);
+    if (!result.Message.empty()) RefuseSave(result.Message);
 }
 
 // --- Scroll PLM, save station, offsets --------------------------------------------------------
@@ -560,7 +561,7 @@ void PLMForm::SavePLMOffset_Click() {
     std::string error;
     const fs::path file = fs::path(Folder()) / kPLMOffsetFileName;
     if (!WritePLMOffsetFile(file.string(), lines, &error)) {
-        Log("PLM offsets not saved: " + error);
+        RefuseSave("PLM offsets not saved: " + error);
         Log(NotWrittenLogLine(file.string(), error));
         return;
     }
@@ -580,4 +581,9 @@ void PLMForm::SetBoxText(QLineEdit* box, const QString& text) {
 
 void PLMForm::Log(const std::string& line) {
     state_.Log.AddTaskLogLine(line);
+}
+
+void PLMForm::RefuseSave(const std::string& line) {
+    Log(line);
+    if (host_.Services) ShowRefusedSaveAlert(*host_.Services, line);
 }

@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 struct AppState;
+class EditorServices;
 
 // What the PLM editor takes from the windows around it.
 struct PLMFormHost {
@@ -22,6 +23,7 @@ struct PLMFormHost {
     QIcon Icon;
     // The PLM index (the Tag of the level editor's first PLM marker), read each time.
     std::function<int()> PLMIndex;
+    EditorServices* Services = nullptr; // shows refused saves; nullptr: the log only
     // Shows numbered alert `index` in the mode that offers "Don't show this again".
     std::function<void(int index)> ShowAlert;
     // The level editor's 8-pixel scroll view in scroll-PLM editing mode, under the caption the
@@ -109,6 +111,8 @@ class PLMForm : public QDialog {
     void MoveFocus();
     void SetBoxText(QLineEdit* box, const QString& text);
     void Log(const std::string& line);
+    // A save refused or failed: the log line, and the alert window with the same reason.
+    void RefuseSave(const std::string& line);
     std::string Folder() const;
 
     AppState& state_;

@@ -31,6 +31,7 @@
 #include "objects/species_tables.h"
 #include "platform/file_replace.h"
 #include "widgets/form_kit.h"
+#include "widgets/refusal_caption.h"
 #include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;
@@ -479,7 +480,7 @@ void SpeciesForm::EnemyInfoCommand1_Click(int index) {
         const WriteStatus written = ReplaceOrCreateFile(
             file.string(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         if (!written.ok) {
-            Log("Enemy info not saved: can't write " + file.string());
+            RefuseSave("Enemy info not saved: can't write " + file.string());
             Log(NotWrittenLogLine(file.string(), written.message));
         }
         break;
@@ -540,6 +541,11 @@ void SpeciesForm::SetBoxText(QLineEdit* box, const QString& text, bool force) {
 
 void SpeciesForm::Log(const std::string& line) {
     state_.Log.AddTaskLogLine(line);
+}
+
+void SpeciesForm::RefuseSave(const std::string& line) {
+    Log(line);
+    if (host_.Services) ShowRefusedSaveAlert(*host_.Services, line);
 }
 
 bool SpeciesForm::eventFilter(QObject* watched, QEvent* event) {

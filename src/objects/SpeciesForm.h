@@ -23,6 +23,7 @@ class QScrollBar;
 class ColourSwatch;
 class DragSourceLabel;
 class FileDialogRunner;
+class EditorServices;
 class MainWindowLink;
 struct AppState;
 
@@ -35,6 +36,7 @@ struct SpeciesFormHost {
     int PaletteTypeIndex = 0; // first checked item of the palette format menu; -1 none
     MainWindowLink* Link = nullptr;
     FileDialogRunner* FileDialogs = nullptr; // nullptr: the system's dialogs
+    EditorServices* Services = nullptr;      // shows refused saves; nullptr: the log only
     // The enemy index (the Tag of the level editor's first enemy marker), read each time.
     std::function<int()> EnemyIndex;
 };
@@ -207,6 +209,8 @@ class SpeciesForm : public QDialog {
     // Sets a box's text from code: its handler runs when the text changes (or always, forced).
     void SetBoxText(QLineEdit* box, const QString& text, bool force = false);
     void Log(const std::string& line);
+    // A save refused or failed: the log line, and the alert window with the same reason.
+    void RefuseSave(const std::string& line);
     QString SpeciesTag() const;
     uint16_t SwatchWord(int index) const;
     void AddGfxRow(const QString& speciesRow);

@@ -165,7 +165,7 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
         }
         std::string error;
         if (!WritePaletteFile(path, form, records, &error)) {
-            Log("Enemy $" + id + " Palette not saved: " + error);
+            RefuseSave("Enemy $" + id + " Palette not saved: " + error);
             Log(NotWrittenLogLine(path, error));
             return;
         }
@@ -176,7 +176,7 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
         // The pointer and bank name the palette only with all their digits.
         if (!CompleteHexBox(Field(kFieldPalette)->text().toStdString(), 4) ||
             !CompleteHexBox(Field(kFieldAiBank)->text().toStdString(), 2)) {
-            Log("Enemy palette not saved: the palette pointer needs 4 hex digits and the AI bank 2");
+            RefuseSave("Enemy palette not saved: the palette pointer needs 4 hex digits and the AI bank 2");
             return;
         }
         // Bit 15 is no colour bit: a colour the user did not change keeps its stored word whole.
@@ -188,7 +188,7 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
             if (stored && ((*stored)[i] & 0x7FFF) == words[i]) words[i] = (*stored)[i];
         }
         const WriteStatus status = WriteSpeciesPalette(state_.Rom, *pc, words);
-        if (!status.ok) Log("Enemy palette not saved: " + status.message);
+        if (!status.ok) RefuseSave("Enemy palette not saved: " + status.message);
         return;
     }
     }

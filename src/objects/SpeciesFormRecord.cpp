@@ -227,7 +227,7 @@ void SpeciesForm::SaveSpeciesHeader(const QString& id) {
     const uint16_t held = BoxAddress(id.toStdString());
     const WriteStatus status =
         WriteSpeciesRecord(state_.Rom, SpeciesToRom(held, state_.Rom.IsPal), SpeciesBytesFromTexts(texts));
-    if (!status.ok) Log("Species $" + id.toStdString() + " not saved: " + status.message);
+    if (!status.ok) RefuseSave("Species $" + id.toStdString() + " not saved: " + status.message);
 }
 
 void SpeciesForm::cmdCopyDNA_Click() {
@@ -252,7 +252,7 @@ void SpeciesForm::cmdSaveDNA_Click() {
     MoveFocus();
     const QString id = SpeciesTag();
     if (id.size() != 4) {
-        Log("Species record not saved: no species loaded");
+        RefuseSave("Species record not saved: no species loaded");
         return;
     }
     SaveSpeciesHeader(id);
@@ -280,7 +280,7 @@ void SpeciesForm::LoadEnemyDrops() {
 void SpeciesForm::SaveEnemyDrops() {
     const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldDrops)->text().toStdString());
     if (!pointer) {
-        Log("Drops not saved: the drops pointer needs 4 hex digits");
+        RefuseSave("Drops not saved: the drops pointer needs 4 hex digits");
         return;
     }
     SpeciesDrops drops{};
@@ -288,7 +288,7 @@ void SpeciesForm::SaveEnemyDrops() {
         drops[static_cast<size_t>(i)] =
             static_cast<uint8_t>(HexValue(EnemyDrop1[static_cast<size_t>(i)]->text().toStdString()));
     const WriteStatus status = WriteSpeciesDrops(state_.Rom, *pointer, drops);
-    if (!status.ok) Log("Drops not saved: " + status.message);
+    if (!status.ok) RefuseSave("Drops not saved: " + status.message);
 }
 
 void SpeciesForm::EnemyDrops1_Change() {
@@ -346,14 +346,14 @@ void SpeciesForm::cmdSaveWeak_Click() {
     MoveFocus();
     const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldWeakness)->text().toStdString());
     if (!pointer) {
-        Log("Weakness not saved: the weakness pointer needs 4 hex digits");
+        RefuseSave("Weakness not saved: the weakness pointer needs 4 hex digits");
         return;
     }
     const int row = EnemyWeaknessType->currentIndex();
     if (row < 0) return;
     // A row the user has not changed keeps its byte, also one the controls cannot show ($3A).
     if (!WeaknessRowChanged && !ShownWeakness) {
-        Log("Weakness not saved: the row's byte could not be read");
+        RefuseSave("Weakness not saved: the row's byte could not be read");
         return;
     }
     const uint8_t value = WeaknessByteToSave(ShownWeakness.value_or(0), WeaknessRowChanged,
@@ -361,7 +361,7 @@ void SpeciesForm::cmdSaveWeak_Click() {
                                              EnemyIceWeak[1]->isChecked(), EnemyIceWeak[0]->isChecked());
     const WriteStatus status = WriteWeakness(state_.Rom, *pointer, row, value);
     if (!status.ok) {
-        Log("Weakness not saved: " + status.message);
+        RefuseSave("Weakness not saved: " + status.message);
         return;
     }
     ShownWeakness = value;

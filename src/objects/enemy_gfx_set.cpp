@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/hex_address.h"
+#include "core/space_text.h"
 #include "room/enemy_population.h"
 
 namespace {
@@ -70,9 +71,15 @@ EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile, const EnemyGfxSave
         bytes.insert(bytes.end(), {0xFF, 0xFF});
         const int64_t newEnd = pc + static_cast<int64_t>(bytes.size());
         if (newEnd > oldEnd) {
-            const std::string message =
-                "The enemy graphics set grows past its place: it would overwrite the bytes $" +
-                HexPad(oldEnd, 6) + "-$" + HexPad(newEnd - 1, 6) + " of bank $B4. Write it anyway?";
+            std::string error;
+            const std::optional<RomReader> rom = RomReader::Open(profile, &error);
+            if (!rom) {
+                result.Message = "Enemy graphics set not saved: " + error;
+                return result;
+            }
+            const std::string message = "The enemy graphics set at $" + HexPad(pc, 6) +
+                                        " grows past its place. " + GrowthTakesText(*rom, oldEnd, newEnd) +
+                                        " Write it anyway?";
             if (!confirmGrown || !confirmGrown(message)) {
                 result.Declined = true;
                 result.Message = "Enemy graphics set not saved (it would overwrite the bytes after it)";

@@ -139,7 +139,7 @@ void MoveEnemyPopulationTo(EnemyPopulation& population, int64_t newListOffset) {
 
 ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
                                 const EnemyPopulation& population, RomWriteTransaction& tx,
-                                bool longListConfirmed, bool growthConfirmed) {
+                                bool longListConfirmed, bool growthConfirmed, const BlockStartLists& lists) {
     const int64_t a = population.ListOffset;
     if (a == 0) return {ListSaveStatus::NothingToWrite, ""};
     const auto& entries = population.Entries;
@@ -174,7 +174,7 @@ ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
     const int64_t extent = std::max(ListExtent(n), owned);
     if (extent > owned && !growthConfirmed)
         return {ListSaveStatus::NeedsGrowthConfirmation,
-                ListGrowthMessage("enemy list", a, owned, extent, rom)};
+                ListGrowthMessage("enemy list", a, owned, extent, rom, lists)};
     bytes.resize(static_cast<size_t>(extent), 0xFF);
 
     tx.AllowWithinBank(a, a + extent);
@@ -207,8 +207,8 @@ ListSaveResult SaveRoomEnemies(const RomProfile& profile, EnemyPopulation& popul
 }
 
 std::string ListGrowthMessage(const char* listName, int64_t listPc, int64_t oldExtent, int64_t newExtent,
-                              const RomReader& rom) {
+                              const RomReader& rom, const BlockStartLists& lists) {
     return std::string("The ") + listName + " at $" + HexPad(listPc, 6) + " grows from " +
            std::to_string(oldExtent) + " to " + std::to_string(newExtent) + " bytes. " +
-           GrowthTakesText(rom, listPc + oldExtent, listPc + newExtent);
+           ListedGrowthTakesText(rom, listPc + oldExtent, listPc + newExtent, lists);
 }

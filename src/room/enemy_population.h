@@ -70,7 +70,8 @@ void MoveEnemyPopulationTo(EnemyPopulation& population, int64_t newListOffset);
 // cannot be saved.
 ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
                                 const EnemyPopulation& population, RomWriteTransaction& tx,
-                                bool longListConfirmed, bool growthConfirmed);
+                                bool longListConfirmed, bool growthConfirmed,
+                                const BlockStartLists& lists = {});
 // Records that the staged list is now the ROM's (after a successful commit).
 void MarkRoomEnemiesSaved(EnemyPopulation& population);
 // Stages, commits and records in one transaction of its own.

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/compression.h"
 #include "core/hex_address.h"
+#include "core/rom_access.h"
 
 namespace {
 
@@ -45,4 +47,47 @@ EntryLookup LookUpEntryFile(const std::filesystem::path& listPath, int64_t pcOff
     if (!in) return {};
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return LookUpEntry(text, pcOffset);
+}
+
+std::vector<PcSpan> ListedUnusedSpans(std::string_view listText, const RomReader& rom, int64_t start,
+                                      int64_t end) {
+    // The listed starts in the order of the list; comments end a block's known space.
+    std::vector<std::optional<int64_t>> starts;
+    for (size_t pos = 0; pos < listText.size(); pos = NextLineStart(listText, pos)) {
+        if (listText[pos] == kCommentMark) {
+            starts.push_back(std::nullopt);
+            continue;
+        }
+        std::string_view line = listText.substr(pos, kEntryDigits);
+        line = line.substr(0, line.find_first_of("\r\n"));
+        starts.push_back(line.empty() ? std::nullopt : std::optional<int64_t>(HexValue(line)));
+    }
+    std::vector<PcSpan> unused;
+    std::optional<CompressionSession> session;
+    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+        if (!starts[i] || !starts[i + 1]) continue;
+        const int64_t block = *starts[i];
+        const int64_t next = *starts[i + 1];
+        if (next <= block || next <= start || block >= end) continue;
+        if (!session) session.emplace(rom);
+        CompressionSizes sizes;
+        const int64_t size = GetCompressedSize(*session, rom.RomBase() + block, sizes);
+        if (size <= 0 || block + size > next) continue;
+        unused.push_back({block + size, next});
+    }
+    return unused;
+}
+
+std::string ListedGrowthTakesText(const RomReader& rom, int64_t start, int64_t end,
+                                  const BlockStartLists& lists) {
+    std::vector<PcSpan> unused;
+    for (const std::filesystem::path* path : {&lists.Level, &lists.Tileset}) {
+        if (path->empty()) continue;
+        std::ifstream in(*path, std::ios::binary);
+        if (!in) continue;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<PcSpan> spans = ListedUnusedSpans(text, rom, start, end);
+        unused.insert(unused.end(), spans.begin(), spans.end());
+    }
+    return GrowthTakesText(rom, start, end, unused);
 }

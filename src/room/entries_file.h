@@ -4,6 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/space_text.h"
+
+class RomReader;
 
 // The lists of where compressed blocks start: level_entries.txt (level data) and
 // tileset_entries.txt (tile tables, graphics, palettes). Plain text, CR LF lines. A line that
@@ -27,3 +32,19 @@ EntryLookup LookUpEntry(std::string_view listText, int64_t pcOffset);
 
 // The same over a list file; a missing or unreadable list lists nothing (and is not created).
 EntryLookup LookUpEntryFile(const std::filesystem::path& listPath, int64_t pcOffset);
+
+// The bytes of [start, end) that the list shows unused: for each listed block X whose space runs
+// to the next listed start V, the bytes from the end of X's compressed stream up to V. A block
+// that does not decompress, or runs past V, leaves nothing unused.
+std::vector<PcSpan> ListedUnusedSpans(std::string_view listText, const RomReader& rom, int64_t start,
+                                      int64_t end);
+
+// The lists of block starts whose unused bytes count as free in a growth question.
+struct BlockStartLists {
+    std::filesystem::path Level;   // level_entries.txt
+    std::filesystem::path Tileset; // tileset_entries.txt
+};
+// The growth question's sentence (GrowthTakesText) with the unused bytes of both lists; a list
+// that is missing or unreadable shows nothing unused.
+std::string ListedGrowthTakesText(const RomReader& rom, int64_t start, int64_t end,
+                                  const BlockStartLists& lists);

@@ -98,7 +98,7 @@ void MovePLMListTo(PLMList& list, int64_t newListOffset) {
 }
 
 ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, RomWriteTransaction& tx,
-                             bool longListConfirmed, bool growthConfirmed) {
+                             bool longListConfirmed, bool growthConfirmed, const BlockStartLists& lists) {
     const int64_t a = list.ListOffset;
     if (a == 0) return {ListSaveStatus::NothingToWrite, ""};
     const int n = static_cast<int>(list.Entries.size());
@@ -136,7 +136,7 @@ ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, Rom
         const std::optional<RomReader> rom = RomReader::Open(profile);
         if (!rom) return {ListSaveStatus::Refused, "The ROM could not be read."};
         return {ListSaveStatus::NeedsGrowthConfirmation,
-                ListGrowthMessage("PLM list", a, owned, extent, *rom)};
+                ListGrowthMessage("PLM list", a, owned, extent, *rom, lists)};
     }
     bytes.resize(static_cast<size_t>(extent), 0xFF);
 

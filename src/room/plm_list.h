@@ -78,7 +78,7 @@ void MovePLMListTo(PLMList& list, int64_t newListOffset);
 // list's extent (within its bank). A list longer than the old one needs growthConfirmed (else
 // NeedsGrowthConfirmation). Writes nothing and says why when the list cannot be saved.
 ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, RomWriteTransaction& tx,
-                             bool longListConfirmed, bool growthConfirmed);
+                             bool longListConfirmed, bool growthConfirmed, const BlockStartLists& lists = {});
 // Records that the staged list is now the ROM's (after a successful commit).
 void MarkRoomPLMsSaved(PLMList& list, const RomProfile& profile);
 // Stages, commits and records in one transaction of its own.

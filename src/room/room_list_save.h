@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "room/entries_file.h"
+
 class RomReader;
 
 // What saving one of a room state's object lists (enemies, PLMs) did.
@@ -17,9 +19,10 @@ enum class ListSaveStatus {
 };
 
 // The growth question of a list grown from oldExtent to newExtent bytes at listPc: the bytes it
-// would take, and whether they hold only $FF or would be overwritten.
+// would take, and whether they are free ($FF, or unused by the blocks `lists` name) or would be
+// overwritten.
 std::string ListGrowthMessage(const char* listName, int64_t listPc, int64_t oldExtent, int64_t newExtent,
-                              const RomReader& rom);
+                              const RomReader& rom, const BlockStartLists& lists = {});
 
 struct ListSaveResult {
     ListSaveStatus Status = ListSaveStatus::Saved;

@@ -153,11 +153,12 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
     result.State = SaveRoomState(roomOffset, request.Panel, open, stateContext, tx);
     result.Report.Merge(result.State.Report);
 
+    const BlockStartLists lists{context.LevelEntriesPath, context.TilesetEntriesPath};
     const auto stageEnemies = [&](bool confirmed, bool grows) {
-        return StageRoomEnemies(*rom, context.Profile, open.Enemies, tx, confirmed, grows);
+        return StageRoomEnemies(*rom, context.Profile, open.Enemies, tx, confirmed, grows, lists);
     };
     const auto stagePLMs = [&](bool confirmed, bool grows) {
-        return StageRoomPLMs(context.Profile, open.PLMs, tx, confirmed, grows);
+        return StageRoomPLMs(context.Profile, open.PLMs, tx, confirmed, grows, lists);
     };
     result.Enemies = StageList(stageEnemies, context.ConfirmLongList, context.Alerts, kWhatEnemies);
     result.PLMs = StageList(stagePLMs, context.ConfirmLongList, context.Alerts, kWhatPLMs);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/hex_address.h"
+#include "core/space_text.h"
 #include "room/scroll_data.h"
 #include "room/state_list.h"
 
@@ -217,8 +218,8 @@ ScrollPLMSaveResult SaveScrollPLMChanges(const RomProfile& profile, const RoomSc
         const std::string question =
             old.Ended
                 ? where + " takes " + ByteCountText(old.ByteLength()) + " bytes; the new list takes " +
-                      ByteCountText(newLength) + " and overwrites the " +
-                      ByteCountText(newLength - old.ByteLength()) + " bytes that follow it. Save anyway?"
+                      ByteCountText(newLength) + ". " +
+                      GrowthTakesText(*rom, listPc + old.ByteLength(), listPc + newLength) + " Save anyway?"
                 : where + " has no end byte, so its length is unknown; the new list of " +
                       ByteCountText(newLength) + " bytes may overwrite other data. Save anyway?";
         if (!askOverrun || !askOverrun(question))

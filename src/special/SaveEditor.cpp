@@ -190,6 +190,7 @@ void RunSaveEditorModal(AppState& state, EditorServices& services, SpecialEditor
         delete open;
     }
     QPointer<SaveEditor> editor = new SaveEditor(state, services, host, stationIndex);
+    editor->AttachServices(services);
     services.RegisterSpecialEditor(editor);
     editor->setWindowModality(Qt::ApplicationModal);
     editor->show();

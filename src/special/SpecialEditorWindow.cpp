@@ -35,7 +35,11 @@ void SpecialEditorWindow::ShowGoodLoad() {
 }
 
 void SpecialEditorWindow::ShowNotSaved(const std::string& why) {
-    ShowRefusedSave(*this, ProblemCaption(baseCaption_.toStdString(), "Not saved: " + why), log_);
+    const std::string caption = ProblemCaption(baseCaption_.toStdString(), "Not saved: " + why);
+    if (services_)
+        ShowRefusedSave(*this, caption, log_, *services_);
+    else
+        ShowRefusalCaption(*this, caption, log_);
 }
 
 void SpecialEditorWindow::ShowProblem(const std::string& problem) {
@@ -71,6 +75,7 @@ QWidget* ShowSpecialEditor(EditorServices& services, const QString& objectName,
     if (!window) {
         window = make();
         if (!window) return nullptr;
+        if (auto* special = dynamic_cast<SpecialEditorWindow*>(window)) special->AttachServices(services);
         services.RegisterSpecialEditor(window);
     }
     window->show();

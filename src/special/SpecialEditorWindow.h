@@ -25,6 +25,9 @@ class SpecialEditorWindow : public QWidget {
                         QWidget* parent = nullptr);
 
     const QString& BaseCaption() const { return baseCaption_; }
+    // The services whose alert window shows this window's refused saves; ShowSpecialEditor
+    // attaches them. Without them a refused save shows in the caption and the log only.
+    void AttachServices(EditorServices& services) { services_ = &services; }
 
     // The button (or menu item's widget) that saves; disabled while the load has failed.
     void SetSaveControl(QWidget* save);
@@ -53,6 +56,7 @@ class SpecialEditorWindow : public QWidget {
   private:
     QString baseCaption_;
     TaskLog& log_;
+    EditorServices* services_ = nullptr;
     QPointer<QWidget> saveControl_;
     bool loadFailed_ = false;
 };

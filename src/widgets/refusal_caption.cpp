@@ -12,7 +12,6 @@
 
 namespace {
 
-EditorServices* gAlertServices = nullptr;
 // Raised by the first refused-save alert of a command; lowered once the event loop runs again.
 bool gAlertShownThisCommand = false;
 
@@ -51,21 +50,13 @@ void ShowRefusalCaption(QWidget& window, const std::string& caption, TaskLog& lo
     log.AddTaskLogLine(CaptionLogLine(caption));
 }
 
-void SetRefusedSaveAlerts(EditorServices* services) {
-    gAlertServices = services;
-}
-
-void ForgetRefusedSaveAlerts(const EditorServices* services) {
-    if (gAlertServices == services) gAlertServices = nullptr;
-}
-
-void ShowRefusedSave(QWidget& window, const std::string& caption, TaskLog& log) {
+void ShowRefusedSave(QWidget& window, const std::string& caption, TaskLog& log, EditorServices& services) {
     ShowRefusalCaption(window, caption, log);
-    ShowRefusedSaveAlert(CaptionLogLine(caption));
+    ShowRefusedSaveAlert(services, CaptionLogLine(caption));
 }
 
-void ShowRefusedSaveAlert(const std::string& reason) {
-    if (!gAlertServices || gAlertShownThisCommand) return;
+void ShowRefusedSaveAlert(EditorServices& services, const std::string& reason) {
+    if (gAlertShownThisCommand) return;
     gAlertShownThisCommand = true;
     AlertContent content;
     content.Index = kRefusedSaveNotice;
@@ -73,7 +64,7 @@ void ShowRefusedSaveAlert(const std::string& reason) {
     content.Line1 = reason;
     content.Line2Hidden = true;
     content.Buttons = AlertButtons::OKOnly;
-    gAlertServices->Alerts().Present(content, false);
+    services.Alerts().Present(content, false);
     QTimer::singleShot(0, [] { gAlertShownThisCommand = false; });
 }
 

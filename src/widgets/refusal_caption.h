@@ -14,17 +14,12 @@ class TaskLog;
 // A refusal or failure of a window's command: the caption and the same text as one log line.
 void ShowRefusalCaption(QWidget& window, const std::string& caption, TaskLog& log);
 
-// The services whose alert window shows refused saves; the program's window registry names
-// itself while it lives. With none, refused saves show in captions and the log only.
-void SetRefusedSaveAlerts(EditorServices* services);
-// Forgets `services` when they are the ones named.
-void ForgetRefusedSaveAlerts(const EditorServices* services);
-
-// A save that was refused or failed: ShowRefusalCaption, and the alert window with the reason,
-// once per command (a command refused in several parts shows one alert).
-void ShowRefusedSave(QWidget& window, const std::string& caption, TaskLog& log);
+// A save that was refused or failed: ShowRefusalCaption, and the alert window of the window's
+// `services` with the reason, once per command (a command refused in several parts shows one
+// alert).
+void ShowRefusedSave(QWidget& window, const std::string& caption, TaskLog& log, EditorServices& services);
 // The alert alone, for windows that show their captions themselves.
-void ShowRefusedSaveAlert(const std::string& reason);
+void ShowRefusedSaveAlert(EditorServices& services, const std::string& reason);
 
 // A save that was written: `logLine` (what was written and where) in the task log, and
 // `baseCaption` followed by "Saved." in the caption until the next key or mouse press in the

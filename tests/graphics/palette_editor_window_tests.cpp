@@ -58,6 +58,11 @@ class PaletteEditorWindowTest : public SampleProgramTest {
         Choose(0, suit);
         Choose(1, condition);
     }
+    // The user palette, chosen as a user does: the Home key takes the preset list's first item.
+    void ChooseUserPalette() {
+        QTest::keyClick(Pe().PaletteCombo[2], Qt::Key_Home);
+        ASSERT_EQ(Pe().PaletteCombo[2]->currentIndex(), 0);
+    }
     void Type(QLineEdit* box, const QString& text) {
         box->selectAll();
         QTest::keyClicks(box, text);
@@ -106,7 +111,7 @@ class PaletteEditorWindowTest : public SampleProgramTest {
     }
 };
 
-TEST_F(PaletteEditorWindowTest, OpeningTheRomMakesTheWindowHiddenAndTheMenuShowsTheUserPalette) {
+TEST_F(PaletteEditorWindowTest, OpeningTheRomMakesTheWindowHiddenAndTheMenuShowsTheFirstPreset) {
     Open();
     PaletteEditor& pe = Pe();
     EXPECT_TRUE(pe.isVisible());
@@ -115,7 +120,13 @@ TEST_F(PaletteEditorWindowTest, OpeningTheRomMakesTheWindowHiddenAndTheMenuShows
     ASSERT_EQ(pe.PaletteCombo[2]->count(), 5);
     EXPECT_EQ(pe.PaletteCombo[2]->itemText(0), "I'm A Genius");
     EXPECT_EQ(pe.PaletteCombo[2]->itemText(kChargeFours), "Charge Fours");
-    EXPECT_EQ(pe.PaletteCombo[2]->currentIndex(), 0);
+    EXPECT_EQ(pe.PaletteCombo[2]->currentIndex(), kCommaDefault);
+    EXPECT_EQ(pe.PalSetAddText1->text(), "0D9400");
+    EXPECT_EQ(pe.MaxColText1->text(), "0F");
+    EXPECT_EQ(ShownSwatches(), 16);
+    EXPECT_EQ(pe.SwatchColour(15), RomColour(0x0D9400 + 30));
+    // The user palette keeps its own texts.
+    ChooseUserPalette();
     EXPECT_EQ(pe.PalSetAddText1->text(), "000000");
     EXPECT_EQ(pe.MaxColText1->text(), "00");
     EXPECT_TRUE(pe.PaletteLine->isEnabled());
@@ -126,6 +137,44 @@ TEST_F(PaletteEditorWindowTest, OpeningTheRomMakesTheWindowHiddenAndTheMenuShows
     EXPECT_FALSE(pe.isVisible());
     EXPECT_FALSE(Main().mnuWindows[kPaletteEditorItem]->isChecked());
 }
+
+// The palette shown at the open: the first preset whose colours all lie in the ROM.
+struct FirstPaletteCase {
+    const char* Name;
+    std::vector<std::string> Lines; // palette_entries.txt
+    int Shown;                      // the list index shown
+    const char* Address;
+    int Swatches;
+};
+
+class PaletteEditorFirstPalette : public PaletteEditorWindowTest,
+                                  public ::testing::WithParamInterface<FirstPaletteCase> {};
+
+TEST_P(PaletteEditorFirstPalette, TheMenuShowsThePaletteThatLiesInTheRom) {
+    const FirstPaletteCase& c = GetParam();
+    Open([&](SampleRom& rom) {
+        rom.Files().Set(kSamplePaletteEntriesTable, "");
+        for (const std::string& line : c.Lines)
+            rom.Files().AddLine(kSamplePaletteEntriesTable, line);
+    });
+    PaletteEditor& pe = Pe();
+    EXPECT_EQ(pe.PaletteCombo[2]->currentIndex(), c.Shown);
+    EXPECT_EQ(pe.PalSetAddText1->text().toStdString(), c.Address);
+    EXPECT_EQ(ShownSwatches(), c.Swatches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PaletteEditorFirstPalette,
+    ::testing::Values(
+        FirstPaletteCase{"FirstPreset", {"'A',0D9400,0F,00,00", "'B',06E692,FF,11,02"}, 1, "0D9400", 16},
+        // A preset past the image's end, whole or with its last colour only, is passed over.
+        FirstPaletteCase{"PastTheEnd", {"'Far',FF8000,0F,00,00", "'B',06E692,FF,11,02"}, 2, "06E692", 256},
+        FirstPaletteCase{
+            "LastColourPastTheEnd", {"'Edge',2FFFF0,0F,00,00", "'A',0D9400,03,00,00"}, 2, "0D9400", 4},
+        // With no preset that lies in the ROM, the user palette.
+        FirstPaletteCase{"NoneInTheRom", {"'Far',FF8000,0F,00,00"}, 0, "000000", 1},
+        FirstPaletteCase{"EmptyList", {}, 0, "000000", 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PaletteEditorWindowTest, DefaultOfTavraIsOneRowAndDoesNotAnimate) {
     Open();
@@ -229,6 +278,7 @@ TEST_F(PaletteEditorWindowTest, PresetsTakeTheirLayoutFromTheList) {
 TEST_F(PaletteEditorWindowTest, TheUserPaletteFollowsItsBoxesAndBars) {
     Open();
     PaletteEditor& pe = Pe();
+    ChooseUserPalette();
     Type(pe.PalSetAddText1, "9B9820");
     EXPECT_EQ(pe.PaletteAddress, 0x0D9820);
     Type(pe.PalSetAddText1, "D9820");
@@ -272,6 +322,7 @@ TEST_F(PaletteEditorWindowTest, TheUserPaletteFollowsItsBoxesAndBars) {
 TEST_F(PaletteEditorWindowTest, TheAnimationStepsThroughTheShownLines) {
     Open();
     PaletteEditor& pe = Pe();
+    ChooseUserPalette();
     Type(pe.PalSetAddText1, "0D9820");
     Type(pe.MaxColText1, "2F");
     EXPECT_EQ(ShownLineButtons(), 3);
@@ -351,9 +402,10 @@ TEST_F(PaletteEditorWindowTest, AChannelLabelDroppedOnASwatchGivesItTheBarsColou
     EXPECT_EQ(State().LevelView.DragSource, 0);
 }
 
-TEST_F(PaletteEditorWindowTest, ASecondRomOpenShowsTheUserEntryAgainAndAPaletteOffTheEndIsRefused) {
+TEST_F(PaletteEditorWindowTest, ASecondRomOpenResetsTheUserEntryAndAPaletteOffTheEndIsRefused) {
     Open();
     PaletteEditor& pe = Pe();
+    ChooseUserPalette();
     const int64_t end = rom_->Size();
     Type(pe.PalSetAddText1, QString::fromStdString(HexPad(end - 4, 6)));
     Type(pe.MaxColText1, "03");
@@ -366,7 +418,8 @@ TEST_F(PaletteEditorWindowTest, ASecondRomOpenShowsTheUserEntryAgainAndAPaletteO
     ChooseSuit(kThermal, kHeat);
 
     OpenThroughMenu(romPath_);
-    EXPECT_EQ(pe.PaletteCombo[2]->currentIndex(), 0);
+    EXPECT_EQ(pe.PaletteCombo[2]->currentIndex(), kCommaDefault);
+    ChooseUserPalette();
     EXPECT_EQ(pe.PalSetAddText1->text(), "000000");
     EXPECT_EQ(pe.MaxColText1->text(), "00");
     EXPECT_EQ(ShownSwatches(), 1);

@@ -16,12 +16,14 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 
 #include "areamap/MapEditor1.h"
 #include "core/ColourKit.h"
 #include "core/compression.h"
+#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "document/area_map.h"
@@ -31,6 +33,10 @@
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
 #include "objects/FX1Editor1.h"
+#include "objects/PLMForm.h"
+#include "objects/SpeciesForm.h"
+#include "objects/marker_clicks.h"
+#include "room/plm_list.h"
 #include "special/BGEditor.h"
 #include "special/CreditsEditor.h"
 #include "special/DemoEditor.h"
@@ -50,6 +56,7 @@
 #include "support/sample_rom_intro_graphics.h"
 #include "support/sample_rom_messages.h"
 #include "support/sample_rom_mode7_scenes.h"
+#include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_stations.h"
 #include "widgets/KitPicture.h"
 
@@ -751,5 +758,130 @@ INSTANTIATE_TEST_SUITE_P(
                     GrowthCase{"BG / Tilemap Editor", &EveryEditorSaveTest::GrowBackground},
                     GrowthCase{"Mode 7 Scene Editor", &EveryEditorSaveTest::GrowMode7}),
     CaseName<GrowthCase>);
+
+} // namespace
+
+// --- A save refused: the alert window with the reason, once
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class EveryEditorRefusedSaveTest;
+
+// One editor's save over a ROM file marked read-only: `edit` (an editor of the Windows and
+// Special Editors menus, opened from its item and saved with its row's clicks) or `drive` (an
+// editor reached otherwise, which makes its edit and clicks its save).
+struct RefusedSaveCase {
+    const char* name;
+    EditMade (EveryEditorSaveTest::*edit)(QWidget&) = nullptr;
+    void (EveryEditorRefusedSaveTest::*drive)() = nullptr;
+};
+
+class EveryEditorRefusedSaveTest : public EveryEditorSaveTest,
+                                   public testing::WithParamInterface<RefusedSaveCase> {
+  public:
+    void MakeRomReadOnly() {
+        fs::permissions(romPath_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    // The 3x2 room, whose state has enemies and PLMs, with the level editor shown.
+    LevelEditor& ShowObjectRoom() {
+        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        LevelEditor& editor = Windows().LevelEditorWindow();
+        editor.show();
+        return editor;
+    }
+    // The enemy editor from its marker: a palette colour stepped, then "Save Palette".
+    void EnemyPalette() {
+        LevelEditor& editor = ShowObjectRoom();
+        State().Room.Enemies.Entries.at(0).Species = 0xCEBF; // the sample's species with a palette
+        int shown = 0;
+        SpeciesForm::ShownHook() = [&](SpeciesForm& form) {
+            ++shown;
+            QTest::mouseClick(form.EnemyExtraPage[1], Qt::LeftButton);
+            // Colour 0, selected at the open, loses its red.
+            QScrollBar* red = form.ColorScroll[0];
+            QTest::keyClick(red, red->value() == red->minimum() ? Qt::Key_End : Qt::Key_Home);
+            MakeRomReadOnly();
+            QTest::mouseClick(form.PaletteCommand1[0], Qt::LeftButton);
+            form.reject();
+        };
+        RightClickMarker(editor.EnemyBox[0]);
+        SpeciesForm::ShownHook() = nullptr;
+        EXPECT_EQ(shown, 1);
+    }
+    // The PLM editor from its marker on a door PLM: the hit count typed and saved.
+    void PLMDoorHits() {
+        LevelEditor& editor = ShowObjectRoom();
+        PLMEntry& entry = State().Room.PLMs.Entries.at(0);
+        entry.Id = kSamplePlmDoor;
+        entry.RomId = PLMIdToRom(kSamplePlmDoor, State().Rom.IsPal);
+        int shown = 0;
+        PLMForm::ShownHook() = [&](PLMForm& form) {
+            ++shown;
+            QTest::keyClick(form.PLMDoorHits, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(form.PLMDoorHits, "07");
+            MakeRomReadOnly();
+            QTest::mouseClick(form.SavePLMData[0], Qt::LeftButton);
+            form.reject();
+        };
+        RightClickMarker(editor.PLMBox[0]);
+        PLMForm::ShownHook() = nullptr;
+        EXPECT_EQ(shown, 1);
+    }
+    // The tileset editor from its menu item: colour 5 typed into the hex box, then "Save".
+    void TilesetPalette() {
+        TilesetEditor& tse = As<TilesetEditor>(*OpenEditor(RowNamed("Tileset Editor")));
+        QTest::mousePress(tse.Palette1, Qt::LeftButton, {}, QPoint(5 * 12 + 1, 1));
+        QTest::keyClick(tse.PaletteHex, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(tse.PaletteHex, "F80810");
+        MakeRomReadOnly();
+        QTest::mouseClick(tse.SavePalette, Qt::LeftButton);
+    }
+};
+
+TEST_P(EveryEditorRefusedSaveTest, TheAlertSaysWhyOnceAndTheFileStaysWhole) {
+    const RefusedSaveCase& c = GetParam();
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    allowLongerData_ = true; // a Yes to a longer block: the write is what is refused
+    if (c.edit) {
+        const EditorRow& row = RowNamed(c.name);
+        QWidget* window = OpenEditor(row);
+        ASSERT_NE(window, nullptr);
+        (this->*c.edit)(*window);
+        MakeRomReadOnly();
+        alerts_->Asked.clear();
+        row.save(Main(), *window);
+    } else {
+        alerts_->Asked.clear();
+        (this->*c.drive)();
+    }
+    ProcessEvents();
+    EXPECT_EQ(alerts_->Asked, std::vector<int>{kRefusedSaveNotice});
+    ASSERT_FALSE(alerts_->Texts.empty());
+    EXPECT_NE(alerts_->Texts.back().find("read-only"), std::string::npos) << alerts_->Texts.back();
+    EXPECT_EQ(ReadFile(romPath_), before);
+    fs::permissions(romPath_, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, EveryEditorRefusedSaveTest,
+    testing::Values(
+        RefusedSaveCase{"Level Editor", &EveryEditorSaveTest::EditLevel},
+        RefusedSaveCase{"Map Editor", &EveryEditorSaveTest::EditMap},
+        RefusedSaveCase{"FX Editor", &EveryEditorSaveTest::EditFX},
+        RefusedSaveCase{"Tileset Editor", &EveryEditorSaveTest::EditTileset},
+        RefusedSaveCase{"Palette Editor", &EveryEditorSaveTest::EditPalette},
+        RefusedSaveCase{"Intro Text Editor", &EveryEditorSaveTest::EditIntroText},
+        RefusedSaveCase{"Ending Credits Editor", &EveryEditorSaveTest::EditCredits},
+        RefusedSaveCase{"BG / Tilemap Editor", &EveryEditorSaveTest::EditBackground},
+        RefusedSaveCase{"Mode 7 Scene Editor", &EveryEditorSaveTest::EditMode7},
+        RefusedSaveCase{"Demo Scene Editor", &EveryEditorSaveTest::EditDemo},
+        RefusedSaveCase{"Save Station Editor", &EveryEditorSaveTest::EditStation},
+        RefusedSaveCase{"Message Box Editor", &EveryEditorSaveTest::EditMessage},
+        RefusedSaveCase{"Enemy Editor Palette", nullptr, &EveryEditorRefusedSaveTest::EnemyPalette},
+        RefusedSaveCase{"PLM Editor Door Hits", nullptr, &EveryEditorRefusedSaveTest::PLMDoorHits},
+        RefusedSaveCase{"Tileset Editor Palette", nullptr, &EveryEditorRefusedSaveTest::TilesetPalette}),
+    CaseName<RefusedSaveCase>);
 
 } // namespace
