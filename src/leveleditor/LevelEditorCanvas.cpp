@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <tuple>
 
-#include "core/WindowServices.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -17,6 +16,7 @@
 #include "room/scroll_data.h"
 #include "room/scroll_plm.h"
 #include "room/undo_rings.h"
+#include "widgets/WindowServices.h"
 #include "widgets/block_brush_panel_link.h"
 #include "widgets/editor_services.h"
 #include "widgets/room_view_drawing.h"

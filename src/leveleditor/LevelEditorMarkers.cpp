@@ -7,7 +7,6 @@
 #include <QScrollBar>
 #include <filesystem>
 
-#include "core/control_habits.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -16,6 +15,7 @@
 #include "room/plm_offsets.h"
 #include "room/possessors.h"
 #include "room/scroll_plm.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QScrollBar>
 
-#include "core/WindowServices.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
@@ -12,6 +11,7 @@
 #include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
 #include "leveleditor/mode7_canvas.h"
+#include "widgets/WindowServices.h"
 #include "widgets/editor_services.h"
 
 namespace {

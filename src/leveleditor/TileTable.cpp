@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "core/WindowServices.h"
 #include "core/hex_address.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
@@ -19,6 +18,7 @@
 #include "leveleditor/TileTableVal.h"
 #include "render/room_view_geometry.h"
 #include "room/tile_clipboard.h"
+#include "widgets/WindowServices.h"
 #include "widgets/block_brush_kit.h"
 #include "widgets/block_brush_panel_link.h"
 #include "widgets/editor_services.h"

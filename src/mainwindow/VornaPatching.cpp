@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <filesystem>
 
-#include "core/OpenSave.h"
 #include "core/app_paths.h"
 #include "core/file_services.h"
 #include "core/message_boxes.h"
@@ -15,6 +14,7 @@
 #include "mainwindow/AssemblerWaitBox.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/OpenSave.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <unistd.h>
 
-#include "core/OpenSave.h"
 #include "core/message_boxes.h"
 #include "core/outside_programs.h"
 #include "core/program_arguments.h"
@@ -12,6 +11,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "testroom/QuickLox1.h"
+#include "widgets/OpenSave.h"
 
 namespace {
 

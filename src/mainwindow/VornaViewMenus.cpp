@@ -5,9 +5,7 @@
 #include <QComboBox>
 #include <QMenu>
 
-#include "core/WindowServices.h"
 #include "core/app_paths.h"
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "graphics/TilesetEditor.h"
@@ -21,6 +19,8 @@
 #include "room/enemy_population.h"
 #include "room/plm_list.h"
 #include "tools/UpdateCommands.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include <QUrl>
 
 #include "areamap/MapEditor1.h"
-#include "core/VornaLogEdit1.h"
-#include "core/WindowServices.h"
 #include "core/app_paths.h"
 #include "document/AppState.h"
 #include "mainwindow/AboutKo.h"
@@ -14,6 +12,8 @@
 #include "mainwindow/WindowRegistry.h"
 #include "tools/update_check.h"
 #include "widgets/ManagedWindow.h"
+#include "widgets/VornaLogEdit1.h"
+#include "widgets/WindowServices.h"
 #include "widgets/window_placement.h"
 
 namespace {

@@ -1,11 +1,6 @@
 #include "mainwindow/WindowRegistry.h"
 
 #include "areamap/MapEditor1.h"
-#include "core/MsgboxForm.h"
-#include "core/OpenSave.h"
-#include "core/QtMessagePresenter.h"
-#include "core/VornaLogEdit1.h"
-#include "core/WindowServices.h"
 #include "document/AppState.h"
 #include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
@@ -17,6 +12,11 @@
 #include "mainwindow/level_editor_host.h"
 #include "objects/FX1Editor1.h"
 #include "widgets/ManagedWindow.h"
+#include "widgets/MsgboxForm.h"
+#include "widgets/OpenSave.h"
+#include "widgets/QtMessagePresenter.h"
+#include "widgets/VornaLogEdit1.h"
+#include "widgets/WindowServices.h"
 #include "widgets/refusal_caption.h"
 
 namespace {

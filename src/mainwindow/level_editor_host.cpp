@@ -8,8 +8,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/LevelEditorHost.h"
@@ -18,6 +16,8 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/room_view_drawing.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

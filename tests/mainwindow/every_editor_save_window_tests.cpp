@@ -20,7 +20,6 @@
 #include <stdexcept>
 
 #include "areamap/MapEditor1.h"
-#include "core/ColourKit.h"
 #include "core/compression.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
@@ -51,6 +50,7 @@
 #include "support/sample_rom_messages.h"
 #include "support/sample_rom_mode7_scenes.h"
 #include "support/sample_rom_stations.h"
+#include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
 
 namespace {

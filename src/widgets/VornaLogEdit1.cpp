@@ -1,4 +1,4 @@
-#include "core/VornaLogEdit1.h"
+#include "widgets/VornaLogEdit1.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -6,8 +6,8 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-#include "core/control_habits.h"
 #include "core/twips.h"
+#include "widgets/control_habits.h"
 
 namespace {
 constexpr char kCaption[] = " Task Log";

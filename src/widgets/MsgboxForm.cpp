@@ -1,4 +1,4 @@
-#include "core/MsgboxForm.h"
+#include "widgets/MsgboxForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,8 +12,8 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "core/control_habits.h"
 #include "core/twips.h"
+#include "widgets/control_habits.h"
 
 namespace {
 
