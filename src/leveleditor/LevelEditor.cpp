@@ -15,7 +15,7 @@
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "leveleditor/EditorKeyDispatch.h"
-#include "leveleditor/LevelEditorHost.h"
+#include "leveleditor/level_editor_host.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
 #include "widgets/editor_services.h"

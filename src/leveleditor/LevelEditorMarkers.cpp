@@ -10,7 +10,7 @@
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/LevelEditorHost.h"
+#include "leveleditor/level_editor_host.h"
 #include "room/markers.h"
 #include "room/plm_offsets.h"
 #include "room/possessors.h"

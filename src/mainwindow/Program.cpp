@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "mainwindow/Vorna.h"
 #include "widgets/GuardedApplication.h"
 #include "widgets/WindowServices.h"

@@ -3,9 +3,9 @@
 #include <QAction>
 #include <memory>
 
-#include "mainwindow/SpecialEditorLink.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "mainwindow/registry_special_editor_host.h"
 #include "special/CreditsEditor.h"
 #include "special/DemoEditor.h"
 #include "special/MessageEditor1.h"

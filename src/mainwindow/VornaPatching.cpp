@@ -6,7 +6,7 @@
 
 #include "core/app_paths.h"
 #include "core/file_services.h"
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "core/outside_programs.h"
 #include "core/program_arguments.h"
 #include "core/task_log.h"

@@ -12,7 +12,7 @@
 #include <QSignalBlocker>
 
 #include "core/hex_address.h"
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "core/task_log.h"
 #include "core/twips.h"
 #include "document/AppState.h"

@@ -10,7 +10,7 @@
 #include <QSignalBlocker>
 
 #include "core/hex_address.h"
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "core/program_arguments.h"
 #include "core/task_log.h"
 #include "document/AppState.h"

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <unistd.h>
 
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "core/outside_programs.h"
 #include "core/program_arguments.h"
 #include "core/task_log.h"

@@ -14,7 +14,7 @@
 #include "leveleditor/TileTable.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
-#include "mainwindow/room_view_drawing.h"
+#include "mainwindow/main_window_redraw.h"
 #include "render/tileset_files.h"
 #include "room/enemy_population.h"
 #include "room/plm_list.h"

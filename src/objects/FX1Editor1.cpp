@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "core/hex_address.h"
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "core/outside_programs.h"
 #include "core/twips.h"
 #include "document/AppState.h"

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "core/hex_address.h"
-#include "mainwindow/SpecialEditorLink.h"
 #include "mainwindow/WindowRegistry.h"
+#include "mainwindow/registry_special_editor_host.h"
 #include "special/SaveEditor.h"
 #include "special/load_stations.h"
 #include "support/program_fixture.h"

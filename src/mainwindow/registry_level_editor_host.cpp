@@ -1,4 +1,4 @@
-#include "mainwindow/level_editor_host.h"
+#include "mainwindow/registry_level_editor_host.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -10,12 +10,12 @@
 
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
+#include "leveleditor/level_editor_host.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
-#include "mainwindow/room_view_drawing.h"
+#include "mainwindow/main_window_redraw.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
 

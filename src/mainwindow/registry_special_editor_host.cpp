@@ -1,4 +1,4 @@
-#include "mainwindow/SpecialEditorLink.h"
+#include "mainwindow/registry_special_editor_host.h"
 
 #include <QComboBox>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/editor_window_hosts.h"
+#include "mainwindow/registry_editor_hosts.h"
 
 #include <QAction>
 #include <QComboBox>
