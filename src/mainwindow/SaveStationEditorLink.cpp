@@ -5,6 +5,6 @@
 #include "special/SaveEditor.h"
 
 void ShowSaveStationEditor(WindowRegistry& windows, AppState& state, QWidget*, int stationIndex) {
-    SpecialEditorLink host(windows);
+    RegistrySpecialEditorHost host(windows);
     RunSaveEditorModal(state, windows, host, stationIndex);
 }

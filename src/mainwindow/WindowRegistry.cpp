@@ -65,7 +65,7 @@ template <typename Window> static Window& Get(std::unique_ptr<QWidget>& slot) {
 
 LevelEditor& WindowRegistry::LevelEditorWindow() {
     if (!managed_[kLevelEditor]) {
-        Adopt(kLevelEditor, new LevelEditor(state_, *this, NewLevelEditorHost(*this, state_)));
+        Adopt(kLevelEditor, new LevelEditor(state_, *this, MakeLevelEditorHost(*this, state_)));
         ConnectObjectEditors(Get<LevelEditor>(managed_[kLevelEditor]));
     }
     return Get<LevelEditor>(managed_[kLevelEditor]);
@@ -73,7 +73,7 @@ LevelEditor& WindowRegistry::LevelEditorWindow() {
 
 TileTable& WindowRegistry::TileTableWindow() {
     if (!managed_[kTileTable])
-        Adopt(kTileTable, new TileTable(state_, *this, NewLevelEditorHost(*this, state_)));
+        Adopt(kTileTable, new TileTable(state_, *this, MakeLevelEditorHost(*this, state_)));
     return Get<TileTable>(managed_[kTileTable]);
 }
 

@@ -28,9 +28,9 @@ bool Checked(const QAction* item) {
     return item && item->isChecked();
 }
 
-class MainWindowLevelEditorHost : public LevelEditorHost {
+class RegistryLevelEditorHost : public LevelEditorHost {
   public:
-    MainWindowLevelEditorHost(WindowRegistry& windows, AppState& state) : windows_(windows), state_(state) {}
+    RegistryLevelEditorHost(WindowRegistry& windows, AppState& state) : windows_(windows), state_(state) {}
 
     LevelEditor& LevelEditorWindow() override { return windows_.LevelEditorWindow(); }
     LevelEditor* LoadedLevelEditor() const override {
@@ -180,6 +180,6 @@ class MainWindowLevelEditorHost : public LevelEditorHost {
 
 } // namespace
 
-std::unique_ptr<LevelEditorHost> NewLevelEditorHost(WindowRegistry& windows, AppState& state) {
-    return std::make_unique<MainWindowLevelEditorHost>(windows, state);
+std::unique_ptr<LevelEditorHost> MakeLevelEditorHost(WindowRegistry& windows, AppState& state) {
+    return std::make_unique<RegistryLevelEditorHost>(windows, state);
 }

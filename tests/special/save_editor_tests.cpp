@@ -68,10 +68,10 @@ class SaveEditorTest : public SampleProgramTest {
     }
     // The program's host of the special editors, as the PLM editor's link makes it.
     SpecialEditorHost& Host() {
-        if (!host_) host_ = std::make_unique<SpecialEditorLink>(Windows());
+        if (!host_) host_ = std::make_unique<RegistrySpecialEditorHost>(Windows());
         return *host_;
     }
-    std::unique_ptr<SpecialEditorLink> host_;
+    std::unique_ptr<RegistrySpecialEditorHost> host_;
 };
 
 TEST_F(SaveEditorTest, TheMenuShowsTheAreasStationsAndReadsEntries) {
