@@ -15,7 +15,8 @@
 inline QWidget* RomToolSection(QWidget& page, int k, const char* caption) {
     for (QWidget* frame : page.findChildren<QWidget*>(QStringLiteral("ROMFrame"))) {
         if (ControlIndex(*frame) != k) continue;
-        for (QWidget* body : frame->findChildren<QWidget*>(QStringLiteral("RomToolBody"), Qt::FindDirectChildrenOnly))
+        for (QWidget* body :
+             frame->findChildren<QWidget*>(QStringLiteral("RomToolBody"), Qt::FindDirectChildrenOnly))
             return body;
         auto* body = new QWidget(frame);
         NameControl(*body, "RomToolBody", k);
