@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "mainwindow/rom_file_commands.h"
+#include "document/rom_file_commands.h"
 
 namespace fs = std::filesystem;
 

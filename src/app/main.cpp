@@ -1,9 +1,9 @@
 #include <cstdio>
 
 #include "app/start_routine.h"
-#include "core/GuardedApplication.h"
 #include "document/start_options.h"
 #include "mainwindow/Program.h"
+#include "widgets/GuardedApplication.h"
 
 namespace {
 

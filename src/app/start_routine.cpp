@@ -16,13 +16,13 @@
 #include <cmath>
 #include <iterator>
 
-#include "core/control_habits.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/control_habits.h"
 #include "widgets/window_placement.h"
 
 namespace {

@@ -17,9 +17,7 @@
 
 #include "areamap/map_icon_pictures.h"
 #include "areamap/map_save.h"
-#include "core/WindowServices.h"
 #include "core/alerts.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/space_text.h"
 #include "document/AppState.h"
@@ -27,6 +25,8 @@
 #include "platform/snes_colour.h"
 #include "render/colour_conversions.h"
 #include "widgets/KitPicture.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"

@@ -55,7 +55,7 @@ struct LevelViewState {
     bool SuppressRedraw = false;    // room loading is choosing the tileset
     int CursorTileIndex = 0;        // the room tile under the cursor box
     int16_t BtsEntryTicks = 0;      // the two-keystroke BTS entry's time window, in ticks
-    // What is being dragged between colour and tile controls (core/ColourKit.h codes; 0 none).
+    // What is being dragged between colour and tile controls (widgets/ColourKit.h codes; 0 none).
     uint8_t DragSource = 0;
 };
 

@@ -16,16 +16,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/ColourKit.h"
-#include "core/HexBox.h"
-#include "core/OpenSave.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/space_text.h"
 #include "core/task_log.h"
 #include "document/AppState.h"
 #include "graphics/palette_exports.h"
 #include "graphics/palette_fades.h"
+#include "widgets/ColourKit.h"
+#include "widgets/HexBox.h"
+#include "widgets/OpenSave.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"

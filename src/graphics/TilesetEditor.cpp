@@ -23,11 +23,7 @@
 #include <functional>
 #include <iterator>
 
-#include "core/ColourKit.h"
-#include "core/HexBox.h"
-#include "core/WindowServices.h"
 #include "core/app_paths.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
@@ -41,6 +37,10 @@
 #include "render/panel_pictures.h"
 #include "render/tileset_graphics_export.h"
 #include "render/tileset_loader.h"
+#include "widgets/ColourKit.h"
+#include "widgets/HexBox.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"

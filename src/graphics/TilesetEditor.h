@@ -36,7 +36,7 @@ class EditorServices;
 // This window holds the tile sheet (the tiles drawn 16 a row into a 128 x 1024 buffer, shown
 // doubled), the block preview, the block editor, the palette editor, the special graphics (the
 // three editors share one place and a tab bar), the pointer panel and the GFX and Tile Table
-// menus. Its drags go through the colour kit (core/ColourKit.h).
+// menus. Its drags go through the colour kit (widgets/ColourKit.h).
 class TilesetEditor : public ManagedWindow {
     Q_OBJECT
   public:

@@ -12,10 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/ColourKit.h"
-#include "core/OpenSave.h"
 #include "core/compression.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
 #include "document/AppState.h"
@@ -26,6 +23,9 @@
 #include "graphics/tileset_palette_edit.h"
 #include "render/tileset_graphics_export.h"
 #include "render/tileset_loader.h"
+#include "widgets/ColourKit.h"
+#include "widgets/OpenSave.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/refusal_caption.h"
 

@@ -12,10 +12,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/HexBox.h"
 #include "core/app_paths.h"
 #include "core/compression.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
 #include "document/AppState.h"
@@ -25,6 +23,8 @@
 #include "graphics/tileset_pointers.h"
 #include "render/cre_offsets.h"
 #include "room/tileset_table.h"
+#include "widgets/HexBox.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"

@@ -1,7 +1,7 @@
 #include "graphics/TilesetPaletteMenu.h"
 
-#include "core/OpenSave.h"
 #include "graphics/palette_exports.h"
+#include "widgets/OpenSave.h"
 
 void RunTilesetPaletteMenu(int index, const TilesetPaletteMenuHost& host) {
     if (!host.Rom || !host.Rom->IsOpen() || !host.Link) return;

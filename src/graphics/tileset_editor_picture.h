@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "core/ColourKit.h"
 #include "core/key_state.h"
 #include "platform/bitmap32.h"
+#include "widgets/ColourKit.h"
 
 // The pictures of the tileset editor window: they show a bitmap and hand their mouse, keys and
 // colour-kit drops to the window. Mouse buttons and shift keys in the window's own codes.

@@ -6,14 +6,14 @@
 #include <QLabel>
 #include <QScrollBar>
 
-#include "core/WindowServices.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
+#include "leveleditor/level_editor_host.h"
+#include "widgets/WindowServices.h"
 #include "widgets/block_brush_panel_link.h"
-#include "widgets/room_view_drawing.h"
+#include "widgets/draw_room_view.h"
 #include "widgets/window_placement.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "leveleditor/EditorKeyDispatch.h"
-#include "leveleditor/LevelEditorHost.h"
+#include "leveleditor/level_editor_host.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 

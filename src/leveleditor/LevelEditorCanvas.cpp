@@ -7,19 +7,19 @@
 #include <algorithm>
 #include <tuple>
 
-#include "core/WindowServices.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/LevelEditorHost.h"
+#include "leveleditor/level_editor_host.h"
 #include "platform/draw.h"
 #include "room/default_block_types.h"
 #include "room/scroll_data.h"
 #include "room/scroll_plm.h"
 #include "room/undo_rings.h"
+#include "widgets/WindowServices.h"
 #include "widgets/block_brush_panel_link.h"
+#include "widgets/draw_room_view.h"
 #include "widgets/editor_services.h"
-#include "widgets/room_view_drawing.h"
 
 namespace {
 

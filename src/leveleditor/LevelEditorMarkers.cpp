@@ -7,15 +7,15 @@
 #include <QScrollBar>
 #include <filesystem>
 
-#include "core/control_habits.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/LevelEditorHost.h"
+#include "leveleditor/level_editor_host.h"
 #include "room/markers.h"
 #include "room/plm_offsets.h"
 #include "room/possessors.h"
 #include "room/scroll_plm.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

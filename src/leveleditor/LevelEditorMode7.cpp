@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <QScrollBar>
 
-#include "core/WindowServices.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
+#include "leveleditor/level_editor_host.h"
 #include "leveleditor/mode7_canvas.h"
+#include "widgets/WindowServices.h"
 #include "widgets/editor_services.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/level_view_model.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

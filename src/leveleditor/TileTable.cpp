@@ -9,16 +9,16 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "core/WindowServices.h"
 #include "core/hex_address.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTableVal.h"
+#include "leveleditor/level_editor_host.h"
 #include "render/room_view_geometry.h"
 #include "room/tile_clipboard.h"
+#include "widgets/WindowServices.h"
 #include "widgets/block_brush_kit.h"
 #include "widgets/block_brush_panel_link.h"
 #include "widgets/editor_services.h"

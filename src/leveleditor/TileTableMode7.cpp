@@ -18,17 +18,17 @@
 #include <fstream>
 #include <functional>
 
-#include "core/OpenSave.h"
-#include "core/WindowServices.h"
 #include "core/app_paths.h"
-#include "core/control_habits.h"
 #include "core/task_log.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
+#include "leveleditor/level_editor_host.h"
+#include "widgets/OpenSave.h"
+#include "widgets/WindowServices.h"
 #include "widgets/block_brush_kit.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 

@@ -8,12 +8,12 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
 #include "room/default_block_types.h"
 #include "room/level_data.h"
 #include "widgets/block_brush_kit.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

@@ -7,8 +7,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "core/control_habits.h"
 #include "core/twips.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

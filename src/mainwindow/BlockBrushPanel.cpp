@@ -17,14 +17,14 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "core/WindowServices.h"
 #include "core/app_paths.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/quick_bts.h"
 #include "document/AppState.h"
 #include "render/panel_pictures.h"
 #include "render/special_bts_icons.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "core/GuardedApplication.h"
-#include "core/WindowServices.h"
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "mainwindow/Vorna.h"
+#include "widgets/GuardedApplication.h"
+#include "widgets/WindowServices.h"
 #include "widgets/form_font.h"
 
 Program::~Program() {

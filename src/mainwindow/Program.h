@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "core/KeyStateFilter.h"
 #include "document/AppState.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/KeyStateFilter.h"
 
 class Vorna;
 

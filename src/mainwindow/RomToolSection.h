@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "core/control_habits.h"
 #include "core/twips.h"
-#include "mainwindow/page_sections.h"
+#include "document/page_sections.h"
+#include "widgets/control_habits.h"
 
 // The body of section k of the "ROM Stuff" page: a widget of the frame "ROMFrame" of that Index
 // placed below the section's header band, so that its layout leaves caption and toggle free and a
@@ -15,7 +15,8 @@
 inline QWidget* RomToolSection(QWidget& page, int k, const char* caption) {
     for (QWidget* frame : page.findChildren<QWidget*>(QStringLiteral("ROMFrame"))) {
         if (ControlIndex(*frame) != k) continue;
-        for (QWidget* body : frame->findChildren<QWidget*>(QStringLiteral("RomToolBody"), Qt::FindDirectChildrenOnly))
+        for (QWidget* body :
+             frame->findChildren<QWidget*>(QStringLiteral("RomToolBody"), Qt::FindDirectChildrenOnly))
             return body;
         auto* body = new QWidget(frame);
         NameControl(*body, "RomToolBody", k);

@@ -3,9 +3,9 @@
 #include <QAction>
 #include <memory>
 
-#include "mainwindow/SpecialEditorLink.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "mainwindow/registry_special_editor_host.h"
 #include "special/CreditsEditor.h"
 #include "special/DemoEditor.h"
 #include "special/MessageEditor1.h"
@@ -24,7 +24,7 @@ void Attach(QObject* owner, QAction* item, std::function<void()> onClick) {
 
 void ConnectSceneEditorItems(Vorna& main, AppState& state, WindowRegistry& windows) {
     // The save station editor's command keeps its host as long as the command is.
-    auto host = std::make_shared<SpecialEditorLink>(windows);
+    auto host = std::make_shared<RegistrySpecialEditorHost>(windows);
     Attach(&main, main.mnuCreditsEditor, [&state, &windows] { ShowCreditsEditor(state, windows); });
     Attach(&main, main.mnuDemoEditor, [&state, &windows] { ShowDemoEditor(state, windows); });
     Attach(&main, main.mnuMode7Editor, [&state, &windows] { ShowMode7Editor(state, windows); });

@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "areamap/MapEditor1.h"
-#include "core/WindowServices.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
@@ -16,6 +15,7 @@
 #include "mainwindow/VantorelToolSection.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
+#include "widgets/WindowServices.h"
 
 namespace {
 QString Hex2(int value) {

@@ -13,9 +13,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "core/OpenSave.h"
-#include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
 #include "core/twips.h"
@@ -25,6 +22,9 @@
 #include "mainwindow/WindowRegistry.h"
 #include "room/clp_file.h"
 #include "room/tile_clipboard.h"
+#include "widgets/OpenSave.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

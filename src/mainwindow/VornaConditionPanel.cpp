@@ -12,12 +12,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "core/HexBox.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "room/state_code_alternatives.h"
+#include "widgets/HexBox.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

@@ -11,11 +11,7 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "core/HexBox.h"
-#include "core/OpenSave.h"
-#include "core/WindowServices.h"
 #include "core/app_paths.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
 #include "core/twips.h"
@@ -27,6 +23,10 @@
 #include "tools/DecompressionSearch.h"
 #include "tools/debug_tools.h"
 #include "tools/room_reports.h"
+#include "widgets/HexBox.h"
+#include "widgets/OpenSave.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // auto-scroll while a marker is dragged.
 #include <QTimer>
 
-#include "core/WindowServices.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
+#include "widgets/WindowServices.h"
 #include "widgets/window_placement.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "core/control_habits.h"
 #include "mainwindow/Vorna.h"
+#include "widgets/control_habits.h"
 
 namespace {
 // The menus' check marks before the settings are applied: the first six Layers items.

@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include "areamap/MapEditor1.h"
-#include "core/OpenSave.h"
-#include "core/control_habits.h"
 #include "core/file_services.h"
 #include "core/settings_files.h"
 #include "document/AppState.h"
@@ -24,6 +22,8 @@
 #include "objects/FX1Editor1.h"
 #include "room/room_loader.h"
 #include "room/rooms_past_end.h"
+#include "widgets/OpenSave.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

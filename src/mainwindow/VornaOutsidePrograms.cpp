@@ -1,11 +1,11 @@
 // Preferences "Text Editor...": the program that opens the text files the windows offer to edit
 // (mdb.txt, level_entries.txt, the enemy info texts).
-#include "core/OpenSave.h"
 #include "core/outside_programs.h"
 #include "core/task_log.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/OpenSave.h"
 
 void Vorna::mnuChooseTextEditor_Click() {
     OpenSave dialog(*this, windows_.FileDialogs());

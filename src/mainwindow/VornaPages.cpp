@@ -20,12 +20,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

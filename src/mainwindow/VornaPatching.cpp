@@ -4,10 +4,9 @@
 #include <QMenu>
 #include <filesystem>
 
-#include "core/OpenSave.h"
 #include "core/app_paths.h"
 #include "core/file_services.h"
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "core/outside_programs.h"
 #include "core/program_arguments.h"
 #include "core/task_log.h"
@@ -15,6 +14,7 @@
 #include "mainwindow/AssemblerWaitBox.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/OpenSave.h"
 
 namespace {
 

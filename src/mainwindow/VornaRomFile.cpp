@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QCoreApplication>
 
-#include "core/OpenSave.h"
-#include "core/WindowServices.h"
 #include "core/file_services.h"
 #include "document/AppState.h"
+#include "document/rom_file_commands.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
-#include "mainwindow/rom_file_commands.h"
+#include "widgets/OpenSave.h"
+#include "widgets/WindowServices.h"
 
 namespace {
 

@@ -11,22 +11,22 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "core/HexBox.h"
-#include "core/OpenSave.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "core/task_log.h"
 #include "core/twips.h"
 #include "document/AppState.h"
+#include "document/page_sections.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
-#include "mainwindow/page_sections.h"
 #include "tools/ExpandForm.h"
 #include "tools/ImportRoomForm.h"
 #include "tools/bin_transfer.h"
 #include "tools/room_export.h"
+#include "widgets/HexBox.h"
+#include "widgets/OpenSave.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

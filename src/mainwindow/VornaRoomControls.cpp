@@ -17,11 +17,11 @@
 #include <QVBoxLayout>
 
 #include "core/alert_table.h"
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

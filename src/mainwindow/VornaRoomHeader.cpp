@@ -13,8 +13,6 @@
 #include <QSignalBlocker>
 
 #include "areamap/MapEditor1.h"
-#include "core/HexBox.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "mainwindow/RestoredRoomShown.h"
@@ -23,6 +21,8 @@
 #include "room/room_backup.h"
 #include "room/room_header_save.h"
 #include "room/room_load_observer.h"
+#include "widgets/HexBox.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 

@@ -16,7 +16,6 @@
 #include <tuple>
 
 #include "areamap/MapEditor1.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "document/AppState.h"
@@ -25,6 +24,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "objects/FX1Editor1.h"
 #include "room/room_loader.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

@@ -5,8 +5,6 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "document/AppState.h"
@@ -19,6 +17,8 @@
 #include "room/level_data_save.h"
 #include "room/scroll_data.h"
 #include "room/scroll_plm.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

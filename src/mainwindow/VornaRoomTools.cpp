@@ -11,9 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/HexBox.h"
-#include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
@@ -23,6 +20,9 @@
 #include "tools/room_list_search.h"
 #include "tools/room_reports.h"
 #include "tools/room_walk.h"
+#include "widgets/HexBox.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include <QSignalBlocker>
 
 #include "areamap/MapEditor1.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
@@ -24,6 +23,7 @@
 #include "room/plm_offsets.h"
 #include "room/room_tilemap_tools.h"
 #include "room/save_room.h"
+#include "widgets/control_habits.h"
 #include "widgets/refusal_caption.h"
 
 namespace {

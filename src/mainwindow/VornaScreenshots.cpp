@@ -9,8 +9,6 @@
 #include <algorithm>
 
 #include "areamap/MapEditor1.h"
-#include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
 #include "document/AppState.h"
@@ -23,6 +21,8 @@
 #include "room/room_backup.h"
 #include "room/room_header.h"
 #include "room/state_list.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/control_habits.h"
 
 namespace {
 // Save Room Header marks its own reload of the resized room with this Tag on its button.

@@ -15,8 +15,6 @@
 #include <QScrollBar>
 #include <functional>
 
-#include "core/HexBox.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "document/AppState.h"
@@ -27,6 +25,8 @@
 #include "room/room_load_observer.h"
 #include "room/state_pointer_panel.h"
 #include "room/state_pointer_save.h"
+#include "widgets/HexBox.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 

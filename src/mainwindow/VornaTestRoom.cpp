@@ -9,9 +9,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "core/program_arguments.h"
 #include "core/task_log.h"
 #include "document/AppState.h"
@@ -24,6 +23,7 @@
 #include "testroom/quicklox_settings.h"
 #include "testroom/save_ram_builder.h"
 #include "testroom/test_run.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 #include <QAction>
 #include <unistd.h>
 
-#include "core/OpenSave.h"
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "core/outside_programs.h"
 #include "core/program_arguments.h"
 #include "core/task_log.h"
@@ -12,6 +11,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "testroom/QuickLox1.h"
+#include "widgets/OpenSave.h"
 
 namespace {
 

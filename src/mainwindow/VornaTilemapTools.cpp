@@ -15,9 +15,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "core/OpenSave.h"
-#include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
@@ -28,6 +25,9 @@
 #include "room/default_block_types.h"
 #include "room/room_tilemap_tools.h"
 #include "room/undo_rings.h"
+#include "widgets/OpenSave.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

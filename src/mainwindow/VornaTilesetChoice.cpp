@@ -6,13 +6,13 @@
 #include <QSignalBlocker>
 
 #include "core/app_paths.h"
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
 #include "leveleditor/TileTable.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "render/tileset_files.h"
+#include "widgets/control_habits.h"
 
 void Vorna::StateCRESetCombo1_Click() {
     // Room loading sets the list before it selects the tileset, which then loads with it.

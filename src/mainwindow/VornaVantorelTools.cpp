@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
 #include "document/AppState.h"
@@ -20,6 +18,8 @@
 #include "tools/room_reports.h"
 #include "tools/vantorel_states.h"
 #include "tools/vantorel_tools.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

@@ -5,9 +5,7 @@
 #include <QComboBox>
 #include <QMenu>
 
-#include "core/WindowServices.h"
 #include "core/app_paths.h"
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "graphics/TilesetEditor.h"
@@ -16,11 +14,13 @@
 #include "leveleditor/TileTable.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
-#include "mainwindow/room_view_drawing.h"
+#include "mainwindow/main_window_redraw.h"
 #include "render/tileset_files.h"
 #include "room/enemy_population.h"
 #include "room/plm_list.h"
 #include "tools/UpdateCommands.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

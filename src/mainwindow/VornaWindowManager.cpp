@@ -5,8 +5,6 @@
 #include <QUrl>
 
 #include "areamap/MapEditor1.h"
-#include "core/VornaLogEdit1.h"
-#include "core/WindowServices.h"
 #include "core/app_paths.h"
 #include "document/AppState.h"
 #include "mainwindow/AboutKo.h"
@@ -14,6 +12,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "tools/update_check.h"
 #include "widgets/ManagedWindow.h"
+#include "widgets/WindowServices.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -56,8 +55,6 @@ void Vorna::mnuLog_Click() {
 void Vorna::WatchManagedWindow(QWidget& window) {
     if (auto* managed = qobject_cast<ManagedWindow*>(&window))
         connect(managed, &ManagedWindow::HiddenByClose, this, &Vorna::ManagedWindowHidden);
-    else if (auto* log = qobject_cast<VornaLogEdit1*>(&window))
-        connect(log, &VornaLogEdit1::HiddenByClose, this, &Vorna::ManagedWindowHidden);
     if (auto* map = dynamic_cast<MapEditor1*>(&window)) map->SetHeaderBoxes(&MainMapHeaderBoxes());
 }
 

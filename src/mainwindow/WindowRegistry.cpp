@@ -1,22 +1,22 @@
 #include "mainwindow/WindowRegistry.h"
 
 #include "areamap/MapEditor1.h"
-#include "core/MsgboxForm.h"
-#include "core/OpenSave.h"
-#include "core/QtMessagePresenter.h"
-#include "core/VornaLogEdit1.h"
-#include "core/WindowServices.h"
 #include "document/AppState.h"
 #include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
+#include "leveleditor/level_editor_host.h"
 #include "mainwindow/Vorna.h"
-#include "mainwindow/editor_window_hosts.h"
-#include "mainwindow/level_editor_host.h"
+#include "mainwindow/registry_editor_hosts.h"
+#include "mainwindow/registry_level_editor_host.h"
 #include "objects/FX1Editor1.h"
 #include "widgets/ManagedWindow.h"
+#include "widgets/MsgboxForm.h"
+#include "widgets/OpenSave.h"
+#include "widgets/QtMessagePresenter.h"
+#include "widgets/VornaLogEdit1.h"
+#include "widgets/WindowServices.h"
 
 namespace {
 enum ManagedIndex {
@@ -61,7 +61,7 @@ template <typename Window> static Window& Get(std::unique_ptr<QWidget>& slot) {
 
 LevelEditor& WindowRegistry::LevelEditorWindow() {
     if (!managed_[kLevelEditor]) {
-        Adopt(kLevelEditor, new LevelEditor(state_, *this, NewLevelEditorHost(*this, state_)));
+        Adopt(kLevelEditor, new LevelEditor(state_, *this, MakeLevelEditorHost(*this, state_)));
         ConnectObjectEditors(Get<LevelEditor>(managed_[kLevelEditor]));
     }
     return Get<LevelEditor>(managed_[kLevelEditor]);
@@ -69,7 +69,7 @@ LevelEditor& WindowRegistry::LevelEditorWindow() {
 
 TileTable& WindowRegistry::TileTableWindow() {
     if (!managed_[kTileTable])
-        Adopt(kTileTable, new TileTable(state_, *this, NewLevelEditorHost(*this, state_)));
+        Adopt(kTileTable, new TileTable(state_, *this, MakeLevelEditorHost(*this, state_)));
     return Get<TileTable>(managed_[kTileTable]);
 }
 

@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QLabel>
 
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/BlockBrushPanel.h"
@@ -11,6 +10,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "objects/PLMForm.h"
 #include "objects/SpeciesForm.h"
+#include "widgets/control_habits.h"
 
 namespace {
 // The "Level Tile Size" item of the 8-pixel scroll view.

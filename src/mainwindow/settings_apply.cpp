@@ -15,11 +15,11 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "core/control_habits.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "widgets/control_habits.h"
 #include "widgets/window_placement.h"
 
 namespace {

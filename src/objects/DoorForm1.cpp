@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/HexBox.h"
 #include "core/app_paths.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/twips.h"
+#include "widgets/HexBox.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 #include "widgets/window_placement.h"

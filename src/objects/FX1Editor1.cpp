@@ -14,15 +14,15 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "core/ColourKit.h"
-#include "core/HexBox.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "core/outside_programs.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "platform/draw.h"
+#include "widgets/ColourKit.h"
+#include "widgets/HexBox.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"

@@ -18,10 +18,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/HexBox.h"
-#include "core/WindowServices.h"
 #include "core/alert_table.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "core/task_log.h"
@@ -34,6 +31,9 @@
 #include "platform/file_replace.h"
 #include "room/plm_offsets.h"
 #include "room/scroll_plm.h"
+#include "widgets/HexBox.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 #include "widgets/window_placement.h"

@@ -18,10 +18,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/ColourKit.h"
-#include "core/HexBox.h"
-#include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "core/task_log.h"
@@ -30,6 +26,10 @@
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"
 #include "platform/file_replace.h"
+#include "widgets/ColourKit.h"
+#include "widgets/HexBox.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 #include "widgets/window_placement.h"

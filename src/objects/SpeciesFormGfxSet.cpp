@@ -7,11 +7,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "objects/SpeciesForm.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

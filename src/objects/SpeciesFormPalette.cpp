@@ -9,9 +9,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "core/ColourKit.h"
-#include "core/OpenSave.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
 #include "core/twips.h"
@@ -21,6 +18,9 @@
 #include "objects/address_box.h"
 #include "objects/enemy_tile_preview.h"
 #include "objects/species_palette.h"
+#include "widgets/ColourKit.h"
+#include "widgets/OpenSave.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "objects/SpeciesForm.h"
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "core/HexBox.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "platform/draw.h"
+#include "widgets/HexBox.h"
 #include "widgets/KitPicture.h"
 #include "widgets/TileSheetKit.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

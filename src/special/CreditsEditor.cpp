@@ -10,11 +10,11 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "platform/snes_colour.h"
 #include "widgets/KitPicture.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 

@@ -8,14 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/HexBox.h"
-#include "core/OpenSave.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "core/space_text.h"
 #include "document/AppState.h"
 #include "platform/file_replace.h"
+#include "widgets/HexBox.h"
+#include "widgets/OpenSave.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 

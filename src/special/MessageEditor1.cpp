@@ -5,14 +5,14 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "core/ColourKit.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/space_text.h"
 #include "document/AppState.h"
 #include "platform/draw.h"
 #include "platform/snes_colour.h"
+#include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

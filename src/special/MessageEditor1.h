@@ -5,7 +5,7 @@
 #include <span>
 
 #include "special/SpecialEditorWindow.h"
-#include "special/message_boxes.h"
+#include "special/message_box_data.h"
 #include "widgets/TileSheetKit.h"
 
 class QComboBox;

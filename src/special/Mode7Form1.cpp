@@ -8,14 +8,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/OpenSave.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "platform/file_replace.h"
 #include "render/colour_conversions.h"
 #include "render/tile_painters.h"
 #include "widgets/KitPicture.h"
+#include "widgets/OpenSave.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/tile_sheet_kit.h"

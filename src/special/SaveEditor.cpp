@@ -7,12 +7,12 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/HexBox.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/space_text.h"
 #include "document/AppState.h"
 #include "special/special_editor_host.h"
+#include "widgets/HexBox.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 

@@ -12,11 +12,11 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "platform/draw.h"
 #include "widgets/KitPicture.h"
 #include "widgets/TileSheetKit.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

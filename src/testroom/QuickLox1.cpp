@@ -14,12 +14,12 @@
 #include <QVBoxLayout>
 
 #include "core/app_paths.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "core/task_log.h"
 #include "document/AppState.h"
 #include "testroom/save_ram_builder.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

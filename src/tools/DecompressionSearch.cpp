@@ -10,10 +10,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/HexBox.h"
-#include "core/control_habits.h"
 #include "core/task_log.h"
 #include "tools/room_reports.h"
+#include "widgets/HexBox.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/HexBox.h"
 #include "core/alerts.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "tools/rom_expansion.h"
+#include "widgets/HexBox.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 

@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "core/app_paths.h"
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "core/program_version.h"
 #include "core/task_log.h"
 #include "platform/file_replace.h"

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "core/app_paths.h"
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 #include "core/task_log.h"
 #include "platform/file_replace.h"
 #include "platform/process_launcher.h"

@@ -2,8 +2,9 @@
 
 #include <QCloseEvent>
 
-ManagedWindow::ManagedWindow(int windowsMenuIndex, const QString& caption, QWidget* parent)
-    : QWidget(parent, Qt::Window), windowsMenuIndex_(windowsMenuIndex) {
+ManagedWindow::ManagedWindow(int windowsMenuIndex, const QString& caption, QWidget* parent,
+                             Qt::WindowFlags flags)
+    : QWidget(parent, flags), windowsMenuIndex_(windowsMenuIndex) {
     setWindowTitle(caption);
 }
 

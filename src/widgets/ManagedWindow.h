@@ -10,8 +10,9 @@ class ManagedWindow : public QWidget {
     Q_OBJECT
   public:
     // windowsMenuIndex: 0 level editor, 1 tile table, 2 map editor, 3 FX editor,
-    // 4 tileset editor, 5 palette editor, 6 task log.
-    ManagedWindow(int windowsMenuIndex, const QString& caption, QWidget* parent = nullptr);
+    // 4 tileset editor, 5 palette editor, 6 task log. `flags`: the kind of window and its frame.
+    ManagedWindow(int windowsMenuIndex, const QString& caption, QWidget* parent = nullptr,
+                  Qt::WindowFlags flags = Qt::Window);
 
     int WindowsMenuIndex() const { return windowsMenuIndex_; }
 

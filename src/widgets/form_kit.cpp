@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/control_habits.h"
 #include "core/twips.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

@@ -58,7 +58,7 @@ QLineEdit* NewTextBox(QWidget* parent, const char* name, int index, const QStrin
 
 // A box of `digits` characters with its "$" label at its left, kDollarTwips wide and 15 twips
 // lower than the box, as the twip layouts place it: the hex boxes of the windows whose key
-// filter covers all their boxes (core's NewHexBox makes a box that filters its own keys).
+// filter covers all their boxes (HexBox.h's NewHexBox makes a box that filters its own keys).
 QLineEdit* NewDollarBox(QWidget* parent, const char* name, int index, int digits, const QRect& place,
                         const QString& text = {});
 // The "$" label alone, for a box at `boxPlace`.

@@ -14,7 +14,6 @@
 #include <functional>
 
 #include "areamap/MapEditor1.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/area_map.h"
 #include "mainwindow/Vorna.h"
@@ -24,6 +23,7 @@
 #include "support/read_file.h"
 #include "support/sample_rom_areamap.h"
 #include "widgets/KitPicture.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

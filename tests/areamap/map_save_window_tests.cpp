@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "areamap/MapEditor1.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
 #include "document/area_map.h"
@@ -18,6 +17,7 @@
 #include "support/program_fixture.h"
 #include "support/sample_rom_areamap.h"
 #include "widgets/KitPicture.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

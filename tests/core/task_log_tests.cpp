@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/VornaLogEdit1.h"
-#include "core/control_habits.h"
 #include "core/task_log.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/VornaLogEdit1.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;

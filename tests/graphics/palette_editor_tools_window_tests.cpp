@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/ColourKit.h"
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "document/palette_file.h"
 #include "graphics/PaletteEditor.h"
@@ -23,6 +21,8 @@
 #include "platform/snes_colour.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_palettes.h"
+#include "widgets/ColourKit.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

@@ -14,8 +14,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "core/ColourKit.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "graphics/PaletteEditor.h"
@@ -23,6 +21,8 @@
 #include "mainwindow/WindowRegistry.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_palettes.h"
+#include "widgets/ColourKit.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

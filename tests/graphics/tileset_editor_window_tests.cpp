@@ -18,9 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "core/ColourKit.h"
 #include "core/compression.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "document/AppState.h"
@@ -34,6 +32,8 @@
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_tilesets.h"
 #include "support/sample_rom_wide_tileset.h"
+#include "widgets/ColourKit.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

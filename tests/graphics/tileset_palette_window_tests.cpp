@@ -14,9 +14,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "core/ColourKit.h"
 #include "core/compression.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
@@ -30,6 +28,8 @@
 #include "support/program_fixture.h"
 #include "support/sample_rom_tileset_files.h"
 #include "support/sample_rom_tilesets.h"
+#include "widgets/ColourKit.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

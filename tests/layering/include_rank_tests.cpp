@@ -3,8 +3,10 @@
 // kind of include across the ranks; then it reads the real src/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "include_ranks.h"
 
@@ -94,12 +96,172 @@ TEST_F(IncludeTree, AnIncludeAcrossTheRanksFailsNamingFileLineAndRule) {
     }
 }
 
+// An include in angle brackets of a folder of src/ is held to the ranks as a quoted one is; other
+// libraries' headers with a folder in their name are not read.
+TEST_F(IncludeTree, AnAngledIncludeOfAFolderOfSrcKeepsTheRanksToo) {
+    struct Case {
+        const char* Header;
+        int IncludesRead;
+        const char* Failure; // empty when allowed
+    };
+    const Case cases[] = {
+        {"<mainwindow/Vorna.h>", 1,
+         "src/leveleditor/TileTable.cpp:2: includes mainwindow/Vorna.h: leveleditor ranks below mainwindow "
+         "and may not include it"},
+        {"<objects/PLMForm.h>", 1,
+         "src/leveleditor/TileTable.cpp:2: includes objects/PLMForm.h: the editor folders leveleditor and "
+         "objects share a rank and never include each other"},
+        {"<extras/helper.h>", 1,
+         "src/leveleditor/TileTable.cpp:2: includes extras/helper.h: folder extras is not in the table of "
+         "ranks"},
+        {"<core/hex_address.h>", 1, ""},
+        {"<leveleditor/TileTable.h>", 1, ""},
+        {"<QtWidgets/QWidget>", 0, ""},
+        {"<gtest/gtest.h>", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Header);
+        fs::remove_all(root_);
+        Write("extras/helper.h", "#pragma once\n");
+        Write("leveleditor/TileTable.cpp", "#include <vector>\n#include " + std::string(c.Header) + "\n");
+        const IncludeCheck check = CheckIncludeRanks(root_);
+        EXPECT_EQ(check.FilesRead, 2);
+        EXPECT_EQ(check.IncludesRead, c.IncludesRead);
+        if (*c.Failure == '\0') {
+            EXPECT_TRUE(check.Failures.empty()) << check.Failures.front();
+        } else {
+            ASSERT_EQ(check.Failures.size(), 1u);
+            EXPECT_EQ(check.Failures[0], c.Failure);
+        }
+    }
+}
+
+// The libraries and a few folders laid out as the program's are: each folder's files go into
+// the library of its rank, and each library links only those below it.
+class LibraryTree : public IncludeTree {
+  protected:
+    static constexpr const char* kTopList = "../CMakeLists.txt";
+    static constexpr const char* kTop =
+        "add_library(vorna_platform STATIC)\n"
+        "add_library(vorna_model STATIC)\n"
+        "target_link_libraries(vorna_model PUBLIC vorna_platform Qt6::Gui)\n"
+        "add_library(vorna_widgets STATIC)\n"
+        "target_link_libraries(vorna_widgets PUBLIC vorna_model Qt6::Widgets)\n"
+        "add_library(vorna_windows STATIC)\n"
+        "target_link_libraries(vorna_windows PUBLIC vorna_widgets)\n"
+        "add_library(vorna_app STATIC)\n"
+        "target_link_libraries(vorna_app PUBLIC vorna_windows)\n";
+    static constexpr const char* kCore = "# the model's own (a comment's vorna_windows(x.cpp) is not read)\n"
+                                         "target_sources(vorna_model PRIVATE\n"
+                                         "  alerts.cpp\n"
+                                         "  \"task_log.cpp\"\n"
+                                         ")\n";
+    static constexpr const char* kAreamap = "target_sources(vorna_model PRIVATE map_save.cpp)\n"
+                                            "target_sources(vorna_windows PRIVATE MapEditor1.cpp)\n";
+    static constexpr const char* kWidgets = "target_sources(vorna_widgets PRIVATE\n"
+                                            "  ${CMAKE_CURRENT_SOURCE_DIR}/form_kit.cpp MsgboxForm.cpp)\n";
+    static constexpr const char* kApp = "target_sources(vorna_app PRIVATE start_routine.cpp)\n"
+                                        "add_executable(vorna-ko main.cpp)\n"
+                                        "target_link_libraries(vorna-ko PRIVATE vorna_app)\n";
+
+    // The tree, with `added` at the end of the CMakeLists.txt `list`.
+    void WriteTree(const std::string& list = {}, const std::string& added = {}) {
+        const std::pair<const char*, const char*> lists[] = {{kTopList, kTop},
+                                                             {"core/CMakeLists.txt", kCore},
+                                                             {"areamap/CMakeLists.txt", kAreamap},
+                                                             {"widgets/CMakeLists.txt", kWidgets},
+                                                             {"app/CMakeLists.txt", kApp}};
+        for (const auto& [name, text] : lists)
+            Write(name, std::string(text) + (list == name ? added : std::string()));
+        if (!list.empty() && std::none_of(std::begin(lists), std::end(lists),
+                                          [&](const auto& entry) { return list == entry.first; }))
+            Write(list, added);
+    }
+};
+
+TEST_F(LibraryTree, EachFolderGoesIntoTheLibraryOfItsRank) {
+    WriteTree();
+    const LibraryCheck check = CheckFolderLibraries(root_);
+    EXPECT_EQ(check.ListsRead, 5);
+    EXPECT_EQ(check.SourcesRead, 8);
+    EXPECT_TRUE(check.Failures.empty()) << check.Failures.front();
+}
+
+// Each file put into a library its folder does not go into, and each link up the ranks, fails
+// with the CMakeLists.txt, the line and the rule it breaks.
+TEST_F(LibraryTree, AFolderSplitOverLibrariesOrALinkUpTheRanksFails) {
+    struct Case {
+        const char* List;
+        const char* Added;
+        const char* Failure;
+    };
+    const Case cases[] = {
+        {"core/CMakeLists.txt", "target_sources(vorna_windows PRIVATE MsgboxForm.cpp)\n",
+         "src/core/CMakeLists.txt:6: puts src/core/MsgboxForm.cpp into vorna_windows: core's files go into "
+         "vorna_model"},
+        {"core/CMakeLists.txt", "target_sources(vorna_widgets\n  PRIVATE control_habits.cpp)\n",
+         "src/core/CMakeLists.txt:6: puts src/core/control_habits.cpp into vorna_widgets: core's files go "
+         "into vorna_model"},
+        {"mainwindow/CMakeLists.txt", "target_sources(vorna_model PRIVATE page_sections.cpp)\n",
+         "src/mainwindow/CMakeLists.txt:1: puts src/mainwindow/page_sections.cpp into vorna_model: "
+         "mainwindow's files go into vorna_windows"},
+        {"mainwindow/CMakeLists.txt",
+         "target_sources(vorna_windows PRIVATE ${CMAKE_SOURCE_DIR}/src/app/start_routine.cpp)\n",
+         "src/mainwindow/CMakeLists.txt:1: puts src/app/start_routine.cpp into vorna_windows: app's files go "
+         "into vorna_app and vorna-ko"},
+        {kTopList, "add_executable(vorna-ko src/app/main.cpp src/helper.cpp)\n",
+         "CMakeLists.txt:10: puts src/helper.cpp into vorna-ko: folder src/ is not in the table of ranks"},
+        {"areamap/CMakeLists.txt", "target_sources(vorna_windows PRIVATE map_save.cpp)\n",
+         "src/areamap/CMakeLists.txt:3: puts src/areamap/map_save.cpp into vorna_windows: it already goes "
+         "into vorna_model, and a file goes into one library"},
+        {"extras/CMakeLists.txt", "target_sources(vorna_model PRIVATE helper.cpp)\n",
+         "src/extras/CMakeLists.txt:1: puts src/extras/helper.cpp into vorna_model: folder extras is not in "
+         "the table of ranks"},
+        {"core/CMakeLists.txt", "add_library(vorna_core STATIC hex_address.cpp)\n",
+         "src/core/CMakeLists.txt:6: puts src/core/hex_address.cpp into vorna_core: vorna_core is not in the "
+         "table of libraries"},
+        {kTopList, "target_link_libraries(vorna_model PRIVATE vorna_widgets)\n",
+         "CMakeLists.txt:10: vorna_model links vorna_widgets: vorna_model ranks below vorna_widgets and may "
+         "not link it"},
+        {"widgets/CMakeLists.txt", "target_link_libraries(vorna_widgets PUBLIC vorna_widgets)\n",
+         "src/widgets/CMakeLists.txt:3: vorna_widgets links vorna_widgets: vorna_widgets ranks below "
+         "vorna_widgets and may not link it"},
+        {"app/CMakeLists.txt", "target_link_libraries(vorna_windows PUBLIC vorna_app)\n",
+         "src/app/CMakeLists.txt:4: vorna_windows links vorna_app: vorna_windows ranks below vorna_app and "
+         "may not link it"},
+        {"core/CMakeLists.txt", "target_link_libraries(vorna_model PUBLIC Qt6::Widgets)\n",
+         "src/core/CMakeLists.txt:6: vorna_model links Qt6::Widgets: the model never reaches Qt Widgets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Added);
+        fs::remove_all(root_);
+        WriteTree(c.List, c.Added);
+        const LibraryCheck check = CheckFolderLibraries(root_);
+        ASSERT_EQ(check.Failures.size(), 1u) << (check.Failures.empty() ? "" : check.Failures.front());
+        EXPECT_EQ(check.Failures[0], c.Failure);
+    }
+}
+
 // Every include of src/ keeps the ranks.
 TEST(IncludeRanks, TheProgramsSourcesKeepTheRanks) {
     const IncludeCheck check = CheckIncludeRanks(fs::path(VORNA_SOURCE_DIR) / "src");
     // The whole tree was read, not an empty or wrong folder.
     EXPECT_GT(check.FilesRead, 300);
     EXPECT_GT(check.IncludesRead, 1000);
+    for (const std::string& failure : check.Failures)
+        ADD_FAILURE() << failure;
+}
+
+} // namespace
+
+namespace {
+
+// Each folder of src/ goes into the library of its rank, and the libraries link down.
+TEST(FolderLibraries, TheProgramsFoldersAndLibrariesKeepTheRanks) {
+    const LibraryCheck check = CheckFolderLibraries(fs::path(VORNA_SOURCE_DIR) / "src");
+    // The top CMakeLists.txt and each folder's were read, not an empty or wrong folder.
+    EXPECT_GT(check.ListsRead, 10);
+    EXPECT_GT(check.SourcesRead, 250);
     for (const std::string& failure : check.Failures)
         ADD_FAILURE() << failure;
 }

@@ -13,12 +13,34 @@ int FolderRank(const std::string& folder);
 
 struct IncludeCheck {
     int FilesRead = 0;
-    int IncludesRead = 0; // the `#include "folder/..."` lines among them
+    int IncludesRead = 0; // the `#include "folder/..."` and `#include <folder/...>` lines among them
     // One line per include across the ranks: "<file>:<line>: includes <header>: <rule>".
     std::vector<std::string> Failures;
 };
 
 // Reads every .h and .cpp under `srcRoot` (the src/ folder, or a tree laid out as it is) and
-// checks each `#include "folder/..."` line against the ranks. Files are named relative to
-// `srcRoot`'s parent ("src/special/SaveEditor.cpp").
+// checks each `#include "folder/..."` line against the ranks, and each `#include <folder/...>`
+// whose folder is one of src/ (another library's <QtWidgets/QWidget> is not). Files are named
+// relative to `srcRoot`'s parent ("src/special/SaveEditor.cpp").
 IncludeCheck CheckIncludeRanks(const std::filesystem::path& srcRoot);
+
+// The libraries by rank: each links only libraries ranked below it, and those up to the model
+// never link Qt Widgets.
+//   vorna_platform < vorna_model < vorna_widgets < vorna_windows < vorna_app < vorna-ko
+// The files of a folder go into the one library of its rank: platform into vorna_platform;
+// core, room, render and document into vorna_model; widgets into vorna_widgets; mainwindow into
+// vorna_windows; app into vorna_app and the executable vorna-ko made from it. The editor folders
+// keep their model files in vorna_model and their windows in vorna_windows.
+
+struct LibraryCheck {
+    int ListsRead = 0;   // the CMakeLists.txt files read
+    int SourcesRead = 0; // the source files they put into targets
+    // One line per file in the wrong library and per link across the ranks:
+    // "<CMakeLists>:<line>: <what>: <rule>".
+    std::vector<std::string> Failures;
+};
+
+// Reads `srcRoot`'s parent's CMakeLists.txt and every CMakeLists.txt under `srcRoot` and checks
+// which targets the files of each folder go into (target_sources, add_library, add_executable)
+// and what each library links (target_link_libraries).
+LibraryCheck CheckFolderLibraries(const std::filesystem::path& srcRoot);

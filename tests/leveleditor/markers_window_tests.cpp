@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <fstream>
 
-#include "core/control_habits.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "level_view_fixture.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

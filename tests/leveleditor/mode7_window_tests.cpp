@@ -17,7 +17,6 @@
 #include <fstream>
 
 #include "core/app_paths.h"
-#include "core/control_habits.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -29,6 +28,7 @@
 #include "support/program_fixture.h"
 #include "support/sample_rom_mode7.h"
 #include "support/sample_rom_tilesets.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

@@ -18,9 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/OpenSave.h"
 #include "core/alerts.h"
-#include "core/control_habits.h"
 #include "core/key_state.h"
 #include "core/twips.h"
 #include "leveleditor/LevelEditor.h"
@@ -37,6 +35,8 @@
 #include "support/sample_val.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/OpenSave.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

@@ -10,14 +10,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "level_view_fixture.h"
 #include "leveleditor/LevelSizeForm1.h"
 #include "render/tileset_loader.h"
 #include "support/sample_rom_rooms.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

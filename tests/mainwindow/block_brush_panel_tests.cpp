@@ -12,7 +12,6 @@
 #include <QTest>
 #include <vector>
 
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/settings_apply.h"
@@ -20,6 +19,7 @@
 #include "render/panel_pictures.h"
 #include "render/special_bts_icons.h"
 #include "support/temp_folder.h"
+#include "widgets/control_habits.h"
 
 #include "main_window_fixture.h"
 

@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/BlockBrushPanel.h"
@@ -28,6 +27,7 @@
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

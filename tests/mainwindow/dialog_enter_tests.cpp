@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/program_version.h"
 #include "document/AppState.h"
@@ -29,6 +28,7 @@
 #include "tools/ImportRoomForm.h"
 #include "tools/ReportForm1.h"
 #include "tools/room_export.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

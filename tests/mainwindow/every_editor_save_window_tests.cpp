@@ -21,7 +21,6 @@
 #include <stdexcept>
 
 #include "areamap/MapEditor1.h"
-#include "core/ColourKit.h"
 #include "core/compression.h"
 #include "core/control_habits.h"
 #include "core/hex_address.h"
@@ -58,6 +57,7 @@
 #include "support/sample_rom_mode7_scenes.h"
 #include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_stations.h"
+#include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
 
 namespace {

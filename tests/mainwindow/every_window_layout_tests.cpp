@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "layout_check.h"
 #include "leveleditor/LevelEditor.h"
@@ -29,6 +28,7 @@
 #include "support/program_fixture.h"
 #include "support/sample_rom_door_editor.h"
 #include "support/sample_rom_plm_headers.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

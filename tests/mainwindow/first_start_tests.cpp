@@ -19,7 +19,6 @@
 #include <random>
 
 #include "app/start_routine.h"
-#include "core/control_habits.h"
 #include "core/settings_files.h"
 #include "core/twips.h"
 #include "document/AppState.h"
@@ -32,6 +31,7 @@
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/control_habits.h"
 #include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;

@@ -17,10 +17,10 @@
 #include "core/program_version.h"
 #include "core/twips.h"
 #include "document/AppState.h"
+#include "document/hidden_keys.h"
 #include "leveleditor/LevelEditor.h"
 #include "main_window_fixture.h"
 #include "mainwindow/AboutKo.h"
-#include "mainwindow/hidden_keys.h"
 #include "menu_clicks.h"
 #include "support/temp_folder.h"
 

@@ -12,9 +12,9 @@
 
 #include "app/start_routine.h"
 #include "document/AppState.h"
+#include "document/page_sections.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
-#include "mainwindow/page_sections.h"
 #include "support/program_fixture.h"
 #include "support/test_screen.h"
 

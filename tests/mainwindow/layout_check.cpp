@@ -19,7 +19,7 @@
 #include <QTextDocument>
 #include <optional>
 
-#include "core/control_habits.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

@@ -17,8 +17,6 @@
 #include <memory>
 
 #include "areamap/MapEditor1.h"
-#include "core/OpenSave.h"
-#include "core/control_habits.h"
 #include "core/file_services.h"
 #include "core/settings_files.h"
 #include "leveleditor/LevelEditor.h"
@@ -28,6 +26,8 @@
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/OpenSave.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

@@ -16,8 +16,8 @@
 #include "core/alerts.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
+#include "document/page_sections.h"
 #include "mainwindow/Vorna.h"
-#include "mainwindow/page_sections.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_rooms.h"
 

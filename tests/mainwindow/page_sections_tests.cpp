@@ -14,11 +14,11 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "core/control_habits.h"
 #include "core/twips.h"
 #include "document/AppState.h"
+#include "document/page_sections.h"
 #include "main_window_fixture.h"
-#include "mainwindow/page_sections.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

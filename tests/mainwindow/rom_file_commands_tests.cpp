@@ -11,7 +11,7 @@
 
 #include "core/file_services.h"
 #include "core/hex_address.h"
-#include "mainwindow/rom_file_commands.h"
+#include "document/rom_file_commands.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"
 

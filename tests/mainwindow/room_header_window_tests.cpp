@@ -9,7 +9,6 @@
 #include <QTest>
 #include <fstream>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -21,6 +20,7 @@
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

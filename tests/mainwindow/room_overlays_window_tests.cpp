@@ -10,7 +10,6 @@
 #include <QTest>
 #include <fstream>
 
-#include "core/control_habits.h"
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
@@ -22,6 +21,7 @@
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_state_data.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

@@ -20,7 +20,6 @@
 #include <span>
 #include <sstream>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -33,6 +32,7 @@
 #include "room/undo_rings.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

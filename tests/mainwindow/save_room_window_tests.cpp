@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/OpenSave.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
@@ -31,6 +29,8 @@
 #include "support/sample_rom_showrooms.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/OpenSave.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

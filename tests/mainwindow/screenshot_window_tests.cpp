@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/control_habits.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
@@ -22,6 +21,7 @@
 #include "support/program_fixture.h"
 #include "support/sample_rom_area_room.h"
 #include "support/sample_rom_rooms.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "app/start_routine.h"
-#include "core/control_habits.h"
 #include "core/twips.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
@@ -25,6 +24,7 @@
 #include "mainwindow/settings_apply.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/control_habits.h"
 #include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 
-#include "core/control_habits.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
@@ -24,6 +23,7 @@
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <fstream>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
 #include "document/AppState.h"
@@ -30,6 +29,7 @@
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <QAction>
 #include <QWidget>
 
-#include "core/WindowServices.h"
 #include "core/key_state.h"
 #include "main_window_fixture.h"
+#include "widgets/WindowServices.h"
 
 // The housekeeping tick runs the shared window services: the global keys and the restoring
 // of status captions, with the main window in front.

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/control_habits.h"
 #include "document/room_choice.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
@@ -20,6 +19,7 @@
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -24,6 +23,7 @@
 #include "support/read_file.h"
 #include "support/sample_rom_door_editor.h"
 #include "support/sample_rom_rooms.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "core/ColourKit.h"
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -19,6 +17,8 @@
 #include "objects/fx_entries.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_fx.h"
+#include "widgets/ColourKit.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

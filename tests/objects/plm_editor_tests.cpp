@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <fstream>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -28,6 +27,7 @@
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_stations.h"
+#include "widgets/control_habits.h"
 #include <QComboBox>
 
 namespace fs = std::filesystem;

@@ -13,12 +13,12 @@
 #include <functional>
 #include <memory>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "objects/SpeciesForm.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_species.h"
+#include "widgets/control_habits.h"
 
 // The program on the sample ROM with its first room open; enemy editors are made on its state
 // as the level editor makes them.

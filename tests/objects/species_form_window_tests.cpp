@@ -9,13 +9,13 @@
 #include <fstream>
 #include <thread>
 
-#include "core/control_habits.h"
 #include "core/outside_programs.h"
 #include "core/twips.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "marker_clicks.h"
 #include "species_form_fixture.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

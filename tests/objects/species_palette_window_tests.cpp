@@ -7,10 +7,10 @@
 #include <fstream>
 #include <optional>
 
-#include "core/ColourKit.h"
 #include "document/palette_file.h"
 #include "species_form_fixture.h"
 #include "support/file_size_limit.h"
+#include "widgets/ColourKit.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 // population entry reaches the ROM with Save Room.
 #include <QScrollBar>
 
-#include "core/ColourKit.h"
 #include "species_form_fixture.h"
+#include "widgets/ColourKit.h"
 
 namespace {
 

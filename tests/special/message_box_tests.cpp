@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "special/message_boxes.h"
+#include "special/message_box_data.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"
 

@@ -14,13 +14,13 @@
 
 #include <fstream>
 
-#include "core/ColourKit.h"
 #include "core/task_log.h"
 #include "mainwindow/WindowRegistry.h"
 #include "special/MessageEditor1.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_messages.h"
+#include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "core/hex_address.h"
-#include "mainwindow/SpecialEditorLink.h"
 #include "mainwindow/WindowRegistry.h"
+#include "mainwindow/registry_special_editor_host.h"
 #include "special/SaveEditor.h"
 #include "special/load_stations.h"
 #include "support/program_fixture.h"
@@ -68,10 +68,10 @@ class SaveEditorTest : public SampleProgramTest {
     }
     // The program's host of the special editors, as the PLM editor's link makes it.
     SpecialEditorHost& Host() {
-        if (!host_) host_ = std::make_unique<SpecialEditorLink>(Windows());
+        if (!host_) host_ = std::make_unique<RegistrySpecialEditorHost>(Windows());
         return *host_;
     }
-    std::unique_ptr<SpecialEditorLink> host_;
+    std::unique_ptr<RegistrySpecialEditorHost> host_;
 };
 
 TEST_F(SaveEditorTest, TheMenuShowsTheAreasStationsAndReadsEntries) {

@@ -11,7 +11,6 @@
 #include <QAction>
 #include <gtest/gtest.h>
 
-#include "core/OpenSave.h"
 #include "core/alerts.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
@@ -20,6 +19,7 @@
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/OpenSave.h"
 
 class LevelEditor;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 
 // Answers the plain message boxes (OK or Yes unless told otherwise) and the text questions
 // (from a queue; Cancel when it is empty), recording what was shown and asked.

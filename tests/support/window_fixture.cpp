@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "core/GuardedApplication.h"
+#include "widgets/GuardedApplication.h"
 
 QApplication& TestApplication() {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;

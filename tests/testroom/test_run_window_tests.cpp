@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -34,6 +33,7 @@
 #include "support/sample_rom_testroom.h"
 #include "support/scripted_messages.h"
 #include "testroom/test_run.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/control_habits.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
@@ -23,6 +22,7 @@
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_walk.h"
 #include "tools/DecompressionSearch.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,6 @@
 #include <functional>
 #include <utility>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "document/AppState.h"
@@ -34,6 +33,7 @@
 #include "tools/ExpandForm.h"
 #include "tools/ImportRoomForm.h"
 #include "tools/room_export.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
@@ -17,6 +16,7 @@
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_vantorel.h"
 #include "tools/vantorel_states.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

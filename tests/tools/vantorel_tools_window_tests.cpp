@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
@@ -14,6 +13,7 @@
 #include "support/sample_rom_vantorel.h"
 #include "tools/vantorel_tools.h"
 #include "vantorel_expected.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 

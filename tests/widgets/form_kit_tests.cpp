@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/control_habits.h"
 #include "support/window_fixture.h"
+#include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "mainwindow/level_editor_host.h"
+#include "mainwindow/registry_level_editor_host.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -8,16 +8,16 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "core/WindowServices.h"
-#include "core/control_habits.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
+#include "leveleditor/level_editor_host.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
-#include "mainwindow/room_view_drawing.h"
+#include "mainwindow/main_window_redraw.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ bool Checked(const QAction* item) {
     return item && item->isChecked();
 }
 
-class MainWindowLevelEditorHost : public LevelEditorHost {
+class RegistryLevelEditorHost : public LevelEditorHost {
   public:
-    MainWindowLevelEditorHost(WindowRegistry& windows, AppState& state) : windows_(windows), state_(state) {}
+    RegistryLevelEditorHost(WindowRegistry& windows, AppState& state) : windows_(windows), state_(state) {}
 
     LevelEditor& LevelEditorWindow() override { return windows_.LevelEditorWindow(); }
     LevelEditor* LoadedLevelEditor() const override {
@@ -180,6 +180,6 @@ class MainWindowLevelEditorHost : public LevelEditorHost {
 
 } // namespace
 
-std::unique_ptr<LevelEditorHost> NewLevelEditorHost(WindowRegistry& windows, AppState& state) {
-    return std::make_unique<MainWindowLevelEditorHost>(windows, state);
+std::unique_ptr<LevelEditorHost> MakeLevelEditorHost(WindowRegistry& windows, AppState& state) {
+    return std::make_unique<RegistryLevelEditorHost>(windows, state);
 }

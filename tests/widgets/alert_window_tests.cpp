@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "core/MsgboxForm.h"
-#include "core/control_habits.h"
 #include "support/window_fixture.h"
+#include "widgets/MsgboxForm.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

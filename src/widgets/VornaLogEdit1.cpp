@@ -1,13 +1,12 @@
-#include "core/VornaLogEdit1.h"
+#include "widgets/VornaLogEdit1.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-#include "core/control_habits.h"
 #include "core/twips.h"
+#include "widgets/control_habits.h"
 
 namespace {
 constexpr char kCaption[] = " Task Log";
@@ -17,10 +16,10 @@ const QColor kLineColour(0x40, 0x40, 0x40);
 } // namespace
 
 VornaLogEdit1::VornaLogEdit1(TaskLog& log, std::filesystem::path logFile, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : ManagedWindow(kWindowsMenuIndex, kCaption, parent,
+                    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       log_(log), logFile_(std::move(logFile)) {
     setObjectName("VornaLogEdit1");
-    setWindowTitle(kCaption);
     resize(TwipsToPixels(kWidthTwips), TwipsToPixels(kHeightTwips));
 
     MenuBar = new QMenuBar(this);
@@ -95,11 +94,4 @@ void VornaLogEdit1::ShowFileStatus(const FileStatus& status) {
     const std::string caption = std::string(kCaption) + "       " + status.message;
     setWindowTitle(QString::fromStdString(caption));
     log_.AddTaskLogLine(CaptionLogLine(caption));
-}
-
-void VornaLogEdit1::closeEvent(QCloseEvent* event) {
-    // The lines stay; only the main window's menu items change.
-    event->ignore();
-    hide();
-    emit HiddenByClose(kWindowsMenuIndex);
 }

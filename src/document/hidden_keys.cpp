@@ -1,4 +1,4 @@
-#include "mainwindow/hidden_keys.h"
+#include "document/hidden_keys.h"
 
 #include <cmath>
 

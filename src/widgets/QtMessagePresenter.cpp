@@ -1,4 +1,4 @@
-#include "core/QtMessagePresenter.h"
+#include "widgets/QtMessagePresenter.h"
 
 #include <QInputDialog>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "core/HexBox.h"
+#include "widgets/HexBox.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -8,8 +8,8 @@
 #include <QTextEdit>
 #include <algorithm>
 
-#include "core/control_habits.h"
 #include "core/hex_address.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

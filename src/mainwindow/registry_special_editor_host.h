@@ -5,9 +5,9 @@ class WindowRegistry;
 
 // The special editors' host: answers from the main window of the registry (made at its first
 // use, as the editors' dialog owner is).
-class SpecialEditorLink : public SpecialEditorHost {
+class RegistrySpecialEditorHost : public SpecialEditorHost {
   public:
-    explicit SpecialEditorLink(WindowRegistry& windows) : windows_(windows) {}
+    explicit RegistrySpecialEditorHost(WindowRegistry& windows) : windows_(windows) {}
 
     QStringList AreaNames() override;
     int ShownArea() override;

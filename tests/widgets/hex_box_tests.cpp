@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "core/HexBox.h"
 #include "support/window_fixture.h"
+#include "widgets/HexBox.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets/room_view_drawing.h"
+#include "widgets/draw_room_view.h"
 
 #include "document/AppState.h"
 #include "render/room_glyph_overlay.h"

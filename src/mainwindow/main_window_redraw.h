@@ -1,5 +1,5 @@
 #pragma once
-#include "widgets/room_view_drawing.h"
+#include "widgets/draw_room_view.h"
 
 struct AppState;
 class Vorna;

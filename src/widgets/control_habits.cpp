@@ -1,4 +1,4 @@
-#include "core/control_habits.h"
+#include "widgets/control_habits.h"
 
 #include <QAbstractButton>
 #include <QAction>

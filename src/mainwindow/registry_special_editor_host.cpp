@@ -1,11 +1,11 @@
-#include "mainwindow/SpecialEditorLink.h"
+#include "mainwindow/registry_special_editor_host.h"
 
 #include <QComboBox>
 
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 
-QStringList SpecialEditorLink::AreaNames() {
+QStringList RegistrySpecialEditorHost::AreaNames() {
     const QComboBox& areas = *windows_.MainWindow().RegionCombo1;
     QStringList names;
     for (int i = 0; i < areas.count(); ++i)
@@ -13,10 +13,10 @@ QStringList SpecialEditorLink::AreaNames() {
     return names;
 }
 
-int SpecialEditorLink::ShownArea() {
+int RegistrySpecialEditorHost::ShownArea() {
     return windows_.MainWindow().RegionCombo1->currentIndex();
 }
 
-QString SpecialEditorLink::PickedRoomKey() {
+QString RegistrySpecialEditorHost::PickedRoomKey() {
     return windows_.MainWindow().MDBCombo->currentText();
 }

@@ -1,4 +1,4 @@
-#include "special/message_boxes.h"
+#include "special/message_box_data.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/MsgboxForm.h"
+#include "widgets/MsgboxForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,8 +12,9 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "core/control_habits.h"
 #include "core/twips.h"
+#include "widgets/control_habits.h"
+#include "widgets/form_kit.h"
 
 namespace {
 
@@ -24,18 +25,8 @@ constexpr int kTextPixelSize = 10;
 const QColor kBackColour(0xE0, 0xE0, 0xE0);
 const QColor kTextColour(0x08, 0x08, 0x08);
 
-QPushButton* Button(QWidget* parent, const char* name, int index, const QString& text, QRect twips) {
-    auto* button = new QPushButton(text, parent);
-    NameControl(*button, name, index);
-    button->setGeometry(twips);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QLabel* Line(QWidget* parent, int index, const QString& text, QRect geometry) {
-    auto* label = new QLabel(text, parent);
-    NameControl(*label, "DescLabel", index);
-    label->setGeometry(geometry);
+    auto* label = NewLabel(parent, "DescLabel", index, text, geometry);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
@@ -73,9 +64,8 @@ MsgboxForm::MsgboxForm(const AlertContent& content, bool offersIgnoreCheck, bool
                              TwipsRect(L::kListLeft, L::kListTop, L::kListWidth, layout.ListHeight)));
     DescLabel[2]->setVisible(layout.ListHeight > 0);
 
-    IgnoreCheck = new QCheckBox("Don't show this again", this);
-    NameControl(*IgnoreCheck, "IgnoreCheck");
-    IgnoreCheck->setGeometry(TwipsRect(L::kCheckLeft, layout.CheckTop, L::kCheckWidth, L::kCheckHeight));
+    IgnoreCheck = NewCheckBox(this, "IgnoreCheck", -1, "Don't show this again",
+                              TwipsRect(L::kCheckLeft, layout.CheckTop, L::kCheckWidth, L::kCheckHeight));
     IgnoreCheck->setVisible(offersIgnoreCheck);
     IgnoreCheck->resize(std::max(IgnoreCheck->width(), IgnoreCheck->sizeHint().width()),
                         IgnoreCheck->height());
@@ -85,10 +75,10 @@ MsgboxForm::MsgboxForm(const AlertContent& content, bool offersIgnoreCheck, bool
     cmdOKCancelFrame->setGeometry(TwipsRect(L::kOKCancelLeft, layout.ButtonsTop,
                                             L::kOKCancelSecondLeft + L::kOKCancelButtonWidth,
                                             L::kButtonHeight));
-    cmdOKCancel = {Button(cmdOKCancelFrame, "cmdOKCancel", 0, "Cancel",
-                          TwipsRect(L::kOKCancelSecondLeft, 0, L::kOKCancelButtonWidth, L::kButtonHeight)),
-                   Button(cmdOKCancelFrame, "cmdOKCancel", 1, "OK",
-                          TwipsRect(0, 0, L::kOKCancelButtonWidth, L::kButtonHeight))};
+    cmdOKCancel = {NewButton(cmdOKCancelFrame, "cmdOKCancel", 0, "Cancel",
+                             TwipsRect(L::kOKCancelSecondLeft, 0, L::kOKCancelButtonWidth, L::kButtonHeight)),
+                   NewButton(cmdOKCancelFrame, "cmdOKCancel", 1, "OK",
+                             TwipsRect(0, 0, L::kOKCancelButtonWidth, L::kButtonHeight))};
 
     cmdYesNoCancelFrame = new QFrame(this);
     NameControl(*cmdYesNoCancelFrame, "cmdYesNoCancelFrame");
@@ -96,15 +86,15 @@ MsgboxForm::MsgboxForm(const AlertContent& content, bool offersIgnoreCheck, bool
                                                L::kYesNoCancelCancelLeft + L::kYesNoCancelCancelWidth,
                                                L::kButtonHeight));
     cmdYesNoCancel = {
-        Button(cmdYesNoCancelFrame, "cmdYesNoCancel", 0, "Cancel",
-               TwipsRect(L::kYesNoCancelCancelLeft, 0, L::kYesNoCancelCancelWidth, L::kButtonHeight)),
-        Button(cmdYesNoCancelFrame, "cmdYesNoCancel", 1, "Yes",
-               TwipsRect(0, 0, L::kYesNoButtonWidth, L::kButtonHeight)),
-        Button(cmdYesNoCancelFrame, "cmdYesNoCancel", 2, "No",
-               TwipsRect(L::kNoLeft, 0, L::kYesNoButtonWidth, L::kButtonHeight))};
+        NewButton(cmdYesNoCancelFrame, "cmdYesNoCancel", 0, "Cancel",
+                  TwipsRect(L::kYesNoCancelCancelLeft, 0, L::kYesNoCancelCancelWidth, L::kButtonHeight)),
+        NewButton(cmdYesNoCancelFrame, "cmdYesNoCancel", 1, "Yes",
+                  TwipsRect(0, 0, L::kYesNoButtonWidth, L::kButtonHeight)),
+        NewButton(cmdYesNoCancelFrame, "cmdYesNoCancel", 2, "No",
+                  TwipsRect(L::kNoLeft, 0, L::kYesNoButtonWidth, L::kButtonHeight))};
 
-    cmdOKOnly = Button(this, "cmdOKOnly", -1, "OK",
-                       TwipsRect(L::kOKOnlyLeft, layout.ButtonsTop, L::kOKOnlyWidth, L::kButtonHeight));
+    cmdOKOnly = NewButton(this, "cmdOKOnly", -1, "OK",
+                          TwipsRect(L::kOKOnlyLeft, layout.ButtonsTop, L::kOKOnlyWidth, L::kButtonHeight));
 
     cmdOKCancelFrame->setVisible(content.Buttons == AlertButtons::OKCancel);
     cmdYesNoCancelFrame->setVisible(content.Buttons == AlertButtons::YesNoCancel);

@@ -1,4 +1,4 @@
-#include "core/WindowServices.h"
+#include "widgets/WindowServices.h"
 
 #include <QApplication>
 #include <QEvent>

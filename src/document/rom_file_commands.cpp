@@ -1,4 +1,4 @@
-#include "mainwindow/rom_file_commands.h"
+#include "document/rom_file_commands.h"
 
 #include <algorithm>
 #include <array>

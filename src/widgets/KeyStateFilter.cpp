@@ -1,4 +1,4 @@
-#include "core/KeyStateFilter.h"
+#include "widgets/KeyStateFilter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "core/ColourKit.h"
+#include "widgets/ColourKit.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/OpenSave.h"
 #include "core/app_paths.h"
 #include "core/file_dialog_filter.h"
 #include "core/main_window_link.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/OpenSave.h"
 
 using namespace std::string_literals;
 

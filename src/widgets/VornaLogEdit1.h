@@ -1,19 +1,18 @@
 #pragma once
-#include <QWidget>
 #include <filesystem>
 #include <vector>
 
 #include "core/task_log.h"
+#include "widgets/ManagedWindow.h"
 
 class QAction;
-class QCloseEvent;
 class QListWidget;
 class QMenuBar;
 
 // The Task Log window: the task log's lines, one per list entry, with Save Log, Load Log,
 // Clear Log and Clear Line. It is item 6 of the main window's Windows menu: closing it only
 // hides it, and it shows the same lines when it comes back.
-class VornaLogEdit1 : public QWidget {
+class VornaLogEdit1 : public ManagedWindow {
     Q_OBJECT
   public:
     static constexpr int kWindowsMenuIndex = 6;
@@ -22,8 +21,6 @@ class VornaLogEdit1 : public QWidget {
     explicit VornaLogEdit1(TaskLog& log, std::filesystem::path logFile = TaskLogFilePath(),
                            QWidget* parent = nullptr);
     ~VornaLogEdit1() override;
-
-    int WindowsMenuIndex() const { return kWindowsMenuIndex; }
 
     void mnuSaveLoadLog_Click(int index); // 0 Save Log, 1 Load Log
     void mnuClearLog_Click();
@@ -34,13 +31,6 @@ class VornaLogEdit1 : public QWidget {
     std::vector<QAction*> mnuSaveLoadLog;
     QAction* mnuClearLog = nullptr;
     QAction* mnuClearLine = nullptr;
-
-  signals:
-    // The user closed the window and it is now hidden.
-    void HiddenByClose(int windowsMenuIndex);
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
 
   private:
     void ShowLines(TaskLog::Change change);

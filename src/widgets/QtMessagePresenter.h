@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "core/message_boxes.h"
+#include "core/message_presenter.h"
 
 class QWidget;
 

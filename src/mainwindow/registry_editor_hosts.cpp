@@ -1,4 +1,4 @@
-#include "mainwindow/editor_window_hosts.h"
+#include "mainwindow/registry_editor_hosts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -8,9 +8,7 @@
 #include <QScrollBar>
 
 #include "areamap/map_editor_host.h"
-#include "core/WindowServices.h"
 #include "core/alerts.h"
-#include "core/control_habits.h"
 #include "core/settings_files.h"
 #include "document/editor_keys.h"
 #include "graphics/palette_editor_host.h"
@@ -21,6 +19,8 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "objects/fx_editor_host.h"
+#include "widgets/WindowServices.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/page_sections.h"
+#include "document/page_sections.h"
 
 namespace {
 

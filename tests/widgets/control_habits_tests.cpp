@@ -7,9 +7,9 @@
 
 #include <limits>
 
-#include "core/control_habits.h"
 #include "core/twips.h"
 #include "support/window_fixture.h"
+#include "widgets/control_habits.h"
 
 namespace {
 

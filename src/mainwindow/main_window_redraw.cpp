@@ -1,4 +1,4 @@
-#include "mainwindow/room_view_drawing.h"
+#include "mainwindow/main_window_redraw.h"
 
 #include <QAction>
 

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "core/ColourKit.h"
 #include "support/window_fixture.h"
+#include "widgets/ColourKit.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "core/OpenSave.h"
+#include "widgets/OpenSave.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <algorithm>
 
-#include "core/WindowServices.h"
 #include "core/app_paths.h"
 #include "core/file_dialog_filter.h"
 #include "core/main_window_link.h"
+#include "widgets/WindowServices.h"
 
 namespace {
 

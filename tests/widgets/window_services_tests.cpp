@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/KeyStateFilter.h"
-#include "core/WindowServices.h"
 #include "core/key_state.h"
 #include "core/main_window_link.h"
 #include "core/tick_source.h"
 #include "core/window_services.h"
 #include "support/window_fixture.h"
+#include "widgets/KeyStateFilter.h"
+#include "widgets/WindowServices.h"
 
 namespace {
 
