@@ -214,6 +214,8 @@ struct SuffixSortLevel {
     Vec<int32_t> typed32{alloc};
     Vec<int32_t> bucketL{alloc}, bucketS{alloc}, bucket{alloc};
     Vec<int32_t> lmsIndex{alloc}, lms{alloc}, sortedLms{alloc}, reduced{alloc}, reducedSa{alloc};
+    // The reduced string in 16 bits where its names fit, which halves what its sort reads at random.
+    Vec<uint16_t> reduced16{alloc};
 
     template <typename Symbol> auto& Typed() {
         if constexpr (sizeof(Symbol) == 2)
@@ -346,6 +348,11 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
             // All LMS substrings differ: their names order them.
             for (int32_t k = 0; k < m; ++k)
                 reducedSa[reduced[k]] = k;
+        } else if (2 * names + 1 <= UINT16_MAX) {
+            Vec<uint16_t> narrow = std::move(w->reduced16);
+            narrow.assign(reduced.begin(), reduced.end());
+            SuffixSort(narrow.data(), m, names, reducedSa.data(), levels, alloc, depth + 1);
+            levels[depth].reduced16 = std::move(narrow);
         } else {
             SuffixSort(reduced.data(), m, names, reducedSa.data(), levels, alloc, depth + 1);
         }
@@ -501,10 +508,11 @@ class SourceStack {
 struct Runs {
     explicit Runs(Alloc a)
         : byteFill(a), wordFill(a), increasing(a), copy(a), inverted(a), relative(a), relativeInverted(a) {}
+    // Every position is set once, by FindFillRuns and the copy search.
     void Reset(size_t n) {
-        byteFill.assign(n, 1);
-        wordFill.assign(n, 1);
-        increasing.assign(n, 1);
+        byteFill.resize(n);
+        wordFill.resize(n);
+        increasing.resize(n);
         copy.Reset(n);
         inverted.Reset(n);
         relative.Reset(n);
@@ -649,18 +657,33 @@ class CompressionArena {
     std::byte* base_ = nullptr;
 };
 
-uint16_t Capped(size_t v) {
-    return static_cast<uint16_t>(std::min(v, kLongMaxLength));
-}
-
+// Each run is carried back from the next position; the runs break at random in most data, so
+// the three are kept in registers and chosen without branches.
 void FindFillRuns(std::span<const uint8_t> data, Runs& runs) {
     const size_t n = data.size();
-    for (size_t i = n - 1; i-- > 0;) {
-        if (data[i + 1] == data[i]) runs.byteFill[i] = Capped(runs.byteFill[i + 1] + 1);
-        if (data[i + 1] == static_cast<uint8_t>(data[i] + 1))
-            runs.increasing[i] = Capped(runs.increasing[i + 1] + 1);
+    const uint8_t* d = data.data();
+    uint16_t* byteFill = runs.byteFill.data();
+    uint16_t* increasing = runs.increasing.data();
+    uint16_t* wordFill = runs.wordFill.data();
+    uint32_t same = 1, up = 1, word = 1;
+    byteFill[n - 1] = increasing[n - 1] = wordFill[n - 1] = 1;
+    if (n >= 2) {
+        same = d[n - 1] == d[n - 2] ? 2 : 1;
+        up = d[n - 1] == static_cast<uint8_t>(d[n - 2] + 1) ? 2 : 1;
+        word = 2;
+        byteFill[n - 2] = static_cast<uint16_t>(same);
+        increasing[n - 2] = static_cast<uint16_t>(up);
+        wordFill[n - 2] = static_cast<uint16_t>(word);
+    }
+    const uint32_t cap = kLongMaxLength;
+    for (size_t i = n < 2 ? 0 : n - 2; i-- > 0;) {
+        same = d[i + 1] == d[i] ? std::min(same + 1, cap) : 1;
+        up = d[i + 1] == static_cast<uint8_t>(d[i] + 1) ? std::min(up + 1, cap) : 1;
         // A word fill repeats b0 b1: every byte from the third on equals the one two before it.
-        runs.wordFill[i] = (i + 2 < n && data[i + 2] == data[i]) ? Capped(runs.wordFill[i + 1] + 1) : 2;
+        word = d[i + 2] == d[i] ? std::min(word + 1, cap) : 2;
+        byteFill[i] = static_cast<uint16_t>(same);
+        increasing[i] = static_cast<uint16_t>(up);
+        wordFill[i] = static_cast<uint16_t>(word);
     }
 }
 
@@ -841,7 +864,8 @@ struct CopySearch {
 bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
     const size_t n = data.size();
     Runs& out = w.runs;
-    for (size_t i = 0; i < n; ++i) {
+    // The last two positions start no triple.
+    for (size_t i = n < 2 ? 0 : n - 2; i < n; ++i) {
         out.inverted.Set(i, 0, 0);
         out.relativeInverted.Set(i, 0, 0);
     }
