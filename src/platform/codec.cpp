@@ -213,7 +213,8 @@ struct SuffixSortLevel {
     Vec<uint16_t> typed16{alloc};
     Vec<int32_t> typed32{alloc};
     Vec<int32_t> bucketL{alloc}, bucketS{alloc}, bucket{alloc};
-    Vec<int32_t> lmsIndex{alloc}, lms{alloc}, sortedLms{alloc}, reduced{alloc}, reducedSa{alloc};
+    // nameAt[p / 2]: the name of the LMS substring at p (LMS positions are at least 2 apart).
+    Vec<int32_t> nameAt{alloc}, lms{alloc}, sortedLms{alloc}, reduced{alloc}, reducedSa{alloc};
     // The reduced string in 16 bits where its names fit, which halves what its sort reads at random.
     Vec<uint16_t> reduced16{alloc};
 
@@ -296,14 +297,11 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
     }
     w->bucket.resize(upper + 2);
 
-    w->lmsIndex.assign(n + 1, -1);
+    const auto isLms = [typed](int32_t i) { return i > 0 && (typed[i] & 1) != 0 && (typed[i - 1] & 1) == 0; };
     w->lms.clear();
     w->lms.reserve(n / 2);
     for (int32_t i = 1; i < n; ++i)
-        if (!isS(i - 1) && isS(i)) {
-            w->lmsIndex[i] = static_cast<int32_t>(w->lms.size());
-            w->lms.push_back(i);
-        }
+        if (isLms(i)) w->lms.push_back(i);
     const int32_t m = static_cast<int32_t>(w->lms.size());
     InduceSort(s, typed, n, sa, *w, w->lms);
     if (m == 0) return;
@@ -312,33 +310,35 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
         // Every suffix is written, and only the LMS ones are kept: one slot past them takes the rest.
         w->sortedLms.resize(m + 1);
         int32_t* sorted = w->sortedLms.data();
-        const int32_t* lmsIndex = w->lmsIndex.data();
         for (int32_t i = 0; i < n; ++i) {
             *sorted = sa[i];
-            sorted += lmsIndex[sa[i]] != -1 ? 1 : 0;
+            sorted += isLms(sa[i]) ? 1 : 0;
         }
         w->sortedLms.resize(m);
     }
-    // Names of the LMS substrings, equal where the substrings are equal.
-    w->reduced.assign(m, 0);
-    int32_t names = 0;
-    for (int32_t k = 1; k < m; ++k) {
-        int32_t l = w->sortedLms[k - 1], r = w->sortedLms[k];
-        const int32_t endL = w->lmsIndex[l] + 1 < m ? w->lms[w->lmsIndex[l] + 1] : n;
-        const int32_t endR = w->lmsIndex[r] + 1 < m ? w->lms[w->lmsIndex[r] + 1] : n;
-        bool same = true;
-        if (endL - l != endR - r) {
-            same = false;
-        } else {
-            while (l < endL && s[l] == s[r]) {
-                ++l;
-                ++r;
+    // Names of the LMS substrings, equal where the substrings are equal: the same symbols and
+    // types up to the next LMS position in both. The last one runs to the end and is unique.
+    const auto sameSubstring = [&](int32_t l, int32_t r) {
+        for (int32_t d = 0;; ++d) {
+            if (l + d == n || r + d == n || typed[l + d] != typed[r + d]) return false;
+            if (d > 0) {
+                const bool endL = isLms(l + d), endR = isLms(r + d);
+                if (endL || endR) return endL && endR;
             }
-            if (l == n || s[l] != s[r]) same = false;
         }
-        if (!same) ++names;
-        w->reduced[w->lmsIndex[w->sortedLms[k]]] = names;
+    };
+    w->nameAt.resize(n / 2 + 1);
+    int32_t* nameAt = w->nameAt.data();
+    int32_t names = 0;
+    nameAt[w->sortedLms[0] / 2] = 0;
+    for (int32_t k = 1; k < m; ++k) {
+        const int32_t l = w->sortedLms[k - 1], r = w->sortedLms[k];
+        if (!sameSubstring(l, r)) ++names;
+        nameAt[r / 2] = names;
     }
+    w->reduced.resize(m);
+    for (int32_t k = 0; k < m; ++k)
+        w->reduced[k] = nameAt[w->lms[k] / 2];
     w->reducedSa.resize(m);
     {
         // The recursion may grow `levels` and move this level's vectors.
