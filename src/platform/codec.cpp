@@ -749,7 +749,7 @@ struct CopySearch {
                         plainAbove[plain[--plainSize]] = static_cast<uint16_t>(s);
                     plainBelow[s] = plainSize > 0 ? static_cast<uint16_t>(plain[plainSize - 1]) : kNoSource;
                     plain[plainSize++] = s;
-                    invertedBelow[s] = inverted.Before(s);
+                    if (withInverted) invertedBelow[s] = inverted.Before(s);
                 } else if (s > n && s < total - 1) {
                     inverted.Push(s - (n + 1));
                 }
