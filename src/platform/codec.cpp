@@ -737,7 +737,6 @@ struct CopySearch {
         uint16_t* plainAbove = out.plainAbove.data();
         uint16_t* invertedBelow = out.invertedBelow.data();
         uint16_t* invertedAbove = out.invertedAbove.data();
-        std::fill(out.plainAbove.begin(), out.plainAbove.end(), kNoSource);
         {
             int32_t* plain = items;
             size_t plainSize = 0;
@@ -754,6 +753,9 @@ struct CopySearch {
                     inverted.Push(s - (n + 1));
                 }
             }
+            // Those left have no earlier source above them.
+            while (plainSize > 0)
+                plainAbove[plain[--plainSize]] = kNoSource;
         }
         if (!withInverted) return;
         SourceStack inverted(items);
@@ -872,8 +874,10 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
     if (n < 3) return true;
     constexpr size_t kBucketBits = 16;
     const Alloc alloc = w.NextPhase();
-    Vec<int32_t> head(size_t{1} << kBucketBits, -1, alloc);
-    Vec<int32_t> previous(n, alloc);
+    // Positions in 16 bits: the last one that starts a triple is below $FFFF, which ends a chain.
+    constexpr uint16_t kEnd = UINT16_MAX;
+    Vec<uint16_t> head(size_t{1} << kBucketBits, kEnd, alloc);
+    Vec<uint16_t> previous(n, alloc);
     const uint8_t* d = data.data();
     const auto key = [d](size_t i) {
         return uint32_t{d[i]} | uint32_t{d[i + 1]} << 8 | uint32_t{d[i + 2]} << 16;
@@ -886,7 +890,7 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
         const uint32_t wanted = own ^ 0xFFFFFF;
         uint16_t length = 0, source = 0, nearLength = 0, nearSource = 0;
         // Latest first, so the nearest source comes first.
-        for (int32_t s = head[bucket(wanted)]; s >= 0; s = previous[s]) {
+        for (uint16_t s = head[bucket(wanted)]; s != kEnd; s = previous[s]) {
             if (budget == 0) return false;
             --budget;
             if (key(static_cast<size_t>(s)) != wanted) continue;
@@ -905,7 +909,7 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
         out.relativeInverted.Set(i, nearLength, nearSource);
         const uint32_t b = bucket(own);
         previous[i] = head[b];
-        head[b] = static_cast<int32_t>(i);
+        head[b] = static_cast<uint16_t>(i);
     }
     return true;
 }
