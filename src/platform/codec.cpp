@@ -316,25 +316,26 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
         }
         w->sortedLms.resize(m);
     }
-    // Names of the LMS substrings, equal where the substrings are equal: the same symbols and
-    // types up to the next LMS position in both. The last one runs to the end and is unique.
-    const auto sameSubstring = [&](int32_t l, int32_t r) {
-        for (int32_t d = 0;; ++d) {
-            if (l + d == n || r + d == n || typed[l + d] != typed[r + d]) return false;
-            if (d > 0) {
-                const bool endL = isLms(l + d), endR = isLms(r + d);
-                if (endL || endR) return endL && endR;
-            }
-        }
-    };
+    // Names of the LMS substrings, equal where the substrings are equal: the same length to the
+    // next LMS position and the same symbols and types up to it. nameAt first holds the lengths;
+    // the last substring runs to the end and is unique (length 0).
     w->nameAt.resize(n / 2 + 1);
     int32_t* nameAt = w->nameAt.data();
+    for (int32_t k = 0; k < m; ++k)
+        nameAt[w->lms[k] / 2] = k + 1 < m ? w->lms[k + 1] - w->lms[k] : 0;
     int32_t names = 0;
-    nameAt[w->sortedLms[0] / 2] = 0;
+    int32_t left = w->sortedLms[0];
+    int32_t leftLength = nameAt[left / 2];
+    nameAt[left / 2] = 0;
     for (int32_t k = 1; k < m; ++k) {
-        const int32_t l = w->sortedLms[k - 1], r = w->sortedLms[k];
-        if (!sameSubstring(l, r)) ++names;
-        nameAt[r / 2] = names;
+        const int32_t right = w->sortedLms[k];
+        const int32_t rightLength = nameAt[right / 2];
+        const bool same = leftLength != 0 && leftLength == rightLength &&
+                          std::equal(typed + left, typed + left + leftLength + 1, typed + right);
+        if (!same) ++names;
+        nameAt[right / 2] = names;
+        left = right;
+        leftLength = rightLength;
     }
     w->reduced.resize(m);
     for (int32_t k = 0; k < m; ++k)
