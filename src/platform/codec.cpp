@@ -658,8 +658,8 @@ class CompressionArena {
     std::byte* base_ = nullptr;
 };
 
-// Each run is carried back from the next position; the runs break at random in most data, so
-// the three are kept in registers and chosen without branches.
+// Each run is carried back from the next position, the three in registers and each array
+// written once.
 void FindFillRuns(std::span<const uint8_t> data, Runs& runs) {
     const size_t n = data.size();
     const uint8_t* d = data.data();
