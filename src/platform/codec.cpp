@@ -227,10 +227,13 @@ struct SuffixSortLevel {
 };
 
 // Places the LMS suffixes `seeds` at the ends of their buckets in the given order, then sorts
-// the L-type suffixes from them left to right and the S-type ones right to left.
+// the L-type suffixes from them left to right and the S-type ones right to left. Where `lms`
+// is given, the second pass fills it from the back with the LMS suffixes in sorted order: it
+// reads the type before each suffix anyway, and the suffix's own type shares its cache line.
+// Returns how many of the `lmsCount` slots it left unfilled.
 template <typename Symbol>
-void InduceSort(const Symbol* s, const Symbol* typed, int32_t n, int32_t* sa, SuffixSortLevel& w,
-                const Vec<int32_t>& seeds) {
+int32_t InduceSort(const Symbol* s, const Symbol* typed, int32_t n, int32_t* sa, SuffixSortLevel& w,
+                   const Vec<int32_t>& seeds, int32_t* lms = nullptr, int32_t lmsCount = 0) {
     std::fill(sa, sa + n, -1);
     int32_t* bucket = w.bucket.data();
     std::copy(w.bucketS.begin(), w.bucketS.end(), bucket);
@@ -249,8 +252,12 @@ void InduceSort(const Symbol* s, const Symbol* typed, int32_t n, int32_t* sa, Su
         const int32_t v = sa[i];
         if (v < 1) continue;
         const int32_t t = typed[v - 1];
-        if ((t & 1) != 0) sa[--bucket[(t >> 1) + 1]] = v - 1;
+        if ((t & 1) != 0)
+            sa[--bucket[(t >> 1) + 1]] = v - 1;
+        else if (lms != nullptr && (typed[v] & 1) != 0 && lmsCount > 0)
+            lms[--lmsCount] = v;
     }
+    return lmsCount;
 }
 
 // Suffix array by induced sorting (linear time). Every symbol of s[0, n) is at most `upper`.
@@ -303,19 +310,19 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
     for (int32_t i = 1; i < n; ++i)
         if (isLms(i)) w->lms.push_back(i);
     const int32_t m = static_cast<int32_t>(w->lms.size());
-    InduceSort(s, typed, n, sa, *w, w->lms);
+    w->sortedLms.resize(m + 1);
+    const int32_t unmet = InduceSort(s, typed, n, sa, *w, w->lms, w->sortedLms.data(), m);
     if (m == 0) return;
-
-    {
-        // Every suffix is written, and only the LMS ones are kept: one slot past them takes the rest.
-        w->sortedLms.resize(m + 1);
+    if (unmet != 0) {
+        // Not met in the second pass: gathered from the sorted suffixes instead. Every suffix is
+        // written, and only the LMS ones are kept: one slot past them takes the rest.
         int32_t* sorted = w->sortedLms.data();
         for (int32_t i = 0; i < n; ++i) {
             *sorted = sa[i];
             sorted += isLms(sa[i]) ? 1 : 0;
         }
-        w->sortedLms.resize(m);
     }
+    w->sortedLms.resize(m);
     // Names of the LMS substrings, equal where the substrings are equal: the same length to the
     // next LMS position and the same symbols and types up to it. nameAt first holds the lengths;
     // the last substring runs to the end and is unique (length 0).
