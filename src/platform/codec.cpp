@@ -282,33 +282,41 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
     auto& typedSymbols = w->Typed<Symbol>();
     typedSymbols.resize(n);
     Symbol* typed = typedSymbols.data();
+    // The reduced strings' types follow no pattern a branch predicts: the passes up to the first
+    // induced sort decide without branches. bucket[t] first counts the positions of typed symbol t.
+    w->bucket.assign(2 * (upper + 1), 0);
+    int32_t* count = w->bucket.data();
     typed[n - 1] = static_cast<Symbol>(2 * s[n - 1]);
+    ++count[typed[n - 1]];
     for (int32_t i = n - 2; i >= 0; --i) {
-        const bool isS = s[i] == s[i + 1] ? (typed[i + 1] & 1) != 0 : s[i] < s[i + 1];
-        typed[i] = static_cast<Symbol>(2 * s[i] + (isS ? 1 : 0));
+        const unsigned isS = (s[i] < s[i + 1]) | ((s[i] == s[i + 1]) & typed[i + 1]);
+        typed[i] = static_cast<Symbol>(2 * s[i] + isS);
+        ++count[typed[i]];
     }
-    const auto isS = [typed](int32_t i) { return (typed[i] & 1) != 0; };
 
     // bucketL[c]: start of c's bucket; bucketS[c]: start of c's S-type suffixes.
-    w->bucketL.assign(upper + 2, 0);
-    w->bucketS.assign(upper + 2, 0);
-    for (int32_t i = 0; i < n; ++i) {
-        if (!isS(i))
-            ++w->bucketS[s[i]];
-        else
-            ++w->bucketL[s[i] + 1];
-    }
+    w->bucketL.resize(upper + 2);
+    w->bucketS.resize(upper + 2);
+    w->bucketL[0] = 0;
     for (int32_t c = 0; c <= upper; ++c) {
-        w->bucketS[c] += w->bucketL[c];
-        if (c < upper) w->bucketL[c + 1] += w->bucketS[c];
+        w->bucketS[c] = w->bucketL[c] + count[2 * c];
+        w->bucketL[c + 1] = w->bucketS[c] + count[2 * c + 1];
     }
+    w->bucketS[upper + 1] = w->bucketL[upper + 1];
     w->bucket.resize(upper + 2);
 
     const auto isLms = [typed](int32_t i) { return i > 0 && (typed[i] & 1) != 0 && (typed[i - 1] & 1) == 0; };
-    w->lms.clear();
-    w->lms.reserve(n / 2);
-    for (int32_t i = 1; i < n; ++i)
-        if (isLms(i)) w->lms.push_back(i);
+    // LMS positions are at least 2 apart, so at most n / 2; one slot past them takes the rest.
+    w->lms.resize(n / 2 + 1);
+    {
+        int32_t* lms = w->lms.data();
+        size_t found = 0;
+        for (int32_t i = 1; i < n; ++i) {
+            lms[found] = i;
+            found += (typed[i] & ~typed[i - 1] & 1);
+        }
+        w->lms.resize(found);
+    }
     const int32_t m = static_cast<int32_t>(w->lms.size());
     w->sortedLms.resize(m + 1);
     const int32_t unmet = InduceSort(s, typed, n, sa, *w, w->lms, w->sortedLms.data(), m);
@@ -391,10 +399,12 @@ class RankWindow {
     }
     void Erase(int32_t rank) {
         const size_t w = static_cast<size_t>(rank) >> 6;
-        words_[w] &= ~Bit(rank);
-        if (words_[w] != 0) return;
-        groups_[w >> 6] &= ~Bit(w);
-        if (groups_[w >> 6] == 0) top_ &= ~Bit(w >> 6);
+        // Without branches: whether a word empties follows no pattern a branch predicts.
+        const uint64_t word = words_[w] & ~Bit(rank);
+        words_[w] = word;
+        uint64_t& group = groups_[w >> 6];
+        group &= ~(Bit(w) & (uint64_t{0} - (word == 0)));
+        top_ &= ~(Bit(w >> 6) & (uint64_t{0} - (group == 0)));
     }
     // Largest member below x, or -1.
     int32_t Below(size_t x) const {
@@ -688,7 +698,8 @@ void FindFillRuns(std::span<const uint8_t> data, Runs& runs) {
         same = d[i + 1] == d[i] ? std::min(same + 1, cap) : 1;
         up = d[i + 1] == static_cast<uint8_t>(d[i] + 1) ? std::min(up + 1, cap) : 1;
         // A word fill repeats b0 b1: every byte from the third on equals the one two before it.
-        word = d[i + 2] == d[i] ? std::min(word + 1, cap) : 2;
+        // With a mask: whether a pair repeats follows no pattern a branch predicts.
+        word = 2 + ((std::min(word + 1, cap) - 2) & (0u - static_cast<uint32_t>(d[i + 2] == d[i])));
         byteFill[i] = static_cast<uint16_t>(same);
         increasing[i] = static_cast<uint16_t>(up);
         wordFill[i] = static_cast<uint16_t>(word);
