@@ -213,7 +213,10 @@ struct SuffixSortLevel {
     Vec<uint16_t> typed16{alloc};
     Vec<int32_t> typed32{alloc};
     Vec<int32_t> bucketL{alloc}, bucketS{alloc}, bucket{alloc};
-    Vec<int32_t> lmsIndex{alloc}, lms{alloc}, sortedLms{alloc}, reduced{alloc}, reducedSa{alloc};
+    // nameAt[p / 2]: the name of the LMS substring at p (LMS positions are at least 2 apart).
+    Vec<int32_t> nameAt{alloc}, lms{alloc}, sortedLms{alloc}, reduced{alloc}, reducedSa{alloc};
+    // The reduced string in 16 bits where its names fit, which halves what its sort reads at random.
+    Vec<uint16_t> reduced16{alloc};
 
     template <typename Symbol> auto& Typed() {
         if constexpr (sizeof(Symbol) == 2)
@@ -224,10 +227,13 @@ struct SuffixSortLevel {
 };
 
 // Places the LMS suffixes `seeds` at the ends of their buckets in the given order, then sorts
-// the L-type suffixes from them left to right and the S-type ones right to left.
+// the L-type suffixes from them left to right and the S-type ones right to left. Where `lms`
+// is given, the second pass fills it from the back with the LMS suffixes in sorted order: it
+// reads the type before each suffix anyway, and the suffix's own type shares its cache line.
+// Returns how many of the `lmsCount` slots it left unfilled.
 template <typename Symbol>
-void InduceSort(const Symbol* s, const Symbol* typed, int32_t n, int32_t* sa, SuffixSortLevel& w,
-                const Vec<int32_t>& seeds) {
+int32_t InduceSort(const Symbol* s, const Symbol* typed, int32_t n, int32_t* sa, SuffixSortLevel& w,
+                   const Vec<int32_t>& seeds, int32_t* lms = nullptr, int32_t lmsCount = 0) {
     std::fill(sa, sa + n, -1);
     int32_t* bucket = w.bucket.data();
     std::copy(w.bucketS.begin(), w.bucketS.end(), bucket);
@@ -246,8 +252,12 @@ void InduceSort(const Symbol* s, const Symbol* typed, int32_t n, int32_t* sa, Su
         const int32_t v = sa[i];
         if (v < 1) continue;
         const int32_t t = typed[v - 1];
-        if ((t & 1) != 0) sa[--bucket[(t >> 1) + 1]] = v - 1;
+        if ((t & 1) != 0)
+            sa[--bucket[(t >> 1) + 1]] = v - 1;
+        else if (lms != nullptr && (typed[v] & 1) != 0 && lmsCount > 0)
+            lms[--lmsCount] = v;
     }
+    return lmsCount;
 }
 
 // Suffix array by induced sorting (linear time). Every symbol of s[0, n) is at most `upper`.
@@ -272,71 +282,79 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
     auto& typedSymbols = w->Typed<Symbol>();
     typedSymbols.resize(n);
     Symbol* typed = typedSymbols.data();
+    // The reduced strings' types follow no pattern a branch predicts: the passes up to the first
+    // induced sort decide without branches. bucket[t] first counts the positions of typed symbol t.
+    w->bucket.assign(2 * (upper + 1), 0);
+    int32_t* count = w->bucket.data();
     typed[n - 1] = static_cast<Symbol>(2 * s[n - 1]);
+    ++count[typed[n - 1]];
     for (int32_t i = n - 2; i >= 0; --i) {
-        const bool isS = s[i] == s[i + 1] ? (typed[i + 1] & 1) != 0 : s[i] < s[i + 1];
-        typed[i] = static_cast<Symbol>(2 * s[i] + (isS ? 1 : 0));
+        const unsigned isS = (s[i] < s[i + 1]) | ((s[i] == s[i + 1]) & typed[i + 1]);
+        typed[i] = static_cast<Symbol>(2 * s[i] + isS);
+        ++count[typed[i]];
     }
-    const auto isS = [typed](int32_t i) { return (typed[i] & 1) != 0; };
 
     // bucketL[c]: start of c's bucket; bucketS[c]: start of c's S-type suffixes.
-    w->bucketL.assign(upper + 2, 0);
-    w->bucketS.assign(upper + 2, 0);
-    for (int32_t i = 0; i < n; ++i) {
-        if (!isS(i))
-            ++w->bucketS[s[i]];
-        else
-            ++w->bucketL[s[i] + 1];
-    }
+    w->bucketL.resize(upper + 2);
+    w->bucketS.resize(upper + 2);
+    w->bucketL[0] = 0;
     for (int32_t c = 0; c <= upper; ++c) {
-        w->bucketS[c] += w->bucketL[c];
-        if (c < upper) w->bucketL[c + 1] += w->bucketS[c];
+        w->bucketS[c] = w->bucketL[c] + count[2 * c];
+        w->bucketL[c + 1] = w->bucketS[c] + count[2 * c + 1];
     }
+    w->bucketS[upper + 1] = w->bucketL[upper + 1];
     w->bucket.resize(upper + 2);
 
-    w->lmsIndex.assign(n + 1, -1);
-    w->lms.clear();
-    w->lms.reserve(n / 2);
-    for (int32_t i = 1; i < n; ++i)
-        if (!isS(i - 1) && isS(i)) {
-            w->lmsIndex[i] = static_cast<int32_t>(w->lms.size());
-            w->lms.push_back(i);
-        }
-    const int32_t m = static_cast<int32_t>(w->lms.size());
-    InduceSort(s, typed, n, sa, *w, w->lms);
-    if (m == 0) return;
-
+    const auto isLms = [typed](int32_t i) { return i > 0 && (typed[i] & 1) != 0 && (typed[i - 1] & 1) == 0; };
+    // LMS positions are at least 2 apart, so at most n / 2; one slot past them takes the rest.
+    w->lms.resize(n / 2 + 1);
     {
-        // Every suffix is written, and only the LMS ones are kept: one slot past them takes the rest.
-        w->sortedLms.resize(m + 1);
+        int32_t* lms = w->lms.data();
+        size_t found = 0;
+        for (int32_t i = 1; i < n; ++i) {
+            lms[found] = i;
+            found += (typed[i] & ~typed[i - 1] & 1);
+        }
+        w->lms.resize(found);
+    }
+    const int32_t m = static_cast<int32_t>(w->lms.size());
+    w->sortedLms.resize(m + 1);
+    const int32_t unmet = InduceSort(s, typed, n, sa, *w, w->lms, w->sortedLms.data(), m);
+    if (m == 0) return;
+    if (unmet != 0) {
+        // Not met in the second pass: gathered from the sorted suffixes instead. Every suffix is
+        // written, and only the LMS ones are kept: one slot past them takes the rest.
         int32_t* sorted = w->sortedLms.data();
-        const int32_t* lmsIndex = w->lmsIndex.data();
         for (int32_t i = 0; i < n; ++i) {
             *sorted = sa[i];
-            sorted += lmsIndex[sa[i]] != -1 ? 1 : 0;
+            sorted += isLms(sa[i]) ? 1 : 0;
         }
-        w->sortedLms.resize(m);
     }
-    // Names of the LMS substrings, equal where the substrings are equal.
-    w->reduced.assign(m, 0);
+    w->sortedLms.resize(m);
+    // Names of the LMS substrings, equal where the substrings are equal: the same length to the
+    // next LMS position and the same symbols and types up to it. nameAt first holds the lengths;
+    // the last substring runs to the end and is unique (length 0).
+    w->nameAt.resize(n / 2 + 1);
+    int32_t* nameAt = w->nameAt.data();
+    for (int32_t k = 0; k < m; ++k)
+        nameAt[w->lms[k] / 2] = k + 1 < m ? w->lms[k + 1] - w->lms[k] : 0;
     int32_t names = 0;
+    int32_t left = w->sortedLms[0];
+    int32_t leftLength = nameAt[left / 2];
+    nameAt[left / 2] = 0;
     for (int32_t k = 1; k < m; ++k) {
-        int32_t l = w->sortedLms[k - 1], r = w->sortedLms[k];
-        const int32_t endL = w->lmsIndex[l] + 1 < m ? w->lms[w->lmsIndex[l] + 1] : n;
-        const int32_t endR = w->lmsIndex[r] + 1 < m ? w->lms[w->lmsIndex[r] + 1] : n;
-        bool same = true;
-        if (endL - l != endR - r) {
-            same = false;
-        } else {
-            while (l < endL && s[l] == s[r]) {
-                ++l;
-                ++r;
-            }
-            if (l == n || s[l] != s[r]) same = false;
-        }
+        const int32_t right = w->sortedLms[k];
+        const int32_t rightLength = nameAt[right / 2];
+        const bool same = leftLength != 0 && leftLength == rightLength &&
+                          std::equal(typed + left, typed + left + leftLength + 1, typed + right);
         if (!same) ++names;
-        w->reduced[w->lmsIndex[w->sortedLms[k]]] = names;
+        nameAt[right / 2] = names;
+        left = right;
+        leftLength = rightLength;
     }
+    w->reduced.resize(m);
+    for (int32_t k = 0; k < m; ++k)
+        w->reduced[k] = nameAt[w->lms[k] / 2];
     w->reducedSa.resize(m);
     {
         // The recursion may grow `levels` and move this level's vectors.
@@ -346,6 +364,11 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
             // All LMS substrings differ: their names order them.
             for (int32_t k = 0; k < m; ++k)
                 reducedSa[reduced[k]] = k;
+        } else if (2 * names + 1 <= UINT16_MAX) {
+            Vec<uint16_t> narrow = std::move(w->reduced16);
+            narrow.assign(reduced.begin(), reduced.end());
+            SuffixSort(narrow.data(), m, names, reducedSa.data(), levels, alloc, depth + 1);
+            levels[depth].reduced16 = std::move(narrow);
         } else {
             SuffixSort(reduced.data(), m, names, reducedSa.data(), levels, alloc, depth + 1);
         }
@@ -376,10 +399,12 @@ class RankWindow {
     }
     void Erase(int32_t rank) {
         const size_t w = static_cast<size_t>(rank) >> 6;
-        words_[w] &= ~Bit(rank);
-        if (words_[w] != 0) return;
-        groups_[w >> 6] &= ~Bit(w);
-        if (groups_[w >> 6] == 0) top_ &= ~Bit(w >> 6);
+        // Without branches: whether a word empties follows no pattern a branch predicts.
+        const uint64_t word = words_[w] & ~Bit(rank);
+        words_[w] = word;
+        uint64_t& group = groups_[w >> 6];
+        group &= ~(Bit(w) & (uint64_t{0} - (word == 0)));
+        top_ &= ~(Bit(w >> 6) & (uint64_t{0} - (group == 0)));
     }
     // Largest member below x, or -1.
     int32_t Below(size_t x) const {
@@ -501,10 +526,11 @@ class SourceStack {
 struct Runs {
     explicit Runs(Alloc a)
         : byteFill(a), wordFill(a), increasing(a), copy(a), inverted(a), relative(a), relativeInverted(a) {}
+    // Every position is set once, by FindFillRuns and the copy search.
     void Reset(size_t n) {
-        byteFill.assign(n, 1);
-        wordFill.assign(n, 1);
-        increasing.assign(n, 1);
+        byteFill.resize(n);
+        wordFill.resize(n);
+        increasing.resize(n);
         copy.Reset(n);
         inverted.Reset(n);
         relative.Reset(n);
@@ -649,18 +675,34 @@ class CompressionArena {
     std::byte* base_ = nullptr;
 };
 
-uint16_t Capped(size_t v) {
-    return static_cast<uint16_t>(std::min(v, kLongMaxLength));
-}
-
+// Each run is carried back from the next position, the three in registers and each array
+// written once.
 void FindFillRuns(std::span<const uint8_t> data, Runs& runs) {
     const size_t n = data.size();
-    for (size_t i = n - 1; i-- > 0;) {
-        if (data[i + 1] == data[i]) runs.byteFill[i] = Capped(runs.byteFill[i + 1] + 1);
-        if (data[i + 1] == static_cast<uint8_t>(data[i] + 1))
-            runs.increasing[i] = Capped(runs.increasing[i + 1] + 1);
+    const uint8_t* d = data.data();
+    uint16_t* byteFill = runs.byteFill.data();
+    uint16_t* increasing = runs.increasing.data();
+    uint16_t* wordFill = runs.wordFill.data();
+    uint32_t same = 1, up = 1, word = 1;
+    byteFill[n - 1] = increasing[n - 1] = wordFill[n - 1] = 1;
+    if (n >= 2) {
+        same = d[n - 1] == d[n - 2] ? 2 : 1;
+        up = d[n - 1] == static_cast<uint8_t>(d[n - 2] + 1) ? 2 : 1;
+        word = 2;
+        byteFill[n - 2] = static_cast<uint16_t>(same);
+        increasing[n - 2] = static_cast<uint16_t>(up);
+        wordFill[n - 2] = static_cast<uint16_t>(word);
+    }
+    const uint32_t cap = kLongMaxLength;
+    for (size_t i = n < 2 ? 0 : n - 2; i-- > 0;) {
+        same = d[i + 1] == d[i] ? std::min(same + 1, cap) : 1;
+        up = d[i + 1] == static_cast<uint8_t>(d[i] + 1) ? std::min(up + 1, cap) : 1;
         // A word fill repeats b0 b1: every byte from the third on equals the one two before it.
-        runs.wordFill[i] = (i + 2 < n && data[i + 2] == data[i]) ? Capped(runs.wordFill[i + 1] + 1) : 2;
+        // With a mask: whether a pair repeats follows no pattern a branch predicts.
+        word = 2 + ((std::min(word + 1, cap) - 2) & (0u - static_cast<uint32_t>(d[i + 2] == d[i])));
+        byteFill[i] = static_cast<uint16_t>(same);
+        increasing[i] = static_cast<uint16_t>(up);
+        wordFill[i] = static_cast<uint16_t>(word);
     }
 }
 
@@ -714,7 +756,6 @@ struct CopySearch {
         uint16_t* plainAbove = out.plainAbove.data();
         uint16_t* invertedBelow = out.invertedBelow.data();
         uint16_t* invertedAbove = out.invertedAbove.data();
-        std::fill(out.plainAbove.begin(), out.plainAbove.end(), kNoSource);
         {
             int32_t* plain = items;
             size_t plainSize = 0;
@@ -726,11 +767,14 @@ struct CopySearch {
                         plainAbove[plain[--plainSize]] = static_cast<uint16_t>(s);
                     plainBelow[s] = plainSize > 0 ? static_cast<uint16_t>(plain[plainSize - 1]) : kNoSource;
                     plain[plainSize++] = s;
-                    invertedBelow[s] = inverted.Before(s);
+                    if (withInverted) invertedBelow[s] = inverted.Before(s);
                 } else if (s > n && s < total - 1) {
                     inverted.Push(s - (n + 1));
                 }
             }
+            // Those left have no earlier source above them.
+            while (plainSize > 0)
+                plainAbove[plain[--plainSize]] = kNoSource;
         }
         if (!withInverted) return;
         SourceStack inverted(items);
@@ -841,15 +885,18 @@ struct CopySearch {
 bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
     const size_t n = data.size();
     Runs& out = w.runs;
-    for (size_t i = 0; i < n; ++i) {
+    // The last two positions start no triple.
+    for (size_t i = n < 2 ? 0 : n - 2; i < n; ++i) {
         out.inverted.Set(i, 0, 0);
         out.relativeInverted.Set(i, 0, 0);
     }
     if (n < 3) return true;
     constexpr size_t kBucketBits = 16;
     const Alloc alloc = w.NextPhase();
-    Vec<int32_t> head(size_t{1} << kBucketBits, -1, alloc);
-    Vec<int32_t> previous(n, alloc);
+    // Positions in 16 bits: the last one that starts a triple is below $FFFF, which ends a chain.
+    constexpr uint16_t kEnd = UINT16_MAX;
+    Vec<uint16_t> head(size_t{1} << kBucketBits, kEnd, alloc);
+    Vec<uint16_t> previous(n, alloc);
     const uint8_t* d = data.data();
     const auto key = [d](size_t i) {
         return uint32_t{d[i]} | uint32_t{d[i + 1]} << 8 | uint32_t{d[i + 2]} << 16;
@@ -862,7 +909,7 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
         const uint32_t wanted = own ^ 0xFFFFFF;
         uint16_t length = 0, source = 0, nearLength = 0, nearSource = 0;
         // Latest first, so the nearest source comes first.
-        for (int32_t s = head[bucket(wanted)]; s >= 0; s = previous[s]) {
+        for (uint16_t s = head[bucket(wanted)]; s != kEnd; s = previous[s]) {
             if (budget == 0) return false;
             --budget;
             if (key(static_cast<size_t>(s)) != wanted) continue;
@@ -881,7 +928,7 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
         out.relativeInverted.Set(i, nearLength, nearSource);
         const uint32_t b = bucket(own);
         previous[i] = head[b];
-        head[b] = static_cast<int32_t>(i);
+        head[b] = static_cast<uint16_t>(i);
     }
     return true;
 }
