@@ -22,7 +22,7 @@
 
 #include "areamap/MapEditor1.h"
 #include "core/compression.h"
-#include "core/control_habits.h"
+#include "widgets/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "document/area_map.h"
