@@ -1,9 +1,14 @@
 // The program at rest: with the sample open and no input, the housekeeping tick keeps the
-// settings without writing their files again and uses little of the processor.
+// settings without writing their files again, and rests after a save until the next input.
 #include <QAction>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
 #include <array>
+#include <chrono>
 #include <filesystem>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "core/settings_files.h"
@@ -25,6 +30,21 @@ FileIdentity IdentityOf(const std::filesystem::path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return {};
     return {info.st_ino, static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+double CpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+void RunEventLoopFor(std::chrono::milliseconds time) {
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 using ProgramAtRest = SampleProgramTest;
@@ -51,6 +71,34 @@ TEST_F(ProgramAtRest, TheSettingsFilesAreWrittenOnlyWhenTheirBytesChange) {
     for (size_t i = 0; i < files.size(); ++i)
         if (ReadFile(files[i], 0) != bytes[i]) ++changed;
     EXPECT_EQ(changed, 1) << "\"Auto Focus Windows\" lies in one of the two files";
+}
+
+TEST_F(ProgramAtRest, TheTickRestsAfterASaveUntilTheNextInput) {
+    OpenSample();
+    Main().mnuWindows[0]->trigger();                       // the Level Editor, as a user has it
+    State().Housekeeping.TimerTickCount = kSaveTicks - 10; // the next save comes soon
+    Main().SystemTimer1.Start();
+    RunEventLoopFor(std::chrono::milliseconds(600));
+    ASSERT_TRUE(Main().SystemTimer1.IsResting()) << "nothing is pending after the save";
+    EXPECT_EQ(State().Settings.SavesRequested, 1);
+
+    const long long ticks = Main().SystemTimer1.TicksRun();
+    const double cpuBefore = CpuMilliseconds();
+    const auto start = std::chrono::steady_clock::now();
+    RunEventLoopFor(std::chrono::milliseconds(2000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpuPerSecond = (CpuMilliseconds() - cpuBefore) / seconds;
+    EXPECT_EQ(Main().SystemTimer1.TicksRun(), ticks) << "no tick at rest";
+    // A budget for a sanitizer build on a busy machine; at rest a Release build uses next to none.
+    EXPECT_LT(cpuPerSecond, 20.0) << "milliseconds of CPU per second at rest";
+
+    // A key wakes it: the key is polled, and a status caption set meanwhile is restored.
+    QTest::keyClick(&Main(), Qt::Key_A);
+    EXPECT_TRUE(Main().SystemTimer1.IsRunning());
+    EXPECT_FALSE(Main().SystemTimer1.IsResting());
+    RunEventLoopFor(std::chrono::milliseconds(100));
+    EXPECT_GT(Main().SystemTimer1.TicksRun(), ticks);
+    Main().SystemTimer1.Stop();
 }
 
 } // namespace
