@@ -21,6 +21,7 @@ constexpr int kLaterScrollPauseMs = 15;
 class TickWaker : public QObject {
   public:
     TickWaker(TickSource& ticks, QObject* parent) : QObject(parent), ticks_(ticks) {
+        setObjectName("TickWaker");
         QCoreApplication::instance()->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
