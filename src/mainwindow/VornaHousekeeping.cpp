@@ -15,6 +15,8 @@ namespace {
 // The first auto-scroll pause after start lasts 10 ms, every later one 15 ms.
 constexpr int kFirstScrollPauseMs = 10;
 constexpr int kLaterScrollPauseMs = 15;
+// About a second of ticks with nothing pending before the tick rests.
+constexpr int kQuietTicksBeforeRest = 60;
 
 // Wakes the resting housekeeping tick at whatever may give it work: input, a window shown,
 // moved or retitled, a focus change, a queued call. Paints and timers do not.
@@ -96,9 +98,16 @@ void Vorna::SystemTimer1_Timer() {
     const bool saved = SettingsSaveDue(counters.TimerTickCount);
     if (saved) SaveSettings();
     if (GatherKeysDown()) GatherWindows();
-    // Right after a save the settings are kept: with nothing else pending the tick rests until
-    // the next input.
-    if (saved && TickAtRest()) SystemTimer1.Rest();
+    // With nothing pending for a second (or right after a save) the settings are kept and the
+    // tick rests until the next input. Ticks run by hand on a stopped source do neither.
+    if (!SystemTimer1.IsRunning() || !TickAtRest()) {
+        quietTicks_ = 0;
+        return;
+    }
+    if (!saved && ++quietTicks_ < kQuietTicksBeforeRest) return;
+    if (!saved) SaveSettings();
+    quietTicks_ = 0;
+    SystemTimer1.Rest();
 }
 
 bool Vorna::TickAtRest() const {

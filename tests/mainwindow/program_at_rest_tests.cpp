@@ -86,4 +86,27 @@ TEST_F(ProgramAtRest, TheTickRestsAfterASaveUntilTheNextInput) {
     Main().SystemTimer1.Stop();
 }
 
+// With nothing pending the tick does not wait for its next scheduled save: after a quiet second
+// it keeps the settings at once and rests.
+TEST_F(ProgramAtRest, AQuietSecondKeepsTheSettingsAndRestsBeforeTheScheduledSave) {
+    OpenSample();
+    Main().mnuWindows[0]->trigger();             // the Level Editor, as a user has it
+    Main().SystemTimer1.Advance(2 * kSaveTicks); // the open's status captions run out
+    Main().mnuAutoFocus->trigger();              // a setting changed since the last save
+    const std::vector<uint8_t> before = ReadFile(SettingsFilePath(), 0);
+    const std::vector<uint8_t> configBefore = ReadFile(ConfigFilePath(), 0);
+    const int saves = State().Settings.SavesRequested;
+    State().Housekeeping.TimerTickCount = 1; // the scheduled save is far off
+    Main().SystemTimer1.Start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Main().SystemTimer1.IsResting() && std::chrono::steady_clock::now() < deadline)
+        RunEventLoopFor(std::chrono::milliseconds(50));
+    ASSERT_TRUE(Main().SystemTimer1.IsResting());
+    EXPECT_LT(State().Housekeeping.TimerTickCount, kSaveTicks) << "rested before the scheduled save";
+    EXPECT_EQ(State().Settings.SavesRequested, saves + 1);
+    EXPECT_TRUE(ReadFile(SettingsFilePath(), 0) != before || ReadFile(ConfigFilePath(), 0) != configBefore)
+        << "the changed setting was kept before the rest";
+    Main().SystemTimer1.Stop();
+}
+
 } // namespace
