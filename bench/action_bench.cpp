@@ -214,7 +214,9 @@ class RunningProgram {
     // milliseconds the process used per second meanwhile.
     double IdleCpuPerSecond(double seconds) {
         main_->SystemTimer1.Start();
-        RunEventLoopFor(1.0); // the tick's first settings save and anything left from the open
+        // The tick runs until its next settings save (at most 300 ticks, 4.8 s) has kept what
+        // the open changed; then it rests.
+        RunEventLoopFor(6.0);
         const double cpuBefore = CpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         RunEventLoopFor(seconds);

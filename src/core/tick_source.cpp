@@ -21,13 +21,27 @@ void TickSource::RemoveListener(int id) {
 }
 
 void TickSource::Start() {
+    resting_ = false;
     timer_->start();
 }
 void TickSource::Stop() {
+    resting_ = false;
     timer_->stop();
 }
 bool TickSource::IsRunning() const {
-    return timer_->isActive();
+    return timer_->isActive() || resting_;
+}
+
+void TickSource::Rest() {
+    if (!timer_->isActive()) return; // stopped, or advanced by hand
+    timer_->stop();
+    resting_ = true;
+}
+
+void TickSource::Wake() {
+    if (!resting_) return;
+    resting_ = false;
+    timer_->start();
 }
 
 void TickSource::Advance(int ticks) {

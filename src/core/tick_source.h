@@ -25,7 +25,12 @@ class TickSource {
 
     void Start();
     void Stop();
+    // True while started, resting or not.
     bool IsRunning() const;
+    // A started source stops ticking until Wake(): the program at rest has nothing to tick for.
+    void Rest();
+    void Wake();
+    bool IsResting() const { return resting_; }
 
     // Runs `ticks` ticks at once.
     void Advance(int ticks = 1);
@@ -41,4 +46,5 @@ class TickSource {
     std::vector<Entry> listeners_;
     int nextId_ = 1;
     long long ticksRun_ = 0;
+    bool resting_ = false;
 };

@@ -1,5 +1,8 @@
 // The main window's two timers: the housekeeping tick and the pacing of the level view's
 // auto-scroll while a marker is dragged.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include "core/key_state.h"
@@ -12,11 +15,65 @@ namespace {
 // The first auto-scroll pause after start lasts 10 ms, every later one 15 ms.
 constexpr int kFirstScrollPauseMs = 10;
 constexpr int kLaterScrollPauseMs = 15;
+// About a second of ticks with nothing pending before the tick rests.
+constexpr int kQuietTicksBeforeRest = 60;
+
+// Wakes the resting housekeeping tick at whatever may give it work: input, a window shown,
+// moved or retitled, a focus change, a queued call. Paints and timers do not.
+class TickWaker : public QObject {
+  public:
+    TickWaker(TickSource& ticks, QObject* parent) : QObject(parent), ticks_(ticks) {
+        setObjectName("TickWaker");
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (ticks_.IsResting() && Wakes(event->type())) ticks_.Wake();
+        return false;
+    }
+
+  private:
+    static bool Wakes(QEvent::Type type) {
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::ApplicationStateChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowTitleChange:
+        case QEvent::WindowStateChange:
+        case QEvent::Close:
+        case QEvent::MetaCall:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    TickSource& ticks_;
+};
 } // namespace
 
 void Vorna::BuildTimers() {
     SystemTimer1.AddListener([this] { SystemTimer1_Timer(); });
     SystemTimer1.Start();
+    new TickWaker(SystemTimer1, this);
 
     ScrollTimer1 = new QTimer(this);
     ScrollTimer1->setObjectName("ScrollTimer1");
@@ -38,8 +95,34 @@ void Vorna::SystemTimer1_Timer() {
     CountDownDialogClick(counters);
     CheckWatchedRomData(0);
     CheckWatchedRomData(1);
-    if (SettingsSaveDue(counters.TimerTickCount)) SaveSettings();
+    const bool saved = SettingsSaveDue(counters.TimerTickCount);
+    if (saved) SaveSettings();
     if (GatherKeysDown()) GatherWindows();
+    // With nothing pending for a second (or right after a save) the settings are kept and the
+    // tick rests until the next input. Ticks run by hand on a stopped source do neither.
+    if (!SystemTimer1.IsRunning() || !TickAtRest()) {
+        quietTicks_ = 0;
+        return;
+    }
+    if (!saved && ++quietTicks_ < kQuietTicksBeforeRest) return;
+    if (!saved) SaveSettings();
+    quietTicks_ = 0;
+    SystemTimer1.Rest();
+}
+
+bool Vorna::TickAtRest() const {
+    const HousekeepingCounters& counters = state_.Housekeeping;
+    if (counters.SaveGraceTicks > 0 || counters.ArrowFlipTicks > 0 || counters.DialogClickDelay > 0 ||
+        counters.TypeGridSliding)
+        return false;
+    const AutoFocusState& focus = state_.WindowServices.Focus;
+    if (state_.Keys.AnyDown() || focus.FocusDelay > 0 || focus.FocusPause > 0) return false;
+    const ScrollPLMState& hover = state_.RoomSaving.ScrollPLM;
+    if (hover.ScrollPLMHover || hover.ScrollPLMHoverTicks > 0 || ponyWalk_.Running || hiddenKeys_.Timeout > 0)
+        return false;
+    for (const QCheckBox* watch : DataCheckEnabled)
+        if (watch->isChecked()) return false; // the watched ROM bytes are read on every tick
+    return services_->CaptionsAtRest();
 }
 
 void Vorna::ScrollTimer1_Timer() {

@@ -134,8 +134,10 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
         state_.Log.AddTaskLogLine(problem);
     for (const std::string& missing : MissingTableLines(state_.Tables, scope))
         state_.Log.AddTaskLogLine(missing);
-    // The palette editor's presets come with the ROM's palette list; the window is made hidden.
-    windows_.PaletteEditorWindow().MakeCustomPaletteList();
+    // The palette editor's presets come with the ROM's palette list; an editor not yet made
+    // reads them when it is made.
+    if (QWidget* palettes = windows_.LoadedManagedWindowAt(kSlotPaletteEditor - kSlotLevelEditor))
+        static_cast<PaletteEditor*>(palettes)->MakeCustomPaletteList();
     windows_.FXEditorWindow().LoadFX1Types();
     if (!keepLists) FillRoomLists();
     ReportRoomsPastImageEnd(*check.Rom);

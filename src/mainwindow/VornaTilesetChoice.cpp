@@ -43,7 +43,10 @@ void Vorna::StateGraphicSetCombo1_Click() {
             LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView, state_.TilePictures);
         for (const std::string& problem : outcome.Problems)
             state_.Log.AddTaskLogLine(problem);
-        if (outcome.Load.Loaded) windows_.TileTableWindow().ShowSheet();
+        // A tile table not yet made shows the sheet when it is made.
+        if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor);
+            table && outcome.Load.Loaded)
+            static_cast<TileTable*>(table)->ShowSheet();
         if (outcome.Load.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
         if (outcome.Load.Mode7ViewChanged) SetMode7View(mnuEnableMode7->isChecked(), false);
         SyncTilesetEditorLists();
@@ -53,11 +56,9 @@ void Vorna::StateGraphicSetCombo1_Click() {
 }
 
 void Vorna::SyncTilesetEditorLists() {
-    // The tileset editor exists, hidden, from the first tileset choice on; when it is made here
-    // its load takes the choice itself.
-    const bool existed = windows_.LoadedManagedWindowAt(kSlotTilesetEditor - kSlotLevelEditor) != nullptr;
-    TilesetEditor& editor = windows_.TilesetEditorWindow();
-    if (existed) editor.ShowMainWindowChoice();
+    // The tileset editor is made at its first use, where its load takes the choice itself.
+    if (QWidget* editor = windows_.LoadedManagedWindowAt(kSlotTilesetEditor - kSlotLevelEditor))
+        static_cast<TilesetEditor*>(editor)->ShowMainWindowChoice();
 }
 
 void Vorna::SelectLoadedTileset(uint8_t tileset, std::optional<int> creSet) {

@@ -68,8 +68,12 @@ LevelEditor& WindowRegistry::LevelEditorWindow() {
 }
 
 TileTable& WindowRegistry::TileTableWindow() {
-    if (!managed_[kTileTable])
-        Adopt(kTileTable, new TileTable(state_, *this, MakeLevelEditorHost(*this, state_)));
+    if (!managed_[kTileTable]) {
+        auto* table = new TileTable(state_, *this, MakeLevelEditorHost(*this, state_));
+        Adopt(kTileTable, table);
+        // Made after the tileset was loaded: it shows the loaded sheet.
+        if (state_.Rom.IsOpen() && !state_.TilePictures.MenuPicture1.Empty()) table->ShowSheet();
+    }
     return Get<TileTable>(managed_[kTileTable]);
 }
 
@@ -90,8 +94,12 @@ TilesetEditor& WindowRegistry::TilesetEditorWindow() {
 }
 
 PaletteEditor& WindowRegistry::PaletteEditorWindow() {
-    if (!managed_[kPaletteEditor])
-        Adopt(kPaletteEditor, new PaletteEditor(state_, *this, MakePaletteEditorHost(*this)));
+    if (!managed_[kPaletteEditor]) {
+        auto* editor = new PaletteEditor(state_, *this, MakePaletteEditorHost(*this));
+        Adopt(kPaletteEditor, editor);
+        // Made after the ROM was opened: its presets come from the ROM's palette list.
+        if (state_.Rom.IsOpen()) editor->MakeCustomPaletteList();
+    }
     return Get<PaletteEditor>(managed_[kPaletteEditor]);
 }
 

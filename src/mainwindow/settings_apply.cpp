@@ -273,10 +273,13 @@ ProgramSettings CollectSettings(AppState& state, WindowRegistry& windows) {
 
     const WindowEdges objectWindows[] = {s.WindowPositions[kSlotPLMWindow],
                                          s.WindowPositions[kSlotEnemyWindow]};
+    const auto stored = s.WindowPositions;
     s.WindowPositions = {};
-    for (int slot = kSlotLevelEditor; slot <= kSlotTaskLog; ++slot)
-        if (const QWidget* window = windows.LoadedManagedWindowAt(slot - kSlotLevelEditor))
-            s.WindowPositions[slot] = EdgesOf(*window);
+    // A window not made in this run (each is made at its first use) keeps its stored place.
+    for (int slot = kSlotLevelEditor; slot <= kSlotTaskLog; ++slot) {
+        const QWidget* window = windows.LoadedManagedWindowAt(slot - kSlotLevelEditor);
+        s.WindowPositions[slot] = window ? EdgesOf(*window) : stored[slot];
+    }
     s.WindowPositions[kSlotMainWindow] = EdgesOf(main);
     s.WindowPositions[kSlotPLMWindow] = objectWindows[0];
     s.WindowPositions[kSlotEnemyWindow] = objectWindows[1];

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 
 #include "core/key_state.h"
@@ -131,9 +132,9 @@ void SetFormTopmost(bool onTop, const QString& formName) {
 WindowServices::WindowServices(WindowServicesState& state, KeyStateTracker& keys, MainWindowLink& mainWindow)
     : state_(state), keys_(keys), mainWindow_(mainWindow),
       activeWindow_([] { return QApplication::activeWindow(); }),
-      captions_{WatchedCaption{QStringLiteral("LevelEditor")},
-                WatchedCaption{QStringLiteral("TilesetEditor")},
-                WatchedCaption{QStringLiteral("PaletteEditor")}},
+      captions_{WatchedCaption{QStringLiteral("LevelEditor"), {}, true, {}},
+                WatchedCaption{QStringLiteral("TilesetEditor"), {}, true, {}},
+                WatchedCaption{QStringLiteral("PaletteEditor"), {}, true, {}}},
       titleWatch_(std::make_unique<TitleWatch>(*this)) {}
 
 WindowServices::~WindowServices() = default;
@@ -153,6 +154,11 @@ void WindowServices::RunTickSteps() {
     RestoreLevelEditorCaption();
     RestoreTilesetEditorCaption();
     RestorePaletteEditorCaption();
+}
+
+bool WindowServices::CaptionsAtRest() const {
+    return std::none_of(captions_.begin(), captions_.end(),
+                        [](const WatchedCaption& c) { return c.Changed; });
 }
 
 bool WindowServices::IdentifyForegroundWindow() {

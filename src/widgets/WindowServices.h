@@ -51,6 +51,8 @@ class WindowServices {
     // The housekeeping tick's steps, in their order: PollShortcutKeys, ProcessAutoFocus and the
     // three caption restores.
     void RunTickSteps();
+    // No caption is waiting for its restore: the tick has nothing to count for them.
+    bool CaptionsAtRest() const;
 
     bool IdentifyForegroundWindow();
     void PollShortcutKeys();

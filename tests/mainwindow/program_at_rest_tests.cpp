@@ -1,7 +1,11 @@
 // The program at rest: with the sample open and no input, the housekeeping tick keeps the
-// settings without writing their files again and uses little of the processor.
+// settings without writing their files again, and rests after a save until the next input.
 #include <QAction>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
 #include <array>
+#include <chrono>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -25,6 +29,12 @@ FileIdentity IdentityOf(const std::filesystem::path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return {};
     return {info.st_ino, static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+void RunEventLoopFor(std::chrono::milliseconds time) {
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 using ProgramAtRest = SampleProgramTest;
@@ -51,6 +61,52 @@ TEST_F(ProgramAtRest, TheSettingsFilesAreWrittenOnlyWhenTheirBytesChange) {
     for (size_t i = 0; i < files.size(); ++i)
         if (ReadFile(files[i], 0) != bytes[i]) ++changed;
     EXPECT_EQ(changed, 1) << "\"Auto Focus Windows\" lies in one of the two files";
+}
+
+TEST_F(ProgramAtRest, TheTickRestsAfterASaveUntilTheNextInput) {
+    OpenSample();
+    Main().mnuWindows[0]->trigger();                       // the Level Editor, as a user has it
+    Main().SystemTimer1.Advance(2 * kSaveTicks);           // the open's status captions run out
+    State().Housekeeping.TimerTickCount = kSaveTicks - 10; // the next save comes soon
+    Main().SystemTimer1.Start();
+    RunEventLoopFor(std::chrono::milliseconds(600));
+    ASSERT_TRUE(Main().SystemTimer1.IsResting()) << "nothing is pending after the save";
+    EXPECT_EQ(State().Settings.SavesRequested, 3); // two by hand, one by the timer
+
+    const long long ticks = Main().SystemTimer1.TicksRun();
+    RunEventLoopFor(std::chrono::milliseconds(1000));
+    EXPECT_EQ(Main().SystemTimer1.TicksRun(), ticks) << "no tick at rest";
+
+    // A key wakes it: the key is polled, and a status caption set meanwhile is restored.
+    QTest::keyClick(&Main(), Qt::Key_A);
+    EXPECT_TRUE(Main().SystemTimer1.IsRunning());
+    EXPECT_FALSE(Main().SystemTimer1.IsResting());
+    RunEventLoopFor(std::chrono::milliseconds(100));
+    EXPECT_GT(Main().SystemTimer1.TicksRun(), ticks);
+    Main().SystemTimer1.Stop();
+}
+
+// With nothing pending the tick does not wait for its next scheduled save: after a quiet second
+// it keeps the settings at once and rests.
+TEST_F(ProgramAtRest, AQuietSecondKeepsTheSettingsAndRestsBeforeTheScheduledSave) {
+    OpenSample();
+    Main().mnuWindows[0]->trigger();             // the Level Editor, as a user has it
+    Main().SystemTimer1.Advance(2 * kSaveTicks); // the open's status captions run out
+    Main().mnuAutoFocus->trigger();              // a setting changed since the last save
+    const std::vector<uint8_t> before = ReadFile(SettingsFilePath(), 0);
+    const std::vector<uint8_t> configBefore = ReadFile(ConfigFilePath(), 0);
+    const int saves = State().Settings.SavesRequested;
+    State().Housekeeping.TimerTickCount = 1; // the scheduled save is far off
+    Main().SystemTimer1.Start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Main().SystemTimer1.IsResting() && std::chrono::steady_clock::now() < deadline)
+        RunEventLoopFor(std::chrono::milliseconds(50));
+    ASSERT_TRUE(Main().SystemTimer1.IsResting());
+    EXPECT_LT(State().Housekeeping.TimerTickCount, kSaveTicks) << "rested before the scheduled save";
+    EXPECT_EQ(State().Settings.SavesRequested, saves + 1);
+    EXPECT_TRUE(ReadFile(SettingsFilePath(), 0) != before || ReadFile(ConfigFilePath(), 0) != configBefore)
+        << "the changed setting was kept before the rest";
+    Main().SystemTimer1.Stop();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "document/room_choice.h"
+#include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
@@ -208,10 +209,14 @@ TEST_F(TilesetListsTest, WithoutCreSetsTheCodeOperandsAreUsedAndTheRoomIsDrawn) 
     EXPECT_FALSE(State().TilePictures.MenuPicture2.Empty());
     EXPECT_FALSE(State().Choice.TilesetReloading);
 
-    // The tileset editor follows from the first choice on, hidden.
-    QWidget* editor = program_->Windows.LoadedManagedWindowAt(kTilesetEditorWindow);
+    // The tileset editor is made at its first use, and then shows the choice.
+    EXPECT_EQ(program_->Windows.LoadedManagedWindowAt(kTilesetEditorWindow), nullptr);
+    Main().mnuWindows[kTilesetEditorWindow]->trigger();
+    auto* editor =
+        dynamic_cast<TilesetEditor*>(program_->Windows.LoadedManagedWindowAt(kTilesetEditorWindow));
     ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(editor->isHidden());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->GraphicSetCombo1->currentIndex(), Main().StateGraphicSetCombo1->currentIndex());
 
     // The level editor's canvas shows the room: one screen of 16 tiles of 16 pixels.
     const Bitmap32& canvas = State().LevelView.View.RoomLevel;
