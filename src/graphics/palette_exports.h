@@ -52,8 +52,8 @@ std::string PaletteEditorExportPath(const RomProfile& profile, const PaletteEdit
 // A shown colour (Windows RGB) as its record: each channel's 5-bit value times 8.
 PaletteRgb RecordOfShownColour(uint32_t colour);
 // Deletes any file of that name, then writes it; false with the reason in *error.
-bool ReplacePaletteFile(const std::string& path, PaletteFileForm form, std::span<const PaletteRgb> records,
-                        std::string* error);
+[[nodiscard]] bool ReplacePaletteFile(const std::string& path, PaletteFileForm form,
+                                      std::span<const PaletteRgb> records, std::string* error);
 
 // What a palette editor import takes: the whole records after the header, at most 256 (Extra:
 // how many more the file holds). A missing or too short file gives no colours.

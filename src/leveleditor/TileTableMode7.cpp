@@ -28,6 +28,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/LevelEditorHost.h"
 #include "leveleditor/TileTable.h"
+#include "platform/bitmap_image.h"
 #include "widgets/block_brush_kit.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
@@ -91,9 +92,7 @@ class Mode7Surface : public QWidget {
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
         if (picture_.Empty()) return;
-        const QImage image(reinterpret_cast<const uchar*>(picture_.Pixels().data()), picture_.Width(),
-                           picture_.Height(), picture_.Width() * 4, QImage::Format_RGB32);
-        painter.drawImage(border_, border_, image);
+        painter.drawImage(border_, border_, ImageViewOf(picture_));
     }
     // The points are the picture's, inside the border.
     void mousePressEvent(QMouseEvent* event) override {

@@ -91,7 +91,7 @@ void Vorna::BuildRoomToolSections() {
 void Vorna::cmdScanRooms_Click() {
     if (!state_.Rom.IsOpen()) return;
     const std::string path = state_.Rom.RomPath + kRoomDetailsSuffix;
-    DeleteFileIfAny(path);
+    (void)DeleteFileIfAny(path); // the scan's own write reports a file it cannot replace
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) {
