@@ -12,18 +12,24 @@ QImage RawView(const Bitmap32& bitmap, QImage::Format format) {
                   static_cast<qsizetype>(bitmap.Width()) * 4, format);
 }
 
-} // namespace
-
-QImage ImageOf(const Bitmap32& bitmap) {
+// A copy whose pixels are pixelOf(the bitmap's pixel).
+template <class PixelOf> QImage Converted(const Bitmap32& bitmap, QImage::Format format, PixelOf pixelOf) {
     if (bitmap.Empty()) return {};
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+    QImage image(bitmap.Width(), bitmap.Height(), format);
     for (int y = 0; y < bitmap.Height(); ++y) {
         const uint32_t* from = bitmap.Row(y);
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < bitmap.Width(); ++x)
-            to[x] = kOpaque | (from[x] & kColourBits);
+            to[x] = pixelOf(from[x]);
     }
     return image;
+}
+
+} // namespace
+
+QImage ImageOf(const Bitmap32& bitmap) {
+    return Converted(bitmap, QImage::Format_RGB32,
+                     [](uint32_t pixel) { return kOpaque | (pixel & kColourBits); });
 }
 
 QImage ImageViewOf(const Bitmap32& bitmap) {
@@ -32,15 +38,8 @@ QImage ImageViewOf(const Bitmap32& bitmap) {
 }
 
 QImage ZeroTransparentImageOf(const Bitmap32& bitmap) {
-    if (bitmap.Empty()) return {};
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_ARGB32);
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        const uint32_t* from = bitmap.Row(y);
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < bitmap.Width(); ++x)
-            to[x] = from[x] == 0 ? 0u : (kOpaque | from[x]);
-    }
-    return image;
+    return Converted(bitmap, QImage::Format_ARGB32,
+                     [](uint32_t pixel) { return pixel == 0 ? 0u : (kOpaque | pixel); });
 }
 
 QPixmap PixmapOf(const Bitmap32& bitmap) {

@@ -144,7 +144,7 @@ void DecompressionSearch::FinishSearch() {
     CmdSearch->setEnabled(true);
     DataText->setEnabled(true);
     const std::string path = ReportPath();
-    DeleteFileIfAny(path);
+    (void)DeleteFileIfAny(path); // the report's own write says when it cannot replace the file
     std::string error;
     const std::string text =
         CompressedSearchReportText(DataText->toPlainText().toStdString(), search->Matches());
