@@ -71,7 +71,7 @@ void BM_RoomDetailsReport(benchmark::State& state) {
     FullList& list = List();
     const std::string out = list.profile.RomPath + kRoomDetailsSuffix;
     for (auto _ : state)
-        WriteReportFile(out, RoomDetailsReportText(list.Source(), list.keys), nullptr);
+        (void)WriteReportFile(out, RoomDetailsReportText(list.Source(), list.keys), nullptr);
     PerRoom(state);
 }
 BENCHMARK(BM_RoomDetailsReport)->Unit(benchmark::kMillisecond);
@@ -82,8 +82,8 @@ void BM_ShowAllIndexes(benchmark::State& state) {
     for (auto _ : state) {
         const PlmIndexResult result =
             SearchPlmIndexes(list.Source(), list.keys, {PlmIndexKind::Door, true, "0"});
-        WriteReportFile(out, PlmIndexReportText(list.profile.RomPath, PlmIndexKind::Door, result.Slots),
-                        nullptr);
+        (void)WriteReportFile(out, PlmIndexReportText(list.profile.RomPath, PlmIndexKind::Door, result.Slots),
+                              nullptr);
     }
     PerRoom(state);
 }
@@ -93,8 +93,8 @@ void BM_RoomListSearch(benchmark::State& state) {
     FullList& list = List();
     const std::string out = RomSiblingPath(list.profile, kRoomListSearchSuffix);
     for (auto _ : state)
-        WriteReportFile(out, RoomListFileText(SearchLinkedRooms(*list.reader, list.profile, list.keys)),
-                        nullptr);
+        (void)WriteReportFile(out, RoomListFileText(SearchLinkedRooms(*list.reader, list.profile, list.keys)),
+                              nullptr);
     PerRoom(state);
 }
 BENCHMARK(BM_RoomListSearch)->Unit(benchmark::kMillisecond);

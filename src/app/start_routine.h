@@ -75,7 +75,7 @@ struct StartResult {
 // update routine, the settings (which create the main window, whose load reopens the last ROM,
 // and reselect the last room), the main window shown as a fixed tool window, the managed
 // windows that were open, the loading window closed and the flag lowered.
-StartResult Main(Program& program, const StartHooks& hooks = {});
+[[nodiscard]] StartResult Main(Program& program, const StartHooks& hooks = {});
 
 // The update check at start-up: true when the updater was started and the program is to end.
 bool RunStartupUpdateCheck(Program& program);

@@ -26,4 +26,5 @@ uint8_t MapPositionByte(const std::string& text);
 
 // Writes the map. On success the caller clears the shift counts and the unsaved flags; on
 // failure nothing was written and the message says why.
-WriteStatus SaveAreaMap(const RomProfile& profile, const AreaMapState& map, const MapSaveRequest& request);
+[[nodiscard]] WriteStatus SaveAreaMap(const RomProfile& profile, const AreaMapState& map,
+                                      const MapSaveRequest& request);

@@ -62,7 +62,7 @@ class cDIBSection {
     // Rips tileCount 4 bits-per-pixel tiles from the file, starting at the 0-based byte offset,
     // into the tile table (at most kMaxRipTiles; bytes outside the file count as 0). A missing
     // file or a count of 0 or less keeps the old table and says why.
-    RipStatus CreateMetaTable(const std::string& file, int64_t offset, int tileCount);
+    [[nodiscard]] RipStatus CreateMetaTable(const std::string& file, int64_t offset, int tileCount);
     // Loads the ripper palette from row colorRow (16 colours) of a library-RGB palette, kept as
     // Windows colours; entries past the palette are black.
     void CreatePalette(std::span<const uint32_t> displayPalette, int colorRow);

@@ -24,7 +24,7 @@ int32_t ClampToInt32(uint64_t value) {
     return static_cast<int32_t>(std::min<uint64_t>(value, std::numeric_limits<int32_t>::max()));
 }
 
-DecompressResult Probe(const CompressionSession& session, int64_t filePosition) {
+[[nodiscard]] DecompressResult Probe(const CompressionSession& session, int64_t filePosition) {
     const std::optional<size_t> offset = FileOffsetOf(session, filePosition);
     if (!offset) return {};
     uint8_t probe[kProbeLimit];

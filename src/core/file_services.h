@@ -27,7 +27,7 @@ bool FileHasBytes(const std::filesystem::path& path);
 
 // Deletes a file before it is rewritten. A missing file in an existing folder is success; a
 // missing folder, a folder in place of the file or a file that cannot be removed is a failure.
-FileStatus DeleteFileIfAny(const std::filesystem::path& path);
+[[nodiscard]] FileStatus DeleteFileIfAny(const std::filesystem::path& path);
 
 // The text after the last '\' or '/' of a path; without its last 4 characters (a dot and a
 // 3-letter extension, whatever the extension really is) unless keepExtension.

@@ -135,6 +135,14 @@ std::string HexPadBits(uint64_t bits, int width) {
     return text;
 }
 
+std::string Hex6(int64_t value) {
+    return HexPad(value, 6);
+}
+
+std::string DollarHex6(int64_t value) {
+    return "$" + Hex6(value);
+}
+
 void FilterHexKeyPress(int& keyAscii, bool digitsOnly, bool allowSpace, int extraChar) {
     if (keyAscii == kKeyBackspace || keyAscii == kKeyEnter || keyAscii == kKeyFullStop) return;
     if (keyAscii == kKeySpace && allowSpace) return;

@@ -68,6 +68,9 @@ std::string HexPadBits(uint64_t bits, int width);
 template <std::integral T> std::string HexPad(T value, int width) {
     return HexPadBits(static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(value)), width);
 }
+// An offset or address as 6 hex digits ("01F3A0"), and the same after a "$" ("$01F3A0").
+std::string Hex6(int64_t value);
+std::string DollarHex6(int64_t value);
 
 // Key codes the hex keystroke filter knows.
 inline constexpr int kKeyBackspace = 8;

@@ -11,7 +11,7 @@ std::filesystem::path OutsideProgramsPath(); // Files/Ko_Programs.ini
 std::string ReadTextEditorSetting();
 // Stores the path ("" forgets the choice), keeping the file's other lines; false (and why in
 // *error) when the file cannot be written.
-bool WriteTextEditorSetting(const std::string& programPath, std::string* error = nullptr);
+[[nodiscard]] bool WriteTextEditorSetting(const std::string& programPath, std::string* error = nullptr);
 
 // Opens the file in the chosen text editor, or in the desktop's default application when none
 // is chosen. False, with the reason in *error, when nothing could be started.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/app_paths.h"
+#include "platform/file_read.h"
 #include "platform/file_replace.h"
 
 namespace fs = std::filesystem;
@@ -15,22 +16,11 @@ fs::path ProgramsFile() {
     return FilesPath("Ko_Programs.ini");
 }
 
-std::vector<std::string> Lines(const fs::path& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 } // namespace
 
 std::string ReadProgramArguments(std::string_view key, std::string_view fallback) {
     const std::string prefix = std::string(key) + "=";
-    for (const std::string& line : Lines(ProgramsFile()))
+    for (const std::string& line : ReadTextLines(ProgramsFile()))
         if (line.starts_with(prefix)) return line.substr(prefix.size());
     return std::string(fallback);
 }
@@ -42,7 +32,7 @@ namespace {
 bool ReplaceProgramLine(std::string_view key, const std::string* line, std::string* error) {
     const fs::path path = ProgramsFile();
     const std::string prefix = std::string(key) + "=";
-    std::vector<std::string> lines = Lines(path);
+    std::vector<std::string> lines = ReadTextLines(path);
     std::erase_if(lines, [&](const std::string& kept) { return kept.starts_with(prefix); });
     if (line) lines.push_back(*line);
     std::error_code ignored;

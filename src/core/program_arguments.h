@@ -15,7 +15,8 @@ inline constexpr const char* kDefaultAssemblerArguments = "%ASM% %ROM%";
 std::string ReadProgramArguments(std::string_view key, std::string_view fallback);
 // Stores the text, keeping the file's other lines; false (and why in *error) when the file
 // cannot be written.
-bool WriteProgramArguments(std::string_view key, std::string_view arguments, std::string* error = nullptr);
+[[nodiscard]] bool WriteProgramArguments(std::string_view key, std::string_view arguments,
+                                         std::string* error = nullptr);
 // Removes the key's line, keeping the others; false (and why in *error) when the file cannot be
 // written.
 bool ForgetProgramSetting(std::string_view key, std::string* error = nullptr);

@@ -26,10 +26,6 @@ namespace {
 // Banks of the image, in PC offsets, for both memory maps.
 constexpr int64_t kBankSize = 0x8000;
 
-std::string Hex6(int64_t value) {
-    return "$" + HexPad(value, 6);
-}
-
 std::string ErrnoText() {
     return std::strerror(errno);
 }
@@ -254,14 +250,14 @@ struct RomWriteOutcome {
     bool written = false;
 };
 
-RomWriteOutcome Refused(WriteStatus why) {
+[[nodiscard]] RomWriteOutcome Refused(WriteStatus why) {
     RomWriteOutcome outcome;
     outcome.status = std::move(why);
     return outcome;
 }
 
-RomWriteOutcome WriteRomFromCurrent(const std::string& path, const PiecesOf& plan,
-                                    std::optional<size_t> failWriteAfter) {
+[[nodiscard]] RomWriteOutcome WriteRomFromCurrent(const std::string& path, const PiecesOf& plan,
+                                                  std::optional<size_t> failWriteAfter) {
     if (path.empty()) return Refused({false, "No ROM is open."});
     std::error_code ec;
     const fs::path target = fs::canonical(path, ec);
@@ -291,7 +287,8 @@ RomWriteOutcome WriteRomFromCurrent(const std::string& path, const PiecesOf& pla
         // As every other file: one marked read-only for everyone is kept even for the super-user.
         if ((current->stamp.mode & 0222) == 0) {
             keepRead();
-            return Refused({false, "The ROM file " + target.string() + " cannot be written: it is read-only"});
+            return Refused(
+                {false, "The ROM file " + target.string() + " cannot be written: it is read-only"});
         }
         bool changed = false;
         const WriteStatus written = WriteBesideAndRename(
@@ -435,14 +432,14 @@ WriteStatus RomWriteTransaction::Commit() {
             return write.pc >= range.first && write.pc <= range.second && length <= range.second - write.pc;
         });
         if (!allowed)
-            return {false, "The write of " + std::to_string(length) + " bytes at " + Hex6(write.pc) +
+            return {false, "The write of " + std::to_string(length) + " bytes at " + DollarHex6(write.pc) +
                                " lies outside the data being saved; nothing was written."};
     }
     for (const auto& [start, end] : bankBound_) {
         if (end > start && start / kBankSize != (end - 1) / kBankSize)
-            return {false, "The data at " + Hex6(start) + " (" + std::to_string(end - start) +
+            return {false, "The data at " + DollarHex6(start) + " (" + std::to_string(end - start) +
                                " bytes) would run past the end of its bank at " +
-                               Hex6((start / kBankSize + 1) * kBankSize) + "; nothing was written."};
+                               DollarHex6((start / kBankSize + 1) * kBankSize) + "; nothing was written."};
     }
     std::vector<const StagedWrite*> ordered;
     for (const StagedWrite& write : writes_)
@@ -453,8 +450,8 @@ WriteStatus RomWriteTransaction::Commit() {
         const int64_t beforeEnd = before.pc + static_cast<int64_t>(before.bytes.size());
         if (ordered[i]->pc < beforeEnd)
             return {false, "Two parts of this save would write the same bytes: the write at " +
-                               Hex6(before.pc) + " runs to " + Hex6(beforeEnd) + ", past the write at " +
-                               Hex6(ordered[i]->pc) +
+                               DollarHex6(before.pc) + " runs to " + DollarHex6(beforeEnd) +
+                               ", past the write at " + DollarHex6(ordered[i]->pc) +
                                "; a pointer is probably damaged. Nothing was written."};
     }
 
@@ -472,8 +469,8 @@ WriteStatus RomWriteTransaction::Commit() {
             const auto length = static_cast<int64_t>(write.bytes.size());
             if (!rom.InRange(write.pc, length))
                 return WriteStatus{false, "The write of " + std::to_string(length) + " bytes at " +
-                                              Hex6(write.pc) + " lies outside the ROM image of " +
-                                              Hex6(static_cast<int64_t>(rom.ImageSize())) +
+                                              DollarHex6(write.pc) + " lies outside the ROM image of " +
+                                              DollarHex6(static_cast<int64_t>(rom.ImageSize())) +
                                               " bytes; nothing was written."};
         }
         const bool changes = std::ranges::any_of(writes_, [&](const StagedWrite& write) {

@@ -64,8 +64,8 @@ class RomReader {
 // built again once, else the write is refused with a message. `build` may run twice.
 // failWriteAfter: the test hook of RomWriteTransaction::FailFileWriteAfter.
 using RomFileBuild = std::function<WriteStatus(std::span<const uint8_t> current, std::vector<uint8_t>& next)>;
-WriteStatus RebuildRomFile(const std::string& path, const RomFileBuild& build,
-                           std::optional<size_t> failWriteAfter = std::nullopt);
+[[nodiscard]] WriteStatus RebuildRomFile(const std::string& path, const RomFileBuild& build,
+                                         std::optional<size_t> failWriteAfter = std::nullopt);
 
 // Something the program runs that writes a ROM file itself (an assembler run). Every ROM write
 // (a commit, RebuildRomFile) first asks the gate with the ROM's path: it returns ok to go on (it
@@ -113,7 +113,7 @@ class RomWriteTransaction {
     bool Empty() const { return writes_.empty(); }
 
     // Checks every staged write, then writes them all or nothing.
-    WriteStatus Commit();
+    [[nodiscard]] WriteStatus Commit();
     // After a successful commit that had writes: the file as the commit left it on disk (the
     // file as it stood at the commit with the writes applied). nullopt otherwise.
     std::optional<RomReader> TakeCommittedRom();

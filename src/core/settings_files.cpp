@@ -8,6 +8,7 @@
 
 #include "core/app_paths.h"
 #include "core/task_log.h"
+#include "platform/file_read.h"
 #include "platform/file_replace.h"
 
 namespace fs = std::filesystem;
@@ -161,16 +162,6 @@ size_t WriteTextRecord(FieldWriter& writer, size_t offset, const std::optional<s
     const size_t start = offset + kRecordTypeSize + kRecordLengthSize;
     writer.Text(start, std::string_view(*text).substr(0, length));
     return start + length;
-}
-
-std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& file) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
 }
 
 // Writes the file whole (ReplaceOrCreateFile), so a failed write leaves the old file.

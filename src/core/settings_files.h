@@ -162,10 +162,10 @@ SettingsFileState ReadConfigFile(const std::filesystem::path& file, ProgramSetti
 SettingsFileState ReadSettingsFile(const std::filesystem::path& file, ProgramSettings& settings);
 // False (and why in *error) when the file cannot be written; an existing file is then left as
 // it was. A file that already holds the bytes is not written again.
-bool WriteConfigFile(const std::filesystem::path& file, const ProgramSettings& settings,
-                     std::string* error = nullptr);
-bool WriteSettingsFile(const std::filesystem::path& file, const ProgramSettings& settings,
-                       std::string* error = nullptr);
+[[nodiscard]] bool WriteConfigFile(const std::filesystem::path& file, const ProgramSettings& settings,
+                                   std::string* error = nullptr);
+[[nodiscard]] bool WriteSettingsFile(const std::filesystem::path& file, const ProgramSettings& settings,
+                                     std::string* error = nullptr);
 
 // The two files under the program's Files/ folder.
 std::filesystem::path ConfigFilePath();   // Files/Ko_Config.ini
@@ -182,5 +182,5 @@ struct SettingsSaveReport {
 };
 
 // Both files, from and to their places in Files/.
-SettingsLoadReport LoadSettingsFiles(ProgramSettings& settings);
-SettingsSaveReport SaveSettingsFiles(const ProgramSettings& settings);
+[[nodiscard]] SettingsLoadReport LoadSettingsFiles(ProgramSettings& settings);
+[[nodiscard]] SettingsSaveReport SaveSettingsFiles(const ProgramSettings& settings);

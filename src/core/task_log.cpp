@@ -5,6 +5,7 @@
 
 #include "core/app_paths.h"
 #include "core/rom_access.h"
+#include "platform/file_read.h"
 
 bool TaskLog::AddTaskLogLine(std::string_view line) {
     if (!lines_.empty() && lines_.back() == line) return false;
@@ -76,8 +77,7 @@ FileStatus LoadTaskLog(TaskLog& log, const std::filesystem::path& file) {
 
     std::vector<std::string> lines;
     std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (ReadTextLine(in, line)) {
         if (line.empty()) break;
         lines.push_back(std::move(line));
     }

@@ -12,7 +12,7 @@
 #include "document/level_view_model.h"
 #include "document/rom_opening.h"
 #include "document/room_choice.h"
-#include "document/settings_stand_in.h"
+#include "document/settings_requests.h"
 #include "document/species_record.h"
 #include "document/start_options.h"
 #include "render/room_view_geometry.h"
@@ -59,7 +59,7 @@ struct AppState {
     KeyStateTracker Keys;               // the keyboard as the handlers and the tick read it
     WindowServicesState WindowServices; // global keys, auto focus, caption restore
     TaskLog Log;
-    SettingsStandIn Settings;
+    SettingsRequests Settings;
     SettingsState Preferences;      // what the settings files keep, and the shared values among it
     LevelViewState LevelView;       // the level editor's canvases, the loaded tileset and the view flags
     RoomViewGeometry Geometry;      // tile sizes of the level view and the tile table, room size
@@ -74,3 +74,14 @@ struct AppState {
     // The doors Ctrl+C saved for the door editor to link from; emptied only by "Clear Saved Doors".
     SavedDoors SavedDoorList;
 };
+
+// What a backup of the open room keeps and its restore puts back: the room, the unsaved-work
+// flags and `checkUnsaved`, the main window's "Check Unsaved Changes" mark.
+inline RoomBackupTargets OpenRoomBackupTargets(AppState& state, bool& checkUnsaved) {
+    UnsavedWork& unsaved = state.Unsaved;
+    return RoomBackupTargets{.Open = state.Room,
+                             .RoomChanged = unsaved.RoomChanged,
+                             .MapTilesDirty = unsaved.MapTilesDirty,
+                             .RoomPositionDirty = unsaved.RoomPositionDirty,
+                             .CheckUnsavedChanges = checkUnsaved};
+}

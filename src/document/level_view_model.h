@@ -229,9 +229,9 @@ PixelRect PaintMode7Block(LevelViewState& view, int tileSize, int blockIndex);
 // Loads the tileset last chosen again at another brightness and renews the tile table's
 // pictures from it (areaIndex: the area list's choice, for the short table of area 6). Loaded is
 // false when no tileset was loaded yet or it is not in the table.
-TilesetLoadResult ReloadTilesetAtBrightness(LevelViewState& view, TileTablePictures& pictures,
-                                            int tableTileSize, const RomProfile& rom, int lightBulbMode,
-                                            int areaIndex);
+[[nodiscard]] TilesetLoadResult ReloadTilesetAtBrightness(LevelViewState& view, TileTablePictures& pictures,
+                                                          int tableTileSize, const RomProfile& rom,
+                                                          int lightBulbMode, int areaIndex);
 
 // --- Index labels of the markers
 

@@ -20,7 +20,7 @@ std::string Quoted(const std::filesystem::path& path) {
     return "\"" + path.string() + "\"";
 }
 
-KoTTResult Failure(std::string message) {
+[[nodiscard]] KoTTResult Failure(std::string message) {
     return KoTTResult{false, std::move(message)};
 }
 

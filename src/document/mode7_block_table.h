@@ -88,7 +88,7 @@ struct KoTTResult {
 // The name as chosen, with ".KoTT" added when it has no extension.
 std::filesystem::path KoTTFileName(const std::filesystem::path& chosen);
 // Writes exactly 512 bytes beside the file and then renames it over the file.
-KoTTResult SaveKoTT(const Mode7BlockTable& table, const std::filesystem::path& path);
+[[nodiscard]] KoTTResult SaveKoTT(const Mode7BlockTable& table, const std::filesystem::path& path);
 // Reads the first 512 bytes into the table; a shorter or unreadable file leaves the table as it
 // was. The chosen block stays chosen.
-KoTTResult LoadKoTT(Mode7BlockTable& table, const std::filesystem::path& path);
+[[nodiscard]] KoTTResult LoadKoTT(Mode7BlockTable& table, const std::filesystem::path& path);

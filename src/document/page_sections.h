@@ -67,7 +67,8 @@ struct SectionToggleResult {
 // A toggle of `page` at place `place` (0-9) set to `value` (1 collapsed, 0 open). The window's
 // height follows only when `page` is the one shown, and on the pages other than the first not
 // while `isLoading`.
-SectionToggleResult ChangeSectionToggle(PageSections& layout, int page, int place, int value, bool isLoading);
+[[nodiscard]] SectionToggleResult ChangeSectionToggle(PageSections& layout, int page, int place, int value,
+                                                      bool isLoading);
 
 // A section whose content needs more than its open height opens `twips` high from now on; while
 // it is open, the sections below move down by the difference and the column grows with it.

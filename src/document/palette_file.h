@@ -42,8 +42,8 @@ PaletteFileForm PaletteFormOfPath(const std::filesystem::path& path);
 // The file's bytes: header, then one record per colour.
 std::vector<uint8_t> EncodePaletteFile(PaletteFileForm form, std::span<const PaletteRgb> colours);
 // Writes the file anew (an existing file is replaced). False with the reason in *error.
-bool WritePaletteFile(const std::filesystem::path& path, PaletteFileForm form,
-                      std::span<const PaletteRgb> colours, std::string* error = nullptr);
+[[nodiscard]] bool WritePaletteFile(const std::filesystem::path& path, PaletteFileForm form,
+                                    std::span<const PaletteRgb> colours, std::string* error = nullptr);
 
 struct PaletteFileRead {
     std::vector<PaletteRgb> Colours;

@@ -54,7 +54,8 @@ struct CompareResult {
     std::string logLine;    // empty when nothing is to be logged (the ROM compared with itself)
     std::string notWritten; // the task-log line of a report that could not be written
 };
-CompareResult CompareRomFiles(const std::string& romPath, const std::string& otherPath,
-                              const std::string& reportPath, const CompareProgress& progress = {});
+[[nodiscard]] CompareResult CompareRomFiles(const std::string& romPath, const std::string& otherPath,
+                                            const std::string& reportPath,
+                                            const CompareProgress& progress = {});
 inline constexpr const char* kCompareReportSuffix = "_Changes.txt";
 inline constexpr const char* kCompareFilter = "SNES ROMS|*.SFC;*.SMC;*.SWC";

@@ -121,6 +121,6 @@ struct TilesetChoiceOutcome {
 // renews the tile table's pictures. The loaded pixels keep colour 0 transparent, which is the
 // mask the views test; no separate mask pass is made. Nothing changes in view or pictures when
 // the ROM cannot be read or the tileset is not in the table.
-TilesetChoiceOutcome LoadChosenTileset(const RomProfile& profile, const TilesetChoice& choice,
-                                       RoomChoiceState& choices, LevelViewState& view,
-                                       TileTablePictures& pictures);
+[[nodiscard]] TilesetChoiceOutcome LoadChosenTileset(const RomProfile& profile, const TilesetChoice& choice,
+                                                     RoomChoiceState& choices, LevelViewState& view,
+                                                     TileTablePictures& pictures);

@@ -72,9 +72,11 @@ SpeciesRecordRead ReadSpeciesRecord(const RomReader& rom, const RomProfile& prof
 
 // Writes the 64 bytes of the record in one transaction allowing exactly them (refused when the
 // id puts them across the end of bank $A0).
-WriteStatus WriteSpeciesRecord(const RomProfile& profile, uint16_t imageId, const SpeciesHeaderBytes& bytes);
+[[nodiscard]] WriteStatus WriteSpeciesRecord(const RomProfile& profile, uint16_t imageId,
+                                             const SpeciesHeaderBytes& bytes);
 
 // Writes `bytes` at pc in one transaction allowing exactly them. The game reads each of the
 // species' records and tables within one bank, so bytes that run past the end of their bank are
 // refused; the status says why not.
-WriteStatus WriteWithinBank(const RomProfile& profile, int64_t pc, std::span<const uint8_t> bytes);
+[[nodiscard]] WriteStatus WriteWithinBank(const RomProfile& profile, int64_t pc,
+                                          std::span<const uint8_t> bytes);

@@ -22,6 +22,7 @@
 #include "document/AppState.h"
 #include "graphics/palette_exports.h"
 #include "graphics/palette_fades.h"
+#include "platform/bitmap_image.h"
 #include "widgets/ColourKit.h"
 #include "widgets/HexBox.h"
 #include "widgets/OpenSave.h"
@@ -53,14 +54,6 @@ uint32_t WindowsColourOf(const QColor& colour) {
 QString Pad(const std::string& text, int width) {
     const std::string padded = std::string(static_cast<size_t>(width), '0') + text;
     return QString::fromStdString(padded.substr(padded.size() - static_cast<size_t>(width)));
-}
-
-QImage ImageOf(const Bitmap32& bitmap) {
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (int x = 0; x < bitmap.Width(); ++x)
-            image.setPixel(x, y, 0xFF000000 | bitmap.Pixel(x, y));
-    return image;
 }
 
 // The caption with a status after the window's name.
@@ -195,27 +188,10 @@ void PaletteEditor::BuildOptions() {
 
 void PaletteEditor::BuildColourFrame() {
     auto* frame = NewFrame(this, "Palette Fades + Transitions", QRect(8, 430, 544, 124));
-    const char* colours[] = {"red", "green", "blue"};
-    for (int i = 0; i < 3; ++i) {
-        auto* bar = new QScrollBar(Qt::Horizontal, frame);
-        NameControl(*bar, "ColorScroll", i);
-        bar->setRange(0, 31);
-        bar->setGeometry(8, 20 + 24 * i, 150, 18);
-        connect(bar, &QScrollBar::valueChanged, this, [this, i] { ColorScroll_Change(i); });
-        ColorScroll.push_back(bar);
-        auto* label = new DragSourceLabel(frame);
-        NameControl(*label, "ColorLabel2", i);
-        label->setText("00");
-        label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("background-color: %1; color: white;").arg(colours[i]));
-        label->setGeometry(162, 20 + 24 * i, 28, 18);
-        label->Hovered = [this, i] { ColorLabel2_MouseMove(i); };
-        label->Payload = [this, i] {
-            return ColourDragPayload{state_.LevelView.DragSource, static_cast<uint16_t>(i)};
-        };
-        ColorLabel2.push_back(label);
-    }
-    SetTag(*ColorScroll[0], "0");
+    AddColourBars(
+        frame, {QRect(8, 20, 150, 18), QRect(162, 20, 28, 18), 24}, state_.LevelView.DragSource,
+        [this](int i) { ColorScroll_Change(i); }, [this](int i) { ColorLabel2_MouseMove(i); }, ColorScroll,
+        ColorLabel2);
     const auto button = [this, frame](const char* name, int index, const char* text, QRect at) {
         auto* b = NewButton(frame, name, index, text, at);
         return b;
@@ -234,6 +210,7 @@ void PaletteEditor::BuildColourFrame() {
         connect(b, &QPushButton::clicked, this, [this, i] { ImportExportPalette_Click(i); });
         ImportExportPalette.push_back(b);
     }
+    const char* colours[] = {"red", "green", "blue"};
     const char* tools[] = {"Fade Out", "Heat Glow", "Transition"};
     for (int i = 0; i < 3; ++i) {
         auto* bar = new QScrollBar(Qt::Horizontal, frame);

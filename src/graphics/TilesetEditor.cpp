@@ -34,6 +34,8 @@
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_editor_picture.h"
 #include "graphics/tileset_palette_edit.h"
+#include "platform/bitmap_image.h"
+#include "platform/file_read.h"
 #include "render/panel_pictures.h"
 #include "render/tileset_graphics_export.h"
 #include "render/tileset_loader.h"
@@ -66,13 +68,6 @@ constexpr int kArea6BlockCount = 768;
 constexpr int kSheetTileCode = 255;
 const QColor kFrameGrey(0xE0, 0xE0, 0xE0);
 
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path, bool& found) {
-    std::ifstream in(path, std::ios::binary);
-    found = static_cast<bool>(in);
-    if (!in) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<uint8_t> ReadBytesAt(const std::filesystem::path& path, int64_t offset, size_t count) {
     std::vector<uint8_t> bytes(count, 0);
     std::ifstream in(path, std::ios::binary);
@@ -103,13 +98,6 @@ QLabel* NewFrameLabel(QWidget* parent, int index) {
     auto* frame = NewOutline(parent, "Target", index, QRect(0, 0, 16, 16));
     frame->setEnabled(false);
     return frame;
-}
-
-QPixmap IconOf(const Bitmap32& bitmap) {
-    if (bitmap.Empty()) return {};
-    const QImage view(reinterpret_cast<const uchar*>(bitmap.Pixels().data()), bitmap.Width(), bitmap.Height(),
-                      bitmap.Width() * 4, QImage::Format_ARGB32);
-    return QPixmap::fromImage(view.copy());
 }
 
 } // namespace
@@ -514,7 +502,7 @@ void TilesetEditor::Load() {
     // 1: the buffer; 3: palette rows 1-7 beside row 0, row 0 pressed.
     sheet_.Resize(kSheetBufferWidth, kSheetBufferHeight, 0xFF000000);
     // 2: every drag source of the window drags with the block brush's icon.
-    dragIcon_ = IconOf(BlockBrushDragIcon());
+    dragIcon_ = PixmapOf(BlockBrushDragIcon());
     for (int i = 1; i < 8; ++i) {
         QPushButton* before = PaletteDisplay.back();
         auto* button = NewButton(GFXFrame1, "PaletteDisplay", i, QString::number(i));
@@ -627,17 +615,16 @@ void TilesetEditor::RefreshTileTablePalette() {
     std::string problem;
     for (const std::string& line : extract.Problems)
         problem += (problem.empty() ? "" : "; ") + line;
-    bool ureFound = false;
-    bool creFound = false;
-    const std::vector<uint8_t> ure = ReadWholeFile(FilesPath(kUreFile), ureFound);
-    const std::vector<uint8_t> cre = ReadWholeFile(FilesPath(kCreFile), creFound);
+    const std::optional<std::vector<uint8_t>> ure = ReadWholeFile(FilesPath(kUreFile));
+    const std::optional<std::vector<uint8_t>> cre = ReadWholeFile(FilesPath(kCreFile));
     // A missing sheet draws as zero bytes; the problem is logged once.
-    if (!ureFound || (!creFound && !WideTileset()))
+    if (!ure || (!cre && !WideTileset()))
         problem +=
             (problem.empty() ? "" : "; ") + std::string("Tileset Editor: a temporary tile sheet is missing");
     ReportSheetProblem(problem);
-    sheetRows_ = DrawTileSheet(sheet_, state_.LevelView.Tileset.TileNotBlank, ure, cre, WideTileset(),
-                               state_.LevelView.Tileset.DisplayPalette, PaletteRow());
+    sheetRows_ = DrawTileSheet(sheet_, state_.LevelView.Tileset.TileNotBlank,
+                               ure.value_or(std::vector<uint8_t>{}), cre.value_or(std::vector<uint8_t>{}),
+                               WideTileset(), state_.LevelView.Tileset.DisplayPalette, PaletteRow());
     Menu8x8VScroll1->setMaximum(SheetScrollMax(sheetRows_));
     PictureOf(GraphicSheetPicture).Show(sheet_, 2, -kSheetRowPixels * Menu8x8VScroll1->value());
 }

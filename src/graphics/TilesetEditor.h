@@ -258,7 +258,7 @@ class TilesetEditor : public ManagedWindow {
     void ShowSaveRefusal(const std::string& text);
     // The ROM write of one palette, sheet or table command; false (said in the caption, the log
     // and the alert window) when the ROM file could not be written.
-    bool CommitTilesetWrite(RomWriteTransaction& tx, const std::string& what);
+    [[nodiscard]] bool CommitTilesetWrite(RomWriteTransaction& tx, const std::string& what);
     bool paletteLoading_ = false;
     bool converting_ = false;                     // the converter is writing one of its boxes
     std::optional<int32_t> variantPaletteOffset_; // the variant palette chosen on the 'i' ROM // the bars and

@@ -21,6 +21,7 @@
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_editor_picture.h"
 #include "graphics/tileset_palette_edit.h"
+#include "platform/file_read.h"
 #include "render/tileset_graphics_export.h"
 #include "render/tileset_loader.h"
 #include "widgets/ColourKit.h"
@@ -32,12 +33,6 @@
 using namespace tileset_editor;
 
 namespace {
-
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 uint32_t ColourAt(const std::vector<uint32_t>& palette, int index) {
     const auto i = static_cast<size_t>(index);
@@ -301,7 +296,7 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
     }
     const std::string path = ChosenFile("GFX|*.GFX");
     if (path.empty()) return;
-    const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+    const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
     if (!bytes || !SheetFileLengthOk(cre, bytes->size()))
         return SetCaption(cre ? kCaptionHead + Spaces(8) + "Invalid CRE Tile Sheet"
                               : kCaptionHead + Spaces(9) + "Invalid SCE Tile Sheet");
@@ -318,7 +313,9 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
     if (result.Status == TilesetBlockStatus::Failed)
         ShowSaveRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
                         result.Message);
-    if (result.Status == TilesetBlockStatus::Staged) CommitTilesetWrite(tx, cre ? "CRE Tiles" : "SCE Tiles");
+    // A failed write says so itself; the sheet below is redrawn either way.
+    if (result.Status == TilesetBlockStatus::Staged)
+        (void)CommitTilesetWrite(tx, cre ? "CRE Tiles" : "SCE Tiles");
     // The sheet is drawn afresh from the ROM whether or not the block was written.
     RefreshTileTablePalette();
 }
@@ -343,7 +340,7 @@ void TilesetEditor::mnuIETileTables_Click(int index) {
     }
     const std::string path = ChosenFile("Tile Tables|*.TTB");
     if (path.empty()) return;
-    const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+    const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
     if (!bytes || !TableFileLengthOk(cre, bytes->size()))
         return SetCaption(kCaptionHead + Spaces(9) + "Invalid " + name + " Tile Table");
     // The table takes the file whole (an SCE table takes the file's length); colour edits made
@@ -363,7 +360,7 @@ void TilesetEditor::mnuIETileTables_Click(int index) {
 void TilesetEditor::FillSpecialGFXList() {
     const QSignalBlocker quiet(SpecialGFXCombo);
     SpecialGFXCombo->clear();
-    if (const auto text = ReadFileBytes(state_.Tables.Paths.SpecialGfxPath))
+    if (const auto text = ReadWholeFile(state_.Tables.Paths.SpecialGfxPath))
         for (const SpecialGfxItem& item : ParseSpecialGfx(std::string(text->begin(), text->end())))
             SpecialGFXCombo->addItem(QString::fromStdString(item.Name), item.PcOffset);
     SpecialGFXCombo->addItem("Custom Graphics", 0);
@@ -414,7 +411,7 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
     }
     const std::string path = ChosenFile("GFX|*.GFX");
     if (path.empty()) return;
-    const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+    const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
     if (!bytes || bytes->empty() || bytes->size() > kMaxSheetFileBytes)
         return ShowRefusal(kCaptionHead + Spaces(8) +
                            "Special Graphics Not Imported: the file is empty or too large");

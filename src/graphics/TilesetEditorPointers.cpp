@@ -21,6 +21,7 @@
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_palette_edit.h"
 #include "graphics/tileset_pointers.h"
+#include "platform/file_read.h"
 #include "render/cre_offsets.h"
 #include "room/tileset_table.h"
 #include "widgets/HexBox.h"
@@ -38,9 +39,7 @@ const char* const kValidStyle = "background: rgb(192, 255, 192);";
 const char* const kInvalidStyle = "background: rgb(255, 192, 192);";
 
 std::vector<uint8_t> ReadTempFile(const char* name) {
-    std::ifstream in(FilesPath(name), std::ios::binary);
-    if (!in) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadWholeFile(FilesPath(name)).value_or(std::vector<uint8_t>{});
 }
 
 // Where the CRE pair lies: the chosen set's entry with CRE sets, else the game's code.

@@ -53,8 +53,8 @@ std::string PaletteEditorExportPath(const RomProfile& profile, const PaletteEdit
 PaletteRgb RecordOfShownColour(uint32_t colour);
 // Writes the file whole in place of any older one, which a failed write leaves as it was; false
 // with the reason in *error.
-bool ReplacePaletteFile(const std::string& path, PaletteFileForm form, std::span<const PaletteRgb> records,
-                        std::string* error);
+[[nodiscard]] bool ReplacePaletteFile(const std::string& path, PaletteFileForm form,
+                                      std::span<const PaletteRgb> records, std::string* error);
 
 // What a palette editor import takes: the whole records after the header, at most 256 (Extra:
 // how many more the file holds). A missing or too short file gives no colours.

@@ -109,7 +109,7 @@ PaletteEntriesRead ReadPaletteEntries(const std::string& path) {
     PaletteEntriesRead read;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        ReplaceOrCreateFile(path, std::string_view()); // an empty list to fill in; none is no fault
+        (void)ReplaceOrCreateFile(path, std::string_view()); // an empty list to fill in; none is no fault
         return read;
     }
     std::ifstream file(path, std::ios::binary);

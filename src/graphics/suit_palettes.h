@@ -57,8 +57,8 @@ struct PaletteSaveResult {
 };
 // Writes colours 0..LastColorIndex (colours.size() must cover them) as one transaction that
 // allows exactly the colour words; the gap bytes are never touched.
-PaletteSaveResult WritePaletteColours(const RomProfile& profile, const PaletteLayout& layout,
-                                      std::span<const uint32_t> colours);
+[[nodiscard]] PaletteSaveResult WritePaletteColours(const RomProfile& profile, const PaletteLayout& layout,
+                                                    std::span<const uint32_t> colours);
 
 // The suit palettes: 3 suits x 13 conditions, line size 16.
 inline constexpr int kSuitCount = 3;

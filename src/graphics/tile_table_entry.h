@@ -42,8 +42,8 @@ std::optional<BlockFields> ReadBlockEntry(std::span<const uint8_t> cre, std::spa
                                           int block, bool area6);
 // Packs the quarters into the block's entry; false (nothing written) when the entry does not lie
 // wholly inside its table.
-bool WriteBlockEntry(std::vector<uint8_t>& cre, std::vector<uint8_t>& sce, int block, bool area6,
-                     const BlockFields& fields);
+[[nodiscard]] bool WriteBlockEntry(std::vector<uint8_t>& cre, std::vector<uint8_t>& sce, int block,
+                                   bool area6, const BlockFields& fields);
 
 // --- The editor's rules
 

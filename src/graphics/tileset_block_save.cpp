@@ -8,7 +8,7 @@
 
 namespace {
 
-TilesetBlockResult Failed(std::string why) {
+[[nodiscard]] TilesetBlockResult Failed(std::string why) {
     TilesetBlockResult result;
     result.Status = TilesetBlockStatus::Failed;
     result.Message = std::move(why);

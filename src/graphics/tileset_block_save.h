@@ -61,11 +61,11 @@ std::vector<uint8_t> TilesetBlockInRom(const RomReader& rom, int32_t pc);
 
 // Stages `data` compressed at PC `pc` (the block's start) when the space check lets it, allowing
 // exactly the compressed bytes. keepText adds the report to the one of the block before.
-TilesetBlockResult StageTilesetBlock(std::span<const uint8_t> data, int32_t pc, SpaceCheckKind kind,
-                                     bool keepText, TilesetBlockSaveContext& context,
-                                     RomWriteTransaction& tx);
+[[nodiscard]] TilesetBlockResult StageTilesetBlock(std::span<const uint8_t> data, int32_t pc,
+                                                   SpaceCheckKind kind, bool keepText,
+                                                   TilesetBlockSaveContext& context, RomWriteTransaction& tx);
 
 // Stages raw bytes in place (the variant palettes, which the game reads uncompressed): no
 // compression and no space check, exactly data.size() bytes at pc.
-TilesetBlockResult StageRawTilesetBlock(std::span<const uint8_t> data, int32_t pc, const RomReader& rom,
-                                        RomWriteTransaction& tx);
+[[nodiscard]] TilesetBlockResult StageRawTilesetBlock(std::span<const uint8_t> data, int32_t pc,
+                                                      const RomReader& rom, RomWriteTransaction& tx);

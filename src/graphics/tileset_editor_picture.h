@@ -9,6 +9,7 @@
 
 #include "core/key_state.h"
 #include "platform/bitmap32.h"
+#include "platform/bitmap_image.h"
 #include "widgets/ColourKit.h"
 
 // The pictures of the tileset editor window: they show a bitmap and hand their mouse, keys and
@@ -26,18 +27,6 @@ inline int ButtonMask(Qt::MouseButtons buttons) {
 inline int ShiftMask(Qt::KeyboardModifiers modifiers) {
     return (modifiers & Qt::ShiftModifier ? kShiftKey : 0) |
            (modifiers & Qt::ControlModifier ? kCtrlKey : 0) | (modifiers & Qt::AltModifier ? kAltKey : 0);
-}
-
-inline QImage ImageOf(const Bitmap32& bitmap) {
-    if (bitmap.Empty()) return {};
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        const uint32_t* from = bitmap.Row(y);
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < bitmap.Width(); ++x)
-            to[x] = 0xFF000000u | (from[x] & 0x00FFFFFFu);
-    }
-    return image;
 }
 
 // A picture of the window: shows a bitmap scaled by `scale` (never smoothed) from `top` on,

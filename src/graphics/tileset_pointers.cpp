@@ -5,6 +5,7 @@
 
 #include "core/hex_address.h"
 #include "graphics/tile_files.h"
+#include "platform/file_read.h"
 #include "render/cre_offsets.h"
 #include "room/tileset_table.h"
 
@@ -105,14 +106,7 @@ std::vector<std::string> FixTilesetEntryLines(std::vector<std::string> lines,
 }
 
 std::vector<std::string> ReadEntryLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
+    return ReadTextLines(path);
 }
 
 std::string WriteEntryLines(const std::string& path, const std::vector<std::string>& lines) {

@@ -16,6 +16,7 @@
 #include "document/level_view_model.h"
 #include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/level_editor_host.h"
+#include "platform/bitmap_image.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
@@ -99,9 +100,7 @@ void LevelCanvas::paintEvent(QPaintEvent* event) {
     const QRect drawn = event->rect().intersected(QRect(0, 0, picture_.Width(), picture_.Height()));
     if (drawn.isEmpty()) return;
     // The model's pixels as they are: alpha is ignored, and source and target are the same size.
-    const QImage image(reinterpret_cast<const uchar*>(picture_.Pixels().data()), picture_.Width(),
-                       picture_.Height(), static_cast<qsizetype>(picture_.Width()) * 4, QImage::Format_RGB32);
-    painter.drawImage(drawn.topLeft(), image, drawn);
+    painter.drawImage(drawn.topLeft(), ImageViewOf(picture_), drawn);
 }
 
 void LevelCanvas::mousePressEvent(QMouseEvent* event) {

@@ -16,6 +16,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTableVal.h"
 #include "leveleditor/level_editor_host.h"
+#include "platform/bitmap_image.h"
 #include "render/room_view_geometry.h"
 #include "room/tile_clipboard.h"
 #include "widgets/WindowServices.h"
@@ -48,19 +49,6 @@ int ButtonMask(Qt::MouseButtons buttons) {
 int ShiftMask(Qt::KeyboardModifiers modifiers) {
     return (modifiers & Qt::ShiftModifier ? kShiftKey : 0) |
            (modifiers & Qt::ControlModifier ? kCtrlKey : 0) | (modifiers & Qt::AltModifier ? kAltKey : 0);
-}
-
-QImage ImageOf(const Bitmap32& bitmap) {
-    if (bitmap.Empty()) return {};
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        const uint32_t* from = bitmap.Row(y);
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        // Transparent pixels are 0: the sheet shows them black.
-        for (int x = 0; x < bitmap.Width(); ++x)
-            to[x] = 0xFF000000u | (from[x] & 0x00FFFFFFu);
-    }
-    return image;
 }
 
 // The block sheet: shows the picker picture on black and hands its mouse and keys to the window.

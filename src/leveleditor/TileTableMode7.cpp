@@ -25,6 +25,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
 #include "leveleditor/level_editor_host.h"
+#include "platform/bitmap_image.h"
 #include "widgets/OpenSave.h"
 #include "widgets/WindowServices.h"
 #include "widgets/block_brush_kit.h"
@@ -91,9 +92,7 @@ class Mode7Surface : public QWidget {
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
         if (picture_.Empty()) return;
-        const QImage image(reinterpret_cast<const uchar*>(picture_.Pixels().data()), picture_.Width(),
-                           picture_.Height(), picture_.Width() * 4, QImage::Format_RGB32);
-        painter.drawImage(border_, border_, image);
+        painter.drawImage(border_, border_, ImageViewOf(picture_));
     }
     // The points are the picture's, inside the border.
     void mousePressEvent(QMouseEvent* event) override {

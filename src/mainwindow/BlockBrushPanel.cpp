@@ -21,6 +21,7 @@
 #include "core/hex_address.h"
 #include "core/quick_bts.h"
 #include "document/AppState.h"
+#include "platform/bitmap_image.h"
 #include "render/panel_pictures.h"
 #include "render/special_bts_icons.h"
 #include "widgets/WindowServices.h"
@@ -112,7 +113,7 @@ QString DecimalTag(bool value) {
 BlockBrushPanel::BlockBrushPanel(AppState& state, WindowServices& services, QWidget* parent)
     : QWidget(parent), state_(state), services_(services), stateRoom_(std::make_unique<StateRoomLink>(state)),
       room_(stateRoom_.get()), iconSheet_(BuildSpecialBtsIconSheet()),
-      dragIcon_(BitmapPixmap(BlockBrushDragIcon())) {
+      dragIcon_(PixmapOf(BlockBrushDragIcon())) {
     setObjectName("BlockBrushPanel");
     QFont small = font();
     small.setPointSizeF(kPanelFontPoints);
@@ -160,7 +161,7 @@ void BlockBrushPanel::BuildTilesPart() {
     PatternGridFrame->setGeometry(kTypeGridTuckedLeft, kTypeGridTop, kTypeGridWidth, kTypeGridHeight);
     PatternPreviewGrid = NewLabel(PatternGridFrame, "PatternPreviewGrid", -1, {},
                                   QRect(0, 0, kTypeGridWidth, kTypeGridHeight));
-    PatternPreviewGrid->setPixmap(BitmapPixmap(BlockTypeGridPicture()));
+    PatternPreviewGrid->setPixmap(PixmapOf(BlockTypeGridPicture()));
     PatternPreviewGrid->installEventFilter(this);
 
     PatternPreview = NewLabel(TilesPart, "PatternPreview", -1, {}, kPatternPreviewRect);
@@ -246,7 +247,7 @@ void BlockBrushPanel::BuildSheets(QWidget* part) {
     ReSpawning1 = NewCheckBox(part, "ReSpawning1", -1, "Returning", kSlopeOptionRects[3]);
     ReSpawning1->setChecked(true);
 
-    const QPixmap sheet = BitmapPixmap(iconSheet_);
+    const QPixmap sheet = PixmapOf(iconSheet_);
     for (int i = 0; i < 2; ++i) {
         auto* frame = new QFrame(part);
         NameControl(*frame, "BTSFrame", i + 1);
@@ -486,10 +487,10 @@ void BlockBrushPanel::DrawSlopeSheet(uint8_t startBts, bool redrawQuickBts) {
                                              Tag(*QuickBTS[1]).toStdString()};
     DrawSlopeChooser(sheetPictures_, startBts, SlopeShapeSetOf(state_.Rom.RomFlagBits), redrawQuickBts, tags,
                      iconSheet_);
-    Slopes1->setPixmap(BitmapPixmap(sheetPictures_.Slopes1));
+    Slopes1->setPixmap(PixmapOf(sheetPictures_.Slopes1));
     if (!redrawQuickBts) return;
     for (int i = 0; i < 2; ++i)
-        QuickBTS[i]->setPixmap(BitmapPixmap(sheetPictures_.QuickBTS[i]));
+        QuickBTS[i]->setPixmap(PixmapOf(sheetPictures_.QuickBTS[i]));
 }
 
 void BlockBrushPanel::ShowPickerBrush(BrushSheet sheet) {

@@ -89,8 +89,9 @@ bool Vorna::Form_Unload() {
     state_.IsLoading = true; // the housekeeping tick stops working
     SaveSettings();
     // The temporary level-data file lies beside the ROM. With no ROM open there is no such
-    // file, and a bare ".bin" would name an unrelated file in the working folder.
-    if (state_.Rom.IsOpen()) DeleteFileIfAny(state_.Rom.RomPath + ".bin");
+    // file, and a bare ".bin" would name an unrelated file in the working folder. One left behind
+    // is no fault: the next save writes it anew.
+    if (state_.Rom.IsOpen()) (void)DeleteFileIfAny(state_.Rom.RomPath + ".bin");
     for (QWidget* window : LoadedForms())
         window->hide();
     emit ProgramEnding();

@@ -230,7 +230,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // Applies the remembered patch to romPath (the open ROM, or a test run's copy): no backup,
     // no log line. An assembly patch is waited for by `waitFor` when given (false: cancelled,
     // the assembler ended), else up to a minute.
-    PatchStatus ApplyLastPatch(const std::string& romPath, std::function<bool(ProcessRun&)> waitFor = {});
+    [[nodiscard]] PatchStatus ApplyLastPatch(const std::string& romPath,
+                                             std::function<bool(ProcessRun&)> waitFor = {});
     PatchMemory LastPatch;
     // The time of the backups' names; tests put a clock of their own.
     std::function<QDateTime()> PatchClock = [] { return QDateTime::currentDateTime(); };
@@ -586,7 +587,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // Loads a state of the room of the room list and tells this window what the load shows.
     bool LoadRoomState(const StateChoice& choice, bool fromStateList);
     void ShowRoomName(int roomIndex);
-    // The tileset editor's lists follow the main window's (a stand-in until that editor has them).
+    // A tileset editor already made shows the main window's tileset choice.
     void SyncTilesetEditorLists();
     void mnuSaveRoom_Click();
     // The sections and Tools commands of Save Room and the tilemap tools.
@@ -671,7 +672,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
                         std::function<void(const ProcessOutcome&)> onEnd);
     // Asked before every ROM write: a write to the ROM the assembler is patching waits for the
     // run behind a modal box, or is refused with a message naming the run when it is cancelled.
-    WriteStatus AwaitAssemblerBeforeRomWrite(const std::string& romPath);
+    [[nodiscard]] WriteStatus AwaitAssemblerBeforeRomWrite(const std::string& romPath);
     std::unique_ptr<RomWriteGateScope> romWriteGate_; // ends before the run it waits for
     // Windows > Special Editors: the intro text editor and the background editor.
     void ConnectIntroAndBackgroundEditors();

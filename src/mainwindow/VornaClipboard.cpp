@@ -20,6 +20,7 @@
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "platform/bitmap_image.h"
 #include "room/clp_file.h"
 #include "room/tile_clipboard.h"
 #include "widgets/OpenSave.h"
@@ -51,13 +52,6 @@ const char* const kClipDialogTitles[] = {"Save Clip", "Load Clip"};
 const char* const kClipFileExtension = "CLP"; // the extension of the filter's *.CLP
 const char* const kClipMessageCaption = " Clipboard";
 constexpr uint32_t kPreviewBackground = 0xFF000000;
-
-QPixmap PixmapOf(const Bitmap32& bitmap) {
-    if (bitmap.Empty()) return {};
-    const QImage view(reinterpret_cast<const uchar*>(bitmap.Pixels().data()), bitmap.Width(), bitmap.Height(),
-                      bitmap.Width() * 4, QImage::Format_ARGB32);
-    return QPixmap::fromImage(view.copy());
-}
 
 Bitmap32 BitmapOf(const QImage& picture) {
     const QImage image = picture.convertToFormat(QImage::Format_ARGB32);

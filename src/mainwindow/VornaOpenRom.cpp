@@ -58,8 +58,8 @@ void Vorna::mnuOpen_Click() {
     }
     state_.Unsaved.LevelDataResizePending = false;
     // The temporary level data lies beside the ROM; with none open a bare ".bin" would name an
-    // unrelated file.
-    if (state_.Rom.IsOpen()) DeleteFileIfAny(state_.Rom.RomPath + ".bin");
+    // unrelated file. One left behind is no fault: the next save writes it anew.
+    if (state_.Rom.IsOpen()) (void)DeleteFileIfAny(state_.Rom.RomPath + ".bin");
 
     OpenSave dialog(*this, windows_.FileDialogs());
     dialog.SetFilter(kRomFilter);

@@ -197,12 +197,7 @@ void Vorna::CmdSaveHeaderCheck_Click() {
 void Vorna::ReloadResizedRoom() {
     // A fresh copy: edits made since the size changed are kept too.
     bool checkUnsaved = mnuSaveWarning->isChecked();
-    UnsavedWork& unsaved = state_.Unsaved;
-    RoomBackupTargets targets{.Open = state_.Room,
-                              .RoomChanged = unsaved.RoomChanged,
-                              .MapTilesDirty = unsaved.MapTilesDirty,
-                              .RoomPositionDirty = unsaved.RoomPositionDirty,
-                              .CheckUnsavedChanges = checkUnsaved};
+    RoomBackupTargets targets = OpenRoomBackupTargets(state_, checkUnsaved);
     RestoredRoomShown shown(*this);
     BackupRestoreRoom(state_.Backup, RoomBackupStep::Backup, targets, &shown);
     // The Tag lets the state list's handler skip the question about the resized room, for this

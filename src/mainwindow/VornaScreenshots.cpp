@@ -120,11 +120,7 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
     const bool resizePending = unsaved.LevelDataResizePending;
     unsaved.LevelDataResizePending = false;
     bool checkUnsaved = mnuSaveWarning->isChecked();
-    RoomBackupTargets targets{.Open = state_.Room,
-                              .RoomChanged = unsaved.RoomChanged,
-                              .MapTilesDirty = unsaved.MapTilesDirty,
-                              .RoomPositionDirty = unsaved.RoomPositionDirty,
-                              .CheckUnsavedChanges = checkUnsaved};
+    RoomBackupTargets targets = OpenRoomBackupTargets(state_, checkUnsaved);
     RestoredRoomShown shown(*this);
     DisableForms();
     BackupRestoreRoom(state_.Backup, RoomBackupStep::Backup, targets, &shown);

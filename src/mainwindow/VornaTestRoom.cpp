@@ -185,7 +185,7 @@ void Vorna::TestRoom() {
     // A second copy for emulators that look in their own folder; it may fail without harm.
     if (const std::optional<std::filesystem::path> saveRamCopy =
             SaveRamCopyPath(state_.Preferences.Stored.SaveRamFolder.value_or("")))
-        CopyFileOver(savePath, *saveRamCopy);
+        (void)CopyFileOver(savePath, *saveRamCopy);
 
     const WriteStatus booted = WriteTestRoomBoot(state_.Rom, *boot, *start);
     if (!booted.ok) {

@@ -31,8 +31,8 @@ struct SettingsApplyHooks {
 // Reads both settings files into state.Preferences (what they do not supply keeps its value),
 // creates the main window when it does not exist yet (its load reopens the last ROM) and
 // applies the settings to it.
-SettingsLoadReport LoadSettings(AppState& state, WindowRegistry& windows,
-                                const SettingsApplyHooks& hooks = {});
+[[nodiscard]] SettingsLoadReport LoadSettings(AppState& state, WindowRegistry& windows,
+                                              const SettingsApplyHooks& hooks = {});
 
 // Applies stored settings: the shared values into state, the preferences to the main window,
 // the window positions, and, when the last ROM was reopened and its last room loads again, the
@@ -45,7 +45,7 @@ ProgramSettings CollectSettings(AppState& state, WindowRegistry& windows);
 
 // Collects the settings and writes both files; what was collected becomes
 // state.Preferences.Stored. A file that cannot be written is left as it was.
-SettingsSaveReport SaveSettings(AppState& state, WindowRegistry& windows);
+[[nodiscard]] SettingsSaveReport SaveSettings(AppState& state, WindowRegistry& windows);
 
 // The 22 x 22 picture of a quick-BTS slot: background (40, 40, 40) and the 16 x 16 icon at
 // (1, 1), cut from the slope chooser's sheet or the special-block sheet. A cell outside its

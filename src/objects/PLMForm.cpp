@@ -420,7 +420,8 @@ void PLMForm::PLMInfoCommand1_Click(int index) {
         LoadPlmInfo();
         break;
     case 2: {
-        if (!fs::exists(file, error)) ReplaceOrCreateFile(file.string(), std::string_view()); // opened empty
+        // Opened empty; without it the text editor starts a new file of that name itself.
+        if (!fs::exists(file, error)) (void)ReplaceOrCreateFile(file.string(), std::string_view());
         std::string why;
         if (!OpenInTextEditor(file.string(), &why)) Log("PLM info not opened: " + why);
         break;

@@ -502,7 +502,8 @@ void SpeciesForm::EnemyInfoCommand1_Click(int index) {
         break;
     }
     case 2: {
-        if (!exists) ReplaceOrCreateFile(file.string(), std::string_view()); // opened empty to fill in
+        // Opened empty to fill in; without it the text editor starts a new file of that name itself.
+        if (!exists) (void)ReplaceOrCreateFile(file.string(), std::string_view());
         std::string why;
         if (!OpenInTextEditor(file.string(), &why)) Log("Enemy info not opened: " + why);
         break;

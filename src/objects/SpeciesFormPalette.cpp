@@ -18,6 +18,7 @@
 #include "objects/address_box.h"
 #include "objects/enemy_tile_preview.h"
 #include "objects/species_palette.h"
+#include "platform/bitmap_image.h"
 #include "widgets/ColourKit.h"
 #include "widgets/OpenSave.h"
 #include "widgets/control_habits.h"
@@ -28,14 +29,6 @@ namespace {
 constexpr int kSwatchTwips = 210;
 constexpr int kPaletteImportColours = 16;
 constexpr int kPaletteExportRecords = 256;
-
-QImage ImageOf(const Bitmap32& bitmap) {
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (int x = 0; x < bitmap.Width(); ++x)
-            image.setPixel(x, y, 0xFF000000 | bitmap.Pixel(x, y));
-    return image;
-}
 
 } // namespace
 
@@ -62,27 +55,11 @@ void SpeciesForm::BuildPalettePage(QWidget* page) {
         swatch->Dropped = [this, k](ColourDragPayload payload) { ColorLabel1_DragDrop(k, payload.Code); };
         ColorLabel1.push_back(swatch);
     }
-    const char* colours[] = {"red", "green", "blue"};
-    for (int i = 0; i < 3; ++i) {
-        auto* bar = new QScrollBar(Qt::Horizontal, page);
-        NameControl(*bar, "ColorScroll", i);
-        bar->setRange(0, 31);
-        bar->setGeometry(TwipsRect(990, 900 + 180 * i, 2190, 180));
-        connect(bar, &QScrollBar::valueChanged, this, [this, i] { ColorScroll_Change(i); });
-        ColorScroll.push_back(bar);
-        auto* label = new DragSourceLabel(page);
-        NameControl(*label, "ColorLabel2", i);
-        label->setText("00");
-        label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("background-color: %1; color: white;").arg(colours[i]));
-        label->setGeometry(TwipsRect(3210, 900 + 180 * i, 360, 180));
-        label->Hovered = [this, i] { ColorLabel2_MouseMove(i); };
-        label->Payload = [this, i] {
-            return ColourDragPayload{state_.LevelView.DragSource, static_cast<uint16_t>(i)};
-        };
-        ColorLabel2.push_back(label);
-    }
-    SetTag(*ColorScroll[0], "0");
+    // The rows lie 180 twips apart.
+    AddColourBars(
+        page, {TwipsRect(990, 900, 2190, 180), TwipsRect(3210, 900, 360, 180), 12},
+        state_.LevelView.DragSource, [this](int i) { ColorScroll_Change(i); },
+        [this](int i) { ColorLabel2_MouseMove(i); }, ColorScroll, ColorLabel2);
     const char* captions[] = {"Save Palette", "Import Palette", "Export Palette"};
     for (int i = 0; i < 3; ++i) {
         auto* button = NewButton(page, "PaletteCommand1", i, captions[i],

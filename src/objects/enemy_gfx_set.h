@@ -69,5 +69,6 @@ struct EnemyGfxSaveResult {
 // extent (grown only after a Yes) and the count byte; an unedited set without an end mark is
 // left as it is (the count alone is written). Refused, with nothing written, for a
 // pointer below $8000 and for a set that would run past the end of bank $B4.
-EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile, const EnemyGfxSaveRequest& request,
-                                   const GrownSetQuestion& confirmGrown);
+[[nodiscard]] EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile,
+                                                 const EnemyGfxSaveRequest& request,
+                                                 const GrownSetQuestion& confirmGrown);

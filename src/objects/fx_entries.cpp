@@ -6,6 +6,7 @@
 
 #include "core/hex_address.h"
 #include "core/space_text.h"
+#include "platform/file_read.h"
 
 namespace {
 
@@ -161,8 +162,7 @@ FX1Types LoadFX1Types(const std::string& path) {
     std::vector<std::string>* blocks[] = {&types.Types, &types.BlendA, &types.BlendB};
     size_t block = 0;
     std::string line;
-    while (block < 3 && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (block < 3 && ReadTextLine(in, line)) {
         if (line.empty()) {
             ++block;
             continue;

@@ -75,8 +75,9 @@ using FXGrowthQuestion = std::function<bool(const std::string& question)>;
 
 // Writes the list at the loaded list's place in one transaction allowing the loaded bytes (and,
 // when the user agrees, the grown list's), never past the end of bank $83.
-FXSaveResult SaveFXList(const RomProfile& profile, const FXListRead& loaded,
-                        const std::vector<FX1Entry>& entries, const FXGrowthQuestion& askGrowth);
+[[nodiscard]] FXSaveResult SaveFXList(const RomProfile& profile, const FXListRead& loaded,
+                                      const std::vector<FX1Entry>& entries,
+                                      const FXGrowthQuestion& askGrowth);
 
 // The three name lists of fx1_entries.txt: FX types, first and second transparency setting.
 struct FX1Types {
@@ -118,7 +119,8 @@ struct FXAddResult {
     int Shown = 0;
     bool ResetShown = false; // a terminator row became T: its entry is the default entry
 };
-std::optional<FXAddResult> AddFXDoor(std::vector<FX1Entry>& entries, int shown, const std::string& doorText);
+[[nodiscard]] std::optional<FXAddResult> AddFXDoor(std::vector<FX1Entry>& entries, int shown,
+                                                   const std::string& doorText);
 // Removes the shown row unless it is the last; returns the row shown afterwards.
 std::optional<int> RemoveFXDoor(std::vector<FX1Entry>& entries, int shown);
 // The row shown after a reload (see ReloadFXData).

@@ -67,8 +67,9 @@ struct PLMPatchResult {
 // bytes. Nothing is written for a class other than those three, nor when that word is of
 // another class than `classText` (the class whose argument the window shows), nor when the list
 // from its start to the argument's end runs past the end of bank $84.
-PLMPatchResult PatchPlmInstruction(const RomProfile& profile, uint16_t imageId, const std::string& classText,
-                                   const PLMArgumentValues& values);
+[[nodiscard]] PLMPatchResult PatchPlmInstruction(const RomProfile& profile, uint16_t imageId,
+                                                 const std::string& classText,
+                                                 const PLMArgumentValues& values);
 
 // "Save Offset": every line of the id (first four characters equal idText) becomes
 // "IIII XX YY"; lines of other ids are kept. Returns the new lines.
@@ -77,4 +78,5 @@ std::vector<std::string> ReplacePLMOffsetLines(std::vector<std::string> lines, c
 
 // Writes the lines with CR LF to the file beside it and renames it over the old one, so a
 // failed write keeps the old file. false (and *error) on failure.
-bool WritePLMOffsetFile(const std::string& path, const std::vector<std::string>& lines, std::string* error);
+[[nodiscard]] bool WritePLMOffsetFile(const std::string& path, const std::vector<std::string>& lines,
+                                      std::string* error);

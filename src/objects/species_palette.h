@@ -16,4 +16,5 @@ int64_t SpeciesPalettePc(uint16_t pointer, uint8_t bank, const RomProfile& profi
 std::optional<SpeciesPaletteWords> ReadSpeciesPalette(const RomReader& rom, int64_t pc);
 // The 32 bytes in one transaction allowing exactly them, refused across the end of their bank;
 // each word as given (the caller keeps or clears bit 15).
-WriteStatus WriteSpeciesPalette(const RomProfile& profile, int64_t pc, const SpeciesPaletteWords& words);
+[[nodiscard]] WriteStatus WriteSpeciesPalette(const RomProfile& profile, int64_t pc,
+                                              const SpeciesPaletteWords& words);

@@ -21,7 +21,8 @@ std::optional<uint16_t> CompletePointer(std::string_view boxText);
 std::optional<SpeciesDrops> ReadSpeciesDrops(const RomReader& rom, const RomProfile& profile,
                                              uint16_t pointer);
 // The 6 bytes, refused when they run past the end of bank $B4.
-WriteStatus WriteSpeciesDrops(const RomProfile& profile, uint16_t pointer, const SpeciesDrops& drops);
+[[nodiscard]] WriteStatus WriteSpeciesDrops(const RomProfile& profile, uint16_t pointer,
+                                            const SpeciesDrops& drops);
 
 // The weapon rows: 22, or 26 on an image whose word at PC $9802D is $C3C1 (rows 12-15 then
 // hold the splitter/plasma mixes and the four ammunition rows move to the end).
@@ -50,4 +51,4 @@ std::optional<uint8_t> ReadWeakness(const RomReader& rom, const RomProfile& prof
                                     int row);
 // The byte of one row. The table is read within one bank: the byte is refused when the table
 // from its start to that byte runs past the end of bank $B4 (a row may lie wholly in the next).
-WriteStatus WriteWeakness(const RomProfile& profile, uint16_t pointer, int row, uint8_t value);
+[[nodiscard]] WriteStatus WriteWeakness(const RomProfile& profile, uint16_t pointer, int row, uint8_t value);

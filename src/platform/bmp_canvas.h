@@ -58,4 +58,5 @@ class BmpCanvas {
 };
 
 // Writes a whole picture as a 24-bit BMP (beside the target, then renamed over it).
-bool WriteBmp24(const std::filesystem::path& target, const Bitmap32& picture, std::string* error = nullptr);
+[[nodiscard]] bool WriteBmp24(const std::filesystem::path& target, const Bitmap32& picture,
+                              std::string* error = nullptr);

@@ -1092,7 +1092,7 @@ void PutChunk(Vec<uint8_t>& out, std::span<const uint8_t> data, const Runs& runs
 }
 
 // Walks the block at input[offset] into `output`; size 0 where it is corrupt.
-DecompressResult Walk(std::span<const uint8_t> input, size_t offset, OutputWindow& output) {
+[[nodiscard]] DecompressResult Walk(std::span<const uint8_t> input, size_t offset, OutputWindow& output) {
     const DecompressResult failed;
     if (offset >= input.size()) return failed;
     const uint8_t* in = input.data();

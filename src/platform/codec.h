@@ -27,7 +27,8 @@ struct DecompressResult {
 // Corrupt input (running off the input, a copy from an address not yet written, a relative
 // distance of 0 or beyond the output so far, more than kCodecMaxWalkedSize bytes of output)
 // gives size 0 and writes nothing to `out`; nothing outside the buffers is touched.
-DecompressResult DecompressBlock(std::span<const uint8_t> input, size_t offset, uint8_t* out, size_t limit);
+[[nodiscard]] DecompressResult DecompressBlock(std::span<const uint8_t> input, size_t offset, uint8_t* out,
+                                               size_t limit);
 
 // Convenience: decompresses up to kCodecMaxSize bytes into a vector sized min(size, limit).
 // Returns an empty vector on failure.

@@ -19,7 +19,7 @@ std::string ErrnoText() {
 
 // Removes the unfinished file (closing it first when it is still open, fd >= 0) and says why,
 // with the system's reason.
-WriteStatus Abandon(int fd, const std::string& written, const std::string& why) {
+[[nodiscard]] WriteStatus Abandon(int fd, const std::string& written, const std::string& why) {
     const std::string reason = why + ": " + ErrnoText();
     if (fd >= 0) ::close(fd);
     ::unlink(written.c_str());
@@ -28,8 +28,9 @@ WriteStatus Abandon(int fd, const std::string& written, const std::string& why) 
 
 // Gives the written file its permissions, flushes it to disk, closes it and renames it over the
 // target; on any failure the written file is removed and the target left as it was.
-WriteStatus SettleAndRename(int fd, const std::string& written, const fs::path& target, mode_t mode,
-                            const std::string& noun, const std::function<WriteStatus()>& beforeRename) {
+[[nodiscard]] WriteStatus SettleAndRename(int fd, const std::string& written, const fs::path& target,
+                                          mode_t mode, const std::string& noun,
+                                          const std::function<WriteStatus()>& beforeRename) {
     const std::string writing = "Cannot write the " + noun + " " + target.string();
     if (::fchmod(fd, mode & 07777) != 0)
         return Abandon(fd, written, "Cannot keep the " + noun + "'s permissions");

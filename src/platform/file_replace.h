@@ -26,16 +26,18 @@ mode_t NewFileMode();
 // ("ROM file", "file"). failAfter: a test hook, the write fails with a full disk after that many
 // bytes. beforeRename: a last check after the new file is whole; a failure it returns is
 // returned and nothing is renamed.
-WriteStatus WriteBesideAndRename(const std::filesystem::path& target,
-                                 std::span<const std::span<const uint8_t>> pieces, mode_t mode,
-                                 const std::string& noun, std::optional<size_t> failAfter = std::nullopt,
-                                 const std::function<WriteStatus()>& beforeRename = {});
+[[nodiscard]] WriteStatus WriteBesideAndRename(const std::filesystem::path& target,
+                                               std::span<const std::span<const uint8_t>> pieces, mode_t mode,
+                                               const std::string& noun,
+                                               std::optional<size_t> failAfter = std::nullopt,
+                                               const std::function<WriteStatus()>& beforeRename = {});
 
 // Finishes a file written whole at `written` (beside `target`, in its folder) as WriteBesideAndRename
 // does: its permissions, the flush to disk and the close are checked before it is renamed over
 // `target`; on failure it is removed and the target left as it was.
-WriteStatus SyncAndRename(const std::filesystem::path& written, const std::filesystem::path& target,
-                          mode_t mode, const std::string& noun);
+[[nodiscard]] WriteStatus SyncAndRename(const std::filesystem::path& written,
+                                        const std::filesystem::path& target, mode_t mode,
+                                        const std::string& noun);
 
 // The file a replacement writes: the path made absolute (a link followed to the file it names)
 // and the permissions its new file gets.
@@ -46,7 +48,7 @@ struct ReplaceTarget {
 // Resolves `path` as ReplaceOrCreateFile does: an existing file keeps its permissions; a
 // read-only file (refused even where its marks do not bind), a folder or a file that cannot be
 // written is refused with a message.
-WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target);
+[[nodiscard]] WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target);
 
 // Writes `bytes` as the whole file at `path`, a new file or one in place of an existing file:
 // they go to a new file beside it, which is flushed to disk and then renamed over it, so every
@@ -54,5 +56,5 @@ WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target)
 // file as it was and no new or partial file behind. An existing file keeps its permissions (a
 // link is followed to the file it names); one that cannot be written or is marked read-only is
 // refused and left alone. A new one gets the usual permissions (0666 less the umask).
-WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes);
-WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text);
+[[nodiscard]] WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes);
+[[nodiscard]] WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text);

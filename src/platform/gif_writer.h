@@ -13,4 +13,5 @@
 std::optional<std::vector<uint8_t>> EncodeGif(const Bitmap32& bitmap, std::string* error = nullptr);
 
 // EncodeGif written to a file.
-bool WriteGif(const std::filesystem::path& file, const Bitmap32& bitmap, std::string* error = nullptr);
+[[nodiscard]] bool WriteGif(const std::filesystem::path& file, const Bitmap32& bitmap,
+                            std::string* error = nullptr);

@@ -17,7 +17,7 @@ std::string At(size_t offset) {
     return text;
 }
 
-IpsResult Refuse(const std::string& why) {
+[[nodiscard]] IpsResult Refuse(const std::string& why) {
     IpsResult result;
     result.error = why;
     return result;

@@ -21,9 +21,9 @@ struct IpsResult {
 // The whole patch is checked before anything is built: a bad header, a record cut short, a run
 // count of 0, a missing "EOF", junk after it or a cut length beyond the patched file refuse it
 // with a message that names the offset within the patch.
-IpsResult ApplyIps(std::span<const uint8_t> original, std::span<const uint8_t> patch);
+[[nodiscard]] IpsResult ApplyIps(std::span<const uint8_t> original, std::span<const uint8_t> patch);
 
 // The patch that turns `original` into `changed`: records split at $FFFF bytes, runs where they
 // save bytes, no record at the offset that reads as "EOF", the cut length for a shorter file.
 // Files over 16 MiB are refused.
-IpsResult CreateIps(std::span<const uint8_t> original, std::span<const uint8_t> changed);
+[[nodiscard]] IpsResult CreateIps(std::span<const uint8_t> original, std::span<const uint8_t> changed);

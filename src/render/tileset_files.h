@@ -18,7 +18,7 @@ inline constexpr const char* kSceExtractFile = "Temp/ure.gfx";             // ex
 inline constexpr const char* kBlockExtractFile = "Temp/graphics";          // extraction: one block
 
 // Replaces the file with exactly these bytes, so nothing of an older, longer file survives.
-FileStatus WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+[[nodiscard]] FileStatus WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The file's first `count` bytes, fewer when it is shorter; empty when it cannot be read.
 std::vector<uint8_t> ReadFilePrefix(const std::filesystem::path& path, size_t count);

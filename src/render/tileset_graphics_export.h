@@ -37,7 +37,8 @@ std::string TilesetGraphicsExportPath(const RomProfile& profile, const GraphicsE
 
 // Decompresses the half and writes it. A block that does not decompress, or a tileset that is
 // not in the table, writes nothing and leaves an existing file as it was.
-GraphicsExportResult ExportTilesetGraphics(const RomProfile& profile, const GraphicsExportRequest& request);
+[[nodiscard]] GraphicsExportResult ExportTilesetGraphics(const RomProfile& profile,
+                                                         const GraphicsExportRequest& request);
 
 struct GraphicsExtractResult {
     bool Ok = true;
@@ -47,7 +48,7 @@ struct GraphicsExtractResult {
 // Tileset mode: the CRE graphics at creGraphicsOffset to Temp/cre.gfx and the SCE graphics of
 // the 1-based tileset to Temp/ure.gfx. A block that does not decompress leaves its file empty,
 // so no reader takes an older tileset's graphics for this one's.
-GraphicsExtractResult ExtractTilesetGraphicsToTemp(const RomProfile& profile, int tileset,
-                                                   int32_t creGraphicsOffset);
+[[nodiscard]] GraphicsExtractResult ExtractTilesetGraphicsToTemp(const RomProfile& profile, int tileset,
+                                                                 int32_t creGraphicsOffset);
 // Block mode: the block at pcOffset to Temp/graphics.
-GraphicsExtractResult ExtractBlockToTemp(const RomProfile& profile, int32_t pcOffset);
+[[nodiscard]] GraphicsExtractResult ExtractBlockToTemp(const RomProfile& profile, int32_t pcOffset);

@@ -102,9 +102,9 @@ struct TilesetLoadResult {
 // decompress counts as 0 bytes. A Mode 7 load restarts `mode7Undo` with the loaded map.
 // The windows then refresh what shows the tileset: the tileset editor's palette preview, the
 // tile table's pictures (ShowTilesetImage), its Mode 7 sheet and the views (Mode7ViewChanged).
-TilesetLoadResult LoadTileset(const CompressionSession& session, const RomProfile& profile,
-                              const TilesetLoadRequest& request, TilesetData& data, TilesetImageState& image,
-                              Mode7UndoRing& mode7Undo);
+[[nodiscard]] TilesetLoadResult LoadTileset(const CompressionSession& session, const RomProfile& profile,
+                                            const TilesetLoadRequest& request, TilesetData& data,
+                                            TilesetImageState& image, Mode7UndoRing& mode7Undo);
 
 // --- the steps of LoadTileset
 

@@ -17,7 +17,7 @@ std::string Quoted(const std::filesystem::path& path) {
     return "\"" + path.filename().string() + "\"";
 }
 
-ClipFileResult Failure(std::string message) {
+[[nodiscard]] ClipFileResult Failure(std::string message) {
     ClipFileResult result;
     result.Message = std::move(message);
     return result;

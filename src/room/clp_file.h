@@ -49,10 +49,10 @@ struct ClipFileResult {
 // "Save Clip": writes the active clip to `path` (the name as chosen), exactly 772 bytes,
 // replacing the file whole only once the new one is written. An empty clip is not saved: its
 // file could not be loaded again.
-ClipFileResult SaveClip(const TileClipboard& clip, const std::filesystem::path& path);
+[[nodiscard]] ClipFileResult SaveClip(const TileClipboard& clip, const std::filesystem::path& path);
 
 // "Load Clip": replaces the active clip's cells and size with the file's and resets its mask
 // to the loaded rectangle; both flip boxes become unchecked without mirroring and the active
 // slot's flip fields 0. A refused file changes nothing. The window then shows the boxes (with
 // SettingCheckBoxes raised) and draws the preview (DrawClipPreview, MarkClipMaskedCells).
-ClipFileResult LoadClip(TileClipboard& clip, const std::filesystem::path& path);
+[[nodiscard]] ClipFileResult LoadClip(TileClipboard& clip, const std::filesystem::path& path);

@@ -98,13 +98,14 @@ bool WriteFileStart(const std::filesystem::path& path, std::span<const uint8_t> 
     return ReplaceOrCreateFile(path.string(), whole).ok;
 }
 
-DefaultTileTypesResult Failure(std::string message) {
+[[nodiscard]] DefaultTileTypesResult Failure(std::string message) {
     DefaultTileTypesResult result;
     result.Message = std::move(message);
     return result;
 }
 
-DefaultTileTypesResult LearnIntoFile(const LevelData& level, const std::filesystem::path& path, int tileset) {
+[[nodiscard]] DefaultTileTypesResult LearnIntoFile(const LevelData& level, const std::filesystem::path& path,
+                                                   int tileset) {
     const FileBytes existing = ReadFileStart(path, kDefaultsFileSize);
     if (!existing.Error.empty())
         return Failure("cannot read the defaults of tileset " + TilesetText(tileset) + ": " + existing.Error);
@@ -137,8 +138,9 @@ DefaultTileTypesResult LearnIntoFile(const LevelData& level, const std::filesyst
     return result;
 }
 
-DefaultTileTypesResult ApplyFromFile(LevelData& level, const std::filesystem::path& path, int tileset,
-                                     int tileIndex, const std::function<void()>& pushUndoAndRedraw) {
+[[nodiscard]] DefaultTileTypesResult ApplyFromFile(LevelData& level, const std::filesystem::path& path,
+                                                   int tileset, int tileIndex,
+                                                   const std::function<void()>& pushUndoAndRedraw) {
     if (tileIndex != kAllTiles && (tileIndex < 0 || static_cast<size_t>(tileIndex) >= level.Layer1.size()))
         return Failure("tile " + std::to_string(tileIndex) + " is outside the room");
 

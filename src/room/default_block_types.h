@@ -83,9 +83,9 @@ struct DefaultTileTypesResult {
 // then calls pushUndoAndRedraw (the caller pushes a tile undo step and redraws the room); a
 // single cell is neither pushed nor redrawn. A tileset without a defaults file (or with an
 // empty one) changes nothing and says "no defaults for tileset $XX".
-DefaultTileTypesResult ApplyLearnDefaultTileTypes(int mode, int tileIndex, std::string_view menusFolder,
-                                                  int tileset, LevelData& level,
-                                                  const std::function<void()>& pushUndoAndRedraw = {});
+[[nodiscard]] DefaultTileTypesResult
+ApplyLearnDefaultTileTypes(int mode, int tileIndex, std::string_view menusFolder, int tileset,
+                           LevelData& level, const std::function<void()>& pushUndoAndRedraw = {});
 
 // The left half of the tileset's defaults file for the block presets: the bytes a missing or
 // short file lacks read as 0 (a tileset without defaults gives its blocks Air, BTS 0). Empty

@@ -15,10 +15,6 @@ constexpr uint16_t kSpawnDistanceTopEdge = 0x01C0;
 constexpr int kRoomKeyDigits = 5;
 constexpr int kRoomIdDigits = 4;
 
-std::string Hex6(int64_t value) {
-    return HexPad(value, 6);
-}
-
 // The last `count` characters of a text (all of it when shorter).
 std::string_view LastCharacters(std::string_view text, size_t count) {
     return text.size() <= count ? text : text.substr(text.size() - count);

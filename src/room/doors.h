@@ -98,7 +98,7 @@ struct DoorSaveResult {
 // exactly the 12 bytes of each door written. Doors the ROM's list holds beyond the loaded
 // ones are left alone; the pointer list itself is never written. On success the door offsets
 // follow the list.
-DoorSaveResult SaveRoomDoors(const RomProfile& profile, int64_t roomPc, RoomDoorList& doors);
+[[nodiscard]] DoorSaveResult SaveRoomDoors(const RomProfile& profile, int64_t roomPc, RoomDoorList& doors);
 
 // A door record leading into a room, kept for the door editor to copy into a door of another
 // room. Index 0 of the list is an empty placeholder; saved doors start at index 1.
@@ -145,5 +145,6 @@ std::optional<DoorEntry> DoorDestinationForTile(uint16_t roomId, int column, int
 // Builds a door leading into the open room from the cursor tile on a screen edge and appends
 // it to `saved`, keyed by room and BTS. roomKeyText is the room list's text (its last 5
 // characters are the room key); bts the open room's BTS bytes.
-DoorDestinationResult SaveDoorDestination(SavedDoors& saved, const DoorCursor& cursor,
-                                          std::string_view roomKeyText, std::span<const uint8_t> bts);
+[[nodiscard]] DoorDestinationResult SaveDoorDestination(SavedDoors& saved, const DoorCursor& cursor,
+                                                        std::string_view roomKeyText,
+                                                        std::span<const uint8_t> bts);

@@ -52,7 +52,8 @@ uint16_t SpeciesFromRom(uint16_t romSpecies, bool isPal);
 uint16_t SpeciesToRom(uint16_t species, bool isPal);
 
 // Reads the list at listOffset (0: the state has none).
-EnemyLoadResult LoadRoomEnemies(const RomReader& rom, const RomProfile& profile, int64_t listOffset);
+[[nodiscard]] EnemyLoadResult LoadRoomEnemies(const RomReader& rom, const RomProfile& profile,
+                                              int64_t listOffset);
 
 // Sizes the list to the wanted count as Save Room does: extra entries are dropped, new ones get
 // the default species (1 when that is 0), kNewEnemySpecial and the given position.
@@ -68,12 +69,12 @@ void MoveEnemyPopulationTo(EnemyPopulation& population, int64_t newListOffset);
 // save empties becomes an end mark with a count of 0; one read empty keeps its count byte. A list longer than
 // the old one needs growthConfirmed (else NeedsGrowthConfirmation). Writes nothing and says why when the list
 // cannot be saved.
-ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
-                                const EnemyPopulation& population, RomWriteTransaction& tx,
-                                bool longListConfirmed, bool growthConfirmed,
-                                const BlockStartLists& lists = {});
+[[nodiscard]] ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
+                                              const EnemyPopulation& population, RomWriteTransaction& tx,
+                                              bool longListConfirmed, bool growthConfirmed,
+                                              const BlockStartLists& lists = {});
 // Records that the staged list is now the ROM's (after a successful commit).
 void MarkRoomEnemiesSaved(EnemyPopulation& population);
 // Stages, commits and records in one transaction of its own.
-ListSaveResult SaveRoomEnemies(const RomProfile& profile, EnemyPopulation& population,
-                               bool longListConfirmed = false, bool growthConfirmed = false);
+[[nodiscard]] ListSaveResult SaveRoomEnemies(const RomProfile& profile, EnemyPopulation& population,
+                                             bool longListConfirmed = false, bool growthConfirmed = false);

@@ -25,12 +25,12 @@ struct DecompressToFileResult {
 // same name under Files/Temp (Path says which). sizes.LastDecompressedSize becomes the size. A block
 // that does not decompress leaves the file as it was and says so: the caller must not read
 // the file then.
-DecompressToFileResult DecompressBlockToFile(const CompressionSession& session, const RomProfile& profile,
-                                             int64_t pcOffset, std::string_view suffix,
-                                             CompressionSizes& sizes);
+[[nodiscard]] DecompressToFileResult DecompressBlockToFile(const CompressionSession& session,
+                                                           const RomProfile& profile, int64_t pcOffset,
+                                                           std::string_view suffix, CompressionSizes& sizes);
 // The same, reading the ROM named by the profile for this one call.
-DecompressToFileResult DecompressBlockToFile(const RomProfile& profile, int64_t pcOffset,
-                                             std::string_view suffix, CompressionSizes& sizes);
+[[nodiscard]] DecompressToFileResult DecompressBlockToFile(const RomProfile& profile, int64_t pcOffset,
+                                                           std::string_view suffix, CompressionSizes& sizes);
 
 // Reads the level arrays from a file written as above.
 // roomCells: the room's cell count from its header (see DecodeLevelData).

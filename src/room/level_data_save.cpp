@@ -41,8 +41,8 @@ int32_t OldBlockSize(const RomReader& rom, int64_t pcOffset) {
     return GetCompressedSize(session, rom.RomBase() + pcOffset, probeSizes);
 }
 
-LevelDataSaveResult Failure(LevelDataSaveResult result, const LevelDataSaveContext& context,
-                            std::string why) {
+[[nodiscard]] LevelDataSaveResult Failure(LevelDataSaveResult result, const LevelDataSaveContext& context,
+                                          std::string why) {
     result.Status = SaveStatus::Failed;
     result.Report = SaveFailureReport(context.Windows.LevelEditorTitle, context.Windows.RoomSizeText,
                                       context.RoomKeyText, context.StateItemText, kWhat, why);
@@ -222,7 +222,7 @@ std::string MeasureRoomLevelData(uint32_t levelDataPointer, const LevelData& lev
                                  bool openingRoom, bool& tooLarge) {
     const int64_t x = SnesLongToPc(levelDataPointer, IsExLoRom(profile));
     const std::vector<uint8_t> image = LevelDataImage(level);
-    WriteStagingFile(MeasureStagingPath(), image); // a scratch copy only; the measure needs none
+    (void)WriteStagingFile(MeasureStagingPath(), image); // a scratch copy only; the measure needs none
     std::vector<uint8_t> compressed;
     int32_t n = 0;
     RecompressData(image, compressed, n, state.Sizes);

@@ -42,7 +42,7 @@ std::filesystem::path MeasureStagingPath();
 // room has layer 2, layer 2 and, when the loaded block had one, a closing $00 byte.
 std::vector<uint8_t> LevelDataImage(const LevelData& level);
 // Deletes the staging file and writes the image into it.
-FileStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image);
+[[nodiscard]] FileStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image);
 
 // The shared cells of level-data saving, kept while the program runs.
 struct LevelDataSaveState {
@@ -103,8 +103,8 @@ struct LevelDataSaveResult {
 // listed space, and not at all when the old block's size is unknown or the block moved.
 // A compression failure, or a block that would run off the image, stages nothing and is
 // reported in the caption and the log.
-LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t> image,
-                                      LevelDataSaveContext& context, RomWriteTransaction& tx);
+[[nodiscard]] LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t> image,
+                                                    LevelDataSaveContext& context, RomWriteTransaction& tx);
 
 // The compressed size of the open state's arrays and the space of its block (at the state
 // record's LevelDataPointer) as text for the room-size display: "n / R", or "n / ???" when the

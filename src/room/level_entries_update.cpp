@@ -7,6 +7,7 @@
 
 #include "core/hex_address.h"
 #include "core/task_log.h"
+#include "platform/file_read.h"
 #include "platform/file_replace.h"
 #include "room/room_header.h"
 #include "room/state_list.h"
@@ -23,8 +24,7 @@ std::vector<std::string> ReadLines(const fs::path& path, bool& readable) {
     readable = static_cast<bool>(in);
     if (!readable) return lines;
     std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (ReadTextLine(in, line)) {
         if (!line.empty()) lines.push_back(line);
     }
     return lines;

@@ -45,6 +45,7 @@ struct LevelEntriesUpdateResult {
 // block goes when no state points there any more, and the new block gets a line when it has
 // none and listNew is set. The list is kept in ascending text order (comment lines first) and written beside
 // the old one, then renamed over it.
-LevelEntriesUpdateResult FixLevelEntries(const std::filesystem::path& listPath,
-                                         std::span<const std::string> pointerOffsets, int64_t oldOffset,
-                                         int64_t newOffset, bool listNew = true);
+[[nodiscard]] LevelEntriesUpdateResult FixLevelEntries(const std::filesystem::path& listPath,
+                                                       std::span<const std::string> pointerOffsets,
+                                                       int64_t oldOffset, int64_t newOffset,
+                                                       bool listNew = true);

@@ -26,7 +26,7 @@ std::optional<std::vector<uint8_t>> Mode7Block(const Mode7Tilemap& mode7, std::o
     return block;
 }
 
-Mode7SaveResult Failed(Mode7SaveResult result, std::string why) {
+[[nodiscard]] Mode7SaveResult Failed(Mode7SaveResult result, std::string why) {
     result.Status = SaveStatus::Failed;
     result.Message = std::move(why);
     return result;
@@ -39,7 +39,8 @@ Mode7SaveResult StageMode7Tilemap(const Mode7Tilemap& mode7, int tilesetNumber, 
     Mode7SaveResult result;
     const auto block = Mode7Block(mode7, priority);
     if (!block) return Failed(std::move(result), "The Mode 7 tilemap is not loaded");
-    WriteStagingFile(FilesPath(kMode7StagingFile), *block); // the tileset editor's pointer save reads it
+    // The tileset editor's pointer save reads it; this save stages the block itself, not the file.
+    (void)WriteStagingFile(FilesPath(kMode7StagingFile), *block);
     std::vector<uint8_t> compressed;
     int32_t n = 0;
     RecompressData(*block, compressed, n, context.Sizes);

@@ -43,5 +43,6 @@ struct Mode7SaveResult {
 // block is never padded. The space check may refuse it (alert 4); a missing map, a failed
 // compression, an unknown tileset or a block off the image fail it. Files/Temp/var.bin is
 // rewritten with the uncompressed block.
-Mode7SaveResult StageMode7Tilemap(const Mode7Tilemap& mode7, int tilesetNumber, std::optional<bool> priority,
-                                  TilesetBlockSaveContext& context, RomWriteTransaction& tx);
+[[nodiscard]] Mode7SaveResult StageMode7Tilemap(const Mode7Tilemap& mode7, int tilesetNumber,
+                                                std::optional<bool> priority,
+                                                TilesetBlockSaveContext& context, RomWriteTransaction& tx);

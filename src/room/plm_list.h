@@ -64,7 +64,7 @@ uint16_t PLMIdToRom(uint16_t id, bool isPal);
 uint16_t PLMEntryRomId(const PLMEntry& entry, bool isPal);
 
 // Reads the list at listOffset (0: the state has none).
-PLMLoadResult LoadRoomPLMs(const RomReader& rom, const RomProfile& profile, int64_t listOffset);
+[[nodiscard]] PLMLoadResult LoadRoomPLMs(const RomReader& rom, const RomProfile& profile, int64_t listOffset);
 
 // Sizes the list to the wanted count as Save Room does: extra entries are dropped, new ones get
 // the default id (1 when that is 0) and the given tile.
@@ -77,10 +77,11 @@ void MovePLMListTo(PLMList& list, int64_t newListOffset);
 // Stages the list (entries, end mark, padding over the old list) into tx, allowing the old
 // list's extent (within its bank). A list longer than the old one needs growthConfirmed (else
 // NeedsGrowthConfirmation). Writes nothing and says why when the list cannot be saved.
-ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, RomWriteTransaction& tx,
-                             bool longListConfirmed, bool growthConfirmed, const BlockStartLists& lists = {});
+[[nodiscard]] ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list,
+                                           RomWriteTransaction& tx, bool longListConfirmed,
+                                           bool growthConfirmed, const BlockStartLists& lists = {});
 // Records that the staged list is now the ROM's (after a successful commit).
 void MarkRoomPLMsSaved(PLMList& list, const RomProfile& profile);
 // Stages, commits and records in one transaction of its own.
-ListSaveResult SaveRoomPLMs(const RomProfile& profile, PLMList& list, bool longListConfirmed = false,
-                            bool growthConfirmed = false);
+[[nodiscard]] ListSaveResult SaveRoomPLMs(const RomProfile& profile, PLMList& list,
+                                          bool longListConfirmed = false, bool growthConfirmed = false);

@@ -5,6 +5,7 @@
 
 #include "core/file_services.h"
 #include "core/hex_address.h"
+#include "platform/file_read.h"
 
 namespace {
 
@@ -22,15 +23,8 @@ bool SameIdText(std::string_view a, std::string_view b) {
 } // namespace
 
 std::vector<std::string> ReadPLMOffsetLines(const std::filesystem::path& file) {
-    std::vector<std::string> lines;
-    if (!NonEmptyFileExists(file)) return lines;
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
+    if (!NonEmptyFileExists(file)) return {};
+    return ReadTextLines(file);
 }
 
 PLMMarkerShift FindPLMMarkerShift(const std::vector<std::string>& lines, uint16_t id) {

@@ -86,5 +86,5 @@ struct RoomHeaderSaveResult {
 // the size changed, its arrays take the new size (new cells kNewLevelTile with BTS 0); the
 // caller then marks the level data as unsaved and reloads the state. On any other outcome the
 // open room and the file are as they were.
-RoomHeaderSaveResult SaveRoomHeader(OpenRoom& open, const RoomHeaderPanelValues& panel,
-                                    RoomHeaderSaveContext& context);
+[[nodiscard]] RoomHeaderSaveResult SaveRoomHeader(OpenRoom& open, const RoomHeaderPanelValues& panel,
+                                                  RoomHeaderSaveContext& context);

@@ -69,7 +69,7 @@ std::string LevelDataRefitText(size_t blockCells, size_t roomCells);
 // read whole (an unknown state code, a list off the image), or the state is missing or its
 // record lies off the image, nothing of `open` changes but RoomLoadFailed (raised while
 // IsLoading, else the observer shows alert 5). An empty code chooses the default state.
-RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadContext& context);
+[[nodiscard]] RoomLoadResult LoadRoom(OpenRoom& open, const StateChoice& choice, RoomLoadContext& context);
 
 // The scroll bytes of a state: W x H bytes (the 8-bit screen count) at the scroll pointer in the
 // profile's scroll bank when it is $8000 or more, unpacked when the ROM packs them.

@@ -24,4 +24,5 @@ struct RoomResizeResult {
 // oldSize is the room as the view lays it out; newSize comes from the header boxes and must be
 // at least 1 x 1 and at most kMaxRoomScreens screens in all. Cells the old arrays lack (short
 // level data) count as new cells.
-RoomResizeResult ResizeRoomTilemap(LevelData& level, RoomSizeScreens oldSize, RoomSizeScreens newSize);
+[[nodiscard]] RoomResizeResult ResizeRoomTilemap(LevelData& level, RoomSizeScreens oldSize,
+                                                 RoomSizeScreens newSize);

@@ -15,10 +15,6 @@ constexpr const char* kWhatState = "Room State";
 constexpr const char* kWhatLevelData = "Room Level Data";
 constexpr const char* kWhatMode7 = "Mode 7 Tilemap";
 
-std::string Hex6(int64_t value) {
-    return HexPad(value, 6);
-}
-
 bool IsHexDigit(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
@@ -49,7 +45,8 @@ struct Reporter {
     }
 };
 
-RoomStateSaveResult StateFailure(RoomStateSaveResult result, const Reporter& reporter, std::string why) {
+[[nodiscard]] RoomStateSaveResult StateFailure(RoomStateSaveResult result, const Reporter& reporter,
+                                               std::string why) {
     result.Status = SaveStatus::Failed;
     result.Report.Merge(reporter.Failure(kWhatState, why));
     result.Message = std::move(why);
@@ -146,7 +143,8 @@ void SaveLevelData(const RoomStateRecord& record, OpenRoom& open, RoomStateSaveC
     const int64_t x = SnesLongToPc(record.LevelDataPointer, context.Rom.IsExLoRom());
     const std::vector<uint8_t> image = LevelDataImage(open.Room.Level);
     open.Room.Level.Layer1ByteCount = static_cast<uint16_t>(open.Room.Level.Layer1.size() * 2);
-    WriteStagingFile(RoomSaveStagingPath(context.Profile), image); // kept beside the other temp files
+    // Kept beside the other temp files; the save stages the image itself, not the file.
+    (void)WriteStagingFile(RoomSaveStagingPath(context.Profile), image);
 
     LevelDataSaveContext levelContext{
         .Profile = context.Profile,
@@ -246,7 +244,7 @@ RoomStateSaveResult SaveRoomState(int64_t roomOffset, const StatePanelValues& pa
     open.Scrolls.NoScrollData = record.ScrollPointer < kFirstScrollDataPointer;
     if (!open.Scrolls.NoScrollData) {
         open.Scrolls.ScrollDataOffset = scrollOffset;
-        StageScrollData(open.Scrolls, tx);
+        (void)StageScrollData(open.Scrolls, tx); // it only stages or finds nothing to stage
     }
     result.StateStaged = true;
 

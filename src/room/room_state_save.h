@@ -90,8 +90,9 @@ struct RoomStateSaveResult {
 // then the level data or the Mode 7 block. The state record and Layer1ByteCount of `open` take
 // the saved values. A state the list does not hold before its default entry is alert 6 and
 // stages nothing; a refused or failed level-data part leaves the other parts staged.
-RoomStateSaveResult SaveRoomState(int64_t roomOffset, const StatePanelValues& panel, OpenRoom& open,
-                                  RoomStateSaveContext& context, RomWriteTransaction& tx);
+[[nodiscard]] RoomStateSaveResult SaveRoomState(int64_t roomOffset, const StatePanelValues& panel,
+                                                OpenRoom& open, RoomStateSaveContext& context,
+                                                RomWriteTransaction& tx);
 
 enum class StateListRebuildStatus { NotNeeded, Rebuilt, Unreadable };
 

@@ -22,10 +22,6 @@ constexpr int kBackupBaseWithHeader = 513;
 constexpr uint8_t kFirstRomBank = 0x80;
 constexpr uint16_t kFirstRomAddress = 0x8000;
 
-std::string Hex6(int64_t value) {
-    return "$" + HexPad(value, 6);
-}
-
 BackupTilemapRestore Refused(BackupTilemapRestore result, std::string why) {
     result.Ok = false;
     result.Message = std::move(why);
@@ -115,24 +111,26 @@ BackupTilemapRestore RestoreBackupRoomTilemap(const std::filesystem::path& backu
 
     const int64_t recordPc = open.Room.StateDataOffset;
     const std::optional<uint32_t> pointer = rom->Long(recordPc);
-    if (!pointer) return Refused(result, "The backup ends before the state record at " + Hex6(recordPc));
+    if (!pointer)
+        return Refused(result, "The backup ends before the state record at " + DollarHex6(recordPc));
     result.LevelDataPointer = *pointer;
     const auto bank = static_cast<uint8_t>(*pointer >> 16);
     const auto address = static_cast<uint16_t>(*pointer & 0xFFFF);
     if (bank < kFirstRomBank || address < kFirstRomAddress) {
-        return Refused(result, "The backup's state record at " + Hex6(recordPc) +
-                                   " holds the level-data pointer " + Hex6(*pointer) +
+        return Refused(result, "The backup's state record at " + DollarHex6(recordPc) +
+                                   " holds the level-data pointer " + DollarHex6(*pointer) +
                                    ", which names no ROM data");
     }
     const int64_t blockPc = SnesLongToPc(*pointer, rom->IsExLoRom());
     if (!rom->InRange(blockPc))
-        return Refused(result, "The backup's level data at " + Hex6(blockPc) + " lies outside it");
+        return Refused(result, "The backup's level data at " + DollarHex6(blockPc) + " lies outside it");
 
     const std::vector<uint8_t> block = DecompressToVector(rom->Image(), static_cast<size_t>(blockPc));
-    if (block.empty()) return Refused(result, "The backup's level data at " + Hex6(blockPc) + " is corrupt");
+    if (block.empty())
+        return Refused(result, "The backup's level data at " + DollarHex6(blockPc) + " is corrupt");
     LevelDataDecode decoded = DecodeLevelData(block, RoomCellCount(open.Room.RoomHeader));
     if (!decoded.Data)
-        return Refused(result, "The backup's level data at " + Hex6(blockPc) + ": " + decoded.Message);
+        return Refused(result, "The backup's level data at " + DollarHex6(blockPc) + ": " + decoded.Message);
 
     LevelData& level = *decoded.Data;
     result.NoLayer2 = !level.HasLayer2();

@@ -16,15 +16,15 @@ std::string CaptionHead(const WindowServicesState& windows) {
     return windows.LevelEditorTitle + windows.RoomSizeText;
 }
 
-SaveReport Failure(const SaveRoomContext& context, const std::string& stateItem, std::string_view what,
-                   std::string_view why) {
+[[nodiscard]] SaveReport Failure(const SaveRoomContext& context, const std::string& stateItem,
+                                 std::string_view what, std::string_view why) {
     return SaveFailureReport(context.Windows.LevelEditorTitle, context.Windows.RoomSizeText,
                              context.RoomKeyText, stateItem, what, why);
 }
 
 // A list's save as a part of Save Room. A state without a list (pointer 0) has nothing to
 // write unless the user gave it entries, which then cannot be saved anywhere.
-SaveStatus ListPartStatus(const ListSaveResult& saved, bool hasEntries) {
+[[nodiscard]] SaveStatus ListPartStatus(const ListSaveResult& saved, bool hasEntries) {
     switch (saved.Status) {
     case ListSaveStatus::Saved:
         return SaveStatus::Written;
@@ -43,8 +43,8 @@ SaveStatus ListPartStatus(const ListSaveResult& saved, bool hasEntries) {
 // A list cut short is asked through `confirm`; a list that would grow over the bytes after its
 // old end is asked through the alert service, and a No leaves that list as it was.
 template <typename Stage>
-ListSaveResult StageList(const Stage& stage, const LongListQuestion& confirm, AlertService& alerts,
-                         const char* what) {
+[[nodiscard]] ListSaveResult StageList(const Stage& stage, const LongListQuestion& confirm,
+                                       AlertService& alerts, const char* what) {
     bool longConfirmed = false;
     ListSaveResult staged = stage(false, false);
     if (staged.Status == ListSaveStatus::NeedsConfirmation && confirm && confirm(staged.Message)) {
@@ -67,7 +67,7 @@ std::string ListProblem(const ListSaveResult& saved, const char* listName) {
     return saved.Message;
 }
 
-SaveRoomResult ScrollPLMChangesOnly(OpenRoom& open, SaveRoomContext& context) {
+[[nodiscard]] SaveRoomResult ScrollPLMChangesOnly(OpenRoom& open, SaveRoomContext& context) {
     SaveRoomResult result;
     result.Path = SaveRoomPath::ScrollPLMChanges;
     const ScrollPLMSaveResult saved =

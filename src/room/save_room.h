@@ -109,8 +109,9 @@ bool AsksMaxPLMsAlert(int plmCount, int16_t saveGraceTicks);
 // Mode 7 tilemap; the enemies; the PLMs; one commit. After a successful commit the lists are
 // recorded as the ROM's and a list of several states is read anew. The unsaved flags are
 // cleared only when everything was written.
-SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, OpenRoom& open,
-                        SaveRoomContext& context, bool& roomChanged, bool& levelDataResizePending);
+[[nodiscard]] SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, OpenRoom& open,
+                                      SaveRoomContext& context, bool& roomChanged,
+                                      bool& levelDataResizePending);
 
 struct ResizedLevelDataSave {
     SaveStatus Status = SaveStatus::Failed;

@@ -26,10 +26,10 @@ struct SaveReport {
 };
 
 // The status of several parts together: any failure fails the whole, else any refusal refuses it.
-SaveStatus CombineSaveStatus(SaveStatus a, SaveStatus b);
+[[nodiscard]] SaveStatus CombineSaveStatus(SaveStatus a, SaveStatus b);
 
 // A staged part is written only when its transaction commits.
-SaveStatus StatusAfterCommit(SaveStatus staged, const WriteStatus& commit);
+[[nodiscard]] SaveStatus StatusAfterCommit(SaveStatus staged, const WriteStatus& commit);
 
 // Only a save that wrote everything ends the unsaved state: after a refusal or a failure the
 // edits are still only in memory, so closing or switching rooms must still ask about them.
@@ -44,6 +44,6 @@ std::string SavedStateLogHead(std::string_view roomKeyText, std::string_view sta
 
 // A failure of a save: the level editor's caption (title, room-size text, seven blanks, what was
 // not saved and why) and the matching task-log line.
-SaveReport SaveFailureReport(std::string_view levelEditorTitle, std::string_view roomSizeText,
-                             std::string_view roomKeyText, std::string_view stateItemText,
-                             std::string_view what, std::string_view why);
+[[nodiscard]] SaveReport SaveFailureReport(std::string_view levelEditorTitle, std::string_view roomSizeText,
+                                           std::string_view roomKeyText, std::string_view stateItemText,
+                                           std::string_view what, std::string_view why);

@@ -61,7 +61,7 @@ std::vector<uint8_t> PackUnpackScrolls(ScrollPackMode mode, std::vector<uint8_t>
 std::vector<uint8_t> ScrollBytesForSave(const RoomScrolls& scrolls);
 // Stages the scroll bytes into tx, allowing exactly their range. NothingToWrite when the state
 // has no scroll data in the ROM.
-ListSaveResult StageScrollData(const RoomScrolls& scrolls, RomWriteTransaction& tx);
+[[nodiscard]] ListSaveResult StageScrollData(const RoomScrolls& scrolls, RomWriteTransaction& tx);
 
 // The tile index of screen s's top-left tile in a room roomWidthTiles wide: column 16 x (s mod
 // w), row 16 x (s div w) for a room w screens wide. 0 for a room of no width.

@@ -22,14 +22,15 @@ std::string ByteCountText(int64_t bytes) {
     return "$" + HexPad(bytes, 2);
 }
 
-ScrollPLMSaveResult Finish(ListSaveStatus status, const std::string& statusText, std::string message,
-                           WindowServicesState& windows) {
+[[nodiscard]] ScrollPLMSaveResult Finish(ListSaveStatus status, const std::string& statusText,
+                                         std::string message, WindowServicesState& windows) {
     windows.LevelCaption.Age = 0;
     return {status, windows.LevelEditorTitle + windows.RoomSizeText + kCaptionGap + statusText,
             std::move(message)};
 }
 
-ScrollPLMSaveResult NotSaved(ListSaveStatus status, const std::string& reason, WindowServicesState& windows) {
+[[nodiscard]] ScrollPLMSaveResult NotSaved(ListSaveStatus status, const std::string& reason,
+                                           WindowServicesState& windows) {
     return Finish(status, kNotSavedText + reason, reason, windows);
 }
 

@@ -95,8 +95,9 @@ struct ScrollHoverTickResult {
 
 // One tick of the housekeeping timer. hovered: the PLM whose marker the pointer rests on (the
 // entry the level editor names), or null. The ROM is read only when a list is to be shown.
-ScrollHoverTickResult ScrollPLMHoverTick(ScrollPLMState& state, RoomScrolls& scrolls, bool scrollsMenuChecked,
-                                         const PLMEntry* hovered, const RomProfile& profile);
+[[nodiscard]] ScrollHoverTickResult ScrollPLMHoverTick(ScrollPLMState& state, RoomScrolls& scrolls,
+                                                       bool scrollsMenuChecked, const PLMEntry* hovered,
+                                                       const RomProfile& profile);
 
 // Mouse buttons of the canvas.
 inline constexpr int kLeftButton = 1;
@@ -114,8 +115,8 @@ struct ScrollCycleResult {
 // value (or, while a scroll PLM is edited, its change) one up with wrap, the right one down.
 // Values run 0..ScrollValueCount - 1; changes 0..ScrollValueCount. Nothing happens without
 // scroll data in the ROM or outside the room.
-ScrollCycleResult CycleScrollAtPoint(RoomScrolls& scrolls, double x, double y, int button, int canvasWidth,
-                                     bool scrollPlmEditMode);
+[[nodiscard]] ScrollCycleResult CycleScrollAtPoint(RoomScrolls& scrolls, double x, double y, int button,
+                                                   int canvasWidth, bool scrollPlmEditMode);
 
 // The list bytes of the changes: (screen, value) pairs in screen order, then the end byte.
 // Screens from $80 on cannot be listed (their index would read as the end byte): nullopt.
@@ -136,6 +137,7 @@ using ScrollListOverrunQuestion = std::function<bool(const std::string& question
 // end byte) would run over the bytes after it: askOverrun is asked first, and without it or on
 // a refusal nothing is written and the caption says "Not Saved". The level editor's caption age
 // restarts in every case.
-ScrollPLMSaveResult SaveScrollPLMChanges(const RomProfile& profile, const RoomScrolls& scrolls,
-                                         const ScrollPLMState& state, WindowServicesState& windows,
-                                         const ScrollListOverrunQuestion& askOverrun = {});
+[[nodiscard]] ScrollPLMSaveResult SaveScrollPLMChanges(const RomProfile& profile, const RoomScrolls& scrolls,
+                                                       const ScrollPLMState& state,
+                                                       WindowServicesState& windows,
+                                                       const ScrollListOverrunQuestion& askOverrun = {});

@@ -7,10 +7,6 @@
 
 namespace {
 
-std::string Hex6(int64_t value) {
-    return HexPad(value, 6);
-}
-
 std::string UpperCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

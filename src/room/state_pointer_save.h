@@ -69,5 +69,5 @@ inline constexpr const char* kLevelDataKeptStatus =
     "       Room Pointers Saved.   Level Data Not Moved - Too Large For Its Space";
 inline constexpr const char* kPointersNotSavedStatus = "       Room Pointers Not Saved";
 
-RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& request,
-                                    RoomPointersContext& context);
+[[nodiscard]] RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& request,
+                                                  RoomPointersContext& context);

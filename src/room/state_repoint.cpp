@@ -20,7 +20,7 @@ constexpr int64_t kBankAddressEnd = 0x10000;
 constexpr int kDoorPointerBytes = 2;
 constexpr int kLabelDigits = 6;
 
-RepointResult Outcome(RepointStatus status, std::string message = {}) {
+[[nodiscard]] RepointResult Outcome(RepointStatus status, std::string message = {}) {
     RepointResult result;
     result.Status = status;
     result.Message = std::move(message);
@@ -328,8 +328,8 @@ RepointResult StoreStateDataAtPointer(OpenRoom& open, StatePointer which, bool f
 
 namespace {
 
-RepointResult ReloadLevelData(OpenRoom& open, const RomReader& rom, uint32_t to,
-                              StateRepointContext& context) {
+[[nodiscard]] RepointResult ReloadLevelData(OpenRoom& open, const RomReader& rom, uint32_t to,
+                                            StateRepointContext& context) {
     const int64_t pc = SnesLongToPc(to, rom.IsExLoRom());
     CompressionSizes ownSizes;
     CompressionSizes& sizes = context.Sizes ? *context.Sizes : ownSizes;
@@ -361,7 +361,8 @@ RepointResult ReloadLevelData(OpenRoom& open, const RomReader& rom, uint32_t to,
     return result;
 }
 
-RepointResult ReloadScrolls(OpenRoom& open, const RomReader& rom, uint16_t to, const RomProfile& profile) {
+[[nodiscard]] RepointResult ReloadScrolls(OpenRoom& open, const RomReader& rom, uint16_t to,
+                                          const RomProfile& profile) {
     RoomScrolls& scrolls = open.Scrolls;
     if (to >= kFirstScrollDataPointer) {
         const RoomHeaderRecord& header = open.Room.RoomHeader;

@@ -78,8 +78,8 @@ struct RepointResult {
 //   3, 4, 6: only the pointer.
 // Nothing is read from or written at a 16-bit address below $8000 (no data there): only the
 // pointer changes.
-RepointResult StoreStateDataAtPointer(OpenRoom& open, StatePointer which, bool force,
-                                      StateRepointContext& context);
+[[nodiscard]] RepointResult StoreStateDataAtPointer(OpenRoom& open, StatePointer which, bool force,
+                                                    StateRepointContext& context);
 
 // "Read Data from Pointer" for one pointer:
 //   0 level data: decompressed into the arrays (a block that cannot be read leaves them as they
@@ -88,5 +88,5 @@ RepointResult StoreStateDataAtPointer(OpenRoom& open, StatePointer which, bool f
 //   the others: nothing.
 // Reads the ROM named by the context's profile (the "Restore Backup Room Tilemap" command names
 // a backup there).
-RepointResult LoadStateDataAtPointer(OpenRoom& open, StatePointer which, bool force,
-                                     StateRepointContext& context);
+[[nodiscard]] RepointResult LoadStateDataAtPointer(OpenRoom& open, StatePointer which, bool force,
+                                                   StateRepointContext& context);

@@ -68,6 +68,6 @@ struct SpaceCheckOutcome {
 // the line after it) asks the same alert when it is larger than the old compressed block.
 // Resets the tileset caption's restore count. The refused path, and every block without a known
 // room, reads the old block's compressed size from the profile's ROM.
-SpaceCheckOutcome CheckTilesetDataSpace(const SpaceCheckRequest& request, const RomProfile& profile,
-                                        TilesetSpaceState& state, WindowServicesState& windows,
-                                        AlertService& alerts);
+[[nodiscard]] SpaceCheckOutcome CheckTilesetDataSpace(const SpaceCheckRequest& request,
+                                                      const RomProfile& profile, TilesetSpaceState& state,
+                                                      WindowServicesState& windows, AlertService& alerts);

@@ -18,6 +18,7 @@
 #include "widgets/KitPicture.h"
 #include "widgets/TileSheetKit.h"
 #include "widgets/control_habits.h"
+#include "widgets/form_font.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
@@ -47,13 +48,6 @@ CanvasProfile BGProfile() {
     profile.MenuMagnifierClamp = ClampRect{12, 12, 244, 356};
     profile.RedrawIndex = -1;
     return profile;
-}
-
-QFont FixedFont() {
-    QFont font("Courier New");
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
 }
 
 } // namespace

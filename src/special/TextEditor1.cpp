@@ -17,6 +17,7 @@
 #include "widgets/KitPicture.h"
 #include "widgets/TileSheetKit.h"
 #include "widgets/control_habits.h"
+#include "widgets/form_font.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
@@ -70,14 +71,6 @@ CanvasProfile IntroProfile() {
     profile.MagnifierClamp = ClampRect{12, 36, 244, 174};
     profile.MenuMagnifierClamp = ClampRect{12, 12, 116, 60};
     return profile;
-}
-
-QFont FixedFont(bool bold = false) {
-    QFont font("Courier New");
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setBold(bold);
-    return font;
 }
 
 void SetTextColour(QWidget& widget, const QColor& colour) {

@@ -54,7 +54,7 @@ struct BGListResult {
 };
 // Walks the list at $8F:pointer: $0006, $000A and $000C are passed over; $0002/$0008 give a
 // raw tilemap, $0004 a compressed block (3 bytes after the word), $000E the sky.
-BGListResult ResolveBGList(const RomReader& rom, uint16_t pointer);
+[[nodiscard]] BGListResult ResolveBGList(const RomReader& rom, uint16_t pointer);
 
 // The tilemap read for editing.
 struct BGLoad {

@@ -136,4 +136,5 @@ CreditsSavePlan PlanCreditsSave(const CreditsData& data, bool exLoRom);
 // Where every written script is copied: the ROM path, extension included, then "Credits.bin".
 std::string CreditsCopyPath(const std::string& romPath);
 // Replaces the copy file with exactly these bytes. False (and *error) when it cannot be written.
-bool WriteCreditsCopy(const std::string& romPath, const std::vector<uint8_t>& script, std::string* error);
+[[nodiscard]] bool WriteCreditsCopy(const std::string& romPath, const std::vector<uint8_t>& script,
+                                    std::string* error);

@@ -64,8 +64,9 @@ std::vector<uint16_t> ParseDemoInputText(const std::string& text);
 
 // The writes of "Save Demo": the 18-byte room entry and the 16-byte equipment entry, staged into
 // one transaction allowing exactly those bytes.
-WriteStatus SaveDemoEntries(const RomProfile& profile, const DemoPlaces& places, const DemoEntries& entries,
-                            const std::function<void(RomWriteTransaction&)>& prepare = {});
+[[nodiscard]] WriteStatus SaveDemoEntries(const RomProfile& profile, const DemoPlaces& places,
+                                          const DemoEntries& entries,
+                                          const std::function<void(RomWriteTransaction&)>& prepare = {});
 
 // The name with every character a file name cannot hold ("/", "\", ":", "*", "?", '"', "<",
 // ">", "|" and control characters) turned into "_".

@@ -47,5 +47,6 @@ std::optional<int64_t> FindDoorInto(const RomReader& rom, uint16_t roomId, int64
 uint16_t DoorAddress(int64_t doorPc);
 
 // Writes the entry at listPc + 14 index, and the raised limit when asked, in one transaction.
-WriteStatus SaveStation(const RomProfile& profile, int64_t listPc, int index, const StationWords& words,
-                        bool raiseLimit, const std::function<void(RomWriteTransaction&)>& prepare = {});
+[[nodiscard]] WriteStatus SaveStation(const RomProfile& profile, int64_t listPc, int index,
+                                      const StationWords& words, bool raiseLimit,
+                                      const std::function<void(RomWriteTransaction&)>& prepare = {});

@@ -56,5 +56,5 @@ uint16_t* MessageCell(MessageBox& box, int x, int y);
 
 // Writes the border row (when its kind has a place) and the message, each within its own space,
 // in one transaction. `prepare` (tests) adjusts the transaction before its commit.
-WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box,
-                        const std::function<void(RomWriteTransaction&)>& prepare = {});
+[[nodiscard]] WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box,
+                                      const std::function<void(RomWriteTransaction&)>& prepare = {});

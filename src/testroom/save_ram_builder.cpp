@@ -40,7 +40,7 @@ class SaveRam {
     std::vector<uint8_t> bytes_;
 };
 
-WriteStatus PatchRom(const QuickLoxSettings& settings, const RomProfile& rom) {
+[[nodiscard]] WriteStatus PatchRom(const QuickLoxSettings& settings, const RomProfile& rom) {
     RomWriteTransaction write(rom);
     auto poke = [&](int64_t pc, uint8_t value) {
         write.Allow(pc, pc + 1);

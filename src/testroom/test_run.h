@@ -62,8 +62,8 @@ std::vector<uint8_t> BootProgramImage(std::span<const uint8_t> program, bool pal
 
 // Writes the boot bytes and the boot program with its start data into the ROM `copy` names, in
 // one transaction allowing exactly those bytes.
-WriteStatus WriteTestRoomBoot(const RomProfile& copy, std::span<const uint8_t> program,
-                              const TestRoomStart& start);
+[[nodiscard]] WriteStatus WriteTestRoomBoot(const RomProfile& copy, std::span<const uint8_t> program,
+                                            const TestRoomStart& start);
 
 // The run's files under Files/Temp: the ROM copy and the save file the game starts with.
 std::filesystem::path TestRoomCopyPath();
@@ -76,4 +76,4 @@ std::optional<std::filesystem::path> SaveRamCopyPath(const std::string& saveRamF
 bool IsStartableProgram(const std::string& path);
 
 // Copies a file over another (replacing it) through a file beside the target renamed over it.
-FileStatus CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to);
+[[nodiscard]] FileStatus CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to);

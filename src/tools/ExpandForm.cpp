@@ -15,6 +15,7 @@
 #include "tools/rom_expansion.h"
 #include "widgets/HexBox.h"
 #include "widgets/control_habits.h"
+#include "widgets/form_font.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
@@ -22,12 +23,6 @@ namespace {
 
 QString SizeText(int64_t size) {
     return "$" + QString::fromStdString(HexPad(size, 6));
-}
-
-QFont FixedFont() {
-    QFont font("Courier New");
-    font.setStyleHint(QFont::Monospace);
-    return font;
 }
 
 } // namespace

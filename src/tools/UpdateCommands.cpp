@@ -18,7 +18,8 @@ void RunMenuUpdateCheck(QWidget& mainWindow, QAction& checkItem, MessagePresente
     // The ordinary close: its questions, then the settings save; Cancel keeps the program.
     hooks.CloseProgram = [&mainWindow] { return mainWindow.close(); };
     hooks.StartUpdater = StartUpdaterProgram;
-    CheckForUpdates(true, ProgramUpdateContext(checkItem.isChecked()), hooks);
+    // The hooks have shown every outcome to the user already.
+    (void)CheckForUpdates(true, ProgramUpdateContext(checkItem.isChecked()), hooks);
 }
 
 void RunFeedbackReport(QWidget* owner, MessagePresenter& messages, TaskLog& log) {

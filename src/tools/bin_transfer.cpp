@@ -10,6 +10,7 @@
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "core/task_log.h"
+#include "platform/file_read.h"
 
 namespace fs = std::filesystem;
 
@@ -27,12 +28,6 @@ std::string Short(const fs::path& path) {
     return ShortenText(path.string(), kShortenMediumPath);
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Writes the whole file (ReplaceOrCreateFile); on failure the result is the refusal `verb`
 // ("Not exported") and the task-log line of the file not written.
 bool WriteBinFile(BinTransferResult& result, const std::vector<uint8_t>& bytes, const std::string& verb) {
@@ -44,7 +39,7 @@ bool WriteBinFile(BinTransferResult& result, const std::vector<uint8_t>& bytes, 
 }
 
 // Writes bytes at pc in one transaction, refusing a range past the image's end.
-WriteStatus WriteAt(const RomProfile& profile, int64_t pc, const std::vector<uint8_t>& bytes) {
+[[nodiscard]] WriteStatus WriteAt(const RomProfile& profile, int64_t pc, const std::vector<uint8_t>& bytes) {
     std::string error;
     const std::optional<int64_t> image = RomImageSize(profile, &error);
     if (!image) return {false, error};

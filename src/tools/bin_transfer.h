@@ -27,14 +27,14 @@ std::filesystem::path BinExportPath(const BinFilePlace& place, std::string_view 
 std::filesystem::path BinDecompressPath(const BinFilePlace& place, std::string_view addressText);
 
 // The size box's bytes (1 for 0) from the address; bytes past the ROM's end read as 0.
-BinTransferResult ExportBin(const RomProfile& profile, const BinFilePlace& place,
-                            std::string_view addressText, std::string_view sizeText);
+[[nodiscard]] BinTransferResult ExportBin(const RomProfile& profile, const BinFilePlace& place,
+                                          std::string_view addressText, std::string_view sizeText);
 // The whole file written at the address in one transaction.
-BinTransferResult ImportBin(const RomProfile& profile, std::string_view addressText,
-                            const std::filesystem::path& file);
+[[nodiscard]] BinTransferResult ImportBin(const RomProfile& profile, std::string_view addressText,
+                                          const std::filesystem::path& file);
 // The compressed block at the address, decompressed into a file.
-BinTransferResult DecompressToBin(const RomProfile& profile, const BinFilePlace& place,
-                                  std::string_view addressText);
+[[nodiscard]] BinTransferResult DecompressToBin(const RomProfile& profile, const BinFilePlace& place,
+                                                std::string_view addressText);
 // The file compressed and written at the address.
-BinTransferResult RecompressBin(const RomProfile& profile, std::string_view addressText,
-                                const std::filesystem::path& file);
+[[nodiscard]] BinTransferResult RecompressBin(const RomProfile& profile, std::string_view addressText,
+                                              const std::filesystem::path& file);

@@ -39,20 +39,21 @@ struct BackupResult {
 };
 // Copies the ROM to Files/Temp/tempbackup.SFC, then renames that to its dated name; a name
 // taken already (two backups in one second) becomes "..._2.SFC", "..._3.SFC" and on.
-BackupResult MakePatchBackup(const std::string& romPath, BackupNameForm form, const QDateTime& now);
+[[nodiscard]] BackupResult MakePatchBackup(const std::string& romPath, BackupNameForm form,
+                                           const QDateTime& now);
 
 // Applies the IPS file to the ROM file. The patch is checked whole first; the patched file is
 // built in memory and put in place whole, so a refused patch or a failed write leaves the ROM
 // as it was. `beforeWrite` runs once the patch is known to be good (the backup); when it fails
 // nothing is written and its status is returned.
-PatchStatus ApplyIpsPatch(const std::string& romPath, const std::string& ipsPath,
-                          const std::function<PatchStatus()>& beforeWrite = {});
+[[nodiscard]] PatchStatus ApplyIpsPatch(const std::string& romPath, const std::string& ipsPath,
+                                        const std::function<PatchStatus()>& beforeWrite = {});
 
 // Writes the IPS patch that turns `unchangedPath` into `romPath` to `ipsPath`. Files whose
 // copier headers differ (one has one, the other not) are refused: their patch would move every
 // byte.
-PatchStatus CreateIpsPatch(const std::string& unchangedPath, const std::string& romPath,
-                           const std::string& ipsPath);
+[[nodiscard]] PatchStatus CreateIpsPatch(const std::string& unchangedPath, const std::string& romPath,
+                                         const std::string& ipsPath);
 
 // The IPS patch's path: the ROM path less its last 4 characters, then ".IPS".
 std::string IpsPathOfRom(const std::string& romPath);

@@ -66,4 +66,4 @@ struct ExpansionResult {
     ExpansionPlan Plan;
     WriteStatus Written;
 };
-ExpansionResult ExpandRom(const RomProfile& profile, int banks, const ExpansionAsk& ask);
+[[nodiscard]] ExpansionResult ExpandRom(const RomProfile& profile, int banks, const ExpansionAsk& ask);

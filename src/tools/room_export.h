@@ -45,7 +45,7 @@ RoomFile RoomFileOf(const OpenRoom& open, int tilesetIndex, int creSetIndex);
 
 std::vector<uint8_t> RoomFileBytes(const RoomFile& file);
 // Writes the whole file (through a file beside it renamed over it).
-FileStatus WriteRoomFile(const std::filesystem::path& path, const RoomFile& file);
+[[nodiscard]] FileStatus WriteRoomFile(const std::filesystem::path& path, const RoomFile& file);
 
 // The list lengths a file's indexes must fall in.
 struct RoomFileLimits {
@@ -95,4 +95,5 @@ struct RoomImportResult {
 // room's) and, when it fits, puts the ticked parts into the open room. The CRE GFX flag and the
 // door-list pointer of the header stay; a file without layer 2 keeps the room's layer 2, fitted
 // to the new size.
-RoomImportResult ImportRoomFile(OpenRoom& open, const RoomFile& file, const RoomImportChoice& choice);
+[[nodiscard]] RoomImportResult ImportRoomFile(OpenRoom& open, const RoomFile& file,
+                                              const RoomImportChoice& choice);

@@ -40,8 +40,9 @@ std::string PlmIndexShownText(const std::string& indexText);
 // "Door Index $01F Found In:" and its " Not Found" sibling.
 std::string PlmIndexHeadLine(PlmIndexKind kind, const std::string& indexText, bool found);
 
-PlmIndexResult SearchPlmIndexes(const RoomWalkSource& source, std::span<const std::string> roomKeys,
-                                const PlmIndexSearch& search);
+[[nodiscard]] PlmIndexResult SearchPlmIndexes(const RoomWalkSource& source,
+                                              std::span<const std::string> roomKeys,
+                                              const PlmIndexSearch& search);
 
 // RomSiblingPath's suffix of the Show All report.
 const char* PlmIndexReportSuffix(PlmIndexKind kind);
@@ -52,7 +53,7 @@ std::string PlmIndexSavedLogLine(const std::string& reportPath, PlmIndexKind kin
 
 // Writes text as the whole file at path, in place of any older one (ReplaceOrCreateFile: a failed
 // write leaves the older file as it was and no half report). False with the reason in *error.
-bool WriteReportFile(const std::string& path, const std::string& text, std::string* error);
+[[nodiscard]] bool WriteReportFile(const std::string& path, const std::string& text, std::string* error);
 
 // Opens a report in the text editor. When nothing could be started: the task-log line that says
 // so ("Not opened: " and why); otherwise "".

@@ -115,7 +115,8 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
     return !bytes.empty() && bytes[0] != 0;
 }
 
-UpdateOutcome FetchAndHandOver(const UpdateCheckContext& context, UpdateHooks& hooks, const fs::path& temp) {
+[[nodiscard]] UpdateOutcome FetchAndHandOver(const UpdateCheckContext& context, UpdateHooks& hooks,
+                                             const fs::path& temp) {
     const NetworkAddresses& a = context.Addresses;
     const fs::path updater = temp / "UpdateKo";
     const fs::path sha = temp / "UpdateKo.sha256";

@@ -117,7 +117,8 @@ enum class UpdateOutcome {
 // Looks for a newer version and hands over to the updater when the user takes it. At start-up
 // (`interactive` false) it runs before the settings are loaded and reads byte 0 of
 // Files/Ko_Settings.ini itself.
-UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& context, UpdateHooks& hooks);
+[[nodiscard]] UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& context,
+                                            UpdateHooks& hooks);
 
 // The running program's context: its folder, version, process and Files/network.ini.
 UpdateCheckContext ProgramUpdateContext(bool checkUpdatesOn);

@@ -63,5 +63,5 @@ VantorelStateEdit RemoveVantorelRoomState(const RomProfile& profile, const RomRe
 std::filesystem::path AdjustedRoomListPath(const std::filesystem::path& mdbPath);
 // Writes the keys, one a line (CR LF), in place of any older file, which a failed write leaves as
 // it was. False with *error.
-bool WriteAdjustedRoomList(const std::filesystem::path& mdbPath, std::span<const std::string> keys,
-                           std::string* error);
+[[nodiscard]] bool WriteAdjustedRoomList(const std::filesystem::path& mdbPath,
+                                         std::span<const std::string> keys, std::string* error);

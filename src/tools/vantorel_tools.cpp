@@ -14,6 +14,7 @@
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "core/task_log.h"
+#include "platform/file_read.h"
 #include "room/plm_list.h"
 #include "room/state_list.h"
 
@@ -117,8 +118,7 @@ LevelEntriesShift ShiftLevelEntries(const fs::path& entriesPath, int64_t thresho
     std::istringstream oldLines(old);
     std::string text;
     std::string line;
-    while (std::getline(oldLines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (ReadTextLine(oldLines, line)) {
         std::string head = line.substr(0, kEntryColumns);
         head.resize(kEntryColumns, ' ');
         const int64_t value = HexValue(head);

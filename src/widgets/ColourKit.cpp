@@ -6,6 +6,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
+
+#include "widgets/control_habits.h"
 
 namespace {
 
@@ -64,12 +67,7 @@ void HeldDrag::StartDrag(QWidget& /*source*/, std::unique_ptr<QMimeData> data, c
 bool HeldDrag::DropOn(QWidget& target, QPoint pos) {
     if (!data_) return false;
     const std::unique_ptr<QMimeData> data = std::move(data_);
-    QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &drop);
-    return drop.isAccepted();
+    return DeliverDrop(target, pos, *data);
 }
 
 ColourSwatch::ColourSwatch(QWidget* parent) : QLabel(parent) {
@@ -123,4 +121,28 @@ void DragSourceLabel::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !Payload) return QLabel::mousePressEvent(event);
     if (Hovered) Hovered();
     ProgramDragRunner().StartDrag(*this, ColourDragMime(Payload()), DragIcon);
+}
+
+void AddColourBars(QWidget* parent, const ColourBarsPlace& place, const uint8_t& dragSource,
+                   const std::function<void(int)>& changed, const std::function<void(int)>& hovered,
+                   std::vector<QScrollBar*>& bars, std::vector<DragSourceLabel*>& labels) {
+    const char* colours[] = {"red", "green", "blue"};
+    for (int i = 0; i < 3; ++i) {
+        auto* bar = new QScrollBar(Qt::Horizontal, parent);
+        NameControl(*bar, "ColorScroll", i);
+        bar->setRange(0, 31);
+        bar->setGeometry(place.FirstBar.translated(0, place.RowStep * i));
+        QObject::connect(bar, &QScrollBar::valueChanged, bar, [changed, i] { changed(i); });
+        bars.push_back(bar);
+        auto* label = new DragSourceLabel(parent);
+        NameControl(*label, "ColorLabel2", i);
+        label->setText("00");
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("background-color: %1; color: white;").arg(colours[i]));
+        label->setGeometry(place.FirstLabel.translated(0, place.RowStep * i));
+        label->Hovered = [hovered, i] { hovered(i); };
+        label->Payload = [&dragSource, i] { return ColourDragPayload{dragSource, static_cast<uint16_t>(i)}; };
+        labels.push_back(label);
+    }
+    SetTag(*bars[bars.size() - 3], "0");
 }

@@ -2,10 +2,12 @@
 #include <QColor>
 #include <QLabel>
 #include <QPixmap>
+#include <QRect>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QMimeData>
 
@@ -89,3 +91,17 @@ class DragSourceLabel : public QLabel {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 };
+
+class QScrollBar;
+
+// The red, green and blue bars of a palette page (0-31, "ColorScroll" 0-2, the first tagged "0")
+// with their value labels ("ColorLabel2" 0-2). Bar and label i lie `rowStep` pixels below the
+// first ones; a label drags `dragSource` (read at the press) with its index.
+struct ColourBarsPlace {
+    QRect FirstBar;
+    QRect FirstLabel;
+    int RowStep = 0;
+};
+void AddColourBars(QWidget* parent, const ColourBarsPlace& place, const uint8_t& dragSource,
+                   const std::function<void(int)>& changed, const std::function<void(int)>& hovered,
+                   std::vector<QScrollBar*>& bars, std::vector<DragSourceLabel*>& labels);

@@ -1,5 +1,6 @@
 #include "widgets/KitPicture.h"
 
+#include "platform/bitmap_image.h"
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -26,21 +27,8 @@ void KitPicture::SetZeroTransparent(bool on) {
 
 void KitPicture::paintEvent(QPaintEvent*) {
     if (image_.Empty()) return;
-    if (zeroTransparent_) {
-        QImage view(image_.Width(), image_.Height(), QImage::Format_ARGB32);
-        for (int y = 0; y < image_.Height(); ++y)
-            for (int x = 0; x < image_.Width(); ++x) {
-                const uint32_t pixel = image_.Pixel(x, y);
-                view.setPixel(x, y, pixel == 0 ? 0u : (0xFF000000u | pixel));
-            }
-        QPainter painter(this);
-        painter.drawImage(0, 0, view);
-        return;
-    }
-    const QImage view(reinterpret_cast<const uchar*>(image_.Pixels().data()), image_.Width(), image_.Height(),
-                      static_cast<qsizetype>(image_.Width()) * 4, QImage::Format_RGB32);
     QPainter painter(this);
-    painter.drawImage(0, 0, view);
+    painter.drawImage(0, 0, zeroTransparent_ ? ZeroTransparentImageOf(image_) : ImageViewOf(image_));
 }
 
 void KitPicture::mousePressEvent(QMouseEvent* event) {

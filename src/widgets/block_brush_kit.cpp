@@ -11,7 +11,9 @@
 
 #include "core/app_paths.h"
 #include "platform/bitmap32.h"
+#include "platform/bitmap_image.h"
 #include "render/panel_pictures.h"
+#include "widgets/control_habits.h"
 
 void BlockBrushDragController::StartDrag(QWidget& source, std::unique_ptr<QMimeData> data,
                                          const QPixmap& icon) {
@@ -34,24 +36,12 @@ void HeldBlockBrushDrag::StartDrag(QWidget& /*source*/, std::unique_ptr<QMimeDat
 bool HeldBlockBrushDrag::DropOn(QWidget& target, QPoint pos) {
     if (!data_) return false;
     const std::unique_ptr<QMimeData> data = std::move(data_);
-    QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &drop);
-    return drop.isAccepted();
+    return DeliverDrop(target, pos, *data);
 }
 
 std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data) {
     if (!data || !data->hasFormat(kBlockBrushMimeType)) return std::nullopt;
     return BlockBrushDragSourceFromName(data->data(kBlockBrushMimeType).toStdString());
-}
-
-QPixmap BitmapPixmap(const Bitmap32& bitmap) {
-    if (bitmap.Empty()) return {};
-    const QImage view(reinterpret_cast<const uchar*>(bitmap.Pixels().data()), bitmap.Width(), bitmap.Height(),
-                      bitmap.Width() * 4, QImage::Format_ARGB32);
-    return QPixmap::fromImage(view.copy());
 }
 
 QPixmap BlockTypePixmap(int type) {
@@ -61,5 +51,5 @@ QPixmap BlockTypePixmap(int type) {
         const QPixmap installed(file);
         if (!installed.isNull()) return installed;
     }
-    return BitmapPixmap(BlockTypePicture(type));
+    return PixmapOf(BlockTypePicture(type));
 }

@@ -48,9 +48,6 @@ class HeldBlockBrushDrag : public BlockBrushDragController {
 // data that is no panel drag.
 std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data);
 
-// A bitmap of the panel's pictures as a pixmap; a null pixmap for an empty bitmap.
-QPixmap BitmapPixmap(const Bitmap32& bitmap);
-
 // The picture of block type 0-15: the file Files/Images/<type>.gif when the installation has
 // one, otherwise the program's own drawing.
 QPixmap BlockTypePixmap(int type);

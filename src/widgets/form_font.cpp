@@ -41,3 +41,11 @@ QFont FormFont(QFont font) {
 void UseFormFont() {
     QApplication::setFont(FormFont(QApplication::font()));
 }
+
+QFont FixedFont(bool bold) {
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setBold(bold);
+    return font;
+}

@@ -21,5 +21,8 @@ QFont FormFont(QFont font);
 // take it.
 void UseFormFont();
 
+// The fixed-pitch font of hex dumps and text pages: Courier New, or the desktop's typewriter font.
+QFont FixedFont(bool bold = false);
+
 // The width of the 52 letters in `font`, in pixels.
 int AlphabetWidth(const QFont& font);

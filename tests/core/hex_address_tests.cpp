@@ -214,6 +214,20 @@ TEST(HexPad, CutsOrPadsToTheWidth) {
     EXPECT_EQ(HexPad(0, 0), "");
 }
 
+TEST(Hex6, SixDigitsPlainAndAfterTheDollar) {
+    struct Case {
+        int64_t value;
+        const char* plain;
+    };
+    // Offsets of the ExLoROM half (and above) keep their low six digits.
+    const Case cases[] = {{0, "000000"}, {0x7E0, "0007E0"}, {0x1F3A0F, "1F3A0F"}, {0x1008000, "008000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plain);
+        EXPECT_EQ(Hex6(c.value), c.plain);
+        EXPECT_EQ(DollarHex6(c.value), std::string("$") + c.plain);
+    }
+}
+
 // ---------------------------------------------------------------- keystroke filter
 
 struct KeyCase {

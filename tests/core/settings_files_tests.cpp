@@ -335,7 +335,7 @@ TEST(SettingsRoundTrip, NoFilesLeaveTheDefaults) {
     EXPECT_TRUE(fs::exists(app.FilePath("Ko_Config.ini")));
     EXPECT_TRUE(fs::exists(app.FilePath("Ko_Settings.ini")));
     ProgramSettings loaded;
-    LoadSettingsFiles(loaded);
+    (void)LoadSettingsFiles(loaded);
     EXPECT_EQ(loaded, FullSettings());
 }
 

@@ -31,15 +31,15 @@ class CommandLineWindowsTest : public SampleProgramTest {
         const SettingsSaveReport written = SaveSettingsFiles(stored);
         ASSERT_TRUE(written.ConfigWritten && written.SettingsWritten);
         State().Start.RomPath = rom.empty() ? romPath_.string() : rom.string();
-        ::Main(*program_);
+        (void)::Main(*program_);
         main_ = &Windows().MainWindow();
         main_->SystemTimer1.Stop();
     }
     // The window set the settings files hold after the program saved them.
     std::array<uint8_t, kSettingsOpenWindowCount> SavedWindowSet() {
-        SaveSettings(State(), Windows());
+        (void)SaveSettings(State(), Windows());
         ProgramSettings saved;
-        LoadSettingsFiles(saved);
+        (void)LoadSettingsFiles(saved);
         return saved.OpenWindows;
     }
     static std::array<uint8_t, kSettingsOpenWindowCount> Set(std::initializer_list<int> open) {

@@ -581,7 +581,7 @@ TEST_F(DamagedRomTest, AnOKForAlert1FromTheSettingsFileIsNotTaken) {
     settings.AlertSuppressMask = AlertBit(kTooLarge);
     settings.AlertAnswerMask = AlertBit(kTooLarge);
     ASSERT_TRUE(WriteSettingsFile(SettingsFilePath(), settings));
-    ::Main(*program_);
+    (void)::Main(*program_);
     main_ = &Windows().MainWindow();
     main_->SystemTimer1.Stop();
     ASSERT_EQ(State().Alerts.AlertAnswerMask, AlertBit(kTooLarge));

@@ -61,7 +61,7 @@ class FirstStartTest : public WindowTest {
         alerts_->Buttons[kBadRomSize] = AlertButton::No;
         program_->Windows.SetAlertPresenter(std::move(alerts));
         program_->State.Start.RomPath = romPath.string();
-        Main(*program_);
+        (void)Main(*program_);
         Vorna& main = program_->Windows.MainWindow();
         main.SystemTimer1.Stop();
         return main;

@@ -26,7 +26,7 @@ class LaptopScreenTest : public SampleProgramTest {
     // then opens the sample through the menu.
     void StartAndOpen() {
         Prepare({}, "Sample.sfc");
-        ::Main(*program_);
+        (void)::Main(*program_);
         main_ = &Windows().MainWindow();
         main_->SystemTimer1.Stop();
         OpenThroughMenu(romPath_);

@@ -59,7 +59,7 @@ TEST(PageSectionsModel, CollapsingMovesTheSectionsBelowAndTheWindow) {
     EXPECT_EQ(layout.Flags[1], "1");
     // The same value again moves nothing.
     EXPECT_EQ(ChangeSectionToggle(layout, 0, 1, 1, false).Moved, 0);
-    ChangeSectionToggle(layout, 0, 1, 0, false);
+    (void)ChangeSectionToggle(layout, 0, 1, 0, false);
     EXPECT_EQ(Tops(layout, 0), (std::vector<int>{0, 1350, 3450, 4695}));
     EXPECT_EQ(layout.WindowHeight, window);
     EXPECT_EQ(layout.Flags[1], "0");
@@ -67,7 +67,7 @@ TEST(PageSectionsModel, CollapsingMovesTheSectionsBelowAndTheWindow) {
     // "MDB Tools" on "ROM Stuff": the three below move up 1215.
     SwitchPage(layout, 2);
     const std::vector<int> before = Tops(layout, 2);
-    ChangeSectionToggle(layout, 2, 2, 1, false);
+    (void)ChangeSectionToggle(layout, 2, 2, 1, false);
     const std::vector<int> after = Tops(layout, 2);
     for (size_t k = 0; k < before.size(); ++k)
         EXPECT_EQ(after[k], before[k] - (k > 2 ? 1215 : 0)) << k;
@@ -133,7 +133,7 @@ TEST(PageSectionsModel, AContentThatNeedsMoreRaisesTheOpenHeight) {
     EXPECT_EQ(layout.WindowHeight, raised.WindowHeight);
 
     // A collapsed section keeps its band and nothing moves; it opens at the new height.
-    ChangeSectionToggle(layout, 1, 0, 1, false);
+    (void)ChangeSectionToggle(layout, 1, 0, 1, false);
     const std::vector<int> collapsed = Tops(layout, 1);
     RaiseOpenHeight(layout, 1, 0, 3000);
     EXPECT_EQ(layout.Pages[1][0].Height, 345);
@@ -151,11 +151,11 @@ TEST(PageSectionsModel, WhileLoadingOnlyTheFirstPageMovesTheWindow) {
     PageSections layout = NewPageSections();
     SwitchPage(layout, 1);
     const int window = layout.WindowHeight;
-    ChangeSectionToggle(layout, 1, 0, 1, true);
+    (void)ChangeSectionToggle(layout, 1, 0, 1, true);
     EXPECT_EQ(layout.WindowHeight, window);
     EXPECT_EQ(layout.PageHeight[1], ColumnHeight(layout, 1));
     SwitchPage(layout, 0);
-    ChangeSectionToggle(layout, 0, 0, 1, true);
+    (void)ChangeSectionToggle(layout, 0, 0, 1, true);
     EXPECT_EQ(layout.WindowHeight, ColumnHeight(layout, 0) + 1235);
 }
 

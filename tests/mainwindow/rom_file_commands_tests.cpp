@@ -277,8 +277,8 @@ TEST(FileCompareTest, AShorterOtherFileAndTheProgressSteps) {
     WriteBytes(f.rom, rom);
     WriteBytes(f.other, std::vector<uint8_t>(990, 0x42));
     std::vector<int64_t> steps;
-    CompareRomFiles(f.rom.string(), f.other.string(), f.report.string(),
-                    {[&](int64_t percent) { steps.push_back(percent); }});
+    (void)CompareRomFiles(f.rom.string(), f.other.string(), f.report.string(),
+                          {[&](int64_t percent) { steps.push_back(percent); }});
     std::string expected = "Offset : #1 #2\r\n";
     for (int i = 990; i < 1000; ++i)
         expected += "$" + HexPad(i, 6) + ": 42 --\r\n";

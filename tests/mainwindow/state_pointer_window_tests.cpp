@@ -301,7 +301,7 @@ TEST_F(StatePointerWindowTest, EditLevelEntriesOpensTheFileThroughTheLauncher) {
     EXPECT_EQ(opened.size(), 1u);
     ASSERT_EQ(State().Log.Lines().size(), lines + 1);
     EXPECT_TRUE(State().Log.Lines().back().starts_with("Not opened: "));
-    WriteTextEditorSetting("");
+    (void)WriteTextEditorSetting("");
 }
 
 } // namespace

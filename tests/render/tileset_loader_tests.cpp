@@ -299,7 +299,7 @@ TEST_F(TilesetLoaderTest, ShiftArmsTheMode7EditHookAndTheNextShiftLoadFiresIt) {
     request.Mode7EditPrompt = [&](const std::filesystem::path& file) {
         ++prompts;
         EXPECT_EQ(file, FilesPath(kMode7GraphicsFile));
-        WriteWholeFile(file, std::vector<uint8_t>(16, 0x42)); // a shorter edit replaces the start
+        (void)WriteWholeFile(file, std::vector<uint8_t>(16, 0x42)); // a shorter edit replaces the start
     };
     loaded.Load(rom, request); // no Shift: nothing
     EXPECT_FALSE(loaded.Data.Mode7EditArmed);

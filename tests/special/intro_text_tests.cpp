@@ -71,7 +71,7 @@ class IntroImage {
         MeasureIntroTextPlaces(guard, state);
         const IntroTextPlan plan = PlanIntroTextSave(text, state);
         if (refusal) *refusal = plan.Refusal;
-        if (!plan.Refusal.empty()) return {GuardedSaveOutcome::Failed, plan.Refusal};
+        if (!plan.Refusal.empty()) return {GuardedSaveOutcome::Failed, plan.Refusal, {}};
         const GuardedSaveResult result =
             SaveGuardedWrites(profile_, guard, plan.Writes, [yes](const std::string&) { return yes; });
         if (result.Outcome == GuardedSaveOutcome::Saved) state = plan.State;

@@ -72,7 +72,7 @@ TEST_F(SpecialEditorTest, AFailedLoadDisablesTheSaveUntilAGoodLoad) {
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(editor->windowTitle(), " TestEditorA");
     EXPECT_FALSE(
-        editor->ShowSaveResult({GuardedSaveOutcome::Declined, "the new data is longer than its place"}));
+        editor->ShowSaveResult({GuardedSaveOutcome::Declined, "the new data is longer than its place", {}}));
     EXPECT_EQ(editor->windowTitle(), " TestEditorA - Not saved: the new data is longer than its place");
 }
 

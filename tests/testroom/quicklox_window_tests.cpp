@@ -246,7 +246,7 @@ TEST_F(QuickLoxWindowTest, SaveRamFolderAndEmulatorChoicesSurviveARestart) {
     // What the next start reads.
     Main().SaveSettings();
     ProgramSettings stored;
-    LoadSettingsFiles(stored);
+    (void)LoadSettingsFiles(stored);
     EXPECT_EQ(stored.EmulatorPath, emulator.string());
     EXPECT_EQ(stored.SaveRamFolder, folder_->Path().string());
 }

@@ -299,7 +299,7 @@ TEST_F(UpdateCheck, TheLastHandOffsResult) {
     // The older place: read and deleted.
     WriteAll(program_.Path() / "UpdateKo.bin", {0, 0});
     WriteText(program_.Path() / "UpdateKo", "old");
-    CheckForUpdates(false, context_, hooks_);
+    (void)CheckForUpdates(false, context_, hooks_);
     EXPECT_EQ(messages_.Shown.back().text, "Vorna Ko was updated successfully");
     EXPECT_FALSE(fs::exists(program_.Path() / "UpdateKo.bin"));
     EXPECT_FALSE(fs::exists(program_.Path() / "UpdateKo"));

@@ -65,8 +65,8 @@ TEST_P(LevelDataFileTest, SameBlockTwiceGivesTheSameFile) {
     const int64_t pc = LevelPc("E612");
     const auto first = DecompressBlockToFile(profile_, pc, kLevelDataFileSuffix, sizes);
     const std::string text = FileText(first.Path);
-    DecompressBlockToFile(profile_, LevelPc(""), kLevelDataFileSuffix, sizes); // another block between
-    DecompressBlockToFile(profile_, pc, kLevelDataFileSuffix, sizes);
+    (void)DecompressBlockToFile(profile_, LevelPc(""), kLevelDataFileSuffix, sizes); // another block between
+    (void)DecompressBlockToFile(profile_, pc, kLevelDataFileSuffix, sizes);
     EXPECT_EQ(FileText(first.Path), text);
     EXPECT_FALSE(text.empty());
 }

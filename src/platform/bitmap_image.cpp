@@ -1,0 +1,48 @@
+#include "platform/bitmap_image.h"
+
+#include "platform/bitmap32.h"
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kColourBits = 0x00FFFFFFu;
+
+QImage RawView(const Bitmap32& bitmap, QImage::Format format) {
+    return QImage(reinterpret_cast<const uchar*>(bitmap.Pixels().data()), bitmap.Width(), bitmap.Height(),
+                  static_cast<qsizetype>(bitmap.Width()) * 4, format);
+}
+
+// A copy whose pixels are pixelOf(the bitmap's pixel).
+template <class PixelOf> QImage Converted(const Bitmap32& bitmap, QImage::Format format, PixelOf pixelOf) {
+    if (bitmap.Empty()) return {};
+    QImage image(bitmap.Width(), bitmap.Height(), format);
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const uint32_t* from = bitmap.Row(y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < bitmap.Width(); ++x)
+            to[x] = pixelOf(from[x]);
+    }
+    return image;
+}
+
+} // namespace
+
+QImage ImageOf(const Bitmap32& bitmap) {
+    return Converted(bitmap, QImage::Format_RGB32,
+                     [](uint32_t pixel) { return kOpaque | (pixel & kColourBits); });
+}
+
+QImage ImageViewOf(const Bitmap32& bitmap) {
+    if (bitmap.Empty()) return {};
+    return RawView(bitmap, QImage::Format_RGB32);
+}
+
+QImage ZeroTransparentImageOf(const Bitmap32& bitmap) {
+    return Converted(bitmap, QImage::Format_ARGB32,
+                     [](uint32_t pixel) { return pixel == 0 ? 0u : (kOpaque | pixel); });
+}
+
+QPixmap PixmapOf(const Bitmap32& bitmap) {
+    if (bitmap.Empty()) return {};
+    return QPixmap::fromImage(RawView(bitmap, QImage::Format_ARGB32).copy());
+}
