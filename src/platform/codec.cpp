@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <memory_resource>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -204,18 +205,38 @@ template <typename T> struct DefaultInit : std::pmr::polymorphic_allocator<T> {
 };
 template <typename T> using Vec = std::vector<T, DefaultInit<T>>;
 
+// Positions, bucket ends and names of a level: 16 bits where the level's text is shorter than
+// $FFFF, which halves what its sorting reads and writes at random.
+template <typename Index> struct SortArrays {
+    explicit SortArrays(Alloc a)
+        : bucketL(a), bucketS(a), bucket(a), nameAt(a), lms(a), sortedLms(a), reducedSa(a) {}
+    Vec<Index> bucketL, bucketS, bucket;
+    // nameAt[p / 2]: the name of the LMS substring at p (LMS positions are at least 2 apart).
+    Vec<Index> nameAt, lms, sortedLms, reducedSa;
+};
+
+// A suffix array slot not yet written.
+template <typename Index> constexpr Index kUnset = static_cast<Index>(-1);
+
+// Whether a slot holds no suffix with one before it (unset or 0), in one comparison.
+template <typename Index> CODEC_ALWAYS_INLINE bool HasNoPredecessor(Index v) {
+    using Unsigned = std::make_unsigned_t<Index>;
+    return static_cast<Unsigned>(v - 1) >= static_cast<Unsigned>(kUnset<Index> - 1);
+}
+
 struct SuffixSortLevel {
-    explicit SuffixSortLevel(Alloc a) : alloc(a) {}
+    explicit SuffixSortLevel(Alloc a) : alloc(a), wide(a), narrow(a) {}
     Alloc alloc;
     // Symbol and suffix type together, 2 s[i] + 1 where s[i..] < s[i+1..]: the induced sorting
     // reads both at a random place, so one read serves. The text's symbols take 16 bits, the
     // reduced strings' 32.
     Vec<uint16_t> typed16{alloc};
     Vec<int32_t> typed32{alloc};
-    Vec<int32_t> bucketL{alloc}, bucketS{alloc}, bucket{alloc};
-    // nameAt[p / 2]: the name of the LMS substring at p (LMS positions are at least 2 apart).
-    Vec<int32_t> nameAt{alloc}, lms{alloc}, sortedLms{alloc}, reduced{alloc}, reducedSa{alloc};
-    // The reduced string in 16 bits where its names fit, which halves what its sort reads at random.
+    Vec<int32_t> count{alloc};
+    SortArrays<int32_t> wide;
+    SortArrays<uint16_t> narrow;
+    // The reduced string, in 16 bits where its names fit.
+    Vec<int32_t> reduced{alloc};
     Vec<uint16_t> reduced16{alloc};
 
     template <typename Symbol> auto& Typed() {
@@ -224,6 +245,12 @@ struct SuffixSortLevel {
         else
             return typed32;
     }
+    template <typename Index> SortArrays<Index>& Arrays() {
+        if constexpr (sizeof(Index) == 2)
+            return narrow;
+        else
+            return wide;
+    }
 };
 
 // Places the LMS suffixes `seeds` at the ends of their buckets in the given order, then sorts
@@ -231,41 +258,46 @@ struct SuffixSortLevel {
 // is given, the second pass fills it from the back with the LMS suffixes in sorted order: it
 // reads the type before each suffix anyway, and the suffix's own type shares its cache line.
 // Returns how many of the `lmsCount` slots it left unfilled.
-template <typename Symbol>
-int32_t InduceSort(const Symbol* s, const Symbol* typed, int32_t n, int32_t* sa, SuffixSortLevel& w,
-                   const Vec<int32_t>& seeds, int32_t* lms = nullptr, int32_t lmsCount = 0) {
-    std::fill(sa, sa + n, -1);
-    int32_t* bucket = w.bucket.data();
+template <typename Symbol, typename Index>
+int32_t InduceSort(const Symbol* s, const Symbol* typed, Index n, Index* sa, SortArrays<Index>& w,
+                   const Vec<Index>& seeds, Index* lms = nullptr, int32_t lmsCount = 0) {
+    constexpr Index unset = kUnset<Index>;
+    std::fill(sa, sa + n, unset);
+    Index* bucket = w.bucket.data();
     std::copy(w.bucketS.begin(), w.bucketS.end(), bucket);
-    for (int32_t d : seeds)
+    for (Index d : seeds)
         if (d != n) sa[bucket[s[d]]++] = d;
     std::copy(w.bucketL.begin(), w.bucketL.end(), bucket);
-    sa[bucket[s[n - 1]]++] = n - 1;
+    sa[bucket[s[n - 1]]++] = static_cast<Index>(n - 1);
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t v = sa[i];
-        if (v < 1) continue;
+        const Index v = sa[i];
+        if (HasNoPredecessor(v)) continue;
         const int32_t t = typed[v - 1];
-        if ((t & 1) == 0) sa[bucket[t >> 1]++] = v - 1;
+        if ((t & 1) == 0) sa[bucket[t >> 1]++] = static_cast<Index>(v - 1);
     }
     std::copy(w.bucketL.begin(), w.bucketL.end(), bucket);
     for (int32_t i = n - 1; i >= 0; --i) {
-        const int32_t v = sa[i];
-        if (v < 1) continue;
+        const Index v = sa[i];
+        if (HasNoPredecessor(v)) continue;
         const int32_t t = typed[v - 1];
         if ((t & 1) != 0)
-            sa[--bucket[(t >> 1) + 1]] = v - 1;
+            sa[--bucket[(t >> 1) + 1]] = static_cast<Index>(v - 1);
         else if (lms != nullptr && (typed[v] & 1) != 0 && lmsCount > 0)
             lms[--lmsCount] = v;
     }
     return lmsCount;
 }
 
+template <typename ChildIndex, typename Symbol, typename Index>
+void ReduceAndSort(const Symbol* s, Index n, Index* sa, Vec<SuffixSortLevel>& levels, Alloc alloc,
+                   size_t depth, int32_t m, int32_t names);
+
 // Suffix array by induced sorting (linear time). Every symbol of s[0, n) is at most `upper`.
 // The suffix array of a text with distinct suffixes is unique, so the order is the plain
 // lexicographic one, a suffix before any longer one it prefixes.
-template <typename Symbol>
-void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<SuffixSortLevel>& levels,
-                Alloc alloc, size_t depth) {
+template <typename Symbol, typename Index>
+void SuffixSort(const Symbol* s, Index n, int32_t upper, Index* sa, Vec<SuffixSortLevel>& levels, Alloc alloc,
+                size_t depth) {
     if (n == 0) return;
     if (n == 1) {
         sa[0] = 0;
@@ -273,19 +305,20 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
     }
     if (n == 2) {
         sa[0] = s[0] < s[1] ? 0 : 1;
-        sa[1] = 1 - sa[0];
+        sa[1] = static_cast<Index>(1 - sa[0]);
         return;
     }
     while (levels.size() <= depth)
         levels.emplace_back(alloc);
-    SuffixSortLevel* w = &levels[depth];
-    auto& typedSymbols = w->Typed<Symbol>();
+    SuffixSortLevel* level = &levels[depth];
+    SortArrays<Index>* w = &level->Arrays<Index>();
+    auto& typedSymbols = level->Typed<Symbol>();
     typedSymbols.resize(n);
     Symbol* typed = typedSymbols.data();
     // The reduced strings' types follow no pattern a branch predicts: the passes up to the first
-    // induced sort decide without branches. bucket[t] first counts the positions of typed symbol t.
-    w->bucket.assign(2 * (upper + 1), 0);
-    int32_t* count = w->bucket.data();
+    // induced sort decide without branches. count[t] counts the positions of typed symbol t.
+    level->count.assign(2 * (upper + 1), 0);
+    int32_t* count = level->count.data();
     typed[n - 1] = static_cast<Symbol>(2 * s[n - 1]);
     ++count[typed[n - 1]];
     for (int32_t i = n - 2; i >= 0; --i) {
@@ -299,8 +332,8 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
     w->bucketS.resize(upper + 2);
     w->bucketL[0] = 0;
     for (int32_t c = 0; c <= upper; ++c) {
-        w->bucketS[c] = w->bucketL[c] + count[2 * c];
-        w->bucketL[c + 1] = w->bucketS[c] + count[2 * c + 1];
+        w->bucketS[c] = static_cast<Index>(w->bucketL[c] + count[2 * c]);
+        w->bucketL[c + 1] = static_cast<Index>(w->bucketS[c] + count[2 * c + 1]);
     }
     w->bucketS[upper + 1] = w->bucketL[upper + 1];
     w->bucket.resize(upper + 2);
@@ -309,10 +342,10 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
     // LMS positions are at least 2 apart, so at most n / 2; one slot past them takes the rest.
     w->lms.resize(n / 2 + 1);
     {
-        int32_t* lms = w->lms.data();
+        Index* lms = w->lms.data();
         size_t found = 0;
         for (int32_t i = 1; i < n; ++i) {
-            lms[found] = i;
+            lms[found] = static_cast<Index>(i);
             found += (typed[i] & ~typed[i - 1] & 1);
         }
         w->lms.resize(found);
@@ -324,7 +357,7 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
     if (unmet != 0) {
         // Not met in the second pass: gathered from the sorted suffixes instead. Every suffix is
         // written, and only the LMS ones are kept: one slot past them takes the rest.
-        int32_t* sorted = w->sortedLms.data();
+        Index* sorted = w->sortedLms.data();
         for (int32_t i = 0; i < n; ++i) {
             *sorted = sa[i];
             sorted += isLms(sa[i]) ? 1 : 0;
@@ -335,9 +368,9 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
     // next LMS position and the same symbols and types up to it. nameAt first holds the lengths;
     // the last substring runs to the end and is unique (length 0).
     w->nameAt.resize(n / 2 + 1);
-    int32_t* nameAt = w->nameAt.data();
+    Index* nameAt = w->nameAt.data();
     for (int32_t k = 0; k < m; ++k)
-        nameAt[w->lms[k] / 2] = k + 1 < m ? w->lms[k + 1] - w->lms[k] : 0;
+        nameAt[w->lms[k] / 2] = static_cast<Index>(k + 1 < m ? w->lms[k + 1] - w->lms[k] : 0);
     int32_t names = 0;
     int32_t left = w->sortedLms[0];
     int32_t leftLength = nameAt[left / 2];
@@ -348,37 +381,57 @@ void SuffixSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa, Vec<Suff
         const bool same = leftLength != 0 && leftLength == rightLength &&
                           std::equal(typed + left, typed + left + leftLength + 1, typed + right);
         if (!same) ++names;
-        nameAt[right / 2] = names;
+        nameAt[right / 2] = static_cast<Index>(names);
         left = right;
         leftLength = rightLength;
     }
-    w->reduced.resize(m);
-    for (int32_t k = 0; k < m; ++k)
-        w->reduced[k] = nameAt[w->lms[k] / 2];
-    w->reducedSa.resize(m);
-    {
-        // The recursion may grow `levels` and move this level's vectors.
-        Vec<int32_t> reduced = std::move(w->reduced);
-        Vec<int32_t> reducedSa = std::move(w->reducedSa);
-        if (names + 1 == m) {
-            // All LMS substrings differ: their names order them.
-            for (int32_t k = 0; k < m; ++k)
-                reducedSa[reduced[k]] = k;
-        } else if (2 * names + 1 <= UINT16_MAX) {
-            Vec<uint16_t> narrow = std::move(w->reduced16);
-            narrow.assign(reduced.begin(), reduced.end());
-            SuffixSort(narrow.data(), m, names, reducedSa.data(), levels, alloc, depth + 1);
-            levels[depth].reduced16 = std::move(narrow);
-        } else {
-            SuffixSort(reduced.data(), m, names, reducedSa.data(), levels, alloc, depth + 1);
-        }
-        w = &levels[depth];
-        w->reduced = std::move(reduced);
-        w->reducedSa = std::move(reducedSa);
+    if (names + 1 == m) {
+        // All LMS substrings differ: their names order them.
+        for (int32_t k = 0; k < m; ++k)
+            w->sortedLms[nameAt[w->lms[k] / 2]] = w->lms[k];
+    } else if (m < kUnset<uint16_t>) {
+        ReduceAndSort<uint16_t>(s, n, sa, levels, alloc, depth, m, names);
+        return;
+    } else {
+        ReduceAndSort<int32_t>(s, n, sa, levels, alloc, depth, m, names);
+        return;
     }
+    InduceSort(s, typed, n, sa, *w, w->sortedLms);
+}
+
+// Sorts the reduced string of a level's LMS substring names, with positions of type ChildIndex,
+// and from its order the level's suffixes.
+template <typename ChildIndex, typename Symbol, typename Index>
+void ReduceAndSort(const Symbol* s, Index n, Index* sa, Vec<SuffixSortLevel>& levels, Alloc alloc,
+                   size_t depth, int32_t m, int32_t names) {
+    SuffixSortLevel* level = &levels[depth];
+    SortArrays<Index>* w = &level->Arrays<Index>();
+    Vec<ChildIndex> reducedSa = std::move(level->Arrays<ChildIndex>().reducedSa);
+    reducedSa.resize(m);
+    // The recursion may grow `levels` and move this level's vectors.
+    if (2 * names + 1 <= UINT16_MAX) {
+        Vec<uint16_t> reduced = std::move(level->reduced16);
+        reduced.resize(m);
+        for (int32_t k = 0; k < m; ++k)
+            reduced[k] = static_cast<uint16_t>(w->nameAt[w->lms[k] / 2]);
+        SuffixSort(reduced.data(), static_cast<ChildIndex>(m), names, reducedSa.data(), levels, alloc,
+                   depth + 1);
+        levels[depth].reduced16 = std::move(reduced);
+    } else {
+        Vec<int32_t> reduced = std::move(level->reduced);
+        reduced.resize(m);
+        for (int32_t k = 0; k < m; ++k)
+            reduced[k] = w->nameAt[w->lms[k] / 2];
+        SuffixSort(reduced.data(), static_cast<ChildIndex>(m), names, reducedSa.data(), levels, alloc,
+                   depth + 1);
+        levels[depth].reduced = std::move(reduced);
+    }
+    level = &levels[depth];
+    w = &level->Arrays<Index>();
     for (int32_t k = 0; k < m; ++k)
-        w->sortedLms[k] = w->lms[w->reducedSa[k]];
-    InduceSort(s, w->Typed<Symbol>().data(), n, sa, *w, w->sortedLms);
+        w->sortedLms[k] = w->lms[reducedSa[k]];
+    level->Arrays<ChildIndex>().reducedSa = std::move(reducedSa);
+    InduceSort(s, level->Typed<Symbol>().data(), n, sa, *w, w->sortedLms);
 }
 
 // A set of ranks (the sources a copy may use): a bit per rank, with two levels
