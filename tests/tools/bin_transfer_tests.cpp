@@ -80,7 +80,7 @@ TEST_P(BinTransfer, ExportsWhatTheBoxesSay) {
     // A shorter export replaces an older, longer file whole.
     const BinTransferResult again = ExportBin(profile_, place_, "000000", "FFFF");
     WriteBytes(again.File, std::vector<uint8_t>(0x20000, 1));
-    ExportBin(profile_, place_, "000000", "FFFF");
+    EXPECT_EQ(ExportBin(profile_, place_, "000000", "FFFF").File, again.File);
     EXPECT_EQ(ReadFile(again.File).size(), 0xFFFFu);
     EXPECT_EQ(ReadFile(rom_), file_);
 }

@@ -418,7 +418,9 @@ TEST_F(UpdateCheck, ADownloadThatCannotBeWrittenKeepsTheOlderFile) {
         std::string error;
         {
             std::optional<FileSizeLimit> fullDisk;
-            if (!readOnly) ASSERT_TRUE(fullDisk.emplace(8).Lowered());
+            if (!readOnly) {
+                ASSERT_TRUE(fullDisk.emplace(8).Lowered());
+            }
             error = DownloadUrlToFile(kept.string(), server.Url("hundred.txt"), kVersionFileMaxBytes);
         }
         EXPECT_NE(error, "");
