@@ -2,11 +2,24 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
-TickSource::TickSource() : timer_(std::make_unique<QTimer>()) {
+TickSource::TickSource() : timer_(std::make_unique<QTimer>()), wakeTimer_(std::make_unique<QTimer>()) {
     timer_->setInterval(kTickIntervalMs);
     timer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { Advance(1); });
+    wakeTimer_->setSingleShot(true);
+    wakeTimer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(wakeTimer_.get(), &QTimer::timeout, [this] {
+        if (!resting_) return;
+        resting_ = false;
+        skippedTicks_ += restTicks_ - 1; // the tick at the end of the rest runs now
+        restTicks_ = 0;
+        timer_->start();
+        wokeByItself_ = true;
+        Advance(1);
+        wokeByItself_ = false;
+    });
 }
 
 TickSource::~TickSource() = default;
@@ -22,10 +35,14 @@ void TickSource::RemoveListener(int id) {
 
 void TickSource::Start() {
     resting_ = false;
+    restTicks_ = 0;
+    wakeTimer_->stop();
     timer_->start();
 }
 void TickSource::Stop() {
     resting_ = false;
+    restTicks_ = 0;
+    wakeTimer_->stop();
     timer_->stop();
 }
 bool TickSource::IsRunning() const {
@@ -36,12 +53,34 @@ void TickSource::Rest() {
     if (!timer_->isActive()) return; // stopped, or advanced by hand
     timer_->stop();
     resting_ = true;
+    restTicks_ = 0;
+    restStart_ = std::chrono::steady_clock::now();
+}
+
+void TickSource::RestFor(int ticks) {
+    if (!timer_->isActive()) return;
+    Rest();
+    // The tick that would come `ticks` intervals after the last one run.
+    restTicks_ = std::max(ticks, 1);
+    wakeTimer_->start(restTicks_ * kTickIntervalMs);
 }
 
 void TickSource::Wake() {
     if (!resting_) return;
     resting_ = false;
+    wakeTimer_->stop();
+    const auto rested =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - restStart_);
+    int skipped = static_cast<int>(rested.count() / kTickIntervalMs);
+    // Woken early, the timed tick has not come yet.
+    if (restTicks_ > 0) skipped = std::min(skipped, restTicks_ - 1);
+    skippedTicks_ += skipped;
+    restTicks_ = 0;
     timer_->start();
+}
+
+int TickSource::TakeSkippedTicks() {
+    return std::exchange(skippedTicks_, 0);
 }
 
 void TickSource::Advance(int ticks) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,8 +30,16 @@ class TickSource {
     bool IsRunning() const;
     // A started source stops ticking until Wake(): the program at rest has nothing to tick for.
     void Rest();
+    // Rests like Rest(), but wakes by itself when `ticks` ticks would have come and runs that
+    // tick at once: a count-down needs no ticks before its end.
+    void RestFor(int ticks);
     void Wake();
     bool IsResting() const { return resting_; }
+    // The ticks that would have come during the last rest and did not run, taken once: the
+    // listeners count their count-downs on by them.
+    int TakeSkippedTicks();
+    // True while the tick at the end of a timed rest runs.
+    bool WokeByItself() const { return wokeByItself_; }
 
     // Runs `ticks` ticks at once.
     void Advance(int ticks = 1);
@@ -43,8 +52,13 @@ class TickSource {
         Listener listener;
     };
     std::unique_ptr<QTimer> timer_;
+    std::unique_ptr<QTimer> wakeTimer_;
+    std::chrono::steady_clock::time_point restStart_;
+    int restTicks_ = 0; // the length of a timed rest
+    int skippedTicks_ = 0;
     std::vector<Entry> listeners_;
     int nextId_ = 1;
     long long ticksRun_ = 0;
     bool resting_ = false;
+    bool wokeByItself_ = false;
 };

@@ -1,5 +1,7 @@
 #include "core/window_services.h"
 
+#include <algorithm>
+
 #include "core/key_state.h"
 
 namespace {
@@ -39,6 +41,16 @@ std::optional<std::string> CaptionRestoreStep(std::string_view caption, std::str
     }
     if (state.Age > kCaptionRestoreTicks) return std::string(defaultCaption);
     return std::nullopt;
+}
+
+int CaptionTicksLeft(std::string_view caption, const CaptionRestoreState& state) {
+    if (caption != state.LastCaption) return 1; // a new caption: its count starts on the next tick
+    return std::max(1, kCaptionRestoreTicks + 1 - state.Age);
+}
+
+void SkipCaptionTicks(std::string_view caption, CaptionRestoreState& state, int ticks) {
+    if (ticks <= 0 || caption != state.LastCaption) return;
+    state.Age = static_cast<int16_t>(std::min<int>(state.Age + ticks, kCaptionRestoreTicks));
 }
 
 std::vector<ShortcutAction> PollShortcutKeys(WindowServicesState& state, KeyStateTracker& keys) {

@@ -51,6 +51,11 @@ inline constexpr int16_t kLevelCaptionAgeAtStart = 280;
 // default caption when it is to replace the caption now.
 std::optional<std::string> CaptionRestoreStep(std::string_view caption, std::string_view defaultCaption,
                                               CaptionRestoreState& state, bool mayCount);
+// Ticks until CaptionRestoreStep restores `caption` (1: the next tick may act), if nothing
+// changes meanwhile and every tick may count.
+int CaptionTicksLeft(std::string_view caption, const CaptionRestoreState& state);
+// Counts on by `ticks` ticks that did not run, short of the restore, which a tick does.
+void SkipCaptionTicks(std::string_view caption, CaptionRestoreState& state, int ticks);
 
 // A pending request to move the focus to the window under the mouse.
 struct AutoFocusState {

@@ -1,5 +1,7 @@
 #include "leveleditor/LevelEditor.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontInfo>
 #include <QFrame>
 #include <QImage>
@@ -23,6 +25,23 @@
 #include "widgets/form_kit.h"
 
 namespace {
+
+// Wakes the resting BTS timer at a key: only a key starts the BTS entry's count-down.
+class BtsKeyWaker : public QObject {
+  public:
+    BtsKeyWaker(TickSource& ticks, QObject* parent) : QObject(parent), ticks_(ticks) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (ticks_.IsResting() &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride))
+            ticks_.Wake();
+        return false;
+    }
+
+  private:
+    TickSource& ticks_;
+};
 
 // The view until the level size menu lays it out: two screens by one.
 constexpr int kDesignViewWidth = 512;
@@ -172,6 +191,7 @@ LevelEditor::LevelEditor(AppState& state, EditorServices& services, std::unique_
 
     BTSTimer.AddListener([this] { BTSTimer_Timer(); });
     BTSTimer.Start();
+    new BtsKeyWaker(BTSTimer, this);
     LinkBlockBrush();
     InstallEditorKeys(*this, state_, *host_);
 }
@@ -416,6 +436,8 @@ void LevelEditor::RoomLevel_DblClick() {
 
 void LevelEditor::BTSTimer_Timer() {
     CountDownBtsEntry(state_.LevelView.BtsEntryTicks);
+    // With no entry under way the timer rests until the next key.
+    if (state_.LevelView.BtsEntryTicks <= 0) BTSTimer.Rest();
 }
 
 void LevelEditor::FakeFrame1_MouseMove() {

@@ -555,7 +555,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void RunWindowServiceSteps();
     // Esc and Shift are both held, whichever window has the focus.
     bool GatherKeysDown() const;
-    // Nothing is left for the housekeeping tick to count or poll until the next input.
+    // Nothing but caption restores is left for the housekeeping tick to count or poll until the
+    // next input.
     bool TickAtRest() const;
     // Ticks in a row that found nothing pending; after a second of them the tick saves and rests.
     int quietTicks_ = 0;

@@ -85,6 +85,8 @@ void Vorna::SystemTimer1_Timer() {
     if (state_.IsLoading) return;
     HousekeepingCounters& counters = state_.Housekeeping;
     counters.TimerTickCount = NextTimerTickCount(counters.TimerTickCount);
+    if (const int skipped = SystemTimer1.TakeSkippedTicks(); skipped > 0)
+        services_->SkipCaptionTicks(skipped);
 
     RunWindowServiceSteps();
     ScrollPLMHoverStep();
@@ -99,15 +101,19 @@ void Vorna::SystemTimer1_Timer() {
     if (saved) SaveSettings();
     if (GatherKeysDown()) GatherWindows();
     // With nothing pending for a second (or right after a save) the settings are kept and the
-    // tick rests until the next input. Ticks run by hand on a stopped source do neither.
+    // tick rests until the next input, or until the next caption restore when one waits; the
+    // tick that ends such a rest rests again at once. Ticks run by hand do neither.
     if (!SystemTimer1.IsRunning() || !TickAtRest()) {
         quietTicks_ = 0;
         return;
     }
-    if (!saved && ++quietTicks_ < kQuietTicksBeforeRest) return;
+    if (!saved && !SystemTimer1.WokeByItself() && ++quietTicks_ < kQuietTicksBeforeRest) return;
     if (!saved) SaveSettings();
     quietTicks_ = 0;
-    SystemTimer1.Rest();
+    if (const std::optional<int> captionTicks = services_->CaptionTicksLeft())
+        SystemTimer1.RestFor(*captionTicks);
+    else
+        SystemTimer1.Rest();
 }
 
 bool Vorna::TickAtRest() const {
@@ -122,7 +128,7 @@ bool Vorna::TickAtRest() const {
         return false;
     for (const QCheckBox* watch : DataCheckEnabled)
         if (watch->isChecked()) return false; // the watched ROM bytes are read on every tick
-    return services_->CaptionsAtRest();
+    return true;                              // a caption waiting for its restore does not need every tick
 }
 
 void Vorna::ScrollTimer1_Timer() {

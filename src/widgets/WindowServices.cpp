@@ -156,9 +156,35 @@ void WindowServices::RunTickSteps() {
     RestorePaletteEditorCaption();
 }
 
-bool WindowServices::CaptionsAtRest() const {
-    return std::none_of(captions_.begin(), captions_.end(),
-                        [](const WatchedCaption& c) { return c.Changed; });
+template <typename Visit> void WindowServices::ForEachCountedCaption(Visit visit) const {
+    if (!state_.CaptionRestoreOff)
+        visit(captions_[kLevelCaption], state_.LevelEditorTitle + state_.RoomSizeText, state_.LevelCaption);
+    if (!mainWindow_.RomIsOpen()) return;
+    visit(captions_[kTilesetCaption], std::string(" Tileset Editor"), state_.TilesetCaption);
+    visit(captions_[kPaletteCaption], std::string(" Palette Editor"), state_.PaletteCaption);
+}
+
+std::optional<int> WindowServices::CaptionTicksLeft() const {
+    std::optional<int> left;
+    ForEachCountedCaption([&](const WatchedCaption& watched, const std::string& defaultCaption,
+                              const CaptionRestoreState& counter) {
+        if (!watched.Changed && defaultCaption == watched.LastDefault) return;
+        int ticks = 1; // a changed title or default: the next tick looks at it
+        if (watched.Form && defaultCaption == watched.LastDefault) {
+            const std::string title = ProgramTitle(watched.Form);
+            if (title != defaultCaption) ticks = ::CaptionTicksLeft(title, counter);
+        }
+        left = std::min(left.value_or(ticks), ticks);
+    });
+    return left;
+}
+
+void WindowServices::SkipCaptionTicks(int ticks) {
+    ForEachCountedCaption(
+        [&](const WatchedCaption& watched, const std::string& defaultCaption, CaptionRestoreState& counter) {
+            if (!watched.Form || defaultCaption != watched.LastDefault) return;
+            ::SkipCaptionTicks(ProgramTitle(watched.Form), counter, ticks);
+        });
 }
 
 bool WindowServices::IdentifyForegroundWindow() {

@@ -51,8 +51,11 @@ class WindowServices {
     // The housekeeping tick's steps, in their order: PollShortcutKeys, ProcessAutoFocus and the
     // three caption restores.
     void RunTickSteps();
-    // No caption is waiting for its restore: the tick has nothing to count for them.
-    bool CaptionsAtRest() const;
+    // The ticks until the next caption restore the tick must run (1: the next tick has a caption
+    // to look at); nothing when no caption waits.
+    std::optional<int> CaptionTicksLeft() const;
+    // Counts the waiting captions on by `ticks` ticks that did not run.
+    void SkipCaptionTicks(int ticks);
 
     bool IdentifyForegroundWindow();
     void PollShortcutKeys();
@@ -78,6 +81,8 @@ class WindowServices {
     };
     class TitleWatch;
 
+    // Each watched caption whose restore is on, with its default and count.
+    template <typename Visit> void ForEachCountedCaption(Visit visit) const;
     void TitleChanged(QWidget* window);
     void RestoreCaption(WatchedCaption& watched, const std::string& defaultCaption,
                         CaptionRestoreState& counter, bool mayCount);

@@ -149,6 +149,16 @@ TEST_F(LevelEditorWindow, TheTimerCountsTheBtsEntryDown) {
     EXPECT_EQ(ticks, -5);
 }
 
+// With no BTS entry under way the running timer rests; a typed key wakes it.
+TEST_F(LevelEditorWindow, TheBtsTimerRestsWithoutAnEntryUntilAKey) {
+    Editor().BTSTimer.Start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Editor().BTSTimer.IsResting(); }, 2000));
+    QTest::keyClick(&Editor(), Qt::Key_A);
+    EXPECT_TRUE(Editor().BTSTimer.IsRunning());
+    EXPECT_FALSE(Editor().BTSTimer.IsResting());
+    Editor().BTSTimer.Stop();
+}
+
 TEST_F(LevelEditorWindow, ClosingHidesItAndKeepsTheView) {
     ShowRoom(kSampleRoom3x2Pc, 16);
     Main().mnuWindows[0]->trigger();

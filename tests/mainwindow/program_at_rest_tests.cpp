@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include "core/settings_files.h"
+#include "core/window_services.h"
+#include "leveleditor/LevelEditor.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 
@@ -106,6 +108,37 @@ TEST_F(ProgramAtRest, AQuietSecondKeepsTheSettingsAndRestsBeforeTheScheduledSave
     EXPECT_EQ(State().Settings.SavesRequested, saves + 1);
     EXPECT_TRUE(ReadFile(SettingsFilePath(), 0) != before || ReadFile(ConfigFilePath(), 0) != configBefore)
         << "the changed setting was kept before the rest";
+    Main().SystemTimer1.Stop();
+}
+
+// A status caption waiting for its restore needs no tick before then: the tick rests, wakes by
+// itself for the restore and rests again, with no tick between.
+TEST_F(ProgramAtRest, AWaitingCaptionRestsTheTickUntilItsRestore) {
+    OpenSample();
+    Main().mnuWindows[0]->trigger();             // the Level Editor, as a user has it
+    Main().SystemTimer1.Advance(2 * kSaveTicks); // the open's status captions run out
+    const QString restored = Editor().windowTitle();
+    Editor().setWindowTitle(restored + "  Level Data Saved");
+    Main().SystemTimer1.Advance(1); // the tick sees the status and starts its count
+    // About a second of count is left after the quiet second before the rest.
+    State().WindowServices.LevelCaption.Age = kCaptionRestoreTicks - 120;
+    Main().SystemTimer1.Start();
+    const auto restingOrLate = [&](std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!Main().SystemTimer1.IsResting() && std::chrono::steady_clock::now() < deadline)
+            RunEventLoopFor(std::chrono::milliseconds(20));
+        return Main().SystemTimer1.IsResting();
+    };
+    ASSERT_TRUE(restingOrLate(std::chrono::seconds(10)));
+    ASSERT_NE(Editor().windowTitle(), restored) << "rested with the caption still waiting";
+    const long long ticks = Main().SystemTimer1.TicksRun();
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Editor().windowTitle() != restored && std::chrono::steady_clock::now() < deadline)
+        RunEventLoopFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(Editor().windowTitle(), restored) << "the caption came back";
+    EXPECT_TRUE(restingOrLate(std::chrono::seconds(1)));
+    EXPECT_EQ(Main().SystemTimer1.TicksRun(), ticks + 1) << "one tick ran: the one that restored";
     Main().SystemTimer1.Stop();
 }
 

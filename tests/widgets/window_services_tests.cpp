@@ -132,6 +132,34 @@ TEST(CaptionRestore, AChangingStatusIsNeverRestoredAndAHeldCountWaits) {
     EXPECT_EQ(held.Age, 0);
 }
 
+// Ticks skipped at rest and counted on afterwards restore a caption on the very tick that counting
+// every tick does, however the skip is split.
+TEST(CaptionRestore, SkippedTicksRestoreOnTheSameTickAsCountedOnes) {
+    const std::string def = " Palette Editor";
+    const std::string status = def + "  Saved";
+    for (const int seen : {1, 2, 100, 499}) {
+        CaptionRestoreState state;
+        for (int tick = 0; tick < seen; ++tick)
+            ASSERT_EQ(CaptionRestoreStep(status, def, state, true), std::nullopt);
+        const int left = CaptionTicksLeft(status, state);
+        EXPECT_EQ(left, 501 - seen) << seen; // the restore comes on tick 501
+        // Rest until then: all but the last tick are skipped, the last one runs.
+        SkipCaptionTicks(status, state, left - 1);
+        EXPECT_EQ(CaptionTicksLeft(status, state), 1) << seen;
+        EXPECT_EQ(CaptionRestoreStep(status, def, state, true), def) << seen;
+    }
+    // Skipping more than is left still leaves the restore to a tick; a caption not yet seen
+    // is not counted on and is looked at by the next tick.
+    CaptionRestoreState state;
+    ASSERT_EQ(CaptionRestoreStep(status, def, state, true), std::nullopt);
+    SkipCaptionTicks(status, state, 5000);
+    EXPECT_EQ(CaptionRestoreStep(status, def, state, true), def);
+    CaptionRestoreState unseen;
+    SkipCaptionTicks(status, unseen, 5000);
+    EXPECT_EQ(unseen.Age, 0);
+    EXPECT_EQ(CaptionTicksLeft(status, unseen), 1);
+}
+
 // ---- Auto focus ----
 
 class FakeFocus : public FocusTarget {
