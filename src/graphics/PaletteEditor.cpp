@@ -158,6 +158,9 @@ void PaletteEditor::BuildGrid() {
 void PaletteEditor::BuildOptions() {
     auto* frame = NewFrame(this, "Palette Options", QRect(360, 296, 192, 130));
     AnimatedCheck = NewCheckBox(frame, "AnimatedCheck", -1, "Animated Palette", QRect(8, 18, 176, 20));
+    connect(AnimatedCheck, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) AnimateTimer.Wake();
+    });
     AnimateSpeed = new QScrollBar(Qt::Horizontal, frame);
     AnimateSpeed->setObjectName("AnimateSpeed");
     AnimateSpeed->setRange(-10, 0);
@@ -566,7 +569,12 @@ void PaletteEditor::CopyPastePalette_Click(int index) {
 }
 
 void PaletteEditor::AnimateTimer_Timer() {
-    if (!AnimatedCheck->isChecked() || LineSize() > LastColorIndex) return;
+    // Not animating, the timer rests until the box is ticked again.
+    if (!AnimatedCheck->isChecked()) {
+        AnimateTimer.Rest();
+        return;
+    }
+    if (LineSize() > LastColorIndex) return;
     ++AnimateTicks;
     if (AnimateTicks <= std::abs(AnimateSpeed->value())) return;
     AnimateTicks = 0;

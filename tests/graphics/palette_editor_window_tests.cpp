@@ -319,6 +319,28 @@ TEST_F(PaletteEditorWindowTest, TheUserPaletteFollowsItsBoxesAndBars) {
     EXPECT_EQ(pe.PaletteSkipVal->text(), "02");
 }
 
+// The running animation timer rests while "Animated Palette" is off; ticking the box wakes it
+// and the lines step on the real timer, unticking it lets the timer rest again.
+TEST_F(PaletteEditorWindowTest, TheAnimationTimerRestsWhileTheBoxIsOff) {
+    Open();
+    PaletteEditor& pe = Pe();
+    ChooseUserPalette();
+    Type(pe.PalSetAddText1, "0D9820");
+    Type(pe.MaxColText1, "2F");
+    pe.AnimateTimer.Start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pe.AnimateTimer.IsResting(); }, 2000));
+    const long long restingTicks = pe.AnimateTimer.TicksRun();
+    QTest::qWait(100);
+    EXPECT_EQ(pe.AnimateTimer.TicksRun(), restingTicks);
+    QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));
+    ASSERT_TRUE(pe.AnimatedCheck->isChecked());
+    EXPECT_FALSE(pe.AnimateTimer.IsResting());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pe.ChosenLine() != 0; }, 5000));
+    QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pe.AnimateTimer.IsResting(); }, 2000));
+    pe.AnimateTimer.Stop();
+}
+
 TEST_F(PaletteEditorWindowTest, TheAnimationStepsThroughTheShownLines) {
     Open();
     PaletteEditor& pe = Pe();
