@@ -136,8 +136,7 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
         state_.Log.AddTaskLogLine(missing);
     // The palette editor's presets come with the ROM's palette list; an editor not yet made
     // reads them when it is made.
-    if (QWidget* palettes = windows_.LoadedManagedWindowAt(kSlotPaletteEditor - kSlotLevelEditor))
-        static_cast<PaletteEditor*>(palettes)->MakeCustomPaletteList();
+    if (PaletteEditor* palettes = windows_.MadePaletteEditor()) palettes->MakeCustomPaletteList();
     windows_.FXEditorWindow().LoadFX1Types();
     if (!keepLists) FillRoomLists();
     ReportRoomsPastImageEnd(*check.Rom);

@@ -170,6 +170,5 @@ void Vorna::FillTilesetLists() {
     const bool creLists = CreSetListsOn(state_.Rom.RomFlagBits);
     StateCRESetCombo1->setEnabled(creLists);
     if (!creLists) ClearSelection(*StateCRESetCombo1);
-    if (QWidget* editor = windows_.LoadedManagedWindowAt(kSlotTilesetEditor - kSlotLevelEditor))
-        static_cast<TilesetEditor*>(editor)->FillTilesetLists();
+    if (TilesetEditor* editor = windows_.MadeTilesetEditor()) editor->FillTilesetLists();
 }

@@ -44,9 +44,7 @@ void Vorna::StateGraphicSetCombo1_Click() {
         for (const std::string& problem : outcome.Problems)
             state_.Log.AddTaskLogLine(problem);
         // A tile table not yet made shows the sheet when it is made.
-        if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor);
-            table && outcome.Load.Loaded)
-            static_cast<TileTable*>(table)->ShowSheet();
+        if (TileTable* table = windows_.MadeTileTable(); table && outcome.Load.Loaded) table->ShowSheet();
         if (outcome.Load.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
         if (outcome.Load.Mode7ViewChanged) SetMode7View(mnuEnableMode7->isChecked(), false);
         SyncTilesetEditorLists();
@@ -57,8 +55,7 @@ void Vorna::StateGraphicSetCombo1_Click() {
 
 void Vorna::SyncTilesetEditorLists() {
     // The tileset editor is made at its first use, where its load takes the choice itself.
-    if (QWidget* editor = windows_.LoadedManagedWindowAt(kSlotTilesetEditor - kSlotLevelEditor))
-        static_cast<TilesetEditor*>(editor)->ShowMainWindowChoice();
+    if (TilesetEditor* editor = windows_.MadeTilesetEditor()) editor->ShowMainWindowChoice();
 }
 
 void Vorna::SelectLoadedTileset(uint8_t tileset, std::optional<int> creSet) {

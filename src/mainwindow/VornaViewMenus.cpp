@@ -223,10 +223,8 @@ void Vorna::mnuLightBulb_Click(int index) {
     if (!reload.Loaded) return;
     if (reload.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
     RedrawLevelView();
-    if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor))
-        static_cast<TileTable*>(table)->ShowSheet();
-    if (QWidget* window = windows_.LoadedManagedWindowAt(kSlotTilesetEditor - kSlotLevelEditor)) {
-        auto* tilesetEditor = static_cast<TilesetEditor*>(window);
+    if (TileTable* table = windows_.MadeTileTable()) table->ShowSheet();
+    if (TilesetEditor* tilesetEditor = windows_.MadeTilesetEditor()) {
         if (!tilesetEditor->PalettePreviewFrozen) tilesetEditor->UpdatePalettePreview(true);
         tilesetEditor->RefreshTileTablePalette();
         tilesetEditor->ShowBlockPreview();
@@ -250,9 +248,9 @@ void Vorna::SetMode7View(bool mode7, bool keepSize) {
         editor.ShowMode7Canvas(change.Switch->Mode7Shown);
         ShowClipboardMode7(change.Switch->Mode7Shown);
         editor.setWindowTitle(QString::fromStdString(change.Switch->LevelEditorCaption));
-        if (QWidget* table = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor)) {
+        if (TileTable* table = windows_.MadeTileTable()) {
             table->setWindowTitle(QString::fromStdString(change.Switch->TileTableCaption));
-            static_cast<TileTable*>(table)->ShowMode7Page(change.Switch->Mode7Shown);
+            table->ShowMode7Page(change.Switch->Mode7Shown);
         }
         if (change.Switch->Mode7Shown) {
             RedrawMode7Canvas(view, state_.Geometry.TileSize);

@@ -129,6 +129,18 @@ QWidget* WindowRegistry::ManagedWindowAt(int index) {
     }
 }
 
+TileTable* WindowRegistry::MadeTileTable() const {
+    return static_cast<TileTable*>(managed_[kTileTable].get());
+}
+
+TilesetEditor* WindowRegistry::MadeTilesetEditor() const {
+    return static_cast<TilesetEditor*>(managed_[kTilesetEditor].get());
+}
+
+PaletteEditor* WindowRegistry::MadePaletteEditor() const {
+    return static_cast<PaletteEditor*>(managed_[kPaletteEditor].get());
+}
+
 QWidget* WindowRegistry::LoadedManagedWindowAt(int index) const {
     if (index < 0 || index >= kManagedWindowCount) return nullptr;
     return managed_[index].get();

@@ -47,6 +47,10 @@ class WindowRegistry : public EditorServices {
     TilesetEditor& TilesetEditorWindow();
     PaletteEditor& PaletteEditorWindow();
     VornaLogEdit1& TaskLogWindow();
+    // The windows made at their first use, without making them: nullptr until then.
+    TileTable* MadeTileTable() const;
+    TilesetEditor* MadeTilesetEditor() const;
+    PaletteEditor* MadePaletteEditor() const;
 
     // Managed window `index` of the Windows menu (0-6), created when it does not exist yet;
     // nullptr for any other index.

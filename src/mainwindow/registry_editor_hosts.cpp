@@ -113,9 +113,8 @@ class RegistryTilesetEditorHost : public TilesetEditorHost {
         }
     }
     void PlaceTileTableFrame(const QRect& frame) override {
-        if (QWidget* window = windows_.LoadedManagedWindowAt(kSlotTileTable - kSlotLevelEditor)) {
-            auto& table = *static_cast<TileTable*>(window);
-            if (!table.Target.empty() && table.Target[0]) table.Target[0]->setGeometry(frame);
+        if (TileTable* table = windows_.MadeTileTable()) {
+            if (!table->Target.empty() && table->Target[0]) table->Target[0]->setGeometry(frame);
         }
     }
     void TileTableMouseDown(int button, int shift, int x, int y) override {
