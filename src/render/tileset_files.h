@@ -20,5 +20,9 @@ inline constexpr const char* kBlockExtractFile = "Temp/graphics";          // ex
 // Replaces the file with exactly these bytes, so nothing of an older, longer file survives.
 [[nodiscard]] FileStatus WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
+// WriteWholeFile, unless the file already holds exactly these bytes: a tileset loaded again
+// leaves its unchanged temporary files as they are.
+[[nodiscard]] FileStatus RefreshTempFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
 // The file's first `count` bytes, fewer when it is shorter; empty when it cannot be read.
 std::vector<uint8_t> ReadFilePrefix(const std::filesystem::path& path, size_t count);
