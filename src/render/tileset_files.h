@@ -6,8 +6,9 @@
 
 #include "core/file_services.h"
 
-// The temporary files of the tileset pipeline, under Files/Temp of the program folder. They are
-// rewritten on every load or extraction; other editors read them back.
+// The temporary files of the tileset pipeline, under Files/Temp of the program folder. Every load
+// or extraction brings them up to date (one already holding its bytes is left alone); other
+// editors read them back.
 inline constexpr const char* kJoinedTileTableFile = "Temp/ttable.bin";     // the joined tile table
 inline constexpr const char* kSceGraphicsFile = "Temp/var.bin";            // SCE graphics as read
 inline constexpr const char* kCreGraphicsFile = "Temp/CRE.bin";            // CRE graphics as read
