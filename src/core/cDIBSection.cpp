@@ -8,10 +8,14 @@
 #include "platform/snes_colour.h"
 
 bool cDIBSection::Create(int width, int height) {
-    CleanUp();
     width_ = width;
     height_ = height;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        CleanUp();
+        return false;
+    }
+    // The old pixels' storage is cleared and reused: a new tileset picture of the same size
+    // takes no fresh memory.
     bits_.Resize(width, height, 0);
     hasBitmap_ = true;
     return true;

@@ -33,8 +33,9 @@ class cDIBSection {
     static constexpr int kMaxSide = 16384;
     static constexpr int kMaxRipTiles = 65536;
 
-    // Frees the old bitmap, then makes an all-black width x height bitmap. False (and no
-    // bitmap) when a side is 0 or less or above kMaxSide. The size is kept either way.
+    // Replaces the old bitmap with an all-black width x height bitmap (in the old one's storage
+    // when it is large enough). False (and no bitmap) when a side is 0 or less or above
+    // kMaxSide. The size is kept either way.
     bool Create(int width, int height);
     // Frees the bitmap; Width and Height keep their values.
     void CleanUp();

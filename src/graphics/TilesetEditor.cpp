@@ -978,21 +978,27 @@ void TilesetEditor::TileTableSave1_Click() {
     if (!state_.Choice.TilesetReloading) TileTableSaveArray();
     state_.Choice.TilesetReloading = false;
 
-    std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    if (!rom) {
-        ShowRefusedSave(*this, kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + error,
-                        state_.Log, services_);
-        return;
-    }
     TilesetData& tileset = state_.LevelView.Tileset;
-    TilesetBlockSaving saving(state_, services_.Alerts(), *rom, SavePointersRunning);
-    TilesetBlockSaveContext& context = saving.Context();
     RomWriteTransaction tx(state_.Rom);
-    const TilesetBlockResult cre = StageTilesetBlock(tileset.CRETileTable, state_.Choice.CRETableOffset,
-                                                     SpaceCheckKind::CreTileTable, false, context, tx);
-    const TilesetBlockResult sce = StageTilesetBlock(tileset.SCETileTable, tileset.SCETableOffset,
-                                                     SpaceCheckKind::SceTileTable, true, context, tx);
+    TilesetBlockResult cre;
+    TilesetBlockResult sce;
+    {
+        // The reader lives only while the tables are staged: the commit then reads the file into
+        // the kept image's own buffer instead of a new one.
+        std::string error;
+        const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+        if (!rom) {
+            ShowRefusedSave(*this, kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + error,
+                            state_.Log, services_);
+            return;
+        }
+        TilesetBlockSaving saving(state_, services_.Alerts(), *rom, SavePointersRunning);
+        TilesetBlockSaveContext& context = saving.Context();
+        cre = StageTilesetBlock(tileset.CRETileTable, state_.Choice.CRETableOffset,
+                                SpaceCheckKind::CreTileTable, false, context, tx);
+        sce = StageTilesetBlock(tileset.SCETileTable, tileset.SCETableOffset, SpaceCheckKind::SceTileTable,
+                                true, context, tx);
+    }
     std::string caption = sce.Caption ? *sce.Caption : (cre.Caption ? *cre.Caption : "");
     for (const TilesetBlockResult* result : {&cre, &sce})
         if (result->Status == TilesetBlockStatus::Failed) {

@@ -40,7 +40,7 @@ class Picture : public QWidget {
         setFocusPolicy(Qt::ClickFocus);
     }
     void Show(const Bitmap32& bitmap, int scale = 1, int top = 0) {
-        image_ = ImageOf(bitmap);
+        ImageOfInto(image_, bitmap);
         scale_ = scale;
         top_ = top;
         update();

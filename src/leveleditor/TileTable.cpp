@@ -60,8 +60,9 @@ class SheetPicture : public QWidget {
         setFocusPolicy(Qt::ClickFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    void SetImage(QImage image) {
-        image_ = std::move(image);
+    // Shows the bitmap, in the storage of the picture shown before when the size is the same.
+    void SetImage(const Bitmap32& bitmap) {
+        ImageOfInto(image_, bitmap);
         update();
     }
 
@@ -160,7 +161,7 @@ bool TileTable::DragScrolls(int button) const {
 void TileTable::ShowSheet() {
     const int side = SheetSide(SheetZ());
     MenuPicture1->resize(side, side);
-    static_cast<SheetPicture*>(MenuPicture1)->SetImage(ImageOf(state_.TilePictures.MenuPicture1));
+    static_cast<SheetPicture*>(MenuPicture1)->SetImage(state_.TilePictures.MenuPicture1);
     PictureVScroll->setMaximum(state_.TilePictures.PictureVScrollMax);
     ShowFrame();
 }

@@ -12,24 +12,43 @@ QImage RawView(const Bitmap32& bitmap, QImage::Format format) {
                   static_cast<qsizetype>(bitmap.Width()) * 4, format);
 }
 
-// A copy whose pixels are pixelOf(the bitmap's pixel).
-template <class PixelOf> QImage Converted(const Bitmap32& bitmap, QImage::Format format, PixelOf pixelOf) {
-    if (bitmap.Empty()) return {};
-    QImage image(bitmap.Width(), bitmap.Height(), format);
+// Fills `image` with pixelOf(the bitmap's pixel), in its own storage when it already has the
+// bitmap's size and format.
+template <class PixelOf>
+void ConvertInto(QImage& image, const Bitmap32& bitmap, QImage::Format format, PixelOf pixelOf) {
+    if (bitmap.Empty()) {
+        image = QImage();
+        return;
+    }
+    if (image.width() != bitmap.Width() || image.height() != bitmap.Height() || image.format() != format)
+        image = QImage(bitmap.Width(), bitmap.Height(), format);
     for (int y = 0; y < bitmap.Height(); ++y) {
         const uint32_t* from = bitmap.Row(y);
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < bitmap.Width(); ++x)
             to[x] = pixelOf(from[x]);
     }
+}
+
+// A copy whose pixels are pixelOf(the bitmap's pixel).
+template <class PixelOf> QImage Converted(const Bitmap32& bitmap, QImage::Format format, PixelOf pixelOf) {
+    QImage image;
+    ConvertInto(image, bitmap, format, pixelOf);
     return image;
+}
+
+uint32_t OpaquePixel(uint32_t pixel) {
+    return kOpaque | (pixel & kColourBits);
 }
 
 } // namespace
 
 QImage ImageOf(const Bitmap32& bitmap) {
-    return Converted(bitmap, QImage::Format_RGB32,
-                     [](uint32_t pixel) { return kOpaque | (pixel & kColourBits); });
+    return Converted(bitmap, QImage::Format_RGB32, OpaquePixel);
+}
+
+void ImageOfInto(QImage& image, const Bitmap32& bitmap) {
+    ConvertInto(image, bitmap, QImage::Format_RGB32, OpaquePixel);
 }
 
 QImage ImageViewOf(const Bitmap32& bitmap) {

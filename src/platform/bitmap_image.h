@@ -8,6 +8,9 @@ class Bitmap32;
 
 // A copy, every pixel opaque: the alpha byte is ignored. A null image for an empty bitmap.
 QImage ImageOf(const Bitmap32& bitmap);
+// The same into `image`, reusing its storage when it already has the bitmap's size (a picture
+// shown anew at each refresh then takes no fresh memory).
+void ImageOfInto(QImage& image, const Bitmap32& bitmap);
 // The bitmap's own pixels, not copied and opaque: valid while the bitmap lives unchanged. For
 // drawing at once in a paint event.
 QImage ImageViewOf(const Bitmap32& bitmap);

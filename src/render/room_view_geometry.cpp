@@ -87,7 +87,7 @@ std::optional<TableTileSizeChange> SetTileTableTileSize(RoomViewGeometry& geomet
     }
     change.PickerSide = TilesetPickerSide(change.NewSize);
     change.ResetScrolls = change.NewSize != geometry.TableTileSize;
-    pictures.MenuPicture1 = StretchTilesetPicker(pictures.MenuPicture2, change.NewSize);
+    StretchTilesetPicker(pictures.MenuPicture2, change.NewSize, pictures.MenuPicture1);
     geometry.TableTileSize = change.NewSize;
     return change;
 }

@@ -6,8 +6,9 @@
 
 #include "core/file_services.h"
 
-// The temporary files of the tileset pipeline, under Files/Temp of the program folder. They are
-// rewritten on every load or extraction; other editors read them back.
+// The temporary files of the tileset pipeline, under Files/Temp of the program folder. Every load
+// or extraction brings them up to date (one already holding its bytes is left alone); other
+// editors read them back.
 inline constexpr const char* kJoinedTileTableFile = "Temp/ttable.bin";     // the joined tile table
 inline constexpr const char* kSceGraphicsFile = "Temp/var.bin";            // SCE graphics as read
 inline constexpr const char* kCreGraphicsFile = "Temp/CRE.bin";            // CRE graphics as read
@@ -19,6 +20,10 @@ inline constexpr const char* kBlockExtractFile = "Temp/graphics";          // ex
 
 // Replaces the file with exactly these bytes, so nothing of an older, longer file survives.
 [[nodiscard]] FileStatus WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// WriteWholeFile, unless the file already holds exactly these bytes: a tileset loaded again
+// leaves its unchanged temporary files as they are.
+[[nodiscard]] FileStatus RefreshTempFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The file's first `count` bytes, fewer when it is shorter; empty when it cannot be read.
 std::vector<uint8_t> ReadFilePrefix(const std::filesystem::path& path, size_t count);

@@ -59,7 +59,7 @@ std::string MissingTileset(int tileset) {
 }
 
 void WriteExtract(const char* name, const std::vector<uint8_t>& bytes, GraphicsExtractResult& result) {
-    const FileStatus status = WriteWholeFile(FilesPath(name), bytes);
+    const FileStatus status = RefreshTempFile(FilesPath(name), bytes);
     if (!status.ok) {
         result.Ok = false;
         result.Problems.push_back(NotWrittenLogLine(FilesPath(name).string(), status.message));

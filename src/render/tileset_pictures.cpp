@@ -19,11 +19,10 @@ int TilesetPickerSide(int tableTileSize) {
     return kTilesetImageSide * NormalTableTileSize(tableTileSize) / kTilesetBlockSide;
 }
 
-Bitmap32 StretchTilesetPicker(const Bitmap32& menuPicture2, int tableTileSize) {
+void StretchTilesetPicker(const Bitmap32& menuPicture2, int tableTileSize, Bitmap32& picker) {
     const int side = TilesetPickerSide(tableTileSize);
-    Bitmap32 picker(side, side);
+    picker.Resize(side, side);
     StretchBlt(picker, 0, 0, side, side, menuPicture2, 0, 0, kTilesetImageSide, kTilesetImageSide);
-    return picker;
 }
 
 void ShowTilesetImage(const TilesetImageState& image, TileTablePictures& pictures, int areaIndex,
@@ -39,5 +38,5 @@ void ShowTilesetImage(const TilesetImageState& image, TileTablePictures& picture
         pictures.TilesetEditorVScrollMax = 16;
         pictures.PictureVScrollMax = size - (size / 32) * 8;
     }
-    pictures.MenuPicture1 = StretchTilesetPicker(pictures.MenuPicture2, size);
+    StretchTilesetPicker(pictures.MenuPicture2, size, pictures.MenuPicture1);
 }

@@ -24,8 +24,8 @@ bool TilesetImageShifted(int areaIndex, uint8_t romVariantByte);
 // The picker's side in pixels at a table tile size (16 or 32; any other counts as 16).
 int TilesetPickerSide(int tableTileSize);
 
-// MenuPicture2 stretched to the picker's side.
-Bitmap32 StretchTilesetPicker(const Bitmap32& menuPicture2, int tableTileSize);
+// MenuPicture2 stretched to the picker's side, into `picker` (its storage reused).
+void StretchTilesetPicker(const Bitmap32& menuPicture2, int tableTileSize, Bitmap32& picker);
 
 // Copies the tileset image into the pictures and sets the scroll maxima: not shifted, at (0, 0)
 // with maxima 16 and TableTileSize - (TableTileSize div 32) * 8; shifted, at (0, -128) on a

@@ -36,6 +36,15 @@ TEST(cDIBSection, CreateMakesABlackBitmapAndReplacesTheOldOne) {
     const Bitmap32& memory = *dib.DIBSectionBitsPtr();
     EXPECT_EQ(memory.Width(), 4);
     EXPECT_EQ(std::count(memory.Pixels().begin(), memory.Pixels().end(), 0u), 24);
+    // A new bitmap of the same size or smaller is all black too, whatever its storage held.
+    for (const auto [width, height] : {std::pair{4, 6}, std::pair{2, 2}}) {
+        PaintPositions(dib);
+        ASSERT_TRUE(dib.Create(width, height));
+        const Bitmap32& again = *dib.DIBSectionBitsPtr();
+        EXPECT_EQ(again.Width(), width);
+        EXPECT_EQ(again.Height(), height);
+        EXPECT_EQ(std::count(again.Pixels().begin(), again.Pixels().end(), 0u), width * height);
+    }
 }
 
 TEST(cDIBSection, CreateRefusesImpossibleSizes) {

@@ -501,11 +501,12 @@ TEST_F(SaveTableTest, AnEditedBlockIsWrittenAndShownAfterTheReload) {
     EXPECT_EQ(Tse().PalettePreviewFrozen, false);
 }
 
-// One click of Save Table reads the ROM file once, as it stands before the write: the reload
-// after it views the image the commit left instead of reading the file again.
+// One click of Save Table reads the ROM file once, as it stands before the write, into the
+// kept image's own buffer (no fresh memory for a whole image): the reload after it views the
+// image the commit left instead of reading the file again.
 TEST_F(SaveTableTest, ASaveReadsTheRomFileOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(120)); // the file has aged past a clock tick
-    ASSERT_TRUE(RomReader::Open(State().Rom));
+    const uint8_t* kept = RomReader::Open(State().Rom)->FileBytes().data();
     ClickBlock(257);
     std::vector<uint8_t> expected = Sce();
     expected[9] ^= 0x40;
@@ -513,6 +514,10 @@ TEST_F(SaveTableTest, ASaveReadsTheRomFileOnce) {
     const uint64_t reads = RomFileReads();
     Tse().TileTableSave1->click();
     EXPECT_EQ(RomFileReads() - reads, 1u);
+    const std::optional<RomReader> after = RomReader::Open(State().Rom);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->FileBytes().data(), kept) << "the commit read the file into a new buffer";
+    EXPECT_EQ(std::vector<uint8_t>(after->FileBytes().begin(), after->FileBytes().end()), ReadFile(romPath_));
     EXPECT_EQ(Stored(SceOffset()), expected);
     EXPECT_EQ(Sce(), expected) << "the reload shows what was written";
 }

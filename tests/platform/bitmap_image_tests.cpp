@@ -40,6 +40,28 @@ TEST(BitmapImage, ConversionsKeepTheColoursAndTreatAlphaAsTheySay) {
     }
 }
 
+// ImageOfInto gives what ImageOf gives, in the image's own storage while the size stays; a copy
+// of the image taken before keeps its pixels.
+TEST(BitmapImage, ImageOfIntoReusesTheImageOfTheSameSize) {
+    const Bitmap32 row = Row();
+    QImage image;
+    ImageOfInto(image, row);
+    EXPECT_EQ(image, ImageOf(row));
+    const QImage held = image;
+    Bitmap32 changed = Row();
+    changed.SetPixel(1, 0, 0x00FEDCBA);
+    ImageOfInto(image, changed);
+    EXPECT_EQ(image, ImageOf(changed));
+    EXPECT_EQ(held, ImageOf(row)) << "the held copy was drawn over";
+    const uchar* own = image.constBits();
+    ImageOfInto(image, row);
+    EXPECT_EQ(image.constBits(), own) << "the same size took new storage";
+    ImageOfInto(image, Bitmap32(2, 3, 0x00112233));
+    EXPECT_EQ(image, ImageOf(Bitmap32(2, 3, 0x00112233)));
+    ImageOfInto(image, Bitmap32());
+    EXPECT_TRUE(image.isNull());
+}
+
 TEST(BitmapImage, EmptyBitmapGivesNullImages) {
     const Bitmap32 empty;
     EXPECT_TRUE(ImageOf(empty).isNull());

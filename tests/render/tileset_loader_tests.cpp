@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <span>
+#include <sys/stat.h>
 #include <vector>
 
 #include "core/app_paths.h"
@@ -322,6 +323,32 @@ TEST_F(TilesetLoaderTest, TemporaryFilesLoseTheTailOfAnOlderLongerFile) {
     EXPECT_EQ(FileBytes(kJoinedTileTableFile).size(), 2048u + SampleTilesetTileTable(0).size());
     EXPECT_EQ(FileBytes(kSceGraphicsFile), SampleTilesetGraphics(0));
     EXPECT_EQ(FileBytes(kCreGraphicsFile), SampleCreGraphics());
+}
+
+// A load that gives a temporary file the bytes it already holds leaves that file alone (each
+// write is a new file renamed over the old one); one whose bytes differ is written anew.
+TEST_F(TilesetLoaderTest, TemporaryFilesAreWrittenOnlyWhenTheirBytesChange) {
+    const auto inode = [](const char* name) {
+        struct stat info {};
+        EXPECT_EQ(::stat(FilesPath(name).c_str(), &info), 0) << name;
+        return info.st_ino;
+    };
+    loaded.Load(rom, rom.Request(1));
+    const auto table = inode(kJoinedTileTableFile);
+    const auto sce = inode(kSceGraphicsFile);
+    std::vector<uint8_t> edited = FileBytes(kCreGraphicsFile);
+    ASSERT_FALSE(edited.empty());
+    edited[0] ^= 0xFF; // same length, one byte changed
+    ASSERT_TRUE(WriteWholeFile(FilesPath(kCreGraphicsFile), edited).ok);
+    const auto cre = inode(kCreGraphicsFile);
+    loaded.Load(rom, rom.Request(1));
+    EXPECT_EQ(inode(kJoinedTileTableFile), table);
+    EXPECT_EQ(inode(kSceGraphicsFile), sce);
+    EXPECT_NE(inode(kCreGraphicsFile), cre);
+    EXPECT_EQ(FileBytes(kCreGraphicsFile), SampleCreGraphics());
+    loaded.Load(rom, rom.Request(2)); // another tileset's own graphics
+    EXPECT_NE(inode(kSceGraphicsFile), sce);
+    EXPECT_EQ(FileBytes(kSceGraphicsFile), SampleTilesetGraphics(1));
 }
 
 TEST_F(TilesetLoaderTest, ATilesetOutsideTheTableChangesNothing) {
