@@ -319,12 +319,20 @@ void SuffixSort(const Symbol* s, Index n, int32_t upper, Index* sa, Vec<SuffixSo
     // induced sort decide without branches. count[t] counts the positions of typed symbol t.
     level->count.assign(2 * (upper + 1), 0);
     int32_t* count = level->count.data();
-    typed[n - 1] = static_cast<Symbol>(2 * s[n - 1]);
-    ++count[typed[n - 1]];
-    for (int32_t i = n - 2; i >= 0; --i) {
-        const unsigned isS = (s[i] < s[i + 1]) | ((s[i] == s[i + 1]) & typed[i + 1]);
-        typed[i] = static_cast<Symbol>(2 * s[i] + isS);
-        ++count[typed[i]];
+    {
+        // The next symbol and its type stay in registers: typed may alias s.
+        unsigned next = s[n - 1], nextS = 0;
+        typed[n - 1] = static_cast<Symbol>(2 * next);
+        ++count[typed[n - 1]];
+        for (int32_t i = n - 2; i >= 0; --i) {
+            const unsigned c = s[i];
+            const unsigned isS = (c < next) | ((c == next) & nextS);
+            const Symbol t = static_cast<Symbol>(2 * c + isS);
+            typed[i] = t;
+            ++count[t];
+            next = c;
+            nextS = isS;
+        }
     }
 
     // bucketL[c]: start of c's bucket; bucketS[c]: start of c's S-type suffixes.
@@ -790,7 +798,7 @@ CODEC_ALWAYS_INLINE size_t CommonLength(const uint8_t* data, size_t n, size_t i,
 struct CopySearch {
     std::span<const uint8_t> data;
     const int32_t* sa;
-    const int32_t* rank;
+    int32_t* rank; // filled by FindEarlier
     int32_t n;
     int32_t total;
     // Whether the text holds the inverted data, and inverted copies are looked for here.
@@ -803,7 +811,8 @@ struct CopySearch {
     // The best earlier source of a copy lies next to the position in rank order among the
     // sources it may use. A pass over the ranks upwards finds the nearest plain ones on both
     // sides (a source dropped from the stack has the one that drops it as its nearest above)
-    // and the nearest inverted ones below; a pass downwards the inverted ones above.
+    // and the nearest inverted ones below; a pass downwards the inverted ones above. The upward
+    // pass also fills in each suffix's rank, as it reads the suffix array in order anyway.
     void FindEarlier(EarlierSources& out, int32_t* items) const {
         uint16_t* plainBelow = out.plainBelow.data();
         uint16_t* plainAbove = out.plainAbove.data();
@@ -815,6 +824,7 @@ struct CopySearch {
             SourceStack inverted(items + n);
             for (int32_t r = 0; r < total; ++r) {
                 const int32_t s = sa[r];
+                rank[s] = r;
                 if (s < n) {
                     while (plainSize > 0 && plain[plainSize - 1] > s)
                         plainAbove[plain[--plainSize]] = static_cast<uint16_t>(s);
@@ -1013,8 +1023,6 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
         SuffixSort(text.data(), total, withInverted ? kTextUpper : kFirstSeparator, sa.data(), sort.levels,
                    sort.alloc, 0);
     }
-    for (int32_t r = 0; r < total; ++r)
-        rank[sa[r]] = r;
 
     SearchScratch search(w.NextPhase());
     const CopySearch copies{data, sa.data(), rank.data(), n, total, withInverted};
@@ -1054,13 +1062,15 @@ void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratc
     for (uint32_t i = n; i-- > 0;) {
         nearLiteral.Push(i + 1, i + 1 + c[i + 1]);
         if (i + kLongFirst <= n) farLiteral.Push(i + kLongFirst, i + kLongFirst + c[i + kLongFirst]);
+        // The kind above the length: the choice is taken without a branch, since which offer is
+        // cheapest follows no pattern a branch predicts.
         uint32_t best = UINT32_MAX;
-        Choice pick;
+        uint32_t pick = 0;
         auto offer = [&](uint32_t price, ChunkKind kind, uint32_t end) {
-            if (price < best) {
-                best = price;
-                pick = {kind, static_cast<uint16_t>(end - i)};
-            }
+            const uint32_t candidate = static_cast<uint32_t>(kind) << 16 | (end - i);
+            const bool cheaper = price < best;
+            pick = cheaper ? candidate : pick;
+            best = cheaper ? price : best;
         };
         // The one-byte header reaches 32 bytes, the two-byte one all the run.
         auto offerRun = [&](uint32_t longest, uint32_t operandBytes, ChunkKind kind) {
@@ -1088,7 +1098,7 @@ void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratc
             offer(2 + l.value - i, ChunkKind::kLiteral, l.pos);
         }
         cost[i] = best;
-        choice[i] = pick;
+        choice[i] = {static_cast<ChunkKind>(pick >> 16), static_cast<uint16_t>(pick)};
     }
 }
 
