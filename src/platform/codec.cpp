@@ -269,21 +269,39 @@ int32_t InduceSort(const Symbol* s, const Symbol* typed, Index n, Index* sa, Sor
         if (d != n) sa[bucket[s[d]]++] = d;
     std::copy(w.bucketL.begin(), w.bucketL.end(), bucket);
     sa[bucket[s[n - 1]]++] = static_cast<Index>(n - 1);
-    for (int32_t i = 0; i < n; ++i) {
-        const Index v = sa[i];
-        if (HasNoPredecessor(v)) continue;
-        const int32_t t = typed[v - 1];
-        if ((t & 1) == 0) sa[bucket[t >> 1]++] = static_cast<Index>(v - 1);
+    {
+        // Each pass reads the next slot before this one's write, which often goes to it (a run
+        // of one symbol): a read after a write to a place not yet known waits for it, or is
+        // undone when it ran ahead. Where the write goes there, the value is taken over.
+        Index next = sa[0];
+        for (int32_t i = 0; i < n; ++i) {
+            const Index v = next;
+            next = i + 1 < n ? sa[i + 1] : Index{0};
+            if (HasNoPredecessor(v)) continue;
+            const int32_t t = typed[v - 1];
+            if ((t & 1) == 0) {
+                const Index at = bucket[t >> 1]++;
+                sa[at] = static_cast<Index>(v - 1);
+                if (at == i + 1) next = static_cast<Index>(v - 1);
+            }
+        }
     }
     std::copy(w.bucketL.begin(), w.bucketL.end(), bucket);
-    for (int32_t i = n - 1; i >= 0; --i) {
-        const Index v = sa[i];
-        if (HasNoPredecessor(v)) continue;
-        const int32_t t = typed[v - 1];
-        if ((t & 1) != 0)
-            sa[--bucket[(t >> 1) + 1]] = static_cast<Index>(v - 1);
-        else if (lms != nullptr && (typed[v] & 1) != 0 && lmsCount > 0)
-            lms[--lmsCount] = v;
+    {
+        Index next = sa[n - 1];
+        for (int32_t i = n - 1; i >= 0; --i) {
+            const Index v = next;
+            next = i > 0 ? sa[i - 1] : Index{0};
+            if (HasNoPredecessor(v)) continue;
+            const int32_t t = typed[v - 1];
+            if ((t & 1) != 0) {
+                const Index at = --bucket[(t >> 1) + 1];
+                sa[at] = static_cast<Index>(v - 1);
+                if (at == i - 1) next = static_cast<Index>(v - 1);
+            } else if (lms != nullptr && (typed[v] & 1) != 0 && lmsCount > 0) {
+                lms[--lmsCount] = v;
+            }
+        }
     }
     return lmsCount;
 }
