@@ -837,24 +837,31 @@ struct CopySearch {
         uint16_t* invertedBelow = out.invertedBelow.data();
         uint16_t* invertedAbove = out.invertedAbove.data();
         {
+            // The stack's top stays in a register; -1 under the stack is below every source and
+            // kNoSource in 16 bits.
             int32_t* plain = items;
-            size_t plainSize = 0;
-            SourceStack inverted(items + n);
+            plain[0] = -1;
+            size_t plainSize = 1;
+            int32_t top = -1;
+            SourceStack inverted(items + n + 1);
             for (int32_t r = 0; r < total; ++r) {
                 const int32_t s = sa[r];
                 rank[s] = r;
                 if (s < n) {
-                    while (plainSize > 0 && plain[plainSize - 1] > s)
-                        plainAbove[plain[--plainSize]] = static_cast<uint16_t>(s);
-                    plainBelow[s] = plainSize > 0 ? static_cast<uint16_t>(plain[plainSize - 1]) : kNoSource;
+                    while (top > s) {
+                        plainAbove[top] = static_cast<uint16_t>(s);
+                        top = plain[--plainSize - 1];
+                    }
+                    plainBelow[s] = static_cast<uint16_t>(top);
                     plain[plainSize++] = s;
+                    top = s;
                     if (withInverted) invertedBelow[s] = inverted.Before(s);
                 } else if (s > n && s < total - 1) {
                     inverted.Push(s - (n + 1));
                 }
             }
             // Those left have no earlier source above them.
-            while (plainSize > 0)
+            while (plainSize > 1)
                 plainAbove[plain[--plainSize]] = kNoSource;
         }
         if (!withInverted) return;
@@ -1045,7 +1052,7 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
     SearchScratch search(w.NextPhase());
     const CopySearch copies{data, sa.data(), rank.data(), n, total, withInverted};
     search.earlier.Reset(data.size());
-    search.stackItems.resize(2 * data.size());
+    search.stackItems.resize(2 * data.size() + 1);
     copies.FindEarlier(search.earlier, search.stackItems.data());
     search.windows.Reset(total);
     if (withInverted)
