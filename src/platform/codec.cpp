@@ -404,8 +404,16 @@ void SuffixSort(const Symbol* s, Index n, int32_t upper, Index* sa, Vec<SuffixSo
     for (int32_t k = 1; k < m; ++k) {
         const int32_t right = w->sortedLms[k];
         const int32_t rightLength = nameAt[right / 2];
-        const bool same = leftLength != 0 && leftLength == rightLength &&
-                          std::equal(typed + left, typed + left + leftLength + 1, typed + right);
+        bool same = leftLength != 0 && leftLength == rightLength;
+        if (same) {
+            // Mostly two or three symbols: a plain loop costs less than a call.
+            const Symbol* a = typed + left;
+            const Symbol* b = typed + right;
+            int32_t k = 0;
+            while (k <= leftLength && a[k] == b[k])
+                ++k;
+            same = k > leftLength;
+        }
         if (!same) ++names;
         nameAt[right / 2] = static_cast<Index>(names);
         left = right;
