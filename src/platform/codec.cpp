@@ -269,21 +269,39 @@ int32_t InduceSort(const Symbol* s, const Symbol* typed, Index n, Index* sa, Sor
         if (d != n) sa[bucket[s[d]]++] = d;
     std::copy(w.bucketL.begin(), w.bucketL.end(), bucket);
     sa[bucket[s[n - 1]]++] = static_cast<Index>(n - 1);
-    for (int32_t i = 0; i < n; ++i) {
-        const Index v = sa[i];
-        if (HasNoPredecessor(v)) continue;
-        const int32_t t = typed[v - 1];
-        if ((t & 1) == 0) sa[bucket[t >> 1]++] = static_cast<Index>(v - 1);
+    {
+        // Each pass reads the next slot before this one's write, which often goes to it (a run
+        // of one symbol): a read after a write to a place not yet known waits for it, or is
+        // undone when it ran ahead. Where the write goes there, the value is taken over.
+        Index next = sa[0];
+        for (int32_t i = 0; i < n; ++i) {
+            const Index v = next;
+            next = i + 1 < n ? sa[i + 1] : Index{0};
+            if (HasNoPredecessor(v)) continue;
+            const int32_t t = typed[v - 1];
+            if ((t & 1) == 0) {
+                const Index at = bucket[t >> 1]++;
+                sa[at] = static_cast<Index>(v - 1);
+                if (at == i + 1) next = static_cast<Index>(v - 1);
+            }
+        }
     }
     std::copy(w.bucketL.begin(), w.bucketL.end(), bucket);
-    for (int32_t i = n - 1; i >= 0; --i) {
-        const Index v = sa[i];
-        if (HasNoPredecessor(v)) continue;
-        const int32_t t = typed[v - 1];
-        if ((t & 1) != 0)
-            sa[--bucket[(t >> 1) + 1]] = static_cast<Index>(v - 1);
-        else if (lms != nullptr && (typed[v] & 1) != 0 && lmsCount > 0)
-            lms[--lmsCount] = v;
+    {
+        Index next = sa[n - 1];
+        for (int32_t i = n - 1; i >= 0; --i) {
+            const Index v = next;
+            next = i > 0 ? sa[i - 1] : Index{0};
+            if (HasNoPredecessor(v)) continue;
+            const int32_t t = typed[v - 1];
+            if ((t & 1) != 0) {
+                const Index at = --bucket[(t >> 1) + 1];
+                sa[at] = static_cast<Index>(v - 1);
+                if (at == i - 1) next = static_cast<Index>(v - 1);
+            } else if (lms != nullptr && (typed[v] & 1) != 0 && lmsCount > 0) {
+                lms[--lmsCount] = v;
+            }
+        }
     }
     return lmsCount;
 }
@@ -319,12 +337,20 @@ void SuffixSort(const Symbol* s, Index n, int32_t upper, Index* sa, Vec<SuffixSo
     // induced sort decide without branches. count[t] counts the positions of typed symbol t.
     level->count.assign(2 * (upper + 1), 0);
     int32_t* count = level->count.data();
-    typed[n - 1] = static_cast<Symbol>(2 * s[n - 1]);
-    ++count[typed[n - 1]];
-    for (int32_t i = n - 2; i >= 0; --i) {
-        const unsigned isS = (s[i] < s[i + 1]) | ((s[i] == s[i + 1]) & typed[i + 1]);
-        typed[i] = static_cast<Symbol>(2 * s[i] + isS);
-        ++count[typed[i]];
+    {
+        // The next symbol and its type stay in registers: typed may alias s.
+        unsigned next = s[n - 1], nextS = 0;
+        typed[n - 1] = static_cast<Symbol>(2 * next);
+        ++count[typed[n - 1]];
+        for (int32_t i = n - 2; i >= 0; --i) {
+            const unsigned c = s[i];
+            const unsigned isS = (c < next) | ((c == next) & nextS);
+            const Symbol t = static_cast<Symbol>(2 * c + isS);
+            typed[i] = t;
+            ++count[t];
+            next = c;
+            nextS = isS;
+        }
     }
 
     // bucketL[c]: start of c's bucket; bucketS[c]: start of c's S-type suffixes.
@@ -378,8 +404,16 @@ void SuffixSort(const Symbol* s, Index n, int32_t upper, Index* sa, Vec<SuffixSo
     for (int32_t k = 1; k < m; ++k) {
         const int32_t right = w->sortedLms[k];
         const int32_t rightLength = nameAt[right / 2];
-        const bool same = leftLength != 0 && leftLength == rightLength &&
-                          std::equal(typed + left, typed + left + leftLength + 1, typed + right);
+        bool same = leftLength != 0 && leftLength == rightLength;
+        if (same) {
+            // Mostly two or three symbols: a plain loop costs less than a call.
+            const Symbol* a = typed + left;
+            const Symbol* b = typed + right;
+            int32_t k = 0;
+            while (k <= leftLength && a[k] == b[k])
+                ++k;
+            same = k > leftLength;
+        }
         if (!same) ++names;
         nameAt[right / 2] = static_cast<Index>(names);
         left = right;
@@ -790,7 +824,7 @@ CODEC_ALWAYS_INLINE size_t CommonLength(const uint8_t* data, size_t n, size_t i,
 struct CopySearch {
     std::span<const uint8_t> data;
     const int32_t* sa;
-    const int32_t* rank;
+    int32_t* rank; // filled by FindEarlier
     int32_t n;
     int32_t total;
     // Whether the text holds the inverted data, and inverted copies are looked for here.
@@ -803,30 +837,39 @@ struct CopySearch {
     // The best earlier source of a copy lies next to the position in rank order among the
     // sources it may use. A pass over the ranks upwards finds the nearest plain ones on both
     // sides (a source dropped from the stack has the one that drops it as its nearest above)
-    // and the nearest inverted ones below; a pass downwards the inverted ones above.
+    // and the nearest inverted ones below; a pass downwards the inverted ones above. The upward
+    // pass also fills in each suffix's rank, as it reads the suffix array in order anyway.
     void FindEarlier(EarlierSources& out, int32_t* items) const {
         uint16_t* plainBelow = out.plainBelow.data();
         uint16_t* plainAbove = out.plainAbove.data();
         uint16_t* invertedBelow = out.invertedBelow.data();
         uint16_t* invertedAbove = out.invertedAbove.data();
         {
+            // The stack's top stays in a register; -1 under the stack is below every source and
+            // kNoSource in 16 bits.
             int32_t* plain = items;
-            size_t plainSize = 0;
-            SourceStack inverted(items + n);
+            plain[0] = -1;
+            size_t plainSize = 1;
+            int32_t top = -1;
+            SourceStack inverted(items + n + 1);
             for (int32_t r = 0; r < total; ++r) {
                 const int32_t s = sa[r];
+                rank[s] = r;
                 if (s < n) {
-                    while (plainSize > 0 && plain[plainSize - 1] > s)
-                        plainAbove[plain[--plainSize]] = static_cast<uint16_t>(s);
-                    plainBelow[s] = plainSize > 0 ? static_cast<uint16_t>(plain[plainSize - 1]) : kNoSource;
+                    while (top > s) {
+                        plainAbove[top] = static_cast<uint16_t>(s);
+                        top = plain[--plainSize - 1];
+                    }
+                    plainBelow[s] = static_cast<uint16_t>(top);
                     plain[plainSize++] = s;
+                    top = s;
                     if (withInverted) invertedBelow[s] = inverted.Before(s);
                 } else if (s > n && s < total - 1) {
                     inverted.Push(s - (n + 1));
                 }
             }
             // Those left have no earlier source above them.
-            while (plainSize > 0)
+            while (plainSize > 1)
                 plainAbove[plain[--plainSize]] = kNoSource;
         }
         if (!withInverted) return;
@@ -1013,13 +1056,11 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
         SuffixSort(text.data(), total, withInverted ? kTextUpper : kFirstSeparator, sa.data(), sort.levels,
                    sort.alloc, 0);
     }
-    for (int32_t r = 0; r < total; ++r)
-        rank[sa[r]] = r;
 
     SearchScratch search(w.NextPhase());
     const CopySearch copies{data, sa.data(), rank.data(), n, total, withInverted};
     search.earlier.Reset(data.size());
-    search.stackItems.resize(2 * data.size());
+    search.stackItems.resize(2 * data.size() + 1);
     copies.FindEarlier(search.earlier, search.stackItems.data());
     search.windows.Reset(total);
     if (withInverted)
@@ -1054,13 +1095,15 @@ void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratc
     for (uint32_t i = n; i-- > 0;) {
         nearLiteral.Push(i + 1, i + 1 + c[i + 1]);
         if (i + kLongFirst <= n) farLiteral.Push(i + kLongFirst, i + kLongFirst + c[i + kLongFirst]);
+        // The kind above the length: the choice is taken without a branch, since which offer is
+        // cheapest follows no pattern a branch predicts.
         uint32_t best = UINT32_MAX;
-        Choice pick;
+        uint32_t pick = 0;
         auto offer = [&](uint32_t price, ChunkKind kind, uint32_t end) {
-            if (price < best) {
-                best = price;
-                pick = {kind, static_cast<uint16_t>(end - i)};
-            }
+            const uint32_t candidate = static_cast<uint32_t>(kind) << 16 | (end - i);
+            const bool cheaper = price < best;
+            pick = cheaper ? candidate : pick;
+            best = cheaper ? price : best;
         };
         // The one-byte header reaches 32 bytes, the two-byte one all the run.
         auto offerRun = [&](uint32_t longest, uint32_t operandBytes, ChunkKind kind) {
@@ -1088,7 +1131,7 @@ void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratc
             offer(2 + l.value - i, ChunkKind::kLiteral, l.pos);
         }
         cost[i] = best;
-        choice[i] = pick;
+        choice[i] = {static_cast<ChunkKind>(pick >> 16), static_cast<uint16_t>(pick)};
     }
 }
 
