@@ -918,29 +918,33 @@ struct CopySearch {
             best.length = static_cast<uint16_t>(common);
             best.source = from;
         }
-        size_t nearCommon = common;
-        int32_t nearFrom = from;
-        if (from < i - kReach) {
-            if (common <= best.nearLength || common <= floor) {
-                side.nearLength = 0;
-                return;
-            }
+        // Whether the nearest source lies out of reach follows no pattern a branch predicts: only
+        // the window's search, where a nearer source could be longer, takes a branch.
+        const bool far = from < i - kReach;
+        if (far && common > best.nearLength && common > floor) {
             const size_t at = static_cast<size_t>(r);
             const int32_t s = kBelow ? side.window->Below(at) : side.window->Above(at);
             if (s < 0) {
                 side.nearLength = 0;
                 return;
             }
-            nearFrom = kInverted ? sa[s] - (n + 1) : sa[s];
-            nearCommon =
+            const int32_t nearFrom = kInverted ? sa[s] - (n + 1) : sa[s];
+            const size_t nearCommon =
                 CommonLength(bytes, data.size(), static_cast<size_t>(i), static_cast<size_t>(nearFrom),
                              side.nearLength > 0 ? side.nearLength - 1 : 0, invert);
+            side.nearLength = nearCommon;
+            if (nearCommon > best.nearLength) {
+                best.nearLength = static_cast<uint16_t>(nearCommon);
+                best.nearSource = static_cast<uint16_t>(i - nearFrom);
+            }
+            return;
         }
+        // Out of reach and not looked for: no relative copy from this side.
+        const size_t nearCommon = far ? 0 : common;
         side.nearLength = nearCommon;
-        if (nearCommon > best.nearLength) {
-            best.nearLength = static_cast<uint16_t>(nearCommon);
-            best.nearSource = static_cast<uint16_t>(i - nearFrom);
-        }
+        const bool longer = nearCommon > best.nearLength;
+        best.nearLength = longer ? static_cast<uint16_t>(nearCommon) : best.nearLength;
+        best.nearSource = longer ? static_cast<uint16_t>(i - from) : best.nearSource;
     }
 
     template <bool kWithInverted> void Sweep(const EarlierSources& earlier, NearWindows& w, Runs& out) const {
