@@ -253,14 +253,23 @@ struct SuffixSortLevel {
     }
 };
 
+// A visitor of the sorted slots that does nothing.
+struct NoVisit {
+    static constexpr bool kActive = false;
+    void operator()(int32_t, int32_t) const {}
+    bool ran = false;
+};
+
 // Places the LMS suffixes `seeds` at the ends of their buckets in the given order, then sorts
 // the L-type suffixes from them left to right and the S-type ones right to left. Where `lms`
 // is given, the second pass fills it from the back with the LMS suffixes in sorted order: it
 // reads the type before each suffix anyway, and the suffix's own type shares its cache line.
-// Returns how many of the `lmsCount` slots it left unfilled.
-template <typename Symbol, typename Index>
+// Returns how many of the `lmsCount` slots it left unfilled. Where `visit` is given, it is shown
+// each slot of the second pass, which holds its final suffix when the pass reaches it.
+template <typename Symbol, typename Index, typename Visit = NoVisit>
 int32_t InduceSort(const Symbol* s, const Symbol* typed, Index n, Index* sa, SortArrays<Index>& w,
-                   const Vec<Index>& seeds, Index* lms = nullptr, int32_t lmsCount = 0) {
+                   const Vec<Index>& seeds, Index* lms = nullptr, int32_t lmsCount = 0,
+                   Visit* visit = nullptr) {
     constexpr Index unset = kUnset<Index>;
     std::fill(sa, sa + n, unset);
     Index* bucket = w.bucket.data();
@@ -288,10 +297,13 @@ int32_t InduceSort(const Symbol* s, const Symbol* typed, Index n, Index* sa, Sor
     }
     std::copy(w.bucketL.begin(), w.bucketL.end(), bucket);
     {
+        // The visitor's state stays in registers: nothing it writes is read here.
+        Visit seen = visit != nullptr ? *visit : Visit{};
         Index next = sa[n - 1];
         for (int32_t i = n - 1; i >= 0; --i) {
             const Index v = next;
             next = i > 0 ? sa[i - 1] : Index{0};
+            if constexpr (Visit::kActive) seen(i, v);
             if (HasNoPredecessor(v)) continue;
             const int32_t t = typed[v - 1];
             if ((t & 1) != 0) {
@@ -302,20 +314,23 @@ int32_t InduceSort(const Symbol* s, const Symbol* typed, Index n, Index* sa, Sor
                 lms[--lmsCount] = v;
             }
         }
+        if (visit != nullptr) *visit = seen;
     }
     return lmsCount;
 }
 
-template <typename ChildIndex, typename Symbol, typename Index>
+template <typename ChildIndex, typename Symbol, typename Index, typename Visit>
 void ReduceAndSort(const Symbol* s, Index n, Index* sa, Vec<SuffixSortLevel>& levels, Alloc alloc,
-                   size_t depth, int32_t m, int32_t names);
+                   size_t depth, int32_t m, int32_t names, Visit* visit);
 
 // Suffix array by induced sorting (linear time). Every symbol of s[0, n) is at most `upper`.
 // The suffix array of a text with distinct suffixes is unique, so the order is the plain
-// lexicographic one, a suffix before any longer one it prefixes.
-template <typename Symbol, typename Index>
+// lexicographic one, a suffix before any longer one it prefixes. Where `visit` is given and the
+// sort ends in an induced sort from the sorted LMS suffixes, `visit` is shown every slot of the
+// result in descending order and its `ran` set.
+template <typename Symbol, typename Index, typename Visit = NoVisit>
 void SuffixSort(const Symbol* s, Index n, int32_t upper, Index* sa, Vec<SuffixSortLevel>& levels, Alloc alloc,
-                size_t depth) {
+                size_t depth, Visit* visit = nullptr) {
     if (n == 0) return;
     if (n == 1) {
         sa[0] = 0;
@@ -424,20 +439,21 @@ void SuffixSort(const Symbol* s, Index n, int32_t upper, Index* sa, Vec<SuffixSo
         for (int32_t k = 0; k < m; ++k)
             w->sortedLms[nameAt[w->lms[k] / 2]] = w->lms[k];
     } else if (m < kUnset<uint16_t>) {
-        ReduceAndSort<uint16_t>(s, n, sa, levels, alloc, depth, m, names);
+        ReduceAndSort<uint16_t>(s, n, sa, levels, alloc, depth, m, names, visit);
         return;
     } else {
-        ReduceAndSort<int32_t>(s, n, sa, levels, alloc, depth, m, names);
+        ReduceAndSort<int32_t>(s, n, sa, levels, alloc, depth, m, names, visit);
         return;
     }
-    InduceSort(s, typed, n, sa, *w, w->sortedLms);
+    if (visit != nullptr) visit->ran = true;
+    InduceSort(s, typed, n, sa, *w, w->sortedLms, static_cast<Index*>(nullptr), 0, visit);
 }
 
 // Sorts the reduced string of a level's LMS substring names, with positions of type ChildIndex,
 // and from its order the level's suffixes.
-template <typename ChildIndex, typename Symbol, typename Index>
+template <typename ChildIndex, typename Symbol, typename Index, typename Visit>
 void ReduceAndSort(const Symbol* s, Index n, Index* sa, Vec<SuffixSortLevel>& levels, Alloc alloc,
-                   size_t depth, int32_t m, int32_t names) {
+                   size_t depth, int32_t m, int32_t names, Visit* visit) {
     SuffixSortLevel* level = &levels[depth];
     SortArrays<Index>* w = &level->Arrays<Index>();
     Vec<ChildIndex> reducedSa = std::move(level->Arrays<ChildIndex>().reducedSa);
@@ -465,7 +481,9 @@ void ReduceAndSort(const Symbol* s, Index n, Index* sa, Vec<SuffixSortLevel>& le
     for (int32_t k = 0; k < m; ++k)
         w->sortedLms[k] = w->lms[reducedSa[k]];
     level->Arrays<ChildIndex>().reducedSa = std::move(reducedSa);
-    InduceSort(s, level->Typed<Symbol>().data(), n, sa, *w, w->sortedLms);
+    if (visit != nullptr) visit->ran = true;
+    InduceSort(s, level->Typed<Symbol>().data(), n, sa, *w, w->sortedLms, static_cast<Index*>(nullptr), 0,
+               visit);
 }
 
 // A set of ranks (the sources a copy may use): a bit per rank, with two levels
@@ -558,6 +576,45 @@ struct EarlierSources {
             v->resize(n);
     }
     Vec<uint16_t> plainBelow, plainAbove, invertedBelow, invertedAbove;
+};
+
+// The nearest earlier plain sources on both sides of each position and every suffix's rank, from
+// the slots of the suffix array in descending order as its sort's last pass reaches them. The
+// stack holds sources of the ranks seen, later ones nearer: a source dropped from it has the one
+// that drops it as its nearest below, and what is under a new source is its nearest above.
+struct PlainEarlier {
+    static constexpr bool kActive = true;
+    PlainEarlier() = default;
+    PlainEarlier(int32_t* rank, EarlierSources& out, int32_t* stack, int32_t n)
+        : rank(rank), below(out.plainBelow.data()), above(out.plainAbove.data()), stack(stack), n(n) {
+        stack[0] = -1; // below every source, and kNoSource in 16 bits
+    }
+    CODEC_ALWAYS_INLINE void operator()(int32_t r, int32_t s) {
+        rank[s] = r;
+        if (s < n) {
+            while (top > s) {
+                below[top] = static_cast<uint16_t>(s);
+                top = stack[--size - 1];
+            }
+            above[s] = static_cast<uint16_t>(top);
+            stack[size++] = s;
+            top = s;
+        }
+    }
+    // Those left have no earlier source below them.
+    void Finish() {
+        while (size > 1)
+            below[stack[--size]] = kNoSource;
+    }
+
+    int32_t* rank = nullptr;
+    uint16_t* below = nullptr;
+    uint16_t* above = nullptr;
+    int32_t* stack = nullptr;
+    int32_t n = 0;
+    size_t size = 1;
+    int32_t top = -1;
+    bool ran = false;
 };
 
 // For each position, the longest run a copy command reproduces there and a source that does.
@@ -707,7 +764,8 @@ struct SortScratch {
 
 // The copy search's sources and windows.
 struct SearchScratch {
-    explicit SearchScratch(Alloc a) : earlier(a), stackItems(a), windows(a) {}
+    explicit SearchScratch(Alloc a) : alloc(a), earlier(a), stackItems(a), windows(a) {}
+    Alloc alloc;
     EarlierSources earlier;
     Vec<int32_t> stackItems;
     NearWindows windows;
@@ -918,29 +976,33 @@ struct CopySearch {
             best.length = static_cast<uint16_t>(common);
             best.source = from;
         }
-        size_t nearCommon = common;
-        int32_t nearFrom = from;
-        if (from < i - kReach) {
-            if (common <= best.nearLength || common <= floor) {
-                side.nearLength = 0;
-                return;
-            }
+        // Whether the nearest source lies out of reach follows no pattern a branch predicts: only
+        // the window's search, where a nearer source could be longer, takes a branch.
+        const bool far = from < i - kReach;
+        if (far && common > best.nearLength && common > floor) {
             const size_t at = static_cast<size_t>(r);
             const int32_t s = kBelow ? side.window->Below(at) : side.window->Above(at);
             if (s < 0) {
                 side.nearLength = 0;
                 return;
             }
-            nearFrom = kInverted ? sa[s] - (n + 1) : sa[s];
-            nearCommon =
+            const int32_t nearFrom = kInverted ? sa[s] - (n + 1) : sa[s];
+            const size_t nearCommon =
                 CommonLength(bytes, data.size(), static_cast<size_t>(i), static_cast<size_t>(nearFrom),
                              side.nearLength > 0 ? side.nearLength - 1 : 0, invert);
+            side.nearLength = nearCommon;
+            if (nearCommon > best.nearLength) {
+                best.nearLength = static_cast<uint16_t>(nearCommon);
+                best.nearSource = static_cast<uint16_t>(i - nearFrom);
+            }
+            return;
         }
+        // Out of reach and not looked for: no relative copy from this side.
+        const size_t nearCommon = far ? 0 : common;
         side.nearLength = nearCommon;
-        if (nearCommon > best.nearLength) {
-            best.nearLength = static_cast<uint16_t>(nearCommon);
-            best.nearSource = static_cast<uint16_t>(i - nearFrom);
-        }
+        const bool longer = nearCommon > best.nearLength;
+        best.nearLength = longer ? static_cast<uint16_t>(nearCommon) : best.nearLength;
+        best.nearSource = longer ? static_cast<uint16_t>(i - from) : best.nearSource;
     }
 
     template <bool kWithInverted> void Sweep(const EarlierSources& earlier, NearWindows& w, Runs& out) const {
@@ -1041,8 +1103,13 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
     Vec<int32_t>& rank = w.rank;
     sa.resize(total);
     rank.resize(total);
+    // The search's sources are kept from before the sort: its last pass finds the plain ones.
+    SearchScratch search(w.NextPhase());
+    search.earlier.Reset(data.size());
+    search.stackItems.resize(2 * data.size() + 1);
+    PlainEarlier plainEarlier(rank.data(), search.earlier, search.stackItems.data(), n);
     {
-        SortScratch sort(w.NextPhase());
+        SortScratch sort(search.alloc);
         Vec<uint16_t>& text = sort.text;
         text.resize(total);
         for (int32_t i = 0; i < n; ++i)
@@ -1052,16 +1119,18 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
             for (int32_t i = 0; i < n; ++i)
                 text[n + 1 + i] = data[i] ^ 0xFF;
             text[2 * n + 1] = kSecondSeparator;
+            SuffixSort(text.data(), total, kTextUpper, sa.data(), sort.levels, sort.alloc, 0);
+        } else {
+            SuffixSort(text.data(), total, kFirstSeparator, sa.data(), sort.levels, sort.alloc, 0,
+                       &plainEarlier);
         }
-        SuffixSort(text.data(), total, withInverted ? kTextUpper : kFirstSeparator, sa.data(), sort.levels,
-                   sort.alloc, 0);
     }
 
-    SearchScratch search(w.NextPhase());
     const CopySearch copies{data, sa.data(), rank.data(), n, total, withInverted};
-    search.earlier.Reset(data.size());
-    search.stackItems.resize(2 * data.size() + 1);
-    copies.FindEarlier(search.earlier, search.stackItems.data());
+    if (plainEarlier.ran)
+        plainEarlier.Finish();
+    else
+        copies.FindEarlier(search.earlier, search.stackItems.data());
     search.windows.Reset(total);
     if (withInverted)
         copies.Sweep<true>(search.earlier, search.windows, w.runs);
