@@ -571,9 +571,13 @@ struct NearWindows {
 constexpr uint16_t kNoSource = UINT16_MAX;
 struct EarlierSources {
     explicit EarlierSources(Alloc a) : plainBelow(a), plainAbove(a), invertedBelow(a), invertedAbove(a) {}
-    void Reset(size_t n) {
-        for (Vec<uint16_t>* v : {&plainBelow, &plainAbove, &invertedBelow, &invertedAbove})
-            v->resize(n);
+    // The inverted ones only where the text holds the inverted data.
+    void Reset(size_t n, bool withInverted) {
+        plainBelow.resize(n);
+        plainAbove.resize(n);
+        if (!withInverted) return;
+        invertedBelow.resize(n);
+        invertedAbove.resize(n);
     }
     Vec<uint16_t> plainBelow, plainAbove, invertedBelow, invertedAbove;
 };
@@ -732,26 +736,76 @@ struct Choice {
     uint16_t length = 0;
 };
 
-// What a compression keeps from its copy search to its end. Each phase (the sort, the copy
-// search, the parse) works in memory of its own, which the next phase takes over.
+// Memory handed out in turn from a stretch of the arena and taken back all at once; what does
+// not fit comes from the heap. Its next free byte is known, so a phase can start right there.
+class ArenaStretch final : public std::pmr::memory_resource {
+  public:
+    ArenaStretch(std::byte* begin, std::byte* end) : next_(begin), end_(end) {}
+    std::byte* next() const { return next_; }
+    // Hands out [begin, end) anew; what was handed out before must not be used again.
+    void Restart(std::byte* begin, std::byte* end) {
+        overflow_.release();
+        next_ = begin;
+        end_ = end;
+    }
+    // Hands out nothing more from the stretch: what is asked for later comes from the heap.
+    void Seal() { end_ = next_; }
+
+  private:
+    void* do_allocate(size_t bytes, size_t alignment) override {
+        const uintptr_t at =
+            (reinterpret_cast<uintptr_t>(next_) + alignment - 1) & ~(uintptr_t{alignment} - 1);
+        if (at <= reinterpret_cast<uintptr_t>(end_) && bytes <= reinterpret_cast<uintptr_t>(end_) - at) {
+            next_ = reinterpret_cast<std::byte*>(at + bytes);
+            return reinterpret_cast<void*>(at);
+        }
+        return overflow_.allocate(bytes, alignment);
+    }
+    void do_deallocate(void*, size_t, size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+
+    std::byte* next_;
+    std::byte* end_;
+    std::pmr::monotonic_buffer_resource overflow_{std::pmr::new_delete_resource()};
+};
+
+// What a compression keeps from its copy search to its end. Each phase (the inverted triples,
+// the sort and copy search, the parse) works in memory of its own, which the next phase takes
+// over. Until the lasting part is sealed a phase starts past the most it may take; after that
+// right where it ends, so a block whose text has no inverted half faults in fewer pages.
 struct Scratch {
-    Scratch(Alloc lasting, std::pmr::monotonic_buffer_resource* phase)
-        : sa(lasting), rank(lasting), runs(lasting), phase_(phase) {}
+    Scratch(std::byte* arena, size_t arenaSize, size_t n)
+        : lasting_(arena, arena + LastingBytes(n)), phase_(arena + LastingBytes(n), arena + arenaSize),
+          phaseStart_(arena + LastingBytes(n)), arenaEnd_(arena + arenaSize), sa(Alloc(&lasting_)),
+          rank(Alloc(&lasting_)), runs(Alloc(&lasting_)) {}
     // The working memory of a new phase: what the last one allocated must not be used again.
     Alloc NextPhase() {
-        phase_->release();
-        return Alloc(phase_);
+        phase_.Restart(phaseStart_, arenaEnd_);
+        return Alloc(&phase_);
+    }
+    // The lasting part takes no more: later phases start where it ends, and anything it is
+    // still asked for comes from the heap.
+    void SealLasting() {
+        constexpr uintptr_t kLine = 64;
+        phaseStart_ = reinterpret_cast<std::byte*>(
+            (reinterpret_cast<uintptr_t>(lasting_.next()) + kLine - 1) & ~(kLine - 1));
+        lasting_.Seal();
     }
     // Bytes the lasting part takes for a block of n bytes, with room for alignment.
     static size_t LastingBytes(size_t n) {
         return 2 * (2 * n + 2) * sizeof(int32_t) + 11 * n * sizeof(uint16_t) + 256;
     }
 
+  private:
+    ArenaStretch lasting_, phase_;
+    std::byte* phaseStart_;
+    std::byte* arenaEnd_;
+
+  public:
     Vec<int32_t> sa, rank;
     Runs runs;
-
-  private:
-    std::pmr::monotonic_buffer_resource* phase_;
 };
 
 // The sort's text and working memory.
@@ -1103,10 +1157,12 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
     Vec<int32_t>& rank = w.rank;
     sa.resize(total);
     rank.resize(total);
+    w.SealLasting();
     // The search's sources are kept from before the sort: its last pass finds the plain ones.
     SearchScratch search(w.NextPhase());
-    search.earlier.Reset(data.size());
-    search.stackItems.resize(2 * data.size() + 1);
+    search.earlier.Reset(data.size(), withInverted);
+    // The plain sources' stack, and the inverted ones' after it.
+    search.stackItems.resize(withInverted ? 2 * data.size() + 1 : data.size() + 1);
     PlainEarlier plainEarlier(rank.data(), search.earlier, search.stackItems.data(), n);
     {
         SortScratch sort(search.alloc);
@@ -1338,11 +1394,7 @@ std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
     thread_local CompressionArena arena;
     // What lasts through the call first, then the phases' memory right after it, so a call
     // touches only as much of the arena as its block needs.
-    const size_t lastingBytes = Scratch::LastingBytes(data.size());
-    std::pmr::monotonic_buffer_resource lasting(arena.base(), lastingBytes, std::pmr::new_delete_resource());
-    std::pmr::monotonic_buffer_resource phase(
-        arena.base() + lastingBytes, CompressionArena::kSize - lastingBytes, std::pmr::new_delete_resource());
-    Scratch w(Alloc(&lasting), &phase);
+    Scratch w(arena.base(), CompressionArena::kSize, data.size());
     w.runs.Reset(data.size());
     FindFillRuns(data, w.runs);
     FindCopies(data, w);
