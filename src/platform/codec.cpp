@@ -583,37 +583,39 @@ struct EarlierSources {
 };
 
 // The nearest earlier plain sources on both sides of each position and every suffix's rank, from
-// the slots of the suffix array in descending order as its sort's last pass reaches them. The
-// stack holds sources of the ranks seen, later ones nearer: a source dropped from it has the one
-// that drops it as its nearest below, and what is under a new source is its nearest above.
+// the slots of the suffix array in rank order, one way or the other. The stack holds sources of
+// the ranks seen, later ones nearer: a source dropped from it has the one that drops it as its
+// nearest on the side the walk comes from (`dropped`), and what is under a new source is its
+// nearest on the side already walked (`under`). Walking downwards, as the sort's last pass
+// reaches the slots, `dropped` is the side below; walking upwards, the side above.
 struct PlainEarlier {
     static constexpr bool kActive = true;
     PlainEarlier() = default;
-    PlainEarlier(int32_t* rank, EarlierSources& out, int32_t* stack, int32_t n)
-        : rank(rank), below(out.plainBelow.data()), above(out.plainAbove.data()), stack(stack), n(n) {
-        stack[0] = -1; // below every source, and kNoSource in 16 bits
+    PlainEarlier(int32_t* rank, uint16_t* dropped, uint16_t* under, int32_t* stack, int32_t n)
+        : rank(rank), dropped(dropped), under(under), stack(stack), n(n) {
+        stack[0] = -1; // beyond every source, and kNoSource in 16 bits
     }
     CODEC_ALWAYS_INLINE void operator()(int32_t r, int32_t s) {
         rank[s] = r;
         if (s < n) {
             while (top > s) {
-                below[top] = static_cast<uint16_t>(s);
+                dropped[top] = static_cast<uint16_t>(s);
                 top = stack[--size - 1];
             }
-            above[s] = static_cast<uint16_t>(top);
+            under[s] = static_cast<uint16_t>(top);
             stack[size++] = s;
             top = s;
         }
     }
-    // Those left have no earlier source below them.
+    // Those left have no earlier source on the side not yet walked.
     void Finish() {
         while (size > 1)
-            below[stack[--size]] = kNoSource;
+            dropped[stack[--size]] = kNoSource;
     }
 
     int32_t* rank = nullptr;
-    uint16_t* below = nullptr;
-    uint16_t* above = nullptr;
+    uint16_t* dropped = nullptr;
+    uint16_t* under = nullptr;
     int32_t* stack = nullptr;
     int32_t n = 0;
     size_t size = 1;
@@ -957,32 +959,18 @@ struct CopySearch {
         uint16_t* invertedBelow = out.invertedBelow.data();
         uint16_t* invertedAbove = out.invertedAbove.data();
         {
-            // The stack's top stays in a register; -1 under the stack is below every source and
-            // kNoSource in 16 bits.
-            int32_t* plain = items;
-            plain[0] = -1;
-            size_t plainSize = 1;
-            int32_t top = -1;
+            PlainEarlier plain(rank, plainAbove, plainBelow, items, n);
             SourceStack inverted(items + n + 1);
             for (int32_t r = 0; r < total; ++r) {
                 const int32_t s = sa[r];
-                rank[s] = r;
+                plain(r, s);
                 if (s < n) {
-                    while (top > s) {
-                        plainAbove[top] = static_cast<uint16_t>(s);
-                        top = plain[--plainSize - 1];
-                    }
-                    plainBelow[s] = static_cast<uint16_t>(top);
-                    plain[plainSize++] = s;
-                    top = s;
                     if (withInverted) invertedBelow[s] = inverted.Before(s);
                 } else if (s > n && s < total - 1) {
                     inverted.Push(s - (n + 1));
                 }
             }
-            // Those left have no earlier source above them.
-            while (plainSize > 1)
-                plainAbove[plain[--plainSize]] = kNoSource;
+            plain.Finish();
         }
         if (!withInverted) return;
         SourceStack inverted(items);
@@ -1163,7 +1151,8 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
     search.earlier.Reset(data.size(), withInverted);
     // The plain sources' stack, and the inverted ones' after it.
     search.stackItems.resize(withInverted ? 2 * data.size() + 1 : data.size() + 1);
-    PlainEarlier plainEarlier(rank.data(), search.earlier, search.stackItems.data(), n);
+    PlainEarlier plainEarlier(rank.data(), search.earlier.plainBelow.data(), search.earlier.plainAbove.data(),
+                              search.stackItems.data(), n);
     {
         SortScratch sort(search.alloc);
         Vec<uint16_t>& text = sort.text;
