@@ -1,8 +1,30 @@
 #include "core/tick_source.h"
 
+#include <QCoreApplication>
+#include <QObject>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// Watches every event of the application and wakes a resting source at those it picks.
+class EventWaker final : public QObject {
+  public:
+    EventWaker(TickSource& ticks, bool (*wakes)(QEvent::Type)) : ticks_(ticks), wakes_(wakes) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (ticks_.IsResting() && wakes_(event->type())) ticks_.Wake();
+        return false;
+    }
+
+  private:
+    TickSource& ticks_;
+    bool (*wakes_)(QEvent::Type);
+};
+
+} // namespace
 
 TickSource::TickSource() : timer_(std::make_unique<QTimer>()), wakeTimer_(std::make_unique<QTimer>()) {
     timer_->setInterval(kTickIntervalMs);
@@ -77,6 +99,11 @@ void TickSource::Wake() {
     skippedTicks_ += skipped;
     restTicks_ = 0;
     timer_->start();
+}
+
+void TickSource::WakeAtEvents(bool (*wakes)(QEvent::Type)) {
+    waker_.reset();
+    if (QCoreApplication::instance() != nullptr) waker_ = std::make_unique<EventWaker>(*this, wakes);
 }
 
 int TickSource::TakeSkippedTicks() {

@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include <QEvent>
+
+class QObject;
 class QTimer;
 
 // The ticks of the program's "1 ms" timers. Their count-downs (500 ticks before a status caption
@@ -35,6 +38,9 @@ class TickSource {
     void RestFor(int ticks);
     void Wake();
     bool IsResting() const { return resting_; }
+    // From now on every event of the application that `wakes` picks (input, a window change)
+    // wakes this source from a rest. The watch ends with the source, before anything it ticks for.
+    void WakeAtEvents(bool (*wakes)(QEvent::Type));
     // The ticks that would have come during the last rest and did not run, taken once: the
     // listeners count their count-downs on by them.
     int TakeSkippedTicks();
@@ -61,4 +67,6 @@ class TickSource {
     long long ticksRun_ = 0;
     bool resting_ = false;
     bool wokeByItself_ = false;
+    // Last, so that it stops watching before the rest of the source goes.
+    std::unique_ptr<QObject> waker_;
 };

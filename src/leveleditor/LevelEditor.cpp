@@ -1,6 +1,5 @@
 #include "leveleditor/LevelEditor.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QFrame>
@@ -26,22 +25,10 @@
 
 namespace {
 
-// Wakes the resting BTS timer at a key: only a key starts the BTS entry's count-down.
-class BtsKeyWaker : public QObject {
-  public:
-    BtsKeyWaker(TickSource& ticks, QObject* parent) : QObject(parent), ticks_(ticks) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (ticks_.IsResting() &&
-            (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride))
-            ticks_.Wake();
-        return false;
-    }
-
-  private:
-    TickSource& ticks_;
-};
+// Only a key starts the BTS entry's count-down: the resting BTS timer wakes at one.
+bool WakesBtsTimer(QEvent::Type type) {
+    return type == QEvent::KeyPress || type == QEvent::ShortcutOverride;
+}
 
 // The view until the level size menu lays it out: two screens by one.
 constexpr int kDesignViewWidth = 512;
@@ -191,7 +178,7 @@ LevelEditor::LevelEditor(AppState& state, EditorServices& services, std::unique_
 
     BTSTimer.AddListener([this] { BTSTimer_Timer(); });
     BTSTimer.Start();
-    new BtsKeyWaker(BTSTimer, this);
+    BTSTimer.WakeAtEvents(WakesBtsTimer);
     LinkBlockBrush();
     InstallEditorKeys(*this, state_, *host_);
 }

@@ -55,11 +55,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildTimers();
 }
 
-Vorna::~Vorna() {
-    // The tick's waker sees every event of the application, also those of the windows going
-    // away after the tick itself: it goes first.
-    delete findChild<QObject*>(QStringLiteral("TickWaker"), Qt::FindDirectChildrenOnly);
-}
+Vorna::~Vorna() = default;
 
 void Vorna::Form_Load() {
     state_.ReopenAtStart = true;

@@ -1,7 +1,6 @@
 // The main window's two timers: the housekeeping tick and the pacing of the level view's
 // auto-scroll while a marker is dragged.
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 
@@ -18,62 +17,48 @@ constexpr int kLaterScrollPauseMs = 15;
 // About a second of ticks with nothing pending before the tick rests.
 constexpr int kQuietTicksBeforeRest = 60;
 
-// Wakes the resting housekeeping tick at whatever may give it work: input, a window shown,
-// moved or retitled, a focus change, a queued call. Paints and timers do not.
-class TickWaker : public QObject {
-  public:
-    TickWaker(TickSource& ticks, QObject* parent) : QObject(parent), ticks_(ticks) {
-        setObjectName("TickWaker");
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (ticks_.IsResting() && Wakes(event->type())) ticks_.Wake();
+// The housekeeping tick wakes from its rest at whatever may give it work: input, a window
+// shown, moved or retitled, a focus change, a queued call. Paints and timers do not.
+bool WakesHousekeeping(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ApplicationStateChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowTitleChange:
+    case QEvent::WindowStateChange:
+    case QEvent::Close:
+    case QEvent::MetaCall:
+        return true;
+    default:
         return false;
     }
+}
 
-  private:
-    static bool Wakes(QEvent::Type type) {
-        switch (type) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::Enter:
-        case QEvent::Leave:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-        case QEvent::ContextMenu:
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::WindowActivate:
-        case QEvent::WindowDeactivate:
-        case QEvent::ApplicationStateChange:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::WindowTitleChange:
-        case QEvent::WindowStateChange:
-        case QEvent::Close:
-        case QEvent::MetaCall:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    TickSource& ticks_;
-};
 } // namespace
 
 void Vorna::BuildTimers() {
     SystemTimer1.AddListener([this] { SystemTimer1_Timer(); });
     SystemTimer1.Start();
-    new TickWaker(SystemTimer1, this);
+    SystemTimer1.WakeAtEvents(WakesHousekeeping);
 
     ScrollTimer1 = new QTimer(this);
     ScrollTimer1->setObjectName("ScrollTimer1");

@@ -307,6 +307,32 @@ TEST(Ticks, AdvancedByHand) {
     EXPECT_EQ(TickSource::kTickIntervalMs, 16);
 }
 
+// A resting source wakes at the events it picks and at no other; once the source is gone its
+// watch is gone too, so an event after it reaches nothing of it.
+using TickSourceTest = WindowTest;
+
+TEST_F(TickSourceTest, WakesAtThePickedEventsAndStopsWatchingWhenGone) {
+    QObject target; // a plain object: the events need not be complete
+    const auto send = [&target](QEvent::Type type) {
+        QEvent event(type);
+        QCoreApplication::sendEvent(&target, &event);
+    };
+    auto ticks = std::make_unique<TickSource>();
+    ticks->WakeAtEvents([](QEvent::Type type) { return type == QEvent::KeyPress; });
+    ticks->Start();
+    ticks->Rest();
+    ASSERT_TRUE(ticks->IsResting());
+    send(QEvent::MouseMove);
+    EXPECT_TRUE(ticks->IsResting()) << "woken by an event it does not pick";
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(&target, &key);
+    EXPECT_FALSE(ticks->IsResting());
+    EXPECT_TRUE(ticks->IsRunning());
+    ticks->Rest();
+    ticks.reset();
+    QCoreApplication::sendEvent(&target, &key); // the sanitizer build sees any use of the freed source
+}
+
 // ---- On real windows ----
 
 class WindowServicesTest : public WindowTest {
