@@ -478,21 +478,44 @@ class SaveTableTest : public BlockEditorWindowTest {
 };
 
 TEST_F(SaveTableTest, WithoutEditsTheFileStaysAsItWas) {
-    const std::vector<uint8_t> before = ReadFile(romPath_);
-    ClickBlock(257);
-    Tse().TileTableSave1->click();
-    EXPECT_EQ(ReadFile(romPath_), before);
-    EXPECT_EQ(alerts_->Count(4), 0);
+    // {clicks of the X flip before the save}: none, and an edit undone by a second click.
+    for (const int flips : {0, 2}) {
+        SCOPED_TRACE(flips);
+        const std::vector<uint8_t> before = ReadFile(romPath_);
+        ClickBlock(257);
+        for (int k = 0; k < flips; ++k)
+            Tse().TileTableHFlip[0]->click();
+        Tse().TileTableSave1->click();
+        EXPECT_EQ(ReadFile(romPath_), before);
+        EXPECT_EQ(alerts_->Count(4), 0);
+    }
 }
 
 TEST_F(SaveTableTest, AnEditedBlockIsWrittenAndShownAfterTheReload) {
     const std::vector<uint8_t> cre = State().LevelView.Tileset.CRETileTable;
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const CompressionSession session(State().Rom);
+    CompressionSizes sizes;
+    const size_t sceAt = static_cast<size_t>(State().Rom.RomBase - 1 + SceOffset());
+    const int32_t oldSize = GetCompressedSize(session, State().Rom.RomBase + int64_t{SceOffset()}, sizes);
     ClickBlock(257);
     std::vector<uint8_t> expected = Sce();
     expected[9] ^= 0x40; // block 257 is SCE entry 1: quarter 0's X flip
     Tse().TileTableHFlip[0]->click();
     Tse().TileTableSave1->click();
     EXPECT_EQ(Stored(SceOffset()), expected);
+    // Only the SCE table's block changed: every byte outside it is as it was.
+    const int32_t newSize = GetCompressedSize(session, State().Rom.RomBase + int64_t{SceOffset()}, sizes);
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    ASSERT_EQ(after.size(), before.size());
+    ASSERT_GT(oldSize, 0);
+    ASSERT_GT(newSize, 0);
+    const size_t blockEnd = sceAt + static_cast<size_t>(std::max(oldSize, newSize));
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (i < sceAt || i >= blockEnd) {
+            ASSERT_EQ(after[i], before[i]) << "byte " << i << " outside the block";
+        }
+    }
     EXPECT_EQ(Stored(CreOffset()), cre);
     EXPECT_EQ(Sce(), expected);
     EXPECT_EQ(Tse().TileTableHFlip[0]->isChecked(), (expected[9] & 0x40) != 0); // shown after the reload
