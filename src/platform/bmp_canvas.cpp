@@ -1,11 +1,11 @@
 #include "platform/bmp_canvas.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <system_error>
+#include <cerrno>
 #include <vector>
-
-#include "platform/file_replace.h"
 
 namespace fs = std::filesystem;
 
@@ -43,22 +43,39 @@ void SetError(std::string* error, std::string message) {
     if (error) *error = std::move(message);
 }
 
-fs::path BuildingPathOf(const fs::path& target) {
-    fs::path building = target;
-    building += ".building";
-    return building;
+// Reads or writes the whole row at `at`; false with errno set when the file fails.
+bool ReadWhole(int fd, std::vector<char>& row, off_t at) {
+    size_t done = 0;
+    while (done < row.size()) {
+        const ssize_t n = ::pread(fd, row.data() + done, row.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteWhole(int fd, const std::vector<char>& row, off_t at) {
+    size_t done = 0;
+    while (done < row.size()) {
+        const ssize_t n = ::pwrite(fd, row.data() + done, row.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 } // namespace
 
-BmpCanvas::BmpCanvas(fs::path target, fs::path building, mode_t mode, int width, int height)
-    : target_(std::move(target)), building_(std::move(building)), mode_(mode), width_(width),
-      height_(height) {}
+BmpCanvas::BmpCanvas(ReplacementFile file, int width, int height)
+    : file_(std::move(file)), width_(width), height_(height) {}
 
 BmpCanvas::BmpCanvas(BmpCanvas&& other) noexcept
-    : target_(std::move(other.target_)), building_(std::move(other.building_)), mode_(other.mode_),
-      width_(other.width_), height_(other.height_), file_(std::move(other.file_)), open_(other.open_) {
-    other.open_ = false;
+    : file_(std::move(other.file_)), width_(other.width_), height_(other.height_) {
+    other.file_.reset();
 }
 
 BmpCanvas::~BmpCanvas() {
@@ -77,39 +94,28 @@ std::optional<BmpCanvas> BmpCanvas::Create(const fs::path& target, int width, in
         SetError(error, status.message);
         return std::nullopt;
     }
-    const fs::path building = BuildingPathOf(resolved.Path);
-    {
-        std::ofstream out(building, std::ios::binary | std::ios::trunc);
-        const std::array<char, kHeaderBytes> header = HeaderOf(width, height);
-        out.write(header.data(), header.size());
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(building, ignored);
-            SetError(error, "Cannot write " + building.string());
-            return std::nullopt;
-        }
-    }
-    std::error_code ec;
-    fs::resize_file(building, static_cast<uintmax_t>(kHeaderBytes + RowBytes(width) * height), ec);
-    if (ec) {
-        fs::remove(building, ec);
-        SetError(error, "Cannot size " + building.string() + ": " + ec.message());
+    WriteStatus opened;
+    std::optional<ReplacementFile> file =
+        ReplacementFile::Open(resolved.Path, resolved.Mode, "picture", &opened);
+    if (!file) {
+        SetError(error, opened.message);
         return std::nullopt;
     }
-    BmpCanvas canvas(resolved.Path, building, resolved.Mode, width, height);
-    canvas.file_.open(building, std::ios::binary | std::ios::in | std::ios::out);
-    if (!canvas.file_) {
-        fs::remove(building, ec);
-        SetError(error, "Cannot open " + building.string());
+    const std::array<char, kHeaderBytes> header = HeaderOf(width, height);
+    if (const WriteStatus written = file->Write(header.data(), header.size()); !written.ok) {
+        SetError(error, written.message);
         return std::nullopt;
     }
-    canvas.open_ = true;
-    return canvas;
+    const auto length = static_cast<off_t>(kHeaderBytes + RowBytes(width) * height);
+    if (::ftruncate(file->Descriptor(), length) != 0) {
+        SetError(error, file->FailureText(errno));
+        return std::nullopt;
+    }
+    return BmpCanvas(std::move(*file), width, height);
 }
 
 bool BmpCanvas::OrPicture(int x, int y, const Bitmap32& picture, std::string* error) {
-    if (!open_) {
+    if (!file_) {
         SetError(error, "The picture is closed");
         return false;
     }
@@ -119,11 +125,14 @@ bool BmpCanvas::OrPicture(int x, int y, const Bitmap32& picture, std::string* er
     const int bottom = std::min(y + picture.Height(), height_);
     if (left >= right || top >= bottom) return true;
     std::vector<char> row(static_cast<size_t>(right - left) * 3);
+    const int fd = file_->Descriptor();
     for (int canvasY = top; canvasY < bottom; ++canvasY) {
         const int64_t fileRow = height_ - 1 - canvasY;
-        const auto at = static_cast<std::streamoff>(kHeaderBytes + fileRow * RowBytes(width_) + left * 3LL);
-        file_.seekg(at);
-        file_.read(row.data(), static_cast<std::streamsize>(row.size()));
+        const auto at = static_cast<off_t>(kHeaderBytes + fileRow * RowBytes(width_) + left * 3LL);
+        if (!ReadWhole(fd, row, at)) {
+            SetError(error, file_->FailureText(errno));
+            return false;
+        }
         const uint32_t* source = picture.Row(canvasY - y) + (left - x);
         for (int i = 0; i < right - left; ++i) {
             const uint32_t rgb = source[i];
@@ -131,10 +140,8 @@ bool BmpCanvas::OrPicture(int x, int y, const Bitmap32& picture, std::string* er
             row[static_cast<size_t>(i) * 3 + 1] |= static_cast<char>((rgb >> 8) & 0xFF);
             row[static_cast<size_t>(i) * 3 + 2] |= static_cast<char>((rgb >> 16) & 0xFF);
         }
-        file_.seekp(at);
-        file_.write(row.data(), static_cast<std::streamsize>(row.size()));
-        if (!file_) {
-            SetError(error, "Cannot write " + building_.string());
+        if (!WriteWhole(fd, row, at)) {
+            SetError(error, file_->FailureText(errno));
             return false;
         }
     }
@@ -142,30 +149,21 @@ bool BmpCanvas::OrPicture(int x, int y, const Bitmap32& picture, std::string* er
 }
 
 bool BmpCanvas::Finish(std::string* error) {
-    if (!open_) {
+    if (!file_) {
         SetError(error, "The picture is closed");
         return false;
     }
-    file_.close();
-    open_ = false;
-    if (file_.fail()) {
-        std::error_code ignored;
-        fs::remove(building_, ignored);
-        SetError(error, "Cannot write " + building_.string());
-        return false;
-    }
     // Flushed to disk before the rename, so the target is replaced only by a whole picture.
-    const WriteStatus renamed = SyncAndRename(building_, target_, mode_, "picture");
+    const WriteStatus renamed = file_->Finish();
+    file_.reset();
     if (!renamed.ok) SetError(error, renamed.message);
     return renamed.ok;
 }
 
 void BmpCanvas::Abandon() {
-    if (!open_) return;
-    file_.close();
-    open_ = false;
-    std::error_code ignored;
-    fs::remove(building_, ignored);
+    if (!file_) return;
+    file_->Abandon();
+    file_.reset();
 }
 
 bool WriteBmp24(const fs::path& target, const Bitmap32& picture, std::string* error) {

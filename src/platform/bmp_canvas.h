@@ -1,17 +1,16 @@
 #pragma once
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "platform/bitmap32.h"
+#include "platform/file_replace.h"
 
 // A 24-bit BMP picture built in its file rather than in memory, for pictures too large to hold
 // (an area screenshot is up to 16384 x 8192 pixels, 384 MiB). The file is created beside the
-// target at its final length and black (one resize, so the file system may keep it sparse);
+// target (the checked writer's own new file, never a file or link already there) at its final
+// length and black (one resize, so the file system may keep it sparse);
 // pictures are ORed into rectangles of it by reading and rewriting those rows in place, and the
 // finished file is renamed over the target. A canvas that is not finished removes its file, so
 // a cancelled or failed job leaves no half picture.
@@ -33,8 +32,6 @@ class BmpCanvas {
     int Width() const { return width_; }
     int Height() const { return height_; }
     static int64_t RowBytes(int width) { return (static_cast<int64_t>(width) * 3 + 3) / 4 * 4; }
-    const std::filesystem::path& BuildingPath() const { return building_; }
-
     // ORs the picture's RGB (alpha ignored) into the canvas with its top-left at (x, y); the
     // part outside the canvas is dropped. False (and a message) when the file fails.
     bool OrPicture(int x, int y, const Bitmap32& picture, std::string* error = nullptr);
@@ -45,16 +42,11 @@ class BmpCanvas {
     void Abandon();
 
   private:
-    BmpCanvas(std::filesystem::path target, std::filesystem::path building, mode_t mode, int width,
-              int height);
+    BmpCanvas(ReplacementFile file, int width, int height);
 
-    std::filesystem::path target_;
-    std::filesystem::path building_;
-    mode_t mode_ = 0; // the finished file's permissions
+    std::optional<ReplacementFile> file_; // empty once finished or abandoned
     int width_ = 0;
     int height_ = 0;
-    std::fstream file_;
-    bool open_ = false;
 };
 
 // Writes a whole picture as a 24-bit BMP (beside the target, then renamed over it).

@@ -26,12 +26,29 @@ std::string ErrnoText() {
     return {false, reason};
 }
 
-// Gives the written file its permissions, flushes it to disk, closes it and renames it over the
-// target; on any failure the written file is removed and the target left as it was.
+// The new file takes the owner and group of the file it replaces, before its permissions are
+// set (a change of owner clears the set-id marks). Only the super-user may give a file away, and
+// only a member may give it a group: where that is not permitted the new file stays the writer's,
+// as any file the writer creates.
+[[nodiscard]] bool KeepOwner(int fd, const fs::path& target) {
+    struct stat replaced {};
+    if (::stat(target.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) return true;
+    struct stat written {};
+    if (::fstat(fd, &written) != 0) return false;
+    if (written.st_uid == replaced.st_uid && written.st_gid == replaced.st_gid) return true;
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) == 0) return true;
+    if (errno != EPERM) return false;
+    // The owner cannot be given away; the group may still be one the writer belongs to.
+    return ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0 || errno == EPERM;
+}
+
+// Gives the written file its owner and permissions, flushes it to disk, closes it and renames it
+// over the target; on any failure the written file is removed and the target left as it was.
 [[nodiscard]] WriteStatus SettleAndRename(int fd, const std::string& written, const fs::path& target,
                                           mode_t mode, const std::string& noun,
                                           const std::function<WriteStatus()>& beforeRename) {
     const std::string writing = "Cannot write the " + noun + " " + target.string();
+    if (!KeepOwner(fd, target)) return Abandon(fd, written, "Cannot keep the " + noun + "'s owner");
     if (::fchmod(fd, mode & 07777) != 0)
         return Abandon(fd, written, "Cannot keep the " + noun + "'s permissions");
     if (::fsync(fd) != 0) return Abandon(fd, written, writing);
@@ -57,44 +74,90 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+std::optional<ReplacementFile> ReplacementFile::Open(const fs::path& target, mode_t mode,
+                                                     const std::string& noun, WriteStatus* error) {
+    const fs::path folder = target.parent_path();
+    // mkstemp makes the file with O_EXCL under a name no other file has: nothing planted beside
+    // the target is opened through.
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        if (error)
+            *error = {false,
+                      "Cannot write beside the " + noun + " in " + folder.string() + ": " + ErrnoText()};
+        return std::nullopt;
+    }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return ReplacementFile(target, std::move(pattern), fd, mode, noun);
+}
+
+ReplacementFile::ReplacementFile(fs::path target, std::string written, int fd, mode_t mode, std::string noun)
+    : target_(std::move(target)), written_(std::move(written)), fd_(fd), mode_(mode), noun_(std::move(noun)) {
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : target_(std::move(other.target_)), written_(std::move(other.written_)), fd_(other.fd_),
+      mode_(other.mode_), noun_(std::move(other.noun_)) {
+    other.fd_ = -1;
+}
+
+ReplacementFile::~ReplacementFile() {
+    Abandon();
+}
+
+std::string ReplacementFile::FailureText(int error) const {
+    return "Cannot write the " + noun_ + " " + target_.string() + ": " + std::strerror(error);
+}
+
+WriteStatus ReplacementFile::Write(const void* data, size_t size) {
+    if (fd_ < 0) return {false, FailureText(EBADF)};
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t at = 0;
+    while (at < size) {
+        const ssize_t n = ::write(fd_, bytes + at, size - at);
+        if (n < 0 && errno == EINTR) continue;
+        // A write that takes nothing would never end: count it as a full disk.
+        if (n == 0) errno = ENOSPC;
+        if (n <= 0) return {false, FailureText(errno)};
+        at += static_cast<size_t>(n);
+    }
+    return {};
+}
+
+WriteStatus ReplacementFile::Finish(const std::function<WriteStatus()>& beforeRename) {
+    if (fd_ < 0) return {false, FailureText(EBADF)};
+    const int fd = fd_;
+    fd_ = -1;
+    return SettleAndRename(fd, written_, target_, mode_, noun_, beforeRename);
+}
+
+void ReplacementFile::Abandon() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(written_.c_str());
+}
+
 WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::span<const uint8_t>> pieces,
                                  mode_t mode, const std::string& noun, std::optional<size_t> failAfter,
                                  const std::function<WriteStatus()>& beforeRename) {
-    const fs::path folder = target.parent_path();
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return {false, "Cannot write beside the " + noun + " in " + folder.string() + ": " + ErrnoText()};
-    const std::string writing = "Cannot write the " + noun + " " + target.string();
+    WriteStatus opened;
+    std::optional<ReplacementFile> file = ReplacementFile::Open(target, mode, noun, &opened);
+    if (!file) return opened;
     size_t done = 0; // bytes of the whole file written so far
     for (const std::span<const uint8_t> bytes : pieces) {
-        size_t at = 0;
-        while (at < bytes.size()) {
-            size_t chunk = bytes.size() - at;
-            if (failAfter) {
-                if (done >= *failAfter) {
-                    errno = ENOSPC;
-                    return Abandon(fd, pattern, writing);
-                }
-                chunk = std::min(chunk, *failAfter - done);
+        size_t chunk = bytes.size();
+        if (failAfter) {
+            chunk = std::min(chunk, *failAfter - std::min(done, *failAfter));
+            if (chunk < bytes.size()) {
+                if (const WriteStatus written = file->Write(bytes.data(), chunk); !written.ok) return written;
+                return {false, file->FailureText(ENOSPC)};
             }
-            const ssize_t n = ::write(fd, bytes.data() + at, chunk);
-            if (n < 0 && errno == EINTR) continue;
-            // A write that takes nothing would never end: count it as a full disk.
-            if (n == 0) errno = ENOSPC;
-            if (n <= 0) return Abandon(fd, pattern, writing);
-            at += static_cast<size_t>(n);
-            done += static_cast<size_t>(n);
         }
+        if (const WriteStatus written = file->Write(bytes.data(), chunk); !written.ok) return written;
+        done += chunk;
     }
-    return SettleAndRename(fd, pattern, target, mode, noun, beforeRename);
-}
-
-WriteStatus SyncAndRename(const fs::path& written, const fs::path& target, mode_t mode,
-                          const std::string& noun) {
-    const int fd = ::open(written.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return Abandon(-1, written.string(), "Cannot write the " + noun + " " + target.string());
-    return SettleAndRename(fd, written.string(), target, mode, noun, {});
+    return file->Finish(beforeRename);
 }
 
 WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target) {

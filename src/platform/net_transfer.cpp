@@ -3,16 +3,32 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/file_replace.h"
 
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 5;
+// How often the waiting thread calls its watch, and how long the transfer's thread sleeps at most
+// between looks at a cancel.
+constexpr std::chrono::milliseconds kWatchInterval{20};
+constexpr int kPollMilliseconds = 100;
+
+// The schemes each transfer may use, for its address and any redirect (which is refused
+// anyway): never file, or any other that reaches past the checked writer.
+constexpr const char* kDownloadSchemes = "http,https";
+constexpr const char* kDownloadSchemesText = "http and https";
+constexpr const char* kUploadSchemes = "ftp,http,https";
+constexpr const char* kUploadSchemesText = "ftp, http and https";
 
 void InitialiseOnce() {
     static std::once_flag once;
@@ -20,26 +36,104 @@ void InitialiseOnce() {
 }
 
 // Where a download goes, and how much it may bring.
-struct DownloadTarget {
-    std::FILE* File = nullptr;
+struct DownloadSink {
+    ReplacementFile* File = nullptr;
     uint64_t Written = 0;
     uint64_t Limit = 0;
     bool TooLarge = false;
+    std::string Failure; // why the file could not be written
 };
 
-size_t WriteToFile(char* data, size_t size, size_t count, void* target) {
-    auto& to = *static_cast<DownloadTarget*>(target);
+size_t WriteToFile(char* data, size_t size, size_t count, void* sink) {
+    auto& to = *static_cast<DownloadSink*>(sink);
     const uint64_t bytes = uint64_t{size} * count;
     if (to.Written + bytes > to.Limit) {
         to.TooLarge = true;
         return 0; // ends the transfer
     }
+    if (const WriteStatus written = to.File->Write(data, bytes); !written.ok) {
+        to.Failure = written.message;
+        return 0;
+    }
     to.Written += bytes;
-    return std::fwrite(data, size, count, to.File) * size;
+    return bytes;
 }
 
 size_t ReadFromFile(char* data, size_t size, size_t count, void* file) {
     return std::fread(data, size, count, static_cast<std::FILE*>(file));
+}
+
+// What the two threads of a transfer share.
+struct Run {
+    std::atomic<bool> Cancel{false};
+    std::atomic<uint64_t> Done{0};
+    std::atomic<uint64_t> Total{0};
+    bool Upload = false;
+};
+
+int OnProgress(void* data, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow) {
+    auto& run = *static_cast<Run*>(data);
+    const curl_off_t total = run.Upload ? upTotal : downTotal;
+    const curl_off_t now = run.Upload ? upNow : downNow;
+    run.Done = static_cast<uint64_t>(std::max<curl_off_t>(now, 0));
+    if (total > 0) run.Total = static_cast<uint64_t>(total);
+    return run.Cancel ? 1 : 0;
+}
+
+// Drives the transfer until it ends, looking at a cancel at least every kPollMilliseconds (and
+// at once when woken).
+CURLcode Drive(CURLM* multi, Run& run) {
+    int running = 1;
+    while (true) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
+        if (running == 0) break;
+        if (run.Cancel) return CURLE_ABORTED_BY_CALLBACK;
+        if (curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE) return message->data.result;
+    return CURLE_FAILED_INIT;
+}
+
+// Performs the transfer on a thread of its own while this thread waits, calling `watch` every
+// kWatchInterval until it has ended.
+CURLcode Perform(CURL* handle, Run& run, const TransferWatch& watch) {
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &run);
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_add_handle(multi, handle) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return CURLE_FAILED_INIT;
+    }
+    CURLcode result = CURLE_OK;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool over = false;
+    std::thread transfer([&] {
+        const CURLcode code = Drive(multi, run);
+        const std::lock_guard lock(mutex);
+        result = code;
+        over = true;
+        ended.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, kWatchInterval, [&] { return over; })) {
+            if (!watch) continue;
+            lock.unlock();
+            const bool goOn = watch({run.Done, run.Total, run.Upload});
+            if (!goOn && !run.Cancel.exchange(true)) curl_multi_wakeup(multi);
+            lock.lock();
+        }
+    }
+    transfer.join();
+    curl_multi_remove_handle(multi, handle);
+    curl_multi_cleanup(multi);
+    return result;
 }
 
 struct Easy {
@@ -64,9 +158,16 @@ struct Easy {
         curl_easy_setopt(Handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Total.count()));
         curl_easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L);
     }
+    // Only `schemes` are spoken, and a redirect is not followed (an error, see HttpStatusProblem).
+    void AllowOnly(const char* schemes) {
+        curl_easy_setopt(Handle, CURLOPT_PROTOCOLS_STR, schemes);
+        curl_easy_setopt(Handle, CURLOPT_REDIR_PROTOCOLS_STR, schemes);
+        curl_easy_setopt(Handle, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(Handle, CURLOPT_FAILONERROR, 1L);
+    }
 };
 
-// A web answer other than 2xx fails the download; a redirect is named with where it led, since
+// A web answer other than 2xx fails the transfer; a redirect is named with where it led, since
 // it is not followed.
 std::string HttpStatusProblem(CURL* handle) {
     char* scheme = nullptr;
@@ -83,58 +184,69 @@ std::string HttpStatusProblem(CURL* handle) {
     return "The server answered " + std::to_string(status) + ".";
 }
 
+// The end of a finished transfer that the file or the cancel has not already decided.
+TransferResult Ended(const Easy& easy, CURLcode code, const Run& run, const std::string& url,
+                     const char* schemesText) {
+    if (run.Cancel || code == CURLE_ABORTED_BY_CALLBACK)
+        return {TransferEnd::Cancelled, kTransferCancelledText};
+    if (code == CURLE_UNSUPPORTED_PROTOCOL)
+        return {TransferEnd::NotAllowed,
+                "The address " + url + " is refused: only " + schemesText + " addresses are allowed."};
+    if (code == CURLE_OK || code == CURLE_HTTP_RETURNED_ERROR) {
+        const std::string status = HttpStatusProblem(easy.Handle);
+        if (!status.empty()) return {TransferEnd::Refused, status};
+    }
+    if (code != CURLE_OK) return {TransferEnd::Unreachable, easy.Message(code)};
+    return {};
+}
+
 } // namespace
 
-std::string DownloadUrlToFile(const std::string& localPath, const std::string& url, uint64_t maxBytes,
-                              const TransferLimits& limits) {
+TransferResult DownloadUrlToFile(const std::string& localPath, const std::string& url, uint64_t maxBytes,
+                                 const TransferLimits& limits, const TransferWatch& watch) {
     InitialiseOnce();
     Easy easy;
-    if (!easy.Handle) return "The download could not be prepared.";
-    namespace fs = std::filesystem;
+    if (!easy.Handle) return {TransferEnd::Unreachable, "The download could not be prepared."};
     // As every file the program writes: a read-only file is kept, a replaced one keeps its
-    // permissions, and the download is on disk before it is renamed over the older file.
+    // permissions and owner, and the download is on disk before it is renamed over the older file.
     ReplaceTarget target;
     if (const WriteStatus resolved = ResolveReplaceTarget(localPath, target); !resolved.ok)
-        return resolved.message;
-    fs::path partial = target.Path;
-    partial += ".part";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) return "Cannot write " + partial.string() + ".";
+        return {TransferEnd::NotWritten, resolved.message};
+    WriteStatus opened;
+    std::optional<ReplacementFile> file = ReplacementFile::Open(target.Path, target.Mode, "file", &opened);
+    if (!file) return {TransferEnd::NotWritten, opened.message};
 
     easy.Headers = curl_slist_append(easy.Headers, "Cache-Control: no-cache");
     easy.Headers = curl_slist_append(easy.Headers, "Pragma: no-cache");
     curl_easy_setopt(easy.Handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy.Handle, CURLOPT_HTTPHEADER, easy.Headers);
-    curl_easy_setopt(easy.Handle, CURLOPT_FAILONERROR, 1L);
-    // Only the configured address is contacted: a redirect to anywhere else is an error.
-    curl_easy_setopt(easy.Handle, CURLOPT_FOLLOWLOCATION, 0L);
+    easy.AllowOnly(kDownloadSchemes);
     easy.SetTimeouts(limits);
-    DownloadTarget sink{file, 0, maxBytes, false};
+    DownloadSink sink{&*file, 0, maxBytes, false, {}};
     curl_easy_setopt(easy.Handle, CURLOPT_WRITEFUNCTION, WriteToFile);
     curl_easy_setopt(easy.Handle, CURLOPT_WRITEDATA, &sink);
     // A size the server announces is refused before anything arrives.
     curl_easy_setopt(easy.Handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-    const CURLcode code = curl_easy_perform(easy.Handle);
-    const bool closed = std::fclose(file) == 0;
-    const std::string status = code == CURLE_OK ? HttpStatusProblem(easy.Handle) : std::string();
-    std::error_code ignored;
-    if (code != CURLE_OK || !status.empty() || !closed) {
-        fs::remove(partial, ignored);
-        if (sink.TooLarge || code == CURLE_FILESIZE_EXCEEDED)
-            return url + " sends more than the " + std::to_string(maxBytes) + " bytes it may.";
-        if (code != CURLE_OK) return easy.Message(code);
-        return !status.empty() ? status : "Cannot write " + partial.string() + ".";
-    }
-    const WriteStatus renamed = SyncAndRename(partial, target.Path, target.Mode, "file");
-    return renamed.ok ? std::string() : renamed.message;
+    Run run;
+    const CURLcode code = Perform(easy.Handle, run, watch);
+    if (!run.Cancel && !sink.Failure.empty()) return {TransferEnd::NotWritten, sink.Failure};
+    if (!run.Cancel && (sink.TooLarge || code == CURLE_FILESIZE_EXCEEDED))
+        return {TransferEnd::Refused,
+                url + " sends more than the " + std::to_string(maxBytes) + " bytes it may."};
+    if (TransferResult result = Ended(easy, code, run, url, kDownloadSchemesText); !result.Ok())
+        return result;
+    if (const WriteStatus finished = file->Finish(); !finished.ok)
+        return {TransferEnd::NotWritten, finished.message};
+    return {};
 }
 
-std::string FtpUploadFile(const std::string& localPath, const std::string& url, const FtpAccount& account) {
+TransferResult FtpUploadFile(const std::string& localPath, const std::string& url, const FtpAccount& account,
+                             const TransferWatch& watch) {
     InitialiseOnce();
     Easy easy;
-    if (!easy.Handle) return "The upload could not be prepared.";
-    std::FILE* file = std::fopen(localPath.c_str(), "rb");
-    if (!file) return "Cannot read " + localPath + ".";
+    if (!easy.Handle) return {TransferEnd::Unreachable, "The upload could not be prepared."};
+    std::FILE* file = std::fopen(localPath.c_str(), "rbe");
+    if (!file) return {TransferEnd::Unreachable, "Cannot read " + localPath + "."};
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(localPath, sizeError);
     curl_easy_setopt(easy.Handle, CURLOPT_URL, url.c_str());
@@ -142,11 +254,14 @@ std::string FtpUploadFile(const std::string& localPath, const std::string& url, 
     curl_easy_setopt(easy.Handle, CURLOPT_PASSWORD, account.Password.c_str());
     curl_easy_setopt(easy.Handle, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(easy.Handle, CURLOPT_TRANSFERTEXT, 1L);
+    easy.AllowOnly(kUploadSchemes);
     easy.SetTimeouts({});
     curl_easy_setopt(easy.Handle, CURLOPT_READFUNCTION, ReadFromFile);
     curl_easy_setopt(easy.Handle, CURLOPT_READDATA, file);
     if (!sizeError) curl_easy_setopt(easy.Handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-    const CURLcode code = curl_easy_perform(easy.Handle);
+    Run run;
+    run.Upload = true;
+    const CURLcode code = Perform(easy.Handle, run, watch);
     std::fclose(file);
-    return code == CURLE_OK ? std::string() : easy.Message(code);
+    return Ended(easy, code, run, url, kUploadSchemesText);
 }

@@ -16,6 +16,7 @@
 #include "core/task_log.h"
 #include "platform/file_replace.h"
 #include "tools/feedback_report.h"
+#include "widgets/TransferDialog.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
@@ -94,10 +95,14 @@ void ReportForm1::cmdSendReport_Click() {
     }
     setWindowTitle(kWaitCaption);
     const std::string remote = RemoteReportName(name, time);
-    if (!FtpUploadFile(report.string(), JoinEncoded(addresses_.UploadUrl, remote), addresses_.Upload)
-             .empty()) {
-        setWindowTitle(kFailedCaption);
-        messages_.Show({kFailedTitle, kUploadFailedText, MessageIcon::Critical, false});
+    TransferResult sent;
+    {
+        TransferDialog progress(this, "Sending the report");
+        sent = FtpUploadFile(report.string(), JoinEncoded(addresses_.UploadUrl, remote), addresses_.Upload,
+                             progress.Watch());
+    }
+    if (!sent.Ok()) {
+        Failed(sent, report, kUploadFailedText);
         return;
     }
     setWindowTitle(kVerifyCaption);
@@ -105,16 +110,40 @@ void ReportForm1::cmdSendReport_Click() {
     std::filesystem::remove(check, ignored);
     // The report comes back at most twice as long (its line ends made CR LF on the way), and a
     // little more.
-    const uint64_t sent = std::filesystem::file_size(report, ignored);
-    const uint64_t fetchLimit = 2 * (ignored ? 0 : sent) + kFetchBackSlack;
-    // A fetch that cannot be made at all leaves the report counted as sent.
-    if (addresses_.FetchBackUrl.empty() ||
-        !DownloadUrlToFile(check.string(), JoinEncoded(addresses_.FetchBackUrl, remote), fetchLimit)
-             .empty() ||
-        NonEmptyFile(check)) {
+    const uint64_t sentBytes = std::filesystem::file_size(report, ignored);
+    const uint64_t fetchLimit = 2 * (ignored ? 0 : sentBytes) + kFetchBackSlack;
+    if (addresses_.FetchBackUrl.empty()) {
+        accept();
+        return;
+    }
+    TransferResult fetched;
+    {
+        TransferDialog progress(this, "Checking the report");
+        fetched = DownloadUrlToFile(check.string(), JoinEncoded(addresses_.FetchBackUrl, remote), fetchLimit,
+                                    {}, progress.Watch());
+    }
+    // A fetch that cannot be made at all leaves the report counted as sent; a cancelled one, or
+    // one that cannot be written, is said.
+    if (fetched.End == TransferEnd::Cancelled || fetched.End == TransferEnd::NotWritten) {
+        Failed(fetched, check, kNotArrivedText);
+        return;
+    }
+    if (!fetched.Ok() || NonEmptyFile(check)) {
         accept();
         return;
     }
     setWindowTitle(kFailedCaption);
     messages_.Show({kFailedTitle, kNotArrivedText, MessageIcon::Critical, false});
+}
+
+void ReportForm1::Failed(const TransferResult& result, const std::filesystem::path& file,
+                         const char* unreachableText) {
+    setWindowTitle(kFailedCaption);
+    if (result.End == TransferEnd::NotWritten)
+        log_.AddTaskLogLine(NotWrittenLogLine(file.string(), result.Message));
+    // `unreachableText` for a server that cannot be reached; the reason for anything else (an
+    // error answered, an address not allowed, a cancel).
+    const std::string text = result.End == TransferEnd::Unreachable ? std::string(unreachableText)
+                                                                    : "Report failed.\n" + result.Message;
+    messages_.Show({kFailedTitle, text, MessageIcon::Critical, false});
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QDialog>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -32,6 +33,9 @@ class ReportForm1 : public QDialog {
     void cmdSendReport_Click();
 
   private:
+    // Shows why a transfer of the report failed, in the caption and a message.
+    void Failed(const TransferResult& result, const std::filesystem::path& file, const char* unreachableText);
+
     MessagePresenter& messages_;
     TaskLog& log_;
     NetworkAddresses addresses_;

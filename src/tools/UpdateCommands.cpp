@@ -7,6 +7,7 @@
 #include "core/task_log.h"
 #include "tools/ReportForm1.h"
 #include "tools/update_check.h"
+#include "widgets/TransferDialog.h"
 
 void RunMenuUpdateCheck(QWidget& mainWindow, QAction& checkItem, MessagePresenter& messages, TaskLog& log) {
     UpdateHooks hooks;
@@ -18,6 +19,11 @@ void RunMenuUpdateCheck(QWidget& mainWindow, QAction& checkItem, MessagePresente
     // The ordinary close: its questions, then the settings save; Cancel keeps the program.
     hooks.CloseProgram = [&mainWindow] { return mainWindow.close(); };
     hooks.StartUpdater = StartUpdaterProgram;
+    // The user waits for every download of the check: each shows its progress, with Cancel.
+    hooks.Download = [&mainWindow](const std::string& localPath, const std::string& url, uint64_t maxBytes,
+                                   const TransferLimits& limits) {
+        return DownloadWithProgress(&mainWindow, localPath, url, maxBytes, limits);
+    };
     // The hooks have shown every outcome to the user already.
     (void)CheckForUpdates(true, ProgramUpdateContext(checkItem.isChecked()), hooks);
 }

@@ -72,11 +72,21 @@ bool Say(UpdateHooks& hooks, const std::string& text, bool yesNo = false,
     return hooks.Messages->Show(request);
 }
 
-// The first address that downloads, or an empty text. With a deadline every transfer gets only
-// the time left, and none starts once it has passed.
-std::string DownloadFirst(UpdateHooks& hooks, const fs::path& local, const std::vector<std::string>& urls,
-                          uint64_t maxBytes, TransferLimits limits,
-                          std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
+// Where a download came from (empty: from none of its addresses) and, when none, how the last
+// attempt ended.
+struct Fetched {
+    std::string From;
+    TransferResult Last;
+};
+
+// Downloads from the first address that answers. With a deadline every transfer gets only the
+// time left, and none starts once it has passed. A cancel, or a file that cannot be written,
+// ends the attempts.
+Fetched DownloadFirst(UpdateHooks& hooks, const fs::path& local, const std::vector<std::string>& urls,
+                      uint64_t maxBytes, TransferLimits limits,
+                      std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
+    Fetched fetched;
+    fetched.Last = {TransferEnd::Unreachable, {}};
     for (const std::string& url : urls) {
         if (url.empty()) continue;
         if (deadline) {
@@ -85,9 +95,27 @@ std::string DownloadFirst(UpdateHooks& hooks, const fs::path& local, const std::
             if (left.count() <= 0) break;
             limits.Total = left;
         }
-        if (hooks.Download(local.string(), url, maxBytes, limits).empty()) return url;
+        fetched.Last = hooks.Download(local.string(), url, maxBytes, limits);
+        if (fetched.Last.Ok()) {
+            fetched.From = url;
+            break;
+        }
+        if (fetched.Last.End == TransferEnd::Cancelled || fetched.Last.End == TransferEnd::NotWritten) break;
     }
-    return {};
+    return fetched;
+}
+
+// Says why a download of the update failed: `unreachableText` for a server that cannot be reached
+// or will not give it, the reason for anything else (a cancel, an address not allowed, a file
+// that cannot be written, which also goes to the task log).
+void SayDownloadFailed(UpdateHooks& hooks, const fs::path& local, const TransferResult& result,
+                       const char* unreachableText) {
+    if (result.End == TransferEnd::NotWritten && hooks.Log)
+        hooks.Log(NotWrittenLogLine(local.string(), result.Message));
+    if (result.End == TransferEnd::Unreachable || result.End == TransferEnd::Refused)
+        Say(hooks, unreachableText);
+    else
+        Say(hooks, std::string(kUpdateRefusedText) + " " + result.Message);
 }
 
 void PutWord(std::vector<uint8_t>& bytes, uint16_t value) {
@@ -120,16 +148,25 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
     const NetworkAddresses& a = context.Addresses;
     const fs::path updater = temp / "UpdateKo";
     const fs::path sha = temp / "UpdateKo.sha256";
-    const std::string from =
+    const Fetched fetched =
         DownloadFirst(hooks, updater, {a.UpdaterUrl, a.UpdaterFallbackUrl}, kUpdaterMaxBytes, kUpdaterLimits);
-    if (from.empty()) {
-        Say(hooks, kUpdateFailedText);
+    if (fetched.From.empty()) {
+        SayDownloadFailed(hooks, updater, fetched.Last, kUpdateFailedText);
         return UpdateOutcome::Failed;
     }
+    const std::string& from = fetched.From;
     // A program is only run when it came over a trusted line and matches its published sum.
-    const bool trusted =
-        UpdaterAddressTrusted(from) &&
-        hooks.Download(sha.string(), from + ".sha256", kUpdaterSumMaxBytes, kUpdaterLimits).empty();
+    bool trusted = UpdaterAddressTrusted(from);
+    if (trusted) {
+        const TransferResult sum =
+            hooks.Download(sha.string(), from + ".sha256", kUpdaterSumMaxBytes, kUpdaterLimits);
+        if (sum.End == TransferEnd::Cancelled || sum.End == TransferEnd::NotWritten) {
+            Remove(updater);
+            SayDownloadFailed(hooks, sha, sum, kUpdateRefusedText);
+            return UpdateOutcome::Failed;
+        }
+        trusted = sum.Ok();
+    }
     std::string wanted;
     if (trusted) {
         const std::vector<uint8_t> text = ReadBytes(sha);
@@ -303,10 +340,16 @@ UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& contex
         return UpdateOutcome::NothingToDo;
     const fs::path versionFile = temp / "UpdateKo.vko";
     const auto deadline = std::chrono::steady_clock::now() + kVersionCheckTime;
-    if (DownloadFirst(hooks, versionFile, {a.VersionUrl, a.VersionFallbackUrl}, kVersionFileMaxBytes, {},
-                      deadline)
-            .empty())
-        return UpdateOutcome::NothingToDo;
+    const Fetched version = DownloadFirst(hooks, versionFile, {a.VersionUrl, a.VersionFallbackUrl},
+                                          kVersionFileMaxBytes, {}, deadline);
+    if (version.From.empty()) {
+        // No version found is no news; only what the user did or must know is said.
+        if (version.Last.End == TransferEnd::NotWritten && hooks.Log)
+            hooks.Log(NotWrittenLogLine(versionFile.string(), version.Last.Message));
+        if (version.Last.End != TransferEnd::Cancelled) return UpdateOutcome::NothingToDo;
+        Say(hooks, kTransferCancelledText);
+        return UpdateOutcome::Stopped;
+    }
     const std::vector<uint8_t> bytes = ReadBytes(versionFile);
     Remove(versionFile);
     const bool noPrompt = !interactive && StartupPromptSwitchedOff(settings);

@@ -80,17 +80,19 @@ inline constexpr TransferLimits kUpdaterLimits{1024, 10, std::chrono::millisecon
 struct UpdateHooks {
     MessagePresenter* Messages = nullptr;
     std::function<void(const std::string&)> SetMenuCaption;
-    // Fetches a URL into a file, at most maxBytes of it, within the limits: an error text, empty
-    // on success.
-    std::function<std::string(const std::string& localPath, const std::string& url, uint64_t maxBytes,
-                              const TransferLimits& limits)>
-        Download = DownloadUrlToFile;
+    // Fetches a URL into a file, at most maxBytes of it, within the limits (a window gives the
+    // transfer its progress dialog here).
+    std::function<TransferResult(const std::string& localPath, const std::string& url, uint64_t maxBytes,
+                                 const TransferLimits& limits)>
+        Download =
+            [](const std::string& localPath, const std::string& url, uint64_t maxBytes,
+               const TransferLimits& limits) { return DownloadUrlToFile(localPath, url, maxBytes, limits); };
     // The program's ordinary close (its questions, then the settings save): false when the user
     // cancelled it. Missing: nothing to close yet (the start-up, before the main window).
     std::function<bool()> CloseProgram;
     // Starts the updater, detached.
     std::function<bool(const std::string& program)> StartUpdater;
-    // Adds a line to the task log (a file that could not be written).
+    // Adds a line to the task log (a file that could not be written, a download among them).
     std::function<void(const std::string&)> Log;
 };
 
@@ -111,6 +113,7 @@ enum class UpdateOutcome {
     Declined,
     Failed,    // "Update failed." was shown
     Cancelled, // the close was cancelled: no update
+    Stopped,   // the user cancelled the version file's download
     HandedOff, // the updater runs; the program has closed
 };
 

@@ -10,6 +10,7 @@ Two kinds of web address behave unlike a plain server:
     /302/ADDRESS          answers 302 with Location ADDRESS (the rest of the path, as given)
     /stall/SECONDS/PATH   accepts, sends nothing for SECONDS, then serves /PATH
     /trickle/RATE/PATH    serves /PATH at RATE bytes a second, its whole length announced
+An upload (PUT) to any address is answered 404.
 """
 import os
 import functools
@@ -39,6 +40,12 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
             time.sleep(float(seconds))
             self.path = "/" + rest
         super().do_GET()
+
+    def do_PUT(self):
+        # Nothing is taken over the web: an upload is answered 404, as by a server without the
+        # folder it names.
+        self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        self.send_error(404)
 
     def trickle(self, rate, name):
         try:

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTimer>
@@ -16,6 +15,7 @@
 
 #include "core/program_version.h"
 #include "core/task_log.h"
+#include "support/loopback_servers.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
@@ -32,6 +32,8 @@ std::string ReadText(const fs::path& file) {
 }
 
 const QDateTime kTime(QDate(2014, 3, 14), QTime(20, 15, 9));
+// The FTP user of the loopback servers, writing into their folder.
+const LoopbackServers::FtpUser kReporter{"reporter", "secret"};
 
 TEST(FeedbackReport, TheReportFileAndItsRemoteName) {
     const std::string text = ReportFileText({1, 0, 7}, "Debian 12", kTime, "tester", "first\nsecond");
@@ -55,39 +57,6 @@ TEST(FeedbackReport, TheReportFileAndItsRemoteName) {
     EXPECT_EQ(JoinEncoded("http://127.0.0.1:80", "Ko/Feedback/a b#1.txt"),
               "http://127.0.0.1:80/Ko/Feedback/a%20b%231.txt");
 }
-
-// The web and FTP servers of tests/support on one folder, the FTP user writing there.
-class LoopbackServers {
-  public:
-    explicit LoopbackServers(const fs::path& folder) {
-        process_.setProgram(fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3");
-        process_.setArguments(
-            {VORNA_LOOPBACK_SERVERS, QString::fromStdString(folder.string()), "--ftp", "reporter", "secret"});
-        process_.start();
-        if (!process_.waitForStarted(5000)) return;
-        while ((http_ == 0 || ftp_ == 0) && process_.waitForReadyRead(10000)) {
-            while (process_.canReadLine()) {
-                const QStringList words = QString::fromUtf8(process_.readLine()).split(' ');
-                if (words.size() != 2) continue;
-                (words[0] == "http" ? http_ : ftp_) = words[1].trimmed().toInt();
-            }
-        }
-    }
-    ~LoopbackServers() { Stop(); }
-    void Stop() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    bool Ready() const { return http_ != 0 && ftp_ != 0; }
-    std::string Http() const { return "http://127.0.0.1:" + std::to_string(http_) + "/"; }
-    std::string Ftp() const { return "ftp://127.0.0.1:" + std::to_string(ftp_) + "/"; }
-
-  private:
-    QProcess process_;
-    int http_ = 0;
-    int ftp_ = 0;
-};
 
 class FeedbackWindow : public WindowTest {
   protected:
@@ -116,7 +85,7 @@ class FeedbackWindow : public WindowTest {
 };
 
 TEST_F(FeedbackWindow, TheReportIsUploadedUnderItsSafeNameFetchedBackAndTheWindowCloses) {
-    LoopbackServers servers(site_.Path());
+    LoopbackServers servers(site_.Path(), kReporter);
     ASSERT_TRUE(servers.Ready());
     auto form = Form(Addresses(servers));
     EXPECT_EQ(form->windowTitle(), " Report Bugs / Feedback");
@@ -139,7 +108,7 @@ TEST_F(FeedbackWindow, TheReportIsUploadedUnderItsSafeNameFetchedBackAndTheWindo
 }
 
 TEST_F(FeedbackWindow, ThePlaceholderNameCountsAsEmpty) {
-    LoopbackServers servers(site_.Path());
+    LoopbackServers servers(site_.Path(), kReporter);
     ASSERT_TRUE(servers.Ready());
     auto form = Form(Addresses(servers));
     form->UserText->setText("(Enter Username)");
@@ -150,7 +119,7 @@ TEST_F(FeedbackWindow, ThePlaceholderNameCountsAsEmpty) {
 }
 
 TEST_F(FeedbackWindow, AStoppedServerKeepsTheWindowAndItsTexts) {
-    LoopbackServers servers(site_.Path());
+    LoopbackServers servers(site_.Path(), kReporter);
     ASSERT_TRUE(servers.Ready());
     const NetworkAddresses addresses = Addresses(servers);
     servers.Stop();
@@ -168,7 +137,7 @@ TEST_F(FeedbackWindow, AStoppedServerKeepsTheWindowAndItsTexts) {
 }
 
 TEST_F(FeedbackWindow, AnEmptyCopyFetchedBackGivesTheSecondMessage) {
-    LoopbackServers servers(site_.Path());
+    LoopbackServers servers(site_.Path(), kReporter);
     ASSERT_TRUE(servers.Ready());
     NetworkAddresses addresses = Addresses(servers);
     // The web folder serves an empty file under the report's name.

@@ -1,7 +1,6 @@
 // The update check: the version rule, the version and hand-off files, and the check against a
 // web server on 127.0.0.1.
 #include <QCryptographicHash>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <optional>
 
 #include "support/file_size_limit.h"
+#include "support/loopback_servers.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
@@ -35,37 +35,7 @@ void WriteText(const fs::path& file, const std::string& text) {
     WriteAll(file, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-// The loopback servers of tests/support serving a temporary folder; ended by their pid.
-class LoopbackServer {
-  public:
-    explicit LoopbackServer(const fs::path& folder) {
-        // The system's interpreter carries the FTP server package.
-        process_.setProgram(fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3");
-        process_.setArguments({VORNA_LOOPBACK_SERVERS, QString::fromStdString(folder.string())});
-        process_.start();
-        if (!process_.waitForStarted(5000)) return;
-        while (port_ == 0 && process_.waitForReadyRead(10000)) {
-            while (process_.canReadLine()) {
-                const QStringList words = QString::fromUtf8(process_.readLine()).split(' ');
-                if (words.size() == 2 && words[0] == "http") port_ = words[1].trimmed().toInt();
-            }
-        }
-    }
-    ~LoopbackServer() { Stop(); }
-    void Stop() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    int Port() const { return port_; }
-    std::string Url(const std::string& name) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
-    }
-
-  private:
-    QProcess process_;
-    int port_ = 0;
-};
+using LoopbackServer = LoopbackServers;
 
 // --- The rules ------------------------------------------------------------------------------
 
@@ -135,7 +105,7 @@ class UpdateCheck : public WindowTest {
         hooks_.Messages = &messages_;
         hooks_.SetMenuCaption = [this](const std::string& caption) { caption_ = caption; };
         hooks_.Download = [this](const std::string& local, const std::string& url, uint64_t maxBytes,
-                                 const TransferLimits& limits) {
+                                 const TransferLimits& limits) -> TransferResult {
             contacted_.push_back(url);
             return DownloadUrlToFile(local, url, maxBytes, limits);
         };
@@ -329,7 +299,8 @@ TEST_F(UpdateCheck, ARedirectElsewhereIsNotFollowed) {
     // A redirected download names where it led and leaves the file as it was.
     WriteText(Temp("kept.txt"), "before");
     const std::string error = DownloadUrlToFile(Temp("kept.txt").string(),
-                                                server.Url("302/" + other.Url("UpdateKo")), kUpdaterMaxBytes);
+                                                server.Url("302/" + other.Url("UpdateKo")), kUpdaterMaxBytes)
+                                  .Message;
     EXPECT_NE(error.find("302"), std::string::npos) << error;
     EXPECT_NE(error.find(other.Url("UpdateKo")), std::string::npos) << error;
     EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
@@ -386,15 +357,17 @@ TEST_F(UpdateCheck, ATricklingServerIsGivenUpOnInTime) {
 TEST_F(UpdateCheck, ADownloadIsWholeOrNothing) {
     LoopbackServer server(site_.Path());
     WriteText(Temp("kept.txt"), "before");
-    EXPECT_NE(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("missing.txt"), kVersionFileMaxBytes),
-              "");
+    EXPECT_FALSE(
+        DownloadUrlToFile(Temp("kept.txt").string(), server.Url("missing.txt"), kVersionFileMaxBytes).Ok());
     EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
     EXPECT_FALSE(fs::exists(Temp("kept.txt.part")));
     WriteText(site_.Path() / "new.txt", "after");
-    EXPECT_EQ(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt"), kVersionFileMaxBytes), "");
+    EXPECT_TRUE(
+        DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt"), kVersionFileMaxBytes).Ok());
     EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'a', 'f', 't', 'e', 'r'}));
     server.Stop();
-    EXPECT_NE(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt"), kVersionFileMaxBytes), "");
+    EXPECT_FALSE(
+        DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt"), kVersionFileMaxBytes).Ok());
 }
 
 // A download that cannot be written (on a disk that takes 8 bytes of a file, over a read-only
@@ -421,7 +394,7 @@ TEST_F(UpdateCheck, ADownloadThatCannotBeWrittenKeepsTheOlderFile) {
             if (!readOnly) {
                 ASSERT_TRUE(fullDisk.emplace(8).Lowered());
             }
-            error = DownloadUrlToFile(kept.string(), server.Url("hundred.txt"), kVersionFileMaxBytes);
+            error = DownloadUrlToFile(kept.string(), server.Url("hundred.txt"), kVersionFileMaxBytes).Message;
         }
         EXPECT_NE(error, "");
         EXPECT_EQ(ReadAll(kept), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
@@ -438,11 +411,12 @@ TEST_F(UpdateCheck, ADownloadPastItsLimitFailsWhole) {
     ASSERT_NE(server.Port(), 0);
     WriteText(Temp("kept.txt"), "before");
     WriteAll(site_.Path() / "hundred.txt", std::vector<uint8_t>(100, 'x'));
-    const std::string refused = DownloadUrlToFile(Temp("kept.txt").string(), server.Url("hundred.txt"), 99);
+    const std::string refused =
+        DownloadUrlToFile(Temp("kept.txt").string(), server.Url("hundred.txt"), 99).Message;
     EXPECT_NE(refused.find("99 bytes"), std::string::npos) << refused;
     EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
     EXPECT_FALSE(fs::exists(Temp("kept.txt.part")));
-    EXPECT_EQ(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("hundred.txt"), 100), "");
+    EXPECT_TRUE(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("hundred.txt"), 100).Ok());
     EXPECT_EQ(ReadAll(Temp("kept.txt")).size(), 100u);
 
     Publish({1, 2, 5}, "#!/bin/sh\nexit 0\n");

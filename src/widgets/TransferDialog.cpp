@@ -1,0 +1,72 @@
+#include "widgets/TransferDialog.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+// The bar's scale: byte counts past what an int holds are shown as parts of this.
+constexpr int kBarSteps = 1000;
+
+QString BytesText(uint64_t bytes) {
+    return QLocale().toString(static_cast<qulonglong>(bytes));
+}
+
+} // namespace
+
+TransferDialog::TransferDialog(QWidget* owner, const QString& what) : what_(what) {
+    dialog_ = new QProgressDialog(owner);
+    dialog_->setObjectName(kObjectName);
+    dialog_->setWindowTitle("Vorna Ko");
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
+    dialog_->setMinimumDuration(0);
+    auto* cancel = new QPushButton("Cancel", dialog_);
+    cancel->setObjectName("cmdCancel");
+    dialog_->setCancelButton(cancel);
+    dialog_->setLabelText(what_);
+    dialog_->setRange(0, 0);
+    QObject::connect(dialog_, &QProgressDialog::canceled, dialog_, [this] { cancelled_ = true; });
+}
+
+TransferDialog::~TransferDialog() {
+    delete dialog_;
+}
+
+TransferWatch TransferDialog::Watch() {
+    return [this](const TransferProgress& progress) { return Update(progress); };
+}
+
+bool TransferDialog::Update(const TransferProgress& progress) {
+    if (!dialog_->isVisible() && !cancelled_) dialog_->show();
+    QString bytes = BytesText(progress.Done);
+    if (progress.Total > 0) {
+        bytes += " of " + BytesText(progress.Total);
+        dialog_->setRange(0, kBarSteps);
+        dialog_->setValue(
+            static_cast<int>(std::min(progress.Done, progress.Total) * kBarSteps / progress.Total));
+    }
+    dialog_->setLabelText(what_ + "\n" + bytes + " bytes");
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return !cancelled_;
+}
+
+TransferWatch KeepWindowsAnswering() {
+    return [](const TransferProgress&) {
+        // The user's input waits: nothing may start while the start-up is still under way.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    };
+}
+
+TransferResult DownloadWithProgress(QWidget* owner, const std::string& localPath, const std::string& url,
+                                    uint64_t maxBytes, const TransferLimits& limits) {
+    const std::string name = std::filesystem::path(localPath).filename().string();
+    TransferDialog progress(owner, "Downloading " + QString::fromStdString(name));
+    return DownloadUrlToFile(localPath, url, maxBytes, limits, progress.Watch());
+}

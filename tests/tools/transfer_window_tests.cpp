@@ -1,0 +1,310 @@
+// Transfers as the user meets them: the windows keep answering while a download runs, its
+// progress dialog's Cancel ends it and leaves every file as it was, addresses of other schemes
+// and error answers are refused with a message, and nothing is written through a link planted
+// where a temporary file used to go. Against the loopback servers of tests/support.
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+
+#include "core/task_log.h"
+#include "platform/bmp_canvas.h"
+#include "support/file_size_limit.h"
+#include "support/loopback_servers.h"
+#include "support/scripted_messages.h"
+#include "support/temp_folder.h"
+#include "support/window_fixture.h"
+#include "tools/ReportForm1.h"
+#include "tools/UpdateCommands.h"
+#include "tools/update_check.h"
+#include "widgets/TransferDialog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Every entry under `folder`: a file's bytes, a link's target, a folder's mark.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            entries[name] = "link to " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            entries[name] = "folder";
+        else
+            entries[name] = ReadText(entry.path());
+    }
+    return entries;
+}
+
+// The transfer dialog on the screen whose first line is `what`.
+QProgressDialog* ShownTransferDialog(const QString& what) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QProgressDialog*>(widget);
+        if (dialog && dialog->objectName() == TransferDialog::kObjectName && dialog->isVisible() &&
+            dialog->labelText().section('\n', 0, 0) == what)
+            return dialog;
+    }
+    return nullptr;
+}
+
+// A version newer than the running one, so the check offers its update.
+const std::vector<uint8_t> kNewerVersion = {250, 0, 0};
+const std::string kUpdater = "#!/bin/sh\n" + std::string(3000, '#') + "\n";
+
+class TransferWindow : public WindowTest {
+  protected:
+    void SetUp() override {
+        fs::create_directories(app_.FilesFolder() / "Temp");
+        WriteText(site_.Path() / "UpdateKo.vko", std::string(kNewerVersion.begin(), kNewerVersion.end()));
+        WriteText(site_.Path() / "UpdateKo", kUpdater);
+        const QByteArray sum =
+            QCryptographicHash::hash(QByteArray::fromStdString(kUpdater), QCryptographicHash::Sha256).toHex();
+        WriteText(site_.Path() / "UpdateKo.sha256", sum.toStdString() + "  UpdateKo\n");
+        SetUpdaterStarterForTests([this](const std::string& program) {
+            started_.push_back(program);
+            return true;
+        });
+        checkItem_.setCheckable(true);
+        checkItem_.setChecked(true);
+    }
+    void TearDown() override { SetUpdaterStarterForTests({}); }
+
+    void PointAt(const std::string& versionUrl, const std::string& updaterUrl) {
+        WriteText(app_.FilePath("network.ini"),
+                  "[Update]\nVersionUrl=" + versionUrl + "\nUpdaterUrl=" + updaterUrl + "\n");
+    }
+    // "Check Updates" as the menu runs it.
+    void CheckUpdates() { RunMenuUpdateCheck(mainWindow_, checkItem_, messages_, log_); }
+    fs::path Temp(const char* name) const { return app_.FilePath("Temp") / name; }
+
+    TempAppFolder app_;
+    TempFolder site_;
+    ScriptedMessages messages_;
+    TaskLog log_;
+    QWidget mainWindow_;
+    QAction checkItem_{"Check Updates"};
+    std::vector<std::string> started_;
+};
+
+// Whatever the server does (nothing, 2 bytes a second, 1.1 KiB a second, the whole updater at
+// once), a timer of the window's thread keeps firing while the updater downloads; Cancel in its
+// progress dialog ends the download within a second, says so and leaves every file as it was,
+// and a download left alone completes.
+TEST_F(TransferWindow, TheWindowKeepsAnsweringAndCancelEndsTheDownloadInASecond) {
+    LoopbackServers server(site_.Path());
+    ASSERT_TRUE(server.Ready());
+    struct Case {
+        const char* Name;
+        const char* Path;
+        bool Cancel;
+    };
+    const Case cases[] = {
+        {"a stalled server", "stall/5/UpdateKo", true},
+        {"2 bytes a second", "trickle/2/UpdateKo", true},
+        {"1.1 KiB a second", "trickle/1126/UpdateKo", true},
+        {"the whole body", "UpdateKo", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        messages_.Shown.clear();
+        started_.clear();
+        PointAt(server.Url("UpdateKo.vko"), server.Url(c.Path));
+        const std::map<std::string, std::string> before = Snapshot(app_.Path());
+
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qint64> ticks = {0};
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
+        tick.start();
+        // Cancel, clicked once the updater's dialog has shown its progress for a while.
+        std::optional<qint64> seen;
+        std::optional<qint64> clicked;
+        QTimer clicker;
+        clicker.setInterval(10);
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            QProgressDialog* dialog = ShownTransferDialog("Downloading UpdateKo");
+            if (!dialog || clicked) return;
+            if (!seen) seen = clock.elapsed();
+            if (clock.elapsed() - *seen < 300) return;
+            auto* cancel = dialog->findChild<QPushButton*>("cmdCancel");
+            ASSERT_NE(cancel, nullptr);
+            clicked = clock.elapsed();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        if (c.Cancel) clicker.start();
+
+        CheckUpdates();
+        const qint64 returned = clock.elapsed();
+        tick.stop();
+        clicker.stop();
+        ticks.push_back(returned);
+
+        int longGaps = 0;
+        for (size_t i = 1; i < ticks.size(); ++i)
+            if (ticks[i] - ticks[i - 1] > 100) ++longGaps;
+        EXPECT_EQ(longGaps, 0);
+        ASSERT_FALSE(messages_.Shown.empty());
+        EXPECT_EQ(messages_.Shown[0].title, "Update Available");
+        if (c.Cancel) {
+            ASSERT_TRUE(clicked);
+            EXPECT_LT(returned - *clicked, 1000);
+            EXPECT_EQ(messages_.Shown.back().text, "Update failed. The transfer was cancelled.");
+            EXPECT_TRUE(started_.empty());
+            EXPECT_EQ(Snapshot(app_.Path()), before);
+        } else {
+            EXPECT_EQ(messages_.Shown.size(), 1u);
+            ASSERT_EQ(started_.size(), 1u);
+            EXPECT_EQ(ReadText(Temp("UpdateKo")), kUpdater);
+            fs::remove(Temp("UpdateKo"));
+            fs::remove(Temp("UpdateKo.bin"));
+        }
+        EXPECT_EQ(ShownTransferDialog("Downloading UpdateKo"), nullptr);
+    }
+}
+
+// A file:// address reads or writes no local file: the version file is not read from one, and
+// an updater or a report address of that scheme is refused with a message; a report the web
+// server answers 404 is a failure said, not a report sent.
+TEST_F(TransferWindow, OtherSchemesAndErrorAnswersAreRefusedWithAMessage) {
+    LoopbackServers server(site_.Path());
+    ASSERT_TRUE(server.Ready());
+    const std::string local = "file://" + site_.Path().string() + "/";
+
+    PointAt(local + "UpdateKo.vko", server.Url("UpdateKo"));
+    CheckUpdates();
+    EXPECT_TRUE(messages_.Shown.empty()) << "the version file was read from the disk";
+
+    PointAt(server.Url("UpdateKo.vko"), local + "UpdateKo");
+    CheckUpdates();
+    ASSERT_EQ(messages_.Shown.size(), 2u);
+    EXPECT_EQ(messages_.Shown[1].text, "Update failed. The address " + local +
+                                           "UpdateKo is refused: only http and https addresses are allowed.");
+    EXPECT_TRUE(started_.empty());
+    EXPECT_FALSE(fs::exists(Temp("UpdateKo")));
+
+    struct Case {
+        const char* Name;
+        std::string UploadUrl;
+        std::string Said;
+    };
+    const Case cases[] = {
+        {"a web server's 404", server.Http(), "Report failed.\nThe server answered 404."},
+        {"a local folder", local + "up/",
+         "Report failed.\nThe address " + local +
+             "up/Ko/Feedback/me%2003-14-2014%2020-15-09.txt is refused: only ftp, http and https addresses "
+             "are allowed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        messages_.Shown.clear();
+        NetworkAddresses addresses;
+        addresses.UploadUrl = c.UploadUrl;
+        ReportForm1 form(nullptr, messages_, log_, addresses);
+        form.Now = [] { return QDateTime(QDate(2014, 3, 14), QTime(20, 15, 9)); };
+        form.show();
+        form.UserText->setText("me");
+        form.ReportText->setPlainText("text");
+        QTest::mouseClick(form.cmdSendReport, Qt::LeftButton);
+        ASSERT_EQ(messages_.Shown.size(), 1u);
+        EXPECT_EQ(messages_.Shown[0].title, "Report Failed");
+        EXPECT_EQ(messages_.Shown[0].text, c.Said);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.windowTitle(), " Report Bugs / Feedback - Failed");
+    }
+    EXPECT_FALSE(fs::exists(site_.Path() / "up"));
+}
+
+// A download that cannot be written (a disk that takes 8 bytes of a file) names the cause and
+// logs the file, and leaves nothing behind.
+TEST_F(TransferWindow, AnUpdaterThatCannotBeWrittenIsSaidAndLogged) {
+    LoopbackServers server(site_.Path());
+    ASSERT_TRUE(server.Ready());
+    PointAt(server.Url("UpdateKo.vko"), server.Url("UpdateKo"));
+    const std::map<std::string, std::string> before = Snapshot(app_.Path());
+    {
+        FileSizeLimit fullDisk(8);
+        ASSERT_TRUE(fullDisk.Lowered());
+        CheckUpdates();
+    }
+    const std::string why =
+        "Cannot write the file " + Temp("UpdateKo").string() + ": " + std::strerror(EFBIG);
+    ASSERT_EQ(messages_.Shown.size(), 2u);
+    EXPECT_EQ(messages_.Shown[1].text, "Update failed. " + why);
+    ASSERT_FALSE(log_.Lines().empty());
+    EXPECT_EQ(log_.Lines().back(), "Not written: " + Temp("UpdateKo").string() + " (" + why + ")");
+    EXPECT_TRUE(started_.empty());
+    EXPECT_EQ(Snapshot(app_.Path()), before);
+}
+
+// A link planted where the download and the picture used to build their files (the target's
+// name with ".part" or ".building") is neither followed nor replaced: the file it names keeps
+// its bytes and permissions, and the target is written whole in its own place.
+TEST_F(TransferWindow, ALinkAtATemporaryNameIsNeitherFollowedNorReplaced) {
+    LoopbackServers server(site_.Path());
+    ASSERT_TRUE(server.Ready());
+    TempFolder elsewhere;
+    const fs::path victim = elsewhere / "victim";
+    WriteText(victim, "kept");
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const Bitmap32 picture(3, 2, 0xFF102030);
+    struct Case {
+        const char* Name;
+        fs::path Target;
+        const char* Suffix;
+        std::function<bool()> Write;
+    };
+    const fs::path download = Temp("UpdateKo");
+    const fs::path bitmap = app_.Path() / "area.BMP";
+    const Case cases[] = {
+        {"the download", download, ".part",
+         [&] { return DownloadUrlToFile(download.string(), server.Url("UpdateKo"), kUpdaterMaxBytes).Ok(); }},
+        {"the picture", bitmap, ".building", [&] { return WriteBmp24(bitmap, picture); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path link = c.Target.string() + c.Suffix;
+        fs::create_symlink(victim, link);
+        EXPECT_TRUE(c.Write());
+        EXPECT_EQ(ReadText(victim), "kept");
+        EXPECT_EQ(fs::status(victim).permissions(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), victim);
+        EXPECT_FALSE(fs::is_symlink(c.Target));
+        EXPECT_TRUE(fs::is_regular_file(c.Target));
+    }
+    EXPECT_EQ(ReadText(download), kUpdater);
+    EXPECT_EQ(fs::file_size(bitmap),
+              static_cast<uintmax_t>(BmpCanvas::kHeaderBytes + BmpCanvas::RowBytes(3) * 2));
+}
+
+} // namespace
