@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/bitmap32.h"
-#include "platform/file_replace.h"
+#include "platform/replacement_file.h"
 
 // A 24-bit BMP picture built in its file rather than in memory, for pictures too large to hold
 // (an area screenshot is up to 16384 x 8192 pixels, 384 MiB). The file is created beside the

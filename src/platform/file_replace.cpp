@@ -9,6 +9,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/replacement_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -138,6 +140,8 @@ void ReplacementFile::Abandon() {
     ::unlink(written_.c_str());
 }
 
+// The new file also takes the replaced file's owner and group where the process may (see
+// KeepOwner), so a file the super-user saves stays its owner's.
 WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::span<const uint8_t>> pieces,
                                  mode_t mode, const std::string& noun, std::optional<size_t> failAfter,
                                  const std::function<WriteStatus()>& beforeRename) {
@@ -158,6 +162,13 @@ WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::sp
         done += chunk;
     }
     return file->Finish(beforeRename);
+}
+
+WriteStatus SyncAndRename(const fs::path& written, const fs::path& target, mode_t mode,
+                          const std::string& noun) {
+    const int fd = ::open(written.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return Abandon(-1, written.string(), "Cannot write the " + noun + " " + target.string());
+    return SettleAndRename(fd, written.string(), target, mode, noun, {});
 }
 
 WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target) {

@@ -20,9 +20,8 @@ struct WriteStatus {
 mode_t NewFileMode();
 
 // Writes the pieces, in order, as a new file beside `target` (an absolute path, which need not
-// exist) and renames it over `target`, giving it `mode` and, where the process may, the owner
-// and group of the file it replaces (a file the super-user saves stays its owner's). Every write, the flush
-// to disk and the close are checked before the rename, so on any failure (a full disk, a file-size limit) the
+// exist) and renames it over `target`, giving it `mode`. Every write, the flush to disk and the
+// close are checked before the rename, so on any failure (a full disk, a file-size limit) the
 // target is untouched and the temporary file gone. `noun` names the file in the messages
 // ("ROM file", "file"). failAfter: a test hook, the write fails with a full disk after that many
 // bytes. beforeRename: a last check after the new file is whole; a failure it returns is
@@ -33,43 +32,12 @@ mode_t NewFileMode();
                                                std::optional<size_t> failAfter = std::nullopt,
                                                const std::function<WriteStatus()>& beforeRename = {});
 
-// A new file written piece by piece beside its target and then put in its place, as
-// WriteBesideAndRename does with pieces at hand: for a download, or a picture built in its file.
-// The file is made with a name of its own (O_EXCL: a file or link already there is neither
-// followed nor replaced). Finish gives it `mode` and the replaced file's owner and group (where
-// the process may), flushes it to disk, closes it and renames it over the target; a file that is
-// not finished is removed, and the target stays as it was.
-class ReplacementFile {
-  public:
-    // nullopt and the reason in *error when the file cannot be made beside `target`.
-    static std::optional<ReplacementFile> Open(const std::filesystem::path& target, mode_t mode,
-                                               const std::string& noun, WriteStatus* error = nullptr);
-    ReplacementFile(ReplacementFile&& other) noexcept;
-    ReplacementFile& operator=(ReplacementFile&&) = delete;
-    ReplacementFile(const ReplacementFile&) = delete;
-    ~ReplacementFile();
-
-    // The open file, for reads and writes in place (pread, pwrite, ftruncate).
-    int Descriptor() const { return fd_; }
-    const std::filesystem::path& Target() const { return target_; }
-    // Appends the bytes; a failure (a full disk, a file-size limit) says why, with the system's
-    // reason, and leaves the file to be abandoned.
-    [[nodiscard]] WriteStatus Write(const void* data, size_t size);
-    // The message of a failed write at the file: "Cannot write the <noun> <target>: <why>".
-    std::string FailureText(int error) const;
-    [[nodiscard]] WriteStatus Finish(const std::function<WriteStatus()>& beforeRename = {});
-    // Removes the file; the target is left as it was.
-    void Abandon();
-
-  private:
-    ReplacementFile(std::filesystem::path target, std::string written, int fd, mode_t mode, std::string noun);
-
-    std::filesystem::path target_;
-    std::string written_;
-    int fd_ = -1;
-    mode_t mode_ = 0;
-    std::string noun_;
-};
+// Finishes a file written whole at `written` (beside `target`, in its folder) as WriteBesideAndRename
+// does: its permissions, the flush to disk and the close are checked before it is renamed over
+// `target`; on failure it is removed and the target left as it was.
+[[nodiscard]] WriteStatus SyncAndRename(const std::filesystem::path& written,
+                                        const std::filesystem::path& target, mode_t mode,
+                                        const std::string& noun);
 
 // The file a replacement writes: the path made absolute (a link followed to the file it names)
 // and the permissions its new file gets.

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/file_replace.h"
+#include "platform/replacement_file.h"
 
 namespace {
 

@@ -18,6 +18,7 @@ import http.server
 import sys
 import threading
 import time
+import urllib.parse
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -33,7 +34,7 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
             return
         if self.path.startswith("/trickle/"):
             rate, _, rest = self.path[len("/trickle/"):].partition("/")
-            self.trickle(float(rate), rest)
+            self.trickle(float(rate), urllib.parse.unquote(rest))
             return
         if self.path.startswith("/stall/"):
             seconds, _, rest = self.path[len("/stall/"):].partition("/")

@@ -74,6 +74,34 @@ QProgressDialog* ShownTransferDialog(const QString& what) {
     return nullptr;
 }
 
+// Clicks Cancel in the transfer dialog whose first line is `what` once it has been on the screen
+// for 300 ms; the clock runs from the clicker's making.
+class CancelClicker {
+  public:
+    explicit CancelClicker(const QString& what) {
+        clock_.start();
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this, what] {
+            QProgressDialog* dialog = ShownTransferDialog(what);
+            if (!dialog || ClickedAt) return;
+            if (!seen_) seen_ = clock_.elapsed();
+            if (clock_.elapsed() - *seen_ < 300) return;
+            auto* cancel = dialog->findChild<QPushButton*>("cmdCancel");
+            ASSERT_NE(cancel, nullptr);
+            ClickedAt = clock_.elapsed();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        timer_.start();
+    }
+    qint64 Now() const { return clock_.elapsed(); }
+    std::optional<qint64> ClickedAt;
+
+  private:
+    QElapsedTimer clock_;
+    QTimer timer_;
+    std::optional<qint64> seen_;
+};
+
 // A version newer than the running one, so the check offers its update.
 const std::vector<uint8_t> kNewerVersion = {250, 0, 0};
 const std::string kUpdater = "#!/bin/sh\n" + std::string(3000, '#') + "\n";
@@ -146,26 +174,15 @@ TEST_F(TransferWindow, TheWindowKeepsAnsweringAndCancelEndsTheDownloadInASecond)
         QObject::connect(&tick, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
         tick.start();
         // Cancel, clicked once the updater's dialog has shown its progress for a while.
-        std::optional<qint64> seen;
-        std::optional<qint64> clicked;
-        QTimer clicker;
-        clicker.setInterval(10);
-        QObject::connect(&clicker, &QTimer::timeout, [&] {
-            QProgressDialog* dialog = ShownTransferDialog("Downloading UpdateKo");
-            if (!dialog || clicked) return;
-            if (!seen) seen = clock.elapsed();
-            if (clock.elapsed() - *seen < 300) return;
-            auto* cancel = dialog->findChild<QPushButton*>("cmdCancel");
-            ASSERT_NE(cancel, nullptr);
-            clicked = clock.elapsed();
-            QTest::mouseClick(cancel, Qt::LeftButton);
-        });
-        if (c.Cancel) clicker.start();
+        std::optional<CancelClicker> clicker;
+        if (c.Cancel) clicker.emplace("Downloading UpdateKo");
 
         CheckUpdates();
         const qint64 returned = clock.elapsed();
+        const std::optional<qint64> cancelledAfter = clicker && clicker->ClickedAt
+                                                         ? std::optional(clicker->Now() - *clicker->ClickedAt)
+                                                         : std::nullopt;
         tick.stop();
-        clicker.stop();
         ticks.push_back(returned);
 
         int longGaps = 0;
@@ -175,8 +192,8 @@ TEST_F(TransferWindow, TheWindowKeepsAnsweringAndCancelEndsTheDownloadInASecond)
         ASSERT_FALSE(messages_.Shown.empty());
         EXPECT_EQ(messages_.Shown[0].title, "Update Available");
         if (c.Cancel) {
-            ASSERT_TRUE(clicked);
-            EXPECT_LT(returned - *clicked, 1000);
+            ASSERT_TRUE(cancelledAfter) << "no Cancel was shown";
+            EXPECT_LT(*cancelledAfter, 1000);
             EXPECT_EQ(messages_.Shown.back().text, "Update failed. The transfer was cancelled.");
             EXPECT_TRUE(started_.empty());
             EXPECT_EQ(Snapshot(app_.Path()), before);
@@ -241,6 +258,32 @@ TEST_F(TransferWindow, OtherSchemesAndErrorAnswersAreRefusedWithAMessage) {
         EXPECT_EQ(form.windowTitle(), " Report Bugs / Feedback - Failed");
     }
     EXPECT_FALSE(fs::exists(site_.Path() / "up"));
+}
+
+// The report's fetch-back from a server sending 2 bytes a second: Cancel in its dialog ends it,
+// says so and keeps the window with its texts; nothing fetched is left.
+TEST_F(TransferWindow, CancelEndsTheReportsFetchBack) {
+    LoopbackServers servers(site_.Path(), LoopbackServers::FtpUser{"reporter", "secret"});
+    ASSERT_TRUE(servers.Ready());
+    fs::create_directories(site_.Path() / "Ko" / "Feedback");
+    NetworkAddresses addresses;
+    addresses.UploadUrl = servers.Ftp();
+    addresses.Upload = {"reporter", "secret"};
+    addresses.FetchBackUrl = servers.Http() + "trickle/2/";
+    ReportForm1 form(nullptr, messages_, log_, addresses);
+    form.show();
+    form.UserText->setText("me");
+    form.ReportText->setPlainText("text");
+    CancelClicker clicker("Checking the report");
+    QTest::mouseClick(form.cmdSendReport, Qt::LeftButton);
+    const qint64 returned = clicker.Now();
+    ASSERT_TRUE(clicker.ClickedAt) << "no Cancel was shown";
+    EXPECT_LT(returned - *clicker.ClickedAt, 1000);
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].text, "Report failed.\nThe transfer was cancelled.");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.UserText->text(), "me");
+    EXPECT_FALSE(fs::exists(app_.FilePath("Temp/ReportCheck.txt")));
 }
 
 // A download that cannot be written (a disk that takes 8 bytes of a file) names the cause and
