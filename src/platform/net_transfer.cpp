@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -70,6 +71,9 @@ struct Run {
     std::atomic<uint64_t> Done{0};
     std::atomic<uint64_t> Total{0};
     bool Upload = false;
+    // The transfer's multi handle while it runs, for a cancel to wake it.
+    std::mutex Guard;
+    CURLM* Multi = nullptr;
 };
 
 int OnProgress(void* data, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow) {
@@ -98,9 +102,8 @@ CURLcode Drive(CURLM* multi, Run& run) {
     return CURLE_FAILED_INIT;
 }
 
-// Performs the transfer on a thread of its own while this thread waits, calling `watch` every
-// kWatchInterval until it has ended.
-CURLcode Perform(CURL* handle, Run& run, const TransferWatch& watch) {
+// Performs the transfer of `handle` (on the transfer's thread).
+CURLcode Perform(CURL* handle, Run& run) {
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &run);
@@ -110,14 +113,30 @@ CURLcode Perform(CURL* handle, Run& run, const TransferWatch& watch) {
         curl_multi_cleanup(multi);
         return CURLE_FAILED_INIT;
     }
-    CURLcode result = CURLE_OK;
+    {
+        const std::lock_guard lock(run.Guard);
+        run.Multi = multi;
+    }
+    const CURLcode code = Drive(multi, run);
+    {
+        const std::lock_guard lock(run.Guard);
+        run.Multi = nullptr;
+    }
+    curl_multi_remove_handle(multi, handle);
+    curl_multi_cleanup(multi);
+    return code;
+}
+
+// Runs `transfer` (all of it: its file, its connection, the file's flush and rename) on a thread
+// of its own while this thread calls `watch` every kWatchInterval until it has ended. A watch
+// that returns false cancels it.
+void RunWatched(const std::function<void()>& transfer, Run& run, const TransferWatch& watch) {
     std::mutex mutex;
     std::condition_variable ended;
     bool over = false;
-    std::thread transfer([&] {
-        const CURLcode code = Drive(multi, run);
+    std::thread worker([&] {
+        transfer();
         const std::lock_guard lock(mutex);
-        result = code;
         over = true;
         ended.notify_all();
     });
@@ -127,14 +146,14 @@ CURLcode Perform(CURL* handle, Run& run, const TransferWatch& watch) {
             if (!watch) continue;
             lock.unlock();
             const bool goOn = watch({run.Done, run.Total, run.Upload});
-            if (!goOn && !run.Cancel.exchange(true)) curl_multi_wakeup(multi);
+            if (!goOn && !run.Cancel.exchange(true)) {
+                const std::lock_guard running(run.Guard);
+                if (run.Multi) curl_multi_wakeup(run.Multi);
+            }
             lock.lock();
         }
     }
-    transfer.join();
-    curl_multi_remove_handle(multi, handle);
-    curl_multi_cleanup(multi);
-    return result;
+    worker.join();
 }
 
 struct Easy {
@@ -201,10 +220,8 @@ TransferResult Ended(const Easy& easy, CURLcode code, const Run& run, const std:
     return {};
 }
 
-} // namespace
-
-TransferResult DownloadUrlToFile(const std::string& localPath, const std::string& url, uint64_t maxBytes,
-                                 const TransferLimits& limits, const TransferWatch& watch) {
+TransferResult Download(const std::string& localPath, const std::string& url, uint64_t maxBytes,
+                        const TransferLimits& limits, Run& run) {
     InitialiseOnce();
     Easy easy;
     if (!easy.Handle) return {TransferEnd::Unreachable, "The download could not be prepared."};
@@ -228,8 +245,7 @@ TransferResult DownloadUrlToFile(const std::string& localPath, const std::string
     curl_easy_setopt(easy.Handle, CURLOPT_WRITEDATA, &sink);
     // A size the server announces is refused before anything arrives.
     curl_easy_setopt(easy.Handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-    Run run;
-    const CURLcode code = Perform(easy.Handle, run, watch);
+    const CURLcode code = Perform(easy.Handle, run);
     if (!run.Cancel && !sink.Failure.empty()) return {TransferEnd::NotWritten, sink.Failure};
     if (!run.Cancel && (sink.TooLarge || code == CURLE_FILESIZE_EXCEEDED))
         return {TransferEnd::Refused,
@@ -241,8 +257,8 @@ TransferResult DownloadUrlToFile(const std::string& localPath, const std::string
     return {};
 }
 
-TransferResult FtpUploadFile(const std::string& localPath, const std::string& url, const FtpAccount& account,
-                             const TransferWatch& watch) {
+TransferResult Upload(const std::string& localPath, const std::string& url, const FtpAccount& account,
+                      Run& run) {
     InitialiseOnce();
     Easy easy;
     if (!easy.Handle) return {TransferEnd::Unreachable, "The upload could not be prepared."};
@@ -260,9 +276,26 @@ TransferResult FtpUploadFile(const std::string& localPath, const std::string& ur
     curl_easy_setopt(easy.Handle, CURLOPT_READFUNCTION, ReadFromFile);
     curl_easy_setopt(easy.Handle, CURLOPT_READDATA, file);
     if (!sizeError) curl_easy_setopt(easy.Handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-    Run run;
-    run.Upload = true;
-    const CURLcode code = Perform(easy.Handle, run, watch);
+    const CURLcode code = Perform(easy.Handle, run);
     std::fclose(file);
     return Ended(easy, code, run, url, kUploadSchemesText);
+}
+
+} // namespace
+
+TransferResult DownloadUrlToFile(const std::string& localPath, const std::string& url, uint64_t maxBytes,
+                                 const TransferLimits& limits, const TransferWatch& watch) {
+    Run run;
+    TransferResult result;
+    RunWatched([&] { result = Download(localPath, url, maxBytes, limits, run); }, run, watch);
+    return result;
+}
+
+TransferResult FtpUploadFile(const std::string& localPath, const std::string& url, const FtpAccount& account,
+                             const TransferWatch& watch) {
+    Run run;
+    run.Upload = true;
+    TransferResult result;
+    RunWatched([&] { result = Upload(localPath, url, account, run); }, run, watch);
+    return result;
 }

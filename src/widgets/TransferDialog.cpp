@@ -51,7 +51,8 @@ bool TransferDialog::Update(const TransferProgress& progress) {
         dialog_->setValue(
             static_cast<int>(std::min(progress.Done, progress.Total) * kBarSteps / progress.Total));
     }
-    dialog_->setLabelText(what_ + "\n" + bytes + " bytes");
+    const QString label = what_ + "\n" + bytes + " bytes";
+    if (dialog_->labelText() != label) dialog_->setLabelText(label);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return !cancelled_;
 }
