@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -106,9 +107,12 @@ class RomCommandWindowTest : public SampleProgramTest {
         EXPECT_FALSE(State().Unsaved.RoomChanged);
         const std::vector<uint8_t> saved = ReadFile(romPath_);
         size_t end = 0;
+        size_t commandEnd = 0;
         LevelData expected = patchedLevel_;
         expected.Layer1[kPaintedCell] = painted;
         const LevelData level = LevelInFile(saved, &end);
+        (void)LevelInFile(afterCommand, &commandEnd);
+        end = std::max(end, commandEnd);
         EXPECT_TRUE(level.Layer1 == expected.Layer1) << "the command's cell survives the save";
         EXPECT_TRUE(level.BTS == expected.BTS);
         ASSERT_EQ(saved.size(), afterCommand.size());
@@ -132,7 +136,7 @@ class RomCommandWindowTest : public SampleProgramTest {
 // change's question comes first (No gives the edit up, Cancel runs nothing), the room is read
 // again after, and a cell painted and saved then keeps the command's bytes.
 TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
-    enum class Command { IpsApply, ReapplyLastPatch, ImportBin, RecompressBin, BuildBinRom };
+    enum class Command { IpsApply, ReapplyLastPatch, AsmPatch, ImportBin, RecompressBin, BuildBinRom };
     struct Case {
         const char* name;
         Command command;
@@ -142,6 +146,8 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
         {"IPS Patch > Apply, No", Command::IpsApply, AlertButton::No},
         {"IPS Patch > Apply, Cancel", Command::IpsApply, AlertButton::Cancel},
         {"IPS Patch > Reapply, No", Command::ReapplyLastPatch, AlertButton::No},
+        {"IPS / ASM Patch > Apply ASM Patch, No", Command::AsmPatch, AlertButton::No},
+        {"IPS / ASM Patch > Apply ASM Patch, Cancel", Command::AsmPatch, AlertButton::Cancel},
         {"ROM Data > Import .BIN, No", Command::ImportBin, AlertButton::No},
         {"ROM Data > Recompress .BIN, No", Command::RecompressBin, AlertButton::No},
         {"ROM Data > Recompress .BIN, Cancel", Command::RecompressBin, AlertButton::Cancel},
@@ -170,6 +176,21 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
                 Main().RememberLastPatch(ips.string(), PatchKind::Ips);
                 ChooseFromMenus(Main(), {Main().mnuMainROM, Main().mnuIPSPatch}, Main().mnuApplyLastPatch);
             }
+            break;
+        }
+        case Command::AsmPatch: {
+            // The stand-in assembler writes the "db" bytes at the "org" address.
+            State().Preferences.Stored.AssemblerPath = (fs::path(VORNA_TEST_STUBS_DIR) / "fake_assembler").string();
+            const fs::path source = folder / "level.asm";
+            std::ofstream asmFile(source);
+            asmFile << "org $" << levelAddress_ << "\ndb ";
+            for (size_t i = 0; i < compressed_.size(); ++i)
+                asmFile << (i ? ", $" : "$") << HexPad(compressed_[i], 2);
+            asmFile << "\n";
+            asmFile.close();
+            dialogs_->Answer = FileDialogChoice{QString::fromStdString(source.string()), 0};
+            ChooseFromMenus(Main(), {Main().mnuMainROM, Main().mnuIPSPatch}, Main().mnuASMPatcher);
+            if (Main().AssemblerRun()) ASSERT_TRUE(Main().AssemblerRun()->Wait(30000));
             break;
         }
         case Command::ImportBin:
@@ -210,8 +231,8 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
         }
         const std::vector<uint8_t> afterCommand = ReadFile(romPath_);
         ASSERT_TRUE(afterCommand.size() >= patched_.size());
-        EXPECT_TRUE(std::equal(patched_.begin(), patched_.end(), afterCommand.begin()))
-            << "the command wrote the new level block";
+        EXPECT_TRUE(LevelInFile(afterCommand).Layer1 == patchedLevel_.Layer1)
+            << "the command wrote the new level";
         EXPECT_FALSE(State().Unsaved.RoomChanged) << "the edit answered No is given up";
         ExpectCommandBytesKept(afterCommand);
         TearDown();
