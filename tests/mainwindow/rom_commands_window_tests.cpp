@@ -36,7 +36,6 @@ namespace {
 constexpr int kSaveRoomChanges = 9;
 constexpr int kImport = 0;
 constexpr int kBuildBinRom = 1;
-constexpr size_t kPatchedCell = 5;    // (5, 0): changed by the commands
 constexpr size_t kPaintedCell = 0;    // (0, 0): painted with the mouse
 constexpr int kBankPartSize = 0x8000; // one .BIN part of "Build .BIN ROM"
 
@@ -78,28 +77,40 @@ class RomCommandWindowTest : public SampleProgramTest {
             .Data.value_or(LevelData{});
     }
 
-    // The file with the open room's level block rewritten in place: cell kPatchedCell takes
-    // another tile, and the block is no longer than before.
+    // The file with the open room's level block rewritten in place: one cell (not the painted
+    // one nor the one whose tile is painted) takes another tile of the room, chosen so that the
+    // block is no longer than before.
     void MakePatchedFile() {
         original_ = ReadFile(romPath_);
         size_t oldEnd = 0;
-        patchedLevel_ = LevelInFile(original_, &oldEnd);
-        ASSERT_GT(patchedLevel_.Layer1.size(), kPatchedCell);
-        for (uint16_t block = 1; block < 0x40; ++block) {
-            patchedLevel_.Layer1[kPatchedCell].Word = static_cast<uint16_t>(block | 0x8000);
-            decompressed_ = EncodeLevelData(patchedLevel_);
-            compressed_ = CompressBlock(decompressed_);
-            if (levelPc_ + static_cast<int64_t>(compressed_.size()) <= static_cast<int64_t>(oldEnd)) break;
+        const LevelData level = LevelInFile(original_, &oldEnd);
+        std::vector<uint16_t> words;
+        for (const LevelTile tile : level.Layer1)
+            if (std::find(words.begin(), words.end(), tile.Word) == words.end()) words.push_back(tile.Word);
+        const size_t picked = LevelCellIndex(1, 1, State().Room.Room.RoomHeader.Width);
+        for (size_t cell = 1; cell < level.Layer1.size(); ++cell) {
+            if (cell == picked) continue;
+            for (const uint16_t word : words) {
+                if (word == level.Layer1[cell].Word) continue;
+                patchedLevel_ = level;
+                patchedLevel_.Layer1[cell].Word = word;
+                decompressed_ = EncodeLevelData(patchedLevel_);
+                compressed_ = CompressBlock(decompressed_);
+                if (levelPc_ + static_cast<int64_t>(compressed_.size()) > static_cast<int64_t>(oldEnd))
+                    continue;
+                patchedCell_ = cell;
+                patched_ = original_;
+                std::copy(compressed_.begin(), compressed_.end(), patched_.begin() + levelPc_);
+                return;
+            }
         }
-        ASSERT_LE(levelPc_ + static_cast<int64_t>(compressed_.size()), static_cast<int64_t>(oldEnd));
-        patched_ = original_;
-        std::copy(compressed_.begin(), compressed_.end(), patched_.begin() + levelPc_);
+        FAIL() << "no cell of the room can change without growing its level block";
     }
 
     // After the command and a cell painted and saved: the room was read again, and the file is
     // the command's with the painted cell saved over the patched level.
     void ExpectCommandBytesKept(const std::vector<uint8_t>& afterCommand) {
-        EXPECT_EQ(State().Room.Room.Level.Layer1[kPatchedCell].Word, patchedLevel_.Layer1[kPatchedCell].Word)
+        EXPECT_EQ(State().Room.Room.Level.Layer1[patchedCell_].Word, patchedLevel_.Layer1[patchedCell_].Word)
             << "the open room shows the command's bytes";
         PaintCell();
         const LevelTile painted = State().Room.Room.Level.Layer1[kPaintedCell];
@@ -127,6 +138,7 @@ class RomCommandWindowTest : public SampleProgramTest {
     }
 
     int64_t levelPc_ = 0;
+    size_t patchedCell_ = 0; // the cell the commands change
     std::string levelAddress_;
     std::vector<uint8_t> original_, patched_, compressed_, decompressed_;
     LevelData patchedLevel_;
@@ -180,7 +192,8 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
         }
         case Command::AsmPatch: {
             // The stand-in assembler writes the "db" bytes at the "org" address.
-            State().Preferences.Stored.AssemblerPath = (fs::path(VORNA_TEST_STUBS_DIR) / "fake_assembler").string();
+            State().Preferences.Stored.AssemblerPath =
+                (fs::path(VORNA_TEST_STUBS_DIR) / "fake_assembler").string();
             const fs::path source = folder / "level.asm";
             std::ofstream asmFile(source);
             asmFile << "org $" << levelAddress_ << "\ndb ";
@@ -264,22 +277,22 @@ TEST_F(RomCommandWindowTest, SaveRoomAsksAboutALevelBlockChangedByAnotherProgram
         case AlertButton::Yes:
             EXPECT_EQ(file, patched_) << "nothing is written";
             EXPECT_FALSE(State().Unsaved.RoomChanged);
-            EXPECT_EQ(State().Room.Room.Level.Layer1[kPatchedCell].Word,
-                      patchedLevel_.Layer1[kPatchedCell].Word)
+            EXPECT_EQ(State().Room.Room.Level.Layer1[patchedCell_].Word,
+                      patchedLevel_.Layer1[patchedCell_].Word)
                 << "the room shows the other program's bytes";
             // Read again, the room saves without a question.
             PaintCell();
             alerts_->Asked.clear();
             ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
             EXPECT_TRUE(alerts_->Asked.empty());
-            EXPECT_EQ(LevelInFile(ReadFile(romPath_)).Layer1[kPatchedCell].Word,
-                      patchedLevel_.Layer1[kPatchedCell].Word);
+            EXPECT_EQ(LevelInFile(ReadFile(romPath_)).Layer1[patchedCell_].Word,
+                      patchedLevel_.Layer1[patchedCell_].Word);
             break;
         case AlertButton::No: {
             EXPECT_FALSE(State().Unsaved.RoomChanged) << "saved anyway";
             const LevelData level = LevelInFile(file);
             EXPECT_EQ(level.Layer1[kPaintedCell].Word, painted.Word);
-            EXPECT_NE(level.Layer1[kPatchedCell].Word, patchedLevel_.Layer1[kPatchedCell].Word)
+            EXPECT_NE(level.Layer1[patchedCell_].Word, patchedLevel_.Layer1[patchedCell_].Word)
                 << "the save wrote the room as the editor holds it";
             break;
         }
