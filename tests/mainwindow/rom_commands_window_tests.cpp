@@ -203,7 +203,9 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
             asmFile.close();
             dialogs_->Answer = FileDialogChoice{QString::fromStdString(source.string()), 0};
             ChooseFromMenus(Main(), {Main().mnuMainROM, Main().mnuIPSPatch}, Main().mnuASMPatcher);
-            if (Main().AssemblerRun()) ASSERT_TRUE(Main().AssemblerRun()->Wait(30000));
+            if (Main().AssemblerRun()) {
+                ASSERT_TRUE(Main().AssemblerRun()->Wait(30000));
+            }
             break;
         }
         case Command::ImportBin:
