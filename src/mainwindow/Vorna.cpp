@@ -15,6 +15,7 @@
 #include "mainwindow/VantorelToolSection.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
+#include "room/save_room.h"
 #include "widgets/WindowServices.h"
 
 namespace {

@@ -44,6 +44,7 @@ struct AppState;
 struct RoomImportChoice;
 struct RoomImportResult;
 struct RoomEntrySelection;
+struct RoomBytesAsRead;
 struct RoomPanelView;
 struct StateChoice;
 struct StateCodeAlternatives;
@@ -101,6 +102,23 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // file. With Shift held, a quick reopen: the room list, the state codes, the tileset lists
     // and the open room stay as they are.
     void mnuOpen_Click();
+    // A command that writes ROM bytes other than an editor's own save: before it, the questions
+    // about unsaved work a room change asks (false: Cancel, run nothing); after it, the open
+    // room, its state, the tileset and the open editors read again from the file. RunRomCommand
+    // does both around `command`; false when it was cancelled.
+    bool AskBeforeRomCommand();
+    void ReloadAfterRomCommand();
+    bool RunRomCommand(const std::function<void()>& command);
+    // The end of an assembler run on the open ROM: ReloadAfterRomCommand, unless the room was
+    // edited during the run.
+    void ReloadAfterAssemblerRun();
+    // The bytes the open room was read from, taken after each load and each save of its
+    // structures; Save Room asks before it writes over bytes that changed since (Yes reloads the
+    // room, No saves anyway, Cancel saves nothing) and goes on only on No or when none changed.
+    void RememberOpenRoomBytes();
+    bool OpenRoomStillAsRead();
+    // The open room's state read again from the file, the view kept; its edits are dropped.
+    void ReloadOpenRoom();
     // Switches the ROM-dependent controls on or off; with reset, also clears the room and
     // state lists' selection and closes the ROM (RomPath "").
     void EnableRomControls(bool enabled, bool reset);
@@ -661,6 +679,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
 
     AppState& state_;
     WindowRegistry& windows_;
+    // The bytes the open room was read from (RememberOpenRoomBytes).
+    std::unique_ptr<RoomBytesAsRead> openRoomAsRead_;
     std::unique_ptr<WindowServices> services_;
     // XText1, YText1, WidthText1 and HeightText1 as the area map editor reads and sets them.
     std::unique_ptr<MapHeaderBoxes> mapHeaderBoxes_;

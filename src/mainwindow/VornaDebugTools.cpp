@@ -184,20 +184,31 @@ void Vorna::DebugCommand_Click(int index) {
         std::string chosen = dialog.FileName().toStdString();
         chosen = chosen.substr(0, chosen.find('\0'));
         if (chosen.empty()) return;
-        const BankPartBuild build = BuildRomFromBankParts(chosen, [this](int bank) {
-            setWindowTitle(QString::fromStdString(std::string(kMainCaption) + "        Build ROM   Bank $" +
-                                                  HexPad(bank, 2) + "/$FF"));
-        });
-        setWindowTitle(kMainCaption);
-        if (!build.Written) {
-            state_.Log.AddTaskLogLine(NotWrittenLogLine(build.RomPath, build.Message));
-            ShowMessage(kMessageTitle, "The ROM " + build.RomPath + " was not built:", build.Message);
-        } else
-            state_.Log.AddTaskLogLine("ROM built from bank parts: " + build.RomPath);
+        const auto buildRom = [this, &chosen] {
+            const BankPartBuild build = BuildRomFromBankParts(chosen, [this](int bank) {
+                setWindowTitle(QString::fromStdString(
+                    std::string(kMainCaption) + "        Build ROM   Bank $" + HexPad(bank, 2) + "/$FF"));
+            });
+            setWindowTitle(kMainCaption);
+            if (!build.Written) {
+                state_.Log.AddTaskLogLine(NotWrittenLogLine(build.RomPath, build.Message));
+                ShowMessage(kMessageTitle, "The ROM " + build.RomPath + " was not built:", build.Message);
+            } else
+                state_.Log.AddTaskLogLine("ROM built from bank parts: " + build.RomPath);
+        };
+        // A ROM built over the open one replaces every byte the open room was read from.
+        std::error_code ec;
+        if (state_.Rom.IsOpen() &&
+            std::filesystem::equivalent(BankPartRomPath(chosen), state_.Rom.RomPath, ec))
+            RunRomCommand(buildRom);
+        else
+            buildRom();
         return;
     }
     case kDecodeLevelPointers: {
         if (!state_.Rom.IsOpen()) return;
+        // The pointers are read after the question, whose Yes saves the room.
+        if (!AskBeforeRomCommand()) return;
         std::string error;
         const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
         if (!rom) {
@@ -212,21 +223,13 @@ void Vorna::DebugCommand_Click(int index) {
         EnableForms();
         for (const std::string& line : walkLog.Lines())
             state_.Log.AddTaskLogLine(line);
-        if (!decode.Written) {
+        if (!decode.Written)
             state_.Log.AddTaskLogLine("Level data pointers not decoded: " + decode.Message);
-            return;
-        }
-        state_.Log.AddTaskLogLine("Level data pointers decoded: " + std::to_string(decode.RecordsDecoded) +
-                                  " state records");
+        else
+            state_.Log.AddTaskLogLine(
+                "Level data pointers decoded: " + std::to_string(decode.RecordsDecoded) + " state records");
         // The open state's record as the ROM holds it now.
-        RoomState& open = state_.Room.Room;
-        if (const std::optional<RomReader> now = RomReader::Open(state_.Rom); now && state_.Room.HasRoom) {
-            if (const auto pointer = now->Long(open.StateDataOffset)) {
-                open.StateData.LevelDataPointer = *pointer;
-                open.StatePointerValues.LevelDataPointer = *pointer;
-                ReloadRoomPointers();
-            }
-        }
+        ReloadAfterRomCommand();
         return;
     }
     case kCountAllDoors: {

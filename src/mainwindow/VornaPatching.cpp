@@ -98,21 +98,23 @@ void Vorna::mnuIPSPatcher_Click(int index) {
     }
     const std::string patch = ChooseFile(*this, windows_.FileDialogs(), kIpsTitle, kIpsFilter);
     if (patch.empty()) return;
-    std::string notWritten; // a backup that could not be written
-    const PatchStatus applied = ApplyIpsPatch(rom, patch, [&]() -> PatchStatus {
-        const BackupResult backup = MakePatchBackup(rom, BackupNameForm::IpsApply, PatchClock());
-        notWritten = backup.notWritten;
-        return {backup.ok, backup.message};
+    RunRomCommand([&] {
+        std::string notWritten; // a backup that could not be written
+        const PatchStatus applied = ApplyIpsPatch(rom, patch, [&]() -> PatchStatus {
+            const BackupResult backup = MakePatchBackup(rom, BackupNameForm::IpsApply, PatchClock());
+            notWritten = backup.notWritten;
+            return {backup.ok, backup.message};
+        });
+        if (!applied.ok) {
+            messages.Show({"Patch not applied",
+                           "The ROM was not patched with " + patch + ".\n\n" + applied.message,
+                           MessageIcon::Critical});
+            if (!notWritten.empty()) state_.Log.AddTaskLogLine(notWritten);
+            return;
+        }
+        state_.Log.AddTaskLogLine("Patched ROM with " + ShortenText(patch, kShortenLongPath));
+        RememberLastPatch(patch, PatchKind::Ips);
     });
-    if (!applied.ok) {
-        messages.Show({"Patch not applied",
-                       "The ROM was not patched with " + patch + ".\n\n" + applied.message,
-                       MessageIcon::Critical});
-        if (!notWritten.empty()) state_.Log.AddTaskLogLine(notWritten);
-        return;
-    }
-    state_.Log.AddTaskLogLine("Patched ROM with " + ShortenText(patch, kShortenLongPath));
-    RememberLastPatch(patch, PatchKind::Ips);
 }
 
 void Vorna::StartAssembler(const std::string& asmPath, const std::string& romPath,
@@ -175,6 +177,7 @@ void Vorna::mnuASMPatcher_Click() {
     }
     const std::string source = ChooseFile(*this, windows_.FileDialogs(), kAsmTitle, kAsmFilter);
     if (source.empty()) return;
+    if (!AskBeforeRomCommand()) return;
     const std::string rom = state_.Rom.RomPath;
     const BackupResult backup = MakePatchBackup(rom, BackupNameForm::AsmApply, PatchClock());
     if (!backup.ok) {
@@ -186,6 +189,7 @@ void Vorna::mnuASMPatcher_Click() {
     }
     const std::string backupName = backup.path.filename().string();
     StartAssembler(source, rom, [this, source, backupName](const ProcessOutcome& outcome) {
+        ReloadAfterAssemblerRun();
         if (!outcome.Succeeded()) {
             windows_.Messages().Show(
                 {"Patch not applied", AssemblerFailure(outcome, backupName), MessageIcon::Critical});
@@ -194,6 +198,16 @@ void Vorna::mnuASMPatcher_Click() {
         state_.Log.AddTaskLogLine("Patched ROM with " + ShortenText(source, kShortenLongPath));
         RememberLastPatch(source, PatchKind::Asm);
     });
+}
+
+void Vorna::ReloadAfterAssemblerRun() {
+    // Whatever the run wrote, the open room is shown as the file holds it now, unless the user
+    // edited it while the assembler ran: Save Room then asks before it writes over changed bytes.
+    if (state_.Unsaved.RoomChanged || state_.Unsaved.LevelDataResizePending) {
+        state_.Log.AddTaskLogLine("The open room was edited while the assembler ran; it was not read again");
+        return;
+    }
+    ReloadAfterRomCommand();
 }
 
 void Vorna::RememberLastPatch(const std::string& patchPath, PatchKind kind) {
@@ -240,6 +254,7 @@ void Vorna::mnuApplyLastPatch_Click() {
     const std::string patch = LastPatch.Path;
     if (LastPatch.Kind == PatchKind::Asm) {
         if (assemblerRun_ && assemblerRun_->Running()) return;
+        if (!AskBeforeRomCommand()) return;
         const BackupResult made = MakePatchBackup(rom, BackupNameForm::Reapply, PatchClock());
         if (!made.ok) {
             windows_.Messages().Show(
@@ -251,6 +266,7 @@ void Vorna::mnuApplyLastPatch_Click() {
         }
         const std::string backupName = made.path.filename().string();
         StartAssembler(patch, rom, [this, patch, backupName](const ProcessOutcome& outcome) {
+            ReloadAfterAssemblerRun();
             if (!outcome.Succeeded()) {
                 windows_.Messages().Show(
                     {"Patch not applied", AssemblerFailure(outcome, backupName), MessageIcon::Critical});
@@ -260,23 +276,24 @@ void Vorna::mnuApplyLastPatch_Click() {
         });
         return;
     }
-    std::string notWritten; // a backup that could not be written
-    auto backup = [&]() -> PatchStatus {
-        const BackupResult made = MakePatchBackup(rom, BackupNameForm::Reapply, PatchClock());
-        notWritten = made.notWritten;
-        return {made.ok, made.message};
-    };
-    // An IPS patch is checked before the backup; a refused one changes nothing.
-    PatchStatus applied = ApplyIpsPatch(rom, LastPatch.Path, backup);
-    if (!applied.ok) {
-        windows_.Messages().Show(
-            {"Patch not applied",
-             "The ROM was not patched with " + LastPatch.Path + ".\n\n" + applied.message,
-             MessageIcon::Critical});
-        if (!notWritten.empty()) state_.Log.AddTaskLogLine(notWritten);
-        return;
-    }
-    state_.Log.AddTaskLogLine("Patched ROM with " + ShortenText(LastPatch.Path, kShortenLongPath));
+    RunRomCommand([&] {
+        std::string notWritten; // a backup that could not be written
+        auto backup = [&]() -> PatchStatus {
+            const BackupResult made = MakePatchBackup(rom, BackupNameForm::Reapply, PatchClock());
+            notWritten = made.notWritten;
+            return {made.ok, made.message};
+        };
+        // An IPS patch is checked before the backup; a refused one changes nothing.
+        PatchStatus applied = ApplyIpsPatch(rom, patch, backup);
+        if (!applied.ok) {
+            windows_.Messages().Show({"Patch not applied",
+                                      "The ROM was not patched with " + patch + ".\n\n" + applied.message,
+                                      MessageIcon::Critical});
+            if (!notWritten.empty()) state_.Log.AddTaskLogLine(notWritten);
+            return;
+        }
+        state_.Log.AddTaskLogLine("Patched ROM with " + ShortenText(patch, kShortenLongPath));
+    });
 }
 
 void Vorna::mnuAutoApplyLastPatch_Click() {

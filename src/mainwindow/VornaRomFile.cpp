@@ -39,8 +39,10 @@ void Vorna::ConnectRomFileCommands() {
 
 void Vorna::mnuAddRemoveHeader_Click(int index) {
     if (!state_.Rom.IsOpen()) return;
-    const std::string line = index == 0 ? AddCopierHeader(state_.Rom) : RemoveCopierHeader(state_.Rom);
-    state_.Log.AddTaskLogLine(line);
+    RunRomCommand([this, index] {
+        const std::string line = index == 0 ? AddCopierHeader(state_.Rom) : RemoveCopierHeader(state_.Rom);
+        state_.Log.AddTaskLogLine(line);
+    });
 }
 
 void Vorna::mnuCheckSum_Click() {

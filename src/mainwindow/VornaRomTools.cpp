@@ -124,8 +124,10 @@ void Vorna::BuildRomDataTools() {
 
 void Vorna::mnuExpandRom_Click() {
     if (!state_.Rom.IsOpen()) return;
-    ExpandForm form(state_, windows_.Alerts(), this);
-    form.exec();
+    RunRomCommand([this] {
+        ExpandForm form(state_, windows_.Alerts(), this);
+        form.exec();
+    });
 }
 
 // --- .BIN transfer
@@ -140,7 +142,7 @@ void Vorna::ImportExportBin_Click(int index) {
     } else {
         const std::string file = ChooseOpenFile(*this, windows_.FileDialogs(), nullptr, kBinFilter);
         if (file.empty()) return;
-        result = ImportBin(state_.Rom, address, file);
+        if (!RunRomCommand([&] { result = ImportBin(state_.Rom, address, file); })) return;
     }
     state_.Log.AddTaskLogLine(result.LogLine);
     if (!result.NotWritten.empty()) state_.Log.AddTaskLogLine(result.NotWritten);
@@ -156,7 +158,7 @@ void Vorna::ImportExportBinComp_Click(int index) {
     } else {
         const std::string file = ChooseOpenFile(*this, windows_.FileDialogs(), nullptr, kBinFilter);
         if (file.empty()) return;
-        result = RecompressBin(state_.Rom, address, file);
+        if (!RunRomCommand([&] { result = RecompressBin(state_.Rom, address, file); })) return;
     }
     state_.Log.AddTaskLogLine(result.LogLine);
     if (!result.NotWritten.empty()) state_.Log.AddTaskLogLine(result.NotWritten);

@@ -183,6 +183,7 @@ void Vorna::CmdSaveHeaderCheck_Click() {
     }
 
     state_.Log.AddTaskLogLine("Saved Room Header $" + HexPad(open.Room.Choice.Room, 6));
+    RememberOpenRoomBytes();
     // The ROM now holds what the header boxes show; the tileset list belongs to Save Room.
     const bool tilesetChosen = HeaderBoxChanged(*StateGraphicSetCombo1);
     headerBoxesChanged_.clear();

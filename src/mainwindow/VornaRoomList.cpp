@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <algorithm>
 #include <tuple>
 
 #include "areamap/MapEditor1.h"
@@ -160,7 +161,8 @@ bool Vorna::LoadRoomOfListItem(int index) {
     if (Tag(*MDBCombo) != "0" || !state_.Rom.IsOpen()) return false;
     const std::vector<std::string>& keys = state_.Tables.Rooms.Keys;
     if (index < 0 || index >= static_cast<int>(keys.size())) return false;
-    const std::string& key = keys[static_cast<size_t>(index)];
+    // A copy: a Yes to the questions below saves first, and the room list is not held across it.
+    const std::string key = keys[static_cast<size_t>(index)];
 
     RoomChoiceState& choices = state_.Choice;
     if (!choices.KeepViewScroll) {
@@ -172,6 +174,13 @@ bool Vorna::LoadRoomOfListItem(int index) {
         RestoreRoomListText();
         return false;
     }
+    // The room is found again by its key.
+    const auto at = std::find(keys.begin(), keys.end(), key);
+    if (at == keys.end()) {
+        RestoreRoomListText();
+        return false;
+    }
+    index = static_cast<int>(at - keys.begin());
     state_.Geometry.ScrollPLMEditMode = false;
     state_.Unsaved.LevelDataResizePending = false;
 
@@ -213,7 +222,9 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
     context.Music = &state_.Tables.Music;
     context.Log = &state_.Log;
     const RoomLoadResult result = LoadRoom(state_.Room, choice, context);
-    return result.Succeeded() && !state_.Room.RoomLoadFailed;
+    const bool loaded = result.Succeeded() && !state_.Room.RoomLoadFailed;
+    if (loaded) RememberOpenRoomBytes();
+    return loaded;
 }
 
 void Vorna::ShowRoomName(int roomIndex) {

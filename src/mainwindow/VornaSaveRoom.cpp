@@ -157,6 +157,11 @@ void Vorna::mnuSaveRoom_Click() {
     request.DefaultPLMId = static_cast<uint16_t>(state_.Preferences.Stored.DefaultPLMId);
     request.ScrollPLMEditMode = state_.Geometry.ScrollPLMEditMode;
 
+    // Bytes the room was read from that something else changed since are not written over unasked.
+    if (!OpenRoomStillAsRead()) {
+        lastSaveRoomWritten_ = false;
+        return;
+    }
     CountedAlerts asked(windows_.Alerts());
     AlertService alerts(state_.Alerts, asked);
     SaveRoomContext context = SaveContextOf(state_, *this, alerts);
@@ -165,6 +170,7 @@ void Vorna::mnuSaveRoom_Click() {
                                              unsaved.RoomChanged, unsaved.LevelDataResizePending);
     ShowSaveReport(result.Report, state_, windows_);
     lastSaveRoomWritten_ = result.Status == SaveStatus::Written;
+    if (lastSaveRoomWritten_) RememberOpenRoomBytes();
     if (!lastSaveRoomWritten_ && asked.Count == 0 && !DeclinedByUser(result))
         ShowRefusedSaveAlert(windows_, RefusalText(result.Report));
     if (result.Path != SaveRoomPath::Room) return;
@@ -197,7 +203,9 @@ bool Vorna::StoreLevelDataAtPointer() {
     SaveRoomContext context = SaveContextOf(state_, *this, alerts);
     const ResizedLevelDataSave saved = SaveResizedLevelData(open, context, TextOf(NewStateText1));
     ShowSaveReport(saved.Report, state_, windows_);
-    return saved.Status == SaveStatus::Written;
+    if (saved.Status != SaveStatus::Written) return false;
+    RememberOpenRoomBytes();
+    return true;
 }
 
 // --- The count bars

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "core/hex_address.h"
 #include "document/AppState.h"
@@ -23,10 +25,28 @@ void Vorna::TestCodeList1_Click() {
     if (Tag(*TestCodeList1) != "0" || !state_.Rom.IsOpen()) return;
     const QListWidgetItem* item = TestCodeList1->currentItem();
     if (!item) return;
+    // A Yes to the question below saves the room, which may fill the list anew and delete the
+    // item: what the choice needs is taken now and the item is found again by its text.
+    const QString chosen = item->text();
+    item = nullptr;
+    // The list view ends its own mouse or key handling after this handler and may select the
+    // clicked item again (or none, when the list was filled anew): once it is done, the open
+    // state's item is selected again. Queued at the end, after any question's own event loop.
+    const auto selectOpenStateLater = qScopeGuard([this] {
+        QTimer::singleShot(0, this, [this] {
+            // A load under way (inside a later question) fills the list itself.
+            if (Tag(*TestCodeList1) == "0") RestoreStateListText();
+        });
+    });
     const auto* saveHeader = findChild<QPushButton*>("CmdSaveHeaderCheck");
     const bool headerReload = saveHeader && Tag(*saveHeader) == kSaveHeaderReloadTag;
     // The room stays the same: there is no question about the area map.
     if (!AskAboutUnsavedWork({.ResizedRoom = !headerReload, .AreaMap = false})) {
+        RestoreStateListText();
+        return;
+    }
+    if (TestCodeList1->findItems(chosen, Qt::MatchExactly).isEmpty()) {
+        // The save changed the room's states: the chosen one is no longer there.
         RestoreStateListText();
         return;
     }
@@ -38,7 +58,7 @@ void Vorna::TestCodeList1_Click() {
         state_.Geometry.LevelScrollY = editor.MapVScroll1->value();
     }
     const std::optional<StateChoice> choice =
-        StateChoiceOfItem(HexValue(MDBCombo->currentText().toStdString()), item->text().toStdString());
+        StateChoiceOfItem(HexValue(MDBCombo->currentText().toStdString()), chosen.toStdString());
     if (!choice) {
         // An item that names no state (the unknown code of a list that could not be read).
         RestoreStateListText();

@@ -314,6 +314,8 @@ void Vorna::CmdSavePointersCheck_Click() {
 
     for (const std::string& line : result.LogLines)
         state_.Log.AddTaskLogLine(line);
+    // The state record and the lists it names are the ROM's now.
+    if (result.Outcome != RoomPointersOutcome::RecordWriteFailed) RememberOpenRoomBytes();
     if (result.Outcome == RoomPointersOutcome::RecordWriteFailed)
         ShowRefusedSaveAlert(windows_, result.LogLines.empty() ? std::string(kPointersNotSavedStatus)
                                                                : result.LogLines.back());

@@ -64,7 +64,7 @@ void BuildVantorelToolSection(Vorna& main, AppState& state) {
 
 namespace {
 
-// Shift Scroll PLMs, then the open state's PLM and enemy lists read again with their markers.
+// Shift Scroll PLMs; the caller reads the open state again.
 void ShiftScrollPLMs_Run(Vorna& main, AppState& state, const RomReader& rom) {
     TaskLog walkLog;
     DisableForms();
@@ -83,15 +83,6 @@ void ShiftScrollPLMs_Run(Vorna& main, AppState& state, const RomReader& rom) {
     }
     state.Log.AddTaskLogLine("Scroll PLM data gathered at $B8:D000: $" + HexPad(shift.GatheredBytes, 4) +
                              " bytes, " + std::to_string(shift.ListsChanged) + " PLM lists changed");
-    const std::optional<RomReader> now = RomReader::Open(state.Rom);
-    if (!now) return;
-    OpenRoom& open = state.Room;
-    PLMLoadResult plms = LoadRoomPLMs(*now, state.Rom, open.PLMListOffset);
-    if (plms.Message.empty()) open.PLMs = std::move(plms.List);
-    EnemyLoadResult enemies = LoadRoomEnemies(*now, state.Rom, open.EnemyListOffset);
-    if (enemies.Message.empty()) open.Enemies = std::move(enemies.Population);
-    main.RefreshObjectMarkers(false, 0, kMaxPLMs);
-    main.RefreshObjectMarkers(true, 0, kMaxEnemies);
 }
 
 } // namespace
@@ -119,6 +110,9 @@ void VantorelTool_Click(Vorna& main, AppState& state, int index) {
         shiftEntries(index == kShiftEntriesUp ? kLevelDataShift : -kLevelDataShift);
         return;
     }
+    // Both shifts move data of every room, the open one's included; the ROM is read after the
+    // question, whose Yes saves the room.
+    if (!main.AskBeforeRomCommand()) return;
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
     if (!rom) {
@@ -128,6 +122,7 @@ void VantorelTool_Click(Vorna& main, AppState& state, int index) {
     TaskLog walkLog;
     if (index == kShiftScrollPlms) {
         ShiftScrollPLMs_Run(main, state, *rom);
+        main.ReloadAfterRomCommand();
         return;
     }
     DisableForms();
@@ -138,20 +133,14 @@ void VantorelTool_Click(Vorna& main, AppState& state, int index) {
     for (const std::string& line : walkLog.Lines())
         state.Log.AddTaskLogLine(line);
     if (!shift.Written) {
+        main.ReloadAfterRomCommand();
         main.ShowMessage(" Vantorel Tools", "Level data not shifted:", shift.Message);
         return;
     }
     state.Log.AddTaskLogLine("Level data from $" + HexPad(threshold, 6) + " shifted by $100; " +
                              std::to_string(shift.PointersMoved) + " level data pointers moved");
-    // The open state's record as the ROM holds it now; then the entries list follows the ROM.
-    RoomState& open = state.Room.Room;
-    if (const std::optional<RomReader> now = RomReader::Open(state.Rom)) {
-        if (const auto pointer = now->Long(open.StateDataOffset)) {
-            open.StateData.LevelDataPointer = *pointer;
-            open.StatePointerValues.LevelDataPointer = *pointer;
-            main.ReloadRoomPointers();
-        }
-    }
+    // The open state as the ROM holds it now; then the entries list follows the ROM.
+    main.ReloadAfterRomCommand();
     shiftEntries(kLevelDataShift);
 }
 

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <tuple>
 
+#include "core/compression.h"
 #include "core/hex_address.h"
 #include "room/enemy_population.h"
 #include "room/plm_list.h"
+#include "room/room_header.h"
+#include "room/room_state_record.h"
 
 namespace {
 
@@ -259,4 +262,60 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
     room.Level.Layer1ByteCount = static_cast<uint16_t>(room.Level.Layer1.size() * 2);
     open.MendedLevelBlock.reset();
     return result;
+}
+
+namespace {
+
+// The full header's map position: bytes 2 and 3.
+constexpr int64_t kHeaderMapXByte = 2;
+constexpr int64_t kHeaderMapYByte = 4;
+constexpr int64_t kPLMEntrySize = 6;
+
+void AddPart(RoomBytesAsRead& read, const RomReader& rom, const char* what, int64_t start, int64_t end) {
+    if (start <= 0 || end <= start) return;
+    std::optional<std::vector<uint8_t>> bytes = rom.Bytes(start, end - start);
+    read.Parts.push_back({what, start, bytes.value_or(std::vector<uint8_t>{})});
+}
+
+} // namespace
+
+RoomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile, const OpenRoom& open) {
+    RoomBytesAsRead read;
+    if (!open.HasRoom) return read;
+    const int64_t roomPc = open.Room.Choice.Room;
+    const bool compact = UsesCompactRoomHeader(profile);
+    if (compact) {
+        AddPart(read, rom, "room header", roomPc, roomPc + RoomHeaderSize(true));
+    } else {
+        AddPart(read, rom, "room header", roomPc, roomPc + kHeaderMapXByte);
+        AddPart(read, rom, "room header", roomPc + kHeaderMapYByte, roomPc + kRoomHeaderSize);
+    }
+    AddPart(read, rom, "state record", open.Room.StateDataOffset,
+            open.Room.StateDataOffset + kRoomStateRecordSize);
+    const int64_t levelPc = SnesLongToPc(open.Room.StateData.LevelDataPointer, rom.IsExLoRom());
+    if (rom.InRange(levelPc)) {
+        const CompressionSession session(rom);
+        CompressionSizes sizes;
+        const int32_t size = GetCompressedSize(session, rom.RomBase() + levelPc, sizes);
+        AddPart(read, rom, "level data", levelPc, levelPc + std::max(size, 1));
+    }
+    if (const int64_t list = open.Enemies.ListOffset; list > 0)
+        AddPart(read, rom, "enemy list", list,
+                std::max(open.Enemies.ClearRoomCountOffset + 1,
+                         list + kEnemyEntrySize * open.Enemies.RomEntryCount + 2));
+    if (const int64_t list = open.PLMs.ListOffset; list > 0)
+        AddPart(read, rom, "PLM list", list, list + kPLMEntrySize * open.PLMs.RomEntryCount + 2);
+    return read;
+}
+
+std::vector<std::string> OpenRoomPartsChanged(const RomReader& rom, const RoomBytesAsRead& read) {
+    std::vector<std::string> changed;
+    for (const RoomBytesAsRead::Part& part : read.Parts) {
+        const std::optional<std::vector<uint8_t>> now =
+            rom.Bytes(part.Start, static_cast<int64_t>(part.Bytes.size()));
+        if ((!now || *now != part.Bytes) &&
+            std::find(changed.begin(), changed.end(), part.What) == changed.end())
+            changed.emplace_back(part.What);
+    }
+    return changed;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/rom_access.h"
@@ -125,3 +126,25 @@ struct ResizedLevelDataSave {
 // Save Room, so a larger room may be refused (alert 1) rather than overwrite its neighbour.
 ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& context,
                                           const std::string& stateItemText);
+
+// The bytes a room load read the open room from: each part a name and its bytes from a PC
+// offset on. Save Room compares them with the file before it writes.
+struct RoomBytesAsRead {
+    struct Part {
+        const char* What = "";
+        int64_t Start = 0;
+        std::vector<uint8_t> Bytes;
+    };
+    std::vector<Part> Parts;
+};
+
+// Asked by Save Room when bytes the open room was read from changed in the ROM since: a
+// question of the program's own, numbered after kRefusedSaveNotice.
+inline constexpr int kRoomChangedInRomQuestion = 104;
+
+// The open room's bytes as the ROM holds them now: the room header (without the map position,
+// which the area map's save writes), the state record, the level block, and the enemy list
+// with its "Clear Room" byte and the PLM list as far as the load read them.
+RoomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile, const OpenRoom& open);
+// The parts of `read` whose bytes the ROM no longer holds, by name; empty when all are as read.
+std::vector<std::string> OpenRoomPartsChanged(const RomReader& rom, const RoomBytesAsRead& read);

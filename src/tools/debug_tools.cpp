@@ -24,6 +24,9 @@ bool IsInside(const fs::path& file, const fs::path& folder) {
     return true;
 }
 
+// The bank's two hex digits and ".BIN" end a part's name.
+constexpr size_t kPartSuffixSize = 6;
+
 } // namespace
 
 std::vector<std::string> OpenFilesUnder(std::span<const fs::path> folders) {
@@ -43,14 +46,19 @@ std::vector<std::string> OpenFilesUnder(std::span<const fs::path> folders) {
     return files;
 }
 
+std::string BankPartRomPath(const std::string& chosenPart) {
+    if (chosenPart.size() < kPartSuffixSize) return {};
+    return chosenPart.substr(0, chosenPart.size() - kPartSuffixSize) + ".SFC";
+}
+
 BankPartBuild BuildRomFromBankParts(const std::string& chosenPart, const std::function<void(int)>& progress) {
     BankPartBuild build;
-    if (chosenPart.size() < 6) {
+    if (chosenPart.size() < kPartSuffixSize) {
         build.Message = "The part file's name is too short to hold a bank number";
         return build;
     }
-    const std::string base = chosenPart.substr(0, chosenPart.size() - 6);
-    build.RomPath = base + ".SFC";
+    const std::string base = chosenPart.substr(0, chosenPart.size() - kPartSuffixSize);
+    build.RomPath = BankPartRomPath(chosenPart);
     std::vector<uint8_t> rom(static_cast<size_t>(kPartBanks) * kBankPartSize, 0);
     for (int i = 0; i < kPartBanks; ++i) {
         const int bank = kFirstPartBank + i;

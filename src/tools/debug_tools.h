@@ -37,6 +37,8 @@ struct BankPartBuild {
 // before each bank.
 BankPartBuild BuildRomFromBankParts(const std::string& chosenPart,
                                     const std::function<void(int)>& progress = {});
+// The ROM that BuildRomFromBankParts writes for the chosen part (empty when its name is too short).
+std::string BankPartRomPath(const std::string& chosenPart);
 
 // The decode value's bytes (BBHHLL) XORed into a LongPointer (low, high, bank).
 uint32_t XorLevelPointer(uint32_t pointer, const std::string& decodeText);

@@ -15,10 +15,13 @@
 #include <map>
 #include <memory>
 
+#include "clicked_alerts.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
+#include "menu_clicks.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
@@ -220,6 +223,15 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
          {kRoomDimensionsChanged, kSaveRoomChanges},
          true},
         {"state, tiles, Cancel", true, tiles, true, false, false, {}, {kSaveRoomChanges}, false},
+        {"state, tiles, Yes: the save fills the list anew",
+         true,
+         tiles,
+         true,
+         false,
+         false,
+         {{kSaveRoomChanges, B::Yes}},
+         {kSaveRoomChanges},
+         true},
         {"state, tiles, No",
          true,
          tiles,
@@ -276,6 +288,134 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
         } else if (c.saveWarning) {
             EXPECT_FALSE(State().Unsaved.RoomChanged);
         }
+        TearDown();
+    }
+}
+
+// Every control that chooses what is open, driven by the user's keys and clicks, with a cell
+// painted first and the question about it answered by a click in the alert window: nothing
+// crashes, the chosen item (Yes, No) or the open one (Cancel) is shown, selected and loaded, and
+// the ROM is as the answer leaves it, compared whole. The tileset and condition lists ask nothing.
+TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
+    enum class Control { RoomListKey, StateListClick, StateListKey, TilesetListKey, ConditionListKey };
+    struct Case {
+        const char* name;
+        Control control;
+        AlertButton answer;
+    };
+    using B = AlertButton;
+    const Case cases[] = {
+        {"room list, Down, Yes", Control::RoomListKey, B::Yes},
+        {"room list, Down, No", Control::RoomListKey, B::No},
+        {"room list, Down, Cancel", Control::RoomListKey, B::Cancel},
+        {"state list, click, Yes", Control::StateListClick, B::Yes},
+        {"state list, click, No", Control::StateListClick, B::No},
+        {"state list, click, Cancel", Control::StateListClick, B::Cancel},
+        {"state list, Up, Yes", Control::StateListKey, B::Yes},
+        {"state list, Up, No", Control::StateListKey, B::No},
+        {"state list, Up, Cancel", Control::StateListKey, B::Cancel},
+        {"tileset list, Down: no question", Control::TilesetListKey, B::Cancel},
+        {"condition list, Down: no question", Control::ConditionListKey, B::Cancel},
+    };
+    ClickedAlerts* clicked = nullptr;
+    // The program on the sample with the alerts clicked, the room (and state) the control
+    // chooses from open and a cell of it painted with the mouse.
+    const auto openAndPaint = [&](Control control) {
+        Prepare({}, "Sample_v1.sfc");
+        auto alerts = std::make_unique<ClickedAlerts>();
+        clicked = alerts.get();
+        Windows().SetAlertPresenter(std::move(alerts));
+        alerts_ = nullptr;
+        program_->State.Start.RomPath = romPath_.string();
+        Start();
+        ASSERT_TRUE(State().Room.HasRoom);
+        Main().mnuSaveWarning->setChecked(true);
+        if (control != Control::RoomListKey) ChooseRoom(1);
+        if (control == Control::ConditionListKey) ChooseState(0);
+        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        const int t = State().Geometry.TileSize;
+        const LevelTile before = State().Room.Room.Level.Layer1[0];
+        ClickWith(Editor().RoomLevel, QPoint(t + t / 2, t + t / 2), Qt::RightButton);
+        ClickWith(Editor().RoomLevel, QPoint(t / 2, t / 2), Qt::LeftButton);
+        ASSERT_TRUE(State().Unsaved.RoomChanged);
+        ASSERT_NE(State().Room.Room.Level.Layer1[0].Word, before.Word) << "the paint changed no cell";
+        clicked->Asked.clear();
+    };
+    // The ROM after Save Room of that edit, for the answer Yes.
+    std::map<Control, std::vector<uint8_t>> savedEdit;
+    for (const Control control : {Control::RoomListKey, Control::StateListClick}) {
+        openAndPaint(control);
+        ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+        ASSERT_FALSE(State().Unsaved.RoomChanged);
+        savedEdit[control] = ReadFile(romPath_);
+        TearDown();
+    }
+    savedEdit[Control::StateListKey] = savedEdit[Control::StateListClick];
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAndPaint(c.control);
+        const std::vector<uint8_t> before = ReadFile(romPath_);
+        clicked->Buttons = {{kSaveRoomChanges, c.answer}};
+        QListWidget& states = *Main().TestCodeList1;
+        const int tilesetBefore = Main().StateGraphicSetCombo1->currentIndex();
+        switch (c.control) {
+        case Control::RoomListKey:
+            QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
+            break;
+        case Control::StateListClick:
+            QTest::mouseClick(states.viewport(), Qt::LeftButton, {},
+                              states.visualItemRect(states.item(0)).center());
+            break;
+        case Control::StateListKey:
+            QTest::keyClick(&states, Qt::Key_Up);
+            break;
+        case Control::TilesetListKey:
+            QTest::keyClick(Main().StateGraphicSetCombo1, Qt::Key_Down);
+            break;
+        case Control::ConditionListKey:
+            QTest::keyClick(Main().RoomStatesCombo, Qt::Key_Down);
+            break;
+        }
+        ProcessEvents();
+
+        const bool asks = c.control == Control::RoomListKey || c.control == Control::StateListClick ||
+                          c.control == Control::StateListKey;
+        const bool chosen = !asks || c.answer != B::Cancel;
+        EXPECT_EQ(clicked->Asked, asks ? std::vector<int>{kSaveRoomChanges} : std::vector<int>{});
+        EXPECT_EQ(State().Unsaved.RoomChanged, !chosen || !asks);
+        switch (c.control) {
+        case Control::RoomListKey:
+            EXPECT_EQ(OpenRoom(), chosen ? kSampleRoom3x2Pc : kSampleRoom1x1Pc);
+            EXPECT_EQ(Main().MDBCombo->currentText(), chosen ? "78040" : "78000");
+            EXPECT_EQ(Main().NewMDBText1->text(), Main().MDBCombo->currentText());
+            break;
+        case Control::StateListClick:
+        case Control::StateListKey: {
+            const int row = chosen ? 0 : 1;
+            EXPECT_EQ(OpenRoom(), kSampleRoom3x2Pc);
+            EXPECT_EQ(OpenCode(), chosen ? "E612" : "");
+            ASSERT_EQ(states.count(), 2);
+            EXPECT_EQ(states.currentRow(), row);
+            EXPECT_EQ(states.selectedItems(), QList<QListWidgetItem*>{states.item(row)})
+                << "the list highlights the state that is open";
+            EXPECT_EQ(Main().NewStateText1->text(), states.item(row)->text());
+            EXPECT_EQ(Tag(states), "0");
+            break;
+        }
+        case Control::TilesetListKey:
+            EXPECT_EQ(Main().StateGraphicSetCombo1->currentIndex(), tilesetBefore + 1);
+            ASSERT_TRUE(State().LevelView.LastTilesetRequest.has_value());
+            EXPECT_EQ(State().LevelView.LastTilesetRequest->Tileset, tilesetBefore + 2);
+            break;
+        case Control::ConditionListKey:
+            EXPECT_EQ(Main().RoomStatesCombo->currentText(), "$E629");
+            EXPECT_EQ(FrontFrame(), 2);
+            EXPECT_EQ(Main().StateLabel[2]->text(), "Boss State ");
+            break;
+        }
+        EXPECT_TRUE(ReadFile(romPath_) == (asks && c.answer == B::Yes ? savedEdit[c.control] : before))
+            << "the ROM holds what the answer saves, and nothing else";
         TearDown();
     }
 }

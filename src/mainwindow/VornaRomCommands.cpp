@@ -1,0 +1,96 @@
+// The open room and the open editors against commands that write ROM bytes other than the
+// editors' own saves (patches, .BIN imports, the ROM built from bank parts, expansion, the copier
+// header, the debug and Vantorel tools): before such a command runs, the pending edits are asked
+// about as a room change asks; after it, what is open is read again from the file. Save Room
+// checks that the bytes the open room was read from still hold what was read.
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "areamap/MapEditor1.h"
+#include "core/hex_address.h"
+#include "document/AppState.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "room/room_loader.h"
+#include "room/save_room.h"
+#include "widgets/control_habits.h"
+
+namespace {
+
+constexpr const char* kRoomChangedCaption = " Room Changed In The ROM";
+
+} // namespace
+
+bool Vorna::AskBeforeRomCommand() {
+    if (!state_.Rom.IsOpen()) return true;
+    return AskAboutUnsavedWork();
+}
+
+void Vorna::ReloadAfterRomCommand() {
+    if (!state_.Rom.IsOpen()) return;
+    // A special editor holds data the command may have rewritten: it goes, as when another ROM
+    // opens, and shows the new bytes when it is opened again.
+    windows_.CloseSpecialEditors();
+    ReloadOpenRoom();
+    // The area map is read again whole.
+    windows_.MapEditorWindow().LoadMapData->click();
+}
+
+void Vorna::ReloadOpenRoom() {
+    if (!state_.Rom.IsOpen() || !state_.Room.HasRoom) return;
+    // The edits were saved or given up at the question; the room shown is the file's.
+    state_.Unsaved.RoomChanged = false;
+    state_.Unsaved.LevelDataResizePending = false;
+    state_.Geometry.ScrollPLMEditMode = false;
+    const StateChoice choice = state_.Room.Room.Choice;
+    // The view stays where it is, as for a choice of another state.
+    const LevelEditor& editor = windows_.LevelEditorWindow();
+    state_.Geometry.LevelScrollX = editor.MapHScroll1->value();
+    state_.Geometry.LevelScrollY = editor.MapVScroll1->value();
+    SetTag(*TestCodeList1, "2");
+    const bool loaded = LoadRoomState(choice, true);
+    SetTag(*TestCodeList1, "0");
+    if (!loaded) return;
+    const QListWidgetItem* shown = TestCodeList1->currentItem();
+    NewStateText1->setText(shown ? shown->text() : QString());
+}
+
+bool Vorna::RunRomCommand(const std::function<void()>& command) {
+    if (!AskBeforeRomCommand()) return false;
+    command();
+    ReloadAfterRomCommand();
+    return true;
+}
+
+void Vorna::RememberOpenRoomBytes() {
+    openRoomAsRead_ = std::make_unique<RoomBytesAsRead>();
+    if (!state_.Room.HasRoom) return;
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+        *openRoomAsRead_ = ReadOpenRoomBytes(*rom, state_.Rom, state_.Room);
+}
+
+bool Vorna::OpenRoomStillAsRead() {
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+    if (!rom || !openRoomAsRead_) return true; // the save itself reports a file it cannot read
+    const std::vector<std::string> changed = OpenRoomPartsChanged(*rom, *openRoomAsRead_);
+    if (changed.empty()) return true;
+    std::string parts;
+    for (const std::string& part : changed)
+        parts += (parts.empty() ? "" : ", ") + part;
+    const std::string line1 = "The ROM no longer holds the " + parts + " of room $" +
+                              HexPad(state_.Room.Room.Choice.Room, 5) +
+                              " as it was read: something else changed the file.";
+    const std::string line2 =
+        "Yes: read the room again (your edits are dropped). No: save over it anyway. Cancel: save nothing.";
+    state_.Log.AddTaskLogLine("Room $" + HexPad(state_.Room.Room.Choice.Room, 5) + ": the " + parts +
+                              " changed in the ROM since the room was read");
+    const int answer = AskQuestion(kRoomChangedInRomQuestion, kRoomChangedCaption, line1, line2,
+                                   state_.Alerts, windows_.Alerts());
+    if (answer == kAlertNo) return true;
+    if (answer == kAlertYes) ReloadOpenRoom();
+    return false;
+}
