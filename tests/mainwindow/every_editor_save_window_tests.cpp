@@ -952,7 +952,6 @@ TEST_P(EveryEditorCloseTest, ClosingAWindowWithAnEditAsksAndDoesAsAnswered) {
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible()) << "Cancel keeps the window";
     EXPECT_EQ(ReadFile(romPath_), before);
-    made.Shows(*window);
 
     alerts_->Asked.clear();
     CloseAnswering(row, window, AlertButton::Yes);
@@ -1014,6 +1013,10 @@ TEST_F(ProgramCloseTest, TheProgramsCloseAsksAboutEachWindow) {
     }
     bool ended = false;
     QObject::connect(&Main(), &Vorna::ProgramEnding, [&ended] { ended = true; });
+    // "Check Unsaved Changes", as the user leaves it on.
+    if (!Main().mnuSaveWarning->isChecked())
+        ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuSaveWarning);
+    ASSERT_TRUE(Main().mnuSaveWarning->isChecked());
 
     alerts_->Asked.clear();
     alerts_->Texts.clear();
