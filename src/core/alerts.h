@@ -74,6 +74,8 @@ inline constexpr int kListGrowthQuestion = 101; // a list would grow over the by
 inline constexpr int kMendedLevelBlockQuestion = 102;
 // A save was refused or failed: its reason, with OK alone.
 inline constexpr int kRefusedSaveNotice = 103;
+// An editor window holds edits not yet written: "Save <window> changes?"
+inline constexpr int kSaveWindowChangesQuestion = 104;
 
 // Asks a question of the program's own: Yes answers kAlertYes, anything else kAlertNo or
 // kAlertCancel as the buttons say.

@@ -65,7 +65,9 @@ std::string StatusCaption(const std::string& text) {
 
 PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
                              std::unique_ptr<PaletteEditorHost> host)
-    : ManagedWindow(5, kCaption), state_(state), services_(services), host_(std::move(host)) {
+    : ManagedWindow(5, kCaption), UnsavedEdits("Palette Editor"), state_(state), services_(services),
+      host_(std::move(host)) {
+    AskThrough(services);
     setObjectName("PaletteEditor");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(560, 560);
@@ -85,6 +87,11 @@ PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
 }
 
 PaletteEditor::~PaletteEditor() = default;
+
+bool PaletteEditor::SaveEdits() {
+    SavePalette_Click();
+    return !HasUnsavedEdits();
+}
 
 // --- Building ---------------------------------------------------------------------------------
 
@@ -318,6 +325,7 @@ void PaletteEditor::ShowColoursRead(const PaletteLayout& layout, int last) {
     const PaletteColoursRead read = ReadPaletteColours(*rom, layout, 0, last);
     for (int i = 0; i <= last; ++i)
         SetSwatchColour(i, read.Colours[static_cast<size_t>(i)]);
+    MarkSaved();
 }
 
 void PaletteEditor::ShowOnlyColours(int last) {
@@ -520,6 +528,7 @@ void PaletteEditor::ColorLabel1_Click(int index) {
 void PaletteEditor::ColorScroll_Change(int index) {
     if (Tag(*ColorScroll[0]) == "1") return;
     SetSwatchColour(SelectedColour(), BarColour());
+    MarkEdited();
     RefreshTavraPreview();
     ColorLabel2[static_cast<size_t>(index)]->setText(
         QString::fromStdString(HexPad(ColorScroll[static_cast<size_t>(index)]->value(), 2)));
@@ -532,6 +541,7 @@ void PaletteEditor::ColorLabel2_MouseMove(int /*index*/) {
 void PaletteEditor::ColorLabel1_DragDrop(int index, uint8_t code) {
     if (code != kDragSourceColourBar) return;
     SetSwatchColour(index, BarColour());
+    MarkEdited();
     state_.LevelView.DragSource = kDragSourceNone;
     RefreshTavraPreview();
 }
@@ -564,7 +574,10 @@ void PaletteEditor::CopyPastePalette_Click(int index) {
         else
             SetSwatchColour(first + i, LineClipboard[static_cast<size_t>(i)]);
     }
-    if (index == 1) ColorLabel1_Click(SelectedColour());
+    if (index == 1) {
+        MarkEdited();
+        ColorLabel1_Click(SelectedColour());
+    }
     RefreshTavraPreview();
 }
 
@@ -599,6 +612,7 @@ void PaletteEditor::SavePalette_Click() {
         ShowRefusedSave(*this, StatusCaption("Palette not saved: " + result.Message), state_.Log, services_);
         return;
     case PaletteSaveOutcome::Written: {
+        MarkSaved();
         const PaletteLayout layout = Layout();
         const int line = std::max(layout.LineSize, 1);
         const int last = layout.LastColorIndex;
@@ -655,6 +669,7 @@ void PaletteEditor::PaletteTools_Click(int index) {
     if (index < 0 || index > 2 || !RunPaletteTool(tools[index], swatches, LineSize(), offsets)) return;
     for (int k = 0; k < kSwatchCount; ++k)
         SetSwatchColour(k, swatches.Colours[static_cast<size_t>(k)]);
+    MarkEdited();
     RefreshTavraPreview();
 }
 
@@ -682,6 +697,7 @@ void PaletteEditor::ImportPalette() {
                                                  static_cast<uint32_t>(c.Green) << 8 |
                                                  static_cast<uint32_t>(c.Blue) << 16);
     }
+    if (!import.Colours.empty()) MarkEdited();
     if (import.Extra > 0)
         SetStatus("Palette imported; " + std::to_string(import.Extra) +
                   " colours past the 256th were ignored");

@@ -11,6 +11,7 @@
 #include "graphics/suit_palettes.h"
 #include "graphics/suit_preview.h"
 #include "widgets/ManagedWindow.h"
+#include "widgets/unsaved_edits.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,11 +32,13 @@ class EditorServices;
 // to 256 colours are shown as swatches, one row per line of 1-16 colours, at most 16 rows.
 // Edits stay in the swatches until "Save ROM". Item 5 of the main window's Windows menu;
 // closing it only hides it.
-class PaletteEditor : public ManagedWindow {
+class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     Q_OBJECT
   public:
     PaletteEditor(AppState& state, EditorServices& services, std::unique_ptr<PaletteEditorHost> host);
     ~PaletteEditor() override;
+    // "Save Palette"; true when it wrote.
+    bool SaveEdits() override;
 
     static constexpr int kSwatchCount = 256;
     static constexpr int kLineCount = 16;

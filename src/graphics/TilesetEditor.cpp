@@ -46,6 +46,7 @@
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/wheel_guard.h"
 
 using namespace tileset_editor;
 
@@ -104,8 +105,9 @@ QLabel* NewFrameLabel(QWidget* parent, int index) {
 
 TilesetEditor::TilesetEditor(AppState& state, EditorServices& services,
                              std::unique_ptr<TilesetEditorHost> host)
-    : ManagedWindow(4, " Tileset Editor"), state_(state), services_(services), host_(std::move(host)),
-      quarters_(4) {
+    : ManagedWindow(4, " Tileset Editor"), UnsavedEdits("Tileset Editor", Reloads::WithTileset),
+      state_(state), services_(services), host_(std::move(host)), quarters_(4) {
+    AskThrough(services);
     setObjectName("TilesetEditor");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(kWidth, kHeight);
@@ -170,6 +172,7 @@ void TilesetEditor::mnuSaveLoadPalette_Click(int index) {
         std::vector<uint32_t>& palette = state_.LevelView.Tileset.TruePalette;
         if (palette.size() < colours.size()) palette.resize(colours.size());
         std::copy(colours.begin(), colours.end(), palette.begin());
+        MarkEdited(kPaletteEdits);
     };
     host.SetCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
     host.ShowRefusal = [this](const std::string& caption) { ShowRefusalCaption(*this, caption, state_.Log); };
@@ -202,6 +205,7 @@ void TilesetEditor::BuildSheetFrame() {
     Menu8x8VScroll1->setGeometry(4 + kSheetViewWidth, 16, kBarThickness, kSheetViewHeight);
     Menu8x8VScroll1->setRange(0, 34);
     Menu8x8VScroll1->setPageStep(kMenu8x8LargeChange);
+    ScrollsView(*Menu8x8VScroll1);
     connect(Menu8x8VScroll1, &QScrollBar::valueChanged, this, [this] { Menu8x8VScroll1_Change(); });
 
     // The palette rows the sheet is drawn with; 1-7 are made by the window's load.
@@ -238,6 +242,7 @@ void TilesetEditor::BuildPreviewFrame() {
     VScroll1->setGeometry(4 + kPreviewWidth, 16, kBarThickness, kPreviewViewHeight);
     VScroll1->setRange(0, 16);
     VScroll1->setPageStep(kVScroll1LargeChange);
+    ScrollsView(*VScroll1);
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
 
     ClipboardSelect = NewCheckBox(TableFrame1, "ClipboardSelect", -1, "Allow Clipboard Selection",
@@ -409,12 +414,18 @@ void TilesetEditor::BuildBlockEditorFrame() {
         auto* hflip = NewCheckBox(frame, "TileTableHFlip", q, {});
         hflip->setToolTip("Horizontal Flip");
         hflip->setGeometry(x + 17, row == 0 ? y - 16 : y + 52, 16, 14);
-        connect(hflip, &QCheckBox::clicked, this, [this, q] { UpdateLarge8x8(q); });
+        connect(hflip, &QCheckBox::clicked, this, [this, q] {
+            MarkEdited(kTableEdits);
+            UpdateLarge8x8(q);
+        });
         TileTableHFlip.push_back(hflip);
         auto* vflip = NewCheckBox(frame, "TileTableVFlip", q, {});
         vflip->setToolTip("Vertical Flip");
         vflip->setGeometry(column == 0 ? x - 16 : x + 52, y + 17, 14, 16);
-        connect(vflip, &QCheckBox::clicked, this, [this, q] { UpdateLarge8x8(q); });
+        connect(vflip, &QCheckBox::clicked, this, [this, q] {
+            MarkEdited(kTableEdits);
+            UpdateLarge8x8(q);
+        });
         TileTableVFlip.push_back(vflip);
         auto* paletteButton = NewButton(frame, "TileTablePaletteCommand1", q, "0");
         paletteButton->setStyleSheet("background: #FFFFC0;");
@@ -573,6 +584,8 @@ void TilesetEditor::ShowMainWindowChoice() {
     Area6Mode = ::Area6Mode(choice->Region, state_.Rom.RomVariantByte);
     TileTableScroll1->setMaximum((Area6Mode ? kArea6BlockCount : kBlockCount) - 1);
     if (!PalettePreviewFrozen) UpdatePalettePreview(true);
+    // The tileset was loaded anew: its tables and palette are the ROM's.
+    MarkSaved();
     ShowBlockPreview();
     RefreshAfterChoice();
 }
@@ -904,10 +917,12 @@ void TilesetEditor::TileTableCopy_Click(int index) {
         TileTableVFlip[q]->setChecked((copiedFields_[4 * q + 3] & 2) != 0);
         UpdateLarge8x8(static_cast<int>(q));
     }
+    MarkEdited(kTableEdits);
     TileTableSaveArray();
 }
 
 void TilesetEditor::TileTablePaletteCommand1_Click(int quarter, bool up) {
+    MarkEdited(kTableEdits);
     SetRow(quarter, StepPaletteRow(RowOf(quarter), up));
 }
 
@@ -916,6 +931,7 @@ void TilesetEditor::TileTablePicture3_Click(int quarter, int x, int y) {
     for (size_t q = 0; q < 4; ++q)
         fields[q].Priority = TileTablePriority[q]->isChecked();
     ClickPriority(fields, quarter, x, y);
+    MarkEdited(kTableEdits);
     for (size_t q = 0; q < 4; ++q) {
         TileTablePriority[q]->setChecked(fields[q].Priority);
         Restack(*TileTablePicture3[q], fields[q].Priority);
@@ -931,6 +947,7 @@ void TilesetEditor::TileTablePicture3_DragDrop(int quarter, int code, int index,
     } else if (code >= 0 && code <= 7) {
         DropPaletteRow(fields, quarter, code, x, y);
     }
+    MarkEdited(kTableEdits);
     for (size_t q = 0; q < 4; ++q) {
         TileTable8x8[q]->setText(QString::fromStdString(HexPad(fields[q].Tile, 3)));
         SetRow(static_cast<int>(q), fields[q].Row);
@@ -950,6 +967,7 @@ void TilesetEditor::TileTablePalette2_DragDrop(int index, int code, int hoverInd
         const size_t colour = static_cast<size_t>(16 * index) + k;
         if (colour < palette.size()) palette[colour] = holding[k];
     }
+    MarkEdited(kPaletteEdits);
     UpdatePalettePreview(true);
 }
 
@@ -970,6 +988,12 @@ void TilesetEditor::ReloadTileset() {
     PalettePreviewFrozen = true;
     host_->ReloadTileset();
     PalettePreviewFrozen = false;
+}
+
+bool TilesetEditor::SaveEdits() {
+    if (PendingParts() & kTableEdits) TileTableSave1_Click();
+    if (PendingParts() & kPaletteEdits) PaletteSave1_Click();
+    return !HasUnsavedEdits();
 }
 
 void TilesetEditor::TileTableSave1_Click() {
@@ -1026,6 +1050,8 @@ void TilesetEditor::ReloadKeepingTableEdits(const std::string& caption, bool fre
     const std::vector<uint8_t> sce = tileset.SCETileTable;
     const int32_t creOffset = state_.Choice.CRETableOffset;
     const int32_t sceOffset = tileset.SCETableOffset;
+    // The reload marks everything as read; palette edits not yet saved are still to be asked about.
+    const unsigned palettePending = PendingParts() & kPaletteEdits;
     if (freezePalettePreview)
         ReloadTileset();
     else
@@ -1033,10 +1059,13 @@ void TilesetEditor::ReloadKeepingTableEdits(const std::string& caption, bool fre
     const bool sameTables = state_.Choice.CRETableOffset == creOffset && tileset.SCETableOffset == sceOffset;
     const bool keptCre = sameTables && tileset.CRETileTable != cre;
     const bool keptSce = sameTables && tileset.SCETileTable != sce;
+    MarkEdited(palettePending);
     if (!keptCre && !keptSce) {
+        MarkSaved(kTableEdits);
         if (!caption.empty()) setWindowTitle(QString::fromStdString(caption));
         return;
     }
+    MarkEdited(kTableEdits);
     if (keptCre) tileset.CRETileTable = cre;
     if (keptSce) tileset.SCETileTable = sce;
     const size_t creSize = tileset.CRETileTable.size();

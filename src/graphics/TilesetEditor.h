@@ -13,6 +13,7 @@
 #include "graphics/tileset_editor_host.h"
 #include "platform/bitmap32.h"
 #include "widgets/ManagedWindow.h"
+#include "widgets/unsaved_edits.h"
 
 class QCheckBox;
 class QAction;
@@ -36,12 +37,19 @@ class EditorServices;
 // This window holds the tile sheet (the tiles drawn 16 a row into a 128 x 1024 buffer, shown
 // doubled), the block preview, the block editor, the palette editor, the special graphics (the
 // three editors share one place and a tab bar), the pointer panel and the GFX and Tile Table
-// menus. Its drags go through the colour kit (widgets/ColourKit.h).
-class TilesetEditor : public ManagedWindow {
+// menus. Its drags go through the colour kit (widgets/ColourKit.h). Its unsaved edits are of two
+// parts, saved apart: the blocks of the tile tables ("Save Table") and the palette ("Save
+// Palette"); a tileset load drops both.
+class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     Q_OBJECT
   public:
     TilesetEditor(AppState& state, EditorServices& services, std::unique_ptr<TilesetEditorHost> host);
     ~TilesetEditor() override;
+
+    static constexpr unsigned kTableEdits = 1;
+    static constexpr unsigned kPaletteEdits = 2;
+    // Saves the parts with edits: "Save Table", "Save Palette". True when all were written.
+    bool SaveEdits() override;
 
     static constexpr int kWidth = 850;
     static constexpr int kHeight = 519;

@@ -120,7 +120,9 @@ void TilesetEditor::Palette1_MouseDown(int /*button*/, int /*shift*/, int x, int
 }
 
 void TilesetEditor::RGBScroll1_Change() {
-    if (!paletteLoading_) StoreBarsColour();
+    if (paletteLoading_) return;
+    MarkEdited(kPaletteEdits);
+    StoreBarsColour();
 }
 
 void TilesetEditor::PaletteHex_Change() {
@@ -131,6 +133,7 @@ void TilesetEditor::PaletteHex_Change() {
     const auto s = static_cast<size_t>(SelectedColour);
     if (s >= palette.size()) return;
     palette[s] = *colour;
+    MarkEdited(kPaletteEdits);
     UpdatePalettePreview(true); // writes the stored value back into the box
 }
 
@@ -139,6 +142,7 @@ void TilesetEditor::Palette1_DragDrop(int code, int hoverIndex, int x, int y) {
     const uint32_t bars =
         ColourOfBars({RGBScroll1[0]->value(), RGBScroll1[1]->value(), RGBScroll1[2]->value()});
     DropOnGrid(state_.LevelView.Tileset.TruePalette, HoldingRows, code, hoverIndex, d, SelectedColour, bars);
+    MarkEdited(kPaletteEdits);
     if (code == kDragColourLabel)
         SetTag(*Palette1, QString::number(SelectedColour)); // the index label keeps its text
     else
@@ -230,9 +234,11 @@ void TilesetEditor::PaletteSave1_Click() {
         const TilesetBlockResult result = StageRawTilesetBlock(bytes, *variantPaletteOffset_, *rom, tx);
         if (result.Status == TilesetBlockStatus::Failed)
             return ShowSaveRefusal(kCaptionHead + Spaces(4) + result.Message);
-        if (CommitTilesetWrite(tx, "Palette"))
+        if (CommitTilesetWrite(tx, "Palette")) {
+            MarkSaved(kPaletteEdits);
             SetCaption(kCaptionHead + Spaces(4) + "Palette Saved to PC $" +
                        HexPad(*variantPaletteOffset_, 6));
+        }
         return;
     }
 
@@ -250,8 +256,10 @@ void TilesetEditor::PaletteSave1_Click() {
         return ShowSaveRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
                                result.Message);
     // Nothing written (refused, or the palette is the ROM's already): nothing to reload.
-    if (result.Status == TilesetBlockStatus::Refused || tx.Empty()) return;
+    if (result.Status == TilesetBlockStatus::Refused) return;
+    if (tx.Empty()) return MarkSaved(kPaletteEdits);
     if (!CommitTilesetWrite(tx, "Palette")) return;
+    MarkSaved(kPaletteEdits);
 
     for (size_t i = 0;
          i < kPaletteColours && i < tileset.TruePalette.size() && i < tileset.DisplayPalette.size(); ++i)

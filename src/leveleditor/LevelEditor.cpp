@@ -22,6 +22,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
+#include "widgets/wheel_guard.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ LevelEditor::LevelEditor(AppState& state, EditorServices& services, std::unique_
         bar->setRange(0, 0);
         bar->setSingleStep(1);
         bar->setPageStep(16); // one screen
+        ScrollsView(*bar);
     }
     connect(MapHScroll1, &QScrollBar::valueChanged, this, [this] { MapHScroll1_Change(); });
     connect(MapVScroll1, &QScrollBar::valueChanged, this, [this] { MapVScroll1_Change(); });

@@ -24,6 +24,7 @@
 #include "widgets/block_brush_panel_link.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
+#include "widgets/wheel_guard.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ TileTable::TileTable(AppState& state, EditorServices& services, std::unique_ptr<
     PictureVScroll->setObjectName("PictureVScroll");
     PictureVScroll->setRange(0, kVScrollMax);
     PictureVScroll->setPageStep(kVScrollLargeChange);
+    ScrollsView(*PictureVScroll);
     PictureVScroll->setGeometry(kViewWidth, 0, kBarThickness, kViewHeight);
     connect(PictureVScroll, &QScrollBar::valueChanged, this, [this] { PictureVScroll_Change(); });
 
@@ -130,6 +132,7 @@ TileTable::TileTable(AppState& state, EditorServices& services, std::unique_ptr<
     PictureHScroll->setObjectName("PictureHScroll");
     PictureHScroll->setRange(0, kHScrollMax);
     PictureHScroll->setPageStep(kHScrollLargeChange);
+    ScrollsView(*PictureHScroll);
     PictureHScroll->setGeometry(0, kViewHeight, kViewWidth, kBarThickness);
     connect(PictureHScroll, &QScrollBar::valueChanged, this, [this] { PictureHScroll_Change(); });
 

@@ -20,6 +20,7 @@
 #include "render/clip_preview.h"
 #include "tools/data_watcher.h"
 #include "tools/patching.h"
+#include "widgets/unsaved_edits.h"
 #include <QPointer>
 
 class QAction;
@@ -60,6 +61,8 @@ inline constexpr const char* kCommandPendingProperty = "CommandPending";
 struct UnsavedWorkQuestions {
     bool ResizedRoom = true; // alert 24
     bool AreaMap = true;     // alert 8
+    // "Save <window> changes?" of the editor windows that the change reloads.
+    EditsAsked Editors = EditsAsked::All;
 };
 
 // The main window: the menus, the three pages of room controls, the housekeeping tick, the
@@ -140,6 +143,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // one runs returns at once.
     void StateGraphicSetCombo1_Click();
     void StateCRESetCombo1_Click();
+    // A tileset or CRE set chosen by the user reloads the windows that show the tileset: their
+    // unsaved edits are asked about first. False on Cancel, and the lists show the loaded
+    // tileset again.
+    bool TilesetChangeAllowed();
     // What a room load shows: the condition panel of the loaded state, the tileset lists (the
     // CRE set first, then the tileset, so that the tileset is loaded once with the room's own
     // CRE set), and the room sized and drawn in the level editor.
@@ -586,8 +593,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     enum class RomOpenKind { Menu, QuickReopen, CommandLine, StartupReopen };
     // The open from the header question on; false when nothing was opened or no room loads.
     bool OpenRomFile(const std::string& path, RomOpenKind kind);
-    // Alerts 24, 9 and 8 before the room, the ROM or the program goes; false when one was
-    // cancelled or its save did not happen.
+    // Alerts 24, 9 and 8, and the editor windows' questions, before the room, the ROM or the
+    // program goes; false when one was cancelled or its save did not happen.
     bool AskAboutUnsavedWork(const UnsavedWorkQuestions& questions = {});
     // The cancel path of those questions: the room list shows the room last accepted again.
     void RestoreRoomListText();
@@ -682,6 +689,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The bytes the open room was read from (RememberOpenRoomBytes).
     std::unique_ptr<RoomBytesAsRead> openRoomAsRead_;
     std::unique_ptr<WindowServices> services_;
+    // The tileset and CRE-set lists' choices of the tileset last loaded.
+    int loadedTilesetIndex_ = -1;
+    int loadedCreSetIndex_ = -1;
     // XText1, YText1, WidthText1 and HeightText1 as the area map editor reads and sets them.
     std::unique_ptr<MapHeaderBoxes> mapHeaderBoxes_;
     bool lastSaveRoomWritten_ = true;               // what the last run of mnuSaveRoom_Click achieved

@@ -170,7 +170,8 @@ bool Vorna::LoadRoomOfListItem(int index) {
         state_.Geometry.LevelScrollY = 0;
     }
     // A room picked on the area map moves the map itself: its changes are not lost.
-    if (!AskAboutUnsavedWork({.AreaMap = !choices.RoomPickedFromMap})) {
+    if (!AskAboutUnsavedWork(
+            {.AreaMap = !choices.RoomPickedFromMap, .Editors = EditsAsked::ReloadedWithRoom})) {
         RestoreRoomListText();
         return false;
     }
@@ -262,8 +263,12 @@ void Vorna::BuildRoomChoiceControls() {
         barGrid->addWidget(RoomNameLabelCover, 1, 0, 1, 2);
     }
     connect(TestCodeList1, &QListWidget::currentRowChanged, this, [this] { TestCodeList1_Click(); });
-    connect(StateGraphicSetCombo1, &QComboBox::activated, this, [this] { StateGraphicSetCombo1_Click(); });
-    connect(StateCRESetCombo1, &QComboBox::activated, this, [this] { StateCRESetCombo1_Click(); });
+    connect(StateGraphicSetCombo1, &QComboBox::activated, this, [this] {
+        if (TilesetChangeAllowed()) StateGraphicSetCombo1_Click();
+    });
+    connect(StateCRESetCombo1, &QComboBox::activated, this, [this] {
+        if (TilesetChangeAllowed()) StateCRESetCombo1_Click();
+    });
     BuildConditionPanel(PageFrame[1]);
 }
 

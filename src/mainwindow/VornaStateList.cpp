@@ -41,7 +41,8 @@ void Vorna::TestCodeList1_Click() {
     const auto* saveHeader = findChild<QPushButton*>("CmdSaveHeaderCheck");
     const bool headerReload = saveHeader && Tag(*saveHeader) == kSaveHeaderReloadTag;
     // The room stays the same: there is no question about the area map.
-    if (!AskAboutUnsavedWork({.ResizedRoom = !headerReload, .AreaMap = false})) {
+    if (!AskAboutUnsavedWork(
+            {.ResizedRoom = !headerReload, .AreaMap = false, .Editors = EditsAsked::ReloadedWithRoom})) {
         RestoreStateListText();
         return;
     }

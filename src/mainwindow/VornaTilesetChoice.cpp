@@ -47,10 +47,25 @@ void Vorna::StateGraphicSetCombo1_Click() {
         if (TileTable* table = windows_.MadeTileTable(); table && outcome.Load.Loaded) table->ShowSheet();
         if (outcome.Load.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
         if (outcome.Load.Mode7ViewChanged) SetMode7View(mnuEnableMode7->isChecked(), false);
+        loadedTilesetIndex_ = StateGraphicSetCombo1->currentIndex();
+        loadedCreSetIndex_ = StateCRESetCombo1->currentIndex();
         SyncTilesetEditorLists();
     }
     // During a room load the loader draws the room itself, once it is sized.
     if (!state_.LevelView.SuppressRedraw) RedrawLevelView();
+}
+
+bool Vorna::TilesetChangeAllowed() {
+    if (!mnuSaveWarning->isChecked() || AskAboutEditorEdits(EditsAsked::ReloadedWithTileset, windows_))
+        return true;
+    std::vector<QComboBox*> lists = {StateGraphicSetCombo1, StateCRESetCombo1};
+    TilesetEditor* editor = windows_.MadeTilesetEditor();
+    if (editor) lists.insert(lists.end(), {editor->GraphicSetCombo1, editor->GraphicCRESetCombo1});
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const QSignalBlocker quiet(lists[i]);
+        lists[i]->setCurrentIndex(i % 2 == 0 ? loadedTilesetIndex_ : loadedCreSetIndex_);
+    }
+    return false;
 }
 
 void Vorna::SyncTilesetEditorLists() {

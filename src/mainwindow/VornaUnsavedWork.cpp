@@ -1,5 +1,6 @@
 // The questions that guard unsaved work before the open room, the ROM or the program goes:
-// alert 24 (a resized room), alert 9 (the room's edits) and alert 8 (the area map).
+// alert 24 (a resized room), alert 9 (the room's edits), alert 8 (the area map) and each editor
+// window's "Save <window> changes?".
 #include <QAction>
 
 #include "areamap/MapEditor1.h"
@@ -44,6 +45,7 @@ bool Vorna::AskAboutUnsavedWork(const UnsavedWorkQuestions& questions) {
             giveUpMap = true;
         }
     }
+    if (!AskAboutEditorEdits(questions.Editors, windows_)) return false;
     if (giveUpRoom) unsaved.RoomChanged = false;
     if (giveUpMap) {
         unsaved.MapTilesDirty = false;

@@ -90,12 +90,14 @@ class RegistryTilesetEditorHost : public TilesetEditorHost {
     bool ChooseTileset(int index) override {
         if (!windows_.MainWindowLoaded()) return false;
         Vorna& main = windows_.MainWindow();
+        if (!main.TilesetChangeAllowed()) return false;
         SetListIndex(*main.StateGraphicSetCombo1, index, [&main] { main.StateGraphicSetCombo1_Click(); });
         return true;
     }
     void ChooseCreSet(int index) override {
         if (!windows_.MainWindowLoaded()) return;
         Vorna& main = windows_.MainWindow();
+        if (!main.TilesetChangeAllowed()) return;
         SetListIndex(*main.StateCRESetCombo1, index, [&main] { main.StateCRESetCombo1_Click(); });
     }
     void ReloadTileset() override {

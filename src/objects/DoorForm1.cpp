@@ -90,7 +90,8 @@ QPixmap DrawnBubble(int direction, bool closing) {
 } // namespace
 
 DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
-    : QDialog(parent), context_(std::move(context)) {
+    : UnsavedEditsDialog(parent, "Door Editor"), context_(std::move(context)) {
+    if (context_.Services) AskThrough(*context_.Services);
     setObjectName("DoorForm1");
     CentreAtFirstShow(*this, parent);
     setWindowTitle(" Door Editor");
@@ -300,8 +301,20 @@ void DoorForm1::ClearClones_Click() {
     CloneDoorList1->clear();
 }
 
-void DoorForm1::cmdSaveDoors_Click() {
-    FocusTaker->setFocus();
+bool DoorForm1::SaveEdits() {
+    cmdSaveDoors_Click();
+    CollectShownEdits();
+    return !HasUnsavedEdits();
+}
+
+void DoorForm1::CollectShownEdits() {
+    if (DoorsShown().RoomDoors == context_.Doors->RoomDoors)
+        MarkSaved();
+    else
+        MarkEdited();
+}
+
+RoomDoorList DoorForm1::DoorsShown() const {
     RoomDoorList edited = *context_.Doors;
     const int row = std::max(DoorList1->currentRow(), 0);
     if (static_cast<size_t>(row) < edited.RoomDoors.size()) {
@@ -322,6 +335,12 @@ void DoorForm1::cmdSaveDoors_Click() {
         door.DistanceToSpawn = word(7);
         door.AsmPointer = word(8);
     }
+    return edited;
+}
+
+void DoorForm1::cmdSaveDoors_Click() {
+    FocusTaker->setFocus();
+    RoomDoorList edited = DoorsShown();
     const DoorSaveResult result = SaveRoomDoors(*context_.Rom, context_.RoomPc, edited);
     if (result.Status == DoorSaveStatus::Refused || result.Status == DoorSaveStatus::WriteFailed) {
         // The edits stay in the window so the user can try again; the ROM file is unchanged.

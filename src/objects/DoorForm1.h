@@ -6,6 +6,7 @@
 #include <string>
 
 #include "room/doors.h"
+#include "widgets/unsaved_edits.h"
 
 class QLabel;
 class QLineEdit;
@@ -30,10 +31,15 @@ struct DoorEditorContext {
 };
 
 // The modal door editor, made for each opening: one door of the room shown as nine hex
-// fields, the direction options, the closing picture, and the saved doors to link from.
-class DoorForm1 : public QDialog {
+// fields, the direction options, the closing picture, and the saved doors to link from. Its
+// edits are the shown door's fields where they differ from the door as saved.
+class DoorForm1 : public UnsavedEditsDialog {
   public:
     DoorForm1(DoorEditorContext context, QWidget* parent = nullptr);
+
+    // "Save Doors"; true when the doors were written.
+    bool SaveEdits() override;
+    void CollectShownEdits() override;
 
     std::array<QLineEdit*, 9> DoorProp1{};
     std::array<QLineEdit*, 9> CloneDoor1{};
@@ -65,6 +71,8 @@ class DoorForm1 : public QDialog {
     void SetField(int index, const QString& text);
     void LoadBubble(int direction);
     void DoorList1_Click();
+    // The room's doors with the shown door as its fields give it.
+    RoomDoorList DoorsShown() const;
 
     DoorEditorContext context_;
     QString bubbleTag_ = "0";

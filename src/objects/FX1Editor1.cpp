@@ -77,7 +77,9 @@ void SelectRow(QComboBox* combo, int row) {
 } // namespace
 
 FX1Editor1::FX1Editor1(AppState& state, EditorServices& services, std::unique_ptr<FXEditorHost> host)
-    : ManagedWindow(3, kCaption), state_(state), services_(services), host_(std::move(host)) {
+    : ManagedWindow(3, kCaption), UnsavedEdits("FX Editor", Reloads::WithRoom), state_(state),
+      services_(services), host_(std::move(host)) {
+    AskThrough(services);
     setObjectName("FX1Editor1");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(TwipsToPixels(4440), TwipsToPixels(6300));
@@ -87,6 +89,20 @@ FX1Editor1::FX1Editor1(AppState& state, EditorServices& services, std::unique_pt
     FXEntries = Loaded.Entries;
     CurrentFX = FXEntries.front();
     FillDoorRows(0);
+}
+
+bool FX1Editor1::SaveEdits() {
+    SaveLoadFXData_Click(0);
+    return !HasUnsavedEdits();
+}
+
+void FX1Editor1::CollectShownEdits() {
+    if (!HasFXData()) return MarkSaved();
+    TempToStateFX1();
+    if (FXEntries == Loaded.Entries)
+        MarkSaved();
+    else
+        MarkEdited();
 }
 
 int FX1Editor1::ShownRow() const {
@@ -260,6 +276,7 @@ void FX1Editor1::ReloadFXData(int openingRoom) {
     RefreshFX1();
     cmdRemoveFXDoor->setEnabled(row + 1 < static_cast<int>(FXEntries.size()));
     FillingControls = false;
+    MarkSaved();
     host_->ConnectLiquidLine(HasFXData(), [this](const std::string& text) { LiquidSurfaceDragged(text); });
 }
 
@@ -376,6 +393,7 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
         // The list in the ROM is now this one; a later save may rewrite what either list took.
         Loaded.Entries = FXEntries;
         Loaded.LoadedBytes = std::max(Loaded.LoadedBytes, result.WrittenBytes);
+        MarkSaved();
         return;
     }
     setWindowTitle(QString::fromStdString(" Save Cancelled - " + result.Message));

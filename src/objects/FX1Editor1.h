@@ -8,6 +8,7 @@
 #include "objects/fx_editor_host.h"
 #include "objects/fx_entries.h"
 #include "widgets/ManagedWindow.h"
+#include "widgets/unsaved_edits.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,11 +25,17 @@ class EditorServices;
 // The FX editor window: the FX entries of the open room state, one shown at a time (door row,
 // layer type, palette blend with its colours, liquid heights, transparency settings and three
 // rows of option bits on two pages). Item 3 of the main window's Windows menu; created at the
-// first room load and only hidden afterwards, so unsaved edits survive closing it.
-class FX1Editor1 : public ManagedWindow {
+// first room load and only hidden afterwards, so unsaved edits survive closing it. Its edits are
+// the entries in memory and the shown entry's fields where they differ from the list as loaded or
+// last saved.
+class FX1Editor1 : public ManagedWindow, public UnsavedEdits {
     Q_OBJECT
   public:
     FX1Editor1(AppState& state, EditorServices& services, std::unique_ptr<FXEditorHost> host);
+
+    // "Save FX"; true when the list was written.
+    bool SaveEdits() override;
+    void CollectShownEdits() override;
 
     // --- the list
     void LoadFX1Types();

@@ -62,7 +62,8 @@ std::function<void(PLMForm&)>& PLMForm::ShownHook() {
 }
 
 PLMForm::PLMForm(AppState& state, PLMFormHost host, QWidget* owner)
-    : QDialog(owner), state_(state), host_(std::move(host)) {
+    : UnsavedEditsDialog(owner, "PLM Editor"), state_(state), host_(std::move(host)) {
+    if (host_.Services) AskThrough(*host_.Services);
     setObjectName("PLMForm");
     setWindowTitle(" PLM Editor");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -358,6 +359,29 @@ void PLMForm::DefaultCheck_Click() {
         state_.Preferences.Stored.DefaultPLMId = HexWordValue(PLMType->text().toStdString());
 }
 
+PLMEntry PLMForm::EntryShown(const PLMEntry& stored) const {
+    PLMEntry entry = stored;
+    entry.Id = WordOf(PLMType);
+    entry.Parameter = WordOf(PLMVariable1);
+    entry.Parameter2 = PLMVariable2->isEnabled() ? WordOf(PLMVariable2) : 0;
+    return entry;
+}
+
+bool PLMForm::SaveEdits() {
+    SavePLM_Click();
+    return true;
+}
+
+void PLMForm::CollectShownEdits() {
+    const int n = PLMIndex();
+    const std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+    if (n >= 0 && n < static_cast<int>(entries.size()) &&
+        !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]))
+        MarkEdited();
+    else
+        MarkSaved();
+}
+
 void PLMForm::SavePLM_Click() {
     MoveFocus();
     const int n = PLMIndex();
@@ -365,11 +389,10 @@ void PLMForm::SavePLM_Click() {
     if (n >= 0 && n < static_cast<int>(entries.size())) {
         PLMEntry& entry = entries[static_cast<size_t>(n)];
         const PLMEntry before = entry;
-        entry.Id = WordOf(PLMType);
-        entry.Parameter = WordOf(PLMVariable1);
-        entry.Parameter2 = PLMVariable2->isEnabled() ? WordOf(PLMVariable2) : 0;
+        entry = EntryShown(before);
         if (!(entry == before)) state_.Unsaved.RoomChanged = true;
     }
+    MarkSaved();
     done(QDialog::Accepted);
 }
 

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "room/plm_list.h"
+#include "widgets/unsaved_edits.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -37,12 +40,17 @@ struct PLMFormHost {
 // The PLM editor: one entry of the open state's PLM list, the PLM folder's picture, info text
 // and marker offsets, and the class of the PLM's instruction list with its editable argument.
 // Made for each opening and shown modally over the level editor; it keeps only its place and
-// the default id when it closes.
-class PLMForm : public QDialog {
+// the default id when it closes. Its edits are the entry's boxes where they differ from the entry
+// as stored: its close box and Escape ask about them.
+class PLMForm : public UnsavedEditsDialog {
     Q_OBJECT
   public:
     PLMForm(AppState& state, PLMFormHost host, QWidget* owner);
     ~PLMForm() override;
+
+    // "Save": the entry stored; true when it was.
+    bool SaveEdits() override;
+    void CollectShownEdits() override;
 
     // Tests drive the modal window from here: run once the window is shown.
     static std::function<void(PLMForm&)>& ShownHook();
@@ -103,6 +111,8 @@ class PLMForm : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // The stored entry with the id and arguments the boxes hold.
+    PLMEntry EntryShown(const PLMEntry& stored) const;
     void BuildSelector();
     void BuildVariables();
     void BuildTypeFrames();

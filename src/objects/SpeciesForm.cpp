@@ -70,7 +70,8 @@ std::function<void(SpeciesForm&)>& SpeciesForm::ShownHook() {
 }
 
 SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
-    : QDialog(owner), state_(state), host_(std::move(host)) {
+    : UnsavedEditsDialog(owner, "Enemy Editor"), state_(state), host_(std::move(host)) {
+    if (host_.Services) AskThrough(*host_.Services);
     setObjectName("SpeciesForm");
     setWindowTitle(" Enemy Editor");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -321,6 +322,14 @@ void SpeciesForm::StorePopulationEntry() {
     if (n < 0 || n >= static_cast<int>(entries.size())) return;
     EnemyPopulationEntry& e = entries[static_cast<size_t>(n)];
     const EnemyPopulationEntry before = e;
+    e = EntryShown(before);
+    MarkSaved();
+    // The entry reaches the ROM with the next Save Room: choosing another room first must ask.
+    if (!(e == before)) state_.Unsaved.RoomChanged = true;
+}
+
+EnemyPopulationEntry SpeciesForm::EntryShown(const EnemyPopulationEntry& stored) const {
+    EnemyPopulationEntry e = stored;
     // The species is the id last loaded, not a half-typed text.
     e.Species = static_cast<uint16_t>(HexWordValue(SpeciesTag().toStdString()));
     e.Orientation = WordOf(EnemyOrientation);
@@ -328,8 +337,22 @@ void SpeciesForm::StorePopulationEntry() {
     e.Speed = WordOf(EnemySpeed);
     e.Graphics = WordOf(EnemyGraphics1);
     e.Speed2 = WordOf(EnemySpeed2);
-    // The entry reaches the ROM with the next Save Room: choosing another room first must ask.
-    if (!(e == before)) state_.Unsaved.RoomChanged = true;
+    return e;
+}
+
+bool SpeciesForm::SaveEdits() {
+    cmdSaveEnemy_Click();
+    return !isVisible();
+}
+
+void SpeciesForm::CollectShownEdits() {
+    const int n = EnemyIndex();
+    const std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+    if (n >= 0 && n < static_cast<int>(entries.size()) &&
+        !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]))
+        MarkEdited();
+    else
+        MarkSaved();
 }
 
 QString SpeciesForm::SpeciesTag() const {

@@ -9,6 +9,8 @@
 
 #include "document/species_record.h"
 #include "objects/enemy_gfx_set.h"
+#include "room/enemy_population.h"
+#include "widgets/unsaved_edits.h"
 
 class QCheckBox;
 class QComboBox;
@@ -44,12 +46,18 @@ struct SpeciesFormHost {
 // The enemy editor: one enemy of the open state's population and everything that hangs on it
 // (species record, drops, weaknesses, palette, tile preview, the state's enemy graphics set,
 // the species' info text). Made for each opening and shown modally over the level editor; it
-// keeps only its place, the default species and the copied record when it closes.
-class SpeciesForm : public QDialog {
+// keeps only its place, the default species and the copied record when it closes. Its edits are
+// the population entry's boxes where they differ from the entry as stored: its close box and
+// Escape ask about them.
+class SpeciesForm : public UnsavedEditsDialog {
     Q_OBJECT
   public:
     SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner);
     ~SpeciesForm() override;
+
+    // "Save": the set written and the entry stored; true when they were.
+    bool SaveEdits() override;
+    void CollectShownEdits() override;
 
     // Tests drive the modal window from here: run once the window is shown.
     static std::function<void(SpeciesForm&)>& ShownHook();
@@ -192,6 +200,8 @@ class SpeciesForm : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The stored entry with what the boxes hold.
+    EnemyPopulationEntry EntryShown(const EnemyPopulationEntry& stored) const;
     void BuildSelector();
     void BuildEntryFrame();
     void BuildHeaderFrame();

@@ -20,6 +20,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/form_font.h"
 #include "widgets/form_kit.h"
+#include "widgets/wheel_guard.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -144,6 +145,7 @@ void BGEditor::BuildControls() {
     MenuVScroll1->setObjectName("MenuVScroll1");
     MenuVScroll1->setGeometry(260, 0, 17, 385);
     MenuVScroll1->setPageStep(16);
+    ScrollsView(*MenuVScroll1);
     connect(MenuVScroll1, &QScrollBar::valueChanged, this, [this] { RedrawSheetView(); });
 
     const auto button = [this](const char* name, const char* text, QRect at) {
@@ -421,6 +423,7 @@ void BGEditor::CanvasPress(int buttons) {
     const CanvasAction action = kit_->Profile().ActionOf(buttons);
     if (action == CanvasAction::Paint) {
         word = PaintedBGCell(kit_->Brush.Tile, kit_->Brush.Attr, FGPriority->isChecked());
+        MarkEdited();
         RefreshBackground();
     } else if (action == CanvasAction::Pick) {
         kit_->Brush = TileBrush{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
@@ -445,5 +448,6 @@ void BGEditor::BGPicture_KeyDown(int key) {
         word ^= 0x8000;
     else
         return;
+    MarkEdited();
     RefreshBackground();
 }

@@ -17,6 +17,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
+#include "widgets/wheel_guard.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ void CreditsEditor::BuildControls() {
         bar->setGeometry(barX[i], 8, 17, barHeight[i]);
         bar->setRange(0, i == 0 ? 93 : 0);
         bar->setPageStep(32);
+        ScrollsView(*bar);
         connect(bar, &QScrollBar::valueChanged, this, [this, i](int value) {
             // The tilemap scrolls as one picture; the line list draws the lines in view.
             if (i == 0)
@@ -292,6 +294,7 @@ void CreditsEditor::CreditsPicture_MouseDown(int buttons, int x, int y) {
     if (action == CanvasAction::Paint) {
         data_.Tilemap[2 * cell.Index] = kit_->Brush.Tile;
         data_.Tilemap[2 * cell.Index + 1] = kit_->Brush.Attr;
+        MarkEdited();
         DrawCreditsTile(cell.Index);
         CreditsPicture->Refresh();
         // The list shows the new pixels and keeps its unsaved edits.
@@ -366,6 +369,7 @@ void CreditsEditor::CreditsOptions_Click(int index) {
     default:
         return;
     }
+    MarkEdited();
     RedrawLineList();
 }
 
@@ -384,7 +388,10 @@ void CreditsEditor::SaveCredits_Click(int index) {
         SaveGuardedWrites(state_.Rom, data_.Guard, plan.Writes, AskLongerData, PrepareSave);
     if (!ShowSaveResult(result)) return;
     // The tilemap was written; a script that would have shortened the stored one was not.
-    if (!plan.ScriptRefusal.empty()) ShowProblem(plan.ScriptRefusal);
+    if (!plan.ScriptRefusal.empty()) {
+        ShowProblem(plan.ScriptRefusal);
+        MarkEdited();
+    }
     // The places now hold the new data; the space they own is the larger of old and new.
     for (const PlannedWrite& write : plan.Writes) {
         const GuardedPlace* place = data_.Guard.PlaceAt(write.Pc);

@@ -69,6 +69,7 @@ void DemoEditor::BuildControls() {
         NewLabel(DemoFrame[0], kRoomCaptions[i], QRect(8, 20 + 24 * i, 110, 20));
         DemoDoorText[i] = NewHexBox(DemoFrame[0], "DemoDoorText", i, 4, filter);
         DemoDoorText[i]->setGeometry(124, 20 + 24 * i, 60, 20);
+        MarkEditedWhenTyped(*this, *DemoDoorText[i]);
     }
     for (int i = 0; i < 7; ++i) {
         // The two beam words share a row, each with its own box.
@@ -82,6 +83,8 @@ void DemoEditor::BuildControls() {
     NewLabel(input, kEquipCaptions[7], QRect(6, 18, 200, 20));
     DemoItemText[7] = NewHexBox(input, "DemoItemText", 7, 4, filter);
     DemoItemText[7]->setGeometry(210, 18, 60, 20);
+    for (QLineEdit* box : DemoItemText)
+        MarkEditedWhenTyped(*this, *box);
     const char* imports[3] = {"Import Input .SMV", "Import .TXT", "Export .TXT"};
     for (int i = 0; i < 3; ++i) {
         auto* button = NewButton(input, "ImportDemo", i, imports[i], QRect(6 + 110 * i, 46, 106, 24));

@@ -267,6 +267,7 @@ void MessageEditor1::MsgPicture2_MouseDown(int buttons, int x, int y) {
     if (!cell) return;
     if (action == CanvasAction::Paint) {
         *cell = kit_->Brush.Word();
+        MarkEdited();
         RefreshMsg(0);
         return;
     }

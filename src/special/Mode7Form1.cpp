@@ -19,6 +19,7 @@
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/tile_sheet_kit.h"
+#include "widgets/wheel_guard.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void Mode7Form1::BuildControls() {
     Mode7VScroll1->setGeometry(8 + kView, 34, 17, kView);
     for (QScrollBar* bar : {Mode7HScroll1, Mode7VScroll1}) {
         bar->setRange(0, 0);
+        ScrollsView(*bar);
         connect(bar, &QScrollBar::valueChanged, this,
                 [this] { Mode7Picture->move(-8 * Mode7HScroll1->value(), -8 * Mode7VScroll1->value()); });
     }
@@ -199,6 +201,7 @@ void Mode7Form1::PaintOrPick(int buttons, int column, int row) {
     const auto at = static_cast<size_t>(Mode7CellByte(column, row, stride));
     if (buttons == kKitLeftButton) {
         data_.Tilemap[at] = selectedTile_;
+        MarkEdited();
         DrawCell(column, row);
         Mode7Picture->Refresh();
     } else if (buttons == kKitRightButton) {

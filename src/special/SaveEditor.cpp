@@ -64,6 +64,7 @@ void SaveEditor::BuildControls() {
         NewLabel(this, kCaptions[k], QRect(8, 38 + 24 * k, 90, 20));
         SaveRoomData[k] = NewHexBox(this, "SaveRoomData", k, 4, filter);
         SaveRoomData[k]->setGeometry(104, 38 + 24 * k, 60, 20);
+        MarkEditedWhenTyped(*this, *SaveRoomData[k]);
     }
     SaveDoorSearch = NewButton(this, "SaveDoorSearch", -1, "Find Door DDB ", QRect(170, 62, 84, 20));
     connect(SaveDoorSearch, &QPushButton::clicked, this, [this] { SaveDoorSearch_Click(); });
@@ -158,6 +159,7 @@ void SaveEditor::SaveDoorSearch_Click() {
     }
     state_.EditorKeys.PickedDoorOffset = *door;
     SaveRoomData[1]->setText(Hex4(DoorAddress(*door)));
+    MarkEdited();
 }
 
 void SaveEditor::ReadPLMSave_Click() {
@@ -167,6 +169,7 @@ void SaveEditor::ReadPLMSave_Click() {
         const StationWords words = StationFromPlm(RoomId(), plm.X, plm.Y, door);
         for (int k = 0; k < kStationWords; ++k)
             if (k != 1) SaveRoomData[k]->setText(Hex4(words[k]));
+        MarkEdited();
         return;
     }
 }

@@ -1,5 +1,7 @@
 #include "special/SpecialEditorWindow.h"
 
+#include <QAbstractButton>
+#include <QCloseEvent>
 #include <QMessageBox>
 
 #include "core/task_log.h"
@@ -8,7 +10,7 @@
 
 SpecialEditorWindow::SpecialEditorWindow(const QString& objectName, const QString& caption, TaskLog& log,
                                          QWidget* parent)
-    : QWidget(parent, Qt::Window), baseCaption_(caption), log_(log) {
+    : QWidget(parent, Qt::Window), UnsavedEdits(caption.trimmed()), baseCaption_(caption), log_(log) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -24,12 +26,14 @@ void SpecialEditorWindow::SetSaveControl(QWidget* save) {
 
 void SpecialEditorWindow::ShowLoadFailure(const std::string& failure) {
     loadFailed_ = true;
+    MarkSaved();
     ShowProblem("Load failed: " + failure);
     if (saveControl_) saveControl_->setEnabled(false);
 }
 
 void SpecialEditorWindow::ShowGoodLoad() {
     loadFailed_ = false;
+    MarkSaved(); // what the window shows is what the ROM holds
     setWindowTitle(baseCaption_);
     if (saveControl_) saveControl_->setEnabled(true);
 }
@@ -66,7 +70,23 @@ bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {
 }
 
 void SpecialEditorWindow::ShowSaved(const std::string& written) {
+    MarkSaved();
     ShowSavedCaption(*this, baseCaption_, baseCaption_.trimmed().toStdString() + " saved: " + written, log_);
+}
+
+bool SpecialEditorWindow::SaveEdits() {
+    auto* save = qobject_cast<QAbstractButton*>(saveControl_.data());
+    if (!save || !save->isEnabled()) return false;
+    save->click();
+    return !HasUnsavedEdits();
+}
+
+void SpecialEditorWindow::closeEvent(QCloseEvent* event) {
+    if (!MayCloseWindow(*this)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 QWidget* ShowSpecialEditor(EditorServices& services, const QString& objectName,

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "special/special_space_guard.h"
+#include "widgets/unsaved_edits.h"
 
+class QCloseEvent;
 class TaskLog;
 class EditorServices;
 
@@ -18,8 +20,9 @@ class EditorServices;
 // decompress, or to fewer bytes than the window edits) shows in the caption and disables the
 // save control until a good load; a save the space guard declines or that fails says so in
 // the caption. Each such refusal or failure also writes one task-log line, since a caption may be
-// cut short by the window manager.
-class SpecialEditorWindow : public QWidget {
+// cut short by the window manager. Its edits are held until its save control writes them: the
+// window's edit paths mark them, a written save clears them, and its close asks about them.
+class SpecialEditorWindow : public QWidget, public UnsavedEdits {
   public:
     SpecialEditorWindow(const QString& objectName, const QString& caption, TaskLog& log,
                         QWidget* parent = nullptr);
@@ -27,7 +30,12 @@ class SpecialEditorWindow : public QWidget {
     const QString& BaseCaption() const { return baseCaption_; }
     // The services whose alert window shows this window's refused saves; ShowSpecialEditor
     // attaches them. Without them a refused save shows in the caption and the log only.
-    void AttachServices(EditorServices& services) { services_ = &services; }
+    void AttachServices(EditorServices& services) {
+        services_ = &services;
+        AskThrough(services);
+    }
+    // The answer Yes to "Save ... changes?": clicks the save control. True when it wrote.
+    bool SaveEdits() override;
 
     // The button (or menu item's widget) that saves; disabled while the load has failed.
     void SetSaveControl(QWidget* save);
@@ -52,6 +60,9 @@ class SpecialEditorWindow : public QWidget {
 
     // Asks the space guard's question (Yes/No). Tests put their own answer here.
     SpaceQuestion AskLongerData;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     QString baseCaption_;

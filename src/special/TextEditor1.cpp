@@ -142,7 +142,11 @@ void TextEditor1::BuildControls() {
     TextDisplay->setLineWrapMode(QTextEdit::NoWrap);
     TextDisplay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TextDisplay->setStyleSheet("QTextEdit { background: black; }");
-    connect(TextDisplay, &QTextEdit::textChanged, this, [this] { HighlightTokens(); });
+    connect(TextDisplay, &QTextEdit::textChanged, this, [this] {
+        // Typed (or pasted) by the user: the load fills the box while it has no focus.
+        if (TextDisplay->hasFocus()) MarkEdited();
+        HighlightTokens();
+    });
 
     ScriptFrame = new QFrame(this);
     ScriptFrame->setObjectName("ScriptFrame");
@@ -376,6 +380,7 @@ void TextEditor1::PaintCell(int x, int y) {
     const CanvasCell cell = CellAtPoint(kit_->Profile(), x, y);
     const TileBrush& brush = kit_->Brush;
     map_[static_cast<size_t>(cell.Index)] = brush.Word();
+    MarkEdited();
     // Drawn from the tile number's low byte, unmirrored, whatever the high byte holds.
     DrawIntroCell(IntroPicture->Image(), kKitTileSize * cell.Column, kKitTileSize * cell.Row,
                   TextMenu1->Image(), kKitTileSize * (brush.Tile & 15), kKitTileSize * (brush.Tile / 16), 0);

@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+#include "widgets/wheel_guard.h"
+
 namespace {
 
 std::function<void(const std::string&)>& EscapedExceptionHandler() {
@@ -28,6 +30,8 @@ void ReportEscapedException(const std::string& what) {
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
     std::signal(SIGXFSZ, SIG_IGN);
+    // A wheel meant for a page never changes the value of a control it passes over.
+    InstallWheelGuard();
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {

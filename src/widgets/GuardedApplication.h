@@ -9,7 +9,8 @@
 // command's writes and commit them whole at its end, so a command that stops this way has
 // written nothing. Likewise a limit on the size of the files the process writes makes a write
 // fail (EFBIG, reported like a full disk) instead of ending the program halfway through it:
-// SIGXFSZ is ignored from the start.
+// SIGXFSZ is ignored from the start. It also carries the wheel guard (wheel_guard.h): a wheel
+// changes a control's value only while the control has the focus.
 class GuardedApplication : public QApplication {
   public:
     GuardedApplication(int& argc, char** argv);

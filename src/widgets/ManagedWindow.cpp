@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 
+#include "widgets/unsaved_edits.h"
+
 ManagedWindow::ManagedWindow(int windowsMenuIndex, const QString& caption, QWidget* parent,
                              Qt::WindowFlags flags)
     : QWidget(parent, flags), windowsMenuIndex_(windowsMenuIndex) {
@@ -11,6 +13,7 @@ ManagedWindow::ManagedWindow(int windowsMenuIndex, const QString& caption, QWidg
 void ManagedWindow::closeEvent(QCloseEvent* event) {
     // The window keeps everything it shows; only the main window's item changes.
     event->ignore();
+    if (!MayCloseWindow(*this)) return;
     hide();
     emit HiddenByClose(windowsMenuIndex_);
 }

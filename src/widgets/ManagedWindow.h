@@ -5,7 +5,8 @@ class QCloseEvent;
 
 // One of the seven windows of the main window's Windows menu. It is created once and lives
 // until the program ends: closing it only hides it and tells the main window, which unchecks
-// the window's menu item and comes to the front.
+// the window's menu item and comes to the front. A window that holds unsaved edits
+// (UnsavedEdits) asks about them first, and a Cancel keeps it shown.
 class ManagedWindow : public QWidget {
     Q_OBJECT
   public:

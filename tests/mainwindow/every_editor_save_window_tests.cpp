@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -18,11 +19,11 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 #include "areamap/MapEditor1.h"
 #include "core/compression.h"
-#include "widgets/control_habits.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "document/area_map.h"
@@ -59,6 +60,7 @@
 #include "support/sample_rom_stations.h"
 #include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
+#include "widgets/control_habits.h"
 
 namespace {
 
@@ -883,5 +885,158 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedSaveCase{"PLM Editor Door Hits", nullptr, &EveryEditorRefusedSaveTest::PLMDoorHits},
         RefusedSaveCase{"Tileset Editor Palette", nullptr, &EveryEditorRefusedSaveTest::TilesetPalette}),
     CaseName<RefusedSaveCase>);
+
+} // namespace
+
+// --- Edits not yet saved: the question at the window's close and at the program's
+
+namespace {
+
+class EditorCloseFixture : public EveryEditorSaveTest {
+  protected:
+    // The user's close: the Windows menu item of a managed window, the close box of a special
+    // editor. The question, if any, gets `answer`.
+    void CloseAnswering(const EditorRow& row, QWidget* window, AlertButton answer) {
+        alerts_->Buttons[kSaveWindowChangesQuestion] = answer;
+        if (row.special)
+            window->close();
+        else
+            ChooseFromMenus(Main(), {Main().mnuMainWindow}, row.item(Main()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProcessEvents();
+    }
+    int Questions() const { return alerts_->Count(kSaveWindowChangesQuestion); }
+    // The question about the editor of the row: its window's caption names it.
+    static std::string QuestionAbout(const std::string& row) {
+        const std::string name = row == "Ending Credits Editor" ? "Credits Editor"
+                                 : row == "BG / Tilemap Editor" ? "Background / Tilemap Editor"
+                                                                : row;
+        return "Save " + name + " changes?";
+    }
+    // The ROM opened again, every window read afresh.
+    void Reopen() {
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+        State().Housekeeping.IgnoreNextClick = false;
+    }
+};
+
+class EveryEditorCloseTest : public EditorCloseFixture, public testing::WithParamInterface<EditCase> {};
+class ProgramCloseTest : public EditorCloseFixture {};
+
+// One edit, then the window closed: No closes it and writes nothing; Cancel keeps the window
+// and its edit; Yes writes the edit, only it, and closes the window.
+TEST_P(EveryEditorCloseTest, ClosingAWindowWithAnEditAsksAndDoesAsAnswered) {
+    const EditorRow& row = RowNamed(GetParam().name);
+    allowLongerData_ = true;
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const std::string question = QuestionAbout(row.name);
+
+    QPointer<QWidget> window = OpenEditor(row);
+    ASSERT_NE(window, nullptr);
+    (this->*GetParam().edit)(*window);
+    alerts_->Asked.clear();
+    CloseAnswering(row, window, AlertButton::No);
+    ASSERT_EQ(Questions(), 1);
+    EXPECT_EQ(alerts_->Texts.back(), question);
+    EXPECT_TRUE(window.isNull() || !window->isVisible()) << "No closes the window";
+    EXPECT_EQ(ReadFile(romPath_), before) << "No writes nothing";
+
+    Reopen();
+    window = OpenEditor(row);
+    ASSERT_NE(window, nullptr);
+    const EditMade made = (this->*GetParam().edit)(*window);
+    alerts_->Asked.clear();
+    CloseAnswering(row, window, AlertButton::Cancel);
+    EXPECT_EQ(Questions(), 1);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible()) << "Cancel keeps the window";
+    EXPECT_EQ(ReadFile(romPath_), before);
+
+    alerts_->Asked.clear();
+    CloseAnswering(row, window, AlertButton::Yes);
+    EXPECT_EQ(Questions(), 1) << "the edit kept by Cancel is asked about again";
+    EXPECT_TRUE(window.isNull() || !window->isVisible()) << "Yes saves and closes the window";
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before) << "Yes wrote nothing";
+    ExpectChangesOnlyInside(before, after, made.Structure(before, after), "the structure");
+
+    // Saved, nothing is left to ask about.
+    alerts_->Asked.clear();
+    if (!window.isNull() && !row.special) {
+        ChooseFromMenus(Main(), {Main().mnuMainWindow}, row.item(Main()));
+        CloseAnswering(row, window, AlertButton::Cancel);
+        EXPECT_EQ(Questions(), 0);
+    }
+    Reopen();
+    window = OpenEditor(row);
+    ASSERT_NE(window, nullptr);
+    made.Shows(*window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EveryEditorCloseTest,
+                         testing::Values(EditCase{"FX Editor", &EveryEditorSaveTest::EditFX},
+                                         EditCase{"Tileset Editor", &EveryEditorSaveTest::EditTileset},
+                                         EditCase{"Palette Editor", &EveryEditorSaveTest::EditPalette},
+                                         EditCase{"Intro Text Editor", &EveryEditorSaveTest::EditIntroText},
+                                         EditCase{"Ending Credits Editor", &EveryEditorSaveTest::EditCredits},
+                                         EditCase{"BG / Tilemap Editor",
+                                                  &EveryEditorSaveTest::EditBackground},
+                                         EditCase{"Mode 7 Scene Editor", &EveryEditorSaveTest::EditMode7},
+                                         EditCase{"Demo Scene Editor", &EveryEditorSaveTest::EditDemo},
+                                         EditCase{"Save Station Editor", &EveryEditorSaveTest::EditStation},
+                                         EditCase{"Message Box Editor", &EveryEditorSaveTest::EditMessage}),
+                         CaseName<EditCase>);
+
+// An edit in every editor, then the main window closed: a Cancel to the first question keeps the
+// program and every edit; then each window is asked about in turn, and No to all writes nothing.
+TEST_F(ProgramCloseTest, TheProgramsCloseAsksAboutEachWindow) {
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    allowLongerData_ = true;
+    const std::vector<EditCase> cases = {{"FX Editor", &EveryEditorSaveTest::EditFX},
+                                         {"Tileset Editor", &EveryEditorSaveTest::EditTileset},
+                                         {"Palette Editor", &EveryEditorSaveTest::EditPalette},
+                                         {"Intro Text Editor", &EveryEditorSaveTest::EditIntroText},
+                                         {"Ending Credits Editor", &EveryEditorSaveTest::EditCredits},
+                                         {"BG / Tilemap Editor", &EveryEditorSaveTest::EditBackground},
+                                         {"Mode 7 Scene Editor", &EveryEditorSaveTest::EditMode7},
+                                         {"Demo Scene Editor", &EveryEditorSaveTest::EditDemo},
+                                         {"Save Station Editor", &EveryEditorSaveTest::EditStation},
+                                         {"Message Box Editor", &EveryEditorSaveTest::EditMessage}};
+    std::set<std::string> expected;
+    for (const EditCase& c : cases) {
+        QWidget* window = OpenEditor(RowNamed(c.name));
+        ASSERT_NE(window, nullptr) << c.name;
+        (this->*c.edit)(*window);
+        expected.insert(QuestionAbout(c.name));
+    }
+    bool ended = false;
+    QObject::connect(&Main(), &Vorna::ProgramEnding, [&ended] { ended = true; });
+    // "Check Unsaved Changes", as the user leaves it on.
+    if (!Main().mnuSaveWarning->isChecked())
+        ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuSaveWarning);
+    ASSERT_TRUE(Main().mnuSaveWarning->isChecked());
+
+    alerts_->Asked.clear();
+    alerts_->Texts.clear();
+    alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::Cancel;
+    Main().close();
+    ProcessEvents();
+    EXPECT_EQ(Questions(), 1);
+    EXPECT_FALSE(ended) << "Cancel keeps the program";
+    EXPECT_TRUE(Main().isVisible());
+
+    alerts_->Asked.clear();
+    alerts_->Texts.clear();
+    alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
+    Main().close();
+    ProcessEvents();
+    EXPECT_TRUE(ended);
+    const std::set<std::string> asked(alerts_->Texts.begin(), alerts_->Texts.end());
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(Questions(), static_cast<int>(cases.size())) << "each window once";
+    EXPECT_EQ(ReadFile(romPath_), before);
+}
 
 } // namespace

@@ -306,6 +306,46 @@ TEST_F(DoorEditorWindow, RefusedSaveKeepsTheWindowAndItsEdits) {
     EXPECT_EQ(State().Room.Doors.RoomDoors[0].AsmPointer, 0x0000);
 }
 
+// One field typed, then Escape: the question. No closes the window and writes nothing, Cancel
+// keeps the window and the field, Yes writes the door as "Save" does and closes; Escape with no
+// edit asks nothing.
+TEST_F(DoorEditorWindow, EscapeAfterAnEditAsksAndDoesAsAnswered) {
+    Open();
+    const std::vector<uint8_t> before = RomFile();
+    std::vector<uint8_t> expected = before;
+    expected[static_cast<size_t>(FileOffset(kDoor1Pc + 8))] = 0x56;
+    expected[static_cast<size_t>(FileOffset(kDoor1Pc + 9))] = 0x04;
+    struct Step {
+        AlertButton answer;
+        bool staysOpen;
+        bool written;
+    };
+    for (const Step& step : {Step{AlertButton::No, false, false}, Step{AlertButton::Cancel, true, false},
+                             Step{AlertButton::Yes, false, true}}) {
+        SCOPED_TRACE(static_cast<int>(step.answer));
+        alerts_->Buttons[kSaveWindowChangesQuestion] = step.answer;
+        alerts_->Asked.clear();
+        EXPECT_TRUE(CtrlD(2, [&](DoorForm1& form) {
+            Type(form.DoorProp1[7], "0456");
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
+            EXPECT_EQ(alerts_->Texts.back(), "Save Door Editor changes?");
+            EXPECT_EQ(form.isVisible(), step.staysOpen);
+            if (step.staysOpen) {
+                EXPECT_EQ(form.DoorProp1[7]->text(), "0456");
+            }
+        }));
+        EXPECT_EQ(RomFile(), step.written ? expected : before);
+    }
+    alerts_->Asked.clear();
+    EXPECT_TRUE(CtrlD(2, [](DoorForm1& form) {
+        QTest::keyClick(&form, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+    }));
+    EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 0);
+    EXPECT_EQ(RomFile(), expected);
+}
+
 // The eight direction pictures the program ships (copied beside the program by the build).
 TEST(DoorEditorPictures, ShippedPicturesLoadWithTheirArrow) {
     const QString folder = QString::fromStdString(

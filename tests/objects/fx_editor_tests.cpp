@@ -351,7 +351,10 @@ TEST_F(FXEditorWindow, SavingKeepsUnpickedTypesAndWritesTheNoFXEndAsOneWord) {
 TEST_F(FXEditorWindow, ClosingAndReopeningKeepsUnsavedEdits) {
     Open(kSampleFXTwoDoors, 0x018A2C);
     Type(FX().FXLiquidOption[0], "0077");
+    // The close asks about the edit; No hides the window with the edit still shown in it.
+    alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
     FX().close();
+    EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
     EXPECT_FALSE(FX().isVisible());
     Main().mnuWindows[3]->trigger();
     EXPECT_TRUE(FX().isVisible());
