@@ -76,6 +76,8 @@ inline constexpr int kMendedLevelBlockQuestion = 102;
 inline constexpr int kRefusedSaveNotice = 103;
 // An editor window holds edits not yet written: "Save <window> changes?"
 inline constexpr int kSaveWindowChangesQuestion = 104;
+// Save Room found bytes the open room was read from changed in the ROM since they were read.
+inline constexpr int kRoomChangedInRomQuestion = 105;
 
 // Asks a question of the program's own: Yes answers kAlertYes, anything else kAlertNo or
 // kAlertCancel as the buttons say.

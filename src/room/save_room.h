@@ -138,10 +138,6 @@ struct RoomBytesAsRead {
     std::vector<Part> Parts;
 };
 
-// Asked by Save Room when bytes the open room was read from changed in the ROM since: a
-// question of the program's own, numbered after kRefusedSaveNotice.
-inline constexpr int kRoomChangedInRomQuestion = 104;
-
 // The open room's bytes as the ROM holds them now: the room header (without the map position,
 // which the area map's save writes), the state record, the level block, and the enemy list
 // with its "Clear Room" byte and the PLM list as far as the load read them.
