@@ -56,8 +56,6 @@ namespace {
 constexpr int kTooLarge = 1, kRoomDimensions = 2, kCorruptRoomHeader = 5, kInvalidPointers = 12,
               kSaveRoomChanges = 9, kDimensionsChanged = 24;
 constexpr size_t kTilesetInRecord = 3;
-// The record of a room with one state: after the 11-byte header and the default code word.
-constexpr int64_t kRecordInRoom = 11 + 2;
 constexpr int kTilesetEditorItem = 4;
 // The pointer boxes whose data "Save Room Pointers" moves (the others have no move box).
 constexpr size_t kMovableBoxes[] = {0, 1, 2, 5, 7, 8, 9, 10};
@@ -352,6 +350,9 @@ TEST_F(DamagedRomTest, ARoomOfNoScreenLoadsAsDamaged) {
     for (const auto& r : rooms) {
         SCOPED_TRACE(SampleDamageName(r.Damage));
         OpenDamaged(r.Damage);
+        // The level data of the room listed first (the 1x1 room), for the level-data box below.
+        ChooseRoom(0);
+        const uint32_t other = State().Room.Room.StateData.LevelDataPointer;
         const int row =
             Main().MDBCombo->findText(QString::fromStdString(HexPad(r.Room, 5)), Qt::MatchStartsWith);
         ASSERT_GE(row, 0);
@@ -370,10 +371,11 @@ TEST_F(DamagedRomTest, ARoomOfNoScreenLoadsAsDamaged) {
         EXPECT_TRUE(Editor().windowTitle().contains("Level Data Not Saved"))
             << Editor().windowTitle().toStdString();
 
-        const std::vector<uint8_t> file = ReadFile(romPath_);
-        const size_t pointerAt = Header() + kSampleRoom1x1Pc + kRecordInRoom;
-        const uint32_t other = file[pointerAt] | file[pointerAt + 1] << 8 | file[pointerAt + 2] << 16;
-        Type(Main().PointerText1[static_cast<size_t>(StatePointer::LevelData)], HexPad(other, 6).c_str());
+        // The box reads the block at the pointer rather than moving the room's level data there.
+        const size_t levelBox = static_cast<size_t>(StatePointer::LevelData);
+        if (Main().OverwritePointer[levelBox]->isChecked())
+            QTest::mouseClick(Main().OverwritePointer[levelBox], Qt::LeftButton);
+        Type(Main().PointerText1[levelBox], HexPad(other, 6).c_str());
         SavePointers();
         ASSERT_EQ(State().Room.Room.StateData.LevelDataPointer, other);
         EXPECT_TRUE(State().Room.LevelDataSaveBlocked);
