@@ -70,7 +70,7 @@ void ResetAlertMessages(AlertSettings& settings);
 // Questions of the program's own, beyond the numbered alerts: shown through the same presenter
 // with Yes/No/Cancel, never switched off. Their numbers lie past the numbered alerts.
 inline constexpr int kListGrowthQuestion = 101; // a list would grow over the bytes after it
-// Level data would be written over a block that its load had to mend and that no table lists.
+// Level data would be written over a block its load mended: unlisted, shared or cut short.
 inline constexpr int kMendedLevelBlockQuestion = 102;
 // A save was refused or failed: its reason, with OK alone.
 inline constexpr int kRefusedSaveNotice = 103;

@@ -147,15 +147,31 @@ std::optional<RomFileRead> ReadRomFile(const std::string& path, std::string& err
     return std::nullopt;
 }
 
+struct RomWriteHooks {
+    RomWriteGate gate;
+    std::function<void()> beforeRename;
+};
+
+RomWriteHooks& Hooks() {
+    static RomWriteHooks hooks;
+    return hooks;
+}
+
 // True when the file at `path` is still in the state `read` holds: the same identity, size and
 // times, and, when its times are too recent to show a write within their tick, the same bytes.
+// Comparing the bytes takes a while; a write landing meanwhile would be lost to the rename that
+// follows, so the stamp is compared once more as the very last step.
 bool StillAsRead(const std::string& path, const RomFileRead& read) {
     const std::optional<FileStamp> now = StampOf(path);
     if (!now || !(*now == read.stamp)) return false;
-    if (!TimesTooRecent(read.stamp, read.since)) return true;
-    std::string error;
-    const std::optional<RomFileRead> again = ReadRomFile(path, error);
-    return again && again->stamp == read.stamp && *again->bytes == *read.bytes;
+    if (TimesTooRecent(read.stamp, read.since)) {
+        std::string error;
+        const std::optional<RomFileRead> again = ReadRomFile(path, error);
+        if (!again || !(again->stamp == read.stamp) || *again->bytes != *read.bytes) return false;
+    }
+    if (Hooks().beforeRename) Hooks().beforeRename();
+    const std::optional<FileStamp> last = StampOf(path);
+    return last && *last == read.stamp;
 }
 
 // The image of the ROM file last read or written, and the file state it matches. An image read
@@ -224,16 +240,6 @@ RomImageStore& Images() {
 
 size_t HeaderSize(int romBase) {
     return romBase > 1 ? static_cast<size_t>(romBase - 1) : 0;
-}
-
-struct RomWriteHooks {
-    RomWriteGate gate;
-    std::function<void()> beforeRename;
-};
-
-RomWriteHooks& Hooks() {
-    static RomWriteHooks hooks;
-    return hooks;
 }
 
 // Makes the pieces of the new file from the file as it stands; empty pieces: nothing to write.

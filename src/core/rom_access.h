@@ -83,10 +83,10 @@ class RomWriteGateScope {
     RomWriteGate previous_;
 };
 
-// Test hooks of the ROM writes. `SetRomWriteTestHook`: runs in every ROM write after the new file
-// is written and before the file is compared for the rename, as another program writing the ROM
-// at that moment would (an empty function removes it). `RomFileReads`: how many times a ROM file
-// has been read whole by this process.
+// Test hooks of the ROM writes. `SetRomWriteTestHook`: runs twice in every ROM write once the new
+// file is written, as another program writing the ROM then would: before the file is compared for
+// the rename, and after that compare, before the last look at its stamp (an empty function removes
+// it). `RomFileReads`: how many times a ROM file has been read whole by this process.
 void SetRomWriteTestHook(std::function<void()> beforeRename);
 uint64_t RomFileReads();
 

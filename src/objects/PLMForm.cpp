@@ -230,9 +230,7 @@ void PLMForm::BuildTypeFrames() {
 
 void PLMForm::BuildInfo() {
     QGroupBox* frame = NewFrame(this, "PLM Info", TwipsRect(15, 3090, 6180, 2250));
-    PLMInfoText1 = new QPlainTextEdit(frame);
-    PLMInfoText1->setObjectName("PLMInfoText1");
-    PLMInfoText1->setGeometry(TwipsRect(120, 240, 5940, 1500));
+    PLMInfoText1 = NewTextArea(frame, "PLMInfoText1", TwipsRect(120, 240, 5940, 1500));
     PLMInfoText1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const char* captions[] = {"Save PLM Info", "Load PLM Info", "..."};
     const int lefts[] = {120, 1800, 3480};

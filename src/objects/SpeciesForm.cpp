@@ -185,9 +185,7 @@ void SpeciesForm::BuildEntryFrame() {
 
 void SpeciesForm::BuildInfoFrame() {
     QGroupBox* frame = NewFrame(this, "Enemy Info", TwipsRect(15, 5400, 5115, 2430));
-    EnemyInfoText1 = new QPlainTextEdit(frame);
-    EnemyInfoText1->setObjectName("EnemyInfoText1");
-    EnemyInfoText1->setGeometry(TwipsRect(120, 240, 4875, 1680));
+    EnemyInfoText1 = NewTextArea(frame, "EnemyInfoText1", TwipsRect(120, 240, 4875, 1680));
     EnemyInfoText1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const char* captions[] = {"Save Enemy Info", "Load Enemy Info", ""};
     const int lefts[] = {120, 1800, 3480};

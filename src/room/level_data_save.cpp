@@ -10,6 +10,7 @@
 #include "platform/codec.h"
 #include "platform/file_replace.h"
 #include "room/entries_file.h"
+#include "room/level_data.h"
 #include "room/level_entries_update.h"
 #include "room/room_header.h"
 #include "room/state_list.h"
@@ -68,6 +69,20 @@ std::vector<uint8_t> LevelDataImage(const LevelData& level) {
 
 namespace {
 
+// The cells that the block at pcOffset holds by its own size word; 0 when it does not decompress
+// or its bytes do not hold that many cells.
+size_t OldBlockCells(const RomReader& rom, int64_t pcOffset) {
+    if (!rom.InRange(pcOffset)) return 0;
+    const LevelDataDecode decoded =
+        DecodeLevelData(DecompressToVector(rom.Image(), static_cast<size_t>(pcOffset)));
+    return decoded.Data ? decoded.Data->TileCount() : 0;
+}
+
+// The cells of an image of the arrays: half its size word.
+size_t ImageCells(std::span<const uint8_t> image) {
+    return image.size() < 2 ? 0 : static_cast<size_t>(image[0] | image[1] << 8) / 2;
+}
+
 // How many state records of the listed rooms point at the level block at pc (0 when the rooms
 // are not known).
 int StatesNamingLevelBlock(const LevelDataSaveContext& context, int64_t pc) {
@@ -119,16 +134,20 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
     const int32_t old = state.OldCompressedSize;
     // A block the load had to mend may be other data that a damaged pointer leads to: when no
     // table lists it, or when it is another state's level data, it is overwritten only when the
-    // user says so.
+    // user says so. So is a block that a damaged room size cut short: the cells past the room's
+    // size would be lost.
     const bool mended = context.MendedBlock == pcOffset;
     const bool shared = mended && entry.Listed && StatesNamingLevelBlock(context, pcOffset) > 1;
-    if (mended && (!entry.Listed || shared)) {
+    const size_t heldCells = mended && entry.Listed && !shared ? OldBlockCells(context.Rom, pcOffset) : 0;
+    const bool cutShort = heldCells > ImageCells(image);
+    if (mended && (!entry.Listed || shared || cutShort)) {
         const std::string range =
             "$" + HexPad(pcOffset, 6) + "-$" + HexPad(pcOffset + std::max(old, 1) - 1, 6);
-        const std::string why = shared
-                                    ? "another state's level-data pointer names it: it may be that state's "
-                                      "level data"
-                                    : "level_entries.txt does not list it: it may be other data";
+        const std::string why =
+            shared     ? "another state's level-data pointer names it: it may be that state's level data"
+            : cutShort ? "it holds " + std::to_string(heldCells) + " cells, more than this room's " +
+                             std::to_string(ImageCells(image)) + ": the cells past the room would be lost"
+                       : "level_entries.txt does not list it: it may be other data";
         result.Asked = true;
         if (context.Alerts.AskQuestion(kMendedLevelBlockQuestion, " Level Data Mended",
                                        "The level data at " + range +
@@ -137,8 +156,9 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
             state.SkipSpaceCheck = false;
             result.Status = SaveStatus::Refused;
             result.Message = "The level data at " + range + " was mended when it was read and " +
-                             (shared ? "another state's pointer names it"
-                                     : std::string("is not listed in level_entries.txt")) +
+                             (shared     ? "another state's pointer names it"
+                              : cutShort ? "holds more cells than the room"
+                                         : std::string("is not listed in level_entries.txt")) +
                              "; it was not overwritten.";
             result.Report.LevelEditorCaption =
                 CaptionHead(context.Windows) + "Room Level Data Not Saved.   Mended Block " + range;

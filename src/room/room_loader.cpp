@@ -105,12 +105,15 @@ std::string LevelDataRefitText(size_t blockCells, size_t roomCells) {
 }
 
 bool RoomSizeAccepted(const RoomHeaderRecord& header) {
-    return header.Width * header.Height <= kMaxRoomScreens;
+    return header.Width > 0 && header.Height > 0 && header.Width * header.Height <= kMaxRoomScreens;
 }
 
 std::string RoomSizeDamagedText(const RoomHeaderRecord& header) {
-    return "Size $" + HexPad(header.Width, 2) + " x $" + HexPad(header.Height, 2) + " Is More Than " +
-           std::to_string(kMaxRoomScreens) + " Screens - Room Not Shown, Level Data Not Saved";
+    const std::string fault = header.Width == 0 || header.Height == 0
+                                  ? " Has No Screen"
+                                  : " Is More Than " + std::to_string(kMaxRoomScreens) + " Screens";
+    return "Size $" + HexPad(header.Width, 2) + " x $" + HexPad(header.Height, 2) + fault +
+           " - Room Not Shown, Level Data Not Saved";
 }
 
 size_t RoomCellCount(const RoomHeaderRecord& header) {

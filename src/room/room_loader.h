@@ -80,8 +80,8 @@ RoomScrolls ReadRoomScrolls(const RomReader& rom, const RomProfile& profile, con
 // BTS 0, cells past the room are dropped. Layer1ByteCount keeps the value read.
 void FitLevelDataToRoom(LevelData& level, const RoomHeaderRecord& header);
 size_t RoomCellCount(const RoomHeaderRecord& header);
-// Whether the header's W x H screens are no more than a room may have (as the header save
-// accepts). A room past it loads as damaged: not shown, its level data not saved.
+// Whether the header's W x H screens are 1 x 1 up to the most a room may have (as the header save
+// accepts). A room outside it loads as damaged: not shown, its level data not saved.
 bool RoomSizeAccepted(const RoomHeaderRecord& header);
 std::string RoomSizeDamagedText(const RoomHeaderRecord& header);
 

@@ -137,9 +137,11 @@ BackupTilemapRestore RestoreBackupRoomTilemap(const std::filesystem::path& backu
     FitLevelDataToRoom(level, open.Room.RoomHeader);
     open.Room.Level = std::move(level);
     // Real tiles stand in the arrays again: a room whose own level data was unreadable may now
-    // be saved.
-    open.LevelDataSaveBlocked = false;
-    open.LevelDataProblem.clear();
+    // be saved, unless its size is damaged (as the load left it).
+    if (RoomSizeAccepted(open.Room.RoomHeader)) {
+        open.LevelDataSaveBlocked = false;
+        open.LevelDataProblem.clear();
+    }
     PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, roomChanged);
     result.Ok = true;
     result.Message = decoded.Message;

@@ -352,8 +352,11 @@ namespace {
     open.MendedLevelBlock = mended ? std::optional(pc) : std::nullopt;
     FitLevelDataToRoom(level, open.Room.RoomHeader);
     open.Room.Level = std::move(level);
-    open.LevelDataSaveBlocked = false;
-    open.LevelDataProblem.clear();
+    // A damaged room size keeps the save blocked, as the load left it.
+    if (RoomSizeAccepted(open.Room.RoomHeader)) {
+        open.LevelDataSaveBlocked = false;
+        open.LevelDataProblem.clear();
+    }
     bool ownChanged = false;
     PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu,
                  context.RoomChanged ? *context.RoomChanged : ownChanged);

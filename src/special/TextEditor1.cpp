@@ -100,7 +100,7 @@ void DrawIntroCell(Bitmap32& canvas, int x, int y, const Bitmap32& menu, int sx,
 
 } // namespace
 
-IntroTextBox::IntroTextBox(QWidget* parent) : QTextEdit(parent) {}
+IntroTextBox::IntroTextBox(QWidget* parent) : PasteGuarded<QTextEdit>(parent) {}
 
 void IntroTextBox::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();

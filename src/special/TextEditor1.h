@@ -6,6 +6,7 @@
 #include "special/SpecialEditorWindow.h"
 #include "special/intro_text.h"
 #include "special/intro_tilemap.h"
+#include "widgets/paste_guard.h"
 #include "widgets/tile_sheet_kit.h"
 
 class QCheckBox;
@@ -18,8 +19,8 @@ class TileSheetKit;
 struct AppState;
 
 // The text box of the green intro text: a typed a-z becomes upper case; a paste is left as it
-// is (a lower-case letter saves as code 0).
-class IntroTextBox : public QTextEdit {
+// is (a lower-case letter saves as code 0), and a paste without text does nothing.
+class IntroTextBox : public PasteGuarded<QTextEdit> {
   public:
     explicit IntroTextBox(QWidget* parent = nullptr);
 

@@ -45,8 +45,7 @@ DecompressionSearch::DecompressionSearch(QWidget* owner, std::string romPath,
         DescText[static_cast<size_t>(i)] = label;
     }
     column->addWidget(DescText[1]);
-    DataText = new QPlainTextEdit(this);
-    DataText->setObjectName("DataText");
+    DataText = NewTextArea(this, "DataText");
     DataText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     DataText->installEventFilter(new HexKeyPressFilter(DataText));
     DataText->setFixedHeight(80);

@@ -56,8 +56,7 @@ ReportForm1::ReportForm1(QWidget* owner, MessagePresenter& messages, TaskLog& lo
         label->setWordWrap(true);
         DescLabel.push_back(label);
     }
-    ReportText = new QPlainTextEdit(this);
-    ReportText->setObjectName("ReportText");
+    ReportText = NewTextArea(this, "ReportText");
     ReportText->setPlaceholderText("(Enter Description)");
     UserText = NewTextBox(this, "UserText", -1);
     UserText->setPlaceholderText(kReportUserPlaceholder);

@@ -4,11 +4,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "core/twips.h"
 #include "widgets/control_habits.h"
+#include "widgets/paste_guard.h"
 
 namespace {
 
@@ -70,6 +72,10 @@ QLineEdit* NewTextBox(QWidget* parent, const char* name, int index, const QStrin
     auto* box = Made(new QLineEdit(text, parent), name, index, place);
     if (maxLength > 0) box->setMaxLength(maxLength);
     return box;
+}
+
+QPlainTextEdit* NewTextArea(QWidget* parent, const char* name, const QRect& place) {
+    return Made(new PasteGuarded<QPlainTextEdit>(parent), name, -1, place);
 }
 
 QLineEdit* NewDollarBox(QWidget* parent, const char* name, int index, int digits, const QRect& place,

@@ -7,6 +7,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QObject;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -55,6 +56,9 @@ QGroupBox* NewFrame(QWidget* parent, const QString& caption, const QRect& place 
 // A text box holding `text`, at most `maxLength` characters when that is above 0.
 QLineEdit* NewTextBox(QWidget* parent, const char* name, int index, const QString& text = {},
                       const QRect& place = {}, int maxLength = 0);
+
+// A box of several lines of plain text, whose paste of a clipboard without text does nothing.
+QPlainTextEdit* NewTextArea(QWidget* parent, const char* name, const QRect& place = {});
 
 // A box of `digits` characters with its "$" label at its left, kDollarTwips wide and 15 twips
 // lower than the box, as the twip layouts place it: the hex boxes of the windows whose key

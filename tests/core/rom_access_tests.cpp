@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -288,32 +289,45 @@ TEST_P(RomFileTest, OverlappingWritesAndBankOverrunsWriteNothing) {
 }
 
 // Another program writes the ROM while a commit or a whole-file rewrite is being written (between
-// the read of the file and the rename): the write is read in and kept, or, when the file never
-// holds still, nothing is written and the message says why. Either way the other program's
-// bytes survive and no temporary file is left.
+// the read of the file and the rename, also in the last moment, after the commit's compare found
+// the file as read): the write is read in and kept, or, when the file never holds still, nothing
+// is written and the message says why. Either way the other program's bytes survive and no
+// temporary file is left.
 TEST_P(RomFileTest, AWriteLandingDuringACommitIsKeptOrTheCommitRefused) {
     struct Case {
         const char* what;
         bool rebuild;      // the whole-file rewrite rather than a transaction
         int outsideWrites; // how many of the commit's checks before the rename see a new write
+        // The writes land after the compare, just before the rename. The file's times are an
+        // hour old then and each write sets them to another old time, so that it shows in them
+        // whatever the clock's tick.
+        bool last = false;
     };
     const Case cases[] = {
         {"a commit, one write", false, 1},
         {"a commit, a file that keeps changing", false, 100},
         {"a rewrite, one write", true, 1},
         {"a rewrite, a file that keeps changing", true, 100},
+        {"a commit, one write in the last moment", false, 1, true},
+        {"a commit, a file that keeps changing in the last moment", false, 100, true},
+        {"a rewrite, one write in the last moment", true, 1, true},
+        {"a rewrite, a file that keeps changing in the last moment", true, 100, true},
     };
     const size_t base = rom_.RomBase() - 1;
+    const fs::file_time_type anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(rom_.WriteFile(path_));
+        if (c.last) fs::last_write_time(path_, anHourAgo);
         std::vector<uint8_t> expected = rom_.FileBytes();
-        int checks = 0;
+        int calls = 0, checks = 0;
+        // The hook runs before the compare and again after it.
         SetRomWriteTestHook([&] {
-            if (checks >= c.outsideWrites) return;
+            if ((++calls % 2 != 0 && c.last) || checks >= c.outsideWrites) return;
             ++checks;
             const auto value = static_cast<uint8_t>(checks);
             ASSERT_TRUE(WriteByteInPlace(path_, base + 0x8001, value));
+            if (c.last) fs::last_write_time(path_, anHourAgo - std::chrono::seconds(checks));
             expected[base + 0x8001] = value;
         });
         WriteStatus status;

@@ -251,27 +251,28 @@ TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
     QTest::mouseClick(credits->SaveCredits[1], Qt::LeftButton);
     CloseEditor(credits);
 
-    const bool intoOtherBlock = damage == SampleDamage::LevelIntoIntroFont ||
-                                damage == SampleDamage::LevelIntoTilesetBlock ||
-                                damage == SampleDamage::LevelIntoOtherRoom;
-    EXPECT_EQ(mendedSeen, intoOtherBlock);
-    EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion) > 0, intoOtherBlock);
+    // A block that a pointer leads into from elsewhere, or that the room's size cut short, is
+    // overwritten only after question 102 (which the close box answers).
+    const bool asked = damage == SampleDamage::LevelIntoIntroFont ||
+                       damage == SampleDamage::LevelIntoTilesetBlock ||
+                       damage == SampleDamage::LevelIntoOtherRoom || damage == SampleDamage::NarrowRoom;
+    EXPECT_EQ(mendedSeen, asked);
+    EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion) > 0, asked);
     EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), rewritable), "");
     EXPECT_EQ(EntriesText(), entries);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, DamagedRomTable,
-                         testing::Values(SampleDamage::LevelIntoIntroFont,
-                                         SampleDamage::LevelIntoTilesetBlock, SampleDamage::WideRoom,
-                                         SampleDamage::TallRoom, SampleDamage::TilesetPastList,
-                                         SampleDamage::PLMListStop, SampleDamage::EmptyEnemyList,
-                                         SampleDamage::UnknownIntroStart, SampleDamage::CreditsRepeatFlood,
-                                         SampleDamage::HugeRoom, SampleDamage::LevelIntoOtherRoom,
-                                         SampleDamage::UnreadablePalette, SampleDamage::CreBankMirror,
-                                         SampleDamage::CreditsWithoutEnd, SampleDamage::GfxSetWithoutEnd),
-                         [](const testing::TestParamInfo<SampleDamage>& info) {
-                             return SampleDamageName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Images, DamagedRomTable,
+    testing::Values(SampleDamage::LevelIntoIntroFont, SampleDamage::LevelIntoTilesetBlock,
+                    SampleDamage::WideRoom, SampleDamage::TallRoom, SampleDamage::TilesetPastList,
+                    SampleDamage::PLMListStop, SampleDamage::EmptyEnemyList, SampleDamage::UnknownIntroStart,
+                    SampleDamage::CreditsRepeatFlood, SampleDamage::HugeRoom,
+                    SampleDamage::LevelIntoOtherRoom, SampleDamage::UnreadablePalette,
+                    SampleDamage::CreBankMirror, SampleDamage::CreditsWithoutEnd,
+                    SampleDamage::GfxSetWithoutEnd, SampleDamage::TightRoomNoHeight,
+                    SampleDamage::Layer2RoomNoHeight, SampleDamage::NarrowRoom),
+    [](const testing::TestParamInfo<SampleDamage>& info) { return SampleDamageName(info.param); });
 
 // A level-data pointer into the intro font: the load mends the block and says so; Save Room
 // asks before it overwrites the font, naming its range. No keeps the font and saves the rest of
@@ -334,6 +335,90 @@ TEST_F(DamagedRomTest, ARoomLargerThanAnyRoomLoadsWithoutACanvas) {
     EXPECT_TRUE(State().LevelView.View.RoomLevel.Empty());
     SaveRoom();
     EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+}
+
+// A room whose header says height 0 loads as damaged, as one of too many screens does: the log
+// says why, the view shows no room, and Save Room writes nothing (not an empty block over the
+// room's level data). Another room's block read in through the level-data box leaves the size
+// as damaged: Save Room writes no empty block over that one either.
+TEST_F(DamagedRomTest, ARoomOfNoScreenLoadsAsDamaged) {
+    const struct {
+        SampleDamage Damage;
+        int64_t Room;
+    } rooms[] = {{SampleDamage::TightRoomNoHeight, kSampleTightRoomPc},
+                 {SampleDamage::Layer2RoomNoHeight, kSampleLayer2RoomPc}};
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(SampleDamageName(r.Damage));
+        OpenDamaged(r.Damage);
+        // The level data of the room listed first (the 1x1 room), for the level-data box below.
+        ChooseRoom(0);
+        const uint32_t other = State().Room.Room.StateData.LevelDataPointer;
+        const int row =
+            Main().MDBCombo->findText(QString::fromStdString(HexPad(r.Room, 5)), Qt::MatchStartsWith);
+        ASSERT_GE(row, 0);
+        ChooseRoom(row);
+        ASSERT_EQ(State().Room.Room.Choice.Room, r.Room);
+        EXPECT_TRUE(State().Room.LevelDataSaveBlocked);
+        EXPECT_EQ(State().Room.MendedLevelBlock, std::nullopt);
+        EXPECT_EQ(State().Geometry.RoomWidthTiles, 0);
+        const std::vector<std::string>& log = State().Log.Lines();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("Has No Screen - Room Not Shown, Level Data Not Saved") != std::string::npos;
+        }));
+        const std::vector<uint8_t> before = ReadFile(romPath_);
+        SaveRoom();
+        EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+        EXPECT_TRUE(Editor().windowTitle().contains("Level Data Not Saved"))
+            << Editor().windowTitle().toStdString();
+
+        // The box reads the block at the pointer rather than moving the room's level data there.
+        const size_t levelBox = static_cast<size_t>(StatePointer::LevelData);
+        if (Main().OverwritePointer[levelBox]->isChecked())
+            QTest::mouseClick(Main().OverwritePointer[levelBox], Qt::LeftButton);
+        Type(Main().PointerText1[levelBox], HexPad(other, 6).c_str());
+        SavePointers();
+        ASSERT_EQ(State().Room.Room.StateData.LevelDataPointer, other);
+        EXPECT_TRUE(State().Room.LevelDataSaveBlocked);
+        const std::vector<uint8_t> repointed = ReadFile(romPath_);
+        SaveRoom();
+        EXPECT_EQ(FirstChangeOutside(repointed, ReadFile(romPath_), {}), "");
+        TearDown();
+    }
+}
+
+// A width of 1 over level data of 2 x 1 screens: the load shows the room's one screen, and Save
+// Room asks question 102 before it writes the shorter block, naming the cells; No and Cancel
+// leave the file whole, Yes writes the room as shown.
+TEST_F(DamagedRomTest, ABlockTheRoomSizeCutShortIsOverwrittenOnlyWhenTheUserSaysSo) {
+    for (const AlertButton answer : {AlertButton::No, AlertButton::Cancel, AlertButton::Yes}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        OpenDamaged(SampleDamage::NarrowRoom);
+        ChooseDamagedRoom();
+        const int64_t blockPc = LevelBlockPc();
+        ASSERT_EQ(State().Room.MendedLevelBlock, std::optional<int64_t>(blockPc));
+        const size_t screenCells = kTilesPerScreen;
+        ASSERT_EQ(State().Room.Room.Level.TileCount(), screenCells);
+        const std::vector<uint8_t> before = ReadFile(romPath_);
+        const ByteRange block = BlockIn(before, blockPc);
+
+        alerts_->Buttons[kMendedLevelBlockQuestion] = answer;
+        SaveRoom();
+        ASSERT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 1);
+        EXPECT_NE(alerts_->Texts[0].find("holds " + std::to_string(2 * screenCells) + " cells"),
+                  std::string::npos)
+            << alerts_->Texts[0];
+        const std::vector<uint8_t> after = ReadFile(romPath_);
+        if (answer == AlertButton::Yes) {
+            EXPECT_EQ(FirstChangeOutside(before, after, {block}), "");
+            EXPECT_EQ(SavedLevel().TileCount(), screenCells);
+            EXPECT_EQ(State().Room.MendedLevelBlock, std::nullopt);
+        } else {
+            EXPECT_EQ(FirstChangeOutside(before, after, {}), "");
+            EXPECT_TRUE(Editor().windowTitle().contains("Level Data Not Saved"))
+                << Editor().windowTitle().toStdString();
+        }
+        TearDown();
+    }
 }
 
 // A room whose state list cannot be read (alert 5): the room list and state list go back to the

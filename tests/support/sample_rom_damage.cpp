@@ -10,6 +10,7 @@
 #include "support/sample_rom_intro.h"
 #include "support/sample_rom_intro_graphics.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_showrooms.h"
 
 namespace {
 
@@ -75,6 +76,12 @@ std::string SampleDamageName(SampleDamage damage) {
         return "CreditsWithoutEnd";
     case SampleDamage::GfxSetWithoutEnd:
         return "GfxSetWithoutEnd";
+    case SampleDamage::TightRoomNoHeight:
+        return "TightRoomNoHeight";
+    case SampleDamage::Layer2RoomNoHeight:
+        return "Layer2RoomNoHeight";
+    case SampleDamage::NarrowRoom:
+        return "NarrowRoom";
     }
     return "?";
 }
@@ -185,6 +192,15 @@ void AddSampleDamage(SampleRom& rom, SampleDamage damage) {
         damaged.EnemyGFXPointer = rom.PcToSnes(kSampleUnendedGfxSetPc).Address();
         break;
     }
+    case SampleDamage::TightRoomNoHeight:
+        rom.PutByte(kSampleTightRoomPc + kWidthInHeader + 1, 0);
+        break;
+    case SampleDamage::Layer2RoomNoHeight:
+        rom.PutByte(kSampleLayer2RoomPc + kWidthInHeader + 1, 0);
+        break;
+    case SampleDamage::NarrowRoom:
+        rom.PutByte(kSampleDamagedRoomPc + kWidthInHeader, 1);
+        break;
     case SampleDamage::WideRoom:
     case SampleDamage::TallRoom:
         break;

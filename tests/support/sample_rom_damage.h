@@ -6,8 +6,8 @@
 
 // Damaged images: the default sample with one fault a damaged or hand-edited ROM shows, each in
 // an extra room of its own ("Damaged Room", one default state with enemies and PLMs) so the
-// sample's own rooms stay whole. The room is placed before the tables are written (pass the
-// function as the change of SampleProgramTest::Prepare).
+// sample's own rooms stay whole (but for the show rooms given a height of 0). The room is placed
+// before the tables are written (pass the function as the change of SampleProgramTest::Prepare).
 
 inline constexpr int64_t kSampleDamagedRoomPc = 0x078A00; // bank $8F, after the show rooms
 inline constexpr uint8_t kSampleDamagedWidth = 0x12;      // wider than a one-digit box can show
@@ -38,12 +38,15 @@ enum class SampleDamage {
     CreBankMirror,         // the CRE operand banks name their banks below $80
     CreditsWithoutEnd,     // the credits script runs to the end of bank $8C without an end record
     GfxSetWithoutEnd,      // the state's enemy graphics set runs 64 entries without $FFFF
+    TightRoomNoHeight,     // the tight room's header says height 0 (its level data is 1 x 1)
+    Layer2RoomNoHeight,    // the layer-2 room's header says height 0
+    NarrowRoom,            // width 1 in the header over level data of 2 x 1 screens
 };
 
 std::string SampleDamageName(SampleDamage damage);
 
-// Adds the damaged room (for UnknownIntroStart and CreditsRepeatFlood: an undamaged one, and the
-// damaged chain or script).
+// Adds the damaged room (for UnknownIntroStart, CreditsRepeatFlood and the rooms of no height: an
+// undamaged one, and the damaged chain, script or show room).
 void AddSampleDamage(SampleRom& rom, SampleDamage damage);
 
 // The places in the damaged room's default state, read back from the image.
