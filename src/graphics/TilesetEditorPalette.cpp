@@ -14,6 +14,7 @@
 
 #include "core/compression.h"
 #include "core/hex_address.h"
+#include "core/space_text.h"
 #include "core/task_log.h"
 #include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
@@ -230,9 +231,16 @@ void TilesetEditor::PaletteSave1_Click() {
         const TilesetBlockResult result = StageRawTilesetBlock(bytes, *variantPaletteOffset_, *rom, tx);
         if (result.Status == TilesetBlockStatus::Failed)
             return ShowSaveRefusal(kCaptionHead + Spaces(4) + result.Message);
-        if (CommitTilesetWrite(tx, "Palette"))
+        if (CommitTilesetWrite(tx, "Palette")) {
             SetCaption(kCaptionHead + Spaces(4) + "Palette Saved to PC $" +
                        HexPad(*variantPaletteOffset_, 6));
+            ShowSavedResult(
+                *this, windowTitle().toStdString(),
+                "Tileset palette saved: " +
+                    PcRangeText(*variantPaletteOffset_, *variantPaletteOffset_ + kPaletteRomBytes) + " in " +
+                    state_.Rom.RomPath,
+                state_.Log);
+        }
         return;
     }
 
@@ -252,6 +260,11 @@ void TilesetEditor::PaletteSave1_Click() {
     // Nothing written (refused, or the palette is the ROM's already): nothing to reload.
     if (result.Status == TilesetBlockStatus::Refused || tx.Empty()) return;
     if (!CommitTilesetWrite(tx, "Palette")) return;
+    ShowSavedResult(*this, windowTitle().toStdString(),
+                    "Tileset palette saved: " +
+                        PcRangeText(tileset.PaletteOffset, tileset.PaletteOffset + result.CompressedSize) +
+                        " in " + state_.Rom.RomPath,
+                    state_.Log);
 
     for (size_t i = 0;
          i < kPaletteColours && i < tileset.TruePalette.size() && i < tileset.DisplayPalette.size(); ++i)

@@ -17,6 +17,7 @@
 #include "core/hex_address.h"
 #include "core/message_presenter.h"
 #include "core/outside_programs.h"
+#include "core/space_text.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "platform/draw.h"
@@ -376,6 +377,10 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
         // The list in the ROM is now this one; a later save may rewrite what either list took.
         Loaded.Entries = FXEntries;
         Loaded.LoadedBytes = std::max(Loaded.LoadedBytes, result.WrittenBytes);
+        ShowSavedCaption(*this, kCaption,
+                         "FX list saved: " + PcRangeText(Loaded.ListPc, Loaded.ListPc + result.WrittenBytes) +
+                             " in " + state_.Rom.RomPath,
+                         state_.Log);
         return;
     }
     setWindowTitle(QString::fromStdString(" Save Cancelled - " + result.Message));
