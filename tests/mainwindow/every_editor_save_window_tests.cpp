@@ -758,6 +758,11 @@ TEST_P(EveryEditorGrowthTest, ALongerBlockFillsOnlyItsFreeSpace) {
     std::vector<Range> written = made.AlsoWritten;
     written.push_back(made.Space);
     ExpectChangesOnlyInside(before, after, written, "the block's space");
+    // Saved again without an edit: the block owns its new length, so nothing is asked and no
+    // byte changes.
+    row.save(Main(), *window);
+    EXPECT_EQ(longerDataAsked_, made.Asks ? 1 : 0) << "asked again at a save without an edit";
+    EXPECT_TRUE(ReadFile(romPath_) == after) << "the second save changed the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(
