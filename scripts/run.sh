@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=build/run
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNA_BUILD_BENCH=OFF
+# Unity groups and ld.lld, as scripts/test.sh: without them a clean build takes twice as long.
+fast=(-DVORNA_UNITY_BUILD=ON -DVORNA_LLD=ON)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNA_BUILD_BENCH=OFF "${fast[@]}"
 cmake --build "$build" --target vorna-ko make-sample-rom
 if [ $# -gt 0 ]; then
   exec "$build/vorna-ko" "$@"

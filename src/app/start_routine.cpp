@@ -254,9 +254,11 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     // Enables the "?" menu, shows the main window and the managed windows whose Windows items
     // are checked, and lowers the start-up flag.
     // The first start on a ROM (no settings yet) shows the room: the level editor opens
-    // beside the main window (a managed window shown with no place of its own goes there).
-    const bool firstStart = result.Settings.Config == SettingsFileState::Missing &&
-                            result.Settings.Settings == SettingsFileState::Missing;
+    // beside the main window (a managed window shown with no place of its own goes there). A
+    // start that opened no ROM still writes the settings, with no ROM path: it does not count.
+    const bool firstStart = (result.Settings.Config == SettingsFileState::Missing &&
+                             result.Settings.Settings == SettingsFileState::Missing) ||
+                            state.Preferences.Stored.RomPath.empty();
     const bool showEditor = firstStart && state.Room.HasRoom && !main.mnuWindows.empty();
     if (showEditor) main.mnuWindows[0]->setChecked(true);
     StartProgram(program);

@@ -39,7 +39,11 @@ std::optional<std::string> CaptionRestoreStep(std::string_view caption, std::str
     } else if (mayCount && state.Age <= kCaptionRestoreTicks) {
         ++state.Age;
     }
-    if (state.Age > kCaptionRestoreTicks) return std::string(defaultCaption);
+    if (state.Age > kCaptionRestoreTicks) {
+        // The default is back: a status shown later counts from the start, the same text too.
+        state.Age = 0;
+        return std::string(defaultCaption);
+    }
     return std::nullopt;
 }
 

@@ -26,6 +26,7 @@
 #include "core/app_paths.h"
 #include "core/hex_address.h"
 #include "core/key_state.h"
+#include "core/space_text.h"
 #include "document/AppState.h"
 #include "document/rom_opening.h"
 #include "graphics/TilesetPaletteMenu.h"
@@ -1029,6 +1030,7 @@ void TilesetEditor::TileTableSave1_Click() {
             state_.Log.AddTaskLogLine(result->Message);
             if (caption.empty()) caption = kTilesetEditorCaptionHead;
             caption += "   " + result->Message;
+            ShowRefusedSaveAlert(services_, result->Message);
         }
     if (!tx.Empty()) {
         const WriteStatus status = tx.Commit();
@@ -1036,6 +1038,18 @@ void TilesetEditor::TileTableSave1_Click() {
             // The ROM file is as it was: say so, the edits stay in memory.
             caption = kTilesetEditorCaptionHead + std::string("   Tables Not Saved: ") + status.message;
             state_.Log.AddTaskLogLine("Save Table: " + status.message);
+            ShowRefusedSaveAlert(services_, "Tables Not Saved: " + status.message);
+        } else {
+            std::string written;
+            const auto name = [&](const TilesetBlockResult& result, const char* what, int64_t pc) {
+                if (result.Status != TilesetBlockStatus::Staged) return;
+                written += std::string(written.empty() ? "" : ", ") + what + " " +
+                           PcRangeText(pc, pc + result.CompressedSize);
+            };
+            name(cre, "CRE table", state_.Choice.CRETableOffset);
+            name(sce, "SCE table", tileset.SCETableOffset);
+            ShowSavedResult(*this, caption.empty() ? windowTitle().toStdString() : caption,
+                            "Tile tables saved: " + written + " in " + state_.Rom.RomPath, state_.Log);
         }
     }
     if (!caption.empty()) setWindowTitle(QString::fromStdString(caption));

@@ -14,6 +14,7 @@
 
 #include "core/compression.h"
 #include "core/hex_address.h"
+#include "core/space_text.h"
 #include "core/task_log.h"
 #include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
@@ -238,6 +239,12 @@ void TilesetEditor::PaletteSave1_Click() {
             MarkSaved(kPaletteEdits);
             SetCaption(kCaptionHead + Spaces(4) + "Palette Saved to PC $" +
                        HexPad(*variantPaletteOffset_, 6));
+            ShowSavedResult(
+                *this, windowTitle().toStdString(),
+                "Tileset palette saved: " +
+                    PcRangeText(*variantPaletteOffset_, *variantPaletteOffset_ + kPaletteRomBytes) + " in " +
+                    state_.Rom.RomPath,
+                state_.Log);
         }
         return;
     }
@@ -260,6 +267,11 @@ void TilesetEditor::PaletteSave1_Click() {
     if (tx.Empty()) return MarkSaved(kPaletteEdits);
     if (!CommitTilesetWrite(tx, "Palette")) return;
     MarkSaved(kPaletteEdits);
+    ShowSavedResult(*this, windowTitle().toStdString(),
+                    "Tileset palette saved: " +
+                        PcRangeText(tileset.PaletteOffset, tileset.PaletteOffset + result.CompressedSize) +
+                        " in " + state_.Rom.RomPath,
+                    state_.Log);
 
     for (size_t i = 0;
          i < kPaletteColours && i < tileset.TruePalette.size() && i < tileset.DisplayPalette.size(); ++i)

@@ -15,6 +15,7 @@
 #include "core/app_paths.h"
 #include "core/compression.h"
 #include "core/hex_address.h"
+#include "core/space_text.h"
 #include "core/task_log.h"
 #include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
@@ -299,8 +300,16 @@ void TilesetEditor::SavePointers_Click() {
     PalettePreviewFrozen = false;
     host_->ReloadTileset();
     RefreshTileTablePalette();
-    if (!caption.empty()) {
-        setWindowTitle(QString::fromStdString(caption));
-        state_.WindowServices.TilesetCaption.Age = 0;
-    }
+    std::string places = "entry " + PcRangeText(entry, int64_t{entry} + 9);
+    if (written[kSlotCreTable] != oldPc[kSlotCreTable])
+        places += ", CRE table pointer " + PcRangeText(cre->TableAddress, cre->TableAddress + 2) +
+                  " and bank " + PcRangeText(cre->TableBank, cre->TableBank + 1);
+    if (written[kSlotCreTiles] != oldPc[kSlotCreTiles])
+        places += ", CRE tiles pointer " + PcRangeText(cre->TilesAddress, cre->TilesAddress + 2) +
+                  " and bank " + PcRangeText(cre->TilesBank, cre->TilesBank + 1);
+    ShowSavedResult(*this, caption.empty() ? windowTitle().toStdString() : caption,
+                    "Tileset $" + HexPad(tileset, 2) + " pointers saved: " + places + " in " +
+                        state_.Rom.RomPath,
+                    state_.Log);
+    state_.WindowServices.TilesetCaption.Age = 0;
 }

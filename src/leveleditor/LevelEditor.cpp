@@ -3,12 +3,14 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/wheel_guard.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -301,9 +304,20 @@ int LevelEditor::AddPlmMarker(const QString& toolTip, const QString& indexCaptio
 
 // --- The view
 
-void LevelEditor::LayOutView(int viewWidth, int viewHeight) {
-    const int width = viewWidth + kScrollBarThickness;
-    const int height = viewHeight + kScrollBarThickness;
+void LevelEditor::LayOutView(int wantedWidth, int wantedHeight) {
+    // A size larger than the screen's available area (stored or chosen for another screen)
+    // gives a view the area holds, scrolled.
+    QSize fitted(wantedWidth + kScrollBarThickness, wantedHeight + kScrollBarThickness);
+    if (const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = shownOn->availableGeometry();
+        const QMargins frame = FrameMarginsOf(*this);
+        fitted = fitted.boundedTo(
+            QSize(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom()));
+    }
+    const int width = std::max(fitted.width(), 2 * kScrollBarThickness);
+    const int height = std::max(fitted.height(), 2 * kScrollBarThickness);
+    const int viewWidth = width - kScrollBarThickness;
+    const int viewHeight = height - kScrollBarThickness;
     setFixedSize(width, height);
     FakeFrame1->setGeometry(0, 0, width, height);
     MapHScroll1->setGeometry(0, viewHeight, viewWidth, kScrollBarThickness);
@@ -313,6 +327,7 @@ void LevelEditor::LayOutView(int viewWidth, int viewHeight) {
     MapHScroll1->raise();
     MapVScroll1->raise();
     MapClicker->raise();
+    if (isVisible()) KeepWindowOnScreen(*this);
 }
 
 LevelViewport LevelEditor::Viewport() const {

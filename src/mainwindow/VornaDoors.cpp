@@ -5,10 +5,12 @@
 
 #include "core/hex_address.h"
 #include "document/AppState.h"
+#include "leveleditor/LevelEditor.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "objects/DoorForm1.h"
 #include "room/state_list.h"
+#include "widgets/refusal_caption.h"
 
 namespace {
 constexpr int kSaveDestination = 0, kDoorEditor = 2;
@@ -46,6 +48,9 @@ void Vorna::mnuDoorPopOptions_Click(int index) {
     }
     context.Log = [this](const std::string& line) { state_.Log.AddTaskLogLine(line); };
     context.Services = &windows_;
+    context.ShowSaved = [this](const std::string& line) {
+        ::ShowSaved(windows_.LevelEditorWindow(), line, state_.Log);
+    };
     state_.IsLoading = true;
     auto editor = std::make_unique<DoorForm1>(std::move(context), this);
     editor->setWindowIcon(windowIcon());

@@ -24,6 +24,7 @@
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
+#include "widgets/refusal_caption.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ void Vorna::cmdScanRooms_Click() {
         ShowMessage(" Room Details", "The room details could not be written to " + path, error);
         return;
     }
+    ::ShowSaved(*this, "Room details exported to " + path + " (" + std::to_string(text.size()) + " bytes)",
+                state_.Log);
     OpenReport(state_.Log, path);
 }
 

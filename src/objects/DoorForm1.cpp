@@ -15,6 +15,7 @@
 
 #include "core/app_paths.h"
 #include "core/hex_address.h"
+#include "core/space_text.h"
 #include "core/twips.h"
 #include "widgets/HexBox.h"
 #include "widgets/control_habits.h"
@@ -347,6 +348,15 @@ void DoorForm1::cmdSaveDoors_Click() {
         if (context_.Log) context_.Log("Doors not saved: " + result.Message);
         if (context_.Services) ShowRefusedSaveAlert(*context_.Services, "Doors not saved: " + result.Message);
         return;
+    }
+    if (result.Status == DoorSaveStatus::Saved && context_.ShowSaved) {
+        const int64_t at = static_cast<size_t>(row) < edited.DoorOffsets.size()
+                               ? edited.DoorOffsets[static_cast<size_t>(row)]
+                               : -1;
+        context_.ShowSaved("Door $" + HexPad(row, 2) + " saved: " +
+                           (at >= 0 ? PcRangeText(at, at + kDoorEntrySize) : std::string("no place")) + " (" +
+                           std::to_string(result.DoorsWritten) + " doors of room $" +
+                           HexPad(context_.RoomPc, 6) + " written) in " + context_.Rom->RomPath);
     }
     *context_.Doors = std::move(edited);
     accept();

@@ -28,6 +28,8 @@ struct DoorEditorContext {
     int CursorBts = 0;
     std::function<void(const std::string&)> Log; // the task log
     EditorServices* Services = nullptr;          // shows refused saves; nullptr: the log only
+    // Shows a written save ("Saved." where the user went on, and the log line): the window closes.
+    std::function<void(const std::string& logLine)> ShowSaved;
 };
 
 // The modal door editor, made for each opening: one door of the room shown as nine hex

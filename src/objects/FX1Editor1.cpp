@@ -17,6 +17,7 @@
 #include "core/hex_address.h"
 #include "core/message_presenter.h"
 #include "core/outside_programs.h"
+#include "core/space_text.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "platform/draw.h"
@@ -394,6 +395,10 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
         Loaded.Entries = FXEntries;
         Loaded.LoadedBytes = std::max(Loaded.LoadedBytes, result.WrittenBytes);
         MarkSaved();
+        ShowSavedCaption(*this, kCaption,
+                         "FX list saved: " + PcRangeText(Loaded.ListPc, Loaded.ListPc + result.WrittenBytes) +
+                             " in " + state_.Rom.RomPath,
+                         state_.Log);
         return;
     }
     setWindowTitle(QString::fromStdString(" Save Cancelled - " + result.Message));

@@ -21,6 +21,7 @@
 #include "core/alert_table.h"
 #include "core/hex_address.h"
 #include "core/outside_programs.h"
+#include "core/space_text.h"
 #include "core/task_log.h"
 #include "core/twips.h"
 #include "document/AppState.h"
@@ -523,7 +524,15 @@ void PLMForm::SavePLMData_Click(int index) {
     values.ExpansionValue = WordOf(PLMExpValue);
     const PLMPatchResult result =
         PatchPlmInstruction(state_.Rom, ImageId(PLMType->text()), classText, values);
-    if (!result.Message.empty()) RefuseSave(result.Message);
+    if (!result.Message.empty()) {
+        RefuseSave(result.Message);
+        return;
+    }
+    if (result.Written)
+        ShowSaved(*this,
+                  "PLM $" + PLMType->text().toStdString() + " instructions saved: " +
+                      PcRangeText(result.Pc, result.Pc + result.Size) + " in " + state_.Rom.RomPath,
+                  state_.Log);
 }
 
 // --- Scroll PLM, save station, offsets --------------------------------------------------------
@@ -588,6 +597,8 @@ void PLMForm::SavePLMOffset_Click() {
         return;
     }
     PLMOffsetLines = lines;
+    ShowSaved(*this, "PLM $" + PLMType->text().toStdString() + " offsets saved to " + file.string(),
+              state_.Log);
 }
 
 // --- Shared helpers ---------------------------------------------------------------------------

@@ -565,6 +565,12 @@ void SpeciesForm::Log(const std::string& line) {
     state_.Log.AddTaskLogLine(line);
 }
 
+void SpeciesForm::ShowSpeciesSaved(const std::string& written) {
+    ShowSaved(*this,
+              "Enemy $" + SpeciesTag().toStdString() + " saved: " + written + " in " + state_.Rom.RomPath,
+              state_.Log);
+}
+
 void SpeciesForm::RefuseSave(const std::string& line) {
     Log(line);
     if (host_.Services) ShowRefusedSaveAlert(*host_.Services, line);

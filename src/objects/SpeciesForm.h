@@ -86,19 +86,22 @@ class SpeciesForm : public UnsavedEditsDialog {
 
     // species record
     void LoadSpeciesHeader(const QString& id);
-    void SaveSpeciesHeader(const QString& id);
+    // The saves of the record, the drops and the weakness row: what was written ("" for nothing
+    // due), or nothing when the save was refused.
+    std::optional<std::string> SaveSpeciesHeader(const QString& id);
     void cmdCopyDNA_Click();
     void cmdPasteDNA_Click();
     void cmdLoadDNA_Click();
     void cmdSaveDNA_Click();
     // drops and weaknesses
     void LoadEnemyDrops();
-    void SaveEnemyDrops();
+    std::optional<std::string> SaveEnemyDrops();
     void EnemyDrops1_Change();
     void cmdSaveDrops_Click();
     void EnemyWeak1_Change();
     void EnemyWeaknessType_Click();
     void cmdSaveWeak_Click();
+    std::optional<std::string> SaveWeakness();
     void EnemyIceWeak_Click(int index);
     // palette and tile preview
     void PaletteCommand1_Click(int index);
@@ -221,6 +224,8 @@ class SpeciesForm : public UnsavedEditsDialog {
     void Log(const std::string& line);
     // A save refused or failed: the log line, and the alert window with the same reason.
     void RefuseSave(const std::string& line);
+    // The sign of a save that was written: `written` (the parts and their places) in the log.
+    void ShowSpeciesSaved(const std::string& written);
     QString SpeciesTag() const;
     uint16_t SwatchWord(int index) const;
     void AddGfxRow(const QString& speciesRow);

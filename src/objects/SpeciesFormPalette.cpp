@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 
 #include "core/hex_address.h"
+#include "core/space_text.h"
 #include "core/task_log.h"
 #include "core/twips.h"
 #include "document/AppState.h"
@@ -165,7 +166,11 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
             if (stored && ((*stored)[i] & 0x7FFF) == words[i]) words[i] = (*stored)[i];
         }
         const WriteStatus status = WriteSpeciesPalette(state_.Rom, *pc, words);
-        if (!status.ok) RefuseSave("Enemy palette not saved: " + status.message);
+        if (!status.ok) {
+            RefuseSave("Enemy palette not saved: " + status.message);
+            return;
+        }
+        ShowSpeciesSaved("palette " + PcRangeText(*pc, *pc + 2 * static_cast<int64_t>(words.size())));
         return;
     }
     }

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 
 #include "core/hex_address.h"
+#include "core/space_text.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "objects/SpeciesForm.h"
@@ -220,14 +221,19 @@ void SpeciesForm::LoadSpeciesHeader(const QString& id) {
     LoadEnemyDrops();
 }
 
-void SpeciesForm::SaveSpeciesHeader(const QString& id) {
+std::optional<std::string> SpeciesForm::SaveSpeciesHeader(const QString& id) {
     SpeciesFieldTexts texts;
     for (int i = 0; i < kSpeciesFieldCount; ++i)
         texts[static_cast<size_t>(i)] = Field(i)->text().toStdString();
     const uint16_t held = BoxAddress(id.toStdString());
     const WriteStatus status =
         WriteSpeciesRecord(state_.Rom, SpeciesToRom(held, state_.Rom.IsPal), SpeciesBytesFromTexts(texts));
-    if (!status.ok) RefuseSave("Species $" + id.toStdString() + " not saved: " + status.message);
+    if (!status.ok) {
+        RefuseSave("Species $" + id.toStdString() + " not saved: " + status.message);
+        return std::nullopt;
+    }
+    const int64_t pc = SpeciesRecordPc(SpeciesToRom(held, state_.Rom.IsPal), state_.Rom);
+    return "record " + PcRangeText(pc, pc + kSpeciesHeaderSize);
 }
 
 void SpeciesForm::cmdCopyDNA_Click() {
@@ -255,9 +261,12 @@ void SpeciesForm::cmdSaveDNA_Click() {
         RefuseSave("Species record not saved: no species loaded");
         return;
     }
-    SaveSpeciesHeader(id);
-    SaveEnemyDrops();
-    cmdSaveWeak_Click();
+    const std::optional<std::string> record = SaveSpeciesHeader(id);
+    const std::optional<std::string> drops = SaveEnemyDrops();
+    const std::optional<std::string> weakness = SaveWeakness();
+    if (record && drops && weakness)
+        ShowSpeciesSaved(*record + (drops->empty() ? "" : ", " + *drops) +
+                         (weakness->empty() ? "" : ", " + *weakness));
 }
 
 // --- Drops ----------------------------------------------------------------------------------
@@ -277,18 +286,23 @@ void SpeciesForm::LoadEnemyDrops() {
             QString::fromStdString(HexPad((*drops)[static_cast<size_t>(i)], 2)));
 }
 
-void SpeciesForm::SaveEnemyDrops() {
+std::optional<std::string> SpeciesForm::SaveEnemyDrops() {
     const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldDrops)->text().toStdString());
     if (!pointer) {
         RefuseSave("Drops not saved: the drops pointer needs 4 hex digits");
-        return;
+        return std::nullopt;
     }
     SpeciesDrops drops{};
     for (int i = 0; i < kDropCount; ++i)
         drops[static_cast<size_t>(i)] =
             static_cast<uint8_t>(HexValue(EnemyDrop1[static_cast<size_t>(i)]->text().toStdString()));
     const WriteStatus status = WriteSpeciesDrops(state_.Rom, *pointer, drops);
-    if (!status.ok) RefuseSave("Drops not saved: " + status.message);
+    if (!status.ok) {
+        RefuseSave("Drops not saved: " + status.message);
+        return std::nullopt;
+    }
+    const int64_t pc = SpeciesDataPc(*pointer, state_.Rom);
+    return "drops " + PcRangeText(pc, pc + kDropCount);
 }
 
 void SpeciesForm::EnemyDrops1_Change() {
@@ -297,7 +311,7 @@ void SpeciesForm::EnemyDrops1_Change() {
 
 void SpeciesForm::cmdSaveDrops_Click() {
     MoveFocus();
-    SaveEnemyDrops();
+    if (const std::optional<std::string> drops = SaveEnemyDrops()) ShowSpeciesSaved(*drops);
 }
 
 // --- Weaknesses -----------------------------------------------------------------------------
@@ -344,17 +358,22 @@ void SpeciesForm::EnemyIceWeak_Click(int index) {
 
 void SpeciesForm::cmdSaveWeak_Click() {
     MoveFocus();
+    const std::optional<std::string> weakness = SaveWeakness();
+    if (weakness && !weakness->empty()) ShowSpeciesSaved(*weakness);
+}
+
+std::optional<std::string> SpeciesForm::SaveWeakness() {
     const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldWeakness)->text().toStdString());
     if (!pointer) {
         RefuseSave("Weakness not saved: the weakness pointer needs 4 hex digits");
-        return;
+        return std::nullopt;
     }
     const int row = EnemyWeaknessType->currentIndex();
-    if (row < 0) return;
+    if (row < 0) return std::string();
     // A row the user has not changed keeps its byte, also one the controls cannot show ($3A).
     if (!WeaknessRowChanged && !ShownWeakness) {
         RefuseSave("Weakness not saved: the row's byte could not be read");
-        return;
+        return std::nullopt;
     }
     const uint8_t value = WeaknessByteToSave(ShownWeakness.value_or(0), WeaknessRowChanged,
                                              EnemyDamageValue->text().toStdString(),
@@ -362,8 +381,10 @@ void SpeciesForm::cmdSaveWeak_Click() {
     const WriteStatus status = WriteWeakness(state_.Rom, *pointer, row, value);
     if (!status.ok) {
         RefuseSave("Weakness not saved: " + status.message);
-        return;
+        return std::nullopt;
     }
     ShownWeakness = value;
     WeaknessRowChanged = false;
+    const int64_t pc = SpeciesDataPc(*pointer, state_.Rom) + row;
+    return "weakness " + PcRangeText(pc, pc + 1);
 }

@@ -77,12 +77,13 @@ EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile, const EnemyGfxSave
                 result.Message = "Enemy graphics set not saved: " + error;
                 return result;
             }
+            // The question and the refusal after a No say the same of the bytes after the set.
+            const std::string takes = GrowthTakesText(*rom, oldEnd, newEnd);
             const std::string message = "The enemy graphics set at $" + HexPad(pc, 6) +
-                                        " grows past its place. " + GrowthTakesText(*rom, oldEnd, newEnd) +
-                                        " Write it anyway?";
+                                        " grows past its place. " + takes + " Write it anyway?";
             if (!confirmGrown || !confirmGrown(message)) {
                 result.Declined = true;
-                result.Message = "Enemy graphics set not saved (it would overwrite the bytes after it)";
+                result.Message = "Enemy graphics set not saved. " + takes;
                 return result;
             }
         }

@@ -132,13 +132,13 @@ FXSaveResult SaveFXList(const RomProfile& profile, const FXListRead& loaded,
             result.Message = "The ROM could not be read";
             return result;
         }
-        const std::string question =
-            "The FX list grows from " + std::to_string(loaded.LoadedBytes) + " to " + std::to_string(size) +
-            " bytes. " + GrowthTakesText(*rom, loaded.ListPc + loaded.LoadedBytes, loaded.ListPc + size) +
-            " Save anyway?";
+        const std::string takes =
+            GrowthTakesText(*rom, loaded.ListPc + loaded.LoadedBytes, loaded.ListPc + size);
+        const std::string question = "The FX list grows from " + std::to_string(loaded.LoadedBytes) + " to " +
+                                     std::to_string(size) + " bytes. " + takes + " Save anyway?";
         if (!askGrowth || !askGrowth(question)) {
             result.Status = FXSaveStatus::Declined;
-            result.Message = "Not saved: the list would overwrite the bytes after it";
+            result.Message = "Not saved. " + takes;
             return result;
         }
     }

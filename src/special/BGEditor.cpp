@@ -319,6 +319,9 @@ void BGEditor::SaveBG_Click() {
     SpaceGuard guard;
     guard.MeasurePlace("Background tilemap", plan.Pc, plan.OldSize);
     if (!ShowSaveResult(SaveGuardedWrites(state_.Rom, guard, {{plan.Pc, plan.Bytes}}, AskLongerData))) return;
+    // The block now owns what it took: a later save of the same length asks nothing.
+    if (load_.Compressed)
+        load_.OldBlockSize = std::max(load_.OldBlockSize, static_cast<int64_t>(plan.Bytes.size()));
     if (load_.Compressed) {
         for (int i = 0; i < kBGShownWords; ++i) {
             load_.Block[static_cast<size_t>(load_.SceneOffset + 2 * i)] =

@@ -392,12 +392,7 @@ void CreditsEditor::SaveCredits_Click(int index) {
         ShowProblem(plan.ScriptRefusal);
         MarkEdited();
     }
-    // The places now hold the new data; the space they own is the larger of old and new.
-    for (const PlannedWrite& write : plan.Writes) {
-        const GuardedPlace* place = data_.Guard.PlaceAt(write.Pc);
-        const int64_t size = std::max<int64_t>(place->OldSize, static_cast<int64_t>(write.Bytes.size()));
-        data_.Guard.MeasurePlace(place->Name, write.Pc, size);
-    }
+    data_.Guard.KeepWrittenSizes(plan.Writes);
     if (plan.ScriptRecords.empty()) return;
     data_.Script.Records = plan.ScriptRecords;
     data_.StoredLines = data_.Lines;

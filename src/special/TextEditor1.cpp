@@ -452,6 +452,10 @@ void TextEditor1::SaveText_Click() {
     }
     if (!ShowSaveResult(SaveGuardedWrites(state_.Rom, guard_, writes, AskLongerData))) return;
     textState_ = text.State;
+    // The places now hold the new data; the space they own is the larger of old and new, so a
+    // later save of the same length asks nothing.
+    textState_.OldListBytes = std::max(textState_.OldListBytes, static_cast<int64_t>(text.List.size()));
+    guard_.KeepWrittenSizes(writes);
     setWindowTitle(BaseCaption() + QString(" - Saved: intro text (%1 bytes), intro tilemap (%2 bytes)%3")
                                        .arg(text.List.size())
                                        .arg(tilemap.Write.Bytes.size())

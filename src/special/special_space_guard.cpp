@@ -27,6 +27,13 @@ void SpaceGuard::MeasurePlace(std::string name, int64_t pc, int64_t oldSize) {
     places_.push_back(GuardedPlace{std::move(name), pc, oldSize});
 }
 
+void SpaceGuard::KeepWrittenSizes(const std::vector<PlannedWrite>& writes) {
+    for (const PlannedWrite& write : writes)
+        if (const GuardedPlace* place = PlaceAt(write.Pc))
+            MeasurePlace(place->Name, write.Pc,
+                         std::max<int64_t>(place->OldSize, static_cast<int64_t>(write.Bytes.size())));
+}
+
 const GuardedPlace* SpaceGuard::PlaceAt(int64_t pc) const {
     for (const GuardedPlace& place : places_)
         if (place.Pc == pc) return &place;

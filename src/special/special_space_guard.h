@@ -27,6 +27,12 @@ struct GuardedPlace {
 // Asked before a longer write; true goes on.
 using SpaceQuestion = std::function<bool(const std::string& question)>;
 
+// One write of a save: new bytes for a measured place.
+struct PlannedWrite {
+    int64_t Pc = 0;
+    std::vector<uint8_t> Bytes;
+};
+
 class SpaceGuard {
   public:
     // Measures the compressed block at pc. False (and nothing recorded) when it is corrupt.
@@ -36,6 +42,9 @@ class SpaceGuard {
     // of a place of this guard.
     void MeasurePlace(std::string name, int64_t pc, int64_t oldSize);
     void Clear() { places_.clear(); }
+    // After a save: each place written holds the new data and owns the larger of its old size
+    // and the bytes written, so a later save of the same length asks nothing.
+    void KeepWrittenSizes(const std::vector<PlannedWrite>& writes);
 
     const GuardedPlace* PlaceAt(int64_t pc) const;
     const std::vector<GuardedPlace>& Places() const { return places_; }
@@ -50,12 +59,6 @@ class SpaceGuard {
 std::optional<int64_t> MeasureListBytes(const RomReader& rom, int64_t pc, int entrySize,
                                         const std::function<bool(std::span<const uint8_t> entry)>& isEnd,
                                         int64_t limit);
-
-// One write of a save: new bytes for a measured place.
-struct PlannedWrite {
-    int64_t Pc = 0;
-    std::vector<uint8_t> Bytes;
-};
 
 enum class GuardedSaveOutcome { Saved, Declined, Failed };
 

@@ -1,7 +1,10 @@
 #include "widgets/OpenSave.h"
 
+#include <QAbstractFileIconProvider>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <algorithm>
 
 #include "core/app_paths.h"
@@ -19,10 +22,39 @@ int ExtensionOffset(const QString& path) {
     return dot >= nameStart && dot + 1 < path.size() ? dot + 1 : 0;
 }
 
+// Icons and type names from the file's name alone: guessing a type from a file's contents reads
+// it, and some files (a kernel log under /proc) never answer a read.
+class NameOnlyIconProvider : public QAbstractFileIconProvider {
+  public:
+    using QAbstractFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("Folder");
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    }
+};
+
+// Makes the dialog one that only chooses: the program's own dialog, read-only (no rename, delete
+// or new folder, nothing dropped on a folder), no drag out of its lists, and file types told by
+// name alone.
+void MakeChooserOnly(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    static NameOnlyIconProvider provider;
+    dialog.setIconProvider(&provider);
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+        view->setDragEnabled(false);
+        view->setDragDropMode(QAbstractItemView::NoDragDrop);
+        view->setAcceptDrops(false);
+        view->viewport()->setAcceptDrops(false);
+    }
+}
+
 } // namespace
 
 std::optional<FileDialogChoice> QtFileDialogRunner::Run(const FileDialogRequest& request) {
     QFileDialog dialog(request.owner, request.title, request.folder);
+    MakeChooserOnly(dialog);
     // The owner is switched off around the dialog; the dialog itself must stay usable.
     dialog.setEnabled(true);
     switch (request.kind) {

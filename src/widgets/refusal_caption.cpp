@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <cstring>
 
 #include "core/alerts.h"
 #include "core/task_log.h"
@@ -76,4 +77,15 @@ void ShowSavedCaption(QWidget& window, const QString& baseCaption, const std::st
     window.setWindowTitle(baseCaption + kSavedCaptionTail);
     auto* restore = new CaptionRestore(window, baseCaption);
     restore->setObjectName(kRestoreName);
+}
+
+void ShowSaved(QWidget& window, const std::string& logLine, TaskLog& log) {
+    QString base = window.windowTitle();
+    if (base.endsWith(kSavedCaptionTail)) base.chop(static_cast<int>(std::strlen(kSavedCaptionTail)));
+    ShowSavedCaption(window, base, logLine, log);
+}
+
+void ShowSavedResult(QWidget& window, const std::string& caption, const std::string& logLine, TaskLog& log) {
+    window.setWindowTitle(QString::fromStdString(caption));
+    log.AddTaskLogLine(logLine);
 }

@@ -26,3 +26,9 @@ void ShowRefusedSaveAlert(EditorServices& services, const std::string& reason);
 // window, which gives the caption back (unless another caption was set meanwhile).
 void ShowSavedCaption(QWidget& window, const QString& baseCaption, const std::string& logLine, TaskLog& log);
 inline constexpr const char* kSavedCaptionTail = "   Saved.";
+// ShowSavedCaption with the window's present caption as the base (less the "Saved." of an earlier
+// save), for windows whose caption names what they show.
+void ShowSaved(QWidget& window, const std::string& logLine, TaskLog& log);
+// A save that was written, in a window that shows its own result caption: `caption` in the window's
+// caption and `logLine` in the task log.
+void ShowSavedResult(QWidget& window, const std::string& caption, const std::string& logLine, TaskLog& log);

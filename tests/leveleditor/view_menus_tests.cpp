@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "support/sample_rom_rooms.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -224,7 +226,10 @@ TEST_F(ViewMenus, AStoredCustomSizeIsKeptToOneToNineAtStartUp) {
     State().IsLoading = false;
     EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom (1x9)");
     EXPECT_EQ(Editor().MapHScroll1->width(), 256);
-    EXPECT_EQ(Editor().MapVScroll1->height(), 9 * 256);
+    // Nine screens are higher than the screen: the view is as high as the available area leaves.
+    const int room = Editor().screen()->availableGeometry().height() - FrameMarginsOf(Editor()).top() -
+                     FrameMarginsOf(Editor()).bottom() - Editor().MapHScroll1->height();
+    EXPECT_EQ(Editor().MapVScroll1->height(), std::min(9 * 256, room));
 }
 
 TEST_F(ViewMenus, TheCheckedBrightnessDoesNotReload) {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,10 +33,12 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "objects/DoorForm1.h"
 #include "objects/FX1Editor1.h"
 #include "objects/PLMForm.h"
 #include "objects/SpeciesForm.h"
 #include "objects/marker_clicks.h"
+#include "platform/process_launcher.h"
 #include "room/plm_list.h"
 #include "special/BGEditor.h"
 #include "special/CreditsEditor.h"
@@ -201,6 +204,14 @@ class EveryEditorSaveTest : public SampleProgramTest {
     GrowthMade GrowCredits(QWidget& window);
     GrowthMade GrowBackground(QWidget& window);
     GrowthMade GrowMode7(QWidget& window);
+
+    // The 3x2 room, whose state has enemies and PLMs, with the level editor shown.
+    LevelEditor& ShowObjectRoom() {
+        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        LevelEditor& editor = Windows().LevelEditorWindow();
+        editor.show();
+        return editor;
+    }
 
   protected:
     void SetUp() override {
@@ -749,6 +760,11 @@ TEST_P(EveryEditorGrowthTest, ALongerBlockFillsOnlyItsFreeSpace) {
     std::vector<Range> written = made.AlsoWritten;
     written.push_back(made.Space);
     ExpectChangesOnlyInside(before, after, written, "the block's space");
+    // Saved again without an edit: the block owns its new length, so nothing is asked and no
+    // byte changes.
+    row.save(Main(), *window);
+    EXPECT_EQ(longerDataAsked_, made.Asks ? 1 : 0) << "asked again at a save without an edit";
+    EXPECT_TRUE(ReadFile(romPath_) == after) << "the second save changed the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -785,13 +801,6 @@ class EveryEditorRefusedSaveTest : public EveryEditorSaveTest,
   public:
     void MakeRomReadOnly() {
         fs::permissions(romPath_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    }
-    // The 3x2 room, whose state has enemies and PLMs, with the level editor shown.
-    LevelEditor& ShowObjectRoom() {
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
-        LevelEditor& editor = Windows().LevelEditorWindow();
-        editor.show();
-        return editor;
     }
     // The enemy editor from its marker: a palette colour stepped, then "Save Palette".
     void EnemyPalette() {
@@ -1038,5 +1047,206 @@ TEST_F(ProgramCloseTest, TheProgramsCloseAsksAboutEachWindow) {
     EXPECT_EQ(Questions(), static_cast<int>(cases.size())) << "each window once";
     EXPECT_EQ(ReadFile(romPath_), before);
 }
+// --- A save that was written shows it: one task-log line naming the file and what was written
+// where, and "Saved." (or the window's own result caption) in the window's caption
+
+namespace {
+
+// What one save showed: the lines it added to the task log and the caption before and after.
+struct SignShown {
+    std::vector<std::string> Lines;
+    QString Before;
+    QString After;
+};
+
+class EveryEditorSavedSignTest;
+
+struct SavedSignCase {
+    const char* name;
+    SignShown (EveryEditorSavedSignTest::*drive)();
+    // The caption the save leaves; nullptr: the caption before it followed by "   Saved.".
+    const char* caption = nullptr;
+    bool ownCaption = false; // the window shows a result caption of its own
+    bool romRanges = true;   // the line names PC ranges of the ROM (else a file of its own)
+};
+
+class EveryEditorSavedSignTest : public EveryEditorSaveTest,
+                                 public testing::WithParamInterface<SavedSignCase> {
+  public:
+    // Runs `save` with `window` the window that shows the sign.
+    SignShown Watch(QWidget& window, const std::function<void()>& save) {
+        SignShown shown;
+        shown.Before = window.windowTitle();
+        const size_t before = State().Log.Lines().size();
+        save();
+        ProcessEvents();
+        for (size_t i = before; i < State().Log.Lines().size(); ++i)
+            shown.Lines.push_back(State().Log.Lines()[i]);
+        shown.After = window.windowTitle();
+        return shown;
+    }
+    // The enemy editor from its marker in the 3x2 room; `prepare` runs in it before `button`.
+    SignShown EnemySave(const std::function<QPushButton*(SpeciesForm&)>& button,
+                        const std::function<void(SpeciesForm&)>& prepare = {}) {
+        LevelEditor& editor = ShowObjectRoom();
+        State().Room.Enemies.Entries.at(0).Species = 0xCEBF; // the sample's species with a palette
+        SignShown shown;
+        SpeciesForm::ShownHook() = [&](SpeciesForm& form) {
+            if (prepare) prepare(form);
+            shown = Watch(form, [&] { QTest::mouseClick(button(form), Qt::LeftButton); });
+            form.reject();
+        };
+        RightClickMarker(editor.EnemyBox[0]);
+        SpeciesForm::ShownHook() = nullptr;
+        return shown;
+    }
+    SignShown EnemyDNA() {
+        return EnemySave([](SpeciesForm& f) { return f.cmdSaveDNA; });
+    }
+    SignShown EnemyDrops() {
+        return EnemySave([](SpeciesForm& f) { return f.cmdSaveDrops; },
+                         [](SpeciesForm& f) { QTest::mouseClick(f.EnemyExtraPage[3], Qt::LeftButton); });
+    }
+    SignShown EnemyWeakness() {
+        return EnemySave([](SpeciesForm& f) { return f.cmdSaveWeak; },
+                         [](SpeciesForm& f) { QTest::mouseClick(f.EnemyExtraPage[2], Qt::LeftButton); });
+    }
+    SignShown EnemyPalette() {
+        return EnemySave([](SpeciesForm& f) { return f.PaletteCommand1[0]; },
+                         [](SpeciesForm& form) {
+                             QTest::mouseClick(form.EnemyExtraPage[1], Qt::LeftButton);
+                             QScrollBar* red = form.ColorScroll[0];
+                             QTest::keyClick(red,
+                                             red->value() == red->minimum() ? Qt::Key_End : Qt::Key_Home);
+                         });
+    }
+    // The PLM editor from its marker on a door PLM; `prepare` runs in it before `button`.
+    SignShown PLMSave(const std::function<QPushButton*(PLMForm&)>& button) {
+        LevelEditor& editor = ShowObjectRoom();
+        PLMEntry& entry = State().Room.PLMs.Entries.at(0);
+        entry.Id = kSamplePlmDoor;
+        entry.RomId = PLMIdToRom(kSamplePlmDoor, State().Rom.IsPal);
+        SignShown shown;
+        PLMForm::ShownHook() = [&](PLMForm& form) {
+            QTest::keyClick(form.PLMDoorHits, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(form.PLMDoorHits, "07");
+            shown = Watch(form, [&] { QTest::mouseClick(button(form), Qt::LeftButton); });
+            form.reject();
+        };
+        RightClickMarker(editor.PLMBox[0]);
+        PLMForm::ShownHook() = nullptr;
+        return shown;
+    }
+    SignShown PLMInstructions() {
+        return PLMSave([](PLMForm& f) { return f.SavePLMData[0]; });
+    }
+    SignShown PLMOffsets() {
+        return PLMSave([](PLMForm& f) { return f.SavePLMOffset; });
+    }
+    // A failed save first (the file read-only), then the same save again once the file may be
+    // written: the failure's caption goes.
+    SignShown FXAfterAFailure() {
+        const EditorRow& row = RowNamed("FX Editor");
+        QWidget* window = OpenEditor(row);
+        EditFX(*window);
+        fs::permissions(romPath_, fs::perms::owner_read);
+        row.save(Main(), *window);
+        ProcessEvents();
+        EXPECT_TRUE(window->windowTitle().contains("Save Cancelled")) << window->windowTitle().toStdString();
+        fs::permissions(romPath_, fs::perms::owner_read | fs::perms::owner_write);
+        return Watch(*window, [&] { row.save(Main(), *window); });
+    }
+    // The door editor from Ctrl+D on a door tile of the 1x1 room, one field typed, saved: the
+    // window closes and the level editor shows the sign.
+    SignShown DoorLink() {
+        LevelEditor& editor = Editor();
+        editor.show();
+        LevelData& level = State().Room.Room.Level;
+        level.Layer1[1].SetType(BlockType::Door);
+        level.BTS[1] = 1;
+        SignShown shown;
+        Main().DoorEditorHook = [&](DoorForm1& form) {
+            form.show();
+            QLineEdit* box = form.DoorProp1[5];
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, "03");
+            shown = Watch(editor, [&] { QTest::mouseClick(form.cmdSaveDoors, Qt::LeftButton); });
+            EXPECT_FALSE(form.isVisible());
+        };
+        State().LevelView.CursorTileIndex = 1;
+        const int size = State().Geometry.TileSize;
+        editor.Target[1]->setGeometry(size, 0, size, size);
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, Qt::Key_D, Qt::ControlModifier);
+            QApplication::sendEvent(editor.RoomLevel, &event);
+        }
+        Main().DoorEditorHook = {};
+        return shown;
+    }
+    TilesetEditor& Tileset() { return As<TilesetEditor>(*OpenEditor(RowNamed("Tileset Editor"))); }
+    SignShown TilesetTable() {
+        TilesetEditor& tse = Tileset();
+        EditTileset(tse);
+        return Watch(tse, [&] { QTest::mouseClick(tse.TileTableSave1, Qt::LeftButton); });
+    }
+    SignShown TilesetPalette() {
+        TilesetEditor& tse = Tileset();
+        QTest::mousePress(tse.Palette1, Qt::LeftButton, {}, QPoint(5 * 12 + 1, 1));
+        QTest::keyClick(tse.PaletteHex, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(tse.PaletteHex, "F80810");
+        return Watch(tse, [&] { QTest::mouseClick(tse.SavePalette, Qt::LeftButton); });
+    }
+    SignShown TilesetPointers() {
+        TilesetEditor& tse = Tileset();
+        return Watch(tse, [&] { QTest::mouseClick(tse.SavePointers, Qt::LeftButton); });
+    }
+    SignShown RoomDetails() {
+        SetDesktopOpenerForTests([](const std::string&) { return true; });
+        SignShown shown = Watch(Main(), [&] { QTest::mouseClick(Main().cmdScanRooms, Qt::LeftButton); });
+        SetDesktopOpenerForTests({});
+        return shown;
+    }
+};
+
+TEST_P(EveryEditorSavedSignTest, OneLogLineAndTheCaptionSayWhatWasWritten) {
+    const SavedSignCase& c = GetParam();
+    const SignShown shown = (this->*c.drive)();
+    ASSERT_EQ(shown.Lines.size(), 1u) << (shown.Lines.empty() ? "no line" : shown.Lines.back());
+    const std::string& line = shown.Lines.front();
+    if (c.romRanges) {
+        EXPECT_NE(line.find(romPath_.string()), std::string::npos) << "names the file: " << line;
+        EXPECT_NE(line.find(" $"), std::string::npos) << "a PC range: " << line;
+        EXPECT_NE(line.find("-$"), std::string::npos) << "a PC range: " << line;
+    } else {
+        EXPECT_NE(line.find(folder_->Path().string()), std::string::npos) << "names the file: " << line;
+    }
+    EXPECT_EQ(line.find("not "), std::string::npos) << line;
+    if (c.caption)
+        EXPECT_EQ(shown.After.toStdString(), c.caption);
+    else if (c.ownCaption)
+        EXPECT_FALSE(shown.After.contains("Not Saved", Qt::CaseInsensitive)) << shown.After.toStdString();
+    else
+        EXPECT_EQ(shown.After, shown.Before + "   Saved.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, EveryEditorSavedSignTest,
+    testing::Values(
+        SavedSignCase{"Enemy Save DNA", &EveryEditorSavedSignTest::EnemyDNA},
+        SavedSignCase{"Enemy Save Drops", &EveryEditorSavedSignTest::EnemyDrops},
+        SavedSignCase{"Enemy Save Weakness", &EveryEditorSavedSignTest::EnemyWeakness},
+        SavedSignCase{"Enemy Save Palette", &EveryEditorSavedSignTest::EnemyPalette},
+        SavedSignCase{"FX Save After A Failure", &EveryEditorSavedSignTest::FXAfterAFailure,
+                      " FX Editor   Saved."},
+        SavedSignCase{"Door Link", &EveryEditorSavedSignTest::DoorLink},
+        SavedSignCase{"PLM Instructions", &EveryEditorSavedSignTest::PLMInstructions},
+        SavedSignCase{"PLM Offsets", &EveryEditorSavedSignTest::PLMOffsets, nullptr, false, false},
+        SavedSignCase{"Tileset Save Table", &EveryEditorSavedSignTest::TilesetTable, nullptr, true},
+        SavedSignCase{"Tileset Save Palette", &EveryEditorSavedSignTest::TilesetPalette, nullptr, true},
+        SavedSignCase{"Tileset Save Pointers", &EveryEditorSavedSignTest::TilesetPointers, nullptr, true},
+        SavedSignCase{"Export Room Details", &EveryEditorSavedSignTest::RoomDetails, nullptr, false, false}),
+    CaseName<SavedSignCase>);
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "menu_clicks.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
@@ -94,6 +95,32 @@ TEST_F(FirstStartTest, WithNoSettingsTheLevelEditorOpensBesideTheMainWindow) {
     EXPECT_GE(main.geometry().top(), area.top() + kAssumedFrameMargins.top());
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(window->objectName() == "IntroLoading" && window->isVisible());
+}
+
+// A start refused for want of the room list closes and writes its settings; once the list is
+// there, the next start is still the first one on a ROM and shows the level editor.
+TEST_F(FirstStartTest, AStartThatOpenedNoRomIsNotTheFirstStart) {
+    const fs::path list = folder_->FilePath("Data/mdb.txt");
+    const fs::path aside = folder_->Path() / "mdb.txt.aside";
+    fs::rename(list, aside);
+    Vorna& refused = Start(romPath_);
+    EXPECT_FALSE(program_->State.Rom.IsOpen());
+    refused.close();
+    program_.reset();
+    ASSERT_TRUE(fs::exists(ConfigFilePath()) || fs::exists(SettingsFilePath())) << "the close wrote settings";
+    fs::rename(aside, list);
+    Start(romPath_);
+    ASSERT_TRUE(program_->State.Room.HasRoom);
+    EXPECT_TRUE(program_->Windows.LevelEditorWindow().isVisible());
+    // A start that opened the ROM counts: the editor closed, it stays closed at the next start.
+    Vorna& main = program_->Windows.MainWindow();
+    ChooseFromMenus(main, {main.mnuMainWindow}, main.mnuWindows[0]);
+    ASSERT_FALSE(program_->Windows.LevelEditorWindow().isVisible());
+    main.close();
+    program_.reset();
+    Start(romPath_);
+    ASSERT_TRUE(program_->State.Room.HasRoom);
+    EXPECT_FALSE(program_->Windows.LevelEditorWindow().isVisible());
 }
 
 TEST_F(FirstStartTest, AFileThatIsNoRomGetsAMessageAndLeavesTheControlsOff) {

@@ -397,6 +397,13 @@ TEST_F(GfxSetWindow, GrownSetAsksAndNoLeavesTheFile) {
     Click(form->cmdSaveEnemy);
     EXPECT_NE(asked.find("$1A710A-$1A710D"), std::string::npos) << asked;
     EXPECT_TRUE(RomFile() == before);
+    // The refusal after the No says of those bytes what the question said.
+    const std::string head = "grows past its place. ";
+    const size_t from = asked.find(head);
+    const size_t to = asked.find(" Write it anyway?");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << asked;
+    const std::string sentence = asked.substr(from + head.size(), to - from - head.size());
+    EXPECT_TRUE(LoggedPart("Enemy graphics set not saved. " + sentence)) << sentence;
 }
 
 // "Save" closes the window only when the set was written (or there is none to write): a set
@@ -413,8 +420,8 @@ TEST_F(GfxSetWindow, ASetNotWrittenKeepsTheWindowAndItsEdits) {
         const char* Count;   // the clear count typed
     };
     const Case cases[] = {
-        {"growth question answered No", kSampleGfxSetPointer, false, false,
-         "Enemy graphics set not saved (it would overwrite the bytes after it)", "CEBF", "07"},
+        {"growth question answered No", kSampleGfxSetPointer, false, false, "Enemy graphics set not saved. ",
+         "CEBF", "07"},
         {"set past the end of bank $B4", 0xFFFC, true, false,
          "Enemy graphics set not saved: The data at $1A7FFC (6 bytes) would run past the end of its bank",
          "CEBF", "08"},

@@ -1,7 +1,10 @@
 // The file dialogs: the filter list, the windows around a dialog, and the results.
+#include <QAbstractFileIconProvider>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +211,39 @@ TEST_F(SystemDialogTest, CancelAndChoose) {
     ASSERT_TRUE(dialog.ShowOpen());
     EXPECT_EQ(dialog.FileName().toStdString(), file.string());
     EXPECT_EQ(dialog.FileTitle(), "level.GFX");
+}
+
+// The dialog chooses a file and does nothing else: nothing in it moves, renames or deletes a
+// file or makes a folder, and a file's type is told by its name, its bytes never read.
+TEST_F(SystemDialogTest, TheDialogOnlyChooses) {
+    TempFolder folder;
+    const std::filesystem::path file = folder / "ROMDATA";
+    std::ofstream(file, std::ios::binary)
+        << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << std::string(64, '\0');
+    std::filesystem::create_directory(folder / "Files");
+
+    OpenSave dialog(link_);
+    dialog.SetInitDir(QString::fromStdString(folder.Path().string()));
+    WhenShown([&](QFileDialog& shown) {
+        EXPECT_TRUE(shown.testOption(QFileDialog::ReadOnly));
+        EXPECT_TRUE(shown.testOption(QFileDialog::DontUseNativeDialog));
+        QAbstractFileIconProvider* provider = shown.iconProvider();
+        ASSERT_NE(provider, nullptr);
+        const QString type = provider->type(QFileInfo(QString::fromStdString(file.string())));
+        EXPECT_FALSE(type.contains("PNG", Qt::CaseInsensitive)) << "read the file: " << type.toStdString();
+        const QList<QAbstractItemView*> views = shown.findChildren<QAbstractItemView*>();
+        EXPECT_FALSE(views.isEmpty());
+        for (QAbstractItemView* view : views) {
+            EXPECT_FALSE(view->dragEnabled()) << view->objectName().toStdString();
+            EXPECT_EQ(view->dragDropMode(), QAbstractItemView::NoDragDrop)
+                << view->objectName().toStdString();
+        }
+        if (auto* newFolder = shown.findChild<QToolButton*>("newFolderButton"))
+            EXPECT_FALSE(newFolder->isEnabled());
+        shown.reject();
+    });
+    EXPECT_FALSE(dialog.ShowOpen());
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "Files"));
 }
 
 } // namespace

@@ -118,6 +118,21 @@ TEST(CaptionRestore, AStatusStandsFor500TicksAfterItLastChanged) {
     EXPECT_EQ(CaptionRestoreStep(" Tileset Editor  Saved", def, state, true), def);
 }
 
+// The same status again after its restore (a save with the same result) stands its full time
+// again, counted from the tick that first sees it.
+TEST(CaptionRestore, TheSameStatusAgainAfterItsRestoreStandsItsTimeAgain) {
+    CaptionRestoreState state;
+    const std::string def = " Level Editor";
+    const std::string status = def + "       Room Saved";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(CaptionTicksLeft(status, state), round == 0 ? 1 : 501);
+        for (int tick = 1; tick <= 500; ++tick)
+            ASSERT_EQ(CaptionRestoreStep(status, def, state, true), std::nullopt) << tick;
+        EXPECT_EQ(CaptionRestoreStep(status, def, state, true), def);
+    }
+}
+
 TEST(CaptionRestore, AChangingStatusIsNeverRestoredAndAHeldCountWaits) {
     CaptionRestoreState state;
     const std::string def = " Level Editor";

@@ -1,0 +1,83 @@
+// On a laptop's screen every size of the level editor, chosen from its menu or typed as a custom
+// size, leaves the window inside the screen's available area.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "leveleditor/LevelEditor.h"
+#include "leveleditor/LevelSizeForm1.h"
+#include "mainwindow/WindowRegistry.h"
+#include "menu_clicks.h"
+#include "support/program_fixture.h"
+#include "support/test_screen.h"
+
+namespace {
+
+class WindowFitTest : public SampleProgramTest {
+  protected:
+    void SetUp() override {
+        Prepare();
+        Start();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+        State().Housekeeping.IgnoreNextClick = false;
+    }
+    void ChooseLevelSize(int item) {
+        QMenu* view = Main().findChild<QMenu*>("mnuViewSettings");
+        QMenu* sizes = Main().findChild<QMenu*>("mnuLevelSizeMenu");
+        ASSERT_TRUE(view && sizes);
+        ChooseFromMenus(Main(), {Main().mnuMainPreferences, view, sizes}, Main().mnuLevelSize[item]);
+    }
+};
+
+TEST_F(WindowFitTest, EveryLevelEditorSizeFitsTheLaptopScreen) {
+    const TestScreenChange laptop(kLaptopScreenSize, kLaptopPanelHeight);
+    ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+    LevelEditor& editor = Windows().LevelEditorWindow();
+    ASSERT_TRUE(editor.isVisible());
+    const QRect area = editor.screen()->availableGeometry();
+    struct Case {
+        const char* name;
+        int item;
+        const char* width = nullptr; // the custom size typed
+        const char* height = nullptr;
+    };
+    const Case cases[] = {
+        {"2x1", 0}, {"3x2", 1}, {"4x3", 2}, {"custom 9x9", 4, "9", "9"}, {"custom 5x1", 4, "5", "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTimer poll;
+        if (c.width) {
+            // The size dialog answered from the keyboard once it is up.
+            QObject::connect(&poll, &QTimer::timeout, [&c, &poll] {
+                auto* dialog = qobject_cast<LevelSizeForm1*>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                poll.stop();
+                QTest::mouseClick(dialog->WidthText1, Qt::LeftButton);
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(dialog->focusWidget(), c.width);
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(dialog->focusWidget(), c.height);
+                QTest::mouseClick(dialog->cmdOKCancel[0], Qt::LeftButton);
+                if (dialog->isVisible()) dialog->reject();
+            });
+            poll.start(0);
+        }
+        ChooseLevelSize(c.item);
+        ProcessEvents();
+        EXPECT_TRUE(area.contains(editor.frameGeometry()))
+            << "frame " << editor.frameGeometry().width() << "x" << editor.frameGeometry().height() << " at "
+            << editor.frameGeometry().x() << "," << editor.frameGeometry().y();
+        // The bars end where the window does: the room scrolls within it.
+        EXPECT_EQ(editor.MapVScroll1->x() + editor.MapVScroll1->width(), editor.width());
+        EXPECT_EQ(editor.MapHScroll1->y() + editor.MapHScroll1->height(), editor.height());
+    }
+}
+
+} // namespace
