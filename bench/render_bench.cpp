@@ -9,7 +9,6 @@
 
 #include <QGuiApplication>
 #include <memory>
-#include <optional>
 #include <random>
 #include <vector>
 
@@ -58,11 +57,11 @@ BENCHMARK(BM_FullRedraw50Screens16px)->Unit(benchmark::kMillisecond);
 // its canvas (13 MB at 16 pixels a tile, 52 MB at 32) made by the redraw itself.
 void FirstRedraw50Screens(benchmark::State& state, int tileSize) {
     RoomBench bench(tileSize);
-    std::optional<RoomView> fresh;
+    std::unique_ptr<RoomView> fresh;
     for (auto _ : state) {
         state.PauseTiming();
         fresh.reset();
-        fresh.emplace();
+        fresh = std::make_unique<RoomView>();
         state.ResumeTiming();
         int columns = 0, rows = 0;
         benchmark::DoNotOptimize(RedrawRoomArea(*fresh, bench.Sources(), -1, columns, rows, false));

@@ -84,7 +84,7 @@ SectionToggleResult ChangeSectionToggle(PageSections& layout, int page, int plac
     section.Height = newHeight;
     for (size_t below = static_cast<size_t>(place) + 1; below < sections.size(); ++below)
         sections[below].Top += result.Moved;
-    layout.Flags[static_cast<size_t>(SectionFlagNumber(page, place))] = collapse ? "1" : "0";
+    layout.Flags[static_cast<size_t>(SectionFlagNumber(page, place))].assign(1, collapse ? '1' : '0');
     layout.PageHeight[static_cast<size_t>(page)] = ColumnHeight(layout, page);
     if (page == layout.ShownPage && !(isLoading && page != 0)) SetWindowHeight(layout, page);
     return result;

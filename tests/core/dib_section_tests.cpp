@@ -37,7 +37,7 @@ TEST(cDIBSection, CreateMakesABlackBitmapAndReplacesTheOldOne) {
     EXPECT_EQ(memory.Width(), 4);
     EXPECT_EQ(std::count(memory.Pixels().begin(), memory.Pixels().end(), 0u), 24);
     // A new bitmap of the same size or smaller is all black too, whatever its storage held.
-    for (const auto [width, height] : {std::pair{4, 6}, std::pair{2, 2}}) {
+    for (const auto& [width, height] : {std::pair{4, 6}, std::pair{2, 2}}) {
         PaintPositions(dib);
         ASSERT_TRUE(dib.Create(width, height));
         const Bitmap32& again = *dib.DIBSectionBitsPtr();

@@ -7,9 +7,9 @@
 
 #include "core/outside_programs.h"
 #include "platform/process_launcher.h"
+#include "support/event_loop_fixture.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"
-#include "support/window_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,7 @@ std::string ReadFileText(const fs::path& path) {
     return {bytes.begin(), bytes.end()};
 }
 
-class OutsidePrograms : public WindowTest {
+class OutsidePrograms : public EventLoopTest {
   protected:
     TempAppFolder home_;
     TempFolder work_;

@@ -21,6 +21,7 @@
 #include "platform/snes_colour.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_palettes.h"
+#include "support/typing.h"
 #include "widgets/ColourKit.h"
 #include "widgets/control_habits.h"
 
@@ -51,10 +52,6 @@ class PaletteToolsWindowTest : public SampleProgramTest {
     void ChooseSuit(int suit, int condition) {
         Choose(0, suit);
         Choose(1, condition);
-    }
-    void Type(QLineEdit* box, const QString& text) {
-        box->selectAll();
-        QTest::keyClicks(box, text);
     }
     void CheckFormat(int item) {
         for (size_t i = 0; i < Main().mnuPaletteType.size(); ++i)
@@ -165,8 +162,8 @@ TEST_F(PaletteToolsWindowTest, ExportsAreNamedAfterTheListUsedLastAndHoldTheShow
     // The user entry: 17 shown colours give 17 records; a smaller export replaces the file.
     CheckFormat(2);
     Choose(2, 0);
-    Type(pe.PalSetAddText1, "0D9400");
-    Type(pe.MaxColText1, "FF");
+    TypeInto(pe.PalSetAddText1, "0D9400");
+    TypeInto(pe.MaxColText1, "FF");
     pe.ImportExportPalette[1]->click();
     const fs::path user = Beside("hack_$0D9400_$FF.pal");
     EXPECT_EQ(ReadFile(user).size(), 768u);
@@ -174,7 +171,7 @@ TEST_F(PaletteToolsWindowTest, ExportsAreNamedAfterTheListUsedLastAndHoldTheShow
     pe.ImportExportPalette[1]->click();
     EXPECT_EQ(ReadFile(user).size(), 64u * 3);
     pe.PaletteLine->setValue(16);
-    Type(pe.MaxColText1, "10");
+    TypeInto(pe.MaxColText1, "10");
     pe.ImportExportPalette[1]->click();
     EXPECT_EQ(ReadFile(Beside("hack_$0D9400_$10.pal")).size(), 51u);
     EXPECT_EQ(ReadFile(romPath_), rom_->FileBytes());

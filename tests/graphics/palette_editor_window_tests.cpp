@@ -21,6 +21,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_palettes.h"
+#include "support/typing.h"
 #include "widgets/ColourKit.h"
 #include "widgets/control_habits.h"
 
@@ -62,10 +63,6 @@ class PaletteEditorWindowTest : public SampleProgramTest {
     void ChooseUserPalette() {
         QTest::keyClick(Pe().PaletteCombo[2], Qt::Key_Home);
         ASSERT_EQ(Pe().PaletteCombo[2]->currentIndex(), 0);
-    }
-    void Type(QLineEdit* box, const QString& text) {
-        box->selectAll();
-        QTest::keyClicks(box, text);
     }
     int ShownSwatches() {
         int shown = 0;
@@ -279,11 +276,11 @@ TEST_F(PaletteEditorWindowTest, TheUserPaletteFollowsItsBoxesAndBars) {
     Open();
     PaletteEditor& pe = Pe();
     ChooseUserPalette();
-    Type(pe.PalSetAddText1, "9B9820");
+    TypeInto(pe.PalSetAddText1, "9B9820");
     EXPECT_EQ(pe.PaletteAddress, 0x0D9820);
-    Type(pe.PalSetAddText1, "D9820");
+    TypeInto(pe.PalSetAddText1, "D9820");
     EXPECT_EQ(pe.PaletteAddress, 0x0D9820); // fewer digits: a PC offset
-    Type(pe.MaxColText1, "FF");
+    TypeInto(pe.MaxColText1, "FF");
     EXPECT_EQ(ShownSwatches(), 256);
     pe.PaletteLine->setValue(4);
     EXPECT_EQ(pe.PaletteLineVal->text(), "04");
@@ -325,8 +322,8 @@ TEST_F(PaletteEditorWindowTest, TheAnimationTimerRestsWhileTheBoxIsOff) {
     Open();
     PaletteEditor& pe = Pe();
     ChooseUserPalette();
-    Type(pe.PalSetAddText1, "0D9820");
-    Type(pe.MaxColText1, "2F");
+    TypeInto(pe.PalSetAddText1, "0D9820");
+    TypeInto(pe.MaxColText1, "2F");
     pe.AnimateTimer.Start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pe.AnimateTimer.IsResting(); }, 2000));
     const long long restingTicks = pe.AnimateTimer.TicksRun();
@@ -345,8 +342,8 @@ TEST_F(PaletteEditorWindowTest, TheAnimationStepsThroughTheShownLines) {
     Open();
     PaletteEditor& pe = Pe();
     ChooseUserPalette();
-    Type(pe.PalSetAddText1, "0D9820");
-    Type(pe.MaxColText1, "2F");
+    TypeInto(pe.PalSetAddText1, "0D9820");
+    TypeInto(pe.MaxColText1, "2F");
     EXPECT_EQ(ShownLineButtons(), 3);
     pe.AnimatedCheck->setChecked(true);
     EXPECT_EQ(pe.AnimateSpeed->value(), -5);
@@ -429,8 +426,8 @@ TEST_F(PaletteEditorWindowTest, ASecondRomOpenResetsTheUserEntryAndAPaletteOffTh
     PaletteEditor& pe = Pe();
     ChooseUserPalette();
     const int64_t end = rom_->Size();
-    Type(pe.PalSetAddText1, QString::fromStdString(HexPad(end - 4, 6)));
-    Type(pe.MaxColText1, "03");
+    TypeInto(pe.PalSetAddText1, QString::fromStdString(HexPad(end - 4, 6)));
+    TypeInto(pe.MaxColText1, "03");
     EXPECT_EQ(ShownSwatches(), 4);
     EXPECT_EQ(pe.SwatchColour(3), 0u);
     const std::vector<uint8_t> before = ReadFile(romPath_);

@@ -29,6 +29,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "platform/snes_colour.h"
 #include "support/program_fixture.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_tilesets.h"
 #include "support/sample_rom_wide_tileset.h"
@@ -511,11 +512,7 @@ TEST_F(SaveTableTest, AnEditedBlockIsWrittenAndShownAfterTheReload) {
     ASSERT_GT(oldSize, 0);
     ASSERT_GT(newSize, 0);
     const size_t blockEnd = sceAt + static_cast<size_t>(std::max(oldSize, newSize));
-    for (size_t i = 0; i < after.size(); ++i) {
-        if (i < sceAt || i >= blockEnd) {
-            ASSERT_EQ(after[i], before[i]) << "byte " << i << " outside the block";
-        }
-    }
+    EXPECT_TRUE(SameBytesOutside(before, after, {{sceAt, blockEnd}}));
     EXPECT_EQ(Stored(CreOffset()), cre);
     EXPECT_EQ(Sce(), expected);
     EXPECT_EQ(Tse().TileTableHFlip[0]->isChecked(), (expected[9] & 0x40) != 0); // shown after the reload

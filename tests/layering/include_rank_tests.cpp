@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "include_ranks.h"
 
@@ -242,6 +243,116 @@ TEST_F(LibraryTree, AFolderSplitOverLibrariesOrALinkUpTheRanksFails) {
     }
 }
 
+// A tree with its CMake lists, for the libraries of the files: a model folder, an editor folder
+// with model files and a window, the widgets and the platform.
+class IncludeLibraryTree : public LibraryTree {
+  protected:
+    void WriteSources() {
+        WriteTree();
+        Write("platform/CMakeLists.txt", "target_sources(vorna_platform PRIVATE codec.cpp)\n");
+        Write("platform/codec.h", "#pragma once\n#include <QImage>\n");
+        Write("platform/codec.cpp", "#include \"platform/codec.h\"\n");
+        Write("core/alerts.h", "#pragma once\n#include <QString>\n");
+        Write("core/alerts.cpp", "#include \"core/alerts.h\"\n#include \"platform/codec.h\"\n");
+        Write("core/twips.h", "#pragma once\n");
+        Write("room/CMakeLists.txt", "target_sources(vorna_model PRIVATE doors.cpp)\n");
+        Write("room/doors.h", "#pragma once\n#include \"core/twips.h\"\n");
+        Write("room/doors.cpp",
+              "#include \"room/doors.h\"\n#include <QPainter>\n#include \"core/alerts.h\"\n");
+        Write("widgets/form_kit.h", "#pragma once\n#include <QWidget>\n#include \"room/doors.h\"\n");
+        Write("widgets/form_kit.cpp", "#include \"widgets/form_kit.h\"\n#include <QtWidgets/QDialog>\n");
+        Write("graphics/CMakeLists.txt", "target_sources(vorna_model PRIVATE tile_files.cpp)\n"
+                                         "target_sources(vorna_windows PRIVATE TilesetPaletteMenu.cpp)\n");
+        Write("graphics/tile_files.h", "#pragma once\n#include \"core/alerts.h\"\n");
+        // A header of no .cpp that reaches only the model, and one that reaches a window.
+        Write("graphics/tileset_editor_host.h", "#pragma once\n#include \"graphics/tile_files.h\"\n");
+        Write("graphics/palette_menu_link.h", "#pragma once\n#include \"graphics/TilesetPaletteMenu.h\"\n");
+        Write("graphics/tile_files.cpp", "#include \"graphics/tile_files.h\"\n"
+                                         "#include \"graphics/tileset_editor_host.h\"\n");
+        Write("graphics/TilesetPaletteMenu.h",
+              "#pragma once\n#include <QMenu>\n#include \"widgets/form_kit.h\"\n");
+        Write("graphics/TilesetPaletteMenu.cpp", "#include \"graphics/TilesetPaletteMenu.h\"\n"
+                                                 "#include \"graphics/palette_menu_link.h\"\n"
+                                                 "#include \"graphics/tileset_editor_host.h\"\n");
+    }
+
+    static const std::set<std::string>& WidgetsHeaders() {
+        static const std::set<std::string> headers = QtWidgetsHeaders(VORNA_QT_INCLUDE_DIR);
+        return headers;
+    }
+};
+
+TEST_F(IncludeLibraryTree, QtWidgetsHeadersAreReadFromTheInstalledModule) {
+    const std::set<std::string>& headers = IncludeLibraryTree::WidgetsHeaders();
+    for (const char* name : {"QWidget", "QDialog", "QApplication", "QMenu", "qwidget.h", "QtWidgets"})
+        EXPECT_TRUE(headers.count(name)) << name;
+    // Classes of Qt GUI and Qt Core, some of which the widgets module still names.
+    for (const char* name : {"QAction", "qaction.h", "QImage", "QString", "QPainter"})
+        EXPECT_FALSE(headers.count(name)) << name;
+}
+
+TEST_F(IncludeLibraryTree, EachFileIncludesHeadersOfItsLibraryOrALowerOne) {
+    WriteSources();
+    const IncludeCheck check = CheckIncludeLibraries(root_, WidgetsHeaders());
+    EXPECT_EQ(check.FilesRead, 15);
+    EXPECT_EQ(check.IncludesRead, 20);
+    EXPECT_TRUE(check.Failures.empty()) << check.Failures.front();
+}
+
+// Each include of a header from a higher library, and each include of Qt Widgets in the platform
+// or the model, fails with the file, the line and the rule it breaks, where the folder ranks and
+// the folders' libraries see nothing wrong.
+TEST_F(IncludeLibraryTree, AnIncludeFromAHigherLibraryOrOfQtWidgetsInTheModelFails) {
+    struct Case {
+        const char* File;
+        const char* Added; // the line added at the end of `File`
+        const char* Failure;
+    };
+    const Case cases[] = {
+        {"room/doors.cpp", "#include <QtWidgets/QWidget>",
+         "src/room/doors.cpp:4: includes QtWidgets/QWidget: a file of vorna_model never includes Qt Widgets"},
+        {"room/doors.cpp", "#include <QWidget>",
+         "src/room/doors.cpp:4: includes QWidget: a file of vorna_model never includes Qt Widgets"},
+        {"room/doors.h", "#include <QDialog>",
+         "src/room/doors.h:3: includes QDialog: a file of vorna_model never includes Qt Widgets"},
+        {"core/twips.h", "#include <QtWidgets>",
+         "src/core/twips.h:2: includes QtWidgets: a file of vorna_model never includes Qt Widgets"},
+        {"platform/codec.cpp", "#include <qwidget.h>",
+         "src/platform/codec.cpp:2: includes qwidget.h: a file of vorna_platform never includes Qt Widgets"},
+        {"graphics/tile_files.cpp", "#include <QMenu>",
+         "src/graphics/tile_files.cpp:3: includes QMenu: a file of vorna_model never includes Qt Widgets"},
+        {"graphics/tile_files.cpp", "#include \"graphics/TilesetPaletteMenu.h\"",
+         "src/graphics/tile_files.cpp:3: includes graphics/TilesetPaletteMenu.h: a file of vorna_model may "
+         "not include a header of vorna_windows"},
+        {"graphics/tile_files.h", "#include \"graphics/TilesetPaletteMenu.h\"",
+         "src/graphics/tile_files.h:3: includes graphics/TilesetPaletteMenu.h: a file of vorna_model may not "
+         "include a header of vorna_windows"},
+        {"graphics/tile_files.cpp", "#include \"widgets/form_kit.h\"",
+         "src/graphics/tile_files.cpp:3: includes widgets/form_kit.h: a file of vorna_model may not include "
+         "a header of vorna_widgets"},
+        {"graphics/tile_files.cpp", "#include \"graphics/palette_menu_link.h\"",
+         "src/graphics/tile_files.cpp:3: includes graphics/palette_menu_link.h: a file of vorna_model may "
+         "not "
+         "include a header of vorna_windows, which its includes reach"},
+        {"graphics/tileset_editor_host.h", "#include <QWidget>",
+         "src/graphics/tile_files.cpp:2: includes graphics/tileset_editor_host.h: a file of vorna_model may "
+         "not include a header of vorna_widgets, which its includes reach"},
+        {"graphics/tile_cache.cpp", "#include \"graphics/tile_files.h\"",
+         "src/graphics/tile_cache.cpp: goes into no library of the CMake lists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + ": " + c.Added);
+        fs::remove_all(root_);
+        WriteSources();
+        std::ofstream(root_ / c.File, std::ios::app) << c.Added << "\n";
+        EXPECT_TRUE(CheckIncludeRanks(root_).Failures.empty());
+        EXPECT_TRUE(CheckFolderLibraries(root_).Failures.empty());
+        const IncludeCheck check = CheckIncludeLibraries(root_, WidgetsHeaders());
+        ASSERT_EQ(check.Failures.size(), 1u) << (check.Failures.empty() ? "" : check.Failures.front());
+        EXPECT_EQ(check.Failures[0], c.Failure);
+    }
+}
+
 // Every include of src/ keeps the ranks.
 TEST(IncludeRanks, TheProgramsSourcesKeepTheRanks) {
     const IncludeCheck check = CheckIncludeRanks(fs::path(VORNA_SOURCE_DIR) / "src");
@@ -262,6 +373,23 @@ TEST(FolderLibraries, TheProgramsFoldersAndLibrariesKeepTheRanks) {
     // The top CMakeLists.txt and each folder's were read, not an empty or wrong folder.
     EXPECT_GT(check.ListsRead, 10);
     EXPECT_GT(check.SourcesRead, 250);
+    for (const std::string& failure : check.Failures)
+        ADD_FAILURE() << failure;
+}
+
+} // namespace
+
+namespace {
+
+// Each file of src/ includes only headers of its own library or lower ones, and the model never
+// includes Qt Widgets.
+TEST(IncludeLibraries, TheProgramsFilesIncludeOnlyTheirLibraryAndLowerOnes) {
+    const std::set<std::string> widgetsHeaders = QtWidgetsHeaders(VORNA_QT_INCLUDE_DIR);
+    ASSERT_TRUE(widgetsHeaders.count("QWidget"));
+    const IncludeCheck check = CheckIncludeLibraries(fs::path(VORNA_SOURCE_DIR) / "src", widgetsHeaders);
+    // The whole tree was read, not an empty or wrong folder.
+    EXPECT_GT(check.FilesRead, 300);
+    EXPECT_GT(check.IncludesRead, 1000);
     for (const std::string& failure : check.Failures)
         ADD_FAILURE() << failure;
 }

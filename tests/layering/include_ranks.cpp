@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -185,6 +186,22 @@ std::filesystem::path SourcePath(const std::string& arg, const std::filesystem::
     return (listFolder / arg).lexically_normal();
 }
 
+// The repository's CMakeLists.txt (`srcRoot`'s parent's) and then each one under `srcRoot`, in
+// order.
+std::vector<std::filesystem::path> CMakeListsOf(const std::filesystem::path& srcRoot) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> lists;
+    const fs::path repo = srcRoot.parent_path();
+    if (fs::exists(repo / "CMakeLists.txt")) lists.push_back(repo / "CMakeLists.txt");
+    std::vector<fs::path> folderLists;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(srcRoot))
+        if (entry.is_regular_file() && entry.path().filename() == "CMakeLists.txt")
+            folderLists.push_back(entry.path());
+    std::sort(folderLists.begin(), folderLists.end());
+    lists.insert(lists.end(), folderLists.begin(), folderLists.end());
+    return lists;
+}
+
 } // namespace
 
 int FolderRank(const std::string& folder) {
@@ -234,14 +251,7 @@ LibraryCheck CheckFolderLibraries(const std::filesystem::path& srcRoot) {
     namespace fs = std::filesystem;
     LibraryCheck check;
     const fs::path repo = srcRoot.parent_path();
-    std::vector<fs::path> lists;
-    if (fs::exists(repo / "CMakeLists.txt")) lists.push_back(repo / "CMakeLists.txt");
-    std::vector<fs::path> folderLists;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(srcRoot))
-        if (entry.is_regular_file() && entry.path().filename() == "CMakeLists.txt")
-            folderLists.push_back(entry.path());
-    std::sort(folderLists.begin(), folderLists.end());
-    lists.insert(lists.end(), folderLists.begin(), folderLists.end());
+    const std::vector<fs::path> lists = CMakeListsOf(srcRoot);
 
     const std::string srcName = srcRoot.filename().generic_string();
     std::map<std::string, std::string> targetOfSource; // the first target each source went into
@@ -307,6 +317,190 @@ LibraryCheck CheckFolderLibraries(const std::filesystem::path& srcRoot) {
                     check.Failures.push_back(what + "it already goes into " + first->second +
                                              ", and a file goes into one library");
             }
+        }
+    }
+    return check;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The library each file of src/ goes into by the CMake lists (its first target of the table of
+// libraries), by its path relative to the repository ("src/core/alerts.cpp").
+std::map<std::string, std::string> SourceLibraries(const fs::path& srcRoot) {
+    const fs::path repo = srcRoot.parent_path();
+    const std::string srcName = srcRoot.filename().generic_string();
+    std::map<std::string, std::string> libraries;
+    for (const fs::path& list : CMakeListsOf(srcRoot)) {
+        const fs::path listFolder = list.parent_path().lexically_relative(repo);
+        for (const CMakeCommand& command : ReadCMakeCommands(list)) {
+            if (command.Name != "target_sources" && command.Name != "add_library" &&
+                command.Name != "add_executable")
+                continue;
+            if (command.Args.empty() || LibraryRank(command.Args[0]) < 0) continue;
+            for (size_t i = 1; i < command.Args.size(); ++i) {
+                if (IsKeyword(command.Args[i])) continue;
+                const fs::path source = SourcePath(command.Args[i], listFolder);
+                const fs::path inSrc = source.lexically_relative(srcName);
+                if (inSrc.empty() || *inSrc.begin() == "..") continue;
+                libraries.emplace(source.generic_string(), command.Args[0]);
+            }
+        }
+    }
+    return libraries;
+}
+
+// The include lines of one file of src/.
+struct SourceFile {
+    const FolderEntry* Folder = nullptr; // null for a folder not in the table of ranks
+    std::vector<std::pair<int, Include>> Includes;
+};
+
+// Works out which library each file of src/ belongs to. A .cpp file goes into the library the
+// CMake lists put it in; a header belongs with the .cpp of its name. A header with no .cpp of its
+// name belongs to its folder's library; in a folder whose files go into two libraries it belongs to
+// the lower one unless what it includes reaches higher, and then to the highest library reached.
+class LibraryOfFile {
+  public:
+    LibraryOfFile(const fs::path& srcRoot, const std::set<std::string>& qtWidgetsHeaders)
+        : srcRoot_(srcRoot), srcName_(srcRoot.filename().generic_string()),
+          qtWidgetsHeaders_(qtWidgetsHeaders), libraries_(SourceLibraries(srcRoot)) {}
+
+    const std::map<std::string, SourceFile>& Files() {
+        if (files_.empty()) ReadFiles();
+        return files_;
+    }
+
+    bool IsQtWidgetsHeader(const std::string& header) const {
+        return header == "QtWidgets" || header.rfind("QtWidgets/", 0) == 0 ||
+               qtWidgetsHeaders_.count(header) > 0;
+    }
+
+    // The file of src/ an include names ("src/core/alerts.h"); empty for another library's header
+    // or a file that is not there.
+    std::string FileOf(const Include& include) const {
+        const size_t slash = include.Header.find('/');
+        if (slash == std::string::npos) return {};
+        const std::string folder = include.Header.substr(0, slash);
+        if (include.Angled && FolderRank(folder) < 0 && !fs::is_directory(srcRoot_ / folder)) return {};
+        if (!fs::is_regular_file(srcRoot_ / include.Header)) return {};
+        return (fs::path(srcName_) / include.Header).lexically_normal().generic_string();
+    }
+
+    // The rank of the library of `file`; -1 when it has none (a folder not in the table, a .cpp
+    // file the lists leave out).
+    int Rank(const std::string& file) {
+        const auto known = ranks_.find(file);
+        if (known != ranks_.end()) return known->second;
+        const auto found = Files().find(file);
+        if (found == files_.end() || !found->second.Folder) return ranks_[file] = -1;
+        const FolderEntry& folder = *found->second.Folder;
+        const fs::path path(file);
+        if (path.extension() == ".cpp") return ranks_[file] = ListedRank(file);
+        const std::string source = fs::path(path).replace_extension(".cpp").generic_string();
+        if (libraries_.count(source)) return ranks_[file] = ListedRank(source);
+        if (libraries_.count(file)) return ranks_[file] = ListedRank(file);
+        int rank = LibraryRank(folder.Targets[0]);
+        if (folder.Targets[1]) rank = std::min(rank, LibraryRank(folder.Targets[1]));
+        ranks_[file] = rank; // while its includes are read: an include cycle ends here
+        if (!folder.Targets[1]) return rank;
+        for (const auto& [line, include] : found->second.Includes) {
+            if (IsQtWidgetsHeader(include.Header)) rank = std::max(rank, kModelLibraryRank + 1);
+            const std::string included = FileOf(include);
+            if (!included.empty()) rank = std::max(rank, Rank(included));
+        }
+        return ranks_[file] = rank;
+    }
+
+    // True when the CMake lists put `file` into no library they name.
+    bool Unlisted(const std::string& file) const { return !libraries_.count(file); }
+
+    // True when `file` is a header whose library comes from its includes.
+    bool Reaches(const std::string& file) {
+        const fs::path path(file);
+        if (path.extension() == ".cpp" || libraries_.count(file)) return false;
+        if (libraries_.count(fs::path(path).replace_extension(".cpp").generic_string())) return false;
+        const auto found = Files().find(file);
+        return found != files_.end() && found->second.Folder && found->second.Folder->Targets[1];
+    }
+
+  private:
+    int ListedRank(const std::string& file) const {
+        const auto found = libraries_.find(file);
+        return found == libraries_.end() ? -1 : LibraryRank(found->second);
+    }
+
+    void ReadFiles() {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(srcRoot_)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+            const fs::path relative = entry.path().lexically_relative(srcRoot_);
+            SourceFile& file = files_[(fs::path(srcName_) / relative).generic_string()];
+            if (relative.has_parent_path()) file.Folder = FindFolder(relative.begin()->string());
+            std::ifstream in(entry.path());
+            std::string text;
+            for (int line = 1; std::getline(in, text); ++line) {
+                const Include include = IncludedHeader(text);
+                if (!include.Header.empty()) file.Includes.emplace_back(line, include);
+            }
+        }
+    }
+
+    fs::path srcRoot_;
+    std::string srcName_;
+    const std::set<std::string>& qtWidgetsHeaders_;
+    std::map<std::string, std::string> libraries_;
+    std::map<std::string, SourceFile> files_;
+    std::map<std::string, int> ranks_;
+};
+
+} // namespace
+
+std::set<std::string> QtWidgetsHeaders(const std::filesystem::path& qtInclude) {
+    std::set<std::string> headers;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(qtInclude / "QtWidgets", error))
+        if (entry.is_regular_file()) headers.insert(entry.path().filename().string());
+    // The few names Qt Widgets keeps for classes that moved to Qt GUI (<qaction.h>) are theirs.
+    for (const char* module : {"QtGui", "QtCore"})
+        for (const fs::directory_entry& entry : fs::directory_iterator(qtInclude / module, error))
+            headers.erase(entry.path().filename().string());
+    return headers;
+}
+
+IncludeCheck CheckIncludeLibraries(const std::filesystem::path& srcRoot,
+                                   const std::set<std::string>& qtWidgetsHeaders) {
+    IncludeCheck check;
+    LibraryOfFile libraries(srcRoot, qtWidgetsHeaders);
+    for (const auto& [name, file] : libraries.Files()) {
+        ++check.FilesRead;
+        if (!file.Folder) continue; // the table of ranks names it already
+        if (fs::path(name).extension() == ".cpp" && libraries.Unlisted(name)) {
+            check.Failures.push_back(name + ": goes into no library of the CMake lists");
+            continue;
+        }
+        const int rank = libraries.Rank(name);
+        if (rank < 0) continue;
+        const std::string library = kLibraries[rank].Name;
+        for (const auto& [line, include] : file.Includes) {
+            const std::string where =
+                name + ":" + std::to_string(line) + ": includes " + include.Header + ": ";
+            if (libraries.IsQtWidgetsHeader(include.Header)) {
+                ++check.IncludesRead;
+                if (rank <= kModelLibraryRank)
+                    check.Failures.push_back(where + "a file of " + library + " never includes Qt Widgets");
+                continue;
+            }
+            const std::string included = libraries.FileOf(include);
+            if (included.empty()) continue;
+            ++check.IncludesRead;
+            const int includedRank = libraries.Rank(included);
+            if (includedRank <= rank) continue;
+            const std::string higher = kLibraries[includedRank].Name;
+            check.Failures.push_back(where + "a file of " + library + " may not include a header of " +
+                                     higher +
+                                     (libraries.Reaches(included) ? ", which its includes reach" : ""));
         }
     }
     return check;

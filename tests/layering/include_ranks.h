@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,3 +45,19 @@ struct LibraryCheck {
 // which targets the files of each folder go into (target_sources, add_library, add_executable)
 // and what each library links (target_link_libraries).
 LibraryCheck CheckFolderLibraries(const std::filesystem::path& srcRoot);
+
+// The headers of the Qt Widgets module, by the files of `qtInclude`/QtWidgets (`qtInclude` is the
+// folder that holds QtCore, QtGui and QtWidgets): "QWidget", "qdialog.h", "QtWidgets", ... but not
+// the names it shares with Qt GUI or Qt Core (<qaction.h>: the class moved to Qt GUI).
+std::set<std::string> QtWidgetsHeaders(const std::filesystem::path& qtInclude);
+
+// Reads every .h and .cpp under `srcRoot` and the CMake lists (as CheckFolderLibraries does) and
+// checks each include of a header of src/ against the libraries: a file includes only headers of
+// its own library or a lower one. A .cpp file belongs to the library the lists put it in; a header
+// to the library of the .cpp of its name; a header without one to its folder's library, and in an
+// editor folder to vorna_model unless its includes reach higher (then to the highest they reach).
+// The files of vorna_platform and vorna_model never include a header of Qt Widgets
+// (`qtWidgetsHeaders`, <QtWidgets/...>, <QtWidgets>). A .cpp file the lists leave out fails too.
+// `IncludesRead` counts the includes of headers of src/ and of Qt Widgets.
+IncludeCheck CheckIncludeLibraries(const std::filesystem::path& srcRoot,
+                                   const std::set<std::string>& qtWidgetsHeaders);

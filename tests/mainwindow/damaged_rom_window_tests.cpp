@@ -50,6 +50,7 @@
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
 #include "support/scripted_messages.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -145,14 +146,6 @@ class DamagedRomTest : public SampleProgramTest {
     TilesetEditor& OpenTilesetEditor() {
         Main().mnuWindows[kTilesetEditorItem]->trigger();
         return Windows().TilesetEditorWindow();
-    }
-    // Types `text` into the box as the user does: the old digits deleted, the new ones typed.
-    static void Type(QLineEdit* box, const char* text) {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_End);
-        for (int i = 0; i < box->maxLength(); ++i)
-            QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
     }
     // Clicks the special editor's item in the menus; null when no such editor opened.
     template <typename Editor> Editor* OpenSpecialEditor(QAction* item, const char* name) {
@@ -558,14 +551,14 @@ TEST_F(DamagedRomTest, AWidthTheBoxCannotShowIsKeptUntilTheUserTypesOne) {
     EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
 
     // A typed height of 3 makes 54 screens with the kept width: refused.
-    Type(Main().HeightText1, "3");
+    TypeInto(Main().HeightText1, "3");
     SaveHeader();
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 1);
     EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
 
     // Typed width and height are written and resize the room.
-    Type(Main().WidthText1, "4");
-    Type(Main().HeightText1, "1");
+    TypeInto(Main().WidthText1, "4");
+    TypeInto(Main().HeightText1, "1");
     SaveHeader();
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 1);
     const RomReader reader = RomReader::FromFileBytes(ReadFile(romPath_), 1);
@@ -704,7 +697,7 @@ TEST_F(DamagedRomTest, AnExceptionFromACommandIsReportedAndTheProgramGoesOn) {
 
     // The program goes on: the next click saves the header.
     ChooseRoom(1);
-    Type(Main().XText1, "1D");
+    TypeInto(Main().XText1, "1D");
     SaveHeader();
     EXPECT_EQ(ReadFile(romPath_)[Header() + static_cast<size_t>(State().Room.Room.Choice.Room) + 2], 0x1D);
 }

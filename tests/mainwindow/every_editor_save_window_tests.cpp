@@ -61,6 +61,7 @@
 #include "support/sample_rom_mode7_scenes.h"
 #include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_stations.h"
+#include "support/typing.h"
 #include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
 #include "widgets/control_habits.h"
@@ -318,15 +319,7 @@ TEST_F(EveryEditorSaveTest, EachSaveLogsWhatItWroteAndShowsSaved) {
 
 // --- One edit through each editor
 
-namespace {
-
-// Replaces a box's text as typed.
-void TypeInto(QWidget* box, const QString& text) {
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
-}
-
-} // namespace
+namespace {} // namespace
 
 // A tile picked with the right button and painted with the left onto a tile that differs.
 EditMade EveryEditorSaveTest::EditLevel(QWidget& window) {

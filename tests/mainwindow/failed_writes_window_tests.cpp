@@ -35,6 +35,7 @@
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 #include "support/scripted_messages.h"
+#include "support/typing.h"
 #include "tools/DecompressionSearch.h"
 #include "tools/bin_transfer.h"
 #include "tools/compressed_search.h"
@@ -97,11 +98,6 @@ class FailedWritesTest : public SampleProgramTest,
     void TearDown() override {
         SetDesktopOpenerForTests({});
         SampleProgramTest::TearDown();
-    }
-    void TypeInto(QLineEdit& box, const std::string& text) {
-        box.selectAll();
-        box.del();
-        QTest::keyClicks(&box, QString::fromStdString(text));
     }
     void Choose(const fs::path& file) {
         dialogs_->Answer = FileDialogChoice{QString::fromStdString(file.string()), 0};
@@ -176,15 +172,15 @@ fs::path FileMadeBy(const fs::path& folder, const std::function<void()>& run) {
 const WriterCase kCases[] = {
     {"ExportBinData", [](FailedWritesTest& t) { return BinExportPath(t.Place(), "8F8000", "0200"); },
      [](FailedWritesTest& t) {
-         t.TypeInto(*t.Main().ImportExportBinText[0], "8F8000");
-         t.TypeInto(*t.Main().ImportExportBinText[1], "0200");
+         TypeInto(*t.Main().ImportExportBinText[0], "8F8000");
+         TypeInto(*t.Main().ImportExportBinText[1], "0200");
          t.Main().ImportExportBin[kExportButton]->click();
      },
      [](FailedWritesTest& t) { return t.LogText(); }, "Not exported - "},
     {"DecompressToBin",
      [](FailedWritesTest& t) { return BinDecompressPath(t.Place(), t.LevelDataAddress()); },
      [](FailedWritesTest& t) {
-         t.TypeInto(*t.Main().ImportExportBinText[0], t.LevelDataAddress());
+         TypeInto(*t.Main().ImportExportBinText[0], QString::fromStdString(t.LevelDataAddress()));
          t.Main().ImportExportBinComp[kExportButton]->click();
      },
      [](FailedWritesTest& t) { return t.LogText(); }, "Not decompressed - "},
@@ -285,7 +281,7 @@ const WriterCase kCases[] = {
      [](FailedWritesTest& t) {
          t.Main().mnuWindows[kPaletteEditorItem]->trigger();
          t.palettes_ = &t.Windows().PaletteEditorWindow();
-         t.TypeInto(*t.palettes_->MaxColText1, "10"); // 17 colours, more than the full disk takes
+         TypeInto(*t.palettes_->MaxColText1, "10"); // 17 colours, more than the full disk takes
          return FileMadeBy(t.romPath_.parent_path(), [&t] { t.palettes_->ImportExportPalette[1]->click(); });
      },
      [](FailedWritesTest& t) { t.palettes_->ImportExportPalette[1]->click(); },

@@ -39,6 +39,15 @@ void RunEventLoopFor(std::chrono::milliseconds time) {
     loop.exec();
 }
 
+// Runs the event loop until `done` holds or `limit` has passed; whether it holds. A loaded
+// machine runs the timers late, so a test waits for what it looks for rather than for a fixed time.
+template <class Done> bool RunEventLoopUntil(const Done& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        RunEventLoopFor(std::chrono::milliseconds(20));
+    return done();
+}
+
 using ProgramAtRest = SampleProgramTest;
 
 TEST_F(ProgramAtRest, TheSettingsFilesAreWrittenOnlyWhenTheirBytesChange) {
@@ -71,7 +80,7 @@ TEST_F(ProgramAtRest, TheTickRestsAfterASaveUntilTheNextInput) {
     Main().SystemTimer1.Advance(2 * kSaveTicks);           // the open's status captions run out
     State().Housekeeping.TimerTickCount = kSaveTicks - 10; // the next save comes soon
     Main().SystemTimer1.Start();
-    RunEventLoopFor(std::chrono::milliseconds(600));
+    RunEventLoopUntil([&] { return Main().SystemTimer1.IsResting(); }, std::chrono::seconds(20));
     ASSERT_TRUE(Main().SystemTimer1.IsResting()) << "nothing is pending after the save";
     EXPECT_EQ(State().Settings.SavesRequested, 3); // two by hand, one by the timer
 
@@ -83,7 +92,7 @@ TEST_F(ProgramAtRest, TheTickRestsAfterASaveUntilTheNextInput) {
     QTest::keyClick(&Main(), Qt::Key_A);
     EXPECT_TRUE(Main().SystemTimer1.IsRunning());
     EXPECT_FALSE(Main().SystemTimer1.IsResting());
-    RunEventLoopFor(std::chrono::milliseconds(100));
+    RunEventLoopUntil([&] { return Main().SystemTimer1.TicksRun() > ticks; }, std::chrono::seconds(10));
     EXPECT_GT(Main().SystemTimer1.TicksRun(), ticks);
     Main().SystemTimer1.Stop();
 }
@@ -100,9 +109,7 @@ TEST_F(ProgramAtRest, AQuietSecondKeepsTheSettingsAndRestsBeforeTheScheduledSave
     const int saves = State().Settings.SavesRequested;
     State().Housekeeping.TimerTickCount = 1; // the scheduled save is far off
     Main().SystemTimer1.Start();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Main().SystemTimer1.IsResting() && std::chrono::steady_clock::now() < deadline)
-        RunEventLoopFor(std::chrono::milliseconds(50));
+    RunEventLoopUntil([&] { return Main().SystemTimer1.IsResting(); }, std::chrono::seconds(20));
     ASSERT_TRUE(Main().SystemTimer1.IsResting());
     EXPECT_LT(State().Housekeeping.TimerTickCount, kSaveTicks) << "rested before the scheduled save";
     EXPECT_EQ(State().Settings.SavesRequested, saves + 1);
@@ -124,18 +131,13 @@ TEST_F(ProgramAtRest, AWaitingCaptionRestsTheTickUntilItsRestore) {
     State().WindowServices.LevelCaption.Age = kCaptionRestoreTicks - 120;
     Main().SystemTimer1.Start();
     const auto restingOrLate = [&](std::chrono::seconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!Main().SystemTimer1.IsResting() && std::chrono::steady_clock::now() < deadline)
-            RunEventLoopFor(std::chrono::milliseconds(20));
-        return Main().SystemTimer1.IsResting();
+        return RunEventLoopUntil([&] { return Main().SystemTimer1.IsResting(); }, limit);
     };
     ASSERT_TRUE(restingOrLate(std::chrono::seconds(10)));
     ASSERT_NE(Editor().windowTitle(), restored) << "rested with the caption still waiting";
     const long long ticks = Main().SystemTimer1.TicksRun();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Editor().windowTitle() != restored && std::chrono::steady_clock::now() < deadline)
-        RunEventLoopFor(std::chrono::milliseconds(20));
+    RunEventLoopUntil([&] { return Editor().windowTitle() == restored; }, std::chrono::seconds(10));
     EXPECT_EQ(Editor().windowTitle(), restored) << "the caption came back";
     EXPECT_TRUE(restingOrLate(std::chrono::seconds(1)));
     EXPECT_EQ(Main().SystemTimer1.TicksRun(), ticks + 1) << "one tick ran: the one that restored";

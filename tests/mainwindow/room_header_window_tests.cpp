@@ -20,6 +20,7 @@
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
+#include "support/typing.h"
 #include "widgets/control_habits.h"
 
 namespace {
@@ -40,13 +41,9 @@ class RoomHeaderWindowTest : public SampleProgramTest {
     void ChooseRoom(int index) {
         SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
     }
-    // Types `text` into the box as the user does: the old digits deleted, the new ones typed.
+    // Types `text` into the box as the user does, and checks that the box took it whole.
     void Type(QLineEdit* box, const char* text) {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_End);
-        for (int i = 0; i < box->maxLength(); ++i)
-            QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
+        TypeInto(box, text);
         ASSERT_EQ(box->text(), text);
     }
     RoomHeaderRecord HeaderInFile() const {

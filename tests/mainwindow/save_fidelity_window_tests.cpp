@@ -31,6 +31,7 @@
 #include "room/room_state_record.h"
 #include "room/undo_rings.h"
 #include "support/program_fixture.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom.h"
 #include "widgets/control_habits.h"
 
@@ -98,17 +99,12 @@ class SaveFidelityTest : public SampleProgramTest {
             DecompressBlock(std::span<const uint8_t>(before).subspan(header), static_cast<size_t>(blockPc),
                             scratch.data(), scratch.size());
         ASSERT_GT(old.size, 0u) << where;
-        const size_t from = header + static_cast<size_t>(blockPc);
-        const size_t to = header + old.end;
-        for (size_t i = 0; i < before.size(); ++i) {
-            if (i >= from && i < to) continue;
-            if (before[i] != after[i]) {
-                ADD_FAILURE() << where << ": the byte at " << Hex(static_cast<int64_t>(i - header))
-                              << " changed from " << Hex(before[i]) << " to " << Hex(after[i])
-                              << " (level block " << Hex(blockPc) << "-" << Hex(static_cast<int64_t>(old.end))
-                              << ")";
-                return;
-            }
+        const ::testing::AssertionResult same =
+            SameBytesOutside(before, after, {{blockPc, old.end}}, static_cast<int64_t>(header));
+        if (!same) {
+            ADD_FAILURE() << where << ": " << same.message() << " (level block " << Hex(blockPc) << "-"
+                          << Hex(static_cast<int64_t>(old.end)) << ")";
+            return;
         }
         const auto decode = [&](const std::vector<uint8_t>& file) {
             return DecodeLevelData(DecompressToVector(std::span<const uint8_t>(file).subspan(header),

@@ -23,6 +23,7 @@
 #include "support/read_file.h"
 #include "support/sample_rom_door_editor.h"
 #include "support/sample_rom_rooms.h"
+#include "support/typing.h"
 #include "widgets/control_habits.h"
 
 namespace {
@@ -80,12 +81,6 @@ class DoorEditorWindow : public SampleProgramTest {
             QApplication::sendEvent(Editor().RoomLevel, &event);
         }
     }
-    static void Type(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-    }
     static QStringList Fields(const DoorForm1& form) {
         QStringList texts;
         for (QLineEdit* box : form.DoorProp1)
@@ -134,14 +129,14 @@ TEST_F(DoorEditorWindow, TypedFieldsFollowTheThreeRules) {
     Open();
     FromMenu(0, [](DoorForm1& form) {
         // One digit changes nothing; the second re-derives both caps.
-        Type(form.DoorProp1[5], "0");
+        TypeInto(form.DoorProp1[5], "0");
         EXPECT_EQ(form.DoorProp1[3]->text(), "1E");
-        Type(form.DoorProp1[5], "03");
+        TypeInto(form.DoorProp1[5], "03");
         EXPECT_EQ(form.DoorProp1[3]->text(), "3E");
         EXPECT_EQ(form.DoorProp1[4]->text(), "06");
         // Screens 02/01, Up.
-        Type(form.DoorProp1[5], "02");
-        Type(form.DoorProp1[6], "01");
+        TypeInto(form.DoorProp1[5], "02");
+        TypeInto(form.DoorProp1[6], "01");
         form.Door1[3]->click();
         EXPECT_EQ(Fields(form).mid(2, 6), (QStringList{"03", "26", "1D", "02", "01", "01C0"}));
         EXPECT_EQ(Picture(form), "vorna_no_bubble_3.gif");
@@ -149,7 +144,7 @@ TEST_F(DoorEditorWindow, TypedFieldsFollowTheThreeRules) {
         form.Door1[0]->click();
         EXPECT_EQ(Fields(form).mid(2, 6), (QStringList{"00", "22", "16", "02", "01", "8000"}));
         // Typing "06" over Right selects Down and applies its rule, with the closing picture.
-        Type(form.DoorProp1[2], "06");
+        TypeInto(form.DoorProp1[2], "06");
         EXPECT_EQ(Checked(form), 2);
         EXPECT_EQ(form.BubbleTag(), "1");
         EXPECT_EQ(Fields(form).mid(2, 6), (QStringList{"06", "26", "12", "02", "01", "8000"}));
@@ -181,8 +176,8 @@ TEST_F(DoorEditorWindow, VariantRomOptionsSetOneCapOnly) {
     context.VariantLayout = true;
     DoorForm1 form(context);
     form.show();
-    Type(form.DoorProp1[5], "02");
-    Type(form.DoorProp1[6], "01");
+    TypeInto(form.DoorProp1[5], "02");
+    TypeInto(form.DoorProp1[6], "01");
     const QString capX = form.DoorProp1[3]->text();
     form.Door1[3]->click();
     EXPECT_EQ(form.DoorProp1[3]->text(), capX);
@@ -227,7 +222,7 @@ TEST_F(DoorEditorWindow, SaveWritesTheShownDoorOnlyAndCloses) {
     });
     EXPECT_EQ(RomFile(), before) << "a save without edits writes what the ROM holds";
     EXPECT_TRUE(CtrlD(2, [](DoorForm1& form) {
-        Type(form.DoorProp1[8], "FFFF");
+        TypeInto(form.DoorProp1[8], "FFFF");
         form.cmdSaveDoors->click();
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }));
@@ -249,7 +244,7 @@ TEST_F(DoorEditorWindow, EnterInABoxNeitherSavesNorCloses) {
     EXPECT_TRUE(CtrlD(2, [](DoorForm1& form) {
         for (int field : {8, 0, 3}) {
             QLineEdit* box = form.DoorProp1[static_cast<size_t>(field)];
-            Type(box, "1A");
+            TypeInto(box, "1A");
             QTest::keyClick(box, Qt::Key_Return);
             EXPECT_TRUE(form.isVisible()) << field;
             EXPECT_EQ(form.result(), 0) << field;
@@ -268,7 +263,7 @@ TEST_F(DoorEditorWindow, EditSaveAndReopenChangesOnlyTheEditedField) {
     Open();
     const std::vector<uint8_t> before = RomFile();
     EXPECT_TRUE(CtrlD(2, [](DoorForm1& form) {
-        Type(form.DoorProp1[7], "0456");
+        TypeInto(form.DoorProp1[7], "0456");
         form.cmdSaveDoors->click();
     }));
     SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); }); // the room read again
@@ -295,7 +290,7 @@ TEST_F(DoorEditorWindow, RefusedSaveKeepsTheWindowAndItsEdits) {
     context.Log = [&log](const std::string& line) { log.push_back(line); };
     DoorForm1 form(context);
     form.show();
-    Type(form.DoorProp1[8], "FFFF");
+    TypeInto(form.DoorProp1[8], "FFFF");
     form.cmdSaveDoors->click();
     EXPECT_TRUE(form.isVisible());
     EXPECT_NE(form.result(), QDialog::Accepted);

@@ -17,6 +17,7 @@
 #include "objects/fx_entries.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_fx.h"
+#include "support/typing.h"
 #include "widgets/ColourKit.h"
 #include "widgets/control_habits.h"
 
@@ -142,12 +143,6 @@ class FXEditorWindow : public SampleProgramTest {
             rows << combo->itemText(i);
         return rows;
     }
-    static void Type(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-    }
     static void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
     void ChooseRow(QComboBox* combo, int row) {
         combo->setCurrentIndex(row);
@@ -221,7 +216,7 @@ TEST_F(FXEditorWindow, ShowsTheEntryFields) {
     EXPECT_EQ(fx.FXLiquidOption[2]->text(), "0010");
     EXPECT_EQ(fx.FXLiquidOption[3]->text(), "04");
     EXPECT_EQ(fx.FXTypeCombo->currentText().left(2), "2E");
-    Type(fx.FXLiquidOption[1], "FFFF");
+    TypeInto(fx.FXLiquidOption[1], "FFFF");
     EXPECT_FALSE(fx.FXLiquidOption[2]->isEnabled());
     EXPECT_EQ(fx.FXLiquidOption[2]->text(), "0000");
     EXPECT_EQ(fx.FXLiquidOption[3]->text(), "00");
@@ -251,7 +246,7 @@ TEST_F(FXEditorWindow, LiquidLineDragWritesTheSurfaceBoxAndRunsTheRule) {
     Open(kSampleFXTwoDoors, 0x018A2C);
     LevelEditor& level = Windows().LevelEditorWindow();
     level.show();
-    Type(FX().FXLiquidOption[1], "0100");
+    TypeInto(FX().FXLiquidOption[1], "0100");
     EXPECT_FALSE(FX().FXLiquidOption[2]->isEnabled());
     float y = 64.0F; // 16-pixel tiles: surface $0040
     level.MoveFX3Level(y);
@@ -264,7 +259,7 @@ TEST_F(FXEditorWindow, NoFXListGetsADefaultEntryAndGrowsOnlyWhenAsked) {
     FX1Editor1& fx = FX();
     EXPECT_EQ(fx.windowTitle(), " FX Editor - No FX1 Data");
     EXPECT_TRUE(fx.FXDoorSelect->isEnabled());
-    Type(fx.FXDoorSelect, "0000");
+    TypeInto(fx.FXDoorSelect, "0000");
     EXPECT_TRUE(fx.cmdAddFXDoor->isEnabled());
     Click(fx.cmdAddFXDoor);
     EXPECT_EQ(Rows(fx.FXDoorCombo), QStringList{"$0000"});
@@ -294,17 +289,17 @@ TEST_F(FXEditorWindow, AddRemoveAndReload) {
     Open(kSampleFXTwoDoors, 0);
     FX1Editor1& fx = FX();
     ASSERT_EQ(fx.FXDoorCombo->currentIndex(), 1);
-    Type(fx.FXLiquidOption[0], "0123");
-    Type(fx.FXDoorSelect, "8A2C");
+    TypeInto(fx.FXLiquidOption[0], "0123");
+    TypeInto(fx.FXDoorSelect, "8A2C");
     Click(fx.cmdAddFXDoor);
     EXPECT_EQ(Rows(fx.FXDoorCombo), (QStringList{"$8A2C", "$0000"})) << "a door has one row";
-    Type(fx.FXDoorSelect, "9000");
+    TypeInto(fx.FXDoorSelect, "9000");
     Click(fx.cmdAddFXDoor);
     EXPECT_EQ(Rows(fx.FXDoorCombo), (QStringList{"$8A2C", "$9000", "$0000"}));
     EXPECT_EQ(fx.FXDoorCombo->currentIndex(), 1);
     EXPECT_EQ(fx.FXLiquidOption[0]->text(), "0123") << "a copy of the shown fields";
     EXPECT_EQ(fx.FXEntries[2].SurfaceY, 0x0123) << "the shown entry was stored first";
-    Type(fx.FXDoorSelect, "1234");
+    TypeInto(fx.FXDoorSelect, "1234");
     EXPECT_FALSE(fx.cmdAddFXDoor->isEnabled());
     // "--" on the last row does nothing; on the first it shows the next entry's own fields.
     ChooseRow(fx.FXDoorCombo, 2);
@@ -336,7 +331,7 @@ TEST_F(FXEditorWindow, SavingKeepsUnpickedTypesAndWritesTheNoFXEndAsOneWord) {
     EXPECT_EQ(RomFile(), before) << "no edit: the file is unchanged, odd and unknown types kept";
     // An edit of the first entry is written; the rest of the list and what follows stay.
     ChooseRow(fx.FXDoorCombo, 0);
-    Type(fx.FXLiquidOption[0], "0050");
+    TypeInto(fx.FXLiquidOption[0], "0050");
     ChooseRow(fx.FXTypeCombo, 5);
     ChooseRow(fx.FXDoorCombo, 2);
     Click(fx.SaveLoadFXData[0]);
@@ -350,7 +345,7 @@ TEST_F(FXEditorWindow, SavingKeepsUnpickedTypesAndWritesTheNoFXEndAsOneWord) {
 
 TEST_F(FXEditorWindow, ClosingAndReopeningKeepsUnsavedEdits) {
     Open(kSampleFXTwoDoors, 0x018A2C);
-    Type(FX().FXLiquidOption[0], "0077");
+    TypeInto(FX().FXLiquidOption[0], "0077");
     // The close asks about the edit; No hides the window with the edit still shown in it.
     alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
     FX().close();
@@ -366,10 +361,10 @@ TEST_F(FXEditorWindow, ClosingAndReopeningKeepsUnsavedEdits) {
 // left at the old place stays as it was.
 TEST_F(FXEditorWindow, SaveAfterTheListWasMovedWritesAtItsNewPlace) {
     Open(kSampleFXTwoDoors, 0x018A2C);
-    Type(FX().FXLiquidOption[0], "0077");   // not saved yet
-    alerts_->Buttons[12] = AlertButton::OK; // the sample's other boxes
+    TypeInto(FX().FXLiquidOption[0], "0077"); // not saved yet
+    alerts_->Buttons[12] = AlertButton::OK;   // the sample's other boxes
     ASSERT_TRUE(Main().OverwritePointer[5]->isChecked()) << "the list is moved";
-    Type(Main().PointerText1[5], "9800");
+    TypeInto(Main().PointerText1[5], "9800");
     Main().CmdSavePointersCheck->click();
     ASSERT_EQ(State().Room.Room.StatePointerValues.FX1Pointer, 0x9800);
     const std::vector<uint8_t> moved = RomFile();
@@ -405,12 +400,12 @@ TEST_F(FXEditorWindow, UneditedSaveKeepsTheSpeedAndDelayTheRuleHides) {
     Click(fx.SaveLoadFXData[0]);
     EXPECT_EQ(RomFile(), before);
     // A target typed away and back is no change either.
-    Type(fx.FXLiquidOption[1], "0080");
-    Type(fx.FXLiquidOption[1], "FFFF");
+    TypeInto(fx.FXLiquidOption[1], "0080");
+    TypeInto(fx.FXLiquidOption[1], "FFFF");
     Click(fx.SaveLoadFXData[0]);
     EXPECT_EQ(RomFile(), before);
     // A target equal to the surface is the user's: the rule's zeros are stored.
-    Type(fx.FXLiquidOption[1], "0100");
+    TypeInto(fx.FXLiquidOption[1], "0100");
     Click(fx.SaveLoadFXData[0]);
     std::vector<uint8_t> expected = before;
     const std::vector<uint8_t> changed = {0x00, 0x01, 0x00, 0x00, 0x00};
@@ -423,7 +418,7 @@ TEST_F(FXEditorWindow, UneditedSaveKeepsTheSpeedAndDelayTheRuleHides) {
 TEST_F(FXEditorWindow, EditSaveCloseAndReopenChangesOnlyTheEditedField) {
     Open(kSampleFXTwoDoors, 0x018A2C);
     const std::vector<uint8_t> before = RomFile();
-    Type(FX().PalBlendVal, "0C");
+    TypeInto(FX().PalBlendVal, "0C");
     Click(FX().SaveLoadFXData[0]);
     FX().close();
     Main().mnuWindows[3]->trigger();
@@ -441,7 +436,7 @@ TEST_F(FXEditorWindow, ASavedFXPointerIsReadAtOnce) {
     ASSERT_EQ(Rows(FX().FXDoorCombo), QStringList{"$FFFF"});
     alerts_->Buttons[12] = AlertButton::OK; // the sample's other boxes
     Main().OverwritePointer[5]->click();    // read what lies at the typed pointer
-    Type(Main().PointerText1[5], "9000");
+    TypeInto(Main().PointerText1[5], "9000");
     Main().CmdSavePointersCheck->click();
     EXPECT_EQ(State().Room.Room.StatePointerValues.FX1Pointer, 0x9000);
     EXPECT_EQ(Rows(FX().FXDoorCombo), (QStringList{"$8A2C", "$0000"}));

@@ -27,6 +27,7 @@
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_stations.h"
+#include "support/typing.h"
 #include "widgets/control_habits.h"
 #include <QComboBox>
 
@@ -145,12 +146,6 @@ class PLMEditorWindow : public SampleProgramTest {
     fs::path Folder() const { return program_->State.Tables.Paths.PLMFolder; }
     std::vector<uint8_t> RomFile() const { return ReadFile(romPath_); }
 
-    static void Type(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-    }
     static void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
     static void PressRow(QListWidget* list, int row) {
         const QRect rect = list->visualItemRect(list->item(row));
@@ -245,30 +240,30 @@ TEST_F(PLMEditorWindow, TypedIdsShowTheirClassFrameAndArgument) {
     const int opened = form->PLMList->currentRow(); // the row of the entry's own picture
     EXPECT_EQ(Tag(*form->PLMList), "Stnd");
     EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 0);
-    Type(form->PLMType, "EED7");
+    TypeInto(form->PLMType, "EED7");
     EXPECT_EQ(Tag(*form->PLMList), "Upgd");
     EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 1);
     EXPECT_EQ(form->PLMUpgFlag->text(), "1234");
     EXPECT_EQ(form->PLMUpgradeLabel->text(), "Item Bitflag    Suit");
-    Type(form->PLMType, "B63F");
+    TypeInto(form->PLMType, "B63F");
     EXPECT_EQ(form->PLMUpgFlag->text(), "ABCD");
     EXPECT_EQ(form->PLMUpgradeLabel->text(), "Item Bitflag    Beam");
     EXPECT_EQ(form->PLMUpgradeInfoLabel[0]->text(), "Bitflag Sets $09A6 - $09A8");
-    Type(form->PLMType, "e020"); // lower case is made upper case
+    TypeInto(form->PLMType, "e020"); // lower case is made upper case
     EXPECT_EQ(form->PLMType->text(), "E020");
     EXPECT_EQ(Tag(*form->PLMList), "Door");
     EXPECT_EQ(form->PLMDoorHits->text(), "03");
     EXPECT_EQ(form->PLMUpgFlag->text(), "ABCD") << "another class's box keeps its text";
-    Type(form->PLMType, "E030");
+    TypeInto(form->PLMType, "E030");
     EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 5);
     EXPECT_EQ(form->PLMList->currentRow(), opened) << "typing leaves the selection";
     // The default box follows the id; ticking it sets the default.
     Click(form->DefaultCheck);
     EXPECT_EQ(State().Preferences.Stored.DefaultPLMId, static_cast<int16_t>(0xE030));
-    Type(form->PLMType, "E010");
+    TypeInto(form->PLMType, "E010");
     EXPECT_FALSE(form->DefaultCheck->isChecked());
     EXPECT_EQ(form->PLMExpValue->text(), "0010");
-    Type(form->PLMType, "E030");
+    TypeInto(form->PLMType, "E030");
     EXPECT_TRUE(form->DefaultCheck->isChecked());
 }
 
@@ -298,7 +293,7 @@ TEST_F(PLMEditorWindow, SavePLMInstructionsPatchesExactlyTheScannedBytes) {
         for (QPushButton* button : form->SavePLMData)
             if (button->isVisible()) Click(button);
         EXPECT_EQ(RomFile(), expected);
-        Type(p.Box(*form), p.Text);
+        TypeInto(p.Box(*form), p.Text);
         for (QPushButton* button : form->SavePLMData)
             if (button->isVisible()) Click(button);
         const int64_t at = SamplePlmListPc(rom, p.Id) + p.Offset;
@@ -345,11 +340,11 @@ TEST_F(PLMEditorWindow, PalImageScansTheHeaderAtTheImagesId) {
     EXPECT_EQ(Tag(*form->PLMList), "Upgd");
     EXPECT_EQ(form->PLMUpgFlag->text(), "BEEF");
     // A typed id is converted too.
-    Type(form->PLMType, "E020");
+    TypeInto(form->PLMType, "E020");
     EXPECT_EQ(Tag(*form->PLMList), "Door");
     // And the patch writes there.
     std::vector<uint8_t> expected = RomFile();
-    Type(form->PLMDoorHits, "09");
+    TypeInto(form->PLMDoorHits, "09");
     form->SavePLMData_Click(0);
     expected[static_cast<size_t>(SamplePlmListPc(*rom_, kSamplePlmDoor) + 2)] = 0x09;
     EXPECT_EQ(RomFile(), expected);
@@ -370,8 +365,8 @@ TEST_F(PLMEditorWindow, SaveStoresIdAndParametersAndCancelStoresNothing) {
         auto form = Form();
         EXPECT_EQ(form->PLMInfoLabel0->text(), "Main PLM Variable");
         EXPECT_TRUE(form->PLMVariable2->isHidden());
-        Type(form->PLMType, "E030");
-        Type(form->PLMVariable1, "1203");
+        TypeInto(form->PLMType, "E030");
+        TypeInto(form->PLMVariable1, "1203");
         Click(form->CancelPLM);
         EXPECT_EQ(Entry().Id, kSamplePlmDoor);
         EXPECT_EQ(Entry().Parameter, 0x0012);
@@ -379,8 +374,8 @@ TEST_F(PLMEditorWindow, SaveStoresIdAndParametersAndCancelStoresNothing) {
     Entry().Parameter2 = 0x4444;
     auto form = Form();
     form->show();
-    Type(form->PLMType, "E030");
-    Type(form->PLMVariable1, "ABCD");
+    TypeInto(form->PLMType, "E030");
+    TypeInto(form->PLMVariable1, "ABCD");
     Click(form->SavePLM);
     EXPECT_EQ(Entry().Id, 0xE030);
     EXPECT_EQ(Entry().Parameter, 0xABCD);
@@ -399,7 +394,7 @@ TEST_F(PLMEditorWindow, EditSaveSaveRoomAndReopenChangesOnlyTheEditedField) {
     {
         auto form = Form();
         form->show();
-        Type(form->PLMVariable1, "4321");
+        TypeInto(form->PLMVariable1, "4321");
         Click(form->SavePLM);
     }
     State().Housekeeping.SaveGraceTicks = 0;
@@ -423,7 +418,7 @@ TEST_F(PLMEditorWindow, EightByteEntriesShowAndStoreTheSecondParameter) {
     EXPECT_EQ(form->PLMInfoLabel0->text(), "                Variables");
     EXPECT_TRUE(form->PLMVariable2->isVisible());
     EXPECT_EQ(form->PLMVariable2->text(), "0456");
-    Type(form->PLMVariable2, "0789");
+    TypeInto(form->PLMVariable2, "0789");
     Click(form->SavePLM);
     EXPECT_EQ(Entry().Parameter2, 0x0789);
 }
@@ -437,13 +432,13 @@ TEST_F(PLMEditorWindow, SaveOffsetRewritesTheIdsLinesOnly) {
     form->show();
     EXPECT_EQ(form->PLMOffset[0]->text(), "00");
     EXPECT_EQ(form->PLMOffset[1]->text(), "01");
-    Type(form->PLMOffset[0], "02");
-    Type(form->PLMOffset[1], "03");
+    TypeInto(form->PLMOffset[0], "02");
+    TypeInto(form->PLMOffset[1], "03");
     Click(form->SavePLMOffset);
     EXPECT_EQ(ReadFile(file), ToBytes("C842 01 02\r\nB703 02 03\r\nB703 02 03\r\n"));
     // An id without a line adds none.
-    Type(form->PLMType, "E020");
-    Type(form->PLMOffset[0], "05");
+    TypeInto(form->PLMType, "E020");
+    TypeInto(form->PLMOffset[0], "05");
     Click(form->SavePLMOffset);
     EXPECT_EQ(ReadFile(file), ToBytes("C842 01 02\r\nB703 02 03\r\nB703 02 03\r\n"));
     EXPECT_FALSE(fs::exists(file.string() + ".new"));
@@ -461,7 +456,7 @@ TEST_F(PLMEditorWindow, SaveStationButtonHandsTheLowByteAndStoresNothing) {
     auto form = Form();
     form->show();
     EXPECT_EQ(form->PLMTypeFrames->currentIndex(), 5);
-    Type(form->PLMVariable1, "1203");
+    TypeInto(form->PLMVariable1, "1203");
     Click(form->EditPLMSave);
     EXPECT_EQ(stations_, (std::vector<int>{3}));
     EXPECT_EQ(Entry().Parameter, 0x0000) << "the entry is not stored";
@@ -479,7 +474,7 @@ TEST_F(PLMEditorWindow, ScrollPointerBelow8000GivesAlert14Only) {
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{14}));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(State().Room.Scrolls.ScrollPLMChanges, before);
-    Type(form->PLMVariable1, "812");
+    TypeInto(form->PLMVariable1, "812");
     Click(form->EditPLMScroll);
     EXPECT_EQ(alerts_->Count(14), 2) << "fewer than four digits";
 }
@@ -495,7 +490,7 @@ TEST_F(PLMEditorWindow, ScrollDataFromTheMarkerEntersScrollPlmEditing) {
     const size_t screens = State().Room.Scrolls.ScrollPLMChanges.size();
     RightClickMarker(1, [&](PLMForm& form) {
         EXPECT_EQ(form.windowTitle(), " PLM Editor - PLM Index $01");
-        Type(form.PLMVariable1, "F800");
+        TypeInto(form.PLMVariable1, "F800");
         Click(form.EditPLMScroll);
     });
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{13}));
@@ -514,7 +509,7 @@ TEST_F(PLMEditorWindow, ScrollDataFromTheMarkerEntersScrollPlmEditing) {
     // Again from the 8-pixel view, at a list that starts with its end byte: every change clears.
     State().Geometry.ScrollPLMEditMode = false;
     RightClickMarker(1, [&](PLMForm& form) {
-        Type(form.PLMVariable1, "F804");
+        TypeInto(form.PLMVariable1, "F804");
         Click(form.EditPLMScroll);
     });
     EXPECT_EQ(State().Room.Scrolls.ScrollPLMChanges, std::vector<uint8_t>(screens, 0));

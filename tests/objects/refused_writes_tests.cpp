@@ -56,7 +56,7 @@ TEST_F(RefusedWrites, EachLeavesTheFileAsItWasAndSaysWhy) {
          [&] {
              form = Form();
              Click(form->EnemyExtraPage[1]);
-             Type(form->Field(kFieldAiBank), "A");
+             TypeInto(form->Field(kFieldAiBank), "A");
              Click(form->PaletteCommand1[0]);
          },
          "Enemy palette not saved: the palette pointer needs 4 hex digits and the AI bank 2"},
@@ -64,7 +64,7 @@ TEST_F(RefusedWrites, EachLeavesTheFileAsItWasAndSaysWhy) {
          [&] {
              form = Form();
              Click(form->EnemyExtraPage[1]);
-             Type(form->Field(kFieldPalette), "12");
+             TypeInto(form->Field(kFieldPalette), "12");
              Click(form->PaletteCommand1[0]);
          },
          "Enemy palette not saved: the palette pointer needs 4 hex digits and the AI bank 2"},
@@ -72,7 +72,7 @@ TEST_F(RefusedWrites, EachLeavesTheFileAsItWasAndSaysWhy) {
          [&] {
              form = Form();
              Click(form->EnemyExtraPage[1]);
-             Type(form->Field(kFieldPalette), "FFF0");
+             TypeInto(form->Field(kFieldPalette), "FFF0");
              StepBar(form->ColorScroll[0], -1);
              Click(form->PaletteCommand1[0]);
          },
@@ -80,8 +80,8 @@ TEST_F(RefusedWrites, EachLeavesTheFileAsItWasAndSaysWhy) {
         {"species $FFE0",
          [&] {
              form = Form();
-             Type(form->EnemySpecies, "FFE0");
-             Type(form->Field(2), "0001"); // energy
+             TypeInto(form->EnemySpecies, "FFE0");
+             TypeInto(form->Field(2), "0001"); // energy
              Click(form->cmdSaveDNA);
          },
          "Species $FFE0 not saved: The data at $107FE0 (64 bytes) would run past the end of its bank"},
@@ -89,8 +89,8 @@ TEST_F(RefusedWrites, EachLeavesTheFileAsItWasAndSaysWhy) {
          [&] {
              form = Form();
              Click(form->EnemyExtraPage[3]);
-             Type(form->Field(kFieldDrops), "FFFC");
-             Type(form->EnemyDrop1[0], "12");
+             TypeInto(form->Field(kFieldDrops), "FFFC");
+             TypeInto(form->EnemyDrop1[0], "12");
              Click(form->cmdSaveDrops);
          },
          "Drops not saved: The data at $1A7FFC (6 bytes) would run past the end of its bank"},
@@ -98,9 +98,9 @@ TEST_F(RefusedWrites, EachLeavesTheFileAsItWasAndSaysWhy) {
          [&] {
              form = Form();
              Click(form->EnemyExtraPage[2]);
-             Type(form->Field(kFieldWeakness), "FFF0");
+             TypeInto(form->Field(kFieldWeakness), "FFF0");
              ChooseRow(form->EnemyWeaknessType, 16);
-             Type(form->EnemyDamageValue, "3");
+             TypeInto(form->EnemyDamageValue, "3");
              Click(form->cmdSaveWeak);
          },
          "Weakness not saved: The data at $1A7FF0 (17 bytes) would run past the end of its bank"},
@@ -118,8 +118,8 @@ TEST_F(RefusedWrites, EachLeavesTheFileAsItWasAndSaysWhy) {
          [&] {
              plm = PlmForm(kSamplePlmDoor);
              ASSERT_EQ(plm->PLMTypeFrames->currentIndex(), 3);
-             Type(plm->PLMType, "EE");
-             Type(plm->PLMDoorHits, "07");
+             TypeInto(plm->PLMType, "EE");
+             TypeInto(plm->PLMDoorHits, "07");
              Click(plm->SavePLMData[0]);
          },
          "PLM instructions not saved: the PLM id needs 4 hex digits"},
@@ -127,7 +127,7 @@ TEST_F(RefusedWrites, EachLeavesTheFileAsItWasAndSaysWhy) {
          [&] {
              plm = PlmForm(kArgumentPastBankHeader);
              ASSERT_EQ(plm->PLMTypeFrames->currentIndex(), 1);
-             Type(plm->PLMUpgFlag, "1111");
+             TypeInto(plm->PLMUpgFlag, "1111");
              Click(plm->SavePLMData[1]);
          },
          "PLM instructions not saved: The data at $027FFE (4 bytes) would run past the end of its bank"},

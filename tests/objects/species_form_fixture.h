@@ -18,6 +18,7 @@
 #include "objects/SpeciesForm.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_species.h"
+#include "support/typing.h"
 #include "widgets/control_habits.h"
 
 // The program on the sample ROM with its first room open; enemy editors are made on its state
@@ -73,12 +74,6 @@ class SpeciesFormTest : public SampleProgramTest {
     const AppState& State() const { return program_->State; }
     using SampleProgramTest::State;
 
-    static void Type(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-    }
     static void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
     // Shown and active, so that the keyboard focus moves as it does for the user.
     static void ShowActive(QWidget& window) {

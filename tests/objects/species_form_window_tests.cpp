@@ -105,7 +105,7 @@ TEST_F(SpeciesFormWindow, SpecialBoxesFollowTheWordAndSetItsBits) {
         {"20", 0, true, "20", {false, false, false, false, false, false}},
     };
     for (const SpecialCase& c : cases) {
-        Type(form->EnemySpecial, c.Start);
+        TypeInto(form->EnemySpecial, c.Start);
         if (c.Box >= 0) Click(form->SpecialCheck1[static_cast<size_t>(c.Box)]);
         EXPECT_EQ(form->EnemySpecial->text(), c.Word) << c.Start;
         for (size_t i = 0; i < 6; ++i)
@@ -114,13 +114,13 @@ TEST_F(SpeciesFormWindow, SpecialBoxesFollowTheWordAndSetItsBits) {
     // Two more digits bring the boxes back in step.
     QTest::keyClicks(form->EnemySpecial, "40");
     EXPECT_EQ(form->EnemySpecial->text(), "2040");
-    Type(form->EnemySpecial, "8000");
+    TypeInto(form->EnemySpecial, "8000");
     EXPECT_TRUE(form->SpecialCheck1[1]->isChecked());
     // The graphics boxes likewise.
-    Type(form->EnemyGraphics1, "0000");
+    TypeInto(form->EnemyGraphics1, "0000");
     Click(form->GraphicCheck1[1]);
     EXPECT_EQ(form->EnemyGraphics1->text(), "0004");
-    Type(form->EnemyGraphics1, "00");
+    TypeInto(form->EnemyGraphics1, "00");
     Click(form->GraphicCheck1[0]);
     EXPECT_EQ(form->EnemyGraphics1->text(), "00");
 }
@@ -131,15 +131,15 @@ TEST_F(SpeciesFormWindow, SaveStoresTheLastLoadedSpeciesAndCancelLeavesTheEntry)
     const EnemyPopulationEntry before = Entry();
     {
         auto form = Form();
-        Type(form->EnemySpeed, "12");
-        Type(form->EnemyOrientation, "0003");
+        TypeInto(form->EnemySpeed, "12");
+        TypeInto(form->EnemyOrientation, "0003");
         Click(form->cmdCancelEnemy);
         EXPECT_EQ(Entry(), before);
     }
     auto form = Form();
-    Type(form->EnemySpecies, "F3");
-    Type(form->EnemySpeed, "12");
-    Type(form->EnemySpeed2, "");
+    TypeInto(form->EnemySpecies, "F3");
+    TypeInto(form->EnemySpeed, "12");
+    TypeInto(form->EnemySpeed2, "");
     Click(form->cmdSaveEnemy);
     EXPECT_EQ(Entry().Species, kSampleF353);
     EXPECT_EQ(Entry().Speed, 0x12);
@@ -156,7 +156,7 @@ TEST_F(SpeciesFormWindow, SaveThatChangesTheEntryMarksTheRoomChanged) {
     EXPECT_FALSE(State().Unsaved.RoomChanged) << "no edit, no change";
     {
         auto form = Form();
-        Type(form->EnemySpeed, "0042");
+        TypeInto(form->EnemySpeed, "0042");
         Click(form->cmdSaveEnemy);
     }
     EXPECT_TRUE(State().Unsaved.RoomChanged);
@@ -211,7 +211,7 @@ TEST_F(SpeciesFormWindow, InfoTextSavesLoadsAndOpensInTheTextEditor) {
                         << record.string() << ".part\" \"" << record.string() << "\"\n";
     fs::permissions(stub, fs::perms::owner_all);
     ASSERT_TRUE(WriteTextEditorSetting(stub.string()));
-    Type(form->EnemySpecies, "CEBF");
+    TypeInto(form->EnemySpecies, "CEBF");
     Click(form->EnemyInfoCommand1[2]);
     for (int i = 0; i < 200 && !fs::exists(record); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -219,8 +219,8 @@ TEST_F(SpeciesFormWindow, InfoTextSavesLoadsAndOpensInTheTextEditor) {
     EXPECT_EQ(std::string(args.begin(), args.end()), (Enemies() / "CEBF.txt").string() + "\n");
     EXPECT_TRUE(fs::exists(Enemies() / "CEBF.txt"));
     EXPECT_EQ(fs::file_size(Enemies() / "CEBF.txt"), 0u);
-    Type(form->EnemySpecies, "F353");
-    Type(form->EnemySpecies, "CEBF");
+    TypeInto(form->EnemySpecies, "F353");
+    TypeInto(form->EnemySpecies, "CEBF");
     EXPECT_FALSE(fs::exists(Enemies() / "CEBF.txt"));
 }
 
@@ -233,7 +233,7 @@ TEST_F(SpeciesFormWindow, UseAsDefaultFollowsTheDefaultSpecies) {
     Click(form->DefaultCheck);
     EXPECT_FALSE(form->DefaultCheck->isChecked());
     EXPECT_EQ(static_cast<uint16_t>(State().Preferences.Stored.DefaultSpeciesId), kSampleF353);
-    Type(form->EnemySpecies, "CEBF");
+    TypeInto(form->EnemySpecies, "CEBF");
     EXPECT_FALSE(form->DefaultCheck->isChecked());
     Click(form->DefaultCheck);
     EXPECT_EQ(static_cast<uint16_t>(State().Preferences.Stored.DefaultSpeciesId), 0xCEBF);
@@ -295,7 +295,7 @@ TEST_F(SpeciesFormWindow, RightClickOnAMarkerEditsThePopulationEntry) {
     SpeciesForm::ShownHook() = [&](SpeciesForm& form) {
         ++shown;
         EXPECT_EQ(form.windowTitle().left(33), " Enemy Editor - Enemy Index $01  ");
-        Type(form.EnemyOrientation, "0101");
+        TypeInto(form.EnemyOrientation, "0101");
         Click(form.cmdSaveEnemy);
     };
     RightClickMarker(marker);

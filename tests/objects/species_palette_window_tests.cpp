@@ -130,7 +130,7 @@ TEST_F(SpeciesPaletteWindow, PalettePointerReloadsAtItsFourthDigit) {
     auto form = Form();
     Click(form->EnemyExtraPage[1]);
     form->ColorLabel1[0]->SetColour(QColor(8, 8, 8));
-    Type(form->Field(kFieldPalette), "012");
+    TypeInto(form->Field(kFieldPalette), "012");
     EXPECT_EQ(form->ColorLabel1[0]->Colour(), QColor(8, 8, 8)) << "three digits do nothing";
     QTest::keyClicks(form->Field(kFieldPalette), "0");
     EXPECT_EQ(form->ColorLabel1[0]->Colour(), QColor(248, 248, 248));
@@ -147,14 +147,14 @@ TEST_F(SpeciesPaletteWindow, PreviewDrawsTheTilesTheSizeGives) {
         int Tiles;
     } sizes[] = {{"001F", 0}, {"0020", 1}, {"0800", 64}, {"8040", 2}, {"8000", 0}};
     for (const auto& s : sizes) {
-        Type(form->Field(kFieldGfxSize), s.Size);
+        TypeInto(form->Field(kFieldGfxSize), s.Size);
         EXPECT_EQ(form->EnemyMenu1->property("TileCount").toInt(), s.Tiles) << s.Size;
     }
     // Four rows of 16 tiles: the first pixel row of tile 48 is drawn, the picture keeps 52 rows.
     EXPECT_EQ(form->EnemyMenu1->pixmap().height(), 52);
-    Type(form->Field(kFieldGfxSize), "0020");
+    TypeInto(form->Field(kFieldGfxSize), "0020");
     form->EnemyMenu1->setProperty("TileCount", -1);
-    Type(form->Field(kFieldGfxPointer), "AD800");
+    TypeInto(form->Field(kFieldGfxPointer), "AD800");
     EXPECT_EQ(form->EnemyMenu1->property("TileCount").toInt(), -1) << "five digits do nothing";
     QTest::keyClicks(form->Field(kFieldGfxPointer), "0");
     EXPECT_EQ(form->EnemyMenu1->property("TileCount").toInt(), 1);
@@ -233,19 +233,19 @@ TEST_F(GfxSetWindow, AddingFollowsTheCapacityAndTheNextPaletteIndex) {
     // The list's F353 is held already; the box's CEBF is new and gets palette 3.
     form->SpeciesList_DblClick();
     EXPECT_EQ(form->AllowedSpecies->count(), 2);
-    Type(form->EnemySpecies, "CEBF");
+    TypeInto(form->EnemySpecies, "CEBF");
     form->EnemySpecies_DblClick();
     EXPECT_EQ(Rows(form->AllowedSpeciesCounter), (QStringList{"$0001", "$0002", "$0003"}));
-    Type(form->EnemySpecies, "D93F");
+    TypeInto(form->EnemySpecies, "D93F");
     form->EnemySpecies_DblClick();
     EXPECT_EQ(Rows(form->AllowedSpeciesCounter).last(), "$0007");
-    Type(form->EnemySpecies, "DCFF");
+    TypeInto(form->EnemySpecies, "DCFF");
     form->EnemySpecies_DblClick();
     EXPECT_EQ(form->AllowedSpecies->count(), 4) << "capacity 4";
     // Removing the first row frees palette 1.
     PressRow(form->AllowedSpecies, 0);
     form->AllowedSpecies_DblClick();
-    Type(form->EnemySpecies, "DCFF");
+    TypeInto(form->EnemySpecies, "DCFF");
     form->EnemySpecies_DblClick();
     EXPECT_EQ(Rows(form->AllowedSpecies), (QStringList{"$F4BF", "$CEBF", "$D93F", "$DCFF"}));
     EXPECT_EQ(Rows(form->AllowedSpeciesCounter).last(), "$0001");
@@ -256,13 +256,13 @@ TEST_F(GfxSetWindow, CapacitySixTakesFiveFromTheBoxButNotFromTheList) {
     Entry().Species = kSampleF353;
     auto form = Form();
     for (const char* id : {"CEBF", "D93F", "DCFF", "E2BF"}) {
-        Type(form->EnemySpecies, id);
+        TypeInto(form->EnemySpecies, id);
         form->EnemySpecies_DblClick();
     }
     form->SpeciesList->setCurrentRow(0);
     form->SpeciesList_DblClick();
     EXPECT_EQ(form->AllowedSpecies->count(), 4) << "the list adds up to four rows";
-    Type(form->EnemySpecies, "F353");
+    TypeInto(form->EnemySpecies, "F353");
     form->EnemySpecies_DblClick();
     EXPECT_EQ(form->AllowedSpecies->count(), 5);
 }
@@ -308,7 +308,7 @@ TEST_F(GfxSetWindow, ASetWithoutAnEndMarkIsKeptUntilItIsEdited) {
 TEST_F(GfxSetWindow, DraggingMovesARowAndRightClickLoadsItsSpecies) {
     OpenWithSet(kSampleGfxSetPointer);
     auto form = Form();
-    Type(form->EnemySpecies, "CEBF");
+    TypeInto(form->EnemySpecies, "CEBF");
     form->EnemySpecies_DblClick(); // A F353, B F4BF, C CEBF
     QWidget* viewport = form->AllowedSpecies->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(5, 4));
@@ -355,7 +355,7 @@ TEST_F(GfxSetWindow, InlinePaletteEditorIsCommittedBySave) {
     DoubleClickRow(form->AllowedSpeciesCounter, 1);
     ASSERT_TRUE(form->EnemyPaletteIndex1[0]->isVisible());
     ASSERT_TRUE(form->EnemyPaletteIndex1[0]->hasFocus());
-    Type(form->EnemyPaletteIndex1[0], "7");
+    TypeInto(form->EnemyPaletteIndex1[0], "7");
     const std::vector<uint8_t> before = RomFile();
     Click(form->cmdSaveEnemy);
     EXPECT_EQ(RomFile(), WithBytes(before, SetPc(kSampleGfxSetPointer) + 6, {0x07, 0x00}));
@@ -367,11 +367,11 @@ TEST_F(GfxSetWindow, PointerBelow8000NamesNoSet) {
     auto form = Form();
     EXPECT_EQ(form->AllowedSpecies->count(), 0) << "nothing read at $B4:8000";
     EXPECT_TRUE(LoggedPart("enemy graphics pointer $0000 names no enemy graphics set"));
-    Type(form->EnemySpecies, "CEBF");
+    TypeInto(form->EnemySpecies, "CEBF");
     QTest::mouseDClick(form->EnemySpecies, Qt::LeftButton);
     ASSERT_EQ(form->AllowedSpecies->count(), 1);
     form->ConfirmGrownSet = [](const std::string&) { return true; };
-    Type(form->EnemyClear1, "07");
+    TypeInto(form->EnemyClear1, "07");
     State().Unsaved.RoomChanged = false;
     const std::vector<uint8_t> before = RomFile();
     Click(form->cmdSaveEnemy);
@@ -391,7 +391,7 @@ TEST_F(GfxSetWindow, GrownSetAsksAndNoLeavesTheFile) {
         asked = message;
         return false;
     };
-    Type(form->EnemySpecies, "CEBF");
+    TypeInto(form->EnemySpecies, "CEBF");
     form->EnemySpecies_DblClick();
     const std::vector<uint8_t> before = RomFile();
     Click(form->cmdSaveEnemy);
@@ -438,14 +438,14 @@ TEST_F(GfxSetWindow, ASetNotWrittenKeepsTheWindowAndItsEdits) {
         auto form = Form();
         form->ConfirmGrownSet = [&c](const std::string&) { return c.Grow; };
         ShowActive(*form);
-        Type(form->EnemySpecies, c.Species);
+        TypeInto(form->EnemySpecies, c.Species);
         const int row = form->AllowedSpecies->count();
         QTest::mouseDClick(form->EnemySpecies, Qt::LeftButton);
         const QStringList rows = Rows(form->AllowedSpecies);
         ASSERT_EQ(rows.indexOf(QString("$") + c.Species), row);
-        Type(form->EnemyClear1, c.Count);
+        TypeInto(form->EnemyClear1, c.Count);
         const uint16_t speed = Entry().Speed;
-        Type(form->EnemySpeed, QString("00") + c.Count);
+        TypeInto(form->EnemySpeed, QString("00") + c.Count);
         const std::vector<uint8_t> before = RomFile();
         {
             std::optional<FileSizeLimit> fullDisk;

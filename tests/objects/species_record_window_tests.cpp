@@ -23,7 +23,7 @@ TEST_F(SpeciesRecordWindow, CopyInOneOpeningPasteInAnotherAndSaveDnaToTheSpecies
     SpeciesFieldTexts copied;
     {
         auto first = Form(0);
-        Type(first->Field(3), "77"); // damage, edited but not saved
+        TypeInto(first->Field(3), "77"); // damage, edited but not saved
         Click(first->cmdCopyDNA);
         for (int i = 0; i < kSpeciesFieldCount; ++i)
             copied[static_cast<size_t>(i)] = first->Field(i)->text().toStdString();
@@ -38,7 +38,7 @@ TEST_F(SpeciesRecordWindow, CopyInOneOpeningPasteInAnotherAndSaveDnaToTheSpecies
     EXPECT_EQ(second->EnemySpecies->text(), "D93F");
     EXPECT_TRUE(RomFile() == before) << "Paste writes nothing";
 
-    Type(second->EnemySpecies, "CE"); // a half-typed id: Save DNA keeps to the id last loaded
+    TypeInto(second->EnemySpecies, "CE"); // a half-typed id: Save DNA keeps to the id last loaded
     Click(second->cmdSaveDNA);
     std::vector<uint8_t> record = SampleSpeciesRecord(0xCEBF);
     record[6] = 0x77;
@@ -60,8 +60,8 @@ TEST_F(SpeciesRecordWindow, SaveDnaPadsShortTextsAndNeverWritesTheName) {
     Entry().Species = 0xCEBF;
     auto form = Form();
     const std::vector<uint8_t> before = RomFile();
-    Type(form->Field(kFieldGfxSize), "5");
-    Type(form->Field(kFieldAiBank), "");
+    TypeInto(form->Field(kFieldGfxSize), "5");
+    TypeInto(form->Field(kFieldAiBank), "");
     form->EnemyName2->setText("CHANGED");
     Click(form->cmdSaveDNA);
     std::vector<uint8_t> record = SampleSpeciesRecord(0xCEBF);
@@ -81,7 +81,7 @@ TEST_F(SpeciesRecordWindow, PalImageAddressesTheRecordAtTheImagesId) {
     EXPECT_EQ(form->EnemySpecies->text(), "CEBF");
     EXPECT_EQ(form->Field(kFieldGfxSize)->text(), "0400") << "read at the image's id";
     const std::vector<uint8_t> before = RomFile();
-    Type(form->Field(3), "0042");
+    TypeInto(form->Field(3), "0042");
     Click(form->cmdSaveDNA);
     std::vector<uint8_t> record = SampleSpeciesRecord(0xCEBF);
     record[6] = 0x42;
@@ -115,7 +115,7 @@ TEST_F(SpeciesRecordWindow, WeaknessRowsShowAndSaveTheirBytes) {
         const std::vector<uint8_t> before = RomFile();
         Click(form->cmdSaveWeak);
         EXPECT_EQ(RomFile(), before) << r.Index << ": the row as read stays";
-        Type(form->EnemyDamageValue, r.Damage);
+        TypeInto(form->EnemyDamageValue, r.Damage);
         Click(form->cmdSaveWeak);
         EXPECT_EQ(RomBytes(table + r.Index, 1)[0], r.SavedWhenChanged) << r.Index;
     }
@@ -124,7 +124,7 @@ TEST_F(SpeciesRecordWindow, WeaknessRowsShowAndSaveTheirBytes) {
     EXPECT_TRUE(form->EnemyIceWeak[0]->isChecked());
     Click(form->EnemyIceWeak[1]);
     EXPECT_FALSE(form->EnemyIceWeak[0]->isChecked());
-    Type(form->EnemyDamageValue, "");
+    TypeInto(form->EnemyDamageValue, "");
     Click(form->cmdSaveWeak);
     EXPECT_EQ(RomBytes(table + 5, 1)[0], 0x80);
 }
@@ -151,7 +151,7 @@ TEST_F(SpeciesRecordWindow, ExtendedRowsReadMissilesAtPointerPlus22) {
     Click(form->EnemyExtraPage[2]);
     ChooseRow(form->EnemyWeaknessType, missiles);
     EXPECT_EQ(form->EnemyDamageValue->text(), "7");
-    Type(form->EnemyDamageValue, "3");
+    TypeInto(form->EnemyDamageValue, "3");
     Click(form->cmdSaveWeak);
     EXPECT_EQ(RomBytes(SampleB4Pc(kSampleWeaknessPointer) + 22, 1)[0], 0x03);
 }
@@ -166,15 +166,15 @@ TEST_F(SpeciesRecordWindow, DropsFollowTheirPointerAndSaveAllSix) {
         Click(form->EnemyExtraPage[3]);
         EXPECT_EQ(form->EnemyDrop1[0]->text(), "10");
         EXPECT_EQ(form->EnemyDrop1[5]->text(), "60");
-        Type(form->Field(kFieldDrops), "F01");
+        TypeInto(form->Field(kFieldDrops), "F01");
         EXPECT_EQ(form->EnemyDrop1[0]->text(), "10") << "three characters change nothing";
         QTest::keyClicks(form->Field(kFieldDrops), "8");
         EXPECT_EQ(form->EnemyDrop1[0]->text(), "01") << "the fourth reloads";
-        Type(form->Field(kFieldDrops), "0000");
+        TypeInto(form->Field(kFieldDrops), "0000");
         EXPECT_EQ(form->EnemyDrop1[0]->text(), "FF") << "0000 reads $B4:8000";
-        Type(form->Field(kFieldDrops), HexPad(kSampleSharedDropsPointer, 4).c_str());
-        Type(form->EnemyDrop1[2], "");
-        Type(form->EnemyDrop1[3], "AB");
+        TypeInto(form->Field(kFieldDrops), HexPad(kSampleSharedDropsPointer, 4).c_str());
+        TypeInto(form->EnemyDrop1[2], "");
+        TypeInto(form->EnemyDrop1[3], "AB");
         Click(form->cmdSaveDrops);
         EXPECT_EQ(RomBytes(shared, 6), (std::vector<uint8_t>{0x10, 0x20, 0x00, 0xAB, 0x50, 0x60}));
     }
@@ -189,11 +189,11 @@ TEST_F(SpeciesRecordWindow, ShortPointerBoxesRefuseTheirSaves) {
     auto form = Form();
     const std::vector<uint8_t> before = RomFile();
     Click(form->EnemyExtraPage[3]);
-    Type(form->Field(kFieldDrops), "F01");
-    Type(form->EnemyDrop1[0], "99");
+    TypeInto(form->Field(kFieldDrops), "F01");
+    TypeInto(form->EnemyDrop1[0], "99");
     Click(form->cmdSaveDrops);
     Click(form->EnemyExtraPage[2]);
-    Type(form->Field(kFieldWeakness), "F0");
+    TypeInto(form->Field(kFieldWeakness), "F0");
     Click(form->cmdSaveWeak);
     EXPECT_TRUE(RomFile() == before) << "the ROM file is byte-identical";
     const std::vector<std::string>& lines = State().Log.Lines();

@@ -29,7 +29,7 @@ TEST_F(SpeciesRoundTrip, EachFieldChangesOnlyItsOwnBytes) {
         {"population entry",
          {},
          [](SpeciesForm& f) {
-             Type(f.EnemySpeed, "0042");
+             TypeInto(f.EnemySpeed, "0042");
              Click(f.cmdSaveEnemy);
          },
          true,
@@ -39,7 +39,7 @@ TEST_F(SpeciesRoundTrip, EachFieldChangesOnlyItsOwnBytes) {
         {"species record",
          {},
          [](SpeciesForm& f) {
-             Type(f.Field(2), "0123"); // energy
+             TypeInto(f.Field(2), "0123"); // energy
              Click(f.cmdSaveDNA);
              Click(f.cmdCancelEnemy);
          },
@@ -51,7 +51,7 @@ TEST_F(SpeciesRoundTrip, EachFieldChangesOnlyItsOwnBytes) {
          {},
          [](SpeciesForm& f) {
              Click(f.EnemyExtraPage[3]);
-             Type(f.EnemyDrop1[3], "AB");
+             TypeInto(f.EnemyDrop1[3], "AB");
              Click(f.cmdSaveDrops);
              Click(f.cmdCancelEnemy);
          },
@@ -64,7 +64,7 @@ TEST_F(SpeciesRoundTrip, EachFieldChangesOnlyItsOwnBytes) {
          [](SpeciesForm& f) {
              Click(f.EnemyExtraPage[2]);
              ChooseRow(f.EnemyWeaknessType, 4);
-             Type(f.EnemyDamageValue, "5");
+             TypeInto(f.EnemyDamageValue, "5");
              Click(f.cmdSaveWeak);
              Click(f.cmdCancelEnemy);
          },
@@ -96,7 +96,7 @@ TEST_F(SpeciesRoundTrip, EachFieldChangesOnlyItsOwnBytes) {
          [](SpeciesForm& f) {
              ShowActive(f);
              DoubleClickRow(f.AllowedSpeciesCounter, 0);
-             Type(f.EnemyPaletteIndex1[0], "9");
+             TypeInto(f.EnemyPaletteIndex1[0], "9");
              Click(f.cmdSaveEnemy);
          },
          false,

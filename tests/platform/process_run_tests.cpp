@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/process_run.h"
+#include "support/event_loop_fixture.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"
-#include "support/window_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +26,7 @@ std::string Text(const fs::path& path) {
     return {bytes.begin(), bytes.end()};
 }
 
-class ProcessRunTest : public WindowTest {};
+class ProcessRunTest : public EventLoopTest {};
 
 TEST(ExpandArgumentsTest, QuotesKeepBlanksAndPlaceholdersAreReplacedInsideParts) {
     const std::vector<std::pair<std::string, std::string>> values = {{"%ROM%", "/a b/My Hack.sfc"},

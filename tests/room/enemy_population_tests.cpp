@@ -11,6 +11,7 @@
 #include "room/enemy_population.h"
 #include "room/markers.h"
 #include "support/read_file.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_objects.h"
 #include "support/temp_folder.h"
 
@@ -75,15 +76,7 @@ class EnemyListTest : public ::testing::Test {
 
     // Every byte outside [start, end) is as built.
     void ExpectUnchangedOutside(int64_t start, int64_t end) const {
-        const auto now = ImageNow();
-        const auto& built = rom_.Image();
-        ASSERT_EQ(now.size(), built.size());
-        const auto first = std::mismatch(now.begin(), now.begin() + start, built.begin());
-        EXPECT_TRUE(first.first == now.begin() + start)
-            << "byte $" << std::hex << (first.first - now.begin()) << " changed before the list";
-        const auto second = std::mismatch(now.begin() + end, now.end(), built.begin() + end);
-        EXPECT_TRUE(second.first == now.end())
-            << "byte $" << std::hex << (second.first - now.begin()) << " changed after the list";
+        EXPECT_TRUE(SameBytesOutside(rom_.Image(), ImageNow(), {{start, end}}));
     }
 
     std::vector<uint8_t> BytesNow(int64_t pc, int64_t count) const {
@@ -98,26 +91,40 @@ class EnemyListTest : public ::testing::Test {
 
 // --- loading
 
-TEST_F(EnemyListTest, ListStartingWithEndHasNoEnemiesAndItsCountByteFollows) {
-    const int64_t a = Place({}, 0x00);
+// Lists of 0, 3, 32 and 33 entries: every field of each entry read, and the "Clear Room" byte
+// after the end mark. A list of more than 32 is cut to 32 and marked too long, and its count byte
+// is taken where a list of 32 keeps it: inside the 33rd entry.
+TEST_F(EnemyListTest, LoadReadsUpToThirtyTwoEntriesAndTheClearRoomByte) {
+    struct Case {
+        int Count;
+        uint8_t Clear;
+        int Kept;
+        int64_t CountOffset; // from the list's start
+        bool TooLong;
+    };
+    const Case cases[] = {
+        {0, 0x00, 0, 2, false},
+        {3, 0x05, 3, 50, false},
+        {32, 0x20, 32, 514, false},
+        {33, 0x21, 32, 514, true},
+    };
+    std::vector<int64_t> lists;
+    for (const Case& c : cases)
+        lists.push_back(Place(MakeEnemies(c.Count), c.Clear));
     Write();
-    const EnemyPopulation pop = Load(a);
-    EXPECT_TRUE(pop.Entries.empty());
-    EXPECT_EQ(pop.RomEntryCount, 0);
-    EXPECT_EQ(pop.ClearRoomCountOffset, a + 2);
-    EXPECT_FALSE(pop.RomListTooLong);
-}
-
-TEST_F(EnemyListTest, LoadReadsEveryFieldAndTheClearRoomByte) {
-    const auto entries = MakeEnemies(3);
-    const int64_t a = Place(entries, 0x05);
-    Write();
-    const EnemyPopulation pop = Load(a);
-    EXPECT_EQ(pop.Entries, entries);
-    EXPECT_EQ(pop.ListOffset, a);
-    EXPECT_EQ(pop.RomEntryCount, 3);
-    EXPECT_EQ(pop.ClearRoomCountOffset, a + 50);
-    EXPECT_EQ(pop.ClearRoomCount, 0x05);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.Count);
+        const auto entries = MakeEnemies(c.Count);
+        const int64_t a = lists[i];
+        const EnemyPopulation pop = Load(a);
+        EXPECT_EQ(pop.Entries, std::vector<EnemyPopulationEntry>(entries.begin(), entries.begin() + c.Kept));
+        EXPECT_EQ(pop.ListOffset, a);
+        EXPECT_EQ(pop.RomEntryCount, c.Kept);
+        EXPECT_EQ(pop.ClearRoomCountOffset, a + c.CountOffset);
+        EXPECT_EQ(pop.ClearRoomCount, c.TooLong ? static_cast<uint8_t>(entries[32].X) : c.Clear);
+        EXPECT_EQ(pop.RomListTooLong, c.TooLong);
+    }
 }
 
 TEST_F(EnemyListTest, NoListMeansNothingReadAndNothingSaved) {
@@ -127,28 +134,6 @@ TEST_F(EnemyListTest, NoListMeansNothingReadAndNothingSaved) {
     pop.Entries = MakeEnemies(1);
     EXPECT_EQ(SaveRoomEnemies(profile_, pop).Status, ListSaveStatus::NothingToWrite);
     ExpectUnchangedOutside(0, 0);
-}
-
-TEST_F(EnemyListTest, ThirtyTwoEnemiesWithTheirEndAreAWholeList) {
-    const int64_t a = Place(MakeEnemies(32), 0x20);
-    Write();
-    const EnemyPopulation pop = Load(a);
-    EXPECT_EQ(pop.Entries.size(), 32u);
-    EXPECT_EQ(pop.ClearRoomCountOffset, a + 514);
-    EXPECT_EQ(pop.ClearRoomCount, 0x20);
-    EXPECT_FALSE(pop.RomListTooLong);
-}
-
-TEST_F(EnemyListTest, ListOfThirtyThreeIsCutAndMarkedTooLong) {
-    const auto entries = MakeEnemies(33);
-    const int64_t a = Place(entries, 0x21);
-    Write();
-    const EnemyPopulation pop = Load(a);
-    EXPECT_EQ(pop.Entries.size(), 32u);
-    EXPECT_TRUE(pop.RomListTooLong);
-    // The count byte is taken where a list of 32 keeps it: inside the 33rd entry.
-    EXPECT_EQ(pop.ClearRoomCountOffset, a + 514);
-    EXPECT_EQ(pop.ClearRoomCount, static_cast<uint8_t>(entries[32].X));
 }
 
 TEST_F(EnemyListTest, ListRunningOffTheImageIsReportedNotReadPastTheEnd) {

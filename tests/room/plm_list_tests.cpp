@@ -9,6 +9,7 @@
 #include "room/plm_list.h"
 #include "room/plm_offsets.h"
 #include "support/read_file.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_objects.h"
 #include "support/temp_folder.h"
 
@@ -84,16 +85,9 @@ class PLMListTest : public ::testing::TestWithParam<Layout> {
         return ReadFile(path_, profile_.RomBase - 1 + pc, count);
     }
 
+    // Every byte outside [start, end) is as built.
     void ExpectUnchangedOutside(int64_t start, int64_t end) const {
-        const auto now = ImageNow();
-        const auto& built = rom_.Image();
-        ASSERT_EQ(now.size(), built.size());
-        const auto first = std::mismatch(now.begin(), now.begin() + start, built.begin());
-        EXPECT_TRUE(first.first == now.begin() + start)
-            << "byte $" << std::hex << (first.first - now.begin()) << " changed before the list";
-        const auto second = std::mismatch(now.begin() + end, now.end(), built.begin() + end);
-        EXPECT_TRUE(second.first == now.end())
-            << "byte $" << std::hex << (second.first - now.begin()) << " changed after the list";
+        EXPECT_TRUE(SameBytesOutside(rom_.Image(), ImageNow(), {{start, end}}));
     }
 
     SampleRom rom_;

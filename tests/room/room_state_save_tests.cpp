@@ -13,6 +13,7 @@
 #include "room/state_code_alternatives.h"
 #include "room_save_support.h"
 #include "support/read_file.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
@@ -104,16 +105,8 @@ class RoomStateSaveTest : public testing::Test {
     }
 
     // Every byte outside the ranges is as it was before the save.
-    void ExpectUnchangedOutside(const std::vector<std::pair<int64_t, int64_t>>& ranges) const {
-        ASSERT_EQ(after_.size(), before_.size());
-        for (size_t i = 0; i < before_.size(); ++i) {
-            const auto pc = static_cast<int64_t>(i) - (profile_.RomBase - 1);
-            const bool saved =
-                std::ranges::any_of(ranges, [&](auto r) { return pc >= r.first && pc < r.second; });
-            if (!saved) {
-                ASSERT_EQ(after_[i], before_[i]) << "PC $" << HexPad(pc, 6);
-            }
-        }
+    void ExpectUnchangedOutside(const std::vector<ByteRange>& ranges) const {
+        EXPECT_TRUE(SameBytesOutside(before_, after_, ranges, profile_.RomBase - 1));
     }
 
     int64_t LevelPc() const { return SnesLongToPc(open_.Room.StateData.LevelDataPointer, false); }

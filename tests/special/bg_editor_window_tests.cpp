@@ -14,6 +14,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "special/BGEditor.h"
 #include "support/program_fixture.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_backgrounds.h"
 #include "widgets/KitPicture.h"
 
@@ -32,16 +33,6 @@ int64_t CompressedEnd(const SampleRom& rom, int64_t pc) {
     for (const PlacedBlock& placed : rom.Blocks())
         if (placed.pc == pc) return pc + placed.compressedSize;
     return pc;
-}
-
-// Every byte outside [from, to) equal.
-void ExpectSameOutside(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int64_t from,
-                       int64_t to) {
-    ASSERT_EQ(before.size(), after.size());
-    for (size_t i = 0; i < before.size(); ++i) {
-        if (static_cast<int64_t>(i) >= from && static_cast<int64_t>(i) < to) continue;
-        ASSERT_EQ(before[i], after[i]) << "byte $" << std::hex << i;
-    }
 }
 
 class BGEditorTest : public SampleProgramTest {
@@ -109,7 +100,8 @@ TEST_F(BGEditorTest, FixedTypesReadTheirPlacesAndSaveUnchangedFilesUnchanged) {
     editor->SaveBG->click();
     const std::vector<uint8_t> after = ReadFile(romPath_);
     EXPECT_EQ(DecompressFileAt(after, kSampleScenesBlockPc), SampleScenesBlock());
-    ExpectSameOutside(before, after, kSampleScenesBlockPc, CompressedEnd(*rom_, kSampleScenesBlockPc));
+    EXPECT_TRUE(SameBytesOutside(before, after,
+                                 {{kSampleScenesBlockPc, CompressedEnd(*rom_, kSampleScenesBlockPc)}}));
 
     // The menu item of the open editor only shows it.
     Main().mnuBackgroundEditor->trigger();
@@ -132,7 +124,7 @@ TEST_F(BGEditorTest, IntroScene3SavesItsQuarterOfTheSharedBlock) {
     expected[4096 + 2 * (5 + 64)] = static_cast<uint8_t>(painted & 0xFF);
     expected[4096 + 2 * (5 + 64) + 1] = static_cast<uint8_t>(painted >> 8);
     EXPECT_EQ(DecompressFileAt(after, kSampleScenesBlockPc), expected);
-    ExpectSameOutside(before, after, kSampleScenesBlockPc, kSampleScenesBlockPc + 2488);
+    EXPECT_TRUE(SameBytesOutside(before, after, {{kSampleScenesBlockPc, kSampleScenesBlockPc + 2488}}));
 }
 
 TEST_F(BGEditorTest, SheetAndCanvasPicksPaintsAndKeys) {
@@ -257,7 +249,7 @@ TEST_F(BGEditorTest, ListsWithoutATilemapSaveNothingAndTheSkyPartsSaveTheirOwnBy
     editor->BGPicture_MouseDown(kKitLeftButton, 3, 3);
     editor->SaveBG->click();
     const std::vector<uint8_t> after = ReadFile(romPath_);
-    ExpectSameOutside(before, after, 0x054980, 0x055180);
+    EXPECT_TRUE(SameBytesOutside(before, after, {{0x054980, 0x055180}}));
     EXPECT_NE(after, before);
 }
 
@@ -302,7 +294,7 @@ TEST_F(BGEditorTest, EditBGDataOnAStateWithABlockListPaintsSavesAndReopens) {
     block[2 * (9 + 32 * 11)] = 0x24;
     block[2 * (9 + 32 * 11) + 1] = 0x00;
     EXPECT_EQ(DecompressFileAt(after, kSampleTavraBlockPc), block);
-    ExpectSameOutside(before, after, kSampleTavraBlockPc, kSampleTavraBlockPc + 1094);
+    EXPECT_TRUE(SameBytesOutside(before, after, {{kSampleTavraBlockPc, kSampleTavraBlockPc + 1094}}));
 
     Main().EditBGData->click();
     editor = Editor();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 // `count` bytes of the file from byte `start`, cut at its end; all from `start` when `count` is
@@ -28,4 +29,15 @@ inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 inline void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The whole file as a string of its bytes (empty when it cannot be read).
+inline std::string ReadFileString(const std::filesystem::path& path) {
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Replaces the file with exactly the bytes of `text`.
+inline void WriteFileString(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
