@@ -341,6 +341,7 @@ RoomDoorList DoorForm1::DoorsShown() const {
 
 void DoorForm1::cmdSaveDoors_Click() {
     FocusTaker->setFocus();
+    const int row = std::max(DoorList1->currentRow(), 0);
     RoomDoorList edited = DoorsShown();
     const DoorSaveResult result = SaveRoomDoors(*context_.Rom, context_.RoomPc, edited);
     if (result.Status == DoorSaveStatus::Refused || result.Status == DoorSaveStatus::WriteFailed) {
