@@ -368,7 +368,7 @@ TEST_F(DamagedRomTest, ARoomOfNoScreenLoadsAsDamaged) {
         const size_t levelBox = static_cast<size_t>(StatePointer::LevelData);
         if (Main().OverwritePointer[levelBox]->isChecked())
             QTest::mouseClick(Main().OverwritePointer[levelBox], Qt::LeftButton);
-        Type(Main().PointerText1[levelBox], HexPad(other, 6).c_str());
+        TypeInto(Main().PointerText1[levelBox], HexPad(other, 6).c_str());
         SavePointers();
         ASSERT_EQ(State().Room.Room.StateData.LevelDataPointer, other);
         EXPECT_TRUE(State().Room.LevelDataSaveBlocked);

@@ -1040,6 +1040,9 @@ TEST_F(ProgramCloseTest, TheProgramsCloseAsksAboutEachWindow) {
     EXPECT_EQ(Questions(), static_cast<int>(cases.size())) << "each window once";
     EXPECT_EQ(ReadFile(romPath_), before);
 }
+
+} // namespace
+
 // --- A save that was written shows it: one task-log line naming the file and what was written
 // where, and "Saved." (or the window's own result caption) in the window's caption
 

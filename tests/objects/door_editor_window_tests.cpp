@@ -321,7 +321,7 @@ TEST_F(DoorEditorWindow, EscapeAfterAnEditAsksAndDoesAsAnswered) {
         alerts_->Buttons[kSaveWindowChangesQuestion] = step.answer;
         alerts_->Asked.clear();
         EXPECT_TRUE(CtrlD(2, [&](DoorForm1& form) {
-            Type(form.DoorProp1[7], "0456");
+            TypeInto(form.DoorProp1[7], "0456");
             QTest::keyClick(&form, Qt::Key_Escape);
             EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
             EXPECT_EQ(alerts_->Texts.back(), "Save Door Editor changes?");
