@@ -374,12 +374,17 @@ int Vorna::PagesWindowWidth() const {
     // As wide as the layouts ask, and wider where the menu bar needs it at the system's font;
     // the same for every page. Where the tallest page, its sections open, does not fit the
     // screen, the pages' scroll bar gets its room beside them on every page. The menu bar's
-    // wish follows the width it was last given, so the width is kept for the screen it was
-    // found for.
-    const int room = AvailableClientHeight();
-    const QSize kept = property(kPagesWidthProperty).toSize();
-    if (kept.isValid() && kept.height() == room) return kept.width();
-    int width = std::max(TwipsToPixels(kMainWindowWidthTwips), menuBar()->sizeHint().width());
+    // wish follows the width it was last given, and the room the frame leaves is known only
+    // once the window is shown, so the first wish is kept for the screen it was found for:
+    // the window keeps one width from its first showing on.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize area = shown ? shown->availableGeometry().size() : QSize();
+    const QVariant kept = property(kPagesWidthProperty);
+    int width = kept.isValid() && kept.toRect().size() == area ? kept.toRect().x() : 0;
+    if (width <= 0) {
+        width = std::max(TwipsToPixels(kMainWindowWidthTwips), menuBar()->sizeHint().width());
+        const_cast<Vorna*>(this)->setProperty(kPagesWidthProperty, QRect(QPoint(width, 0), area));
+    }
     int tallest = 0;
     for (int page = 0; page < kPageCount; ++page) {
         int open = 0;
@@ -390,8 +395,8 @@ int Vorna::PagesWindowWidth() const {
     // Until the first page is fitted the part above the pages is not known.
     if (!PagesScroll || PagesScroll->maximumHeight() == QWIDGETSIZE_MAX) return width;
     const int above = sizeHint().height() - PagesScroll->maximumHeight();
-    if (above + TwipsToPixels(tallest) > room) width += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const_cast<Vorna*>(this)->setProperty(kPagesWidthProperty, QSize(width, room));
+    if (above + TwipsToPixels(tallest) > AvailableClientHeight())
+        width += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     return width;
 }
 

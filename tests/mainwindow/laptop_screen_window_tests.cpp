@@ -2,7 +2,9 @@
 // panel leaves, its sections scroll, and the window keeps one width; on the usual test screen
 // the pages show whole, as they always have.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -89,5 +91,40 @@ TEST_F(LaptopScreenTest, OnALargeScreenThePagesShowWhole) {
         EXPECT_TRUE(main.screen()->availableGeometry().contains(main.frameGeometry()));
     }
 }
+
+// The window has one width from the start: no page change, the first included, moves its close
+// button, on a laptop's screen (where the tallest page scrolls) and on a large one, at a system
+// font whose menu bar is wider than the pages.
+class OneWidthTest : public LaptopScreenTest, public testing::WithParamInterface<QSize> {
+  protected:
+    void SetUp() override {
+        LaptopScreenTest::SetUp();
+        font_ = QApplication::font();
+        QFont larger = font_;
+        larger.setPointSizeF(font_.pointSizeF() * 1.3);
+        QApplication::setFont(larger);
+    }
+    void TearDown() override {
+        LaptopScreenTest::TearDown();
+        QApplication::setFont(font_);
+    }
+    QFont font_;
+};
+
+TEST_P(OneWidthTest, TheWindowKeepsItsFirstWidthAcrossPageChanges) {
+    const TestScreenChange screen(GetParam(), kLaptopPanelHeight);
+    StartAndOpen();
+    Vorna& main = Main();
+    const int first = main.width();
+    ASSERT_GT(first, kMainWindowWidthTwips / 15) << "the menu bar sets the width";
+    const int frame = main.frameGeometry().width();
+    for (int page : {1, 2, 0, 2, 1}) {
+        ShowPage(page);
+        EXPECT_EQ(main.width(), first) << "after page " << page;
+        EXPECT_EQ(main.frameGeometry().width(), frame) << "after page " << page;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OneWidthTest, testing::Values(kLaptopScreenSize, QSize(1920, 1080)));
 
 } // namespace
