@@ -41,7 +41,6 @@ DecompressionSearch::DecompressionSearch(QWidget* owner, std::string romPath,
     for (int i : {1, 0}) {
         auto* label = NewLabel(this, "DescText", i, QString::fromLatin1(texts[i]).trimmed());
         label->setAlignment(Qt::AlignCenter);
-        label->setEnabled(false);
         DescText[static_cast<size_t>(i)] = label;
     }
     column->addWidget(DescText[1]);
@@ -56,6 +55,8 @@ DecompressionSearch::DecompressionSearch(QWidget* owner, std::string romPath,
     column->addWidget(CmdSearch);
     column->addWidget(CmdCancel);
     setFixedSize(sizeHint());
+    // Ready for typing as it opens.
+    DataText->setFocus();
 
     stepTimer_ = new QTimer(this);
     stepTimer_->setInterval(0);

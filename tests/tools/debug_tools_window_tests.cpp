@@ -1,8 +1,10 @@
 // "Data Watcher", the compressed data search and "Debug Stuff" through the real main window:
 // keys typed into the search box, a search run by its timer and stopped, watched bytes changed
 // in the file with the housekeeping tick advanced by hand, and the debugging commands.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -84,6 +86,25 @@ TEST_F(DebugToolsWindowTest, TypedPairsAreGroupedWithTheCaretAtTheEnd) {
         EXPECT_EQ(search.DataText->textCursor().position(), search.DataText->toPlainText().size());
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"A", "A1", "A1 B", "A1 B2", "A1 B2"}));
+}
+
+// The window opens ready for typing, its instructions in the text colour: keys typed at once go
+// into the hex box.
+TEST_F(DebugToolsWindowTest, TheSearchOpensWithTheHexBoxFocusedAndReadableInstructions) {
+    Begin();
+    DecompressionSearch& search = OpenSearch();
+    ASSERT_TRUE(search.isVisible());
+    QApplication::setActiveWindow(&search);
+    ProcessEvents();
+    EXPECT_EQ(search.focusWidget(), search.DataText);
+    QTest::keyClicks(search.focusWidget(), "c3");
+    EXPECT_EQ(search.DataText->toPlainText().toStdString(), "C3");
+    for (QLabel* text : search.DescText) {
+        EXPECT_TRUE(text->isEnabled()) << text->text().toStdString();
+        EXPECT_EQ(text->palette().color(text->foregroundRole()),
+                  search.palette().color(QPalette::Active, QPalette::WindowText))
+            << text->text().toStdString();
+    }
 }
 
 TEST_F(DebugToolsWindowTest, ASearchFindsTheBlockAndReportsIt) {
