@@ -20,6 +20,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/process_launcher.h"
+#include "room/save_room.h"
 #include "testroom/quicklox_settings.h"
 #include "testroom/save_ram_builder.h"
 #include "testroom/test_run.h"
@@ -113,7 +114,11 @@ void Vorna::TestRoom() {
     const QString barTags[] = {Tag(*PLMEnemyScroll[0]), Tag(*PLMEnemyScroll[1])};
     const QVariant shownFor[] = {PLMEnemyScroll[0]->property(kShownForProperty),
                                  XYScroll1[0]->property(kShownForProperty)};
+    // The room's bytes as read from the user's ROM: the save into the copy records the copy's, and
+    // a later Save Room compares the user's ROM with these again.
+    std::unique_ptr<RoomBytesAsRead> asRead = std::move(openRoomAsRead_);
     ScopeGuard restore([&] {
+        openRoomAsRead_ = std::move(asRead);
         state_.Rom.RomPath = userRom;
         state_.Room = room;
         state_.RoomSaving = saving;

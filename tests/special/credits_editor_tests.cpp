@@ -341,6 +341,8 @@ TEST_F(CreditsEditorTest, AScriptThatStopsEarlyIsNeverShortened) {
     EXPECT_EQ(ReadFile(romPath_), expected);
     EXPECT_TRUE(Ed().windowTitle().contains("record 2")) << Ed().windowTitle().toStdString();
 
+    // The refused line is dropped at the close.
+    alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
     CloseEditor();
     editor_ = OpenSpecialEditorFrom<CreditsEditor>(*Main().mnuCreditsEditor, "CreditsEditor");
     ASSERT_TRUE(editor_);
