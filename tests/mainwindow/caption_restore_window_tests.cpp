@@ -31,9 +31,7 @@ std::string LettersOf(const testing::TestParamInfo<CaptionCase>& info) {
 class RepeatedCaptionTest : public SampleProgramTest, public testing::WithParamInterface<CaptionCase> {
   protected:
     void SetUp() override {
-        Prepare();
-        Start();
-        OpenThroughMenu(romPath_);
+        OpenSample();
         ASSERT_TRUE(State().Room.HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
     }

@@ -21,9 +21,7 @@ namespace {
 class WindowFitTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        Prepare();
-        Start();
-        OpenThroughMenu(romPath_);
+        OpenSample();
         ASSERT_TRUE(State().Room.HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
     }
