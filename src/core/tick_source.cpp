@@ -24,6 +24,45 @@ class EventWaker final : public QObject {
     bool (*wakes_)(QEvent::Type);
 };
 
+// Asks the source's `shown` again whenever the watched window, or any window, may have changed
+// whether a user sees it.
+class VisibilityWatch final : public QObject {
+  public:
+    VisibilityWatch(QObject* window, std::function<void()> look) : look_(std::move(look)) {
+        if (window != nullptr)
+            window->installEventFilter(this);
+        else
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+            // Asked once the event is done, when the window's state says what it means; many
+            // changes in a row are asked once.
+            if (!pending_) {
+                pending_ = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        pending_ = false;
+                        look_();
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> look_;
+    bool pending_ = false;
+};
+
 } // namespace
 
 TickSource::TickSource() : timer_(std::make_unique<QTimer>()), wakeTimer_(std::make_unique<QTimer>()) {
@@ -56,6 +95,15 @@ void TickSource::RemoveListener(int id) {
 }
 
 void TickSource::Start() {
+    if (hidden_) {
+        timer_->stop();
+        wakeTimer_->stop();
+        resting_ = true;
+        restTicks_ = 0;
+        restStart_ = std::chrono::steady_clock::now();
+        wakeWhenShown_ = true;
+        return;
+    }
     resting_ = false;
     restTicks_ = 0;
     wakeTimer_->stop();
@@ -63,12 +111,16 @@ void TickSource::Start() {
 }
 void TickSource::Stop() {
     resting_ = false;
+    wakeWhenShown_ = false;
     restTicks_ = 0;
     wakeTimer_->stop();
     timer_->stop();
 }
 bool TickSource::IsRunning() const {
     return timer_->isActive() || resting_;
+}
+bool TickSource::IsArmed() const {
+    return timer_->isActive() || wakeTimer_->isActive();
 }
 
 void TickSource::Rest() {
@@ -89,6 +141,10 @@ void TickSource::RestFor(int ticks) {
 
 void TickSource::Wake() {
     if (!resting_) return;
+    if (hidden_) {
+        wakeWhenShown_ = true;
+        return;
+    }
     resting_ = false;
     wakeTimer_->stop();
     const auto rested =
@@ -104,6 +160,29 @@ void TickSource::Wake() {
 void TickSource::WakeAtEvents(bool (*wakes)(QEvent::Type)) {
     waker_.reset();
     if (QCoreApplication::instance() != nullptr) waker_ = std::make_unique<EventWaker>(*this, wakes);
+}
+
+void TickSource::RestWhileHidden(std::function<bool()> shown, QObject* window) {
+    visibilityWatch_.reset();
+    shown_ = std::move(shown);
+    if (window == nullptr && QCoreApplication::instance() == nullptr) return;
+    visibilityWatch_ = std::make_unique<VisibilityWatch>(window, [this] { SetHidden(!shown_()); });
+    SetHidden(!shown_());
+}
+
+void TickSource::SetHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    if (hidden) {
+        // Ticking, it rests as Rest() does; resting for a time, it keeps the time the rest began
+        // so that waking counts the ticks skipped meanwhile.
+        wakeWhenShown_ = timer_->isActive() || wakeTimer_->isActive();
+        if (timer_->isActive()) Rest();
+        wakeTimer_->stop();
+        hidden_ = true;
+        return;
+    }
+    hidden_ = false;
+    if (std::exchange(wakeWhenShown_, false)) Wake();
 }
 
 int TickSource::TakeSkippedTicks() {

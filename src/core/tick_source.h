@@ -41,6 +41,15 @@ class TickSource {
     // From now on every event of the application that `wakes` picks (input, a window change)
     // wakes this source from a rest. The watch ends with the source, before anything it ticks for.
     void WakeAtEvents(bool (*wakes)(QEvent::Type));
+    // From now on the source rests while `shown` says that nobody sees what it ticks for, and
+    // picks up where it was when `shown` says so again: a source ticking or resting for a time
+    // then ticks again, one resting until an event stays so. `shown` is asked once now, and after
+    // each time `window` (with none, any window of the program) is shown, hidden, minimised or
+    // restored. While hidden, neither Wake(), Start() nor a watched event make it tick; Advance() does.
+    void RestWhileHidden(std::function<bool()> shown, QObject* window = nullptr);
+    bool IsHidden() const { return hidden_; }
+    // True while a timer of the source is armed: it ticks, or waits for the end of a timed rest.
+    bool IsArmed() const;
     // The ticks that would have come during the last rest and did not run, taken once: the
     // listeners count their count-downs on by them.
     int TakeSkippedTicks();
@@ -53,6 +62,8 @@ class TickSource {
     long long TicksRun() const { return ticksRun_; }
 
   private:
+    void SetHidden(bool hidden);
+
     struct Entry {
         int id;
         Listener listener;
@@ -67,6 +78,10 @@ class TickSource {
     long long ticksRun_ = 0;
     bool resting_ = false;
     bool wokeByItself_ = false;
+    bool hidden_ = false;
+    bool wakeWhenShown_ = false; // ticking or resting for a time when hidden
+    std::function<bool()> shown_;
+    std::unique_ptr<QObject> visibilityWatch_;
     // Last, so that it stops watching before the rest of the source goes.
     std::unique_ptr<QObject> waker_;
 };

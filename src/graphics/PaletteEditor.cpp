@@ -29,6 +29,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_rest.h"
 #include "widgets/refusal_caption.h"
 
 namespace {
@@ -82,6 +83,7 @@ PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
     AnimateTimer.AddListener([this] { AnimateTimer_Timer(); });
     Load();
     AnimateTimer.Start();
+    RestWhileHidden(AnimateTimer, *this);
 }
 
 PaletteEditor::~PaletteEditor() = default;

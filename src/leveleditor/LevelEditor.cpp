@@ -22,6 +22,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_rest.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ LevelEditor::LevelEditor(AppState& state, EditorServices& services, std::unique_
     BTSTimer.AddListener([this] { BTSTimer_Timer(); });
     BTSTimer.Start();
     BTSTimer.WakeAtEvents(WakesBtsTimer);
+    RestWhileHidden(BTSTimer, *this);
     LinkBlockBrush();
     InstallEditorKeys(*this, state_, *host_);
 }

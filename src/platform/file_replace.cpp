@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -12,6 +13,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::atomic<uint64_t> g_filesFlushed{0};
 
 std::string ErrnoText() {
     return std::strerror(errno);
@@ -26,15 +29,20 @@ std::string ErrnoText() {
     return {false, reason};
 }
 
-// Gives the written file its permissions, flushes it to disk, closes it and renames it over the
-// target; on any failure the written file is removed and the target left as it was.
+// Gives the written file its permissions, flushes it to disk (unless `flush` is No), closes it
+// and renames it over the target; on any failure the written file is removed and the target left
+// as it was.
 [[nodiscard]] WriteStatus SettleAndRename(int fd, const std::string& written, const fs::path& target,
                                           mode_t mode, const std::string& noun,
-                                          const std::function<WriteStatus()>& beforeRename) {
+                                          const std::function<WriteStatus()>& beforeRename,
+                                          FlushToDisk flush = FlushToDisk::Yes) {
     const std::string writing = "Cannot write the " + noun + " " + target.string();
     if (::fchmod(fd, mode & 07777) != 0)
         return Abandon(fd, written, "Cannot keep the " + noun + "'s permissions");
-    if (::fsync(fd) != 0) return Abandon(fd, written, writing);
+    if (flush == FlushToDisk::Yes) {
+        if (::fsync(fd) != 0) return Abandon(fd, written, writing);
+        ++g_filesFlushed;
+    }
     if (::close(fd) != 0) return Abandon(-1, written, writing);
     if (beforeRename) {
         const WriteStatus ready = beforeRename();
@@ -50,6 +58,10 @@ std::string ErrnoText() {
 
 } // namespace
 
+uint64_t FilesFlushedToDisk() {
+    return g_filesFlushed.load();
+}
+
 mode_t NewFileMode() {
     // The umask can only be read by setting it; it is put back at once.
     const mode_t mask = ::umask(0022);
@@ -59,7 +71,7 @@ mode_t NewFileMode() {
 
 WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::span<const uint8_t>> pieces,
                                  mode_t mode, const std::string& noun, std::optional<size_t> failAfter,
-                                 const std::function<WriteStatus()>& beforeRename) {
+                                 const std::function<WriteStatus()>& beforeRename, FlushToDisk flush) {
     const fs::path folder = target.parent_path();
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
@@ -87,7 +99,7 @@ WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::sp
             done += static_cast<size_t>(n);
         }
     }
-    return SettleAndRename(fd, pattern, target, mode, noun, beforeRename);
+    return SettleAndRename(fd, pattern, target, mode, noun, beforeRename, flush);
 }
 
 WriteStatus SyncAndRename(const fs::path& written, const fs::path& target, mode_t mode,
@@ -126,6 +138,13 @@ WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t
     if (WriteStatus resolved = ResolveReplaceTarget(path, target); !resolved.ok) return resolved;
     const std::span<const uint8_t> whole[] = {bytes};
     return WriteBesideAndRename(target.Path, whole, target.Mode, "file");
+}
+
+WriteStatus ReplaceOrCreateCacheFile(const std::string& path, std::span<const uint8_t> bytes) {
+    ReplaceTarget target;
+    if (WriteStatus resolved = ResolveReplaceTarget(path, target); !resolved.ok) return resolved;
+    const std::span<const uint8_t> whole[] = {bytes};
+    return WriteBesideAndRename(target.Path, whole, target.Mode, "file", std::nullopt, {}, FlushToDisk::No);
 }
 
 WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text) {

@@ -1,6 +1,7 @@
 #include "render/tileset_graphics_export.h"
 
 #include <optional>
+#include <utility>
 
 #include "core/app_paths.h"
 #include "core/compression.h"
@@ -115,7 +116,7 @@ GraphicsExtractResult ExtractTilesetGraphicsToTemp(const RomProfile& profile, in
     GraphicsExtractResult result;
     const OpenedRom rom(profile);
     if (!rom.IsOpen()) return {false, {rom.Error()}};
-    const std::vector<uint8_t> cre = rom.Decompress(creGraphicsOffset);
+    std::vector<uint8_t> cre = rom.Decompress(creGraphicsOffset);
     if (cre.empty()) result.Problems.push_back(BlockText(creGraphicsOffset));
     std::vector<uint8_t> sce;
     if (const std::optional<int32_t> pc = rom.SceGraphicsOffset(tileset)) {
@@ -127,6 +128,8 @@ GraphicsExtractResult ExtractTilesetGraphicsToTemp(const RomProfile& profile, in
     result.Ok = result.Problems.empty();
     WriteExtract(kCreExtractFile, cre, result);
     WriteExtract(kSceExtractFile, sce, result);
+    result.Cre = std::move(cre);
+    result.Sce = std::move(sce);
     return result;
 }
 
