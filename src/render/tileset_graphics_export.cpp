@@ -115,7 +115,7 @@ GraphicsExtractResult ExtractTilesetGraphicsToTemp(const RomProfile& profile, in
                                                    int32_t creGraphicsOffset) {
     GraphicsExtractResult result;
     const OpenedRom rom(profile);
-    if (!rom.IsOpen()) return {false, {rom.Error()}};
+    if (!rom.IsOpen()) return {false, {rom.Error()}, {}, {}};
     std::vector<uint8_t> cre = rom.Decompress(creGraphicsOffset);
     if (cre.empty()) result.Problems.push_back(BlockText(creGraphicsOffset));
     std::vector<uint8_t> sce;
@@ -136,7 +136,7 @@ GraphicsExtractResult ExtractTilesetGraphicsToTemp(const RomProfile& profile, in
 GraphicsExtractResult ExtractBlockToTemp(const RomProfile& profile, int32_t pcOffset) {
     GraphicsExtractResult result;
     const OpenedRom rom(profile);
-    if (!rom.IsOpen()) return {false, {rom.Error()}};
+    if (!rom.IsOpen()) return {false, {rom.Error()}, {}, {}};
     const std::vector<uint8_t> block = rom.Decompress(pcOffset);
     if (block.empty()) {
         result.Ok = false;
