@@ -375,30 +375,37 @@ std::optional<ChildFigures> RunFreshProcess(const std::string& name, const Sampl
     return figures;
 }
 
-// Each iteration one fresh process; the time is the child's own timing of the action.
-void FreshProcess(benchmark::State& state, const std::string& name) {
-    const std::optional<ActionSpec> action = FindAction(name);
-    const SampleRom& rom = action->Rom();
-    TempAppFolder folder(rom); // the children's program folder (the environment carries it along)
+// Each iteration one fresh process, whose own figures `once` returns (nullopt: it failed, and
+// `failure` says so); the time is the child's own timing. Gives the median and minimum, and the
+// CPU time's median: on a busy machine the CPU time tells the work from the wait for a processor.
+void TimeFreshProcesses(benchmark::State& state, const std::function<std::optional<ChildFigures>()>& once,
+                        const char* failure) {
     std::vector<double> times;
     std::vector<double> cpuTimes;
     for (auto _ : state) {
-        const std::optional<ChildFigures> figures = RunFreshProcess(name, rom, folder);
+        const std::optional<ChildFigures> figures = once();
         if (!figures) {
-            state.SkipWithError("the fresh process failed");
+            state.SkipWithError(failure);
             return;
         }
         state.SetIterationTime(figures->Ms / 1000.0);
         times.push_back(figures->Ms);
         cpuTimes.push_back(figures->CpuMs);
     }
-    // The median and minimum, and the CPU time's median: on a busy machine the CPU time tells
-    // the work from the wait for a processor.
     std::sort(times.begin(), times.end());
     std::sort(cpuTimes.begin(), cpuTimes.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["min_ms"] = times.front();
     state.counters["cpu_median_ms"] = cpuTimes[cpuTimes.size() / 2];
+}
+
+// Each iteration one fresh process; the time is the child's own timing of the action.
+void FreshProcess(benchmark::State& state, const std::string& name) {
+    const std::optional<ActionSpec> action = FindAction(name);
+    const SampleRom& rom = action->Rom();
+    TempAppFolder folder(rom); // the children's program folder (the environment carries it along)
+    TimeFreshProcesses(
+        state, [&] { return RunFreshProcess(name, rom, folder); }, "the fresh process failed");
 }
 
 void IdleProgram(benchmark::State& state) {
@@ -552,7 +559,7 @@ std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& r
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    const long long start = MonotonicNs();
+    const long long spawnedAt = MonotonicNs();
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     for (const char* name :
@@ -572,29 +579,14 @@ std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& r
     ChildFigures figures;
     if (spawned != 0 || std::sscanf(line.c_str(), "%lld %lf", &drawnNs, &figures.CpuMs) != 2)
         return std::nullopt;
-    figures.Ms = static_cast<double>(drawnNs - start) / 1e6;
+    figures.Ms = static_cast<double>(drawnNs - spawnedAt) / 1e6;
     return figures;
 }
 
 void Start(benchmark::State& state, const StartSpec& start) {
     const SampleRom& rom = PlainSample();
-    std::vector<double> times;
-    std::vector<double> cpuTimes;
-    for (auto _ : state) {
-        const std::optional<ChildFigures> figures = StartOnce(start, rom);
-        if (!figures) {
-            state.SkipWithError("the program did not draw its window");
-            return;
-        }
-        state.SetIterationTime(figures->Ms / 1000.0);
-        times.push_back(figures->Ms);
-        cpuTimes.push_back(figures->CpuMs);
-    }
-    std::sort(times.begin(), times.end());
-    std::sort(cpuTimes.begin(), cpuTimes.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["min_ms"] = times.front();
-    state.counters["cpu_median_ms"] = cpuTimes[cpuTimes.size() / 2];
+    TimeFreshProcesses(
+        state, [&] { return StartOnce(start, rom); }, "the program did not draw its window");
 }
 
 void RegisterStartBenchmarks() {
