@@ -592,7 +592,9 @@ TEST_F(SaveTableTest, ASaveFlushesOnlyTheRomAndOpensEachCacheOnce) {
     const std::map<std::string, int> opened = opens.Take();
     EXPECT_TRUE(opened.contains("cre.gfx")) << "the sheets are made again after the save";
     for (const auto& [name, count] : opened)
-        if (!name.starts_with(".")) EXPECT_LE(count, 1) << name;
+        if (!name.starts_with(".")) {
+            EXPECT_LE(count, 1) << name;
+        }
 }
 
 TEST_F(SaveTableTest, PasteOnOneBlockThenSaveOnAnotherWritesBoth) {
