@@ -36,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -45,7 +46,11 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench_rooms.h"
 #include "graphics/TilesetEditor.h"
@@ -370,30 +375,37 @@ std::optional<ChildFigures> RunFreshProcess(const std::string& name, const Sampl
     return figures;
 }
 
-// Each iteration one fresh process; the time is the child's own timing of the action.
-void FreshProcess(benchmark::State& state, const std::string& name) {
-    const std::optional<ActionSpec> action = FindAction(name);
-    const SampleRom& rom = action->Rom();
-    TempAppFolder folder(rom); // the children's program folder (the environment carries it along)
+// Each iteration one fresh process, whose own figures `once` returns (nullopt: it failed, and
+// `failure` says so); the time is the child's own timing. Gives the median and minimum, and the
+// CPU time's median: on a busy machine the CPU time tells the work from the wait for a processor.
+void TimeFreshProcesses(benchmark::State& state, const std::function<std::optional<ChildFigures>()>& once,
+                        const char* failure) {
     std::vector<double> times;
     std::vector<double> cpuTimes;
     for (auto _ : state) {
-        const std::optional<ChildFigures> figures = RunFreshProcess(name, rom, folder);
+        const std::optional<ChildFigures> figures = once();
         if (!figures) {
-            state.SkipWithError("the fresh process failed");
+            state.SkipWithError(failure);
             return;
         }
         state.SetIterationTime(figures->Ms / 1000.0);
         times.push_back(figures->Ms);
         cpuTimes.push_back(figures->CpuMs);
     }
-    // The median and minimum, and the CPU time's median: on a busy machine the CPU time tells
-    // the work from the wait for a processor.
     std::sort(times.begin(), times.end());
     std::sort(cpuTimes.begin(), cpuTimes.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["min_ms"] = times.front();
     state.counters["cpu_median_ms"] = cpuTimes[cpuTimes.size() / 2];
+}
+
+// Each iteration one fresh process; the time is the child's own timing of the action.
+void FreshProcess(benchmark::State& state, const std::string& name) {
+    const std::optional<ActionSpec> action = FindAction(name);
+    const SampleRom& rom = action->Rom();
+    TempAppFolder folder(rom); // the children's program folder (the environment carries it along)
+    TimeFreshProcesses(
+        state, [&] { return RunFreshProcess(name, rom, folder); }, "the fresh process failed");
 }
 
 void IdleProgram(benchmark::State& state) {
@@ -493,6 +505,100 @@ int FirstSaves(int count) {
 
 } // namespace
 
+// The start of the program, from the exec of the real executable (a fresh process each time, in
+// a fresh program folder, as at a user's first start) to its first window drawn; the probe
+// plugin (start_probe/) ends the program there and gives the time and the CPU time it used:
+//   StartToLoadingWindow   no ROM given: the loading window drawn
+//   StartToMainWindow      no ROM given: the main window drawn                      goal < 250 ms
+//   StartToLevelEditor     the sample given on the command line: the Level Editor's room drawn
+//                                                                                  goal < 400 ms
+// Without DISPLAY the program runs on the offscreen platform.
+namespace {
+
+long long MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+struct StartSpec {
+    const char* Name;
+    const char* Widget; // the object name of the widget whose first paint ends the start
+    bool WithRom;
+};
+
+constexpr StartSpec kStarts[] = {
+    {"StartToLoadingWindow", "IntroLoading", false},
+    {"StartToMainWindow", "Vorna", false},
+    {"StartToLevelEditor", "RoomLevel", true},
+};
+
+// Starts the program once; its figures, or nullopt when it did not report.
+std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& rom) {
+    TempAppFolder folder(rom); // a first start: no settings yet
+    std::vector<std::string> arguments = {VORNA_PROGRAM_FILE};
+    if (start.WithRom) {
+        arguments.push_back(folder.WriteRom(rom, "Sample_v1.sfc").string());
+        LetFileSettle();
+    }
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+    constexpr int kProbeFd = 3;
+    setenv("QT_PLUGIN_PATH", VORNA_PROBE_PLUGINS, 1);
+    setenv("QT_QPA_GENERIC_PLUGINS", "vornastartprobe", 1);
+    setenv("VORNA_START_PROBE_WIDGET", start.Widget, 1);
+    setenv("VORNA_START_PROBE_FD", std::to_string(kProbeFd).c_str(), 1);
+    if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, report[1], kProbeFd);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const long long spawnedAt = MonotonicNs();
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    for (const char* name :
+         {"QT_PLUGIN_PATH", "QT_QPA_GENERIC_PLUGINS", "VORNA_START_PROBE_WIDGET", "VORNA_START_PROBE_FD"})
+        unsetenv(name);
+    ::close(report[1]);
+    std::string line;
+    if (spawned == 0) {
+        char buffer[128];
+        for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+            line.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(report[0]);
+    int status = 0;
+    if (spawned == 0) ::waitpid(child, &status, 0);
+    long long drawnNs = 0;
+    ChildFigures figures;
+    if (spawned != 0 || std::sscanf(line.c_str(), "%lld %lf", &drawnNs, &figures.CpuMs) != 2)
+        return std::nullopt;
+    figures.Ms = static_cast<double>(drawnNs - spawnedAt) / 1e6;
+    return figures;
+}
+
+void Start(benchmark::State& state, const StartSpec& start) {
+    const SampleRom& rom = PlainSample();
+    TimeFreshProcesses(
+        state, [&] { return StartOnce(start, rom); }, "the program did not draw its window");
+}
+
+void RegisterStartBenchmarks() {
+    for (const StartSpec& start : kStarts)
+        benchmark::RegisterBenchmark(start.Name, [&start](benchmark::State& state) { Start(state, start); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(9);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The offscreen platform's notes on every window shown would bury the table.
@@ -504,6 +610,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     RegisterBenchmarks();
+    RegisterStartBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

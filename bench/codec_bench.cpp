@@ -4,8 +4,9 @@
 //                                        block compressed by a thread that has not compressed
 //                                        before), next to zlib at level 9 on the same data when
 //                                        the benchmark is built with zlib; the AgainstZlib9 rows
-//                                        time the codec and zlib at level 9 in turn on level rows
-//                                        and sparse tiles and give the ratios of their medians
+//                                        time the codec and zlib at level 9 in turn on level rows,
+//                                        sparse, dense and shape tiles, text, zeros and random
+//                                        bytes and give the ratios of their medians
 //                                        (wall time, and CPU time, which a busy machine disturbs
 //                                        less)
 //   codec_bench FILE... [--out DIR]      compresses each file's first $10000 bytes, prints the
@@ -63,9 +64,11 @@ Bytes TileGraphicsLike(size_t size, uint32_t seed) {
     return codec_samples::TileGraphicsLike(size, seed, PaintShapes);
 }
 
+using codec_samples::DenseTiles;
 using codec_samples::LevelRows;
 using codec_samples::RandomBytes;
 using codec_samples::SparseTiles;
+using codec_samples::TextLike;
 
 Bytes Zeros(size_t size, uint32_t) {
     return Bytes(size, 0);
@@ -281,8 +284,18 @@ void AgainstZlib9(benchmark::State& state, Generator make, bool firstCall) {
 #define AGAINST_ZLIB ->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(AgainstZlib9, LevelRows, LevelRows, false) AGAINST_ZLIB;
 BENCHMARK_CAPTURE(AgainstZlib9, SparseTiles, SparseTiles, false) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, DenseTiles, DenseTiles, false) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, ShapeTiles, TileGraphicsLike, false) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, Text, TextLike, false) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, Zeros, Zeros, false) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, Random, RandomBytes, false) AGAINST_ZLIB;
 BENCHMARK_CAPTURE(AgainstZlib9, LevelRowsFirstCall, LevelRows, true) AGAINST_ZLIB;
 BENCHMARK_CAPTURE(AgainstZlib9, SparseTilesFirstCall, SparseTiles, true) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, DenseTilesFirstCall, DenseTiles, true) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, ShapeTilesFirstCall, TileGraphicsLike, true) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, TextFirstCall, TextLike, true) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, ZerosFirstCall, Zeros, true) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, RandomFirstCall, RandomBytes, true) AGAINST_ZLIB;
 #endif
 
 #define FIRST_CALL ->UseManualTime()->Unit(benchmark::kMicrosecond)
@@ -302,6 +315,8 @@ BENCHMARK_CAPTURE(Compress, LevelData, LevelLike) CODEC_SIZES;
 BENCHMARK_CAPTURE(Compress, TileGraphics, TileGraphicsLike) CODEC_SIZES;
 BENCHMARK_CAPTURE(Compress, LevelRows, LevelRows) CODEC_SIZES;
 BENCHMARK_CAPTURE(Compress, SparseTiles, SparseTiles) CODEC_SIZES;
+BENCHMARK_CAPTURE(Compress, DenseTiles, DenseTiles) CODEC_SIZES;
+BENCHMARK_CAPTURE(Compress, Text, TextLike) CODEC_SIZES;
 BENCHMARK_CAPTURE(Compress, Random, RandomBytes) CODEC_SIZES;
 BENCHMARK_CAPTURE(Compress, Zeros, Zeros) CODEC_SIZES;
 BENCHMARK_CAPTURE(Decompress, LevelData, LevelLike) CODEC_SIZES;

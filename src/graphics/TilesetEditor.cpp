@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <span>
 
 #include "core/app_paths.h"
 #include "core/hex_address.h"
@@ -70,12 +71,13 @@ constexpr int kArea6BlockCount = 768;
 constexpr int kSheetTileCode = 255;
 const QColor kFrameGrey(0xE0, 0xE0, 0xE0);
 
-std::vector<uint8_t> ReadBytesAt(const std::filesystem::path& path, int64_t offset, size_t count) {
+// `count` bytes of the sheet from `offset`; those past its end are zero.
+std::vector<uint8_t> BytesAt(std::span<const uint8_t> sheet, int64_t offset, size_t count) {
     std::vector<uint8_t> bytes(count, 0);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return bytes;
-    in.seekg(offset);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    if (offset < 0 || static_cast<uint64_t>(offset) >= sheet.size()) return bytes;
+    const size_t from = static_cast<size_t>(offset);
+    std::copy_n(sheet.begin() + static_cast<std::ptrdiff_t>(from), std::min(count, sheet.size() - from),
+                bytes.begin());
     return bytes;
 }
 
@@ -624,20 +626,16 @@ void TilesetEditor::RefreshTileTablePalette() {
     const std::optional<MainTilesetChoice> choice = host_->TilesetChoice();
     if (!choice || choice->Tileset < 0) return;
     const int tileset = choice->Tileset;
-    const GraphicsExtractResult extract =
+    GraphicsExtractResult extract =
         ExtractTilesetGraphicsToTemp(state_.Rom, tileset + 1, state_.Choice.CREGraphicsOffset);
     std::string problem;
     for (const std::string& line : extract.Problems)
         problem += (problem.empty() ? "" : "; ") + line;
-    const std::optional<std::vector<uint8_t>> ure = ReadWholeFile(FilesPath(kUreFile));
-    const std::optional<std::vector<uint8_t>> cre = ReadWholeFile(FilesPath(kCreFile));
-    // A missing sheet draws as zero bytes; the problem is logged once.
-    if (!ure || (!cre && !WideTileset()))
-        problem +=
-            (problem.empty() ? "" : "; ") + std::string("Tileset Editor: a temporary tile sheet is missing");
+    // A sheet whose file could not be written is still shown; the problem is logged once.
     ReportSheetProblem(problem);
-    sheetRows_ = DrawTileSheet(sheet_, state_.LevelView.Tileset.TileNotBlank,
-                               ure.value_or(std::vector<uint8_t>{}), cre.value_or(std::vector<uint8_t>{}),
+    ureSheet_ = std::move(extract.Sce);
+    creSheet_ = std::move(extract.Cre);
+    sheetRows_ = DrawTileSheet(sheet_, state_.LevelView.Tileset.TileNotBlank, *ureSheet_, *creSheet_,
                                WideTileset(), state_.LevelView.Tileset.DisplayPalette, PaletteRow());
     Menu8x8VScroll1->setMaximum(SheetScrollMax(sheetRows_));
     PictureOf(GraphicSheetPicture).Show(sheet_, 2, -kSheetRowPixels * Menu8x8VScroll1->value());
@@ -658,11 +656,17 @@ void TilesetEditor::UpdateLarge8x8(int index) {
     const int tile = TileTable8x8[q]->text().toInt(&ok, 16);
     const int row = RowOf(index);
     const TileSource source = QuarterTileSource(ok ? tile : 0, WideTileset());
-    const std::vector<uint8_t> bytes =
-        ReadBytesAt(FilesPath(source.FromCre ? kCreFile : kUreFile), source.Offset, kPlanarTileBytes);
+    const std::vector<uint8_t> bytes = BytesAt(SheetBytes(source.FromCre), source.Offset, kPlanarTileBytes);
     quarters_[q] = DrawLargeQuarter(bytes, state_.LevelView.Tileset.DisplayPalette, row,
                                     TileTableHFlip[q]->isChecked(), TileTableVFlip[q]->isChecked());
     PictureOf(TileTablePicture3[q]).Show(quarters_[q]);
+}
+
+// Before the first extraction of this run the files hold what an earlier one left: read once.
+const std::vector<uint8_t>& TilesetEditor::SheetBytes(bool cre) {
+    std::optional<std::vector<uint8_t>>& sheet = cre ? creSheet_ : ureSheet_;
+    if (!sheet) sheet = ReadWholeFile(FilesPath(cre ? kCreFile : kUreFile)).value_or(std::vector<uint8_t>{});
+    return *sheet;
 }
 
 void TilesetEditor::GraphicSetCombo1_Click() {

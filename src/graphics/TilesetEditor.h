@@ -285,6 +285,11 @@ class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     Bitmap32 sheet_;
     int sheetRows_ = 0;
     std::vector<Bitmap32> quarters_;
+    // The SCE and CRE sheets as last given to Temp/ure.gfx and Temp/cre.gfx: the quarter views
+    // draw their tiles from them instead of reading the files for every tile.
+    std::optional<std::vector<uint8_t>> ureSheet_;
+    std::optional<std::vector<uint8_t>> creSheet_;
+    const std::vector<uint8_t>& SheetBytes(bool cre);
     Bitmap32 preview_;
     std::string reportedProblem_;
     QPixmap dragIcon_;

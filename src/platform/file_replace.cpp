@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -14,6 +15,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::atomic<uint64_t> g_filesFlushed{0};
 
 std::string ErrnoText() {
     return std::strerror(errno);
@@ -44,16 +47,21 @@ std::string ErrnoText() {
     return ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0 || errno == EPERM;
 }
 
-// Gives the written file its owner and permissions, flushes it to disk, closes it and renames it
-// over the target; on any failure the written file is removed and the target left as it was.
+// Gives the written file its owner and permissions, flushes it to disk (unless `flush` is No),
+// closes it and renames it over the target; on any failure the written file is removed and the
+// target left as it was.
 [[nodiscard]] WriteStatus SettleAndRename(int fd, const std::string& written, const fs::path& target,
                                           mode_t mode, const std::string& noun,
-                                          const std::function<WriteStatus()>& beforeRename) {
+                                          const std::function<WriteStatus()>& beforeRename,
+                                          FlushToDisk flush = FlushToDisk::Yes) {
     const std::string writing = "Cannot write the " + noun + " " + target.string();
     if (!KeepOwner(fd, target)) return Abandon(fd, written, "Cannot keep the " + noun + "'s owner");
     if (::fchmod(fd, mode & 07777) != 0)
         return Abandon(fd, written, "Cannot keep the " + noun + "'s permissions");
-    if (::fsync(fd) != 0) return Abandon(fd, written, writing);
+    if (flush == FlushToDisk::Yes) {
+        if (::fsync(fd) != 0) return Abandon(fd, written, writing);
+        ++g_filesFlushed;
+    }
     if (::close(fd) != 0) return Abandon(-1, written, writing);
     if (beforeRename) {
         const WriteStatus ready = beforeRename();
@@ -68,6 +76,10 @@ std::string ErrnoText() {
 }
 
 } // namespace
+
+uint64_t FilesFlushedToDisk() {
+    return g_filesFlushed.load();
+}
 
 mode_t NewFileMode() {
     // The umask can only be read by setting it; it is put back at once.
@@ -126,11 +138,11 @@ WriteStatus ReplacementFile::Write(const void* data, size_t size) {
     return {};
 }
 
-WriteStatus ReplacementFile::Finish(const std::function<WriteStatus()>& beforeRename) {
+WriteStatus ReplacementFile::Finish(const std::function<WriteStatus()>& beforeRename, FlushToDisk flush) {
     if (fd_ < 0) return {false, FailureText(EBADF)};
     const int fd = fd_;
     fd_ = -1;
-    return SettleAndRename(fd, written_, target_, mode_, noun_, beforeRename);
+    return SettleAndRename(fd, written_, target_, mode_, noun_, beforeRename, flush);
 }
 
 void ReplacementFile::Abandon() {
@@ -144,7 +156,7 @@ void ReplacementFile::Abandon() {
 // KeepOwner), so a file the super-user saves stays its owner's.
 WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::span<const uint8_t>> pieces,
                                  mode_t mode, const std::string& noun, std::optional<size_t> failAfter,
-                                 const std::function<WriteStatus()>& beforeRename) {
+                                 const std::function<WriteStatus()>& beforeRename, FlushToDisk flush) {
     WriteStatus opened;
     std::optional<ReplacementFile> file = ReplacementFile::Open(target, mode, noun, &opened);
     if (!file) return opened;
@@ -161,7 +173,7 @@ WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::sp
         if (const WriteStatus written = file->Write(bytes.data(), chunk); !written.ok) return written;
         done += chunk;
     }
-    return file->Finish(beforeRename);
+    return file->Finish(beforeRename, flush);
 }
 
 WriteStatus SyncAndRename(const fs::path& written, const fs::path& target, mode_t mode,
@@ -200,6 +212,13 @@ WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t
     if (WriteStatus resolved = ResolveReplaceTarget(path, target); !resolved.ok) return resolved;
     const std::span<const uint8_t> whole[] = {bytes};
     return WriteBesideAndRename(target.Path, whole, target.Mode, "file");
+}
+
+WriteStatus ReplaceOrCreateCacheFile(const std::string& path, std::span<const uint8_t> bytes) {
+    ReplaceTarget target;
+    if (WriteStatus resolved = ResolveReplaceTarget(path, target); !resolved.ok) return resolved;
+    const std::span<const uint8_t> whole[] = {bytes};
+    return WriteBesideAndRename(target.Path, whole, target.Mode, "file", std::nullopt, {}, FlushToDisk::No);
 }
 
 WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text) {

@@ -16,6 +16,12 @@ struct WriteStatus {
     std::string message; // why nothing was written, when !ok
 };
 
+// Whether a replacement waits until the new file is on disk before it renames it over the old.
+enum class FlushToDisk { Yes, No };
+
+// How many new files this process has flushed to disk before renaming them (a test hook).
+uint64_t FilesFlushedToDisk();
+
 // The permissions of a file this program creates: 0666 less the process's umask.
 mode_t NewFileMode();
 
@@ -25,12 +31,13 @@ mode_t NewFileMode();
 // target is untouched and the temporary file gone. `noun` names the file in the messages
 // ("ROM file", "file"). failAfter: a test hook, the write fails with a full disk after that many
 // bytes. beforeRename: a last check after the new file is whole; a failure it returns is
-// returned and nothing is renamed.
+// returned and nothing is renamed. flush: No leaves out the flush to disk.
 [[nodiscard]] WriteStatus WriteBesideAndRename(const std::filesystem::path& target,
                                                std::span<const std::span<const uint8_t>> pieces, mode_t mode,
                                                const std::string& noun,
                                                std::optional<size_t> failAfter = std::nullopt,
-                                               const std::function<WriteStatus()>& beforeRename = {});
+                                               const std::function<WriteStatus()>& beforeRename = {},
+                                               FlushToDisk flush = FlushToDisk::Yes);
 
 // Finishes a file written whole at `written` (beside `target`, in its folder) as WriteBesideAndRename
 // does: its permissions, the flush to disk and the close are checked before it is renamed over
@@ -58,3 +65,7 @@ struct ReplaceTarget {
 // refused and left alone. A new one gets the usual permissions (0666 less the umask).
 [[nodiscard]] WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes);
 [[nodiscard]] WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text);
+// ReplaceOrCreateFile for a cache the program makes again from the ROM whenever it needs it (the
+// files under Files/Temp): every write and the close are checked alike, but the new file is not
+// flushed to disk first, so a crash of the system may lose it and it is made again.
+[[nodiscard]] WriteStatus ReplaceOrCreateCacheFile(const std::string& path, std::span<const uint8_t> bytes);

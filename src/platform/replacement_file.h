@@ -33,7 +33,9 @@ class ReplacementFile {
     [[nodiscard]] WriteStatus Write(const void* data, size_t size);
     // The message of a failed write at the file: "Cannot write the <noun> <target>: <why>".
     std::string FailureText(int error) const;
-    [[nodiscard]] WriteStatus Finish(const std::function<WriteStatus()>& beforeRename = {});
+    // flush: No leaves out the flush to disk (for a cache rebuilt from the ROM at every load).
+    [[nodiscard]] WriteStatus Finish(const std::function<WriteStatus()>& beforeRename = {},
+                                     FlushToDisk flush = FlushToDisk::Yes);
     // Removes the file; the target is left as it was.
     void Abandon();
 

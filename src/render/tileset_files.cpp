@@ -15,7 +15,8 @@ FileStatus RefreshTempFile(const std::filesystem::path& path, std::span<const ui
     if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == bytes.size() &&
         !ec && std::ranges::equal(ReadFilePrefix(path, bytes.size()), bytes))
         return {true, {}};
-    return WriteWholeFile(path, bytes);
+    const WriteStatus written = ReplaceOrCreateCacheFile(path.string(), bytes);
+    return {written.ok, written.message};
 }
 
 std::vector<uint8_t> ReadFilePrefix(const std::filesystem::path& path, size_t count) {

@@ -22,7 +22,8 @@ inline constexpr const char* kBlockExtractFile = "Temp/graphics";          // ex
 [[nodiscard]] FileStatus WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // WriteWholeFile, unless the file already holds exactly these bytes: a tileset loaded again
-// leaves its unchanged temporary files as they are.
+// leaves its unchanged temporary files as they are. They are caches made again at every load, so
+// they are not flushed to disk.
 [[nodiscard]] FileStatus RefreshTempFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The file's first `count` bytes, fewer when it is shorter; empty when it cannot be read.

@@ -1,6 +1,7 @@
 #include "render/tileset_graphics_export.h"
 
 #include <optional>
+#include <utility>
 
 #include "core/app_paths.h"
 #include "core/compression.h"
@@ -114,8 +115,8 @@ GraphicsExtractResult ExtractTilesetGraphicsToTemp(const RomProfile& profile, in
                                                    int32_t creGraphicsOffset) {
     GraphicsExtractResult result;
     const OpenedRom rom(profile);
-    if (!rom.IsOpen()) return {false, {rom.Error()}};
-    const std::vector<uint8_t> cre = rom.Decompress(creGraphicsOffset);
+    if (!rom.IsOpen()) return {false, {rom.Error()}, {}, {}};
+    std::vector<uint8_t> cre = rom.Decompress(creGraphicsOffset);
     if (cre.empty()) result.Problems.push_back(BlockText(creGraphicsOffset));
     std::vector<uint8_t> sce;
     if (const std::optional<int32_t> pc = rom.SceGraphicsOffset(tileset)) {
@@ -127,13 +128,15 @@ GraphicsExtractResult ExtractTilesetGraphicsToTemp(const RomProfile& profile, in
     result.Ok = result.Problems.empty();
     WriteExtract(kCreExtractFile, cre, result);
     WriteExtract(kSceExtractFile, sce, result);
+    result.Cre = std::move(cre);
+    result.Sce = std::move(sce);
     return result;
 }
 
 GraphicsExtractResult ExtractBlockToTemp(const RomProfile& profile, int32_t pcOffset) {
     GraphicsExtractResult result;
     const OpenedRom rom(profile);
-    if (!rom.IsOpen()) return {false, {rom.Error()}};
+    if (!rom.IsOpen()) return {false, {rom.Error()}, {}, {}};
     const std::vector<uint8_t> block = rom.Decompress(pcOffset);
     if (block.empty()) {
         result.Ok = false;

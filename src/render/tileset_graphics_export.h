@@ -43,6 +43,10 @@ std::string TilesetGraphicsExportPath(const RomProfile& profile, const GraphicsE
 struct GraphicsExtractResult {
     bool Ok = true;
     std::vector<std::string> Problems; // blocks that did not decompress, files not written
+    // Tileset mode: the bytes given to Temp/cre.gfx and Temp/ure.gfx, so that the editor showing
+    // them need not read them back.
+    std::vector<uint8_t> Cre;
+    std::vector<uint8_t> Sce;
 };
 
 // Tileset mode: the CRE graphics at creGraphicsOffset to Temp/cre.gfx and the SCE graphics of

@@ -103,7 +103,8 @@ int StatesNamingLevelBlock(const LevelDataSaveContext& context, int64_t pc) {
 FileStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image) {
     FileStatus deleted = DeleteFileIfAny(path);
     if (!deleted.ok) return deleted;
-    const WriteStatus written = ReplaceOrCreateFile(path.string(), image);
+    // A scratch copy, written again at every save: no flush to disk.
+    const WriteStatus written = ReplaceOrCreateCacheFile(path.string(), image);
     if (!written.ok)
         return {false, "Cannot write the staging file " + path.string() + ": " + written.message};
     return {};

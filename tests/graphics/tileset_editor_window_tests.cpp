@@ -14,10 +14,15 @@
 #include <QScrollBar>
 #include <QTest>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include "core/app_paths.h"
 #include "core/compression.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
@@ -27,6 +32,7 @@
 #include "graphics/tile_table_entry.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
+#include "platform/file_replace.h"
 #include "platform/snes_colour.h"
 #include "support/program_fixture.h"
 #include "support/same_bytes.h"
@@ -540,6 +546,52 @@ TEST_F(SaveTableTest, ASaveReadsTheRomFileOnce) {
     EXPECT_EQ(std::vector<uint8_t>(after->FileBytes().begin(), after->FileBytes().end()), ReadFile(romPath_));
     EXPECT_EQ(Stored(SceOffset()), expected);
     EXPECT_EQ(Sce(), expected) << "the reload shows what was written";
+}
+
+// The files a click opens under Files/Temp, by name, as the system reports them.
+class TempFolderOpens {
+  public:
+    TempFolderOpens() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) ::inotify_add_watch(fd_, FilesPath("Temp").c_str(), IN_OPEN);
+    }
+    ~TempFolderOpens() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Watching() const { return fd_ >= 0; }
+    std::map<std::string, int> Take() {
+        std::map<std::string, int> opens;
+        alignas(inotify_event) char buffer[16384];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) ++opens[event->name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opens;
+    }
+
+  private:
+    int fd_;
+};
+
+// The caches under Files/Temp are made again from the ROM at every load: a Save Table flushes
+// only the ROM to disk, and opens each cache at most once (the quarter views no longer read their
+// tiles from the sheet files one by one).
+TEST_F(SaveTableTest, ASaveFlushesOnlyTheRomAndOpensEachCacheOnce) {
+    ClickBlock(257);
+    Tse().TileTableHFlip[0]->click();
+    TempFolderOpens opens;
+    ASSERT_TRUE(opens.Watching());
+    const uint64_t flushed = FilesFlushedToDisk();
+    Tse().TileTableSave1->click();
+    EXPECT_EQ(FilesFlushedToDisk() - flushed, 1u) << "the ROM, and no cache";
+    const std::map<std::string, int> opened = opens.Take();
+    EXPECT_TRUE(opened.contains("cre.gfx")) << "the sheets are made again after the save";
+    for (const auto& [name, count] : opened)
+        if (!name.starts_with(".")) {
+            EXPECT_LE(count, 1) << name;
+        }
 }
 
 TEST_F(SaveTableTest, PasteOnOneBlockThenSaveOnAnotherWritesBoth) {

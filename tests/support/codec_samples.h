@@ -115,6 +115,55 @@ inline Bytes SparseTiles(size_t size, uint32_t seed) {
     return TileGraphicsLike(size, seed, PaintSparse);
 }
 
+// Dense bit planes: every pixel one of the 16 colours, half of them the colour of the pixel on
+// their left; no tile blank.
+inline void PaintDense(std::mt19937& rng, TilePixels& pixels) {
+    for (auto& row : pixels)
+        for (int x = 0; x < 8; ++x) {
+            const bool same = x > 0 && rng() % 2 == 0;
+            const uint8_t colour = static_cast<uint8_t>(rng() % 16);
+            row[x] = same ? row[x - 1] : colour;
+        }
+}
+
+// 4bpp tiles with dense bit planes, some repeated.
+inline Bytes DenseTiles(size_t size, uint32_t seed) {
+    return TileGraphicsLike(size, seed, PaintDense);
+}
+
+// Text: words of a small vocabulary, some capitalised, between blanks, commas, full stops and
+// line ends, as a script or a name table holds.
+inline Bytes TextLike(size_t size, uint32_t seed) {
+    static const char* const kWords[] = {"the",   "room",  "door",  "tile",  "of",    "and",   "a",
+                                         "to",    "enemy", "power", "bomb",  "save",  "map",   "area",
+                                         "in",    "is",    "level", "block", "shot",  "gate",  "it",
+                                         "north", "lava",  "water", "ship",  "crash", "beam",  "morph",
+                                         "wave",  "spike", "with",  "from",  "under", "above", "hidden"};
+    constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
+    std::mt19937 rng(seed);
+    Bytes out;
+    bool sentenceStart = true;
+    while (out.size() < size) {
+        const char* word = kWords[rng() % kWordCount];
+        for (const char* c = word; *c != 0; ++c)
+            out.push_back(static_cast<uint8_t>(sentenceStart && c == word ? *c - 'a' + 'A' : *c));
+        sentenceStart = false;
+        const unsigned mark = rng() % 16;
+        if (mark == 0) {
+            out.push_back('.');
+            out.push_back(rng() % 3 == 0 ? '\n' : ' ');
+            sentenceStart = true;
+        } else if (mark == 1) {
+            out.push_back(',');
+            out.push_back(' ');
+        } else {
+            out.push_back(' ');
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
 inline Bytes RandomBytes(size_t size, uint32_t seed) {
     std::mt19937 rng(seed);
     Bytes out(size);
