@@ -923,6 +923,19 @@ class EditorCloseFixture : public EveryEditorSaveTest {
     }
 };
 
+// The windows that hold edits of their own until they are saved, each with one edit through its
+// controls: every one asks at its close and at the program's.
+const std::vector<EditCase> kWindowsThatAsk = {{"FX Editor", &EveryEditorSaveTest::EditFX},
+                                               {"Tileset Editor", &EveryEditorSaveTest::EditTileset},
+                                               {"Palette Editor", &EveryEditorSaveTest::EditPalette},
+                                               {"Intro Text Editor", &EveryEditorSaveTest::EditIntroText},
+                                               {"Ending Credits Editor", &EveryEditorSaveTest::EditCredits},
+                                               {"BG / Tilemap Editor", &EveryEditorSaveTest::EditBackground},
+                                               {"Mode 7 Scene Editor", &EveryEditorSaveTest::EditMode7},
+                                               {"Demo Scene Editor", &EveryEditorSaveTest::EditDemo},
+                                               {"Save Station Editor", &EveryEditorSaveTest::EditStation},
+                                               {"Message Box Editor", &EveryEditorSaveTest::EditMessage}};
+
 class EveryEditorCloseTest : public EditorCloseFixture, public testing::WithParamInterface<EditCase> {};
 class ProgramCloseTest : public EditorCloseFixture {};
 
@@ -977,18 +990,7 @@ TEST_P(EveryEditorCloseTest, ClosingAWindowWithAnEditAsksAndDoesAsAnswered) {
     made.Shows(*window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editors, EveryEditorCloseTest,
-                         testing::Values(EditCase{"FX Editor", &EveryEditorSaveTest::EditFX},
-                                         EditCase{"Tileset Editor", &EveryEditorSaveTest::EditTileset},
-                                         EditCase{"Palette Editor", &EveryEditorSaveTest::EditPalette},
-                                         EditCase{"Intro Text Editor", &EveryEditorSaveTest::EditIntroText},
-                                         EditCase{"Ending Credits Editor", &EveryEditorSaveTest::EditCredits},
-                                         EditCase{"BG / Tilemap Editor",
-                                                  &EveryEditorSaveTest::EditBackground},
-                                         EditCase{"Mode 7 Scene Editor", &EveryEditorSaveTest::EditMode7},
-                                         EditCase{"Demo Scene Editor", &EveryEditorSaveTest::EditDemo},
-                                         EditCase{"Save Station Editor", &EveryEditorSaveTest::EditStation},
-                                         EditCase{"Message Box Editor", &EveryEditorSaveTest::EditMessage}),
+INSTANTIATE_TEST_SUITE_P(Editors, EveryEditorCloseTest, testing::ValuesIn(kWindowsThatAsk),
                          CaseName<EditCase>);
 
 // An edit in every editor, then the main window closed: a Cancel to the first question keeps the
@@ -996,16 +998,7 @@ INSTANTIATE_TEST_SUITE_P(Editors, EveryEditorCloseTest,
 TEST_F(ProgramCloseTest, TheProgramsCloseAsksAboutEachWindow) {
     const std::vector<uint8_t> before = ReadFile(romPath_);
     allowLongerData_ = true;
-    const std::vector<EditCase> cases = {{"FX Editor", &EveryEditorSaveTest::EditFX},
-                                         {"Tileset Editor", &EveryEditorSaveTest::EditTileset},
-                                         {"Palette Editor", &EveryEditorSaveTest::EditPalette},
-                                         {"Intro Text Editor", &EveryEditorSaveTest::EditIntroText},
-                                         {"Ending Credits Editor", &EveryEditorSaveTest::EditCredits},
-                                         {"BG / Tilemap Editor", &EveryEditorSaveTest::EditBackground},
-                                         {"Mode 7 Scene Editor", &EveryEditorSaveTest::EditMode7},
-                                         {"Demo Scene Editor", &EveryEditorSaveTest::EditDemo},
-                                         {"Save Station Editor", &EveryEditorSaveTest::EditStation},
-                                         {"Message Box Editor", &EveryEditorSaveTest::EditMessage}};
+    const std::vector<EditCase>& cases = kWindowsThatAsk;
     std::set<std::string> expected;
     for (const EditCase& c : cases) {
         QWidget* window = OpenEditor(RowNamed(c.name));
