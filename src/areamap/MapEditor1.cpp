@@ -156,6 +156,9 @@ void MapEditor1::BuildControls() {
     RevealHiddenTilesCheck1->move(84, 20);
     RevealHiddenTilesCheck1->setChecked(true);
     connect(RevealHiddenTilesCheck1, &QCheckBox::clicked, this, [this] { RevealHiddenTilesCheck1_Click(); });
+    // The box writes its option as it changes; the settings keep it.
+    connect(RevealHiddenTilesCheck1, &QCheckBox::toggled, this,
+            [this](bool checked) { state_.Options.MapFullMap = checked ? 1 : 0; });
     kit_->CreateMenus(tiles, {0, 44});
     for (int row = 0; row < kMapPaletteRows; ++row) {
         NameControl(*kit_->Menus[row], "MapMenu1", row);
@@ -189,6 +192,8 @@ void MapEditor1::BuildControls() {
     ShowIcons->setChecked(true);
     ShowIcons->move(0, 28);
     connect(ShowIcons, &QCheckBox::clicked, this, [this] { ShowIcons_Click(); });
+    connect(ShowIcons, &QCheckBox::toggled, this,
+            [this](bool checked) { state_.Options.MapShowIcons = checked ? 1 : 0; });
     ShiftMapH = new QScrollBar(Qt::Horizontal, palette);
     ShiftMapH->setObjectName("ShiftMapH");
     ShiftMapH->setRange(-2, 2);
@@ -232,9 +237,12 @@ void MapEditor1::BuildControls() {
 }
 
 void MapEditor1::Form_Load() {
-    const ProgramSettings& stored = state_.Preferences.Stored;
-    RevealHiddenTilesCheck1->setChecked(stored.MapFullMap != 0);
-    ShowIcons->setChecked(stored.MapShowIcons != 0);
+    // The boxes show their options; from here on the options are the boxes' values.
+    ViewOptions& view = state_.Options;
+    RevealHiddenTilesCheck1->setChecked(view.MapFullMap != 0);
+    ShowIcons->setChecked(view.MapShowIcons != 0);
+    view.MapFullMap = RevealHiddenTilesCheck1->isChecked() ? 1 : 0;
+    view.MapShowIcons = ShowIcons->isChecked() ? 1 : 0;
 }
 
 // ------------------------------------------------------------------ loading

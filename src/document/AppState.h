@@ -15,6 +15,7 @@
 #include "document/settings_requests.h"
 #include "document/species_record.h"
 #include "document/start_options.h"
+#include "document/view_options.h"
 #include "render/room_view_geometry.h"
 #include "render/tileset_pictures.h"
 #include "room/open_room.h"
@@ -61,6 +62,7 @@ struct AppState {
     TaskLog Log;
     SettingsRequests Settings;
     SettingsState Preferences;      // what the settings files keep, and the shared values among it
+    ViewOptions Options;            // the options the menus and view boxes set
     LevelViewState LevelView;       // the level editor's canvases, the loaded tileset and the view flags
     RoomViewGeometry Geometry;      // tile sizes of the level view and the tile table, room size
     TileTablePictures TilePictures; // the loaded tileset as the tile table and the room view show it

@@ -250,6 +250,9 @@ void TilesetEditor::BuildPreviewFrame() {
 
     ClipboardSelect = NewCheckBox(TableFrame1, "ClipboardSelect", -1, "Allow Clipboard Selection",
                                   QRect(4, 16 + kPreviewViewHeight + 2, 200, 20));
+    // The box writes its option as it changes; the settings keep it.
+    connect(ClipboardSelect, &QCheckBox::toggled, this,
+            [this](bool checked) { state_.Options.ClipboardSelect = checked ? 1 : 0; });
 }
 
 void TilesetEditor::BuildInfoFrame() {
@@ -542,7 +545,8 @@ void TilesetEditor::Load() {
     // 9 (again at every choice)
     ShowGFXPointers();
     // 11
-    if (const std::optional<bool> mirror = host_->ClipSelectMirror()) ClipboardSelect->setChecked(*mirror);
+    ClipboardSelect->setChecked(state_.Options.ClipboardSelect != 0);
+    state_.Options.ClipboardSelect = ClipboardSelect->isChecked() ? 1 : 0;
 }
 
 bool TilesetEditor::WideTileset() const {

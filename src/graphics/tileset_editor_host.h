@@ -21,8 +21,6 @@ class TilesetEditorHost {
 
     // The first checked item of the main window's palette format menu; -1 for none.
     virtual int PaletteTypeIndex() const = 0;
-    // The main window's mirror of "select in the tile table"; nullopt while it is not made.
-    virtual std::optional<bool> ClipSelectMirror() const = 0;
     // The main window's tileset and CRE-set lists; nullopt while it is not made.
     virtual std::optional<MainTilesetChoice> TilesetChoice() const = 0;
     // Sets the main window's tileset list to `index` and runs its handler, which loads the

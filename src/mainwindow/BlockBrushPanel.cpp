@@ -562,6 +562,7 @@ void BlockBrushPanel::QuickBTS_DragDrop(int index, BlockBrushDragSource source) 
     const std::optional<std::string> tag = QuickBtsTagForDrop(source, last, ReSpawning1->isChecked());
     if (!tag) return;
     SetTag(*QuickBTS[index], QString::fromStdString(*tag));
+    state_.Options.QuickBtsWords[static_cast<size_t>(index)] = QuickBtsWordFromTag(*tag);
     const bool slope = source == BlockBrushDragSource::Slopes1;
     const QRect cell = slope ? QRect(BTSTarget[0]->pos(), QSize(kSheetCell, kSheetCell))
                              : QRect(kSheetCell * last, 0, kSheetCell, kSheetCell);

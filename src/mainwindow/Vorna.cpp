@@ -10,6 +10,7 @@
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
+#include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/RomToolSection.h"
 #include "mainwindow/SceneEditorItems.h"
 #include "mainwindow/VantorelToolSection.h"
@@ -54,6 +55,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     FitRomToolBodies(*PageFrame[2]);
     FitSectionsToContent();
     BuildTimers();
+    BindViewOptions();
 }
 
 Vorna::~Vorna() = default;
@@ -106,13 +108,16 @@ int Vorna::ShowAlert(int index, AlertMode mode, const AlertDetails& details) {
 }
 
 bool Vorna::AlwaysOnTopChecked() const {
-    return mnuAlwaysOnTop->isChecked();
+    return state_.Options.AlwaysOnTop;
 }
 bool Vorna::AutoFocusChecked() const {
-    return mnuAutoFocus->isChecked();
+    return state_.Options.AutoFocus;
 }
 bool Vorna::ShowRoomSizeChecked() const {
-    return mnuShowRoomSize->isChecked();
+    return state_.Options.ShowRoomSize;
+}
+QPixmap Vorna::BtsDragIcon() const {
+    return BlockBrush && BlockBrush->BTS_Image1 ? BlockBrush->BTS_Image1->pixmap() : QPixmap();
 }
 bool Vorna::RomIsOpen() const {
     return state_.Rom.IsOpen();

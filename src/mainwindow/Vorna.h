@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <QPixmap>
 #include <array>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/tick_source.h"
 #include "document/hidden_keys.h"
 #include "document/page_sections.h"
+#include "document/view_options.h"
 #include "platform/process_run.h"
 #include "render/clip_preview.h"
 #include "tools/data_watcher.h"
@@ -42,6 +44,7 @@ class QTimer;
 class QToolButton;
 class MapHeaderBoxes;
 struct AppState;
+struct DoorFollow;
 struct RoomImportChoice;
 struct RoomImportResult;
 struct RoomEntrySelection;
@@ -93,6 +96,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void mnuLog_Click();
     // 0 saves the door destination, 2 shows the door editor; no menu item bears the name.
     void mnuDoorPopOptions_Click(int index);
+    // The level editor's door follow: selects the door's room in the room list (adding a room
+    // the list lacks, for this run) with the view scrolled where the follow says.
+    void OpenDoorRoom(const DoorFollow& follow);
     // Tests drive the door editor here instead of its modal loop.
     std::function<void(DoorForm1&)> DoorEditorHook;
 
@@ -167,6 +173,15 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The view and preference menus (VornaViewMenus.cpp). ConnectViewMenus gives their items
     // their commands once the menus are built.
     void ConnectViewMenus();
+    // The options of the menus and boxes live in the program's ViewOptions: BindViewOptions
+    // (once every box is built) makes each menu and box write its option as it changes. The
+    // Show functions make them show the options: the plain check marks (not the items that
+    // run a command), the state-pointer move boxes and the quick-BTS slots.
+    void BindViewOptions();
+    const ViewOptions& Options() const;
+    void ShowViewOptionMarks();
+    void ShowOverwritePointerOptions();
+    void ShowQuickBtsSlots();
     void mnuLevelSize_Click(int index);
     void mnuLevelTileSize_Click(int index);
     void mnuTableTileSize_Click(int index);
@@ -190,6 +205,13 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void RedrawLevelView();
     // A status text in the level editor's caption, after its title and the room size.
     void ShowLevelEditorStatus(std::string_view status);
+    // What the level editor asks of the main window's state: the tileset chosen in the list
+    // (-1 without one), whether the auto-scroll pause is over, and the picture of the block
+    // type being dragged.
+    int ChosenTilesetIndex() const;
+    bool ScrollPauseResting() const;
+    void StartScrollPause();
+    QPixmap BtsDragIcon() const;
 
     // Save Room and the room tilemap tools (VornaSaveRoom.cpp, VornaTilemapTools.cpp).
     // Runs Save Room as its menu item does; true when every part was written (or nothing is
@@ -360,8 +382,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QMenu* mnuMainPreferences = nullptr;
     std::vector<QAction*> mnuLevelSize;
     std::vector<QAction*> mnuLevelTileSize;
-    QMenu* mnuMapTileSizeMenu = nullptr;
-    std::vector<QAction*> mnuMapTileSize;
     std::vector<QAction*> mnuTableTileSize;
     std::vector<QAction*> mnuLayers;
     std::vector<QAction*> mnuLightBulb;
@@ -520,6 +540,12 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void ShowClipPreview(const ClipPreviewPictures& pictures);
     // The Mode 7 view disables the section and lays its mask over slot 0's pane.
     void ShowClipboardMode7(bool mode7);
+    // The level editor's commands on the section: both flip boxes cleared (a checked one
+    // mirrors the clip back), clip slot `slot` chosen as its box's click (false: no such box),
+    // and the mask word shown in its box.
+    void UncheckClipFlips();
+    bool ChooseClipSlot(int slot);
+    void ShowMaskWriteValue(const std::string& word);
     // A message or question of the program's own, shown through the alert window; OK gives 1.
     int ShowMessage(const std::string& caption, const std::string& line1, const std::string& line2 = {},
                     bool okCancel = false);
@@ -552,6 +578,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // "Map Tile Size": hidden, kept for the settings only.
+    QMenu* mnuMapTileSizeMenu = nullptr;
+    std::vector<QAction*> mnuMapTileSize;
+
     void BuildRomMenu();
     void BuildToolsMenu();
     void BuildPreferencesMenu();

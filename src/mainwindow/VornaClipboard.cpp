@@ -325,3 +325,35 @@ int Vorna::ShowMessage(const std::string& caption, const std::string& line1, con
     return response.Button == AlertButton::OK || response.Button == AlertButton::Yes ? kAlertOK
                                                                                      : kAlertCancel;
 }
+
+void Vorna::UncheckClipFlips() {
+    for (const FlipAxis axis : {FlipAxis::X, FlipAxis::Y}) {
+        // A box that was checked mirrors the clip held until then back.
+        const auto click = [this, axis] {
+            if (!BlockBrush)
+                SetClipFlipBox(state_.Clipboard, axis, false);
+            else if (axis == FlipAxis::X)
+                BlockBrush->HFlip_Click(false);
+            else
+                BlockBrush->VFlip_Click(false);
+        };
+        QAbstractButton* shown = axis == FlipAxis::X ? HFlip : VFlip;
+        if (shown)
+            SetCheckValue(*shown, false, click);
+        else
+            click();
+    }
+}
+
+bool Vorna::ChooseClipSlot(int slot) {
+    for (QAbstractButton* box : ClipboardCopy)
+        if (box && ControlIndex(*box) == slot) {
+            box->click();
+            return true;
+        }
+    return false;
+}
+
+void Vorna::ShowMaskWriteValue(const std::string& word) {
+    if (MaskWriteValue) MaskWriteValue->setText(QString::fromStdString(word));
+}

@@ -1,6 +1,7 @@
 // The main window's door options: saving the door under the level editor's cursor as a
 // destination (Ctrl+C) and showing the door editor (Ctrl+D).
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <memory>
 
 #include "core/hex_address.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "objects/DoorForm1.h"
 #include "room/state_list.h"
+#include "widgets/control_habits.h"
 #include "widgets/refusal_caption.h"
 
 namespace {
@@ -60,4 +62,25 @@ void Vorna::mnuDoorPopOptions_Click(int index) {
         return;
     }
     editor->exec();
+}
+
+void Vorna::OpenDoorRoom(const DoorFollow& follow) {
+    MdbList& rooms = state_.Tables.Rooms;
+    const size_t index = follow.ListIndex.value_or(rooms.Keys.size());
+    if (!follow.ListIndex) {
+        // The room joins the list for this run; mdb.txt is left as it is.
+        rooms.Keys.push_back(follow.RoomKey);
+        rooms.Names.emplace_back();
+        const QSignalBlocker quietKeys(MDBCombo);
+        const QSignalBlocker quietNames(MDBName);
+        MDBCombo->addItem(QString::fromStdString(follow.RoomKey));
+        MDBName->addItem(QString());
+    }
+    if (index < static_cast<size_t>(MDBCombo->count())) {
+        state_.Geometry.LevelScrollX = follow.LevelScrollX;
+        state_.Geometry.LevelScrollY = follow.LevelScrollY;
+        state_.Choice.KeepViewScroll = true;
+        SetListIndex(*MDBCombo, static_cast<int>(index), [this] { MDBCombo_Click(); });
+        state_.Choice.KeepViewScroll = false;
+    }
 }

@@ -121,6 +121,14 @@ void Vorna::ScrollTimer1_Timer() {
     ScrollTimer1->setInterval(kLaterScrollPauseMs);
 }
 
+bool Vorna::ScrollPauseResting() const {
+    return ScrollTimer1 && !ScrollTimer1->isActive();
+}
+
+void Vorna::StartScrollPause() {
+    if (ScrollTimer1) ScrollTimer1->start();
+}
+
 // Shift+Esc, held in any window, gathers every window of the program.
 void Vorna::GatherWindows() {
     ::GatherWindows(LoadedForms());

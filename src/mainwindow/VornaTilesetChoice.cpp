@@ -55,6 +55,10 @@ void Vorna::StateGraphicSetCombo1_Click() {
     if (!state_.LevelView.SuppressRedraw) RedrawLevelView();
 }
 
+int Vorna::ChosenTilesetIndex() const {
+    return StateGraphicSetCombo1 ? StateGraphicSetCombo1->currentIndex() : -1;
+}
+
 bool Vorna::TilesetChangeAllowed() {
     if (!mnuSaveWarning->isChecked() || AskAboutEditorEdits(EditsAsked::ReloadedWithTileset, windows_))
         return true;

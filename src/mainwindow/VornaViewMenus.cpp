@@ -2,19 +2,24 @@
 // tile sizes, the brightness of the tilesets, the Mode 7 view, the marker settings and the
 // check marks the rest of the program reads. Each item's check mark is the setting itself.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 
 #include "core/app_paths.h"
+#include "core/quick_bts.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/LevelSizeForm1.h"
 #include "leveleditor/TileTable.h"
+#include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/main_window_redraw.h"
+#include "mainwindow/settings_apply.h"
 #include "render/tileset_files.h"
 #include "room/enemy_population.h"
 #include "room/plm_list.h"
@@ -301,4 +306,131 @@ void Vorna::mnuCheckUpdate_Click() {
 
 void Vorna::mnuResetWarning_Click() {
     if (ShowAlert(kAlertResetMessages, AlertMode::AlwaysShown) == kAlertOK) ResetAlertMessages(state_.Alerts);
+}
+
+// --- The options the menus and boxes show
+
+namespace {
+
+uint8_t CheckBoxValue(const QCheckBox& box) {
+    return static_cast<uint8_t>(box.checkState() == Qt::Checked            ? 1
+                                : box.checkState() == Qt::PartiallyChecked ? 2
+                                                                           : 0);
+}
+
+void ShowCheckBoxValue(QCheckBox& box, uint8_t value) {
+    if (value == 2 && box.isTristate())
+        box.setCheckState(Qt::PartiallyChecked);
+    else
+        box.setChecked(value != 0);
+}
+
+// Checks item `index` of a group only (none for an index outside it).
+void ShowGroupItem(const std::vector<QAction*>& group, int index) {
+    for (size_t i = 0; i < group.size(); ++i)
+        group[i]->setChecked(static_cast<int>(i) == index);
+}
+
+} // namespace
+
+void Vorna::BindViewOptions() {
+    // Each write reads the control as it is then, so a handler that sets it back is followed.
+    const auto bindGroup = [this](const std::vector<QAction*>& group, int ViewOptions::*option) {
+        const auto write = [this, &group, option] { state_.Options.*option = CheckedIndex(group); };
+        for (QAction* item : group)
+            connect(item, &QAction::toggled, this, write);
+        write();
+    };
+    const auto bindMark = [this](QAction* item, bool ViewOptions::*option) {
+        const auto write = [this, item, option] { state_.Options.*option = item->isChecked(); };
+        connect(item, &QAction::toggled, this, write);
+        write();
+    };
+
+    const auto writeLayers = [this] {
+        for (size_t i = 0; i < state_.Options.Layers.size(); ++i)
+            state_.Options.Layers[i] = i < mnuLayers.size() && mnuLayers[i]->isChecked();
+    };
+    for (QAction* item : mnuLayers)
+        connect(item, &QAction::toggled, this, writeLayers);
+    writeLayers();
+
+    bindGroup(mnuLevelSize, &ViewOptions::LevelSizeItem);
+    bindGroup(mnuLevelTileSize, &ViewOptions::LevelTileSizeItem);
+    bindGroup(mnuMapTileSize, &ViewOptions::MapTileSizeItem);
+    bindGroup(mnuTableTileSize, &ViewOptions::TableTileSizeItem);
+    bindGroup(mnuLightBulb, &ViewOptions::BrightnessItem);
+    bindGroup(mnuPaletteType, &ViewOptions::PaletteFormatItem);
+    bindMark(mnuShowSpecialBTS, &ViewOptions::ShowSpecialBts);
+    bindMark(mnuEnableMode7, &ViewOptions::EnableMode7);
+    bindMark(mnuShowEnemyPLMIndex, &ViewOptions::ShowEnemyPlmIndex);
+    bindMark(mnuShowEnemyPLMBox, &ViewOptions::ShowEnemyPlmBox);
+    bindMark(mnuDoSnap, &ViewOptions::SnapToGrid);
+    bindMark(mnuMovePossessors, &ViewOptions::MovePossessors);
+    bindMark(mnuSaveWarning, &ViewOptions::SaveWarning);
+    bindMark(mnuShowRoomSize, &ViewOptions::ShowRoomSize);
+    bindMark(mnuAutoFocus, &ViewOptions::AutoFocus);
+    bindMark(mnuAlwaysOnTop, &ViewOptions::AlwaysOnTop);
+    bindMark(mnuCheckUpdate, &ViewOptions::CheckUpdate);
+
+    for (size_t i = 0; i < OverwritePointer.size() && i < state_.Options.OverwritePointer.size(); ++i) {
+        QCheckBox* box = OverwritePointer[i];
+        if (!box) continue;
+        const auto write = [this, box, i] { state_.Options.OverwritePointer[i] = CheckBoxValue(*box); };
+        connect(box, &QCheckBox::stateChanged, this, write);
+        write();
+    }
+    for (size_t slot = 0; slot < state_.Options.QuickBtsWords.size(); ++slot)
+        state_.Options.QuickBtsWords[slot] =
+            BlockBrush && slot < BlockBrush->QuickBTS.size()
+                ? QuickBtsWordFromTag(Tag(*BlockBrush->QuickBTS[slot]).toStdString())
+                : 0;
+}
+
+const ViewOptions& Vorna::Options() const {
+    return state_.Options;
+}
+
+void Vorna::ShowViewOptionMarks() {
+    const ViewOptions& view = state_.Options;
+    ShowGroupItem(mnuLightBulb, view.BrightnessItem);
+    ShowGroupItem(mnuPaletteType, view.PaletteFormatItem);
+    mnuEnableMode7->setChecked(view.EnableMode7);
+    mnuShowSpecialBTS->setChecked(view.ShowSpecialBts);
+    mnuDoSnap->setChecked(view.SnapToGrid);
+    mnuMovePossessors->setChecked(view.MovePossessors);
+    mnuShowEnemyPLMIndex->setChecked(view.ShowEnemyPlmIndex);
+    mnuCheckUpdate->setChecked(view.CheckUpdate);
+    mnuSaveWarning->setChecked(view.SaveWarning);
+    mnuAutoFocus->setChecked(view.AutoFocus);
+    // The tileset editor's box, shown here until that window is made.
+    TSEClipSelectMirror->setChecked(view.ClipboardSelect != 0);
+}
+
+void Vorna::ShowOverwritePointerOptions() {
+    // Each box then holds its option as a check box value; an option without a box is kept.
+    std::array<uint8_t, kSettingsOverwritePointerCount>& options = state_.Options.OverwritePointer;
+    for (size_t i = 0; i < OverwritePointer.size() && i < options.size(); ++i)
+        if (QCheckBox* box = OverwritePointer[i]) {
+            ShowCheckBoxValue(*box, options[i]);
+            options[i] = CheckBoxValue(*box);
+        }
+}
+
+void Vorna::ShowQuickBtsSlots() {
+    if (!BlockBrush) return;
+    for (size_t slot = 0; slot < BlockBrush->QuickBTS.size() && slot < state_.Options.QuickBtsWords.size();
+         ++slot) {
+        // The slot's word as its Tag gives it back.
+        uint16_t& word = state_.Options.QuickBtsWords[slot];
+        const std::string tag = QuickBtsTagFromWord(word);
+        QLabel& box = *BlockBrush->QuickBTS[slot];
+        SetTag(box, QString::fromStdString(tag));
+        word = QuickBtsWordFromTag(tag);
+        if (word == 0) continue;
+        const QLabel* special = BlockBrush->Special1.empty() ? nullptr : BlockBrush->Special1[0];
+        box.setPixmap(QuickBtsSlotPicture(QuickBtsIconFromWord(word),
+                                          BlockBrush->Slopes1 ? BlockBrush->Slopes1->pixmap() : QPixmap(),
+                                          special ? special->pixmap() : QPixmap()));
+    }
 }

@@ -129,6 +129,10 @@ QWidget* WindowRegistry::ManagedWindowAt(int index) {
     }
 }
 
+LevelEditor* WindowRegistry::MadeLevelEditor() const {
+    return static_cast<LevelEditor*>(managed_[kLevelEditor].get());
+}
+
 TileTable* WindowRegistry::MadeTileTable() const {
     return static_cast<TileTable*>(managed_[kTileTable].get());
 }

@@ -48,6 +48,7 @@ class WindowRegistry : public EditorServices {
     PaletteEditor& PaletteEditorWindow();
     VornaLogEdit1& TaskLogWindow();
     // The windows made at their first use, without making them: nullptr until then.
+    LevelEditor* MadeLevelEditor() const;
     TileTable* MadeTileTable() const;
     TilesetEditor* MadeTilesetEditor() const;
     PaletteEditor* MadePaletteEditor() const;

@@ -21,11 +21,10 @@ void WindowRegistry::ConnectObjectEditors(LevelEditor& level) {
     level.ShowSpeciesForm = [this, &level] {
         SpeciesFormHost host;
         Vorna& main = MainWindow();
-        host.AlwaysOnTop = main.mnuAlwaysOnTop && main.mnuAlwaysOnTop->isChecked();
+        host.AlwaysOnTop = main.Options().AlwaysOnTop;
         host.Icon = main.windowIcon();
-        if (main.BlockBrush && main.BlockBrush->BTS_Image1)
-            host.DragIcon = main.BlockBrush->BTS_Image1->pixmap();
-        host.PaletteTypeIndex = CheckedIndex(main.mnuPaletteType);
+        host.DragIcon = main.BtsDragIcon();
+        host.PaletteTypeIndex = main.Options().PaletteFormatItem;
         host.Link = &main;
         host.FileDialogs = FileDialogs();
         host.Services = this;
@@ -36,7 +35,7 @@ void WindowRegistry::ConnectObjectEditors(LevelEditor& level) {
     level.ShowPLMForm = [this, &level] {
         PLMFormHost host;
         Vorna& main = MainWindow();
-        host.AlwaysOnTop = main.mnuAlwaysOnTop && main.mnuAlwaysOnTop->isChecked();
+        host.AlwaysOnTop = main.Options().AlwaysOnTop;
         host.Icon = main.windowIcon();
         host.PLMIndex = [&level] { return level.PLMBox.empty() ? 0 : Tag(*level.PLMBox[0]).toInt(); };
         host.Services = this;

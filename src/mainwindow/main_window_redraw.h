@@ -2,14 +2,13 @@
 #include "widgets/draw_room_view.h"
 
 struct AppState;
-class Vorna;
 class WindowRegistry;
 
-// The main window's side of drawing the room view: the draw options read from its menus.
+// The main window's side of drawing the room view: the draw options its menus set.
 
 // The Layers menu, "Show Special BTS Tiles" and the brush panel's highlight boxes that a redraw
-// follows.
-RoomDrawOptions MainWindowDrawOptions(const Vorna& main, const AppState& state);
+// follows, as the view options hold them.
+RoomDrawOptions MainWindowDrawOptions(const AppState& state);
 
 // The whole room drawn again as the main window's menus say and shown on the level editor's
 // canvas (RedrawRoomArea with start -1 and 0, 0, 0). Returns the rectangle drawn.

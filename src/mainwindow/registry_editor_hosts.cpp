@@ -29,11 +29,11 @@ Vorna* MadeMainWindow(WindowRegistry& windows) {
     return windows.MainWindowLoaded() ? &windows.MainWindow() : nullptr;
 }
 
-// The first checked item of the main window's palette format menu; -1 for none or while the
-// main window is not made.
+// The palette format chosen in the main window's menu; -1 for none or while the main window is
+// not made.
 int CheckedPaletteType(WindowRegistry& windows) {
     const Vorna* main = MadeMainWindow(windows);
-    return main ? CheckedIndex(main->mnuPaletteType) : -1;
+    return main ? main->Options().PaletteFormatItem : -1;
 }
 
 class RegistryMapEditorHost : public MapEditorHost {
@@ -71,10 +71,6 @@ class RegistryTilesetEditorHost : public TilesetEditorHost {
     explicit RegistryTilesetEditorHost(WindowRegistry& windows) : windows_(windows) {}
 
     int PaletteTypeIndex() const override { return CheckedPaletteType(windows_); }
-    std::optional<bool> ClipSelectMirror() const override {
-        if (!windows_.MainWindowLoaded()) return std::nullopt;
-        return windows_.MainWindow().TSEClipSelectMirror->isChecked();
-    }
     std::optional<MainTilesetChoice> TilesetChoice() const override {
         if (!windows_.MainWindowLoaded()) return std::nullopt;
         const Vorna& main = windows_.MainWindow();

@@ -1,13 +1,5 @@
 #include "mainwindow/registry_level_editor_host.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QSignalBlocker>
-#include <QTimer>
-
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
@@ -17,59 +9,50 @@
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/main_window_redraw.h"
 #include "widgets/WindowServices.h"
-#include "widgets/control_habits.h"
 
 namespace {
 
 constexpr int kDoorOptionsSaveDestination = 0;
 constexpr int kDoorOptionsDoorEditor = 2;
 
-bool Checked(const QAction* item) {
-    return item && item->isChecked();
-}
-
 class RegistryLevelEditorHost : public LevelEditorHost {
   public:
     RegistryLevelEditorHost(WindowRegistry& windows, AppState& state) : windows_(windows), state_(state) {}
 
     LevelEditor& LevelEditorWindow() override { return windows_.LevelEditorWindow(); }
-    LevelEditor* LoadedLevelEditor() const override {
-        return qobject_cast<LevelEditor*>(windows_.LoadedManagedWindowAt(0));
-    }
+    LevelEditor* LoadedLevelEditor() const override { return windows_.MadeLevelEditor(); }
     TileTable& TileTableWindow() override { return windows_.TileTableWindow(); }
 
     BlockBrushPanelLink* BlockBrush() override { return Main() ? Main()->BlockBrush : nullptr; }
+    // The options are the main window's: none while it is not made.
     std::optional<bool> LayerChecked(std::size_t item) const override {
-        const Vorna* main = Main();
-        if (!main || item >= main->mnuLayers.size()) return std::nullopt;
-        return Checked(main->mnuLayers[item]);
+        if (!Main() || item >= state_.Options.Layers.size()) return std::nullopt;
+        return state_.Options.Layers[item];
     }
-    bool ShowEnemyPlmIndexChecked() const override { return Main() && Checked(Main()->mnuShowEnemyPLMIndex); }
-    bool SnapToGridChecked() const override { return Main() && Checked(Main()->mnuDoSnap); }
-    bool MovePossessorsChecked() const override { return Main() && Checked(Main()->mnuMovePossessors); }
+    bool ShowEnemyPlmIndexChecked() const override { return Main() && state_.Options.ShowEnemyPlmIndex; }
+    bool SnapToGridChecked() const override { return Main() && state_.Options.SnapToGrid; }
+    bool MovePossessorsChecked() const override { return Main() && state_.Options.MovePossessors; }
     int CheckedLevelTileSizeItem() const override {
-        const Vorna* main = Main();
-        const int checked = main ? CheckedIndex(main->mnuLevelTileSize) : -1;
+        const int checked = Main() ? state_.Options.LevelTileSizeItem : -1;
         return checked < 0 ? kNoLevelTileSizeChecked : checked;
     }
     std::optional<RoomDrawOptions> DrawOptions() const override {
-        if (const Vorna* main = Main()) return MainWindowDrawOptions(*main, state_);
+        if (Main()) return MainWindowDrawOptions(state_);
         return std::nullopt;
     }
     int CurrentTileset() const override {
         const Vorna* main = Main();
-        return main && main->StateGraphicSetCombo1 ? main->StateGraphicSetCombo1->currentIndex() : -1;
+        return main ? main->ChosenTilesetIndex() : -1;
     }
     bool ScrollPauseResting() const override {
         const Vorna* main = Main();
-        return main && main->ScrollTimer1 && !main->ScrollTimer1->isActive();
+        return main && main->ScrollPauseResting();
     }
     void StartScrollPause() override {
-        if (Vorna* main = Main(); main && main->ScrollTimer1) main->ScrollTimer1->start();
+        if (Vorna* main = Main()) main->StartScrollPause();
     }
     QPixmap BtsDragIcon() const override {
-        if (const Vorna* main = Main(); main && main->BlockBrush && main->BlockBrush->BTS_Image1)
-            return main->BlockBrush->BTS_Image1->pixmap();
+        if (const Vorna* main = Main()) return main->BtsDragIcon();
         return {};
     }
 
@@ -86,40 +69,22 @@ class RegistryLevelEditorHost : public LevelEditorHost {
         if (Vorna* main = Main()) main->ShowClipPreview(preview);
     }
     void ShowMaskWriteValue(const std::string& word) override {
-        if (Vorna* main = Main(); main && main->MaskWriteValue)
-            main->MaskWriteValue->setText(QString::fromStdString(word));
+        if (Vorna* main = Main()) main->ShowMaskWriteValue(word);
     }
     void ShowLevelEditorStatus(std::string_view status) override {
         if (Vorna* main = Main()) main->ShowLevelEditorStatus(status);
     }
     void UncheckClipFlips() override {
-        Vorna* main = Main();
-        BlockBrushPanelLink* brush = main ? main->BlockBrush : nullptr;
-        for (const FlipAxis axis : {FlipAxis::X, FlipAxis::Y}) {
-            // A box that was checked mirrors the clip held until then back.
-            const auto click = [&] {
-                if (!brush)
-                    SetClipFlipBox(state_.Clipboard, axis, false);
-                else if (axis == FlipAxis::X)
-                    brush->HFlip_Click(false);
-                else
-                    brush->VFlip_Click(false);
-            };
-            QAbstractButton* shown = !main ? nullptr : axis == FlipAxis::X ? main->HFlip : main->VFlip;
-            if (shown)
-                SetCheckValue(*shown, false, click);
-            else
-                click();
+        if (Vorna* main = Main()) {
+            main->UncheckClipFlips();
+            return;
         }
+        for (const FlipAxis axis : {FlipAxis::X, FlipAxis::Y})
+            SetClipFlipBox(state_.Clipboard, axis, false);
     }
     bool ClickClipSlot(int slot) override {
-        if (Vorna* main = Main())
-            for (QAbstractButton* box : main->ClipboardCopy)
-                if (box && ControlIndex(*box) == slot) {
-                    box->click();
-                    return true;
-                }
-        return false;
+        Vorna* main = Main();
+        return main && main->ChooseClipSlot(slot);
     }
 
     void SaveRoom() override {
@@ -149,24 +114,7 @@ class RegistryLevelEditorHost : public LevelEditorHost {
     bool OpenDoorRoom(const DoorFollow& follow) override {
         Vorna* main = Main();
         if (!main) return false;
-        MdbList& rooms = state_.Tables.Rooms;
-        const size_t index = follow.ListIndex.value_or(rooms.Keys.size());
-        if (!follow.ListIndex) {
-            // The room joins the list for this run; mdb.txt is left as it is.
-            rooms.Keys.push_back(follow.RoomKey);
-            rooms.Names.emplace_back();
-            const QSignalBlocker quietKeys(main->MDBCombo);
-            const QSignalBlocker quietNames(main->MDBName);
-            main->MDBCombo->addItem(QString::fromStdString(follow.RoomKey));
-            main->MDBName->addItem(QString());
-        }
-        if (index < static_cast<size_t>(main->MDBCombo->count())) {
-            state_.Geometry.LevelScrollX = follow.LevelScrollX;
-            state_.Geometry.LevelScrollY = follow.LevelScrollY;
-            state_.Choice.KeepViewScroll = true;
-            SetListIndex(*main->MDBCombo, static_cast<int>(index), [main] { main->MDBCombo_Click(); });
-            state_.Choice.KeepViewScroll = false;
-        }
+        main->OpenDoorRoom(follow);
         return true;
     }
 

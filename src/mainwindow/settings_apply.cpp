@@ -3,17 +3,19 @@
 #include "room/room_loader.h"
 
 #include <QAbstractButton>
-#include <QAbstractSlider>
 #include <QAction>
 #include <QCheckBox>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 
 #include "core/twips.h"
 #include "document/AppState.h"
@@ -24,11 +26,9 @@
 
 namespace {
 
-// The last item of "Level Editor Size" ("Cutsom"); a stored index above it selects it.
+// The last item of "Level Editor Size" ("Cutsom"); a stored index above it selects it, and a
+// menu with no item checked is stored as the index after it.
 constexpr int kLastLevelSizeItem = 4;
-// SaveSettings scans this many items of "Level Editor Size"; an item past the menu counts as
-// found, so a menu with no item checked is stored as 5.
-constexpr int kLevelSizeScanItems = 7;
 // A section collapsed by its toggle has the Tag "1".
 constexpr int kSectionsPerPage = 10;
 // The debug section is hidden at 15 twips and counts as shown above 100.
@@ -39,21 +39,10 @@ constexpr int kQuickBtsCell = 16;
 const QColor kQuickBtsBackground(40, 40, 40);
 // A stored window edge counts as on screen when this point of its caption lies on a screen.
 const QPoint kCaptionProbe(16, 8);
-
-// A control of `root` by its objectName and, for an element of a control array, its Index.
-template <typename Control> Control* FindControl(const QObject& root, const char* name, int index = -1) {
-    for (Control* control : root.findChildren<Control*>(QString::fromLatin1(name)))
-        if (index < 0 || ControlIndex(*control) == index) return control;
-    return nullptr;
-}
-
-// The element of a control array with the highest Index.
-template <typename Control> Control* FindLastElement(const QObject& root, const char* name) {
-    Control* last = nullptr;
-    for (Control* control : root.findChildren<Control*>(QString::fromLatin1(name)))
-        if (!last || ControlIndex(*control) > ControlIndex(*last)) last = control;
-    return last;
-}
+// The settings' window slot of each managed window, in the Windows menu's order.
+constexpr std::array<int, WindowRegistry::kManagedWindowCount> kManagedWindowSlots = {
+    kSlotLevelEditor,   kSlotTileTable,     kSlotMapEditor, kSlotFXEditor,
+    kSlotTilesetEditor, kSlotPaletteEditor, kSlotTaskLog};
 
 bool IsChoosable(const std::vector<QAction*>& group, int index) {
     return index >= 0 && index < static_cast<int>(group.size()) && !group[index]->isSeparator();
@@ -81,30 +70,9 @@ void RunToggle(QAction* item) {
     RunCommand(item, [item] { item->setChecked(!item->isChecked()); });
 }
 
-// The index of the first checked item, scanning `scanCount` items (all when negative); an item
-// past the menu counts as checked. `none` when nothing is found.
-int FirstCheckedIndex(const std::vector<QAction*>& group, int none, int scanCount = -1) {
-    const int count = scanCount < 0 ? static_cast<int>(group.size()) : scanCount;
-    for (int i = 0; i < count; ++i)
-        if (i >= static_cast<int>(group.size()) || group[i]->isChecked()) return i;
-    return none;
-}
-
-uint8_t MarkOf(const QAction* item) {
-    return CheckMarkByte(item->isChecked());
-}
-
-uint8_t CheckValueOf(const QCheckBox& box) {
-    return static_cast<uint8_t>(box.checkState() == Qt::Checked            ? 1
-                                : box.checkState() == Qt::PartiallyChecked ? 2
-                                                                           : 0);
-}
-
-void SetCheckBoxValue(QCheckBox& box, uint8_t value) {
-    if (value == 2 && box.isTristate())
-        box.setCheckState(Qt::PartiallyChecked);
-    else
-        box.setChecked(value != 0);
+// A menu group's item as the settings store it: none checked gives `none`.
+uint8_t StoredItem(int item, int none) {
+    return static_cast<uint8_t>(item < 0 ? none : item);
 }
 
 // Moves a window to stored edges in twips. Edges that would put its caption on no screen (a
@@ -119,33 +87,15 @@ WindowEdges EdgesOf(const QWidget& window) {
     return StoredEdgesOf(window);
 }
 
-QPixmap PictureOf(QWidget* widget) {
-    if (!widget) return {};
-    if (auto* label = qobject_cast<QLabel*>(widget)) return label->pixmap();
-    return widget->grab();
-}
-
-// The section toggles of the three pages: sections 0-9, 10-19 and 20-29.
-const char* const kSectionToggles[] = {"ShowHideTiles", "ShowHideRoom", "ShowHideROM"};
-
 void CollapseSection(Vorna& main, int section) {
-    QObject* toggle =
-        FindControl<QObject>(main, kSectionToggles[section / kSectionsPerPage], section % kSectionsPerPage);
-    if (auto* bar = qobject_cast<QAbstractSlider*>(toggle))
-        bar->setValue(1);
-    else if (auto* button = qobject_cast<QAbstractButton*>(toggle); button && !button->isChecked())
-        button->setChecked(true); // as a click, also while the pages wait for a ROM
-}
-
-void ApplyQuickBtsSlot(Vorna& main, int slot, uint16_t word) {
-    QWidget* box = FindControl<QWidget>(main, "QuickBTS", slot);
-    if (!box) return;
-    SetTag(*box, QString::fromStdString(QuickBtsTagFromWord(word)));
-    auto* picture = qobject_cast<QLabel*>(box);
-    if (!picture || word == 0) return;
-    picture->setPixmap(QuickBtsSlotPicture(QuickBtsIconFromWord(word),
-                                           PictureOf(FindControl<QWidget>(main, "Slopes1")),
-                                           PictureOf(FindControl<QWidget>(main, "Special1", 0))));
+    const int page = section / kSectionsPerPage;
+    const std::vector<QToolButton*>& toggles = page == 0   ? main.ShowHideTiles
+                                               : page == 1 ? main.ShowHideRoom
+                                                           : main.ShowHideROM;
+    const auto place = static_cast<size_t>(section % kSectionsPerPage);
+    if (place >= toggles.size() || !toggles[place]) return;
+    if (!toggles[place]->isChecked())
+        toggles[place]->setChecked(true); // as a click, also while the pages wait for a ROM
 }
 
 // Step 22: the last room and the windows that were open, only when the last ROM was reopened.
@@ -153,9 +103,9 @@ void ApplyQuickBtsSlot(Vorna& main, int slot, uint16_t word) {
 void ShowStoredWindows(const ProgramSettings& stored, AppState& state, WindowRegistry& windows, Vorna& main) {
     for (int i = 0; i < kSettingsOpenWindowCount && i < static_cast<int>(main.mnuWindows.size()); ++i)
         if (stored.OpenWindows[i] == 1) main.mnuWindows[i]->setChecked(true);
-    for (int slot = kSlotLevelEditor; slot <= kSlotTaskLog; ++slot)
-        if (QWidget* window = windows.ManagedWindowAt(slot - kSlotLevelEditor))
-            MoveToStoredEdges(*window, stored.WindowPositions[slot]);
+    for (int index = 0; index < WindowRegistry::kManagedWindowCount; ++index)
+        if (QWidget* window = windows.ManagedWindowAt(index))
+            MoveToStoredEdges(*window, stored.WindowPositions[kManagedWindowSlots[index]]);
     state.WindowSetShown = true;
 }
 
@@ -206,6 +156,12 @@ void ApplySettings(const ProgramSettings& stored, AppState& state, WindowRegistr
     state.Preferences.Stored = stored;
     CopyAlertMasksTo(stored, state.Alerts);
 
+    // The editors' boxes, which read their options as they are made.
+    ViewOptions& view = state.Options;
+    view.ClipboardSelect = stored.ClipboardSelect != 0 ? 1 : 0;
+    view.MapFullMap = stored.MapFullMap;
+    view.MapShowIcons = stored.MapShowIcons;
+
     Vorna& main = windows.MainWindow();
 
     // A stored index past the menu selects its last item; the separator is no size, so it gives
@@ -216,26 +172,26 @@ void ApplySettings(const ProgramSettings& stored, AppState& state, WindowRegistr
 
     // An index outside the menu checks nothing, and the tilesets are drawn at normal brightness.
     const bool brightnessKnown = IsChoosable(main.mnuLightBulb, stored.BrightnessIndex);
-    if (brightnessKnown) CheckOnly(main.mnuLightBulb, stored.BrightnessIndex);
+    if (brightnessKnown) view.BrightnessItem = stored.BrightnessIndex;
     state.Preferences.LightBulbMode = static_cast<int16_t>(brightnessKnown ? stored.BrightnessIndex + 1 : 1);
+    if (IsChoosable(main.mnuPaletteType, stored.PaletteTypeIndex))
+        view.PaletteFormatItem = stored.PaletteTypeIndex;
 
-    main.mnuEnableMode7->setChecked(stored.EnableMode7 != 0);
-    main.mnuShowSpecialBTS->setChecked(stored.ShowSpecialBTS != 0);
-    main.mnuDoSnap->setChecked(stored.DoSnap != 0);
-    main.mnuMovePossessors->setChecked(stored.MovePossessors != 0);
-    main.mnuShowEnemyPLMIndex->setChecked(stored.ShowEnemyPLMIndex != 0);
+    view.EnableMode7 = stored.EnableMode7 != 0;
+    view.ShowSpecialBts = stored.ShowSpecialBTS != 0;
+    view.SnapToGrid = stored.DoSnap != 0;
+    view.MovePossessors = stored.MovePossessors != 0;
+    view.ShowEnemyPlmIndex = stored.ShowEnemyPLMIndex != 0;
+    view.CheckUpdate = stored.UpdatePrompt != kUpdatePromptOff;
+    view.SaveWarning = stored.SaveWarning != 0;
+    view.AutoFocus = stored.AutoFocus != 0;
+    main.ShowViewOptionMarks();
     // These three are toggles that start off: only a stored check mark ($FF) runs them.
     if (stored.ShowEnemyPLMBox == kCheckMarkOn) RunToggle(main.mnuShowEnemyPLMBox);
-    main.mnuCheckUpdate->setChecked(stored.UpdatePrompt != kUpdatePromptOff);
-    main.mnuSaveWarning->setChecked(stored.SaveWarning != 0);
     if (stored.ShowRoomSize == kCheckMarkOn) RunToggle(main.mnuShowRoomSize);
-    main.mnuAutoFocus->setChecked(stored.AutoFocus != 0);
     if (stored.AlwaysOnTop == kCheckMarkOn) RunToggle(main.mnuAlwaysOnTop);
-    if (IsChoosable(main.mnuPaletteType, stored.PaletteTypeIndex))
-        main.mnuPaletteType[stored.PaletteTypeIndex]->setChecked(true);
 
     if (stored.DebugSectionShown == 0) main.HideDebugSection();
-    main.TSEClipSelectMirror->setChecked(stored.ClipboardSelect != 0);
 
     // The tile sizes: an index that names no size gives the first.
     RunChoice(main.mnuLevelTileSize,
@@ -243,11 +199,10 @@ void ApplySettings(const ProgramSettings& stored, AppState& state, WindowRegistr
     RunChoice(main.mnuTableTileSize,
               IsChoosable(main.mnuTableTileSize, stored.TableTileSizeIndex) ? stored.TableTileSizeIndex : 0);
 
-    for (int i = 0; i < kSettingsOverwritePointerCount; ++i)
-        if (auto* box = FindControl<QCheckBox>(main, "OverwritePointer", i))
-            SetCheckBoxValue(*box, stored.OverwritePointer[i]);
-    for (int slot = 0; slot < kSettingsQuickBtsSlotCount; ++slot)
-        ApplyQuickBtsSlot(main, slot, stored.QuickBtsWords[slot]);
+    view.OverwritePointer = stored.OverwritePointer;
+    main.ShowOverwritePointerOptions();
+    view.QuickBtsWords = stored.QuickBtsWords;
+    main.ShowQuickBtsSlots();
     for (int section = 0; section < kSettingsSectionCount; ++section)
         if (stored.SectionStates[section] == 1) CollapseSection(main, section);
 
@@ -276,61 +231,47 @@ ProgramSettings CollectSettings(AppState& state, WindowRegistry& windows) {
     const auto stored = s.WindowPositions;
     s.WindowPositions = {};
     // A window not made in this run (each is made at its first use) keeps its stored place.
-    for (int slot = kSlotLevelEditor; slot <= kSlotTaskLog; ++slot) {
-        const QWidget* window = windows.LoadedManagedWindowAt(slot - kSlotLevelEditor);
+    for (int index = 0; index < WindowRegistry::kManagedWindowCount; ++index) {
+        const int slot = kManagedWindowSlots[index];
+        const QWidget* window = windows.LoadedManagedWindowAt(index);
         s.WindowPositions[slot] = window ? EdgesOf(*window) : stored[slot];
     }
     s.WindowPositions[kSlotMainWindow] = EdgesOf(main);
     s.WindowPositions[kSlotPLMWindow] = objectWindows[0];
     s.WindowPositions[kSlotEnemyWindow] = objectWindows[1];
 
-    for (int i = 0; i < kSettingsSectionCount; ++i)
-        if (const QObject* section = FindControl<QObject>(main, "ShowHideFrame", i))
+    for (int i = 0; i < kSettingsSectionCount && i < static_cast<int>(main.ShowHideFrame.size()); ++i)
+        if (const QFrame* section = main.ShowHideFrame[static_cast<size_t>(i)])
             s.SectionStates[i] = static_cast<uint8_t>(Tag(*section).toInt());
 
-    s.LevelSizeIndex = static_cast<uint8_t>(FirstCheckedIndex(main.mnuLevelSize, 0, kLevelSizeScanItems));
-    s.LevelTileSizeIndex = static_cast<uint8_t>(FirstCheckedIndex(main.mnuLevelTileSize, 0));
-    s.TableTileSizeIndex = static_cast<uint8_t>(FirstCheckedIndex(main.mnuTableTileSize, 0));
-    s.MapTileSizeIndex = static_cast<uint8_t>(FirstCheckedIndex(main.mnuMapTileSize, 0));
-    s.BrightnessIndex = static_cast<uint8_t>(FirstCheckedIndex(main.mnuLightBulb, 0));
-    s.PaletteTypeIndex = static_cast<uint8_t>(FirstCheckedIndex(main.mnuPaletteType, 0));
+    const ViewOptions& view = state.Options;
+    s.LevelSizeIndex = StoredItem(view.LevelSizeItem, kLastLevelSizeItem + 1);
+    s.LevelTileSizeIndex = StoredItem(view.LevelTileSizeItem, 0);
+    s.TableTileSizeIndex = StoredItem(view.TableTileSizeItem, 0);
+    s.MapTileSizeIndex = StoredItem(view.MapTileSizeItem, 0);
+    s.BrightnessIndex = StoredItem(view.BrightnessItem, 0);
+    s.PaletteTypeIndex = StoredItem(view.PaletteFormatItem, 0);
 
-    s.DoSnap = MarkOf(main.mnuDoSnap);
-    s.MovePossessors = MarkOf(main.mnuMovePossessors);
-    s.ShowEnemyPLMIndex = MarkOf(main.mnuShowEnemyPLMIndex);
-    s.ShowEnemyPLMBox = MarkOf(main.mnuShowEnemyPLMBox);
-    s.EnableMode7 = MarkOf(main.mnuEnableMode7);
-    s.AutoFocus = MarkOf(main.mnuAutoFocus);
-    s.AlwaysOnTop = MarkOf(main.mnuAlwaysOnTop);
-    s.SaveWarning = MarkOf(main.mnuSaveWarning);
-    s.ShowRoomSize = MarkOf(main.mnuShowRoomSize);
-    s.ShowSpecialBTS = MarkOf(main.mnuShowSpecialBTS);
-    s.UpdatePrompt = main.mnuCheckUpdate->isChecked() ? kUpdatePromptOn : kUpdatePromptOff;
+    s.DoSnap = CheckMarkByte(view.SnapToGrid);
+    s.MovePossessors = CheckMarkByte(view.MovePossessors);
+    s.ShowEnemyPLMIndex = CheckMarkByte(view.ShowEnemyPlmIndex);
+    s.ShowEnemyPLMBox = CheckMarkByte(view.ShowEnemyPlmBox);
+    s.EnableMode7 = CheckMarkByte(view.EnableMode7);
+    s.AutoFocus = CheckMarkByte(view.AutoFocus);
+    s.AlwaysOnTop = CheckMarkByte(view.AlwaysOnTop);
+    s.SaveWarning = CheckMarkByte(view.SaveWarning);
+    s.ShowRoomSize = CheckMarkByte(view.ShowRoomSize);
+    s.ShowSpecialBTS = CheckMarkByte(view.ShowSpecialBts);
+    s.UpdatePrompt = view.CheckUpdate ? kUpdatePromptOn : kUpdatePromptOff;
 
-    if (const auto* debug = FindLastElement<QWidget>(main, "ROMFrame"))
+    if (const QFrame* debug = main.ROMFrame.empty() ? nullptr : main.ROMFrame.back())
         s.DebugSectionShown = PixelsToTwips(debug->height()) > kDebugSectionShownAboveTwips ? 1 : 0;
 
-    // The tileset editor's own box once it has one; until then the main window's mirror of it.
-    const QCheckBox* clipSelect = nullptr;
-    if (QWidget* tilesetEditor = windows.LoadedManagedWindowAt(kSlotTilesetEditor - kSlotLevelEditor))
-        clipSelect = FindControl<QCheckBox>(*tilesetEditor, "ClipboardSelect");
-    s.ClipboardSelect =
-        clipSelect ? CheckValueOf(*clipSelect) : (main.TSEClipSelectMirror->isChecked() ? 1 : 0);
-
-    for (int i = 0; i < kSettingsOverwritePointerCount; ++i)
-        if (const auto* box = FindControl<QCheckBox>(main, "OverwritePointer", i))
-            s.OverwritePointer[i] = CheckValueOf(*box);
-    for (int slot = 0; slot < kSettingsQuickBtsSlotCount; ++slot)
-        if (const QWidget* box = FindControl<QWidget>(main, "QuickBTS", slot))
-            s.QuickBtsWords[slot] = QuickBtsWordFromTag(Tag(*box).toStdString());
-
-    // The map editor's two boxes refresh the shared values they stand for.
-    if (QWidget* mapEditor = windows.LoadedManagedWindowAt(kSlotMapEditor - kSlotLevelEditor)) {
-        if (const auto* fullMap = FindControl<QCheckBox>(*mapEditor, "RevealHiddenTilesCheck1"))
-            s.MapFullMap = CheckValueOf(*fullMap);
-        if (const auto* icons = FindControl<QCheckBox>(*mapEditor, "ShowIcons"))
-            s.MapShowIcons = CheckValueOf(*icons);
-    }
+    s.ClipboardSelect = view.ClipboardSelect;
+    s.OverwritePointer = view.OverwritePointer;
+    s.QuickBtsWords = view.QuickBtsWords;
+    s.MapFullMap = view.MapFullMap;
+    s.MapShowIcons = view.MapShowIcons;
     return s;
 }
 

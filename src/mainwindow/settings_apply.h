@@ -11,12 +11,11 @@ class WindowRegistry;
 
 // Loading the settings into the running program and saving them back.
 //
-// Most preferences reach the program through the main window's own commands, run as if the user
-// had chosen them, so each takes effect as it would then; a command that is not built yet (its
-// item is disabled) gets the check marks it would set. Controls that other windows add later
-// (the page sections, the quick-BTS slots, the state-pointer boxes, the debug section, the map
-// editor's and the tileset editor's check boxes) are found by their names; while one is missing
-// its stored value rides along to the next save unchanged.
+// The options of the menus and boxes are read from and written to the program's ViewOptions,
+// which the main window's menus and boxes and the tileset and map editors' boxes show. The
+// preferences that run a command reach the program through the main window's own commands, run
+// as if the user had chosen them, so each takes effect as it would then; a command that is not
+// built yet (its item is disabled) gets the check marks it would set.
 
 // What reselecting the last room needs of the room loading, which comes with opening ROMs.
 struct SettingsApplyHooks {
