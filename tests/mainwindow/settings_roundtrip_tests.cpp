@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,9 @@
 #include <memory>
 
 #include "app/start_routine.h"
+#include "areamap/MapEditor1.h"
 #include "core/twips.h"
+#include "graphics/TilesetEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
@@ -623,6 +626,31 @@ TEST_F(NamedControls, StatePointerBoxesKeepTheirValues) {
     stored.OverwritePointer = {1, 0, 2, 1, 0, 0, 1, 0, 0, 0, 1};
     ApplySettings(stored, State(), Windows());
     EXPECT_EQ(CollectSettings(State(), Windows()).OverwritePointer, stored.OverwritePointer);
+}
+
+// The tileset and map editors' boxes show the stored values when they are made, and a click on
+// one is what the next save keeps.
+TEST_F(NamedControls, EditorBoxesShowAndKeepTheirValues) {
+    Create();
+    ProgramSettings stored;
+    stored.ClipboardSelect = 1;
+    stored.MapFullMap = 0;
+    stored.MapShowIcons = 1;
+    ApplySettings(stored, State(), Windows());
+
+    TilesetEditor& tileset = Windows().TilesetEditorWindow();
+    MapEditor1& map = Windows().MapEditorWindow();
+    EXPECT_TRUE(tileset.ClipboardSelect->isChecked());
+    EXPECT_FALSE(map.RevealHiddenTilesCheck1->isChecked());
+    EXPECT_TRUE(map.ShowIcons->isChecked());
+    EXPECT_EQ(CollectSettings(State(), Windows()).ClipboardSelect, 1);
+
+    for (QCheckBox* box : {tileset.ClipboardSelect, map.RevealHiddenTilesCheck1, map.ShowIcons})
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    const ProgramSettings collected = CollectSettings(State(), Windows());
+    EXPECT_EQ(collected.ClipboardSelect, 0);
+    EXPECT_EQ(collected.MapFullMap, 1);
+    EXPECT_EQ(collected.MapShowIcons, 0);
 }
 
 } // namespace
