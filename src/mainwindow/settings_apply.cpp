@@ -2,13 +2,10 @@
 
 #include "room/room_loader.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
