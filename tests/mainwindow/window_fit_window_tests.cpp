@@ -1,5 +1,7 @@
 // On a laptop's screen every size of the level editor, chosen from its menu or typed as a custom
-// size, leaves the window inside the screen's available area.
+// size, leaves the window inside the screen's available area; on a small screen every other
+// window is fitted to it as it shows.
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -75,6 +77,38 @@ TEST_F(WindowFitTest, EveryLevelEditorSizeFitsTheLaptopScreen) {
         // The bars end where the window does: the room scrolls within it.
         EXPECT_EQ(editor.MapVScroll1->x() + editor.MapVScroll1->width(), editor.width());
         EXPECT_EQ(editor.MapHScroll1->y() + editor.MapHScroll1->height(), editor.height());
+    }
+}
+
+// A screen smaller than some windows were drawn for: each window of the Windows menu and each
+// special editor shows with its whole frame inside the available area.
+TEST_F(WindowFitTest, EveryWindowFitsASmallScreen) {
+    const TestScreenChange small(QSize(800, 600), kLaptopPanelHeight);
+    const QRect area(0, kLaptopPanelHeight, 800, 600 - kLaptopPanelHeight);
+    auto expectInside = [&area](const QWidget& window, const QString& what) {
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << what.toStdString() << ": frame " << frame.width() << "x"
+                                          << frame.height() << " at " << frame.x() << "," << frame.y();
+    };
+    for (int i = 0; i < static_cast<int>(Main().mnuWindows.size()); ++i) {
+        QAction* item = Main().mnuWindows[static_cast<size_t>(i)];
+        if (!item->isChecked()) ChooseFromMenus(Main(), {Main().mnuMainWindow}, item);
+        QWidget* window = Windows().LoadedManagedWindowAt(i);
+        ASSERT_TRUE(window && window->isVisible()) << item->text().toStdString();
+        expectInside(*window, item->text());
+    }
+    for (QAction* item : Main().mnuSpecialEditors->actions()) {
+        if (item->isSeparator() || !item->isVisible()) continue;
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, item);
+        QWidget* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->isVisible()) shown = w;
+        ASSERT_NE(shown, nullptr) << item->text().toStdString();
+        ProcessEvents();
+        expectInside(*shown, item->text());
+        shown->close();
+        ProcessEvents();
     }
 }
 
