@@ -21,7 +21,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +45,7 @@
 #include "support/test_screen.h"
 #include "widgets/MsgboxForm.h"
 #include "widgets/control_habits.h"
+#include "widgets/readable_text.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -53,19 +53,6 @@ namespace {
 // The least contrast of greyed text against what lies behind it that still reads: the measure
 // asked of large text and of the parts of controls.
 constexpr double kReadableContrast = 3.0;
-
-double Luminance(QRgb pixel) {
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
-}
-
-double Contrast(QRgb a, QRgb b) {
-    const double la = Luminance(a) + 0.05, lb = Luminance(b) + 0.05;
-    return la > lb ? la / lb : lb / la;
-}
 
 // The contrast of a caption as drawn: the colour most of the picture has is its background, the
 // pixel that stands out most from it the ink of its text.
@@ -81,7 +68,7 @@ double DrawnContrast(QWidget& control) {
         if (count > most) std::tie(back, most) = std::tie(colour, count);
     double best = 1.0;
     for (const auto& entry : counts)
-        best = std::max(best, Contrast(entry.first, back));
+        best = std::max(best, ContrastRatio(QColor(entry.first), QColor(back)));
     return best;
 }
 
@@ -240,30 +227,13 @@ TEST_P(EveryWindowLayout, TheMainWindowsPages) {
 }
 
 TEST_P(EveryWindowLayout, TheWindowsOfTheWindowsMenu) {
-    for (int i = 0; i < static_cast<int>(Main().mnuWindows.size()); ++i) {
-        QAction* item = Main().mnuWindows[static_cast<size_t>(i)];
-        if (item->isSeparator()) continue;
-        if (!item->isChecked()) ChooseFromMenus(Main(), {Main().mnuMainWindow}, item);
-        QWidget* window = Windows().LoadedManagedWindowAt(i);
-        ASSERT_NE(window, nullptr) << item->text().toStdString();
-        ASSERT_TRUE(window->isVisible()) << item->text().toStdString();
-        ExpectTidy(*window, item->text().toStdString());
-    }
+    ForEachWindowsMenuWindow(Main(), Windows(),
+                             [this](QWidget& window, const std::string& what) { ExpectTidy(window, what); });
 }
 
 TEST_P(EveryWindowLayout, TheSpecialEditors) {
-    for (QAction* item : Main().mnuSpecialEditors->actions()) {
-        if (item->isSeparator() || !item->isVisible()) continue;
-        const QList<QWidget*> before = QApplication::topLevelWidgets();
-        ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, item);
-        QWidget* shown = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->isVisible()) shown = w;
-        ASSERT_NE(shown, nullptr) << item->text().toStdString();
-        ExpectTidy(*shown, item->text().toStdString());
-        shown->close();
-        ProcessEvents();
-    }
+    ForEachSpecialEditor(Main(),
+                         [this](QWidget& window, const std::string& what) { ExpectTidy(window, what); });
 }
 
 TEST_P(EveryWindowLayout, TheEnemyEditorOnEachOfItsPages) {

@@ -85,31 +85,13 @@ TEST_F(WindowFitTest, EveryLevelEditorSizeFitsTheLaptopScreen) {
 TEST_F(WindowFitTest, EveryWindowFitsASmallScreen) {
     const TestScreenChange small(QSize(800, 600), kLaptopPanelHeight);
     const QRect area(0, kLaptopPanelHeight, 800, 600 - kLaptopPanelHeight);
-    auto expectInside = [&area](const QWidget& window, const QString& what) {
+    auto expectInside = [&area](QWidget& window, const std::string& what) {
         const QRect frame = window.frameGeometry();
-        EXPECT_TRUE(area.contains(frame)) << what.toStdString() << ": frame " << frame.width() << "x"
-                                          << frame.height() << " at " << frame.x() << "," << frame.y();
+        EXPECT_TRUE(area.contains(frame)) << what << ": frame " << frame.width() << "x" << frame.height()
+                                          << " at " << frame.x() << "," << frame.y();
     };
-    for (int i = 0; i < static_cast<int>(Main().mnuWindows.size()); ++i) {
-        QAction* item = Main().mnuWindows[static_cast<size_t>(i)];
-        if (!item->isChecked()) ChooseFromMenus(Main(), {Main().mnuMainWindow}, item);
-        QWidget* window = Windows().LoadedManagedWindowAt(i);
-        ASSERT_TRUE(window && window->isVisible()) << item->text().toStdString();
-        expectInside(*window, item->text());
-    }
-    for (QAction* item : Main().mnuSpecialEditors->actions()) {
-        if (item->isSeparator() || !item->isVisible()) continue;
-        const QList<QWidget*> before = QApplication::topLevelWidgets();
-        ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, item);
-        QWidget* shown = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->isVisible()) shown = w;
-        ASSERT_NE(shown, nullptr) << item->text().toStdString();
-        ProcessEvents();
-        expectInside(*shown, item->text());
-        shown->close();
-        ProcessEvents();
-    }
+    ForEachWindowsMenuWindow(Main(), Windows(), expectInside);
+    ForEachSpecialEditor(Main(), expectInside);
 }
 
 } // namespace
