@@ -112,8 +112,7 @@ class ShowFitting : public QObject {
         if (!window.isWindow() || DrawsNoFrame(window)) return false;
         WidenForTitle(window);
         FitWindowToScreen(window);
-        const bool placed = WindowHasPlace(window);
-        if (placed || &window == mainWindow_.data()) {
+        if (WindowHasPlace(window) || &window == mainWindow_.data()) {
             KeepWindowOnScreen(window);
         } else if (qobject_cast<QDialog*>(&window) && window.parentWidget()) {
             // The toolkit has put the dialog over its owner; it stays its choice.

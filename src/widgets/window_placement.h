@@ -118,8 +118,9 @@ void MoveBelowMenuBar(QWidget& window, const QWidget& mainWindow);
 
 // While the returned object lives, every framed window the application shows is widened for its
 // caption and fitted to its screen at each show: one rule for every window, whatever size it was
-// made or stored at. A window with a place is kept on the screen; one without goes beside the
-// main window, clear of its menu bar (the main window itself inside the screen).
+// made or stored at. A window with a place, the main window and a dialog that the toolkit put
+// over its owner are kept on the screen; any other window without a place goes beside the main
+// window, clear of its menu bar.
 std::unique_ptr<QObject> FitWindowsAtEachShow(const QWidget* mainWindow);
 
 // --- Places kept in the settings ----------------------------------------------------------
