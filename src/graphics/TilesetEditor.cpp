@@ -461,14 +461,15 @@ void TilesetEditor::BuildBlockEditorFrame() {
         priority->setGeometry(-100, -100, 20, 20);
         TileTablePriority.push_back(priority);
     }
+    // The buttons start clear of the right-hand column of tile numbers, which ends at 208.
     const char* copies[] = {"Copy Tile", "Paste Tile"};
     for (int i = 0; i < 2; ++i) {
-        auto* button = NewButton(frame, "TileTableCopy", i, copies[i], QRect(206 + 76 * i, 60, 74, 20));
+        auto* button = NewButton(frame, "TileTableCopy", i, copies[i], QRect(210 + 74 * i, 60, 72, 20));
         SetTag(*button, "0");
         TileTableCopy.push_back(button);
     }
     TileTableCopy[1]->setEnabled(false);
-    TileTableSave1 = NewButton(frame, "TileTableSave1", -1, "Save Table", QRect(206, 84, 150, 20));
+    TileTableSave1 = NewButton(frame, "TileTableSave1", -1, "Save Table", QRect(210, 84, 146, 20));
     connect(TileTableSave1, &QPushButton::clicked, this, [this] { TileTableSave1_Click(); });
     TileTableScroll1 = new QScrollBar(Qt::Horizontal, frame);
     TileTableScroll1->setObjectName("TileTableScroll1");

@@ -9,6 +9,8 @@
 #include "widgets/GuardedApplication.h"
 #include "widgets/WindowServices.h"
 #include "widgets/form_font.h"
+#include "widgets/readable_text.h"
+#include "widgets/window_placement.h"
 
 Program::~Program() {
     SetEscapedExceptionHandler({});
@@ -19,6 +21,8 @@ Vorna& StartProgram(Program& program) {
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window is made in the font its twips were laid out for.
     UseFormFont();
+    // Greyed captions stay readable.
+    UseReadableDisabledText();
     // A command that stops on an exception is reported; the program and its windows go on.
     SetEscapedExceptionHandler([&program](const std::string& what) {
         const std::string text = "The command stopped before it was done (" + what +
@@ -30,6 +34,8 @@ Vorna& StartProgram(Program& program) {
     });
     program.State.IsLoading = true;
     Vorna& main = program.Windows.MainWindow();
+    // Every window, whatever size it was made or stored at, shows inside the screen.
+    program.WindowFit = FitWindowsAtEachShow(&main);
     program.KeyFilter = std::make_unique<KeyStateFilter>(program.State.Keys);
     program.KeyFilter->SetPointerHandler([&main](QWidget* widget) { main.Services().PointerOver(widget); });
     program.KeyFilter->Install();

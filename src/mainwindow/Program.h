@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 #include <memory>
 
 #include "document/AppState.h"
@@ -19,13 +20,15 @@ struct Program {
     WindowRegistry Windows{State};
     // Keeps State.Keys current from the application's input events; destroyed before the windows.
     std::unique_ptr<KeyStateFilter> KeyFilter;
+    // Fits every window the program shows to its caption and its screen.
+    std::unique_ptr<QObject> WindowFit;
 };
 
 // Brings up the program's windows with the loading flag raised: sets the form font (windows
 // made afterwards take it), starts following the keyboard,
-// creates the main window (its load runs), enables its "?" menu, shows it, shows the managed
-// windows whose Windows items are checked, then lowers the flag. The program ends only through
-// the main window's close.
+// fits every window it shows to its caption and the screen, creates the main window (its load runs), enables
+// its "?" menu, shows it, shows the managed windows whose Windows items are checked, then lowers the flag.
+// The program ends only through the main window's close.
 Vorna& StartProgram(Program& program);
 
 // Starts the program and runs the application's event loop until the main window's close

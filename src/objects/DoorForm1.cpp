@@ -33,8 +33,9 @@ constexpr std::array<const char*, 9> kTips{"Room ID",    "Door Bitflag",      "D
                                            "Screen # Y", "Distance To Spawn", "ASM Pointer"};
 
 // The layout, in twips: the picture with the four directions and "Save Door Link" under it at
-// the left, the door list at its right; below them the door's fields, the two saved-door
-// buttons, the saved door's fields and the saved-door list.
+// the left, the door list at its right; below them the names of the fields, the door's fields,
+// the two saved-door buttons, the saved door's fields and the saved-door list. The fields stand
+// in columns wide enough for their names, on two lines at most.
 constexpr int kMargin = 120;
 constexpr int kLeftWidth = 1440;
 constexpr int kListLeft = kMargin + kLeftWidth + 120;
@@ -42,7 +43,10 @@ constexpr int kButtonHeight = 360;
 constexpr int kDoorListHeight = 2040;
 constexpr int kFieldHeight = 330;
 constexpr int kFieldGap = 60;
-constexpr int kDoorFieldsTop = kMargin + kDoorListHeight + 120;
+constexpr int kColumnWidth = 870;
+constexpr int kNamesTop = kMargin + kDoorListHeight + 120;
+constexpr int kNamesHeight = 465;
+constexpr int kDoorFieldsTop = kNamesTop + kNamesHeight + 30;
 constexpr int kButtonsTop = kDoorFieldsTop + kFieldHeight + 90;
 constexpr int kCloneFieldsTop = kButtonsTop + kButtonHeight + 90;
 constexpr int kCloneListTop = kCloneFieldsTop + kFieldHeight + 90;
@@ -52,7 +56,7 @@ constexpr int kWindowHeight = kCloneListTop + 1800 + kMargin;
 constexpr int FieldWidth(int index) {
     return kDigits[static_cast<size_t>(index)] == 4 ? 660 : 420;
 }
-constexpr int kRowRight = kMargin + 4 * FieldWidth(0) + 5 * FieldWidth(1) + 8 * kFieldGap;
+constexpr int kRowRight = kMargin + 9 * kColumnWidth + 8 * kFieldGap;
 constexpr int kWindowWidth = kRowRight + kMargin;
 
 std::array<QString, 9> FieldTexts(const DoorEntry& door) {
@@ -122,8 +126,13 @@ void DoorForm1::BuildControls() {
     DoorList1->setGeometry(TwipsRect(kListLeft, kMargin, kRowRight - kListLeft, kDoorListHeight));
     connect(DoorList1, &QListWidget::itemClicked, this, [this] { DoorList1_Click(); });
     auto* filter = new HexKeyPressFilter(this);
-    for (int i = 0, x = kMargin; i < 9; x += FieldWidth(i) + kFieldGap, ++i) {
+    for (int i = 0, x = kMargin; i < 9; x += kColumnWidth + kFieldGap, ++i) {
         const auto at = static_cast<size_t>(i);
+        DoorPropLabel[at] = NewLabel(this, "DoorPropLabel", i, kTips[at],
+                                     TwipsRect(x, kNamesTop, kColumnWidth, kNamesHeight));
+        DoorPropLabel[at]->setWordWrap(true);
+        DoorPropLabel[at]->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        DoorPropLabel[at]->setToolTip(kTips[at]);
         DoorProp1[at] = NewHexBox(this, "DoorProp1", i, kDigits[at], filter);
         DoorProp1[at]->setToolTip(kTips[at]);
         DoorProp1[at]->setFont(mono);

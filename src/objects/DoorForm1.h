@@ -43,6 +43,7 @@ class DoorForm1 : public UnsavedEditsDialog {
     bool SaveEdits() override;
     void CollectShownEdits() override;
 
+    std::array<QLabel*, 9> DoorPropLabel{}; // the fields' names, above them
     std::array<QLineEdit*, 9> DoorProp1{};
     std::array<QLineEdit*, 9> CloneDoor1{};
     std::array<QRadioButton*, 4> Door1{};

@@ -15,6 +15,7 @@
 #include "core/twips.h"
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ MsgboxForm::MsgboxForm(const AlertContent& content, bool offersIgnoreCheck, bool
 
     const int grownBy = MakeRoomForText(content);
     setFixedSize(TwipsToPixels(layout.WindowWidth), TwipsToPixels(layout.WindowHeight) + grownBy);
+    // A caption longer than the window would be cut short by the title bar.
+    WidenForTitle(*this);
 }
 
 int MsgboxForm::MakeRoomForText(const AlertContent& content) {

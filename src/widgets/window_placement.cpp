@@ -1,7 +1,11 @@
 #include "widgets/window_placement.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -93,6 +97,44 @@ class FirstShowCentring : public QObject {
     QPointer<const QWidget> owner_;
 };
 
+// Fits every framed window the application shows, at the show: the show event comes before the
+// window is mapped, and before the window's own filters place it, so they place it at its fitted
+// size.
+class ShowFitting : public QObject {
+  public:
+    explicit ShowFitting(const QWidget* mainWindow) : mainWindow_(mainWindow) {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto& window = static_cast<QWidget&>(*watched);
+        if (!window.isWindow() || DrawsNoFrame(window)) return false;
+        WidenForTitle(window);
+        FitWindowToScreen(window);
+        if (WindowHasPlace(window) || &window == mainWindow_.data()) {
+            KeepWindowOnScreen(window);
+        } else if (qobject_cast<QDialog*>(&window) && window.parentWidget()) {
+            // The toolkit has put the dialog over its owner; it stays its choice.
+            KeepWindowOnScreen(window);
+            window.setAttribute(Qt::WA_Moved, false);
+        } else if (mainWindow_ && mainWindow_->isVisible()) {
+            PlaceClearOfMenuBar(window, *mainWindow_);
+        }
+        return false;
+    }
+
+  private:
+    QPointer<const QWidget> mainWindow_;
+};
+
+// The available area of the screen nearest the window as it will show.
+QRect AvailableAreaOf(const QWidget& window) {
+    return NearestAvailableArea(
+        FrameAround(window.geometry().topLeft(), ShownSize(window), FrameMarginsOf(window)),
+        CurrentScreenAreas());
+}
+
 } // namespace
 
 QPoint ClientPlaceInside(QPoint wanted, QSize clientSize, QMargins frame, QRect available) {
@@ -139,6 +181,10 @@ QPoint BesideClientPlace(QRect anchorFrame, QMargins frame) {
 
 QRect FrameAround(QPoint client, QSize clientSize, QMargins frame) {
     return QRect(client, clientSize).marginsAdded(frame);
+}
+
+QSize LargestClientSize(QRect available, QMargins frame) {
+    return available.size().shrunkBy(frame).expandedTo(QSize(0, 0));
 }
 
 QMargins FrameMarginsOf(const QWidget& window) {
@@ -190,6 +236,7 @@ void CentreWindowOn(QWidget& window, const QWidget* owner) {
         around = screen->availableGeometry();
     }
     PlaceWindow(window, CentredClientPlace(around, ShownSize(window), FrameMarginsOf(window)));
+    if (owner) MoveBelowMenuBar(window, *owner->window());
 }
 
 void CentreAtFirstShow(QWidget& window, const QWidget* owner) {
@@ -204,6 +251,66 @@ void GatherWindows(const std::vector<QWidget*>& windows) {
     const QPoint place(TwipsToPixels(kGatherLeftTwips), TwipsToPixels(kGatherTopTwips));
     for (QWidget* window : windows)
         PlaceFrameAt(*window, place);
+}
+
+QFont TitleBarFont() {
+    // The toolkit keeps the title-bar font of its platform theme under this class name, and
+    // answers the application's font when the theme names none.
+    return QApplication::font("QMdiSubWindowTitleBar");
+}
+
+int TitleFitWidth(const QWidget& window) {
+    QString title = window.windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    return QFontMetrics(TitleBarFont()).horizontalAdvance(title) + kTitleBarButtonsWidth;
+}
+
+void WidenForTitle(QWidget& window) {
+    if (DrawsNoFrame(window)) return;
+    const QSize size = ShownSize(window);
+    const int wanted = std::min(TitleFitWidth(window),
+                                LargestClientSize(AvailableAreaOf(window), FrameMarginsOf(window)).width());
+    if (size.width() >= wanted) return;
+    if (!window.layout()) {
+        const QPoint shift((wanted - size.width()) / 2, 0);
+        for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow()) child->move(child->pos() + shift);
+    }
+    if (window.minimumWidth() == window.maximumWidth()) {
+        window.setFixedWidth(wanted);
+    } else {
+        window.setMaximumWidth(std::max(window.maximumWidth(), wanted));
+        window.resize(wanted, size.height());
+    }
+}
+
+void FitWindowToScreen(QWidget& window) {
+    if (DrawsNoFrame(window)) return;
+    const QSize size = ShownSize(window);
+    const QSize most = LargestClientSize(AvailableAreaOf(window), FrameMarginsOf(window));
+    if (size.width() <= most.width() && size.height() <= most.height()) return;
+    window.setMinimumSize(window.minimumSize().boundedTo(most));
+    window.resize(size.boundedTo(most));
+}
+
+void PlaceClearOfMenuBar(QWidget& window, const QWidget& mainWindow) {
+    PlaceBeside(window, mainWindow);
+    MoveBelowMenuBar(window, mainWindow);
+}
+
+void MoveBelowMenuBar(QWidget& window, const QWidget& mainWindow) {
+    const auto* main = qobject_cast<const QMainWindow*>(&mainWindow);
+    const QWidget* bar = main ? main->menuWidget() : nullptr;
+    if (!bar || !bar->isVisible()) return;
+    const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    const QRect frame = FrameOf(window);
+    if (!frame.intersects(barOnScreen)) return;
+    const QMargins margins = FrameMarginsOf(window);
+    PlaceWindow(window, QPoint(frame.left() + margins.left(), barOnScreen.bottom() + 1 + margins.top()));
+}
+
+std::unique_ptr<QObject> FitWindowsAtEachShow(const QWidget* mainWindow) {
+    return std::make_unique<ShowFitting>(mainWindow);
 }
 
 bool WindowHasPlace(const QWidget& window) {

@@ -3,10 +3,13 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <memory>
 #include <vector>
 
 #include "core/settings_files.h"
 
+class QFont;
+class QObject;
 class QWidget;
 
 // Where the program's windows go. A window's place is the corner of its client area; its frame
@@ -43,6 +46,14 @@ QPoint BesideClientPlace(QRect anchorFrame, QMargins frame);
 // The client area grown by the frame.
 QRect FrameAround(QPoint client, QSize clientSize, QMargins frame);
 
+// The width a title bar takes besides its caption: the window's icon, its buttons and the room
+// between them. Window managers differ and tell nothing of it; this allows for the usual three
+// buttons, so that a caption is not cut to "Corr... ROM".
+inline constexpr int kTitleBarButtonsWidth = 130;
+
+// The largest client size whose frame fits inside `available`.
+QSize LargestClientSize(QRect available, QMargins frame);
+
 // --- On the screens -----------------------------------------------------------------------
 
 // The window's frame margins: as its window manager drew them once it is framed, none for a
@@ -64,7 +75,8 @@ void KeepWindowOnScreen(QWidget& window);
 // The frame's corner at `frameCorner`, or as near as keeps it inside.
 void PlaceFrameAt(QWidget& window, QPoint frameCorner);
 
-// Centred on the owner's window, or without an owner on the available area of the screen.
+// Centred on the owner's window, below its menu bar, or without an owner on the available area
+// of the screen.
 void CentreWindowOn(QWidget& window, const QWidget* owner);
 
 // CentreWindowOn at the window's first show, once its layout has settled its size. Takes the
@@ -81,6 +93,35 @@ void GatherWindows(const std::vector<QWidget*>& windows);
 // Whether the program has placed the window or the user has moved it; a window never placed
 // is left to the window manager's choice.
 bool WindowHasPlace(const QWidget& window);
+
+// The font of title bars: the application's, unless the toolkit names one for them.
+QFont TitleBarFont();
+
+// The client width at which the window's title bar shows its whole caption.
+int TitleFitWidth(const QWidget& window);
+
+// Widens a window narrower than TitleFitWidth, as far as the available area of its screen
+// allows. A window of fixed width gets the new width as its fixed width, and a window without a
+// layout keeps its controls centred.
+void WidenForTitle(QWidget& window);
+
+// Shrinks a window whose frame is larger than the available area of its screen to fit it.
+void FitWindowToScreen(QWidget& window);
+
+// Beside `mainWindow` (to its right, tops aligned), and lower where that would cover its menu
+// bar, inside the screen.
+void PlaceClearOfMenuBar(QWidget& window, const QWidget& mainWindow);
+
+// Down to just below the menu bar of `mainWindow` (a main window), when the window's frame
+// covers it: the menu stays in reach.
+void MoveBelowMenuBar(QWidget& window, const QWidget& mainWindow);
+
+// While the returned object lives, every framed window the application shows is widened for its
+// caption and fitted to its screen at each show: one rule for every window, whatever size it was
+// made or stored at. A window with a place, the main window and a dialog that the toolkit put
+// over its owner are kept on the screen; any other window without a place goes beside the main
+// window, clear of its menu bar.
+std::unique_ptr<QObject> FitWindowsAtEachShow(const QWidget* mainWindow);
 
 // --- Places kept in the settings ----------------------------------------------------------
 

@@ -1,24 +1,38 @@
-// Every window the menus open on the sample, shown as the user shows it: each caption of a label,
-// button, check box, option button and frame fits the room its widget gives it in the font in
-// use, each control lies inside its window, and no sibling covers a control.
+// Every window the menus open on the sample, shown as the user shows it on a laptop's screen and
+// on a large one: each caption of a label, button, check box, option button and frame fits the
+// room its widget gives it in the font in use, each control lies inside its window, and no
+// sibling covers a control or a boxed number's frame; greyed captions can be read; the window's
+// frame lies inside the screen's available area, is wide enough for its title, and leaves the
+// main window's menu bar uncovered.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
 
+#include "core/alert_table.h"
 #include "document/AppState.h"
 #include "layout_check.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "objects/DoorForm1.h"
 #include "objects/PLMForm.h"
 #include "objects/SpeciesForm.h"
 #include "room/level_data.h"
@@ -28,13 +42,109 @@
 #include "support/program_fixture.h"
 #include "support/sample_rom_door_editor.h"
 #include "support/sample_rom_plm_headers.h"
+#include "support/test_screen.h"
+#include "widgets/MsgboxForm.h"
 #include "widgets/control_habits.h"
+#include "widgets/readable_text.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
-class EveryWindowLayout : public SampleProgramTest {
+// The least contrast of greyed text against what lies behind it that still reads: the measure
+// asked of large text and of the parts of controls.
+constexpr double kReadableContrast = 3.0;
+
+// The contrast of a caption as drawn: the colour most of the picture has is its background, the
+// pixel that stands out most from it the ink of its text.
+double DrawnContrast(QWidget& control) {
+    const QImage picture = control.grab().toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y)];
+    QRgb back = 0;
+    int most = -1;
+    for (const auto& [colour, count] : counts)
+        if (count > most) std::tie(back, most) = std::tie(colour, count);
+    double best = 1.0;
+    for (const auto& entry : counts)
+        best = std::max(best, ContrastRatio(QColor(entry.first), QColor(back)));
+    return best;
+}
+
+bool Seen(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    return w->isVisible() && !w->isWindow() && parent && parent->rect().intersects(w->geometry());
+}
+
+// A number shown in a box: a framed label with text.
+bool IsBoxedValue(const QWidget* w) {
+    auto* label = qobject_cast<const QLabel*>(w);
+    return label && label->frameShape() != QFrame::NoFrame && !label->text().isEmpty();
+}
+
+bool IsControl(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+           qobject_cast<const QLineEdit*>(w);
+}
+
+// What the user meets around the window's controls and at its frame on this screen.
+std::vector<std::string> ScreenProblems(QWidget& window, QMainWindow& mainWindow) {
+    std::vector<std::string> problems;
+    const QRect frame = window.frameGeometry();
+    const QRect area = window.screen()->availableGeometry();
+    auto at = [](const QRect& r) {
+        return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at " +
+               std::to_string(r.x()) + "," + std::to_string(r.y());
+    };
+    if (!area.contains(frame))
+        problems.push_back("frame " + at(frame) + " outside the available " + at(area));
+    // The title bar's font: the application's unless the toolkit keeps one for title bars.
+    QString title = window.windowTitle();
+    title.remove("[*]");
+    const int titleWidth =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) +
+        kTitleBarButtonsWidth;
+    if (frame.width() < titleWidth)
+        problems.push_back("title \"" + title.toStdString() + "\" needs " + std::to_string(titleWidth) +
+                           " px of title bar, the frame is " + std::to_string(frame.width()));
+    if (&window != &mainWindow && mainWindow.isVisible()) {
+        const QMenuBar* bar = mainWindow.menuBar();
+        const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        if (frame.intersects(barOnScreen))
+            problems.push_back("frame " + at(frame) + " covers the main window's menu bar");
+    }
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!Seen(w) || w->window() != &window) continue;
+        auto* label = qobject_cast<QLabel*>(w);
+        if (label && !label->isEnabled() && !label->text().isEmpty() && label->pixmap().isNull()) {
+            const double contrast = DrawnContrast(*label);
+            if (contrast < kReadableContrast)
+                problems.push_back("greyed \"" + label->text().toStdString() + "\" has contrast " +
+                                   std::to_string(contrast));
+        }
+        // A boxed value whose box a later sibling (drawn over it) covers in part.
+        if (!IsBoxedValue(w) || !w->parentWidget()) continue;
+        const QObjectList& siblings = w->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+            auto* above = qobject_cast<QWidget*>(siblings[i]);
+            if (above && IsControl(above) && Seen(above) && above->geometry().intersects(w->geometry()))
+                problems.push_back(w->objectName().toStdString() + " \"" + label->text().toStdString() +
+                                   "\" lies partly under " + above->objectName().toStdString());
+        }
+    }
+    return problems;
+}
+
+struct ScreenCase {
+    const char* Name;
+    QSize Size;
+};
+
+class EveryWindowLayout : public SampleProgramTest, public testing::WithParamInterface<ScreenCase> {
   protected:
     void SetUp() override {
+        screen_ = std::make_unique<TestScreenChange>(GetParam().Size, kLaptopPanelHeight);
         Prepare({}, "Sample.sfc", [](SampleRom& rom) { AddDoorEditorDoors(rom); });
         Start();
         alerts_->Buttons[11] = AlertButton::OK; // the PAL question
@@ -44,11 +154,18 @@ class EveryWindowLayout : public SampleProgramTest {
         ASSERT_TRUE(State().Room.HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
     }
+    void TearDown() override {
+        SampleProgramTest::TearDown();
+        screen_.reset();
+    }
 
-    static void ExpectTidy(QWidget& window, const std::string& what) {
+    void ExpectTidy(QWidget& window, const std::string& what) {
         ProcessEvents();
-        const std::vector<std::string> problems = LayoutProblems(window);
-        EXPECT_TRUE(problems.empty()) << what << " (" << window.windowTitle().toStdString() << "):\n"
+        std::vector<std::string> problems = LayoutProblems(window);
+        for (std::string& problem : ScreenProblems(window, Main()))
+            problems.push_back(std::move(problem));
+        EXPECT_TRUE(problems.empty()) << what << " (" << window.windowTitle().toStdString() << ") on the "
+                                      << GetParam().Name << " screen:\n"
                                       << JoinLines(problems);
     }
 
@@ -98,47 +215,32 @@ class EveryWindowLayout : public SampleProgramTest {
             ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
         ASSERT_TRUE(Editor().isVisible());
     }
+
+    std::unique_ptr<TestScreenChange> screen_;
 };
 
-TEST_F(EveryWindowLayout, TheMainWindowsPages) {
+TEST_P(EveryWindowLayout, TheMainWindowsPages) {
     for (int page = 0; page < static_cast<int>(Main().PageOption.size()); ++page) {
         QTest::mouseClick(Main().PageOption[static_cast<size_t>(page)], Qt::LeftButton);
         ExpectTidy(Main(), "page " + Main().PageOption[static_cast<size_t>(page)]->text().toStdString());
     }
 }
 
-TEST_F(EveryWindowLayout, TheWindowsOfTheWindowsMenu) {
-    for (int i = 0; i < static_cast<int>(Main().mnuWindows.size()); ++i) {
-        QAction* item = Main().mnuWindows[static_cast<size_t>(i)];
-        if (item->isSeparator()) continue;
-        if (!item->isChecked()) ChooseFromMenus(Main(), {Main().mnuMainWindow}, item);
-        QWidget* window = Windows().LoadedManagedWindowAt(i);
-        ASSERT_NE(window, nullptr) << item->text().toStdString();
-        ASSERT_TRUE(window->isVisible()) << item->text().toStdString();
-        ExpectTidy(*window, item->text().toStdString());
-    }
+TEST_P(EveryWindowLayout, TheWindowsOfTheWindowsMenu) {
+    ForEachWindowsMenuWindow(Main(), Windows(),
+                             [this](QWidget& window, const std::string& what) { ExpectTidy(window, what); });
 }
 
-TEST_F(EveryWindowLayout, TheSpecialEditors) {
-    for (QAction* item : Main().mnuSpecialEditors->actions()) {
-        if (item->isSeparator() || !item->isVisible()) continue;
-        const QList<QWidget*> before = QApplication::topLevelWidgets();
-        ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, item);
-        QWidget* shown = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->isVisible()) shown = w;
-        ASSERT_NE(shown, nullptr) << item->text().toStdString();
-        ExpectTidy(*shown, item->text().toStdString());
-        shown->close();
-        ProcessEvents();
-    }
+TEST_P(EveryWindowLayout, TheSpecialEditors) {
+    ForEachSpecialEditor(Main(),
+                         [this](QWidget& window, const std::string& what) { ExpectTidy(window, what); });
 }
 
-TEST_F(EveryWindowLayout, TheEnemyEditorOnEachOfItsPages) {
+TEST_P(EveryWindowLayout, TheEnemyEditorOnEachOfItsPages) {
     ShowLevelEditor();
     ExpectTidyModal(
         "enemy editor", [this] { RightClick(Editor().EnemyBox[1]); },
-        [](QDialog& dialog) {
+        [this](QDialog& dialog) {
             auto& form = dynamic_cast<SpeciesForm&>(dialog);
             for (QPushButton* page : form.EnemyAIPage) {
                 QTest::mouseClick(page, Qt::LeftButton);
@@ -151,14 +253,14 @@ TEST_F(EveryWindowLayout, TheEnemyEditorOnEachOfItsPages) {
         });
 }
 
-TEST_F(EveryWindowLayout, ThePLMEditor) {
+TEST_P(EveryWindowLayout, ThePLMEditor) {
     ShowLevelEditor();
     ExpectTidyModal("PLM editor", [this] { RightClick(Editor().PLMBox[0]); });
 }
 
 // Opened for the station of a save-station PLM, the station editor shows the row that its bottom
 // buttons uncover.
-TEST_F(EveryWindowLayout, TheStationEditorOpenedFromAStationPLM) {
+TEST_P(EveryWindowLayout, TheStationEditorOpenedFromAStationPLM) {
     ShowLevelEditor();
     auto& plms = State().Room.PLMs.Entries;
     ASSERT_GE(plms.size(), 2u);
@@ -183,7 +285,7 @@ TEST_F(EveryWindowLayout, TheStationEditorOpenedFromAStationPLM) {
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(EveryWindowLayout, TheDoorEditor) {
+TEST_P(EveryWindowLayout, TheDoorEditor) {
     ShowLevelEditor();
     // A door tile of door 1 under the cursor; Ctrl+D opens its editor.
     LevelData& level = State().Room.Room.Level;
@@ -206,10 +308,30 @@ TEST_F(EveryWindowLayout, TheDoorEditor) {
             EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
             EXPECT_LE(dialog.width(), 640);
             EXPECT_LE(dialog.height(), 480);
+            // Each of the door's nine fields is named above it, by its name and its tooltip.
+            const char* const names[] = {"Room ID",    "Door Bitflag",      "Direction",
+                                         "Door Cap X", "Door Cap Y",        "Screen # X",
+                                         "Screen # Y", "Distance To Spawn", "ASM Pointer"};
+            auto& form = dynamic_cast<DoorForm1&>(dialog);
+            for (int i = 0; i < 9; ++i) {
+                SCOPED_TRACE(names[i]);
+                const QLineEdit* field = form.DoorProp1[static_cast<size_t>(i)];
+                EXPECT_EQ(field->toolTip(), names[i]);
+                const QLabel* name = nullptr;
+                for (QLabel* label : form.findChildren<QLabel*>())
+                    if (label->isVisible() && label->text() == names[i]) name = label;
+                ASSERT_NE(name, nullptr);
+                EXPECT_EQ(name->toolTip(), names[i]);
+                EXPECT_LE(name->geometry().bottom(), field->geometry().top());
+                EXPECT_GT(name->geometry().bottom(), field->geometry().top() - field->height());
+                EXPECT_TRUE(name->geometry().left() <= field->geometry().left() &&
+                            name->geometry().right() >= field->geometry().left())
+                    << "the name stands over its field";
+            }
         });
 }
 
-TEST_F(EveryWindowLayout, TheLevelEditorSizeDialog) {
+TEST_P(EveryWindowLayout, TheLevelEditorSizeDialog) {
     ShowLevelEditor();
     auto* view = Main().findChild<QMenu*>("mnuViewSettings");
     auto* sizes = Main().findChild<QMenu*>("mnuLevelSizeMenu");
@@ -219,5 +341,24 @@ TEST_F(EveryWindowLayout, TheLevelEditorSizeDialog) {
         ChooseFromMenus(Main(), {Main().mnuMainPreferences, view, sizes}, Main().mnuLevelSize[4]);
     });
 }
+
+// Every alert, with and without its "Don't show this again" box.
+TEST_P(EveryWindowLayout, EveryAlert) {
+    for (int index = kFirstAlert; index <= kLastAlert; ++index) {
+        for (const bool offersCheck : {false, true}) {
+            MsgboxForm alert(ComposeAlert(index, 0), offersCheck, false, &Main());
+            alert.show();
+            ExpectTidy(alert, "alert " + std::to_string(index));
+            alert.done(QDialog::Rejected);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EveryWindowLayout,
+                         testing::Values(ScreenCase{"laptop", kLaptopScreenSize},
+                                         ScreenCase{"large", QSize(1920, 1080)}),
+                         [](const testing::TestParamInfo<ScreenCase>& info) {
+                             return std::string(info.param.Name) == "laptop" ? "Laptop" : "Large";
+                         });
 
 } // namespace

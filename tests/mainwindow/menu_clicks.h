@@ -5,10 +5,13 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 #include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
 
 // The main window's menus, and the mouse, clicked as a user clicks them.
 
@@ -52,4 +55,38 @@ inline void ChooseFromMenus(Vorna& main, const std::vector<QMenu*>& path, QActio
     ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
     ClickAt(path.back(), path.back()->actionGeometry(item).center());
     EXPECT_FALSE(path.back()->isVisible());
+}
+
+// Shows each window of the Windows menu from the menu (one already shown stays) and hands it to
+// `check` with the item's caption.
+inline void ForEachWindowsMenuWindow(Vorna& main, WindowRegistry& windows,
+                                     const std::function<void(QWidget&, const std::string&)>& check) {
+    for (int i = 0; i < static_cast<int>(main.mnuWindows.size()); ++i) {
+        QAction* item = main.mnuWindows[static_cast<size_t>(i)];
+        if (item->isSeparator()) continue;
+        if (!item->isChecked()) ChooseFromMenus(main, {main.mnuMainWindow}, item);
+        QWidget* window = windows.LoadedManagedWindowAt(i);
+        ASSERT_NE(window, nullptr) << item->text().toStdString();
+        ASSERT_TRUE(window->isVisible()) << item->text().toStdString();
+        check(*window, item->text().toStdString());
+    }
+}
+
+// Opens each special editor from the menus in turn, hands it to `check` with the item's caption,
+// and closes it.
+inline void ForEachSpecialEditor(Vorna& main,
+                                 const std::function<void(QWidget&, const std::string&)>& check) {
+    for (QAction* item : main.mnuSpecialEditors->actions()) {
+        if (item->isSeparator() || !item->isVisible()) continue;
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        ChooseFromMenus(main, {main.mnuMainWindow, main.mnuSpecialEditors}, item);
+        QWidget* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->isVisible()) shown = w;
+        ASSERT_NE(shown, nullptr) << item->text().toStdString();
+        QApplication::processEvents();
+        check(*shown, item->text().toStdString());
+        shown->close();
+        QApplication::processEvents();
+    }
 }

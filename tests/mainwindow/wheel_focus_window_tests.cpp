@@ -222,26 +222,9 @@ TEST_F(WheelFocusTest, TheMainWindowsPagesScrollAndKeepTheirValues) {
 }
 
 TEST_F(WheelFocusTest, EveryEditorWindowKeepsItsValues) {
-    for (int i = 0; i < static_cast<int>(Main().mnuWindows.size()); ++i) {
-        QAction* item = Main().mnuWindows[static_cast<size_t>(i)];
-        if (!item->isChecked()) ChooseFromMenus(Main(), {Main().mnuMainWindow}, item);
-        QWidget* window = Windows().LoadedManagedWindowAt(i);
-        ASSERT_NE(window, nullptr) << item->text().toStdString();
-        ASSERT_TRUE(window->isVisible()) << item->text().toStdString();
-        CheckWindow(*window);
-    }
-    for (QAction* item : Main().mnuSpecialEditors->actions()) {
-        if (item->isSeparator() || !item->isVisible()) continue;
-        const QList<QWidget*> before = QApplication::topLevelWidgets();
-        ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, item);
-        QWidget* shown = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->isVisible()) shown = w;
-        ASSERT_NE(shown, nullptr) << item->text().toStdString();
-        CheckWindow(*shown);
-        shown->close();
-        ProcessEvents();
-    }
+    ForEachWindowsMenuWindow(Main(), Windows(),
+                             [this](QWidget& window, const std::string&) { CheckWindow(window); });
+    ForEachSpecialEditor(Main(), [this](QWidget& window, const std::string&) { CheckWindow(window); });
     // The enemy editor, opened from its marker on the level editor.
     int shown = 0;
     SpeciesForm::ShownHook() = [&](SpeciesForm& form) {

@@ -1,5 +1,7 @@
 // On a laptop's screen every size of the level editor, chosen from its menu or typed as a custom
-// size, leaves the window inside the screen's available area.
+// size, leaves the window inside the screen's available area; on a small screen every other
+// window is fitted to it as it shows.
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -76,6 +78,20 @@ TEST_F(WindowFitTest, EveryLevelEditorSizeFitsTheLaptopScreen) {
         EXPECT_EQ(editor.MapVScroll1->x() + editor.MapVScroll1->width(), editor.width());
         EXPECT_EQ(editor.MapHScroll1->y() + editor.MapHScroll1->height(), editor.height());
     }
+}
+
+// A screen smaller than some windows were drawn for: each window of the Windows menu and each
+// special editor shows with its whole frame inside the available area.
+TEST_F(WindowFitTest, EveryWindowFitsASmallScreen) {
+    const TestScreenChange small(QSize(800, 600), kLaptopPanelHeight);
+    const QRect area(0, kLaptopPanelHeight, 800, 600 - kLaptopPanelHeight);
+    auto expectInside = [&area](QWidget& window, const std::string& what) {
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << what << ": frame " << frame.width() << "x" << frame.height()
+                                          << " at " << frame.x() << "," << frame.y();
+    };
+    ForEachWindowsMenuWindow(Main(), Windows(), expectInside);
+    ForEachSpecialEditor(Main(), expectInside);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The alert window, offscreen: its texts, button sets and layout, and answers given by clicking.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "support/window_fixture.h"
 #include "widgets/MsgboxForm.h"
 #include "widgets/control_habits.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -60,8 +62,11 @@ TEST_F(AlertWindowTest, ShowsTheAlertsTextsAndButtons) {
     EXPECT_EQ(Element<QPushButton>(form, "cmdYesNoCancel", 1)->text(), "Yes");
     EXPECT_EQ(Element<QPushButton>(form, "cmdYesNoCancel", 2)->text(), "No");
     EXPECT_EQ(Element<QPushButton>(form, "cmdYesNoCancel", 0)->text(), "Cancel");
-    // 2805 x (1680 + 165) twips, taller only where a line needs more room in this face.
-    EXPECT_EQ(form.width(), 187);
+    // 2805 x (1680 + 165) twips, taller only where a line needs more room in this face, and wider
+    // only where the caption needs more room in the title bar.
+    EXPECT_EQ(form.width(),
+              std::max(187, QFontMetrics(QApplication::font()).horizontalAdvance(" Bad ROM Size") +
+                                kTitleBarButtonsWidth));
     EXPECT_GE(form.height(), 123);
 }
 

@@ -2,9 +2,11 @@
 // screen, whatever place was wanted. The frame margins and the screens are given, as a window
 // manager would report them; a headless test has no frame of its own.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 
 #include "support/window_fixture.h"
@@ -177,6 +179,53 @@ TEST_F(PlaceWindowTest, GatherPutsEveryFrameAtTheSamePlaceInside) {
     // 250 twips from the screen's corner.
     EXPECT_EQ(shown.frameGeometry().topLeft(), QPoint(17, 17));
     EXPECT_EQ(hidden.frameGeometry().topLeft(), QPoint(17, 17));
+}
+
+// Every framed window is fitted as it shows: widened for a caption longer than it (its controls
+// kept centred), shrunk to a screen smaller than it, and kept inside the screen.
+TEST_F(PlaceWindowTest, EachShownWindowIsFittedToItsCaptionAndItsScreen) {
+    const std::unique_ptr<QObject> fitting = FitWindowsAtEachShow(nullptr);
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* Name;
+        const char* Title;
+        QSize Size;
+        bool Fixed;
+    };
+    const Case cases[] = {
+        {"an alert with a long caption", " Room Dimensions Too Large", {180, 100}, true},
+        {"a window taller and wider than the screen",
+         " Tiles",
+         {area.width() + 300, area.height() + 200},
+         true},
+        {"a resizable window wider than the screen", " Map", {area.width() + 50, 300}, false},
+        {"a window that fits", " Door Editor", {400, 300}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget window(nullptr, Qt::Tool | Qt::WindowTitleHint);
+        window.setWindowTitle(c.Title);
+        if (c.Fixed)
+            window.setFixedSize(c.Size);
+        else
+            window.resize(c.Size);
+        auto* button = new QWidget(&window);
+        button->setGeometry(10, 10, 40, 20);
+        PlaceWindow(window, {50, 50});
+        window.show();
+        ProcessEvents();
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << Text(frame);
+        const int titleWidth =
+            QFontMetrics(QApplication::font()).horizontalAdvance(c.Title) + kTitleBarButtonsWidth;
+        EXPECT_GE(frame.width(), std::min(titleWidth, area.width()));
+        const int widenedBy = std::max(0, window.width() - c.Size.width());
+        EXPECT_EQ(button->x(), 10 + widenedBy / 2) << "the controls stay centred";
+        if (titleWidth <= c.Size.width() && c.Size.width() < area.width() &&
+            c.Size.height() < area.height()) {
+            EXPECT_EQ(window.size(), c.Size) << "a window that fits keeps its size";
+        }
+    }
 }
 
 } // namespace
