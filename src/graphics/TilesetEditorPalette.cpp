@@ -23,6 +23,7 @@
 #include "graphics/tileset_editor_picture.h"
 #include "graphics/tileset_palette_edit.h"
 #include "platform/file_read.h"
+#include "platform/file_replace.h"
 #include "render/tileset_graphics_export.h"
 #include "render/tileset_loader.h"
 #include "widgets/ColourKit.h"
@@ -290,9 +291,7 @@ std::string TilesetEditor::ChosenFile(const QString& filter) {
     OpenSave dialog(services_.DialogLink(), services_.FileDialogs());
     dialog.SetFilter(filter);
     if (!dialog.ShowOpen()) return {};
-    QString chosen = dialog.FileName();
-    if (const qsizetype nul = chosen.indexOf(QChar(0)); nul >= 0) chosen.truncate(nul);
-    return chosen.toStdString();
+    return dialog.FileName().toStdString();
 }
 
 void TilesetEditor::mnuIEGFX_Click(int index) {
@@ -350,7 +349,8 @@ void TilesetEditor::mnuIETileTables_Click(int index) {
         const std::string path = TileTableFileName(state_.Rom.RomPath, cre, GraphicCRESetCombo1->isEnabled(),
                                                    std::max(0, GraphicCRESetCombo1->currentIndex()),
                                                    GraphicSetCombo1->currentIndex());
-        const std::string problem = WriteWholeFile(path, cre ? tileset.CRETileTable : tileset.SCETileTable);
+        const std::string problem =
+            ReplaceOrCreateFile(path, cre ? tileset.CRETileTable : tileset.SCETileTable).message;
         if (!problem.empty()) {
             ShowRefusal(kCaptionHead + Spaces(9) + name + " Tile Table Not Saved: " + problem);
             state_.Log.AddTaskLogLine(NotWrittenLogLine(path, problem));
@@ -421,7 +421,7 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
             return SetCaption(kCaptionHead + Spaces(9) + "No compressed graphics at $" + addressText);
         const std::string path = SpecialGraphicsFileName(state_.Tables.Paths.RomFolder,
                                                          state_.Tables.Paths.RomBaseName, addressText);
-        const std::string problem = WriteWholeFile(path, data);
+        const std::string problem = ReplaceOrCreateFile(path, data).message;
         if (!problem.empty()) {
             ShowRefusal(kCaptionHead + Spaces(9) + "Special Graphics Not Saved: " + problem);
             state_.Log.AddTaskLogLine(NotWrittenLogLine(path, problem));

@@ -42,7 +42,7 @@ std::filesystem::path MeasureStagingPath();
 // room has layer 2, layer 2 and, when the loaded block had one, a closing $00 byte.
 std::vector<uint8_t> LevelDataImage(const LevelData& level);
 // Deletes the staging file and writes the image into it.
-[[nodiscard]] FileStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image);
+[[nodiscard]] WriteStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image);
 
 // The shared cells of level-data saving, kept while the program runs.
 struct LevelDataSaveState {
