@@ -36,6 +36,7 @@
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_editor_picture.h"
 #include "graphics/tileset_palette_edit.h"
+#include "graphics/tileset_saves.h"
 #include "platform/bitmap_image.h"
 #include "platform/file_read.h"
 #include "render/panel_pictures.h"
@@ -988,26 +989,15 @@ void TilesetEditor::TileTableSave1_Click() {
     state_.Choice.TilesetReloading = false;
 
     TilesetData& tileset = state_.LevelView.Tileset;
-    RomWriteTransaction tx(state_.Rom);
-    TilesetBlockResult cre;
-    TilesetBlockResult sce;
-    {
-        // The reader lives only while the tables are staged: the commit then reads the file into
-        // the kept image's own buffer instead of a new one.
-        std::string error;
-        const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-        if (!rom) {
-            ShowRefusedSave(*this, kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + error,
-                            state_.Log, services_);
-            return;
-        }
-        TilesetBlockSaving saving(state_, services_.Alerts(), *rom, SavePointersRunning);
-        TilesetBlockSaveContext& context = saving.Context();
-        cre = StageTilesetBlock(tileset.CRETileTable, state_.Choice.CRETableOffset,
-                                SpaceCheckKind::CreTileTable, false, context, tx);
-        sce = StageTilesetBlock(tileset.SCETileTable, tileset.SCETableOffset, SpaceCheckKind::SceTileTable,
-                                true, context, tx);
+    const TilesetTablesSave save = SaveTilesetTables(state_, services_.Alerts(), SavePointersRunning);
+    if (save.ReadError) {
+        ShowRefusedSave(*this,
+                        kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + *save.ReadError,
+                        state_.Log, services_);
+        return;
     }
+    const TilesetBlockResult& cre = save.Cre;
+    const TilesetBlockResult& sce = save.Sce;
     std::string caption = sce.Caption ? *sce.Caption : (cre.Caption ? *cre.Caption : "");
     for (const TilesetBlockResult* result : {&cre, &sce})
         if (result->Status == TilesetBlockStatus::Failed) {
@@ -1016,8 +1006,8 @@ void TilesetEditor::TileTableSave1_Click() {
             caption += "   " + result->Message;
             ShowRefusedSaveAlert(services_, result->Message);
         }
-    if (!tx.Empty()) {
-        const WriteStatus status = tx.Commit();
+    if (save.Written) {
+        const WriteStatus& status = *save.Written;
         if (!status.ok) {
             // The ROM file is as it was: say so, the edits stay in memory.
             caption = kTilesetEditorCaptionHead + std::string("   Tables Not Saved: ") + status.message;
