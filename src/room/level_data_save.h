@@ -11,7 +11,7 @@
 #include "core/file_services.h"
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "room/level_data.h"
 #include "room/save_status.h"
 #include "room/state_code_table.h"

@@ -8,7 +8,7 @@
 #include "core/key_state.h"
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "room/open_room.h"
 #include "room/plm_list.h"
 #include "room/room_list_save.h"

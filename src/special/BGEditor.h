@@ -9,7 +9,7 @@
 #include "special/SpecialEditorWindow.h"
 #include "special/background_data.h"
 #include "special/background_sheets.h"
-#include "widgets/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit_model.h"
 
 class QCheckBox;
 class QComboBox;

@@ -18,7 +18,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
-#include "widgets/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit_model.h"
 #include "widgets/wheel_guard.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/key_state.h"
 #include "core/tick_source.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "support/main_window_link_stand_in.h"
 #include "support/window_fixture.h"
 #include "widgets/KeyStateFilter.h"
