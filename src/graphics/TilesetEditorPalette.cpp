@@ -301,15 +301,15 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
     if (!bytes || !SheetFileLengthOk(cre, bytes->size()))
         return SetCaption(cre ? kCaptionHead + Spaces(8) + "Invalid CRE Tile Sheet"
                               : kCaptionHead + Spaces(9) + "Invalid SCE Tile Sheet");
-    const TilesetSheetImport import = ImportTilesetSheet(state_, services_.Alerts(), *bytes, cre);
-    if (import.ReadError) return ShowRefusal(kCaptionHead + Spaces(4) + *import.ReadError);
-    const TilesetBlockResult& result = import.Result;
+    const TilesetSheetImport imported = ImportTilesetSheet(state_, services_.Alerts(), *bytes, cre);
+    if (imported.ReadError) return ShowRefusal(kCaptionHead + Spaces(4) + *imported.ReadError);
+    const TilesetBlockResult& result = imported.Result;
     if (result.Caption) SetCaption(*result.Caption);
     if (result.Status == TilesetBlockStatus::Failed)
         ShowSaveRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
                         result.Message);
     // A failed write says so itself; the sheet below is redrawn either way.
-    if (import.Written) ShowTilesetWrite(*import.Written, cre ? "CRE Tiles" : "SCE Tiles");
+    if (imported.Written) ShowTilesetWrite(*imported.Written, cre ? "CRE Tiles" : "SCE Tiles");
     // The sheet is drawn afresh from the ROM whether or not the block was written.
     RefreshTileTablePalette();
 }

@@ -61,23 +61,23 @@ TilesetTablesSave SaveTilesetTables(AppState& state, AlertPresenter& presenter, 
 
 TilesetSheetImport ImportTilesetSheet(AppState& state, AlertPresenter& presenter,
                                       std::span<const uint8_t> sheet, bool cre) {
-    TilesetSheetImport import;
+    TilesetSheetImport imported;
     RomWriteTransaction tx(state.Rom);
     {
         std::string error;
         const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
         if (!rom) {
-            import.ReadError = error;
-            return import;
+            imported.ReadError = error;
+            return imported;
         }
         TilesetBlockSaving saving(state, presenter, *rom);
         const int32_t pc = cre ? state.Choice.CREGraphicsOffset : state.LevelView.Tileset.SCEGraphicsOffset;
-        import.Result =
+        imported.Result =
             StageTilesetBlock(sheet, pc, cre ? SpaceCheckKind::CreGraphics : SpaceCheckKind::SceGraphics,
                               false, saving.Context(), tx);
     }
-    if (import.Result.Status == TilesetBlockStatus::Staged && !tx.Empty()) import.Written = tx.Commit();
-    return import;
+    if (imported.Result.Status == TilesetBlockStatus::Staged && !tx.Empty()) imported.Written = tx.Commit();
+    return imported;
 }
 
 TilesetPaletteSave SaveTilesetPalette(AppState& state, AlertPresenter& presenter,
