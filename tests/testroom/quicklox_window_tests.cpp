@@ -22,7 +22,6 @@
 #include "support/program_fixture.h"
 #include "support/sample_rom_testroom.h"
 #include "support/scripted_messages.h"
-#include "support/typing.h"
 #include "testroom/QuickLox1.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +77,10 @@ class QuickLoxWindowTest : public SampleProgramTest {
         Main().mnuTestRoomProperties->trigger();
         EXPECT_TRUE(ran);
     }
+    static void Type(QLineEdit& box, const QString& text) {
+        box.selectAll();
+        QTest::keyClicks(&box, text);
+    }
     static QStringList Items(const QComboBox& list) {
         QStringList items;
         for (int i = 0; i < list.count(); ++i)
@@ -112,17 +115,17 @@ TEST_F(QuickLoxWindowTest, FieldsAndBoxesFollowEachOther) {
         w.ItemPage[1]->click();
         ASSERT_TRUE(w.SettingsFrame[1]->isVisibleTo(&w));
         QLineEdit& items = *w.SRMVariable[15];
-        TypeInto(items, "1000");
+        Type(items, "1000");
         EXPECT_TRUE(w.ItemsCheck[2]->isChecked()) << "Bombs";
         EXPECT_FALSE(w.ItemsCheck[0]->isChecked());
-        TypeInto(items, "1x2"); // the filter drops the x
+        Type(items, "1x2"); // the filter drops the x
         EXPECT_EQ(items.text(), "12");
         EXPECT_FALSE(w.ItemsCheck[2]->isChecked()) << "a short field unchecks every box";
         w.ItemsCheck[0]->click(); // Coil Form, bit 4
         EXPECT_EQ(items.text(), "0016");
         EXPECT_TRUE(w.ItemsCheck[0]->isChecked());
         EXPECT_FALSE(w.ItemsCheck[3]->isChecked()) << "$16 has no bit 8";
-        TypeInto(*w.SRMVariable[0], "12ab3");
+        Type(*w.SRMVariable[0], "12ab3");
         EXPECT_EQ(w.SRMVariable[0]->text(), "123");
         // Page 5 then page 2: only page 2 shows.
         w.ItemPage[5]->click();
@@ -141,7 +144,7 @@ TEST_F(QuickLoxWindowTest, AddingAndRemovingEvents) {
         EXPECT_FALSE(w.EventList->isEnabled());
         w.MainPage[1]->click();
         for (const char* typed : {"805", "0805", "7ff", "12"}) {
-            TypeInto(*w.EventValue, typed);
+            Type(*w.EventValue, typed);
             w.EventSetting[0]->click();
         }
         EXPECT_EQ(Items(*w.EventList), (QStringList{"$0805", "$07FF", "$0012"}));
