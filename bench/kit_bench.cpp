@@ -2,7 +2,7 @@
 // stretched copy each (goal: under 16 ms).
 #include <benchmark/benchmark.h>
 
-#include "widgets/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit_model.h"
 
 namespace {
 

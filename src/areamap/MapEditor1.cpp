@@ -446,11 +446,6 @@ const Bitmap32& MapEditor1::MapPicture() const {
     return MapPicture2->Image();
 }
 
-void MapEditor1::AttachToBackup(RoomBackupTargets& targets) {
-    targets.AreaMapTiles = map_.Tiles;
-    targets.AreaMapRevealFlags = map_.RevealFlags;
-}
-
 // ------------------------------------------------------------------ the canvas
 
 void MapEditor1::MapPicture2_MouseDown(int buttons, int x, int y) {
@@ -641,7 +636,6 @@ void MapEditor1::SaveMap_Click() {
     request.OpenRoomXText = headerBoxes_->Text(MapHeaderBox::X);
     request.OpenRoomYText = headerBoxes_->Text(MapHeaderBox::Y);
     request.ShowIcons = ShowIcons->isChecked();
-    request.Prepare = PrepareSave;
     const WriteStatus status = SaveAreaMap(state_.Rom, map_, request);
     if (!status.ok) {
         // Nothing was written: the changes stay marked.

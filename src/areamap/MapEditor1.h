@@ -10,7 +10,6 @@
 #include "areamap/map_editor_host.h"
 #include "areamap/map_header_boxes.h"
 #include "areamap/map_shift.h"
-#include "room/room_backup.h"
 #include "widgets/ManagedWindow.h"
 #include "widgets/TileSheetKit.h"
 
@@ -61,9 +60,6 @@ class MapEditor1 : public ManagedWindow {
     void ShiftMapAction(MapShiftDirection direction);
     // The map canvas as shown, for the screenshot command.
     const Bitmap32& MapPicture() const;
-    // BackupRestoreRoom's view of the map: the two arrays, and RefreshMap after a restore.
-    void AttachToBackup(RoomBackupTargets& targets);
-    RoomRestoreObserver& RestoreObserver() { return restoreObserver_; }
 
     // The header panel's map boxes: the main window's when it is loaded (it puts them here),
     // else a stand-in filled on each room load.
@@ -73,8 +69,6 @@ class MapEditor1 : public ManagedWindow {
     // Chooses one of several room keys under the pointer (the E key's popup); nullopt when the
     // menu closes without a choice. Tests put their own.
     std::function<std::optional<int>(const std::vector<std::string>& keys, QPoint globalAt)> ChooseRoom;
-    // Test hook: adjusts the save's transaction before its commit.
-    std::function<void(RomWriteTransaction&)> PrepareSave;
 
     // --- controls (names as the system's)
     KitPicture* MapPicture2 = nullptr; // the 512 x 256 canvas
@@ -104,9 +98,6 @@ class MapEditor1 : public ManagedWindow {
 
     const TileSheetKit& Kit() const { return *kit_; }
     TileSheetKit& Kit() { return *kit_; }
-    int PointerX() const { return pointerX_; }
-    int PointerY() const { return pointerY_; }
-    int CursorCell() const { return cursorCell_; }
 
     // Handlers (public so the main window and tests drive them as the controls do).
     void MapPicture2_MouseDown(int buttons, int x, int y);
@@ -166,11 +157,5 @@ class MapEditor1 : public ManagedWindow {
     std::array<std::vector<KitPicture*>, kMapIconKinds> iconImages_;
     QPoint dragAnchor_;
 
-    struct MapRestoreObserver : RoomRestoreObserver {
-        explicit MapRestoreObserver(MapEditor1& map) : map_(map) {}
-        void AreaMapRestored() override { map_.RefreshMap(); }
-        MapEditor1& map_;
-    };
-    MapRestoreObserver restoreObserver_{*this};
     bool lastSaveMapWritten_ = false; // set by SaveMap_Click for SaveMapChanges
 };

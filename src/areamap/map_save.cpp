@@ -61,6 +61,5 @@ WriteStatus SaveAreaMap(const RomProfile& profile, const AreaMapState& map, cons
     transaction.Allow(map.RevealOffset, map.RevealOffset + kMapRevealBytes);
     transaction.Write(map.RevealOffset, reveal);
     StageMapIcons(map.Icons, request.ShowIcons, transaction);
-    if (request.Prepare) request.Prepare(transaction);
     return transaction.Commit();
 }

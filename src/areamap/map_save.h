@@ -17,8 +17,6 @@ struct MapSaveRequest {
     std::string OpenRoomXText;                          // XText1, YText1 (hexadecimal)
     std::string OpenRoomYText;
     bool ShowIcons = true; // "Display Map Icons": hidden icons are not written
-    // Test hook: adjusts the transaction before its commit.
-    std::function<void(RomWriteTransaction&)> Prepare;
 };
 
 // The last two characters of "00" + text, read as hexadecimal.

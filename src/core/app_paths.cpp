@@ -14,12 +14,6 @@ namespace {
 constexpr const char* kHomeVariable = "VORNA_KO_HOME";
 constexpr const char* kFilesFolderName = "Files";
 
-// The executable's path as main() saw it; the program folder is fixed for the whole run.
-fs::path& RecordedExecutable() {
-    static fs::path exe;
-    return exe;
-}
-
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -55,16 +49,9 @@ fs::path FindEntry(const fs::path& folder, std::string_view name) {
 
 } // namespace
 
-void SetExecutablePath(const fs::path& exe) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(exe, ec);
-    RecordedExecutable() = ec ? exe : absolute;
-}
-
 fs::path AppFolder() {
     if (const char* home = std::getenv(kHomeVariable); home && *home) return fs::path(home);
     if (QCoreApplication::instance()) return fs::path(QCoreApplication::applicationDirPath().toStdString());
-    if (!RecordedExecutable().empty()) return RecordedExecutable().parent_path();
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) return self.parent_path();

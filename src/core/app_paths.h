@@ -10,9 +10,6 @@
 // reads or writes of its own lives under AppFolder()/Files: Data, Images, Menus, Clipboard,
 // Temp, Custom, Enemies, PLM, testroom.
 
-// Records the executable's path (call once from main with argv[0]; QCoreApplication's path wins
-// when an application object exists).
-void SetExecutablePath(const std::filesystem::path& exe);
 std::filesystem::path AppFolder();
 std::filesystem::path FilesFolder(); // AppFolder()/Files
 

@@ -62,7 +62,7 @@ void cDIBSection::HFlip() {
         std::reverse(bits_.Row(y), bits_.Row(y) + bits_.Width());
 }
 
-RipStatus cDIBSection::CreateMetaTable(const std::string& file, int64_t offset, int tileCount) {
+WriteStatus cDIBSection::CreateMetaTable(const std::string& file, int64_t offset, int tileCount) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return {false, "File not found [" + file + "]"};
     if (tileCount <= 0) return {false, "Can't rip 0 tiles."};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/bitmap32.h"
+#include "platform/write_status.h"
 
 // The off-screen 32-bit bitmap that the tileset is rendered into and copied from, and a small
 // ripper of 4 bits-per-pixel tiles for the editors' tile sheets.
@@ -18,11 +19,6 @@
 
 // The title of the ripper's message boxes.
 inline constexpr const char* kRipperMessageTitle = "cls4BPP Class";
-
-struct RipStatus {
-    bool ok = true;
-    std::string message; // the message box text, when !ok
-};
 
 class cDIBSection {
   public:
@@ -63,7 +59,7 @@ class cDIBSection {
     // Rips tileCount 4 bits-per-pixel tiles from the file, starting at the 0-based byte offset,
     // into the tile table (at most kMaxRipTiles; bytes outside the file count as 0). A missing
     // file or a count of 0 or less keeps the old table and says why.
-    [[nodiscard]] RipStatus CreateMetaTable(const std::string& file, int64_t offset, int tileCount);
+    [[nodiscard]] WriteStatus CreateMetaTable(const std::string& file, int64_t offset, int tileCount);
     // Loads the ripper palette from row colorRow (16 colours) of a library-RGB palette, kept as
     // Windows colours; entries past the palette are black.
     void CreatePalette(std::span<const uint32_t> displayPalette, int colorRow);

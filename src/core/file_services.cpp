@@ -28,7 +28,7 @@ bool FileHasBytes(const fs::path& path) {
     return !ec && size > 0;
 }
 
-FileStatus DeleteFileIfAny(const fs::path& path) {
+WriteStatus DeleteFileIfAny(const fs::path& path) {
     std::error_code ec;
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, ec)) return {false, "The folder " + folder.string() + " does not exist."};

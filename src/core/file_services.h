@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "core/rom_profile.h"
+#include "platform/write_status.h"
 
 // Small file, path and array services shared by every subsystem. None keeps state.
-
-struct FileStatus {
-    bool ok = true;
-    std::string message; // what went wrong, when !ok
-};
 
 // Whether the path names an existing folder. Never fails: unreadable means false.
 bool FolderExists(const std::filesystem::path& path);
@@ -27,7 +23,7 @@ bool FileHasBytes(const std::filesystem::path& path);
 
 // Deletes a file before it is rewritten. A missing file in an existing folder is success; a
 // missing folder, a folder in place of the file or a file that cannot be removed is a failure.
-[[nodiscard]] FileStatus DeleteFileIfAny(const std::filesystem::path& path);
+[[nodiscard]] WriteStatus DeleteFileIfAny(const std::filesystem::path& path);
 
 // The text after the last '\' or '/' of a path; without its last 4 characters (a dot and a
 // 3-letter extension, whatever the extension really is) unless keepExtension.

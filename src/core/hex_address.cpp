@@ -110,6 +110,21 @@ int HexDigitValue(char c) {
     return -1;
 }
 
+bool IsHexDigit(char c) {
+    return HexDigitValue(c) >= 0;
+}
+
+bool IsDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
 uint32_t HexValue(std::string_view text) {
     uint32_t value = 0;
     for (size_t i = 0; i < text.size() && i < kMaxHexDigits; ++i) {

@@ -54,6 +54,10 @@ uint32_t PcToSnes(int64_t pcOffset);
 
 // The value of one hex digit (either case), or -1 for any other character.
 int HexDigitValue(char c);
+bool IsHexDigit(char c);
+bool IsDecimalDigit(char c);
+// The text with its ASCII letters in upper case.
+std::string UpperCase(std::string_view text);
 
 // Hex text: one unsigned number of up to 8 hex digits; reading stops at the first character
 // that is not a hex digit, and a text without leading hex digits reads as 0.

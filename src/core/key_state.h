@@ -17,6 +17,11 @@ inline constexpr int Semicolon = 186, Equals = 187, Comma = 188, Minus = 189, Pe
 inline constexpr int Grave = 192, OpenBracket = 219, Backslash = 220, CloseBracket = 221, Quote = 222;
 } // namespace vk
 
+// The masks the mouse and key handlers take: button 1 left, 2 right, 4 middle (summed while the
+// pointer moves); shift 1 Shift, 2 Ctrl, 4 Alt.
+inline constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
+inline constexpr int kShiftHeld = 1, kCtrlHeld = 2, kAltHeld = 4;
+
 class KeyStateTracker {
   public:
     static constexpr int kKeyCount = 256;

@@ -1,10 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
 // What the shared window services need of the main window: the state of a few of its menu
 // items, two of its commands and the click guard of the file dialogs. The main window
-// implements it; until it does, and in tests, the stand-in below plays its part.
+// implements it.
 class MainWindowLink {
   public:
     virtual ~MainWindowLink() = default;
@@ -23,29 +22,4 @@ class MainWindowLink {
     // Raises IgnoreNextClick and starts its count-down of `delayTicks` housekeeping ticks, so
     // the click that closed a file dialog does not reach a canvas.
     virtual void ArmIgnoreNextClick(int16_t delayTicks) = 0;
-};
-
-// Plain values and a record of the calls, for tests and until the main window takes over.
-struct MainWindowLinkStandIn : MainWindowLink {
-    bool AlwaysOnTop = false;
-    bool AutoFocus = false;
-    bool ShowRoomSize = true;
-    bool RomOpen = false;
-    int16_t Grace = 0;
-    std::vector<int> LayersClicks;
-    std::vector<int> OpenWindowsCalls;
-    int ClickGuardArmed = 0;
-    int16_t ClickGuardDelay = 0;
-
-    bool AlwaysOnTopChecked() const override { return AlwaysOnTop; }
-    bool AutoFocusChecked() const override { return AutoFocus; }
-    bool ShowRoomSizeChecked() const override { return ShowRoomSize; }
-    bool RomIsOpen() const override { return RomOpen; }
-    int16_t SaveGraceTicks() const override { return Grace; }
-    void ClickLayersItem(int index) override { LayersClicks.push_back(index); }
-    void OpenWindows(int index, bool /*forceOpen*/) override { OpenWindowsCalls.push_back(index); }
-    void ArmIgnoreNextClick(int16_t delayTicks) override {
-        ++ClickGuardArmed;
-        ClickGuardDelay = delayTicks;
-    }
 };

@@ -26,10 +26,6 @@ namespace {
 // Banks of the image, in PC offsets, for both memory maps.
 constexpr int64_t kBankSize = 0x8000;
 
-std::string ErrnoText() {
-    return std::strerror(errno);
-}
-
 // What identifies one state of a file: an outside write changes its size, its times or (written
 // beside it and renamed over it) its identity.
 struct FileStamp {
@@ -150,6 +146,7 @@ std::optional<RomFileRead> ReadRomFile(const std::string& path, std::string& err
 struct RomWriteHooks {
     RomWriteGate gate;
     std::function<void()> beforeRename;
+    std::optional<size_t> failWriteAfter;
 };
 
 RomWriteHooks& Hooks() {
@@ -272,6 +269,7 @@ struct RomWriteOutcome {
         const WriteStatus open = gate(target.string());
         if (!open.ok) return Refused(open);
     }
+    if (Hooks().failWriteAfter) failWriteAfter = Hooks().failWriteAfter;
     constexpr int kTries = 2;
     for (int attempt = 1;; ++attempt) {
         std::string error;
@@ -540,6 +538,10 @@ RomWriteGateScope::~RomWriteGateScope() {
 
 void SetRomWriteTestHook(std::function<void()> beforeRename) {
     Hooks().beforeRename = std::move(beforeRename);
+}
+
+void FailRomWritesAfter(std::optional<size_t> bytes) {
+    Hooks().failWriteAfter = bytes;
 }
 
 uint64_t RomFileReads() {

@@ -86,8 +86,11 @@ class RomWriteGateScope {
 // Test hooks of the ROM writes. `SetRomWriteTestHook`: runs twice in every ROM write once the new
 // file is written, as another program writing the ROM then would: before the file is compared for
 // the rename, and after that compare, before the last look at its stamp (an empty function removes
-// it). `RomFileReads`: how many times a ROM file has been read whole by this process.
+// it). `FailRomWritesAfter`: every ROM write fails, as on a full disk, once it has written that
+// many bytes of the new file (nullopt removes it). `RomFileReads`: how many times a ROM file has
+// been read whole by this process.
 void SetRomWriteTestHook(std::function<void()> beforeRename);
+void FailRomWritesAfter(std::optional<size_t> bytes);
 uint64_t RomFileReads();
 
 // The writes of one user command. Writes are staged, checked against the allowed ranges of the

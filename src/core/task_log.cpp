@@ -52,7 +52,7 @@ std::filesystem::path TaskLogFilePath() {
     return FilesPath("Temp/Kolog.txt");
 }
 
-FileStatus SaveTaskLog(const TaskLog& log, const std::filesystem::path& file) {
+WriteStatus SaveTaskLog(const TaskLog& log, const std::filesystem::path& file) {
     std::string text;
     for (const std::string& line : log.Lines())
         text += line + "\r\n";
@@ -63,7 +63,7 @@ FileStatus SaveTaskLog(const TaskLog& log, const std::filesystem::path& file) {
     return {};
 }
 
-FileStatus LoadTaskLog(TaskLog& log, const std::filesystem::path& file) {
+WriteStatus LoadTaskLog(TaskLog& log, const std::filesystem::path& file) {
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) return {false, file.string() + " is a folder"};
     if (!std::filesystem::exists(file, error)) {

@@ -49,9 +49,9 @@ std::string NotWrittenLogLine(const std::string& path, const std::string& why);
 std::filesystem::path TaskLogFilePath();
 
 // Writes every line followed by CR LF, replacing the file's contents; the log is unchanged.
-[[nodiscard]] FileStatus SaveTaskLog(const TaskLog& log, const std::filesystem::path& file);
+[[nodiscard]] WriteStatus SaveTaskLog(const TaskLog& log, const std::filesystem::path& file);
 
 // Creates the file empty when it is missing. A file longer than 0 bytes replaces the lines
 // with its lines up to the first empty line or its end (repeats are kept); an empty file leaves
 // the log as it was. On failure the log is unchanged.
-[[nodiscard]] FileStatus LoadTaskLog(TaskLog& log, const std::filesystem::path& file);
+[[nodiscard]] WriteStatus LoadTaskLog(TaskLog& log, const std::filesystem::path& file);

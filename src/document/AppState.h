@@ -4,7 +4,7 @@
 #include "core/rom_profile.h"
 #include "core/settings_files.h"
 #include "core/task_log.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "document/area_map.h"
 #include "document/block_brush.h"
 #include "document/editor_keys.h"

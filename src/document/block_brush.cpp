@@ -75,10 +75,6 @@ void WriteSlope(LevelData& level, int t, uint8_t bts) {
     level.Layer1[static_cast<size_t>(t)].SetType(BlockType::Slope);
 }
 
-bool IsDecimalDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 } // namespace
 
 void CopyHighlightChoices(const BlockBrushState& state, TileHighlightOptions& options) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/key_state.h"
 #include "room/block_presets.h"
 #include "room/doors.h"
 #include "room/level_data.h"
@@ -16,10 +17,6 @@
 // the key state and the two tick counters are changed here. Keys are Windows virtual-key codes;
 // `shift` is the modifier mask 1 Shift + 2 Ctrl + 4 Alt. "Ctrl held" means bit 2 is set, "exactly
 // Ctrl" that the mask is 2.
-
-inline constexpr int kShiftHeld = 1;
-inline constexpr int kCtrlHeld = 2;
-inline constexpr int kAltHeld = 4;
 
 // The same flip key again within this many ticks mirrors the whole cursor box.
 inline constexpr int16_t kFlipDoublePressTicks = 25;

@@ -11,10 +11,6 @@ int16_t Signed(uint16_t word) {
 }
 } // namespace
 
-int64_t IconTableOf(MapIconKind kind) {
-    return kTables[static_cast<int>(kind)];
-}
-
 int IconEntrySize(MapIconKind kind) {
     return kind == MapIconKind::AreaLabel ? 6 : 4;
 }

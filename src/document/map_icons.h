@@ -25,7 +25,6 @@ inline constexpr int64_t kIconBankEnd = 0x18000;
 inline constexpr uint16_t kFirstLabelId = 89; // Ids 89-94 choose label pictures 0-5
 inline constexpr int kLabelPictures = 6;
 
-int64_t IconTableOf(MapIconKind kind);
 int IconEntrySize(MapIconKind kind); // 4, or 6 for labels
 
 // One icon image: its place on the canvas (left, top of the picture), its presence mark (it

@@ -16,11 +16,11 @@ constexpr int kByteMask = 0xFF;
 constexpr int kByteMax = 255;
 
 bool IsLeftOnly(int button) {
-    return button == kMarkerLeftButton;
+    return button == kLeftButton;
 }
 
 bool IsMiddleOnly(int button) {
-    return button == kMarkerMiddleButton;
+    return button == kMiddleButton;
 }
 
 int RoundedTile(double pixels, int tileSize) {

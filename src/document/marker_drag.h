@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/key_state.h"
 #include "room/enemy_population.h"
 #include "room/plm_list.h"
 
@@ -21,12 +22,6 @@ enum class MarkerKind {
 };
 
 enum class MarkerEventKind { Press, Move, Release };
-
-// Mouse masks: button 1 left, 2 right, 4 middle (summed on a move); shift 1 Shift, 2 Ctrl, 4 Alt.
-inline constexpr int kMarkerLeftButton = 1;
-inline constexpr int kMarkerRightButton = 2;
-inline constexpr int kMarkerMiddleButton = 4;
-inline constexpr int kMarkerAltMask = 4;
 
 struct MarkerMouseEvent {
     MarkerKind Kind = MarkerKind::Enemy;

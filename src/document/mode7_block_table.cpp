@@ -20,8 +20,8 @@ std::string Quoted(const std::filesystem::path& path) {
     return "\"" + path.string() + "\"";
 }
 
-[[nodiscard]] KoTTResult Failure(std::string message) {
-    return KoTTResult{false, std::move(message)};
+[[nodiscard]] WriteStatus Failure(std::string message) {
+    return WriteStatus{false, std::move(message)};
 }
 
 } // namespace
@@ -124,7 +124,7 @@ std::filesystem::path KoTTFileName(const std::filesystem::path& chosen) {
     return name;
 }
 
-KoTTResult SaveKoTT(const Mode7BlockTable& table, const std::filesystem::path& path) {
+WriteStatus SaveKoTT(const Mode7BlockTable& table, const std::filesystem::path& path) {
     if (path.empty()) return Failure("No tile table file was chosen.");
     const WriteStatus written = ReplaceOrCreateFile(path.string(), table.Bytes);
     if (!written.ok)
@@ -132,7 +132,7 @@ KoTTResult SaveKoTT(const Mode7BlockTable& table, const std::filesystem::path& p
     return {true, {}};
 }
 
-KoTTResult LoadKoTT(Mode7BlockTable& table, const std::filesystem::path& path) {
+WriteStatus LoadKoTT(Mode7BlockTable& table, const std::filesystem::path& path) {
     if (path.empty()) return Failure("No tile table file was chosen.");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))

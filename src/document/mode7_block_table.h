@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/bitmap32.h"
+#include "platform/write_status.h"
 #include "render/mode7_view.h"
 
 // The tile table's Mode 7 page without its window: the sheet of the room's 256 Mode 7 tiles, the
@@ -80,15 +81,10 @@ bool Mode7PriorityOfPixels(std::span<const uint8_t> pixels);
 
 // --- .KoTT files: the 512 table bytes in their order, no header.
 
-struct KoTTResult {
-    bool Ok = false;
-    std::string Message; // why it failed
-};
-
 // The name as chosen, with ".KoTT" added when it has no extension.
 std::filesystem::path KoTTFileName(const std::filesystem::path& chosen);
 // Writes exactly 512 bytes beside the file and then renames it over the file.
-[[nodiscard]] KoTTResult SaveKoTT(const Mode7BlockTable& table, const std::filesystem::path& path);
+[[nodiscard]] WriteStatus SaveKoTT(const Mode7BlockTable& table, const std::filesystem::path& path);
 // Reads the first 512 bytes into the table; a shorter or unreadable file leaves the table as it
 // was. The chosen block stays chosen.
-[[nodiscard]] KoTTResult LoadKoTT(Mode7BlockTable& table, const std::filesystem::path& path);
+[[nodiscard]] WriteStatus LoadKoTT(Mode7BlockTable& table, const std::filesystem::path& path);

@@ -683,12 +683,7 @@ void PaletteEditor::ImportExportPalette_Click(int index) {
 }
 
 void PaletteEditor::ImportPalette() {
-    OpenSave dialog(services_.DialogLink(), services_.FileDialogs());
-    dialog.SetHwnd(this);
-    dialog.SetFilter("Usable Palettes|*.TPL;*.PAL;*.FPL");
-    if (!dialog.ShowOpen()) return;
-    std::string path = dialog.FileName().toStdString();
-    path = path.substr(0, path.find('\0'));
+    const std::string path = ChoosePaletteToImport(services_.DialogLink(), services_.FileDialogs(), this);
     if (path.empty()) return;
     const PaletteEditorImport import = ReadPaletteEditorImport(path);
     for (size_t i = 0; i < import.Colours.size(); ++i) {

@@ -36,6 +36,7 @@
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_editor_picture.h"
 #include "graphics/tileset_palette_edit.h"
+#include "graphics/tileset_saves.h"
 #include "platform/bitmap_image.h"
 #include "platform/file_read.h"
 #include "render/panel_pictures.h"
@@ -183,7 +184,7 @@ void TilesetEditor::mnuSaveLoadPalette_Click(int index) {
         ::ShowRefusedSave(*this, caption, state_.Log, services_);
     };
     host.Log = [this](const std::string& line) { state_.Log.AddTaskLogLine(line); };
-    host.SelectColourZero = [this] { Palette1_MouseDown(kButtonLeft, 0, 4, 6); };
+    host.SelectColourZero = [this] { Palette1_MouseDown(kLeftButton, 0, 4, 6); };
     RunTilesetPaletteMenu(index, host);
 }
 
@@ -324,7 +325,7 @@ void TilesetEditor::BuildPaletteFrame() {
             state_.LevelView.HoverIndex = HoldingCellAt(x);
         };
         holding->Press = [this, holding, code](int button, int, int x, int) {
-            if (button != kButtonLeft) return;
+            if (button != kLeftButton) return;
             state_.LevelView.HoverIndex = HoldingCellAt(x);
             StartTileDrag(*holding, code, state_.LevelView.HoverIndex);
         };
@@ -406,13 +407,13 @@ void TilesetEditor::BuildBlockEditorFrame() {
         quarter->setStyleSheet("border: 1px solid black;");
         quarter->SetInset(1);
         quarter->Release = [this, q](int button, int, int px, int py) {
-            if (button == kButtonLeft) TileTablePicture3_Click(q, px, py);
+            if (button == kLeftButton) TileTablePicture3_Click(q, px, py);
         };
         quarter->AcceptKitDrops([this, q](ColourDragPayload payload, int px, int py) {
             TileTablePicture3_DragDrop(q, payload.Code, payload.Index, px, py);
         });
         quarter->Key = [this](int keyCode, int shift) {
-            if (shift == kCtrlKey && keyCode == 'S') TileTableSave1_Click(); // also while it is off
+            if (shift == kCtrlHeld && keyCode == 'S') TileTableSave1_Click(); // also while it is off
         };
         TileTablePicture3.push_back(quarter);
         // X flip along the outer horizontal edge, Y flip along the outer vertical edge, the
@@ -537,7 +538,7 @@ void TilesetEditor::Load() {
     }
     // 4: the colour grid (its editor draws it).
     UpdatePalettePreview(false);
-    Palette1_MouseDown(kButtonLeft, 0, 4, 6);
+    Palette1_MouseDown(kLeftButton, 0, 4, 6);
     // 6: the special graphics list ends with the custom entry.
     FillSpecialGFXList();
     // 7, 8, 10: the lists as the main window has them; 5 (area-6 mode) follows each choice.
@@ -690,7 +691,7 @@ void TilesetEditor::GraphicCRESetCombo1_Click() {
 void TilesetEditor::GraphicSheetPicture_MouseDown(int button, int /*shift*/, int /*x*/, int y) {
     PressCellY = y / kSheetRowPixels;
     // The left button drags the tile that the last move picked.
-    if (button == kButtonLeft)
+    if (button == kLeftButton)
         StartTileDrag(*GraphicSheetPicture, kSheetTileCode, state_.LevelView.HoverIndex);
 }
 
@@ -712,7 +713,7 @@ void TilesetEditor::GraphicSheetPicture_MouseMove(int button, int /*shift*/, int
         SheetPointerAt(x, y, Menu8x8VScroll1->value(), TileDragCheck[0]->isChecked(), WideTileset());
     state_.LevelView.HoverIndex = pointer.HoverIndex;
     Target[0]->setGeometry(pointer.FrameLeft, pointer.FrameTop, pointer.FrameSide, pointer.FrameSide);
-    if (button == kButtonMiddle) {
+    if (button == kMiddleButton) {
         const int row = std::clamp(y, 0, kSheetViewHeight - 1) / kSheetRowPixels;
         Menu8x8VScroll1->setValue(SheetPanStep(row, PressCellY, Menu8x8VScroll1->value(),
                                                Menu8x8VScroll1->minimum(), Menu8x8VScroll1->maximum()));
@@ -775,37 +776,17 @@ bool TilesetEditor::eventFilter(QObject* watched, QEvent* event) {
             StartTileDrag(*TileTablePalette2[i], code, 0);
             return true;
         }
-        if (event->type() == QEvent::DragEnter) {
-            auto* enter = static_cast<QDragEnterEvent*>(event);
-            if (ColourDragPayloadOf(enter->mimeData())) enter->acceptProposedAction();
+        if (FilterColourDrop(*event, [&](const ColourDragPayload& payload, QPoint p) {
+                TileTablePalette2_DragDrop(code, payload.Code, payload.Index, p.x(), p.y());
+            }))
             return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (const auto payload = ColourDragPayloadOf(drop->mimeData())) {
-                drop->acceptProposedAction();
-                const QPoint p = drop->position().toPoint();
-                TileTablePalette2_DragDrop(code, payload->Code, payload->Index, p.x(), p.y());
-            }
-            return true;
-        }
     }
     for (int row = 0; row < 2; ++row) {
         if (watched != (row == 0 ? Palette2 : Palette3)) continue;
-        if (event->type() == QEvent::DragEnter) {
-            auto* enter = static_cast<QDragEnterEvent*>(event);
-            if (ColourDragPayloadOf(enter->mimeData())) enter->acceptProposedAction();
+        if (FilterColourDrop(*event, [&](const ColourDragPayload& payload, QPoint p) {
+                HoldingRow_DragDrop(row, payload.Code, payload.Index, p.x(), p.y());
+            }))
             return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (const auto payload = ColourDragPayloadOf(drop->mimeData())) {
-                drop->acceptProposedAction();
-                const QPoint p = drop->position().toPoint();
-                HoldingRow_DragDrop(row, payload->Code, payload->Index, p.x(), p.y());
-            }
-            return true;
-        }
     }
     if (event->type() == QEvent::MouseButtonRelease)
         for (size_t i = 0; i < PointerText2.size(); ++i)
@@ -874,7 +855,7 @@ int TilesetEditor::TileTableScale() const {
 void TilesetEditor::GraphicsMenuPreview_MouseDown(int button, int shift, int x, int y) {
     const int scale = TileTableScale();
     if (ClipboardSelect->isChecked()) host_->TileTableMouseDown(button, shift, x * scale, y * scale);
-    if (button == kButtonMiddle) {
+    if (button == kMiddleButton) {
         PressCellY = y / kBlockRowPixels;
         return;
     }
@@ -889,11 +870,11 @@ void TilesetEditor::GraphicsMenuPreview_MouseMove(int button, int shift, int x, 
     if (x < -16 || x > kPreviewWidth + 15 || y < top - 16 || y > top + kPreviewViewHeight + 15) return;
     x = std::clamp(x, 0, kPreviewWidth - 1);
     y = std::clamp(y, top, top + kPreviewViewHeight - 1);
-    if (button == kButtonMiddle) {
+    if (button == kMiddleButton) {
         // The picture moves under the pointer, so the anchor row stays.
         VScroll1->setValue(SheetPanStep(y / kBlockRowPixels, PressCellY, VScroll1->value(),
                                         VScroll1->minimum(), VScroll1->maximum()));
-    } else if (button == kButtonLeft || button == kButtonRight) {
+    } else if (button == kLeftButton || button == kRightButton) {
         GraphicsMenuPreview_MouseDown(button, shift, x, y);
     }
 }
@@ -1013,26 +994,15 @@ void TilesetEditor::TileTableSave1_Click() {
     state_.Choice.TilesetReloading = false;
 
     TilesetData& tileset = state_.LevelView.Tileset;
-    RomWriteTransaction tx(state_.Rom);
-    TilesetBlockResult cre;
-    TilesetBlockResult sce;
-    {
-        // The reader lives only while the tables are staged: the commit then reads the file into
-        // the kept image's own buffer instead of a new one.
-        std::string error;
-        const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-        if (!rom) {
-            ShowRefusedSave(*this, kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + error,
-                            state_.Log, services_);
-            return;
-        }
-        TilesetBlockSaving saving(state_, services_.Alerts(), *rom, SavePointersRunning);
-        TilesetBlockSaveContext& context = saving.Context();
-        cre = StageTilesetBlock(tileset.CRETileTable, state_.Choice.CRETableOffset,
-                                SpaceCheckKind::CreTileTable, false, context, tx);
-        sce = StageTilesetBlock(tileset.SCETileTable, tileset.SCETableOffset, SpaceCheckKind::SceTileTable,
-                                true, context, tx);
+    const TilesetTablesSave save = SaveTilesetTables(state_, services_.Alerts(), SavePointersRunning);
+    if (save.ReadError) {
+        ShowRefusedSave(*this,
+                        kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + *save.ReadError,
+                        state_.Log, services_);
+        return;
     }
+    const TilesetBlockResult& cre = save.Cre;
+    const TilesetBlockResult& sce = save.Sce;
     std::string caption = sce.Caption ? *sce.Caption : (cre.Caption ? *cre.Caption : "");
     for (const TilesetBlockResult* result : {&cre, &sce})
         if (result->Status == TilesetBlockStatus::Failed) {
@@ -1041,8 +1011,8 @@ void TilesetEditor::TileTableSave1_Click() {
             caption += "   " + result->Message;
             ShowRefusedSaveAlert(services_, result->Message);
         }
-    if (!tx.Empty()) {
-        const WriteStatus status = tx.Commit();
+    if (save.Written) {
+        const WriteStatus& status = *save.Written;
         if (!status.ok) {
             // The ROM file is as it was: say so, the edits stay in memory.
             caption = kTilesetEditorCaptionHead + std::string("   Tables Not Saved: ") + status.message;

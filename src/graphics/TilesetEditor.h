@@ -264,9 +264,9 @@ class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     void ShowRefusal(const std::string& text);
     // A save refused or failed: ShowRefusal, and the alert window with the reason.
     void ShowSaveRefusal(const std::string& text);
-    // The ROM write of one palette, sheet or table command; false (said in the caption, the log
-    // and the alert window) when the ROM file could not be written.
-    [[nodiscard]] bool CommitTilesetWrite(RomWriteTransaction& tx, const std::string& what);
+    // What the ROM write of one palette, sheet or table command came to; false (said in the
+    // caption, the log and the alert window) when the ROM file could not be written.
+    bool ShowTilesetWrite(const WriteStatus& status, const std::string& what);
     bool paletteLoading_ = false;
     bool converting_ = false;                     // the converter is writing one of its boxes
     std::optional<int32_t> variantPaletteOffset_; // the variant palette chosen on the 'i' ROM // the bars and

@@ -22,7 +22,9 @@
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_editor_picture.h"
 #include "graphics/tileset_palette_edit.h"
+#include "graphics/tileset_saves.h"
 #include "platform/file_read.h"
+#include "platform/file_replace.h"
 #include "render/tileset_graphics_export.h"
 #include "render/tileset_loader.h"
 #include "widgets/ColourKit.h"
@@ -205,9 +207,7 @@ void TilesetEditor::AegisCombo1_Click() {
     RefreshTileTablePalette();
 }
 
-bool TilesetEditor::CommitTilesetWrite(RomWriteTransaction& tx, const std::string& what) {
-    if (tx.Empty()) return true;
-    const WriteStatus status = tx.Commit();
+bool TilesetEditor::ShowTilesetWrite(const WriteStatus& status, const std::string& what) {
     if (status.ok) return true;
     SetCaption(kCaptionHead + Spaces(4) + what + " Not Saved: " + status.message);
     state_.Log.AddTaskLogLine(what + ": " + status.message);
@@ -218,24 +218,16 @@ bool TilesetEditor::CommitTilesetWrite(RomWriteTransaction& tx, const std::strin
 void TilesetEditor::PaletteSave1_Click() {
     if (!state_.Rom.IsOpen()) return;
     TilesetData& tileset = state_.LevelView.Tileset;
-    std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    if (!rom) return ShowSaveRefusal(kCaptionHead + Spaces(4) + "Palette Not Saved: " + error);
-    RomWriteTransaction tx(state_.Rom);
-
-    if (state_.RomPaletteMark == kRomVariantPaletteMark) {
-        // The variant palettes are read raw: the same 256 bytes go back in place, no space check,
-        // and never over the tileset's compressed palette.
-        if (!variantPaletteOffset_ || *variantPaletteOffset_ != tileset.PaletteOffset)
-            return ShowSaveRefusal(kCaptionHead + Spaces(4) +
-                                   "Palette Not Saved: no variant palette is chosen");
-        const std::vector<uint8_t> bytes = PaletteRomBytes(
-            tileset.TruePalette,
-            rom->Bytes(*variantPaletteOffset_, kPaletteRomBytes).value_or(std::vector<uint8_t>{}));
-        const TilesetBlockResult result = StageRawTilesetBlock(bytes, *variantPaletteOffset_, *rom, tx);
+    const TilesetPaletteSave save =
+        SaveTilesetPalette(state_, services_.Alerts(), variantPaletteOffset_, SavePointersRunning);
+    if (save.ReadError)
+        return ShowSaveRefusal(kCaptionHead + Spaces(4) + "Palette Not Saved: " + *save.ReadError);
+    if (!save.Refusal.empty()) return ShowSaveRefusal(kCaptionHead + Spaces(4) + save.Refusal);
+    const TilesetBlockResult& result = save.Result;
+    if (save.Variant) {
         if (result.Status == TilesetBlockStatus::Failed)
             return ShowSaveRefusal(kCaptionHead + Spaces(4) + result.Message);
-        if (CommitTilesetWrite(tx, "Palette")) {
+        if (ShowTilesetWrite(*save.Written, "Palette")) {
             MarkSaved(kPaletteEdits);
             SetCaption(kCaptionHead + Spaces(4) + "Palette Saved to PC $" +
                        HexPad(*variantPaletteOffset_, 6));
@@ -249,23 +241,14 @@ void TilesetEditor::PaletteSave1_Click() {
         return;
     }
 
-    if (PaletteUnreadAndUnedited(tileset))
-        return ShowSaveRefusal(kCaptionHead + Spaces(4) +
-                               "Palette Not Saved: " + UnreadPaletteText(tileset.PaletteOffset));
-    TilesetBlockSaving saving(state_, services_.Alerts(), *rom, SavePointersRunning);
-    TilesetBlockSaveContext& context = saving.Context();
-    const std::vector<uint8_t> bytes =
-        PaletteRomBytes(tileset.TruePalette, TilesetBlockInRom(*rom, tileset.PaletteOffset));
-    const TilesetBlockResult result =
-        StageTilesetBlock(bytes, tileset.PaletteOffset, SpaceCheckKind::Palette, false, context, tx);
     if (result.Caption) SetCaption(*result.Caption);
     if (result.Status == TilesetBlockStatus::Failed)
         return ShowSaveRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
                                result.Message);
     // Nothing written (refused, or the palette is the ROM's already): nothing to reload.
     if (result.Status == TilesetBlockStatus::Refused) return;
-    if (tx.Empty()) return MarkSaved(kPaletteEdits);
-    if (!CommitTilesetWrite(tx, "Palette")) return;
+    if (!save.Written) return MarkSaved(kPaletteEdits);
+    if (!ShowTilesetWrite(*save.Written, "Palette")) return;
     MarkSaved(kPaletteEdits);
     ShowSavedResult(*this, windowTitle().toStdString(),
                     "Tileset palette saved: " +
@@ -290,9 +273,7 @@ std::string TilesetEditor::ChosenFile(const QString& filter) {
     OpenSave dialog(services_.DialogLink(), services_.FileDialogs());
     dialog.SetFilter(filter);
     if (!dialog.ShowOpen()) return {};
-    QString chosen = dialog.FileName();
-    if (const qsizetype nul = chosen.indexOf(QChar(0)); nul >= 0) chosen.truncate(nul);
-    return chosen.toStdString();
+    return dialog.FileName().toStdString();
 }
 
 void TilesetEditor::mnuIEGFX_Click(int index) {
@@ -320,22 +301,15 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
     if (!bytes || !SheetFileLengthOk(cre, bytes->size()))
         return SetCaption(cre ? kCaptionHead + Spaces(8) + "Invalid CRE Tile Sheet"
                               : kCaptionHead + Spaces(9) + "Invalid SCE Tile Sheet");
-    std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    if (!rom) return ShowRefusal(kCaptionHead + Spaces(4) + error);
-    TilesetBlockSaving saving(state_, services_.Alerts(), *rom);
-    TilesetBlockSaveContext& context = saving.Context();
-    RomWriteTransaction tx(state_.Rom);
-    const int32_t pc = cre ? state_.Choice.CREGraphicsOffset : state_.LevelView.Tileset.SCEGraphicsOffset;
-    const TilesetBlockResult result = StageTilesetBlock(
-        *bytes, pc, cre ? SpaceCheckKind::CreGraphics : SpaceCheckKind::SceGraphics, false, context, tx);
+    const TilesetSheetImport imported = ImportTilesetSheet(state_, services_.Alerts(), *bytes, cre);
+    if (imported.ReadError) return ShowRefusal(kCaptionHead + Spaces(4) + *imported.ReadError);
+    const TilesetBlockResult& result = imported.Result;
     if (result.Caption) SetCaption(*result.Caption);
     if (result.Status == TilesetBlockStatus::Failed)
         ShowSaveRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
                         result.Message);
     // A failed write says so itself; the sheet below is redrawn either way.
-    if (result.Status == TilesetBlockStatus::Staged)
-        (void)CommitTilesetWrite(tx, cre ? "CRE Tiles" : "SCE Tiles");
+    if (imported.Written) ShowTilesetWrite(*imported.Written, cre ? "CRE Tiles" : "SCE Tiles");
     // The sheet is drawn afresh from the ROM whether or not the block was written.
     RefreshTileTablePalette();
 }
@@ -350,7 +324,8 @@ void TilesetEditor::mnuIETileTables_Click(int index) {
         const std::string path = TileTableFileName(state_.Rom.RomPath, cre, GraphicCRESetCombo1->isEnabled(),
                                                    std::max(0, GraphicCRESetCombo1->currentIndex()),
                                                    GraphicSetCombo1->currentIndex());
-        const std::string problem = WriteWholeFile(path, cre ? tileset.CRETileTable : tileset.SCETileTable);
+        const std::string problem =
+            ReplaceOrCreateFile(path, cre ? tileset.CRETileTable : tileset.SCETileTable).message;
         if (!problem.empty()) {
             ShowRefusal(kCaptionHead + Spaces(9) + name + " Tile Table Not Saved: " + problem);
             state_.Log.AddTaskLogLine(NotWrittenLogLine(path, problem));
@@ -421,7 +396,7 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
             return SetCaption(kCaptionHead + Spaces(9) + "No compressed graphics at $" + addressText);
         const std::string path = SpecialGraphicsFileName(state_.Tables.Paths.RomFolder,
                                                          state_.Tables.Paths.RomBaseName, addressText);
-        const std::string problem = WriteWholeFile(path, data);
+        const std::string problem = ReplaceOrCreateFile(path, data).message;
         if (!problem.empty()) {
             ShowRefusal(kCaptionHead + Spaces(9) + "Special Graphics Not Saved: " + problem);
             state_.Log.AddTaskLogLine(NotWrittenLogLine(path, problem));
@@ -470,10 +445,7 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
                                   HexNoZeros(static_cast<uint64_t>(n)) + " bytes");
         }
     }
-    RomWriteTransaction tx(state_.Rom);
-    tx.Allow(pc, pc + n);
-    tx.Write(pc, compressed);
-    if (!CommitTilesetWrite(tx, "Special Graphics")) return;
+    if (!ShowTilesetWrite(WriteSpecialGraphics(state_.Rom, pc, n, compressed), "Special Graphics")) return;
     SetCaption(kCaptionHead + Spaces(8) + "Special Graphics Imported to $" + addressText + ". Size = $" +
                HexNoZeros(static_cast<uint64_t>(n)));
 }

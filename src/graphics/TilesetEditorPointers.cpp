@@ -22,6 +22,7 @@
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_palette_edit.h"
 #include "graphics/tileset_pointers.h"
+#include "graphics/tileset_saves.h"
 #include "platform/file_read.h"
 #include "render/cre_offsets.h"
 #include "room/tileset_table.h"
@@ -34,32 +35,8 @@
 namespace {
 
 constexpr const char* kCaptionHead = " Tileset Editor    ";
-constexpr const char* kSlotNames[kPointerSlots] = {"CRE Table", "CRE Tiles", "SCE Table", "SCE Tiles",
-                                                   "Palette"};
 const char* const kValidStyle = "background: rgb(192, 255, 192);";
 const char* const kInvalidStyle = "background: rgb(255, 192, 192);";
-
-std::vector<uint8_t> ReadTempFile(const char* name) {
-    return ReadWholeFile(FilesPath(name)).value_or(std::vector<uint8_t>{});
-}
-
-// Where the CRE pair lies: the chosen set's entry with CRE sets, else the game's code.
-struct CrePlaces {
-    int64_t TableAddress = 0, TableBank = 0, TilesAddress = 0, TilesBank = 0;
-};
-std::optional<CrePlaces> CrePointerPlaces(const RomReader& rom, uint8_t flagBits, int creSet) {
-    const int mode = flagBits & 3;
-    if (mode != 1 && mode != 2)
-        return CrePlaces{kCreTableAddressPc, kCreTableBankPc, kCreGraphicsAddressPc, kCreGraphicsBankPc};
-    const std::optional<int64_t> table = rom.PointerAt(kCreSetTablePointerPc);
-    const std::optional<uint32_t> tableLong = rom.Long(kCreSetTablePointerPc);
-    if (!table || !tableLong) return std::nullopt;
-    const std::optional<uint16_t> address = rom.Word(*table + 2 * std::max(0, creSet));
-    if (!address) return std::nullopt;
-    const int64_t entry = rom.SnesToPc(*address, static_cast<uint8_t>(*tableLong >> 16));
-    if (!rom.InRange(entry, 6)) return std::nullopt;
-    return CrePlaces{entry, entry + 2, entry + 3, entry + 5};
-}
 
 } // namespace
 
@@ -75,7 +52,7 @@ void TilesetEditor::BuildPointerPanel() {
         back->setFrameShape(QFrame::Box);
         back->setGeometry(4, y, 172, 15);
         PointerLabel.push_back(back);
-        auto* desc = NewLabel(InfoFrame1, "PointerLabelDesc", i, kSlotNames[i]);
+        auto* desc = NewLabel(InfoFrame1, "PointerLabelDesc", i, kPointerSlotNames[i]);
         desc->setFont(fixed);
         desc->setGeometry(8, y + 1, 80, 13);
         PointerLabelDesc.push_back(desc);
@@ -173,142 +150,50 @@ void TilesetEditor::SavePointers_Click() {
         state_.WindowServices.TilesetCaption.Age = 0;
     };
     // Every box first: a box that is no place for its block stops the save before any write.
-    std::array<int64_t, kPointerSlots> newPc{}, oldPc{};
+    TilesetPointersRequest request;
     for (size_t i = 0; i < kPointerSlots; ++i) {
         const std::optional<int64_t> pc =
             PointerBoxPc(PointerText2[i]->text().toStdString(), static_cast<int>(i), exLoRom);
         if (!pc)
-            return fail(std::string(kSlotNames[i]) + " $" + PointerText2[i]->text().toStdString() +
+            return fail(std::string(kPointerSlotNames[i]) + " $" + PointerText2[i]->text().toStdString() +
                         " is not an address the game can read");
-        newPc[i] = *pc;
-        oldPc[i] = HexValue(Tag(*PointerText2[i]).toStdString());
+        request.NewPc[i] = *pc;
+        request.OldPc[i] = HexValue(Tag(*PointerText2[i]).toStdString());
     }
-    std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    if (!rom) return fail(error);
-    const int tileset = std::max(0, GraphicSetCombo1->currentIndex());
-    const int32_t entry = FindTilesetEntry(*rom, state_.Rom.RomVariantByte, tileset);
-    if (entry == 0)
-        return fail("the entry of tileset $" + HexPad(tileset, 2) + " is not found; nothing was written");
-    const int creSet = GraphicCRESetCombo1->isEnabled() ? GraphicCRESetCombo1->currentIndex() : 0;
-    const std::optional<CrePlaces> cre = CrePointerPlaces(*rom, state_.Rom.RomFlagBits, creSet);
-    if (!cre) return fail("the CRE set's entry does not lie in the ROM; nothing was written");
-    for (size_t i = 0; i < kPointerSlots; ++i)
-        if (!rom->InRange(newPc[i]))
-            return fail(std::string(kSlotNames[i]) + " lies past the end of the ROM");
-
-    SavePointersRunning = true;
-    RomWriteTransaction tx(state_.Rom);
-    std::array<bool, kPointerSlots> moveOk{};
-    moveOk.fill(true);
-    std::string caption;
-    const bool variantRom = state_.RomPaletteMark == kRomVariantPaletteMark;
-    if (Pointer2Option[0]->isChecked()) {
-        // Overwrite: the loaded blocks at their new places, each after its space check. A block
-        // that is refused keeps its old pointer.
-        TilesetData& data = state_.LevelView.Tileset;
+    request.Tileset = std::max(0, GraphicSetCombo1->currentIndex());
+    request.CreSet = GraphicCRESetCombo1->isEnabled() ? GraphicCRESetCombo1->currentIndex() : 0;
+    request.TilesetCount = GraphicSetCombo1->count();
+    request.Overwrite = Pointer2Option[0]->isChecked();
+    // The block being edited goes into its table before the tables are written.
+    request.BeforeBlocks = [this] {
         if (!state_.Choice.TilesetReloading) TileTableSaveArray();
-        TilesetBlockSaving saving(state_, services_.Alerts(), *rom, true);
-        TilesetBlockSaveContext& context = saving.Context();
-        const std::vector<uint8_t> creTiles = ReadTempFile("Temp/CRE.bin");
-        const std::vector<uint8_t> sceTiles = ReadTempFile("Temp/var.bin");
-        // Bit 15 of each word comes from the palette the colours were read from.
-        const std::vector<uint8_t> palette =
-            variantRom ? std::vector<uint8_t>{}
-                       : PaletteRomBytes(data.TruePalette, TilesetBlockInRom(*rom, data.PaletteOffset));
-        struct Block {
-            size_t Slot;
-            const std::vector<uint8_t>* Bytes;
-            SpaceCheckKind Kind;
-        };
-        std::vector<Block> blocks = {{kSlotCreTiles, &creTiles, SpaceCheckKind::CreGraphics},
-                                     {kSlotSceTiles, &sceTiles, SpaceCheckKind::SceGraphics},
-                                     {kSlotCreTable, &data.CRETileTable, SpaceCheckKind::CreTileTable},
-                                     {kSlotSceTable, &data.SCETileTable, SpaceCheckKind::SceTileTable}};
-        // The variant palettes are raw and lie elsewhere: they never go to the entry's pointer. A
-        // palette block that could not be read is not written until a colour is edited.
-        if (PaletteUnreadAndUnedited(data)) {
-            if (newPc[kSlotPalette] != oldPc[kSlotPalette]) moveOk[kSlotPalette] = false;
-            state_.Log.AddTaskLogLine("Palette not written: " + UnreadPaletteText(data.PaletteOffset));
-        } else if (!variantRom) {
-            blocks.push_back({kSlotPalette, &palette, SpaceCheckKind::Palette});
-        }
-        // Two slots never share a block: one moved onto another slot's place would overwrite
-        // that slot's data, so it keeps its old pointer.
-        for (size_t i = 0; i < kPointerSlots; ++i)
-            for (size_t j = 0; j < kPointerSlots; ++j)
-                if (i != j && newPc[i] != oldPc[i] && newPc[i] == newPc[j]) moveOk[i] = false;
-        bool keep = false;
-        for (const Block& block : blocks) {
-            if (!moveOk[block.Slot]) continue;
-            const TilesetBlockResult result = StageTilesetBlock(
-                *block.Bytes, static_cast<int32_t>(newPc[block.Slot]), block.Kind, keep, context, tx);
-            keep = true;
-            if (result.Status == TilesetBlockStatus::Refused || result.Status == TilesetBlockStatus::Failed) {
-                if (newPc[block.Slot] != oldPc[block.Slot]) moveOk[block.Slot] = false;
-                if (result.Status == TilesetBlockStatus::Failed) state_.Log.AddTaskLogLine(result.Message);
-            }
-        }
-        caption = kCaptionHead + state_.RoomSaving.TilesetSpace.TilesetStatusText;
-    }
-
-    // The pointers: a slot whose block was refused keeps its old value.
-    std::array<int64_t, kPointerSlots> written{};
-    for (size_t i = 0; i < kPointerSlots; ++i)
-        written[i] = moveOk[i] ? newPc[i] : oldPc[i];
-    // A pointer that names the place it named before keeps its stored bytes: the game's code
-    // and the entry may spell the bank as either mirror, and a save without a change rewrites none.
-    const auto snes = [](int64_t pc) { return PcToSnes(pc) & 0xFFFFFF; };
-    const auto writeCre = [&](size_t slot, int64_t address, int64_t bank) {
-        if (written[slot] == oldPc[slot]) return;
-        tx.Allow(address, address + 2);
-        tx.Allow(bank, bank + 1);
-        tx.WriteWord(address, static_cast<uint16_t>(snes(written[slot]) & 0xFFFF));
-        tx.WriteByte(bank, static_cast<uint8_t>(snes(written[slot]) >> 16));
     };
-    writeCre(kSlotCreTable, cre->TableAddress, cre->TableBank);
-    writeCre(kSlotCreTiles, cre->TilesAddress, cre->TilesBank);
-    tx.AllowWithinBank(entry, int64_t{entry} + 9);
-    for (size_t k = 0; k < 3; ++k)
-        if (written[2 + k] != oldPc[2 + k])
-            tx.WriteLong(entry + 3 * static_cast<int64_t>(k), snes(written[2 + k]));
-    // Unchanged bytes are not rewritten: a save without a change leaves the file as it was.
-    const WriteStatus status = tx.Commit();
+    SavePointersRunning = true;
+    const TilesetPointersSave save = SaveTilesetPointers(state_, services_.Alerts(), request);
     SavePointersRunning = false;
-    if (!status.ok) return fail(status.message);
-
-    // The space list follows every pointer that moved, counting every pointer still in use.
-    if (const std::optional<RomReader> after = RomReader::Open(state_.Rom)) {
-        const std::vector<int64_t> inUse = PointersInUse(*after, state_.Rom.RomVariantByte,
-                                                         state_.Rom.RomFlagBits, GraphicSetCombo1->count());
-        const std::string path = state_.Tables.Paths.TilesetEntriesPath;
-        const std::vector<std::string> before = ReadEntryLines(path);
-        std::vector<std::string> lines = before;
-        for (size_t i = 0; i < kPointerSlots; ++i)
-            lines = FixTilesetEntryLines(std::move(lines), inUse, written[i], oldPc[i]);
-        if (lines != before) {
-            const std::string problem = WriteEntryLines(path, lines);
-            if (!problem.empty()) state_.Log.AddTaskLogLine(NotWrittenLogLine(path, problem));
-        }
-    }
+    if (!save.Refusal.empty()) return fail(save.Refusal);
+    std::string caption =
+        request.Overwrite ? kCaptionHead + state_.RoomSaving.TilesetSpace.TilesetStatusText : "";
     for (size_t i = 0; i < kPointerSlots; ++i)
-        if (!moveOk[i])
-            caption += std::string("   ") + kSlotNames[i] + " pointer kept at $" + PointerBoxText(oldPc[i]);
+        if (!save.MoveOk[i])
+            caption += std::string("   ") + kPointerSlotNames[i] + " pointer kept at $" +
+                       PointerBoxText(request.OldPc[i]);
 
     QApplication::processEvents();
     state_.Choice.TilesetReloading = false;
     PalettePreviewFrozen = false;
     host_->ReloadTileset();
     RefreshTileTablePalette();
-    std::string places = "entry " + PcRangeText(entry, int64_t{entry} + 9);
-    if (written[kSlotCreTable] != oldPc[kSlotCreTable])
-        places += ", CRE table pointer " + PcRangeText(cre->TableAddress, cre->TableAddress + 2) +
-                  " and bank " + PcRangeText(cre->TableBank, cre->TableBank + 1);
-    if (written[kSlotCreTiles] != oldPc[kSlotCreTiles])
-        places += ", CRE tiles pointer " + PcRangeText(cre->TilesAddress, cre->TilesAddress + 2) +
-                  " and bank " + PcRangeText(cre->TilesBank, cre->TilesBank + 1);
+    std::string places = "entry " + PcRangeText(save.Entry, int64_t{save.Entry} + 9);
+    const CrePlaces& cre = save.Cre;
+    if (save.Written[kSlotCreTable] != request.OldPc[kSlotCreTable])
+        places += ", CRE table pointer " + PcRangeText(cre.TableAddress, cre.TableAddress + 2) +
+                  " and bank " + PcRangeText(cre.TableBank, cre.TableBank + 1);
+    if (save.Written[kSlotCreTiles] != request.OldPc[kSlotCreTiles])
+        places += ", CRE tiles pointer " + PcRangeText(cre.TilesAddress, cre.TilesAddress + 2) +
+                  " and bank " + PcRangeText(cre.TilesBank, cre.TilesBank + 1);
     ShowSavedResult(*this, caption.empty() ? windowTitle().toStdString() : caption,
-                    "Tileset $" + HexPad(tileset, 2) + " pointers saved: " + places + " in " +
+                    "Tileset $" + HexPad(request.Tileset, 2) + " pointers saved: " + places + " in " +
                         state_.Rom.RomPath,
                     state_.Log);
     state_.WindowServices.TilesetCaption.Age = 0;

@@ -18,12 +18,7 @@ void RunTilesetPaletteMenu(int index, const TilesetPaletteMenuHost& host) {
         return;
     }
     if (index != 1) return;
-    OpenSave dialog(*host.Link, host.Dialogs);
-    if (host.Owner) dialog.SetHwnd(host.Owner);
-    dialog.SetFilter("Usable Palettes|*.TPL;*.PAL;*.FPL");
-    if (!dialog.ShowOpen()) return;
-    std::string path = dialog.FileName().toStdString();
-    path = path.substr(0, path.find('\0'));
+    const std::string path = ChoosePaletteToImport(*host.Link, host.Dialogs, host.Owner);
     if (path.empty()) return;
     const TilesetPaletteImport import = ImportTilesetPalette(path);
     if (!import.Caption.empty()) {

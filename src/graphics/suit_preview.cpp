@@ -77,10 +77,6 @@ const SuitPreviewTile* SymmetricFigureTiles(bool firstSuit) {
     return firstSuit ? kFirstSet : kSecondSet;
 }
 
-const SuitPreviewTile* SecondFigureTiles() {
-    return kOthers;
-}
-
 void DrawSuitPreview(const RomReader& rom, bool firstSuit, int line, const SwatchColour& swatch,
                      SuitPreviewPictures& pictures) {
     TilePainterSources sources;

@@ -34,4 +34,3 @@ inline constexpr int kSymmetricTiles = 22;
 inline constexpr int kSecondFigureTiles = 13;
 inline constexpr int kBlockTiles = 4;
 const SuitPreviewTile* SymmetricFigureTiles(bool firstSuit); // 22
-const SuitPreviewTile* SecondFigureTiles();                  // 13, then the block's 4

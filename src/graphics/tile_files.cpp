@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "core/hex_address.h"
-#include "platform/file_replace.h"
 
 std::string TileTableFileName(std::string_view romPath, bool cre, bool creSetsOn, int creSet, int tileset) {
     const std::string rom(romPath.substr(0, romPath.size() >= 4 ? romPath.size() - 4 : 0));
@@ -83,10 +82,4 @@ std::vector<SpecialGfxItem> ParseSpecialGfx(std::string_view text) {
         items.push_back({std::string(text.substr(open + 1, close - open - 1)), value});
     }
     return items;
-}
-
-std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const WriteStatus written = ReplaceOrCreateFile(path, bytes);
-    if (!written.ok) return written.message;
-    return {};
 }

@@ -41,10 +41,6 @@ bool TableFileLengthOk(bool cre, size_t length);
 // A sheet file's length: CRE exactly $3000 bytes; SCE 1 to $10000 bytes.
 bool SheetFileLengthOk(bool cre, size_t length);
 
-// Writes a file whole, replacing any earlier one: the bytes go to a file beside it that is renamed
-// over it. Empty when written, else why not.
-std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
-
 // special_gfx.txt: items "'" name "'" + one separator + six hex digits (a PC offset); anything
 // outside an item is skipped. An item cut short by the end of the text is dropped.
 struct SpecialGfxItem {

@@ -10,7 +10,7 @@
 #include "core/compression.h"
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "room/tileset_space_check.h"
 
 // Writing one of the tileset's compressed blocks (a tile table, a tile sheet, the palette) back

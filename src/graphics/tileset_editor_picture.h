@@ -11,23 +11,11 @@
 #include "platform/bitmap32.h"
 #include "platform/bitmap_image.h"
 #include "widgets/ColourKit.h"
+#include "widgets/control_habits.h"
 
 // The pictures of the tileset editor window: they show a bitmap and hand their mouse, keys and
 // colour-kit drops to the window. Mouse buttons and shift keys in the window's own codes.
 namespace tileset_editor {
-
-inline constexpr int kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4;
-inline constexpr int kShiftKey = 1, kCtrlKey = 2, kAltKey = 4;
-
-inline int ButtonMask(Qt::MouseButtons buttons) {
-    return (buttons & Qt::LeftButton ? kButtonLeft : 0) | (buttons & Qt::RightButton ? kButtonRight : 0) |
-           (buttons & Qt::MiddleButton ? kButtonMiddle : 0);
-}
-
-inline int ShiftMask(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? kShiftKey : 0) |
-           (modifiers & Qt::ControlModifier ? kCtrlKey : 0) | (modifiers & Qt::AltModifier ? kAltKey : 0);
-}
 
 // A picture of the window: shows a bitmap scaled by `scale` (never smoothed) from `top` on,
 // and hands its mouse and keys to the window.

@@ -6,6 +6,7 @@
 #include "core/hex_address.h"
 #include "graphics/tile_files.h"
 #include "platform/file_read.h"
+#include "platform/file_replace.h"
 #include "render/cre_offsets.h"
 #include "room/tileset_table.h"
 
@@ -116,5 +117,5 @@ std::string WriteEntryLines(const std::string& path, const std::vector<std::stri
         bytes.push_back('\r');
         bytes.push_back('\n');
     }
-    return WriteWholeFile(path, bytes);
+    return ReplaceOrCreateFile(path, bytes).message;
 }

@@ -14,6 +14,8 @@
 
 inline constexpr int kPointerSlots = 5;
 enum PointerSlot : int { kSlotCreTable = 0, kSlotCreTiles, kSlotSceTable, kSlotSceTiles, kSlotPalette };
+inline constexpr const char* kPointerSlotNames[kPointerSlots] = {"CRE Table", "CRE Tiles", "SCE Table",
+                                                                 "SCE Tiles", "Palette"};
 
 // The box text of a PC offset: its console address as six hex digits (banks $80-$FF; offsets
 // from $400000 show as banks $00-$7F).

@@ -13,17 +13,9 @@
 #include "leveleditor/level_editor_host.h"
 #include "widgets/WindowServices.h"
 #include "widgets/block_brush_panel_link.h"
+#include "widgets/control_habits.h"
 #include "widgets/draw_room_view.h"
 #include "widgets/window_placement.h"
-
-namespace {
-
-int ShiftMaskOf(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? kShiftHeld : 0) |
-           (modifiers & Qt::ControlModifier ? kCtrlHeld : 0) | (modifiers & Qt::AltModifier ? kAltHeld : 0);
-}
-
-} // namespace
 
 EditorKeyDispatch::EditorKeyDispatch(LevelEditor& editor, AppState& state, LevelEditorHost& host)
     : QObject(&editor), Keys(state.EditorKeys), editor_(editor), state_(state), host_(host) {
@@ -95,7 +87,7 @@ bool EditorKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const int code = VirtualKeyFromQtKey(key->key(), key->modifiers().testFlag(Qt::KeypadModifier));
-    const int shift = ShiftMaskOf(key->modifiers());
+    const int shift = ShiftMask(key->modifiers());
     if (type == QEvent::KeyPress) {
         int keyCode = code;
         KeyDown(FocusedCanvas(), keyCode, shift);

@@ -21,17 +21,6 @@ namespace {
 
 constexpr const char* kMarkerMouseFilterName = "MarkerMouseFilter";
 
-int ButtonMaskOf(Qt::MouseButtons buttons) {
-    return (buttons & Qt::LeftButton ? kMarkerLeftButton : 0) |
-           (buttons & Qt::RightButton ? kMarkerRightButton : 0) |
-           (buttons & Qt::MiddleButton ? kMarkerMiddleButton : 0);
-}
-
-int ShiftMaskOf(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? kMarkerAltMask : 0);
-}
-
 int MarkerIndexFromTag(const QObject& firstMarker) {
     bool ok = false;
     const int index = Tag(firstMarker).toInt(&ok);
@@ -111,19 +100,19 @@ struct LevelEditor::MarkerMouse {
     static void Press(LevelEditor& e, Kind kind, int index, int button, int shift, float x, float y) {
         QLabel* marker = MarkerAt(e, kind, index);
         if (!marker) return;
-        if (button == kMarkerLeftButton) e.MarkerDrag.PressPlace = MarkerPoint{marker->x(), marker->y()};
+        if (button == kLeftButton) e.MarkerDrag.PressPlace = MarkerPoint{marker->x(), marker->y()};
         if (RouteMarkerEvent(Describe(e, kind, MarkerEventKind::Press, button, shift)) !=
             MarkerRoute::Marker) {
             PassToCanvas(e, MarkerEventKind::Press, button, shift, CanvasPoint(*marker, x, y));
             return;
         }
-        if (button == kMarkerLeftButton) {
+        if (button == kLeftButton) {
             if (kind == Kind::Enemy)
                 e.MarkerDrag.EnemyGrabOffset = EnemyGrabOffset(x, y);
             else
                 e.MarkerDrag.PLMGrabOffset = PLMGrabOffset(x, y, TileSize(e));
             e.MarkerDragging = -1;
-        } else if (button == kMarkerRightButton && e.MarkerDragging == 0) {
+        } else if (button == kRightButton && e.MarkerDragging == 0) {
             OpenObjectEditor(e, kind, index);
         }
     }
@@ -140,7 +129,7 @@ struct LevelEditor::MarkerMouse {
         }
         if (button == 0)
             Hover(e, kind, index, at);
-        else if (button == kMarkerLeftButton && e.MarkerDragging != 0)
+        else if (button == kLeftButton && e.MarkerDragging != 0)
             // Only a drag this marker began: after a modifier handed the moves to the canvas,
             // the marker stays where it is.
             Drag(e, kind, index, *marker, at);
@@ -208,11 +197,11 @@ struct LevelEditor::MarkerMouse {
         QLabel* marker = MarkerAt(e, kind, index);
         if (!marker) return;
         const std::optional<MarkerPoint> pressPlace = e.MarkerDrag.PressPlace;
-        if (button == kMarkerLeftButton) e.MarkerDrag.PressPlace.reset();
+        if (button == kLeftButton) e.MarkerDrag.PressPlace.reset();
         if (RouteMarkerEvent(Describe(e, kind, MarkerEventKind::Release, button, shift)) ==
             MarkerRoute::CanvasThenMarker)
             PassToCanvas(e, MarkerEventKind::Release, button, shift, CanvasPoint(*marker, x, y));
-        if (button != kMarkerLeftButton) return;
+        if (button != kLeftButton) return;
         e.MarkerDragging = 0;
         // Without a room view (no tile size) a marker's place says nothing about its entry.
         if (LiquidLineShown(e) || TileSize(e) <= 0) return;
@@ -227,7 +216,7 @@ struct LevelEditor::MarkerMouse {
                 entry.Y = position.Y;
                 e.state_.Unsaved.RoomChanged = true;
             }
-            if ((shift & kMarkerAltMask) == 0) e.MovePossessors(index);
+            if ((shift & kAltHeld) == 0) e.MovePossessors(index);
             return;
         }
         std::vector<PLMEntry>& plms = e.state_.Room.PLMs.Entries;
@@ -295,8 +284,8 @@ bool MarkerMouseFilter::eventFilter(QObject* watched, QEvent* event) {
     // A marker not in use takes no mouse: it goes to the canvas below as Qt passes it on.
     if (!control || !control->isEnabled()) return QObject::eventFilter(watched, event);
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    const int button = ButtonMaskOf(type == QEvent::MouseMove ? mouse->buttons() : mouse->button());
-    const int shift = ShiftMaskOf(mouse->modifiers());
+    const int button = ButtonMask(type == QEvent::MouseMove ? mouse->buttons() : mouse->button());
+    const int shift = ShiftMask(mouse->modifiers());
     const auto x = static_cast<float>(mouse->position().x());
     const auto y = static_cast<float>(mouse->position().y());
     const int index = ControlIndex(*control);

@@ -22,6 +22,7 @@
 #include "widgets/WindowServices.h"
 #include "widgets/block_brush_kit.h"
 #include "widgets/block_brush_panel_link.h"
+#include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/wheel_guard.h"
@@ -38,19 +39,6 @@ constexpr int kVScrollMax = 16;
 constexpr int kVScrollLargeChange = 8;
 constexpr int kTilesetCount = 256; // the defaults file is named by the tileset as 2 hex digits
 constexpr int kLevelCursorIndex = 1;
-
-constexpr int kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4;
-constexpr int kShiftKey = 1, kCtrlKey = 2, kAltKey = 4;
-
-int ButtonMask(Qt::MouseButtons buttons) {
-    return (buttons & Qt::LeftButton ? kButtonLeft : 0) | (buttons & Qt::RightButton ? kButtonRight : 0) |
-           (buttons & Qt::MiddleButton ? kButtonMiddle : 0);
-}
-
-int ShiftMask(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? kShiftKey : 0) |
-           (modifiers & Qt::ControlModifier ? kCtrlKey : 0) | (modifiers & Qt::AltModifier ? kAltKey : 0);
-}
 
 // The block sheet: shows the picker picture on black and hands its mouse and keys to the window.
 class SheetPicture : public QWidget {
@@ -158,7 +146,7 @@ bool TileTable::SpaceDown() const {
 }
 
 bool TileTable::DragScrolls(int button) const {
-    return (button & kButtonMiddle) != 0 || ((button & kButtonLeft) != 0 && SpaceDown());
+    return (button & kMiddleButton) != 0 || ((button & kLeftButton) != 0 && SpaceDown());
 }
 
 void TileTable::ShowSheet() {

@@ -56,20 +56,6 @@ const QColor kSheetBackground(0, 0, 255); // blue
 constexpr int kMode7CursorFrame = 1;
 constexpr int kMode7TableFrame = 2;
 
-constexpr int kButtonLeftMouse = 1, kButtonRightMouse = 2, kButtonMiddleMouse = 4;
-constexpr int kShiftKey = 1, kCtrlKey = 2, kAltKey = 4;
-
-int ButtonMask(Qt::MouseButtons buttons) {
-    return (buttons & Qt::LeftButton ? kButtonLeftMouse : 0) |
-           (buttons & Qt::RightButton ? kButtonRightMouse : 0) |
-           (buttons & Qt::MiddleButton ? kButtonMiddleMouse : 0);
-}
-
-int ShiftMask(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? kShiftKey : 0) |
-           (modifiers & Qt::ControlModifier ? kCtrlKey : 0) | (modifiers & Qt::AltModifier ? kAltKey : 0);
-}
-
 // A picture of the page: shows a bitmap of the model pixel for pixel inside its border and
 // hands its mouse (and, for the preview, the drops it takes) to the window.
 class Mode7Surface : public QWidget {
@@ -319,23 +305,22 @@ void TileTable::cmdSaveLoadM7Table_Click(int index) {
     dialog.SetInitDir(QString::fromStdString(FilesPath("Menus/").string()));
     const bool save = index == 0;
     if (!(save ? dialog.ShowSave() : dialog.ShowOpen())) return;
-    QString chosen = dialog.FileName();
-    if (const qsizetype nul = chosen.indexOf(QChar(0)); nul >= 0) chosen.truncate(nul);
+    const QString chosen = dialog.FileName();
     if (chosen.isEmpty()) return;
 
     LevelViewState& view = state_.LevelView;
     const std::filesystem::path path = chosen.toStdString();
     if (save) {
-        const KoTTResult result = SaveKoTT(view.Mode7Table, KoTTFileName(path));
-        if (!result.Ok) {
-            ReportMode7Problem(result.Message);
-            state_.Log.AddTaskLogLine(NotWrittenLogLine(KoTTFileName(path).string(), result.Message));
+        const WriteStatus result = SaveKoTT(view.Mode7Table, KoTTFileName(path));
+        if (!result.ok) {
+            ReportMode7Problem(result.message);
+            state_.Log.AddTaskLogLine(NotWrittenLogLine(KoTTFileName(path).string(), result.message));
         }
         return;
     }
-    const KoTTResult result = LoadKoTT(view.Mode7Table, path);
-    if (!result.Ok) {
-        ReportMode7Problem(result.Message);
+    const WriteStatus result = LoadKoTT(view.Mode7Table, path);
+    if (!result.ok) {
+        ReportMode7Problem(result.message);
         return;
     }
     // The chosen block, its preview and its captions stay as they were.

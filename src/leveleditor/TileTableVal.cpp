@@ -28,18 +28,11 @@ constexpr int kColumnWidth = 150;
 constexpr int kColumnHeight = 190;
 constexpr int kColumnGap = 8;
 
-int HexDigitValue(QChar ch) {
-    if (ch >= u'0' && ch <= u'9') return ch.unicode() - u'0';
-    if (ch >= u'A' && ch <= u'F') return ch.unicode() - u'A' + 10;
-    if (ch >= u'a' && ch <= u'f') return ch.unicode() - u'a' + 10;
-    return -1;
-}
-
 // The leading hex digits of a BTS text; an empty text, or one that starts otherwise, gives 0.
 uint8_t BtsOfText(const QString& text) {
     int value = 0;
     for (const QChar ch : text) {
-        const int digit = HexDigitValue(ch);
+        const int digit = HexDigitValue(ch.toLatin1());
         if (digit < 0) break;
         value = (value * 16 + digit) & 0xFF;
     }

@@ -38,12 +38,6 @@ constexpr int kPanelWidth = 240;
 constexpr int kCaptionHeight = 18;
 constexpr int kTilesHeight = 66;
 constexpr int kBtsHeight = 114;
-// The row of the tileset and CRE-set lists under the picker.
-constexpr int kListRowHeight = 24;
-const QRect kTilesetLabelRect(4, 2, 44, 20);
-const QRect kTilesetListRect(48, 0, 92, 22);
-const QRect kCreLabelRect(146, 2, 30, 20);
-const QRect kCreListRect(176, 0, 60, 22);
 const QRect kPatternPreviewRect(0, 2, 52, 52);
 constexpr int kTypeGridTop = 7;
 const QRect kVScroll1Rect(54, 2, 16, 52);
@@ -133,27 +127,6 @@ BlockBrushPanel::BlockBrushPanel(AppState& state, WindowServices& services, QWid
 }
 
 BlockBrushPanel::~BlockBrushPanel() = default;
-
-void BlockBrushPanel::TakeTilesetLists(QWidget* tilesetList, QWidget* creList) {
-    const int rowTop = kCaptionHeight + kTilesHeight;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->y() >= rowTop) child->move(child->x(), child->y() + kListRowHeight);
-    const struct {
-        const char* Caption;
-        QWidget* List;
-        QRect Label;
-        QRect Place;
-    } lists[] = {{"Tileset:", tilesetList, kTilesetLabelRect, kTilesetListRect},
-                 {"CRE:", creList, kCreLabelRect, kCreListRect}};
-    for (const auto& list : lists) {
-        if (!list.List) continue;
-        NewLabel(this, tr(list.Caption), list.Label.translated(0, rowTop));
-        list.List->setParent(this);
-        list.List->setGeometry(list.Place.translated(0, rowTop));
-        list.List->show();
-    }
-    setFixedSize(width(), height() + kListRowHeight);
-}
 
 void BlockBrushPanel::BuildTilesPart() {
     PatternGridFrame = new QFrame(TilesPart);

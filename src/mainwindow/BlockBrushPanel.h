@@ -75,10 +75,6 @@ class BlockBrushPanel : public QWidget, public BlockBrushPanelLink {
     // The picker's value.
     std::optional<int> PickerType() const override;
 
-    // The tileset and CRE-set lists of the room state join the "Tiles" section, under its
-    // picker, with their captions; the "BTS" section moves down to make room.
-    void TakeTilesetLists(QWidget* tilesetList, QWidget* creList);
-
     // The two sections' contents, for the page's sections to hold.
     QWidget* TilesPart = nullptr;
     QWidget* BtsPart = nullptr;

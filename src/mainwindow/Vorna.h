@@ -277,7 +277,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // Applies the remembered patch to romPath (the open ROM, or a test run's copy): no backup,
     // no log line. An assembly patch is waited for by `waitFor` when given (false: cancelled,
     // the assembler ended), else up to a minute.
-    [[nodiscard]] PatchStatus ApplyLastPatch(const std::string& romPath,
+    [[nodiscard]] WriteStatus ApplyLastPatch(const std::string& romPath,
                                              std::function<bool(ProcessRun&)> waitFor = {});
     PatchMemory LastPatch;
     // The time of the backups' names; tests put a clock of their own.
@@ -445,9 +445,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     std::vector<QToolButton*> ShowHideRoom;
     std::vector<QToolButton*> ShowHideROM;
     std::vector<QFrame*> ShowHideFrame; // by flag number: page x 10 + place
-    void ShowHideTiles_Change(int index);
-    void ShowHideRoom_Change(int index);
-    void ShowHideROM_Change(int index);
     // "Debug Stuff": hidden by the settings loader unless stored as shown; shown by the first
     // hidden key sequence (false when it was shown already).
     void HideDebugSection();
@@ -459,7 +456,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // A room load ends the walk.
     void StopHiddenAnimation();
     void SeedHiddenRandom(unsigned seed);
-    const HiddenKeyState& HiddenKeys() const { return hiddenKeys_; }
     const PonyWalkState& PonyWalk() const { return ponyWalk_; }
 
     // The room lists and the lists of the room panel that opening a ROM fills.

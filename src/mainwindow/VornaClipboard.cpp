@@ -285,15 +285,14 @@ void Vorna::ClipCommand1_Click(int index) {
     dialog.SetInitDir(QString::fromStdString(ClipFileFolder().string()));
     if (!(save ? dialog.ShowSave() : dialog.ShowOpen())) return;
     std::string path = dialog.FileName().toStdString();
-    path = path.substr(0, path.find('\0'));
     if (path.empty()) return;
 
     TileClipboard& clip = state_.Clipboard;
-    const ClipFileResult result = save ? SaveClip(clip, path) : LoadClip(clip, path);
-    if (!result.Ok) {
-        ShowMessage(kClipMessageCaption, result.Message,
+    const WriteStatus result = save ? SaveClip(clip, path) : LoadClip(clip, path);
+    if (!result.ok) {
+        ShowMessage(kClipMessageCaption, result.message,
                     save ? "The clip was not saved." : "The clip was not loaded.");
-        if (save) state_.Log.AddTaskLogLine(NotWrittenLogLine(path, result.Message));
+        if (save) state_.Log.AddTaskLogLine(NotWrittenLogLine(path, result.message));
         return;
     }
     if (save) return;

@@ -182,7 +182,6 @@ void Vorna::DebugCommand_Click(int index) {
         dialog.SetFilter("ROM Parts|*.BIN");
         if (!dialog.ShowOpen()) return;
         std::string chosen = dialog.FileName().toStdString();
-        chosen = chosen.substr(0, chosen.find('\0'));
         if (chosen.empty()) return;
         const auto buildRom = [this, &chosen] {
             const BankPartBuild build = BuildRomFromBankParts(chosen, [this](int bank) {

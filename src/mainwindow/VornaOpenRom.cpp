@@ -65,7 +65,6 @@ void Vorna::mnuOpen_Click() {
     dialog.SetFilter(kRomFilter);
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
-    path = path.substr(0, path.find('\0'));
     if (path.empty()) return;
     if (!FileHasBytes(path)) {
         // An empty file is refused with a message and left where it is.

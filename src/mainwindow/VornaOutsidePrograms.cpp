@@ -13,7 +13,6 @@ void Vorna::mnuChooseTextEditor_Click() {
     dialog.SetFilter("All Files (*.*)|*.*");
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
-    path = path.substr(0, path.find('\0'));
     std::string error;
     if (!WriteTextEditorSetting(path, &error)) {
         state_.Log.AddTaskLogLine("Text editor not saved: " + OutsideProgramsPath().string() +

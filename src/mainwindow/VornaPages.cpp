@@ -305,18 +305,6 @@ void Vorna::PageOption_Click(int index) {
     FitWindowToPage();
 }
 
-void Vorna::ShowHideTiles_Change(int index) {
-    SectionToggle_Change(0, index);
-}
-
-void Vorna::ShowHideRoom_Change(int index) {
-    SectionToggle_Change(1, index);
-}
-
-void Vorna::ShowHideROM_Change(int index) {
-    SectionToggle_Change(2, index);
-}
-
 void Vorna::SectionToggle_Change(int page, int place) {
     if (isVisible() && FocusTaker) FocusTaker->setFocus();
     const std::vector<QToolButton*>& toggles = page == 0   ? ShowHideTiles

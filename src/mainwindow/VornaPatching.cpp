@@ -61,8 +61,7 @@ std::string ChooseFile(Vorna& owner, FileDialogRunner* runner, const char* title
     dialog.SetDialogTitle(title);
     dialog.SetFilter(filter);
     if (!dialog.ShowOpen()) return {};
-    std::string path = dialog.FileName().toStdString();
-    return path.substr(0, path.find('\0'));
+    return dialog.FileName().toStdString();
 }
 
 } // namespace
@@ -87,7 +86,7 @@ void Vorna::mnuIPSPatcher_Click(int index) {
             ChooseFile(*this, windows_.FileDialogs(), kUnchangedRomTitle, kUnchangedRomFilter);
         if (unchanged.empty()) return;
         const std::string ips = IpsPathOfRom(rom);
-        const PatchStatus created = CreateIpsPatch(unchanged, rom, ips);
+        const WriteStatus created = CreateIpsPatch(unchanged, rom, ips);
         if (created.ok)
             messages.Show({"IPS saved!", "IPS saved as " + ips, MessageIcon::Information});
         else
@@ -100,7 +99,7 @@ void Vorna::mnuIPSPatcher_Click(int index) {
     if (patch.empty()) return;
     RunRomCommand([&] {
         std::string notWritten; // a backup that could not be written
-        const PatchStatus applied = ApplyIpsPatch(rom, patch, [&]() -> PatchStatus {
+        const WriteStatus applied = ApplyIpsPatch(rom, patch, [&]() -> WriteStatus {
             const BackupResult backup = MakePatchBackup(rom, BackupNameForm::IpsApply, PatchClock());
             notWritten = backup.notWritten;
             return {backup.ok, backup.message};
@@ -220,7 +219,7 @@ void Vorna::RememberLastPatch(const std::string& patchPath, PatchKind kind) {
     mnuAutoApplyLastPatch->setText("QuickLox Auto Reapply " + name);
 }
 
-PatchStatus Vorna::ApplyLastPatch(const std::string& romPath, std::function<bool(ProcessRun&)> waitFor) {
+WriteStatus Vorna::ApplyLastPatch(const std::string& romPath, std::function<bool(ProcessRun&)> waitFor) {
     switch (LastPatch.Kind) {
     case PatchKind::Ips:
         return ApplyIpsPatch(romPath, LastPatch.Path);
@@ -278,13 +277,13 @@ void Vorna::mnuApplyLastPatch_Click() {
     }
     RunRomCommand([&] {
         std::string notWritten; // a backup that could not be written
-        auto backup = [&]() -> PatchStatus {
+        auto backup = [&]() -> WriteStatus {
             const BackupResult made = MakePatchBackup(rom, BackupNameForm::Reapply, PatchClock());
             notWritten = made.notWritten;
             return {made.ok, made.message};
         };
         // An IPS patch is checked before the backup; a refused one changes nothing.
-        PatchStatus applied = ApplyIpsPatch(rom, patch, backup);
+        WriteStatus applied = ApplyIpsPatch(rom, patch, backup);
         if (!applied.ok) {
             windows_.Messages().Show({"Patch not applied",
                                       "The ROM was not patched with " + patch + ".\n\n" + applied.message,

@@ -56,7 +56,6 @@ void Vorna::mnuFileCompare_Click() {
     dialog.SetFilter(kCompareFilter);
     if (!dialog.ShowOpen()) return;
     std::string other = dialog.FileName().toStdString();
-    other = other.substr(0, other.find('\0'));
     if (other.empty()) return;
 
     // The caption shows how far the compare is; the windows stay switched off meanwhile while

@@ -67,8 +67,7 @@ std::string ChooseOpenFile(Vorna& owner, FileDialogRunner* runner, const char* t
     if (title) dialog.SetDialogTitle(title);
     dialog.SetFilter(filter);
     if (!dialog.ShowOpen()) return {};
-    const std::string path = dialog.FileName().toStdString();
-    return path.substr(0, path.find('\0'));
+    return dialog.FileName().toStdString();
 }
 
 } // namespace
@@ -174,7 +173,7 @@ void Vorna::RoomImportExport_Click(int index) {
         const RoomFile file = RoomFileOf(state_.Room, StateGraphicSetCombo1->currentIndex(), creSet);
         const std::filesystem::path path =
             RoomFilePath(state_.Rom.RomPath, MDBCombo->currentText().toStdString());
-        const FileStatus written = WriteRoomFile(path, file);
+        const WriteStatus written = WriteRoomFile(path, file);
         if (!written.ok) {
             messages.Show({"Room not exported", written.message, MessageIcon::Critical});
             state_.Log.AddTaskLogLine(NotWrittenLogLine(path.string(), written.message));

@@ -136,7 +136,7 @@ void Vorna::TestRoom() {
         ShowUndoMenuState();
     });
 
-    const FileStatus copied = CopyFileOver(userRom, copyPath);
+    const WriteStatus copied = CopyFileOver(userRom, copyPath);
     if (!copied.ok) {
         stop("The ROM could not be copied: " + copied.message);
         state_.Log.AddTaskLogLine(NotWrittenLogLine(copyPath, copied.message));
@@ -158,14 +158,14 @@ void Vorna::TestRoom() {
     SaveRoom();
 
     const std::string savePath = TestRoomSavePath().string();
-    const FileStatus template_ = CopyFileOver(paths.QuickLoxSrmPath, savePath);
+    const WriteStatus template_ = CopyFileOver(paths.QuickLoxSrmPath, savePath);
     if (!template_.ok) {
         stop("The template save file could not be copied: " + template_.message);
         state_.Log.AddTaskLogLine(NotWrittenLogLine(savePath, template_.message));
         return;
     }
     if (mnuAutoApplyLastPatch->isChecked() && LastPatch.Kind != PatchKind::None) {
-        const PatchStatus patched =
+        const WriteStatus patched =
             ApplyLastPatch(copyPath, [this](ProcessRun& run) { return WaitForAssembler(run); });
         if (!patched.ok) {
             stop("The last patch was not applied to the copy.\n\n" + patched.message);
@@ -181,7 +181,7 @@ void Vorna::TestRoom() {
     if (StateChecker1.size() > 2 && StateChecker1[2])
         shown.Argument = static_cast<uint8_t>(HexValue(StateChecker1[2]->text().toStdString()));
     shown.Area = RegionCombo1->currentIndex();
-    const FileStatus built = WriteQuickLoxSave(settings.Settings, savePath, state_.Rom, shown);
+    const WriteStatus built = WriteQuickLoxSave(settings.Settings, savePath, state_.Rom, shown);
     if (!built.ok) {
         stop("The save file could not be built: " + built.message);
         state_.Log.AddTaskLogLine(NotWrittenLogLine(savePath, built.message));

@@ -25,11 +25,6 @@ void AttachSettingsCommand(QObject* owner, QAction* item, std::function<void()> 
     QObject::connect(item, &QAction::triggered, owner, [onClick] { onClick(); });
 }
 
-std::string CutAtNul(const QString& text) {
-    const std::string path = text.toStdString();
-    return path.substr(0, path.find('\0'));
-}
-
 } // namespace
 
 void Vorna::ConnectTestRoomSettings() {
@@ -50,7 +45,7 @@ std::optional<std::string> Vorna::ChooseProgram(const char* title,
     dialog.SetFilter(kProgramsFilter);
     if (current && !current->empty()) dialog.SetFileName(QString::fromStdString(*current));
     if (!dialog.ShowOpen()) return std::nullopt;
-    const std::string path = CutAtNul(dialog.FileName());
+    const std::string path = dialog.FileName().toStdString();
     if (path.empty()) return std::nullopt;
     if (::access(path.c_str(), X_OK) != 0) {
         windows_.Messages().Show({"Not a program",
@@ -93,6 +88,6 @@ void Vorna::mnuEmulator_Click() {
 void Vorna::mnuSRMFolder_Click() {
     OpenSave dialog(*this, windows_.FileDialogs());
     dialog.SetDialogTitle(kSaveRamFolderTitle);
-    const std::string folder = CutAtNul(dialog.ShowFolder());
+    const std::string folder = dialog.ShowFolder().toStdString();
     if (!folder.empty()) state_.Preferences.Stored.SaveRamFolder = folder;
 }

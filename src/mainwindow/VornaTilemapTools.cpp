@@ -233,7 +233,6 @@ void Vorna::mnuRestoreRoom_Click() {
     dialog.SetFilter(kBackupFilter);
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
-    path = path.substr(0, path.find('\0'));
     if (path.empty()) return;
 
     const BackupTilemapRestore restored =

@@ -5,11 +5,12 @@
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/BlockBrushPanel.h"
-#include "mainwindow/SaveStationEditorLink.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "mainwindow/registry_special_editor_host.h"
 #include "objects/PLMForm.h"
 #include "objects/SpeciesForm.h"
+#include "special/SaveEditor.h"
 #include "widgets/control_habits.h"
 
 namespace {
@@ -45,8 +46,10 @@ void WindowRegistry::ConnectObjectEditors(LevelEditor& level) {
                                                         state_.WindowServices.RoomSizeText));
             main.SetLevelTileSize(kScrollViewMenuIndex, true);
         };
-        host.ShowSaveStationEditor = [this, &level](int station) {
-            ::ShowSaveStationEditor(*this, state_, &level, station);
+        // Shown modally, preselecting the station when it is below the current area's count.
+        host.ShowSaveStationEditor = [this](int station) {
+            RegistrySpecialEditorHost specialHost(*this);
+            RunSaveEditorModal(state_, *this, specialHost, station);
         };
         PLMForm form(state_, std::move(host), &level);
         form.exec();

@@ -372,13 +372,8 @@ bool PLMForm::SaveEdits() {
 }
 
 void PLMForm::CollectShownEdits() {
-    const int n = PLMIndex();
-    const std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
-    if (n >= 0 && n < static_cast<int>(entries.size()) &&
-        !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]))
-        MarkEdited();
-    else
-        MarkSaved();
+    CollectShownEntry(state_.Room.PLMs.Entries, PLMIndex(),
+                      [this](const PLMEntry& e) { return EntryShown(e); });
 }
 
 void PLMForm::SavePLM_Click() {

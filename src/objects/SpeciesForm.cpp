@@ -344,13 +344,8 @@ bool SpeciesForm::SaveEdits() {
 }
 
 void SpeciesForm::CollectShownEdits() {
-    const int n = EnemyIndex();
-    const std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
-    if (n >= 0 && n < static_cast<int>(entries.size()) &&
-        !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]))
-        MarkEdited();
-    else
-        MarkSaved();
+    CollectShownEntry(state_.Room.Enemies.Entries, EnemyIndex(),
+                      [this](const EnemyPopulationEntry& e) { return EntryShown(e); });
 }
 
 QString SpeciesForm::SpeciesTag() const {

@@ -111,12 +111,7 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
         break;
     }
     case 1: {
-        OpenSave dialog(*host_.Link, host_.FileDialogs);
-        dialog.SetHwnd(this);
-        dialog.SetFilter("Usable Palettes|*.TPL;*.PAL;*.FPL");
-        if (!dialog.ShowOpen()) return;
-        std::string path = dialog.FileName().toStdString();
-        path = path.substr(0, path.find('\0'));
+        const std::string path = ChoosePaletteToImport(*host_.Link, host_.FileDialogs, this);
         if (path.empty()) return;
         const PaletteFileRead read = ReadPaletteFile(path, kPaletteImportColours);
         if (!read.Ok()) {

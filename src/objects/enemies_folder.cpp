@@ -3,26 +3,18 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/file_services.h"
+#include "core/hex_address.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool IsSpeciesName(const std::string& stem) {
     if (stem.size() != 4) return false;
     for (char c : stem)
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
     return stem[0] >= '8';
-}
-
-bool NonEmptyFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error) && fs::file_size(path, error) > 0 && !error;
 }
 
 } // namespace
@@ -32,7 +24,7 @@ std::vector<std::string> SpeciesListRows(const fs::path& folder) {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         if (!it->is_regular_file(error)) continue;
-        const std::string name = Upper(it->path().filename().string());
+        const std::string name = UpperCase(it->path().filename().string());
         if (name.size() > 4 && name.ends_with(".GIF")) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
@@ -46,16 +38,16 @@ std::vector<std::string> SpeciesListRows(const fs::path& folder) {
 }
 
 fs::path FolderFile(const fs::path& folder, std::string_view name) {
-    const std::string wanted = Upper(std::string(name));
+    const std::string wanted = UpperCase(std::string(name));
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (Upper(it->path().filename().string()) == wanted) return it->path();
+        if (UpperCase(it->path().filename().string()) == wanted) return it->path();
     return folder / std::string(name);
 }
 
 fs::path SpeciesPicturePath(const fs::path& folder, std::string_view id) {
     const fs::path own = FolderFile(folder, std::string(id) + ".gif");
-    if (NonEmptyFile(own)) return own;
+    if (FileHasBytes(own)) return own;
     return FolderFile(folder, "Unknown.gif");
 }
 

@@ -17,10 +17,6 @@ int HalfToEven(int value) {
     return half % 2 == 0 ? half : half + 1;
 }
 
-bool IsHexDigit(char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 } // namespace
 
 FX1Entry FX1EntryFromBytes(const std::array<uint8_t, kFX1EntrySize>& b) {

@@ -39,7 +39,6 @@ struct FX1Entry {
     uint8_t PaletteBlend = 0;
 
     bool operator==(const FX1Entry&) const = default;
-    bool EndsList() const { return DoorPointer == kFXAnyDoor || DoorPointer == kFXNoFX; }
 };
 
 FX1Entry FX1EntryFromBytes(const std::array<uint8_t, kFX1EntrySize>& bytes);

@@ -5,10 +5,6 @@
 #include "core/hex_address.h"
 #include "document/species_record.h"
 
-int64_t SpeciesPalettePc(uint16_t pointer, uint8_t bank, const RomProfile& profile) {
-    return SnesToPc(pointer, bank, profile);
-}
-
 std::optional<SpeciesPaletteWords> ReadSpeciesPalette(const RomReader& rom, int64_t pc) {
     SpeciesPaletteWords words{};
     for (int i = 0; i < kSpeciesPaletteColours; ++i) {

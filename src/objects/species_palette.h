@@ -12,7 +12,6 @@
 inline constexpr int kSpeciesPaletteColours = 16;
 using SpeciesPaletteWords = std::array<uint16_t, kSpeciesPaletteColours>;
 
-int64_t SpeciesPalettePc(uint16_t pointer, uint8_t bank, const RomProfile& profile);
 std::optional<SpeciesPaletteWords> ReadSpeciesPalette(const RomReader& rom, int64_t pc);
 // The 32 bytes in one transaction allowing exactly them, refused across the end of their bank;
 // each word as given (the caller keeps or clears bit 15).

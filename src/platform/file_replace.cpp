@@ -18,10 +18,6 @@ namespace {
 
 std::atomic<uint64_t> g_filesFlushed{0};
 
-std::string ErrnoText() {
-    return std::strerror(errno);
-}
-
 // Removes the unfinished file (closing it first when it is still open, fd >= 0) and says why,
 // with the system's reason.
 [[nodiscard]] WriteStatus Abandon(int fd, const std::string& written, const std::string& why) {
@@ -76,6 +72,10 @@ std::string ErrnoText() {
 }
 
 } // namespace
+
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
 
 uint64_t FilesFlushedToDisk() {
     return g_filesFlushed.load();
@@ -174,13 +174,6 @@ WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::sp
         done += chunk;
     }
     return file->Finish(beforeRename, flush);
-}
-
-WriteStatus SyncAndRename(const fs::path& written, const fs::path& target, mode_t mode,
-                          const std::string& noun) {
-    const int fd = ::open(written.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return Abandon(-1, written.string(), "Cannot write the " + noun + " " + target.string());
-    return SettleAndRename(fd, written.string(), target, mode, noun, {});
 }
 
 WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target) {

@@ -10,11 +10,10 @@
 #include <string>
 #include <string_view>
 
-// What a write of a file came to.
-struct WriteStatus {
-    bool ok = true;
-    std::string message; // why nothing was written, when !ok
-};
+#include "platform/write_status.h"
+
+// The system's text for the last failed call (errno).
+std::string ErrnoText();
 
 // Whether a replacement waits until the new file is on disk before it renames it over the old.
 enum class FlushToDisk { Yes, No };
@@ -38,13 +37,6 @@ mode_t NewFileMode();
                                                std::optional<size_t> failAfter = std::nullopt,
                                                const std::function<WriteStatus()>& beforeRename = {},
                                                FlushToDisk flush = FlushToDisk::Yes);
-
-// Finishes a file written whole at `written` (beside `target`, in its folder) as WriteBesideAndRename
-// does: its permissions, the flush to disk and the close are checked before it is renamed over
-// `target`; on failure it is removed and the target left as it was.
-[[nodiscard]] WriteStatus SyncAndRename(const std::filesystem::path& written,
-                                        const std::filesystem::path& target, mode_t mode,
-                                        const std::string& noun);
 
 // The file a replacement writes: the path made absolute (a link followed to the file it names)
 // and the permissions its new file gets.

@@ -205,12 +205,6 @@ BtsTextPainter::BtsTextPainter(Face face) : stamps_(std::make_shared<StampCache>
     builtIn_ = faceName_.empty();
 }
 
-void BtsTextPainter::Print(Bitmap32& canvas, int x, int y, int pointSize, std::string_view text,
-                           uint32_t colour) const {
-    const TextRun run{x, y, colour};
-    PrintRuns(canvas, pointSize, text, {&run, 1});
-}
-
 void BtsTextPainter::PrintRuns(Bitmap32& canvas, int pointSize, std::string_view text,
                                std::span<const TextRun> runs) const {
     if (pointSize <= 0 || text.empty() || canvas.Empty()) return;

@@ -32,9 +32,6 @@ class BtsTextPainter {
     // The face the text is printed with; empty for the built-in digits.
     const std::string& FaceName() const { return faceName_; }
 
-    // Prints `text` in `colour` with its top-left at (x, y); sharp pixels, no antialiasing.
-    void Print(Bitmap32& canvas, int x, int y, int pointSize, std::string_view text, uint32_t colour) const;
-
     // The same text in several places and colours, in order, through one painter.
     struct TextRun {
         int X = 0;

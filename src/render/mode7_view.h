@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "platform/bitmap32.h"
 #include "render/room_redraw.h"
 #include "render/room_view_geometry.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "render/tileset_pictures.h"
 
 // The numbers every drawing and canvas routine of the room view multiplies and divides by, and

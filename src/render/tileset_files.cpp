@@ -1,22 +1,17 @@
 #include "render/tileset_files.h"
+
 #include "platform/file_replace.h"
 
 #include <algorithm>
 #include <fstream>
 #include <system_error>
 
-FileStatus WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes);
-    return {written.ok, written.message};
-}
-
-FileStatus RefreshTempFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+WriteStatus RefreshTempFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == bytes.size() &&
         !ec && std::ranges::equal(ReadFilePrefix(path, bytes.size()), bytes))
         return {true, {}};
-    const WriteStatus written = ReplaceOrCreateCacheFile(path.string(), bytes);
-    return {written.ok, written.message};
+    return ReplaceOrCreateCacheFile(path.string(), bytes);
 }
 
 std::vector<uint8_t> ReadFilePrefix(const std::filesystem::path& path, size_t count) {

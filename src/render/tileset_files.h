@@ -18,13 +18,10 @@ inline constexpr const char* kCreExtractFile = "Temp/cre.gfx";             // ex
 inline constexpr const char* kSceExtractFile = "Temp/ure.gfx";             // extraction: SCE graphics
 inline constexpr const char* kBlockExtractFile = "Temp/graphics";          // extraction: one block
 
-// Replaces the file with exactly these bytes, so nothing of an older, longer file survives.
-[[nodiscard]] FileStatus WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
-
-// WriteWholeFile, unless the file already holds exactly these bytes: a tileset loaded again
+// ReplaceOrCreateCacheFile, unless the file already holds exactly these bytes: a tileset loaded again
 // leaves its unchanged temporary files as they are. They are caches made again at every load, so
 // they are not flushed to disk.
-[[nodiscard]] FileStatus RefreshTempFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+[[nodiscard]] WriteStatus RefreshTempFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The file's first `count` bytes, fewer when it is shorter; empty when it cannot be read.
 std::vector<uint8_t> ReadFilePrefix(const std::filesystem::path& path, size_t count);

@@ -9,6 +9,7 @@
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "core/task_log.h"
+#include "platform/file_replace.h"
 #include "render/tileset_files.h"
 #include "room/tileset_table.h"
 
@@ -60,7 +61,7 @@ std::string MissingTileset(int tileset) {
 }
 
 void WriteExtract(const char* name, const std::vector<uint8_t>& bytes, GraphicsExtractResult& result) {
-    const FileStatus status = RefreshTempFile(FilesPath(name), bytes);
+    const WriteStatus status = RefreshTempFile(FilesPath(name), bytes);
     if (!status.ok) {
         result.Ok = false;
         result.Problems.push_back(NotWrittenLogLine(FilesPath(name).string(), status.message));
@@ -99,7 +100,7 @@ GraphicsExportResult ExportTilesetGraphics(const RomProfile& profile, const Grap
         result.Message = BlockText(pc);
         return result;
     }
-    const FileStatus status = WriteWholeFile(result.Path, data);
+    const WriteStatus status = ReplaceOrCreateFile(result.Path, data);
     if (!status.ok) {
         result.Message = status.message;
         result.NotWritten = NotWrittenLogLine(result.Path, status.message);

@@ -20,8 +20,3 @@ struct TilesetImageState {
 inline bool CreateTilesetImage(TilesetImageState& state) {
     return state.TilesetImage.Create(kTilesetImageSide, kTilesetImageSide);
 }
-
-// Whether a pixel of the tileset picture was drawn (is not transparent).
-constexpr bool TilesetPixelOpaque(uint32_t pixel) {
-    return (pixel & kTilesetOpaqueAlpha) != 0;
-}

@@ -26,7 +26,7 @@ std::vector<uint8_t> Decompress(const CompressionSession& session, const RomProf
 }
 
 void WriteTempFile(const char* name, std::span<const uint8_t> bytes, std::vector<std::string>& problems) {
-    const FileStatus status = RefreshTempFile(FilesPath(name), bytes);
+    const WriteStatus status = RefreshTempFile(FilesPath(name), bytes);
     if (!status.ok) problems.push_back(NotWrittenLogLine(FilesPath(name).string(), status.message));
 }
 

@@ -17,10 +17,8 @@ std::string Quoted(const std::filesystem::path& path) {
     return "\"" + path.filename().string() + "\"";
 }
 
-[[nodiscard]] ClipFileResult Failure(std::string message) {
-    ClipFileResult result;
-    result.Message = std::move(message);
-    return result;
+[[nodiscard]] WriteStatus Failure(std::string message) {
+    return WriteStatus{false, std::move(message)};
 }
 
 } // namespace
@@ -66,7 +64,7 @@ ClipFileDecode DecodeClipFile(std::span<const uint8_t> bytes) {
     return out;
 }
 
-ClipFileResult SaveClip(const TileClipboard& clip, const std::filesystem::path& path) {
+WriteStatus SaveClip(const TileClipboard& clip, const std::filesystem::path& path) {
     if (path.empty()) return Failure("No clip file was chosen.");
     if (!ValidPreviewSize(clip.Active.ClipPreviewWidth) || !ValidPreviewSize(clip.Active.ClipPreviewHeight))
         return Failure("The clipboard is empty: there is no clip to save.");
@@ -75,10 +73,10 @@ ClipFileResult SaveClip(const TileClipboard& clip, const std::filesystem::path& 
     const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes);
     if (!written.ok)
         return Failure("The clip could not be saved to " + Quoted(path) + ": " + written.message + ".");
-    return ClipFileResult{true, {}};
+    return {};
 }
 
-ClipFileResult LoadClip(TileClipboard& clip, const std::filesystem::path& path) {
+WriteStatus LoadClip(TileClipboard& clip, const std::filesystem::path& path) {
     if (path.empty()) return Failure("No clip file was chosen.");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
@@ -108,5 +106,5 @@ ClipFileResult LoadClip(TileClipboard& clip, const std::filesystem::path& path) 
         stored.XFlip = 0;
         stored.YFlip = 0;
     }
-    return ClipFileResult{true, {}};
+    return {};
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "platform/write_status.h"
 #include "room/clipboard_slot.h"
 #include "room/tile_clipboard.h"
 
@@ -41,18 +42,13 @@ struct ClipFileDecode {
 // mask of a fresh clip ($FFFF inside its rectangle) and no flips.
 ClipFileDecode DecodeClipFile(std::span<const uint8_t> bytes);
 
-struct ClipFileResult {
-    bool Ok = false;
-    std::string Message; // why nothing was saved or loaded; empty on success
-};
-
 // "Save Clip": writes the active clip to `path` (the name as chosen), exactly 772 bytes,
 // replacing the file whole only once the new one is written. An empty clip is not saved: its
 // file could not be loaded again.
-[[nodiscard]] ClipFileResult SaveClip(const TileClipboard& clip, const std::filesystem::path& path);
+[[nodiscard]] WriteStatus SaveClip(const TileClipboard& clip, const std::filesystem::path& path);
 
 // "Load Clip": replaces the active clip's cells and size with the file's and resets its mask
 // to the loaded rectangle; both flip boxes become unchecked without mirroring and the active
 // slot's flip fields 0. A refused file changes nothing. The window then shows the boxes (with
 // SettingCheckBoxes raised) and draws the preview (DrawClipPreview, MarkClipMaskedCells).
-[[nodiscard]] ClipFileResult LoadClip(TileClipboard& clip, const std::filesystem::path& path);
+[[nodiscard]] WriteStatus LoadClip(TileClipboard& clip, const std::filesystem::path& path);

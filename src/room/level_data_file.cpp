@@ -40,7 +40,7 @@ DecompressToFileResult DecompressBlockToFile(const CompressionSession& session, 
     // Beside the ROM first; a ROM in a folder that cannot be written stages under Files/Temp.
     std::string failure;
     for (const std::filesystem::path& path : {result.Path, StagingFallbackPath(result.Path)}) {
-        if (const FileStatus deleted = DeleteFileIfAny(path); !deleted.ok) {
+        if (const WriteStatus deleted = DeleteFileIfAny(path); !deleted.ok) {
             failure = deleted.message;
             continue;
         }

@@ -100,8 +100,8 @@ int StatesNamingLevelBlock(const LevelDataSaveContext& context, int64_t pc) {
 
 } // namespace
 
-FileStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image) {
-    FileStatus deleted = DeleteFileIfAny(path);
+WriteStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image) {
+    WriteStatus deleted = DeleteFileIfAny(path);
     if (!deleted.ok) return deleted;
     // A scratch copy, written again at every save: no flush to disk.
     const WriteStatus written = ReplaceOrCreateCacheFile(path.string(), image);

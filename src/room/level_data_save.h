@@ -11,7 +11,7 @@
 #include "core/file_services.h"
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "room/level_data.h"
 #include "room/save_status.h"
 #include "room/state_code_table.h"
@@ -42,7 +42,7 @@ std::filesystem::path MeasureStagingPath();
 // room has layer 2, layer 2 and, when the loaded block had one, a closing $00 byte.
 std::vector<uint8_t> LevelDataImage(const LevelData& level);
 // Deletes the staging file and writes the image into it.
-[[nodiscard]] FileStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image);
+[[nodiscard]] WriteStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image);
 
 // The shared cells of level-data saving, kept while the program runs.
 struct LevelDataSaveState {

@@ -9,7 +9,7 @@
 #include "core/compression.h"
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "room/save_status.h"
 #include "room/tileset_space_check.h"
 

@@ -15,10 +15,6 @@ constexpr const char* kWhatState = "Room State";
 constexpr const char* kWhatLevelData = "Room Level Data";
 constexpr const char* kWhatMode7 = "Mode 7 Tilemap";
 
-bool IsHexDigit(char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 // A byte from the first 2 characters of a list text ("3F = ???"); nullopt when they are not
 // two hex digits.
 std::optional<uint8_t> LeadingHexByte(std::string_view text) {

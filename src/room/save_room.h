@@ -8,7 +8,7 @@
 #include "core/alerts.h"
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "room/level_data_save.h"
 #include "room/mode7_tilemap_save.h"
 #include "room/open_room.h"

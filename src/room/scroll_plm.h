@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/key_state.h"
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "room/open_room.h"
 #include "room/plm_list.h"
 #include "room/room_list_save.h"
@@ -99,9 +100,6 @@ struct ScrollHoverTickResult {
                                                        bool scrollsMenuChecked, const PLMEntry* hovered,
                                                        const RomProfile& profile);
 
-// Mouse buttons of the canvas.
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
 // One screen is 128 pixels at the scroll view's 8-pixel tiles.
 inline constexpr int kScrollViewScreenPixels = 128;
 

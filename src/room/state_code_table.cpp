@@ -3,14 +3,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/hex_address.h"
+
 namespace {
 
 constexpr char kQuote = '\'';
 constexpr size_t kCodeDigits = 4;
-
-bool IsDecimalDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 } // namespace
 

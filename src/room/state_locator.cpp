@@ -5,16 +5,6 @@
 
 #include "core/hex_address.h"
 
-namespace {
-
-std::string UpperCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-} // namespace
-
 LocatedState LocateState(const RomReader& rom, const RomProfile& profile, const StateCodeTable& table,
                          const StateChoice& choice) {
     LocatedState located;

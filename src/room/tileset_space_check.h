@@ -8,7 +8,7 @@
 #include "core/compression.h"
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 
 // The check made before recompressed tileset data is written back over the block it came from:
 // the room of a block is the distance to the next block listed in tileset_entries.txt.

@@ -9,7 +9,7 @@
 #include "special/SpecialEditorWindow.h"
 #include "special/background_data.h"
 #include "special/background_sheets.h"
-#include "widgets/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit_model.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,7 +60,6 @@ class BGEditor : public SpecialEditorWindow {
     int CurrentBGType() const { return currentType_; }
     const TileBrush& Brush() const;
     const std::array<uint16_t, kBGShownWords>& Words() const { return words_; }
-    int CursorCell() const { return cursorCell_; }
     const BGSheetFamily& CurrentFamily() const;
 
     void RefreshBackground();

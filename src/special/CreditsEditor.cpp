@@ -384,8 +384,7 @@ void CreditsEditor::SaveCredits_Click(int index) {
         ShowNotSaved(plan.Refusal);
         return;
     }
-    const GuardedSaveResult result =
-        SaveGuardedWrites(state_.Rom, data_.Guard, plan.Writes, AskLongerData, PrepareSave);
+    const GuardedSaveResult result = SaveGuardedWrites(state_.Rom, data_.Guard, plan.Writes, AskLongerData);
     if (!ShowSaveResult(result)) return;
     // The tilemap was written; a script that would have shortened the stored one was not.
     if (!plan.ScriptRefusal.empty()) {

@@ -50,9 +50,6 @@ class CreditsEditor : public SpecialEditorWindow {
     // The row of the last clicked tilemap cell (what "Add Line" inserts).
     int LastClickedRow() const { return lastRow_; }
 
-    // Test hook: adjusts the save's transaction before its commit.
-    std::function<void(RomWriteTransaction&)> PrepareSave;
-
   private:
     void BuildControls();
     void LoadCreditsSheet();

@@ -160,7 +160,7 @@ void DemoEditor::SaveDemo_Click(int index) {
         entries.Room[i] = BoxWord(DemoDoorText[i]);
     for (int i = 0; i < kDemoEquipWords; ++i)
         entries.Equip[i] = BoxWord(DemoItemText[i]);
-    const WriteStatus status = SaveDemoEntries(state_.Rom, places_, entries, PrepareSave);
+    const WriteStatus status = SaveDemoEntries(state_.Rom, places_, entries);
     if (status.ok)
         ShowSaved("room entry " + PcRangeText(places_.RoomEntryPc, places_.RoomEntryPc + 2 * kDemoRoomWords) +
                   ", equipment entry " +
@@ -199,7 +199,6 @@ void DemoEditor::ImportInput() {
     dialog.SetFilter("Text|*.txt");
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
-    path = path.substr(0, path.find('\0'));
     if (path.empty()) return;
     std::ifstream in(path, std::ios::binary);
     std::stringstream buffer;
@@ -230,7 +229,7 @@ void DemoEditor::ImportInput() {
     SpaceGuard guard;
     guard.MeasurePlace("Demo input", places_.InputPc, 2 * static_cast<int64_t>(old.Words.size()));
     const GuardedSaveResult result =
-        SaveGuardedWrites(state_.Rom, guard, {{places_.InputPc, bytes}}, AskLongerData, PrepareSave);
+        SaveGuardedWrites(state_.Rom, guard, {{places_.InputPc, bytes}}, AskLongerData);
     if (result.Outcome != GuardedSaveOutcome::Saved)
         ShowNotSaved("import of " + path + ": " + result.Message);
     else

@@ -41,8 +41,6 @@ class DemoEditor : public SpecialEditorWindow {
 
     // Opens an exported file; the text-editor launcher by default. Tests record the path.
     std::function<bool(const std::string& path, std::string* error)> OpenTextFile;
-    // Test hook: adjusts the save's transaction before its commit.
-    std::function<void(RomWriteTransaction&)> PrepareSave;
 
   private:
     void BuildControls();

@@ -290,7 +290,7 @@ void MessageEditor1::MsgPicture2_MouseMove(int buttons, int x, int y) {
 
 void MessageEditor1::SaveMsg_Click() {
     if (!shown_ || LoadFailed()) return;
-    const WriteStatus status = SaveMessage(state_.Rom, box_, PrepareSave);
+    const WriteStatus status = SaveMessage(state_.Rom, box_);
     if (status.ok)
         ShowSaved("message " + PcRangeText(box_.MessagePc, box_.MessagePc + box_.Length) +
                   (box_.BorderPc >= 0

@@ -54,9 +54,6 @@ class MessageEditor1 : public SpecialEditorWindow {
     const MessageBox& Shown() const { return box_; }
     bool ShowsMessage() const { return shown_; }
 
-    // Test hook: adjusts the save's transaction before its commit.
-    std::function<void(RomWriteTransaction&)> PrepareSave;
-
   private:
     void BuildControls();
     void LoadMessageGFX();

@@ -18,7 +18,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
-#include "widgets/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit_model.h"
 #include "widgets/wheel_guard.h"
 
 namespace {
@@ -252,8 +252,8 @@ void Mode7Form1::SaveMode7_Click() {
         return;
     }
     const auto size = static_cast<int64_t>(packed.size());
-    const GuardedSaveResult result = SaveGuardedWrites(
-        state_.Rom, data_.Guard, {{scene.TilemapPc, std::move(packed)}}, AskLongerData, PrepareSave);
+    const GuardedSaveResult result =
+        SaveGuardedWrites(state_.Rom, data_.Guard, {{scene.TilemapPc, std::move(packed)}}, AskLongerData);
     if (!ShowSaveResult(result)) return;
     const GuardedPlace* place = data_.Guard.PlaceAt(scene.TilemapPc);
     data_.Guard.MeasurePlace(place->Name, place->Pc, std::max(place->OldSize, size));
@@ -275,7 +275,6 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
     dialog.SetFilter("GFX|*.GFX");
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
-    path = path.substr(0, path.find('\0'));
     if (path.empty()) return;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -291,8 +290,8 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
         return;
     }
     const auto size = static_cast<int64_t>(packed.size());
-    const GuardedSaveResult result = SaveGuardedWrites(
-        state_.Rom, data_.Guard, {{scene.GraphicsPc, std::move(packed)}}, AskLongerData, PrepareSave);
+    const GuardedSaveResult result =
+        SaveGuardedWrites(state_.Rom, data_.Guard, {{scene.GraphicsPc, std::move(packed)}}, AskLongerData);
     if (!ShowSaveResult(result)) return;
     const GuardedPlace* place = data_.Guard.PlaceAt(scene.GraphicsPc);
     data_.Guard.MeasurePlace(place->Name, place->Pc, std::max(place->OldSize, size));

@@ -44,9 +44,6 @@ class Mode7Form1 : public SpecialEditorWindow {
     uint8_t SelectedTile() const { return selectedTile_; }
     const Mode7SceneData& Data() const { return data_; }
 
-    // Test hook: adjusts a save's transaction before its commit.
-    std::function<void(RomWriteTransaction&)> PrepareSave;
-
   private:
     void BuildControls();
     // Draws the sheet from the scene's graphics in memory, in the scene's palette.

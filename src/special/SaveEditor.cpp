@@ -137,8 +137,7 @@ void SaveEditor::SaveCancel_Click(int index) {
         if (answer == kAlertCancel) return;
         raise = answer == kAlertYes;
     }
-    const WriteStatus status =
-        SaveStation(state_.Rom, listPc_, SaveIndex->currentIndex(), words, raise, PrepareSave);
+    const WriteStatus status = SaveStation(state_.Rom, listPc_, SaveIndex->currentIndex(), words, raise);
     const int64_t entry = listPc_ + 2 * kStationWords * SaveIndex->currentIndex();
     if (status.ok)
         ShowSaved("station " + SaveIndex->currentText().toStdString() + " " +

@@ -40,8 +40,6 @@ class SaveEditor : public SpecialEditorWindow {
     bool PlmButtonShown() const { return plmButtonShown_; }
     int64_t ListPc() const { return listPc_; }
 
-    std::function<void(RomWriteTransaction&)> PrepareSave;
-
   private:
     void BuildControls();
     uint16_t RoomId() const;

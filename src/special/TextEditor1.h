@@ -7,7 +7,7 @@
 #include "special/intro_text.h"
 #include "special/intro_tilemap.h"
 #include "widgets/paste_guard.h"
-#include "widgets/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit_model.h"
 
 class QCheckBox;
 class QComboBox;

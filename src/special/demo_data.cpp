@@ -121,8 +121,7 @@ std::vector<uint16_t> ParseDemoInputText(const std::string& text) {
     return words;
 }
 
-WriteStatus SaveDemoEntries(const RomProfile& profile, const DemoPlaces& places, const DemoEntries& entries,
-                            const std::function<void(RomWriteTransaction&)>& prepare) {
+WriteStatus SaveDemoEntries(const RomProfile& profile, const DemoPlaces& places, const DemoEntries& entries) {
     RomWriteTransaction transaction(profile);
     transaction.AllowWithinBank(places.RoomEntryPc, places.RoomEntryPc + 2 * kDemoRoomWords);
     transaction.AllowWithinBank(places.EquipEntryPc, places.EquipEntryPc + 2 * kDemoEquipWords);
@@ -130,7 +129,6 @@ WriteStatus SaveDemoEntries(const RomProfile& profile, const DemoPlaces& places,
         transaction.WriteWord(places.RoomEntryPc + 2 * i, entries.Room[i]);
     for (int i = 0; i < kDemoEquipWords; ++i)
         transaction.WriteWord(places.EquipEntryPc + 2 * i, entries.Equip[i]);
-    if (prepare) prepare(transaction);
     return transaction.Commit();
 }
 

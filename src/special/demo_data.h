@@ -65,8 +65,7 @@ std::vector<uint16_t> ParseDemoInputText(const std::string& text);
 // The writes of "Save Demo": the 18-byte room entry and the 16-byte equipment entry, staged into
 // one transaction allowing exactly those bytes.
 [[nodiscard]] WriteStatus SaveDemoEntries(const RomProfile& profile, const DemoPlaces& places,
-                                          const DemoEntries& entries,
-                                          const std::function<void(RomWriteTransaction&)>& prepare = {});
+                                          const DemoEntries& entries);
 
 // The name with every character a file name cannot hold ("/", "\", ":", "*", "?", '"', "<",
 // ">", "|" and control characters) turned into "_".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/byte_order.h"
 #include "core/hex_address.h"
 
 namespace {
@@ -35,17 +36,10 @@ constexpr struct {
 constexpr char kSectionMarkers[kIntroSections] = {'%', '^', '&', '*', '('};
 constexpr uint16_t kSectionCodes[kIntroSections] = {0xAE5B, 0xAE91, 0xB08C, 0xB0CB, 0xB1B3};
 
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // Replaces every `from` (matched without regard to case) by `to`, left to right.
 std::string ReplaceAll(const std::string& text, std::string_view from, std::string_view to) {
-    const std::string upperText = Upper(text);
-    const std::string upperFrom = Upper(from);
+    const std::string upperText = UpperCase(text);
+    const std::string upperFrom = UpperCase(from);
     std::string out;
     size_t at = 0;
     for (size_t found; (found = upperText.find(upperFrom, at)) != std::string::npos;
@@ -57,14 +51,9 @@ std::string ReplaceAll(const std::string& text, std::string_view from, std::stri
     return out;
 }
 
-void PutWord(std::vector<uint8_t>& out, uint16_t w) {
-    out.push_back(static_cast<uint8_t>(w & 0xFF));
-    out.push_back(static_cast<uint8_t>(w >> 8));
-}
-
 std::vector<uint8_t> WordBytes(uint16_t w) {
     std::vector<uint8_t> out;
-    PutWord(out, w);
+    AppendWord(out, w);
     return out;
 }
 
@@ -239,10 +228,10 @@ IntroTextPlan PlanIntroTextSave(const std::string& text, const IntroTextState& s
                 plan.Refusal = "\"<DELAY>[" + digits + "]\" is longer than the longest delay, 7FFF";
                 return plan;
             }
-            PutWord(list, static_cast<uint16_t>(delay));
+            AppendWord(list, static_cast<uint16_t>(delay));
             list.push_back(1);
             list.push_back(1);
-            PutWord(list, kIntroDelayCode);
+            AppendWord(list, kIntroDelayCode);
             i += 4;
         } else if (const auto* marker = std::ranges::find(kSectionMarkers, c);
                    marker != std::end(kSectionMarkers)) {
@@ -250,9 +239,9 @@ IntroTextPlan PlanIntroTextSave(const std::string& text, const IntroTextState& s
             pointers.push_back({kIntroSectionPointerPcs[k],
                                 WordBytes(static_cast<uint16_t>(kIntroFirstSectionPointer + 6 * sections))});
             pending = true;
-            PutWord(list, code.Code);
+            AppendWord(list, code.Code);
         } else if (code.IsControl) {
-            PutWord(list, code.Code);
+            AppendWord(list, code.Code);
             if (c == '-') {
                 column = 1;
                 row = kFirstRow;
@@ -271,10 +260,10 @@ IntroTextPlan PlanIntroTextSave(const std::string& text, const IntroTextState& s
                 ++sections;
                 pending = false;
             }
-            PutWord(list, kIntroCharacterTimer);
+            AppendWord(list, kIntroCharacterTimer);
             list.push_back(static_cast<uint8_t>(column));
             list.push_back(static_cast<uint8_t>(row));
-            PutWord(list, code.Code);
+            AppendWord(list, code.Code);
             if (++column == kLastColumn + 1) {
                 column = 0;
                 row += kRowStep;
@@ -293,17 +282,6 @@ IntroTextPlan PlanIntroTextSave(const std::string& text, const IntroTextState& s
         plan.Writes.push_back(
             {TableWordPc(k + 1), WordBytes(plan.State.SectionWords[static_cast<size_t>(k)])});
     return plan;
-}
-
-IntroTextSave SaveIntroText(const std::string& text, IntroTextState& state, RomWriteTransaction& tx) {
-    IntroTextPlan plan = PlanIntroTextSave(text, state);
-    if (!plan.Refusal.empty()) return {plan.Refusal, 0};
-    for (const PlannedWrite& write : plan.Writes) {
-        tx.Allow(write.Pc, write.Pc + static_cast<int64_t>(write.Bytes.size()));
-        tx.Write(write.Pc, write.Bytes);
-    }
-    state = plan.State;
-    return {{}, static_cast<int64_t>(plan.List.size())};
 }
 
 void MeasureIntroTextPlaces(SpaceGuard& guard, const IntroTextState& state) {
@@ -375,17 +353,10 @@ std::vector<PlannedWrite> IntroOptionsWrites(const IntroOptions& options) {
     for (const IntroPatch& patch : IntroStartPatches()) {
         std::vector<uint8_t> bytes;
         for (uint16_t w : ceyla ? patch.Ceyla : patch.Orvane)
-            PutWord(bytes, w);
+            AppendWord(bytes, w);
         writes.push_back({patch.Pc, bytes});
     }
     return writes;
-}
-
-void SaveIntroOptions(const IntroOptions& options, RomWriteTransaction& tx) {
-    for (const PlannedWrite& write : IntroOptionsWrites(options)) {
-        tx.Allow(write.Pc, write.Pc + static_cast<int64_t>(write.Bytes.size()));
-        tx.Write(write.Pc, write.Bytes);
-    }
 }
 
 void MeasureIntroOptionPlaces(SpaceGuard& guard) {

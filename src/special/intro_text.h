@@ -38,7 +38,7 @@ inline constexpr uint16_t kIntroDelayCode = 0xD683;
 inline constexpr uint16_t kIntroCharacterTimer = 5;
 inline constexpr uint16_t kIntroMaxDelay = 0x7FFF;
 
-// A character of the marker string (one per item; see SaveIntroText) and its code. A character
+// A character of the marker string (one per item; see PlanIntroTextSave) and its code. A character
 // without a code gives code 0 and false. Letters are matched case-sensitively.
 struct IntroCharCode {
     uint16_t Code = 0;
@@ -82,15 +82,6 @@ struct IntroTextPlan {
 // $7FFF, a character on a row above 255, or a list longer than 4,700 bytes.
 IntroTextPlan PlanIntroTextSave(const std::string& text, const IntroTextState& state);
 
-struct IntroTextSave {
-    std::string Refusal;
-    int64_t ListBytes = 0; // the new list's length
-};
-
-// Stages the plan's writes into the caller's transaction, each allowed; on success the state
-// takes the new resume words. Nothing is staged on a refusal.
-IntroTextSave SaveIntroText(const std::string& text, IntroTextState& state, RomWriteTransaction& tx);
-
 // The places a save writes, measured for the space guard: the list (its old length), the five
 // pointer words and table words 1-5.
 void MeasureIntroTextPlaces(SpaceGuard& guard, const IntroTextState& state);
@@ -131,5 +122,4 @@ void ClickIntroOption(IntroOptions& options, int index);
 
 // The chain for the boxes (Orvane unless Ceyla is checked) and the chosen start's patch set.
 std::vector<PlannedWrite> IntroOptionsWrites(const IntroOptions& options);
-void SaveIntroOptions(const IntroOptions& options, RomWriteTransaction& tx);
 void MeasureIntroOptionPlaces(SpaceGuard& guard);

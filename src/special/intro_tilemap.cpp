@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/hex_address.h"
 #include "platform/snes_colour.h"
 
 IntroTilemapLoad LoadIntroTilemap(const CompressionSession& session, int romBase) {
@@ -51,13 +52,6 @@ IntroFont LoadIntroFont(const CompressionSession& session, const RomReader& rom)
 
 namespace {
 
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
-
 // Every start of `token` in `text` (both upper case), from the left, not overlapping.
 std::vector<int> Starts(const std::string& text, std::string_view token) {
     std::vector<int> starts;
@@ -70,7 +64,7 @@ std::vector<int> Starts(const std::string& text, std::string_view token) {
 
 IntroHighlight HighlightIntroTokens(std::string_view text) {
     IntroHighlight result;
-    const std::string upper = Upper(text);
+    const std::string upper = UpperCase(text);
     const auto add = [&result](int start, int length, IntroTokenColour colour) {
         result.Spans.push_back({start, length, colour});
     };

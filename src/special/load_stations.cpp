@@ -61,7 +61,7 @@ uint16_t DoorAddress(int64_t doorPc) {
 }
 
 WriteStatus SaveStation(const RomProfile& profile, int64_t listPc, int index, const StationWords& words,
-                        bool raiseLimit, const std::function<void(RomWriteTransaction&)>& prepare) {
+                        bool raiseLimit) {
     RomWriteTransaction transaction(profile);
     const int64_t entry = listPc + 2 * kStationWords * index;
     transaction.AllowWithinBank(entry, entry + 2 * kStationWords);
@@ -71,6 +71,5 @@ WriteStatus SaveStation(const RomProfile& profile, int64_t listPc, int index, co
         transaction.Allow(kStationLimitPc, kStationLimitPc + 2);
         transaction.WriteWord(kStationLimitPc, kStationLimitRaised);
     }
-    if (prepare) prepare(transaction);
     return transaction.Commit();
 }

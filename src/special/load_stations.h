@@ -48,5 +48,4 @@ uint16_t DoorAddress(int64_t doorPc);
 
 // Writes the entry at listPc + 14 index, and the raised limit when asked, in one transaction.
 [[nodiscard]] WriteStatus SaveStation(const RomProfile& profile, int64_t listPc, int index,
-                                      const StationWords& words, bool raiseLimit,
-                                      const std::function<void(RomWriteTransaction&)>& prepare = {});
+                                      const StationWords& words, bool raiseLimit);

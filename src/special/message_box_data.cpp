@@ -117,8 +117,7 @@ uint16_t* MessageCell(MessageBox& box, int x, int y) {
     return nullptr;
 }
 
-WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box,
-                        const std::function<void(RomWriteTransaction&)>& prepare) {
+WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box) {
     RomWriteTransaction transaction(profile);
     if (box.BorderPc >= 0) {
         transaction.AllowWithinBank(box.BorderPc, box.BorderPc + 2 * kMessageRowCells);
@@ -128,6 +127,5 @@ WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box,
     transaction.AllowWithinBank(box.MessagePc, box.MessagePc + box.Length);
     for (size_t k = 0; k < box.Tilemap.size(); ++k)
         transaction.WriteWord(box.MessagePc + 2 * static_cast<int64_t>(k), box.Tilemap[k]);
-    if (prepare) prepare(transaction);
     return transaction.Commit();
 }

@@ -55,6 +55,5 @@ MessageBox ReadMessage(const RomReader& rom, int index, const MessageBox* previo
 uint16_t* MessageCell(MessageBox& box, int x, int y);
 
 // Writes the border row (when its kind has a place) and the message, each within its own space,
-// in one transaction. `prepare` (tests) adjusts the transaction before its commit.
-[[nodiscard]] WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box,
-                                      const std::function<void(RomWriteTransaction&)>& prepare = {});
+// in one transaction.
+[[nodiscard]] WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box);

@@ -64,8 +64,7 @@ std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t
 }
 
 GuardedSaveResult SaveGuardedWrites(const RomProfile& profile, const SpaceGuard& guard,
-                                    const std::vector<PlannedWrite>& writes, const SpaceQuestion& ask,
-                                    const std::function<void(RomWriteTransaction&)>& prepare) {
+                                    const std::vector<PlannedWrite>& writes, const SpaceQuestion& ask) {
     std::vector<std::pair<GuardedPlace, int64_t>> grown;
     for (const PlannedWrite& write : writes) {
         const GuardedPlace* place = guard.PlaceAt(write.Pc);
@@ -86,7 +85,6 @@ GuardedSaveResult SaveGuardedWrites(const RomProfile& profile, const SpaceGuard&
         transaction.Allow(write.Pc, write.Pc + static_cast<int64_t>(write.Bytes.size()));
         transaction.Write(write.Pc, write.Bytes);
     }
-    if (prepare) prepare(transaction);
     const WriteStatus status = transaction.Commit();
     if (!status.ok) return {GuardedSaveOutcome::Failed, status.message, {}};
     std::string written;

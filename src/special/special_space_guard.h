@@ -76,10 +76,9 @@ std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t
 // Checks every write against its measured place (a write to an unmeasured place fails the
 // save), asks once when any is longer, then stages all writes in one transaction allowing
 // exactly the ranges written and commits it. Declined and Failed write nothing.
-// `prepare` may adjust the transaction before the commit (tests use it to fail the write).
-[[nodiscard]] GuardedSaveResult
-SaveGuardedWrites(const RomProfile& profile, const SpaceGuard& guard, const std::vector<PlannedWrite>& writes,
-                  const SpaceQuestion& ask, const std::function<void(RomWriteTransaction&)>& prepare = {});
+[[nodiscard]] GuardedSaveResult SaveGuardedWrites(const RomProfile& profile, const SpaceGuard& guard,
+                                                  const std::vector<PlannedWrite>& writes,
+                                                  const SpaceQuestion& ask);
 
 // The caption of an editor after a refusal or failure ("Not saved: <why>", "Load failed:
 // <why>"): "<caption> - <problem>".

@@ -393,7 +393,7 @@ void QuickLox1::SaveSRM_Click() {
     const std::string path = state_.Tables.Paths.QuickLoxIniPath.empty()
                                  ? FilesPath("testroom/QuickLox.ini").string()
                                  : state_.Tables.Paths.QuickLoxIniPath;
-    const FileStatus written = WriteQuickLoxSettings(path, settings);
+    const WriteStatus written = WriteQuickLoxSettings(path, settings);
     if (!written.ok) {
         // The window stays open so that nothing typed is lost.
         state_.Log.AddTaskLogLine("QuickLox settings not saved - " + written.message);

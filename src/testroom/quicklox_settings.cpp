@@ -36,7 +36,7 @@ QuickLoxRead ReadQuickLoxSettings(const fs::path& path) {
     return read;
 }
 
-FileStatus WriteQuickLoxSettings(const fs::path& path, const QuickLoxSettings& settings) {
+WriteStatus WriteQuickLoxSettings(const fs::path& path, const QuickLoxSettings& settings) {
     std::vector<uint8_t> bytes;
     auto put = [&](uint16_t value) {
         bytes.push_back(static_cast<uint8_t>(value));

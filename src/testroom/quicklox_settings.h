@@ -43,5 +43,5 @@ QuickLoxRead ReadQuickLoxSettings(const std::filesystem::path& path);
 
 // Writes the 26 words, a zero word and the events through a file beside it renamed over it, so
 // a failed write keeps the old settings.
-[[nodiscard]] FileStatus WriteQuickLoxSettings(const std::filesystem::path& path,
-                                               const QuickLoxSettings& settings);
+[[nodiscard]] WriteStatus WriteQuickLoxSettings(const std::filesystem::path& path,
+                                                const QuickLoxSettings& settings);

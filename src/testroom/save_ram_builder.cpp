@@ -59,8 +59,8 @@ class SaveRam {
 
 } // namespace
 
-FileStatus WriteQuickLoxSave(const QuickLoxSettings& settings, const fs::path& saveFile,
-                             const RomProfile& romCopy, const QuickLoxRoomState& room) {
+WriteStatus WriteQuickLoxSave(const QuickLoxSettings& settings, const fs::path& saveFile,
+                              const RomProfile& romCopy, const QuickLoxRoomState& room) {
     std::error_code ec;
     if (!fs::is_regular_file(saveFile, ec))
         return {false, "The save file " + saveFile.string() + " is missing."};

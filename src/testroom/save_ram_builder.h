@@ -26,6 +26,6 @@ inline constexpr uint16_t kExtraItemBitsMark = 0x0429;
 
 // Patches the ROM `romCopy` names (one transaction allowing exactly the patched bytes) and
 // rewrites the save file in place. Nothing is written when the ROM cannot be patched.
-[[nodiscard]] FileStatus WriteQuickLoxSave(const QuickLoxSettings& settings,
-                                           const std::filesystem::path& saveFile, const RomProfile& romCopy,
-                                           const QuickLoxRoomState& room);
+[[nodiscard]] WriteStatus WriteQuickLoxSave(const QuickLoxSettings& settings,
+                                            const std::filesystem::path& saveFile, const RomProfile& romCopy,
+                                            const QuickLoxRoomState& room);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/app_paths.h"
+#include "core/byte_order.h"
 #include "core/hex_address.h"
 #include "platform/file_replace.h"
 
@@ -22,11 +23,6 @@ constexpr int kStartYLift = 8;
 constexpr size_t kRoomWordDigits = 4;
 // A save-RAM folder of 3 characters or fewer ("", "C:\") counts as not set.
 constexpr size_t kSaveRamFolderMinimum = 3;
-
-void PutWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-    bytes[at] = static_cast<uint8_t>(value);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
 
 bool IsHexText(std::string_view text) {
     if (text.empty()) return false;
@@ -120,7 +116,7 @@ std::optional<fs::path> SaveRamCopyPath(const std::string& saveRamFolder) {
     return target;
 }
 
-FileStatus CopyFileOver(const fs::path& from, const fs::path& to) {
+WriteStatus CopyFileOver(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::is_regular_file(from, ec)) return {false, from.string() + " is missing."};
     fs::create_directories(to.parent_path(), ec);

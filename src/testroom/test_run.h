@@ -76,4 +76,4 @@ std::optional<std::filesystem::path> SaveRamCopyPath(const std::string& saveRamF
 bool IsStartableProgram(const std::string& path);
 
 // Copies a file over another (replacing it) through a file beside the target renamed over it.
-[[nodiscard]] FileStatus CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to);
+[[nodiscard]] WriteStatus CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to);

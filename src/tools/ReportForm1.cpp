@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "core/app_paths.h"
+#include "core/file_services.h"
 #include "core/message_presenter.h"
 #include "core/program_version.h"
 #include "core/task_log.h"
@@ -32,12 +33,6 @@ const char* const kUploadFailedText = "Report failed.\nCheck your internet conne
 const char* const kNotArrivedText = "Report failed.\nKo may be blocked by a Firewall.\n"
                                     "Please send your report as a message on the Vorna Ko forum instead.";
 const char* const kNotConfiguredText = "Feedback is not configured.";
-
-bool NonEmptyFile(const std::filesystem::path& file) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) > 0 &&
-           !error;
-}
 
 } // namespace
 
@@ -127,7 +122,7 @@ void ReportForm1::cmdSendReport_Click() {
         Failed(fetched, check, kNotArrivedText);
         return;
     }
-    if (!fetched.Ok() || NonEmptyFile(check)) {
+    if (!fetched.Ok() || FileHasBytes(check)) {
         accept();
         return;
     }

@@ -13,6 +13,7 @@
 #include "core/data_table_paths.h"
 #include "core/rom_access.h"
 #include "core/task_log.h"
+#include "platform/file_replace.h"
 #include "platform/ips.h"
 
 namespace fs = std::filesystem;
@@ -43,12 +44,6 @@ std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, std::string
         return std::nullopt;
     }
     return bytes;
-}
-
-// Writes a new file (or one in place of an old one) whole: ReplaceOrCreateFile.
-PatchStatus WriteWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes);
-    return {written.ok, written.message};
 }
 
 bool HasCopierHeader(uintmax_t length) {
@@ -84,7 +79,7 @@ BackupResult MakePatchBackup(const std::string& romPath, BackupNameForm form, co
         return result;
     }
     // Written whole or not at all: a copy that fails (a full disk, a file too large) leaves none.
-    const PatchStatus copied = WriteWholeFile(temporary, *rom);
+    const WriteStatus copied = ReplaceOrCreateFile(temporary.string(), *rom);
     if (!copied.ok) {
         result.message = "Cannot copy the ROM: " + copied.message;
         result.notWritten = NotWrittenLogLine(temporary.string(), copied.message);
@@ -108,8 +103,8 @@ BackupResult MakePatchBackup(const std::string& romPath, BackupNameForm form, co
     return result;
 }
 
-PatchStatus ApplyIpsPatch(const std::string& romPath, const std::string& ipsPath,
-                          const std::function<PatchStatus()>& beforeWrite) {
+WriteStatus ApplyIpsPatch(const std::string& romPath, const std::string& ipsPath,
+                          const std::function<WriteStatus()>& beforeWrite) {
     std::string error;
     const std::optional<std::vector<uint8_t>> patch = ReadAll(ipsPath, error);
     if (!patch) return {false, error};
@@ -121,7 +116,7 @@ PatchStatus ApplyIpsPatch(const std::string& romPath, const std::string& ipsPath
             IpsResult patched = ApplyIps(rom, *patch);
             if (!patched.ok) return WriteStatus{false, patched.error};
             if (beforeWrite && !backedUp) {
-                const PatchStatus ready = beforeWrite();
+                const WriteStatus ready = beforeWrite();
                 if (!ready.ok) return WriteStatus{false, ready.message};
                 backedUp = true;
             }
@@ -131,7 +126,7 @@ PatchStatus ApplyIpsPatch(const std::string& romPath, const std::string& ipsPath
     return {written.ok, written.message};
 }
 
-PatchStatus CreateIpsPatch(const std::string& unchangedPath, const std::string& romPath,
+WriteStatus CreateIpsPatch(const std::string& unchangedPath, const std::string& romPath,
                            const std::string& ipsPath) {
     std::string error;
     const std::optional<std::vector<uint8_t>> unchanged = ReadAll(unchangedPath, error);
@@ -143,7 +138,7 @@ PatchStatus CreateIpsPatch(const std::string& unchangedPath, const std::string& 
                        "header so that both match, then create the patch."};
     const IpsResult patch = CreateIps(*unchanged, *rom);
     if (!patch.ok) return {false, patch.error};
-    return WriteWholeFile(ipsPath, patch.bytes);
+    return ReplaceOrCreateFile(ipsPath, patch.bytes);
 }
 
 std::string IpsPathOfRom(const std::string& romPath) {

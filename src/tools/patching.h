@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/write_status.h"
+
 // Patches applied to the ROM file from outside the editor and made from it: IPS patches with our
 // own codec, dated backups before each patch, and the patch remembered for reapplying.
 
@@ -15,11 +17,6 @@ enum class PatchKind { None = 0, Ips = 1, Asm = 2 };
 struct PatchMemory {
     std::string Path;
     PatchKind Kind = PatchKind::None;
-};
-
-struct PatchStatus {
-    bool ok = true;
-    std::string message; // why nothing was changed, when !ok
 };
 
 // The three forms of a backup's dated name.
@@ -46,13 +43,13 @@ struct BackupResult {
 // built in memory and put in place whole, so a refused patch or a failed write leaves the ROM
 // as it was. `beforeWrite` runs once the patch is known to be good (the backup); when it fails
 // nothing is written and its status is returned.
-[[nodiscard]] PatchStatus ApplyIpsPatch(const std::string& romPath, const std::string& ipsPath,
-                                        const std::function<PatchStatus()>& beforeWrite = {});
+[[nodiscard]] WriteStatus ApplyIpsPatch(const std::string& romPath, const std::string& ipsPath,
+                                        const std::function<WriteStatus()>& beforeWrite = {});
 
 // Writes the IPS patch that turns `unchangedPath` into `romPath` to `ipsPath`. Files whose
 // copier headers differ (one has one, the other not) are refused: their patch would move every
 // byte.
-[[nodiscard]] PatchStatus CreateIpsPatch(const std::string& unchangedPath, const std::string& romPath,
+[[nodiscard]] WriteStatus CreateIpsPatch(const std::string& unchangedPath, const std::string& romPath,
                                          const std::string& ipsPath);
 
 // The IPS patch's path: the ROM path less its last 4 characters, then ".IPS".

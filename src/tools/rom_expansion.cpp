@@ -122,18 +122,6 @@ ExpansionPlan ApplyRomExpansion(std::vector<uint8_t> file, int romBase, const Ex
     return plan;
 }
 
-ExpansionPlan PlanRomExpansion(std::vector<uint8_t> file, int romBase, int banks, const std::string& romPath,
-                               const ExpansionAsk& ask) {
-    if (banks <= 0) {
-        ExpansionPlan plan;
-        plan.File = std::move(file);
-        plan.LogLine = kNoBanks;
-        return plan;
-    }
-    const ExpansionSteps steps = AskRomExpansion(BankCount(file), banks, ask);
-    return ApplyRomExpansion(std::move(file), romBase, steps, romPath);
-}
-
 ExpansionResult ExpandRom(const RomProfile& profile, int banks, const ExpansionAsk& ask) {
     ExpansionResult result;
     const auto refuse = [&result](const std::string& why) {

@@ -51,9 +51,6 @@ ExpansionSteps AskRomExpansion(int bankCount, int banks, const ExpansionAsk& ask
 // romPath: for the log line.
 ExpansionPlan ApplyRomExpansion(std::vector<uint8_t> file, int romBase, const ExpansionSteps& steps,
                                 const std::string& romPath);
-// Both in turn on `file`: asks, then plans.
-ExpansionPlan PlanRomExpansion(std::vector<uint8_t> file, int romBase, int banks, const std::string& romPath,
-                               const ExpansionAsk& ask);
 
 // The bank the conversion appends: $FF, the jumps to the first bank's vectors, the internal
 // header as it is in `file` (with its size byte already set), and vectors to the jumps.

@@ -145,7 +145,7 @@ std::vector<uint8_t> RoomFileBytes(const RoomFile& file) {
     return out.Take();
 }
 
-FileStatus WriteRoomFile(const fs::path& path, const RoomFile& file) {
+WriteStatus WriteRoomFile(const fs::path& path, const RoomFile& file) {
     const WriteStatus written = ReplaceOrCreateFile(path.string(), RoomFileBytes(file));
     if (!written.ok) return {false, written.message};
     return {};

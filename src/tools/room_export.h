@@ -45,7 +45,7 @@ RoomFile RoomFileOf(const OpenRoom& open, int tilesetIndex, int creSetIndex);
 
 std::vector<uint8_t> RoomFileBytes(const RoomFile& file);
 // Writes the whole file (through a file beside it renamed over it).
-[[nodiscard]] FileStatus WriteRoomFile(const std::filesystem::path& path, const RoomFile& file);
+[[nodiscard]] WriteStatus WriteRoomFile(const std::filesystem::path& path, const RoomFile& file);
 
 // The list lengths a file's indexes must fall in.
 struct RoomFileLimits {

@@ -12,6 +12,8 @@
 #include <system_error>
 
 #include "core/app_paths.h"
+#include "core/byte_order.h"
+#include "core/file_services.h"
 #include "core/message_presenter.h"
 #include "core/task_log.h"
 #include "platform/file_replace.h"
@@ -42,11 +44,6 @@ std::string Text(const QSettings& ini, const char* key) {
 std::vector<uint8_t> ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool NonEmptyFile(const fs::path& file) {
-    std::error_code error;
-    return fs::is_regular_file(file, error) && fs::file_size(file, error) > 0 && !error;
 }
 
 void Remove(const fs::path& file) {
@@ -116,11 +113,6 @@ void SayDownloadFailed(UpdateHooks& hooks, const fs::path& local, const Transfer
         Say(hooks, unreachableText);
     else
         Say(hooks, std::string(kUpdateRefusedText) + " " + result.Message);
-}
-
-void PutWord(std::vector<uint8_t>& bytes, uint16_t value) {
-    bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
 }
 
 // Writes the whole file (ReplaceOrCreateFile); a failure is said in the task log.
@@ -266,11 +258,11 @@ UpdateDecision DecideOnVersionFile(const std::vector<uint8_t>& bytes, const Prog
 std::vector<uint8_t> HandOffFileBytes(int64_t processId, const std::string& programName,
                                       const std::string& folder) {
     std::vector<uint8_t> bytes;
-    PutWord(bytes, static_cast<uint16_t>(processId & 0xFFFF));
+    AppendWord(bytes, static_cast<uint16_t>(processId & 0xFFFF));
     for (const std::string* text : {&programName, &folder}) {
-        PutWord(bytes, kTextTag);
+        AppendWord(bytes, kTextTag);
         const size_t length = std::min<size_t>(text->size(), 0xFFFF);
-        PutWord(bytes, static_cast<uint16_t>(length));
+        AppendWord(bytes, static_cast<uint16_t>(length));
         bytes.insert(bytes.end(), text->begin(), text->begin() + static_cast<std::ptrdiff_t>(length));
     }
     return bytes;
@@ -313,12 +305,12 @@ UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& contex
 
     // An older updater kept its pair in the program folder.
     const fs::path olderResult = context.ProgramFolder / "UpdateKo.bin";
-    if (NonEmptyFile(olderResult) && HandOffResult(olderResult) == 0) Say(hooks, kUpdatedText);
+    if (FileHasBytes(olderResult) && HandOffResult(olderResult) == 0) Say(hooks, kUpdatedText);
     Remove(context.ProgramFolder / "UpdateKo");
     Remove(olderResult);
 
     const fs::path handOff = temp / "UpdateKo.bin";
-    if (NonEmptyFile(handOff)) {
+    if (FileHasBytes(handOff)) {
         if (HandOffResult(handOff) == 0) {
             Say(hooks, kUpdatedText);
             Remove(handOff);

@@ -51,6 +51,23 @@ std::optional<ColourDragPayload> ColourDragPayloadOf(const QMimeData* data) {
     return ColourDragPayload{byte(0), static_cast<uint16_t>(byte(1) | (byte(2) << 8))};
 }
 
+bool FilterColourDrop(QEvent& event, const std::function<void(const ColourDragPayload&, QPoint)>& dropped) {
+    if (event.type() == QEvent::DragEnter) {
+        auto& enter = static_cast<QDragEnterEvent&>(event);
+        if (ColourDragPayloadOf(enter.mimeData())) enter.acceptProposedAction();
+        return true;
+    }
+    if (event.type() == QEvent::Drop) {
+        auto& drop = static_cast<QDropEvent&>(event);
+        if (const auto payload = ColourDragPayloadOf(drop.mimeData())) {
+            drop.acceptProposedAction();
+            dropped(*payload, drop.position().toPoint());
+        }
+        return true;
+    }
+    return false;
+}
+
 DragRunner& ProgramDragRunner() {
     static SystemDragRunner system;
     return CurrentRunner() ? *CurrentRunner() : system;

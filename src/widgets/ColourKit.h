@@ -11,6 +11,8 @@
 
 #include <QMimeData>
 
+class QEvent;
+
 // The colour kit of the palette pages (enemy editor, tileset editor, palette editor): swatches,
 // and drags between colour and tile controls. What is being dragged is the program-wide
 // DragSource code (8 bits, set by a source's mouse moves; 1 = a colour-bar label) and index
@@ -29,6 +31,11 @@ struct ColourDragPayload {
 std::unique_ptr<QMimeData> ColourDragMime(ColourDragPayload payload);
 // nullopt for data that is no colour-kit drag.
 std::optional<ColourDragPayload> ColourDragPayloadOf(const QMimeData* data);
+
+// A drop target's part of an event filter: a colour-kit drag is accepted as it enters, and its
+// drop accepted and handed to `dropped` with the drop's point. True for a drag's entry or drop,
+// which the filter then keeps from the target.
+bool FilterColourDrop(QEvent& event, const std::function<void(const ColourDragPayload&, QPoint)>& dropped);
 
 // Runs a drag. The program's runner starts a real QDrag; tests hold the drag and drop it.
 class DragRunner {

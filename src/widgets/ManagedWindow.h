@@ -15,8 +15,6 @@ class ManagedWindow : public QWidget {
     ManagedWindow(int windowsMenuIndex, const QString& caption, QWidget* parent = nullptr,
                   Qt::WindowFlags flags = Qt::Window);
 
-    int WindowsMenuIndex() const { return windowsMenuIndex_; }
-
   signals:
     // The user closed the window and it is now hidden.
     void HiddenByClose(int windowsMenuIndex);

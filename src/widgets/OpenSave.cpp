@@ -50,6 +50,12 @@ void MakeChooserOnly(QFileDialog& dialog) {
     }
 }
 
+// A chosen path ends at its first NUL, where a name handed back by the system's dialogs ends.
+QString CutAtNul(const QString& path) {
+    const qsizetype nul = path.indexOf(QChar(0));
+    return nul >= 0 ? path.left(nul) : path;
+}
+
 } // namespace
 
 std::optional<FileDialogChoice> QtFileDialogRunner::Run(const FileDialogRequest& request) {
@@ -110,7 +116,7 @@ QString OpenSave::ShowFolder() {
     BeforeDialog();
     const std::optional<FileDialogChoice> choice = runner_->Run(Request(FileDialogRequest::Folder));
     AfterDialog();
-    return choice ? choice->path : QString();
+    return choice ? CutAtNul(choice->path) : QString();
 }
 
 FileDialogRequest OpenSave::Request(FileDialogRequest::Kind kind) const {
@@ -133,9 +139,9 @@ bool OpenSave::ShowFileDialog(FileDialogRequest::Kind kind) {
     BeforeDialog();
     const std::optional<FileDialogChoice> choice = runner_->Run(Request(kind));
     if (choice) {
-        fileName_ = choice->path;
-        fileTitle_ = QFileInfo(choice->path).fileName();
-        fileExt_ = ExtensionOffset(choice->path);
+        fileName_ = CutAtNul(choice->path);
+        fileTitle_ = QFileInfo(fileName_).fileName();
+        fileExt_ = ExtensionOffset(fileName_);
         if (choice->filterIndex >= 0) filterIndex_ = choice->filterIndex + 1;
     }
     mainWindow_.ArmIgnoreNextClick(kDialogClickDelay);
@@ -152,4 +158,12 @@ void OpenSave::BeforeDialog() {
 void OpenSave::AfterDialog() {
     SetFormTopmost(mainWindow_.AlwaysOnTopChecked());
     EnableForms();
+}
+
+std::string ChoosePaletteToImport(MainWindowLink& mainWindow, FileDialogRunner* runner, QWidget* owner) {
+    OpenSave dialog(mainWindow, runner);
+    if (owner) dialog.SetHwnd(owner);
+    dialog.SetFilter("Usable Palettes|*.TPL;*.PAL;*.FPL");
+    if (!dialog.ShowOpen()) return {};
+    return dialog.FileName().toStdString();
 }

@@ -39,11 +39,15 @@ class QtFileDialogRunner : public FileDialogRunner {
 };
 
 // The file dialogs through which every window asks for a file or a folder. A caller makes one
-// for each question, sets Filter and DialogTitle (sometimes InitDir), calls ShowOpen, ShowSave
-// or ShowFolder and reads FileName. Around each dialog every program window is taken out of the
-// topmost band and switched off, so the dialog is never hidden behind an "Always On Top" window
-// and nothing else reacts meanwhile; afterwards both are put back. An Open or Save dialog also
-// arms IgnoreNextClick, so the click that closed it does not fall through onto a canvas.
+// for each question, sets Filter and the dialog title (sometimes InitDir), calls ShowOpen, ShowSave
+// or ShowFolder and reads FileName (a chosen name or folder ends at its first NUL). Around each dialog every
+// program window is taken out of the topmost band and switched off, so the dialog is never hidden behind an
+// "Always On Top" window and nothing else reacts meanwhile; afterwards both are put back. An Open or Save
+// dialog also arms IgnoreNextClick, so the click that closed it does not fall through onto a canvas. Asks for
+// a palette file to import (the "Usable Palettes": .TPL, .PAL, .FPL) in a dialog owned by `owner` (the main
+// window when null). The chosen path; empty on Cancel.
+std::string ChoosePaletteToImport(MainWindowLink& mainWindow, FileDialogRunner* runner, QWidget* owner);
+
 class OpenSave {
   public:
     // Ticks of the housekeeping timer during which the closing click is swallowed.
@@ -62,17 +66,11 @@ class OpenSave {
 
     // After a successful dialog: the offset of the extension within FileName (0: none).
     int FileExt() const { return fileExt_; }
-    void SetFileExt(int offset) { fileExt_ = offset; }
     // The owner of the dialogs; the main window by default.
     QWidget* hwnd() const { return owner_; }
     void SetHwnd(QWidget* owner) { owner_ = owner; }
-    // Kept for the callers that set it; paths are not limited to it.
-    int MaxFileSize() const { return maxFileSize_; }
-    void SetMaxFileSize(int size) { maxFileSize_ = size; }
     QString InitDir() const { return initDir_; }
     void SetInitDir(const QString& folder) { initDir_ = folder; }
-    int32_t FLAGS() const { return flags_; }
-    void SetFLAGS(int32_t flags) { flags_ = flags; }
     // Description and pattern pairs separated by "|"; kept as the system's dialogs take them.
     QString Filter() const;
     void SetFilter(const QString& filter);
@@ -80,16 +78,12 @@ class OpenSave {
     int FilterIndex() const { return filterIndex_; }
     void SetFilterIndex(int index) { filterIndex_ = index; }
     QString FileTitle() const { return fileTitle_; }
-    void SetFileTitle(const QString& title) { fileTitle_ = title; }
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& name) { fileName_ = name; }
-    QString DialogTitle() const { return dialogTitle_; }
     void SetDialogTitle(const QString& title) { dialogTitle_ = title; }
-    QString DefaultExt() const { return defaultExt_; }
     void SetDefaultExt(const QString& extension) { defaultExt_ = extension; }
     // When set, a cancelled Open or Save is reported as error 32755 "Cancel was selected"
     // through CancelErrorRaised, once the windows are back to normal.
-    bool CancelError() const { return cancelError_; }
     void SetCancelError(bool raise) { cancelError_ = raise; }
     bool CancelErrorRaised() const { return cancelErrorRaised_; }
 
@@ -105,9 +99,7 @@ class OpenSave {
 
     int fileExt_ = 0;
     QWidget* owner_ = nullptr;
-    int maxFileSize_ = 260;
     QString initDir_;
-    int32_t flags_ = 0;
     std::string storedFilter_;
     int filterIndex_ = 1;
     QString fileTitle_;

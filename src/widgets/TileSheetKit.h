@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "widgets/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit_model.h"
 
 class QCheckBox;
 class QWidget;

@@ -86,7 +86,7 @@ void VornaLogEdit1::mnuClearLine_Click() {
     if (!selected.isEmpty()) log_.ClearLine(LogList->row(selected.front()));
 }
 
-void VornaLogEdit1::ShowFileStatus(const FileStatus& status) {
+void VornaLogEdit1::ShowFileStatus(const WriteStatus& status) {
     if (status.ok) {
         setWindowTitle(kCaption);
         return;

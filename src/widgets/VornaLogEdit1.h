@@ -36,7 +36,7 @@ class VornaLogEdit1 : public ManagedWindow {
     void ShowLines(TaskLog::Change change);
     // A failed save or load is told in the caption, after the name by which the window is
     // known; the next successful one takes it away.
-    void ShowFileStatus(const FileStatus& status);
+    void ShowFileStatus(const WriteStatus& status);
 
     TaskLog& log_;
     std::filesystem::path logFile_;

@@ -8,7 +8,7 @@
 
 #include "core/key_state.h"
 #include "core/main_window_link.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 
 namespace {
 

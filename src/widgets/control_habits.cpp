@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QVariant>
 
+#include "core/key_state.h"
 #include "core/twips.h"
 
 namespace {
@@ -57,6 +58,16 @@ void SetCheckValue(QAbstractButton& box, bool checked, const std::function<void(
         box.setChecked(checked);
     }
     Run(click);
+}
+
+int ButtonMask(Qt::MouseButtons buttons) {
+    return (buttons & Qt::LeftButton ? kLeftButton : 0) | (buttons & Qt::RightButton ? kRightButton : 0) |
+           (buttons & Qt::MiddleButton ? kMiddleButton : 0);
+}
+
+int ShiftMask(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? kShiftHeld : 0) |
+           (modifiers & Qt::ControlModifier ? kCtrlHeld : 0) | (modifiers & Qt::AltModifier ? kAltHeld : 0);
 }
 
 QString Tag(const QObject& control) {

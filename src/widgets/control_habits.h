@@ -2,6 +2,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QtCore/qnamespace.h>
 #include <functional>
 #include <vector>
 
@@ -30,6 +31,11 @@ void SetListIndex(QListWidget& list, int index, const std::function<void()>& cli
 void SetListText(QComboBox& list, const QString& text, const std::function<void()>& click);
 void SetText(QLineEdit& box, const QString& text, const std::function<void()>& change);
 void SetCheckValue(QAbstractButton& box, bool checked, const std::function<void()>& click);
+
+// The masks every mouse and key handler takes (kLeftButton, kShiftHeld, ... in core/key_state.h):
+// the buttons of an event (held ones while the pointer moves) and the modifiers held.
+int ButtonMask(Qt::MouseButtons buttons);
+int ShiftMask(Qt::KeyboardModifiers modifiers);
 
 // A control's Tag: a free text that code keeps on the control ("1" while code fills a list).
 QString Tag(const QObject& control);

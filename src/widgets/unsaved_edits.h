@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QString>
 #include <utility>
+#include <vector>
 
 class EditorServices;
 class QLineEdit;
@@ -41,6 +42,21 @@ class UnsavedEdits {
     // Before the question: a window whose boxes hold edits that no edit path has stored yet
     // compares them with what was saved and marks or clears its edits by that.
     virtual void CollectShownEdits() {}
+
+  protected:
+    // CollectShownEdits of a form that shows entry `index` of `entries`: edited when what it
+    // shows (`shown(stored)`) differs from the stored entry, else saved (also for an index
+    // outside the list).
+    template <typename Entry, typename Shown>
+    void CollectShownEntry(const std::vector<Entry>& entries, int index, Shown shown) {
+        const bool differs =
+            index >= 0 && index < static_cast<int>(entries.size()) &&
+            !(shown(entries[static_cast<size_t>(index)]) == entries[static_cast<size_t>(index)]);
+        if (differs)
+            MarkEdited();
+        else
+            MarkSaved();
+    }
 
   private:
     QString windowName_;

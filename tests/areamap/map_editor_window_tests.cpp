@@ -19,6 +19,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/snes_colour.h"
+#include "support/failing_rom_writes.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_areamap.h"
@@ -165,7 +166,7 @@ TEST_F(MapEditorTest, Alert8YesWithAFailedSaveCountsAsCancel) {
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const QString room = Main().NewMDBText1->text();
     const size_t at = static_cast<size_t>(MapState().TilemapOffset) + 2 * static_cast<size_t>(cell);
-    Map().PrepareSave = [](RomWriteTransaction& transaction) { transaction.FailFileWriteAfter(0); };
+    std::optional<FailingRomWrites> failing(std::in_place, 0);
     alerts_->Buttons = {{kSaveMapChanges, AlertButton::Yes}};
 
     struct Caller {
@@ -201,7 +202,7 @@ TEST_F(MapEditorTest, Alert8YesWithAFailedSaveCountsAsCancel) {
     }
 
     // A save that works: the room choice goes on and the map is in the file.
-    Map().PrepareSave = nullptr;
+    failing.reset();
     QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
     EXPECT_NE(Main().NewMDBText1->text(), room);
     EXPECT_FALSE(State().Unsaved.MapTilesDirty);

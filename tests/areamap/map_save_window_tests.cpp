@@ -14,6 +14,7 @@
 #include "core/task_log.h"
 #include "document/area_map.h"
 #include "mainwindow/WindowRegistry.h"
+#include "support/failing_rom_writes.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_areamap.h"
 #include "widgets/KitPicture.h"
@@ -151,7 +152,7 @@ TEST_F(MapSaveWindowTest, ADiscardedShiftMovesNoRoomOfALaterSave) {
 
     // A failed commit leaves the ROM as it was and the flags set.
     map.MapPicture2_MouseDown(kKitLeftButton, 0, 0);
-    map.PrepareSave = [](RomWriteTransaction& transaction) { transaction.FailFileWriteAfter(50); };
+    const FailingRomWrites failing(50);
     const size_t linesBefore = State().Log.Lines().size();
     map.SaveMap->click();
     EXPECT_EQ(ReadFile(romPath_), before);

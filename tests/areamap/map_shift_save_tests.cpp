@@ -6,6 +6,7 @@
 #include "core/hex_address.h"
 #include "document/area_map.h"
 #include "document/map_icons.h"
+#include "support/failing_rom_writes.h"
 #include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_areamap.h"
@@ -203,8 +204,10 @@ TEST_F(MapSaveTest, IconsOffAndCompactHeadersAndAFailedCommit) {
     EXPECT_EQ(ReadFile(path_), before);
 
     request.ShowIcons = true;
-    request.Prepare = [](RomWriteTransaction& transaction) { transaction.FailFileWriteAfter(100); };
-    EXPECT_FALSE(SaveAreaMap(profile_, map_, request).ok);
+    {
+        const FailingRomWrites failing(100);
+        EXPECT_FALSE(SaveAreaMap(profile_, map_, request).ok);
+    }
     EXPECT_EQ(ReadFile(path_), before);
 
     SampleRomOptions compact;

@@ -7,7 +7,7 @@
 #include "support/window_fixture.h"
 #include "widgets/KitPicture.h"
 #include "widgets/TileSheetKit.h"
-#include "widgets/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit_model.h"
 
 namespace {
 

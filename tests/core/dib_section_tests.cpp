@@ -198,11 +198,11 @@ TEST_F(TileRipperTest, RefusalsKeepTheOldTable) {
     const std::vector<uint8_t> before = ripper.TileTable();
 
     const std::string missing = (folder / "none.gfx").string();
-    const RipStatus notFound = ripper.CreateMetaTable(missing, 0, 4);
+    const WriteStatus notFound = ripper.CreateMetaTable(missing, 0, 4);
     EXPECT_FALSE(notFound.ok);
     EXPECT_EQ(notFound.message, "File not found [" + missing + "]");
     for (int count : {0, -5}) {
-        const RipStatus none = ripper.CreateMetaTable(file, 0, count);
+        const WriteStatus none = ripper.CreateMetaTable(file, 0, count);
         EXPECT_FALSE(none.ok);
         EXPECT_EQ(none.message, "Can't rip 0 tiles.");
     }

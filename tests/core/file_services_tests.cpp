@@ -75,16 +75,16 @@ TEST_F(FileServicesTest, DeleteFileIfAnySucceedsWithoutAFileAndReportsWhatItCann
     EXPECT_TRUE(DeleteFileIfAny(file).ok);
     EXPECT_FALSE(fs::exists(file));
 
-    const FileStatus missing = DeleteFileIfAny(file);
+    const WriteStatus missing = DeleteFileIfAny(file);
     EXPECT_TRUE(missing.ok) << missing.message;
     EXPECT_FALSE(fs::exists(file));
 
-    const FileStatus noFolder = DeleteFileIfAny(dir_ / "nowhere/out.bin");
+    const WriteStatus noFolder = DeleteFileIfAny(dir_ / "nowhere/out.bin");
     EXPECT_FALSE(noFolder.ok);
     EXPECT_NE(noFolder.message.find("nowhere"), std::string::npos) << noFolder.message;
 
     fs::create_directories(dir_ / "kept/inner");
-    const FileStatus folder = DeleteFileIfAny(dir_ / "kept");
+    const WriteStatus folder = DeleteFileIfAny(dir_ / "kept");
     EXPECT_FALSE(folder.ok);
     EXPECT_TRUE(fs::is_directory(dir_ / "kept/inner"));
 }

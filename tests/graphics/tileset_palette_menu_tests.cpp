@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/main_window_link.h"
 #include "graphics/TilesetPaletteMenu.h"
+#include "support/main_window_link_stand_in.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 

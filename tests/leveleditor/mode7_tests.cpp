@@ -240,20 +240,20 @@ TEST_F(KoTTFiles, SaveThenLoadGivesTheSameBytesAndKeepsTheChosenBlock) {
     const fs::path path = KoTTFileName(folder_ / "mine");
     EXPECT_EQ(path.filename(), "mine.KoTT");
     EXPECT_EQ(KoTTFileName(folder_ / "mine.bin").filename(), "mine.bin");
-    ASSERT_TRUE(SaveKoTT(table, path).Ok);
+    ASSERT_TRUE(SaveKoTT(table, path).ok);
     const std::vector<uint8_t> file = ReadFile(path);
     EXPECT_EQ(file, std::vector<uint8_t>(table.Bytes.begin(), table.Bytes.end()));
     EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
 
     Mode7BlockTable loaded;
     loaded.ChosenOffset = 40;
-    ASSERT_TRUE(LoadKoTT(loaded, path).Ok);
+    ASSERT_TRUE(LoadKoTT(loaded, path).ok);
     EXPECT_EQ(loaded.Bytes, table.Bytes);
     EXPECT_EQ(loaded.ChosenOffset, 40);
 
     // A longer file gives its first 512 bytes.
     Write(folder_ / "long.KoTT", 600);
-    ASSERT_TRUE(LoadKoTT(loaded, folder_ / "long.KoTT").Ok);
+    ASSERT_TRUE(LoadKoTT(loaded, folder_ / "long.KoTT").ok);
     EXPECT_EQ(loaded.Bytes[511], 0x11);
 }
 
@@ -262,14 +262,14 @@ TEST_F(KoTTFiles, AShortOrMissingFileIsRefusedAndTheTableStays) {
     table.Bytes[0] = 9;
     const auto before = table.Bytes;
     Write(folder_ / "short.KoTT", 300);
-    const KoTTResult shortFile = LoadKoTT(table, folder_ / "short.KoTT");
-    EXPECT_FALSE(shortFile.Ok);
-    EXPECT_NE(shortFile.Message.find("300"), std::string::npos) << shortFile.Message;
-    EXPECT_FALSE(LoadKoTT(table, folder_ / "none.KoTT").Ok);
-    EXPECT_FALSE(LoadKoTT(table, folder_).Ok);
+    const WriteStatus shortFile = LoadKoTT(table, folder_ / "short.KoTT");
+    EXPECT_FALSE(shortFile.ok);
+    EXPECT_NE(shortFile.message.find("300"), std::string::npos) << shortFile.message;
+    EXPECT_FALSE(LoadKoTT(table, folder_ / "none.KoTT").ok);
+    EXPECT_FALSE(LoadKoTT(table, folder_).ok);
     EXPECT_EQ(table.Bytes, before);
     // A save into a folder that does not exist fails and leaves nothing behind.
-    EXPECT_FALSE(SaveKoTT(table, folder_ / "missing" / "t.KoTT").Ok);
+    EXPECT_FALSE(SaveKoTT(table, folder_ / "missing" / "t.KoTT").ok);
     EXPECT_FALSE(fs::exists(folder_ / "missing"));
 }
 

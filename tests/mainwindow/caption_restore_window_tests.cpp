@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
 #include "mainwindow/WindowRegistry.h"

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "core/settings_files.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "leveleditor/LevelEditor.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"

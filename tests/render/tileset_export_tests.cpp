@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app_paths.h"
+#include "platform/file_replace.h"
 #include "render/tileset_files.h"
 #include "render/tileset_graphics_export.h"
 #include "support/temp_folder.h"
@@ -61,7 +62,7 @@ TEST_F(TilesetExportTest, NamesTheFilesAfterTheRomAndTheChoices) {
 TEST_F(TilesetExportTest, ExportsExactlyTheDecompressedBytes) {
     const std::string sceFile = (app.Path() / "My Hack_$0A.GFX").string();
     // An older, longer export loses its tail.
-    ASSERT_TRUE(WriteWholeFile(sceFile, std::vector<uint8_t>(0x9000, 0xEE)).ok);
+    ASSERT_TRUE(ReplaceOrCreateFile(sceFile, std::vector<uint8_t>(0x9000, 0xEE)).ok);
     const GraphicsExportResult sce = ExportTilesetGraphics(profile, Sce(11));
     ASSERT_TRUE(sce.Ok) << sce.Message;
     EXPECT_EQ(sce.Path, sceFile);
@@ -84,7 +85,7 @@ TEST_F(TilesetExportTest, AFailedExportLeavesTheOldFile) {
     bad.Half = GraphicsHalf::Cre;
     bad.CREGraphicsOffset = 0x7FC0; // the internal header: not a compressed block
     const std::string file = TilesetGraphicsExportPath(profile, bad);
-    ASSERT_TRUE(WriteWholeFile(file, std::vector<uint8_t>{1, 2, 3}).ok);
+    ASSERT_TRUE(ReplaceOrCreateFile(file, std::vector<uint8_t>{1, 2, 3}).ok);
     for (const GraphicsExportRequest& request : {bad, Sce(12), Sce(0)}) {
         const GraphicsExportResult result = ExportTilesetGraphics(profile, request);
         EXPECT_FALSE(result.Ok);
@@ -100,7 +101,7 @@ TEST_F(TilesetExportTest, AFailedExportLeavesTheOldFile) {
 
 TEST_F(TilesetExportTest, ExtractsToTheTempFilesAtTheirExactLength) {
     for (const char* name : {kCreExtractFile, kSceExtractFile, kBlockExtractFile})
-        ASSERT_TRUE(WriteWholeFile(FilesPath(name), std::vector<uint8_t>(0x10000, 0xEE)).ok);
+        ASSERT_TRUE(ReplaceOrCreateFile(FilesPath(name), std::vector<uint8_t>(0x10000, 0xEE)).ok);
     GraphicsExtractResult result =
         ExtractTilesetGraphicsToTemp(profile, 2, static_cast<int32_t>(rom.Cre.GraphicsPc));
     EXPECT_TRUE(result.Ok);

@@ -7,6 +7,7 @@
 
 #include "core/app_paths.h"
 #include "platform/codec.h"
+#include "platform/file_replace.h"
 #include "platform/planar_tile.h"
 #include "platform/snes_colour.h"
 #include "render/cre_offsets.h"
@@ -300,7 +301,7 @@ TEST_F(TilesetLoaderTest, ShiftArmsTheMode7EditHookAndTheNextShiftLoadFiresIt) {
     request.Mode7EditPrompt = [&](const std::filesystem::path& file) {
         ++prompts;
         EXPECT_EQ(file, FilesPath(kMode7GraphicsFile));
-        (void)WriteWholeFile(file, std::vector<uint8_t>(16, 0x42)); // a shorter edit replaces the start
+        (void)ReplaceOrCreateFile(file, std::vector<uint8_t>(16, 0x42)); // a shorter edit replaces the start
     };
     loaded.Load(rom, request); // no Shift: nothing
     EXPECT_FALSE(loaded.Data.Mode7EditArmed);
@@ -318,7 +319,7 @@ TEST_F(TilesetLoaderTest, ShiftArmsTheMode7EditHookAndTheNextShiftLoadFiresIt) {
 
 TEST_F(TilesetLoaderTest, TemporaryFilesLoseTheTailOfAnOlderLongerFile) {
     for (const char* name : {kJoinedTileTableFile, kSceGraphicsFile, kCreGraphicsFile})
-        ASSERT_TRUE(WriteWholeFile(FilesPath(name), std::vector<uint8_t>(0x20000, 0xEE)).ok);
+        ASSERT_TRUE(ReplaceOrCreateFile(FilesPath(name), std::vector<uint8_t>(0x20000, 0xEE)).ok);
     loaded.Load(rom, rom.Request(1));
     EXPECT_EQ(FileBytes(kJoinedTileTableFile).size(), 2048u + SampleTilesetTileTable(0).size());
     EXPECT_EQ(FileBytes(kSceGraphicsFile), SampleTilesetGraphics(0));
@@ -339,7 +340,7 @@ TEST_F(TilesetLoaderTest, TemporaryFilesAreWrittenOnlyWhenTheirBytesChange) {
     std::vector<uint8_t> edited = FileBytes(kCreGraphicsFile);
     ASSERT_FALSE(edited.empty());
     edited[0] ^= 0xFF; // same length, one byte changed
-    ASSERT_TRUE(WriteWholeFile(FilesPath(kCreGraphicsFile), edited).ok);
+    ASSERT_TRUE(ReplaceOrCreateFile(FilesPath(kCreGraphicsFile), edited).ok);
     const auto cre = inode(kCreGraphicsFile);
     loaded.Load(rom, rom.Request(1));
     EXPECT_EQ(inode(kJoinedTileTableFile), table);

@@ -56,14 +56,14 @@ TEST(ClipFileRoundTrip, MirroredOrderKeptFlipsClearedCellsOnAgain) {
     SetClipFlipBox(saved, FlipAxis::X, true);
     ToggleClipCell(saved, 0, 0);
 
-    ASSERT_TRUE(SaveClip(saved, path).Ok);
+    ASSERT_TRUE(SaveClip(saved, path).ok);
     EXPECT_EQ(std::filesystem::file_size(path), 772u);
 
     TileClipboard loaded = saved; // loading into the same clipboard, still mirrored
     ClipboardSlot& active = loaded.Active;
     active.ClipTiles.fill(LevelTile{});
-    const ClipFileResult result = LoadClip(loaded, path);
-    ASSERT_TRUE(result.Ok) << result.Message;
+    const WriteStatus result = LoadClip(loaded, path);
+    ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(active.ClipTiles, saved.Active.ClipTiles); // all 256 cells, in the mirrored order
     EXPECT_EQ(active.ClipBTS, saved.Active.ClipBTS);
     EXPECT_EQ(active.ClipTiles[0].Word, 0xC402);
@@ -83,7 +83,7 @@ TEST(ClipFileSave, ReplacesALongerFileWithExactly772Bytes) {
     const auto path = folder / "old.CLP";
     WriteAll(path, std::vector<uint8_t>(2000, 0xAA));
     const TileClipboard clip = SampleClip();
-    ASSERT_TRUE(SaveClip(clip, path).Ok);
+    ASSERT_TRUE(SaveClip(clip, path).ok);
     const std::vector<uint8_t> bytes = ReadAll(path);
     const auto expected = EncodeClipFile(clip.Active);
     EXPECT_EQ(bytes, std::vector<uint8_t>(expected.begin(), expected.end()));
@@ -93,17 +93,17 @@ TEST(ClipFileSave, ReplacesALongerFileWithExactly772Bytes) {
 TEST(ClipFileSave, EmptyClipIsNotSaved) {
     TempFolder folder;
     const auto path = folder / "empty.CLP";
-    const ClipFileResult result = SaveClip(TileClipboard{}, path);
-    EXPECT_FALSE(result.Ok);
-    EXPECT_FALSE(result.Message.empty());
+    const WriteStatus result = SaveClip(TileClipboard{}, path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.message.empty());
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(ClipFileSave, UnwritableFolderIsReported) {
     TempFolder folder;
-    const ClipFileResult result = SaveClip(SampleClip(), folder / "missing" / "a.CLP");
-    EXPECT_FALSE(result.Ok);
-    EXPECT_NE(result.Message.find("a.CLP"), std::string::npos);
+    const WriteStatus result = SaveClip(SampleClip(), folder / "missing" / "a.CLP");
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("a.CLP"), std::string::npos);
 }
 
 struct BadFile {
@@ -132,9 +132,9 @@ TEST_P(ClipFileRefusal, ChangesNothing) {
     TileClipboard clip = SampleClip();
     SetClipFlipBox(clip, FlipAxis::Y, true);
     const TileClipboard before = clip;
-    const ClipFileResult result = LoadClip(clip, path);
-    EXPECT_FALSE(result.Ok);
-    EXPECT_NE(result.Message.find("bad.CLP"), std::string::npos) << result.Message;
+    const WriteStatus result = LoadClip(clip, path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("bad.CLP"), std::string::npos) << result.message;
     EXPECT_EQ(clip.Active, before.Active);
     EXPECT_TRUE(clip.VFlip);
     EXPECT_EQ(clip.StoredClipSlots, before.StoredClipSlots);
@@ -159,7 +159,7 @@ TEST(ClipFileLoad, LargestClipAndTrailingBytesAccepted) {
     bytes.push_back(0x99); // bytes past a clip are ignored
     WriteAll(path, bytes);
     TileClipboard clip;
-    ASSERT_TRUE(LoadClip(clip, path).Ok);
+    ASSERT_TRUE(LoadClip(clip, path).ok);
     EXPECT_EQ(ClipColumns(clip.Active), 16);
     EXPECT_EQ(ClipRows(clip.Active), 16);
     EXPECT_EQ(clip.Active.ClipMask[255], kClipCellInUse);
@@ -168,9 +168,9 @@ TEST(ClipFileLoad, LargestClipAndTrailingBytesAccepted) {
 TEST(ClipFileLoad, MissingFileIsReported) {
     TempFolder folder;
     TileClipboard clip = SampleClip();
-    const ClipFileResult result = LoadClip(clip, folder / "nothing.CLP");
-    EXPECT_FALSE(result.Ok);
-    EXPECT_NE(result.Message.find("nothing.CLP"), std::string::npos);
+    const WriteStatus result = LoadClip(clip, folder / "nothing.CLP");
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("nothing.CLP"), std::string::npos);
     EXPECT_EQ(ClipColumns(clip.Active), 3);
 }
 

@@ -17,6 +17,7 @@
 #include "core/task_log.h"
 #include "mainwindow/WindowRegistry.h"
 #include "special/MessageEditor1.h"
+#include "support/failing_rom_writes.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_messages.h"
@@ -292,7 +293,7 @@ TEST_F(MessageEditorTest, AFailedWriteSaysWhyInTheCaptionAndLeavesTheFile) {
     Open();
     PickFromMenu(0x04);
     ClickCell(Qt::LeftButton, 10, 3);
-    Ed().PrepareSave = [](RomWriteTransaction& t) { t.FailFileWriteAfter(100); };
+    std::optional<FailingRomWrites> failing(std::in_place, 100);
     const size_t linesBefore = State().Log.Lines().size();
     Ed().SaveMsg->click();
     EXPECT_TRUE(Ed().windowTitle().startsWith(" Message Box Editor - Not saved: "))
@@ -303,7 +304,7 @@ TEST_F(MessageEditorTest, AFailedWriteSaysWhyInTheCaptionAndLeavesTheFile) {
     EXPECT_EQ(State().Log.Lines().back(), CaptionLogLine(Ed().windowTitle().toStdString()));
     EXPECT_EQ(State().Log.Lines().back().rfind("Message Box Editor - Not saved: ", 0), 0u);
     // A damaged tilemap pointer: the load fails in the caption and nothing can be saved.
-    Ed().PrepareSave = nullptr;
+    failing.reset();
     std::vector<uint8_t> damaged = original_;
     PutWord(damaged, kSampleMessageTablePc + 6 * 1 + 4, 0x1234);
     WriteRom(damaged);

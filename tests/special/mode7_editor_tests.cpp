@@ -18,7 +18,7 @@
 #include "support/read_file.h"
 #include "support/sample_rom_mode7_scenes.h"
 #include "widgets/KitPicture.h"
-#include "widgets/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit_model.h"
 
 namespace {
 

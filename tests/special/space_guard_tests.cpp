@@ -6,6 +6,7 @@
 #include "core/compression.h"
 #include "platform/codec.h"
 #include "special/special_space_guard.h"
+#include "support/failing_rom_writes.h"
 #include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
@@ -104,9 +105,10 @@ TEST_F(SpaceGuardTest, ASaveNoLongerAsksNothing) {
     EXPECT_EQ(SaveGuardedWrites(profile_, guard_, {PlannedWrite{kBlockPc + 1, {1}}}, ask).Outcome,
               GuardedSaveOutcome::Failed);
     // A failing commit writes nothing either.
+    std::optional<FailingRomWrites> failing(std::in_place, 10);
     const GuardedSaveResult failed =
-        SaveGuardedWrites(profile_, guard_, {Planned(std::vector<uint8_t>(kBlockSize, 0x33))}, ask,
-                          [](RomWriteTransaction& transaction) { transaction.FailFileWriteAfter(10); });
+        SaveGuardedWrites(profile_, guard_, {Planned(std::vector<uint8_t>(kBlockSize, 0x33))}, ask);
+    failing.reset();
     EXPECT_EQ(failed.Outcome, GuardedSaveOutcome::Failed);
     EXPECT_EQ(ReadFile(path_), before);
 }

@@ -39,7 +39,7 @@ struct Builder {
                              const QuickLoxRoomState& room = {"E5E6", 0, 0}) {
         RomProfile profile;
         profile.RomPath = rom.string();
-        const FileStatus status = WriteQuickLoxSave(settings, srm, profile, room);
+        const WriteStatus status = WriteQuickLoxSave(settings, srm, profile, room);
         EXPECT_TRUE(status.ok) << status.message;
         return ReadFile(srm);
     }

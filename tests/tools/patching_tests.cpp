@@ -68,7 +68,7 @@ TEST(IpsPatchFileTest, ARefusedPatchOrBackupLeavesTheRomWhole) {
     std::vector<uint8_t> patch = CreateIps(original, changed).bytes;
     WriteBytes(ips, std::vector<uint8_t>(patch.begin(), patch.end() - 1));
     bool backedUp = false;
-    auto backup = [&]() -> PatchStatus {
+    auto backup = [&]() -> WriteStatus {
         backedUp = true;
         return {};
     };
@@ -77,8 +77,8 @@ TEST(IpsPatchFileTest, ARefusedPatchOrBackupLeavesTheRomWhole) {
     EXPECT_EQ(ReadFile(rom), original);
 
     WriteBytes(ips, patch);
-    const PatchStatus failedBackup = ApplyIpsPatch(rom.string(), ips.string(), [] {
-        return PatchStatus{false, "disk full"};
+    const WriteStatus failedBackup = ApplyIpsPatch(rom.string(), ips.string(), [] {
+        return WriteStatus{false, "disk full"};
     });
     EXPECT_FALSE(failedBackup.ok);
     EXPECT_EQ(failedBackup.message, "disk full");

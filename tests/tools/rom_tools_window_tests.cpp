@@ -30,6 +30,7 @@
 #include "support/program_fixture.h"
 #include "support/sample_rom_rooms.h"
 #include "support/scripted_messages.h"
+#include "support/typing.h"
 #include "tools/ExpandForm.h"
 #include "tools/ImportRoomForm.h"
 #include "tools/room_export.h"
@@ -72,11 +73,6 @@ class RomToolsWindow : public SampleProgramTest {
         start();
         return ran;
     }
-    static void Type(QLineEdit& box, const QString& text) {
-        box.selectAll();
-        box.del();
-        QTest::keyClicks(&box, text);
-    }
     bool Logged(const std::string& line) const {
         const auto& lines = program_->State.Log.Lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -99,13 +95,13 @@ TEST_F(RomToolsWindow, ExpandRomFromItsMenuItem) {
                                            [](ExpandForm& form) {
                                                EXPECT_EQ(form.ROMSize->text(), "$300000");
                                                EXPECT_EQ(form.NewROMSize->text(), "$308000");
-                                               Type(*form.Banks, "0g");
+                                               TypeInto(*form.Banks, "0g");
                                                EXPECT_EQ(form.Banks->text(), "0") << "the hex filter drops g";
-                                               Type(*form.Banks, "ff");
+                                               TypeInto(*form.Banks, "ff");
                                                EXPECT_EQ(form.Banks->text(), "FF");
                                                EXPECT_EQ(form.NewROMSize->text(), "$800000")
                                                    << "capped at 8 MB";
-                                               Type(*form.Banks, "20");
+                                               TypeInto(*form.Banks, "20");
                                                EXPECT_EQ(form.NewROMSize->text(), "$400000");
                                                form.ExpandROM->click();
                                            });
@@ -136,7 +132,7 @@ TEST_F(RomToolsWindow, Alert20AsksWithTheBankCountsAndCancelKeepsTheBanksAdded) 
     alerts_->Buttons[20] = AlertButton::Cancel;
     WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
                           [](ExpandForm& form) {
-                              Type(*form.Banks, "20");
+                              TypeInto(*form.Banks, "20");
                               form.ExpandROM->click();
                           });
     ASSERT_EQ(alerts_->Asked, std::vector<int>{20});
@@ -165,7 +161,7 @@ TEST_F(RomToolsWindow, ExpandRomKeepsWhatAnotherProgramWritesMeanwhile) {
     });
     WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
                           [](ExpandForm& form) {
-                              Type(*form.Banks, "20");
+                              TypeInto(*form.Banks, "20");
                               form.ExpandROM->click();
                           });
     SetRomWriteTestHook({});
@@ -179,7 +175,7 @@ TEST_F(RomToolsWindow, AFullRomGetsAlert21AndNoBank) {
     Open({.size = 0x800000});
     WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
                           [](ExpandForm& form) {
-                              Type(*form.Banks, "40");
+                              TypeInto(*form.Banks, "40");
                               EXPECT_EQ(form.NewROMSize->text(), "$800000") << "the preview is capped";
                               form.ExpandROM->click();
                           });
@@ -192,8 +188,8 @@ TEST_F(RomToolsWindow, AFullRomGetsAlert21AndNoBank) {
 
 TEST_F(RomToolsWindow, BinExportAndImportThroughTheButtons) {
     Open();
-    Type(*Main().ImportExportBinText[0], "8f8000");
-    Type(*Main().ImportExportBinText[1], "0020");
+    TypeInto(*Main().ImportExportBinText[0], "8f8000");
+    TypeInto(*Main().ImportExportBinText[1], "0020");
     EXPECT_EQ(Main().ImportExportBinText[0]->text(), "8F8000");
     Main().ImportExportBin[1]->click();
     const fs::path exported = romPath_.parent_path() / "Sample Data $8F8000 (Size $0020).bin";
@@ -205,7 +201,7 @@ TEST_F(RomToolsWindow, BinExportAndImportThroughTheButtons) {
 
     const fs::path patch = folder_->Path() / "patch.bin";
     WriteBytes(patch, std::vector<uint8_t>(0x100, 0x5A));
-    Type(*Main().ImportExportBinText[0], "0A0000");
+    TypeInto(*Main().ImportExportBinText[0], "0A0000");
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(patch.string()), 0};
     Main().ImportExportBin[0]->click();
     ASSERT_FALSE(dialogs_->Requests.empty());
@@ -220,7 +216,7 @@ TEST_F(RomToolsWindow, BinExportAndImportThroughTheButtons) {
     dialogs_->Answer = std::nullopt;
     Main().ImportExportBin[0]->click();
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(patch.string()), 0};
-    Type(*Main().ImportExportBinText[0], "2FFFF0");
+    TypeInto(*Main().ImportExportBinText[0], "2FFFF0");
     Main().ImportExportBin[0]->click();
     EXPECT_EQ(LastLine().rfind("Not imported - ", 0), 0u) << LastLine();
     EXPECT_EQ(ReadFile(romPath_), expected);
@@ -232,7 +228,7 @@ TEST_F(RomToolsWindow, DecompressThenRecompressTheOpenRoomsLevelData) {
     const std::string address = HexPad(pc, 6);
     const std::vector<uint8_t> block = DecompressToVector(original_, static_cast<size_t>(pc));
     ASSERT_FALSE(block.empty());
-    Type(*Main().ImportExportBinText[0], QString::fromStdString(address));
+    TypeInto(*Main().ImportExportBinText[0], QString::fromStdString(address));
     Main().ImportExportBinComp[1]->click();
     const fs::path out = romPath_.parent_path() / ("Sample Decompressed Data $" + address + ".bin");
     ASSERT_TRUE(fs::exists(out)) << LastLine();
@@ -365,7 +361,7 @@ TEST_F(RoomTransferWindow, DamagedFilesAreRefusedWithAMessage) {
     messages_->Shown.clear();
     bool stayedOpen = false;
     Import(file, [&](ImportRoomForm& form) {
-        Type(*form.WidthText, "2");
+        TypeInto(*form.WidthText, "2");
         form.ImportRoom[0]->click();
         stayedOpen = form.isVisible();
     });

@@ -15,7 +15,7 @@
 
 #include "core/app_paths.h"
 #include "core/file_dialog_filter.h"
-#include "core/main_window_link.h"
+#include "support/main_window_link_stand_in.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
 #include "widgets/OpenSave.h"

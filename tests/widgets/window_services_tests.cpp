@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/key_state.h"
-#include "core/main_window_link.h"
 #include "core/tick_source.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
+#include "support/main_window_link_stand_in.h"
 #include "support/window_fixture.h"
 #include "widgets/KeyStateFilter.h"
 #include "widgets/WindowServices.h"

@@ -1,4 +1,4 @@
-#include "widgets/tile_sheet_kit.h"
+#include "widgets/tile_sheet_kit_model.h"
 
 #include <algorithm>
 

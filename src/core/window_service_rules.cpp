@@ -1,4 +1,4 @@
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 
 #include <algorithm>
 

@@ -1,0 +1,250 @@
+#include "graphics/tileset_saves.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/app_paths.h"
+#include "core/hex_address.h"
+#include "core/task_log.h"
+#include "document/AppState.h"
+#include "graphics/tileset_palette_edit.h"
+#include "platform/file_read.h"
+#include "render/cre_offsets.h"
+#include "render/tileset_loader.h"
+#include "room/tileset_table.h"
+
+namespace {
+
+std::vector<uint8_t> ReadTempFile(const char* name) {
+    return ReadWholeFile(FilesPath(name)).value_or(std::vector<uint8_t>{});
+}
+
+std::optional<CrePlaces> CrePointerPlaces(const RomReader& rom, uint8_t flagBits, int creSet) {
+    const int mode = flagBits & 3;
+    if (mode != 1 && mode != 2)
+        return CrePlaces{kCreTableAddressPc, kCreTableBankPc, kCreGraphicsAddressPc, kCreGraphicsBankPc};
+    const std::optional<int64_t> table = rom.PointerAt(kCreSetTablePointerPc);
+    const std::optional<uint32_t> tableLong = rom.Long(kCreSetTablePointerPc);
+    if (!table || !tableLong) return std::nullopt;
+    const std::optional<uint16_t> address = rom.Word(*table + 2 * std::max(0, creSet));
+    if (!address) return std::nullopt;
+    const int64_t entry = rom.SnesToPc(*address, static_cast<uint8_t>(*tableLong >> 16));
+    if (!rom.InRange(entry, 6)) return std::nullopt;
+    return CrePlaces{entry, entry + 2, entry + 3, entry + 5};
+}
+
+} // namespace
+
+TilesetTablesSave SaveTilesetTables(AppState& state, AlertPresenter& presenter, bool savePointersRunning) {
+    TilesetTablesSave save;
+    TilesetData& tileset = state.LevelView.Tileset;
+    RomWriteTransaction tx(state.Rom);
+    {
+        // The reader lives only while the tables are staged: the commit then reads the file into
+        // the kept image's own buffer instead of a new one.
+        std::string error;
+        const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
+        if (!rom) {
+            save.ReadError = error;
+            return save;
+        }
+        TilesetBlockSaving saving(state, presenter, *rom, savePointersRunning);
+        TilesetBlockSaveContext& context = saving.Context();
+        save.Cre = StageTilesetBlock(tileset.CRETileTable, state.Choice.CRETableOffset,
+                                     SpaceCheckKind::CreTileTable, false, context, tx);
+        save.Sce = StageTilesetBlock(tileset.SCETileTable, tileset.SCETableOffset,
+                                     SpaceCheckKind::SceTileTable, true, context, tx);
+    }
+    if (!tx.Empty()) save.Written = tx.Commit();
+    return save;
+}
+
+TilesetSheetImport ImportTilesetSheet(AppState& state, AlertPresenter& presenter,
+                                      std::span<const uint8_t> sheet, bool cre) {
+    TilesetSheetImport imported;
+    RomWriteTransaction tx(state.Rom);
+    {
+        std::string error;
+        const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
+        if (!rom) {
+            imported.ReadError = error;
+            return imported;
+        }
+        TilesetBlockSaving saving(state, presenter, *rom);
+        const int32_t pc = cre ? state.Choice.CREGraphicsOffset : state.LevelView.Tileset.SCEGraphicsOffset;
+        imported.Result =
+            StageTilesetBlock(sheet, pc, cre ? SpaceCheckKind::CreGraphics : SpaceCheckKind::SceGraphics,
+                              false, saving.Context(), tx);
+    }
+    if (imported.Result.Status == TilesetBlockStatus::Staged && !tx.Empty()) imported.Written = tx.Commit();
+    return imported;
+}
+
+TilesetPaletteSave SaveTilesetPalette(AppState& state, AlertPresenter& presenter,
+                                      std::optional<int32_t> variantPaletteOffset, bool savePointersRunning) {
+    TilesetPaletteSave save;
+    TilesetData& tileset = state.LevelView.Tileset;
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
+    if (!rom) {
+        save.ReadError = error;
+        return save;
+    }
+    RomWriteTransaction tx(state.Rom);
+    if (state.RomPaletteMark == kRomVariantPaletteMark) {
+        // The variant palettes are read raw: the same 256 bytes go back in place, no space check,
+        // and never over the tileset's compressed palette.
+        save.Variant = true;
+        if (!variantPaletteOffset || *variantPaletteOffset != tileset.PaletteOffset) {
+            save.Refusal = "Palette Not Saved: no variant palette is chosen";
+            return save;
+        }
+        const std::vector<uint8_t> bytes = PaletteRomBytes(
+            tileset.TruePalette,
+            rom->Bytes(*variantPaletteOffset, kPaletteRomBytes).value_or(std::vector<uint8_t>{}));
+        save.Result = StageRawTilesetBlock(bytes, *variantPaletteOffset, *rom, tx);
+        if (save.Result.Status == TilesetBlockStatus::Failed) return save;
+        save.Written = tx.Empty() ? WriteStatus{} : tx.Commit();
+        return save;
+    }
+    if (PaletteUnreadAndUnedited(tileset)) {
+        save.Refusal = "Palette Not Saved: " + UnreadPaletteText(tileset.PaletteOffset);
+        return save;
+    }
+    TilesetBlockSaving saving(state, presenter, *rom, savePointersRunning);
+    const std::vector<uint8_t> bytes =
+        PaletteRomBytes(tileset.TruePalette, TilesetBlockInRom(*rom, tileset.PaletteOffset));
+    save.Result =
+        StageTilesetBlock(bytes, tileset.PaletteOffset, SpaceCheckKind::Palette, false, saving.Context(), tx);
+    const TilesetBlockStatus status = save.Result.Status;
+    if (status != TilesetBlockStatus::Failed && status != TilesetBlockStatus::Refused && !tx.Empty())
+        save.Written = tx.Commit();
+    return save;
+}
+
+TilesetPointersSave SaveTilesetPointers(AppState& state, AlertPresenter& presenter,
+                                        const TilesetPointersRequest& request) {
+    const auto refuse = [](const std::string& why) {
+        TilesetPointersSave refused;
+        refused.Refusal = why;
+        return refused;
+    };
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
+    if (!rom) return refuse(error);
+    const int32_t entry = FindTilesetEntry(*rom, state.Rom.RomVariantByte, request.Tileset);
+    if (entry == 0)
+        return refuse("the entry of tileset $" + HexPad(request.Tileset, 2) +
+                      " is not found; nothing was written");
+    const std::optional<CrePlaces> cre = CrePointerPlaces(*rom, state.Rom.RomFlagBits, request.CreSet);
+    if (!cre) return refuse("the CRE set's entry does not lie in the ROM; nothing was written");
+    for (size_t i = 0; i < kPointerSlots; ++i)
+        if (!rom->InRange(request.NewPc[i]))
+            return refuse(std::string(kPointerSlotNames[i]) + " lies past the end of the ROM");
+
+    RomWriteTransaction tx(state.Rom);
+    std::array<bool, kPointerSlots> moveOk{};
+    moveOk.fill(true);
+    const bool variantRom = state.RomPaletteMark == kRomVariantPaletteMark;
+    if (request.Overwrite) {
+        // Overwrite: the loaded blocks at their new places, each after its space check. A block
+        // that is refused keeps its old pointer.
+        TilesetData& data = state.LevelView.Tileset;
+        if (request.BeforeBlocks) request.BeforeBlocks();
+        TilesetBlockSaving saving(state, presenter, *rom, true);
+        TilesetBlockSaveContext& context = saving.Context();
+        const std::vector<uint8_t> creTiles = ReadTempFile("Temp/CRE.bin");
+        const std::vector<uint8_t> sceTiles = ReadTempFile("Temp/var.bin");
+        // Bit 15 of each word comes from the palette the colours were read from.
+        const std::vector<uint8_t> palette =
+            variantRom ? std::vector<uint8_t>{}
+                       : PaletteRomBytes(data.TruePalette, TilesetBlockInRom(*rom, data.PaletteOffset));
+        struct Block {
+            size_t Slot;
+            const std::vector<uint8_t>* Bytes;
+            SpaceCheckKind Kind;
+        };
+        std::vector<Block> blocks = {{kSlotCreTiles, &creTiles, SpaceCheckKind::CreGraphics},
+                                     {kSlotSceTiles, &sceTiles, SpaceCheckKind::SceGraphics},
+                                     {kSlotCreTable, &data.CRETileTable, SpaceCheckKind::CreTileTable},
+                                     {kSlotSceTable, &data.SCETileTable, SpaceCheckKind::SceTileTable}};
+        // The variant palettes are raw and lie elsewhere: they never go to the entry's pointer. A
+        // palette block that could not be read is not written until a colour is edited.
+        if (PaletteUnreadAndUnedited(data)) {
+            if (request.NewPc[kSlotPalette] != request.OldPc[kSlotPalette]) moveOk[kSlotPalette] = false;
+            state.Log.AddTaskLogLine("Palette not written: " + UnreadPaletteText(data.PaletteOffset));
+        } else if (!variantRom) {
+            blocks.push_back({kSlotPalette, &palette, SpaceCheckKind::Palette});
+        }
+        // Two slots never share a block: one moved onto another slot's place would overwrite
+        // that slot's data, so it keeps its old pointer.
+        for (size_t i = 0; i < kPointerSlots; ++i)
+            for (size_t j = 0; j < kPointerSlots; ++j)
+                if (i != j && request.NewPc[i] != request.OldPc[i] && request.NewPc[i] == request.NewPc[j])
+                    moveOk[i] = false;
+        bool keep = false;
+        for (const Block& block : blocks) {
+            if (!moveOk[block.Slot]) continue;
+            const TilesetBlockResult result = StageTilesetBlock(
+                *block.Bytes, static_cast<int32_t>(request.NewPc[block.Slot]), block.Kind, keep, context, tx);
+            keep = true;
+            if (result.Status == TilesetBlockStatus::Refused || result.Status == TilesetBlockStatus::Failed) {
+                if (request.NewPc[block.Slot] != request.OldPc[block.Slot]) moveOk[block.Slot] = false;
+                if (result.Status == TilesetBlockStatus::Failed) state.Log.AddTaskLogLine(result.Message);
+            }
+        }
+    }
+
+    // The pointers: a slot whose block was refused keeps its old value.
+    std::array<int64_t, kPointerSlots> written{};
+    for (size_t i = 0; i < kPointerSlots; ++i)
+        written[i] = moveOk[i] ? request.NewPc[i] : request.OldPc[i];
+    // A pointer that names the place it named before keeps its stored bytes: the game's code
+    // and the entry may spell the bank as either mirror, and a save without a change rewrites none.
+    const auto snes = [](int64_t pc) { return PcToSnes(pc) & 0xFFFFFF; };
+    const auto writeCre = [&](size_t slot, int64_t address, int64_t bank) {
+        if (written[slot] == request.OldPc[slot]) return;
+        tx.Allow(address, address + 2);
+        tx.Allow(bank, bank + 1);
+        tx.WriteWord(address, static_cast<uint16_t>(snes(written[slot]) & 0xFFFF));
+        tx.WriteByte(bank, static_cast<uint8_t>(snes(written[slot]) >> 16));
+    };
+    writeCre(kSlotCreTable, cre->TableAddress, cre->TableBank);
+    writeCre(kSlotCreTiles, cre->TilesAddress, cre->TilesBank);
+    tx.AllowWithinBank(entry, int64_t{entry} + 9);
+    for (size_t k = 0; k < 3; ++k)
+        if (written[2 + k] != request.OldPc[2 + k])
+            tx.WriteLong(entry + 3 * static_cast<int64_t>(k), snes(written[2 + k]));
+    // Unchanged bytes are not rewritten: a save without a change leaves the file as it was.
+    const WriteStatus status = tx.Commit();
+    if (!status.ok) return refuse(status.message);
+
+    // The space list follows every pointer that moved, counting every pointer still in use.
+    if (const std::optional<RomReader> after = RomReader::Open(state.Rom)) {
+        const std::vector<int64_t> inUse =
+            PointersInUse(*after, state.Rom.RomVariantByte, state.Rom.RomFlagBits, request.TilesetCount);
+        const std::string path = state.Tables.Paths.TilesetEntriesPath;
+        const std::vector<std::string> before = ReadEntryLines(path);
+        std::vector<std::string> lines = before;
+        for (size_t i = 0; i < kPointerSlots; ++i)
+            lines = FixTilesetEntryLines(std::move(lines), inUse, written[i], request.OldPc[i]);
+        if (lines != before) {
+            const std::string problem = WriteEntryLines(path, lines);
+            if (!problem.empty()) state.Log.AddTaskLogLine(NotWrittenLogLine(path, problem));
+        }
+    }
+    TilesetPointersSave save;
+    save.Entry = entry;
+    save.Cre = *cre;
+    save.MoveOk = moveOk;
+    save.Written = written;
+    return save;
+}
+
+WriteStatus WriteSpecialGraphics(const RomProfile& profile, int64_t pc, int64_t size,
+                                 std::span<const uint8_t> compressed) {
+    RomWriteTransaction tx(profile);
+    tx.Allow(pc, pc + size);
+    tx.Write(pc, compressed);
+    return tx.Commit();
+}
