@@ -344,6 +344,21 @@ struct CopySearch {
         best.nearSource = longer ? static_cast<uint16_t>(i - from) : best.nearSource;
     }
 
+    // A position where a fill reaches a whole chunk's length: its copies are not looked for, but
+    // it stays a source for the relative copies of the positions after it.
+    template <bool kWithInverted> void SkipCoveredByFill(int32_t i, int32_t r, NearWindows& w, Runs& out) const {
+        out.copy.Set(i, 0, 0);
+        out.relative.Set(i, 0, 0);
+        w.plain.Insert(r);
+        if (i >= kReach) w.plain.Erase(rank[i - kReach]);
+        if constexpr (kWithInverted) {
+            out.inverted.Set(i, 0, 0);
+            out.relativeInverted.Set(i, 0, 0);
+            w.inverted.Insert(rank[InvertedAt(i)]);
+            if (i >= kReach) w.inverted.Erase(rank[InvertedAt(i - kReach)]);
+        }
+    }
+
     template <bool kWithInverted> void Sweep(const EarlierSources& earlier, NearWindows& w, Runs& out) const {
         Side plainBelow{earlier.plainBelow.data(), &w.plain}, plainAbove{earlier.plainAbove.data(), &w.plain};
         Side invertedBelow{earlier.invertedBelow.data(), &w.inverted};
@@ -353,6 +368,14 @@ struct CopySearch {
             // The source below is offered first, so it wins a tie. A relative copy matters where
             // it is longer than the fills of one operand byte; command 7 only from 33 bytes on.
             const size_t fills = std::max(out.byteFill[i], out.increasing[i]);
+            if (fills >= kLongMaxLength) {
+                // A fill as long as a chunk goes: no copy there is longer, and none costs less.
+                // The sides start again from nothing at the next position.
+                SkipCoveredByFill<kWithInverted>(i, r, w, out);
+                for (Side* side : {&plainBelow, &plainAbove, &invertedBelow, &invertedAbove})
+                    side->farLength = side->nearLength = 0;
+                continue;
+            }
             const size_t invertedFloor = std::max(fills, kShortMaxLength);
             Best plain;
             Offer<false, true>(i, r, plainBelow, plain, fills);

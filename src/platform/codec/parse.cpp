@@ -28,6 +28,16 @@ void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratc
     for (uint32_t i = n; i-- > 0;) {
         nearLiteral.Push(i + 1, i + 1 + c[i + 1]);
         if (i + kLongFirst <= n) farLiteral.Push(i + kLongFirst, i + kLongFirst + c[i + kLongFirst]);
+        if (std::max(runs.byteFill[i], runs.increasing[i]) >= kLongMaxLength) {
+            // A fill of a whole chunk's length: one operand byte, and every other chunk reaches
+            // no further for no less. Only its two headers are weighed.
+            const uint32_t shortPrice = 2 + c[i + kShortMaxLength];
+            const uint32_t longPrice = 3 + c[i + kLongMaxLength];
+            const bool longer = longPrice < shortPrice;
+            cost[i] = longer ? longPrice : shortPrice;
+            choice[i] = {ChunkKind::kOneOperand, static_cast<uint16_t>(longer ? kLongMaxLength : kShortMaxLength)};
+            continue;
+        }
         // The kind above the length: the choice is taken without a branch, since which offer is
         // cheapest follows no pattern a branch predicts.
         uint32_t best = UINT32_MAX;
