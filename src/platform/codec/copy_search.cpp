@@ -344,19 +344,37 @@ struct CopySearch {
         best.nearSource = longer ? static_cast<uint16_t>(i - from) : best.nearSource;
     }
 
-    // A position where a fill reaches a whole chunk's length: its copies are not looked for, but
-    // it stays a source for the relative copies of the positions after it.
-    template <bool kWithInverted> void SkipCoveredByFill(int32_t i, int32_t r, NearWindows& w, Runs& out) const {
-        out.copy.Set(i, 0, 0);
-        out.relative.Set(i, 0, 0);
-        w.plain.Insert(r);
-        if (i >= kReach) w.plain.Erase(rank[i - kReach]);
+    // Positions [from, to) where a fill reaches a whole chunk's length: their copies are not
+    // looked for, but they stay sources for the relative copies of the positions after them, so
+    // the windows move on to the ranks of the last positions of the stretch.
+    template <bool kWithInverted>
+    void SkipCoveredByFill(int32_t from, int32_t to, NearWindows& w, Runs& out) const {
+        const auto clear = [from, to](CopyMatches& m) {
+            std::fill(m.length.begin() + from, m.length.begin() + to, uint16_t{0});
+            std::fill(m.source.begin() + from, m.source.begin() + to, uint16_t{0});
+        };
+        clear(out.copy);
+        clear(out.relative);
         if constexpr (kWithInverted) {
-            out.inverted.Set(i, 0, 0);
-            out.relativeInverted.Set(i, 0, 0);
-            w.inverted.Insert(rank[InvertedAt(i)]);
-            if (i >= kReach) w.inverted.Erase(rank[InvertedAt(i - kReach)]);
+            clear(out.inverted);
+            clear(out.relativeInverted);
         }
+        const int32_t leaving = std::max(from - kReach, 0);
+        const int32_t staying = std::max(to - kReach, 0);
+        for (int32_t p = leaving; p < std::min(from, staying); ++p) {
+            w.plain.Erase(rank[p]);
+            if constexpr (kWithInverted) w.inverted.Erase(rank[InvertedAt(p)]);
+        }
+        for (int32_t p = std::max(from, staying); p < to; ++p) {
+            w.plain.Insert(rank[p]);
+            if constexpr (kWithInverted) w.inverted.Insert(rank[InvertedAt(p)]);
+        }
+    }
+
+    // Whether a fill reaches a whole chunk's length at i: no copy there is longer, and none
+    // costs less.
+    static bool CoveredByFill(const Runs& runs, int32_t i) {
+        return std::max(runs.byteFill[i], runs.increasing[i]) >= kLongMaxLength;
     }
 
     template <bool kWithInverted> void Sweep(const EarlierSources& earlier, NearWindows& w, Runs& out) const {
@@ -364,18 +382,21 @@ struct CopySearch {
         Side invertedBelow{earlier.invertedBelow.data(), &w.inverted};
         Side invertedAbove{earlier.invertedAbove.data(), &w.inverted};
         for (int32_t i = 0; i < n; ++i) {
+            if (CoveredByFill(out, i)) {
+                // The sides start again from nothing after the stretch.
+                int32_t end = i + 1;
+                while (end < n && CoveredByFill(out, end))
+                    ++end;
+                SkipCoveredByFill<kWithInverted>(i, end, w, out);
+                for (Side* side : {&plainBelow, &plainAbove, &invertedBelow, &invertedAbove})
+                    side->farLength = side->nearLength = 0;
+                i = end - 1;
+                continue;
+            }
             const int32_t r = rank[i];
             // The source below is offered first, so it wins a tie. A relative copy matters where
             // it is longer than the fills of one operand byte; command 7 only from 33 bytes on.
             const size_t fills = std::max(out.byteFill[i], out.increasing[i]);
-            if (fills >= kLongMaxLength) {
-                // A fill as long as a chunk goes: no copy there is longer, and none costs less.
-                // The sides start again from nothing at the next position.
-                SkipCoveredByFill<kWithInverted>(i, r, w, out);
-                for (Side* side : {&plainBelow, &plainAbove, &invertedBelow, &invertedAbove})
-                    side->farLength = side->nearLength = 0;
-                continue;
-            }
             const size_t invertedFloor = std::max(fills, kShortMaxLength);
             Best plain;
             Offer<false, true>(i, r, plainBelow, plain, fills);

@@ -5,13 +5,54 @@
 
 namespace codec {
 
+namespace {
+
+constexpr uint32_t kLongFirst = kShortMaxLength + 1;
+
+// Whether a fill reaches a whole chunk's length at i.
+bool CoveredByFill(const Runs& runs, uint32_t i) {
+    return std::max(runs.byteFill[i], runs.increasing[i]) >= kLongMaxLength;
+}
+
+// The positions [from, to) where a fill reaches a whole chunk's length, each priced and chosen
+// once those after it are. One operand byte wins there: every other chunk reaches no further for
+// no less, so only its two headers are weighed. The literal runs of the positions before the
+// stretch end no further than from + kLongMaxLength - 1: only prices below that are kept.
+void ParseCoveredStretch(uint32_t from, uint32_t to, uint32_t n, ParseScratch& w) {
+    uint32_t* cost = w.cost.data();
+    Choice* choice = w.choice.data();
+    const uint32_t kept = from + kLongMaxLength;
+    if (to >= kept) {
+        w.nearLiteral.Clear();
+        w.farLiteral.Clear();
+    }
+    for (uint32_t i = to; i-- > from;) {
+        const uint32_t literal = std::min<uint32_t>(n - i, kLongMaxLength);
+        if (i + 1 < kept) {
+            w.nearLiteral.Push(i + 1, i + 1 + cost[i + 1]);
+            w.nearLiteral.Min(i + std::min<uint32_t>(literal, kShortMaxLength));
+        }
+        if (i + kLongFirst < kept && i + kLongFirst <= n) {
+            w.farLiteral.Push(i + kLongFirst, i + kLongFirst + cost[i + kLongFirst]);
+            if (literal >= kLongFirst) w.farLiteral.Min(i + literal);
+        }
+        const uint32_t shortPrice = 2 + cost[i + kShortMaxLength];
+        const uint32_t longPrice = 3 + cost[i + kLongMaxLength];
+        const bool longer = longPrice < shortPrice;
+        cost[i] = longer ? longPrice : shortPrice;
+        choice[i] = {ChunkKind::kOneOperand,
+                     static_cast<uint16_t>(longer ? kLongMaxLength : kShortMaxLength)};
+    }
+}
+
+} // namespace
+
 // The cheapest encoding of data[i..] costs no less than that of data[i+1..]: the first chunk of
 // the one, started a byte later (the next source byte, the fill's next value, a literal's rest),
 // encodes the other for no more. So a chunk of a command that reaches up to j ends best at j,
 // and only literal runs need the cheapest end over a range.
 void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratch& w) {
     const uint32_t n = static_cast<uint32_t>(data.size());
-    constexpr uint32_t kLongFirst = kShortMaxLength + 1;
     Vec<uint32_t>& cost = w.cost;
     Vec<Choice>& choice = w.choice;
     cost.resize(n + 1);
@@ -26,18 +67,16 @@ void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratc
     const uint32_t* c = cost.data();
 
     for (uint32_t i = n; i-- > 0;) {
-        nearLiteral.Push(i + 1, i + 1 + c[i + 1]);
-        if (i + kLongFirst <= n) farLiteral.Push(i + kLongFirst, i + kLongFirst + c[i + kLongFirst]);
-        if (std::max(runs.byteFill[i], runs.increasing[i]) >= kLongMaxLength) {
-            // A fill of a whole chunk's length: one operand byte, and every other chunk reaches
-            // no further for no less. Only its two headers are weighed.
-            const uint32_t shortPrice = 2 + c[i + kShortMaxLength];
-            const uint32_t longPrice = 3 + c[i + kLongMaxLength];
-            const bool longer = longPrice < shortPrice;
-            cost[i] = longer ? longPrice : shortPrice;
-            choice[i] = {ChunkKind::kOneOperand, static_cast<uint16_t>(longer ? kLongMaxLength : kShortMaxLength)};
+        if (CoveredByFill(runs, i)) {
+            uint32_t from = i;
+            while (from > 0 && CoveredByFill(runs, from - 1))
+                --from;
+            ParseCoveredStretch(from, i + 1, n, w);
+            i = from;
             continue;
         }
+        nearLiteral.Push(i + 1, i + 1 + c[i + 1]);
+        if (i + kLongFirst <= n) farLiteral.Push(i + kLongFirst, i + kLongFirst + c[i + kLongFirst]);
         // The kind above the length: the choice is taken without a branch, since which offer is
         // cheapest follows no pattern a branch predicts.
         uint32_t best = UINT32_MAX;
