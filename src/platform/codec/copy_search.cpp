@@ -474,6 +474,148 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
     return true;
 }
 
+// Whether data[a..] sorts before data[b..] where the suffix array orders them (the end of the
+// data after every byte), given that they agree on their first `from` bytes. Each 8-byte step
+// compared is taken from `budget`.
+bool SuffixBefore(const uint8_t* d, size_t n, size_t a, size_t b, size_t from, size_t& budget) {
+    size_t k = from;
+    const size_t common = n - std::max(a, b);
+    while (k + 8 <= common) {
+        uint64_t x, y;
+        std::memcpy(&x, d + a + k, 8);
+        std::memcpy(&y, d + b + k, 8);
+        if (x != y) break;
+        k += 8;
+        budget -= std::min<size_t>(budget, 1);
+    }
+    while (k < common && d[a + k] == d[b + k])
+        ++k;
+    // The suffix that ends first meets the separator, above every byte.
+    if (k == common) return a < b;
+    return d[a + k] < d[b + k];
+}
+
+// The best source on one side of a position in rank order: the longest common prefix, and of
+// those as long the one nearest in rank (the largest suffix below, the smallest above).
+struct SideBest {
+    uint16_t length = 0;
+    uint16_t source = kNoSource;
+};
+
+// Offers source p, sharing `length` bytes (capped) with the position, to the side of it that p
+// lies on in rank order.
+struct SideOffer {
+    const uint8_t* d;
+    size_t n;
+    size_t& budget;
+    void operator()(SideBest& below, SideBest& above, size_t i, size_t p, size_t length, size_t limit) const {
+        const bool isBelow =
+            length < limit ? d[p + length] < d[i + length] : SuffixBefore(d, n, p, i, length, budget);
+        SideBest& side = isBelow ? below : above;
+        if (length > side.length || side.source == kNoSource) {
+            side = {static_cast<uint16_t>(length), static_cast<uint16_t>(p)};
+            return;
+        }
+        if (length < side.length) return;
+        // As long as the best so far: the nearer in rank wins (the larger suffix below the
+        // position, the smaller above it).
+        const bool nearer = isBelow ? SuffixBefore(d, n, side.source, p, length, budget)
+                                    : SuffixBefore(d, n, p, side.source, length, budget);
+        if (nearer) side.source = static_cast<uint16_t>(p);
+    }
+};
+
+// Where few positions share their first three bytes with earlier ones, and few their first two
+// with the 255 before them, every such earlier position is tried in place of the suffix array:
+// that gives each position the same longest copies and sources as the array's neighbours,
+// wherever they count. An absolute copy counts from 3 bytes on (a word fill covers 2), a relative
+// one where it is longer than the fills of one operand byte; copies that do not count are left at
+// 0. Returns false, having set nothing that counts, where that would take longer than the sort.
+bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w) {
+    const size_t n = data.size();
+    if (n < 3) return false;
+    Runs& out = w.runs;
+    const uint8_t* d = data.data();
+    const auto covered = [&out](size_t i) {
+        return std::max(out.byteFill[i], out.increasing[i]) >= kLongMaxLength;
+    };
+    const auto pair = [d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8); };
+    const auto triple = [d](size_t i) {
+        return uint32_t{d[i]} | uint32_t{d[i + 1]} << 8 | uint32_t{d[i + 2]} << 16;
+    };
+    constexpr size_t kBucketBits = 16;
+    const auto bucket = [](uint32_t k) { return (k * 0x9E3779B1u) >> (32 - kBucketBits); };
+    constexpr size_t kBuckets = size_t{1} << kBucketBits;
+    // Positions in 16 bits: the last one that starts a pair is below $FFFF, which ends a chain.
+    constexpr uint16_t kEnd = UINT16_MAX;
+    const Alloc alloc = w.NextPhase();
+    Vec<uint16_t> tripleHead(kBuckets, 0, alloc);
+    // The sources of absolute copies each position visits, counted before any is.
+    size_t budget = 3 * n;
+    {
+        size_t visits = 0;
+        for (size_t i = 0; i + 3 <= n; ++i) {
+            uint16_t& count = tripleHead[bucket(triple(i))];
+            if (!covered(i)) visits += count;
+            if (visits > budget) return false;
+            ++count;
+        }
+        budget = 8 * n;
+    }
+    std::fill(tripleHead.begin(), tripleHead.end(), kEnd);
+    Vec<uint16_t> pairHead(kBuckets, kEnd, alloc);
+    Vec<uint16_t> triplePrevious(n, alloc), pairPrevious(n, alloc);
+    const SideOffer offer{d, n, budget};
+    for (size_t i = 0; i < n; ++i) {
+        const size_t fills = std::max(out.byteFill[i], out.increasing[i]);
+        SideBest below, above, nearBelow, nearAbove;
+        if (i + 2 <= n && fills < kLongMaxLength) {
+            const size_t limit = std::min(n - i, kLongMaxLength);
+            if (i + 3 <= n) {
+                const uint32_t own = triple(i);
+                for (uint16_t s = tripleHead[bucket(own)]; s != kEnd; s = triplePrevious[s]) {
+                    if (budget == 0) return false;
+                    --budget;
+                    if (triple(s) != own) continue;
+                    const size_t length = CommonLength(d, n, i, s, 3, 0);
+                    budget -= std::min(budget, length / 8);
+                    offer(below, above, i, s, length, limit);
+                }
+            }
+            // Latest first: the walk ends at the first source out of a relative copy's reach.
+            for (uint16_t s = pairHead[pair(i)]; s != kEnd && i - s <= kMaxDistance; s = pairPrevious[s]) {
+                if (budget == 0) return false;
+                --budget;
+                const size_t length = CommonLength(d, n, i, s, 2, 0);
+                budget -= std::min(budget, length / 8);
+                offer(nearBelow, nearAbove, i, s, length, limit);
+            }
+        }
+        // The source below wins a tie.
+        const SideBest& far = below.length >= above.length ? below : above;
+        if (far.length >= 3)
+            out.copy.Set(i, far.length, far.source);
+        else
+            out.copy.Set(i, 0, 0);
+        const SideBest& near = nearBelow.length >= nearAbove.length ? nearBelow : nearAbove;
+        if (near.length > fills)
+            out.relative.Set(i, near.length, static_cast<uint16_t>(i - near.source));
+        else
+            out.relative.Set(i, 0, 0);
+        if (i + 2 <= n) {
+            const uint32_t k = pair(i);
+            pairPrevious[i] = pairHead[k];
+            pairHead[k] = static_cast<uint16_t>(i);
+        }
+        if (i + 3 <= n) {
+            const uint32_t b = bucket(triple(i));
+            triplePrevious[i] = tripleHead[b];
+            tripleHead[b] = static_cast<uint16_t>(i);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // The text is data and a separator, with the inverted data and a second separator where
@@ -482,6 +624,7 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
 // symbols, so the data suffixes are in the same order either way.
 void FindCopies(std::span<const uint8_t> data, Scratch& w) {
     const bool withInverted = !FindInvertedCopiesByTriples(data, w);
+    if (!withInverted && FindCopiesByChains(data, w)) return;
     const int32_t n = static_cast<int32_t>(data.size());
     const int32_t total = withInverted ? 2 * n + 2 : n + 1;
     Vec<int32_t>& sa = w.sa;

@@ -53,9 +53,10 @@ class SlidingMin {
 // relative copies), two operand bytes (word fill, absolute copies).
 enum class ChunkKind : uint8_t { kLiteral, kOneOperand, kTwoOperands };
 
+// Left uninitialised where it is made: the parse sets every position's choice.
 struct Choice {
-    ChunkKind kind = ChunkKind::kLiteral;
-    uint16_t length = 0;
+    ChunkKind kind;
+    uint16_t length;
 };
 
 // The parse's prices and choices, the stream and the walk that checks it.
