@@ -230,6 +230,12 @@ CODEC_ALWAYS_INLINE size_t CommonLength(const uint8_t* data, size_t n, size_t i,
     return h;
 }
 
+// Whether a fill reaches a whole chunk's length at i: no copy there is longer, and none costs
+// less.
+bool CoveredByFill(const Runs& runs, size_t i) {
+    return std::max(runs.byteFill[i], runs.increasing[i]) >= kLongMaxLength;
+}
+
 // Finds each position's longest copies over the suffix array of the text data, separator,
 // inverted data, separator.
 struct CopySearch {
@@ -348,7 +354,7 @@ struct CopySearch {
     // looked for, but they stay sources for the relative copies of the positions after them, so
     // the windows move on to the ranks of the last positions of the stretch.
     template <bool kWithInverted>
-    void SkipCoveredByFill(int32_t from, int32_t to, NearWindows& w, Runs& out) const {
+    CODEC_NEVER_INLINE void SkipCoveredByFill(int32_t from, int32_t to, NearWindows& w, Runs& out) const {
         const auto clear = [from, to](CopyMatches& m) {
             std::fill(m.length.begin() + from, m.length.begin() + to, uint16_t{0});
             std::fill(m.source.begin() + from, m.source.begin() + to, uint16_t{0});
@@ -371,28 +377,18 @@ struct CopySearch {
         }
     }
 
-    // Whether a fill reaches a whole chunk's length at i: no copy there is longer, and none
-    // costs less.
-    static bool CoveredByFill(const Runs& runs, int32_t i) {
-        return std::max(runs.byteFill[i], runs.increasing[i]) >= kLongMaxLength;
-    }
+    // The four sides a position's sources lie on.
+    struct Sides {
+        Side plainBelow, plainAbove, invertedBelow, invertedAbove;
+    };
 
-    template <bool kWithInverted> void Sweep(const EarlierSources& earlier, NearWindows& w, Runs& out) const {
-        Side plainBelow{earlier.plainBelow.data(), &w.plain}, plainAbove{earlier.plainAbove.data(), &w.plain};
-        Side invertedBelow{earlier.invertedBelow.data(), &w.inverted};
-        Side invertedAbove{earlier.invertedAbove.data(), &w.inverted};
-        for (int32_t i = 0; i < n; ++i) {
-            if (CoveredByFill(out, i)) {
-                // The sides start again from nothing after the stretch.
-                int32_t end = i + 1;
-                while (end < n && CoveredByFill(out, end))
-                    ++end;
-                SkipCoveredByFill<kWithInverted>(i, end, w, out);
-                for (Side* side : {&plainBelow, &plainAbove, &invertedBelow, &invertedAbove})
-                    side->farLength = side->nearLength = 0;
-                i = end - 1;
-                continue;
-            }
+    // Positions [from, to), none covered by a whole-length fill.
+    template <bool kWithInverted>
+    CODEC_ALWAYS_INLINE void SweepUncovered(int32_t from, int32_t to, Sides& sides, NearWindows& w,
+                                            Runs& out) const {
+        Side plainBelow = sides.plainBelow, plainAbove = sides.plainAbove;
+        Side invertedBelow = sides.invertedBelow, invertedAbove = sides.invertedAbove;
+        for (int32_t i = from; i < to; ++i) {
             const int32_t r = rank[i];
             // The source below is offered first, so it wins a tie. A relative copy matters where
             // it is longer than the fills of one operand byte; command 7 only from 33 bytes on.
@@ -415,7 +411,51 @@ struct CopySearch {
                 if (i >= kReach) w.inverted.Erase(rank[InvertedAt(i - kReach)]);
             }
         }
+        sides = {plainBelow, plainAbove, invertedBelow, invertedAbove};
     }
+
+    template <bool kWithInverted> void Sweep(const EarlierSources& earlier, NearWindows& w, Runs& out) const {
+        Sides sides{{earlier.plainBelow.data(), &w.plain},
+                    {earlier.plainAbove.data(), &w.plain},
+                    {earlier.invertedBelow.data(), &w.inverted},
+                    {earlier.invertedAbove.data(), &w.inverted}};
+        // Up to the next stretch that whole-length fills cover, then the stretch.
+        for (int32_t start = 0; start < n;) {
+            int32_t end = start;
+            while (end < n && !CoveredByFill(out, end))
+                ++end;
+            SweepUncovered<kWithInverted>(start, end, sides, w, out);
+            if (end == n) break;
+            int32_t stretchEnd = end + 1;
+            while (stretchEnd < n && CoveredByFill(out, stretchEnd))
+                ++stretchEnd;
+            SkipCoveredByFill<kWithInverted>(end, stretchEnd, w, out);
+            // The sides start again from nothing after the stretch.
+            for (Side* side :
+                 {&sides.plainBelow, &sides.plainAbove, &sides.invertedBelow, &sides.invertedAbove})
+                side->farLength = side->nearLength = 0;
+            start = stretchEnd;
+        }
+    }
+};
+
+// Earlier positions by a hash of their first three bytes: for each position, the latest earlier
+// one in its bucket, and each bucket's latest. The inverted copies' search builds them as it
+// goes, and the plain copies' search walks them from each position's own bucket.
+struct TripleChains {
+    static constexpr size_t kBucketBits = 16;
+    static constexpr size_t kBuckets = size_t{1} << kBucketBits;
+    // Positions in 16 bits: the last one that starts a triple is below $FFFF, which ends a chain.
+    static constexpr uint16_t kEnd = UINT16_MAX;
+    static uint32_t Key(const uint8_t* d, size_t i) {
+        return uint32_t{d[i]} | uint32_t{d[i + 1]} << 8 | uint32_t{d[i + 2]} << 16;
+    }
+    static uint32_t Bucket(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kBucketBits); }
+
+    explicit TripleChains(Alloc a) : head(a), previous(a), count(a) {}
+    Vec<uint16_t> head, previous, count;
+    // Earlier positions in their own bucket, summed over the positions no fill covers.
+    size_t plainVisits = 0;
 };
 
 // An inverted copy matters to the parse only from 3 bytes on: a word fill covers 2 at every
@@ -423,7 +463,7 @@ struct CopySearch {
 // matches are few, every one is tried: each position's longest inverted copies are the longest
 // of them (the nearest source wins a tie). Returns false, having set nothing that counts, where
 // that would take longer than a suffix sort of the inverted data too.
-bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
+bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w, TripleChains& chains) {
     const size_t n = data.size();
     Runs& out = w.runs;
     // The last two positions start no triple.
@@ -432,28 +472,25 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
         out.relativeInverted.Set(i, 0, 0);
     }
     if (n < 3) return true;
-    constexpr size_t kBucketBits = 16;
-    const Alloc alloc = w.NextPhase();
-    // Positions in 16 bits: the last one that starts a triple is below $FFFF, which ends a chain.
-    constexpr uint16_t kEnd = UINT16_MAX;
-    Vec<uint16_t> head(size_t{1} << kBucketBits, kEnd, alloc);
-    Vec<uint16_t> previous(n, alloc);
+    Vec<uint16_t>& head = chains.head;
+    Vec<uint16_t>& previous = chains.previous;
+    Vec<uint16_t>& count = chains.count;
+    head.assign(TripleChains::kBuckets, TripleChains::kEnd);
+    count.assign(TripleChains::kBuckets, 0);
+    previous.resize(n);
     const uint8_t* d = data.data();
-    const auto key = [d](size_t i) {
-        return uint32_t{d[i]} | uint32_t{d[i + 1]} << 8 | uint32_t{d[i + 2]} << 16;
-    };
-    const auto bucket = [](uint32_t k) { return (k * 0x9E3779B1u) >> (32 - kBucketBits); };
     // Sources visited and 8-byte steps compared.
     size_t budget = 4 * n;
+    size_t plainVisits = 0;
     for (size_t i = 0; i + 3 <= n; ++i) {
-        const uint32_t own = key(i);
+        const uint32_t own = TripleChains::Key(d, i);
         const uint32_t wanted = own ^ 0xFFFFFF;
         uint16_t length = 0, source = 0, nearLength = 0, nearSource = 0;
         // Latest first, so the nearest source comes first.
-        for (uint16_t s = head[bucket(wanted)]; s != kEnd; s = previous[s]) {
+        for (uint16_t s = head[TripleChains::Bucket(wanted)]; s != TripleChains::kEnd; s = previous[s]) {
             if (budget == 0) return false;
             --budget;
-            if (key(static_cast<size_t>(s)) != wanted) continue;
+            if (TripleChains::Key(d, s) != wanted) continue;
             const size_t common = CommonLength(d, n, i, static_cast<size_t>(s), 3, ~uint64_t{0});
             budget -= std::min(budget, common / 8);
             if (common > length) {
@@ -467,10 +504,15 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w) {
         }
         out.inverted.Set(i, length, source);
         out.relativeInverted.Set(i, nearLength, nearSource);
-        const uint32_t b = bucket(own);
+        const uint32_t b = TripleChains::Bucket(own);
         previous[i] = head[b];
         head[b] = static_cast<uint16_t>(i);
+        // The plain copies' search visits the earlier positions of the bucket where no fill covers
+        // the position.
+        plainVisits += CoveredByFill(out, i) ? 0 : count[b];
+        ++count[b];
     }
+    chains.plainVisits = plainVisits;
     return true;
 }
 
@@ -531,40 +573,17 @@ struct SideOffer {
 // wherever they count. An absolute copy counts from 3 bytes on (a word fill covers 2), a relative
 // one where it is longer than the fills of one operand byte; copies that do not count are left at
 // 0. Returns false, having set nothing that counts, where that would take longer than the sort.
-bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w) {
+bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w, const TripleChains& chains, Alloc alloc) {
     const size_t n = data.size();
-    if (n < 3) return false;
+    if (n < 3 || chains.plainVisits > 3 * n) return false;
     Runs& out = w.runs;
     const uint8_t* d = data.data();
-    const auto covered = [&out](size_t i) {
-        return std::max(out.byteFill[i], out.increasing[i]) >= kLongMaxLength;
-    };
     const auto pair = [d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8); };
-    const auto triple = [d](size_t i) {
-        return uint32_t{d[i]} | uint32_t{d[i + 1]} << 8 | uint32_t{d[i + 2]} << 16;
-    };
-    constexpr size_t kBucketBits = 16;
-    const auto bucket = [](uint32_t k) { return (k * 0x9E3779B1u) >> (32 - kBucketBits); };
-    constexpr size_t kBuckets = size_t{1} << kBucketBits;
-    // Positions in 16 bits: the last one that starts a pair is below $FFFF, which ends a chain.
-    constexpr uint16_t kEnd = UINT16_MAX;
-    const Alloc alloc = w.NextPhase();
-    Vec<uint16_t> tripleHead(kBuckets, 0, alloc);
-    // The sources of absolute copies each position visits, counted before any is.
-    size_t budget = 3 * n;
-    {
-        size_t visits = 0;
-        for (size_t i = 0; i + 3 <= n; ++i) {
-            uint16_t& count = tripleHead[bucket(triple(i))];
-            if (!covered(i)) visits += count;
-            if (visits > budget) return false;
-            ++count;
-        }
-        budget = 8 * n;
-    }
-    std::fill(tripleHead.begin(), tripleHead.end(), kEnd);
-    Vec<uint16_t> pairHead(kBuckets, kEnd, alloc);
-    Vec<uint16_t> triplePrevious(n, alloc), pairPrevious(n, alloc);
+    constexpr uint16_t kEnd = TripleChains::kEnd;
+    Vec<uint16_t> pairHead(size_t{1} << 16, kEnd, alloc);
+    Vec<uint16_t> pairPrevious(n, alloc);
+    // Sources visited and 8-byte steps compared.
+    size_t budget = 8 * n;
     const SideOffer offer{d, n, budget};
     for (size_t i = 0; i < n; ++i) {
         const size_t fills = std::max(out.byteFill[i], out.increasing[i]);
@@ -572,11 +591,11 @@ bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w) {
         if (i + 2 <= n && fills < kLongMaxLength) {
             const size_t limit = std::min(n - i, kLongMaxLength);
             if (i + 3 <= n) {
-                const uint32_t own = triple(i);
-                for (uint16_t s = tripleHead[bucket(own)]; s != kEnd; s = triplePrevious[s]) {
+                const uint32_t own = TripleChains::Key(d, i);
+                for (uint16_t s = chains.previous[i]; s != kEnd; s = chains.previous[s]) {
                     if (budget == 0) return false;
                     --budget;
-                    if (triple(s) != own) continue;
+                    if (TripleChains::Key(d, s) != own) continue;
                     const size_t length = CommonLength(d, n, i, s, 3, 0);
                     budget -= std::min(budget, length / 8);
                     offer(below, above, i, s, length, limit);
@@ -607,11 +626,6 @@ bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w) {
             pairPrevious[i] = pairHead[k];
             pairHead[k] = static_cast<uint16_t>(i);
         }
-        if (i + 3 <= n) {
-            const uint32_t b = bucket(triple(i));
-            triplePrevious[i] = tripleHead[b];
-            tripleHead[b] = static_cast<uint16_t>(i);
-        }
     }
     return true;
 }
@@ -623,8 +637,14 @@ bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w) {
 // suffix is an inverted copy, and none runs over a separator. The separators are the largest
 // symbols, so the data suffixes are in the same order either way.
 void FindCopies(std::span<const uint8_t> data, Scratch& w) {
-    const bool withInverted = !FindInvertedCopiesByTriples(data, w);
-    if (!withInverted && FindCopiesByChains(data, w)) return;
+    bool withInverted;
+    {
+        const Alloc alloc = w.NextPhase();
+        TripleChains chains(alloc);
+        const bool byTriples = FindInvertedCopiesByTriples(data, w, chains);
+        if (byTriples && FindCopiesByChains(data, w, chains, alloc)) return;
+        withInverted = !byTriples;
+    }
     const int32_t n = static_cast<int32_t>(data.size());
     const int32_t total = withInverted ? 2 * n + 2 : n + 1;
     Vec<int32_t>& sa = w.sa;

@@ -11,10 +11,13 @@
 namespace codec {
 
 // For the few small functions the copy search calls for every position.
+// For the rare paths, kept out of the loops that call them.
 #if defined(__GNUC__)
 #define CODEC_ALWAYS_INLINE [[gnu::always_inline]] inline
+#define CODEC_NEVER_INLINE [[gnu::noinline]]
 #else
 #define CODEC_ALWAYS_INLINE inline
+#define CODEC_NEVER_INLINE
 #endif
 
 constexpr uint8_t kEndMark = 0xFF;

@@ -18,7 +18,7 @@ bool CoveredByFill(const Runs& runs, uint32_t i) {
 // once those after it are. One operand byte wins there: every other chunk reaches no further for
 // no less, so only its two headers are weighed. The literal runs of the positions before the
 // stretch end no further than from + kLongMaxLength - 1: only prices below that are kept.
-void ParseCoveredStretch(uint32_t from, uint32_t to, uint32_t n, ParseScratch& w) {
+CODEC_NEVER_INLINE void ParseCoveredStretch(uint32_t from, uint32_t to, uint32_t n, ParseScratch& w) {
     uint32_t* cost = w.cost.data();
     Choice* choice = w.choice.data();
     const uint32_t kept = from + kLongMaxLength;
@@ -45,36 +45,15 @@ void ParseCoveredStretch(uint32_t from, uint32_t to, uint32_t n, ParseScratch& w
     }
 }
 
-} // namespace
-
-// The cheapest encoding of data[i..] costs no less than that of data[i+1..]: the first chunk of
-// the one, started a byte later (the next source byte, the fill's next value, a literal's rest),
-// encodes the other for no more. So a chunk of a command that reaches up to j ends best at j,
-// and only literal runs need the cheapest end over a range.
-void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratch& w) {
-    const uint32_t n = static_cast<uint32_t>(data.size());
-    Vec<uint32_t>& cost = w.cost;
-    Vec<Choice>& choice = w.choice;
-    cost.resize(n + 1);
-    choice.resize(n);
-    cost[n] = 1; // the end mark
-    // j + cost[j] over j >= i+1 and over j >= i+33 (two-byte headers): the price of a literal run
-    // ending at j.
+// Positions [from, to), none covered by a whole-length fill, priced and chosen from the top.
+void ParseUncovered(const Runs& runs, uint32_t from, uint32_t to, ParseScratch& w) {
+    const uint32_t n = static_cast<uint32_t>(w.choice.size());
+    uint32_t* cost = w.cost.data();
+    Choice* choice = w.choice.data();
+    const uint32_t* c = cost;
     SlidingMin& nearLiteral = w.nearLiteral;
     SlidingMin& farLiteral = w.farLiteral;
-    nearLiteral.Clear();
-    farLiteral.Clear();
-    const uint32_t* c = cost.data();
-
-    for (uint32_t i = n; i-- > 0;) {
-        if (CoveredByFill(runs, i)) {
-            uint32_t from = i;
-            while (from > 0 && CoveredByFill(runs, from - 1))
-                --from;
-            ParseCoveredStretch(from, i + 1, n, w);
-            i = from;
-            continue;
-        }
+    for (uint32_t i = to; i-- > from;) {
         nearLiteral.Push(i + 1, i + 1 + c[i + 1]);
         if (i + kLongFirst <= n) farLiteral.Push(i + kLongFirst, i + kLongFirst + c[i + kLongFirst]);
         // The kind above the length: the choice is taken without a branch, since which offer is
@@ -114,6 +93,38 @@ void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratc
         }
         cost[i] = best;
         choice[i] = {static_cast<ChunkKind>(pick >> 16), static_cast<uint16_t>(pick)};
+    }
+}
+
+} // namespace
+
+// The cheapest encoding of data[i..] costs no less than that of data[i+1..]: the first chunk of
+// the one, started a byte later (the next source byte, the fill's next value, a literal's rest),
+// encodes the other for no more. So a chunk of a command that reaches up to j ends best at j,
+// and only literal runs need the cheapest end over a range.
+void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratch& w) {
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    Vec<uint32_t>& cost = w.cost;
+    Vec<Choice>& choice = w.choice;
+    cost.resize(n + 1);
+    choice.resize(n);
+    cost[n] = 1; // the end mark
+    // j + cost[j] over j >= i+1 and over j >= i+33 (two-byte headers): the price of a literal run
+    // ending at j.
+    w.nearLiteral.Clear();
+    w.farLiteral.Clear();
+    // Down to the next stretch that whole-length fills cover, then the stretch.
+    for (uint32_t top = n; top > 0;) {
+        uint32_t bottom = top;
+        while (bottom > 0 && !CoveredByFill(runs, bottom - 1))
+            --bottom;
+        ParseUncovered(runs, bottom, top, w);
+        if (bottom == 0) break;
+        uint32_t from = bottom - 1;
+        while (from > 0 && CoveredByFill(runs, from - 1))
+            --from;
+        ParseCoveredStretch(from, bottom, n, w);
+        top = from;
     }
 }
 
