@@ -230,12 +230,6 @@ CODEC_ALWAYS_INLINE size_t CommonLength(const uint8_t* data, size_t n, size_t i,
     return h;
 }
 
-// Whether a fill reaches a whole chunk's length at i: no copy there is longer, and none costs
-// less.
-bool CoveredByFill(const Runs& runs, size_t i) {
-    return std::max(runs.byteFill[i], runs.increasing[i]) >= kLongMaxLength;
-}
-
 // Finds each position's longest copies over the suffix array of the text data, separator,
 // inverted data, separator.
 struct CopySearch {

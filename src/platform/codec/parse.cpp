@@ -9,11 +9,6 @@ namespace {
 
 constexpr uint32_t kLongFirst = kShortMaxLength + 1;
 
-// Whether a fill reaches a whole chunk's length at i.
-bool CoveredByFill(const Runs& runs, uint32_t i) {
-    return std::max(runs.byteFill[i], runs.increasing[i]) >= kLongMaxLength;
-}
-
 // The positions [from, to) where a fill reaches a whole chunk's length, each priced and chosen
 // once those after it are. One operand byte wins there: every other chunk reaches no further for
 // no less, so only its two headers are weighed. The literal runs of the positions before the

@@ -1,10 +1,12 @@
 #pragma once
 // What each command reproduces at every position of a block.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "platform/codec/arena.h"
+#include "platform/codec/format.h"
 
 namespace codec {
 
@@ -42,6 +44,12 @@ struct Runs {
     Vec<uint16_t> byteFill, wordFill, increasing;
     CopyMatches copy, inverted, relative, relativeInverted;
 };
+
+// Whether a byte or increasing fill reaches a whole chunk's length at i. One operand byte wins
+// there: no copy is longer, and none costs less, so no copy there changes the stream.
+inline bool CoveredByFill(const Runs& runs, size_t i) {
+    return std::max(runs.byteFill[i], runs.increasing[i]) >= kLongMaxLength;
+}
 
 // Fills each position's byte, word and increasing fill runs.
 void FindFillRuns(std::span<const uint8_t> data, Runs& runs);
