@@ -142,6 +142,16 @@ struct StreamCase {
     Bytes expected;
 };
 
+// `size` bytes of noise from rng, where `insert` may add something else in place of a byte: it
+// returns whether it did.
+template <typename Insert> Bytes NoiseWith(size_t size, std::mt19937& rng, Insert insert) {
+    Bytes out;
+    while (out.size() < size)
+        if (!insert(out)) out.push_back(static_cast<uint8_t>(rng()));
+    out.resize(size);
+    return out;
+}
+
 // Noise with short words from a small set: many earlier sources share a word with a position, on
 // both sides of it in sorted order, so which one a copy names is pinned down.
 Bytes WordsAmidNoise(size_t size, uint32_t seed) {
@@ -152,38 +162,28 @@ Bytes WordsAmidNoise(size_t size, uint32_t seed) {
         for (uint8_t& b : word)
             b = static_cast<uint8_t>(rng());
     }
-    Bytes out;
-    while (out.size() < size) {
-        if (rng() % 3 == 0) {
-            const Bytes& word = words[rng() % words.size()];
-            out.insert(out.end(), word.begin(), word.end());
-        } else {
-            out.push_back(static_cast<uint8_t>(rng()));
-        }
-    }
-    out.resize(size);
-    return out;
+    return NoiseWith(size, rng, [&](Bytes& out) {
+        if (rng() % 3 != 0) return false;
+        const Bytes& word = words[rng() % words.size()];
+        out.insert(out.end(), word.begin(), word.end());
+        return true;
+    });
 }
 
 // Noise with long stretches repeated from its start: copies reach a chunk's longest length, and
 // which source is nearest in sorted order shows only beyond it.
 Bytes NoiseWithLongEchoes(size_t size, uint32_t seed) {
     std::mt19937 rng(seed);
-    Bytes out;
-    while (out.size() < size) {
-        if (out.size() > 3000 && rng() % 1500 == 0) {
-            const size_t from = rng() % 1500;
-            const size_t n = 1000 + rng() % 1500;
-            for (size_t i = 0; i < n; ++i) {
-                const uint8_t b = out[from + i];
-                out.push_back(b);
-            }
-        } else {
-            out.push_back(static_cast<uint8_t>(rng()));
+    return NoiseWith(size, rng, [&](Bytes& out) {
+        if (out.size() <= 3000 || rng() % 1500 != 0) return false;
+        const size_t from = rng() % 1500;
+        const size_t n = 1000 + rng() % 1500;
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t b = out[from + i];
+            out.push_back(b);
         }
-    }
-    out.resize(size);
-    return out;
+        return true;
+    });
 }
 
 // Byte and increasing fills of about a chunk's longest length, amid noise and near repeats.

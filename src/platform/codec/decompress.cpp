@@ -17,6 +17,26 @@ uint8_t* DecodeHead() {
     return head.get();
 }
 
+// A chunk's header: its command and length, or the end mark, or an input that ends inside it.
+struct Header {
+    enum Kind { kChunk, kEnd, kCut } kind;
+    unsigned command;
+    size_t length;
+};
+
+// Reads the header at in[at] and moves `at` past it.
+CODEC_ALWAYS_INLINE Header ReadHeader(const uint8_t* in, size_t inSize, size_t& at) {
+    if (at >= inSize) return {Header::kCut, 0, 0};
+    const uint8_t first = in[at++];
+    if (first == kEndMark) return {Header::kEnd, 0, 0};
+    if ((first & kLongHeaderTag) == kLongHeaderTag) {
+        if (at >= inSize) return {Header::kCut, 0, 0};
+        const size_t length = ((size_t{first} & 3) << 8 | in[at++]) + 1;
+        return {Header::kChunk, (first >> 2) & 7u, length};
+    }
+    return {Header::kChunk, static_cast<unsigned>(first >> 5), (first & 0x1Fu) + size_t{1}};
+}
+
 } // namespace
 
 // Walks the block at input[offset] into `output`; size 0 where it is corrupt.
@@ -27,19 +47,11 @@ uint8_t* DecodeHead() {
     const size_t inSize = input.size();
     size_t at = offset;
     for (;;) {
-        if (at >= inSize) return failed;
-        const uint8_t first = in[at++];
-        if (first == kEndMark) break;
-        unsigned command;
-        size_t length;
-        if ((first & kLongHeaderTag) == kLongHeaderTag) {
-            if (at >= inSize) return failed;
-            command = (first >> 2) & 7;
-            length = ((size_t{first} & 3) << 8 | in[at++]) + 1;
-        } else {
-            command = first >> 5;
-            length = (first & 0x1F) + 1;
-        }
+        const Header header = ReadHeader(in, inSize, at);
+        if (header.kind == Header::kCut) return failed;
+        if (header.kind == Header::kEnd) break;
+        const unsigned command = header.command;
+        const size_t length = header.length;
         const size_t pos = output.size();
         if (length > kCodecMaxWalkedSize - pos) return failed;
         const size_t left = inSize - at;
@@ -110,19 +122,10 @@ bool DecompressedStartsWith(std::span<const uint8_t> input, size_t offset, std::
     size_t at = offset;
     const auto put = [&](uint8_t value) { return expected[pos++] == value; };
     while (pos < wanted) {
-        if (at >= inSize) return false;
-        const uint8_t first = in[at++];
-        if (first == kEndMark) return false;
-        unsigned command;
-        size_t length;
-        if ((first & kLongHeaderTag) == kLongHeaderTag) {
-            if (at >= inSize) return false;
-            command = (first >> 2) & 7;
-            length = ((size_t{first} & 3) << 8 | in[at++]) + 1;
-        } else {
-            command = first >> 5;
-            length = (first & 0x1F) + 1;
-        }
+        const Header header = ReadHeader(in, inSize, at);
+        if (header.kind != Header::kChunk) return false;
+        const unsigned command = header.command;
+        const size_t length = header.length;
         const size_t left = inSize - at;
         const size_t n = std::min(length, wanted - pos);
         if (command >= kCopy) {
