@@ -1,9 +1,12 @@
 // The longest copy of each command at every position of a block, from a suffix array.
+#include "platform/codec/copy_search.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "platform/codec/copy_search.h"
+#include "platform/codec/common_length.h"
+#include "platform/codec/copy_chains.h"
 #include "platform/codec/format.h"
 #include "platform/codec/suffix_sort.h"
 
@@ -100,7 +103,6 @@ struct NearWindows {
 
 // Per position, the nearest earlier source below and above it in rank order, for plain copies
 // and for inverted ones (kNoSource where there is none).
-constexpr uint16_t kNoSource = UINT16_MAX;
 struct EarlierSources {
     explicit EarlierSources(Alloc a) : plainBelow(a), plainAbove(a), invertedBelow(a), invertedAbove(a) {}
     // The inverted ones only where the text holds the inverted data.
@@ -203,32 +205,6 @@ struct SearchScratch {
     Vec<int32_t> stackItems;
     NearWindows windows;
 };
-
-// Length of the common prefix of data[i..] and data[source..] (each byte inverted when `invert`
-// is all ones), known to be at least `known`, capped at kLongMaxLength. source < i.
-// Inlined: it runs a few times per position, mostly for a step or two.
-CODEC_ALWAYS_INLINE size_t CommonLength(const uint8_t* data, size_t n, size_t i, size_t source, size_t known,
-                                        uint64_t invert) {
-    const size_t limit = std::min(n - i, kLongMaxLength);
-    size_t h = std::min(known, limit);
-    while (h + 8 <= limit) {
-        uint64_t a, b;
-        std::memcpy(&a, data + i + h, 8);
-        std::memcpy(&b, data + source + h, 8);
-        if (const uint64_t diff = a ^ b ^ invert) {
-            // The first differing byte is the lowest one in memory order.
-            if constexpr (std::endian::native == std::endian::little)
-                return h + static_cast<size_t>(std::countr_zero(diff)) / 8;
-            else
-                return h + static_cast<size_t>(std::countl_zero(diff)) / 8;
-        }
-        h += 8;
-    }
-    const uint8_t invertByte = static_cast<uint8_t>(invert);
-    while (h < limit && data[i + h] == (data[source + h] ^ invertByte))
-        ++h;
-    return h;
-}
 
 // Finds each position's longest copies over the suffix array of the text data, separator,
 // inverted data, separator.
@@ -432,197 +408,6 @@ struct CopySearch {
         }
     }
 };
-
-// Earlier positions by a hash of their first three bytes: for each position, the latest earlier
-// one in its bucket, and each bucket's latest. The inverted copies' search builds them as it
-// goes, and the plain copies' search walks them from each position's own bucket.
-struct TripleChains {
-    static constexpr size_t kBucketBits = 16;
-    static constexpr size_t kBuckets = size_t{1} << kBucketBits;
-    // Positions in 16 bits: the last one that starts a triple is below $FFFF, which ends a chain.
-    static constexpr uint16_t kEnd = UINT16_MAX;
-    static uint32_t Key(const uint8_t* d, size_t i) {
-        return uint32_t{d[i]} | uint32_t{d[i + 1]} << 8 | uint32_t{d[i + 2]} << 16;
-    }
-    static uint32_t Bucket(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kBucketBits); }
-
-    explicit TripleChains(Alloc a) : head(a), previous(a), count(a) {}
-    Vec<uint16_t> head, previous, count;
-    // Earlier positions in their own bucket, summed over the positions no fill covers.
-    size_t plainVisits = 0;
-};
-
-// An inverted copy matters to the parse only from 3 bytes on: a word fill covers 2 at every
-// position but the last. Where few positions have an earlier inverted 3-byte match and those
-// matches are few, every one is tried: each position's longest inverted copies are the longest
-// of them (the nearest source wins a tie). Returns false, having set nothing that counts, where
-// that would take longer than a suffix sort of the inverted data too.
-bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w, TripleChains& chains) {
-    const size_t n = data.size();
-    Runs& out = w.runs;
-    // The last two positions start no triple.
-    for (size_t i = n < 2 ? 0 : n - 2; i < n; ++i) {
-        out.inverted.Set(i, 0, 0);
-        out.relativeInverted.Set(i, 0, 0);
-    }
-    if (n < 3) return true;
-    Vec<uint16_t>& head = chains.head;
-    Vec<uint16_t>& previous = chains.previous;
-    Vec<uint16_t>& count = chains.count;
-    head.assign(TripleChains::kBuckets, TripleChains::kEnd);
-    count.assign(TripleChains::kBuckets, 0);
-    previous.resize(n);
-    const uint8_t* d = data.data();
-    // Sources visited and 8-byte steps compared.
-    size_t budget = 4 * n;
-    size_t plainVisits = 0;
-    for (size_t i = 0; i + 3 <= n; ++i) {
-        const uint32_t own = TripleChains::Key(d, i);
-        const uint32_t wanted = own ^ 0xFFFFFF;
-        uint16_t length = 0, source = 0, nearLength = 0, nearSource = 0;
-        // Latest first, so the nearest source comes first.
-        for (uint16_t s = head[TripleChains::Bucket(wanted)]; s != TripleChains::kEnd; s = previous[s]) {
-            if (budget == 0) return false;
-            --budget;
-            if (TripleChains::Key(d, s) != wanted) continue;
-            const size_t common = CommonLength(d, n, i, static_cast<size_t>(s), 3, ~uint64_t{0});
-            budget -= std::min(budget, common / 8);
-            if (common > length) {
-                length = static_cast<uint16_t>(common);
-                source = static_cast<uint16_t>(s);
-            }
-            if (i - static_cast<size_t>(s) <= kMaxDistance && common > nearLength) {
-                nearLength = static_cast<uint16_t>(common);
-                nearSource = static_cast<uint16_t>(i - static_cast<size_t>(s));
-            }
-        }
-        out.inverted.Set(i, length, source);
-        out.relativeInverted.Set(i, nearLength, nearSource);
-        const uint32_t b = TripleChains::Bucket(own);
-        previous[i] = head[b];
-        head[b] = static_cast<uint16_t>(i);
-        // The plain copies' search visits the earlier positions of the bucket where no fill covers
-        // the position.
-        plainVisits += CoveredByFill(out, i) ? 0 : count[b];
-        ++count[b];
-    }
-    chains.plainVisits = plainVisits;
-    return true;
-}
-
-// Whether data[a..] sorts before data[b..] where the suffix array orders them (the end of the
-// data after every byte), given that they agree on their first `from` bytes. Each 8-byte step
-// compared is taken from `budget`.
-bool SuffixBefore(const uint8_t* d, size_t n, size_t a, size_t b, size_t from, size_t& budget) {
-    size_t k = from;
-    const size_t common = n - std::max(a, b);
-    while (k + 8 <= common) {
-        uint64_t x, y;
-        std::memcpy(&x, d + a + k, 8);
-        std::memcpy(&y, d + b + k, 8);
-        if (x != y) break;
-        k += 8;
-        budget -= std::min<size_t>(budget, 1);
-    }
-    while (k < common && d[a + k] == d[b + k])
-        ++k;
-    // The suffix that ends first meets the separator, above every byte.
-    if (k == common) return a < b;
-    return d[a + k] < d[b + k];
-}
-
-// The best source on one side of a position in rank order: the longest common prefix, and of
-// those as long the one nearest in rank (the largest suffix below, the smallest above).
-struct SideBest {
-    uint16_t length = 0;
-    uint16_t source = kNoSource;
-};
-
-// Offers source p, sharing `length` bytes (capped) with the position, to the side of it that p
-// lies on in rank order.
-struct SideOffer {
-    const uint8_t* d;
-    size_t n;
-    size_t& budget;
-    void operator()(SideBest& below, SideBest& above, size_t i, size_t p, size_t length, size_t limit) const {
-        const bool isBelow =
-            length < limit ? d[p + length] < d[i + length] : SuffixBefore(d, n, p, i, length, budget);
-        SideBest& side = isBelow ? below : above;
-        if (length > side.length || side.source == kNoSource) {
-            side = {static_cast<uint16_t>(length), static_cast<uint16_t>(p)};
-            return;
-        }
-        if (length < side.length) return;
-        // As long as the best so far: the nearer in rank wins (the larger suffix below the
-        // position, the smaller above it).
-        const bool nearer = isBelow ? SuffixBefore(d, n, side.source, p, length, budget)
-                                    : SuffixBefore(d, n, p, side.source, length, budget);
-        if (nearer) side.source = static_cast<uint16_t>(p);
-    }
-};
-
-// Where few positions share their first three bytes with earlier ones, and few their first two
-// with the 255 before them, every such earlier position is tried in place of the suffix array:
-// that gives each position the same longest copies and sources as the array's neighbours,
-// wherever they count. An absolute copy counts from 3 bytes on (a word fill covers 2), a relative
-// one where it is longer than the fills of one operand byte; copies that do not count are left at
-// 0. Returns false, having set nothing that counts, where that would take longer than the sort.
-bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w, const TripleChains& chains, Alloc alloc) {
-    const size_t n = data.size();
-    if (n < 3 || chains.plainVisits > 3 * n) return false;
-    Runs& out = w.runs;
-    const uint8_t* d = data.data();
-    const auto pair = [d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8); };
-    constexpr uint16_t kEnd = TripleChains::kEnd;
-    Vec<uint16_t> pairHead(size_t{1} << 16, kEnd, alloc);
-    Vec<uint16_t> pairPrevious(n, alloc);
-    // Sources visited and 8-byte steps compared.
-    size_t budget = 8 * n;
-    const SideOffer offer{d, n, budget};
-    for (size_t i = 0; i < n; ++i) {
-        const size_t fills = std::max(out.byteFill[i], out.increasing[i]);
-        SideBest below, above, nearBelow, nearAbove;
-        if (i + 2 <= n && fills < kLongMaxLength) {
-            const size_t limit = std::min(n - i, kLongMaxLength);
-            if (i + 3 <= n) {
-                const uint32_t own = TripleChains::Key(d, i);
-                for (uint16_t s = chains.previous[i]; s != kEnd; s = chains.previous[s]) {
-                    if (budget == 0) return false;
-                    --budget;
-                    if (TripleChains::Key(d, s) != own) continue;
-                    const size_t length = CommonLength(d, n, i, s, 3, 0);
-                    budget -= std::min(budget, length / 8);
-                    offer(below, above, i, s, length, limit);
-                }
-            }
-            // Latest first: the walk ends at the first source out of a relative copy's reach.
-            for (uint16_t s = pairHead[pair(i)]; s != kEnd && i - s <= kMaxDistance; s = pairPrevious[s]) {
-                if (budget == 0) return false;
-                --budget;
-                const size_t length = CommonLength(d, n, i, s, 2, 0);
-                budget -= std::min(budget, length / 8);
-                offer(nearBelow, nearAbove, i, s, length, limit);
-            }
-        }
-        // The source below wins a tie.
-        const SideBest& far = below.length >= above.length ? below : above;
-        if (far.length >= 3)
-            out.copy.Set(i, far.length, far.source);
-        else
-            out.copy.Set(i, 0, 0);
-        const SideBest& near = nearBelow.length >= nearAbove.length ? nearBelow : nearAbove;
-        if (near.length > fills)
-            out.relative.Set(i, near.length, static_cast<uint16_t>(i - near.source));
-        else
-            out.relative.Set(i, 0, 0);
-        if (i + 2 <= n) {
-            const uint32_t k = pair(i);
-            pairPrevious[i] = pairHead[k];
-            pairHead[k] = static_cast<uint16_t>(i);
-        }
-    }
-    return true;
-}
 
 } // namespace
 

@@ -9,6 +9,9 @@
 
 namespace codec {
 
+// A source position or distance not found.
+constexpr uint16_t kNoSource = UINT16_MAX;
+
 // What a compression keeps from its copy search to its end. Each phase (the inverted triples,
 // the sort and copy search, the parse) works in memory of its own, which the next phase takes
 // over. Until the lasting part is sealed a phase starts past the most it may take; after that
