@@ -142,6 +142,79 @@ struct StreamCase {
     Bytes expected;
 };
 
+// `size` bytes of noise from rng, where `insert` may add something else in place of a byte: it
+// returns whether it did.
+template <typename Insert> Bytes NoiseWith(size_t size, std::mt19937& rng, Insert insert) {
+    Bytes out;
+    while (out.size() < size)
+        if (!insert(out)) out.push_back(static_cast<uint8_t>(rng()));
+    out.resize(size);
+    return out;
+}
+
+// Noise with short words from a small set: many earlier sources share a word with a position, on
+// both sides of it in sorted order, so which one a copy names is pinned down.
+Bytes WordsAmidNoise(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<Bytes> words(3 + rng() % 12);
+    for (Bytes& word : words) {
+        word.resize(3 + rng() % 6);
+        for (uint8_t& b : word)
+            b = static_cast<uint8_t>(rng());
+    }
+    return NoiseWith(size, rng, [&](Bytes& out) {
+        if (rng() % 3 != 0) return false;
+        const Bytes& word = words[rng() % words.size()];
+        out.insert(out.end(), word.begin(), word.end());
+        return true;
+    });
+}
+
+// Noise with long stretches repeated from its start: copies reach a chunk's longest length, and
+// which source is nearest in sorted order shows only beyond it.
+Bytes NoiseWithLongEchoes(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    return NoiseWith(size, rng, [&](Bytes& out) {
+        if (out.size() <= 3000 || rng() % 1500 != 0) return false;
+        const size_t from = rng() % 1500;
+        const size_t n = 1000 + rng() % 1500;
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t b = out[from + i];
+            out.push_back(b);
+        }
+        return true;
+    });
+}
+
+// Byte and increasing fills of about a chunk's longest length, amid noise and near repeats.
+Bytes FillsAroundAChunk(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes out;
+    while (out.size() < size) {
+        const uint32_t kind = rng() % 4;
+        const size_t n = 1000 + rng() % 1100;
+        const uint8_t b = static_cast<uint8_t>(rng());
+        if (kind == 0) {
+            out.insert(out.end(), n, b);
+        } else if (kind == 1) {
+            const Bytes c = Counting(n, b);
+            out.insert(out.end(), c.begin(), c.end());
+        } else if (kind == 2) {
+            for (size_t i = rng() % 300; i > 0; --i)
+                out.push_back(static_cast<uint8_t>(rng()));
+        } else if (!out.empty()) {
+            const size_t back = 1 + rng() % std::min<size_t>(255, out.size());
+            const size_t length = 2 + rng() % 40;
+            for (size_t i = 0; i < length; ++i) {
+                const uint8_t v = out[out.size() - back];
+                out.push_back(v);
+            }
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
 std::vector<StreamCase> StreamCases() {
     const Bytes abcd = {'A', 'B', 'C', 'D'};
     const Bytes thirtyThree = Counting(33, 0x40);
@@ -687,6 +760,10 @@ std::vector<GoldenGroup> GoldenGroups() {
         {"SmallPatterns", {}, 0x07377f540ce75ba5ull, 0x4141f43645f27c01ull},
         {"LongRuns", {}, 0x391a82226c99b836ull, 0xe5498f772e95c82dull},
         {"LevelRowsAndSparseTiles", {}, 0xcfe0827ea81c0432ull, 0xd693fe061a5f3f89ull},
+        {"WordsAmidNoise", {}, 0x337bed4a9b963dc3ull, 0xae0b256ff4b2c6d8ull},
+        {"NoiseWithLongEchoes", {}, 0x2fbd968c2e13373aull, 0x6c88df5f442b41fbull},
+        {"FillsAroundAChunk", {}, 0xba1320de807b4c67ull, 0x9174a5ae9c1e24ebull},
+        {"DenseTilesAndText", {}, 0x2248671b18528eb2ull, 0x2440d484bcfdf003ull},
     };
     for (size_t n : {1, 2, 3, 32, 33, 255, 256, 1024, 1025, 5000}) {
         groups[0].inputs.push_back(RandomBytes(n, 7));
@@ -707,6 +784,18 @@ std::vector<GoldenGroup> GoldenGroups() {
     for (size_t n : {1, 33, 1000, 5000, 0x10000}) {
         groups[10].inputs.push_back(codec_samples::LevelRows(n, 3));
         groups[10].inputs.push_back(codec_samples::SparseTiles(n, 3));
+    }
+    for (size_t n : {40, 300, 2000, 6000, 20000, 0x10000})
+        for (uint32_t seed : {1u, 2u})
+            groups[11].inputs.push_back(WordsAmidNoise(n, seed));
+    for (size_t n : {6000, 30000, 0x10000})
+        groups[12].inputs.push_back(NoiseWithLongEchoes(n, 5));
+    for (size_t n : {1030, 3000, 9000, 0x10000})
+        for (uint32_t seed : {1u, 2u})
+            groups[13].inputs.push_back(FillsAroundAChunk(n, seed));
+    for (size_t n : {1000, 5000, 0x10000}) {
+        groups[14].inputs.push_back(codec_samples::DenseTiles(n, 4));
+        groups[14].inputs.push_back(codec_samples::TextLike(n, 4));
     }
     return groups;
 }

@@ -1,0 +1,40 @@
+// Compression: fill runs, copy search, optimal parse, stream, and a check that it decodes.
+#include <algorithm>
+#include <vector>
+
+#include "platform/codec.h"
+#include "platform/codec/arena.h"
+#include "platform/codec/copy_search.h"
+#include "platform/codec/format.h"
+#include "platform/codec/output_window.h"
+#include "platform/codec/parse.h"
+#include "platform/codec/runs.h"
+
+std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
+    using namespace codec;
+    if (data.empty() || data.size() > kCodecMaxSize) return {};
+    thread_local CompressionArena arena;
+    // What lasts through the call first, then the phases' memory right after it, so a call
+    // touches only as much of the arena as its block needs.
+    Scratch w(arena.base(), CompressionArena::kSize, data.size());
+    w.runs.Reset(data.size());
+    FindFillRuns(data, w.runs);
+    FindCopies(data, w);
+
+    ParseScratch parse(w.NextPhase());
+    ParseOptimally(data, w.runs, parse);
+    Vec<uint8_t>& stream = parse.stream;
+    stream.reserve(data.size() + data.size() / 512 + 4);
+    for (size_t i = 0; i < data.size(); i += parse.choice[i].length)
+        PutChunk(stream, data, w.runs, i, parse.choice[i]);
+    stream.push_back(kEndMark);
+
+    // Never hand back a stream that does not decode to the data.
+    parse.head.resize(kHeadSize + kStep);
+    OutputWindow output(parse.head.data());
+    const DecompressResult r = Walk(stream, 0, output);
+    if (r.size != data.size() || r.end != stream.size() ||
+        !std::equal(data.begin(), data.end(), output.head()))
+        return {};
+    return std::vector<uint8_t>(stream.begin(), stream.end());
+}

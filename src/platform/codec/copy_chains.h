@@ -1,0 +1,47 @@
+#pragma once
+// Copies found by chains of earlier positions with the same first bytes, where those are few.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/codec/arena.h"
+#include "platform/codec/copy_search.h"
+
+namespace codec {
+
+// Earlier positions by a hash of their first three bytes: for each position, the latest earlier
+// one in its bucket, and each bucket's latest. The inverted copies' search builds them as it
+// goes, and the plain copies' search walks them from each position's own bucket.
+struct TripleChains {
+    static constexpr size_t kBucketBits = 16;
+    static constexpr size_t kBuckets = size_t{1} << kBucketBits;
+    // Positions in 16 bits: the last one that starts a triple is below $FFFF, which ends a chain.
+    static constexpr uint16_t kEnd = UINT16_MAX;
+    static uint32_t Key(const uint8_t* d, size_t i) {
+        return uint32_t{d[i]} | uint32_t{d[i + 1]} << 8 | uint32_t{d[i + 2]} << 16;
+    }
+    static uint32_t Bucket(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kBucketBits); }
+
+    explicit TripleChains(Alloc a) : head(a), previous(a), count(a) {}
+    Vec<uint16_t> head, previous, count;
+    // Earlier positions in their own bucket, summed over the positions no fill covers.
+    size_t plainVisits = 0;
+};
+
+// An inverted copy matters to the parse only from 3 bytes on: a word fill covers 2 at every
+// position but the last. Where few positions have an earlier inverted 3-byte match and those
+// matches are few, every one is tried: each position's longest inverted copies are the longest
+// of them (the nearest source wins a tie). Builds `chains` as it goes. Returns false, having set
+// nothing that counts, where that would take longer than a suffix sort of the inverted data too.
+bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w, TripleChains& chains);
+
+// Where few positions share their first three bytes with earlier ones, and few their first two
+// with the 255 before them, every such earlier position is tried in place of the suffix array:
+// that gives each position the same longest copies and sources as the array's neighbours,
+// wherever they count. An absolute copy counts from 3 bytes on (a word fill covers 2), a relative
+// one where it is longer than the fills of one operand byte; copies that do not count are left at
+// 0. Takes its memory from `alloc`, after the chains'. Returns false, having set nothing that
+// counts, where that would take longer than the sort.
+bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w, const TripleChains& chains, Alloc alloc);
+
+} // namespace codec

@@ -1,0 +1,182 @@
+// The cheapest chunks for a block and their bytes in the stream.
+#include <algorithm>
+
+#include "platform/codec/parse.h"
+
+namespace codec {
+
+namespace {
+
+constexpr uint32_t kLongFirst = kShortMaxLength + 1;
+
+// The positions [from, to) where a fill reaches a whole chunk's length, each priced and chosen
+// once those after it are. One operand byte wins there: every other chunk reaches no further for
+// no less, so only its two headers are weighed. The literal runs of the positions before the
+// stretch end no further than from + kLongMaxLength - 1: only prices below that are kept.
+CODEC_NEVER_INLINE void ParseCoveredStretch(uint32_t from, uint32_t to, uint32_t n, ParseScratch& w) {
+    uint32_t* cost = w.cost.data();
+    Choice* choice = w.choice.data();
+    const uint32_t kept = from + kLongMaxLength;
+    if (to >= kept) {
+        w.nearLiteral.Clear();
+        w.farLiteral.Clear();
+    }
+    for (uint32_t i = to; i-- > from;) {
+        const uint32_t literal = std::min<uint32_t>(n - i, kLongMaxLength);
+        if (i + 1 < kept) {
+            w.nearLiteral.Push(i + 1, i + 1 + cost[i + 1]);
+            w.nearLiteral.Min(i + std::min<uint32_t>(literal, kShortMaxLength));
+        }
+        if (i + kLongFirst < kept && i + kLongFirst <= n) {
+            w.farLiteral.Push(i + kLongFirst, i + kLongFirst + cost[i + kLongFirst]);
+            if (literal >= kLongFirst) w.farLiteral.Min(i + literal);
+        }
+        const uint32_t shortPrice = 2 + cost[i + kShortMaxLength];
+        const uint32_t longPrice = 3 + cost[i + kLongMaxLength];
+        const bool longer = longPrice < shortPrice;
+        cost[i] = longer ? longPrice : shortPrice;
+        choice[i] = {ChunkKind::kOneOperand,
+                     static_cast<uint16_t>(longer ? kLongMaxLength : kShortMaxLength)};
+    }
+}
+
+// Positions [from, to), none covered by a whole-length fill, priced and chosen from the top.
+void ParseUncovered(const Runs& runs, uint32_t from, uint32_t to, ParseScratch& w) {
+    const uint32_t n = static_cast<uint32_t>(w.choice.size());
+    uint32_t* cost = w.cost.data();
+    Choice* choice = w.choice.data();
+    const uint32_t* c = cost;
+    SlidingMin& nearLiteral = w.nearLiteral;
+    SlidingMin& farLiteral = w.farLiteral;
+    for (uint32_t i = to; i-- > from;) {
+        nearLiteral.Push(i + 1, i + 1 + c[i + 1]);
+        if (i + kLongFirst <= n) farLiteral.Push(i + kLongFirst, i + kLongFirst + c[i + kLongFirst]);
+        // The kind above the length: the choice is taken without a branch, since which offer is
+        // cheapest follows no pattern a branch predicts.
+        uint32_t best = UINT32_MAX;
+        uint32_t pick = 0;
+        auto offer = [&](uint32_t price, ChunkKind kind, uint32_t end) {
+            const uint32_t candidate = static_cast<uint32_t>(kind) << 16 | (end - i);
+            const bool cheaper = price < best;
+            pick = cheaper ? candidate : pick;
+            best = cheaper ? price : best;
+        };
+        // The one-byte header reaches 32 bytes, the two-byte one all the run.
+        auto offerRun = [&](uint32_t longest, uint32_t operandBytes, ChunkKind kind) {
+            const uint32_t shortEnd = i + std::min<uint32_t>(longest, kShortMaxLength);
+            offer(1 + operandBytes + c[shortEnd], kind, shortEnd);
+            if (longest >= kLongFirst) offer(2 + operandBytes + c[i + longest], kind, i + longest);
+        };
+
+        const uint32_t oneOperand = std::max({runs.byteFill[i], runs.increasing[i], runs.relative.length[i]});
+        const uint32_t twoOperands =
+            std::max({runs.wordFill[i], runs.copy.length[i], runs.inverted.length[i]});
+        const uint32_t relativeInverted =
+            std::min<uint32_t>(runs.relativeInverted.length[i], kRelativeInvertedMaxLength);
+        offerRun(oneOperand, 1, ChunkKind::kOneOperand);
+        offerRun(twoOperands, 2, ChunkKind::kTwoOperands);
+        // Command 7 has only the two-byte header; its shorter runs are covered by command 5.
+        if (relativeInverted > oneOperand && relativeInverted >= kLongFirst)
+            offer(2 + 1 + c[i + relativeInverted], ChunkKind::kOneOperand, i + relativeInverted);
+
+        const uint32_t literal = std::min<uint32_t>(n - i, kLongMaxLength);
+        const SlidingMin::Entry s = nearLiteral.Min(i + std::min<uint32_t>(literal, kShortMaxLength));
+        offer(1 + s.value - i, ChunkKind::kLiteral, s.pos);
+        if (literal >= kLongFirst) {
+            const SlidingMin::Entry l = farLiteral.Min(i + literal);
+            offer(2 + l.value - i, ChunkKind::kLiteral, l.pos);
+        }
+        cost[i] = best;
+        choice[i] = {static_cast<ChunkKind>(pick >> 16), static_cast<uint16_t>(pick)};
+    }
+}
+
+} // namespace
+
+// The cheapest encoding of data[i..] costs no less than that of data[i+1..]: the first chunk of
+// the one, started a byte later (the next source byte, the fill's next value, a literal's rest),
+// encodes the other for no more. So a chunk of a command that reaches up to j ends best at j,
+// and only literal runs need the cheapest end over a range.
+void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratch& w) {
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    Vec<uint32_t>& cost = w.cost;
+    Vec<Choice>& choice = w.choice;
+    cost.resize(n + 1);
+    choice.resize(n);
+    cost[n] = 1; // the end mark
+    // j + cost[j] over j >= i+1 and over j >= i+33 (two-byte headers): the price of a literal run
+    // ending at j.
+    w.nearLiteral.Clear();
+    w.farLiteral.Clear();
+    // Down to the next stretch that whole-length fills cover, then the stretch.
+    for (uint32_t top = n; top > 0;) {
+        uint32_t bottom = top;
+        while (bottom > 0 && !CoveredByFill(runs, bottom - 1))
+            --bottom;
+        ParseUncovered(runs, bottom, top, w);
+        if (bottom == 0) break;
+        uint32_t from = bottom - 1;
+        while (from > 0 && CoveredByFill(runs, from - 1))
+            --from;
+        ParseCoveredStretch(from, bottom, n, w);
+        top = from;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stream writing
+
+namespace {
+
+void PutHeader(Vec<uint8_t>& out, unsigned command, size_t length) {
+    const size_t l = length - 1;
+    if (length <= kShortMaxLength && command != kRelativeInvertedCopy) {
+        out.push_back(static_cast<uint8_t>(command << 5 | l));
+    } else {
+        out.push_back(static_cast<uint8_t>(kLongHeaderTag | command << 2 | l >> 8));
+        out.push_back(static_cast<uint8_t>(l & 0xFF));
+    }
+}
+
+} // namespace
+
+void PutChunk(Vec<uint8_t>& out, std::span<const uint8_t> data, const Runs& runs, size_t i, Choice c) {
+    const size_t len = c.length;
+    switch (c.kind) {
+    case ChunkKind::kLiteral:
+        PutHeader(out, kLiteral, len);
+        out.insert(out.end(), data.begin() + i, data.begin() + i + len);
+        return;
+    case ChunkKind::kOneOperand:
+        if (runs.byteFill[i] >= len) {
+            PutHeader(out, kByteFill, len);
+            out.push_back(data[i]);
+        } else if (runs.increasing[i] >= len) {
+            PutHeader(out, kIncreasingFill, len);
+            out.push_back(data[i]);
+        } else if (runs.relative.length[i] >= len) {
+            PutHeader(out, kRelativeCopy, len);
+            out.push_back(static_cast<uint8_t>(runs.relative.source[i]));
+        } else {
+            PutHeader(out, kRelativeInvertedCopy, len);
+            out.push_back(static_cast<uint8_t>(runs.relativeInverted.source[i]));
+        }
+        return;
+    case ChunkKind::kTwoOperands: {
+        if (runs.wordFill[i] >= len) {
+            PutHeader(out, kWordFill, len);
+            out.push_back(data[i]);
+            out.push_back(len > 1 ? data[i + 1] : 0);
+            return;
+        }
+        const bool plain = runs.copy.length[i] >= len;
+        const uint16_t source = plain ? runs.copy.source[i] : runs.inverted.source[i];
+        PutHeader(out, plain ? kCopy : kInvertedCopy, len);
+        out.push_back(static_cast<uint8_t>(source & 0xFF));
+        out.push_back(static_cast<uint8_t>(source >> 8));
+        return;
+    }
+    }
+}
+
+} // namespace codec
