@@ -53,6 +53,7 @@ class TickSource {
     // the events that wake it, and Start(), only mark it for waking when seen; Advance() runs its
     // ticks.
     void RestWhileUnseen(QObject* watched, Seen seen);
+    // True from the moment `seen` said nobody sees it until it says so again.
     bool IsUnseen() const { return unseen_; }
     // True while a timer of the source is armed: it ticks, or waits for the end of a timed rest.
     bool IsArmed() const;
@@ -86,7 +87,7 @@ class TickSource {
     bool wokeByItself_ = false;
     bool unseen_ = false;
     bool wakeWhenSeen_ = false; // ticking, resting for a time, or woken while unseen
-    // Before the waker: it is asked first only if installed last, and either order works.
+    // Like the waker, it stops watching before the timers and state it calls into go.
     std::unique_ptr<QObject> visibilityWatch_;
     // Last, so that it stops watching before the rest of the source goes.
     std::unique_ptr<QObject> waker_;
