@@ -53,7 +53,6 @@ class TickSource {
     // the events that wake it, and Start(), only mark it for waking when seen; Advance() runs its
     // ticks.
     void RestWhileUnseen(QObject* watched, Seen seen);
-    // True from the moment `seen` said nobody sees it until it says so again.
     bool IsUnseen() const { return unseen_; }
     // True while a timer of the source is armed: it ticks, or waits for the end of a timed rest.
     bool IsArmed() const;
