@@ -166,7 +166,6 @@ IntroLoading::IntroLoading(int64_t processId)
         NameControl(*picture, "IntroPicture", i);
         picture->setGeometry(TwipsRect(kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight));
         picture->setScaledContents(true);
-        picture->setPixmap(DrawIntroPicture(i));
 
         auto* wait = new QLabel("PLEASE WAIT...", frame);
         NameControl(*wait, "WaitLabel", i);
@@ -182,6 +181,8 @@ IntroLoading::IntroLoading(int64_t processId)
         IntroPicture[i] = picture;
     }
     shownFrame_ = IntroFrameIndex(processId);
+    // Only the frame shown is ever seen: the other's picture is not drawn.
+    IntroPicture[shownFrame_]->setPixmap(DrawIntroPicture(shownFrame_));
     IntroFrame[shownFrame_]->show();
     CentreWindowOn(*this, nullptr);
 }

@@ -24,6 +24,35 @@ class EventWaker final : public QObject {
     bool (*wakes_)(QEvent::Type);
 };
 
+// Tells the source, as each Show, Hide or window-state event comes to the watched objects,
+// whether a user now sees what it ticks for.
+class VisibilityWatch final : public QObject {
+  public:
+    VisibilityWatch(QObject* watched, TickSource::Seen seen, std::function<void(bool)> setUnseen)
+        : seen_(std::move(seen)), setUnseen_(std::move(setUnseen)) {
+        if (watched != nullptr)
+            watched->installEventFilter(this);
+        else
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+            if (const std::optional<bool> seen = seen_(*object, *event)) setUnseen_(!*seen);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    TickSource::Seen seen_;
+    std::function<void(bool)> setUnseen_;
+};
+
 } // namespace
 
 TickSource::TickSource() : timer_(std::make_unique<QTimer>()), wakeTimer_(std::make_unique<QTimer>()) {
@@ -56,12 +85,21 @@ void TickSource::RemoveListener(int id) {
 }
 
 void TickSource::Start() {
-    resting_ = false;
     restTicks_ = 0;
     wakeTimer_->stop();
+    if (unseen_) {
+        // Started for nobody: it rests until seen.
+        timer_->stop();
+        resting_ = true;
+        restStart_ = std::chrono::steady_clock::now();
+        wakeWhenSeen_ = true;
+        return;
+    }
+    resting_ = false;
     timer_->start();
 }
 void TickSource::Stop() {
+    wakeWhenSeen_ = false;
     resting_ = false;
     restTicks_ = 0;
     wakeTimer_->stop();
@@ -69,6 +107,9 @@ void TickSource::Stop() {
 }
 bool TickSource::IsRunning() const {
     return timer_->isActive() || resting_;
+}
+bool TickSource::IsArmed() const {
+    return timer_->isActive() || wakeTimer_->isActive();
 }
 
 void TickSource::Rest() {
@@ -89,6 +130,10 @@ void TickSource::RestFor(int ticks) {
 
 void TickSource::Wake() {
     if (!resting_) return;
+    if (unseen_) {
+        wakeWhenSeen_ = true;
+        return;
+    }
     resting_ = false;
     wakeTimer_->stop();
     const auto rested =
@@ -104,6 +149,27 @@ void TickSource::Wake() {
 void TickSource::WakeAtEvents(bool (*wakes)(QEvent::Type)) {
     waker_.reset();
     if (QCoreApplication::instance() != nullptr) waker_ = std::make_unique<EventWaker>(*this, wakes);
+}
+
+void TickSource::RestWhileUnseen(QObject* watched, Seen seen) {
+    visibilityWatch_.reset();
+    if (watched == nullptr && QCoreApplication::instance() == nullptr) return;
+    visibilityWatch_ = std::make_unique<VisibilityWatch>(watched, std::move(seen),
+                                                         [this](bool unseen) { SetUnseen(unseen); });
+}
+
+void TickSource::SetUnseen(bool unseen) {
+    if (unseen == unseen_) return;
+    unseen_ = unseen;
+    if (unseen) {
+        // Ticking, it rests as Rest() does; resting for a time, it keeps the time its rest began,
+        // so that waking counts the ticks skipped since.
+        wakeWhenSeen_ = timer_->isActive() || wakeTimer_->isActive();
+        Rest();
+        wakeTimer_->stop();
+        return;
+    }
+    if (std::exchange(wakeWhenSeen_, false)) Wake();
 }
 
 int TickSource::TakeSkippedTicks() {

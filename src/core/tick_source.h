@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QEvent>
@@ -41,6 +42,20 @@ class TickSource {
     // From now on every event of the application that `wakes` picks (input, a window change)
     // wakes this source from a rest. The watch ends with the source, before anything it ticks for.
     void WakeAtEvents(bool (*wakes)(QEvent::Type));
+    // Whether a user sees what the source ticks for, judged at a Show, Hide or window-state event
+    // of `object`; nullopt when the event says nothing about it.
+    using Seen = std::function<std::optional<bool>(const QObject& object, const QEvent& event)>;
+    // From now on the source rests while `seen` last said that nobody sees what it ticks for, and
+    // picks up where it was when `seen` says so again: a source ticking, or resting for a time,
+    // ticks again (counting the ticks skipped meanwhile); one resting until an event stays so
+    // unless such an event came while it was unseen. `seen` is asked at the events of `watched`
+    // (with none, of every object of the application), as they come. While unseen, Wake() and
+    // the events that wake it, and Start(), only mark it for waking when seen; Advance() runs its
+    // ticks.
+    void RestWhileUnseen(QObject* watched, Seen seen);
+    bool IsUnseen() const { return unseen_; }
+    // True while a timer of the source is armed: it ticks, or waits for the end of a timed rest.
+    bool IsArmed() const;
     // The ticks that would have come during the last rest and did not run, taken once: the
     // listeners count their count-downs on by them.
     int TakeSkippedTicks();
@@ -53,6 +68,8 @@ class TickSource {
     long long TicksRun() const { return ticksRun_; }
 
   private:
+    void SetUnseen(bool unseen);
+
     struct Entry {
         int id;
         Listener listener;
@@ -67,6 +84,10 @@ class TickSource {
     long long ticksRun_ = 0;
     bool resting_ = false;
     bool wokeByItself_ = false;
+    bool unseen_ = false;
+    bool wakeWhenSeen_ = false; // ticking, resting for a time, or woken while unseen
+    // Like the waker, it stops watching before the timers and state it calls into go.
+    std::unique_ptr<QObject> visibilityWatch_;
     // Last, so that it stops watching before the rest of the source goes.
     std::unique_ptr<QObject> waker_;
 };

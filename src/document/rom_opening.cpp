@@ -170,7 +170,8 @@ std::vector<std::string> MissingTableLines(const RomTables& tables, RomTablesSco
     for (const Table& table : required) {
         const bool roomList = &table == &required[0];
         if (roomList && scope != RomTablesScope::Full) continue;
-        if (HasText(table.Path) && table.Listed) continue;
+        // A room list whose reader found entries has text: it is not read again.
+        if (table.Listed && (roomList || HasText(table.Path))) continue;
         lines.push_back(std::string("Missing table ") + table.File + " (" + table.What +
                         "): it is looked for in " + TableFolders(paths));
     }

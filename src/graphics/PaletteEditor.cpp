@@ -30,6 +30,7 @@
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/window_rest.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
     AnimateTimer.AddListener([this] { AnimateTimer_Timer(); });
     Load();
     AnimateTimer.Start();
+    RestWhileHidden(AnimateTimer, *this);
 }
 
 PaletteEditor::~PaletteEditor() = default;

@@ -26,6 +26,7 @@
 #include "widgets/form_kit.h"
 #include "widgets/wheel_guard.h"
 #include "widgets/window_placement.h"
+#include "widgets/window_rest.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ LevelEditor::LevelEditor(AppState& state, EditorServices& services, std::unique_
     BTSTimer.AddListener([this] { BTSTimer_Timer(); });
     BTSTimer.Start();
     BTSTimer.WakeAtEvents(WakesBtsTimer);
+    RestWhileHidden(BTSTimer, *this);
     LinkBlockBrush();
     InstallEditorKeys(*this, state_, *host_);
 }

@@ -9,6 +9,7 @@
 #include "mainwindow/Vorna.h"
 #include "widgets/WindowServices.h"
 #include "widgets/window_placement.h"
+#include "widgets/window_rest.h"
 
 namespace {
 // The first auto-scroll pause after start lasts 10 ms, every later one 15 ms.
@@ -59,6 +60,7 @@ void Vorna::BuildTimers() {
     SystemTimer1.AddListener([this] { SystemTimer1_Timer(); });
     SystemTimer1.Start();
     SystemTimer1.WakeAtEvents(WakesHousekeeping);
+    RestWhileNoWindowShown(SystemTimer1);
 
     ScrollTimer1 = new QTimer(this);
     ScrollTimer1->setObjectName("ScrollTimer1");
