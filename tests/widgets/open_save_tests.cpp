@@ -238,8 +238,9 @@ TEST_F(SystemDialogTest, TheDialogOnlyChooses) {
             EXPECT_EQ(view->dragDropMode(), QAbstractItemView::NoDragDrop)
                 << view->objectName().toStdString();
         }
-        if (auto* newFolder = shown.findChild<QToolButton*>("newFolderButton"))
+        if (auto* newFolder = shown.findChild<QToolButton*>("newFolderButton")) {
             EXPECT_FALSE(newFolder->isEnabled());
+        }
         shown.reject();
     });
     EXPECT_FALSE(dialog.ShowOpen());
