@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/tick_source.h"
-#include "core/window_services.h"
+#include "core/window_service_rules.h"
 #include "graphics/PaletteEditor.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
