@@ -1,0 +1,208 @@
+// The room canvas holds only the part of the room its view shows and a margin: on the sample's
+// 50-screen room, at several tile sizes and scroll positions, after scrolling and after a cell
+// edit, every pixel it holds and every pixel the view paints is the whole room's drawing there,
+// and its memory follows the view, not the room.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "document/AppState.h"
+#include "document/level_view_model.h"
+#include "leveleditor/LevelEditor.h"
+#include "mainwindow/Vorna.h"
+#include "mainwindow/main_window_redraw.h"
+#include "support/program_fixture.h"
+#include "support/sample_rom_showrooms.h"
+#include "support/window_fixture.h"
+#include "widgets/control_habits.h"
+#include "widgets/draw_room_view.h"
+
+namespace {
+
+constexpr int kTileSize16Item = 0;
+constexpr int kTileSize24Item = 1;
+constexpr int kTileSize32Item = 2;
+constexpr int kTileSize48Item = 3;
+constexpr int kScrollViewItem = 5;      // 8 pixels a tile
+constexpr int kMiddleLevelSizeItem = 1; // a view of 3 x 2 screens
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+class RoomCanvasWindowTest : public SampleProgramTest {
+  protected:
+    void SetUp() override {
+        Prepare({}, "Sample.sfc");
+        Start();
+        Editor().BTSTimer.Stop();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+        Main().mnuLevelSize[kMiddleLevelSizeItem]->trigger();
+        // Glyphs, icons and scroll frames lie over the tiles, some reaching into the next tile.
+        for (int item : {kBtsItem, kScrollsItem})
+            if (!Main().mnuLayers[item]->isChecked()) Main().mnuLayers[item]->trigger();
+        if (!Main().mnuShowSpecialBTS->isChecked()) Main().mnuShowSpecialBTS->trigger();
+        ChooseBigRoom();
+    }
+
+    void ChooseBigRoom() {
+        const std::vector<std::string>& keys = State().Tables.Rooms.Keys;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (std::strtoll(keys[i].c_str(), nullptr, 16) != kSampleBigRoomPc) continue;
+            SetListIndex(*Main().MDBCombo, static_cast<int>(i), [this] { Main().MDBCombo_Click(); });
+            break;
+        }
+        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleBigRoomPc);
+        ASSERT_EQ(State().Geometry.RoomWidthTiles, kSampleBigRoomWidth * 16);
+    }
+
+    // The room pixels the view shows.
+    QRect Shown() {
+        LevelEditor& editor = Editor();
+        return QRect(-editor.RoomLevel->x(), -editor.RoomLevel->y(), editor.MapHScroll1->width(),
+                     editor.MapVScroll1->height())
+            .intersected(editor.RoomLevel->rect());
+    }
+
+    // The canvas against the whole room drawn apart: every pixel it holds, the part shown, what
+    // the view paints there, and its size.
+    void ExpectCanvasIsTheRoomsDrawing(const std::string& what) {
+        SCOPED_TRACE(what);
+        const Bitmap32 whole = DrawRoomPicture(State(), MainWindowDrawOptions(Main(), State()));
+        const RoomView& view = State().LevelView.View;
+        ASSERT_EQ(whole.Width(), State().Geometry.RoomWidthTiles * State().Geometry.TileSize);
+        ASSERT_EQ(view.RoomLevel.Width(), view.Window.Width);
+        ASSERT_EQ(view.RoomLevel.Height(), view.Window.Height);
+        for (int y = 0; y < view.RoomLevel.Height(); ++y)
+            for (int x = 0; x < view.RoomLevel.Width(); ++x)
+                ASSERT_EQ(view.RoomLevel.Pixel(x, y), whole.Pixel(view.Window.X + x, view.Window.Y + y))
+                    << "canvas pixel " << x << "," << y << " of the window at " << view.Window.X << ","
+                    << view.Window.Y;
+
+        const QRect shown = Shown();
+        ASSERT_FALSE(shown.isEmpty());
+        const QRect held(view.Window.X, view.Window.Y, view.Window.Width, view.Window.Height);
+        EXPECT_TRUE(held.contains(shown)) << "the canvas holds what the view shows";
+        // What the user sees: the view's own painting of the part shown.
+        const QImage painted =
+            Editor().RoomLevel->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(painted.size(), shown.size());
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                ASSERT_EQ(painted.pixel(x, y) & 0xFFFFFF,
+                          whole.Pixel(shown.x() + x, shown.y() + y) & 0xFFFFFF)
+                    << "view pixel " << x << "," << y;
+
+        // Its memory follows the view: the view, the margin on each side and a tile's rounding.
+        const int tile = State().Geometry.TileSize;
+        const int margin = LevelEditor::kRoomCanvasMargin;
+        const int64_t mostWidth = Editor().MapHScroll1->width() + 2 * margin + 2 * tile;
+        const int64_t mostHeight = Editor().MapVScroll1->height() + 2 * margin + 2 * tile;
+        EXPECT_LE(view.RoomLevel.Width(), mostWidth);
+        EXPECT_LE(view.RoomLevel.Height(), mostHeight);
+        EXPECT_LE(view.RoomLevel.Pixels().capacity(), static_cast<size_t>(mostWidth * mostHeight));
+    }
+
+    void KeyOnBar(QScrollBar* bar, Qt::Key key) {
+        QTest::keyClick(bar, key);
+        ProcessEvents();
+    }
+};
+
+TEST_F(RoomCanvasWindowTest, TheCanvasIsTheWholeRoomsDrawingWhereverTheViewIs) {
+    struct Case {
+        const char* Name;
+        int TileSizeItem;
+    };
+    const Case cases[] = {
+        {"16 pixels", kTileSize16Item}, {"24 pixels", kTileSize24Item},       {"32 pixels", kTileSize32Item},
+        {"48 pixels", kTileSize48Item}, {"the scroll view", kScrollViewItem},
+    };
+    LevelEditor& editor = Editor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Main().mnuLevelTileSize[static_cast<size_t>(c.TileSizeItem)]->trigger();
+        ProcessEvents();
+        KeyOnBar(editor.MapHScroll1, Qt::Key_Home);
+        KeyOnBar(editor.MapVScroll1, Qt::Key_Home);
+        ExpectCanvasIsTheRoomsDrawing("top left");
+        // A screen down and right, then another: within the margin or past it.
+        KeyOnBar(editor.MapVScroll1, Qt::Key_PageDown);
+        KeyOnBar(editor.MapHScroll1, Qt::Key_PageDown);
+        ExpectCanvasIsTheRoomsDrawing("a screen on");
+        KeyOnBar(editor.MapVScroll1, Qt::Key_PageDown);
+        KeyOnBar(editor.MapVScroll1, Qt::Key_PageDown);
+        ExpectCanvasIsTheRoomsDrawing("three screens down");
+        KeyOnBar(editor.MapHScroll1, Qt::Key_End);
+        KeyOnBar(editor.MapVScroll1, Qt::Key_End);
+        ExpectCanvasIsTheRoomsDrawing("bottom right");
+        KeyOnBar(editor.MapVScroll1, Qt::Key_Up);
+        ExpectCanvasIsTheRoomsDrawing("a tile back up");
+    }
+}
+
+TEST_F(RoomCanvasWindowTest, EditsAndScrollsKeepTheCanvasTheRoomsDrawing) {
+    LevelEditor& editor = Editor();
+    for (int item : {kTileSize16Item, kTileSize48Item}) {
+        SCOPED_TRACE(item);
+        Main().mnuLevelTileSize[static_cast<size_t>(item)]->trigger();
+        KeyOnBar(editor.MapVScroll1, Qt::Key_PageDown);
+        KeyOnBar(editor.MapVScroll1, Qt::Key_PageDown);
+        const QRect shown = Shown();
+        const int t = State().Geometry.TileSize;
+        // A right click copies the tile at the view's corner, a left click pastes it near the
+        // middle of the view: a cell edit redrawn where it lies.
+        const QPoint from = shown.topLeft() + QPoint(t / 2, t / 2);
+        const QPoint to = shown.center();
+        const int width = State().Geometry.RoomWidthTiles;
+        const int toIndex = (to.y() / t) * width + to.x() / t;
+        const LevelTile copied =
+            State().Room.Room.Level.Layer1[static_cast<size_t>((from.y() / t) * width + from.x() / t)];
+        const LevelTile before = State().Room.Room.Level.Layer1[static_cast<size_t>(toIndex)];
+        SendMouse(editor.RoomLevel, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        SendMouse(editor.RoomLevel, QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+        SendMouse(editor.RoomLevel, QEvent::MouseButtonRelease, from, Qt::RightButton, Qt::NoButton);
+        SendMouse(editor.RoomLevel, QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton);
+        SendMouse(editor.RoomLevel, QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(editor.RoomLevel, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        ProcessEvents();
+        ASSERT_EQ(State().Room.Room.Level.Layer1[static_cast<size_t>(toIndex)], copied);
+        if (copied == before) ADD_FAILURE() << "the edit changed nothing to see";
+        ExpectCanvasIsTheRoomsDrawing("after the edit");
+        // Far down and back: the edited cell is drawn again from the room when it comes back.
+        KeyOnBar(editor.MapVScroll1, Qt::Key_End);
+        ExpectCanvasIsTheRoomsDrawing("scrolled away");
+        KeyOnBar(editor.MapVScroll1, Qt::Key_Home);
+        KeyOnBar(editor.MapVScroll1, Qt::Key_PageDown);
+        KeyOnBar(editor.MapVScroll1, Qt::Key_PageDown);
+        ExpectCanvasIsTheRoomsDrawing("back at the edit");
+    }
+}
+
+TEST_F(RoomCanvasWindowTest, TheCanvasGivesMemoryBackWhenTheTileSizeGoesDown) {
+    Main().mnuLevelTileSize[kTileSize48Item]->trigger();
+    const RoomView& view = State().LevelView.View;
+    const size_t at48 = view.RoomLevel.Pixels().capacity();
+    // The room at 48 pixels a tile is far larger than the canvas.
+    const int64_t room =
+        int64_t{State().Geometry.RoomWidthTiles} * 48 * State().Geometry.RoomHeightTiles * 48;
+    EXPECT_LT(static_cast<int64_t>(at48) * 8, room);
+    Main().mnuLevelTileSize[kScrollViewItem]->trigger();
+    // At 8 pixels the whole room is smaller than the view and its margin, and so is the canvas.
+    EXPECT_EQ(view.Window,
+              (PixelRect{0, 0, State().Geometry.RoomWidthTiles * 8, State().Geometry.RoomHeightTiles * 8}));
+    EXPECT_LE(view.RoomLevel.Pixels().capacity(), view.RoomLevel.Pixels().size() * 2);
+    EXPECT_LT(view.RoomLevel.Pixels().capacity(), at48);
+}
+
+} // namespace
