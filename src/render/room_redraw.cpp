@@ -7,6 +7,7 @@
 #endif
 
 #include "platform/draw.h"
+#include "render/tileset_change.h"
 #include "render/tileset_image.h"
 
 namespace {
@@ -423,4 +424,59 @@ PixelRect RedrawRoomArea(RoomView& view, const RoomRedrawSources& sources, int s
         rect.Height += geometry.TileSize;
     }
     return Intersect(rect, view.Window);
+}
+
+std::optional<PixelRect> TilesetChangeRect(const TilesetDrawing& before, const TilesetDrawing& after,
+                                           const LevelData& level, const RoomViewGeometry& geometry,
+                                           const PixelRect& window) {
+    if (before.CRETable != after.CRETable || before.SCETable != after.SCETable ||
+        before.TileNotBlank != after.TileNotBlank || before.Picture.Width() != after.Picture.Width() ||
+        before.Picture.Height() != after.Picture.Height())
+        return std::nullopt;
+    // The blocks whose 16 x 16 cells differ.
+    const int blocksDown = after.Picture.Height() / kTilesetBlockSide;
+    std::vector<bool> changed(static_cast<size_t>(kTilesetCellsPerRow * blocksDown), false);
+    bool any = false;
+    for (int y = 0; y < blocksDown * kTilesetBlockSide; ++y) {
+        const uint32_t* a = before.Picture.Row(y);
+        const uint32_t* b = after.Picture.Row(y);
+        for (int block = 0;
+             block < kTilesetCellsPerRow && (block + 1) * kTilesetBlockSide <= after.Picture.Width();
+             ++block) {
+            const int x = block * kTilesetBlockSide;
+            if (!std::equal(a + x, a + x + kTilesetBlockSide, b + x)) {
+                changed[static_cast<size_t>((y / kTilesetBlockSide) * kTilesetCellsPerRow + block)] = true;
+                any = true;
+            }
+        }
+    }
+    if (!any) return PixelRect{};
+    const auto shows = [&](const std::vector<LevelTile>& layer, size_t index) {
+        if (index >= layer.size()) return false;
+        const size_t block = layer[index].BlockNumber();
+        return block < changed.size() && changed[block];
+    };
+    const int s = geometry.TileSize;
+    const int width = geometry.RoomWidthTiles;
+    const TileSpan tiles = TilesOf(window, s);
+    PixelRect box;
+    bool found = false;
+    for (int row = tiles.FirstRow; row < tiles.EndRow; ++row) {
+        for (int column = tiles.FirstColumn; column < tiles.EndColumn; ++column) {
+            const auto index = static_cast<size_t>(row * width + column);
+            if (!shows(level.Layer1, index) && !shows(level.Layer2, index)) continue;
+            const PixelRect cell{column * s, row * s, s, s};
+            if (!found) {
+                box = cell;
+                found = true;
+                continue;
+            }
+            const int x0 = std::min(box.X, cell.X);
+            const int y0 = std::min(box.Y, cell.Y);
+            const int x1 = std::max(box.X + box.Width, cell.X + s);
+            const int y1 = std::max(box.Y + box.Height, cell.Y + s);
+            box = {x0, y0, x1 - x0, y1 - y0};
+        }
+    }
+    return found ? box : PixelRect{};
 }

@@ -15,10 +15,14 @@
 
 #include "document/AppState.h"
 #include "document/level_view_model.h"
+#include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
+#include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
 #include "mainwindow/main_window_redraw.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/sample_rom_showrooms.h"
 #include "support/window_fixture.h"
 #include "widgets/control_habits.h"
@@ -32,6 +36,8 @@ constexpr int kTileSize32Item = 2;
 constexpr int kTileSize48Item = 3;
 constexpr int kScrollViewItem = 5;      // 8 pixels a tile
 constexpr int kMiddleLevelSizeItem = 1; // a view of 3 x 2 screens
+constexpr int kTilesetEditorItem = 4;   // of the Windows menu
+constexpr uint32_t kSentinel = 0xFF123456;
 
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
                Qt::MouseButtons buttons) {
@@ -203,6 +209,69 @@ TEST_F(RoomCanvasWindowTest, TheCanvasGivesMemoryBackWhenTheTileSizeGoesDown) {
               (PixelRect{0, 0, State().Geometry.RoomWidthTiles * 8, State().Geometry.RoomHeightTiles * 8}));
     EXPECT_LE(view.RoomLevel.Pixels().capacity(), view.RoomLevel.Pixels().size() * 2);
     EXPECT_LT(view.RoomLevel.Pixels().capacity(), at48);
+}
+
+// The tile-table Save reloads the tileset: the canvas draws again only the tiles whose blocks now
+// look otherwise, none after a save of no edit, and is the room's drawing afterwards.
+TEST_F(RoomCanvasWindowTest, ATileTableSaveRedrawsOnlyTheTilesOfTheBlocksItChanged) {
+    Main().mnuLevelTileSize[kTileSize32Item]->trigger();
+    Main().mnuWindows[kTilesetEditorItem]->trigger();
+    ProcessEvents();
+    TilesetEditor& tileset = program_->Windows.TilesetEditorWindow();
+    // The walls' block is the editor's current block.
+    for (int i = 0; i < kSampleSolidBlock; ++i)
+        QTest::keyClick(tileset.TileTableScroll1, Qt::Key_Right);
+    ASSERT_EQ(tileset.TileTableScroll1->value(), kSampleSolidBlock);
+
+    // A sentinel pixel in a tile of the canvas that shows other blocks.
+    const RoomView& view = State().LevelView.View;
+    const LevelData& level = State().Room.Room.Level;
+    const int t = State().Geometry.TileSize;
+    const int width = State().Geometry.RoomWidthTiles;
+    const auto showsWall = [&](int column, int row) {
+        const auto index = static_cast<size_t>(row * width + column);
+        return level.Layer1[index].BlockNumber() == kSampleSolidBlock ||
+               (index < level.Layer2.size() && level.Layer2[index].BlockNumber() == kSampleSolidBlock);
+    };
+    int sentinelX = -1;
+    int sentinelY = -1;
+    int walls = 0;
+    for (int row = view.Window.Y / t; row < (view.Window.Y + view.Window.Height) / t; ++row)
+        for (int column = view.Window.X / t; column < (view.Window.X + view.Window.Width) / t; ++column) {
+            if (showsWall(column, row)) {
+                ++walls;
+            } else if (sentinelX < 0) {
+                sentinelX = column * t + t / 2 - view.Window.X;
+                sentinelY = row * t + t / 2 - view.Window.Y;
+            }
+        }
+    ASSERT_GT(walls, 0);
+    ASSERT_GE(sentinelX, 0);
+    State().LevelView.View.RoomLevel.SetPixel(sentinelX, sentinelY, kSentinel);
+    const std::vector<uint32_t> beforeSave = view.RoomLevel.Pixels();
+
+    const std::vector<uint8_t> fileBefore = ReadFile(romPath_);
+    tileset.TileTableSave1->click();
+    ProcessEvents();
+    EXPECT_EQ(ReadFile(romPath_), fileBefore) << "a save of no edit writes nothing";
+    EXPECT_EQ(view.RoomLevel.Pixels(), beforeSave) << "and draws nothing";
+
+    tileset.TileTableHFlip[0]->click();
+    tileset.TileTableSave1->click();
+    ProcessEvents();
+    EXPECT_NE(ReadFile(romPath_), fileBefore);
+    EXPECT_EQ(view.RoomLevel.Pixel(sentinelX, sentinelY), kSentinel)
+        << "a tile of other blocks was drawn again";
+    State().LevelView.View.RoomLevel.SetPixel(sentinelX, sentinelY, beforeSave[0]);
+    const Bitmap32 whole = DrawRoomPicture(State(), MainWindowDrawOptions(Main(), State()));
+    int differ = 0;
+    for (int y = 0; y < view.RoomLevel.Height(); ++y)
+        for (int x = 0; x < view.RoomLevel.Width(); ++x)
+            if (!(x == sentinelX && y == sentinelY) &&
+                view.RoomLevel.Pixel(x, y) != whole.Pixel(view.Window.X + x, view.Window.Y + y))
+                ++differ;
+    EXPECT_EQ(differ, 0) << "the walls show the flipped block";
+    EXPECT_NE(view.RoomLevel.Pixels(), beforeSave);
 }
 
 } // namespace
