@@ -290,7 +290,7 @@ struct ActionSpec {
     std::function<bool(RunningProgram&)> Action;
     std::function<bool(RunningProgram&)> Check;
     bool Memory = false;
-    std::function<void(RunningProgram&)> Undo;
+    std::function<void(RunningProgram&)> Undo{};
 };
 
 QPushButton* RoomToolButton(Vorna& main, const std::string& tool) {
