@@ -13,6 +13,7 @@
 //                           with the process's peak memory (peak_mib, goal < 100 MiB) and its
 //                           memory after going back to 16 x 16 (back_to_16_mib)
 //   TileTableSave           the Tileset Editor's tile-table Save, one block flipped  goal < 30 ms
+//   TileTableSaveOn50Screens  the same with the 50-screen room open at 32 x 32      goal < 30 ms
 //   RoomTool/...            the room tools of the "ROM Stuff" page over the sample with 250 more
 //                           rooms: Export Room Details, Show All Indexes, Search MDB Entries
 //   IdleProgram             the program at rest: the sample open, the housekeeping tick running,
@@ -341,12 +342,18 @@ std::optional<ActionSpec> FindAction(const std::string& name) {
                           {},
                           true,
                           [](RunningProgram& program) { program.TileSize(kTileSize16Item); }};
-    if (name == "TileTableSave") {
+    if (name == "TileTableSave" || name == "TileTableSaveOn50Screens") {
         // The editor is made in the preparation and found again by the action.
         auto editor = std::make_shared<TilesetEditor*>(nullptr);
-        return ActionSpec{PlainSample,
-                          [editor](RunningProgram& program) {
+        const bool bigRoom = name == "TileTableSaveOn50Screens";
+        const auto rom = bigRoom ? SampleWithBigRooms : PlainSample;
+        return ActionSpec{rom,
+                          [editor, bigRoom](RunningProgram& program) {
                               if (!program.Open()) return false;
+                              if (bigRoom) {
+                                  if (!program.Choose(kRoom50Pc)) return false;
+                                  program.TileSize(kTileSize32Item);
+                              }
                               *editor = &program.ShowTilesetEditorWithAFlip();
                               return true;
                           },
@@ -354,7 +361,7 @@ std::optional<ActionSpec> FindAction(const std::string& name) {
                               program.SaveTileTable(**editor);
                               return true;
                           },
-                          [](RunningProgram& program) { return program.RomFileChanged(PlainSample()); }};
+                          [rom](RunningProgram& program) { return program.RomFileChanged(rom()); }};
     }
     if (name.starts_with("RoomTool/")) {
         const std::string tool = name.substr(9);
@@ -536,6 +543,7 @@ void RegisterBenchmarks() {
         {"TileSize32On50Screens", 7},
         {"TileSize48On50Screens", 7},
         {"TileTableSave", 7},
+        {"TileTableSaveOn50Screens", 7},
         {"RoomTool/ExportRoomDetails", 5},
         {"RoomTool/ShowAllIndexes", 5},
         {"RoomTool/SearchMdbEntries", 5},

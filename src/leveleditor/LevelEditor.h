@@ -10,6 +10,7 @@
 #include "document/marker_drag.h"
 #include "leveleditor/canvas_editing.h"
 #include "render/clip_preview.h"
+#include "render/tileset_change.h"
 #include "widgets/ManagedWindow.h"
 
 class QFrame;
@@ -146,6 +147,9 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // The one redraw of edited cells: the tiles of `area` drawn again with their glyphs and
     // icons, and only the rectangle drawn repainted.
     void RedrawRoomTiles(const TileRedrawArea& area) override;
+    // The same for several runs of one row each (a tileset change): the icons are drawn once,
+    // after the last run, and the rectangle all of them drew is repainted.
+    void RedrawRoomTileRuns(const std::vector<TileRun>& runs);
     void RedrawWholeRoom() override;
     bool Layer1Shown() const override;
     int CursorTileIndex() const override;

@@ -79,6 +79,29 @@ void LevelEditor::RedrawRoomTiles(const TileRedrawArea& area) {
     if (!drawn.Empty()) RefreshRoomCanvas(drawn);
 }
 
+void LevelEditor::RedrawRoomTileRuns(const std::vector<TileRun>& runs) {
+    const std::optional<RoomDrawOptions> options = host_->DrawOptions();
+    if (!options || runs.empty()) return;
+    PixelRect all;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        int columns = runs[i].Count - 1;
+        int rows = 0;
+        const PixelRect drawn =
+            DrawRoomView(state_, *options, runs[i].StartTile, columns, rows, i + 1 == runs.size());
+        if (drawn.Empty()) continue;
+        if (all.Empty()) {
+            all = drawn;
+            continue;
+        }
+        const int x0 = std::min(all.X, drawn.X);
+        const int y0 = std::min(all.Y, drawn.Y);
+        const int x1 = std::max(all.X + all.Width, drawn.X + drawn.Width);
+        const int y1 = std::max(all.Y + all.Height, drawn.Y + drawn.Height);
+        all = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (!all.Empty()) RefreshRoomCanvas(all);
+}
+
 void LevelEditor::RedrawWholeRoom() {
     host_->RedrawWholeRoom();
 }

@@ -14,7 +14,6 @@
 #include "mainwindow/WindowRegistry.h"
 #include "render/tileset_change.h"
 #include "render/tileset_files.h"
-#include "room/block_presets.h"
 #include "widgets/control_habits.h"
 
 namespace {
@@ -34,14 +33,10 @@ TilesetDrawing TilesetDrawingNow(const AppState& state) {
 bool ShowTilesetChange(AppState& state, WindowRegistry& windows, const TilesetDrawing& before) {
     const RoomView& view = state.LevelView.View;
     if (!state.Room.HasRoom || !RoomViewDrawnAt(view, state.Geometry)) return false;
-    const std::optional<PixelRect> changed = TilesetChangeRect(
+    const std::optional<std::vector<TileRun>> changed = TilesetChangedTiles(
         before, TilesetDrawingNow(state), state.Room.Room.Level, state.Geometry, view.Window);
     if (!changed) return false;
-    if (changed->Empty()) return true;
-    const int s = state.Geometry.TileSize;
-    windows.LevelEditorWindow().RedrawRoomTiles(
-        TileRedrawArea{(changed->Y / s) * state.Geometry.RoomWidthTiles + changed->X / s,
-                       changed->Width / s - 1, changed->Height / s - 1});
+    windows.LevelEditorWindow().RedrawRoomTileRuns(*changed);
     return true;
 }
 

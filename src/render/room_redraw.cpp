@@ -286,7 +286,8 @@ void TakeWindow(RoomView& view, const RoomViewGeometry& geometry, const PixelRec
 
 PixelRect RoomViewWindowFor(const RoomView& view, const RoomViewGeometry& geometry) {
     const PixelRect room = WholeRoom(geometry);
-    if (!view.Wanted || room.Empty()) return room;
+    if (!view.Wanted || room.Empty() || int64_t{room.Width} * room.Height <= kWholeRoomCanvasPixels)
+        return room;
     const PixelRect& wanted = *view.Wanted;
     const int margin = std::max(view.Margin, 0);
     const PixelRect grown = Intersect(
@@ -307,7 +308,8 @@ bool RoomViewHoldsWanted(const RoomView& view, const RoomViewGeometry& geometry)
     if (view.RoomLevel.Width() != view.Window.Width || view.RoomLevel.Height() != view.Window.Height)
         return false;
     const PixelRect room = WholeRoom(geometry);
-    if (!view.Wanted) return view.Window == room;
+    if (view.Window == room) return true;
+    if (!view.Wanted || int64_t{room.Width} * room.Height <= kWholeRoomCanvasPixels) return false;
     return Contains(view.Window, Intersect(room, *view.Wanted));
 }
 
@@ -426,9 +428,10 @@ PixelRect RedrawRoomArea(RoomView& view, const RoomRedrawSources& sources, int s
     return Intersect(rect, view.Window);
 }
 
-std::optional<PixelRect> TilesetChangeRect(const TilesetDrawing& before, const TilesetDrawing& after,
-                                           const LevelData& level, const RoomViewGeometry& geometry,
-                                           const PixelRect& window) {
+std::optional<std::vector<TileRun>> TilesetChangedTiles(const TilesetDrawing& before,
+                                                        const TilesetDrawing& after, const LevelData& level,
+                                                        const RoomViewGeometry& geometry,
+                                                        const PixelRect& window) {
     if (before.CRETable != after.CRETable || before.SCETable != after.SCETable ||
         before.TileNotBlank != after.TileNotBlank || before.Picture.Width() != after.Picture.Width() ||
         before.Picture.Height() != after.Picture.Height())
@@ -450,33 +453,30 @@ std::optional<PixelRect> TilesetChangeRect(const TilesetDrawing& before, const T
             }
         }
     }
-    if (!any) return PixelRect{};
+    if (!any) return std::vector<TileRun>{};
     const auto shows = [&](const std::vector<LevelTile>& layer, size_t index) {
         if (index >= layer.size()) return false;
         const size_t block = layer[index].BlockNumber();
         return block < changed.size() && changed[block];
     };
-    const int s = geometry.TileSize;
     const int width = geometry.RoomWidthTiles;
-    const TileSpan tiles = TilesOf(window, s);
-    PixelRect box;
-    bool found = false;
+    const TileSpan tiles = TilesOf(window, geometry.TileSize);
+    std::vector<TileRun> runs;
     for (int row = tiles.FirstRow; row < tiles.EndRow; ++row) {
+        bool open = false;
         for (int column = tiles.FirstColumn; column < tiles.EndColumn; ++column) {
-            const auto index = static_cast<size_t>(row * width + column);
-            if (!shows(level.Layer1, index) && !shows(level.Layer2, index)) continue;
-            const PixelRect cell{column * s, row * s, s, s};
-            if (!found) {
-                box = cell;
-                found = true;
+            const int index = row * width + column;
+            if (!shows(level.Layer1, static_cast<size_t>(index)) &&
+                !shows(level.Layer2, static_cast<size_t>(index))) {
+                open = false;
                 continue;
             }
-            const int x0 = std::min(box.X, cell.X);
-            const int y0 = std::min(box.Y, cell.Y);
-            const int x1 = std::max(box.X + box.Width, cell.X + s);
-            const int y1 = std::max(box.Y + box.Height, cell.Y + s);
-            box = {x0, y0, x1 - x0, y1 - y0};
+            if (open)
+                ++runs.back().Count;
+            else
+                runs.push_back({index, 1});
+            open = true;
         }
     }
-    return found ? box : PixelRect{};
+    return runs;
 }

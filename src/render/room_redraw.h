@@ -31,8 +31,11 @@ struct PixelRect {
 // The canvas the level editor shows (opaque pixels) and the layer flags of the last redraw, which
 // the overlay painters read. The canvas holds the room pixels of `Window`, its (0, 0) being room
 // pixel (Window.X, Window.Y): the whole room (RoomWidthTiles x TileSize by RoomHeightTiles x
-// TileSize) unless `Wanted` names the part the view shows, when it holds that part and `Margin`
-// pixels around it (whole tiles, within the room), so that its cost follows the view, not the room.
+// TileSize) unless `Wanted` names the part the view shows and the whole room is larger than
+// kWholeRoomCanvasPixels, when it holds that part and `Margin` pixels around it (whole tiles,
+// within the room), so that its cost follows the view, not the room. A room within that size is
+// held whole: scrolling it never draws.
+inline constexpr int64_t kWholeRoomCanvasPixels = int64_t{2} << 20; // 8 MiB of pixels
 struct RoomView {
     Bitmap32 RoomLevel;
     bool Layer1Shown = false;
@@ -47,8 +50,9 @@ struct RoomView {
     int WindowRoomHeightTiles = 0;
 };
 
-// The room pixels a whole redraw of `view` at `geometry` draws: the whole room, or Wanted and the
-// margin around it, widened to whole tiles and cut to the room.
+// The room pixels a whole redraw of `view` at `geometry` draws: the whole room (no Wanted, or a
+// room of at most kWholeRoomCanvasPixels), or Wanted and the margin around it, widened to whole
+// tiles and cut to the room.
 PixelRect RoomViewWindowFor(const RoomView& view, const RoomViewGeometry& geometry);
 // Whether the canvas was drawn at `geometry` and holds the part the view wants.
 bool RoomViewHoldsWanted(const RoomView& view, const RoomViewGeometry& geometry);

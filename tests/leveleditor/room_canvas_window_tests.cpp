@@ -25,6 +25,7 @@
 #include "mainwindow/main_window_redraw.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
+#include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
 #include "support/window_fixture.h"
 #include "widgets/control_habits.h"
@@ -60,18 +61,18 @@ class RoomCanvasWindowTest : public SampleProgramTest {
         for (int item : {kBtsItem, kScrollsItem})
             if (!Main().mnuLayers[item]->isChecked()) Main().mnuLayers[item]->trigger();
         if (!Main().mnuShowSpecialBTS->isChecked()) Main().mnuShowSpecialBTS->trigger();
-        ChooseBigRoom();
+        ChooseRoom(kSampleBigRoomPc);
+        ASSERT_EQ(State().Geometry.RoomWidthTiles, kSampleBigRoomWidth * 16);
     }
 
-    void ChooseBigRoom() {
+    void ChooseRoom(int64_t pc) {
         const std::vector<std::string>& keys = State().Tables.Rooms.Keys;
         for (size_t i = 0; i < keys.size(); ++i) {
-            if (std::strtoll(keys[i].c_str(), nullptr, 16) != kSampleBigRoomPc) continue;
+            if (std::strtoll(keys[i].c_str(), nullptr, 16) != pc) continue;
             SetListIndex(*Main().MDBCombo, static_cast<int>(i), [this] { Main().MDBCombo_Click(); });
             break;
         }
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleBigRoomPc);
-        ASSERT_EQ(State().Geometry.RoomWidthTiles, kSampleBigRoomWidth * 16);
+        ASSERT_EQ(State().Room.Room.Choice.Room, pc);
     }
 
     // The room pixels the view shows.
@@ -101,17 +102,23 @@ class RoomCanvasWindowTest : public SampleProgramTest {
         ASSERT_FALSE(shown.isEmpty());
         const QRect held(view.Window.X, view.Window.Y, view.Window.Width, view.Window.Height);
         EXPECT_TRUE(held.contains(shown)) << "the canvas holds what the view shows";
-        // What the user sees: the view's own painting of the part shown.
-        const QImage painted =
-            Editor().RoomLevel->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(painted.size(), shown.size());
+        // What the user sees: the view's own painting of the part shown (without the cursor boxes
+        // and markers lying on it, which are widgets of their own).
+        QImage painted(shown.size(), QImage::Format_RGB32);
+        painted.fill(Qt::magenta);
+        Editor().RoomLevel->render(&painted, QPoint(), QRegion(shown), QWidget::DrawWindowBackground);
         for (int y = 0; y < painted.height(); ++y)
             for (int x = 0; x < painted.width(); ++x)
                 ASSERT_EQ(painted.pixel(x, y) & 0xFFFFFF,
                           whole.Pixel(shown.x() + x, shown.y() + y) & 0xFFFFFF)
                     << "view pixel " << x << "," << y;
 
-        // Its memory follows the view: the view, the margin on each side and a tile's rounding.
+        // Its memory follows the view: a room within the whole-room size is held whole, a larger
+        // one as the view, the margin on each side and a tile's rounding.
+        EXPECT_LE(view.RoomLevel.Pixels().capacity(), view.RoomLevel.Pixels().size() * 2);
+        if (view.Window == PixelRect{0, 0, whole.Width(), whole.Height()} &&
+            int64_t{whole.Width()} * whole.Height() <= kWholeRoomCanvasPixels)
+            return;
         const int tile = State().Geometry.TileSize;
         const int margin = LevelEditor::kRoomCanvasMargin;
         const int64_t mostWidth = Editor().MapHScroll1->width() + 2 * margin + 2 * tile;
@@ -205,12 +212,19 @@ TEST_F(RoomCanvasWindowTest, TheCanvasGivesMemoryBackWhenTheTileSizeGoesDown) {
     const int64_t room =
         int64_t{State().Geometry.RoomWidthTiles} * 48 * State().Geometry.RoomHeightTiles * 48;
     EXPECT_LT(static_cast<int64_t>(at48) * 8, room);
+    Main().mnuLevelTileSize[kTileSize16Item]->trigger();
+    EXPECT_LE(view.RoomLevel.Pixels().capacity(), at48) << "back at 16 pixels";
     Main().mnuLevelTileSize[kScrollViewItem]->trigger();
-    // At 8 pixels the whole room is smaller than the view and its margin, and so is the canvas.
+    // At 8 pixels the canvas holds the whole room, which is small.
     EXPECT_EQ(view.Window,
               (PixelRect{0, 0, State().Geometry.RoomWidthTiles * 8, State().Geometry.RoomHeightTiles * 8}));
     EXPECT_LE(view.RoomLevel.Pixels().capacity(), view.RoomLevel.Pixels().size() * 2);
-    EXPECT_LT(view.RoomLevel.Pixels().capacity(), at48);
+    // A room of one screen needs a sixtieth of that: the canvas holds no more than twice what it
+    // shows.
+    ChooseRoom(kSampleRoom1x1Pc);
+    EXPECT_EQ(view.Window, (PixelRect{0, 0, 16 * 8, 16 * 8}));
+    EXPECT_LT(view.RoomLevel.Pixels().capacity() * 8, at48);
+    EXPECT_LE(view.RoomLevel.Pixels().capacity(), view.RoomLevel.Pixels().size() * 2);
 }
 
 // The tile-table Save reloads the tileset: the canvas draws again only the tiles whose blocks now
@@ -220,17 +234,20 @@ TEST_F(RoomCanvasWindowTest, ATileTableSaveRedrawsOnlyTheTilesOfTheBlocksItChang
     Main().mnuWindows[kTilesetEditorItem]->trigger();
     ProcessEvents();
     TilesetEditor& tileset = program_->Windows.TilesetEditorWindow();
-    // The walls' block is the editor's current block.
-    for (int i = 0; i < kSampleSolidBlock; ++i)
-        QTest::keyClick(tileset.TileTableScroll1, Qt::Key_Right);
+    // A click on the walls' block in the blocks' picture makes it the editor's current block.
+    QTest::mouseClick(tileset.GraphicsMenuPreview, Qt::LeftButton, {},
+                      QPoint((kSampleSolidBlock % 32) * 16 + 4,
+                             (kSampleSolidBlock / 32) * 16 + 4 - 16 * tileset.VScroll1->value()));
     ASSERT_EQ(tileset.TileTableScroll1->value(), kSampleSolidBlock);
 
-    // A sentinel pixel in a tile of the canvas that shows other blocks.
+    // A sentinel pixel in a tile of the canvas that shows other blocks, as do the tiles left of it
+    // and above it (a redrawn tile's glyphs and icons reach one tile right and down).
     const RoomView& view = State().LevelView.View;
     const LevelData& level = State().Room.Room.Level;
     const int t = State().Geometry.TileSize;
     const int width = State().Geometry.RoomWidthTiles;
     const auto showsWall = [&](int column, int row) {
+        if (column < 0 || row < 0) return false;
         const auto index = static_cast<size_t>(row * width + column);
         return level.Layer1[index].BlockNumber() == kSampleSolidBlock ||
                (index < level.Layer2.size() && level.Layer2[index].BlockNumber() == kSampleSolidBlock);
@@ -242,7 +259,8 @@ TEST_F(RoomCanvasWindowTest, ATileTableSaveRedrawsOnlyTheTilesOfTheBlocksItChang
         for (int column = view.Window.X / t; column < (view.Window.X + view.Window.Width) / t; ++column) {
             if (showsWall(column, row)) {
                 ++walls;
-            } else if (sentinelX < 0) {
+            } else if (sentinelX < 0 && !showsWall(column - 1, row) && !showsWall(column, row - 1) &&
+                       !showsWall(column - 1, row - 1)) {
                 sentinelX = column * t + t / 2 - view.Window.X;
                 sentinelY = row * t + t / 2 - view.Window.Y;
             }
