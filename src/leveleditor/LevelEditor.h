@@ -85,7 +85,8 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // Applies what SetRoomViewSize worked out: the canvases' sizes, the bars' ranges, then the
     // saved position, running both bars' Change handlers, horizontal first.
     void ApplyRoomViewSizing(const RoomViewSizing& sizing);
-    // The room canvas holds the part of the room the view shows and a margin around it (pixels).
+    // A room too large to be held whole: its canvas holds the part the view shows and this margin
+    // around it (pixels).
     static constexpr int kRoomCanvasMargin = 256;
     // Shows the Mode 7 canvas or the room canvas (the other hidden and disabled).
     void ShowMode7Canvas(bool mode7);
