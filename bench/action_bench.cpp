@@ -316,32 +316,27 @@ std::optional<ActionSpec> FindAction(const std::string& name) {
                           },
                           [](RunningProgram& program) { return program.SaveRoom(); },
                           {}};
-    if (name == "TileSize32On50Screens")
-        return ActionSpec{SampleWithBigRooms,
-                          [](RunningProgram& program) {
-                              if (!program.Open() || !program.Choose(kRoom50Pc)) return false;
-                              program.TileSize(kTileSize16Item);
-                              return true;
-                          },
-                          [](RunningProgram& program) {
-                              program.TileSize(kTileSize32Item);
-                              return program.Main().mnuLevelTileSize[kTileSize32Item]->isChecked();
-                          },
-                          {}};
-    if (name == "TileSize48On50Screens")
-        return ActionSpec{SampleWithBigRooms,
-                          [](RunningProgram& program) {
-                              if (!program.Open() || !program.Choose(kRoom50Pc)) return false;
-                              program.TileSize(kTileSize16Item);
-                              return true;
-                          },
-                          [](RunningProgram& program) {
-                              program.TileSize(kTileSize48Item);
-                              return program.Main().mnuLevelTileSize[kTileSize48Item]->isChecked();
-                          },
-                          {},
-                          true,
-                          [](RunningProgram& program) { program.TileSize(kTileSize16Item); }};
+    if (name == "TileSize32On50Screens" || name == "TileSize48On50Screens") {
+        // At 48 the memory too: the peak, and what is left after going back to 16.
+        const bool at48 = name == "TileSize48On50Screens";
+        const int item = at48 ? kTileSize48Item : kTileSize32Item;
+        ActionSpec spec{SampleWithBigRooms,
+                        [](RunningProgram& program) {
+                            if (!program.Open() || !program.Choose(kRoom50Pc)) return false;
+                            program.TileSize(kTileSize16Item);
+                            return true;
+                        },
+                        [item](RunningProgram& program) {
+                            program.TileSize(item);
+                            return program.Main().mnuLevelTileSize[static_cast<size_t>(item)]->isChecked();
+                        },
+                        {}};
+        if (at48) {
+            spec.Memory = true;
+            spec.Undo = [](RunningProgram& program) { program.TileSize(kTileSize16Item); };
+        }
+        return spec;
+    }
     if (name == "TileTableSave" || name == "TileTableSaveOn50Screens") {
         // The editor is made in the preparation and found again by the action.
         auto editor = std::make_shared<TilesetEditor*>(nullptr);

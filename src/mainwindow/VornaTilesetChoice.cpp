@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/app_paths.h"
 #include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
@@ -36,6 +39,13 @@ bool ShowTilesetChange(AppState& state, WindowRegistry& windows, const TilesetDr
     const std::optional<std::vector<TileRun>> changed = TilesetChangedTiles(
         before, TilesetDrawingNow(state), state.Room.Room.Level, state.Geometry, view.Window);
     if (!changed) return false;
+    // A run draws its tiles, one more on the right and the row below (where their glyphs and
+    // icons reach): when that comes to the canvas's tiles or more, one whole redraw is less work.
+    const int s = std::max(state.Geometry.TileSize, 1);
+    int64_t runTiles = 0;
+    for (const TileRun& run : *changed)
+        runTiles += 2 * (int64_t{run.Count} + 1);
+    if (runTiles >= int64_t{view.Window.Width / s} * (view.Window.Height / s)) return false;
     windows.LevelEditorWindow().RedrawRoomTileRuns(*changed);
     return true;
 }

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/AppState.h"
 #include "document/level_view_model.h"
@@ -51,10 +53,8 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton bu
 class RoomCanvasWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        Prepare({}, "Sample.sfc");
-        Start();
+        OpenSample();
         Editor().BTSTimer.Stop();
-        OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
         Main().mnuLevelSize[kMiddleLevelSizeItem]->trigger();
         // Glyphs, icons and scroll frames lie over the tiles, some reaching into the next tile.
@@ -148,21 +148,24 @@ TEST_F(RoomCanvasWindowTest, TheCanvasIsTheWholeRoomsDrawingWhereverTheViewIs) {
         SCOPED_TRACE(c.Name);
         Main().mnuLevelTileSize[static_cast<size_t>(c.TileSizeItem)]->trigger();
         ProcessEvents();
-        KeyOnBar(editor.MapHScroll1, Qt::Key_Home);
-        KeyOnBar(editor.MapVScroll1, Qt::Key_Home);
-        ExpectCanvasIsTheRoomsDrawing("top left");
-        // A screen down and right, then another: within the margin or past it.
-        KeyOnBar(editor.MapVScroll1, Qt::Key_PageDown);
-        KeyOnBar(editor.MapHScroll1, Qt::Key_PageDown);
-        ExpectCanvasIsTheRoomsDrawing("a screen on");
-        KeyOnBar(editor.MapVScroll1, Qt::Key_PageDown);
-        KeyOnBar(editor.MapVScroll1, Qt::Key_PageDown);
-        ExpectCanvasIsTheRoomsDrawing("three screens down");
-        KeyOnBar(editor.MapHScroll1, Qt::Key_End);
-        KeyOnBar(editor.MapVScroll1, Qt::Key_End);
-        ExpectCanvasIsTheRoomsDrawing("bottom right");
-        KeyOnBar(editor.MapVScroll1, Qt::Key_Up);
-        ExpectCanvasIsTheRoomsDrawing("a tile back up");
+        // From the top left a screen down and right, then two more down (within the margin or
+        // past it), to the bottom right and a tile back up.
+        const struct {
+            const char* Where;
+            std::vector<std::pair<QScrollBar*, Qt::Key>> Keys;
+        } steps[] = {
+            {"top left", {{editor.MapHScroll1, Qt::Key_Home}, {editor.MapVScroll1, Qt::Key_Home}}},
+            {"a screen on", {{editor.MapVScroll1, Qt::Key_PageDown}, {editor.MapHScroll1, Qt::Key_PageDown}}},
+            {"three screens down",
+             {{editor.MapVScroll1, Qt::Key_PageDown}, {editor.MapVScroll1, Qt::Key_PageDown}}},
+            {"bottom right", {{editor.MapHScroll1, Qt::Key_End}, {editor.MapVScroll1, Qt::Key_End}}},
+            {"a tile back up", {{editor.MapVScroll1, Qt::Key_Up}}},
+        };
+        for (const auto& step : steps) {
+            for (const auto& [bar, key] : step.Keys)
+                KeyOnBar(bar, key);
+            ExpectCanvasIsTheRoomsDrawing(step.Where);
+        }
     }
 }
 
