@@ -32,16 +32,14 @@ void Bitmap32::Resize(int width, int height, uint32_t fill) {
     const int newWidth = std::max(0, width);
     const int newHeight = std::max(0, height);
     const std::size_t count = static_cast<std::size_t>(newWidth) * newHeight;
-    // Storage far larger than the new size is given back: a bitmap that shrinks a lot (a canvas
-    // at a smaller tile size) does not keep holding what it needed once.
-    if (count > pixels_.capacity() || count < pixels_.capacity() / 2) {
-        // The new storage is taken before anything changes: when it cannot be had, the bitmap
-        // keeps its size and pixels (the allocation's exception reaches the caller).
-        std::vector<uint32_t> storage;
-        storage.reserve(count);
+    if (count > pixels_.capacity()) {
+        // The larger storage is taken before anything changes: when it cannot be had, the
+        // bitmap keeps its size and pixels (the allocation's exception reaches the caller).
+        std::vector<uint32_t> larger;
+        larger.reserve(count);
         const std::size_t bytes = count * sizeof(uint32_t);
-        if (bytes >= 2 * kLargePageBytes) AskForLargePages(storage.data(), bytes);
-        pixels_.swap(storage);
+        if (bytes >= 2 * kLargePageBytes) AskForLargePages(larger.data(), bytes);
+        pixels_.swap(larger);
     }
     pixels_.assign(count, fill);
     width_ = newWidth;

@@ -11,8 +11,6 @@ class Bitmap32 {
     Bitmap32() = default;
     Bitmap32(int width, int height, uint32_t fill = 0);
 
-    // Every pixel becomes `fill`. The storage grows as needed and is given back when the new size
-    // needs less than half of it.
     void Resize(int width, int height, uint32_t fill = 0);
     int Width() const { return width_; }
     int Height() const { return height_; }

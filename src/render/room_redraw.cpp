@@ -271,8 +271,14 @@ void AddTileRun(PixelRect& rect, bool& any, const RoomViewGeometry& geometry, in
 
 // Makes the canvas hold `window` at the geometry's tile size: a canvas of another size is made
 // anew, and one that held other pixels (another part, room or tile size) is cleared, black.
+// A canvas that needs less than half the storage it holds (a smaller tile size or room) gets a
+// bitmap of its own size, so that it gives back what a larger one needed.
 void TakeWindow(RoomView& view, const RoomViewGeometry& geometry, const PixelRect& window) {
-    if (view.RoomLevel.Width() != window.Width || view.RoomLevel.Height() != window.Height)
+    const auto needed =
+        static_cast<size_t>(std::max(window.Width, 0)) * static_cast<size_t>(std::max(window.Height, 0));
+    if (needed < view.RoomLevel.Pixels().capacity() / 2)
+        view.RoomLevel = Bitmap32(window.Width, window.Height, kOpaqueBlack);
+    else if (view.RoomLevel.Width() != window.Width || view.RoomLevel.Height() != window.Height)
         view.RoomLevel.Resize(window.Width, window.Height, kOpaqueBlack);
     else if (view.Window.X != window.X || view.Window.Y != window.Y || !RoomViewDrawnAt(view, geometry))
         view.RoomLevel.Fill(kOpaqueBlack);
