@@ -3,13 +3,17 @@
 // window and the Level Editor shown, brings it to where the action starts and times the action
 // from the menu item or button to the end of the redraw it leaves pending (the room painted):
 //   OpenRom                 Open ROM of the sample                                 goal < 100 ms
-//   ChooseRoomOf84Screens   the first room choice, an 84-screen room (14 x 6, no layer 2: the
-//                           largest that fits)                                     goal < 50 ms
+//   ChooseRoomOf50Screens   the first room choice, a 50-screen room (5 x 10, both layers: the
+//                           largest the Level Editor shows)                        goal < 50 ms
 //   FirstSaveRoom           the first Save Room of a 50-screen room (5 x 10), one cell changed
 //                                                                                  goal < 30 ms
 //   TileSize32On50Screens   the level tile size change to 32 x 32 on the 50-screen room
 //                                                                                  goal < 100 ms
+//   TileSize48On50Screens   the same to 48 x 48                                    goal < 150 ms;
+//                           with the process's peak memory (peak_mib, goal < 100 MiB) and its
+//                           memory after going back to 16 x 16 (back_to_16_mib)
 //   TileTableSave           the Tileset Editor's tile-table Save, one block flipped  goal < 30 ms
+//   TileTableSaveOn50Screens  the same with the 50-screen room open at 32 x 32      goal < 30 ms
 //   RoomTool/...            the room tools of the "ROM Stuff" page over the sample with 250 more
 //                           rooms: Export Room Details, Show All Indexes, Search MDB Entries
 //   IdleProgram             the program at rest: the sample open, the housekeeping tick running,
@@ -21,6 +25,10 @@
 // The Warm... benchmarks time the same actions on fresh programs inside this one process, so
 // only their first iteration pays the process's first-use costs.
 //
+// The windows are offscreen. When a display is there (DISPLAY set), the Display/... benchmarks
+// run the same actions in fresh processes on it (the xcb platform), each timed until the X
+// server has received the drawing the action leaves: what a user waits for.
+//
 //   action_bench --first-saves N        FirstSaveRoom alone, N processes, with its median
 //   action_bench --child ACTION ROM     (used by the above) one fresh program on ROM, in the
 //                                       program folder the environment names; prints the time
@@ -30,8 +38,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,10 +78,10 @@
 
 namespace {
 
-constexpr int64_t kRoom84Pc = 0x079C00; // 14 x 6 screens, layer 1 only
-constexpr int64_t kRoom50Pc = 0x079E00; // 5 x 10 screens
+constexpr int64_t kRoom50Pc = 0x079E00; // 5 x 10 screens, the most a room shown may have
 constexpr int kTileSize16Item = 0;
 constexpr int kTileSize32Item = 2;
+constexpr int kTileSize48Item = 3;
 constexpr int kLevelEditorItem = 0;   // of the Windows menu
 constexpr int kTilesetEditorItem = 4; // of the Windows menu
 constexpr double kIdleSeconds = 10;
@@ -96,7 +106,6 @@ const SampleRom& PlainSample() {
 const SampleRom& SampleWithBigRooms() {
     static const SampleRom rom = [] {
         SampleRom built = BuildDefaultSampleRom();
-        AddBigRoom(built, kRoom84Pc, 14, 6, false, "Bench Room 14x6");
         AddBigRoom(built, kRoom50Pc, 5, 10, true, "Bench Room 5x10");
         return built;
     }();
@@ -113,10 +122,38 @@ const SampleRom& SampleWithManyRooms() {
 }
 
 // Lets the posted events run: the paints and resizes an action leaves pending, and what those
-// post in turn.
+// post in turn. On a display the windows' pending drawing is done at once (it would otherwise
+// wait for the platform's next frame) and the X server is waited for until it has received it.
 void Settle() {
     QApplication::processEvents();
     QApplication::processEvents();
+    if (QGuiApplication::platformName() == "offscreen") return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        QEvent flush(QEvent::UpdateRequest);
+        QApplication::sendEvent(window, &flush);
+    }
+    QGuiApplication::sync();
+}
+
+// The process's peak and present resident memory, in MiB (0 where the system does not say).
+struct MemoryFigures {
+    double PeakMiB = 0;
+    double ResidentMiB = 0;
+};
+
+MemoryFigures ReadMemoryFigures() {
+    MemoryFigures figures;
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return figures;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        double kib = 0;
+        if (std::sscanf(line, "VmHWM: %lf", &kib) == 1) figures.PeakMiB = kib / 1024;
+        if (std::sscanf(line, "VmRSS: %lf", &kib) == 1) figures.ResidentMiB = kib / 1024;
+    }
+    std::fclose(status);
+    return figures;
 }
 
 // Lets a file just written age past the moment in which its times cannot yet tell it from a
@@ -246,12 +283,15 @@ class RunningProgram {
 
 // One action: the sample it runs on, what brings a started program to its start, and the
 // action itself (false when it did not do what it should); `Check`, when there is one, looks
-// at the result after the timing.
+// at the result after the timing. With `Memory` a fresh process also gives its peak memory
+// after the action and its memory after `Undo` (which takes back what the action made).
 struct ActionSpec {
     const SampleRom& (*Rom)();
     std::function<bool(RunningProgram&)> Prepare;
     std::function<bool(RunningProgram&)> Action;
     std::function<bool(RunningProgram&)> Check;
+    bool Memory = false;
+    std::function<void(RunningProgram&)> Undo{};
 };
 
 QPushButton* RoomToolButton(Vorna& main, const std::string& tool) {
@@ -264,9 +304,9 @@ QPushButton* RoomToolButton(Vorna& main, const std::string& tool) {
 std::optional<ActionSpec> FindAction(const std::string& name) {
     const auto open = [](RunningProgram& program) { return program.Open(); };
     if (name == "OpenRom") return ActionSpec{PlainSample, [](RunningProgram&) { return true; }, open, {}};
-    if (name == "ChooseRoomOf84Screens")
+    if (name == "ChooseRoomOf50Screens")
         return ActionSpec{
-            SampleWithBigRooms, open, [](RunningProgram& program) { return program.Choose(kRoom84Pc); }, {}};
+            SampleWithBigRooms, open, [](RunningProgram& program) { return program.Choose(kRoom50Pc); }, {}};
     if (name == "FirstSaveRoom")
         return ActionSpec{SampleWithBigRooms,
                           [](RunningProgram& program) {
@@ -276,24 +316,39 @@ std::optional<ActionSpec> FindAction(const std::string& name) {
                           },
                           [](RunningProgram& program) { return program.SaveRoom(); },
                           {}};
-    if (name == "TileSize32On50Screens")
-        return ActionSpec{SampleWithBigRooms,
-                          [](RunningProgram& program) {
-                              if (!program.Open() || !program.Choose(kRoom50Pc)) return false;
-                              program.TileSize(kTileSize16Item);
-                              return true;
-                          },
-                          [](RunningProgram& program) {
-                              program.TileSize(kTileSize32Item);
-                              return program.Main().mnuLevelTileSize[kTileSize32Item]->isChecked();
-                          },
-                          {}};
-    if (name == "TileTableSave") {
+    if (name == "TileSize32On50Screens" || name == "TileSize48On50Screens") {
+        // At 48 the memory too: the peak, and what is left after going back to 16.
+        const bool at48 = name == "TileSize48On50Screens";
+        const int item = at48 ? kTileSize48Item : kTileSize32Item;
+        ActionSpec spec{SampleWithBigRooms,
+                        [](RunningProgram& program) {
+                            if (!program.Open() || !program.Choose(kRoom50Pc)) return false;
+                            program.TileSize(kTileSize16Item);
+                            return true;
+                        },
+                        [item](RunningProgram& program) {
+                            program.TileSize(item);
+                            return program.Main().mnuLevelTileSize[static_cast<size_t>(item)]->isChecked();
+                        },
+                        {}};
+        if (at48) {
+            spec.Memory = true;
+            spec.Undo = [](RunningProgram& program) { program.TileSize(kTileSize16Item); };
+        }
+        return spec;
+    }
+    if (name == "TileTableSave" || name == "TileTableSaveOn50Screens") {
         // The editor is made in the preparation and found again by the action.
         auto editor = std::make_shared<TilesetEditor*>(nullptr);
-        return ActionSpec{PlainSample,
-                          [editor](RunningProgram& program) {
+        const bool bigRoom = name == "TileTableSaveOn50Screens";
+        const auto rom = bigRoom ? SampleWithBigRooms : PlainSample;
+        return ActionSpec{rom,
+                          [editor, bigRoom](RunningProgram& program) {
                               if (!program.Open()) return false;
+                              if (bigRoom) {
+                                  if (!program.Choose(kRoom50Pc)) return false;
+                                  program.TileSize(kTileSize32Item);
+                              }
                               *editor = &program.ShowTilesetEditorWithAFlip();
                               return true;
                           },
@@ -301,7 +356,7 @@ std::optional<ActionSpec> FindAction(const std::string& name) {
                               program.SaveTileTable(**editor);
                               return true;
                           },
-                          [](RunningProgram& program) { return program.RomFileChanged(PlainSample()); }};
+                          [rom](RunningProgram& program) { return program.RomFileChanged(rom()); }};
     }
     if (name.starts_with("RoomTool/")) {
         const std::string tool = name.substr(9);
@@ -347,30 +402,43 @@ int RunChild(const std::string& name, const char* romPath) {
         std::fprintf(stderr, "%s did not do what it should\n", name.c_str());
         return 1;
     }
-    std::printf("%.3f %.3f\n", ms, cpu);
+    if (!action->Memory) {
+        std::printf("%.3f %.3f\n", ms, cpu);
+        return 0;
+    }
+    const double peak = ReadMemoryFigures().PeakMiB;
+    if (action->Undo) action->Undo(program);
+    std::printf("%.3f %.3f %.1f %.1f\n", ms, cpu, peak, ReadMemoryFigures().ResidentMiB);
     return 0;
 }
 
 const char* g_self = nullptr; // this executable, started again for each fresh process
 
-// What a fresh process printed: the action's time and the CPU time it used, in milliseconds.
+// What a fresh process printed: the action's time and the CPU time it used, in milliseconds;
+// for an action with memory figures, its peak memory and its memory after the undo, in MiB.
 struct ChildFigures {
     double Ms = 0;
     double CpuMs = 0;
+    double PeakMiB = 0;
+    double AfterUndoMiB = 0;
 };
+
+// The platform the fresh processes show their windows on: offscreen, or the display.
+enum class Screen { Offscreen, Display };
 
 // Runs one fresh process for `name` on a fresh copy of the sample; its figures, or nullopt
 // when it failed.
 std::optional<ChildFigures> RunFreshProcess(const std::string& name, const SampleRom& rom,
-                                            const TempAppFolder& folder) {
+                                            const TempAppFolder& folder, Screen screen = Screen::Offscreen) {
     const std::filesystem::path romPath = folder.WriteRom(rom, "Sample_v1.sfc");
     LetFileSettle();
-    const std::string command =
-        std::string("\"") + g_self + "\" --child " + name + " \"" + romPath.string() + "\"";
+    const std::string command = std::string(screen == Screen::Display ? "QT_QPA_PLATFORM=xcb " : "") + "\"" +
+                                g_self + "\" --child " + name + " \"" + romPath.string() + "\"";
     FILE* child = popen(command.c_str(), "r");
     if (child == nullptr) return std::nullopt;
     ChildFigures figures;
-    const bool read = std::fscanf(child, "%lf %lf", &figures.Ms, &figures.CpuMs) == 2;
+    const bool read = std::fscanf(child, "%lf %lf %lf %lf", &figures.Ms, &figures.CpuMs, &figures.PeakMiB,
+                                  &figures.AfterUndoMiB) >= 2;
     if (pclose(child) != 0 || !read) return std::nullopt;
     return figures;
 }
@@ -378,10 +446,13 @@ std::optional<ChildFigures> RunFreshProcess(const std::string& name, const Sampl
 // Each iteration one fresh process, whose own figures `once` returns (nullopt: it failed, and
 // `failure` says so); the time is the child's own timing. Gives the median and minimum, and the
 // CPU time's median: on a busy machine the CPU time tells the work from the wait for a processor.
+// With `memory`, also the medians of the peak memory and of the memory after the undo step.
 void TimeFreshProcesses(benchmark::State& state, const std::function<std::optional<ChildFigures>()>& once,
-                        const char* failure) {
+                        const char* failure, bool memory = false) {
     std::vector<double> times;
     std::vector<double> cpuTimes;
+    std::vector<double> peaks;
+    std::vector<double> afterUndo;
     for (auto _ : state) {
         const std::optional<ChildFigures> figures = once();
         if (!figures) {
@@ -391,21 +462,29 @@ void TimeFreshProcesses(benchmark::State& state, const std::function<std::option
         state.SetIterationTime(figures->Ms / 1000.0);
         times.push_back(figures->Ms);
         cpuTimes.push_back(figures->CpuMs);
+        peaks.push_back(figures->PeakMiB);
+        afterUndo.push_back(figures->AfterUndoMiB);
     }
     std::sort(times.begin(), times.end());
     std::sort(cpuTimes.begin(), cpuTimes.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["min_ms"] = times.front();
     state.counters["cpu_median_ms"] = cpuTimes[cpuTimes.size() / 2];
+    if (!memory) return;
+    std::sort(peaks.begin(), peaks.end());
+    std::sort(afterUndo.begin(), afterUndo.end());
+    state.counters["peak_mib"] = peaks[peaks.size() / 2];
+    state.counters["back_to_16_mib"] = afterUndo[afterUndo.size() / 2];
 }
 
 // Each iteration one fresh process; the time is the child's own timing of the action.
-void FreshProcess(benchmark::State& state, const std::string& name) {
+void FreshProcess(benchmark::State& state, const std::string& name, Screen screen = Screen::Offscreen) {
     const std::optional<ActionSpec> action = FindAction(name);
     const SampleRom& rom = action->Rom();
     TempAppFolder folder(rom); // the children's program folder (the environment carries it along)
     TimeFreshProcesses(
-        state, [&] { return RunFreshProcess(name, rom, folder); }, "the fresh process failed");
+        state, [&] { return RunFreshProcess(name, rom, folder, screen); }, "the fresh process failed",
+        action->Memory);
 }
 
 void IdleProgram(benchmark::State& state) {
@@ -454,10 +533,12 @@ void Warm(benchmark::State& state, const std::string& name) {
 void RegisterBenchmarks() {
     const std::vector<std::pair<std::string, int>> actions = {
         {"OpenRom", 7},
-        {"ChooseRoomOf84Screens", 7},
+        {"ChooseRoomOf50Screens", 7},
         {"FirstSaveRoom", 7},
         {"TileSize32On50Screens", 7},
+        {"TileSize48On50Screens", 7},
         {"TileTableSave", 7},
+        {"TileTableSaveOn50Screens", 7},
         {"RoomTool/ExportRoomDetails", 5},
         {"RoomTool/ShowAllIndexes", 5},
         {"RoomTool/SearchMdbEntries", 5},
@@ -468,6 +549,16 @@ void RegisterBenchmarks() {
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(iterations);
+    // On a display, the same actions in fresh processes shown on it.
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr && *display != '\0')
+        for (const auto& [name, iterations] : actions)
+            benchmark::RegisterBenchmark(
+                ("Display/" + name).c_str(),
+                [name](benchmark::State& state) { FreshProcess(state, name, Screen::Display); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(iterations);
     benchmark::RegisterBenchmark("IdleProgram", IdleProgram)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()

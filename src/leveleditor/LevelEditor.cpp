@@ -22,6 +22,7 @@
 #include "platform/bitmap_image.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
+#include "widgets/draw_room_view.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/wheel_guard.h"
@@ -86,8 +87,9 @@ QLabel* InfoLook(QLabel* label) {
 
 // --- LevelCanvas
 
-LevelCanvas::LevelCanvas(const Bitmap32& picture, const QColor& background, QWidget* parent)
-    : QWidget(parent), picture_(picture) {
+LevelCanvas::LevelCanvas(const Bitmap32& picture, const QColor& background, QWidget* parent,
+                         const PixelRect* window)
+    : QWidget(parent), picture_(picture), window_(window) {
     Paint(*this, background);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -98,10 +100,11 @@ void LevelCanvas::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     if (picture_.Empty()) return;
-    const QRect drawn = event->rect().intersected(QRect(0, 0, picture_.Width(), picture_.Height()));
+    const QPoint origin = window_ ? QPoint(window_->X, window_->Y) : QPoint(0, 0);
+    const QRect drawn = event->rect().intersected(QRect(origin, QSize(picture_.Width(), picture_.Height())));
     if (drawn.isEmpty()) return;
     // The model's pixels as they are: alpha is ignored, and source and target are the same size.
-    painter.drawImage(drawn.topLeft(), ImageViewOf(picture_), drawn);
+    painter.drawImage(drawn.topLeft(), ImageViewOf(picture_), drawn.translated(-origin));
 }
 
 void LevelCanvas::mousePressEvent(QMouseEvent* event) {
@@ -182,7 +185,8 @@ LevelEditor::LevelEditor(AppState& state, EditorServices& services, std::unique_
 
 void LevelEditor::BuildCanvases() {
     LevelViewState& view = state_.LevelView;
-    auto* room = new LevelCanvas(view.View.RoomLevel, kRoomBackground, FakeFrame1);
+    auto* room = new LevelCanvas(view.View.RoomLevel, kRoomBackground, FakeFrame1, &view.View.Window);
+    view.View.Margin = kRoomCanvasMargin;
     room->setObjectName("RoomLevel");
     room->setGeometry(0, 0, kDesignViewWidth, kDesignViewHeight);
     connect(room, &LevelCanvas::MouseDown, this, &LevelEditor::RoomLevel_MouseDown);
@@ -337,8 +341,29 @@ void LevelEditor::ApplyRoomViewSizing(const RoomViewSizing& sizing) {
         MapHScroll1->setValue(sizing.HScrollValue);
         MapVScroll1->setValue(sizing.VScrollValue);
     }
+    applyingSizing_ = true;
     MapHScroll1_Change();
     MapVScroll1_Change();
+    applyingSizing_ = false;
+    FollowRoomView();
+}
+
+void LevelEditor::FollowRoomView() {
+    if (state_.LevelView.Mode7.Mode7Shown) return;
+    RoomView& view = state_.LevelView.View;
+    // The part of the canvas under the view, which lies at (0, 0) of FakeFrame1.
+    const QRect shown = QRect(-RoomLevel->x(), -RoomLevel->y(), MapHScroll1->width(), MapVScroll1->height())
+                            .intersected(QRect(0, 0, RoomLevel->width(), RoomLevel->height()));
+    view.Wanted = PixelRect{shown.x(), shown.y(), shown.width(), shown.height()};
+    if (!state_.Room.HasRoom || !RoomViewDrawnAt(view, state_.Geometry) ||
+        RoomViewHoldsWanted(view, state_.Geometry))
+        return;
+    const std::optional<RoomDrawOptions> options = host_->DrawOptions();
+    if (!options) return;
+    int columns = 0;
+    int rows = 0;
+    const PixelRect drawn = DrawRoomView(state_, *options, -1, columns, rows, true);
+    if (!drawn.Empty()) RefreshRoomCanvas(drawn);
 }
 
 void LevelEditor::ShowMode7Canvas(bool mode7) {
@@ -381,12 +406,14 @@ void LevelEditor::MapHScroll1_Change() {
         LiquidMarkersForScroll(value, tileSize, MapHScroll1->width(), RoomLevel->width(), width());
     Layer3Picture1->move(liquid.Left, Layer3Picture1->y());
     Layer3Picture2->move(liquid.Right, Layer3Picture2->y());
+    if (!applyingSizing_) FollowRoomView();
 }
 
 void LevelEditor::MapVScroll1_Change() {
     QWidget* canvas = ScrolledCanvas();
     canvas->move(canvas->x(), CanvasOffsetForScroll(MapVScroll1->value(), state_.Geometry.TileSize,
                                                     canvas->height(), MapHScroll1->y()));
+    if (!applyingSizing_) FollowRoomView();
 }
 
 void LevelEditor::MapClicker_Click() {

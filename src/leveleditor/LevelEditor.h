@@ -10,6 +10,7 @@
 #include "document/marker_drag.h"
 #include "leveleditor/canvas_editing.h"
 #include "render/clip_preview.h"
+#include "render/tileset_change.h"
 #include "widgets/ManagedWindow.h"
 
 class QFrame;
@@ -25,11 +26,14 @@ class LevelEditorHost;
 class EditorServices;
 
 // A canvas of the level editor: shows a bitmap of the model pixel for pixel (never scaled or
-// smoothed) over its background colour, and hands its mouse to the window's handlers.
+// smoothed) over its background colour, and hands its mouse to the window's handlers. With
+// `window` the bitmap holds that rectangle of the canvas (the room canvas holds the part of the
+// room its view shows); without, its (0, 0) is the canvas's.
 class LevelCanvas : public QWidget {
     Q_OBJECT
   public:
-    LevelCanvas(const Bitmap32& picture, const QColor& background, QWidget* parent);
+    LevelCanvas(const Bitmap32& picture, const QColor& background, QWidget* parent,
+                const PixelRect* window = nullptr);
 
   signals:
     // button: 1 left, 2 right, 4 middle (summed); shift: 1 Shift, 2 Ctrl, 4 Alt; canvas pixels.
@@ -47,6 +51,7 @@ class LevelCanvas : public QWidget {
 
   private:
     const Bitmap32& picture_;
+    const PixelRect* window_;
 };
 
 // The level editor window: the room canvas `RoomLevel` (or, for a Mode 7 room shown in the Mode 7
@@ -80,6 +85,9 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // Applies what SetRoomViewSize worked out: the canvases' sizes, the bars' ranges, then the
     // saved position, running both bars' Change handlers, horizontal first.
     void ApplyRoomViewSizing(const RoomViewSizing& sizing);
+    // A room too large to be held whole: its canvas holds the part the view shows and this margin
+    // around it (pixels).
+    static constexpr int kRoomCanvasMargin = 256;
     // Shows the Mode 7 canvas or the room canvas (the other hidden and disabled).
     void ShowMode7Canvas(bool mode7);
     // Repaints a rectangle of the room canvas (all of it when empty) or all of the Mode 7 canvas.
@@ -140,6 +148,9 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // The one redraw of edited cells: the tiles of `area` drawn again with their glyphs and
     // icons, and only the rectangle drawn repainted.
     void RedrawRoomTiles(const TileRedrawArea& area) override;
+    // The same for several runs of one row each (a tileset change): the icons are drawn once,
+    // after the last run, and the rectangle all of them drew is repainted.
+    void RedrawRoomTileRuns(const std::vector<TileRun>& runs);
     void RedrawWholeRoom() override;
     bool Layer1Shown() const override;
     int CursorTileIndex() const override;
@@ -238,7 +249,13 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     void UncheckClipFlipBoxes();
     void ShowCopiedClipPreview(const TileBox& box);
     void ShowCanvasEdit(const CanvasEdit& edit);
+    // The room canvas follows its view: the part of the room shown becomes the part the canvas
+    // wants, and a canvas drawn at the present tile and room size that does not hold it is drawn
+    // again around it (one drawn at another size waits for the whole redraw that comes with the
+    // size change).
+    void FollowRoomView();
     bool blockBrushLinked_ = false;
+    bool applyingSizing_ = false; // the bars' handlers leave FollowRoomView to the end of it
     bool leftStrokeOpen_ = false; // a left press reached the canvas; its release pushes the undo step
     ClipPreviewPictures clipPreview_;
 

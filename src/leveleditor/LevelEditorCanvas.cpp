@@ -79,6 +79,29 @@ void LevelEditor::RedrawRoomTiles(const TileRedrawArea& area) {
     if (!drawn.Empty()) RefreshRoomCanvas(drawn);
 }
 
+void LevelEditor::RedrawRoomTileRuns(const std::vector<TileRun>& runs) {
+    const std::optional<RoomDrawOptions> options = host_->DrawOptions();
+    if (!options || runs.empty()) return;
+    PixelRect all;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        int columns = runs[i].Count - 1;
+        int rows = 0;
+        const PixelRect drawn =
+            DrawRoomView(state_, *options, runs[i].StartTile, columns, rows, i + 1 == runs.size());
+        if (drawn.Empty()) continue;
+        if (all.Empty()) {
+            all = drawn;
+            continue;
+        }
+        const int x0 = std::min(all.X, drawn.X);
+        const int y0 = std::min(all.Y, drawn.Y);
+        const int x1 = std::max(all.X + all.Width, drawn.X + drawn.Width);
+        const int y1 = std::max(all.Y + all.Height, drawn.Y + drawn.Height);
+        all = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (!all.Empty()) RefreshRoomCanvas(all);
+}
+
 void LevelEditor::RedrawWholeRoom() {
     host_->RedrawWholeRoom();
 }
@@ -332,14 +355,32 @@ void LevelEditor::CanvasCopyRightDrag(int x, int y) {
 }
 
 void LevelEditor::ShowCopiedClipPreview(const TileBox& copied) {
-    // The canvas's own picture of the copied tiles, shrunk to 14 pixels a cell.
+    // The room's picture of the copied tiles, shrunk to 14 pixels a cell: the canvas's where it
+    // holds them, else drawn for the preview.
     const int tileSize = state_.Geometry.TileSize;
+    const PixelRect box{copied.Column * tileSize, copied.Row * tileSize, copied.Columns * tileSize,
+                        copied.Rows * tileSize};
+    const RoomView& view = state_.LevelView.View;
+    const Bitmap32* source = &view.RoomLevel;
+    PixelRect from{box.X - view.Window.X, box.Y - view.Window.Y, box.Width, box.Height};
+    Bitmap32 drawn;
+    const bool held = RoomViewDrawnAt(view, state_.Geometry) && from.X >= 0 && from.Y >= 0 &&
+                      from.X + from.Width <= view.RoomLevel.Width() &&
+                      from.Y + from.Height <= view.RoomLevel.Height();
+    if (!held) {
+        if (const std::optional<RoomDrawOptions> options = host_->DrawOptions())
+            drawn = DrawRoomPicture(state_, *options, box);
+        RoomView wanted;
+        wanted.Wanted = box;
+        const PixelRect part = RoomViewWindowFor(wanted, state_.Geometry);
+        source = &drawn;
+        from = {box.X - part.X, box.Y - part.Y, box.Width, box.Height};
+    }
     const ClipboardSlot& clip = state_.Clipboard.Active;
     Bitmap32& preview = clipPreview_.PreviewClip;
     preview.Resize(clip.ClipPreviewWidth, clip.ClipPreviewHeight, kOpaqueBlack);
-    StretchBlt(preview, 0, 0, preview.Width(), preview.Height(), state_.LevelView.View.RoomLevel,
-               copied.Column * tileSize, copied.Row * tileSize, copied.Columns * tileSize,
-               copied.Rows * tileSize);
+    StretchBlt(preview, 0, 0, preview.Width(), preview.Height(), *source, from.X, from.Y, from.Width,
+               from.Height);
     SaveClipPreviewBuffer(clipPreview_);
     // The clipboard section's active slot takes the picture and its unmirrored copy.
     host_->ShowClipPreview(clipPreview_);

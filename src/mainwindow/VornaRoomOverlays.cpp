@@ -112,7 +112,9 @@ void Vorna::ScrollPLMHoverStep() {
                                        .ScrollPointer = state_.Room.Room.StatePointerValues.ScrollPointer,
                                        .TileSize = geometry.TileSize,
                                        .RoomWidthTiles = geometry.RoomWidthTiles,
-                                       .ScrollsChecked = scrollsShown};
+                                       .ScrollsChecked = scrollsShown,
+                                       .OriginX = state_.LevelView.View.Window.X,
+                                       .OriginY = state_.LevelView.View.Window.Y};
     const PixelRect drawn = DrawScrollOverlay(state_.LevelView.View.RoomLevel, sources, -1, true);
     if (!drawn.Empty()) editor.RefreshRoomCanvas(drawn);
 }

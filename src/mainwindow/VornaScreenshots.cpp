@@ -16,6 +16,7 @@
 #include "mainwindow/RestoredRoomShown.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "mainwindow/main_window_redraw.h"
 #include "platform/bmp_canvas.h"
 #include "render/room_screenshot.h"
 #include "room/room_backup.h"
@@ -23,6 +24,7 @@
 #include "room/state_list.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
+#include "widgets/draw_room_view.h"
 
 namespace {
 
@@ -57,7 +59,8 @@ void Vorna::mnuLevelToBitmap_Click(int index) {
     if (index == kRoomItem) {
         const std::string path = RoomScreenshotPath(state_.Rom, MDBCombo->currentText().toStdString());
         std::string error;
-        if (!WriteBmp24(path, RoomScreenshotPicture(state_.LevelView.View.RoomLevel), &error))
+        const Bitmap32 room = DrawRoomPicture(state_, MainWindowDrawOptions(*this, state_));
+        if (!WriteBmp24(path, RoomScreenshotPicture(room), &error))
             LogNotWritten(state_.Log, "Room screenshot", path, error);
         else
             state_.Log.AddTaskLogLine("Room screenshot saved: " + path);
@@ -133,8 +136,8 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
         SetListIndex(*MDBCombo, listIndex,
                      [this, listIndex, &loaded] { loaded = LoadRoomOfListItem(listIndex); });
         if (loaded) {
-            const Bitmap32 picture =
-                ScaledRoomPicture(state_.LevelView.View.RoomLevel, tileSize, pixelsPerTile);
+            const Bitmap32 picture = ScaledRoomPicture(
+                DrawRoomPicture(state_, MainWindowDrawOptions(*this, state_)), tileSize, pixelsPerTile);
             if (!canvas->OrPicture(room.MapX * screenPixels, room.MapY * screenPixels, picture, &error)) {
                 drawn = false;
                 break;

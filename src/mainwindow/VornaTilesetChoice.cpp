@@ -5,14 +5,52 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/app_paths.h"
 #include "document/AppState.h"
 #include "graphics/TilesetEditor.h"
+#include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "render/tileset_change.h"
 #include "render/tileset_files.h"
 #include "widgets/control_habits.h"
+
+namespace {
+
+TilesetDrawing TilesetDrawingNow(const AppState& state) {
+    const TilesetData& tileset = state.LevelView.Tileset;
+    return TilesetDrawing{.Picture = state.TilePictures.MenuPicture2,
+                          .CRETable = tileset.CRETileTable,
+                          .SCETable = tileset.SCETileTable,
+                          .TileNotBlank =
+                              std::vector<bool>(tileset.TileNotBlank.begin(), tileset.TileNotBlank.end())};
+}
+
+// The room canvas was drawn with the tileset `before`: only the tiles whose blocks look otherwise
+// now are drawn again, so a save that reloads what it wrote draws nothing. False when the whole
+// room view is to be drawn again.
+bool ShowTilesetChange(AppState& state, WindowRegistry& windows, const TilesetDrawing& before) {
+    const RoomView& view = state.LevelView.View;
+    if (!state.Room.HasRoom || !RoomViewDrawnAt(view, state.Geometry)) return false;
+    const std::optional<std::vector<TileRun>> changed = TilesetChangedTiles(
+        before, TilesetDrawingNow(state), state.Room.Room.Level, state.Geometry, view.Window);
+    if (!changed) return false;
+    // A run draws its tiles, one more on the right and the row below (where their glyphs and
+    // icons reach): when that comes to the canvas's tiles or more, one whole redraw is less work.
+    const int s = std::max(state.Geometry.TileSize, 1);
+    int64_t runTiles = 0;
+    for (const TileRun& run : *changed)
+        runTiles += 2 * (int64_t{run.Count} + 1);
+    if (runTiles >= int64_t{view.Window.Width / s} * (view.Window.Height / s)) return false;
+    windows.LevelEditorWindow().RedrawRoomTileRuns(*changed);
+    return true;
+}
+
+} // namespace
 
 void Vorna::StateCRESetCombo1_Click() {
     // Room loading sets the list before it selects the tileset, which then loads with it.
@@ -21,6 +59,8 @@ void Vorna::StateCRESetCombo1_Click() {
 }
 
 void Vorna::StateGraphicSetCombo1_Click() {
+    TilesetDrawing before;
+    bool onlyPicturesChanged = false;
     {
         // Setting a list below runs its handler, which comes back here and returns at once.
         const ReentryGuard guard(state_.Choice.TilesetReloading);
@@ -39,6 +79,7 @@ void Vorna::StateGraphicSetCombo1_Click() {
         choice.ShiftHeld = state_.Keys.IsDown(vk::Shift);
         choice.TableTileSize = state_.Geometry.TableTileSize;
         choice.AreaIndex = ShownAreaNumber();
+        before = TilesetDrawingNow(state_);
         const TilesetChoiceOutcome outcome =
             LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView, state_.TilePictures);
         for (const std::string& problem : outcome.Problems)
@@ -50,9 +91,13 @@ void Vorna::StateGraphicSetCombo1_Click() {
         loadedTilesetIndex_ = StateGraphicSetCombo1->currentIndex();
         loadedCreSetIndex_ = StateCRESetCombo1->currentIndex();
         SyncTilesetEditorLists();
+        onlyPicturesChanged = outcome.Load.Loaded && !outcome.Load.Mode7Loaded &&
+                              !outcome.Load.Mode7ViewChanged && !state_.LevelView.Tileset.IsMode7Room;
     }
     // During a room load the loader draws the room itself, once it is sized.
-    if (!state_.LevelView.SuppressRedraw) RedrawLevelView();
+    if (state_.LevelView.SuppressRedraw) return;
+    if (onlyPicturesChanged && ShowTilesetChange(state_, windows_, before)) return;
+    RedrawLevelView();
 }
 
 int Vorna::ChosenTilesetIndex() const {

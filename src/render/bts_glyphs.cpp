@@ -1,4 +1,7 @@
 #include "render/bts_glyphs.h"
+
+#include <algorithm>
+
 #include "core/rom_profile.h"
 
 #include "platform/draw.h"
@@ -109,13 +112,24 @@ void DrawTileBtsGlyph(Bitmap32& canvas, const BtsGlyphSources& sources, int inde
         sources.Text.DrawBtsText(canvas, x, y, s, bts);
 }
 
-void RedrawSpecialBtsIcons(Bitmap32& canvas, const BtsGlyphSources& sources) {
+void RedrawSpecialBtsIcons(Bitmap32& canvas, const BtsGlyphSources& sources, int originX, int originY) {
     const int s = sources.TileSize;
-    if (s <= 0 || sources.RoomWidthTiles <= 0) return;
-    for (int index = static_cast<int>(sources.Level.Layer1.size()) - 1; index >= 0; --index) {
-        int x = 0;
-        int y = 0;
-        Figure_RoomTileXY(x, y, index, s, s * sources.RoomWidthTiles);
-        DrawTileBtsGlyph(canvas, sources, index, x, y, true);
+    const int width = sources.RoomWidthTiles;
+    if (s <= 0 || width <= 0) return;
+    // An icon covers at most its own tile and the ones right of and below it.
+    const int firstColumn = std::max(originX / s - 1, 0);
+    const int lastColumn = std::min((originX + canvas.Width()) / s, width - 1);
+    const int firstRow = std::max(originY / s - 1, 0);
+    const int lastRow = (originY + canvas.Height()) / s;
+    const int count = static_cast<int>(sources.Level.Layer1.size());
+    for (int row = lastRow; row >= firstRow; --row) {
+        for (int column = lastColumn; column >= firstColumn; --column) {
+            const int index = row * width + column;
+            if (index >= count) continue;
+            int x = 0;
+            int y = 0;
+            Figure_RoomTileXY(x, y, index, s, s * width);
+            DrawTileBtsGlyph(canvas, sources, index, x - originX, y - originY, true);
+        }
     }
 }

@@ -50,8 +50,10 @@ void DrawTileBtsGlyph(Bitmap32& canvas, const BtsGlyphSources& sources, int inde
                       bool iconsOnly);
 
 // The icon pass: the special icons of every tile, last tile first, so that an icon two tiles wide
-// or high lies over the tiles right of and below its anchor.
-void RedrawSpecialBtsIcons(Bitmap32& canvas, const BtsGlyphSources& sources);
+// or high lies over the tiles right of and below its anchor. The canvas's (0, 0) is room pixel
+// (originX, originY); only the tiles whose icons may reach the canvas are visited.
+void RedrawSpecialBtsIcons(Bitmap32& canvas, const BtsGlyphSources& sources, int originX = 0,
+                           int originY = 0);
 
 // The door frame: boxes one and three pixels inside the tile.
 void DrawDoorFrame(Bitmap32& canvas, int tileSize, int x, int y);

@@ -10,5 +10,5 @@ void BtsGlyphOverlay::DrawTileHighlights(RoomView& view, int index, int x, int y
 }
 
 void BtsGlyphOverlay::RedrawSpecialBtsIcons(RoomView& view) {
-    ::RedrawSpecialBtsIcons(view.RoomLevel, glyphs_);
+    ::RedrawSpecialBtsIcons(view.RoomLevel, glyphs_, view.Window.X, view.Window.Y);
 }

@@ -7,6 +7,7 @@
 #endif
 
 #include "platform/draw.h"
+#include "render/tileset_change.h"
 #include "render/tileset_image.h"
 
 namespace {
@@ -197,11 +198,46 @@ struct TileOrigin {
     int Y = 0;
 };
 
-TileOrigin OriginOf(const RoomRedrawSources& sources, int index) {
+// The tile's top-left pixel on the canvas, whose (0, 0) is the window's corner.
+TileOrigin OriginOf(const RoomView& view, const RoomRedrawSources& sources, int index) {
     const int s = sources.Geometry.TileSize;
     TileOrigin origin;
     Figure_RoomTileXY(origin.X, origin.Y, index, s, s * sources.Geometry.RoomWidthTiles);
+    origin.X -= view.Window.X;
+    origin.Y -= view.Window.Y;
     return origin;
+}
+
+// The tiles [First, End) across and down that a rectangle of room pixels covers.
+struct TileSpan {
+    int FirstColumn = 0;
+    int EndColumn = 0;
+    int FirstRow = 0;
+    int EndRow = 0;
+};
+
+TileSpan TilesOf(const PixelRect& rect, int tileSize) {
+    if (tileSize <= 0 || rect.Empty()) return {};
+    return {rect.X / tileSize, (rect.X + rect.Width + tileSize - 1) / tileSize, rect.Y / tileSize,
+            (rect.Y + rect.Height + tileSize - 1) / tileSize};
+}
+
+bool Contains(const PixelRect& outer, const PixelRect& inner) {
+    return inner.X >= outer.X && inner.Y >= outer.Y && inner.X + inner.Width <= outer.X + outer.Width &&
+           inner.Y + inner.Height <= outer.Y + outer.Height;
+}
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::max(a.X, b.X);
+    const int y0 = std::max(a.Y, b.Y);
+    const int x1 = std::min(a.X + a.Width, b.X + b.Width);
+    const int y1 = std::min(a.Y + a.Height, b.Y + b.Height);
+    return x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+}
+
+PixelRect WholeRoom(const RoomViewGeometry& geometry) {
+    const int s = std::max(geometry.TileSize, 0);
+    return {0, 0, geometry.RoomWidthTiles * s, geometry.RoomHeightTiles * s};
 }
 
 bool Drawable(const RoomRedrawSources& sources) {
@@ -233,23 +269,59 @@ void AddTileRun(PixelRect& rect, bool& any, const RoomViewGeometry& geometry, in
     rect = {ax, ay, bx - ax, by - ay};
 }
 
-PixelRect ClipToCanvas(const PixelRect& rect, const Bitmap32& canvas) {
-    const int x0 = std::clamp(rect.X, 0, canvas.Width());
-    const int y0 = std::clamp(rect.Y, 0, canvas.Height());
-    const int x1 = std::clamp(rect.X + rect.Width, 0, canvas.Width());
-    const int y1 = std::clamp(rect.Y + rect.Height, 0, canvas.Height());
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-PixelRect WholeCanvas(const RoomView& view) {
-    return {0, 0, view.RoomLevel.Width(), view.RoomLevel.Height()};
+// Makes the canvas hold `window` at the geometry's tile size: a canvas of another size is made
+// anew, and one that held other pixels (another part, room or tile size) is cleared, black.
+// A canvas that needs less than half the storage it holds (a smaller tile size or room) gets a
+// bitmap of its own size, so that it gives back what a larger one needed.
+void TakeWindow(RoomView& view, const RoomViewGeometry& geometry, const PixelRect& window) {
+    const auto needed =
+        static_cast<size_t>(std::max(window.Width, 0)) * static_cast<size_t>(std::max(window.Height, 0));
+    if (needed < view.RoomLevel.Pixels().capacity() / 2)
+        view.RoomLevel = Bitmap32(window.Width, window.Height, kOpaqueBlack);
+    else if (view.RoomLevel.Width() != window.Width || view.RoomLevel.Height() != window.Height)
+        view.RoomLevel.Resize(window.Width, window.Height, kOpaqueBlack);
+    else if (view.Window.X != window.X || view.Window.Y != window.Y || !RoomViewDrawnAt(view, geometry))
+        view.RoomLevel.Fill(kOpaqueBlack);
+    view.Window = window;
+    view.WindowTileSize = geometry.TileSize;
+    view.WindowRoomWidthTiles = geometry.RoomWidthTiles;
+    view.WindowRoomHeightTiles = geometry.RoomHeightTiles;
 }
 
 } // namespace
 
+PixelRect RoomViewWindowFor(const RoomView& view, const RoomViewGeometry& geometry) {
+    const PixelRect room = WholeRoom(geometry);
+    if (!view.Wanted || room.Empty() || int64_t{room.Width} * room.Height <= kWholeRoomCanvasPixels)
+        return room;
+    const PixelRect& wanted = *view.Wanted;
+    const int margin = std::max(view.Margin, 0);
+    const PixelRect grown = Intersect(
+        room, {wanted.X - margin, wanted.Y - margin, wanted.Width + 2 * margin, wanted.Height + 2 * margin});
+    const TileSpan tiles = TilesOf(grown, geometry.TileSize);
+    const int s = geometry.TileSize;
+    return Intersect(room, {tiles.FirstColumn * s, tiles.FirstRow * s,
+                            (tiles.EndColumn - tiles.FirstColumn) * s, (tiles.EndRow - tiles.FirstRow) * s});
+}
+
+bool RoomViewDrawnAt(const RoomView& view, const RoomViewGeometry& geometry) {
+    return view.WindowTileSize == geometry.TileSize && view.WindowRoomWidthTiles == geometry.RoomWidthTiles &&
+           view.WindowRoomHeightTiles == geometry.RoomHeightTiles;
+}
+
+bool RoomViewHoldsWanted(const RoomView& view, const RoomViewGeometry& geometry) {
+    if (!RoomViewDrawnAt(view, geometry)) return false;
+    if (view.RoomLevel.Width() != view.Window.Width || view.RoomLevel.Height() != view.Window.Height)
+        return false;
+    const PixelRect room = WholeRoom(geometry);
+    if (view.Window == room) return true;
+    if (!view.Wanted || int64_t{room.Width} * room.Height <= kWholeRoomCanvasPixels) return false;
+    return Contains(view.Window, Intersect(room, *view.Wanted));
+}
+
 void DrawLayer1Tile(RoomView& view, const RoomRedrawSources& sources, int index) {
     if (index < 0 || static_cast<size_t>(index) >= sources.Level.Layer1.size() || !Drawable(sources)) return;
-    const TileOrigin at = OriginOf(sources, index);
+    const TileOrigin at = OriginOf(view, sources, index);
     if (view.Layer1Shown) {
         const LevelTile tile = sources.Level.Layer1[static_cast<size_t>(index)];
         BlitCell(view.RoomLevel, at.X, at.Y, sources.Geometry.TileSize, sources.TilesetPicture,
@@ -264,7 +336,7 @@ void DrawLayer1Tile(RoomView& view, const RoomRedrawSources& sources, int index)
 
 void DrawLayer2Tile(RoomView& view, const RoomRedrawSources& sources, int index) {
     if (index < 0 || static_cast<size_t>(index) >= sources.Level.Layer2.size() || !Drawable(sources)) return;
-    const TileOrigin at = OriginOf(sources, index);
+    const TileOrigin at = OriginOf(view, sources, index);
     const LevelTile tile = sources.Level.Layer2[static_cast<size_t>(index)];
     BlitCell(view.RoomLevel, at.X, at.Y, sources.Geometry.TileSize, sources.TilesetPicture,
              tile.BlockNumber(), tile.XFlip(), tile.YFlip(), CellMode::Halftone);
@@ -272,13 +344,15 @@ void DrawLayer2Tile(RoomView& view, const RoomRedrawSources& sources, int index)
 
 void RedrawLayer2Area(RoomView& view, const RoomRedrawSources& sources, int startTile, int columns,
                       int rows) {
+    const int width = sources.Geometry.RoomWidthTiles;
     if (startTile == -1) {
-        const int count = static_cast<int>(sources.Level.Layer2.size());
-        for (int index = 0; index < count; ++index)
-            DrawLayer2Tile(view, sources, index);
+        // The tiles of the canvas's window; the others would fall outside it.
+        const TileSpan tiles = TilesOf(view.Window, sources.Geometry.TileSize);
+        for (int row = tiles.FirstRow; row < tiles.EndRow; ++row)
+            for (int column = tiles.FirstColumn; column < tiles.EndColumn; ++column)
+                DrawLayer2Tile(view, sources, row * width + column);
         return;
     }
-    const int width = sources.Geometry.RoomWidthTiles;
     for (int row = 0; row <= rows; ++row)
         for (int column = 0; column <= columns; ++column)
             DrawLayer2Tile(view, sources, startTile + row * width + column);
@@ -296,11 +370,11 @@ PixelRect RedrawRoomArea(RoomView& view, const RoomRedrawSources& sources, int s
     const bool accepted = RoomViewSizeAccepted(geometry.RoomWidthTiles / kTilesPerScreenSide,
                                                geometry.RoomHeightTiles / kTilesPerScreenSide);
     const int tileSize = accepted ? std::max(geometry.TileSize, 0) : 0;
-    const int canvasWidth = geometry.RoomWidthTiles * tileSize;
-    const int canvasHeight = geometry.RoomHeightTiles * tileSize;
+    RoomViewGeometry drawnAt = geometry;
+    drawnAt.TileSize = tileSize;
     bool whole = startTile == -1;
-    if (view.RoomLevel.Width() != canvasWidth || view.RoomLevel.Height() != canvasHeight) {
-        view.RoomLevel.Resize(canvasWidth, canvasHeight, kOpaqueBlack);
+    if (whole || !RoomViewHoldsWanted(view, drawnAt)) {
+        TakeWindow(view, drawnAt, RoomViewWindowFor(view, drawnAt));
         whole = true;
     }
     if (!accepted) return {};
@@ -316,8 +390,16 @@ PixelRect RedrawRoomArea(RoomView& view, const RoomRedrawSources& sources, int s
 
     const int width = geometry.RoomWidthTiles;
     if (drawStart == -1) {
-        for (int index = width * geometry.RoomHeightTiles - 1; index >= 0; --index)
-            DrawLayer1Tile(view, sources, index);
+        // Last to first, the window's tiles and one more on each side, whose glyphs and icons
+        // may reach into it.
+        const TileSpan tiles = TilesOf(view.Window, tileSize);
+        const int firstColumn = std::max(tiles.FirstColumn - 1, 0);
+        const int lastColumn = std::min(tiles.EndColumn, width - 1);
+        const int firstRow = std::max(tiles.FirstRow - 1, 0);
+        const int lastRow = std::min(tiles.EndRow, geometry.RoomHeightTiles - 1);
+        for (int row = lastRow; row >= firstRow; --row)
+            for (int column = lastColumn; column >= firstColumn; --column)
+                DrawLayer1Tile(view, sources, row * width + column);
     } else {
         for (int row = rows; row >= 0; --row)
             for (int column = columns; column >= 0; --column)
@@ -334,7 +416,7 @@ PixelRect RedrawRoomArea(RoomView& view, const RoomRedrawSources& sources, int s
     }
     if (sources.Overlays) sources.Overlays->DrawScrollOverlay(view);
 
-    if (whole || !Drawable(sources)) return WholeCanvas(view);
+    if (whole || !Drawable(sources)) return view.Window;
     // The box's runs of tiles, one per row of the box, cut to the tiles that exist.
     const int64_t last = static_cast<int64_t>(std::max(level.Layer1.size(), level.Layer2.size())) - 1;
     PixelRect rect;
@@ -349,5 +431,58 @@ PixelRect RedrawRoomArea(RoomView& view, const RoomRedrawSources& sources, int s
         rect.Width += geometry.TileSize;
         rect.Height += geometry.TileSize;
     }
-    return ClipToCanvas(rect, view.RoomLevel);
+    return Intersect(rect, view.Window);
+}
+
+std::optional<std::vector<TileRun>> TilesetChangedTiles(const TilesetDrawing& before,
+                                                        const TilesetDrawing& after, const LevelData& level,
+                                                        const RoomViewGeometry& geometry,
+                                                        const PixelRect& window) {
+    if (before.CRETable != after.CRETable || before.SCETable != after.SCETable ||
+        before.TileNotBlank != after.TileNotBlank || before.Picture.Width() != after.Picture.Width() ||
+        before.Picture.Height() != after.Picture.Height())
+        return std::nullopt;
+    // The blocks whose 16 x 16 cells differ.
+    const int blocksDown = after.Picture.Height() / kTilesetBlockSide;
+    std::vector<bool> changed(static_cast<size_t>(kTilesetCellsPerRow * blocksDown), false);
+    bool any = false;
+    for (int y = 0; y < blocksDown * kTilesetBlockSide; ++y) {
+        const uint32_t* a = before.Picture.Row(y);
+        const uint32_t* b = after.Picture.Row(y);
+        for (int block = 0;
+             block < kTilesetCellsPerRow && (block + 1) * kTilesetBlockSide <= after.Picture.Width();
+             ++block) {
+            const int x = block * kTilesetBlockSide;
+            if (!std::equal(a + x, a + x + kTilesetBlockSide, b + x)) {
+                changed[static_cast<size_t>((y / kTilesetBlockSide) * kTilesetCellsPerRow + block)] = true;
+                any = true;
+            }
+        }
+    }
+    if (!any) return std::vector<TileRun>{};
+    const auto shows = [&](const std::vector<LevelTile>& layer, size_t index) {
+        if (index >= layer.size()) return false;
+        const size_t block = layer[index].BlockNumber();
+        return block < changed.size() && changed[block];
+    };
+    const int width = geometry.RoomWidthTiles;
+    const TileSpan tiles = TilesOf(window, geometry.TileSize);
+    std::vector<TileRun> runs;
+    for (int row = tiles.FirstRow; row < tiles.EndRow; ++row) {
+        bool open = false;
+        for (int column = tiles.FirstColumn; column < tiles.EndColumn; ++column) {
+            const int index = row * width + column;
+            if (!shows(level.Layer1, static_cast<size_t>(index)) &&
+                !shows(level.Layer2, static_cast<size_t>(index))) {
+                open = false;
+                continue;
+            }
+            if (open)
+                ++runs.back().Count;
+            else
+                runs.push_back({index, 1});
+            open = true;
+        }
+    }
+    return runs;
 }

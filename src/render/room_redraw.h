@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "platform/bitmap32.h"
 #include "render/room_view_geometry.h"
@@ -18,14 +19,45 @@ struct LayerMenuState {
     bool ShowLayerPriority = false;
 };
 
-// The canvas the level editor shows (opaque pixels, RoomWidthTiles x TileSize by
-// RoomHeightTiles x TileSize) and the layer flags of the last redraw, which the overlay
-// painters read.
+struct PixelRect {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Empty() const { return Width <= 0 || Height <= 0; }
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The canvas the level editor shows (opaque pixels) and the layer flags of the last redraw, which
+// the overlay painters read. The canvas holds the room pixels of `Window`, its (0, 0) being room
+// pixel (Window.X, Window.Y): the whole room (RoomWidthTiles x TileSize by RoomHeightTiles x
+// TileSize) unless `Wanted` names the part the view shows and the whole room is larger than
+// kWholeRoomCanvasPixels, when it holds that part and `Margin` pixels around it (whole tiles,
+// within the room), so that its cost follows the view, not the room. A room within that size is
+// held whole: scrolling it never draws.
+inline constexpr int64_t kWholeRoomCanvasPixels = int64_t{2} << 20; // 8 MiB of pixels
 struct RoomView {
     Bitmap32 RoomLevel;
     bool Layer1Shown = false;
     bool Layer2Shown = false;
+    std::optional<PixelRect> Wanted{}; // in room pixels; nullopt: the whole room
+    int Margin = 0;
+    // Set by each redraw that draws the canvas whole: the room pixels it holds, and the tile size
+    // and room size (in tiles) they were drawn at.
+    PixelRect Window{};
+    int WindowTileSize = 0;
+    int WindowRoomWidthTiles = 0;
+    int WindowRoomHeightTiles = 0;
 };
+
+// The room pixels a whole redraw of `view` at `geometry` draws: the whole room (no Wanted, or a
+// room of at most kWholeRoomCanvasPixels), or Wanted and the margin around it, widened to whole
+// tiles and cut to the room.
+PixelRect RoomViewWindowFor(const RoomView& view, const RoomViewGeometry& geometry);
+// Whether the canvas was drawn at `geometry` and holds the part the view wants.
+bool RoomViewHoldsWanted(const RoomView& view, const RoomViewGeometry& geometry);
+// Whether the canvas was drawn at `geometry` (its room and tile size), whatever part it holds.
+bool RoomViewDrawnAt(const RoomView& view, const RoomViewGeometry& geometry);
 
 // The painters that lie over the tiles, each a later part of the room view. The redraw calls
 // them where they paint; a painter applies its own menu and layer tests. (x, y) is the tile's
@@ -57,23 +89,15 @@ struct RoomRedrawSources {
     RoomOverlayPainter* Overlays = nullptr;
 };
 
-struct PixelRect {
-    int X = 0;
-    int Y = 0;
-    int Width = 0;
-    int Height = 0;
-    bool Empty() const { return Width <= 0 || Height <= 0; }
-    bool operator==(const PixelRect&) const = default;
-};
-
 // Redraws the whole room (startTile -1) or the tiles from startTile on: columns and rows are the
 // caller's box less 1 and are raised by 1 in the caller's variables (not while SuppressRedraw is
 // set, when nothing happens); then (columns + 1) x (rows + 1) tiles are drawn, the box and one
 // more column right and row below, wrapping to the next row at the room's right edge. Layer 2
 // first, then layer 1 over it (transparent where layer 2 is shown), then the icon pass when
 // iconPass is set, then the scroll overlay. With both layers hidden the canvas is cleared to
-// black first. A canvas whose size does not match the geometry is made anew and drawn whole.
-// Returns the canvas rectangle that changed.
+// black first. A canvas not drawn at this geometry, or not holding the part the view wants, is
+// made anew and drawn whole; a whole redraw draws the tiles of the canvas's window only. Tiles
+// outside the window are left out. Returns the rectangle that changed, in room pixels.
 PixelRect RedrawRoomArea(RoomView& view, const RoomRedrawSources& sources, int startTile, int& columns,
                          int& rows, bool iconPass);
 

@@ -79,12 +79,13 @@ PixelRect DrawScrollScreenFrame(Bitmap32& canvas, const ScrollOverlaySources& so
     if (screen < 0 || static_cast<size_t>(screen) >= scrolls.ScrollValues.size()) return {};
     const PixelRect rect = ScrollScreenRect(screen, sources.TileSize, sources.RoomWidthTiles);
     if (rect.Empty()) return {};
+    const PixelRect onCanvas{rect.X - sources.OriginX, rect.Y - sources.OriginY, rect.Width, rect.Height};
     bool drew = false;
 
     if (scrolls.NoScrollData) {
         const size_t kind = std::min<size_t>(sources.ScrollPointer, kPointerFrameColours.size() - 1);
         for (int inset = 0; inset < 2; ++inset)
-            DrawFrame(canvas, rect, inset, kPointerFrameColours[kind][inset]);
+            DrawFrame(canvas, onCanvas, inset, kPointerFrameColours[kind][inset]);
         drew = true;
     } else {
         const int value = scrolls.ScrollValues[screen];
@@ -93,7 +94,7 @@ PixelRect DrawScrollScreenFrame(Bitmap32& canvas, const ScrollOverlaySources& so
                                    ? static_cast<int>(kValueFrameColours[0].size())
                                    : kValueInsetsAtSmallTiles;
             for (int k = 0; k < insets; ++k)
-                DrawFrame(canvas, rect, kFirstValueInset + k, kValueFrameColours[value][k]);
+                DrawFrame(canvas, onCanvas, kFirstValueInset + k, kValueFrameColours[value][k]);
             drew = true;
         }
     }
@@ -102,7 +103,7 @@ PixelRect DrawScrollScreenFrame(Bitmap32& canvas, const ScrollOverlaySources& so
         const int change = scrolls.ScrollPLMChanges[screen];
         if (change > 0 && ValueShown(change - 1, scrolls.ScrollValueCount)) {
             for (int k = 0; k < static_cast<int>(kChangeFrameColours[0].size()); ++k)
-                DrawFrame(canvas, rect, kFirstChangeInset + k, kChangeFrameColours[change - 1][k]);
+                DrawFrame(canvas, onCanvas, kFirstChangeInset + k, kChangeFrameColours[change - 1][k]);
             drew = true;
         }
     }

@@ -17,6 +17,9 @@ struct ScrollOverlaySources {
     int TileSize = 0;
     int RoomWidthTiles = 0;
     bool ScrollsChecked = false; // the "Scrolls" item of the Layers menu
+    // The room pixel at the canvas's (0, 0): the corner of the part of the room it holds.
+    int OriginX = 0;
+    int OriginY = 0;
 };
 
 // The canvas rectangle of screen n: side 16 x TileSize, at screen column n mod width and row
@@ -24,7 +27,8 @@ struct ScrollOverlaySources {
 PixelRect ScrollScreenRect(int screen, int tileSize, int roomWidthTiles);
 
 // The frames of one screen, or of every screen (last to first) when screen is below 0; nothing
-// unless the tile size is 8 or "Scrolls" is checked. Returns the rectangle drawn over.
+// unless the tile size is 8 or "Scrolls" is checked. Returns the rectangle drawn over, in room
+// pixels.
 PixelRect DrawScrollOverlay(Bitmap32& canvas, const ScrollOverlaySources& sources, int screen,
                             bool scrollPlmMode);
 

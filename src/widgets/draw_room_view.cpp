@@ -1,5 +1,7 @@
 #include "widgets/draw_room_view.h"
 
+#include <utility>
+
 #include "document/AppState.h"
 #include "render/room_glyph_overlay.h"
 #include "render/scroll_overlay.h"
@@ -15,7 +17,10 @@ class RoomViewOverlays : public BtsGlyphOverlay {
         : BtsGlyphOverlay(glyphs, highlights), scrolls_(scrolls), scrollPlmMode_(scrollPlmMode) {}
 
     void DrawScrollOverlay(RoomView& view) override {
-        ::DrawScrollOverlay(view.RoomLevel, scrolls_, -1, scrollPlmMode_);
+        ScrollOverlaySources onCanvas = scrolls_;
+        onCanvas.OriginX = view.Window.X;
+        onCanvas.OriginY = view.Window.Y;
+        ::DrawScrollOverlay(view.RoomLevel, onCanvas, -1, scrollPlmMode_);
     }
 
   private:
@@ -27,6 +32,21 @@ class RoomViewOverlays : public BtsGlyphOverlay {
 
 PixelRect DrawRoomView(AppState& state, const RoomDrawOptions& options, int startTile, int& columns,
                        int& rows, bool iconPass) {
+    return DrawRoomView(state, state.LevelView.View, options, startTile, columns, rows, iconPass);
+}
+
+Bitmap32 DrawRoomPicture(AppState& state, const RoomDrawOptions& options,
+                         const std::optional<PixelRect>& part) {
+    RoomView picture;
+    picture.Wanted = part;
+    int columns = 0;
+    int rows = 0;
+    DrawRoomView(state, picture, options, -1, columns, rows, true);
+    return std::move(picture.RoomLevel);
+}
+
+PixelRect DrawRoomView(AppState& state, RoomView& into, const RoomDrawOptions& options, int startTile,
+                       int& columns, int& rows, bool iconPass) {
     LevelViewState& view = state.LevelView;
     if (!state.Room.HasRoom || view.SuppressRedraw) return {};
     const LevelData& level = state.Room.Room.Level;
@@ -66,5 +86,5 @@ PixelRect DrawRoomView(AppState& state, const RoomDrawOptions& options, int star
                                     .SuppressRedraw = view.SuppressRedraw,
                                     .AllLayersUnlocked = view.AllLayersUnlocked,
                                     .Overlays = &overlays};
-    return RedrawRoomArea(view.View, sources, startTile, columns, rows, iconPass);
+    return RedrawRoomArea(into, sources, startTile, columns, rows, iconPass);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "document/level_view_model.h"
 #include "render/room_redraw.h"
 
@@ -13,3 +15,11 @@ struct AppState;
 // without a room or while SuppressRedraw is set. Returns the canvas rectangle drawn.
 PixelRect DrawRoomView(AppState& state, const RoomDrawOptions& options, int startTile, int& columns,
                        int& rows, bool iconPass);
+// The same drawing into `view`, a picture of the open room beside the level editor's canvas.
+PixelRect DrawRoomView(AppState& state, RoomView& view, const RoomDrawOptions& options, int startTile,
+                       int& columns, int& rows, bool iconPass);
+
+// A picture of the open room as the level editor shows it: the room pixels of `part`, or the whole
+// room (the screenshots). Empty without a room or while SuppressRedraw is set.
+Bitmap32 DrawRoomPicture(AppState& state, const RoomDrawOptions& options,
+                         const std::optional<PixelRect>& part = std::nullopt);
