@@ -59,7 +59,7 @@ void Vorna::mnuLevelToBitmap_Click(int index) {
     if (index == kRoomItem) {
         const std::string path = RoomScreenshotPath(state_.Rom, MDBCombo->currentText().toStdString());
         std::string error;
-        const Bitmap32 room = DrawRoomPicture(state_, MainWindowDrawOptions(*this, state_));
+        const Bitmap32 room = DrawRoomPicture(state_, MainWindowDrawOptions(state_));
         if (!WriteBmp24(path, RoomScreenshotPicture(room), &error))
             LogNotWritten(state_.Log, "Room screenshot", path, error);
         else
@@ -137,7 +137,7 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
                      [this, listIndex, &loaded] { loaded = LoadRoomOfListItem(listIndex); });
         if (loaded) {
             const Bitmap32 picture = ScaledRoomPicture(
-                DrawRoomPicture(state_, MainWindowDrawOptions(*this, state_)), tileSize, pixelsPerTile);
+                DrawRoomPicture(state_, MainWindowDrawOptions(state_)), tileSize, pixelsPerTile);
             if (!canvas->OrPicture(room.MapX * screenPixels, room.MapY * screenPixels, picture, &error)) {
                 drawn = false;
                 break;

@@ -87,7 +87,7 @@ class RoomCanvasWindowTest : public SampleProgramTest {
     // the view paints there, and its size.
     void ExpectCanvasIsTheRoomsDrawing(const std::string& what) {
         SCOPED_TRACE(what);
-        const Bitmap32 whole = DrawRoomPicture(State(), MainWindowDrawOptions(Main(), State()));
+        const Bitmap32 whole = DrawRoomPicture(State(), MainWindowDrawOptions(State()));
         const RoomView& view = State().LevelView.View;
         ASSERT_EQ(whole.Width(), State().Geometry.RoomWidthTiles * State().Geometry.TileSize);
         ASSERT_EQ(view.RoomLevel.Width(), view.Window.Width);
@@ -286,7 +286,7 @@ TEST_F(RoomCanvasWindowTest, ATileTableSaveRedrawsOnlyTheTilesOfTheBlocksItChang
     EXPECT_EQ(view.RoomLevel.Pixel(sentinelX, sentinelY), kSentinel)
         << "a tile of other blocks was drawn again";
     State().LevelView.View.RoomLevel.SetPixel(sentinelX, sentinelY, beforeSave[0]);
-    const Bitmap32 whole = DrawRoomPicture(State(), MainWindowDrawOptions(Main(), State()));
+    const Bitmap32 whole = DrawRoomPicture(State(), MainWindowDrawOptions(State()));
     int differ = 0;
     for (int y = 0; y < view.RoomLevel.Height(); ++y)
         for (int x = 0; x < view.RoomLevel.Width(); ++x)
