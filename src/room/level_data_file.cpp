@@ -44,7 +44,9 @@ DecompressToFileResult DecompressBlockToFile(const CompressionSession& session, 
             failure = deleted.message;
             continue;
         }
-        const WriteStatus written = ReplaceOrCreateFile(path.string(), data);
+        // A scratch copy read back at once and made again from the ROM at every load: written
+        // through the checked writer, but not flushed to disk.
+        const WriteStatus written = ReplaceOrCreateCacheFile(path.string(), data);
         if (!written.ok) {
             failure = written.message;
             continue;
