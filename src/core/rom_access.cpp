@@ -18,6 +18,7 @@
 
 #include "core/byte_order.h"
 #include "core/hex_address.h"
+#include "platform/fresh_pages.h"
 
 namespace fs = std::filesystem;
 
@@ -112,7 +113,12 @@ std::optional<RomFileRead> ReadRomFile(const std::string& path, std::string& err
         read.stamp = StampOfInfo(info);
         read.bytes = into ? into : std::make_shared<std::vector<uint8_t>>();
         std::vector<uint8_t>& bytes = *read.bytes;
-        bytes.resize(static_cast<size_t>(info.st_size));
+        const auto size = static_cast<size_t>(info.st_size);
+        if (size > bytes.capacity() && size >= kFreshStorageBytes) {
+            bytes.reserve(size);
+            MapPagesForWriting(bytes.data(), size);
+        }
+        bytes.resize(size);
         size_t at = 0;
         bool failed = false;
         // One sized read: byte-wise stream iteration is far too slow for multi-megabyte images.

@@ -1,5 +1,7 @@
 #include "platform/bitmap32.h"
 
+#include "platform/fresh_pages.h"
+
 #include <algorithm>
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -19,26 +21,6 @@ void AskForLargePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t 
     const std::uintptr_t first = (start + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
     const std::uintptr_t end = (start + bytes) & ~(kLargePageBytes - 1);
     if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#endif
-}
-
-// Storage of this size or more comes fresh from the system (not from memory the process already
-// touched), one page fault per 4 KB on its first fill.
-constexpr std::size_t kFreshStorageBytes = std::size_t{128} << 10;
-
-// Has the system map the whole pages inside [data, data + bytes) at once, ahead of the fill that
-// writes every one of them: one call in place of a page fault per page, which halves the cost of
-// a new picture's first fill. Where the system cannot, the fill's faults map them as before.
-void MapPagesForWriting([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__)
-#if !defined(MADV_POPULATE_WRITE)
-    constexpr int MADV_POPULATE_WRITE = 23;
-#endif
-    constexpr std::uintptr_t kPage = 4096;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
-    const std::uintptr_t end = (start + bytes) & ~(kPage - 1);
-    if (first < end) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #endif
 }
 
