@@ -36,8 +36,24 @@ TilesetDrawing TilesetDrawingNow(const AppState& state) {
 bool ShowTilesetChange(AppState& state, WindowRegistry& windows, const TilesetDrawing& before) {
     const RoomView& view = state.LevelView.View;
     if (!state.Room.HasRoom || !RoomViewDrawnAt(view, state.Geometry)) return false;
-    const std::optional<std::vector<TileRun>> changed = TilesetChangedTiles(
-        before, TilesetDrawingNow(state), state.Room.Room.Level, state.Geometry, view.Window);
+    // The tileset as drawn now, its picture lent for the comparison (not copied) and given back.
+    Bitmap32& picture = state.TilePictures.MenuPicture2;
+    const TilesetData& tileset = state.LevelView.Tileset;
+    TilesetDrawing now{.Picture = {},
+                       .CRETable = tileset.CRETileTable,
+                       .SCETable = tileset.SCETileTable,
+                       .TileNotBlank =
+                           std::vector<bool>(tileset.TileNotBlank.begin(), tileset.TileNotBlank.end())};
+    std::optional<std::vector<TileRun>> changed;
+    {
+        struct Lent {
+            Bitmap32& Owner;
+            Bitmap32& Borrower;
+            ~Lent() { std::swap(Owner, Borrower); }
+        } const lent{picture, now.Picture};
+        std::swap(picture, now.Picture);
+        changed = TilesetChangedTiles(before, now, state.Room.Room.Level, state.Geometry, view.Window);
+    }
     if (!changed) return false;
     // A run draws its tiles, one more on the right and the row below (where their glyphs and
     // icons reach): when that comes to the canvas's tiles or more, one whole redraw is less work.
@@ -60,6 +76,7 @@ void Vorna::StateCRESetCombo1_Click() {
 
 void Vorna::StateGraphicSetCombo1_Click() {
     TilesetDrawing before;
+    bool keptBefore = false;
     bool onlyPicturesChanged = false;
     {
         // Setting a list below runs its handler, which comes back here and returns at once.
@@ -79,7 +96,12 @@ void Vorna::StateGraphicSetCombo1_Click() {
         choice.ShiftHeld = state_.Keys.IsDown(vk::Shift);
         choice.TableTileSize = state_.Geometry.TableTileSize;
         choice.AreaIndex = ShownAreaNumber();
-        before = TilesetDrawingNow(state_);
+        // The tileset as drawn before is kept only where it is compared with the new one below
+        // (a copy of the 1 MB picture costs more than the rest of a reload's comparison).
+        if (!state_.LevelView.SuppressRedraw && state_.Room.HasRoom) {
+            before = TilesetDrawingNow(state_);
+            keptBefore = true;
+        }
         const TilesetChoiceOutcome outcome =
             LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView, state_.TilePictures);
         for (const std::string& problem : outcome.Problems)
@@ -96,7 +118,7 @@ void Vorna::StateGraphicSetCombo1_Click() {
     }
     // During a room load the loader draws the room itself, once it is sized.
     if (state_.LevelView.SuppressRedraw) return;
-    if (onlyPicturesChanged && ShowTilesetChange(state_, windows_, before)) return;
+    if (onlyPicturesChanged && keptBefore && ShowTilesetChange(state_, windows_, before)) return;
     RedrawLevelView();
 }
 
