@@ -10,7 +10,9 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTest>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,7 +24,9 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
+#include "platform/file_replace.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
@@ -127,6 +131,25 @@ TEST_F(OpenRomTest, OpensTheSampleAndItsFirstRoom) {
     EXPECT_TRUE(Main().mnuMainTools->isEnabled());
     EXPECT_TRUE(Main().PageOption[1]->isEnabled());
     EXPECT_TRUE(Main().mnuExpandRom->isEnabled());
+}
+
+// The level data a room load stages beside the ROM is a scratch copy made again at every load:
+// choosing rooms flushes nothing to disk, and the ROM file stays byte for byte as it was.
+TEST_F(OpenRomTest, ChoosingRoomsFlushesNothingToDisk) {
+    StartAndOpenSample();
+    ASSERT_GT(Main().MDBCombo->count(), 1);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const uint64_t flushed = FilesFlushedToDisk();
+    Main().MDBCombo->setFocus();
+    QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
+    ASSERT_EQ(Main().MDBCombo->currentIndex(), 1);
+    EXPECT_EQ(State().Room.Room.Choice.Room,
+              std::strtoll(Main().MDBCombo->itemText(1).toStdString().c_str(), nullptr, 16));
+    QTest::keyClick(Main().MDBCombo, Qt::Key_Up);
+    ASSERT_EQ(Main().MDBCombo->currentIndex(), 0);
+    EXPECT_EQ(State().Room.Room.Choice.Room, 0x78000);
+    EXPECT_EQ(FilesFlushedToDisk() - flushed, 0u);
+    EXPECT_TRUE(ReadFile(romPath_) == before) << "the ROM file is only read";
 }
 
 TEST_F(OpenRomTest, CopierHeaderAndOddLengths) {
