@@ -318,33 +318,33 @@ bool DoorForm1::SaveEdits() {
 }
 
 void DoorForm1::CollectShownEdits() {
-    if (DoorsShown().RoomDoors == context_.Doors->RoomDoors)
-        MarkSaved();
-    else
-        MarkEdited();
+    CollectShownEntry(context_.Doors->RoomDoors, std::max(DoorList1->currentRow(), 0),
+                      [this](const DoorEntry& door) { return DoorShown(door); });
+}
+
+DoorEntry DoorForm1::DoorShown(DoorEntry door) const {
+    auto byte = [this](int i) {
+        return static_cast<uint8_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)]));
+    };
+    auto word = [this](int i) {
+        return static_cast<uint16_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)]));
+    };
+    door.RoomId = word(0);
+    door.BitFlag = byte(1);
+    door.Direction = byte(2);
+    door.CapX = byte(3);
+    door.CapY = byte(4);
+    door.ScreenX = byte(5);
+    door.ScreenY = byte(6);
+    door.DistanceToSpawn = word(7);
+    door.AsmPointer = word(8);
+    return door;
 }
 
 RoomDoorList DoorForm1::DoorsShown() const {
     RoomDoorList edited = *context_.Doors;
-    const int row = std::max(DoorList1->currentRow(), 0);
-    if (static_cast<size_t>(row) < edited.RoomDoors.size()) {
-        DoorEntry& door = edited.RoomDoors[static_cast<size_t>(row)];
-        auto byte = [this](int i) {
-            return static_cast<uint8_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)]));
-        };
-        auto word = [this](int i) {
-            return static_cast<uint16_t>(FieldValue(*DoorProp1[static_cast<size_t>(i)]));
-        };
-        door.RoomId = word(0);
-        door.BitFlag = byte(1);
-        door.Direction = byte(2);
-        door.CapX = byte(3);
-        door.CapY = byte(4);
-        door.ScreenX = byte(5);
-        door.ScreenY = byte(6);
-        door.DistanceToSpawn = word(7);
-        door.AsmPointer = word(8);
-    }
+    const auto row = static_cast<size_t>(std::max(DoorList1->currentRow(), 0));
+    if (row < edited.RoomDoors.size()) edited.RoomDoors[row] = DoorShown(edited.RoomDoors[row]);
     return edited;
 }
 

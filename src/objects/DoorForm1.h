@@ -75,6 +75,8 @@ class DoorForm1 : public UnsavedEditsDialog {
     void LoadBubble(int direction);
     void DoorList1_Click();
     // The room's doors with the shown door as its fields give it.
+    // The stored door with the nine fields as the boxes show them.
+    DoorEntry DoorShown(DoorEntry door) const;
     RoomDoorList DoorsShown() const;
 
     DoorEditorContext context_;

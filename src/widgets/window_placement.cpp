@@ -271,12 +271,15 @@ void WidenForTitle(QWidget& window) {
     const int wanted = std::min(TitleFitWidth(window),
                                 LargestClientSize(AvailableAreaOf(window), FrameMarginsOf(window)).width());
     if (size.width() >= wanted) return;
-    if (!window.layout()) {
-        const QPoint shift((wanted - size.width()) / 2, 0);
-        for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!child->isWindow()) child->move(child->pos() + shift);
-    }
     if (window.minimumWidth() == window.maximumWidth()) {
+        // A fixed-width window without a layout keeps its controls centred. Only a fixed width
+        // is widened once for good: a window the user can narrow again would have its controls
+        // moved further at every show.
+        if (!window.layout()) {
+            const QPoint shift((wanted - size.width()) / 2, 0);
+            for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!child->isWindow()) child->move(child->pos() + shift);
+        }
         window.setFixedWidth(wanted);
     } else {
         window.setMaximumWidth(std::max(window.maximumWidth(), wanted));
