@@ -98,7 +98,8 @@ void Vorna::StateGraphicSetCombo1_Click() {
         choice.AreaIndex = ShownAreaNumber();
         // The tileset as drawn before is kept only where it is compared with the new one below
         // (a copy of the 1 MB picture costs more than the rest of a reload's comparison).
-        if (!state_.LevelView.SuppressRedraw && state_.Room.HasRoom) {
+        if (!state_.LevelView.SuppressRedraw && state_.Room.HasRoom &&
+            RoomViewDrawnAt(state_.LevelView.View, state_.Geometry)) {
             before = TilesetDrawingNow(state_);
             keptBefore = true;
         }

@@ -325,12 +325,6 @@ void ShowCheckBoxValue(QCheckBox& box, uint8_t value) {
         box.setChecked(value != 0);
 }
 
-// Checks item `index` of a group only (none for an index outside it).
-void ShowGroupItem(const std::vector<QAction*>& group, int index) {
-    for (size_t i = 0; i < group.size(); ++i)
-        group[i]->setChecked(static_cast<int>(i) == index);
-}
-
 } // namespace
 
 void Vorna::BindViewOptions() {
@@ -393,8 +387,8 @@ const ViewOptions& Vorna::Options() const {
 
 void Vorna::ShowViewOptionMarks() {
     const ViewOptions& view = state_.Options;
-    ShowGroupItem(mnuLightBulb, view.BrightnessItem);
-    ShowGroupItem(mnuPaletteType, view.PaletteFormatItem);
+    CheckOnly(mnuLightBulb, view.BrightnessItem);
+    CheckOnly(mnuPaletteType, view.PaletteFormatItem);
     mnuEnableMode7->setChecked(view.EnableMode7);
     mnuShowSpecialBTS->setChecked(view.ShowSpecialBts);
     mnuDoSnap->setChecked(view.SnapToGrid);
