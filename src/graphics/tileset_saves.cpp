@@ -130,7 +130,7 @@ TilesetPointersSave SaveTilesetPointers(AppState& state, AlertPresenter& present
         return refused;
     };
     std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
+    std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
     if (!rom) return refuse(error);
     const int32_t entry = FindTilesetEntry(*rom, state.Rom.RomVariantByte, request.Tileset);
     if (entry == 0)
@@ -215,7 +215,10 @@ TilesetPointersSave SaveTilesetPointers(AppState& state, AlertPresenter& present
     for (size_t k = 0; k < 3; ++k)
         if (written[2 + k] != request.OldPc[2 + k])
             tx.WriteLong(entry + 3 * static_cast<int64_t>(k), snes(written[2 + k]));
-    // Unchanged bytes are not rewritten: a save without a change leaves the file as it was.
+    // Unchanged bytes are not rewritten: a save without a change leaves the file as it was. The
+    // reader is closed first, so that the commit reads the file into the kept image's own buffer
+    // instead of a new one.
+    rom.reset();
     const WriteStatus status = tx.Commit();
     if (!status.ok) return refuse(status.message);
 
