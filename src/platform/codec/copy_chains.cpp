@@ -111,7 +111,7 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w, Trip
         head[b] = static_cast<uint16_t>(i);
         // The plain copies' search visits the earlier positions of the bucket where no fill covers
         // the position.
-        plainVisits += CoveredByFill(out, i) ? 0 : count[b];
+        plainVisits += FillReachesFurthest(out, i, n) ? 0 : count[b];
         ++count[b];
     }
     chains.plainVisits = plainVisits;
@@ -133,7 +133,7 @@ bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w, const TripleC
     for (size_t i = 0; i < n; ++i) {
         const size_t fills = std::max(out.byteFill[i], out.increasing[i]);
         SideBest below, above, nearBelow, nearAbove;
-        if (i + 2 <= n && fills < kLongMaxLength) {
+        if (i + 2 <= n && !FillReachesFurthest(out, i, n)) {
             const size_t limit = std::min(n - i, kLongMaxLength);
             if (i + 3 <= n) {
                 const uint32_t own = TripleChains::Key(d, i);

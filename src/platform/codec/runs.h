@@ -51,6 +51,12 @@ inline bool CoveredByFill(const Runs& runs, size_t i) {
     return std::max(runs.byteFill[i], runs.increasing[i]) >= kLongMaxLength;
 }
 
+// Whether a byte or increasing fill at i reaches as far as any chunk may: a whole chunk's length,
+// or the block's end. No copy there is longer or cheaper than the fill, so none changes the stream.
+inline bool FillReachesFurthest(const Runs& runs, size_t i, size_t n) {
+    return std::max(runs.byteFill[i], runs.increasing[i]) >= std::min(n - i, kLongMaxLength);
+}
+
 // Fills each position's byte, word and increasing fill runs.
 void FindFillRuns(std::span<const uint8_t> data, Runs& runs);
 
