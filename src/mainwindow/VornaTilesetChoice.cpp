@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "core/app_paths.h"
 #include "document/AppState.h"
@@ -21,9 +22,9 @@
 
 namespace {
 
-TilesetDrawing TilesetDrawingNow(const AppState& state) {
-    const TilesetData& tileset = state.LevelView.Tileset;
-    return TilesetDrawing{.Picture = state.TilePictures.MenuPicture2,
+// The tileset as the room view draws it now, with `picture` as its blocks' picture.
+TilesetDrawing TilesetDrawingNow(const TilesetData& tileset, Bitmap32 picture) {
+    return TilesetDrawing{.Picture = std::move(picture),
                           .CRETable = tileset.CRETileTable,
                           .SCETable = tileset.SCETileTable,
                           .TileNotBlank =
@@ -36,24 +37,12 @@ TilesetDrawing TilesetDrawingNow(const AppState& state) {
 bool ShowTilesetChange(AppState& state, WindowRegistry& windows, const TilesetDrawing& before) {
     const RoomView& view = state.LevelView.View;
     if (!state.Room.HasRoom || !RoomViewDrawnAt(view, state.Geometry)) return false;
-    // The tileset as drawn now, its picture lent for the comparison (not copied) and given back.
+    // The picture is lent to the comparison (not copied) and given back.
     Bitmap32& picture = state.TilePictures.MenuPicture2;
-    const TilesetData& tileset = state.LevelView.Tileset;
-    TilesetDrawing now{.Picture = {},
-                       .CRETable = tileset.CRETileTable,
-                       .SCETable = tileset.SCETileTable,
-                       .TileNotBlank =
-                           std::vector<bool>(tileset.TileNotBlank.begin(), tileset.TileNotBlank.end())};
-    std::optional<std::vector<TileRun>> changed;
-    {
-        struct Lent {
-            Bitmap32& Owner;
-            Bitmap32& Borrower;
-            ~Lent() { std::swap(Owner, Borrower); }
-        } const lent{picture, now.Picture};
-        std::swap(picture, now.Picture);
-        changed = TilesetChangedTiles(before, now, state.Room.Room.Level, state.Geometry, view.Window);
-    }
+    TilesetDrawing now = TilesetDrawingNow(state.LevelView.Tileset, std::exchange(picture, Bitmap32{}));
+    const std::optional<std::vector<TileRun>> changed =
+        TilesetChangedTiles(before, now, state.Room.Room.Level, state.Geometry, view.Window);
+    std::swap(picture, now.Picture);
     if (!changed) return false;
     // A run draws its tiles, one more on the right and the row below (where their glyphs and
     // icons reach): when that comes to the canvas's tiles or more, one whole redraw is less work.
@@ -100,7 +89,7 @@ void Vorna::StateGraphicSetCombo1_Click() {
         // (a copy of the 1 MB picture costs more than the rest of a reload's comparison).
         if (!state_.LevelView.SuppressRedraw && state_.Room.HasRoom &&
             RoomViewDrawnAt(state_.LevelView.View, state_.Geometry)) {
-            before = TilesetDrawingNow(state_);
+            before = TilesetDrawingNow(state_.LevelView.Tileset, state_.TilePictures.MenuPicture2);
             keptBefore = true;
         }
         const TilesetChoiceOutcome outcome =
