@@ -40,6 +40,7 @@
 #include "platform/bitmap_image.h"
 #include "platform/file_read.h"
 #include "render/panel_pictures.h"
+#include "render/tileset_files.h"
 #include "render/tileset_graphics_export.h"
 #include "render/tileset_loader.h"
 #include "widgets/ColourKit.h"
@@ -55,8 +56,6 @@ using namespace tileset_editor;
 
 namespace {
 
-constexpr const char* kUreFile = "Temp/ure.gfx";
-constexpr const char* kCreFile = "Temp/cre.gfx";
 constexpr int kMenuBarHeight = 20;
 constexpr int kPageTabsHeight = 20;
 constexpr int kBarThickness = 17;
@@ -671,7 +670,9 @@ void TilesetEditor::UpdateLarge8x8(int index) {
 // Before the first extraction of this run the files hold what an earlier one left: read once.
 const std::vector<uint8_t>& TilesetEditor::SheetBytes(bool cre) {
     std::optional<std::vector<uint8_t>>& sheet = cre ? creSheet_ : ureSheet_;
-    if (!sheet) sheet = ReadWholeFile(FilesPath(cre ? kCreFile : kUreFile)).value_or(std::vector<uint8_t>{});
+    if (!sheet)
+        sheet = ReadWholeFile(FilesPath(cre ? kCreExtractFile : kSceExtractFile))
+                    .value_or(std::vector<uint8_t>{});
     return *sheet;
 }
 

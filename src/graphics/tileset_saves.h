@@ -9,6 +9,7 @@
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_pointers.h"
 #include "platform/write_status.h"
+#include "render/cre_offsets.h" // CrePlaces
 
 // The Tileset Editor's writes to the ROM: each stages its blocks into one transaction and commits
 // it; the window shows what they came to.
@@ -49,11 +50,6 @@ struct TilesetPaletteSave : TilesetWrite {
 [[nodiscard]] TilesetPaletteSave SaveTilesetPalette(AppState& state, AlertPresenter& presenter,
                                                     std::optional<int32_t> variantPaletteOffset,
                                                     bool savePointersRunning);
-
-// Where the CRE pair of pointers lies: the chosen set's entry with CRE sets, else the game's code.
-struct CrePlaces {
-    int64_t TableAddress = 0, TableBank = 0, TilesAddress = 0, TilesBank = 0;
-};
 
 // "Save Pointers": the five slots' places as the boxes hold them, new and as loaded.
 struct TilesetPointersRequest {

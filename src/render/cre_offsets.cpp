@@ -15,28 +15,26 @@ std::optional<int32_t> PcOf(const RomReader& rom, int64_t addressPc, int64_t ban
 
 } // namespace
 
-std::optional<CreOffsets> FindCreOffsets(const RomReader& rom, uint8_t romFlagBits, int creSet) {
-    int64_t tableAddressPc = kCreTableAddressPc;
-    int64_t tableBankPc = kCreTableBankPc;
-    int64_t graphicsAddressPc = kCreGraphicsAddressPc;
-    int64_t graphicsBankPc = kCreGraphicsBankPc;
+std::optional<CrePlaces> FindCrePlaces(const RomReader& rom, uint8_t romFlagBits, int creSet) {
     const uint8_t mode = romFlagBits & kCreModeMask;
-    if (mode == 1 || mode == 2) {
-        const std::optional<uint32_t> setTable = rom.Long(kCreSetTablePointerPc);
-        if (!setTable) return std::nullopt;
-        const uint8_t bank = static_cast<uint8_t>(*setTable >> 16);
-        const int64_t setTablePc = rom.SnesToPc(static_cast<uint16_t>(*setTable), bank);
-        const std::optional<uint16_t> entry = rom.Word(setTablePc + 2 * int64_t{std::max(creSet, 0)});
-        if (!entry) return std::nullopt;
-        const int64_t entryPc = rom.SnesToPc(*entry, bank);
-        if (!rom.InRange(entryPc, kCreSetEntryBytes)) return std::nullopt;
-        tableAddressPc = entryPc;
-        tableBankPc = entryPc + 2;
-        graphicsAddressPc = entryPc + 3;
-        graphicsBankPc = entryPc + 5;
-    }
-    const std::optional<int32_t> table = PcOf(rom, tableAddressPc, tableBankPc);
-    const std::optional<int32_t> graphics = PcOf(rom, graphicsAddressPc, graphicsBankPc);
+    if (mode != 1 && mode != 2)
+        return CrePlaces{kCreTableAddressPc, kCreTableBankPc, kCreGraphicsAddressPc, kCreGraphicsBankPc};
+    const std::optional<uint32_t> setTable = rom.Long(kCreSetTablePointerPc);
+    if (!setTable) return std::nullopt;
+    const uint8_t bank = static_cast<uint8_t>(*setTable >> 16);
+    const int64_t setTablePc = rom.SnesToPc(static_cast<uint16_t>(*setTable), bank);
+    const std::optional<uint16_t> entry = rom.Word(setTablePc + 2 * int64_t{std::max(creSet, 0)});
+    if (!entry) return std::nullopt;
+    const int64_t entryPc = rom.SnesToPc(*entry, bank);
+    if (!rom.InRange(entryPc, kCreSetEntryBytes)) return std::nullopt;
+    return CrePlaces{entryPc, entryPc + 2, entryPc + 3, entryPc + 5};
+}
+
+std::optional<CreOffsets> FindCreOffsets(const RomReader& rom, uint8_t romFlagBits, int creSet) {
+    const std::optional<CrePlaces> places = FindCrePlaces(rom, romFlagBits, creSet);
+    if (!places) return std::nullopt;
+    const std::optional<int32_t> table = PcOf(rom, places->TableAddress, places->TableBank);
+    const std::optional<int32_t> graphics = PcOf(rom, places->TilesAddress, places->TilesBank);
     if (!table || !graphics) return std::nullopt;
     return CreOffsets{*table, *graphics};
 }

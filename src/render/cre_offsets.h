@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/rom_profile.h"
 #include "core/rom_access.h"
+#include "core/rom_profile.h"
 
 // Where the CRE half of a tileset is, by the ROM's CRE mode (flag byte bits 0-1).
 // Modes 1 and 2 keep up to four CRE sets: the LongPointer at PC 1 names a table of 16-bit
@@ -15,6 +15,16 @@ inline constexpr int64_t kCreTableAddressPc = 0x016841;
 inline constexpr int64_t kCreTableBankPc = 0x01683D;
 inline constexpr int64_t kCreGraphicsAddressPc = 0x01679B;
 inline constexpr int64_t kCreGraphicsBankPc = 0x016797;
+
+// Where the CRE pair of pointers lies (PC offsets of each address word and bank byte).
+struct CrePlaces {
+    int64_t TableAddress = 0, TableBank = 0, TilesAddress = 0, TilesBank = 0;
+};
+
+// The places of the CRE pair for the ROM's mode: the chosen set's entry (a negative creSet counts
+// as 0) or the loading code's operands. nullopt when the set table or the entry lies outside the
+// image.
+std::optional<CrePlaces> FindCrePlaces(const RomReader& rom, uint8_t romFlagBits, int creSet);
 
 struct CreOffsets {
     int32_t CRETableOffset = 0;
