@@ -384,7 +384,7 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
     bool ok = false;
     const int64_t pc = SpecialGFXAddress->text().toUInt(&ok, 16);
     std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+    std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) return ShowRefusal(kCaptionHead + Spaces(4) + error);
     if (index == 0) {
         const CompressionSession session(*rom);
@@ -445,6 +445,8 @@ void TilesetEditor::SpecialGFXRipSave1_Click(int index) {
                                   HexNoZeros(static_cast<uint64_t>(n)) + " bytes");
         }
     }
+    // The reader goes first, so that the commit reads the file into the kept image's own buffer.
+    rom.reset();
     if (!ShowTilesetWrite(WriteSpecialGraphics(state_.Rom, pc, n, compressed), "Special Graphics")) return;
     SetCaption(kCaptionHead + Spaces(8) + "Special Graphics Imported to $" + addressText + ". Size = $" +
                HexNoZeros(static_cast<uint64_t>(n)));

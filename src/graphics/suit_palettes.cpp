@@ -73,7 +73,7 @@ PaletteColoursRead ReadPaletteColours(const RomReader& rom, const PaletteLayout&
 PaletteSaveResult WritePaletteColours(const RomProfile& profile, const PaletteLayout& layout,
                                       std::span<const uint32_t> colours) {
     std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(profile, &error);
+    std::optional<RomReader> rom = RomReader::Open(profile, &error);
     if (!rom) return {PaletteSaveOutcome::Failed, error};
     if (layout.Address == kChargeReleasePc && rom->Byte(layout.Address - 1) != kChargeReleaseOpcode)
         return {PaletteSaveOutcome::ChargeReleaseRefused, {}};
@@ -92,6 +92,8 @@ PaletteSaveResult WritePaletteColours(const RomProfile& profile, const PaletteLa
         write.Allow(pc, pc + 2);
         write.WriteWord(pc, word);
     }
+    // The reader goes first, so that the commit reads the file into the kept image's own buffer.
+    rom.reset();
     const WriteStatus status = write.Commit();
     if (!status.ok) return {PaletteSaveOutcome::Failed, status.message};
     return {};

@@ -1,6 +1,7 @@
 #include "graphics/tileset_block_save.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/hex_address.h"
@@ -17,17 +18,25 @@ namespace {
 
 } // namespace
 
-TilesetBlockSaving::TilesetBlockSaving(AppState& state, AlertPresenter& presenter, const RomReader& rom,
+TilesetBlockSaving::TilesetBlockSaving(AppState& state, AlertPresenter& presenter, RomReader rom,
                                        bool savePointersRunning)
-    : alerts_(state.Alerts, presenter),
+    : rom_(std::move(rom)), alerts_(state.Alerts, presenter),
       entries_(state.Tables.Paths.TilesetEntriesPath), context_{.Profile = state.Rom,
-                                                                .Rom = rom,
+                                                                .Rom = *rom_,
                                                                 .Alerts = alerts_,
                                                                 .Windows = state.WindowServices,
                                                                 .TilesetSpace = state.RoomSaving.TilesetSpace,
                                                                 .TilesetEntriesPath = entries_,
                                                                 .Sizes = sizes_,
-                                                                .SavePointersRunning = savePointersRunning} {}
+                                                                .SavePointersRunning = savePointersRunning},
+      tx_(state.Rom) {}
+
+std::optional<WriteStatus> TilesetBlockSaving::Commit() {
+    // A reader still viewing the kept image would make the commit read the file into a new buffer.
+    rom_.reset();
+    if (tx_.Empty()) return std::nullopt;
+    return tx_.Commit();
+}
 
 std::vector<uint8_t> TilesetBlockInRom(const RomReader& rom, int32_t pc) {
     if (pc <= 0 || !rom.InRange(pc)) return {};

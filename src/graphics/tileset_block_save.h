@@ -19,22 +19,31 @@
 
 struct AppState;
 
-// The context of one save of tileset blocks over the program's state: alerts through `presenter`,
-// the open ROM's tileset entries file and sizes of its own.
+// One save of tileset blocks over the program's state: the ROM as it stood when the save began
+// (read once), alerts through `presenter`, the open ROM's tileset entries file, sizes of its own,
+// and the one transaction every block of the save is staged into. Commit lets the reader go before
+// it commits, so that the commit reads the file into the kept image's own buffer instead of a new
+// one; nothing is read or staged through the saving after it.
 class TilesetBlockSaving {
   public:
-    TilesetBlockSaving(AppState& state, AlertPresenter& presenter, const RomReader& rom,
+    TilesetBlockSaving(AppState& state, AlertPresenter& presenter, RomReader rom,
                        bool savePointersRunning = false);
     TilesetBlockSaving(const TilesetBlockSaving&) = delete;
     TilesetBlockSaving& operator=(const TilesetBlockSaving&) = delete;
 
+    const RomReader& Rom() const { return *rom_; }
     TilesetBlockSaveContext& Context() { return context_; }
+    RomWriteTransaction& Transaction() { return tx_; }
+    // Closes the reader, then commits what was staged; nullopt when nothing was, so nothing written.
+    [[nodiscard]] std::optional<WriteStatus> Commit();
 
   private:
+    std::optional<RomReader> rom_;
     AlertService alerts_;
     CompressionSizes sizes_;
     const std::filesystem::path entries_;
     TilesetBlockSaveContext context_;
+    RomWriteTransaction tx_;
 };
 
 enum class TilesetBlockStatus : uint8_t {

@@ -10,6 +10,7 @@
 #include "graphics/tileset_palette_edit.h"
 #include "platform/file_read.h"
 #include "render/cre_offsets.h"
+#include "render/tileset_files.h"
 #include "render/tileset_loader.h"
 #include "room/tileset_table.h"
 
@@ -19,78 +20,55 @@ std::vector<uint8_t> ReadTempFile(const char* name) {
     return ReadWholeFile(FilesPath(name)).value_or(std::vector<uint8_t>{});
 }
 
-std::optional<CrePlaces> CrePointerPlaces(const RomReader& rom, uint8_t flagBits, int creSet) {
-    const int mode = flagBits & 3;
-    if (mode != 1 && mode != 2)
-        return CrePlaces{kCreTableAddressPc, kCreTableBankPc, kCreGraphicsAddressPc, kCreGraphicsBankPc};
-    const std::optional<int64_t> table = rom.PointerAt(kCreSetTablePointerPc);
-    const std::optional<uint32_t> tableLong = rom.Long(kCreSetTablePointerPc);
-    if (!table || !tableLong) return std::nullopt;
-    const std::optional<uint16_t> address = rom.Word(*table + 2 * std::max(0, creSet));
-    if (!address) return std::nullopt;
-    const int64_t entry = rom.SnesToPc(*address, static_cast<uint8_t>(*tableLong >> 16));
-    if (!rom.InRange(entry, 6)) return std::nullopt;
-    return CrePlaces{entry, entry + 2, entry + 3, entry + 5};
-}
-
 } // namespace
 
 TilesetTablesSave SaveTilesetTables(AppState& state, AlertPresenter& presenter, bool savePointersRunning) {
     TilesetTablesSave save;
-    TilesetData& tileset = state.LevelView.Tileset;
-    RomWriteTransaction tx(state.Rom);
-    {
-        // The reader lives only while the tables are staged: the commit then reads the file into
-        // the kept image's own buffer instead of a new one.
-        std::string error;
-        const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
-        if (!rom) {
-            save.ReadError = error;
-            return save;
-        }
-        TilesetBlockSaving saving(state, presenter, *rom, savePointersRunning);
-        TilesetBlockSaveContext& context = saving.Context();
-        save.Cre = StageTilesetBlock(tileset.CRETileTable, state.Choice.CRETableOffset,
-                                     SpaceCheckKind::CreTileTable, false, context, tx);
-        save.Sce = StageTilesetBlock(tileset.SCETileTable, tileset.SCETableOffset,
-                                     SpaceCheckKind::SceTileTable, true, context, tx);
+    std::string error;
+    std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
+    if (!rom) {
+        save.ReadError = error;
+        return save;
     }
-    if (!tx.Empty()) save.Written = tx.Commit();
+    TilesetBlockSaving saving(state, presenter, *std::move(rom), savePointersRunning);
+    const TilesetData& tileset = state.LevelView.Tileset;
+    save.Cre = StageTilesetBlock(tileset.CRETileTable, state.Choice.CRETableOffset,
+                                 SpaceCheckKind::CreTileTable, false, saving.Context(), saving.Transaction());
+    save.Sce = StageTilesetBlock(tileset.SCETileTable, tileset.SCETableOffset, SpaceCheckKind::SceTileTable,
+                                 true, saving.Context(), saving.Transaction());
+    save.Written = saving.Commit();
     return save;
 }
 
 TilesetSheetImport ImportTilesetSheet(AppState& state, AlertPresenter& presenter,
                                       std::span<const uint8_t> sheet, bool cre) {
     TilesetSheetImport imported;
-    RomWriteTransaction tx(state.Rom);
-    {
-        std::string error;
-        const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
-        if (!rom) {
-            imported.ReadError = error;
-            return imported;
-        }
-        TilesetBlockSaving saving(state, presenter, *rom);
-        const int32_t pc = cre ? state.Choice.CREGraphicsOffset : state.LevelView.Tileset.SCEGraphicsOffset;
-        imported.Result =
-            StageTilesetBlock(sheet, pc, cre ? SpaceCheckKind::CreGraphics : SpaceCheckKind::SceGraphics,
-                              false, saving.Context(), tx);
+    std::string error;
+    std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
+    if (!rom) {
+        imported.ReadError = error;
+        return imported;
     }
-    if (imported.Result.Status == TilesetBlockStatus::Staged && !tx.Empty()) imported.Written = tx.Commit();
+    TilesetBlockSaving saving(state, presenter, *std::move(rom));
+    const int32_t pc = cre ? state.Choice.CREGraphicsOffset : state.LevelView.Tileset.SCEGraphicsOffset;
+    imported.Result =
+        StageTilesetBlock(sheet, pc, cre ? SpaceCheckKind::CreGraphics : SpaceCheckKind::SceGraphics, false,
+                          saving.Context(), saving.Transaction());
+    if (imported.Result.Status == TilesetBlockStatus::Staged) imported.Written = saving.Commit();
     return imported;
 }
 
 TilesetPaletteSave SaveTilesetPalette(AppState& state, AlertPresenter& presenter,
                                       std::optional<int32_t> variantPaletteOffset, bool savePointersRunning) {
     TilesetPaletteSave save;
-    TilesetData& tileset = state.LevelView.Tileset;
+    const TilesetData& tileset = state.LevelView.Tileset;
     std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
+    std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
     if (!rom) {
         save.ReadError = error;
         return save;
     }
-    RomWriteTransaction tx(state.Rom);
+    TilesetBlockSaving saving(state, presenter, *std::move(rom), savePointersRunning);
     if (state.RomPaletteMark == kRomVariantPaletteMark) {
         // The variant palettes are read raw: the same 256 bytes go back in place, no space check,
         // and never over the tileset's compressed palette.
@@ -101,24 +79,23 @@ TilesetPaletteSave SaveTilesetPalette(AppState& state, AlertPresenter& presenter
         }
         const std::vector<uint8_t> bytes = PaletteRomBytes(
             tileset.TruePalette,
-            rom->Bytes(*variantPaletteOffset, kPaletteRomBytes).value_or(std::vector<uint8_t>{}));
-        save.Result = StageRawTilesetBlock(bytes, *variantPaletteOffset, *rom, tx);
+            saving.Rom().Bytes(*variantPaletteOffset, kPaletteRomBytes).value_or(std::vector<uint8_t>{}));
+        save.Result = StageRawTilesetBlock(bytes, *variantPaletteOffset, saving.Rom(), saving.Transaction());
         if (save.Result.Status == TilesetBlockStatus::Failed) return save;
-        save.Written = tx.Empty() ? WriteStatus{} : tx.Commit();
+        save.Written = saving.Commit().value_or(WriteStatus{});
         return save;
     }
     if (PaletteUnreadAndUnedited(tileset)) {
         save.Refusal = "Palette Not Saved: " + UnreadPaletteText(tileset.PaletteOffset);
         return save;
     }
-    TilesetBlockSaving saving(state, presenter, *rom, savePointersRunning);
     const std::vector<uint8_t> bytes =
-        PaletteRomBytes(tileset.TruePalette, TilesetBlockInRom(*rom, tileset.PaletteOffset));
-    save.Result =
-        StageTilesetBlock(bytes, tileset.PaletteOffset, SpaceCheckKind::Palette, false, saving.Context(), tx);
+        PaletteRomBytes(tileset.TruePalette, TilesetBlockInRom(saving.Rom(), tileset.PaletteOffset));
+    save.Result = StageTilesetBlock(bytes, tileset.PaletteOffset, SpaceCheckKind::Palette, false,
+                                    saving.Context(), saving.Transaction());
     const TilesetBlockStatus status = save.Result.Status;
-    if (status != TilesetBlockStatus::Failed && status != TilesetBlockStatus::Refused && !tx.Empty())
-        save.Written = tx.Commit();
+    if (status != TilesetBlockStatus::Failed && status != TilesetBlockStatus::Refused)
+        save.Written = saving.Commit();
     return save;
 }
 
@@ -130,19 +107,20 @@ TilesetPointersSave SaveTilesetPointers(AppState& state, AlertPresenter& present
         return refused;
     };
     std::string error;
-    std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
-    if (!rom) return refuse(error);
-    const int32_t entry = FindTilesetEntry(*rom, state.Rom.RomVariantByte, request.Tileset);
+    std::optional<RomReader> opened = RomReader::Open(state.Rom, &error);
+    if (!opened) return refuse(error);
+    TilesetBlockSaving saving(state, presenter, *std::move(opened), true);
+    const int32_t entry = FindTilesetEntry(saving.Rom(), state.Rom.RomVariantByte, request.Tileset);
     if (entry == 0)
         return refuse("the entry of tileset $" + HexPad(request.Tileset, 2) +
                       " is not found; nothing was written");
-    const std::optional<CrePlaces> cre = CrePointerPlaces(*rom, state.Rom.RomFlagBits, request.CreSet);
+    const std::optional<CrePlaces> cre = FindCrePlaces(saving.Rom(), state.Rom.RomFlagBits, request.CreSet);
     if (!cre) return refuse("the CRE set's entry does not lie in the ROM; nothing was written");
     for (size_t i = 0; i < kPointerSlots; ++i)
-        if (!rom->InRange(request.NewPc[i]))
+        if (!saving.Rom().InRange(request.NewPc[i]))
             return refuse(std::string(kPointerSlotNames[i]) + " lies past the end of the ROM");
 
-    RomWriteTransaction tx(state.Rom);
+    RomWriteTransaction& tx = saving.Transaction();
     std::array<bool, kPointerSlots> moveOk{};
     moveOk.fill(true);
     const bool variantRom = state.RomPaletteMark == kRomVariantPaletteMark;
@@ -151,14 +129,14 @@ TilesetPointersSave SaveTilesetPointers(AppState& state, AlertPresenter& present
         // that is refused keeps its old pointer.
         TilesetData& data = state.LevelView.Tileset;
         if (request.BeforeBlocks) request.BeforeBlocks();
-        TilesetBlockSaving saving(state, presenter, *rom, true);
         TilesetBlockSaveContext& context = saving.Context();
-        const std::vector<uint8_t> creTiles = ReadTempFile("Temp/CRE.bin");
-        const std::vector<uint8_t> sceTiles = ReadTempFile("Temp/var.bin");
+        const std::vector<uint8_t> creTiles = ReadTempFile(kCreGraphicsFile);
+        const std::vector<uint8_t> sceTiles = ReadTempFile(kSceGraphicsFile);
         // Bit 15 of each word comes from the palette the colours were read from.
         const std::vector<uint8_t> palette =
-            variantRom ? std::vector<uint8_t>{}
-                       : PaletteRomBytes(data.TruePalette, TilesetBlockInRom(*rom, data.PaletteOffset));
+            variantRom
+                ? std::vector<uint8_t>{}
+                : PaletteRomBytes(data.TruePalette, TilesetBlockInRom(saving.Rom(), data.PaletteOffset));
         struct Block {
             size_t Slot;
             const std::vector<uint8_t>* Bytes;
@@ -215,11 +193,8 @@ TilesetPointersSave SaveTilesetPointers(AppState& state, AlertPresenter& present
     for (size_t k = 0; k < 3; ++k)
         if (written[2 + k] != request.OldPc[2 + k])
             tx.WriteLong(entry + 3 * static_cast<int64_t>(k), snes(written[2 + k]));
-    // Unchanged bytes are not rewritten: a save without a change leaves the file as it was. The
-    // reader is closed first, so that the commit reads the file into the kept image's own buffer
-    // instead of a new one.
-    rom.reset();
-    const WriteStatus status = tx.Commit();
+    // Unchanged bytes are not rewritten: a save without a change leaves the file as it was.
+    const WriteStatus status = saving.Commit().value_or(WriteStatus{});
     if (!status.ok) return refuse(status.message);
 
     // The space list follows every pointer that moved, counting every pointer still in use.

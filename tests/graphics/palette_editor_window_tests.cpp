@@ -19,6 +19,7 @@
 #include "graphics/PaletteEditor.h"
 #include "graphics/suit_palettes.h"
 #include "mainwindow/WindowRegistry.h"
+#include "support/kept_image.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_palettes.h"
 #include "support/typing.h"
@@ -208,7 +209,10 @@ TEST_F(PaletteEditorWindowTest, HeatIsSixteenRowsAndItsSaveKeepsGapBytesAndBit15
     }
     EXPECT_EQ(pe.SwatchColour(17) & 0xFF, 248u);
     EXPECT_EQ(pe.ColorLabel2[0]->text(), "1F");
-    pe.SavePalette->click();
+    // The save reads the ROM file once, into the kept image's own buffer.
+    ExpectSaveKeepsTheImage(
+        State().Rom, romPath_, [] {}, [&] { QTest::mouseClick(pe.SavePalette, Qt::LeftButton); },
+        [&] { return pe.windowTitle().toStdString(); });
     EXPECT_EQ(ReadFile(romPath_), expected);
     EXPECT_EQ(pe.windowTitle(), " Palette Editor   Saved.") << "a written save says so until the next edit";
 }

@@ -1,6 +1,7 @@
 // The tileset editor driven through the real program: the sample ROM opened through the menu,
 // the window shown from the Windows menu, its lists and the main window's chosen in turn, the
 // sheet pointed at, scrolled and redrawn, and the window closed and shown again.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,10 +15,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -30,15 +31,18 @@
 #include "graphics/TilesetEditor.h"
 #include "graphics/tile_sheet.h"
 #include "graphics/tile_table_entry.h"
+#include "graphics/tileset_pointers.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/file_replace.h"
 #include "platform/snes_colour.h"
+#include "support/kept_image.h"
 #include "support/program_fixture.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_tilesets.h"
 #include "support/sample_rom_wide_tileset.h"
+#include "support/typing.h"
 #include "widgets/ColourKit.h"
 #include "widgets/control_habits.h"
 
@@ -527,25 +531,77 @@ TEST_F(SaveTableTest, AnEditedBlockIsWrittenAndShownAfterTheReload) {
     EXPECT_EQ(Tse().PalettePreviewFrozen, false);
 }
 
-// One click of Save Table reads the ROM file once, as it stands before the write, into the
-// kept image's own buffer (no fresh memory for a whole image): the reload after it views the
-// image the commit left instead of reading the file again.
+// One click of each save reads the ROM file once, into the kept image's own buffer, and the
+// reload after it reads the file no more. The saves run one after another in one program.
 TEST_F(SaveTableTest, ASaveReadsTheRomFileOnce) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(120)); // the file has aged past a clock tick
-    const uint8_t* kept = RomReader::Open(State().Rom)->FileBytes().data();
-    ClickBlock(257);
-    std::vector<uint8_t> expected = Sce();
-    expected[9] ^= 0x40;
-    Tse().TileTableHFlip[0]->click();
-    const uint64_t reads = RomFileReads();
-    Tse().TileTableSave1->click();
-    EXPECT_EQ(RomFileReads() - reads, 1u);
-    const std::optional<RomReader> after = RomReader::Open(State().Rom);
-    ASSERT_TRUE(after);
-    EXPECT_EQ(after->FileBytes().data(), kept) << "the commit read the file into a new buffer";
-    EXPECT_EQ(std::vector<uint8_t>(after->FileBytes().begin(), after->FileBytes().end()), ReadFile(romPath_));
-    EXPECT_EQ(Stored(SceOffset()), expected);
-    EXPECT_EQ(Sce(), expected) << "the reload shows what was written";
+    std::vector<uint8_t> sceExpected;
+    const std::filesystem::path sheet = romPath_.parent_path() / "zero.GFX";
+    const auto typeColour5 = [this] {
+        const QPoint colour5(5 * 12 + 1, 1);
+        for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress}) {
+            const bool press = type == QEvent::MouseButtonPress;
+            QMouseEvent event(type, QPointF(colour5), Tse().Palette1->mapToGlobal(QPointF(colour5)),
+                              press ? Qt::LeftButton : Qt::NoButton, press ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(Tse().Palette1, &event);
+        }
+        Tse().PaletteHex->selectAll();
+        QTest::keyClicks(Tse().PaletteHex, "F80810");
+    };
+    struct Save {
+        const char* Name;
+        std::function<void()> Edit;
+        QAbstractButton* Button = nullptr;
+        QAction* Item = nullptr;
+    };
+    const std::vector<Save> saves = {
+        {"Save Table",
+         [&] {
+             ClickBlock(257);
+             sceExpected = Sce();
+             sceExpected[9] ^= 0x40; // block 257 is SCE entry 1: quarter 0's X flip
+             QTest::mouseClick(Tse().TileTableHFlip[0], Qt::LeftButton);
+         },
+         Tse().TileTableSave1},
+        {"Save Palette", typeColour5, Tse().SavePalette},
+        {"Save Pointers, the SCE tiles overwritten at a free place",
+         [&] {
+             // A free place with a known room of $8000 bytes.
+             std::vector<std::string> lines = ReadEntryLines(State().Tables.Paths.TilesetEntriesPath);
+             lines.insert(lines.end(), {"2D0000", "2D8000"});
+             ASSERT_EQ(WriteEntryLines(State().Tables.Paths.TilesetEntriesPath, lines), "");
+             QTest::mouseClick(Tse().Pointer2Option[0], Qt::LeftButton); // Overwrite
+             TypeInto(Tse().PointerText2[3], QString::fromStdString(HexPad(PcToSnes(0x2D0000), 6)));
+         },
+         Tse().SavePointers},
+        {"CRE sheet imported",
+         [&] {
+             const std::vector<uint8_t> zero(0x3000, 0);
+             std::ofstream(sheet, std::ios::binary)
+                 .write(reinterpret_cast<const char*>(zero.data()),
+                        static_cast<std::streamsize>(zero.size()));
+             dialogs_->Answer = FileDialogChoice{QString::fromStdString(sheet.string()), 0};
+         },
+         nullptr, Tse().mnuIEGFX[1]},
+    };
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.Name);
+        ExpectSaveKeepsTheImage(
+            State().Rom, romPath_, save.Edit,
+            [&] {
+                if (save.Button) QTest::mouseClick(save.Button, Qt::LeftButton);
+                if (save.Item) save.Item->trigger();
+            },
+            [this] { return Tse().windowTitle().toStdString(); });
+        if (!sceExpected.empty()) {
+            EXPECT_EQ(Stored(SceOffset()), sceExpected);
+            EXPECT_EQ(Sce(), sceExpected) << "the reload shows what was written";
+            sceExpected.clear();
+        }
+    }
+    EXPECT_EQ(State().LevelView.Tileset.SCEGraphicsOffset, 0x2D0000);
+    EXPECT_EQ(Stored(State().Choice.CREGraphicsOffset), std::vector<uint8_t>(0x3000, 0));
+    EXPECT_EQ(alerts_->Count(4), 0);
 }
 
 // The files a click opens under Files/Temp, by name, as the system reports them.

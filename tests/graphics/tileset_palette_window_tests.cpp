@@ -1,5 +1,6 @@
 // The tileset editor's palette frame, its GFX and Tile Table menus and the special graphics,
 // driven through the real program on the sample ROM; the ROM file is read back whole.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <fstream>
+#include <functional>
 
 #include "core/compression.h"
 #include "core/hex_address.h"
@@ -25,9 +27,11 @@
 #include "platform/snes_colour.h"
 #include "render/tileset_loader.h"
 #include "room/tileset_table.h"
+#include "support/kept_image.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_tileset_files.h"
 #include "support/sample_rom_tilesets.h"
+#include "support/typing.h"
 #include "widgets/ColourKit.h"
 #include "widgets/control_habits.h"
 
@@ -246,6 +250,42 @@ TEST_F(TilesetFilesTest, TheVariantRomEditsItsRawPalettesInPlace) {
     EXPECT_TRUE(differs == after.end())
         << "first difference at " << (differs - after.begin()) << " " << Title();
     EXPECT_EQ(alerts_->Count(4), asked);
+}
+
+// The writes that stage raw bytes, one click each on the 'i' ROM: each reads the ROM file once,
+// into the kept image's own buffer, and what runs after it reads the file no more.
+TEST_F(TilesetFilesTest, RawWritesReadTheRomFileOnce) {
+    Open([](SampleRom& rom) { PlaceVariantPalettes(rom); });
+    ASSERT_EQ(State().RomPaletteMark, 'i');
+    const std::filesystem::path zero = romPath_.parent_path() / "zero.GFX";
+    struct Save {
+        const char* Name;
+        std::function<void()> Edit;
+        QAbstractButton* Button;
+    };
+    const std::vector<Save> saves = {
+        {"Save Palette over a variant palette",
+         [&] {
+             QTest::keyClick(Tse().GraphicSetCombo1, Qt::Key_Home);
+             QTest::keyClick(Tse().AegisCombo1, Qt::Key_End);
+             Press(*Tse().Palette1, QPoint(1, 1));
+             TypeInto(Tse().PaletteHex, "102030");
+         },
+         Tse().SavePalette},
+        {"Special graphics imported",
+         [&] {
+             Write(zero, std::vector<uint8_t>(0x1000, 0));
+             Choose(zero);
+         },
+         Tse().SpecialGFXRipSave1[1]},
+    };
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.Name);
+        ExpectSaveKeepsTheImage(
+            State().Rom, romPath_, save.Edit, [&] { QTest::mouseClick(save.Button, Qt::LeftButton); },
+            [this] { return Title(); });
+    }
+    EXPECT_EQ(Stored(kSampleSpecialGfxPc), std::vector<uint8_t>(0x1000, 0));
 }
 
 TEST_F(TilesetFilesTest, TileTableFilesAreNamedCheckedAndImported) {

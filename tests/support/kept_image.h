@@ -1,0 +1,35 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "core/rom_access.h"
+#include "support/read_file.h"
+
+// Runs `edit`, then `save` (a save clicked as the user does), and checks that the save read the
+// ROM file once, as it stood before the write, into the kept image's own buffer (no fresh memory
+// for a whole image); that what ran after it viewed the image the commit left instead of reading
+// the file again; that the image is the file; and that the save wrote something (`shown` says
+// what the window showed).
+inline void ExpectSaveKeepsTheImage(const RomProfile& profile, const std::filesystem::path& romPath,
+                                    const std::function<void()>& edit, const std::function<void()>& save,
+                                    const std::function<std::string()>& shown) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120)); // the file has aged past a clock tick
+    const uint8_t* kept = RomReader::Open(profile)->FileBytes().data();
+    edit();
+    const std::vector<uint8_t> before = ReadFile(romPath);
+    const uint64_t reads = RomFileReads();
+    save();
+    EXPECT_EQ(RomFileReads() - reads, 1u);
+    const std::optional<RomReader> after = RomReader::Open(profile);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->FileBytes().data(), kept) << "the commit read the file into a new buffer";
+    const std::vector<uint8_t> file = ReadFile(romPath);
+    EXPECT_EQ(std::vector<uint8_t>(after->FileBytes().begin(), after->FileBytes().end()), file);
+    EXPECT_NE(file, before) << "nothing was written: " << shown();
+}
