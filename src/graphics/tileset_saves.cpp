@@ -20,16 +20,20 @@ std::vector<uint8_t> ReadTempFile(const char* name) {
     return ReadWholeFile(FilesPath(name)).value_or(std::vector<uint8_t>{});
 }
 
+// The ROM as the save begins; nullopt, and why in `write.ReadError`, when it cannot be read.
+std::optional<RomReader> OpenRom(const AppState& state, TilesetWrite& write) {
+    std::string error;
+    std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
+    if (!rom) write.ReadError = error;
+    return rom;
+}
+
 } // namespace
 
 TilesetTablesSave SaveTilesetTables(AppState& state, AlertPresenter& presenter, bool savePointersRunning) {
     TilesetTablesSave save;
-    std::string error;
-    std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
-    if (!rom) {
-        save.ReadError = error;
-        return save;
-    }
+    std::optional<RomReader> rom = OpenRom(state, save);
+    if (!rom) return save;
     TilesetBlockSaving saving(state, presenter, *std::move(rom), savePointersRunning);
     const TilesetData& tileset = state.LevelView.Tileset;
     save.Cre = StageTilesetBlock(tileset.CRETileTable, state.Choice.CRETableOffset,
@@ -43,12 +47,8 @@ TilesetTablesSave SaveTilesetTables(AppState& state, AlertPresenter& presenter, 
 TilesetSheetImport ImportTilesetSheet(AppState& state, AlertPresenter& presenter,
                                       std::span<const uint8_t> sheet, bool cre) {
     TilesetSheetImport imported;
-    std::string error;
-    std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
-    if (!rom) {
-        imported.ReadError = error;
-        return imported;
-    }
+    std::optional<RomReader> rom = OpenRom(state, imported);
+    if (!rom) return imported;
     TilesetBlockSaving saving(state, presenter, *std::move(rom));
     const int32_t pc = cre ? state.Choice.CREGraphicsOffset : state.LevelView.Tileset.SCEGraphicsOffset;
     imported.Result =
@@ -62,12 +62,8 @@ TilesetPaletteSave SaveTilesetPalette(AppState& state, AlertPresenter& presenter
                                       std::optional<int32_t> variantPaletteOffset, bool savePointersRunning) {
     TilesetPaletteSave save;
     const TilesetData& tileset = state.LevelView.Tileset;
-    std::string error;
-    std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
-    if (!rom) {
-        save.ReadError = error;
-        return save;
-    }
+    std::optional<RomReader> rom = OpenRom(state, save);
+    if (!rom) return save;
     TilesetBlockSaving saving(state, presenter, *std::move(rom), savePointersRunning);
     if (state.RomPaletteMark == kRomVariantPaletteMark) {
         // The variant palettes are read raw: the same 256 bytes go back in place, no space check,

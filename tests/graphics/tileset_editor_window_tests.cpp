@@ -469,6 +469,19 @@ class SaveTableTest : public BlockEditorWindowTest {
         return {0, 0};
     }
     int32_t CreOffset() { return State().Choice.CRETableOffset; }
+    // Colour 5 chosen on the grid and $F80810 typed into the hex box.
+    void TypeColour5() {
+        const QPoint colour5(5 * 12 + 1, 1);
+        for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress}) {
+            const bool press = type == QEvent::MouseButtonPress;
+            QMouseEvent event(type, QPointF(colour5), Tse().Palette1->mapToGlobal(QPointF(colour5)),
+                              press ? Qt::LeftButton : Qt::NoButton, press ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(Tse().Palette1, &event);
+        }
+        Tse().PaletteHex->selectAll();
+        QTest::keyClicks(Tse().PaletteHex, "F80810");
+    }
     // Lists a block start right after the SCE table in tileset_entries.txt, so that the table's
     // room is no more than its own compressed bytes (the sample leaves free space after it).
     void EndSceRoomAtItsBytes() {
@@ -536,18 +549,6 @@ TEST_F(SaveTableTest, AnEditedBlockIsWrittenAndShownAfterTheReload) {
 TEST_F(SaveTableTest, ASaveReadsTheRomFileOnce) {
     std::vector<uint8_t> sceExpected;
     const std::filesystem::path sheet = romPath_.parent_path() / "zero.GFX";
-    const auto typeColour5 = [this] {
-        const QPoint colour5(5 * 12 + 1, 1);
-        for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress}) {
-            const bool press = type == QEvent::MouseButtonPress;
-            QMouseEvent event(type, QPointF(colour5), Tse().Palette1->mapToGlobal(QPointF(colour5)),
-                              press ? Qt::LeftButton : Qt::NoButton, press ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(Tse().Palette1, &event);
-        }
-        Tse().PaletteHex->selectAll();
-        QTest::keyClicks(Tse().PaletteHex, "F80810");
-    };
     struct Save {
         const char* Name;
         std::function<void()> Edit;
@@ -563,7 +564,7 @@ TEST_F(SaveTableTest, ASaveReadsTheRomFileOnce) {
              QTest::mouseClick(Tse().TileTableHFlip[0], Qt::LeftButton);
          },
          Tse().TileTableSave1},
-        {"Save Palette", typeColour5, Tse().SavePalette},
+        {"Save Palette", [this] { TypeColour5(); }, Tse().SavePalette},
         {"Save Pointers, the SCE tiles overwritten at a free place",
          [&] {
              // A free place with a known room of $8000 bytes.
@@ -718,17 +719,7 @@ TEST_F(SaveTableTest, SavePaletteKeepsTheTableEditsASaveTableKept) {
     EXPECT_EQ(ReadFile(romPath_), before);
     EXPECT_EQ(Sce(), edited);
 
-    // Colour 5, typed into the hex box.
-    const QPoint colour5(5 * 12 + 1, 1);
-    for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress}) {
-        const bool press = type == QEvent::MouseButtonPress;
-        QMouseEvent event(type, QPointF(colour5), Tse().Palette1->mapToGlobal(QPointF(colour5)),
-                          press ? Qt::LeftButton : Qt::NoButton, press ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(Tse().Palette1, &event);
-    }
-    Tse().PaletteHex->selectAll();
-    QTest::keyClicks(Tse().PaletteHex, "F80810");
+    TypeColour5();
     Tse().SavePalette->click();
     EXPECT_NE(ReadFile(romPath_), before) << "the palette is written";
     EXPECT_EQ(sceBlock(), storedSce);
