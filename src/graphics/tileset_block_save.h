@@ -15,12 +15,12 @@
 
 // Writing one of the tileset's compressed blocks (a tile table, a tile sheet, the palette) back
 // over the block it was read from: compressed, checked against the block's room, and staged
-// into the caller's transaction, which commits every block of one command together.
+// into the save's transaction, which commits every block of one command together.
 
 struct AppState;
 
-// One save of tileset blocks over the program's state: the ROM as it stood when the save began
-// (read once), alerts through `presenter`, the open ROM's tileset entries file, sizes of its own,
+// One save of tileset blocks over the program's state: the ROM as it stood when the save began,
+// alerts through `presenter`, the open ROM's tileset entries file, sizes of its own,
 // and the one transaction every block of the save is staged into. Commit lets the reader go before
 // it commits, so that the commit reads the file into the kept image's own buffer instead of a new
 // one; nothing is read or staged through the saving after it.
