@@ -19,7 +19,10 @@ std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
     Scratch w(arena.base(), CompressionArena::kSize, data.size());
     w.runs.Reset(data.size());
     FindFillRuns(data, w.runs);
-    FindCopies(data, w);
+    if (OneFillThroughout(data))
+        SetCopiesOfOneFill(w.runs, data.size());
+    else
+        FindCopies(data, w);
 
     ParseScratch parse(w.NextPhase());
     ParseOptimally(data, w.runs, parse);

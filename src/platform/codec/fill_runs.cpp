@@ -1,5 +1,6 @@
 // The fills of one and two operand bytes at every position of a block.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/codec/format.h"
 #include "platform/codec/runs.h"
@@ -35,6 +36,23 @@ void FindFillRuns(std::span<const uint8_t> data, Runs& runs) {
         increasing[i] = static_cast<uint16_t>(up);
         wordFill[i] = static_cast<uint16_t>(word);
     }
+}
+
+bool OneFillThroughout(std::span<const uint8_t> data) {
+    const size_t n = data.size();
+    const uint8_t* d = data.data();
+    if (n < 2 || std::memcmp(d, d + 1, n - 1) == 0) return true;
+    if (d[1] != static_cast<uint8_t>(d[0] + 1)) return false;
+    // Steps of 256 bytes without an early exit inside, which the compiler vectorises.
+    constexpr size_t kStep = 256;
+    for (size_t i = 0; i + 1 < n; i += kStep) {
+        const size_t end = std::min(n - 1, i + kStep);
+        uint8_t off = 0;
+        for (size_t k = i; k < end; ++k)
+            off |= static_cast<uint8_t>(d[k + 1] - d[k] - 1);
+        if (off != 0) return false;
+    }
+    return true;
 }
 
 } // namespace codec
