@@ -1,5 +1,6 @@
 // The fills of one and two operand bytes at every position of a block.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/codec/format.h"
@@ -7,35 +8,127 @@
 
 namespace codec {
 
-// Each run is carried back from the next position, the three in registers and each array
-// written once.
+namespace {
+
+constexpr uint32_t kCap = kLongMaxLength;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t Load8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// The bytes of a little-endian word that are zero, as the lowest bits of a byte-wide mask (bit k
+// for byte k). Exact: the low seven bits of each byte add up without carrying into the next.
+unsigned ZeroBytes(uint64_t v) {
+    const uint64_t zero = ~(((v & ~kHighBits) + ~kHighBits) | v | ~kHighBits);
+    // Bit 7 of byte k lands on bit 56 + k; no two products meet, so nothing carries.
+    return static_cast<unsigned>(((zero >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// A fill's run at position i carries on the run at i + 1 where the byte `Ahead` past i follows
+// the one at i; where it does not, the run is kBase long. Diff(p) is zero in byte k where the
+// byte at p + k carries on.
+struct ByteFill {
+    static constexpr uint32_t kBase = 1;
+    static constexpr size_t kAhead = 1;
+    static bool Carries(const uint8_t* d, size_t i) { return d[i + 1] == d[i]; }
+    static uint64_t Diff(const uint8_t* p) { return Load8(p) ^ Load8(p + 1); }
+};
+struct IncreasingFill {
+    static constexpr uint32_t kBase = 1;
+    static constexpr size_t kAhead = 1;
+    static bool Carries(const uint8_t* d, size_t i) { return d[i + 1] == static_cast<uint8_t>(d[i] + 1); }
+    // Each byte plus one, wrapping within the byte: the low seven bits carry only into bit 7.
+    static uint64_t Diff(const uint8_t* p) {
+        const uint64_t x = Load8(p);
+        return (((x & ~kHighBits) + 0x0101010101010101ull) ^ (x & kHighBits)) ^ Load8(p + 1);
+    }
+};
+// A word fill repeats b0 b1: every byte from the third on equals the one two before it.
+struct WordFill {
+    static constexpr uint32_t kBase = 2;
+    static constexpr size_t kAhead = 2;
+    static bool Carries(const uint8_t* d, size_t i) { return d[i + 2] == d[i]; }
+    static uint64_t Diff(const uint8_t* p) { return Load8(p) ^ Load8(p + 2); }
+};
+
+// The next run down from `run`: without a branch, since whether a byte carries the run on
+// follows no pattern a branch predicts.
+CODEC_ALWAYS_INLINE uint32_t Step(uint32_t run, bool carries, uint32_t base) {
+    return base + ((std::min(run + 1, kCap) - base) & (0u - static_cast<uint32_t>(carries)));
+}
+
+// One fill's runs from the block's end down. Eight positions at a time: a stretch of positions
+// that all carry their run on (a long run) or none does (no run) is found with 8-byte compares
+// and its lengths written by plain loops the compiler vectorises; eight positions of both are
+// stepped one by one.
+template <typename Fill> void FindRuns(const uint8_t* d, size_t n, uint16_t* out) {
+    constexpr uint32_t base = Fill::kBase;
+    // The last positions have no byte `kAhead` past them: their run reaches the block's end.
+    const size_t tail = std::min(n, Fill::kAhead);
+    for (size_t i = n - tail; i < n; ++i)
+        out[i] = static_cast<uint16_t>(n - i);
+    if (n <= Fill::kAhead) return;
+    uint32_t run = out[n - Fill::kAhead];
+    size_t i = n - Fill::kAhead;
+    // Eight positions [i - 8, i) read the bytes up to i + kAhead - 1: within the block from
+    // i = n - 2 down.
+    const size_t blocksFrom = n >= 10 ? n - 2 : 0;
+    for (; i > blocksFrom; --i) {
+        run = Step(run, Fill::Carries(d, i - 1), base);
+        out[i - 1] = static_cast<uint16_t>(run);
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        while (i >= 8) {
+            const uint64_t diff = Fill::Diff(d + i - 8);
+            if (diff == 0) {
+                size_t from = i - 8;
+                while (from >= 8 && Fill::Diff(d + from - 8) == 0)
+                    from -= 8;
+                // Up from the run's start, the lengths reach the cap within kCap positions of
+                // the end.
+                const size_t below = run >= kCap ? 0 : std::min<size_t>(i - from, kCap - 1 - run);
+                std::fill(out + from, out + (i - below), static_cast<uint16_t>(kCap));
+                const uint32_t top = run + static_cast<uint32_t>(below);
+                for (uint32_t k = 0; k < below; ++k)
+                    out[i - below + k] = static_cast<uint16_t>(top - k);
+                run = out[from];
+                i = from;
+                continue;
+            }
+            const unsigned carries = ZeroBytes(diff);
+            if (carries == 0) {
+                size_t from = i - 8;
+                while (from >= 8 && ZeroBytes(Fill::Diff(d + from - 8)) == 0)
+                    from -= 8;
+                std::fill(out + from, out + i, static_cast<uint16_t>(base));
+                run = base;
+                i = from;
+                continue;
+            }
+            for (unsigned k = 8; k-- > 0;) {
+                run = Step(run, (carries >> k & 1) != 0, base);
+                out[i - 8 + k] = static_cast<uint16_t>(run);
+            }
+            i -= 8;
+        }
+    }
+    for (; i > 0; --i) {
+        run = Step(run, Fill::Carries(d, i - 1), base);
+        out[i - 1] = static_cast<uint16_t>(run);
+    }
+}
+
+} // namespace
+
 void FindFillRuns(std::span<const uint8_t> data, Runs& runs) {
     const size_t n = data.size();
-    const uint8_t* d = data.data();
-    uint16_t* byteFill = runs.byteFill.data();
-    uint16_t* increasing = runs.increasing.data();
-    uint16_t* wordFill = runs.wordFill.data();
-    uint32_t same = 1, up = 1, word = 1;
-    byteFill[n - 1] = increasing[n - 1] = wordFill[n - 1] = 1;
-    if (n >= 2) {
-        same = d[n - 1] == d[n - 2] ? 2 : 1;
-        up = d[n - 1] == static_cast<uint8_t>(d[n - 2] + 1) ? 2 : 1;
-        word = 2;
-        byteFill[n - 2] = static_cast<uint16_t>(same);
-        increasing[n - 2] = static_cast<uint16_t>(up);
-        wordFill[n - 2] = static_cast<uint16_t>(word);
-    }
-    const uint32_t cap = kLongMaxLength;
-    for (size_t i = n < 2 ? 0 : n - 2; i-- > 0;) {
-        same = d[i + 1] == d[i] ? std::min(same + 1, cap) : 1;
-        up = d[i + 1] == static_cast<uint8_t>(d[i] + 1) ? std::min(up + 1, cap) : 1;
-        // A word fill repeats b0 b1: every byte from the third on equals the one two before it.
-        // With a mask: whether a pair repeats follows no pattern a branch predicts.
-        word = 2 + ((std::min(word + 1, cap) - 2) & (0u - static_cast<uint32_t>(d[i + 2] == d[i])));
-        byteFill[i] = static_cast<uint16_t>(same);
-        increasing[i] = static_cast<uint16_t>(up);
-        wordFill[i] = static_cast<uint16_t>(word);
-    }
+    if (n == 0) return;
+    FindRuns<ByteFill>(data.data(), n, runs.byteFill.data());
+    FindRuns<IncreasingFill>(data.data(), n, runs.increasing.data());
+    FindRuns<WordFill>(data.data(), n, runs.wordFill.data());
 }
 
 bool OneFillThroughout(std::span<const uint8_t> data) {
