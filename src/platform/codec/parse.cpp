@@ -9,10 +9,27 @@ namespace {
 
 constexpr uint32_t kLongFirst = kShortMaxLength + 1;
 
+// The cheaper of a fill's two headers at `count` positions, from the prices kShortMaxLength and
+// kLongMaxLength positions later (a tie goes to the short header). Each position's price depends
+// on none of the others' when count <= kShortMaxLength: the compiler vectorises the loop.
+CODEC_ALWAYS_INLINE void PriceFills(uint32_t* __restrict cost, const uint32_t* __restrict shortEnd,
+                                    const uint32_t* __restrict longEnd, Choice* __restrict choice,
+                                    uint32_t count) {
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t shortPrice = 2 + shortEnd[k];
+        const uint32_t longPrice = 3 + longEnd[k];
+        const bool longer = longPrice < shortPrice;
+        cost[k] = longer ? longPrice : shortPrice;
+        choice[k] = {ChunkKind::kOneOperand,
+                     static_cast<uint16_t>(longer ? kLongMaxLength : kShortMaxLength)};
+    }
+}
+
 // The positions [from, to) where a fill reaches a whole chunk's length, each priced and chosen
 // once those after it are. One operand byte wins there: every other chunk reaches no further for
 // no less, so only its two headers are weighed. The literal runs of the positions before the
-// stretch end no further than from + kLongMaxLength - 1: only prices below that are kept.
+// stretch end no further than from + kLongMaxLength - 1: only prices below that are kept, and
+// above it the positions are priced kShortMaxLength at a time.
 CODEC_NEVER_INLINE void ParseCoveredStretch(uint32_t from, uint32_t to, uint32_t n, ParseScratch& w) {
     uint32_t* cost = w.cost.data();
     Choice* choice = w.choice.data();
@@ -21,7 +38,18 @@ CODEC_NEVER_INLINE void ParseCoveredStretch(uint32_t from, uint32_t to, uint32_t
         w.nearLiteral.Clear();
         w.farLiteral.Clear();
     }
-    for (uint32_t i = to; i-- > from;) {
+    uint32_t top = to;
+    for (const uint32_t unkept = kept - 1; top >= unkept + kShortMaxLength; top -= kShortMaxLength) {
+        const uint32_t at = top - kShortMaxLength;
+        PriceFills(cost + at, cost + at + kShortMaxLength, cost + at + kLongMaxLength, choice + at,
+                   kShortMaxLength);
+    }
+    if (top >= kept) {
+        const uint32_t at = kept - 1;
+        PriceFills(cost + at, cost + at + kShortMaxLength, cost + at + kLongMaxLength, choice + at, top - at);
+        top = at;
+    }
+    for (uint32_t i = top; i-- > from;) {
         const uint32_t literal = std::min<uint32_t>(n - i, kLongMaxLength);
         if (i + 1 < kept) {
             w.nearLiteral.Push(i + 1, i + 1 + cost[i + 1]);
@@ -91,6 +119,25 @@ void ParseUncovered(const Runs& runs, uint32_t from, uint32_t to, ParseScratch& 
     }
 }
 
+// The lowest position of the stretch down from `to` whose positions are all covered by a
+// whole-length fill, or all not. Sixteen positions at a time, each test without an early exit.
+template <bool kCovered> uint32_t StretchFrom(const Runs& runs, uint32_t to) {
+    constexpr uint32_t kGroup = 16;
+    const uint16_t* byteFill = runs.byteFill.data();
+    const uint16_t* increasing = runs.increasing.data();
+    uint32_t from = to;
+    while (from >= kGroup) {
+        unsigned same = 0;
+        for (uint32_t k = from - kGroup; k < from; ++k)
+            same += (std::max(byteFill[k], increasing[k]) >= kLongMaxLength) == kCovered;
+        if (same != kGroup) break;
+        from -= kGroup;
+    }
+    while (from > 0 && CoveredByFill(runs, from - 1) == kCovered)
+        --from;
+    return from;
+}
+
 } // namespace
 
 // The cheapest encoding of data[i..] costs no less than that of data[i+1..]: the first chunk of
@@ -110,14 +157,10 @@ void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratc
     w.farLiteral.Clear();
     // Down to the next stretch that whole-length fills cover, then the stretch.
     for (uint32_t top = n; top > 0;) {
-        uint32_t bottom = top;
-        while (bottom > 0 && !CoveredByFill(runs, bottom - 1))
-            --bottom;
+        const uint32_t bottom = StretchFrom<false>(runs, top);
         ParseUncovered(runs, bottom, top, w);
         if (bottom == 0) break;
-        uint32_t from = bottom - 1;
-        while (from > 0 && CoveredByFill(runs, from - 1))
-            --from;
+        const uint32_t from = StretchFrom<true>(runs, bottom);
         ParseCoveredStretch(from, bottom, n, w);
         top = from;
     }
