@@ -1,5 +1,6 @@
 // The fills of one and two operand bytes at every position of a block.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -54,6 +55,31 @@ struct WordFill {
     static uint64_t Diff(const uint8_t* p) { return Load8(p) ^ Load8(p + 2); }
 };
 
+// Writes `count` values from p on: `first`, then each one less (step 1) or the same (step 0).
+// Sixteen at a time by a loop of fixed length, which the compiler vectorises.
+CODEC_ALWAYS_INLINE void WriteDown(uint16_t* p, size_t count, uint32_t first, uint32_t step) {
+    constexpr uint32_t kGroup = 16;
+    for (; count >= kGroup; count -= kGroup, p += kGroup, first -= kGroup * step)
+        for (uint32_t k = 0; k < kGroup; ++k)
+            p[k] = static_cast<uint16_t>(first - k * step);
+    for (uint32_t k = 0; k < count; ++k)
+        p[k] = static_cast<uint16_t>(first - k * step);
+}
+
+// For each byte-wide mask of the positions of eight that carry their run on (bit k for the
+// k-th), how many of them from each position on do so without a break.
+constexpr auto kCarried = [] {
+    std::array<std::array<uint8_t, 8>, 256> table{};
+    for (unsigned mask = 0; mask < 256; ++mask)
+        for (unsigned k = 0; k < 8; ++k) {
+            unsigned count = 0;
+            while (k + count < 8 && (mask >> (k + count) & 1) != 0)
+                ++count;
+            table[mask][k] = static_cast<uint8_t>(count);
+        }
+    return table;
+}();
+
 // The next run down from `run`: without a branch, since whether a byte carries the run on
 // follows no pattern a branch predicts.
 CODEC_ALWAYS_INLINE uint32_t Step(uint32_t run, bool carries, uint32_t base) {
@@ -90,10 +116,8 @@ template <typename Fill> void FindRuns(const uint8_t* d, size_t n, uint16_t* out
                 // Up from the run's start, the lengths reach the cap within kCap positions of
                 // the end.
                 const size_t below = run >= kCap ? 0 : std::min<size_t>(i - from, kCap - 1 - run);
-                std::fill(out + from, out + (i - below), static_cast<uint16_t>(kCap));
-                const uint32_t top = run + static_cast<uint32_t>(below);
-                for (uint32_t k = 0; k < below; ++k)
-                    out[i - below + k] = static_cast<uint16_t>(top - k);
+                WriteDown(out + from, i - below - from, kCap, 0);
+                WriteDown(out + (i - below), below, run + static_cast<uint32_t>(below), 1);
                 run = out[from];
                 i = from;
                 continue;
@@ -103,15 +127,19 @@ template <typename Fill> void FindRuns(const uint8_t* d, size_t n, uint16_t* out
                 size_t from = i - 8;
                 while (from >= 8 && ZeroBytes(Fill::Diff(d + from - 8)) == 0)
                     from -= 8;
-                std::fill(out + from, out + i, static_cast<uint16_t>(base));
+                WriteDown(out + from, i - from, base, 0);
                 run = base;
                 i = from;
                 continue;
             }
-            for (unsigned k = 8; k-- > 0;) {
-                run = Step(run, (carries >> k & 1) != 0, base);
-                out[i - 8 + k] = static_cast<uint16_t>(run);
+            // Each position's run from how far its own carries go: on past the eight into the
+            // run after them, or ended by one that does not carry on.
+            const uint8_t* carried = kCarried[carries].data();
+            for (unsigned k = 0; k < 8; ++k) {
+                const bool through = (carries | ((1u << k) - 1)) == 0xFF;
+                out[i - 8 + k] = static_cast<uint16_t>(std::min(carried[k] + (through ? run : base), kCap));
             }
+            run = out[i - 8];
             i -= 8;
         }
     }
@@ -136,15 +164,17 @@ bool OneFillThroughout(std::span<const uint8_t> data) {
     const uint8_t* d = data.data();
     if (n < 2 || std::memcmp(d, d + 1, n - 1) == 0) return true;
     if (d[1] != static_cast<uint8_t>(d[0] + 1)) return false;
-    // Steps of 256 bytes without an early exit inside, which the compiler vectorises.
-    constexpr size_t kStep = 256;
-    for (size_t i = 0; i + 1 < n; i += kStep) {
-        const size_t end = std::min(n - 1, i + kStep);
+    // Steps of fixed length without an early exit inside, which the compiler vectorises.
+    constexpr size_t kStep = 64;
+    size_t i = 0;
+    for (; i + kStep < n; i += kStep) {
         uint8_t off = 0;
-        for (size_t k = i; k < end; ++k)
-            off |= static_cast<uint8_t>(d[k + 1] - d[k] - 1);
+        for (size_t k = 0; k < kStep; ++k)
+            off |= static_cast<uint8_t>(d[i + k + 1] - d[i + k] - 1);
         if (off != 0) return false;
     }
+    for (; i + 1 < n; ++i)
+        if (d[i + 1] != static_cast<uint8_t>(d[i] + 1)) return false;
     return true;
 }
 
