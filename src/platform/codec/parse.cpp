@@ -1,5 +1,7 @@
 // The cheapest chunks for a block and their bytes in the stream.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "platform/codec/parse.h"
 
@@ -13,16 +15,20 @@ constexpr uint32_t kLongFirst = kShortMaxLength + 1;
 // kLongMaxLength positions later (a tie goes to the short header). Each position's price depends
 // on none of the others' when count <= kShortMaxLength: the compiler vectorises the loop.
 CODEC_ALWAYS_INLINE void PriceFills(uint32_t* __restrict cost, const uint32_t* __restrict shortEnd,
-                                    const uint32_t* __restrict longEnd, Choice* __restrict choice,
-                                    uint32_t count) {
+                                    const uint32_t* __restrict longEnd, Choice* choice, uint32_t count) {
+    // The choices as words, so that they are stored as the prices are.
+    static_assert(sizeof(Choice) == sizeof(uint32_t));
+    const uint32_t shortChoice = std::bit_cast<uint32_t>(Choice{ChunkKind::kOneOperand, kShortMaxLength});
+    const uint32_t longChoice = std::bit_cast<uint32_t>(Choice{ChunkKind::kOneOperand, kLongMaxLength});
+    uint32_t chosen[kShortMaxLength];
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t shortPrice = 2 + shortEnd[k];
         const uint32_t longPrice = 3 + longEnd[k];
         const bool longer = longPrice < shortPrice;
         cost[k] = longer ? longPrice : shortPrice;
-        choice[k] = {ChunkKind::kOneOperand,
-                     static_cast<uint16_t>(longer ? kLongMaxLength : kShortMaxLength)};
+        chosen[k] = longer ? longChoice : shortChoice;
     }
+    std::memcpy(choice, chosen, count * sizeof(Choice));
 }
 
 // The positions [from, to) where a fill reaches a whole chunk's length, each priced and chosen
@@ -127,9 +133,11 @@ template <bool kCovered> uint32_t StretchFrom(const Runs& runs, uint32_t to) {
     const uint16_t* increasing = runs.increasing.data();
     uint32_t from = to;
     while (from >= kGroup) {
+        const uint16_t* b = byteFill + (from - kGroup);
+        const uint16_t* u = increasing + (from - kGroup);
         unsigned same = 0;
-        for (uint32_t k = from - kGroup; k < from; ++k)
-            same += (std::max(byteFill[k], increasing[k]) >= kLongMaxLength) == kCovered;
+        for (uint32_t k = 0; k < kGroup; ++k)
+            same += (std::max(b[k], u[k]) >= kLongMaxLength) == kCovered;
         if (same != kGroup) break;
         from -= kGroup;
     }
