@@ -19,13 +19,19 @@ std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
     Scratch w(arena.base(), CompressionArena::kSize, data.size());
     w.runs.Reset(data.size());
     FindFillRuns(data, w.runs);
-    if (OneFillThroughout(data))
+    if (OneFillThroughout(data)) {
         SetCopiesOfOneFill(w.runs, data.size());
-    else
+        // Nothing more lasts: the parse starts right after the runs, so that a first call
+        // touches as few fresh pages as it can.
+        w.SealLasting();
+    } else {
         FindCopies(data, w);
+    }
 
     ParseScratch parse(w.NextPhase());
     ParseOptimally(data, w.runs, parse);
+    // The walk's output before the stream, whose reserve is mostly left untouched.
+    parse.head.resize(kHeadSize + kStep);
     Vec<uint8_t>& stream = parse.stream;
     stream.reserve(data.size() + data.size() / 512 + 4);
     for (size_t i = 0; i < data.size(); i += parse.choice[i].length)
@@ -33,7 +39,6 @@ std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
     stream.push_back(kEndMark);
 
     // Never hand back a stream that does not decode to the data.
-    parse.head.resize(kHeadSize + kStep);
     OutputWindow output(parse.head.data());
     const DecompressResult r = Walk(stream, 0, output);
     if (r.size != data.size() || r.end != stream.size() ||
