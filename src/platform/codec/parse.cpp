@@ -126,8 +126,11 @@ void ParseUncovered(const Runs& runs, uint32_t from, uint32_t to, ParseScratch& 
 }
 
 // The lowest position of the stretch down from `to` whose positions are all covered by a
-// whole-length fill, or all not. Sixteen positions at a time, each test without an early exit.
+// whole-length fill, or all not. Sixteen positions at a time, each test without an early exit:
+// runs are capped at kLongMaxLength, a power of two, so a fill covers a position exactly where
+// the bit of kLongMaxLength is set in its byte or increasing run.
 template <bool kCovered> uint32_t StretchFrom(const Runs& runs, uint32_t to) {
+    static_assert(std::has_single_bit(kLongMaxLength));
     constexpr uint32_t kGroup = 16;
     const uint16_t* byteFill = runs.byteFill.data();
     const uint16_t* increasing = runs.increasing.data();
@@ -135,10 +138,12 @@ template <bool kCovered> uint32_t StretchFrom(const Runs& runs, uint32_t to) {
     while (from >= kGroup) {
         const uint16_t* b = byteFill + (from - kGroup);
         const uint16_t* u = increasing + (from - kGroup);
-        unsigned same = 0;
-        for (uint32_t k = 0; k < kGroup; ++k)
-            same += (std::max(b[k], u[k]) >= kLongMaxLength) == kCovered;
-        if (same != kGroup) break;
+        uint16_t all = UINT16_MAX, any = 0;
+        for (uint32_t k = 0; k < kGroup; ++k) {
+            all &= b[k] | u[k];
+            any |= b[k] | u[k];
+        }
+        if ((kCovered ? all & kLongMaxLength : ~any & kLongMaxLength) == 0) break;
         from -= kGroup;
     }
     while (from > 0 && CoveredByFill(runs, from - 1) == kCovered)
