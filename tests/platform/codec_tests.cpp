@@ -781,6 +781,7 @@ std::vector<GoldenGroup> GoldenGroups() {
         {"FillsAroundAChunk", {}, 0xba1320de807b4c67ull, 0x9174a5ae9c1e24ebull},
         {"DenseTilesAndText", {}, 0x2248671b18528eb2ull, 0x2440d484bcfdf003ull},
         {"OneFillAndFillRuns", {}, 0x62268b04811ecebfull, 0xd5178ed8f3e64fe1ull},
+        {"OneFillOfEveryLength", {}, 0x905ab00ddf77aa30ull, 0x70956e2588e683acull},
     };
     for (size_t n : {1, 2, 3, 32, 33, 255, 256, 1024, 1025, 5000}) {
         groups[0].inputs.push_back(RandomBytes(n, 7));
@@ -825,6 +826,15 @@ std::vector<GoldenGroup> GoldenGroups() {
     }
     for (uint32_t seed : {1u, 2u, 3u})
         groups[15].inputs.push_back(FillRunsOfEveryLength(seed));
+    // Every length through the first three chunks of the longest length, and the longest blocks.
+    for (size_t n = 1; n <= 3200; ++n) {
+        groups[16].inputs.push_back(Repeat(n, 0xC3));
+        groups[16].inputs.push_back(Counting(n, static_cast<uint8_t>(n)));
+    }
+    for (size_t less : {0, 1, 31, 32, 33, 1023, 1024, 1025, 2047, 2048, 2049}) {
+        groups[16].inputs.push_back(Repeat(kCodecMaxSize - less, 0x00));
+        groups[16].inputs.push_back(Counting(kCodecMaxSize - less, 0xFF));
+    }
     return groups;
 }
 
