@@ -1,5 +1,6 @@
 // Compression: fill runs, copy search, optimal parse, stream, and a check that it decodes.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/codec.h"
@@ -13,25 +14,27 @@
 std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
     using namespace codec;
     if (data.empty() || data.size() > kCodecMaxSize) return {};
+    // A block of one fill needs neither the search nor the parse's memory: its first call
+    // touches no fresh pages of the arena.
+    if (OneFillThroughout(data)) {
+        std::vector<uint8_t> stream = OneFillStream(data);
+        const auto output = std::make_unique_for_overwrite<uint8_t[]>(data.size());
+        const DecompressResult r = DecompressBlock(stream, 0, output.get(), data.size());
+        if (r.size != data.size() || r.end != stream.size() ||
+            !std::equal(data.begin(), data.end(), output.get()))
+            return {};
+        return stream;
+    }
     thread_local CompressionArena arena;
     // What lasts through the call first, then the phases' memory right after it, so a call
     // touches only as much of the arena as its block needs.
     Scratch w(arena.base(), CompressionArena::kSize, data.size());
     w.runs.Reset(data.size());
     FindFillRuns(data, w.runs);
-    if (OneFillThroughout(data)) {
-        SetCopiesOfOneFill(w.runs, data.size());
-        // Nothing more lasts: the parse starts right after the runs, so that a first call
-        // touches as few fresh pages as it can.
-        w.SealLasting();
-    } else {
-        FindCopies(data, w);
-    }
+    FindCopies(data, w);
 
     ParseScratch parse(w.NextPhase());
     ParseOptimally(data, w.runs, parse);
-    // The walk's output before the stream, whose reserve is mostly left untouched.
-    parse.head.resize(kHeadSize + kStep);
     Vec<uint8_t>& stream = parse.stream;
     stream.reserve(data.size() + data.size() / 512 + 4);
     for (size_t i = 0; i < data.size(); i += parse.choice[i].length)
@@ -39,6 +42,7 @@ std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
     stream.push_back(kEndMark);
 
     // Never hand back a stream that does not decode to the data.
+    parse.head.resize(kHeadSize + kStep);
     OutputWindow output(parse.head.data());
     const DecompressResult r = Walk(stream, 0, output);
     if (r.size != data.size() || r.end != stream.size() ||

@@ -1,5 +1,6 @@
 // The cheapest chunks for a block and their bytes in the stream.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -184,7 +185,7 @@ void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratc
 
 namespace {
 
-void PutHeader(Vec<uint8_t>& out, unsigned command, size_t length) {
+template <typename Bytes> void PutHeader(Bytes& out, unsigned command, size_t length) {
     const size_t l = length - 1;
     if (length <= kShortMaxLength && command != kRelativeInvertedCopy) {
         out.push_back(static_cast<uint8_t>(command << 5 | l));
@@ -233,6 +234,76 @@ void PutChunk(Vec<uint8_t>& out, std::span<const uint8_t> data, const Runs& runs
         return;
     }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A block that is one fill throughout
+
+namespace {
+
+// The price of the cheapest rest of a one-fill block by the bytes left, r, below 3 x 1024. The
+// parse prices such a block by r alone: at every position the byte or increasing fill reaches
+// min(r, kLongMaxLength) and nothing else reaches further (no copy is longer, a word fill of a
+// byte fill is as long for a byte more, one of an increasing fill two bytes long). Below
+// kLongMaxLength bytes left the parse weighs every chunk: one fill chunk to the block's end
+// (a byte and a header, and the end mark: 3 up to kShortMaxLength bytes, 4 above) is never
+// beaten, since the cheapest rest costs no less where it starts earlier and every other chunk
+// costs as much or more for no more bytes (a tie goes to the fill, offered first). From
+// kLongMaxLength on, a fill covers a whole chunk's length and the parse weighs its two headers.
+constexpr size_t kOneFillTable = 3 * kLongMaxLength;
+constexpr std::array<uint8_t, kOneFillTable> kOneFillCost = [] {
+    std::array<uint8_t, kOneFillTable> cost{};
+    cost[0] = 1;
+    for (size_t r = 1; r < kOneFillTable; ++r) {
+        if (r < kLongMaxLength)
+            cost[r] = r <= kShortMaxLength ? 3 : 4;
+        else
+            cost[r] =
+                static_cast<uint8_t>(std::min(2 + cost[r - kShortMaxLength], 3 + cost[r - kLongMaxLength]));
+    }
+    return cost;
+}();
+
+// From 2 x 1024 bytes left on, a rest costs 3 more than the one 1024 bytes shorter, and chooses
+// as it does: true for the 1024 rests above 2 x 1024 in the table, it holds for the next one
+// too, since both its prices are those of the one 1024 bytes shorter plus 3. So it holds for all.
+constexpr bool OneFillCostRepeats() {
+    for (size_t r = 2 * kLongMaxLength; r < kOneFillTable; ++r)
+        if (kOneFillCost[r] != kOneFillCost[r - kLongMaxLength] + 3) return false;
+    return true;
+}
+static_assert(OneFillCostRepeats());
+
+uint32_t OneFillCost(size_t r) {
+    if (r < 2 * kLongMaxLength) return kOneFillCost[r];
+    const size_t periods = (r - kLongMaxLength) / kLongMaxLength;
+    return kOneFillCost[r - periods * kLongMaxLength] + 3 * static_cast<uint32_t>(periods);
+}
+
+} // namespace
+
+std::vector<uint8_t> OneFillStream(std::span<const uint8_t> data) {
+    const size_t n = data.size();
+    const bool byteFill = n < 2 || data[1] == data[0];
+    std::vector<uint8_t> out;
+    out.reserve(3 * (n / kShortMaxLength) + 4);
+    for (size_t i = 0; i < n;) {
+        const size_t r = n - i;
+        // Where the fill covers a whole chunk's length the longer header wins only when cheaper,
+        // as in the parse; below, one chunk reaches the end.
+        size_t length = r;
+        if (r >= kLongMaxLength)
+            length = 3 + OneFillCost(r - kLongMaxLength) < 2 + OneFillCost(r - kShortMaxLength)
+                         ? kLongMaxLength
+                         : kShortMaxLength;
+        // As PutChunk writes a one-operand chunk: the byte fill first, which a single byte of an
+        // increasing fill also is.
+        PutHeader(out, byteFill || length == 1 ? kByteFill : kIncreasingFill, length);
+        out.push_back(data[i]);
+        i += length;
+    }
+    out.push_back(kEndMark);
+    return out;
 }
 
 } // namespace codec

@@ -66,20 +66,4 @@ void FindFillRuns(std::span<const uint8_t> data, Runs& runs);
 // position before that reaches on over at least two pairs of the same fill.
 bool OneFillThroughout(std::span<const uint8_t> data);
 
-// The copies of a block that is one fill throughout, without a search: none. At every position
-// the fill reaches as far as any chunk may, so a copy there is no longer: a relative copy as long
-// leaves the longest one-operand run as it is (and the stream writes the fill in its place), a
-// copy of two operand bytes costs a byte more for a run no longer (the cheapest rest of a block
-// costs no more where it starts later), and a relative inverted copy is offered only where it is
-// longer. So no copy changes a choice or a chunk. The parse reads the copies only where no fill
-// covers a whole chunk's length, in the last kLongMaxLength - 1 positions: only those are set.
-inline void SetCopiesOfOneFill(Runs& runs, size_t n) {
-    for (size_t i = n - std::min(n, kLongMaxLength - 1); i < n; ++i) {
-        runs.copy.Set(i, 0, 0);
-        runs.inverted.Set(i, 0, 0);
-        runs.relative.Set(i, 0, 0);
-        runs.relativeInverted.Set(i, 0, 0);
-    }
-}
-
 } // namespace codec
