@@ -265,8 +265,9 @@ constexpr std::array<uint8_t, kOneFillTable> kOneFillCost = [] {
 }();
 
 // From 2 x 1024 bytes left on, a rest costs 3 more than the one 1024 bytes shorter, and chooses
-// as it does: true for the 1024 rests above 2 x 1024 in the table, it holds for the next one
-// too, since both its prices are those of the one 1024 bytes shorter plus 3. So it holds for all.
+// as it does. The table shows it for 1024 rests in a row from 2 x 1024 on; where it holds for
+// the 1024 rests below one, that one's two prices (of the rests 32 and 1024 bytes shorter) are
+// those of the rest 1024 bytes shorter plus 3, so it holds there too, and so on for every rest.
 constexpr bool OneFillCostRepeats() {
     for (size_t r = 2 * kLongMaxLength; r < kOneFillTable; ++r)
         if (kOneFillCost[r] != kOneFillCost[r - kLongMaxLength] + 3) return false;
@@ -286,7 +287,8 @@ std::vector<uint8_t> OneFillStream(std::span<const uint8_t> data) {
     const size_t n = data.size();
     const bool byteFill = n < 2 || data[1] == data[0];
     std::vector<uint8_t> out;
-    out.reserve(3 * (n / kShortMaxLength) + 4);
+    // About a header and a byte for each longest chunk.
+    out.reserve(3 * (n / kLongMaxLength) + 64);
     for (size_t i = 0; i < n;) {
         const size_t r = n - i;
         // Where the fill covers a whole chunk's length the longer header wins only when cheaper,
