@@ -28,9 +28,9 @@ unsigned ZeroBytes(uint64_t v) {
     return static_cast<unsigned>(((zero >> 7) * 0x0102040810204080ull) >> 56);
 }
 
-// A fill's run at position i carries on the run at i + 1 where the byte `Ahead` past i follows
-// the one at i; where it does not, the run is kBase long. Diff(p) is zero in byte k where the
-// byte at p + k carries on.
+// A fill's run at position i carries on the run at i + 1 where the byte kAhead past i is the
+// one the fill puts there after the byte at i; elsewhere the run is kBase long. Diff(p) is zero
+// in byte k where the position p + k carries its run on.
 struct ByteFill {
     static constexpr uint32_t kBase = 1;
     static constexpr size_t kAhead = 1;
@@ -88,8 +88,8 @@ CODEC_ALWAYS_INLINE uint32_t Step(uint32_t run, bool carries, uint32_t base) {
 
 // One fill's runs from the block's end down. Eight positions at a time: a stretch of positions
 // that all carry their run on (a long run) or none does (no run) is found with 8-byte compares
-// and its lengths written by plain loops the compiler vectorises; eight positions of both are
-// stepped one by one.
+// and its lengths written by plain loops the compiler vectorises; eight positions of both take
+// their runs from a table of their carries.
 template <typename Fill> void FindRuns(const uint8_t* d, size_t n, uint16_t* out) {
     constexpr uint32_t base = Fill::kBase;
     // The last positions have no byte `kAhead` past them: their run reaches the block's end.
@@ -113,8 +113,8 @@ template <typename Fill> void FindRuns(const uint8_t* d, size_t n, uint16_t* out
                 size_t from = i - 8;
                 while (from >= 8 && Fill::Diff(d + from - 8) == 0)
                     from -= 8;
-                // Up from the run's start, the lengths reach the cap within kCap positions of
-                // the end.
+                // The lengths grow by one a position down from the run after it, up to the cap:
+                // only the last `below` positions are under it.
                 const size_t below = run >= kCap ? 0 : std::min<size_t>(i - from, kCap - 1 - run);
                 WriteDown(out + from, i - below - from, kCap, 0);
                 WriteDown(out + (i - below), below, run + static_cast<uint32_t>(below), 1);
