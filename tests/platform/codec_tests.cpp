@@ -720,6 +720,22 @@ TEST(CodecCompress, InvertedCopiesKeepTheExhaustiveSearchsSize) {
         }
 }
 
+// Runs of the three fills, of every short length and in a random order, side by side.
+Bytes FillRunsOfEveryLength(uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes out;
+    for (int runs = 0; runs < 200; ++runs) {
+        const size_t length = 1 + rng() % 70;
+        const uint32_t kind = rng() % 3;
+        const uint8_t b = static_cast<uint8_t>(rng());
+        for (size_t i = 0; i < length; ++i) {
+            const uint8_t word = i % 2 == 0 ? b : static_cast<uint8_t>(b ^ 0x5A);
+            out.push_back(kind == 0 ? b : kind == 1 ? static_cast<uint8_t>(b + i) : word);
+        }
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Golden streams: the encoder's choices (which source a copy names, which of two equally short
 // parses it writes) are fixed. Any change to how it searches must give the same bytes.
@@ -764,6 +780,8 @@ std::vector<GoldenGroup> GoldenGroups() {
         {"NoiseWithLongEchoes", {}, 0x2fbd968c2e13373aull, 0x6c88df5f442b41fbull},
         {"FillsAroundAChunk", {}, 0xba1320de807b4c67ull, 0x9174a5ae9c1e24ebull},
         {"DenseTilesAndText", {}, 0x2248671b18528eb2ull, 0x2440d484bcfdf003ull},
+        {"OneFillAndFillRuns", {}, 0x62268b04811ecebfull, 0xd5178ed8f3e64fe1ull},
+        {"OneFillOfEveryLength", {}, 0x905ab00ddf77aa30ull, 0x70956e2588e683acull},
     };
     for (size_t n : {1, 2, 3, 32, 33, 255, 256, 1024, 1025, 5000}) {
         groups[0].inputs.push_back(RandomBytes(n, 7));
@@ -796,6 +814,26 @@ std::vector<GoldenGroup> GoldenGroups() {
     for (size_t n : {1000, 5000, 0x10000}) {
         groups[14].inputs.push_back(codec_samples::DenseTiles(n, 4));
         groups[14].inputs.push_back(codec_samples::TextLike(n, 4));
+    }
+    // Blocks that are one byte or increasing fill throughout, or all but a few bytes at one end.
+    for (size_t n : {1, 2, 9, 10, 17, 1023, 1024, 1025, 2049, 0x10000}) {
+        groups[15].inputs.push_back(Counting(n, 0xF0));
+        groups[15].inputs.push_back(Repeat(n, 0xA5));
+    }
+    for (size_t few : {1, 2, 3, 7, 40}) {
+        groups[15].inputs.push_back(Cat({Repeat(5000 - few, 0x3C), RandomBytes(few, 11)}));
+        groups[15].inputs.push_back(Cat({RandomBytes(few, 12), Counting(5000 - few, 0x80)}));
+    }
+    for (uint32_t seed : {1u, 2u, 3u})
+        groups[15].inputs.push_back(FillRunsOfEveryLength(seed));
+    // Every length through the first three chunks of the longest length, and the longest blocks.
+    for (size_t n = 1; n <= 3200; ++n) {
+        groups[16].inputs.push_back(Repeat(n, 0xC3));
+        groups[16].inputs.push_back(Counting(n, static_cast<uint8_t>(n)));
+    }
+    for (size_t less : {0, 1, 31, 32, 33, 1023, 1024, 1025, 2047, 2048, 2049}) {
+        groups[16].inputs.push_back(Repeat(kCodecMaxSize - less, 0x00));
+        groups[16].inputs.push_back(Counting(kCodecMaxSize - less, 0xFF));
     }
     return groups;
 }

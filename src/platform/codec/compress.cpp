@@ -1,5 +1,6 @@
 // Compression: fill runs, copy search, optimal parse, stream, and a check that it decodes.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/codec.h"
@@ -13,6 +14,17 @@
 std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
     using namespace codec;
     if (data.empty() || data.size() > kCodecMaxSize) return {};
+    // A block of one fill needs neither the search nor the parse's memory: its first call
+    // touches no fresh pages of the arena.
+    if (OneFillThroughout(data)) {
+        std::vector<uint8_t> stream = OneFillStream(data);
+        const auto output = std::make_unique_for_overwrite<uint8_t[]>(data.size());
+        const DecompressResult r = DecompressBlock(stream, 0, output.get(), data.size());
+        if (r.size != data.size() || r.end != stream.size() ||
+            !std::equal(data.begin(), data.end(), output.get()))
+            return {};
+        return stream;
+    }
     thread_local CompressionArena arena;
     // What lasts through the call first, then the phases' memory right after it, so a call
     // touches only as much of the arena as its block needs.

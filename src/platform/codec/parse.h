@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/codec/arena.h"
 #include "platform/codec/format.h"
@@ -74,5 +75,10 @@ void ParseOptimally(std::span<const uint8_t> data, const Runs& runs, ParseScratc
 
 // Appends the chunk `c` chosen at data[i] to `out`.
 void PutChunk(Vec<uint8_t>& out, std::span<const uint8_t> data, const Runs& runs, size_t i, Choice c);
+
+// The stream ParseOptimally and PutChunk make for a block that is one byte or increasing fill
+// throughout (OneFillThroughout), without the memory of either: in such a block the cheapest rest
+// depends on nothing but the bytes left.
+std::vector<uint8_t> OneFillStream(std::span<const uint8_t> data);
 
 } // namespace codec

@@ -60,4 +60,10 @@ inline bool FillReachesFurthest(const Runs& runs, size_t i, size_t n) {
 // Fills each position's byte, word and increasing fill runs.
 void FindFillRuns(std::span<const uint8_t> data, Runs& runs);
 
+// Whether the block is one byte fill or one increasing fill from its first byte to its last. That
+// is FillReachesFurthest at every position: a fill that reaches the end from every position of
+// the last 1024 makes those one fill of one kind (a pair of bytes is of one kind only), and each
+// position before that reaches on over at least two pairs of the same fill.
+bool OneFillThroughout(std::span<const uint8_t> data);
+
 } // namespace codec
