@@ -3,10 +3,12 @@
 // window and the Level Editor shown, brings it to where the action starts and times the action
 // from the menu item or button to the end of the redraw it leaves pending (the room painted):
 //   OpenRom                 Open ROM of the sample                                 goal < 100 ms
+//   OpenRomOn50Screens      the same again with the 50-screen room below shown     goal < 100 ms
 //   ChooseRoomOf50Screens   the first room choice, a 50-screen room (5 x 10, both layers: the
 //                           largest the Level Editor shows)                        goal < 50 ms
 //   FirstSaveRoom           the first Save Room of a 50-screen room (5 x 10), one cell changed
 //                                                                                  goal < 30 ms
+//   FirstSaveRoomOf1Screen  the same on the sample's 1 x 1 room                    goal < 30 ms
 //   TileSize32On50Screens   the level tile size change to 32 x 32 on the 50-screen room
 //                                                                                  goal < 100 ms
 //   TileSize48On50Screens   the same to 48 x 48                                    goal < 150 ms;
@@ -18,6 +20,10 @@
 //                           rooms: Export Room Details, Show All Indexes, Search MDB Entries
 //   IdleProgram             the program at rest: the sample open, the housekeeping tick running,
 //                           no input; the CPU it uses per second over 10 s         goal < 2 ms/s
+//   IdleProgram/AnimatedPaletteMinimised  the same after the Palette Editor was opened from the
+//                           Windows menu, "Animated Palette" ticked by a click and the editor
+//                           minimised                                              goal < 2 ms/s
+//   IdleProgram/AnimatedPaletteClosed     the same with the editor closed           goal < 2 ms/s
 // Each iteration works on a fresh copy of the ROM file, written at least 100 ms before the
 // program opens it, as a user's ROM is (a file written within the last few milliseconds is read
 // again at each use, since its times cannot yet tell it from a later write).
@@ -40,6 +46,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -63,6 +70,7 @@
 #include <unistd.h>
 
 #include "bench_rooms.h"
+#include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
@@ -84,6 +92,7 @@ constexpr int kTileSize32Item = 2;
 constexpr int kTileSize48Item = 3;
 constexpr int kLevelEditorItem = 0;   // of the Windows menu
 constexpr int kTilesetEditorItem = 4; // of the Windows menu
+constexpr int kPaletteEditorItem = 5; // of the Windows menu
 constexpr double kIdleSeconds = 10;
 
 void AddBigRoom(SampleRom& rom, int64_t pc, int widthScreens, int heightScreens, bool withLayer2,
@@ -249,6 +258,17 @@ class RunningProgram {
         Settle();
     }
 
+    // Shows the Palette Editor from the Windows menu and ticks "Animated Palette" with a click.
+    PaletteEditor& ShowAnimatedPalette() {
+        main_->mnuWindows[kPaletteEditorItem]->trigger();
+        Settle();
+        PaletteEditor& editor = program_->Windows.PaletteEditorWindow();
+        QTest::mouseClick(editor.AnimatedCheck, Qt::LeftButton, {},
+                          QPoint(6, editor.AnimatedCheck->height() / 2));
+        Settle();
+        return editor;
+    }
+
     // True when the ROM file no longer holds the bytes it was opened with.
     bool RomFileChanged(const SampleRom& opened) const { return ReadFile(romPath_, 0) != opened.FileBytes(); }
 
@@ -307,15 +327,21 @@ std::optional<ActionSpec> FindAction(const std::string& name) {
     if (name == "ChooseRoomOf50Screens")
         return ActionSpec{
             SampleWithBigRooms, open, [](RunningProgram& program) { return program.Choose(kRoom50Pc); }, {}};
-    if (name == "FirstSaveRoom")
+    if (name == "OpenRomOn50Screens")
         return ActionSpec{SampleWithBigRooms,
-                          [](RunningProgram& program) {
-                              if (!program.Open() || !program.Choose(kRoom50Pc)) return false;
-                              program.ChangeOneCell();
-                              return true;
-                          },
-                          [](RunningProgram& program) { return program.SaveRoom(); },
+                          [](RunningProgram& program) { return program.Open() && program.Choose(kRoom50Pc); },
+                          open,
                           {}};
+    if (name == "FirstSaveRoom" || name == "FirstSaveRoomOf1Screen")
+        return ActionSpec{
+            SampleWithBigRooms,
+            [room = name == "FirstSaveRoom" ? kRoom50Pc : kSampleRoom1x1Pc](RunningProgram& program) {
+                if (!program.Open() || !program.Choose(room)) return false;
+                program.ChangeOneCell();
+                return true;
+            },
+            [](RunningProgram& program) { return program.SaveRoom(); },
+            {}};
     if (name == "TileSize32On50Screens" || name == "TileSize48On50Screens") {
         // At 48 the memory too: the peak, and what is left after going back to 16.
         const bool at48 = name == "TileSize48On50Screens";
@@ -376,9 +402,25 @@ std::optional<ActionSpec> FindAction(const std::string& name) {
 // milliseconds it used (for IdleProgram, the CPU milliseconds per second at rest, and 0).
 int RunChild(const std::string& name, const char* romPath) {
     TestApplication();
-    if (name == "IdleProgram") {
+    if (name.starts_with("IdleProgram")) {
         RunningProgram program{std::filesystem::path(romPath)};
         if (!program.Open()) return 1;
+        const std::string state = name.substr(std::string("IdleProgram").size());
+        if (state == "/AnimatedPaletteMinimised" || state == "/AnimatedPaletteClosed") {
+            PaletteEditor& editor = program.ShowAnimatedPalette();
+            if (!editor.AnimatedCheck->isChecked()) {
+                std::fprintf(stderr, "\"Animated Palette\" was not ticked\n");
+                return 1;
+            }
+            if (state == "/AnimatedPaletteMinimised")
+                editor.showMinimized();
+            else
+                editor.close();
+            Settle();
+        } else if (!state.empty()) {
+            std::fprintf(stderr, "no idle state %s\n", state.c_str());
+            return 2;
+        }
         std::printf("%.3f 0\n", program.IdleCpuPerSecond(kIdleSeconds));
         return 0;
     }
@@ -487,12 +529,13 @@ void FreshProcess(benchmark::State& state, const std::string& name, Screen scree
         action->Memory);
 }
 
-void IdleProgram(benchmark::State& state) {
+// name: IdleProgram, or IdleProgram/ and the state the program rests in.
+void IdleProgram(benchmark::State& state, const std::string& name, Screen screen) {
     const SampleRom& rom = PlainSample();
     TempAppFolder folder(rom);
     double total = 0;
     for (auto _ : state) {
-        const std::optional<ChildFigures> figures = RunFreshProcess("IdleProgram", rom, folder);
+        const std::optional<ChildFigures> figures = RunFreshProcess(name, rom, folder, screen);
         if (!figures) {
             state.SkipWithError("the fresh process failed");
             return;
@@ -533,8 +576,10 @@ void Warm(benchmark::State& state, const std::string& name) {
 void RegisterBenchmarks() {
     const std::vector<std::pair<std::string, int>> actions = {
         {"OpenRom", 7},
+        {"OpenRomOn50Screens", 7},
         {"ChooseRoomOf50Screens", 7},
         {"FirstSaveRoom", 7},
+        {"FirstSaveRoomOf1Screen", 7},
         {"TileSize32On50Screens", 7},
         {"TileSize48On50Screens", 7},
         {"TileTableSave", 7},
@@ -549,9 +594,17 @@ void RegisterBenchmarks() {
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(iterations);
-    // On a display, the same actions in fresh processes shown on it.
+    const std::vector<std::string> idleStates = {"IdleProgram", "IdleProgram/AnimatedPaletteMinimised",
+                                                 "IdleProgram/AnimatedPaletteClosed"};
+    for (const std::string& name : idleStates)
+        benchmark::RegisterBenchmark(
+            name.c_str(), [name](benchmark::State& state) { IdleProgram(state, name, Screen::Offscreen); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+    // On a display, the same actions and idle states in fresh processes shown on it.
     const char* display = std::getenv("DISPLAY");
-    if (display != nullptr && *display != '\0')
+    if (display != nullptr && *display != '\0') {
         for (const auto& [name, iterations] : actions)
             benchmark::RegisterBenchmark(
                 ("Display/" + name).c_str(),
@@ -559,10 +612,14 @@ void RegisterBenchmarks() {
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(iterations);
-    benchmark::RegisterBenchmark("IdleProgram", IdleProgram)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(1);
+        for (const std::string& name : idleStates)
+            benchmark::RegisterBenchmark(
+                ("Display/" + name).c_str(),
+                [name](benchmark::State& state) { IdleProgram(state, name, Screen::Display); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(1);
+    }
     for (const auto& [name, iterations] : actions)
         benchmark::RegisterBenchmark(("Warm" + name).c_str(),
                                      [name](benchmark::State& state) { Warm(state, name); })
