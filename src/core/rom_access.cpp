@@ -114,10 +114,7 @@ std::optional<RomFileRead> ReadRomFile(const std::string& path, std::string& err
         read.bytes = into ? into : std::make_shared<std::vector<uint8_t>>();
         std::vector<uint8_t>& bytes = *read.bytes;
         const auto size = static_cast<size_t>(info.st_size);
-        if (size > bytes.capacity() && size >= kFreshStorageBytes) {
-            bytes.reserve(size);
-            MapPagesForWriting(bytes.data(), size);
-        }
+        ReserveFreshStorage(bytes, size);
         bytes.resize(size);
         size_t at = 0;
         bool failed = false;

@@ -12,6 +12,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/level_editor_host.h"
 #include "platform/draw.h"
+#include "render/room_redraw.h"
 #include "room/default_block_types.h"
 #include "room/scroll_data.h"
 #include "room/scroll_plm.h"
@@ -88,16 +89,7 @@ void LevelEditor::RedrawRoomTileRuns(const std::vector<TileRun>& runs) {
         int rows = 0;
         const PixelRect drawn =
             DrawRoomView(state_, *options, runs[i].StartTile, columns, rows, i + 1 == runs.size());
-        if (drawn.Empty()) continue;
-        if (all.Empty()) {
-            all = drawn;
-            continue;
-        }
-        const int x0 = std::min(all.X, drawn.X);
-        const int y0 = std::min(all.Y, drawn.Y);
-        const int x1 = std::max(all.X + all.Width, drawn.X + drawn.Width);
-        const int y1 = std::max(all.Y + all.Height, drawn.Y + drawn.Height);
-        all = {x0, y0, x1 - x0, y1 - y0};
+        all = Union(all, drawn);
     }
     if (!all.Empty()) RefreshRoomCanvas(all);
 }
@@ -364,9 +356,8 @@ void LevelEditor::ShowCopiedClipPreview(const TileBox& copied) {
     const Bitmap32* source = &view.RoomLevel;
     PixelRect from{box.X - view.Window.X, box.Y - view.Window.Y, box.Width, box.Height};
     Bitmap32 drawn;
-    const bool held = RoomViewDrawnAt(view, state_.Geometry) && from.X >= 0 && from.Y >= 0 &&
-                      from.X + from.Width <= view.RoomLevel.Width() &&
-                      from.Y + from.Height <= view.RoomLevel.Height();
+    const bool held = RoomViewDrawnAt(view, state_.Geometry) &&
+                      Contains(PixelRect{0, 0, view.RoomLevel.Width(), view.RoomLevel.Height()}, from);
     if (!held) {
         if (const std::optional<RoomDrawOptions> options = host_->DrawOptions())
             drawn = DrawRoomPicture(state_, *options, box);

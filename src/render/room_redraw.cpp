@@ -10,6 +10,29 @@
 #include "render/tileset_change.h"
 #include "render/tileset_image.h"
 
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    const int left = std::min(a.X, b.X);
+    const int top = std::min(a.Y, b.Y);
+    const int right = std::max(a.X + a.Width, b.X + b.Width);
+    const int bottom = std::max(a.Y + a.Height, b.Y + b.Height);
+    return {left, top, right - left, bottom - top};
+}
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::max(a.X, b.X);
+    const int y0 = std::max(a.Y, b.Y);
+    const int x1 = std::min(a.X + a.Width, b.X + b.Width);
+    const int y1 = std::min(a.Y + a.Height, b.Y + b.Height);
+    return x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+}
+
+bool Contains(const PixelRect& outer, const PixelRect& inner) {
+    return inner.X >= outer.X && inner.Y >= outer.Y && inner.X + inner.Width <= outer.X + outer.Width &&
+           inner.Y + inner.Height <= outer.Y + outer.Height;
+}
+
 namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
@@ -222,19 +245,6 @@ TileSpan TilesOf(const PixelRect& rect, int tileSize) {
             (rect.Y + rect.Height + tileSize - 1) / tileSize};
 }
 
-bool Contains(const PixelRect& outer, const PixelRect& inner) {
-    return inner.X >= outer.X && inner.Y >= outer.Y && inner.X + inner.Width <= outer.X + outer.Width &&
-           inner.Y + inner.Height <= outer.Y + outer.Height;
-}
-
-PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
-    const int x0 = std::max(a.X, b.X);
-    const int y0 = std::max(a.Y, b.Y);
-    const int x1 = std::min(a.X + a.Width, b.X + b.Width);
-    const int y1 = std::min(a.Y + a.Height, b.Y + b.Height);
-    return x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
-}
-
 PixelRect WholeRoom(const RoomViewGeometry& geometry) {
     const int s = std::max(geometry.TileSize, 0);
     return {0, 0, geometry.RoomWidthTiles * s, geometry.RoomHeightTiles * s};
@@ -257,16 +267,9 @@ void AddTileRun(PixelRect& rect, bool& any, const RoomViewGeometry& geometry, in
     const int y0 = static_cast<int>(firstRow * s);
     const int x1 = static_cast<int>((right + 1) * s);
     const int y1 = static_cast<int>((lastRow + 1) * s);
-    if (!any) {
-        rect = {x0, y0, x1 - x0, y1 - y0};
-        any = true;
-        return;
-    }
-    const int ax = std::min(rect.X, x0);
-    const int ay = std::min(rect.Y, y0);
-    const int bx = std::max(rect.X + rect.Width, x1);
-    const int by = std::max(rect.Y + rect.Height, y1);
-    rect = {ax, ay, bx - ax, by - ay};
+    const PixelRect run{x0, y0, x1 - x0, y1 - y0};
+    rect = any ? Union(rect, run) : run;
+    any = true;
 }
 
 // Makes the canvas hold `window` at the geometry's tile size: a canvas of another size is made

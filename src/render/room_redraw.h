@@ -28,6 +28,14 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// The smallest rectangle holding both; an empty one adds nothing, wherever it lies.
+PixelRect Union(const PixelRect& a, const PixelRect& b);
+// The pixels both cover; PixelRect{} (all zero) where they do not overlap, touching edges included.
+PixelRect Intersect(const PixelRect& a, const PixelRect& b);
+// Whether inner's edges lie within outer's, borders included. An empty inner is held where its
+// corner lies within outer.
+bool Contains(const PixelRect& outer, const PixelRect& inner);
+
 // The canvas the level editor shows (opaque pixels) and the layer flags of the last redraw, which
 // the overlay painters read. The canvas holds the room pixels of `Window`, its (0, 0) being room
 // pixel (Window.X, Window.Y): the whole room (RoomWidthTiles x TileSize by RoomHeightTiles x

@@ -53,16 +53,6 @@ bool ValueShown(int value, int valueCount) {
            (value < kThreeValueKinds || valueCount != kThreeValueKinds);
 }
 
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-    if (a.Empty()) return b;
-    if (b.Empty()) return a;
-    const int left = std::min(a.X, b.X);
-    const int top = std::min(a.Y, b.Y);
-    const int right = std::max(a.X + a.Width, b.X + b.Width);
-    const int bottom = std::max(a.Y + a.Height, b.Y + b.Height);
-    return {left, top, right - left, bottom - top};
-}
-
 } // namespace
 
 PixelRect ScrollScreenRect(int screen, int tileSize, int roomWidthTiles) {

@@ -13,6 +13,15 @@ std::filesystem::path LevelDataFilePath(const RomProfile& profile) {
     return std::filesystem::path(profile.RomPath + kLevelDataFileSuffix);
 }
 
+WriteStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image) {
+    WriteStatus deleted = DeleteFileIfAny(path);
+    if (!deleted.ok) return deleted;
+    const WriteStatus written = ReplaceOrCreateCacheFile(path.string(), image);
+    if (!written.ok)
+        return {false, "Cannot write the staging file " + path.string() + ": " + written.message};
+    return {};
+}
+
 namespace {
 
 std::filesystem::path StagingFallbackPath(const std::filesystem::path& besideRom) {
@@ -40,13 +49,7 @@ DecompressToFileResult DecompressBlockToFile(const CompressionSession& session, 
     // Beside the ROM first; a ROM in a folder that cannot be written stages under Files/Temp.
     std::string failure;
     for (const std::filesystem::path& path : {result.Path, StagingFallbackPath(result.Path)}) {
-        if (const WriteStatus deleted = DeleteFileIfAny(path); !deleted.ok) {
-            failure = deleted.message;
-            continue;
-        }
-        // A scratch copy read back at once and made again from the ROM at every load: written
-        // through the checked writer, but not flushed to disk.
-        const WriteStatus written = ReplaceOrCreateCacheFile(path.string(), data);
+        const WriteStatus written = WriteStagingFile(path, data);
         if (!written.ok) {
             failure = written.message;
             continue;

@@ -1,17 +1,23 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "core/compression.h"
 #include "core/rom_profile.h"
+#include "platform/write_status.h"
 #include "room/level_data.h"
 
 // The temporary level-data file: the open ROM's path with ".bin" appended. It holds the one
 // LevelData block decompressed last.
 inline constexpr const char* kLevelDataFileSuffix = ".bin";
 std::filesystem::path LevelDataFilePath(const RomProfile& profile);
+
+// Deletes the file at path and writes the image as the whole new file: a scratch copy the program
+// makes again whenever it needs it, so every write is checked but nothing is flushed to disk.
+[[nodiscard]] WriteStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image);
 
 struct DecompressToFileResult {
     int32_t Size = 0;     // decompressed size (at most $10000); 0 when the block is corrupt

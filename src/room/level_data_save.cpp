@@ -1,14 +1,12 @@
 #include "room/level_data_save.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 
 #include "core/app_paths.h"
 #include "core/data_table_paths.h"
 #include "core/hex_address.h"
 #include "platform/codec.h"
-#include "platform/file_replace.h"
 #include "room/entries_file.h"
 #include "room/level_data.h"
 #include "room/level_entries_update.h"
@@ -99,16 +97,6 @@ int StatesNamingLevelBlock(const LevelDataSaveContext& context, int64_t pc) {
 }
 
 } // namespace
-
-WriteStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image) {
-    WriteStatus deleted = DeleteFileIfAny(path);
-    if (!deleted.ok) return deleted;
-    // A scratch copy, written again at every save: no flush to disk.
-    const WriteStatus written = ReplaceOrCreateCacheFile(path.string(), image);
-    if (!written.ok)
-        return {false, "Cannot write the staging file " + path.string() + ": " + written.message};
-    return {};
-}
 
 LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t> image,
                                       LevelDataSaveContext& context, RomWriteTransaction& tx) {

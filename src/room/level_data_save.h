@@ -13,6 +13,7 @@
 #include "core/rom_profile.h"
 #include "core/window_service_rules.h"
 #include "room/level_data.h"
+#include "room/level_data_file.h" // WriteStagingFile
 #include "room/save_status.h"
 #include "room/state_code_table.h"
 
@@ -32,7 +33,8 @@ inline constexpr int16_t kSaveGraceAskBelow = 50;
 inline constexpr uint8_t kLevelDataPadByte = 0xFF;
 
 // The staging files of the level-data image, under Files/Temp: the room save's
-// (<RomBaseName>_LevelData.bin) and the measurer's. Each is deleted and rewritten per image.
+// (<RomBaseName>_LevelData.bin) and the measurer's. Each is deleted and rewritten per image
+// (WriteStagingFile).
 inline constexpr const char* kRoomSaveStagingSuffix = "_LevelData.bin";
 inline constexpr const char* kMeasureStagingFile = "Temp/RoomCompression.bin";
 std::filesystem::path RoomSaveStagingPath(const RomProfile& profile);
@@ -41,8 +43,6 @@ std::filesystem::path MeasureStagingPath();
 // The level-data image of the arrays: the size word S = 2 x cells, layer 1, BTS and, when the
 // room has layer 2, layer 2 and, when the loaded block had one, a closing $00 byte.
 std::vector<uint8_t> LevelDataImage(const LevelData& level);
-// Deletes the staging file and writes the image into it.
-[[nodiscard]] WriteStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image);
 
 // The shared cells of level-data saving, kept while the program runs.
 struct LevelDataSaveState {

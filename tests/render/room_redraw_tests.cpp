@@ -336,4 +336,38 @@ TEST_F(RoomRedrawTest, SingleTilesIgnoreIndexesOutsideTheirLayer) {
     Redraw();
 }
 
+// The rectangle rules every redraw and repaint combines its boxes by: empty rectangles add
+// nothing wherever they lie, rectangles that only touch share nothing, and a rectangle that
+// reaches outer's border is still inside it.
+TEST(PixelRectRules, UnionIntersectAndContains) {
+    struct Case {
+        const char* name;
+        PixelRect a, b;
+        PixelRect united, shared;
+        bool aHoldsB;
+    };
+    const Case cases[] = {
+        {"empty far away", {50, 50, 0, 0}, {2, 3, 4, 5}, {2, 3, 4, 5}, {}, false},
+        {"empty inside", {0, 0, 10, 10}, {5, 5, 0, 0}, {0, 0, 10, 10}, {}, true},
+        {"negative width", {-20, 0, -3, 5}, {1, 1, 2, 2}, {1, 1, 2, 2}, {}, false},
+        {"touching on the right", {0, 0, 10, 10}, {10, 0, 5, 10}, {0, 0, 15, 10}, {}, false},
+        {"touching below", {0, 0, 10, 10}, {0, 10, 10, 4}, {0, 0, 10, 14}, {}, false},
+        {"touching at a corner", {0, 0, 10, 10}, {10, 10, 2, 2}, {0, 0, 12, 12}, {}, false},
+        {"one column shared", {0, 0, 10, 10}, {9, 2, 5, 3}, {0, 0, 14, 10}, {9, 2, 1, 3}, false},
+        {"above and left", {10, 10, 5, 5}, {0, 0, 3, 3}, {0, 0, 15, 15}, {}, false},
+        {"the same", {0, 0, 10, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}, true},
+        {"at the far border", {2, 2, 8, 8}, {6, 6, 4, 4}, {2, 2, 8, 8}, {6, 6, 4, 4}, true},
+        {"one past the border", {2, 2, 8, 8}, {6, 6, 5, 4}, {2, 2, 9, 8}, {6, 6, 4, 4}, false},
+        {"one before the border", {2, 2, 8, 8}, {1, 3, 2, 2}, {1, 2, 9, 8}, {2, 3, 1, 2}, false},
+        {"negative place", {-4, -4, 8, 8}, {-4, 0, 2, 4}, {-4, -4, 8, 8}, {-4, 0, 2, 4}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Union(c.a, c.b), c.united) << c.name;
+        EXPECT_EQ(Union(c.b, c.a), c.united) << c.name << ", swapped";
+        EXPECT_EQ(Intersect(c.a, c.b), c.shared) << c.name;
+        EXPECT_EQ(Intersect(c.b, c.a), c.shared) << c.name << ", swapped";
+        EXPECT_EQ(Contains(c.a, c.b), c.aHoldsB) << c.name;
+    }
+}
+
 } // namespace

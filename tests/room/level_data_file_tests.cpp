@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "built_rom.h"
+#include "platform/file_replace.h"
 #include "room/level_data_file.h"
 #include "room/state_locator.h"
 #include "support/temp_folder.h"
@@ -84,6 +85,35 @@ TEST_P(LevelDataFileTest, CorruptBlockLeavesTheFileAndSaysSo) {
     EXPECT_EQ(sizes.LastDecompressedSize, 0);
     EXPECT_FALSE(result.Message.empty());
     EXPECT_EQ(FileText(path), "earlier block");
+}
+
+// The level-data file and the saves' staging files are scratch copies made again from the ROM:
+// written whole and checked, never flushed to disk; a folder in their place is refused and kept.
+TEST_P(LevelDataFileTest, StagingFilesAreCheckedButNotFlushed) {
+    const uint64_t flushed = FilesFlushedToDisk();
+    CompressionSizes sizes;
+    const int64_t pc = LevelPc("E612");
+    const DecompressToFileResult block = DecompressBlockToFile(profile_, pc, kLevelDataFileSuffix, sizes);
+    ASSERT_TRUE(block.Written) << block.Message;
+    const std::filesystem::path staged = folder_.FilePath("Temp/staged.bin");
+    ASSERT_TRUE(WriteStagingFile(staged, std::vector<uint8_t>{1, 2, 3}).ok);
+    EXPECT_EQ(FileText(staged), "\x01\x02\x03");
+    EXPECT_EQ(FilesFlushedToDisk() - flushed, 0u);
+
+    // Folders in both places of the level-data file, and in the staging file's.
+    std::filesystem::remove(block.Path);
+    std::filesystem::remove(staged);
+    for (const std::filesystem::path& path :
+         {block.Path, folder_.FilePath("Temp") / block.Path.filename(), staged})
+        std::filesystem::create_directories(path / "kept");
+    const DecompressToFileResult refused = DecompressBlockToFile(profile_, pc, kLevelDataFileSuffix, sizes);
+    EXPECT_FALSE(refused.Written);
+    EXPECT_NE(refused.Message.find("is a folder"), std::string::npos) << refused.Message;
+    const WriteStatus notStaged = WriteStagingFile(staged, std::vector<uint8_t>{4});
+    EXPECT_FALSE(notStaged.ok);
+    EXPECT_NE(notStaged.message.find(staged.string()), std::string::npos) << notStaged.message;
+    EXPECT_TRUE(std::filesystem::is_directory(block.Path / "kept"));
+    EXPECT_TRUE(std::filesystem::is_directory(staged / "kept"));
 }
 
 INSTANTIATE_TEST_SUITE_P(CopierHeader, LevelDataFileTest, testing::Bool(),
