@@ -53,11 +53,15 @@ class SlidingMin {
 // relative copies), two operand bytes (word fill, absolute copies).
 enum class ChunkKind : uint8_t { kLiteral, kOneOperand, kTwoOperands };
 
-// Left uninitialised where it is made: the parse sets every position's choice.
+// Left uninitialised where it is made: the parse sets every position's choice. In two bytes, so
+// that a full block's choices, runs and prices fit in one huge page of the arena.
 struct Choice {
-    ChunkKind kind;
-    uint16_t length;
+    Choice() = default;
+    constexpr Choice(ChunkKind k, uint16_t l) : kind(k), length(l & 0x3FFF) {}
+    ChunkKind kind : 2;
+    uint16_t length : 14;
 };
+static_assert(sizeof(Choice) == 2);
 
 // The parse's prices and choices, the stream and the walk that checks it.
 struct ParseScratch {
