@@ -83,6 +83,8 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w, Trip
     buckets.assign(TripleChains::kBuckets, kEnd);
     Vec<uint32_t>& links = chains.links;
     links.resize(n - 2);
+    Vec<uint16_t>& summary = chains.summary;
+    summary.assign(TripleChains::kBuckets, 0);
     const uint8_t* d = data.data();
     // Sources visited and 8-byte steps compared.
     size_t budget = 4 * n;
@@ -92,23 +94,31 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w, Trip
         const uint32_t wanted = TripleChains::Hash(own ^ 0xFFFFFF);
         const uint16_t wantedTag = TripleChains::Tag(wanted);
         uint16_t length = 0, source = 0, nearLength = 0, nearSource = 0;
-        // Latest first, so the nearest source comes first.
-        for (uint16_t s = static_cast<uint16_t>(buckets[TripleChains::Bucket(wanted)]); s != kEnd;) {
-            if (budget == 0) return false;
-            --budget;
-            const uint32_t link = links[s];
-            const size_t from = s;
-            s = static_cast<uint16_t>(link);
-            if (link >> 16 != wantedTag) continue;
-            const size_t common = CommonLength(d, n, i, from, 3, ~uint64_t{0});
-            budget -= std::min(budget, common / 8);
-            if (common > length) {
-                length = static_cast<uint16_t>(common);
-                source = static_cast<uint16_t>(from);
-            }
-            if (i - from <= kMaxDistance && common > nearLength) {
-                nearLength = static_cast<uint16_t>(common);
-                nearSource = static_cast<uint16_t>(i - from);
+        const uint32_t wantedBucket = TripleChains::Bucket(wanted);
+        if ((summary[wantedBucket] & TripleChains::SummaryBit(wanted)) == 0) {
+            // No position of the bucket starts with the triple: the walk would pass by them all.
+            const size_t passed = buckets[wantedBucket] >> 16;
+            if (budget < passed) return false;
+            budget -= passed;
+        } else {
+            // Latest first, so the nearest source comes first.
+            for (uint16_t s = static_cast<uint16_t>(buckets[wantedBucket]); s != kEnd;) {
+                if (budget == 0) return false;
+                --budget;
+                const uint32_t link = links[s];
+                const size_t from = s;
+                s = static_cast<uint16_t>(link);
+                if (link >> 16 != wantedTag) continue;
+                const size_t common = CommonLength(d, n, i, from, 3, ~uint64_t{0});
+                budget -= std::min(budget, common / 8);
+                if (common > length) {
+                    length = static_cast<uint16_t>(common);
+                    source = static_cast<uint16_t>(from);
+                }
+                if (i - from <= kMaxDistance && common > nearLength) {
+                    nearLength = static_cast<uint16_t>(common);
+                    nearSource = static_cast<uint16_t>(i - from);
+                }
             }
         }
         out.inverted.Set(i, length, source);
@@ -118,6 +128,7 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w, Trip
         const uint32_t count = bucket >> 16;
         links[i] = uint32_t{TripleChains::Tag(hash)} << 16 | (bucket & kEnd);
         bucket = (count + 1) << 16 | static_cast<uint32_t>(i);
+        summary[TripleChains::Bucket(hash)] |= TripleChains::SummaryBit(hash);
         // The plain copies' search visits the earlier positions of the bucket where no fill covers
         // the position.
         plainVisits += FillReachesFurthest(out, i, n) ? 0 : count;
@@ -135,10 +146,12 @@ bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w, TripleChains&
     const uint32_t* links = chains.links.data();
     // Earlier positions by their first two bytes, within a relative copy's reach: a small table
     // of heads by a hash of the pair, and each position's latest earlier one of its head, in the
-    // buckets' memory, which is not read again. Positions of other pairs in a chain are passed by.
+    // memory of the buckets and their summaries, which are not read again. Positions of other pairs in a
+    // chain are passed by.
     const auto pair = [d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8); };
     const auto pairHeadOf = [](uint32_t p) { return (p * 0x9E3779B1u) >> (32 - kPairHeadBits); };
-    Vec<uint16_t> pairHead(size_t{1} << kPairHeadBits, kEnd, chains.buckets.get_allocator());
+    uint16_t* pairHead = chains.summary.data();
+    std::fill_n(pairHead, size_t{1} << kPairHeadBits, kEnd);
     uint32_t* pairPrevious = chains.buckets.data();
     // Sources visited and 8-byte steps compared.
     size_t budget = 8 * n;

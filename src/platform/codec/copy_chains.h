@@ -25,8 +25,11 @@ struct TripleChains {
     static uint32_t Hash(uint32_t key) { return key * 0x9E3779B1u; }
     static uint32_t Bucket(uint32_t hash) { return hash >> (32 - kBucketBits); }
     static uint16_t Tag(uint32_t hash) { return static_cast<uint16_t>(hash); }
+    // One of 16 bits by the tag's top four: a bucket's summary holds those of its positions, so a
+    // triple whose bit is not there starts none of them.
+    static uint16_t SummaryBit(uint32_t hash) { return static_cast<uint16_t>(1u << (Tag(hash) >> 12)); }
 
-    explicit TripleChains(Alloc a) : buckets(a), links(a) {}
+    explicit TripleChains(Alloc a) : buckets(a), links(a), summary(a) {}
     // Each bucket's latest position in the lower half and how many positions it holds in the
     // upper half, so that a position reads and writes one place of its bucket. The plain copies'
     // search takes this memory over for its pairs' chains.
@@ -34,6 +37,9 @@ struct TripleChains {
     // Each position's tag in the upper half and the latest earlier position of its bucket in the
     // lower half: a walk down a chain reads one place per position, and no data.
     Vec<uint32_t> links;
+    // Each bucket's summary bits of its positions' triples, so that a walk that could find none
+    // is not taken.
+    Vec<uint16_t> summary;
     // Earlier positions in their own bucket, summed over the positions no fill covers.
     size_t plainVisits = 0;
 };

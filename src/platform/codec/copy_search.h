@@ -25,9 +25,9 @@ struct Scratch {
         phase_.Restart(phaseStart_, arenaEnd_);
         return Alloc(&phase_);
     }
-    // Bytes the lasting part takes for a block of n bytes (the runs' eleven arrays), with room for
-    // alignment.
-    static size_t LastingBytes(size_t n) { return (11 * n * sizeof(uint16_t) + 255) & ~size_t{63}; }
+    // Bytes the lasting part takes for a block of n bytes: the runs' eleven arrays, of an even
+    // number of bytes each, so one after the other.
+    static size_t LastingBytes(size_t n) { return (11 * n * sizeof(uint16_t) + 63) & ~size_t{63}; }
 
   private:
     ArenaStretch lasting_, phase_;
