@@ -83,8 +83,10 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w, Trip
     buckets.assign(TripleChains::kBuckets, kEnd);
     Vec<uint32_t>& links = chains.links;
     links.resize(n - 2);
-    Vec<uint16_t>& summary = chains.summary;
+    Vec<uint8_t>& summary = chains.summary;
     summary.assign(TripleChains::kBuckets, 0);
+    Vec<uint8_t>& passes = chains.passes;
+    passes.resize(n - 2);
     const uint8_t* d = data.data();
     // Sources visited and 8-byte steps compared.
     size_t budget = 4 * n;
@@ -128,7 +130,11 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w, Trip
         const uint32_t count = bucket >> 16;
         links[i] = uint32_t{TripleChains::Tag(hash)} << 16 | (bucket & kEnd);
         bucket = (count + 1) << 16 | static_cast<uint32_t>(i);
-        summary[TripleChains::Bucket(hash)] |= TripleChains::SummaryBit(hash);
+        uint8_t& bits = summary[TripleChains::Bucket(hash)];
+        const uint8_t bit = TripleChains::SummaryBit(hash);
+        passes[i] = (bits & bit) != 0 || count >= TripleChains::kWalk ? TripleChains::kWalk
+                                                                      : static_cast<uint8_t>(count);
+        bits |= bit;
         // The plain copies' search visits the earlier positions of the bucket where no fill covers
         // the position.
         plainVisits += FillReachesFurthest(out, i, n) ? 0 : count;
@@ -146,11 +152,11 @@ bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w, TripleChains&
     const uint32_t* links = chains.links.data();
     // Earlier positions by their first two bytes, within a relative copy's reach: a small table
     // of heads by a hash of the pair, and each position's latest earlier one of its head, in the
-    // memory of the buckets and their summaries, which are not read again. Positions of other pairs in a
+    // buckets' memory, which is not read again. Positions of other pairs in a
     // chain are passed by.
     const auto pair = [d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8); };
     const auto pairHeadOf = [](uint32_t p) { return (p * 0x9E3779B1u) >> (32 - kPairHeadBits); };
-    uint16_t* pairHead = chains.summary.data();
+    uint16_t pairHead[size_t{1} << kPairHeadBits];
     std::fill_n(pairHead, size_t{1} << kPairHeadBits, kEnd);
     uint32_t* pairPrevious = chains.buckets.data();
     // Sources visited and 8-byte steps compared.
@@ -161,7 +167,12 @@ bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w, TripleChains&
         SideBest below, above, nearBelow, nearAbove;
         if (i + 2 <= n && !FillReachesFurthest(out, i, n)) {
             const size_t limit = std::min(n - i, kLongMaxLength);
-            if (i + 3 <= n) {
+            if (i + 3 <= n && chains.passes[i] != TripleChains::kWalk) {
+                // No earlier position starts with the triple: the walk would pass by them all.
+                const size_t passed = chains.passes[i];
+                if (budget < passed) return false;
+                budget -= passed;
+            } else if (i + 3 <= n) {
                 const uint32_t own = links[i];
                 for (uint16_t s = static_cast<uint16_t>(own); s != kEnd;) {
                     if (budget == 0) return false;

@@ -25,11 +25,13 @@ struct TripleChains {
     static uint32_t Hash(uint32_t key) { return key * 0x9E3779B1u; }
     static uint32_t Bucket(uint32_t hash) { return hash >> (32 - kBucketBits); }
     static uint16_t Tag(uint32_t hash) { return static_cast<uint16_t>(hash); }
-    // One of 16 bits by the tag's top four: a bucket's summary holds those of its positions, so a
+    // One of 8 bits by the tag's top three: a bucket's summary holds those of its positions, so a
     // triple whose bit is not there starts none of them.
-    static uint16_t SummaryBit(uint32_t hash) { return static_cast<uint16_t>(1u << (Tag(hash) >> 12)); }
+    static uint8_t SummaryBit(uint32_t hash) { return static_cast<uint8_t>(1u << (Tag(hash) >> 13)); }
+    // A plain copies' walk that may find a source, or passes by too many to count in a byte.
+    static constexpr uint8_t kWalk = UINT8_MAX;
 
-    explicit TripleChains(Alloc a) : buckets(a), links(a), summary(a) {}
+    explicit TripleChains(Alloc a) : buckets(a), links(a), summary(a), passes(a) {}
     // Each bucket's latest position in the lower half and how many positions it holds in the
     // upper half, so that a position reads and writes one place of its bucket. The plain copies'
     // search takes this memory over for its pairs' chains.
@@ -39,7 +41,10 @@ struct TripleChains {
     Vec<uint32_t> links;
     // Each bucket's summary bits of its positions' triples, so that a walk that could find none
     // is not taken.
-    Vec<uint16_t> summary;
+    Vec<uint8_t> summary;
+    // For each position, how many earlier positions of its bucket its plain copies' walk passes by
+    // where none of them starts with its triple (kWalk otherwise): that walk is not taken.
+    Vec<uint8_t> passes;
     // Earlier positions in their own bucket, summed over the positions no fill covers.
     size_t plainVisits = 0;
 };
