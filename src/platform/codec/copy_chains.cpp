@@ -152,8 +152,7 @@ bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w, TripleChains&
     const uint32_t* links = chains.links.data();
     // Earlier positions by their first two bytes, within a relative copy's reach: a small table
     // of heads by a hash of the pair, and each position's latest earlier one of its head, in the
-    // buckets' memory, which is not read again. Positions of other pairs in a
-    // chain are passed by.
+    // buckets' memory, which is not read again. Positions of other pairs in a chain are passed by.
     const auto pair = [d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8); };
     const auto pairHeadOf = [](uint32_t p) { return (p * 0x9E3779B1u) >> (32 - kPairHeadBits); };
     uint16_t pairHead[size_t{1} << kPairHeadBits];
