@@ -61,8 +61,9 @@ class ArenaStretch final : public std::pmr::memory_resource {
     std::pmr::monotonic_buffer_resource overflow_{std::pmr::new_delete_resource()};
 };
 
-// Per-thread memory for compressions. A block of $10000 bytes works in about 6 MB; on Linux it
-// is asked for in huge pages, since faulting in 4 KiB pages cost more than the search itself.
+// Per-thread memory for compressions. A block of $10000 bytes works in its first 2 MB where the
+// chains find its copies, and in about 4 MB where the suffix array does; on Linux it is asked for
+// in huge pages, since faulting in 4 KiB pages cost more than the search itself.
 class CompressionArena {
   public:
     static constexpr size_t kSize = size_t{16} << 20;

@@ -63,6 +63,10 @@ struct SideOffer {
     }
 };
 
+// The pairs' heads: few enough to stay near the processor, many enough that few positions of
+// other pairs lie within reach in a chain.
+constexpr size_t kPairHeadBits = 12;
+
 } // namespace
 
 bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w, TripleChains& chains) {
@@ -74,59 +78,86 @@ bool FindInvertedCopiesByTriples(std::span<const uint8_t> data, Scratch& w, Trip
         out.relativeInverted.Set(i, 0, 0);
     }
     if (n < 3) return true;
-    Vec<uint16_t>& head = chains.head;
-    Vec<uint16_t>& previous = chains.previous;
-    Vec<uint16_t>& count = chains.count;
-    head.assign(TripleChains::kBuckets, TripleChains::kEnd);
-    count.assign(TripleChains::kBuckets, 0);
-    previous.resize(n);
+    constexpr uint16_t kEnd = TripleChains::kEnd;
+    Vec<uint32_t>& buckets = chains.buckets;
+    buckets.assign(TripleChains::kBuckets, kEnd);
+    Vec<uint32_t>& links = chains.links;
+    links.resize(n - 2);
+    Vec<uint8_t>& summary = chains.summary;
+    summary.assign(TripleChains::kBuckets, 0);
+    Vec<uint8_t>& passes = chains.passes;
+    passes.resize(n - 2);
     const uint8_t* d = data.data();
     // Sources visited and 8-byte steps compared.
     size_t budget = 4 * n;
     size_t plainVisits = 0;
     for (size_t i = 0; i + 3 <= n; ++i) {
         const uint32_t own = TripleChains::Key(d, i);
-        const uint32_t wanted = own ^ 0xFFFFFF;
+        const uint32_t wanted = TripleChains::Hash(own ^ 0xFFFFFF);
+        const uint16_t wantedTag = TripleChains::Tag(wanted);
         uint16_t length = 0, source = 0, nearLength = 0, nearSource = 0;
-        // Latest first, so the nearest source comes first.
-        for (uint16_t s = head[TripleChains::Bucket(wanted)]; s != TripleChains::kEnd; s = previous[s]) {
-            if (budget == 0) return false;
-            --budget;
-            if (TripleChains::Key(d, s) != wanted) continue;
-            const size_t common = CommonLength(d, n, i, static_cast<size_t>(s), 3, ~uint64_t{0});
-            budget -= std::min(budget, common / 8);
-            if (common > length) {
-                length = static_cast<uint16_t>(common);
-                source = static_cast<uint16_t>(s);
-            }
-            if (i - static_cast<size_t>(s) <= kMaxDistance && common > nearLength) {
-                nearLength = static_cast<uint16_t>(common);
-                nearSource = static_cast<uint16_t>(i - static_cast<size_t>(s));
+        const uint32_t wantedBucket = TripleChains::Bucket(wanted);
+        if ((summary[wantedBucket] & TripleChains::SummaryBit(wanted)) == 0) {
+            // No position of the bucket starts with the triple: the walk would pass by them all.
+            const size_t passed = buckets[wantedBucket] >> 16;
+            if (budget < passed) return false;
+            budget -= passed;
+        } else {
+            // Latest first, so the nearest source comes first.
+            for (uint16_t s = static_cast<uint16_t>(buckets[wantedBucket]); s != kEnd;) {
+                if (budget == 0) return false;
+                --budget;
+                const uint32_t link = links[s];
+                const size_t from = s;
+                s = static_cast<uint16_t>(link);
+                if (link >> 16 != wantedTag) continue;
+                const size_t common = CommonLength(d, n, i, from, 3, ~uint64_t{0});
+                budget -= std::min(budget, common / 8);
+                if (common > length) {
+                    length = static_cast<uint16_t>(common);
+                    source = static_cast<uint16_t>(from);
+                }
+                if (i - from <= kMaxDistance && common > nearLength) {
+                    nearLength = static_cast<uint16_t>(common);
+                    nearSource = static_cast<uint16_t>(i - from);
+                }
             }
         }
         out.inverted.Set(i, length, source);
         out.relativeInverted.Set(i, nearLength, nearSource);
-        const uint32_t b = TripleChains::Bucket(own);
-        previous[i] = head[b];
-        head[b] = static_cast<uint16_t>(i);
+        const uint32_t hash = TripleChains::Hash(own);
+        uint32_t& bucket = buckets[TripleChains::Bucket(hash)];
+        const uint32_t count = bucket >> 16;
+        links[i] = uint32_t{TripleChains::Tag(hash)} << 16 | (bucket & kEnd);
+        bucket = (count + 1) << 16 | static_cast<uint32_t>(i);
+        uint8_t& bits = summary[TripleChains::Bucket(hash)];
+        const uint8_t bit = TripleChains::SummaryBit(hash);
+        passes[i] = (bits & bit) != 0 || count >= TripleChains::kWalk ? TripleChains::kWalk
+                                                                      : static_cast<uint8_t>(count);
+        bits |= bit;
         // The plain copies' search visits the earlier positions of the bucket where no fill covers
         // the position.
-        plainVisits += FillReachesFurthest(out, i, n) ? 0 : count[b];
-        ++count[b];
+        plainVisits += FillReachesFurthest(out, i, n) ? 0 : count;
     }
     chains.plainVisits = plainVisits;
     return true;
 }
 
-bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w, const TripleChains& chains, Alloc alloc) {
+bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w, TripleChains& chains) {
     const size_t n = data.size();
     if (n < 3 || chains.plainVisits > 3 * n) return false;
     Runs& out = w.runs;
     const uint8_t* d = data.data();
-    const auto pair = [d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8); };
     constexpr uint16_t kEnd = TripleChains::kEnd;
-    Vec<uint16_t> pairHead(size_t{1} << 16, kEnd, alloc);
-    Vec<uint16_t> pairPrevious(n, alloc);
+    const uint32_t* links = chains.links.data();
+    // Earlier positions by their first two bytes, within a relative copy's reach: a small table
+    // of heads by a hash of the pair, and each position's latest earlier one of its head, in the
+    // buckets' memory, which is not read again. Positions of other pairs in a chain are passed by.
+    const auto pair = [d](size_t i) { return static_cast<uint32_t>(d[i] | d[i + 1] << 8); };
+    const auto pairHeadOf = [](uint32_t p) { return (p * 0x9E3779B1u) >> (32 - kPairHeadBits); };
+    uint16_t pairHead[size_t{1} << kPairHeadBits];
+    std::fill_n(pairHead, size_t{1} << kPairHeadBits, kEnd);
+    uint32_t* pairPrevious = chains.buckets.data();
     // Sources visited and 8-byte steps compared.
     size_t budget = 8 * n;
     const SideOffer offer{d, n, budget};
@@ -135,19 +166,30 @@ bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w, const TripleC
         SideBest below, above, nearBelow, nearAbove;
         if (i + 2 <= n && !FillReachesFurthest(out, i, n)) {
             const size_t limit = std::min(n - i, kLongMaxLength);
-            if (i + 3 <= n) {
-                const uint32_t own = TripleChains::Key(d, i);
-                for (uint16_t s = chains.previous[i]; s != kEnd; s = chains.previous[s]) {
+            if (i + 3 <= n && chains.passes[i] != TripleChains::kWalk) {
+                // No earlier position starts with the triple: the walk would pass by them all.
+                const size_t passed = chains.passes[i];
+                if (budget < passed) return false;
+                budget -= passed;
+            } else if (i + 3 <= n) {
+                const uint32_t own = links[i];
+                for (uint16_t s = static_cast<uint16_t>(own); s != kEnd;) {
                     if (budget == 0) return false;
                     --budget;
-                    if (TripleChains::Key(d, s) != own) continue;
-                    const size_t length = CommonLength(d, n, i, s, 3, 0);
+                    const uint32_t link = links[s];
+                    const size_t from = s;
+                    s = static_cast<uint16_t>(link);
+                    if (link >> 16 != own >> 16) continue;
+                    const size_t length = CommonLength(d, n, i, from, 3, 0);
                     budget -= std::min(budget, length / 8);
-                    offer(below, above, i, s, length, limit);
+                    offer(below, above, i, from, length, limit);
                 }
             }
             // Latest first: the walk ends at the first source out of a relative copy's reach.
-            for (uint16_t s = pairHead[pair(i)]; s != kEnd && i - s <= kMaxDistance; s = pairPrevious[s]) {
+            const uint32_t own = pair(i);
+            for (size_t s = pairHead[pairHeadOf(own)]; s != kEnd && i - s <= kMaxDistance;
+                 s = pairPrevious[s]) {
+                if (pair(s) != own) continue;
                 if (budget == 0) return false;
                 --budget;
                 const size_t length = CommonLength(d, n, i, s, 2, 0);
@@ -167,9 +209,9 @@ bool FindCopiesByChains(std::span<const uint8_t> data, Scratch& w, const TripleC
         else
             out.relative.Set(i, 0, 0);
         if (i + 2 <= n) {
-            const uint32_t k = pair(i);
-            pairPrevious[i] = pairHead[k];
-            pairHead[k] = static_cast<uint16_t>(i);
+            uint16_t& head = pairHead[pairHeadOf(pair(i))];
+            pairPrevious[i] = head;
+            head = static_cast<uint16_t>(i);
         }
     }
     return true;

@@ -199,8 +199,9 @@ struct SortScratch {
 
 // The copy search's sources and windows.
 struct SearchScratch {
-    explicit SearchScratch(Alloc a) : alloc(a), earlier(a), stackItems(a), windows(a) {}
+    explicit SearchScratch(Alloc a) : alloc(a), sa(a), rank(a), earlier(a), stackItems(a), windows(a) {}
     Alloc alloc;
+    Vec<int32_t> sa, rank;
     EarlierSources earlier;
     Vec<int32_t> stackItems;
     NearWindows windows;
@@ -421,18 +422,18 @@ void FindCopies(std::span<const uint8_t> data, Scratch& w) {
         const Alloc alloc = w.NextPhase();
         TripleChains chains(alloc);
         const bool byTriples = FindInvertedCopiesByTriples(data, w, chains);
-        if (byTriples && FindCopiesByChains(data, w, chains, alloc)) return;
+        if (byTriples && FindCopiesByChains(data, w, chains)) return;
         withInverted = !byTriples;
     }
     const int32_t n = static_cast<int32_t>(data.size());
     const int32_t total = withInverted ? 2 * n + 2 : n + 1;
-    Vec<int32_t>& sa = w.sa;
-    Vec<int32_t>& rank = w.rank;
+    // The suffix array and ranks first, then the search's sources, kept from before the sort: its
+    // last pass finds the plain ones.
+    SearchScratch search(w.NextPhase());
+    Vec<int32_t>& sa = search.sa;
+    Vec<int32_t>& rank = search.rank;
     sa.resize(total);
     rank.resize(total);
-    w.SealLasting();
-    // The search's sources are kept from before the sort: its last pass finds the plain ones.
-    SearchScratch search(w.NextPhase());
     search.earlier.Reset(data.size(), withInverted);
     // The plain sources' stack, and the inverted ones' after it.
     search.stackItems.resize(withInverted ? 2 * data.size() + 1 : data.size() + 1);

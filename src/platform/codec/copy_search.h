@@ -12,32 +12,22 @@ namespace codec {
 // A source position or distance not found.
 constexpr uint16_t kNoSource = UINT16_MAX;
 
-// What a compression keeps from its copy search to its end. Each phase (the inverted triples,
-// the sort and copy search, the parse) works in memory of its own, which the next phase takes
-// over. Until the lasting part is sealed a phase starts past the most it may take; after that
-// right where it ends, so a block whose text has no inverted half faults in fewer pages.
+// What a compression keeps from its copy search to its end: the runs, at the arena's start. Each
+// phase (the triples and chains, the sort and copy search, the parse) works in memory of its own
+// right after them, which the next phase takes over, so a block whose copies the chains find
+// works in the arena's first 2 MB, one huge page.
 struct Scratch {
     Scratch(std::byte* arena, size_t arenaSize, size_t n)
         : lasting_(arena, arena + LastingBytes(n)), phase_(arena + LastingBytes(n), arena + arenaSize),
-          phaseStart_(arena + LastingBytes(n)), arenaEnd_(arena + arenaSize), sa(Alloc(&lasting_)),
-          rank(Alloc(&lasting_)), runs(Alloc(&lasting_)) {}
+          phaseStart_(arena + LastingBytes(n)), arenaEnd_(arena + arenaSize), runs(Alloc(&lasting_)) {}
     // The working memory of a new phase: what the last one allocated must not be used again.
     Alloc NextPhase() {
         phase_.Restart(phaseStart_, arenaEnd_);
         return Alloc(&phase_);
     }
-    // The lasting part takes no more: later phases start where it ends, and anything it is
-    // still asked for comes from the heap.
-    void SealLasting() {
-        constexpr uintptr_t kLine = 64;
-        phaseStart_ = reinterpret_cast<std::byte*>(
-            (reinterpret_cast<uintptr_t>(lasting_.next()) + kLine - 1) & ~(kLine - 1));
-        lasting_.Seal();
-    }
-    // Bytes the lasting part takes for a block of n bytes, with room for alignment.
-    static size_t LastingBytes(size_t n) {
-        return 2 * (2 * n + 2) * sizeof(int32_t) + 11 * n * sizeof(uint16_t) + 256;
-    }
+    // Bytes the lasting part takes for a block of n bytes: the runs' eleven arrays, of an even
+    // number of bytes each, so one after the other.
+    static size_t LastingBytes(size_t n) { return (11 * n * sizeof(uint16_t) + 63) & ~size_t{63}; }
 
   private:
     ArenaStretch lasting_, phase_;
@@ -45,7 +35,6 @@ struct Scratch {
     std::byte* arenaEnd_;
 
   public:
-    Vec<int32_t> sa, rank;
     Runs runs;
 };
 

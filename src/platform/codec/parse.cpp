@@ -76,13 +76,22 @@ CODEC_NEVER_INLINE void ParseCoveredStretch(uint32_t from, uint32_t to, uint32_t
 }
 
 // Positions [from, to), none covered by a whole-length fill, priced and chosen from the top.
+// The runs and the sliding minima are read through locals of their own, so that the prices and
+// choices written in the loop cannot be taken to change them.
 void ParseUncovered(const Runs& runs, uint32_t from, uint32_t to, ParseScratch& w) {
     const uint32_t n = static_cast<uint32_t>(w.choice.size());
     uint32_t* cost = w.cost.data();
     Choice* choice = w.choice.data();
     const uint32_t* c = cost;
-    SlidingMin& nearLiteral = w.nearLiteral;
-    SlidingMin& farLiteral = w.farLiteral;
+    SlidingMin::Window nearLiteral = w.nearLiteral.window();
+    SlidingMin::Window farLiteral = w.farLiteral.window();
+    const uint16_t* byteFill = runs.byteFill.data();
+    const uint16_t* increasing = runs.increasing.data();
+    const uint16_t* relative = runs.relative.length.data();
+    const uint16_t* wordFill = runs.wordFill.data();
+    const uint16_t* copy = runs.copy.length.data();
+    const uint16_t* inverted = runs.inverted.length.data();
+    const uint16_t* relativeInverted = runs.relativeInverted.length.data();
     for (uint32_t i = to; i-- > from;) {
         nearLiteral.Push(i + 1, i + 1 + c[i + 1]);
         if (i + kLongFirst <= n) farLiteral.Push(i + kLongFirst, i + kLongFirst + c[i + kLongFirst]);
@@ -103,16 +112,14 @@ void ParseUncovered(const Runs& runs, uint32_t from, uint32_t to, ParseScratch& 
             if (longest >= kLongFirst) offer(2 + operandBytes + c[i + longest], kind, i + longest);
         };
 
-        const uint32_t oneOperand = std::max({runs.byteFill[i], runs.increasing[i], runs.relative.length[i]});
-        const uint32_t twoOperands =
-            std::max({runs.wordFill[i], runs.copy.length[i], runs.inverted.length[i]});
-        const uint32_t relativeInverted =
-            std::min<uint32_t>(runs.relativeInverted.length[i], kRelativeInvertedMaxLength);
+        const uint32_t oneOperand = std::max({byteFill[i], increasing[i], relative[i]});
+        const uint32_t twoOperands = std::max({wordFill[i], copy[i], inverted[i]});
+        const uint32_t seventh = std::min<uint32_t>(relativeInverted[i], kRelativeInvertedMaxLength);
         offerRun(oneOperand, 1, ChunkKind::kOneOperand);
         offerRun(twoOperands, 2, ChunkKind::kTwoOperands);
         // Command 7 has only the two-byte header; its shorter runs are covered by command 5.
-        if (relativeInverted > oneOperand && relativeInverted >= kLongFirst)
-            offer(2 + 1 + c[i + relativeInverted], ChunkKind::kOneOperand, i + relativeInverted);
+        if (seventh > oneOperand && seventh >= kLongFirst)
+            offer(2 + 1 + c[i + seventh], ChunkKind::kOneOperand, i + seventh);
 
         const uint32_t literal = std::min<uint32_t>(n - i, kLongMaxLength);
         const SlidingMin::Entry s = nearLiteral.Min(i + std::min<uint32_t>(literal, kShortMaxLength));
@@ -124,6 +131,8 @@ void ParseUncovered(const Runs& runs, uint32_t from, uint32_t to, ParseScratch& 
         cost[i] = best;
         choice[i] = {static_cast<ChunkKind>(pick >> 16), static_cast<uint16_t>(pick)};
     }
+    w.nearLiteral.window() = nearLiteral;
+    w.farLiteral.window() = farLiteral;
 }
 
 // The lowest position of the stretch down from `to` whose positions are all covered by a

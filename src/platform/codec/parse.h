@@ -22,43 +22,60 @@ class SlidingMin {
         uint32_t value;
     };
     static constexpr size_t kWidth = kLongMaxLength;
+    // The entries and the range kept: a loop takes a copy of its own, which nothing it writes
+    // elsewhere can be taken to change, and hands it back.
+    class Window {
+      public:
+        void Push(uint32_t pos, uint32_t value) {
+            while (top_ > bottom_ && At(top_ - 1).value >= value)
+                --top_;
+            At(top_++) = {pos, value};
+        }
+        // Minimum over [latest position, last]; last is below the latest push + kWidth and at or
+        // above every later query's.
+        Entry Min(uint32_t last) {
+            while (At(bottom_).pos > last)
+                ++bottom_;
+            return At(bottom_);
+        }
+
+      private:
+        friend class SlidingMin;
+        // At most kWidth + 1 entries are in the range when a push comes.
+        static constexpr size_t kMask = 2 * kWidth - 1;
+        Entry& At(size_t k) { return items_[k & kMask]; }
+        Entry* items_ = nullptr;
+        size_t bottom_ = 0, top_ = 0;
+    };
+
     explicit SlidingMin(Alloc a) : alloc_(a) {}
     void Clear() {
-        if (items_ == nullptr) items_ = alloc_.allocate_object<Entry>(kMask + 1);
-        bottom_ = top_ = 0;
+        if (window_.items_ == nullptr) window_.items_ = alloc_.allocate_object<Entry>(Window::kMask + 1);
+        window_.bottom_ = window_.top_ = 0;
     }
-    void Push(uint32_t pos, uint32_t value) {
-        while (top_ > bottom_ && At(top_ - 1).value >= value)
-            --top_;
-        At(top_++) = {pos, value};
-    }
-    // Minimum over [latest position, last]; last is below the latest push + kWidth and at or
-    // above every later query's.
-    Entry Min(uint32_t last) {
-        while (At(bottom_).pos > last)
-            ++bottom_;
-        return At(bottom_);
-    }
+    void Push(uint32_t pos, uint32_t value) { window_.Push(pos, value); }
+    Entry Min(uint32_t last) { return window_.Min(last); }
+    Window& window() { return window_; }
 
   private:
-    // At most kWidth + 1 entries are in the range when a push comes.
-    static constexpr size_t kMask = 2 * kWidth - 1;
-    Entry& At(size_t k) { return items_[k & kMask]; }
     // From the compression's monotonic arena, given back with it.
     Alloc alloc_;
-    Entry* items_ = nullptr;
-    size_t bottom_ = 0, top_ = 0;
+    Window window_;
 };
 
 // Chunk kinds by cost: literal (header + length), one operand byte (byte fill, increasing fill,
 // relative copies), two operand bytes (word fill, absolute copies).
 enum class ChunkKind : uint8_t { kLiteral, kOneOperand, kTwoOperands };
 
-// Left uninitialised where it is made: the parse sets every position's choice.
+// Left uninitialised where it is made: the parse sets every position's choice. In two bytes, so
+// that a full block's choices, runs and prices fit in one huge page of the arena.
 struct Choice {
-    ChunkKind kind;
-    uint16_t length;
+    Choice() = default;
+    constexpr Choice(ChunkKind k, uint16_t l) : kind(k), length(l & 0x3FFF) {}
+    ChunkKind kind : 2;
+    uint16_t length : 14;
 };
+static_assert(sizeof(Choice) == 2);
 
 // The parse's prices and choices, the stream and the walk that checks it.
 struct ParseScratch {
