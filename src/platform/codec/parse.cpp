@@ -17,11 +17,12 @@ constexpr uint32_t kLongFirst = kShortMaxLength + 1;
 // on none of the others' when count <= kShortMaxLength: the compiler vectorises the loop.
 CODEC_ALWAYS_INLINE void PriceFills(uint32_t* __restrict cost, const uint32_t* __restrict shortEnd,
                                     const uint32_t* __restrict longEnd, Choice* choice, uint32_t count) {
-    // The choices as words, so that they are stored as the prices are.
-    static_assert(sizeof(Choice) == sizeof(uint32_t));
-    const uint32_t shortChoice = std::bit_cast<uint32_t>(Choice{ChunkKind::kOneOperand, kShortMaxLength});
-    const uint32_t longChoice = std::bit_cast<uint32_t>(Choice{ChunkKind::kOneOperand, kLongMaxLength});
-    uint32_t chosen[kShortMaxLength];
+    // The choices as 16-bit words, so that they are stored as the prices are.
+    using ChoiceWord = uint16_t;
+    static_assert(sizeof(Choice) == sizeof(ChoiceWord));
+    const ChoiceWord shortChoice = std::bit_cast<ChoiceWord>(Choice{ChunkKind::kOneOperand, kShortMaxLength});
+    const ChoiceWord longChoice = std::bit_cast<ChoiceWord>(Choice{ChunkKind::kOneOperand, kLongMaxLength});
+    ChoiceWord chosen[kShortMaxLength];
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t shortPrice = 2 + shortEnd[k];
         const uint32_t longPrice = 3 + longEnd[k];
