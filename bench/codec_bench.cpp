@@ -1,14 +1,15 @@
 // Speed and size of the block codec.
 //   codec_bench [--benchmark_...]        runs the benchmark suite on generated blocks; the
 //                                        FirstCall rows time what a user waits for (a $10000-byte
-//                                        block compressed by a thread that has not compressed
-//                                        before), next to zlib at level 9 on the same data when
-//                                        the benchmark is built with zlib; the AgainstZlib9 rows
-//                                        time the codec and zlib at level 9 in turn on level rows,
-//                                        sparse, dense and shape tiles, text, zeros and random
-//                                        bytes and give the ratios of their medians
-//                                        (wall time, and CPU time, which a busy machine disturbs
-//                                        less)
+//                                        block compressed by a fresh process, each iteration a
+//                                        child of its own), next to zlib at level 9 on the same
+//                                        data when the benchmark is built with zlib; the
+//                                        AgainstZlib9 rows time the codec and zlib at level 9 in
+//                                        turn on level rows, sparse, dense and shape tiles, text,
+//                                        zeros and random bytes, warm and as first calls, and give
+//                                        the ratios of their medians (wall time, and CPU time,
+//                                        which a busy machine disturbs less)
+//   codec_bench --first-call KIND CODER  the child of a first-call row (CODER codec or zlib9)
 //   codec_bench FILE... [--out DIR]      compresses each file's first $10000 bytes, prints the
 //                                        sizes and times (the first call of the process, which
 //                                        also sets up the working memory, and the median of
@@ -120,52 +121,6 @@ void Probe(benchmark::State& state, Generator make) {
         benchmark::DoNotOptimize(DecompressBlock(stream, 0, out, sizeof out));
 }
 
-// Runs `work` on a thread of its own, which starts without the working memory an earlier call
-// leaves to its thread, and returns the wall time of `work` alone in seconds.
-template <typename Work> double OnFreshThread(Work work) {
-    double seconds = 0;
-    std::thread([&] {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }).join();
-    return seconds;
-}
-
-// The first compression of a thread, as after opening a window: a full-size block.
-void CompressFirstCall(benchmark::State& state, Generator make) {
-    const Bytes data = make(kCodecMaxSize, 1);
-    size_t compressed = 0;
-    for (auto _ : state) {
-        Bytes stream;
-        state.SetIterationTime(OnFreshThread([&] { stream = CompressBlock(data); }));
-        compressed = stream.size();
-    }
-    state.counters["compressed"] = static_cast<double>(compressed);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
-}
-
-#if defined(VORNA_BENCH_ZLIB)
-// What the first calls are measured against: zlib at its smallest level on the same block.
-void Zlib9FirstCall(benchmark::State& state, Generator make) {
-    const Bytes data = make(kCodecMaxSize, 1);
-    Bytes stream(compressBound(static_cast<uLong>(data.size())));
-    uLongf compressed = 0;
-    for (auto _ : state) {
-        state.SetIterationTime(OnFreshThread([&] {
-            compressed = static_cast<uLongf>(stream.size());
-            if (compress2(stream.data(), &compressed, data.data(), static_cast<uLong>(data.size()), 9) !=
-                Z_OK)
-                compressed = 0;
-        }));
-    }
-    if (compressed == 0) state.SkipWithError("zlib failed");
-    state.counters["compressed"] = static_cast<double>(compressed);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
-}
-#endif
-
-#if defined(VORNA_BENCH_ZLIB)
 // Wall time and the calling thread's CPU time of `work`, in seconds. The CPU time leaves out
 // the time the thread waits for a core, which a shared machine adds to the wall time at random.
 struct Times {
@@ -196,6 +151,95 @@ template <typename Work> Times MeasuredOnFreshThread(const Work& work) {
     return times;
 }
 
+// The blocks the first-call rows compress, by name, so that a child process makes the same one.
+struct Kind {
+    const char* name;
+    Generator make;
+};
+constexpr Kind kKinds[] = {
+    {"LevelData", LevelLike},   {"TileGraphics", TileGraphicsLike},
+    {"LevelRows", LevelRows},   {"SparseTiles", SparseTiles},
+    {"DenseTiles", DenseTiles}, {"ShapeTiles", TileGraphicsLike},
+    {"Text", TextLike},         {"Zeros", Zeros},
+    {"Random", RandomBytes},
+};
+
+Generator KindNamed(const std::string& name) {
+    for (const Kind& kind : kKinds)
+        if (name == kind.name) return kind.make;
+    return nullptr;
+}
+
+// The coders a first call is timed for.
+constexpr const char* kCodec = "codec";
+constexpr const char* kZlib9 = "zlib9";
+
+// A first call is the first compression of a process: the program's own working memory, the
+// heap zlib allocates from and the code itself all start cold, for the codec and for zlib alike.
+// A thread of a process that has compressed before would not do: the C library hands a new
+// thread the heap a finished one left, warm.
+//   codec_bench --first-call KIND CODER   makes the block, compresses it once, and prints the
+//                                         wall and CPU seconds and the stream's size
+int FirstCallChild(const std::string& kindName, const std::string& coder) {
+    const Generator make = KindNamed(kindName);
+    if (make == nullptr) {
+        std::fprintf(stderr, "no block kind %s\n", kindName.c_str());
+        return 2;
+    }
+    const Bytes data = make(kCodecMaxSize, 1);
+    size_t size = 0;
+    Times times;
+    if (coder == kCodec) {
+        times = Measured([&] { size = CompressBlock(data).size(); });
+#if defined(VORNA_BENCH_ZLIB)
+    } else if (coder == kZlib9) {
+        times = Measured([&] {
+            Bytes stream(compressBound(static_cast<uLong>(data.size())));
+            uLongf compressed = static_cast<uLongf>(stream.size());
+            if (compress2(stream.data(), &compressed, data.data(), static_cast<uLong>(data.size()), 9) ==
+                Z_OK)
+                size = compressed;
+        });
+#endif
+    } else {
+        std::fprintf(stderr, "no coder %s\n", coder.c_str());
+        return 2;
+    }
+    std::printf("%.9f %.9f %zu\n", times.wall, times.cpu, size);
+    return size == 0 ? 1 : 0;
+}
+
+// Runs this program as a child that times one first call; size 0 when it failed.
+Times FirstCallInFreshProcess(const char* kind, const char* coder, size_t& size) {
+    size = 0;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::string command = "'" + self.string() + "' --first-call " + kind + " " + coder;
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) return {};
+    Times times;
+    if (std::fscanf(child, "%lf %lf %zu", &times.wall, &times.cpu, &size) != 3) size = 0;
+    if (pclose(child) != 0) size = 0;
+    return times;
+}
+
+// The first compression of a process, as after starting the program: a full-size block.
+void FirstCall(benchmark::State& state, const char* kind, const char* coder) {
+    size_t compressed = 0;
+    for (auto _ : state) {
+        const Times times = FirstCallInFreshProcess(kind, coder, compressed);
+        if (compressed == 0) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        state.SetIterationTime(times.wall);
+    }
+    state.counters["compressed"] = static_cast<double>(compressed);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kCodecMaxSize));
+}
+
+#if defined(VORNA_BENCH_ZLIB)
 // Memory for zlib's state, handed out in turn and taken back all at once before each call.
 struct ZlibMemory {
     std::vector<unsigned char> buffer = std::vector<unsigned char>(size_t{1} << 20);
@@ -216,26 +260,30 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// How a row's compressions meet memory and code: warm (a thread that has compressed before), as
+// the first call of a fresh thread (the codec's working memory is fresh, while zlib's heap is the
+// one a finished thread left, mostly warm), or as the first call of a fresh process (both cold).
+enum class Call { kWarm, kFreshThread, kFreshProcess };
+
 // The codec and zlib at level 9 on the same full-size block, timed in turn in every iteration so
 // that both meet the same load: the medians in ms and their ratio (what the codec's speed goals
-// are about), of the wall time and of the thread's CPU time. `firstCall`: each compression on a
-// fresh thread, as a first call; otherwise on a thread that has compressed before.
-void AgainstZlib9(benchmark::State& state, Generator make, bool firstCall) {
-    const Bytes data = make(kCodecMaxSize, 1);
+// are about), of the wall time and of the thread's CPU time.
+void AgainstZlib9(benchmark::State& state, const char* kind, Call call) {
+    const Bytes data = KindNamed(kind)(kCodecMaxSize, 1);
     Bytes zlibStream(compressBound(static_cast<uLong>(data.size())));
-    size_t codecSize = 0;
-    uLongf zlibSize = 0;
+    size_t codecSize = 0, zlibSize = 0;
     const auto codec = [&] { codecSize = CompressBlock(data).size(); };
     // Warm, zlib sets up its state in memory kept from call to call, as the codec does (so the
     // process's heap cannot make it fault in fresh pages); a first call sets it up as compress2
     // does, in memory of its own.
     ZlibMemory memory;
     const auto zlib = [&] {
-        zlibSize = static_cast<uLongf>(zlibStream.size());
-        if (firstCall) {
-            if (compress2(zlibStream.data(), &zlibSize, data.data(), static_cast<uLong>(data.size()), 9) !=
+        zlibSize = 0;
+        if (call != Call::kWarm) {
+            uLongf compressed = static_cast<uLongf>(zlibStream.size());
+            if (compress2(zlibStream.data(), &compressed, data.data(), static_cast<uLong>(data.size()), 9) ==
                 Z_OK)
-                zlibSize = 0;
+                zlibSize = compressed;
             return;
         }
         memory.used = 0;
@@ -243,28 +291,33 @@ void AgainstZlib9(benchmark::State& state, Generator make, bool firstCall) {
         stream.zalloc = &ZlibMemory::Allocate;
         stream.zfree = &ZlibMemory::Free;
         stream.opaque = &memory;
-        if (deflateInit(&stream, 9) != Z_OK) {
-            zlibSize = 0;
-            return;
-        }
+        if (deflateInit(&stream, 9) != Z_OK) return;
         stream.next_in = const_cast<Bytef*>(data.data());
         stream.avail_in = static_cast<uInt>(data.size());
         stream.next_out = zlibStream.data();
         stream.avail_out = static_cast<uInt>(zlibStream.size());
-        zlibSize = deflate(&stream, Z_FINISH) == Z_STREAM_END ? static_cast<uLongf>(stream.total_out) : 0;
+        if (deflate(&stream, Z_FINISH) == Z_STREAM_END) zlibSize = stream.total_out;
         deflateEnd(&stream);
     };
-    const auto run = [firstCall](const auto& work) {
-        return firstCall ? MeasuredOnFreshThread(work) : Measured(work);
+    const auto run = [call, kind](const auto& work, const char* coder, size_t& size) {
+        switch (call) {
+        case Call::kWarm:
+            return Measured(work);
+        case Call::kFreshThread:
+            return MeasuredOnFreshThread(work);
+        case Call::kFreshProcess:
+            return FirstCallInFreshProcess(kind, coder, size);
+        }
+        return Times{};
     };
-    if (!firstCall) {
+    if (call == Call::kWarm) {
         codec();
         zlib();
     }
     std::vector<double> codecWall, zlibWall, codecCpu, zlibCpu;
     for (auto _ : state) {
-        const Times c = run(codec);
-        const Times z = run(zlib);
+        const Times c = run(codec, kCodec, codecSize);
+        const Times z = run(zlib, kZlib9, zlibSize);
         codecWall.push_back(c.wall);
         codecCpu.push_back(c.cpu);
         zlibWall.push_back(z.wall);
@@ -282,32 +335,39 @@ void AgainstZlib9(benchmark::State& state, Generator make, bool firstCall) {
 }
 
 #define AGAINST_ZLIB ->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond)
-BENCHMARK_CAPTURE(AgainstZlib9, LevelRows, LevelRows, false) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, SparseTiles, SparseTiles, false) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, DenseTiles, DenseTiles, false) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, ShapeTiles, TileGraphicsLike, false) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, Text, TextLike, false) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, Zeros, Zeros, false) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, Random, RandomBytes, false) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, LevelRowsFirstCall, LevelRows, true) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, SparseTilesFirstCall, SparseTiles, true) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, DenseTilesFirstCall, DenseTiles, true) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, ShapeTilesFirstCall, TileGraphicsLike, true) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, TextFirstCall, TextLike, true) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, ZerosFirstCall, Zeros, true) AGAINST_ZLIB;
-BENCHMARK_CAPTURE(AgainstZlib9, RandomFirstCall, RandomBytes, true) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, LevelRows, "LevelRows", Call::kWarm) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, SparseTiles, "SparseTiles", Call::kWarm) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, DenseTiles, "DenseTiles", Call::kWarm) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, ShapeTiles, "ShapeTiles", Call::kWarm) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, Text, "Text", Call::kWarm) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, Zeros, "Zeros", Call::kWarm) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, Random, "Random", Call::kWarm) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, LevelRowsFirstCall, "LevelRows", Call::kFreshThread) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, LevelRowsFreshProcess, "LevelRows", Call::kFreshProcess) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, SparseTilesFirstCall, "SparseTiles", Call::kFreshThread) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, SparseTilesFreshProcess, "SparseTiles", Call::kFreshProcess) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, DenseTilesFirstCall, "DenseTiles", Call::kFreshThread) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, DenseTilesFreshProcess, "DenseTiles", Call::kFreshProcess) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, ShapeTilesFirstCall, "ShapeTiles", Call::kFreshThread) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, ShapeTilesFreshProcess, "ShapeTiles", Call::kFreshProcess) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, TextFirstCall, "Text", Call::kFreshThread) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, TextFreshProcess, "Text", Call::kFreshProcess) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, ZerosFirstCall, "Zeros", Call::kFreshThread) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, ZerosFreshProcess, "Zeros", Call::kFreshProcess) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, RandomFirstCall, "Random", Call::kFreshThread) AGAINST_ZLIB;
+BENCHMARK_CAPTURE(AgainstZlib9, RandomFreshProcess, "Random", Call::kFreshProcess) AGAINST_ZLIB;
 #endif
 
-#define FIRST_CALL ->UseManualTime()->Unit(benchmark::kMicrosecond)
-BENCHMARK_CAPTURE(CompressFirstCall, LevelData, LevelLike) FIRST_CALL;
-BENCHMARK_CAPTURE(CompressFirstCall, TileGraphics, TileGraphicsLike) FIRST_CALL;
-BENCHMARK_CAPTURE(CompressFirstCall, LevelRows, LevelRows) FIRST_CALL;
-BENCHMARK_CAPTURE(CompressFirstCall, SparseTiles, SparseTiles) FIRST_CALL;
+#define FIRST_CALL ->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond)
+BENCHMARK_CAPTURE(FirstCall, LevelData, "LevelData", kCodec) FIRST_CALL;
+BENCHMARK_CAPTURE(FirstCall, TileGraphics, "TileGraphics", kCodec) FIRST_CALL;
+BENCHMARK_CAPTURE(FirstCall, LevelRows, "LevelRows", kCodec) FIRST_CALL;
+BENCHMARK_CAPTURE(FirstCall, SparseTiles, "SparseTiles", kCodec) FIRST_CALL;
 #if defined(VORNA_BENCH_ZLIB)
-BENCHMARK_CAPTURE(Zlib9FirstCall, LevelData, LevelLike) FIRST_CALL;
-BENCHMARK_CAPTURE(Zlib9FirstCall, TileGraphics, TileGraphicsLike) FIRST_CALL;
-BENCHMARK_CAPTURE(Zlib9FirstCall, LevelRows, LevelRows) FIRST_CALL;
-BENCHMARK_CAPTURE(Zlib9FirstCall, SparseTiles, SparseTiles) FIRST_CALL;
+BENCHMARK_CAPTURE(FirstCall, LevelDataZlib9, "LevelData", kZlib9) FIRST_CALL;
+BENCHMARK_CAPTURE(FirstCall, TileGraphicsZlib9, "TileGraphics", kZlib9) FIRST_CALL;
+BENCHMARK_CAPTURE(FirstCall, LevelRowsZlib9, "LevelRows", kZlib9) FIRST_CALL;
+BENCHMARK_CAPTURE(FirstCall, SparseTilesZlib9, "SparseTiles", kZlib9) FIRST_CALL;
 #endif
 
 #define CODEC_SIZES ->Arg(0x1000)->Arg(0x4000)->Arg(0x10000)->Unit(benchmark::kMicrosecond)
@@ -391,6 +451,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     std::string outDir;
     std::vector<char*> benchArgs = {argv[0]};
+    if (argc == 4 && std::string(argv[1]) == "--first-call") return FirstCallChild(argv[2], argv[3]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--out") {
