@@ -273,12 +273,14 @@ bool RunStartupUpdateCheck(Program& program) {
     // Nothing to close yet: the main window does not exist before the settings are loaded.
     hooks.StartUpdater = StartUpdaterProgram;
     hooks.Log = [&program](const std::string& line) { program.State.Log.AddTaskLogLine(line); };
-    // The version file comes quietly within its deadline (the only downloads given one); the
-    // updater and its sum, after the user's Yes, show their progress with Cancel.
+    // The version file comes quietly, before the first window; the updater and its sum, after
+    // the user's Yes, show their progress with Cancel.
+    hooks.DownloadVersionFile = [](const std::string& localPath, const std::string& url, uint64_t maxBytes,
+                                   const TransferLimits& limits) {
+        return DownloadUrlToFile(localPath, url, maxBytes, limits, KeepWindowsAnswering());
+    };
     hooks.Download = [](const std::string& localPath, const std::string& url, uint64_t maxBytes,
                         const TransferLimits& limits) {
-        if (limits.Total.count() > 0)
-            return DownloadUrlToFile(localPath, url, maxBytes, limits, KeepWindowsAnswering());
         return DownloadWithProgress(nullptr, localPath, url, maxBytes, limits);
     };
     return CheckForUpdates(false, ProgramUpdateContext(StartupCheckUpdatesOn()), hooks) ==

@@ -31,8 +31,6 @@ struct ViewOptions {
     bool CheckUpdate = false;
     // "Room State Pointers": the move box of each pointer, as a check box value (0, 1, 2 grey).
     std::array<uint8_t, kSettingsOverwritePointerCount> OverwritePointer{};
-    // The quick-BTS slots of the block brush panel as their words (0: empty slot).
-    std::array<uint16_t, kSettingsQuickBtsSlotCount> QuickBtsWords{};
     // The Tileset Editor's "Allow Clipboard Selection" as a check box value.
     uint8_t ClipboardSelect = 0;
     // The Map Editor's "Full Map" and "Display Map Icons" as check box values.

@@ -154,8 +154,15 @@ LevelEditor::LevelEditor(AppState& state, EditorServices& services, std::unique_
         bar->setPageStep(16); // one screen
         ScrollsView(*bar);
     }
-    connect(MapHScroll1, &QScrollBar::valueChanged, this, [this] { MapHScroll1_Change(); });
-    connect(MapVScroll1, &QScrollBar::valueChanged, this, [this] { MapVScroll1_Change(); });
+    // A bar moved by the user or by code: the canvas moves, then follows the view.
+    connect(MapHScroll1, &QScrollBar::valueChanged, this, [this] {
+        MapHScroll1_Change();
+        FollowRoomView();
+    });
+    connect(MapVScroll1, &QScrollBar::valueChanged, this, [this] {
+        MapVScroll1_Change();
+        FollowRoomView();
+    });
     MapClicker = NewButton(FakeFrame1, "MapClicker", -1, "__");
     connect(MapClicker, &QPushButton::clicked, this, [this] { MapClicker_Click(); });
 
@@ -304,12 +311,8 @@ void LevelEditor::LayOutView(int wantedWidth, int wantedHeight) {
     // A size larger than the screen's available area (stored or chosen for another screen)
     // gives a view the area holds, scrolled.
     QSize fitted(wantedWidth + kScrollBarThickness, wantedHeight + kScrollBarThickness);
-    if (const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = shownOn->availableGeometry();
-        const QMargins frame = FrameMarginsOf(*this);
-        fitted = fitted.boundedTo(
-            QSize(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom()));
-    }
+    if (const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen())
+        fitted = fitted.boundedTo(LargestClientSize(shownOn->availableGeometry(), FrameMarginsOf(*this)));
     const int width = std::max(fitted.width(), 2 * kScrollBarThickness);
     const int height = std::max(fitted.height(), 2 * kScrollBarThickness);
     const int viewWidth = width - kScrollBarThickness;
@@ -341,10 +344,8 @@ void LevelEditor::ApplyRoomViewSizing(const RoomViewSizing& sizing) {
         MapHScroll1->setValue(sizing.HScrollValue);
         MapVScroll1->setValue(sizing.VScrollValue);
     }
-    applyingSizing_ = true;
     MapHScroll1_Change();
     MapVScroll1_Change();
-    applyingSizing_ = false;
     FollowRoomView();
 }
 
@@ -406,14 +407,12 @@ void LevelEditor::MapHScroll1_Change() {
         LiquidMarkersForScroll(value, tileSize, MapHScroll1->width(), RoomLevel->width(), width());
     Layer3Picture1->move(liquid.Left, Layer3Picture1->y());
     Layer3Picture2->move(liquid.Right, Layer3Picture2->y());
-    if (!applyingSizing_) FollowRoomView();
 }
 
 void LevelEditor::MapVScroll1_Change() {
     QWidget* canvas = ScrolledCanvas();
     canvas->move(canvas->x(), CanvasOffsetForScroll(MapVScroll1->value(), state_.Geometry.TileSize,
                                                     canvas->height(), MapHScroll1->y()));
-    if (!applyingSizing_) FollowRoomView();
 }
 
 void LevelEditor::MapClicker_Click() {

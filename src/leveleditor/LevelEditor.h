@@ -255,7 +255,6 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // size change).
     void FollowRoomView();
     bool blockBrushLinked_ = false;
-    bool applyingSizing_ = false; // the bars' handlers leave FollowRoomView to the end of it
     bool leftStrokeOpen_ = false; // a left press reached the canvas; its release pushes the undo step
     ClipPreviewPictures clipPreview_;
 

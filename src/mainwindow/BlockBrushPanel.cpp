@@ -21,6 +21,7 @@
 #include "core/hex_address.h"
 #include "core/quick_bts.h"
 #include "document/AppState.h"
+#include "mainwindow/settings_apply.h"
 #include "platform/bitmap_image.h"
 #include "render/panel_pictures.h"
 #include "render/special_bts_icons.h"
@@ -535,7 +536,6 @@ void BlockBrushPanel::QuickBTS_DragDrop(int index, BlockBrushDragSource source) 
     const std::optional<std::string> tag = QuickBtsTagForDrop(source, last, ReSpawning1->isChecked());
     if (!tag) return;
     SetTag(*QuickBTS[index], QString::fromStdString(*tag));
-    state_.Options.QuickBtsWords[static_cast<size_t>(index)] = QuickBtsWordFromTag(*tag);
     const bool slope = source == BlockBrushDragSource::Slopes1;
     const QRect cell = slope ? QRect(BTSTarget[0]->pos(), QSize(kSheetCell, kSheetCell))
                              : QRect(kSheetCell * last, 0, kSheetCell, kSheetCell);
@@ -546,6 +546,25 @@ void BlockBrushPanel::QuickBTS_DragDrop(int index, BlockBrushDragSource source) 
         painter.drawPixmap(1, 1, (slope ? Slopes1 : Special1[0])->pixmap().copy(cell));
     }
     QuickBTS[index]->setPixmap(picture);
+}
+
+std::array<uint16_t, kSettingsQuickBtsSlotCount> BlockBrushPanel::QuickBtsWords() const {
+    std::array<uint16_t, kSettingsQuickBtsSlotCount> words{};
+    for (size_t slot = 0; slot < words.size() && slot < QuickBTS.size(); ++slot)
+        words[slot] = QuickBtsWordFromTag(Tag(*QuickBTS[slot]).toStdString());
+    return words;
+}
+
+void BlockBrushPanel::ShowQuickBtsWords(const std::array<uint16_t, kSettingsQuickBtsSlotCount>& words) {
+    for (size_t slot = 0; slot < words.size() && slot < QuickBTS.size(); ++slot) {
+        QLabel& box = *QuickBTS[slot];
+        SetTag(box, QString::fromStdString(QuickBtsTagFromWord(words[slot])));
+        // The word as the Tag gives it back.
+        const uint16_t word = QuickBtsWordFromTag(Tag(box).toStdString());
+        if (word == 0) continue;
+        box.setPixmap(QuickBtsSlotPicture(QuickBtsIconFromWord(word), Slopes1 ? Slopes1->pixmap() : QPixmap(),
+                                          Special1.empty() ? QPixmap() : Special1[0]->pixmap()));
+    }
 }
 
 void BlockBrushPanel::SetSavedBTS(int index) {

@@ -2,11 +2,14 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/settings_files.h"
 #include "document/block_brush.h"
 #include "render/slope_chooser.h"
 #include "widgets/block_brush_kit.h"
@@ -65,6 +68,11 @@ class BlockBrushPanel : public QWidget, public BlockBrushPanelLink {
     void RedrawSlopeSheet();
     // F11 (0) and F12 (1): applies the quick slot at the canvas cursor.
     void SetSavedBTS(int index) override;
+    // The quick slots as the settings keep them: each slot's word from its Tag (0: empty). The
+    // slots' Tags are the one record of what they hold.
+    std::array<uint16_t, kSettingsQuickBtsSlotCount> QuickBtsWords() const;
+    // Stored slots back on the panel: each slot's Tag from its word, and its icon.
+    void ShowQuickBtsWords(const std::array<uint16_t, kSettingsQuickBtsSlotCount>& words);
     // The values a drag of `source` carries when it is dropped now.
     BlockBrushDrop DropOf(BlockBrushDragSource source) const;
     // The clipboard section's "X Flip" and "Y Flip" boxes; their clicks mirror the active clip

@@ -181,7 +181,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     const ViewOptions& Options() const;
     void ShowViewOptionMarks();
     void ShowOverwritePointerOptions();
-    void ShowQuickBtsSlots();
     void mnuLevelSize_Click(int index);
     void mnuLevelTileSize_Click(int index);
     void mnuTableTileSize_Click(int index);

@@ -4,11 +4,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QMenu>
 
 #include "core/app_paths.h"
-#include "core/quick_bts.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "graphics/TilesetEditor.h"
@@ -374,11 +372,6 @@ void Vorna::BindViewOptions() {
         connect(box, &QCheckBox::stateChanged, this, write);
         write();
     }
-    for (size_t slot = 0; slot < state_.Options.QuickBtsWords.size(); ++slot)
-        state_.Options.QuickBtsWords[slot] =
-            BlockBrush && slot < BlockBrush->QuickBTS.size()
-                ? QuickBtsWordFromTag(Tag(*BlockBrush->QuickBTS[slot]).toStdString())
-                : 0;
 }
 
 const ViewOptions& Vorna::Options() const {
@@ -409,22 +402,4 @@ void Vorna::ShowOverwritePointerOptions() {
             ShowCheckBoxValue(*box, options[i]);
             options[i] = CheckBoxValue(*box);
         }
-}
-
-void Vorna::ShowQuickBtsSlots() {
-    if (!BlockBrush) return;
-    for (size_t slot = 0; slot < BlockBrush->QuickBTS.size() && slot < state_.Options.QuickBtsWords.size();
-         ++slot) {
-        // The slot's word as its Tag gives it back.
-        uint16_t& word = state_.Options.QuickBtsWords[slot];
-        const std::string tag = QuickBtsTagFromWord(word);
-        QLabel& box = *BlockBrush->QuickBTS[slot];
-        SetTag(box, QString::fromStdString(tag));
-        word = QuickBtsWordFromTag(tag);
-        if (word == 0) continue;
-        const QLabel* special = BlockBrush->Special1.empty() ? nullptr : BlockBrush->Special1[0];
-        box.setPixmap(QuickBtsSlotPicture(QuickBtsIconFromWord(word),
-                                          BlockBrush->Slopes1 ? BlockBrush->Slopes1->pixmap() : QPixmap(),
-                                          special ? special->pixmap() : QPixmap()));
-    }
 }

@@ -16,7 +16,6 @@
 #include "widgets/window_placement.h"
 
 namespace {
-constexpr int kLevelEditorIndex = 0;
 constexpr int kTaskLogIndex = 6;
 } // namespace
 
@@ -28,13 +27,10 @@ void Vorna::OpenWindows(int index, bool forceOpen) {
         return;
     }
     QWidget* window = windows_.ManagedWindowAt(index);
-    // A window with a place comes back there, inside a screen (screens change between starts);
-    // the level editor with none opens beside the main window, the others where the system
-    // puts new windows.
-    if (WindowHasPlace(*window))
-        KeepWindowOnScreen(*window);
-    else if (index == kLevelEditorIndex)
-        PlaceBeside(*window, *this);
+    // The show places the window (FitWindowsAtEachShow): at its place, inside a screen (screens
+    // change between starts), or with none beside the main window. A window already shown gets
+    // no show: it only comes back inside a screen.
+    if (window->isVisible()) KeepWindowOnScreen(*window);
     window->show();
     window->raise();
     mnuWindows[index]->setChecked(true);

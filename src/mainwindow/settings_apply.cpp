@@ -16,8 +16,10 @@
 
 #include "core/twips.h"
 #include "document/AppState.h"
+#include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "render/slope_chooser.h"
 #include "widgets/control_habits.h"
 #include "widgets/window_placement.h"
 
@@ -31,7 +33,6 @@ constexpr int kSectionsPerPage = 10;
 // The debug section is hidden at 15 twips and counts as shown above 100.
 constexpr int kDebugSectionShownAboveTwips = 100;
 // The quick-BTS slot picture.
-constexpr int kQuickBtsSlotSide = 22;
 constexpr int kQuickBtsCell = 16;
 const QColor kQuickBtsBackground(40, 40, 40);
 // A stored window edge counts as on screen when this point of its caption lies on a screen.
@@ -198,8 +199,7 @@ void ApplySettings(const ProgramSettings& stored, AppState& state, WindowRegistr
 
     view.OverwritePointer = stored.OverwritePointer;
     main.ShowOverwritePointerOptions();
-    view.QuickBtsWords = stored.QuickBtsWords;
-    main.ShowQuickBtsSlots();
+    if (main.BlockBrush) main.BlockBrush->ShowQuickBtsWords(stored.QuickBtsWords);
     for (int section = 0; section < kSettingsSectionCount; ++section)
         if (stored.SectionStates[section] == 1) CollapseSection(main, section);
 
@@ -266,7 +266,7 @@ ProgramSettings CollectSettings(AppState& state, WindowRegistry& windows) {
 
     s.ClipboardSelect = view.ClipboardSelect;
     s.OverwritePointer = view.OverwritePointer;
-    s.QuickBtsWords = view.QuickBtsWords;
+    if (main.BlockBrush) s.QuickBtsWords = main.BlockBrush->QuickBtsWords();
     s.MapFullMap = view.MapFullMap;
     s.MapShowIcons = view.MapShowIcons;
     return s;

@@ -79,8 +79,8 @@ struct Fetched {
 // Downloads from the first address that answers. With a deadline every transfer gets only the
 // time left, and none starts once it has passed. A cancel, or a file that cannot be written,
 // ends the attempts.
-Fetched DownloadFirst(UpdateHooks& hooks, const fs::path& local, const std::vector<std::string>& urls,
-                      uint64_t maxBytes, TransferLimits limits,
+Fetched DownloadFirst(const UpdateDownload& download, const fs::path& local,
+                      const std::vector<std::string>& urls, uint64_t maxBytes, TransferLimits limits,
                       std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
     Fetched fetched;
     fetched.Last = {TransferEnd::Unreachable, {}};
@@ -92,7 +92,7 @@ Fetched DownloadFirst(UpdateHooks& hooks, const fs::path& local, const std::vect
             if (left.count() <= 0) break;
             limits.Total = left;
         }
-        fetched.Last = hooks.Download(local.string(), url, maxBytes, limits);
+        fetched.Last = download(local.string(), url, maxBytes, limits);
         if (fetched.Last.Ok()) {
             fetched.From = url;
             break;
@@ -140,8 +140,8 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
     const NetworkAddresses& a = context.Addresses;
     const fs::path updater = temp / "UpdateKo";
     const fs::path sha = temp / "UpdateKo.sha256";
-    const Fetched fetched =
-        DownloadFirst(hooks, updater, {a.UpdaterUrl, a.UpdaterFallbackUrl}, kUpdaterMaxBytes, kUpdaterLimits);
+    const Fetched fetched = DownloadFirst(hooks.Download, updater, {a.UpdaterUrl, a.UpdaterFallbackUrl},
+                                          kUpdaterMaxBytes, kUpdaterLimits);
     if (fetched.From.empty()) {
         SayDownloadFailed(hooks, updater, fetched.Last, kUpdateFailedText);
         return UpdateOutcome::Failed;
@@ -332,8 +332,9 @@ UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& contex
         return UpdateOutcome::NothingToDo;
     const fs::path versionFile = temp / "UpdateKo.vko";
     const auto deadline = std::chrono::steady_clock::now() + kVersionCheckTime;
-    const Fetched version = DownloadFirst(hooks, versionFile, {a.VersionUrl, a.VersionFallbackUrl},
-                                          kVersionFileMaxBytes, {}, deadline);
+    const Fetched version =
+        DownloadFirst(hooks.DownloadVersionFile ? hooks.DownloadVersionFile : hooks.Download, versionFile,
+                      {a.VersionUrl, a.VersionFallbackUrl}, kVersionFileMaxBytes, {}, deadline);
     if (version.From.empty()) {
         // No version found is no news; only what the user did or must know is said.
         if (version.Last.End == TransferEnd::NotWritten && hooks.Log)

@@ -77,16 +77,21 @@ inline constexpr std::chrono::seconds kVersionCheckTime{10};
 // one slower than 1 KiB/s over 10 s is given up on.
 inline constexpr TransferLimits kUpdaterLimits{1024, 10, std::chrono::milliseconds{0}};
 
+// Fetches a URL into a file, at most maxBytes of it, within the limits.
+using UpdateDownload = std::function<TransferResult(const std::string& localPath, const std::string& url,
+                                                    uint64_t maxBytes, const TransferLimits& limits)>;
+
 struct UpdateHooks {
     MessagePresenter* Messages = nullptr;
     std::function<void(const std::string&)> SetMenuCaption;
-    // Fetches a URL into a file, at most maxBytes of it, within the limits (a window gives the
-    // transfer its progress dialog here).
-    std::function<TransferResult(const std::string& localPath, const std::string& url, uint64_t maxBytes,
-                                 const TransferLimits& limits)>
-        Download =
-            [](const std::string& localPath, const std::string& url, uint64_t maxBytes,
-               const TransferLimits& limits) { return DownloadUrlToFile(localPath, url, maxBytes, limits); };
+    // The downloads of the check (a window gives the transfer its progress dialog here).
+    UpdateDownload Download = [](const std::string& localPath, const std::string& url, uint64_t maxBytes,
+                                 const TransferLimits& limits) {
+        return DownloadUrlToFile(localPath, url, maxBytes, limits);
+    };
+    // The version file's download, when it is to go otherwise than the rest (quietly, at
+    // start-up); missing: Download.
+    UpdateDownload DownloadVersionFile;
     // The program's ordinary close (its questions, then the settings save): false when the user
     // cancelled it. Missing: nothing to close yet (the start-up, before the main window).
     std::function<bool()> CloseProgram;

@@ -76,6 +76,75 @@ void SetClientPlace(QWidget& window, const QPoint& place) {
     if (!sized) window.setAttribute(Qt::WA_Resized, false);
 }
 
+// What placing one window needs to know besides the window: its frame margins and the screens.
+// Read once for all the steps of one placement; none of them changes either.
+struct Desktop {
+    QMargins Frame;
+    std::vector<ScreenArea> Screens;
+};
+
+Desktop DesktopOf(const QWidget& window) {
+    return {FrameMarginsOf(window), CurrentScreenAreas()};
+}
+
+// The available area of the screen nearest the window as it will show.
+QRect AvailableAreaOf(const QWidget& window, const Desktop& desktop) {
+    return NearestAvailableArea(FrameAround(window.geometry().topLeft(), ShownSize(window), desktop.Frame),
+                                desktop.Screens);
+}
+
+void PlaceWindowOn(QWidget& window, QPoint wantedClient, const Desktop& desktop) {
+    const QSize size = ShownSize(window);
+    const QRect area = NearestAvailableArea(FrameAround(wantedClient, size, desktop.Frame), desktop.Screens);
+    SetClientPlace(window, ClientPlaceInside(wantedClient, size, desktop.Frame, area));
+}
+
+void WidenForTitleOn(QWidget& window, const Desktop& desktop) {
+    const QSize size = ShownSize(window);
+    const int wanted = std::min(TitleFitWidth(window),
+                                LargestClientSize(AvailableAreaOf(window, desktop), desktop.Frame).width());
+    if (size.width() >= wanted) return;
+    if (window.minimumWidth() == window.maximumWidth()) {
+        // A fixed-width window without a layout keeps its controls centred. Only a fixed width
+        // is widened once for good: a window the user can narrow again would have its controls
+        // moved further at every show.
+        if (!window.layout()) {
+            const QPoint shift((wanted - size.width()) / 2, 0);
+            for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!child->isWindow()) child->move(child->pos() + shift);
+        }
+        window.setFixedWidth(wanted);
+    } else {
+        window.setMaximumWidth(std::max(window.maximumWidth(), wanted));
+        window.resize(wanted, size.height());
+    }
+}
+
+void FitWindowToScreenOn(QWidget& window, const Desktop& desktop) {
+    const QSize size = ShownSize(window);
+    const QSize most = LargestClientSize(AvailableAreaOf(window, desktop), desktop.Frame);
+    if (size.width() <= most.width() && size.height() <= most.height()) return;
+    window.setMinimumSize(window.minimumSize().boundedTo(most));
+    window.resize(size.boundedTo(most));
+}
+
+void MoveBelowMenuBarOn(QWidget& window, const QWidget& mainWindow, const Desktop& desktop) {
+    const auto* main = qobject_cast<const QMainWindow*>(&mainWindow);
+    const QWidget* bar = main ? main->menuWidget() : nullptr;
+    if (!bar || !bar->isVisible()) return;
+    const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    const QRect frame = FrameAround(window.geometry().topLeft(), window.size(), desktop.Frame);
+    if (!frame.intersects(barOnScreen)) return;
+    PlaceWindowOn(window,
+                  QPoint(frame.left() + desktop.Frame.left(), barOnScreen.bottom() + 1 + desktop.Frame.top()),
+                  desktop);
+}
+
+void PlaceClearOfMenuBarOn(QWidget& window, const QWidget& mainWindow, const Desktop& desktop) {
+    PlaceWindowOn(window, BesideClientPlace(FrameOf(mainWindow), desktop.Frame), desktop);
+    MoveBelowMenuBarOn(window, mainWindow, desktop);
+}
+
 // Centres its window at the window's first show, then goes. The show event comes before the
 // window is mapped, so the window appears at its place.
 class FirstShowCentring : public QObject {
@@ -110,16 +179,17 @@ class ShowFitting : public QObject {
         if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
         auto& window = static_cast<QWidget&>(*watched);
         if (!window.isWindow() || DrawsNoFrame(window)) return false;
-        WidenForTitle(window);
-        FitWindowToScreen(window);
+        const Desktop desktop = DesktopOf(window);
+        WidenForTitleOn(window, desktop);
+        FitWindowToScreenOn(window, desktop);
         if (WindowHasPlace(window) || &window == mainWindow_.data()) {
-            KeepWindowOnScreen(window);
+            PlaceWindowOn(window, window.geometry().topLeft(), desktop);
         } else if (qobject_cast<QDialog*>(&window) && window.parentWidget()) {
             // The toolkit has put the dialog over its owner; it stays its choice.
-            KeepWindowOnScreen(window);
+            PlaceWindowOn(window, window.geometry().topLeft(), desktop);
             window.setAttribute(Qt::WA_Moved, false);
         } else if (mainWindow_ && mainWindow_->isVisible()) {
-            PlaceClearOfMenuBar(window, *mainWindow_);
+            PlaceClearOfMenuBarOn(window, *mainWindow_, desktop);
         }
         return false;
     }
@@ -127,13 +197,6 @@ class ShowFitting : public QObject {
   private:
     QPointer<const QWidget> mainWindow_;
 };
-
-// The available area of the screen nearest the window as it will show.
-QRect AvailableAreaOf(const QWidget& window) {
-    return NearestAvailableArea(
-        FrameAround(window.geometry().topLeft(), ShownSize(window), FrameMarginsOf(window)),
-        CurrentScreenAreas());
-}
 
 } // namespace
 
@@ -211,10 +274,7 @@ std::vector<ScreenArea> CurrentScreenAreas() {
 }
 
 void PlaceWindow(QWidget& window, QPoint wantedClient) {
-    const QSize size = ShownSize(window);
-    const QMargins frame = FrameMarginsOf(window);
-    const QRect area = NearestAvailableArea(FrameAround(wantedClient, size, frame), CurrentScreenAreas());
-    SetClientPlace(window, ClientPlaceInside(wantedClient, size, frame, area));
+    PlaceWindowOn(window, wantedClient, DesktopOf(window));
 }
 
 void KeepWindowOnScreen(QWidget& window) {
@@ -222,8 +282,8 @@ void KeepWindowOnScreen(QWidget& window) {
 }
 
 void PlaceFrameAt(QWidget& window, QPoint frameCorner) {
-    const QMargins frame = FrameMarginsOf(window);
-    PlaceWindow(window, frameCorner + QPoint(frame.left(), frame.top()));
+    const Desktop desktop = DesktopOf(window);
+    PlaceWindowOn(window, frameCorner + QPoint(desktop.Frame.left(), desktop.Frame.top()), desktop);
 }
 
 void CentreWindowOn(QWidget& window, const QWidget* owner) {
@@ -235,16 +295,13 @@ void CentreWindowOn(QWidget& window, const QWidget* owner) {
         if (!screen) return;
         around = screen->availableGeometry();
     }
-    PlaceWindow(window, CentredClientPlace(around, ShownSize(window), FrameMarginsOf(window)));
-    if (owner) MoveBelowMenuBar(window, *owner->window());
+    const Desktop desktop = DesktopOf(window);
+    PlaceWindowOn(window, CentredClientPlace(around, ShownSize(window), desktop.Frame), desktop);
+    if (owner) MoveBelowMenuBarOn(window, *owner->window(), desktop);
 }
 
 void CentreAtFirstShow(QWidget& window, const QWidget* owner) {
     new FirstShowCentring(window, owner);
-}
-
-void PlaceBeside(QWidget& window, const QWidget& anchor) {
-    PlaceWindow(window, BesideClientPlace(FrameOf(anchor), FrameMarginsOf(window)));
 }
 
 void GatherWindows(const std::vector<QWidget*>& windows) {
@@ -267,49 +324,7 @@ int TitleFitWidth(const QWidget& window) {
 
 void WidenForTitle(QWidget& window) {
     if (DrawsNoFrame(window)) return;
-    const QSize size = ShownSize(window);
-    const int wanted = std::min(TitleFitWidth(window),
-                                LargestClientSize(AvailableAreaOf(window), FrameMarginsOf(window)).width());
-    if (size.width() >= wanted) return;
-    if (window.minimumWidth() == window.maximumWidth()) {
-        // A fixed-width window without a layout keeps its controls centred. Only a fixed width
-        // is widened once for good: a window the user can narrow again would have its controls
-        // moved further at every show.
-        if (!window.layout()) {
-            const QPoint shift((wanted - size.width()) / 2, 0);
-            for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (!child->isWindow()) child->move(child->pos() + shift);
-        }
-        window.setFixedWidth(wanted);
-    } else {
-        window.setMaximumWidth(std::max(window.maximumWidth(), wanted));
-        window.resize(wanted, size.height());
-    }
-}
-
-void FitWindowToScreen(QWidget& window) {
-    if (DrawsNoFrame(window)) return;
-    const QSize size = ShownSize(window);
-    const QSize most = LargestClientSize(AvailableAreaOf(window), FrameMarginsOf(window));
-    if (size.width() <= most.width() && size.height() <= most.height()) return;
-    window.setMinimumSize(window.minimumSize().boundedTo(most));
-    window.resize(size.boundedTo(most));
-}
-
-void PlaceClearOfMenuBar(QWidget& window, const QWidget& mainWindow) {
-    PlaceBeside(window, mainWindow);
-    MoveBelowMenuBar(window, mainWindow);
-}
-
-void MoveBelowMenuBar(QWidget& window, const QWidget& mainWindow) {
-    const auto* main = qobject_cast<const QMainWindow*>(&mainWindow);
-    const QWidget* bar = main ? main->menuWidget() : nullptr;
-    if (!bar || !bar->isVisible()) return;
-    const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-    const QRect frame = FrameOf(window);
-    if (!frame.intersects(barOnScreen)) return;
-    const QMargins margins = FrameMarginsOf(window);
-    PlaceWindow(window, QPoint(frame.left() + margins.left(), barOnScreen.bottom() + 1 + margins.top()));
+    WidenForTitleOn(window, DesktopOf(window));
 }
 
 std::unique_ptr<QObject> FitWindowsAtEachShow(const QWidget* mainWindow) {

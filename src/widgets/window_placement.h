@@ -83,9 +83,6 @@ void CentreWindowOn(QWidget& window, const QWidget* owner);
 // place of the toolkit's own choice for dialogs.
 void CentreAtFirstShow(QWidget& window, const QWidget* owner);
 
-// To the right of `anchor`'s frame, tops aligned.
-void PlaceBeside(QWidget& window, const QWidget& anchor);
-
 // The gather command (Shift+Esc): every window's frame to Left 250, Top 250 twips of the
 // screen it is nearest, so that windows lost off the screens come back.
 void GatherWindows(const std::vector<QWidget*>& windows);
@@ -105,22 +102,13 @@ int TitleFitWidth(const QWidget& window);
 // layout keeps its controls centred.
 void WidenForTitle(QWidget& window);
 
-// Shrinks a window whose frame is larger than the available area of its screen to fit it.
-void FitWindowToScreen(QWidget& window);
-
-// Beside `mainWindow` (to its right, tops aligned), and lower where that would cover its menu
-// bar, inside the screen.
-void PlaceClearOfMenuBar(QWidget& window, const QWidget& mainWindow);
-
-// Down to just below the menu bar of `mainWindow` (a main window), when the window's frame
-// covers it: the menu stays in reach.
-void MoveBelowMenuBar(QWidget& window, const QWidget& mainWindow);
-
 // While the returned object lives, every framed window the application shows is widened for its
-// caption and fitted to its screen at each show: one rule for every window, whatever size it was
-// made or stored at. A window with a place, the main window and a dialog that the toolkit put
-// over its owner are kept on the screen; any other window without a place goes beside the main
-// window, clear of its menu bar.
+// caption and shrunk to fit the available area of its screen at each show: one rule for every
+// window, whatever size it was made or stored at. A window with a place, the main window and a
+// dialog that the toolkit put over its owner are kept on the screen; any other window without a
+// place goes to the right of the main window, tops aligned, and lower where that would cover its
+// menu bar (the menu stays in reach), inside the screen. The frame margins and the screens are
+// read once per show.
 std::unique_ptr<QObject> FitWindowsAtEachShow(const QWidget* mainWindow);
 
 // --- Places kept in the settings ----------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,8 @@
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -50,6 +53,50 @@ TEST_F(WindowPlacementTest, TheLevelEditorFromTheWindowsMenuComesOnTheScreen) {
         ASSERT_TRUE(editor.isVisible()) << c.Name;
         EXPECT_TRUE(Area().contains(editor.frameGeometry()))
             << c.Name << ": " << Text(editor.frameGeometry());
+    }
+}
+
+// The level editor never placed (a ROM opened from the menu with no settings) opens from the
+// Windows menu to the right of the main window; where the screen leaves no room there it comes
+// back over the main window, below its menu bar, so that the menus stay in reach. The ROM file is
+// untouched.
+TEST_F(WindowPlacementTest, TheLevelEditorWithNoPlaceOpensClearOfTheMainWindowsMenuBar) {
+    const QSize main = Main().frameGeometry().size();
+    const struct {
+        const char* Name;
+        QPoint MainFrame;
+    } cases[] = {
+        {"main window at the left edge", {Area().left(), Area().top() + 40}},
+        {"main window at the right edge", {Area().right() + 1 - main.width(), Area().top() + 40}},
+        {"main window in the top right corner", {Area().right() + 1 - main.width(), Area().top()}},
+        {"main window past the middle", {Area().center().x(), Area().top() + 100}},
+    };
+    for (const auto& c : cases) {
+        // A new program each time: its level editor has never been placed.
+        MakeProgram();
+        Start();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom) << c.Name;
+        LevelEditor& editor = Editor();
+        ASSERT_FALSE(editor.isVisible()) << c.Name;
+        ASSERT_FALSE(WindowHasPlace(editor)) << c.Name;
+        Main().move(c.MainFrame);
+        const std::vector<uint8_t> before = ReadFile(romPath_);
+
+        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        ASSERT_TRUE(editor.isVisible()) << c.Name;
+        const QRect frame = editor.frameGeometry();
+        const QRect owner = Main().frameGeometry();
+        const QMenuBar* bar = Main().menuBar();
+        const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        EXPECT_TRUE(Area().contains(frame)) << c.Name << ": " << Text(frame);
+        EXPECT_FALSE(frame.intersects(barOnScreen))
+            << c.Name << ": " << Text(frame) << " over the menu bar " << Text(barOnScreen);
+        if (owner.right() + frame.width() <= Area().right()) {
+            EXPECT_EQ(frame.left(), owner.right() + 1) << c.Name;
+            EXPECT_EQ(frame.top(), owner.top()) << c.Name;
+        }
+        EXPECT_EQ(ReadFile(romPath_), before) << c.Name;
     }
 }
 

@@ -189,6 +189,28 @@ TEST_F(UpdateCheck, AMissingPrimaryMovesToTheFallbackAndTheUpdaterStartsAfterThe
         EXPECT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
 }
 
+// The start-up fetches the version file quietly and the updater and its sum with their progress
+// shown: the check hands each download to the hook its caller chose for it, the version file
+// within its deadline.
+TEST_F(UpdateCheck, TheVersionFileGoesThroughItsOwnDownloadWhenOneIsGiven) {
+    Publish({1, 2, 5}, "#!/bin/sh\nexit 0\n");
+    LoopbackServer server(site_.Path());
+    PointAt(server);
+    std::vector<std::string> quiet;
+    hooks_.DownloadVersionFile = [&quiet](const std::string& local, const std::string& url, uint64_t maxBytes,
+                                          const TransferLimits& limits) {
+        EXPECT_GT(limits.Total.count(), 0) << url;
+        quiet.push_back(fs::path(local).filename().string());
+        return DownloadUrlToFile(local, url, maxBytes, limits);
+    };
+    EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::HandedOff);
+    EXPECT_EQ(quiet, (std::vector<std::string>{"UpdateKo.vko", "UpdateKo.vko"}));
+    std::vector<std::string> shown;
+    for (const std::string& url : contacted_)
+        shown.push_back(url.substr(url.rfind('/') + 1));
+    EXPECT_EQ(shown, (std::vector<std::string>{"UpdateKo", "UpdateKo", "UpdateKo.sha256"}));
+}
+
 TEST_F(UpdateCheck, ACancelledCloseStartsNothing) {
     Publish({1, 2, 5}, "#!/bin/sh\n");
     LoopbackServer server(site_.Path());
