@@ -35,7 +35,7 @@ constexpr const char* kUploadSchemes = "ftp,http,https";
 constexpr const char* kUploadSchemesText = "ftp, http and https";
 
 // The network library's functions that the transfers call. The library is opened at the first
-// transfer, not linked: the program starts without loading it and the thirty libraries it brings.
+// transfer, not linked: the program starts without loading it and the many libraries it brings.
 struct CurlFunctions {
     decltype(&curl_global_init) GlobalInit = nullptr;
     decltype(&curl_easy_init) EasyInit = nullptr;
