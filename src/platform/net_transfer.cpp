@@ -1,6 +1,7 @@
 #include "platform/net_transfer.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -32,9 +34,101 @@ constexpr const char* kDownloadSchemesText = "http and https";
 constexpr const char* kUploadSchemes = "ftp,http,https";
 constexpr const char* kUploadSchemesText = "ftp, http and https";
 
-void InitialiseOnce() {
+// The network library's functions that the transfers call. The library is opened at the first
+// transfer, not linked: the program starts without loading it and the many libraries it brings.
+struct CurlFunctions {
+    decltype(&curl_global_init) GlobalInit = nullptr;
+    decltype(&curl_easy_init) EasyInit = nullptr;
+    decltype(&curl_easy_setopt) EasySetopt = nullptr;
+    decltype(&curl_easy_getinfo) EasyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) EasyStrerror = nullptr;
+    decltype(&curl_easy_cleanup) EasyCleanup = nullptr;
+    decltype(&curl_slist_append) SlistAppend = nullptr;
+    decltype(&curl_slist_free_all) SlistFreeAll = nullptr;
+    decltype(&curl_multi_init) MultiInit = nullptr;
+    decltype(&curl_multi_add_handle) MultiAddHandle = nullptr;
+    decltype(&curl_multi_remove_handle) MultiRemoveHandle = nullptr;
+    decltype(&curl_multi_perform) MultiPerform = nullptr;
+    decltype(&curl_multi_poll) MultiPoll = nullptr;
+    decltype(&curl_multi_wakeup) MultiWakeup = nullptr;
+    decltype(&curl_multi_info_read) MultiInfoRead = nullptr;
+    decltype(&curl_multi_cleanup) MultiCleanup = nullptr;
+};
+
+// Finds `name` in `library` into `function`; names the first function missing in `missing`.
+template <typename Function>
+void Find(void* library, const char* name, Function& function, std::string& missing) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    if (!function && missing.empty()) missing = name;
+}
+
+// The name of the first of the library's functions that `library` lacks; empty when it has all.
+std::string FindAll(void* library, CurlFunctions& f) {
+    std::string missing;
+    Find(library, "curl_global_init", f.GlobalInit, missing);
+    Find(library, "curl_easy_init", f.EasyInit, missing);
+    Find(library, "curl_easy_setopt", f.EasySetopt, missing);
+    Find(library, "curl_easy_getinfo", f.EasyGetinfo, missing);
+    Find(library, "curl_easy_strerror", f.EasyStrerror, missing);
+    Find(library, "curl_easy_cleanup", f.EasyCleanup, missing);
+    Find(library, "curl_slist_append", f.SlistAppend, missing);
+    Find(library, "curl_slist_free_all", f.SlistFreeAll, missing);
+    Find(library, "curl_multi_init", f.MultiInit, missing);
+    Find(library, "curl_multi_add_handle", f.MultiAddHandle, missing);
+    Find(library, "curl_multi_remove_handle", f.MultiRemoveHandle, missing);
+    Find(library, "curl_multi_perform", f.MultiPerform, missing);
+    Find(library, "curl_multi_poll", f.MultiPoll, missing);
+    Find(library, "curl_multi_wakeup", f.MultiWakeup, missing);
+    Find(library, "curl_multi_info_read", f.MultiInfoRead, missing);
+    Find(library, "curl_multi_cleanup", f.MultiCleanup, missing);
+    return missing;
+}
+
+// Opens the first of `sonames` that loads and has every function the transfers call. An opened
+// library stays loaded for the rest of the process. On failure, what every transfer then comes
+// to, with the reason the first name failed.
+TransferResult OpenCurl(std::span<const char* const> sonames, CurlFunctions& functions) {
+    std::string reason;
+    for (const char* soname : sonames) {
+        std::string failure;
+        if (void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
+            CurlFunctions found;
+            const std::string missing = FindAll(library, found);
+            if (missing.empty()) {
+                functions = found;
+                return {};
+            }
+            ::dlclose(library);
+            failure = std::string(soname) + " lacks " + missing + ".";
+        } else {
+            const char* error = ::dlerror();
+            failure = error ? std::string(error) : std::string(soname) + " was not found.";
+        }
+        if (reason.empty()) reason = failure;
+    }
+    if (reason.empty()) reason = "no library was named.";
+    return {TransferEnd::Unreachable, "The network library could not be loaded: " + reason};
+}
+
+struct LoadedCurl {
+    CurlFunctions Functions;
+    TransferResult Failure; // Ok when the functions are there
+};
+
+// The library, opened and started (curl_global_init) once, at the first transfer of the process.
+const LoadedCurl& Loaded() {
+    static LoadedCurl loaded;
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        loaded.Failure = OpenCurl(kTransferLibraryNames, loaded.Functions);
+        if (loaded.Failure.Ok()) loaded.Functions.GlobalInit(CURL_GLOBAL_DEFAULT);
+    });
+    return loaded;
+}
+
+// The library's functions; only after Loaded() has found them.
+const CurlFunctions& Curl() {
+    return Loaded().Functions;
 }
 
 // Where a download goes, and how much it may bring.
@@ -90,27 +184,27 @@ int OnProgress(void* data, curl_off_t downTotal, curl_off_t downNow, curl_off_t 
 CURLcode Drive(CURLM* multi, Run& run) {
     int running = 1;
     while (true) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
+        if (Curl().MultiPerform(multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
         if (running == 0) break;
         if (run.Cancel) return CURLE_ABORTED_BY_CALLBACK;
-        if (curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK)
+        if (Curl().MultiPoll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK)
             return CURLE_FAILED_INIT;
     }
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+    while (CURLMsg* message = Curl().MultiInfoRead(multi, &left))
         if (message->msg == CURLMSG_DONE) return message->data.result;
     return CURLE_FAILED_INIT;
 }
 
 // Performs the transfer of `handle` (on the transfer's thread).
 CURLcode Perform(CURL* handle, Run& run) {
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &run);
-    CURLM* multi = curl_multi_init();
+    Curl().EasySetopt(handle, CURLOPT_NOPROGRESS, 0L);
+    Curl().EasySetopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    Curl().EasySetopt(handle, CURLOPT_XFERINFODATA, &run);
+    CURLM* multi = Curl().MultiInit();
     if (!multi) return CURLE_OUT_OF_MEMORY;
-    if (curl_multi_add_handle(multi, handle) != CURLM_OK) {
-        curl_multi_cleanup(multi);
+    if (Curl().MultiAddHandle(multi, handle) != CURLM_OK) {
+        Curl().MultiCleanup(multi);
         return CURLE_FAILED_INIT;
     }
     {
@@ -122,8 +216,8 @@ CURLcode Perform(CURL* handle, Run& run) {
         const std::lock_guard lock(run.Guard);
         run.Multi = nullptr;
     }
-    curl_multi_remove_handle(multi, handle);
-    curl_multi_cleanup(multi);
+    Curl().MultiRemoveHandle(multi, handle);
+    Curl().MultiCleanup(multi);
     return code;
 }
 
@@ -148,7 +242,7 @@ void RunWatched(const std::function<void()>& transfer, Run& run, const TransferW
             const bool goOn = watch({run.Done, run.Total, run.Upload});
             if (!goOn && !run.Cancel.exchange(true)) {
                 const std::lock_guard running(run.Guard);
-                if (run.Multi) curl_multi_wakeup(run.Multi);
+                if (run.Multi) Curl().MultiWakeup(run.Multi);
             }
             lock.lock();
         }
@@ -157,33 +251,33 @@ void RunWatched(const std::function<void()>& transfer, Run& run, const TransferW
 }
 
 struct Easy {
-    CURL* Handle = curl_easy_init();
+    CURL* Handle = Curl().EasyInit();
     curl_slist* Headers = nullptr;
     char Error[CURL_ERROR_SIZE] = {};
     Easy() {
-        if (Handle) curl_easy_setopt(Handle, CURLOPT_ERRORBUFFER, Error);
+        if (Handle) Curl().EasySetopt(Handle, CURLOPT_ERRORBUFFER, Error);
     }
     ~Easy() {
-        if (Headers) curl_slist_free_all(Headers);
-        if (Handle) curl_easy_cleanup(Handle);
+        if (Headers) Curl().SlistFreeAll(Headers);
+        if (Handle) Curl().EasyCleanup(Handle);
     }
     std::string Message(CURLcode code) const {
-        return Error[0] ? std::string(Error) : std::string(curl_easy_strerror(code));
+        return Error[0] ? std::string(Error) : std::string(Curl().EasyStrerror(code));
     }
     // The timeouts of every transfer: connecting, a slow server, the whole transfer.
     void SetTimeouts(const TransferLimits& limits) {
-        curl_easy_setopt(Handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-        curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_LIMIT, limits.SlowBytesPerSecond);
-        curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_TIME, limits.SlowSeconds);
-        curl_easy_setopt(Handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Total.count()));
-        curl_easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L);
+        Curl().EasySetopt(Handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        Curl().EasySetopt(Handle, CURLOPT_LOW_SPEED_LIMIT, limits.SlowBytesPerSecond);
+        Curl().EasySetopt(Handle, CURLOPT_LOW_SPEED_TIME, limits.SlowSeconds);
+        Curl().EasySetopt(Handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Total.count()));
+        Curl().EasySetopt(Handle, CURLOPT_NOSIGNAL, 1L);
     }
     // Only `schemes` are spoken, and a redirect is not followed (an error, see HttpStatusProblem).
     void AllowOnly(const char* schemes) {
-        curl_easy_setopt(Handle, CURLOPT_PROTOCOLS_STR, schemes);
-        curl_easy_setopt(Handle, CURLOPT_REDIR_PROTOCOLS_STR, schemes);
-        curl_easy_setopt(Handle, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(Handle, CURLOPT_FAILONERROR, 1L);
+        Curl().EasySetopt(Handle, CURLOPT_PROTOCOLS_STR, schemes);
+        Curl().EasySetopt(Handle, CURLOPT_REDIR_PROTOCOLS_STR, schemes);
+        Curl().EasySetopt(Handle, CURLOPT_FOLLOWLOCATION, 0L);
+        Curl().EasySetopt(Handle, CURLOPT_FAILONERROR, 1L);
     }
 };
 
@@ -191,13 +285,13 @@ struct Easy {
 // it is not followed.
 std::string HttpStatusProblem(CURL* handle) {
     char* scheme = nullptr;
-    if (curl_easy_getinfo(handle, CURLINFO_SCHEME, &scheme) != CURLE_OK || !scheme) return {};
+    if (Curl().EasyGetinfo(handle, CURLINFO_SCHEME, &scheme) != CURLE_OK || !scheme) return {};
     if (strcasecmp(scheme, "http") != 0 && strcasecmp(scheme, "https") != 0) return {};
     long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    Curl().EasyGetinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 200 && status < 300) return {};
     char* location = nullptr;
-    curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
+    Curl().EasyGetinfo(handle, CURLINFO_REDIRECT_URL, &location);
     if (status >= 300 && status < 400)
         return "The server answered " + std::to_string(status) + ", a redirect" +
                (location ? " to " + std::string(location) : std::string()) + ", which is not followed.";
@@ -222,7 +316,7 @@ TransferResult Ended(const Easy& easy, CURLcode code, const Run& run, const std:
 
 TransferResult Download(const std::string& localPath, const std::string& url, uint64_t maxBytes,
                         const TransferLimits& limits, Run& run) {
-    InitialiseOnce();
+    if (const LoadedCurl& curl = Loaded(); !curl.Failure.Ok()) return curl.Failure;
     Easy easy;
     if (!easy.Handle) return {TransferEnd::Unreachable, "The download could not be prepared."};
     // As every file the program writes: a read-only file is kept, a replaced one keeps its
@@ -234,17 +328,17 @@ TransferResult Download(const std::string& localPath, const std::string& url, ui
     std::optional<ReplacementFile> file = ReplacementFile::Open(target.Path, target.Mode, "file", &opened);
     if (!file) return {TransferEnd::NotWritten, opened.message};
 
-    easy.Headers = curl_slist_append(easy.Headers, "Cache-Control: no-cache");
-    easy.Headers = curl_slist_append(easy.Headers, "Pragma: no-cache");
-    curl_easy_setopt(easy.Handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy.Handle, CURLOPT_HTTPHEADER, easy.Headers);
+    easy.Headers = Curl().SlistAppend(easy.Headers, "Cache-Control: no-cache");
+    easy.Headers = Curl().SlistAppend(easy.Headers, "Pragma: no-cache");
+    Curl().EasySetopt(easy.Handle, CURLOPT_URL, url.c_str());
+    Curl().EasySetopt(easy.Handle, CURLOPT_HTTPHEADER, easy.Headers);
     easy.AllowOnly(kDownloadSchemes);
     easy.SetTimeouts(limits);
     DownloadSink sink{&*file, 0, maxBytes, false, {}};
-    curl_easy_setopt(easy.Handle, CURLOPT_WRITEFUNCTION, WriteToFile);
-    curl_easy_setopt(easy.Handle, CURLOPT_WRITEDATA, &sink);
+    Curl().EasySetopt(easy.Handle, CURLOPT_WRITEFUNCTION, WriteToFile);
+    Curl().EasySetopt(easy.Handle, CURLOPT_WRITEDATA, &sink);
     // A size the server announces is refused before anything arrives.
-    curl_easy_setopt(easy.Handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+    Curl().EasySetopt(easy.Handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     const CURLcode code = Perform(easy.Handle, run);
     if (!run.Cancel && !sink.Failure.empty()) return {TransferEnd::NotWritten, sink.Failure};
     if (!run.Cancel && (sink.TooLarge || code == CURLE_FILESIZE_EXCEEDED))
@@ -259,29 +353,34 @@ TransferResult Download(const std::string& localPath, const std::string& url, ui
 
 TransferResult Upload(const std::string& localPath, const std::string& url, const FtpAccount& account,
                       Run& run) {
-    InitialiseOnce();
+    if (const LoadedCurl& curl = Loaded(); !curl.Failure.Ok()) return curl.Failure;
     Easy easy;
     if (!easy.Handle) return {TransferEnd::Unreachable, "The upload could not be prepared."};
     std::FILE* file = std::fopen(localPath.c_str(), "rbe");
     if (!file) return {TransferEnd::Unreachable, "Cannot read " + localPath + "."};
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(localPath, sizeError);
-    curl_easy_setopt(easy.Handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy.Handle, CURLOPT_USERNAME, account.User.c_str());
-    curl_easy_setopt(easy.Handle, CURLOPT_PASSWORD, account.Password.c_str());
-    curl_easy_setopt(easy.Handle, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(easy.Handle, CURLOPT_TRANSFERTEXT, 1L);
+    Curl().EasySetopt(easy.Handle, CURLOPT_URL, url.c_str());
+    Curl().EasySetopt(easy.Handle, CURLOPT_USERNAME, account.User.c_str());
+    Curl().EasySetopt(easy.Handle, CURLOPT_PASSWORD, account.Password.c_str());
+    Curl().EasySetopt(easy.Handle, CURLOPT_UPLOAD, 1L);
+    Curl().EasySetopt(easy.Handle, CURLOPT_TRANSFERTEXT, 1L);
     easy.AllowOnly(kUploadSchemes);
     easy.SetTimeouts({});
-    curl_easy_setopt(easy.Handle, CURLOPT_READFUNCTION, ReadFromFile);
-    curl_easy_setopt(easy.Handle, CURLOPT_READDATA, file);
-    if (!sizeError) curl_easy_setopt(easy.Handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    Curl().EasySetopt(easy.Handle, CURLOPT_READFUNCTION, ReadFromFile);
+    Curl().EasySetopt(easy.Handle, CURLOPT_READDATA, file);
+    if (!sizeError) Curl().EasySetopt(easy.Handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
     const CURLcode code = Perform(easy.Handle, run);
     std::fclose(file);
     return Ended(easy, code, run, url, kUploadSchemesText);
 }
 
 } // namespace
+
+TransferResult OpenTransferLibrary(std::span<const char* const> sonames) {
+    CurlFunctions functions;
+    return OpenCurl(sonames, functions);
+}
 
 TransferResult DownloadUrlToFile(const std::string& localPath, const std::string& url, uint64_t maxBytes,
                                  const TransferLimits& limits, const TransferWatch& watch) {

@@ -2,11 +2,16 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 // Downloads and uploads through libcurl. A transfer runs on a thread of its own; the caller's
 // thread waits for it, calling its watch all the while, so a window's thread keeps answering
 // (repaints, timers, the window manager) and can offer a Cancel.
+//
+// The program does not link libcurl: the first transfer opens it (kTransferLibraryNames), so a
+// start pays nothing for it. Without it every transfer fails with the reason, as an unreachable
+// server does.
 
 // When a transfer is given up: after 5 s without a connection (or sooner, within `Total`), when
 // it moves fewer than `SlowBytesPerSecond` bytes a second over `SlowSeconds` (a stalled or
@@ -45,6 +50,14 @@ struct TransferResult {
 };
 
 inline constexpr const char* kTransferCancelledText = "The transfer was cancelled.";
+
+// The names the network library is opened by, tried in order.
+inline constexpr const char* kTransferLibraryNames[] = {"libcurl.so.4", "libcurl.so"};
+
+// Opens the network library from the first of `sonames` that loads and has every function the
+// transfers call, as the first transfer does with kTransferLibraryNames. Done when it does;
+// otherwise Unreachable with the reason, the result every transfer comes to without the library.
+TransferResult OpenTransferLibrary(std::span<const char* const> sonames);
 
 // Fetches the http or https `url` into `localPath`, asking every cache on the way for a fresh
 // copy. Only `url` is contacted: a redirect is not followed but fails, as does any other web

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/net_transfer.h"
 #include "support/file_size_limit.h"
 #include "support/loopback_servers.h"
 #include "support/scripted_messages.h"
@@ -454,6 +455,52 @@ TEST_F(UpdateCheck, ADownloadPastItsLimitFailsWhole) {
     ASSERT_GE(contacted_.size(), 2u);
     EXPECT_EQ(contacted_[0], server.Url("big/UpdateKo.vko"));
     EXPECT_EQ(contacted_[1], server.Url("UpdateKo.vko"));
+}
+
+// The network library is opened at the first transfer, from the first name that loads and has
+// every function a transfer calls; without one, the transfer fails as an unreachable server does,
+// saying why, and the program goes on.
+TEST(TransferLibrary, WithoutTheLibraryATransferFailsWithTheReason) {
+    struct Case {
+        const char* Name;
+        std::vector<const char*> Sonames;
+        TransferEnd End;
+        std::string Said;
+    };
+    const Case cases[] = {
+        {"a missing library",
+         {"libvorna-missing.so.9"},
+         TransferEnd::Unreachable,
+         "The network library could not be loaded: libvorna-missing.so.9: cannot open shared object file: No "
+         "such file or directory"},
+        {"a library without its functions",
+         {"libc.so.6"},
+         TransferEnd::Unreachable,
+         "The network library could not be loaded: libc.so.6 lacks curl_global_init."},
+        {"the first name failing, said when the second fails too",
+         {"libvorna-missing.so.9", "libc.so.6"},
+         TransferEnd::Unreachable,
+         "The network library could not be loaded: libvorna-missing.so.9: cannot open shared object file: No "
+         "such file or directory"},
+        {"no name",
+         {},
+         TransferEnd::Unreachable,
+         "The network library could not be loaded: no library was named."},
+        {"the next name that loads",
+         {"libvorna-missing.so.9", kTransferLibraryNames[0]},
+         TransferEnd::Done,
+         ""},
+        {"the program's own names",
+         {std::begin(kTransferLibraryNames), std::end(kTransferLibraryNames)},
+         TransferEnd::Done,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TransferResult result = OpenTransferLibrary(c.Sonames);
+        EXPECT_EQ(result.End, c.End);
+        EXPECT_EQ(result.Message, c.Said);
+    }
 }
 
 } // namespace
