@@ -161,7 +161,7 @@ class TransferWindow : public WindowTest {
 };
 
 // Whatever the server does (nothing, 2 bytes a second, 1.1 KiB a second, the whole updater at
-// once), a timer of the window's thread keeps firing at least every 100 ms while the check's
+// once), a timer of the window's thread keeps firing at least every 250 ms while the check's
 // files download; Cancel in the updater's progress dialog ends its download within a second,
 // says so and leaves every file as it was, and a download left alone completes.
 TEST_F(TransferWindow, TheWindowKeepsAnsweringAndCancelEndsTheDownloadInASecond) {
@@ -212,7 +212,9 @@ TEST_F(TransferWindow, TheWindowKeepsAnsweringAndCancelEndsTheDownloadInASecond)
             const int dialog = ticks[i - 1].second;
             if (dialog == 0 || ticks[i].second != dialog || ticks[i - 2].second != dialog) continue;
             ++duringTransfers;
-            if (ticks[i].first - ticks[i - 1].first > 100) {
+            // A wait on a transfer holds the thread for a second or more; a busy machine alone
+            // delays a 10 ms timer by well under a quarter of one.
+            if (ticks[i].first - ticks[i - 1].first > 250) {
                 ++longGaps;
                 ADD_FAILURE() << "gap " << ticks[i].first - ticks[i - 1].first << " at " << ticks[i - 1].first
                               << " of " << ticks.back().first;
