@@ -14,7 +14,7 @@ CompressionArena::CompressionArena() {
         mapped_ = raw;
         const uintptr_t start = (reinterpret_cast<uintptr_t>(raw) + kAlign - 1) & ~(uintptr_t{kAlign} - 1);
         base_ = reinterpret_cast<std::byte*>(start);
-        madvise(base_, kSize, MADV_HUGEPAGE);
+        AdviseWholePages(base_, kSize, PageAdvice::LargePages);
         return;
     }
 #endif

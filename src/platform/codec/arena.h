@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fresh_pages.h"
+
 namespace codec {
 
 // Working memory of the compression's phases.
@@ -67,7 +69,7 @@ class ArenaStretch final : public std::pmr::memory_resource {
 class CompressionArena {
   public:
     static constexpr size_t kSize = size_t{16} << 20;
-    static constexpr size_t kAlign = size_t{2} << 20;
+    static constexpr size_t kAlign = kLargePageBytes;
 
     CompressionArena();
     ~CompressionArena();

@@ -11,6 +11,17 @@
 #include "platform/codec/parse.h"
 #include "platform/codec/runs.h"
 
+namespace {
+
+// Whether the walk of a stream of `streamSize` bytes, which wrote `output`, gave back exactly the
+// data: a stream that does not is never handed back.
+bool GivesBack(std::span<const uint8_t> data, size_t streamSize, const DecompressResult& r,
+               const uint8_t* output) {
+    return r.size == data.size() && r.end == streamSize && std::equal(data.begin(), data.end(), output);
+}
+
+} // namespace
+
 std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
     using namespace codec;
     if (data.empty() || data.size() > kCodecMaxSize) return {};
@@ -20,9 +31,7 @@ std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
         std::vector<uint8_t> stream = OneFillStream(data);
         const auto output = std::make_unique_for_overwrite<uint8_t[]>(data.size());
         const DecompressResult r = DecompressBlock(stream, 0, output.get(), data.size());
-        if (r.size != data.size() || r.end != stream.size() ||
-            !std::equal(data.begin(), data.end(), output.get()))
-            return {};
+        if (!GivesBack(data, stream.size(), r, output.get())) return {};
         return stream;
     }
     thread_local CompressionArena arena;
@@ -41,12 +50,9 @@ std::vector<uint8_t> CompressBlock(std::span<const uint8_t> data) {
         PutChunk(stream, data, w.runs, i, parse.choice[i]);
     stream.push_back(kEndMark);
 
-    // Never hand back a stream that does not decode to the data.
     parse.head.resize(kHeadSize + kStep);
     OutputWindow output(parse.head.data());
     const DecompressResult r = Walk(stream, 0, output);
-    if (r.size != data.size() || r.end != stream.size() ||
-        !std::equal(data.begin(), data.end(), output.head()))
-        return {};
+    if (!GivesBack(data, stream.size(), r, output.head())) return {};
     return std::vector<uint8_t>(stream.begin(), stream.end());
 }
