@@ -170,6 +170,17 @@ Generator KindNamed(const std::string& name) {
     return nullptr;
 }
 
+#if defined(VORNA_BENCH_ZLIB)
+// zlib at level 9 on `data` into `stream` (compressBound bytes), its state in memory of its own,
+// as compress2 sets it up; the stream's size, 0 when it failed.
+size_t Zlib9Once(const Bytes& data, Bytes& stream) {
+    uLongf compressed = static_cast<uLongf>(stream.size());
+    if (compress2(stream.data(), &compressed, data.data(), static_cast<uLong>(data.size()), 9) != Z_OK)
+        return 0;
+    return compressed;
+}
+#endif
+
 // The coders a first call is timed for.
 constexpr const char* kCodec = "codec";
 constexpr const char* kZlib9 = "zlib9";
@@ -193,13 +204,8 @@ int FirstCallChild(const std::string& kindName, const std::string& coder) {
         times = Measured([&] { size = CompressBlock(data).size(); });
 #if defined(VORNA_BENCH_ZLIB)
     } else if (coder == kZlib9) {
-        times = Measured([&] {
-            Bytes stream(compressBound(static_cast<uLong>(data.size())));
-            uLongf compressed = static_cast<uLongf>(stream.size());
-            if (compress2(stream.data(), &compressed, data.data(), static_cast<uLong>(data.size()), 9) ==
-                Z_OK)
-                size = compressed;
-        });
+        Bytes stream(compressBound(static_cast<uLong>(data.size())));
+        times = Measured([&] { size = Zlib9Once(data, stream); });
 #endif
     } else {
         std::fprintf(stderr, "no coder %s\n", coder.c_str());
@@ -280,10 +286,7 @@ void AgainstZlib9(benchmark::State& state, const char* kind, Call call) {
     const auto zlib = [&] {
         zlibSize = 0;
         if (call != Call::kWarm) {
-            uLongf compressed = static_cast<uLongf>(zlibStream.size());
-            if (compress2(zlibStream.data(), &compressed, data.data(), static_cast<uLong>(data.size()), 9) ==
-                Z_OK)
-                zlibSize = compressed;
+            zlibSize = Zlib9Once(data, zlibStream);
             return;
         }
         memory.used = 0;
@@ -318,13 +321,16 @@ void AgainstZlib9(benchmark::State& state, const char* kind, Call call) {
     for (auto _ : state) {
         const Times c = run(codec, kCodec, codecSize);
         const Times z = run(zlib, kZlib9, zlibSize);
+        if (codecSize == 0 || zlibSize == 0) {
+            state.SkipWithError("compression failed");
+            return;
+        }
         codecWall.push_back(c.wall);
         codecCpu.push_back(c.cpu);
         zlibWall.push_back(z.wall);
         zlibCpu.push_back(z.cpu);
         state.SetIterationTime(c.wall);
     }
-    if (codecSize == 0 || zlibSize == 0) state.SkipWithError("compression failed");
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
     state.counters["codec_ms"] = Median(codecWall) * 1e3;
     state.counters["zlib9_ms"] = Median(zlibWall) * 1e3;

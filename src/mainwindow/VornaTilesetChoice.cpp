@@ -37,12 +37,19 @@ TilesetDrawing TilesetDrawingNow(const TilesetData& tileset, Bitmap32 picture) {
 bool ShowTilesetChange(AppState& state, WindowRegistry& windows, const TilesetDrawing& before) {
     const RoomView& view = state.LevelView.View;
     if (!state.Room.HasRoom || !RoomViewDrawnAt(view, state.Geometry)) return false;
-    // The picture is lent to the comparison (not copied) and given back.
-    Bitmap32& picture = state.TilePictures.MenuPicture2;
-    TilesetDrawing now = TilesetDrawingNow(state.LevelView.Tileset, std::exchange(picture, Bitmap32{}));
-    const std::optional<std::vector<TileRun>> changed =
-        TilesetChangedTiles(before, now, state.Room.Room.Level, state.Geometry, view.Window);
-    std::swap(picture, now.Picture);
+    // The picture is lent to the comparison (not copied) and given back however it ends.
+    TilesetDrawing now = TilesetDrawingNow(state.LevelView.Tileset, Bitmap32{});
+    struct Lent {
+        Bitmap32& owner;
+        Bitmap32& borrower;
+        ~Lent() { std::swap(owner, borrower); }
+    };
+    std::optional<std::vector<TileRun>> changed;
+    {
+        std::swap(state.TilePictures.MenuPicture2, now.Picture);
+        const Lent lent{state.TilePictures.MenuPicture2, now.Picture};
+        changed = TilesetChangedTiles(before, now, state.Room.Room.Level, state.Geometry, view.Window);
+    }
     if (!changed) return false;
     // A run draws its tiles, one more on the right and the row below (where their glyphs and
     // icons reach): when that comes to the canvas's tiles or more, one whole redraw is less work.

@@ -84,21 +84,23 @@ std::string FindAll(void* library, CurlFunctions& f) {
     return missing;
 }
 
-// Opens the first of `sonames` that loads and has every function the transfers call. An opened
-// library stays loaded for the rest of the process. On failure, what every transfer then comes
-// to, with the reason the first name failed.
-TransferResult OpenCurl(std::span<const char* const> sonames, CurlFunctions& functions) {
+// Opens the first of `sonames` that loads and has every function the transfers call, its handle
+// in `library` (nullptr when none does). On failure, what every transfer then comes to, with the
+// reason the first name failed.
+TransferResult OpenCurl(std::span<const char* const> sonames, CurlFunctions& functions, void*& library) {
+    library = nullptr;
     std::string reason;
     for (const char* soname : sonames) {
         std::string failure;
-        if (void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
+        if (void* opened = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
             CurlFunctions found;
-            const std::string missing = FindAll(library, found);
+            const std::string missing = FindAll(opened, found);
             if (missing.empty()) {
                 functions = found;
+                library = opened;
                 return {};
             }
-            ::dlclose(library);
+            ::dlclose(opened);
             failure = std::string(soname) + " lacks " + missing + ".";
         } else {
             const char* error = ::dlerror();
@@ -120,7 +122,9 @@ const LoadedCurl& Loaded() {
     static LoadedCurl loaded;
     static std::once_flag once;
     std::call_once(once, [] {
-        loaded.Failure = OpenCurl(kTransferLibraryNames, loaded.Functions);
+        // The library stays loaded for the rest of the process.
+        void* library = nullptr;
+        loaded.Failure = OpenCurl(kTransferLibraryNames, loaded.Functions, library);
         if (loaded.Failure.Ok()) loaded.Functions.GlobalInit(CURL_GLOBAL_DEFAULT);
     });
     return loaded;
@@ -379,7 +383,10 @@ TransferResult Upload(const std::string& localPath, const std::string& url, cons
 
 TransferResult OpenTransferLibrary(std::span<const char* const> sonames) {
     CurlFunctions functions;
-    return OpenCurl(sonames, functions);
+    void* library = nullptr;
+    TransferResult result = OpenCurl(sonames, functions, library);
+    if (library != nullptr) ::dlclose(library);
+    return result;
 }
 
 TransferResult DownloadUrlToFile(const std::string& localPath, const std::string& url, uint64_t maxBytes,

@@ -255,7 +255,7 @@ bool Drawable(const RoomRedrawSources& sources) {
 }
 
 // Grows `rect` by the canvas pixels of the tiles [first, last] (plain index order, wrapping).
-void AddTileRun(PixelRect& rect, bool& any, const RoomViewGeometry& geometry, int64_t first, int64_t last) {
+void AddTileRun(PixelRect& rect, const RoomViewGeometry& geometry, int64_t first, int64_t last) {
     if (first > last) return;
     const int64_t width = geometry.RoomWidthTiles;
     const int s = geometry.TileSize;
@@ -268,8 +268,7 @@ void AddTileRun(PixelRect& rect, bool& any, const RoomViewGeometry& geometry, in
     const int x1 = static_cast<int>((right + 1) * s);
     const int y1 = static_cast<int>((lastRow + 1) * s);
     const PixelRect run{x0, y0, x1 - x0, y1 - y0};
-    rect = any ? Union(rect, run) : run;
-    any = true;
+    rect = Union(rect, run);
 }
 
 // Makes the canvas hold `window` at the geometry's tile size: a canvas of another size is made
@@ -423,12 +422,11 @@ PixelRect RedrawRoomArea(RoomView& view, const RoomRedrawSources& sources, int s
     // The box's runs of tiles, one per row of the box, cut to the tiles that exist.
     const int64_t last = static_cast<int64_t>(std::max(level.Layer1.size(), level.Layer2.size())) - 1;
     PixelRect rect;
-    bool any = false;
     for (int row = 0; row <= rows; ++row) {
         const int64_t first = int64_t{drawStart} + int64_t{row} * width;
-        AddTileRun(rect, any, geometry, std::max<int64_t>(first, 0), std::min(first + columns, last));
+        AddTileRun(rect, geometry, std::max<int64_t>(first, 0), std::min(first + columns, last));
     }
-    if (!any) return {};
+    if (rect.Empty()) return {};
     // Icons two tiles wide or high reach one tile past an anchor in the box.
     if (icons) {
         rect.Width += geometry.TileSize;

@@ -20,8 +20,10 @@ std::filesystem::path LevelDataFilePath(const RomProfile& profile);
 [[nodiscard]] WriteStatus WriteStagingFile(const std::filesystem::path& path, std::span<const uint8_t> image);
 
 struct DecompressToFileResult {
-    int32_t Size = 0;     // decompressed size (at most $10000); 0 when the block is corrupt
-    bool Written = false; // the file now holds the block; false leaves it as it was
+    int32_t Size = 0; // decompressed size (at most $10000); 0 when the block is corrupt
+    // The file now holds the block. When false, a corrupt block has left the file as it was; a
+    // failed write may have removed it (it is deleted before it is written).
+    bool Written = false;
     std::filesystem::path Path;
     std::string Message; // why nothing was written; empty when written
 };

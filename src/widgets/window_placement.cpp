@@ -182,12 +182,13 @@ class ShowFitting : public QObject {
         const Desktop desktop = DesktopOf(window);
         WidenForTitleOn(window, desktop);
         FitWindowToScreenOn(window, desktop);
-        if (WindowHasPlace(window) || &window == mainWindow_.data()) {
+        const bool hadPlace = WindowHasPlace(window) || &window == mainWindow_.data();
+        // A dialog with no place of its own has been put over its owner by the toolkit; it stays
+        // its choice.
+        const bool overOwner = !hadPlace && qobject_cast<QDialog*>(&window) && window.parentWidget();
+        if (hadPlace || overOwner) {
             PlaceWindowOn(window, window.geometry().topLeft(), desktop);
-        } else if (qobject_cast<QDialog*>(&window) && window.parentWidget()) {
-            // The toolkit has put the dialog over its owner; it stays its choice.
-            PlaceWindowOn(window, window.geometry().topLeft(), desktop);
-            window.setAttribute(Qt::WA_Moved, false);
+            if (overOwner) window.setAttribute(Qt::WA_Moved, false);
         } else if (mainWindow_ && mainWindow_->isVisible()) {
             PlaceClearOfMenuBarOn(window, *mainWindow_, desktop);
         }

@@ -14,7 +14,7 @@ class QWidget;
 
 // Where the program's windows go. A window's place is the corner of its client area; its frame
 // (title bar and borders) lies around it by its frame margins. Every window the program places
-// goes through PlaceWindow, which keeps the whole frame, title bar included, inside the available
+// goes through PlaceWindowOn, which keeps the whole frame, title bar included, inside the available
 // area of a screen, so that every caption can be read and every window dragged.
 
 // One screen: all of it, and the part that panels and docks leave to windows.

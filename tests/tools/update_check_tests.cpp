@@ -360,8 +360,7 @@ TEST_F(UpdateCheck, ATricklingServerIsGivenUpOnInTime) {
     context_.Addresses.VersionFallbackUrl = server.Url("trickle/2/UpdateKo.vko");
     Clock::time_point start = Clock::now();
     EXPECT_EQ(CheckForUpdates(false, context_, hooks_), UpdateOutcome::NothingToDo);
-    // The trickle alone would take half an hour; the margin over the 10 s is for a busy machine
-    // and the first transfer's loading of the network library.
+    // The trickle alone would take half an hour; the margin over the 10 s is for a busy machine.
     EXPECT_LT(seconds(start), 11.5);
     EXPECT_TRUE(messages_.Shown.empty());
     EXPECT_FALSE(fs::exists(Temp("UpdateKo.vko")));

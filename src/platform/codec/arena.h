@@ -29,19 +29,16 @@ template <typename T> struct DefaultInit : std::pmr::polymorphic_allocator<T> {
 template <typename T> using Vec = std::vector<T, DefaultInit<T>>;
 
 // Memory handed out in turn from a stretch of the arena and taken back all at once; what does
-// not fit comes from the heap. Its next free byte is known, so a phase can start right there.
+// not fit comes from the heap.
 class ArenaStretch final : public std::pmr::memory_resource {
   public:
     ArenaStretch(std::byte* begin, std::byte* end) : next_(begin), end_(end) {}
-    std::byte* next() const { return next_; }
     // Hands out [begin, end) anew; what was handed out before must not be used again.
     void Restart(std::byte* begin, std::byte* end) {
         overflow_.release();
         next_ = begin;
         end_ = end;
     }
-    // Hands out nothing more from the stretch: what is asked for later comes from the heap.
-    void Seal() { end_ = next_; }
 
   private:
     void* do_allocate(size_t bytes, size_t alignment) override {

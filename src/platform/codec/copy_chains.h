@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/codec.h"
 #include "platform/codec/arena.h"
 #include "platform/codec/copy_search.h"
 
@@ -28,6 +29,10 @@ struct TripleChains {
     // One of 8 bits by the tag's top three: a bucket's summary holds those of its positions, so a
     // triple whose bit is not there starts none of them.
     static uint8_t SummaryBit(uint32_t hash) { return static_cast<uint8_t>(1u << (Tag(hash) >> 13)); }
+    // The bucket and the tag make up the whole hash, so that equal tags in a bucket mean equal
+    // triples; and the pairs' search keeps a position's previous pair in the buckets' memory.
+    static_assert(kBucketBits == 16, "the bucket and the tag are the hash's two halves");
+    static_assert(kBuckets >= kCodecMaxSize, "the buckets' memory holds a word per position");
     // A plain copies' walk that may find a source, or passes by too many to count in a byte.
     static constexpr uint8_t kWalk = UINT8_MAX;
 
