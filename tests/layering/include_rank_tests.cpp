@@ -137,6 +137,59 @@ TEST_F(IncludeTree, AnAngledIncludeOfAFolderOfSrcKeepsTheRanksToo) {
     }
 }
 
+// A header of src/ is named from src/ by its folder: one named beside the includer (which the
+// compiler finds there first) or through "." or ".." fails, whatever ranks the folders have.
+TEST_F(IncludeTree, AHeaderNamedBesideTheIncluderOrThroughDotsFails) {
+    struct Case {
+        const char* File;
+        const char* Include;
+        int IncludesRead;
+        const char* Failure; // empty when allowed
+    };
+    const Case cases[] = {
+        {"graphics/tile_files.cpp", "\"TilesetPaletteMenu.h\"", 1,
+         "src/graphics/tile_files.cpp:2: includes TilesetPaletteMenu.h: a header of src/ is named from src/ "
+         "with its folder (graphics/TilesetPaletteMenu.h)"},
+        {"platform/codec.cpp", "\"codec/copy_search.h\"", 1,
+         "src/platform/codec.cpp:2: includes codec/copy_search.h: a header of src/ is named from src/ with "
+         "its folder (platform/codec/copy_search.h)"},
+        {"room/doors.cpp", "\"room/../graphics/tile_files.h\"", 1,
+         "src/room/doors.cpp:2: includes room/../graphics/tile_files.h: a header of src/ is named from src/, "
+         "without . or .."},
+        {"room/doors.cpp", "<room/../graphics/tile_files.h>", 1,
+         "src/room/doors.cpp:2: includes room/../graphics/tile_files.h: a header of src/ is named from src/, "
+         "without . or .."},
+        {"graphics/tile_files.cpp", "\"../graphics/TilesetPaletteMenu.h\"", 1,
+         "src/graphics/tile_files.cpp:2: includes ../graphics/TilesetPaletteMenu.h: a header of src/ is "
+         "named from src/, without . or .."},
+        {"room/doors.cpp", "\"./core/alerts.h\"", 1,
+         "src/room/doors.cpp:2: includes ./core/alerts.h: a header of src/ is named from src/, without . or "
+         ".."},
+        // Named from src/, or another library's header that is not beside the includer.
+        {"graphics/tile_files.cpp", "\"graphics/TilesetPaletteMenu.h\"", 1, ""},
+        {"room/doors.cpp", "\"core/alerts.h\"", 1, ""},
+        {"room/doors.cpp", "\"zlib.h\"", 0, ""},
+        {"room/doors.cpp", "<QtCore/../QtCore/QString>", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Include);
+        fs::remove_all(root_);
+        for (const char* header : {"graphics/TilesetPaletteMenu.h", "graphics/tile_files.h",
+                                   "platform/codec/copy_search.h", "core/alerts.h"})
+            Write(header, "#pragma once\n");
+        Write(c.File, "#include <vector>\n#include " + std::string(c.Include) + "\n");
+        const IncludeCheck check = CheckIncludeRanks(root_);
+        EXPECT_EQ(check.FilesRead, 5);
+        EXPECT_EQ(check.IncludesRead, c.IncludesRead);
+        if (*c.Failure == '\0') {
+            EXPECT_TRUE(check.Failures.empty()) << check.Failures.front();
+        } else {
+            ASSERT_EQ(check.Failures.size(), 1u);
+            EXPECT_EQ(check.Failures[0], c.Failure);
+        }
+    }
+}
+
 // The libraries and a few folders laid out as the program's are: each folder's files go into
 // the library of its rank, and each library links only those below it.
 class LibraryTree : public IncludeTree {
@@ -351,6 +404,18 @@ TEST_F(IncludeLibraryTree, AnIncludeFromAHigherLibraryOrOfQtWidgetsInTheModelFai
         ASSERT_EQ(check.Failures.size(), 1u) << (check.Failures.empty() ? "" : check.Failures.front());
         EXPECT_EQ(check.Failures[0], c.Failure);
     }
+}
+
+// A window header named beside a model file is the header the compiler reads, and its library is
+// judged so: the model file may not include it.
+TEST_F(IncludeLibraryTree, AWindowHeaderNamedBesideAModelFileIsTheOneJudged) {
+    WriteSources();
+    std::ofstream(root_ / "graphics/tile_files.cpp", std::ios::app) << "#include \"TilesetPaletteMenu.h\"\n";
+    const IncludeCheck check = CheckIncludeLibraries(root_, WidgetsHeaders());
+    ASSERT_EQ(check.Failures.size(), 1u) << (check.Failures.empty() ? "" : check.Failures.front());
+    EXPECT_EQ(check.Failures[0], "src/graphics/tile_files.cpp:3: includes TilesetPaletteMenu.h: a file of "
+                                 "vorna_model may not include a header of vorna_windows");
+    EXPECT_EQ(CheckIncludeRanks(root_).Failures.size(), 1u);
 }
 
 // Every include of src/ keeps the ranks.

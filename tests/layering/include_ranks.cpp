@@ -80,6 +80,34 @@ struct Include {
     bool Angled = false; // <...> rather than "..."
 };
 
+// The file of src/ a quoted include of `includer` reaches first: the compiler looks beside the
+// includer before it looks in src/. Empty for an angled include or none there.
+std::filesystem::path BesideIncluder(const std::filesystem::path& includer, const Include& include) {
+    if (include.Angled) return {};
+    const std::filesystem::path beside = (includer.parent_path() / include.Header).lexically_normal();
+    return std::filesystem::is_regular_file(beside) ? beside : std::filesystem::path();
+}
+
+// The rule the way an include of `file` names its header breaks; empty when it names a header of
+// src/ from src/ ("folder/file.h") or another library's header. A header named beside the
+// includer, or through "." or "..", would escape the ranks, which read the folder from the name.
+std::string BrokenForm(const std::filesystem::path& srcRoot, const std::filesystem::path& file,
+                       const Include& include) {
+    namespace fs = std::filesystem;
+    const fs::path header(include.Header);
+    if (header.empty()) return {};
+    const std::string first = header.begin()->string();
+    const bool ours = !include.Angled || FolderRank(first) >= 0 || fs::is_directory(srcRoot / first);
+    if (ours && std::any_of(header.begin(), header.end(),
+                            [](const fs::path& part) { return part == "." || part == ".."; }))
+        return "a header of src/ is named from src/, without . or ..";
+    const fs::path beside = BesideIncluder(file, include);
+    if (!beside.empty() && file.parent_path() != srcRoot)
+        return "a header of src/ is named from src/ with its folder (" +
+               beside.lexically_relative(srcRoot).generic_string() + ")";
+    return {};
+}
+
 // The header of an `#include "..."` or `#include <...>` line (spaces allowed around the '#');
 // an empty header for any other line.
 Include IncludedHeader(const std::string& line) {
@@ -231,6 +259,13 @@ IncludeCheck CheckIncludeRanks(const std::filesystem::path& srcRoot) {
         for (int line = 1; std::getline(in, text); ++line) {
             const Include include = IncludedHeader(text);
             const std::string& header = include.Header;
+            const std::string form = BrokenForm(srcRoot, file, include);
+            if (!form.empty()) {
+                ++check.IncludesRead;
+                check.Failures.push_back(name + ":" + std::to_string(line) + ": includes " + header + ": " +
+                                         form);
+                continue;
+            }
             const size_t slash = header.find('/');
             if (slash == std::string::npos) continue;
             const std::string to = header.substr(0, slash);
@@ -377,9 +412,12 @@ class LibraryOfFile {
                qtWidgetsHeaders_.count(header) > 0;
     }
 
-    // The file of src/ an include names ("src/core/alerts.h"); empty for another library's header
-    // or a file that is not there.
-    std::string FileOf(const Include& include) const {
+    // The file of src/ an include of `includer` ("src/graphics/tile_files.cpp") reaches
+    // ("src/core/alerts.h"); empty for another library's header or a file that is not there.
+    std::string FileOf(const std::string& includer, const Include& include) const {
+        const fs::path beside = BesideIncluder(srcRoot_.parent_path() / includer, include);
+        if (!beside.empty())
+            return (fs::path(srcName_) / beside.lexically_relative(srcRoot_)).generic_string();
         const size_t slash = include.Header.find('/');
         if (slash == std::string::npos) return {};
         const std::string folder = include.Header.substr(0, slash);
@@ -407,7 +445,7 @@ class LibraryOfFile {
         if (!folder.Targets[1]) return rank;
         for (const auto& [line, include] : found->second.Includes) {
             if (IsQtWidgetsHeader(include.Header)) rank = std::max(rank, kModelLibraryRank + 1);
-            const std::string included = FileOf(include);
+            const std::string included = FileOf(file, include);
             if (!included.empty()) rank = std::max(rank, Rank(included));
         }
         return ranks_[file] = rank;
@@ -492,7 +530,7 @@ IncludeCheck CheckIncludeLibraries(const std::filesystem::path& srcRoot,
                     check.Failures.push_back(where + "a file of " + library + " never includes Qt Widgets");
                 continue;
             }
-            const std::string included = libraries.FileOf(include);
+            const std::string included = libraries.FileOf(name, include);
             if (included.empty()) continue;
             ++check.IncludesRead;
             const int includedRank = libraries.Rank(included);
