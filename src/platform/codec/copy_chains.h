@@ -6,7 +6,7 @@
 
 #include "platform/codec.h"
 #include "platform/codec/arena.h"
-#include "platform/codec/copy_search.h"
+#include "platform/codec/scratch.h"
 
 namespace codec {
 
