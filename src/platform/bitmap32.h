@@ -35,3 +35,9 @@ class Bitmap32 {
     int height_ = 0;
     std::vector<uint32_t> pixels_;
 };
+
+// All ones for a pixel whose alpha byte has its top bit set, all zeros for any other: the mask that
+// puts an opaque pixel over a canvas and leaves the canvas under a transparent one.
+inline uint32_t OpaqueMask(uint32_t pixel) {
+    return static_cast<uint32_t>(static_cast<int32_t>(pixel) >> 31);
+}

@@ -124,11 +124,6 @@ std::array<BtsTextPainter::TextRun, 2> BtsRuns(int x, int y) {
     return {{{x + 3, y + 2, kBtsTextShadow}, {x + 2, y + 1, kBtsTextColour}}};
 }
 
-// Stamp pixels: 0 where the text leaves the canvas alone, else the opaque pixel it prints.
-inline uint32_t OpaqueMask(uint32_t pixel) {
-    return static_cast<uint32_t>(static_cast<int32_t>(pixel) >> 31);
-}
-
 constexpr int kMaxStampPointSize = 64;
 constexpr int kByteCount = 256;
 
@@ -146,6 +141,7 @@ struct BtsTextPainter::StampTable {
     };
     bool Usable = false;
     std::array<Stamp, kByteCount> Stamps{};
+    // 0 where the text leaves the canvas alone, else the opaque pixel it prints.
     std::vector<uint32_t> Pixels;
 
     // Keeps the touched part of `box`, whose (0, 0) lies at (originX, originY) from the tile.

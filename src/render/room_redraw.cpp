@@ -6,32 +6,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/bitmap32.h"
 #include "platform/draw.h"
-#include "render/tileset_change.h"
 #include "render/tileset_image.h"
-
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-    if (a.Empty()) return b;
-    if (b.Empty()) return a;
-    const int left = std::min(a.X, b.X);
-    const int top = std::min(a.Y, b.Y);
-    const int right = std::max(a.X + a.Width, b.X + b.Width);
-    const int bottom = std::max(a.Y + a.Height, b.Y + b.Height);
-    return {left, top, right - left, bottom - top};
-}
-
-PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
-    const int x0 = std::max(a.X, b.X);
-    const int y0 = std::max(a.Y, b.Y);
-    const int x1 = std::min(a.X + a.Width, b.X + b.Width);
-    const int y1 = std::min(a.Y + a.Height, b.Y + b.Height);
-    return x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
-}
-
-bool Contains(const PixelRect& outer, const PixelRect& inner) {
-    return inner.X >= outer.X && inner.Y >= outer.Y && inner.X + inner.Width <= outer.X + outer.Width &&
-           inner.Y + inner.Height <= outer.Y + outer.Height;
-}
 
 namespace {
 
@@ -65,11 +42,6 @@ uint32_t Average(const Bitmap32& tiles, int x0, int x1, int y0, int y1) {
     }
     if (count == 0) return kOpaqueBlack;
     return kOpaqueBlack | ((red / count) << 16) | ((green / count) << 8) | (blue / count);
-}
-
-// Opaque pixels have the alpha byte's top bit set: all ones when opaque, all zeros when not.
-inline uint32_t OpaqueMask(uint32_t pixel) {
-    return static_cast<uint32_t>(static_cast<int32_t>(pixel) >> 31);
 }
 
 template <CellMode Mode> inline void Put(uint32_t& target, uint32_t pixel) {
@@ -229,20 +201,6 @@ TileOrigin OriginOf(const RoomView& view, const RoomRedrawSources& sources, int 
     origin.X -= view.Window.X;
     origin.Y -= view.Window.Y;
     return origin;
-}
-
-// The tiles [First, End) across and down that a rectangle of room pixels covers.
-struct TileSpan {
-    int FirstColumn = 0;
-    int EndColumn = 0;
-    int FirstRow = 0;
-    int EndRow = 0;
-};
-
-TileSpan TilesOf(const PixelRect& rect, int tileSize) {
-    if (tileSize <= 0 || rect.Empty()) return {};
-    return {rect.X / tileSize, (rect.X + rect.Width + tileSize - 1) / tileSize, rect.Y / tileSize,
-            (rect.Y + rect.Height + tileSize - 1) / tileSize};
 }
 
 PixelRect WholeRoom(const RoomViewGeometry& geometry) {
@@ -433,57 +391,4 @@ PixelRect RedrawRoomArea(RoomView& view, const RoomRedrawSources& sources, int s
         rect.Height += geometry.TileSize;
     }
     return Intersect(rect, view.Window);
-}
-
-std::optional<std::vector<TileRun>> TilesetChangedTiles(const TilesetDrawing& before,
-                                                        const TilesetDrawing& after, const LevelData& level,
-                                                        const RoomViewGeometry& geometry,
-                                                        const PixelRect& window) {
-    if (before.CRETable != after.CRETable || before.SCETable != after.SCETable ||
-        before.TileNotBlank != after.TileNotBlank || before.Picture.Width() != after.Picture.Width() ||
-        before.Picture.Height() != after.Picture.Height())
-        return std::nullopt;
-    // The blocks whose 16 x 16 cells differ.
-    const int blocksDown = after.Picture.Height() / kTilesetBlockSide;
-    std::vector<bool> changed(static_cast<size_t>(kTilesetCellsPerRow * blocksDown), false);
-    bool any = false;
-    for (int y = 0; y < blocksDown * kTilesetBlockSide; ++y) {
-        const uint32_t* a = before.Picture.Row(y);
-        const uint32_t* b = after.Picture.Row(y);
-        for (int block = 0;
-             block < kTilesetCellsPerRow && (block + 1) * kTilesetBlockSide <= after.Picture.Width();
-             ++block) {
-            const int x = block * kTilesetBlockSide;
-            if (!std::equal(a + x, a + x + kTilesetBlockSide, b + x)) {
-                changed[static_cast<size_t>((y / kTilesetBlockSide) * kTilesetCellsPerRow + block)] = true;
-                any = true;
-            }
-        }
-    }
-    if (!any) return std::vector<TileRun>{};
-    const auto shows = [&](const std::vector<LevelTile>& layer, size_t index) {
-        if (index >= layer.size()) return false;
-        const size_t block = layer[index].BlockNumber();
-        return block < changed.size() && changed[block];
-    };
-    const int width = geometry.RoomWidthTiles;
-    const TileSpan tiles = TilesOf(window, geometry.TileSize);
-    std::vector<TileRun> runs;
-    for (int row = tiles.FirstRow; row < tiles.EndRow; ++row) {
-        bool open = false;
-        for (int column = tiles.FirstColumn; column < tiles.EndColumn; ++column) {
-            const int index = row * width + column;
-            if (!shows(level.Layer1, static_cast<size_t>(index)) &&
-                !shows(level.Layer2, static_cast<size_t>(index))) {
-                open = false;
-                continue;
-            }
-            if (open)
-                ++runs.back().Count;
-            else
-                runs.push_back({index, 1});
-            open = true;
-        }
-    }
-    return runs;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/bitmap32.h"
+#include "render/pixel_rect.h"
 #include "render/room_view_geometry.h"
 #include "room/level_data.h"
 
@@ -18,23 +19,6 @@ struct LayerMenuState {
     bool Scrolls = false;
     bool ShowLayerPriority = false;
 };
-
-struct PixelRect {
-    int X = 0;
-    int Y = 0;
-    int Width = 0;
-    int Height = 0;
-    bool Empty() const { return Width <= 0 || Height <= 0; }
-    bool operator==(const PixelRect&) const = default;
-};
-
-// The smallest rectangle holding both; an empty one adds nothing, wherever it lies.
-PixelRect Union(const PixelRect& a, const PixelRect& b);
-// The pixels both cover; PixelRect{} (all zero) where they do not overlap, touching edges included.
-PixelRect Intersect(const PixelRect& a, const PixelRect& b);
-// Whether inner's edges lie within outer's, borders included. An empty inner is held where its
-// corner lies within outer.
-bool Contains(const PixelRect& outer, const PixelRect& inner);
 
 // The canvas the level editor shows (opaque pixels) and the layer flags of the last redraw, which
 // the overlay painters read. The canvas holds the room pixels of `Window`, its (0, 0) being room

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/bitmap32.h"
-#include "render/room_redraw.h"
+#include "render/pixel_rect.h"
+#include "render/room_view_geometry.h"
+#include "room/level_data.h"
 
 // What the room view draws from the loaded tileset: the blocks' picture (TileTablePictures::
 // MenuPicture2) and the tables and tile flags the highlights read.
