@@ -22,7 +22,6 @@ inline constexpr const char* kRipperMessageTitle = "cls4BPP Class";
 
 class cDIBSection {
   public:
-    static constexpr int kPlanarTileBytes = 32; // a 4 bits-per-pixel tile in the file
     static constexpr int kRippedTileBytes = 64; // one pixel value a byte, row by row
     static constexpr int kRipperColours = 16;
     // Larger bitmaps and rips are refused or cut: nothing in the program comes near them.

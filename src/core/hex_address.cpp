@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int64_t kBankSize = 0x8000;
 constexpr uint8_t kHighBankStart = 0x80;
 constexpr uint32_t kHighBankBase = 0x800000; // bank $80, address 0
 constexpr int kMaxHexDigits = 8;
@@ -54,7 +53,7 @@ int64_t SnesToPc(uint16_t address, uint8_t bank, bool exLoRom) {
     if (bank < kHighBankStart) {
         if (exLoRom) extra = kExLoRomImageSize;
     }
-    return (bank & 0x7F) * kBankSize + (address & 0x7FFF) + extra;
+    return (bank & 0x7F) * kBankBytes + (address & 0x7FFF) + extra;
 }
 
 int64_t SnesToPc(uint16_t address, uint8_t bank, const RomProfile& profile) {

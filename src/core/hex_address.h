@@ -18,6 +18,8 @@
 
 // An image larger than this many bytes (without copier header) uses the ExLoROM map.
 inline constexpr int64_t kExLoRomImageSize = 0x400000;
+// The bytes of one bank of the image.
+inline constexpr int64_t kBankBytes = 0x8000;
 
 bool IsExLoRomImageSize(int64_t imageSize);
 

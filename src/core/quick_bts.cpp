@@ -1,12 +1,9 @@
 #include "core/quick_bts.h"
 
 #include "core/hex_address.h"
+#include "core/slope_bts.h"
 
 namespace {
-
-constexpr uint8_t kSlopeMirrorXBit = 0x40;
-constexpr uint8_t kSlopeFlipYBit = 0x80;
-constexpr int kSlopeChooserColumns = 8;
 
 bool IsEmptyTag(std::string_view tag) {
     return tag.size() >= 2 && tag.substr(tag.size() - 2) == kQuickBtsEmptyTag;
@@ -45,8 +42,8 @@ QuickBtsIcon QuickBtsIconFromWord(uint16_t word) {
         icon.From = QuickBtsIcon::Source::Slope;
         icon.Column = low % kSlopeChooserColumns;
         icon.Row = (low / kSlopeChooserColumns) % kSlopeChooserColumns;
-        icon.MirrorX = (low & kSlopeMirrorXBit) != 0;
-        icon.FlipY = (low & kSlopeFlipYBit) != 0;
+        icon.MirrorX = (low & kSlopeXFlipBit) != 0;
+        icon.FlipY = (low & kSlopeYFlipBit) != 0;
     } else {
         icon.From = QuickBtsIcon::Source::Special;
         // The Tag holds the preset's decimal digits; the word keeps them as hex digits.

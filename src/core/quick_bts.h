@@ -17,6 +17,8 @@
 
 inline constexpr uint8_t kQuickBtsSlopeKind = 0x03;
 inline constexpr const char* kQuickBtsEmptyTag = "No";
+// The slope chooser, whose cells a slope slot names, holds 8 of them to a row.
+inline constexpr int kSlopeChooserColumns = 8;
 
 uint16_t QuickBtsWordFromTag(std::string_view tag);
 std::string QuickBtsTagFromWord(uint16_t word);

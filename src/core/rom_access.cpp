@@ -18,6 +18,7 @@
 
 #include "core/byte_order.h"
 #include "core/hex_address.h"
+#include "core/rom_profile.h"
 #include "platform/fresh_pages.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // Banks of the image, in PC offsets, for both memory maps.
-constexpr int64_t kBankSize = 0x8000;
 
 // What identifies one state of a file: an outside write changes its size, its times or (written
 // beside it and renamed over it) its identity.
@@ -238,10 +238,6 @@ RomImageStore& Images() {
     return store;
 }
 
-size_t HeaderSize(int romBase) {
-    return romBase > 1 ? static_cast<size_t>(romBase - 1) : 0;
-}
-
 // Makes the pieces of the new file from the file as it stands; empty pieces: nothing to write.
 using PiecesOf =
     std::function<WriteStatus(const RomFileRead& current, std::vector<std::span<const uint8_t>>& pieces)>;
@@ -331,7 +327,7 @@ std::optional<RomReader> RomReader::Open(const RomProfile& profile, std::string*
         Images().KeepRead(profile.RomPath, *read);
         kept = read->bytes;
     }
-    if (kept->size() < HeaderSize(profile.RomBase)) {
+    if (kept->size() < CopierHeaderBytes(profile.RomBase)) {
         if (error) *error = "The ROM file " + profile.RomPath + " is shorter than its copier header.";
         return std::nullopt;
     }
@@ -346,12 +342,12 @@ RomReader RomReader::FromSharedFileBytes(std::shared_ptr<const std::vector<uint8
     RomReader reader;
     reader.file_ = std::move(fileBytes);
     // A header longer than the file leaves an empty image rather than a negative one.
-    reader.romBase_ = static_cast<int>(std::min(HeaderSize(romBase), reader.file_->size())) + 1;
+    reader.romBase_ = static_cast<int>(std::min(CopierHeaderBytes(romBase), reader.file_->size())) + 1;
     return reader;
 }
 
 size_t RomReader::ImageSize() const {
-    return file_->size() - HeaderSize(romBase_);
+    return file_->size() - CopierHeaderBytes(romBase_);
 }
 
 bool RomReader::InRange(int64_t pc, int64_t count) const {
@@ -383,7 +379,7 @@ std::optional<std::vector<uint8_t>> RomReader::Bytes(int64_t pc, int64_t count) 
 }
 
 std::span<const uint8_t> RomReader::Image() const {
-    return std::span<const uint8_t>(*file_).subspan(HeaderSize(romBase_));
+    return std::span<const uint8_t>(*file_).subspan(CopierHeaderBytes(romBase_));
 }
 
 int64_t RomReader::SnesToPc(uint16_t address, uint8_t bank) const {
@@ -443,10 +439,10 @@ WriteStatus RomWriteTransaction::Commit() {
                                " lies outside the data being saved; nothing was written."};
     }
     for (const auto& [start, end] : bankBound_) {
-        if (end > start && start / kBankSize != (end - 1) / kBankSize)
+        if (end > start && start / kBankBytes != (end - 1) / kBankBytes)
             return {false, "The data at " + DollarHex6(start) + " (" + std::to_string(end - start) +
                                " bytes) would run past the end of its bank at " +
-                               DollarHex6((start / kBankSize + 1) * kBankSize) + "; nothing was written."};
+                               DollarHex6((start / kBankBytes + 1) * kBankBytes) + "; nothing was written."};
     }
     std::vector<const StagedWrite*> ordered;
     for (const StagedWrite& write : writes_)
@@ -462,7 +458,7 @@ WriteStatus RomWriteTransaction::Commit() {
                                "; a pointer is probably damaged. Nothing was written."};
     }
 
-    const size_t header = HeaderSize(profile_.RomBase);
+    const size_t header = CopierHeaderBytes(profile_.RomBase);
     // The new file is the file as it stands with the writes applied, written from its bytes and
     // the writes in file order with no copy of the whole image; only the written ranges can
     // differ, so only they are compared.

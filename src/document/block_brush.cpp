@@ -4,6 +4,7 @@
 #include "core/quick_bts.h"
 #include "render/panel_pictures.h"
 #include "render/special_bts_icons.h"
+#include "room/block_presets.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ constexpr uint8_t kSlopeTypeHigh = 0x10;
 // The extension cells of the sized presets copy the anchor: H-Copy right of it, V-Copy below.
 constexpr uint8_t kHCopyHigh = 0x50;
 constexpr uint8_t kVCopyHigh = 0xD0;
-constexpr uint8_t kExtensionBts = 0xFF;
 // The presets 10-13 (cells 9-12) keep the room tile's type and carry their size in the BTS.
 constexpr int kFirstSizedPresetCell = 9;
 constexpr const char* kSlopeKindTail = "  03";

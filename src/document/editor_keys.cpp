@@ -8,6 +8,7 @@
 #include "core/hex_address.h"
 #include "core/key_state.h"
 #include "document/liquid_line.h"
+#include "room/room_header.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr int kNumpad9 = 105;
 constexpr int kNumpadToDigit = 48; // a keypad digit's code less this is the digit's own code
 constexpr int kF10 = 121;
 // The liquid surface is given in game pixels, 16 a tile.
-constexpr int kGamePixelsPerTile = 16;
 
 constexpr int kExactlyCtrl = kCtrlHeld;
 constexpr int kExactlyCtrlShift = kCtrlHeld | kShiftHeld;

@@ -5,11 +5,11 @@
 
 #include "core/hex_address.h"
 #include "document/marker_drag.h"
+#include "room/room_header.h"
 
 namespace {
 
 // The surface is kept in game pixels, 16 a tile.
-constexpr int kGamePixelsPerTile = 16;
 constexpr int kSurfaceDigits = 4;
 
 } // namespace

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "room/plm_offsets.h"
+#include "room/room_header.h"
 
 namespace {
 
 // Game positions count 16 pixels a tile, whatever the view's tile size.
-constexpr double kGamePixelsPerTile = 16.0;
 // The last visible column that does not yet scroll right lies this far from the view's last.
 constexpr int kRightScrollMargin = 2;
 constexpr int kByteMask = 0xFF;
@@ -76,7 +76,7 @@ MarkerPoint PLMGrabOffset(double offsetX, double offsetY, int tileSize) {
 }
 
 int EnemyPixelStep(int tileSize) {
-    return std::max(1, RoundHalfEven(tileSize / kGamePixelsPerTile));
+    return std::max(1, RoundHalfEven(tileSize / double{kGamePixelsPerTile}));
 }
 
 int EnemyGridStep(int tileSize) {
@@ -106,7 +106,7 @@ MarkerPoint DragPLMMarker(double x, double y, MarkerPoint grab, int tileSize) {
 
 EnemyPosition EnemyReleasePosition(int left, int top, int width, int height, int tileSize) {
     if (tileSize <= 0) return {};
-    const double scale = tileSize / kGamePixelsPerTile;
+    const double scale = tileSize / double{kGamePixelsPerTile};
     const int x = RoundHalfEven((width / 2.0 + left) / scale);
     const int y = RoundHalfEven((height / 2.0 + top) / scale);
     return {static_cast<uint16_t>(x), static_cast<uint16_t>(y)};

@@ -13,8 +13,6 @@ constexpr uint32_t kBlack = 0xFF000000;
 constexpr int kTableCell = 16; // a block's cell in the table
 constexpr int kTableQuarter = 8;
 constexpr int kBlocksPerTableRow = 16;
-constexpr int kMapBlocksPerRow = kMode7MapSide / 2;
-constexpr int kMapBlocks = kMapBlocksPerRow * kMapBlocksPerRow;
 
 std::string Quoted(const std::filesystem::path& path) {
     return "\"" + path.string() + "\"";
@@ -63,7 +61,7 @@ std::optional<int> DropOnMode7Preview(Mode7BlockTable& table, int hoverIndex, in
 }
 
 bool PickMode7Block(Mode7BlockTable& table, std::span<const uint8_t> mode7Map, int blockIndex) {
-    if (blockIndex < 0 || blockIndex >= kMapBlocks) return false;
+    if (blockIndex < 0 || blockIndex >= kMode7MapBlocks) return false;
     if (mode7Map.size() < static_cast<size_t>(kMode7MapSide) * kMode7MapSide) return false;
     int x0 = 0;
     int y0 = 0;

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::array<uint8_t, 4> kTplHeader = {0x54, 0x50, 0x4C, 0x00};
 constexpr std::array<uint8_t, 7> kFplHeader = {0x06, 0x46, 0x54, 0x50, 0x31, 0x2E, 0x30};
-constexpr size_t kRecordBytes = 3;
 
 } // namespace
 
@@ -64,7 +63,7 @@ PaletteFileForm PaletteFormOfPath(const std::filesystem::path& path) {
 std::vector<uint8_t> EncodePaletteFile(PaletteFileForm form, std::span<const PaletteRgb> colours) {
     const std::span<const uint8_t> header = PaletteFileHeader(form);
     std::vector<uint8_t> bytes(header.begin(), header.end());
-    bytes.reserve(header.size() + kRecordBytes * colours.size());
+    bytes.reserve(header.size() + kPaletteRecordBytes * colours.size());
     for (const PaletteRgb& colour : colours) {
         bytes.push_back(colour.Red);
         bytes.push_back(colour.Green);
@@ -85,7 +84,7 @@ PaletteFileRead DecodePaletteFile(std::span<const uint8_t> bytes, PaletteFileFor
                                   std::optional<int> fixedCount) {
     PaletteFileRead read;
     const size_t header = PaletteFileHeader(form).size();
-    const size_t available = bytes.size() > header ? (bytes.size() - header) / kRecordBytes : 0;
+    const size_t available = bytes.size() > header ? (bytes.size() - header) / kPaletteRecordBytes : 0;
     size_t count = std::min<size_t>(available, kPaletteFileMaxRecords);
     if (fixedCount) {
         const auto wanted = static_cast<size_t>(std::max(0, *fixedCount));
@@ -101,7 +100,7 @@ PaletteFileRead DecodePaletteFile(std::span<const uint8_t> bytes, PaletteFileFor
     }
     read.Colours.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        const size_t at = header + kRecordBytes * i;
+        const size_t at = header + kPaletteRecordBytes * i;
         read.Colours.push_back({bytes[at], bytes[at + 1], bytes[at + 2]});
     }
     return read;

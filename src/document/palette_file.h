@@ -28,6 +28,8 @@ struct PaletteRgb {
 };
 
 inline constexpr int kPaletteFileMaxRecords = 256;
+// Bytes of one colour record after the header: red, green, blue.
+inline constexpr size_t kPaletteRecordBytes = 3;
 
 std::span<const uint8_t> PaletteFileHeader(PaletteFileForm form);
 std::string PaletteFileExtension(PaletteFileForm form); // ".tpl", ".fpl", ".pal" or ""

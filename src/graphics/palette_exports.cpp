@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int kTilesetExportRecords = 256;
-constexpr size_t kRecordBytes = 3;
 } // namespace
 
 std::string SafeFileNameComponent(std::string_view text) {
@@ -93,7 +92,7 @@ PaletteEditorImport ReadPaletteEditorImport(const std::string& path) {
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const PaletteFileForm form = PaletteFormOfPath(path);
     const size_t header = PaletteFileHeader(form).size();
-    const size_t records = bytes.size() > header ? (bytes.size() - header) / kRecordBytes : 0;
+    const size_t records = bytes.size() > header ? (bytes.size() - header) / kPaletteRecordBytes : 0;
     if (records == 0) return import;
     import.Colours = DecodePaletteFile(bytes, form, std::nullopt).Colours;
     import.Extra = static_cast<int>(records - import.Colours.size());

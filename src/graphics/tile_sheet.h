@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/bitmap32.h"
+#include "platform/planar_tile.h"
 #include "render/tile_highlights.h"
 
 // The tileset editor's tile sheet without its window: the 8x8 tiles of the loaded tileset drawn
@@ -26,7 +27,6 @@ inline constexpr int kSheetGapStart = 576; // tile numbers 576-639 are not on th
 inline constexpr int kSheetGap = 64;
 inline constexpr int kCreTileStart = 640;
 inline constexpr int kWideSheetTilesetIndex = 26; // $1A: the list index of the all-own tileset
-inline constexpr int kPlanarTileBytes = 32;
 inline constexpr int kSecondPassByte = 0x4000;
 inline constexpr int kLargeQuarterSide = 48;
 

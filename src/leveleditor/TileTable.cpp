@@ -18,6 +18,7 @@
 #include "leveleditor/level_editor_host.h"
 #include "platform/bitmap_image.h"
 #include "render/room_view_geometry.h"
+#include "room/default_block_types.h"
 #include "room/tile_clipboard.h"
 #include "widgets/WindowServices.h"
 #include "widgets/block_brush_kit.h"
@@ -37,7 +38,6 @@ constexpr int kHScrollMax = 16; // 16 columns of 32 pixels lie outside the view 
 constexpr int kHScrollLargeChange = 4;
 constexpr int kVScrollMax = 16;
 constexpr int kVScrollLargeChange = 8;
-constexpr int kTilesetCount = 256; // the defaults file is named by the tileset as 2 hex digits
 constexpr int kLevelCursorIndex = 1;
 
 // The block sheet: shows the picker picture on black and hands its mouse and keys to the window.

@@ -1,8 +1,8 @@
 #include "leveleditor/mode7_canvas.h"
 
-namespace {
+#include "render/mode7_view.h"
 
-constexpr int kBlocksPerRow = 64;
+namespace {
 
 bool Panning(int button, bool spaceHeld) {
     return button == kMode7ButtonMiddle || (button == kMode7ButtonLeft && spaceHeld);
@@ -28,7 +28,7 @@ Mode7MoveAction Mode7CanvasMove(int button, bool spaceHeld, int x, int y, int ti
 Mode7PressAction Mode7CanvasPress(int button, bool spaceHeld, int cursorLeft, int cursorTop, int tileSize) {
     Mode7PressAction action;
     if (tileSize <= 0) return action;
-    action.CursorTileIndex = (cursorTop / tileSize) * kBlocksPerRow + cursorLeft / tileSize;
+    action.CursorTileIndex = (cursorTop / tileSize) * kMode7MapBlocksPerRow + cursorLeft / tileSize;
     if (button == kMode7ButtonMiddle || (button == kMode7ButtonLeft && spaceHeld)) {
         action.What = Mode7PressAction::PanStart;
         action.PanStartX = cursorLeft / tileSize;

@@ -7,7 +7,6 @@
 // (TableTileSize, 16 or 32) a sheet pixel (x, y) belongs to column x div z and row y div z.
 // Scrolling moves the sheet inside its view and never changes these coordinates.
 
-inline constexpr int kSheetBlocksPerRow = 32;
 inline constexpr int kSheetBlockRows = 32;
 // A selection, and the frame that shows it, spans at most this many blocks on each axis.
 inline constexpr int kMaxSelectionSide = kClipSide;

@@ -15,8 +15,10 @@
 #include "render/scroll_overlay.h"
 #include "room/doors.h"
 #include "room/level_data_save.h"
+#include "room/room_header.h"
 #include "room/scroll_data.h"
 #include "room/scroll_plm.h"
+#include "room/state_data_lists.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
 
@@ -24,14 +26,8 @@ namespace {
 
 // FX entries lie in bank $83, 16 bytes each: the door word first (the door by which the room is
 // entered; $0000 any door, $FFFF no FX), the liquid surface next.
-constexpr uint8_t kFXBank = 0x83;
-constexpr uint16_t kFirstFXPointer = 0x8000;
-constexpr int kFXEntrySize = 16;
 constexpr int kFXSurfaceOffset = 2;
-constexpr uint16_t kFXAnyDoor = 0x0000;
-constexpr uint16_t kFXNone = 0xFFFF;
 constexpr int kMostFXEntries = 64;
-constexpr int kGamePixelsPerTile = 16;
 
 // The liquid surface of the FX entry that applies when the room is entered by `door` (the door
 // entry's address in bank $83; 0: by no known door): that door's entry, else the entry for any door, else the

@@ -8,14 +8,12 @@
 
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
+#include "room/state_data_lists.h"
 
 // A room state's FX list: 16-byte entries in bank $83 at the state's FX pointer, one per door by
 // which the room is entered, ended by an entry for any door ($0000, a whole entry) or by the
 // "no FX" word $FFFF (only the word belongs to the list). A pointer below $8000 names no list.
 
-inline constexpr uint8_t kFXBank = 0x83;
-inline constexpr uint16_t kFirstFXPointer = 0x8000;
-inline constexpr uint16_t kFXAnyDoor = 0x0000;
 inline constexpr uint16_t kFXNoFX = 0xFFFF;
 inline constexpr int kFX1EntrySize = 16;
 inline constexpr int kFXNoFXWordSize = 2;

@@ -29,6 +29,9 @@ constexpr int TileByteCount(TileFormat format) {
     return 0;
 }
 
+// A 4 bits-per-pixel tile as files and the ROM hold it.
+inline constexpr int kPlanarTileBytes = TileByteCount(TileFormat::Planar4bpp);
+
 // Colours in one palette line of the format (Mode 7 tiles index the palette directly).
 constexpr int ColoursPerLine(TileFormat format) {
     switch (format) {

@@ -9,8 +9,6 @@ namespace {
 constexpr uint32_t kOpaque = 0xFF000000;
 constexpr int kMode7Cell = 16;
 constexpr int kMode7TilePixels = 64;
-constexpr int kBlocksPerRow = kMode7MapSide / 2;
-constexpr int kMapBlocks = kBlocksPerRow * kBlocksPerRow;
 
 void DrawMode7Tile(Bitmap32& mode7Level, const std::vector<uint8_t>& mode7Map, const Bitmap32& picture, int h,
                    int row, int column) {
@@ -51,7 +49,7 @@ PixelRect DrawMode7Map(Bitmap32& mode7Level, std::vector<uint8_t>& mode7Map, con
     if (blockIndex != -1) {
         const bool offsetInTable = selectedBlockOffset >= 0 &&
                                    static_cast<size_t>(selectedBlockOffset) + 4 <= mode7BlockTable.size();
-        if (blockIndex >= 0 && blockIndex < kMapBlocks && offsetInTable) {
+        if (blockIndex >= 0 && blockIndex < kMode7MapBlocks && offsetInTable) {
             int column = 0;
             int row = 0;
             Figure_RoomTileXY(column, row, blockIndex, 2, kMode7MapSide);

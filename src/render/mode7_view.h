@@ -16,6 +16,8 @@
 // of 2 x 2 tiles square, each tile TileSize / 2 pixels.
 
 inline constexpr int kMode7MapSide = 128;
+inline constexpr int kMode7MapBlocksPerRow = kMode7MapSide / 2;
+inline constexpr int kMode7MapBlocks = kMode7MapBlocksPerRow * kMode7MapBlocksPerRow;
 inline constexpr int kMode7BlockTableBytes = 512; // 128 blocks: TL, TR, BL, BR tile numbers
 inline constexpr int kMode7Tiles = 256;
 inline constexpr int kMode7PictureSide = 256; // 16 x 16 cells of 16 pixels

@@ -8,6 +8,7 @@
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
 #include "platform/bitmap32.h"
+#include "room/room_header.h"
 
 // Screenshots of rooms and areas beside the ROM: the open room as the level editor draws it,
 // and every room of an area at its map place, 8 or 16 pixels a tile, on a 64 x 32 screen
@@ -15,7 +16,6 @@
 
 inline constexpr int kAreaScreensWide = 64;
 inline constexpr int kAreaScreensHigh = 32;
-inline constexpr int kScreenTiles = 16;
 
 // The room picture: the canvas on a black picture 2 pixels wider and higher.
 Bitmap32 RoomScreenshotPicture(const Bitmap32& canvas);

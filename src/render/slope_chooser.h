@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/quick_bts.h"
 #include "platform/bitmap32.h"
 #include "render/slope_shapes.h"
 
@@ -15,7 +16,6 @@
 // dropped on them. This is the model; the window shows the pictures and passes pointer positions.
 
 inline constexpr int kSlopeChooserCell = 16;
-inline constexpr int kSlopeChooserColumns = 8;
 inline constexpr int kSlopeChooserCells = 64;
 inline constexpr int kSlopeChooserSide = kSlopeChooserCell * kSlopeChooserColumns; // 128
 inline constexpr int kQuickBtsSlotSide = 22;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/slope_bts.h"
 #include "platform/bitmap32.h"
 
 // The outlines that slope tiles show on the room view and on the main window's slope chooser.
@@ -29,8 +30,6 @@ enum class SlopeGlyphStyle : uint8_t { RoomView, ChooserSheet };
 
 inline constexpr uint8_t kSlopeYellowBit = 0x20;
 inline constexpr uint8_t kSlopeSetBRedBit = 0x10;
-inline constexpr uint8_t kSlopeXFlipBit = 0x40;
-inline constexpr uint8_t kSlopeYFlipBit = 0x80;
 
 // Colours (library RGB, opaque).
 inline constexpr uint32_t kSlopeGreen = 0xFF00FF00;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/slope_bts.h"
 #include "room/default_block_types.h"
 
 namespace {
@@ -9,10 +10,6 @@ namespace {
 // The shot blocks whose BTS names a direction: each pair mirrors into the other.
 inline constexpr uint8_t kShotPairX = 0x40; // $40 / $41
 inline constexpr uint8_t kShotPairY = 0x42; // $42 / $43
-inline constexpr uint8_t kSlopeXFlipBit = 0x40;
-inline constexpr uint8_t kSlopeYFlipBit = 0x80;
-// An extension tile repeats the tile one step to its left (H-Copy) or above (V-Copy).
-inline constexpr uint8_t kExtensionBts = 0xFF;
 
 // What presets 1-9 and the fallback write into the cursor tile; presets 10-13 keep its type.
 struct PresetCell {

@@ -13,6 +13,9 @@
 // right or lower neighbour that lies past the room's right edge or last row is left out (no
 // wrap to the next row).
 
+// An extension tile repeats the tile one step to its left (H-Copy) or above (V-Copy).
+inline constexpr uint8_t kExtensionBts = 0xFF;
+
 // The tiles a cell write asks to have redrawn, as RedrawRoomArea takes them: from StartTile, a
 // box of Columns + 1 by Rows + 1 tiles (the redraw itself adds one more column and row, for the
 // glyphs that reach into the neighbours).

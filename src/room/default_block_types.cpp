@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "core/hex_address.h"
+#include "core/slope_bts.h"
 #include "platform/file_replace.h"
 
 namespace {
 
-constexpr int kTilesetCount = 256; // the file name holds the number as 2 hex digits
 constexpr uint16_t kTypeNibble = 0x0F;
 constexpr uint16_t kWordBelowType = 0x0FFF;
-// The tile table's sheet: 32 blocks a row, block n at column n mod 32 and row n div 32.
-constexpr int kSheetBlocksPerRow = 32;
 constexpr int kSheetLastCell = 31;
 
 // A (block, type, BTS) triple as one sortable key: block, then type, then BTS.
@@ -165,7 +163,7 @@ bool WriteFileStart(const std::filesystem::path& path, std::span<const uint8_t> 
 } // namespace
 
 uint8_t SlopeFlipBits(LevelTile tile) {
-    return static_cast<uint8_t>((tile.XFlip() ? 0x40 : 0) | (tile.YFlip() ? 0x80 : 0));
+    return static_cast<uint8_t>((tile.XFlip() ? kSlopeXFlipBit : 0) | (tile.YFlip() ? kSlopeYFlipBit : 0));
 }
 
 std::filesystem::path DefaultTileTypesPath(std::string_view menusFolder, int tileset) {

@@ -31,6 +31,10 @@ inline constexpr size_t kDefaultsRightTypeAt = 2048;
 inline constexpr size_t kDefaultsRightBtsAt = 3072;
 inline constexpr size_t kDefaultsLeftHalfSize = 2048;
 inline constexpr size_t kDefaultsFileSize = 4096;
+// Each tileset has its file, named by its number as 2 hex digits.
+inline constexpr int kTilesetCount = 256;
+// The tile table's sheet: 32 blocks a row, block n at column n mod 32 and row n div 32.
+inline constexpr int kSheetBlocksPerRow = 32;
 
 // The modes of ApplyLearnDefaultTileTypes (the menu items' indexes).
 inline constexpr int kApplyDefaultTileTypes = 0;

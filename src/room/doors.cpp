@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kScreenTiles = 16;
 constexpr uint16_t kSpawnDistanceDefault = 0x8000;
 constexpr uint16_t kSpawnDistanceTopEdge = 0x01C0;
 constexpr int kRoomKeyDigits = 5;

@@ -9,10 +9,10 @@
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "room/plm_offsets.h"
+#include "room/room_header.h"
 
 namespace {
 
-constexpr int kPixelsPerTile = 16;
 // Tile bytes from $F8 up are the 8 tiles left of or above the room.
 constexpr int kFirstNegativeTile = 0xF8;
 
@@ -39,7 +39,7 @@ std::optional<MarkerPicture> ReadablePicture(const std::filesystem::path& folder
 
 // The picture's size stretched from 16-pixel tiles to the view's tile size.
 int Stretched(int pixels, int tileSize) {
-    return (pixels * tileSize + kPixelsPerTile / 2) / kPixelsPerTile;
+    return (pixels * tileSize + kGamePixelsPerTile / 2) / kGamePixelsPerTile;
 }
 
 int FloorDiv(int value, int divisor) {
@@ -72,8 +72,8 @@ MarkerPlacement EnemyMarkerPlacement(const EnemyPopulationEntry& entry, int tile
     MarkerPlacement placement = Sized(FindMarkerPicture(enemiesFolder, entry.Species), tileSize);
     const int x = static_cast<int16_t>(entry.X);
     const int y = static_cast<int16_t>(entry.Y);
-    placement.Left = FloorDiv(x * tileSize, kPixelsPerTile) - placement.Width / 2;
-    placement.Top = FloorDiv(y * tileSize, kPixelsPerTile) - placement.Height / 2;
+    placement.Left = FloorDiv(x * tileSize, kGamePixelsPerTile) - placement.Width / 2;
+    placement.Top = FloorDiv(y * tileSize, kGamePixelsPerTile) - placement.Height / 2;
     return placement;
 }
 

@@ -35,6 +35,11 @@ struct CompactRoomHeader {
 };
 
 inline constexpr uint8_t kRoomBank = 0x8F; // headers, state lists, state records, door lists
+// The first address of a bank's data: a pointer below it names nothing.
+inline constexpr uint16_t kFirstDataAddress = 0x8000;
+// A room is screens of 16 x 16 tiles, a tile 16 x 16 of the game's pixels.
+inline constexpr int kScreenTiles = 16;
+inline constexpr int kGamePixelsPerTile = 16;
 inline constexpr int kRoomHeaderSize = 11;
 inline constexpr int kCompactRoomHeaderSize = 6;
 inline constexpr uint8_t kCompactHeaderFlag = 0x40; // bit 6 of the flag byte at PC 0

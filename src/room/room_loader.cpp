@@ -7,6 +7,7 @@
 #include "core/hex_address.h"
 #include "core/task_log.h"
 #include "room/level_data_file.h"
+#include "room/room_state_save.h"
 #include "room/scroll_data.h"
 #include "room/state_code_alternatives.h"
 #include "room/state_locator.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kMaxArea = 7;
-constexpr uint8_t kCreModeSpecialWord = 1;
 constexpr uint8_t kCreModeRoomIndex = 2;
 constexpr int kLayer2ScrollBarMax = 16; // a digit 0 is shown as 16
 constexpr const char* kUnknownStateSuffix = " = Unknown State";

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kPixelsPerTile = 16;
 constexpr const char* kWhatLevelData = "Room Level Data";
 
 std::string CaptionHead(const WindowServicesState& windows) {
@@ -95,7 +94,7 @@ std::string ListProblem(const ListSaveResult& saved, const char* listName) {
 } // namespace
 
 uint16_t NewEnemyCoordinate(int viewTile) {
-    return static_cast<uint16_t>((std::max(viewTile, 0) + 1) * kPixelsPerTile);
+    return static_cast<uint16_t>((std::max(viewTile, 0) + 1) * kGamePixelsPerTile);
 }
 
 uint8_t NewPLMCoordinate(int viewTile) {

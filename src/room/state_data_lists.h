@@ -21,6 +21,7 @@ std::optional<int> BGDataCommandLength(uint16_t command);
 // FX entries (bank $83): 16 bytes each, ended by the first entry whose door word is $0000 (any
 // door: the entry counts) or $FFFF (no FX). A list that is a lone $FFFF word takes 2 bytes.
 inline constexpr uint8_t kFXBank = 0x83;
+inline constexpr uint16_t kFirstFXPointer = 0x8000; // a pointer below names no list
 inline constexpr int kFXEntrySize = 16;
 inline constexpr uint16_t kFXAnyDoor = 0x0000;
 inline constexpr uint16_t kFXNone = 0xFFFF;
@@ -30,9 +31,6 @@ inline constexpr uint16_t kFXNone = 0xFFFF;
 inline constexpr uint8_t kEnemyGraphicsBank = 0xB4;
 inline constexpr int kEnemyGraphicsEntrySize = 4;
 inline constexpr uint16_t kEnemyGraphicsEnd = 0xFFFF;
-
-// Banks are $8000 bytes; a list may not run past the last byte of its bank.
-inline constexpr int64_t kBankBytes = 0x8000;
 
 struct MeasuredList {
     std::optional<int64_t> Length; // bytes of the list with its end mark; nullopt when unmeasurable

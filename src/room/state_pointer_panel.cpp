@@ -4,10 +4,10 @@
 #include <cctype>
 
 #include "core/hex_address.h"
+#include "room/room_header.h"
 
 namespace {
 
-constexpr uint32_t kFirstDataAddress = 0x8000;
 constexpr uint32_t kFirstHighBank = 0x80;
 constexpr uint32_t kNoScrollDataPointer = 0x0001;
 constexpr uint32_t kLoRomConsoleStart = 0x800000;

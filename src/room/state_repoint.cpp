@@ -15,7 +15,6 @@
 namespace {
 
 // A 16-bit pointer below this names no data in its bank.
-constexpr uint16_t kFirstDataAddress = 0x8000;
 constexpr int64_t kBankAddressEnd = 0x10000;
 constexpr int kDoorPointerBytes = 2;
 constexpr int kLabelDigits = 6;

@@ -11,13 +11,12 @@
 #include "core/byte_order.h"
 #include "core/hex_address.h"
 #include "platform/file_replace.h"
+#include "room/room_header.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kScreenTiles = 16;
-constexpr int kTilePixels = 16;
 // The game places the player 8 pixels above the tile's top.
 constexpr int kStartYLift = 8;
 constexpr size_t kRoomWordDigits = 4;
@@ -41,8 +40,8 @@ std::optional<TestRoomStart> TestRoomStartOf(int cursorTile, int widthScreens, s
     start.Y = cursorTile / rowLength;
     start.ScreenX = static_cast<uint8_t>(start.X / kScreenTiles);
     start.ScreenY = static_cast<uint8_t>(start.Y / kScreenTiles);
-    start.StartX = static_cast<uint16_t>((start.X % kScreenTiles) * kTilePixels);
-    start.StartY = static_cast<uint16_t>((start.Y % kScreenTiles) * kTilePixels - kStartYLift);
+    start.StartX = static_cast<uint16_t>((start.X % kScreenTiles) * kGamePixelsPerTile);
+    start.StartY = static_cast<uint16_t>((start.Y % kScreenTiles) * kGamePixelsPerTile - kStartYLift);
     const std::string_view word =
         roomKey.size() > kRoomWordDigits ? roomKey.substr(roomKey.size() - kRoomWordDigits) : roomKey;
     start.Room = static_cast<uint16_t>(HexValue(word));

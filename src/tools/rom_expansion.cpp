@@ -5,10 +5,10 @@
 
 #include "core/file_services.h"
 #include "core/hex_address.h"
+#include "core/rom_profile.h"
 
 namespace {
 
-constexpr uint8_t kFreeByte = 0xFF;
 constexpr int64_t kMaximumImage = 0x800000;
 // The game's three long-indirect loads ($B7) that must become short-indirect ($B1) to run from
 // the upper banks.
@@ -29,10 +29,6 @@ constexpr const char* kShorterThanABank = "the ROM is shorter than one bank";
 
 int BankCount(const std::vector<uint8_t>& file) {
     return static_cast<int>(static_cast<int64_t>(file.size()) / kExpansionBankSize);
-}
-
-size_t HeaderSize(int romBase) {
-    return romBase > 1 ? static_cast<size_t>(romBase - 1) : 0;
 }
 
 size_t At(int romBase, int64_t pc) {
@@ -150,7 +146,7 @@ ExpansionResult ExpandRom(const RomProfile& profile, int banks, const ExpansionA
     result.Written =
         RebuildRomFile(profile.RomPath, [&](std::span<const uint8_t> file, std::vector<uint8_t>& next) {
             std::vector<uint8_t> current(file.begin(), file.end());
-            if (current.size() < HeaderSize(profile.RomBase) + static_cast<size_t>(kExpansionBankSize))
+            if (current.size() < CopierHeaderBytes(profile.RomBase) + static_cast<size_t>(kExpansionBankSize))
                 return WriteStatus{false, kShorterThanABank};
             if (BankCount(current) != bankCount)
                 return WriteStatus{

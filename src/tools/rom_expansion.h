@@ -11,6 +11,9 @@
 // converted to the ExLoROM layout, whose first new bank boots the game; at most 256 banks.
 
 inline constexpr int64_t kExpansionBankSize = 0x8000;
+// The byte of the ROM's unused space: new banks are filled with it, and the tools that move data
+// find room where it stands.
+inline constexpr uint8_t kFreeByte = 0xFF;
 inline constexpr int kLoRomBankLimit = 128;
 inline constexpr int kExLoRomBankLimit = 256;
 inline constexpr int kConvertAlert = 19;      // at 128 banks before any bank was added

@@ -7,15 +7,13 @@
 
 #include "core/hex_address.h"
 #include "core/mdb_list.h"
+#include "room/room_header.h"
+#include "tools/rom_expansion.h"
 #include "tools/room_reports.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint8_t kRoomBank = 0x8F;
-constexpr int64_t kBankBytes = 0x8000;
-constexpr uint8_t kFreeByte = 0xFF;
 
 struct PackedEntry {
     int64_t Pc = 0; // of the entry; its state pointer lies at Pc + 2

@@ -17,13 +17,13 @@
 #include "platform/file_read.h"
 #include "room/plm_list.h"
 #include "room/state_list.h"
+#include "tools/rom_expansion.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr size_t kEntryColumns = 6;
-constexpr uint8_t kFreeByte = 0xFF;
 constexpr int64_t kMaxBlockBytes = 0x10000; // a compressed block is never longer
 
 // The [start, end) ranges of the level data blocks that the list names: for each listed start,
