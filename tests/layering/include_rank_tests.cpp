@@ -32,6 +32,19 @@ class IncludeTree : public ::testing::Test {
         std::ofstream(path) << text;
     }
 
+    // The check read `files` files and `includes` includes, and failed with `failure` alone, or
+    // with none where it is empty.
+    static void ExpectCheck(const IncludeCheck& check, int files, int includes, const char* failure) {
+        EXPECT_EQ(check.FilesRead, files);
+        EXPECT_EQ(check.IncludesRead, includes);
+        if (*failure == '\0') {
+            EXPECT_TRUE(check.Failures.empty()) << check.Failures.front();
+        } else {
+            ASSERT_EQ(check.Failures.size(), 1u);
+            EXPECT_EQ(check.Failures[0], failure);
+        }
+    }
+
     fs::path root_;
 };
 
@@ -125,15 +138,7 @@ TEST_F(IncludeTree, AnAngledIncludeOfAFolderOfSrcKeepsTheRanksToo) {
         fs::remove_all(root_);
         Write("extras/helper.h", "#pragma once\n");
         Write("leveleditor/TileTable.cpp", "#include <vector>\n#include " + std::string(c.Header) + "\n");
-        const IncludeCheck check = CheckIncludeRanks(root_);
-        EXPECT_EQ(check.FilesRead, 2);
-        EXPECT_EQ(check.IncludesRead, c.IncludesRead);
-        if (*c.Failure == '\0') {
-            EXPECT_TRUE(check.Failures.empty()) << check.Failures.front();
-        } else {
-            ASSERT_EQ(check.Failures.size(), 1u);
-            EXPECT_EQ(check.Failures[0], c.Failure);
-        }
+        ExpectCheck(CheckIncludeRanks(root_), 2, c.IncludesRead, c.Failure);
     }
 }
 
@@ -178,15 +183,7 @@ TEST_F(IncludeTree, AHeaderNamedBesideTheIncluderOrThroughDotsFails) {
                                    "platform/codec/copy_search.h", "core/alerts.h"})
             Write(header, "#pragma once\n");
         Write(c.File, "#include <vector>\n#include " + std::string(c.Include) + "\n");
-        const IncludeCheck check = CheckIncludeRanks(root_);
-        EXPECT_EQ(check.FilesRead, 5);
-        EXPECT_EQ(check.IncludesRead, c.IncludesRead);
-        if (*c.Failure == '\0') {
-            EXPECT_TRUE(check.Failures.empty()) << check.Failures.front();
-        } else {
-            ASSERT_EQ(check.Failures.size(), 1u);
-            EXPECT_EQ(check.Failures[0], c.Failure);
-        }
+        ExpectCheck(CheckIncludeRanks(root_), 5, c.IncludesRead, c.Failure);
     }
 }
 
