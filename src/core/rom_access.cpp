@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Banks of the image, in PC offsets, for both memory maps.
-
 // What identifies one state of a file: an outside write changes its size, its times or (written
 // beside it and renamed over it) its identity.
 struct FileStamp {
