@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/draw.h"
 #include "render/tileset_image.h"
 
 std::optional<std::vector<TileRun>> TilesetChangedTiles(const TilesetDrawing& before,
