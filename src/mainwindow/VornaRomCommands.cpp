@@ -76,18 +76,27 @@ void Vorna::RememberOpenRoomBytes() {
 bool Vorna::OpenRoomStillAsRead() {
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
     if (!rom || !openRoomAsRead_) return true; // the save itself reports a file it cannot read
-    const std::vector<std::string> changed = OpenRoomPartsChanged(*rom, *openRoomAsRead_);
-    if (changed.empty()) return true;
-    std::string parts;
-    for (const std::string& part : changed)
-        parts += (parts.empty() ? "" : ", ") + part;
-    const std::string line1 = "The ROM no longer holds the " + parts + " of room $" +
-                              HexPad(state_.Room.Room.Choice.Room, 5) +
-                              " as it was read: something else changed the file.";
+    const RoomPartsNotAsRead notAsRead = OpenRoomPartsChanged(*rom, *openRoomAsRead_);
+    if (notAsRead.Empty()) return true;
+    const auto joined = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : ", ") + name;
+        return text;
+    };
+    const std::string key = HexPad(state_.Room.Room.Choice.Room, 5);
+    const std::string room = "room $" + key;
+    std::string line1;
+    if (!notAsRead.PastEnd.empty())
+        line1 = "The " + joined(notAsRead.PastEnd) + " of " + room + " lies past the end of the image ($" +
+                HexPad(static_cast<int64_t>(rom->ImageSize()), 6) + " bytes): it cannot be read or saved.";
+    if (!notAsRead.Changed.empty())
+        line1 += std::string(line1.empty() ? "" : " ") + "The ROM no longer holds the " +
+                 joined(notAsRead.Changed) + " of " + room +
+                 " as it was read: something else changed the file.";
     const std::string line2 =
         "Yes: read the room again (your edits are dropped). No: save over it anyway. Cancel: save nothing.";
-    state_.Log.AddTaskLogLine("Room $" + HexPad(state_.Room.Room.Choice.Room, 5) + ": the " + parts +
-                              " changed in the ROM since the room was read");
+    state_.Log.AddTaskLogLine("Room $" + key + ": " + line1);
     const int answer = AskQuestion(kRoomChangedInRomQuestion, kRoomChangedCaption, line1, line2,
                                    state_.Alerts, windows_.Alerts());
     if (answer == kAlertNo) return true;

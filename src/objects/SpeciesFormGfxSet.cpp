@@ -94,6 +94,7 @@ bool SpeciesForm::SaveEnemyGFXList() {
     for (int row = 0; row < AllowedSpecies->count(); ++row)
         request.Entries.push_back({RowValue(AllowedSpecies, row), RowValue(AllowedSpeciesCounter, row)});
     request.RomEntryCount = property("GfxSetRomEntries").toInt();
+    request.EditorHolds = GfxSetCapacity;
     request.ClearRoomCountOffset = state_.Room.Enemies.ClearRoomCountOffset;
     request.ClearRoomCount = static_cast<uint8_t>(HexValue(EnemyClear1->text().toStdString()));
     // The set as the ROM holds it now: one without an end mark stays as stored while unedited.
@@ -101,6 +102,7 @@ bool SpeciesForm::SaveEnemyGFXList() {
         const EnemyGfxSetRead stored = ReadEnemyGfxSet(*rom, state_.Rom, request.Pointer, GfxSetCapacity);
         request.RomEntries = stored.Entries;
         request.RomSetEnded = stored.Ended || stored.NoSet;
+        request.RomEntryCountNow = stored.RomEntryCount;
     }
     const EnemyGfxSaveResult result =
         SaveEnemyGfxSet(state_.Rom, request, [this](const std::string& message) {

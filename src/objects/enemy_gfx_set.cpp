@@ -70,6 +70,21 @@ EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile, const EnemyGfxSave
         }
         bytes.insert(bytes.end(), {0xFF, 0xFF});
         const int64_t newEnd = pc + static_cast<int64_t>(bytes.size());
+        // The entries past the editor's were never shown: a save would drop them unseen.
+        if (request.RomSetEnded && request.EditorHolds > 0 &&
+            request.RomEntryCountNow > request.EditorHolds) {
+            const std::string held = "The enemy graphics set at $" + HexPad(pc, 6) + " holds " +
+                                     std::to_string(request.RomEntryCountNow) + " entries, more than the " +
+                                     std::to_string(request.EditorHolds) + " this editor holds";
+            const std::string message =
+                held + ": saving writes " + std::to_string(request.Entries.size()) +
+                " entries and its end mark, and the others are lost. Write it anyway?";
+            if (!confirmGrown || !confirmGrown(message)) {
+                result.Declined = true;
+                result.Message = "Enemy graphics set not saved. " + held + ".";
+                return result;
+            }
+        }
         if (newEnd > oldEnd) {
             std::string error;
             const std::optional<RomReader> rom = RomReader::Open(profile, &error);

@@ -42,8 +42,9 @@ EnemyGfxSetRead ReadEnemyGfxSet(const RomReader& rom, const RomProfile& profile,
 // The palette index a new entry gets: the first of 1, 2, 3, 7, 8, 9 that no entry holds.
 uint16_t NextEnemyPaletteIndex(const std::vector<EnemyGFXEntry>& entries);
 
-// Asked before a set grown past its old extent is written over the bytes after it; the text
-// names those bytes. No writes nothing.
+// Asked before a set grown past its old extent is written over the bytes after it, and before a
+// set holding more entries than the editor does is written cut to the editor's; the text names
+// the bytes or the entries. No writes nothing.
 using GrownSetQuestion = std::function<bool(const std::string& message)>;
 
 struct EnemyGfxSaveRequest {
@@ -56,18 +57,23 @@ struct EnemyGfxSaveRequest {
     // as stored (no $FFFF is written into the bytes after it).
     std::vector<EnemyGFXEntry> RomEntries = {};
     bool RomSetEnded = true;
+    int RomEntryCountNow = 0; // the entries the set holds now, up to its end
+    // The most entries the editor holds (its capacity); 0: no limit. A set ended after more
+    // entries than this is cut by the save, which asks first.
+    int EditorHolds = 0;
 };
 
 struct EnemyGfxSaveResult {
     bool Written = false;
-    bool Declined = false;    // the grown-set question was answered No
+    bool Declined = false;    // the grown-set or cut-set question was answered No
     bool KeptUnended = false; // the set has no end mark and was not edited: its bytes stay
     std::string Message;      // why nothing was written
 };
 
 // Writes the set, its $FFFF and the clear count in one transaction allowing the set's old
 // extent (grown only after a Yes) and the count byte; an unedited set without an end mark is
-// left as it is (the count alone is written). Refused, with nothing written, for a
+// left as it is (the count alone is written). A set ended after more entries than the editor
+// holds is cut only after a Yes, edited or not; No writes nothing. Refused, with nothing written, for a
 // pointer below $8000 and for a set that would run past the end of bank $B4.
 [[nodiscard]] EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile,
                                                  const EnemyGfxSaveRequest& request,

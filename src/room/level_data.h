@@ -85,16 +85,22 @@ struct LevelData {
 
 struct LevelDataDecode {
     std::optional<LevelData> Data; // nullopt when the block is too short or its size unreadable
-    // S promised more cells than the block holds and the room's cell count was taken instead,
-    // or layer 2 is cut short (filled up with kNewLevelTile).
+    // The read had to mend the block: S promised more cells than the block holds, or fewer than
+    // its bytes hold (the room's cell count was taken instead, or the bytes past S's cells were
+    // left unread), or layer 2 is cut short (filled up with kNewLevelTile).
     bool Clamped = false;
-    std::string Message; // why the data was cut or refused; empty otherwise
+    size_t SizeWordCells = 0; // S / 2
+    size_t UnreadBytes = 0;   // bytes past the cells read that were left unread (Clamped)
+    std::string Message;      // why the data was cut or refused; empty otherwise
 };
 
 // Reads the arrays from a decompressed block. S is unsigned; an odd S loses its last byte.
 // When S promises more than the block holds, the room's own cell count (roomCells, from its
 // header) decides, provided the block holds that many cells; otherwise the block is corrupt
 // (no data). Guessing the count from the block's length would take layer-2 bytes for BTS.
+// When S promises fewer cells than the block holds (bytes left past its layout beyond one
+// closing byte), the room's count decides likewise when the block holds it; otherwise S's cells
+// are read and the rest is reported (UnreadBytes), never dropped silently.
 LevelDataDecode DecodeLevelData(std::span<const uint8_t> block,
                                 std::optional<size_t> roomCells = std::nullopt);
 // The block of the arrays: S = 2 x cells, layer 1, BTS, and layer 2 when present.

@@ -1,6 +1,7 @@
 #include "room/level_data_save.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 #include "core/app_paths.h"
@@ -67,18 +68,35 @@ std::vector<uint8_t> LevelDataImage(const LevelData& level) {
 
 namespace {
 
-// The cells that the block at pcOffset holds by its own size word; 0 when it does not decompress
-// or its bytes do not hold that many cells.
-size_t OldBlockCells(const RomReader& rom, int64_t pcOffset) {
-    if (!rom.InRange(pcOffset)) return 0;
-    const LevelDataDecode decoded =
-        DecodeLevelData(DecompressToVector(rom.Image(), static_cast<size_t>(pcOffset)));
-    return decoded.Data ? decoded.Data->TileCount() : 0;
+// The old block at pcOffset read for a room of roomCells cells; no data when it does not
+// decompress.
+LevelDataDecode OldBlock(const RomReader& rom, int64_t pcOffset, size_t roomCells) {
+    if (!rom.InRange(pcOffset)) return {};
+    return DecodeLevelData(DecompressToVector(rom.Image(), static_cast<size_t>(pcOffset)), roomCells);
+}
+
+// The cells the old block holds: those read, and as many more as the bytes left unread after
+// them could hold (a cell takes at least 3 bytes).
+size_t HeldCells(const LevelDataDecode& old) {
+    return old.Data ? old.Data->TileCount() + old.UnreadBytes / 3 : 0;
+}
+
+std::string LowerFirst(std::string text) {
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
 }
 
 // The cells of an image of the arrays: half its size word.
 size_t ImageCells(std::span<const uint8_t> image) {
     return image.size() < 2 ? 0 : static_cast<size_t>(image[0] | image[1] << 8) / 2;
+}
+
+// What the image writes, for the question: its cells and whether it carries layer 2.
+std::string ImageText(std::span<const uint8_t> image) {
+    const size_t cells = ImageCells(image);
+    const bool layer2 = image.size() >= 2 + 5 * cells && cells > 0;
+    return "this room's " + std::to_string(cells) + " cells (" + std::to_string(cells / kTilesPerScreen) +
+           " screens" + (layer2 ? ", layer 2 included)" : ")");
 }
 
 // How many state records of the listed rooms point at the level block at pc (0 when the rooms
@@ -121,34 +139,36 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
     }
 
     const int32_t old = state.OldCompressedSize;
-    // A block the load had to mend may be other data that a damaged pointer leads to: when no
-    // table lists it, or when it is another state's level data, it is overwritten only when the
-    // user says so. So is a block that a damaged room size cut short: the cells past the room's
-    // size would be lost.
-    const bool mended = context.MendedBlock == pcOffset;
-    const bool shared = mended && entry.Listed && StatesNamingLevelBlock(context, pcOffset) > 1;
-    const size_t heldCells = mended && entry.Listed && !shared ? OldBlockCells(context.Rom, pcOffset) : 0;
-    const bool cutShort = heldCells > ImageCells(image);
-    if (mended && (!entry.Listed || shared || cutShort)) {
+    // A block the load had to mend (its size word, the room's size or the pointer did not fit
+    // what the block holds) is overwritten only when the user says so, edited or not: it may be
+    // other data a damaged pointer leads to, or hold cells the room does not show.
+    if (context.MendedBlock == pcOffset) {
         const std::string range =
             "$" + HexPad(pcOffset, 6) + "-$" + HexPad(pcOffset + std::max(old, 1) - 1, 6);
+        const size_t imageCells = ImageCells(image);
+        const bool shared = entry.Listed && StatesNamingLevelBlock(context, pcOffset) > 1;
+        const LevelDataDecode held = OldBlock(context.Rom, pcOffset, imageCells);
+        const size_t heldCells = HeldCells(held);
         const std::string why =
-            shared     ? "another state's level-data pointer names it: it may be that state's level data"
-            : cutShort ? "it holds " + std::to_string(heldCells) + " cells, more than this room's " +
-                             std::to_string(ImageCells(image)) + ": the cells past the room would be lost"
-                       : "level_entries.txt does not list it: it may be other data";
+            !entry.Listed ? "level_entries.txt does not list it: it may be other data"
+            : shared      ? "another state's level-data pointer names it: it may be that state's level data"
+            : heldCells > imageCells
+                ? "it holds " + std::to_string(heldCells) + " cells, more than this room's " +
+                      std::to_string(imageCells) + ": the cells past the room would be lost"
+            : !held.Message.empty() ? LowerFirst(held.Message)
+            : held.Data             ? "it holds " + std::to_string(heldCells) + " cells, not this room's " +
+                              std::to_string(imageCells)
+                        : std::string("it does not decompress as it did");
         result.Asked = true;
-        if (context.Alerts.AskQuestion(kMendedLevelBlockQuestion, " Level Data Mended",
-                                       "The level data at " + range +
-                                           " did not fit this room when it was read and " + why + ".",
-                                       "Overwrite " + range + " with this room's level data?") != kAlertYes) {
+        if (context.Alerts.AskQuestion(
+                kMendedLevelBlockQuestion, " Level Data Mended",
+                "The level data at " + range +
+                    " did not fit this room when it was read and was mended: " + why + ".",
+                "Overwrite " + range + " with " + ImageText(image) + "?") != kAlertYes) {
             state.SkipSpaceCheck = false;
             result.Status = SaveStatus::Refused;
-            result.Message = "The level data at " + range + " was mended when it was read and " +
-                             (shared     ? "another state's pointer names it"
-                              : cutShort ? "holds more cells than the room"
-                                         : std::string("is not listed in level_entries.txt")) +
-                             "; it was not overwritten.";
+            result.Message = "The level data at " + range + " was mended when it was read (" + why +
+                             "); it was not overwritten.";
             result.Report.LevelEditorCaption =
                 CaptionHead(context.Windows) + "Room Level Data Not Saved.   Mended Block " + range;
             result.Report.TaskLogLines.push_back(

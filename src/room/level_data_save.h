@@ -71,7 +71,8 @@ struct LevelDataSaveContext {
     // A block written elsewhere is not padded: the old size belongs to another block.
     int64_t OldLevelDataOffset = 0;
     // The block that the room's load had to mend (OpenRoom::MendedLevelBlock): writing at it
-    // asks first when no table lists it, another state's pointer names it or it holds more cells.
+    // asks first, naming what the load mended (no table lists it, another state's pointer names
+    // it, it holds more cells, its size word did not fit its bytes, ...).
     std::optional<int64_t> MendedBlock;
     // Every listed room (the room list's keys) and the state codes, to find the states whose
     // level-data pointer names a mended block; without them only the listing is checked.
@@ -91,9 +92,8 @@ struct LevelDataSaveResult {
 };
 
 // Compresses the image and stages it at pcOffset into tx (allowing exactly the bytes staged).
-// A block at context.MendedBlock that level_entries.txt does not list, that another state's
-// pointer names, or that holds more cells than the image, is written only after a Yes to
-// kMendedLevelBlockQuestion, which names its range; any other answer refuses.
+// A block at context.MendedBlock is written only after a Yes to kMendedLevelBlockQuestion, which
+// names its range, what the load mended and the cells it will write; any other answer refuses.
 // A block larger than its listed space is refused unasked (stages nothing, shows the sizes in
 // the caption, logs why). With no space listed, the question (alert 1) is asked while
 // SaveGraceTicks is below 50 and SkipSpaceCheck is off, when the block is larger than the block

@@ -57,9 +57,9 @@ struct OpenRoom {
     // header's size, and saving them would overwrite the block with that empty room.
     bool LevelDataSaveBlocked = false;
     std::string LevelDataProblem;
-    // The PC offset of the state's level block when reading it had to mend it (its size word or
-    // its cell count did not fit the room): such a block may be other data that a damaged
-    // pointer leads to, so Save Room asks before it writes there unless level_entries.txt lists it.
+    // The PC offset of the state's level block when reading it had to mend it (its size word did
+    // not fit its bytes, or its cell count the room): such a block may be other data a damaged
+    // pointer leads to, or hold cells the room does not show, so a save asks before it writes there.
     std::optional<int64_t> MendedLevelBlock;
 
     int64_t OldLevelDataOffset = 0; // the level-data pointer save's record of the old block

@@ -307,14 +307,18 @@ RoomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profil
     return read;
 }
 
-std::vector<std::string> OpenRoomPartsChanged(const RomReader& rom, const RoomBytesAsRead& read) {
-    std::vector<std::string> changed;
+RoomPartsNotAsRead OpenRoomPartsChanged(const RomReader& rom, const RoomBytesAsRead& read) {
+    RoomPartsNotAsRead parts;
+    const auto add = [](std::vector<std::string>& names, const char* what) {
+        if (std::find(names.begin(), names.end(), what) == names.end()) names.emplace_back(what);
+    };
     for (const RoomBytesAsRead::Part& part : read.Parts) {
-        const std::optional<std::vector<uint8_t>> now =
-            rom.Bytes(part.Start, static_cast<int64_t>(part.Bytes.size()));
-        if ((!now || *now != part.Bytes) &&
-            std::find(changed.begin(), changed.end(), part.What) == changed.end())
-            changed.emplace_back(part.What);
+        const auto length = static_cast<int64_t>(part.Bytes.size());
+        if (!rom.InRange(part.Start, std::max<int64_t>(length, 1))) {
+            add(parts.PastEnd, part.What);
+            continue;
+        }
+        if (rom.Bytes(part.Start, length) != part.Bytes) add(parts.Changed, part.What);
     }
-    return changed;
+    return parts;
 }

@@ -142,5 +142,11 @@ struct RoomBytesAsRead {
 // which the area map's save writes), the state record, the level block, and the enemy list
 // with its "Clear Room" byte and the PLM list as far as the load read them.
 RoomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile, const OpenRoom& open);
-// The parts of `read` whose bytes the ROM no longer holds, by name; empty when all are as read.
-std::vector<std::string> OpenRoomPartsChanged(const RomReader& rom, const RoomBytesAsRead& read);
+// The parts of `read` the ROM no longer holds as read, by name: those whose bytes changed, and
+// those that lie past the end of the image (never read, or cut off since).
+struct RoomPartsNotAsRead {
+    std::vector<std::string> Changed;
+    std::vector<std::string> PastEnd;
+    bool Empty() const { return Changed.empty() && PastEnd.empty(); }
+};
+RoomPartsNotAsRead OpenRoomPartsChanged(const RomReader& rom, const RoomBytesAsRead& read);

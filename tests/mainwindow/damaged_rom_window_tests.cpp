@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -34,6 +35,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
 #include "objects/SpeciesForm.h"
+#include "objects/enemy_gfx_set.h"
 #include "platform/codec.h"
 #include "room/level_data_save.h"
 #include "room/room_header.h"
@@ -54,8 +56,8 @@
 
 namespace {
 
-constexpr int kTooLarge = 1, kRoomDimensions = 2, kCorruptRoomHeader = 5, kInvalidPointers = 12,
-              kSaveRoomChanges = 9, kDimensionsChanged = 24;
+constexpr int kTooLarge = 1, kRoomDimensions = 2, kBadRomSize = 3, kCorruptRoomHeader = 5,
+              kInvalidPointers = 12, kSaveRoomChanges = 9, kDimensionsChanged = 24;
 constexpr size_t kTilesetInRecord = 3;
 constexpr int kTilesetEditorItem = 4;
 // The pointer boxes whose data "Save Room Pointers" moves (the others have no move box).
@@ -80,6 +82,7 @@ class DamagedRomTest : public SampleProgramTest {
             if (more) more(rom);
         });
         Start();
+        alerts_->Buttons[kBadRomSize] = AlertButton::No; // a cut image has no copier header
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
         // The click that closed the file dialog is long gone (the tick is stopped in tests).
@@ -88,6 +91,7 @@ class DamagedRomTest : public SampleProgramTest {
         alerts_->Buttons[kSaveRoomChanges] = AlertButton::No;
         alerts_->Buttons[kDimensionsChanged] = AlertButton::No;
         alerts_->Asked.clear();
+        alerts_->Texts.clear();
     }
     // Moves a list to `index` with the arrow keys, as the user does: every room or state passed
     // on the way loads.
@@ -105,13 +109,13 @@ class DamagedRomTest : public SampleProgramTest {
         QListWidget& list = *Main().TestCodeList1;
         StepTo(list, row, [&list] { return list.currentRow(); });
     }
-    void ChooseDamagedRoom() {
-        const int row = Main().MDBCombo->findText(QString::fromStdString(HexPad(kSampleDamagedRoomPc, 5)),
-                                                  Qt::MatchStartsWith);
+    void ChooseRoomAt(int64_t pc) {
+        const int row = Main().MDBCombo->findText(QString::fromStdString(HexPad(pc, 5)), Qt::MatchStartsWith);
         ASSERT_GE(row, 0);
         ChooseRoom(row);
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleDamagedRoomPc);
+        ASSERT_EQ(State().Room.Room.Choice.Room, pc);
     }
+    void ChooseDamagedRoom() { ChooseRoomAt(kSampleDamagedRoomPc); }
     std::string Where() const {
         return main_->MDBCombo->currentText().toStdString() + " / " +
                main_->NewStateText1->text().toStdString();
@@ -178,6 +182,35 @@ class DamagedRomTest : public SampleProgramTest {
         editor->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(gone.isNull());
+    }
+    // Opens the enemy editor with a right-click on the open room's first enemy marker in the
+    // level editor and runs `act` on it while it is shown; the editor is closed after.
+    void InEnemyEditor(const std::function<void(SpeciesForm&)>& act) {
+        ASSERT_FALSE(State().Room.Enemies.Entries.empty());
+        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        QLabel& marker = *Editor().EnemyBox[0];
+        ASSERT_TRUE(marker.isVisible());
+        bool acted = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&acted, &act] {
+            auto* form = qobject_cast<SpeciesForm*>(QApplication::activeModalWidget());
+            if (!form || acted) return;
+            acted = true;
+            act(*form);
+            if (form->isVisible()) form->reject();
+        });
+        poll.start(10);
+        const QPointF centre(marker.width() / 2.0, marker.height() / 2.0);
+        for (const QEvent::Type type :
+             {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::RightButton;
+            QMouseEvent event(type, centre, marker.mapToGlobal(centre), button,
+                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&marker, &event);
+        }
+        poll.stop();
+        ASSERT_TRUE(acted);
     }
     // The first file offset outside `allowed` whose byte differs, as a message; "" when none.
     std::string FirstChangeOutside(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
@@ -246,13 +279,118 @@ TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
 
     // A block that a pointer leads into from elsewhere, or that the room's size cut short, is
     // overwritten only after question 102 (which the close box answers).
-    const bool asked = damage == SampleDamage::LevelIntoIntroFont ||
-                       damage == SampleDamage::LevelIntoTilesetBlock ||
-                       damage == SampleDamage::LevelIntoOtherRoom || damage == SampleDamage::NarrowRoom;
+    const bool asked =
+        damage == SampleDamage::LevelIntoIntroFont || damage == SampleDamage::LevelIntoTilesetBlock ||
+        damage == SampleDamage::LevelIntoOtherRoom || damage == SampleDamage::NarrowRoom ||
+        damage == SampleDamage::BigRoomSizeWordZero || damage == SampleDamage::BigRoomSizeWordHalf ||
+        damage == SampleDamage::SizeWordAboveData || damage == SampleDamage::GrownWidth ||
+        damage == SampleDamage::LevelOntoUnusedBlock;
     EXPECT_EQ(mendedSeen, asked);
     EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion) > 0, asked);
     EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), rewritable), "");
     EXPECT_EQ(EntriesText(), entries);
+}
+
+// What an unedited save of a damaged image asks, for the damages whose load mends a room (or a
+// set) it shows: the room, the question and a part of its first line.
+struct MendedCase {
+    int64_t Room = kSampleDamagedRoomPc;
+    int Question = kMendedLevelBlockQuestion;
+    std::string Says;
+};
+
+std::optional<MendedCase> MendedCaseOf(SampleDamage damage) {
+    switch (damage) {
+    case SampleDamage::LevelIntoIntroFont:
+    case SampleDamage::LevelIntoTilesetBlock:
+        return MendedCase{.Says = "level_entries.txt does not list it"};
+    case SampleDamage::LevelIntoOtherRoom:
+        return MendedCase{.Says = "another state's level-data pointer names it"};
+    case SampleDamage::NarrowRoom:
+        return MendedCase{.Says = "it holds 512 cells, more than this room's 256"};
+    case SampleDamage::BigRoomSizeWordZero:
+        return MendedCase{.Room = kSampleBigRoomPc, .Says = "size word gives 0 cells, but its bytes hold"};
+    case SampleDamage::BigRoomSizeWordHalf:
+        return MendedCase{.Room = kSampleBigRoomPc, .Says = "size word gives 6400 cells, but its bytes hold"};
+    case SampleDamage::SizeWordAboveData:
+        return MendedCase{.Says = "size word promises 32640 cells"};
+    case SampleDamage::GrownWidth:
+        return MendedCase{.Says = "it holds 512 cells, not this room's 12800"};
+    case SampleDamage::LevelOntoUnusedBlock:
+        return MendedCase{.Says = "it holds 256 cells, not this room's 512"};
+    case SampleDamage::LongGfxSet:
+        return MendedCase{.Question = -1, .Says = "holds 5 entries, more than the 4 this editor holds"};
+    case SampleDamage::CutImage:
+        return MendedCase{.Room = kSampleRoom1x1Pc,
+                          .Question = kRoomChangedInRomQuestion,
+                          .Says = "enemy list of room $78000 lies past the end of the image ($0924F8 bytes)"};
+    default:
+        return std::nullopt;
+    }
+}
+
+// An unedited save of what the load of a damaged image had to mend asks first: No (or Cancel)
+// leaves the file byte-identical, Yes writes the room's level block (or the graphics set) and
+// nothing else. A damage whose load mends nothing the save writes asks no question.
+TEST_P(DamagedRomTable, AnUneditedSaveOfWhatTheLoadMendedAsksFirst) {
+    const SampleDamage damage = GetParam();
+    const std::optional<MendedCase> mended = MendedCaseOf(damage);
+    if (!mended) {
+        OpenDamaged(damage);
+        ChooseDamagedRoom();
+        SaveRoom();
+        EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 0);
+        EXPECT_EQ(alerts_->Count(kRoomChangedInRomQuestion), 0);
+        return;
+    }
+    for (const AlertButton answer : {AlertButton::No, AlertButton::Cancel, AlertButton::Yes}) {
+        SCOPED_TRACE(answer == AlertButton::Yes ? "Yes" : answer == AlertButton::No ? "No" : "Cancel");
+        OpenDamaged(damage);
+        if (State().Room.Room.Choice.Room != mended->Room) ChooseRoomAt(mended->Room);
+        const std::vector<uint8_t> before = ReadFile(romPath_);
+        std::vector<std::string> asked;
+        std::vector<ByteRange> written;
+        if (mended->Question < 0) {
+            // The enemy editor's Save, with no edit, of a set longer than the editor holds.
+            const int64_t set =
+                SnesToPc(State().Room.Room.StatePointerValues.EnemyGFXPointer, kEnemyGfxBank, false);
+            written.push_back({set, set + 4 * kSampleLongGfxSetEntries + 2});
+            InEnemyEditor([&](SpeciesForm& form) {
+                form.ConfirmGrownSet = [&](const std::string& message) {
+                    asked.push_back(message);
+                    return answer == AlertButton::Yes;
+                };
+                form.ShowNotSaved = [](const std::string&) {};
+                QTest::mouseClick(form.cmdSaveEnemy, Qt::LeftButton);
+            });
+        } else {
+            const int64_t block = LevelBlockPc();
+            alerts_->Buttons[mended->Question] = answer;
+            alerts_->Buttons[kTooLarge] = AlertButton::OK;
+            SaveRoom();
+            for (size_t i = 0; i < alerts_->Asked.size(); ++i)
+                if (alerts_->Asked[i] == mended->Question) asked.push_back(alerts_->Texts[i]);
+            if (mended->Question == kMendedLevelBlockQuestion) {
+                const std::vector<uint8_t> after = ReadFile(romPath_);
+                written.push_back({block, std::max(BlockIn(before, block).End, BlockIn(after, block).End)});
+            }
+        }
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find(mended->Says), std::string::npos) << asked[0];
+        EXPECT_EQ(asked[0].find("something else changed"), std::string::npos) << asked[0];
+        const std::vector<uint8_t> after = ReadFile(romPath_);
+        if (answer == AlertButton::Yes && mended->Question == kMendedLevelBlockQuestion) {
+            EXPECT_EQ(FirstChangeOutside(before, after, written), "");
+            EXPECT_TRUE(SavedLevel() == State().Room.Room.Level);
+            EXPECT_EQ(State().Room.MendedLevelBlock, std::nullopt);
+        } else if (answer == AlertButton::Yes && mended->Question < 0) {
+            EXPECT_EQ(FirstChangeOutside(before, after, written), "");
+            EXPECT_NE(after, before);
+        } else {
+            EXPECT_EQ(FirstChangeOutside(before, after, {}), "");
+        }
+        TearDown();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,7 +402,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SampleDamage::LevelIntoOtherRoom, SampleDamage::UnreadablePalette,
                     SampleDamage::CreBankMirror, SampleDamage::CreditsWithoutEnd,
                     SampleDamage::GfxSetWithoutEnd, SampleDamage::TightRoomNoHeight,
-                    SampleDamage::Layer2RoomNoHeight, SampleDamage::NarrowRoom),
+                    SampleDamage::Layer2RoomNoHeight, SampleDamage::NarrowRoom,
+                    SampleDamage::BigRoomSizeWordZero, SampleDamage::BigRoomSizeWordHalf,
+                    SampleDamage::SizeWordAboveData, SampleDamage::GrownWidth,
+                    SampleDamage::LevelOntoUnusedBlock, SampleDamage::LongGfxSet, SampleDamage::CutImage),
     [](const testing::TestParamInfo<SampleDamage>& info) { return SampleDamageName(info.param); });
 
 // A level-data pointer into the intro font: the load mends the block and says so; Save Room
@@ -510,32 +651,11 @@ TEST_F(DamagedRomTest, AnUnreadablePaletteBlockIsNotSavedUntilAColourIsEdited) {
 TEST_F(DamagedRomTest, TheEnemyEditorsSavesKeepWhatTheyDidNotChange) {
     OpenDamaged(SampleDamage::GfxSetWithoutEnd);
     ChooseDamagedRoom();
-    ASSERT_FALSE(State().Room.Enemies.Entries.empty());
-    ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
-    QLabel& marker = *Editor().EnemyBox[0];
-    ASSERT_TRUE(marker.isVisible());
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    bool clicked = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&clicked] {
-        auto* form = qobject_cast<SpeciesForm*>(QApplication::activeModalWidget());
-        if (!form || clicked) return;
-        clicked = true;
-        QTest::mouseClick(form->PaletteCommand1[0], Qt::LeftButton);
-        QTest::mouseClick(form->cmdSaveEnemy, Qt::LeftButton);
-        if (form->isVisible()) form->reject();
+    InEnemyEditor([](SpeciesForm& form) {
+        QTest::mouseClick(form.PaletteCommand1[0], Qt::LeftButton);
+        QTest::mouseClick(form.cmdSaveEnemy, Qt::LeftButton);
     });
-    poll.start(10);
-    const QPointF centre(marker.width() / 2.0, marker.height() / 2.0);
-    for (const QEvent::Type type :
-         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::RightButton;
-        QMouseEvent event(type, centre, marker.mapToGlobal(centre), button,
-                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&marker, &event);
-    }
-    poll.stop();
-    ASSERT_TRUE(clicked);
     EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
 }
 

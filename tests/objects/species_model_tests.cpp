@@ -197,6 +197,41 @@ TEST_F(EnemyGfxSetSave, GrownSetAsksAndNoWritesNothing) {
     EXPECT_EQ(after[0x108010], 7);
 }
 
+// A set ended after more entries than the editor holds: a save (edited or not) asks before it
+// cuts it; No writes nothing, the count included. A set within the editor's hold is not asked.
+TEST_F(EnemyGfxSetSave, ASetLongerThanTheEditorHoldsIsCutOnlyAfterAYes) {
+    const EnemyGfxSetRead read = ReadEnemyGfxSet(*reader_, profile_, kSampleGfxSetPointer, 4);
+    ASSERT_EQ(read.RomEntryCount, 2);
+    const std::vector<EnemyGFXEntry> held = {read.Entries[0]};
+    EnemyGfxSaveRequest request{kSampleGfxSetPointer, held, 2, 0x108010, 7};
+    request.RomEntries = held;
+    request.RomEntryCountNow = 2;
+    request.EditorHolds = 1;
+    const std::vector<uint8_t> before = ReadFile(path_);
+    std::string asked;
+    const EnemyGfxSaveResult no = SaveEnemyGfxSet(profile_, request, [&](const std::string& message) {
+        asked = message;
+        return false;
+    });
+    EXPECT_TRUE(no.Declined);
+    EXPECT_NE(asked.find("holds 2 entries, more than the 1"), std::string::npos) << asked;
+    EXPECT_EQ(ReadFile(path_), before);
+
+    const EnemyGfxSaveResult yes =
+        SaveEnemyGfxSet(profile_, request, [](const std::string&) { return true; });
+    EXPECT_TRUE(yes.Written);
+    EXPECT_EQ(ReadFile(path_, SampleB4Pc(kSampleGfxSetPointer), 6),
+              (std::vector<uint8_t>{0x53, 0xF3, 1, 0, 0xFF, 0xFF}));
+
+    request.EditorHolds = 2;
+    request.Entries = read.Entries;
+    request.RomEntries = read.Entries;
+    EXPECT_TRUE(SaveEnemyGfxSet(profile_, request, [](const std::string& message) {
+                    ADD_FAILURE() << "asked: " << message;
+                    return false;
+                }).Written);
+}
+
 TEST(EnemyGfxSetPal, IdsAreShownNtscAndStoredAsTheImageHoldsThem) {
     SampleRomOptions options;
     options.pal = true;

@@ -267,11 +267,22 @@ TEST_F(GfxSetWindow, CapacitySixTakesFiveFromTheBoxButNotFromTheList) {
     EXPECT_EQ(form->AllowedSpecies->count(), 5);
 }
 
-TEST_F(GfxSetWindow, SevenEntriesShowSixAndSaveSixAndTheEnd) {
+TEST_F(GfxSetWindow, SevenEntriesShowSixAndSaveSixAndTheEndAfterAYes) {
     OpenWithSet(kSampleSevenGfxSetPointer, [](SampleRom& rom) { SetSampleSixEntrySets(rom); });
     auto form = Form();
     EXPECT_EQ(form->AllowedSpecies->count(), 6);
+    // The seventh entry is lost: the save asks first, and No writes nothing.
+    std::vector<std::string> asked;
+    form->ConfirmGrownSet = [&asked](const std::string& message) {
+        asked.push_back(message);
+        return asked.size() > 1;
+    };
+    const std::vector<uint8_t> before = RomFile();
     Click(form->cmdSaveEnemy);
+    EXPECT_TRUE(RomFile() == before);
+    Click(form->cmdSaveEnemy);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find("holds 7 entries, more than the 6"), std::string::npos) << asked[0];
     const std::vector<uint8_t> bytes = RomBytes(SetPc(kSampleSevenGfxSetPointer), 30);
     EXPECT_EQ(bytes[24], 0xFF);
     EXPECT_EQ(bytes[25], 0xFF);

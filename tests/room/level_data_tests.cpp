@@ -29,6 +29,12 @@ std::vector<uint8_t> Block(size_t cells, bool layer2, size_t trailing = 0, uint1
     return out;
 }
 
+std::vector<uint8_t> WithSizeWord(std::vector<uint8_t> block, uint16_t word) {
+    block[0] = static_cast<uint8_t>(word & 0xFF);
+    block[1] = static_cast<uint8_t>(word >> 8);
+    return block;
+}
+
 struct DecodeCase {
     const char* name;
     std::vector<uint8_t> block;
@@ -98,6 +104,45 @@ TEST(DecodeLevelData, ABadSizeWordTakesTheRoomsCellCount) {
         ASSERT_EQ(level.TileCount(), cells);
         ASSERT_EQ(level.HasLayer2(), c.layer2);
         for (size_t i = 0; i < cells; ++i) {
+            ASSERT_EQ(level.Layer1[i].Word, 0x1000 + i) << i;
+            ASSERT_EQ(level.BTS[i], i & 0xFF) << i;
+            if (c.layer2) {
+                ASSERT_EQ(level.Layer2[i].Word, 0x2000 + i) << i;
+            }
+        }
+    }
+}
+
+// A size word that promises fewer cells than the block holds: the room's cell count splits the
+// block when the block holds it; otherwise the size word's cells are read and the bytes after
+// them are reported, never dropped unsaid.
+TEST(DecodeLevelData, ASizeWordBelowTheDataIsNotTakenSilently) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> block;
+        std::optional<size_t> roomCells;
+        size_t cells;
+        bool layer2;
+        size_t unread;
+    };
+    const Case cases[] = {
+        {"0 over a room's layer-2 block", WithSizeWord(Block(512, true), 0), 512, 512, true, 0},
+        {"half over a room's block", Block(512, false, 0, 0x0200), 512, 512, false, 0},
+        {"half, room count unknown", Block(512, false, 0, 0x0200), std::nullopt, 256, true, 256},
+        {"0, block shorter than the room", WithSizeWord(Block(256, false), 0), 512, 0, false, 768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LevelDataDecode decoded = DecodeLevelData(c.block, c.roomCells);
+        ASSERT_TRUE(decoded.Data.has_value());
+        EXPECT_TRUE(decoded.Clamped);
+        EXPECT_FALSE(decoded.Message.empty());
+        EXPECT_EQ(decoded.UnreadBytes, c.unread);
+        const LevelData& level = *decoded.Data;
+        ASSERT_EQ(level.TileCount(), c.cells);
+        EXPECT_EQ(level.HasLayer2(), c.layer2);
+        if (c.unread != 0) continue;
+        for (size_t i = 0; i < c.cells; ++i) {
             ASSERT_EQ(level.Layer1[i].Word, 0x1000 + i) << i;
             ASSERT_EQ(level.BTS[i], i & 0xFF) << i;
             if (c.layer2) {

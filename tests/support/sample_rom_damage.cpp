@@ -7,8 +7,10 @@
 #include "special/intro_text.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_credits.h"
+#include "support/sample_rom_doors.h"
 #include "support/sample_rom_intro.h"
 #include "support/sample_rom_intro_graphics.h"
+#include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
 
@@ -41,6 +43,8 @@ constexpr int64_t kRecordInRoom = 11 + 2;
 constexpr int64_t kWidthInHeader = 4;
 constexpr int64_t kCreditsBankEndPc = 0x068000;
 constexpr int kUnendedGfxSetEntries = 64;
+constexpr uint8_t kSizeWordFill = 0x41; // a word fill of two bytes
+constexpr int64_t kLevelPointerInRecord = 0;
 
 } // namespace
 
@@ -82,6 +86,20 @@ std::string SampleDamageName(SampleDamage damage) {
         return "Layer2RoomNoHeight";
     case SampleDamage::NarrowRoom:
         return "NarrowRoom";
+    case SampleDamage::BigRoomSizeWordZero:
+        return "BigRoomSizeWordZero";
+    case SampleDamage::BigRoomSizeWordHalf:
+        return "BigRoomSizeWordHalf";
+    case SampleDamage::SizeWordAboveData:
+        return "SizeWordAboveData";
+    case SampleDamage::GrownWidth:
+        return "GrownWidth";
+    case SampleDamage::LevelOntoUnusedBlock:
+        return "LevelOntoUnusedBlock";
+    case SampleDamage::LongGfxSet:
+        return "LongGfxSet";
+    case SampleDamage::CutImage:
+        return "CutImage";
     }
     return "?";
 }
@@ -94,6 +112,14 @@ SampleDamagedRoomPlaces SampleDamagedRoom(const SampleRom& rom) {
     places.EnemyListPc = rom.SnesToPc(InBank(kEnemyBank, record.EnemyPopulationPointer));
     places.PLMListPc = rom.SnesToPc(InBank(kPLMBank, record.PLMPointer));
     return places;
+}
+
+void PutSampleLevelSizeWord(SampleRom& rom, int64_t blockPc, uint16_t word) {
+    if (rom.Byte(blockPc) != kSizeWordFill) {
+        rom.PutByte(rom.Size(), 0); // a failure the builder records: the block does not begin so
+        return;
+    }
+    rom.PutWord(blockPc + 1, word);
 }
 
 void AddSampleDamage(SampleRom& rom, SampleDamage damage) {
@@ -200,6 +226,33 @@ void AddSampleDamage(SampleRom& rom, SampleDamage damage) {
         break;
     case SampleDamage::NarrowRoom:
         rom.PutByte(kSampleDamagedRoomPc + kWidthInHeader, 1);
+        break;
+    case SampleDamage::BigRoomSizeWordZero:
+    case SampleDamage::BigRoomSizeWordHalf: {
+        const int64_t block = rom.SnesToPc(SnesAddress{rom.Long(kSampleBigRoomPc + kRecordInRoom)});
+        // The size word counts 2 bytes a cell: half of it is the cell count.
+        const auto half = static_cast<uint16_t>(kSampleBigRoomWidth * kSampleBigRoomHeight * kTilesPerScreen);
+        PutSampleLevelSizeWord(rom, block, damage == SampleDamage::BigRoomSizeWordZero ? 0 : half);
+        break;
+    }
+    case SampleDamage::SizeWordAboveData:
+        PutSampleLevelSizeWord(rom, places.LevelPc, kSampleSizeWordAboveData);
+        break;
+    case SampleDamage::GrownWidth:
+        rom.PutByte(kSampleDamagedRoomPc + kWidthInHeader, kSampleGrownWidth);
+        break;
+    case SampleDamage::LevelOntoUnusedBlock:
+        damaged.LevelDataPointer = rom.Long(kSampleUnlistedRoomPc + kRecordInRoom + kLevelPointerInRecord);
+        break;
+    case SampleDamage::LongGfxSet: {
+        std::vector<uint16_t> species;
+        for (int i = 0; i < kSampleLongGfxSetEntries; ++i)
+            species.push_back(SampleStateSpecies()[static_cast<size_t>(i) % SampleStateSpecies().size()]);
+        damaged.EnemyGFXPointer = PlaceSampleStateGfxSet(rom, species, "enemy graphics set of 5 entries");
+        break;
+    }
+    case SampleDamage::CutImage:
+        rom.Image().resize(kSampleCutImageSize);
         break;
     case SampleDamage::WideRoom:
     case SampleDamage::TallRoom:

@@ -21,6 +21,11 @@ inline constexpr uint8_t kSampleHugeHeight = 0xD6;
 inline constexpr int64_t kSampleUnendedCreditsPc = 0x067FE0;
 // The enemy graphics set without an end: 64 entries to the last byte of bank $B4.
 inline constexpr int64_t kSampleUnendedGfxSetPc = 0x1A7F00;
+inline constexpr int kSampleLongGfxSetEntries = 5; // one more than the editor's 4
+inline constexpr uint8_t kSampleGrownWidth = 0x32;
+inline constexpr uint16_t kSampleSizeWordAboveData = 0xFF00;
+// The cut image: no bank past $92 (an incomplete bank, as a cut download leaves it).
+inline constexpr int64_t kSampleCutImageSize = 0x0924F8;
 
 enum class SampleDamage {
     LevelIntoIntroFont,    // the level-data pointer leads to the intro font block
@@ -41,6 +46,13 @@ enum class SampleDamage {
     TightRoomNoHeight,     // the tight room's header says height 0 (its level data is 1 x 1)
     Layer2RoomNoHeight,    // the layer-2 room's header says height 0
     NarrowRoom,            // width 1 in the header over level data of 2 x 1 screens
+    BigRoomSizeWordZero,   // the 5x10 room's level block says 0 cells; its bytes hold all 12800
+    BigRoomSizeWordHalf,   // ... says 6400 cells
+    SizeWordAboveData,     // the damaged room's level block promises $7F80 cells
+    GrownWidth,            // width $32 (50 screens) in the header over level data of 2 x 1 screens
+    LevelOntoUnusedBlock,  // the level-data pointer leads to the listed block of the unlisted room
+    LongGfxSet,            // the state's enemy graphics set holds 5 entries and its end mark
+    CutImage,              // the image ends at $0924F8, before the level data and the populations
 };
 
 std::string SampleDamageName(SampleDamage damage);
@@ -57,3 +69,7 @@ struct SampleDamagedRoomPlaces {
     int64_t PLMListPc = 0;
 };
 SampleDamagedRoomPlaces SampleDamagedRoom(const SampleRom& rom);
+
+// Sets the size word at the start of the level block at blockPc. The sample's level blocks begin
+// with a two-byte fill of their size word ($41 lo hi), which is patched in place.
+void PutSampleLevelSizeWord(SampleRom& rom, int64_t blockPc, uint16_t word);
