@@ -1,6 +1,7 @@
 #pragma once
 // The loopback servers (loopback_servers.py, its path in VORNA_LOOPBACK_SERVERS) serving a temporary folder
 // on 127.0.0.1: the web server, and the FTP server when an FTP user is given; ended by their process id.
+// A silent FTP server (any login) takes an upload's data and then never answers again.
 #include <QProcess>
 #include <QStringList>
 
@@ -13,12 +14,16 @@ class LoopbackServers {
     struct FtpUser {
         QString Name;
         QString Password;
+        bool Silent = false; // the FTP server that never answers after an upload's data
     };
     explicit LoopbackServers(const std::filesystem::path& folder, std::optional<FtpUser> ftp = std::nullopt) {
         // The system's interpreter carries the FTP server package.
         process_.setProgram(std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3");
         QStringList arguments = {VORNA_LOOPBACK_SERVERS, QString::fromStdString(folder.string())};
-        if (ftp) arguments << "--ftp" << ftp->Name << ftp->Password;
+        if (ftp && ftp->Silent)
+            arguments << "--silent-ftp";
+        else if (ftp)
+            arguments << "--ftp" << ftp->Name << ftp->Password;
         process_.setArguments(arguments);
         process_.start();
         if (!process_.waitForStarted(5000)) return;
