@@ -10,6 +10,7 @@ that connection: not the transfer's end, not QUIT.
 
 Two kinds of web address behave unlike a plain server:
     /302/ADDRESS          answers 302 with Location ADDRESS (the rest of the path, as given)
+    /status/CODE          answers the error CODE (500, ...)
     /stall/SECONDS/PATH   accepts, sends nothing for SECONDS, then serves /PATH
     /trickle/RATE/PATH    serves /PATH at RATE bytes a second, its whole length announced
 An upload (PUT) to any address is answered 404.
@@ -34,6 +35,9 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Location", self.path[len("/302/"):])
             self.send_header("Content-Length", "0")
             self.end_headers()
+            return
+        if self.path.startswith("/status/"):
+            self.send_error(int(self.path[len("/status/"):].split("/")[0]))
             return
         if self.path.startswith("/trickle/"):
             rate, _, rest = self.path[len("/trickle/"):].partition("/")
