@@ -365,8 +365,10 @@ TransferResult Download(const std::string& localPath, const std::string& url, ui
     if (!easy.Handle) return {TransferEnd::Unreachable, "The download could not be prepared."};
     // As every file the program writes: a read-only file is kept, a replaced one keeps its
     // permissions and owner, and the download is on disk before it is renamed over the older file.
+    // Downloads go to the program's own files: a link found at the name is replaced, not followed.
     ReplaceTarget target;
-    if (const WriteStatus resolved = ResolveReplaceTarget(localPath, target); !resolved.ok)
+    if (const WriteStatus resolved = ResolveReplaceTarget(localPath, target, FileOwner::Program);
+        !resolved.ok)
         return {TransferEnd::NotWritten, resolved.message};
     WriteStatus opened;
     std::optional<ReplacementFile> file = ReplacementFile::Open(target.Path, target.Mode, "file", &opened);

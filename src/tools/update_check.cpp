@@ -115,8 +115,9 @@ void SayDownloadFailed(UpdateHooks& hooks, const fs::path& local, const Transfer
 }
 
 // Writes the whole file (ReplaceOrCreateFile); a failure is said in the task log.
-bool WriteBytes(const UpdateHooks& hooks, const fs::path& file, const std::vector<uint8_t>& bytes) {
-    const WriteStatus written = ReplaceOrCreateFile(file.string(), bytes);
+bool WriteBytes(const UpdateHooks& hooks, const fs::path& file, const std::vector<uint8_t>& bytes,
+                FileOwner owner = FileOwner::User) {
+    const WriteStatus written = ReplaceOrCreateFile(file.string(), bytes, owner);
     if (!written.ok && hooks.Log) hooks.Log(NotWrittenLogLine(file.string(), written.message));
     return written.ok;
 }
@@ -172,9 +173,9 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
     std::error_code error;
     fs::permissions(updater, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add, error);
-    if (!WriteBytes(
-            hooks, temp / "UpdateKo.bin",
-            HandOffFileBytes(context.ProcessId, context.ProgramName, context.ProgramFolder.string()))) {
+    if (!WriteBytes(hooks, temp / "UpdateKo.bin",
+                    HandOffFileBytes(context.ProcessId, context.ProgramName, context.ProgramFolder.string()),
+                    FileOwner::Program)) {
         Remove(updater);
         Say(hooks, kUpdateRefusedText);
         return UpdateOutcome::Failed;
