@@ -5,9 +5,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "document/AppState.h"
+#include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "support/loopback_servers.h"
 #include "support/program_fixture.h"
@@ -40,6 +44,9 @@ void WriteText(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
+
+const fs::path kStubs = VORNA_TEST_STUBS_DIR;
+constexpr int kPalAlert = 11;
 
 // One byte of the ROM changed: "PATCH", a record (3-byte offset, 2-byte length, the data), "EOF".
 const std::string kPatch = std::string("PATCH") + std::string("\x00\x00\x10\x00\x01\x5A", 6) + "EOF";
@@ -124,6 +131,22 @@ TEST_F(OwnFilesWindow, ALinkAtAnOwnNameIsReplacedAndNeverFollowed) {
          [&] {
              for (QAction* item : Windows().TaskLogWindow().findChildren<QAction*>("mnuSaveLoadLog"))
                  if (ControlIndex(*item) == 0) item->trigger();
+         }},
+        {"Ctrl+E on the room (the test run's ROM, save file and staged level data)",
+         {{"QuickLox.SFC", Left::Data}, {"QuickLox.srm", Left::Data}, {"QuickLox_LevelData.bin", Left::Data}},
+         [&] {
+             alerts_->Buttons[kPalAlert] = AlertButton::OK;
+             State().Preferences.Stored.EmulatorPath = (kStubs / "fake_emulator").string();
+             // The cursor on a tile of the room's first row; Ctrl+E as the keyboard gives it.
+             const int size = State().Geometry.TileSize;
+             State().LevelView.CursorTileIndex = 2;
+             Editor().Target[1]->setGeometry(2 * size, 0, size, size);
+             Editor().show();
+             ASSERT_NE(Editor().windowHandle(), nullptr);
+             Editor().activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&Editor()));
+             Editor().RoomLevel->setFocus();
+             QTest::keyClick(Editor().windowHandle(), Qt::Key_E, Qt::ControlModifier);
          }},
         {"Check Updates (the version file, the sum and the hand-off file)",
          {{"UpdateKo.vko", Left::Nothing},
