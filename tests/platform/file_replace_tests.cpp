@@ -9,16 +9,12 @@
 #include <string>
 
 #include "platform/file_replace.h"
+#include "support/read_file.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(FileReplace, ALinkIsFollowedOnlyToTheUsersFile) {
     const std::string data = "new data";
@@ -46,8 +42,8 @@ TEST(FileReplace, ALinkIsFollowedOnlyToTheUsersFile) {
         const WriteStatus written = c.Write(link);
         ASSERT_TRUE(written.ok) << written.message;
         EXPECT_EQ(fs::is_symlink(link), c.Followed);
-        EXPECT_EQ(ReadText(link), data);
-        EXPECT_EQ(ReadText(named), c.Followed ? data : "outside");
+        EXPECT_EQ(ReadFileString(link), data);
+        EXPECT_EQ(ReadFileString(named), c.Followed ? data : "outside");
         // Nothing is made beside the file outside.
         EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()), 1);
     }

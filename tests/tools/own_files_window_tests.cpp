@@ -4,7 +4,6 @@
 // removes it when done).
 #include <QAction>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -25,6 +23,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "support/loopback_servers.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/scripted_messages.h"
 #include "tools/ReportForm1.h"
 #include "tools/update_check.h"
@@ -34,16 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
 
 const fs::path kStubs = VORNA_TEST_STUBS_DIR;
 constexpr int kPalAlert = 11;
@@ -65,24 +54,18 @@ TEST_F(OwnFilesWindow, ALinkAtAnOwnNameIsReplacedAndNeverFollowed) {
     LoopbackServers servers(site_.Path(), LoopbackServers::FtpUser{"reporter", "secret"});
     ASSERT_TRUE(servers.Ready());
     // A newer version with its updater and sum, and a folder the report goes to.
-    const std::string updater = "#!/bin/sh\nexit 0\n";
-    WriteText(site_.Path() / "UpdateKo.vko", std::string("\x63\x00\x00", 3));
-    WriteText(site_.Path() / "UpdateKo", updater);
-    WriteText(site_.Path() / "UpdateKo.sha256",
-              QCryptographicHash::hash(QByteArray::fromStdString(updater), QCryptographicHash::Sha256)
-                  .toHex()
-                  .toStdString());
+    PublishUpdate(site_.Path(), std::string("\x63\x00\x00", 3), "#!/bin/sh\nexit 0\n");
     fs::create_directories(site_.Path() / "Ko" / "Feedback");
 
     Prepare();
     auto messages = std::make_unique<ScriptedMessages>();
     program_->Windows.SetMessagePresenter(std::move(messages));
-    WriteText(folder_->FilePath("network.ini"),
-              "[Update]\nVersionUrl=" + servers.Url("UpdateKo.vko") +
-                  "\nUpdaterUrl=" + servers.Url("UpdateKo") + "\n[Feedback]\nUploadUrl=" + servers.Ftp() +
-                  "\nUser=reporter\nPassword=secret\nFetchBackUrl=" + servers.Http() + "\n");
+    WriteFileString(folder_->FilePath("network.ini"),
+                    "[Update]\nVersionUrl=" + servers.Url("UpdateKo.vko") + "\nUpdaterUrl=" +
+                        servers.Url("UpdateKo") + "\n[Feedback]\nUploadUrl=" + servers.Ftp() +
+                        "\nUser=reporter\nPassword=secret\nFetchBackUrl=" + servers.Http() + "\n");
     const fs::path ips = folder_->Path() / "fix.ips";
-    WriteText(ips, kPatch);
+    WriteFileString(ips, kPatch);
     std::vector<std::string> started;
     SetUpdaterStarterForTests([&](const std::string& program) {
         started.push_back(program);
@@ -164,7 +147,7 @@ TEST_F(OwnFilesWindow, ALinkAtAnOwnNameIsReplacedAndNeverFollowed) {
         SCOPED_TRACE(c.Name);
         for (const OwnName& name : c.Writes) {
             const fs::path kept = outside_.Path() / name.File;
-            WriteText(kept, Outside(name));
+            WriteFileString(kept, Outside(name));
             fs::remove(temp / name.File);
             fs::create_symlink(kept, temp / name.File);
         }
@@ -173,7 +156,7 @@ TEST_F(OwnFilesWindow, ALinkAtAnOwnNameIsReplacedAndNeverFollowed) {
             SCOPED_TRACE(name.File);
             const fs::path kept = outside_.Path() / name.File;
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(kept)));
-            EXPECT_EQ(ReadText(kept), Outside(name));
+            EXPECT_EQ(ReadFileString(kept), Outside(name));
             const fs::file_status at = fs::symlink_status(temp / name.File);
             if (name.After == Left::Data) {
                 EXPECT_TRUE(fs::is_regular_file(at));
@@ -191,7 +174,7 @@ TEST_F(OwnFilesWindow, ALinkAtAnOwnNameIsReplacedAndNeverFollowed) {
         static_cast<size_t>(std::distance(fs::directory_iterator(outside_.Path()), fs::directory_iterator())),
         written);
     EXPECT_EQ(started.size(), 1u);
-    EXPECT_NE(ReadText(temp / "Report.txt").find("text"), std::string::npos);
+    EXPECT_NE(ReadFileString(temp / "Report.txt").find("text"), std::string::npos);
 }
 
 } // namespace
