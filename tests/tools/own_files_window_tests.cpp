@@ -34,7 +34,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kStubs = VORNA_TEST_STUBS_DIR;
+// The emulator a test run starts: any program that starts and ends does.
+constexpr const char* kEmulator = "/bin/true";
 constexpr int kPalAlert = 11;
 
 // One byte of the ROM changed: "PATCH", a record (3-byte offset, 2-byte length, the data), "EOF".
@@ -119,7 +120,7 @@ TEST_F(OwnFilesWindow, ALinkAtAnOwnNameIsReplacedAndNeverFollowed) {
          {{"QuickLox.SFC", Left::Data}, {"QuickLox.srm", Left::Data}, {"QuickLox_LevelData.bin", Left::Data}},
          [&] {
              alerts_->Buttons[kPalAlert] = AlertButton::OK;
-             State().Preferences.Stored.EmulatorPath = (kStubs / "fake_emulator").string();
+             State().Preferences.Stored.EmulatorPath = kEmulator;
              // The cursor on a tile of the room's first row; Ctrl+E as the keyboard gives it.
              const int size = State().Geometry.TileSize;
              State().LevelView.CursorTileIndex = 2;
