@@ -57,7 +57,8 @@ WriteStatus SaveTaskLog(const TaskLog& log, const std::filesystem::path& file) {
     for (const std::string& line : log.Lines())
         text += line + "\r\n";
     // Written whole or not at all: a failed save keeps the last saved log.
-    const WriteStatus written = ReplaceOrCreateFile(file.string(), std::string_view(text));
+    const WriteStatus written =
+        ReplaceOrCreateFile(file.string(), std::string_view(text), FileOwner::Program);
     if (!written.ok)
         return {false, "Could not write the task log file " + file.string() + ": " + written.message};
     return {};
@@ -67,7 +68,8 @@ WriteStatus LoadTaskLog(TaskLog& log, const std::filesystem::path& file) {
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) return {false, file.string() + " is a folder"};
     if (!std::filesystem::exists(file, error)) {
-        const WriteStatus created = ReplaceOrCreateFile(file.string(), std::string_view());
+        const WriteStatus created =
+            ReplaceOrCreateFile(file.string(), std::string_view(), FileOwner::Program);
         if (!created.ok) return {false, "Could not create the task log file " + file.string()};
         return {};
     }

@@ -136,7 +136,7 @@ void Vorna::TestRoom() {
         ShowUndoMenuState();
     });
 
-    const WriteStatus copied = CopyFileOver(userRom, copyPath);
+    const WriteStatus copied = CopyFileOver(userRom, copyPath, FileOwner::Program);
     if (!copied.ok) {
         stop("The ROM could not be copied: " + copied.message);
         state_.Log.AddTaskLogLine(NotWrittenLogLine(copyPath, copied.message));
@@ -158,7 +158,7 @@ void Vorna::TestRoom() {
     SaveRoom();
 
     const std::string savePath = TestRoomSavePath().string();
-    const WriteStatus template_ = CopyFileOver(paths.QuickLoxSrmPath, savePath);
+    const WriteStatus template_ = CopyFileOver(paths.QuickLoxSrmPath, savePath, FileOwner::Program);
     if (!template_.ok) {
         stop("The template save file could not be copied: " + template_.message);
         state_.Log.AddTaskLogLine(NotWrittenLogLine(savePath, template_.message));
@@ -190,7 +190,7 @@ void Vorna::TestRoom() {
     // A second copy for emulators that look in their own folder; it may fail without harm.
     if (const std::optional<std::filesystem::path> saveRamCopy =
             SaveRamCopyPath(state_.Preferences.Stored.SaveRamFolder.value_or("")))
-        (void)CopyFileOver(savePath, *saveRamCopy);
+        (void)CopyFileOver(savePath, *saveRamCopy, FileOwner::User);
 
     const WriteStatus booted = WriteTestRoomBoot(state_.Rom, *boot, *start);
     if (!booted.ok) {

@@ -30,10 +30,11 @@ std::atomic<uint64_t> g_filesFlushed{0};
 // The new file takes the owner and group of the file it replaces, before its permissions are
 // set (a change of owner clears the set-id marks). Only the super-user may give a file away, and
 // only a member may give it a group: where that is not permitted the new file stays the writer's,
-// as any file the writer creates.
+// as any file the writer creates. A link at the target is a name replaced: what it names gives
+// nothing.
 [[nodiscard]] bool KeepOwner(int fd, const fs::path& target) {
     struct stat replaced {};
-    if (::stat(target.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) return true;
+    if (::lstat(target.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) return true;
     struct stat written {};
     if (::fstat(fd, &written) != 0) return false;
     if (written.st_uid == replaced.st_uid && written.st_gid == replaced.st_gid) return true;
@@ -176,18 +177,22 @@ WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::sp
     return file->Finish(beforeRename, flush);
 }
 
-WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target) {
+WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target, FileOwner owner) {
     if (path.empty()) return {false, "No file name was given."};
     std::error_code ec;
     target.Path = fs::absolute(path, ec);
     if (ec) return {false, "Cannot write " + path + ": " + ec.message()};
     target.Mode = NewFileMode();
-    if (!fs::exists(fs::symlink_status(target.Path, ec))) return {};
-    // An existing file (or the file a link names) is replaced and keeps its permissions.
-    target.Path = fs::canonical(target.Path, ec);
+    const fs::file_status found = fs::symlink_status(target.Path, ec);
+    if (!fs::exists(found)) return {};
+    // A link at the program's own name is replaced by a new file of the program's.
+    if (owner == FileOwner::Program && fs::is_symlink(found)) return {};
+    // An existing file (or the file a link at the user's name names) is replaced and keeps its
+    // permissions.
+    if (owner == FileOwner::User) target.Path = fs::canonical(target.Path, ec);
     if (ec) return {false, "Cannot find the file " + path + ": " + ec.message()};
     struct stat info {};
-    if (::stat(target.Path.c_str(), &info) != 0)
+    if (::lstat(target.Path.c_str(), &info) != 0)
         return {false, "Cannot read the file " + target.Path.string() + ": " + ErrnoText()};
     if (!S_ISREG(info.st_mode)) return {false, target.Path.string() + " is not a file."};
     if (::access(target.Path.c_str(), W_OK) != 0)
@@ -200,20 +205,22 @@ WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target)
     return {};
 }
 
-WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes) {
+WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes, FileOwner owner) {
     ReplaceTarget target;
-    if (WriteStatus resolved = ResolveReplaceTarget(path, target); !resolved.ok) return resolved;
+    if (WriteStatus resolved = ResolveReplaceTarget(path, target, owner); !resolved.ok) return resolved;
     const std::span<const uint8_t> whole[] = {bytes};
     return WriteBesideAndRename(target.Path, whole, target.Mode, "file");
 }
 
 WriteStatus ReplaceOrCreateCacheFile(const std::string& path, std::span<const uint8_t> bytes) {
     ReplaceTarget target;
-    if (WriteStatus resolved = ResolveReplaceTarget(path, target); !resolved.ok) return resolved;
+    if (WriteStatus resolved = ResolveReplaceTarget(path, target, FileOwner::Program); !resolved.ok)
+        return resolved;
     const std::span<const uint8_t> whole[] = {bytes};
     return WriteBesideAndRename(target.Path, whole, target.Mode, "file", std::nullopt, {}, FlushToDisk::No);
 }
 
-WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text) {
-    return ReplaceOrCreateFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text, FileOwner owner) {
+    return ReplaceOrCreateFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                               owner);
 }

@@ -38,26 +38,37 @@ mode_t NewFileMode();
                                                const std::function<WriteStatus()>& beforeRename = {},
                                                FlushToDisk flush = FlushToDisk::Yes);
 
-// The file a replacement writes: the path made absolute (a link followed to the file it names)
-// and the permissions its new file gets.
+// Whose file a write replaces. A file of the user's (the ROM, a file the user picks or names) is
+// reached through a link at its name. The program's own files (everything under Files/Temp, its
+// logs, backups and caches) are replaced at their own name: a link found there is replaced as a
+// name, and the file it names is never followed, written or given away.
+enum class FileOwner { User, Program };
+
+// The file a replacement writes: the path made absolute (for the user's file, a link followed to
+// the file it names) and the permissions its new file gets.
 struct ReplaceTarget {
     std::filesystem::path Path;
     mode_t Mode = 0;
 };
 // Resolves `path` as ReplaceOrCreateFile does: an existing file keeps its permissions; a
 // read-only file (refused even where its marks do not bind), a folder or a file that cannot be
-// written is refused with a message.
-[[nodiscard]] WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target);
+// written is refused with a message. A link at the program's own name is a new file's place.
+[[nodiscard]] WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target,
+                                               FileOwner owner = FileOwner::User);
 
 // Writes `bytes` as the whole file at `path`, a new file or one in place of an existing file:
 // they go to a new file beside it, which is flushed to disk and then renamed over it, so every
 // failure (a full disk, a file-size limit, a folder that cannot be written) leaves an existing
 // file as it was and no new or partial file behind. An existing file keeps its permissions (a
-// link is followed to the file it names); one that cannot be written or is marked read-only is
-// refused and left alone. A new one gets the usual permissions (0666 less the umask).
-[[nodiscard]] WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes);
-[[nodiscard]] WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text);
+// link is followed to the file it names, unless the file is the program's own: see FileOwner);
+// one that cannot be written or is marked read-only is refused and left alone. A new one gets the
+// usual permissions (0666 less the umask).
+[[nodiscard]] WriteStatus ReplaceOrCreateFile(const std::string& path, std::span<const uint8_t> bytes,
+                                              FileOwner owner = FileOwner::User);
+[[nodiscard]] WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text,
+                                              FileOwner owner = FileOwner::User);
 // ReplaceOrCreateFile for a cache the program makes again from the ROM whenever it needs it (the
-// files under Files/Temp): every write and the close are checked alike, but the new file is not
-// flushed to disk first, so a crash of the system may lose it and it is made again.
+// files under Files/Temp, one of the program's own files): every write and the close are checked
+// alike, but the new file is not flushed to disk first, so a crash of the system may lose it and
+// it is made again.
 [[nodiscard]] WriteStatus ReplaceOrCreateCacheFile(const std::string& path, std::span<const uint8_t> bytes);

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/file_replace.h"
 #include "platform/replacement_file.h"
@@ -172,7 +175,35 @@ struct Run {
     // The transfer's multi handle while it runs, for a cancel to wake it.
     std::mutex Guard;
     CURLM* Multi = nullptr;
+    // The sockets the library has open for the transfer, so that they can be shut down: a
+    // connection ended that way takes no leave of the server, and nothing waits on its answer.
+    std::vector<curl_socket_t> Sockets;
 };
+
+curl_socket_t OpenSocket(void* data, curlsocktype, curl_sockaddr* address) {
+    auto& run = *static_cast<Run*>(data);
+    const std::lock_guard lock(run.Guard);
+    const curl_socket_t socket =
+        ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket != CURL_SOCKET_BAD) run.Sockets.push_back(socket);
+    return socket;
+}
+
+// Closed under the guard, so that a shut-down never reaches a number the system has given again.
+int CloseSocket(void* data, curl_socket_t socket) {
+    auto& run = *static_cast<Run*>(data);
+    const std::lock_guard lock(run.Guard);
+    std::erase(run.Sockets, socket);
+    return ::close(socket);
+}
+
+// Ends every connection of the transfer at once: whatever waits on the server (an answer, the
+// farewell of the clean-up) sees the connection closed. The library still closes the sockets.
+void ShutDownSockets(Run& run) {
+    const std::lock_guard lock(run.Guard);
+    for (const curl_socket_t socket : run.Sockets)
+        ::shutdown(socket, SHUT_RDWR);
+}
 
 int OnProgress(void* data, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow) {
     auto& run = *static_cast<Run*>(data);
@@ -205,6 +236,10 @@ CURLcode Perform(CURL* handle, Run& run) {
     Curl().EasySetopt(handle, CURLOPT_NOPROGRESS, 0L);
     Curl().EasySetopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
     Curl().EasySetopt(handle, CURLOPT_XFERINFODATA, &run);
+    Curl().EasySetopt(handle, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    Curl().EasySetopt(handle, CURLOPT_OPENSOCKETDATA, &run);
+    Curl().EasySetopt(handle, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    Curl().EasySetopt(handle, CURLOPT_CLOSESOCKETDATA, &run);
     CURLM* multi = Curl().MultiInit();
     if (!multi) return CURLE_OUT_OF_MEMORY;
     if (Curl().MultiAddHandle(multi, handle) != CURLM_OK) {
@@ -220,6 +255,9 @@ CURLcode Perform(CURL* handle, Run& run) {
         const std::lock_guard lock(run.Guard);
         run.Multi = nullptr;
     }
+    // The transfer is over whichever way it ended: its connections are not kept, and a server that
+    // no longer answers (an FTP server's reply to QUIT) holds nothing up.
+    ShutDownSockets(run);
     Curl().MultiRemoveHandle(multi, handle);
     Curl().MultiCleanup(multi);
     return code;
@@ -245,6 +283,8 @@ void RunWatched(const std::function<void()>& transfer, Run& run, const TransferW
             lock.unlock();
             const bool goOn = watch({run.Done, run.Total, run.Upload});
             if (!goOn && !run.Cancel.exchange(true)) {
+                // A wait inside the library (for an FTP server's reply) ends with its connection.
+                ShutDownSockets(run);
                 const std::lock_guard running(run.Guard);
                 if (run.Multi) Curl().MultiWakeup(run.Multi);
             }
@@ -325,8 +365,10 @@ TransferResult Download(const std::string& localPath, const std::string& url, ui
     if (!easy.Handle) return {TransferEnd::Unreachable, "The download could not be prepared."};
     // As every file the program writes: a read-only file is kept, a replaced one keeps its
     // permissions and owner, and the download is on disk before it is renamed over the older file.
+    // Downloads go to the program's own files: a link found at the name is replaced, not followed.
     ReplaceTarget target;
-    if (const WriteStatus resolved = ResolveReplaceTarget(localPath, target); !resolved.ok)
+    if (const WriteStatus resolved = ResolveReplaceTarget(localPath, target, FileOwner::Program);
+        !resolved.ok)
         return {TransferEnd::NotWritten, resolved.message};
     WriteStatus opened;
     std::optional<ReplacementFile> file = ReplacementFile::Open(target.Path, target.Mode, "file", &opened);

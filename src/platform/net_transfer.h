@@ -65,6 +65,7 @@ TransferResult OpenTransferLibrary(std::span<const char* const> sonames);
 // use can take; a server that sends more is not trusted with the rest). The file is written
 // whole or not at all, as every file the program replaces (its own new file beside it, renamed
 // over it when complete): a failed or cancelled download leaves an existing file as it was.
+// `localPath` is one of the program's own files (FileOwner::Program): a link there is replaced.
 TransferResult DownloadUrlToFile(const std::string& localPath, const std::string& url, uint64_t maxBytes,
                                  const TransferLimits& limits = {}, const TransferWatch& watch = {});
 

@@ -8,8 +8,10 @@
 
 WriteStatus RefreshTempFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == bytes.size() &&
-        !ec && std::ranges::equal(ReadFilePrefix(path, bytes.size()), bytes))
+    // Only the file at the name itself counts: a link found there is replaced.
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) &&
+        std::filesystem::file_size(path, ec) == bytes.size() && !ec &&
+        std::ranges::equal(ReadFilePrefix(path, bytes.size()), bytes))
         return {true, {}};
     return ReplaceOrCreateCacheFile(path.string(), bytes);
 }

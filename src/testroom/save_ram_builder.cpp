@@ -112,7 +112,7 @@ WriteStatus WriteQuickLoxSave(const QuickLoxSettings& settings, const fs::path& 
     ram.Word(0x08, checksum ^ 0xFFFF);
     ram.Word(0x1FF8, checksum ^ 0xFFFF);
 
-    const WriteStatus written = ReplaceOrCreateFile(saveFile.string(), ram.Bytes());
+    const WriteStatus written = ReplaceOrCreateFile(saveFile.string(), ram.Bytes(), FileOwner::Program);
     if (!written.ok)
         return {false, "Cannot write the save file " + saveFile.string() + ": " + written.message};
     return {};

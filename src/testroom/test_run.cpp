@@ -115,14 +115,14 @@ std::optional<fs::path> SaveRamCopyPath(const std::string& saveRamFolder) {
     return target;
 }
 
-WriteStatus CopyFileOver(const fs::path& from, const fs::path& to) {
+WriteStatus CopyFileOver(const fs::path& from, const fs::path& to, FileOwner owner) {
     std::error_code ec;
     if (!fs::is_regular_file(from, ec)) return {false, from.string() + " is missing."};
     fs::create_directories(to.parent_path(), ec);
     std::ifstream in(from, std::ios::binary);
     if (!in) return {false, "Cannot read " + from.string() + "."};
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const WriteStatus written = ReplaceOrCreateFile(to.string(), bytes);
+    const WriteStatus written = ReplaceOrCreateFile(to.string(), bytes, owner);
     if (!written.ok)
         return {false, "Cannot copy " + from.string() + " to " + to.string() + ": " + written.message};
     return {};

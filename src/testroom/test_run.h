@@ -75,5 +75,8 @@ std::optional<std::filesystem::path> SaveRamCopyPath(const std::string& saveRamF
 // A file that exists and may be run.
 bool IsStartableProgram(const std::string& path);
 
-// Copies a file over another (replacing it) through a file beside the target renamed over it.
-[[nodiscard]] WriteStatus CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies a file over another (replacing it) through a file beside the target renamed over it;
+// `owner` says whether a link at the target is followed (the user's file) or replaced (the run's
+// own copies under Files/Temp).
+[[nodiscard]] WriteStatus CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to,
+                                       FileOwner owner = FileOwner::User);

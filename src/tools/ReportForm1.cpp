@@ -78,9 +78,11 @@ void ReportForm1::cmdSendReport_Click() {
     const std::filesystem::path report = FilesPath("Temp/Report.txt");
     std::error_code ignored;
     std::filesystem::create_directories(report.parent_path(), ignored);
-    const WriteStatus written = ReplaceOrCreateFile(
-        report.string(), ReportFileText(RunningVersion(), QSysInfo::prettyProductName().toStdString(), time,
-                                        name, ReportText->toPlainText().toStdString()));
+    const WriteStatus written =
+        ReplaceOrCreateFile(report.string(),
+                            ReportFileText(RunningVersion(), QSysInfo::prettyProductName().toStdString(),
+                                           time, name, ReportText->toPlainText().toStdString()),
+                            FileOwner::Program);
     if (!written.ok) {
         setWindowTitle(kFailedCaption);
         log_.AddTaskLogLine(NotWrittenLogLine(report.string(), written.message));

@@ -79,7 +79,7 @@ BackupResult MakePatchBackup(const std::string& romPath, BackupNameForm form, co
         return result;
     }
     // Written whole or not at all: a copy that fails (a full disk, a file too large) leaves none.
-    const WriteStatus copied = ReplaceOrCreateFile(temporary.string(), *rom);
+    const WriteStatus copied = ReplaceOrCreateFile(temporary.string(), *rom, FileOwner::Program);
     if (!copied.ok) {
         result.message = "Cannot copy the ROM: " + copied.message;
         result.notWritten = NotWrittenLogLine(temporary.string(), copied.message);
@@ -88,7 +88,8 @@ BackupResult MakePatchBackup(const std::string& romPath, BackupNameForm form, co
     const std::string name = PatchBackupName(form, RomBaseNameOf(romPath), now);
     const std::string stem = name.substr(0, name.size() - std::strlen(kBackupExtension));
     fs::path dated = folder / name;
-    // link() fails on a taken name, so a backup made meanwhile is never replaced.
+    // link() fails on a taken name (a planted link too), so a backup made meanwhile is never
+    // replaced and nothing outside is reached.
     for (int n = 2; ::link(temporary.c_str(), dated.c_str()) != 0; ++n) {
         if (errno != EEXIST || n > 999) {
             result.message = "Cannot make the backup " + dated.string() + ": " + std::strerror(errno);

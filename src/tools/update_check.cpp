@@ -32,7 +32,7 @@ constexpr size_t kShaDigits = 64;
 
 const char* const kUpdatedText = "Vorna Ko was updated successfully";
 const char* const kNotUpdatedText = "Vorna Ko did not update correctly\nTry updating again?";
-const char* const kUpdateFailedText = "Update failed. Couldn't connect to server.";
+const char* const kNoConnectionText = "Couldn't connect to server.";
 const char* const kUpdateRefusedText = "Update failed.";
 const char* const kUpdateTitle = "Update Available";
 const char* const kProgramTitle = "Vorna Ko";
@@ -102,22 +102,22 @@ Fetched DownloadFirst(const UpdateDownload& download, const fs::path& local,
     return fetched;
 }
 
-// Says why a download of the update failed: `unreachableText` for a server that cannot be reached
-// or will not give it, the reason for anything else (a cancel, an address not allowed, a file
-// that cannot be written, which also goes to the task log).
-void SayDownloadFailed(UpdateHooks& hooks, const fs::path& local, const TransferResult& result,
-                       const char* unreachableText) {
-    if (result.End == TransferEnd::NotWritten && hooks.Log)
-        hooks.Log(NotWrittenLogLine(local.string(), result.Message));
-    if (result.End == TransferEnd::Unreachable || result.End == TransferEnd::Refused)
-        Say(hooks, unreachableText);
-    else
-        Say(hooks, std::string(kUpdateRefusedText) + " " + result.Message);
+// Says why a download of the update failed, in the transfer's own words whatever the end (a
+// server that cannot be reached, an error or a redirect answered, a cancel, an address not
+// allowed, a file that cannot be written), in the message and in the task log.
+void SayDownloadFailed(UpdateHooks& hooks, const fs::path& local, const TransferResult& result) {
+    const std::string why = result.Message.empty() ? std::string(kNoConnectionText) : result.Message;
+    if (hooks.Log)
+        hooks.Log(result.End == TransferEnd::NotWritten
+                      ? NotWrittenLogLine(local.string(), why)
+                      : "Not downloaded: " + local.string() + " (" + why + ")");
+    Say(hooks, std::string(kUpdateRefusedText) + " " + why);
 }
 
 // Writes the whole file (ReplaceOrCreateFile); a failure is said in the task log.
-bool WriteBytes(const UpdateHooks& hooks, const fs::path& file, const std::vector<uint8_t>& bytes) {
-    const WriteStatus written = ReplaceOrCreateFile(file.string(), bytes);
+bool WriteBytes(const UpdateHooks& hooks, const fs::path& file, const std::vector<uint8_t>& bytes,
+                FileOwner owner = FileOwner::User) {
+    const WriteStatus written = ReplaceOrCreateFile(file.string(), bytes, owner);
     if (!written.ok && hooks.Log) hooks.Log(NotWrittenLogLine(file.string(), written.message));
     return written.ok;
 }
@@ -143,7 +143,7 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
     const Fetched fetched = DownloadFirst(hooks.Download, updater, {a.UpdaterUrl, a.UpdaterFallbackUrl},
                                           kUpdaterMaxBytes, kUpdaterLimits);
     if (fetched.From.empty()) {
-        SayDownloadFailed(hooks, updater, fetched.Last, kUpdateFailedText);
+        SayDownloadFailed(hooks, updater, fetched.Last);
         return UpdateOutcome::Failed;
     }
     const std::string& from = fetched.From;
@@ -154,7 +154,7 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
             hooks.Download(sha.string(), from + ".sha256", kUpdaterSumMaxBytes, kUpdaterLimits);
         if (sum.End == TransferEnd::Cancelled || sum.End == TransferEnd::NotWritten) {
             Remove(updater);
-            SayDownloadFailed(hooks, sha, sum, kUpdateRefusedText);
+            SayDownloadFailed(hooks, sha, sum);
             return UpdateOutcome::Failed;
         }
         trusted = sum.Ok();
@@ -173,9 +173,9 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
     std::error_code error;
     fs::permissions(updater, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add, error);
-    if (!WriteBytes(
-            hooks, temp / "UpdateKo.bin",
-            HandOffFileBytes(context.ProcessId, context.ProgramName, context.ProgramFolder.string()))) {
+    if (!WriteBytes(hooks, temp / "UpdateKo.bin",
+                    HandOffFileBytes(context.ProcessId, context.ProgramName, context.ProgramFolder.string()),
+                    FileOwner::Program)) {
         Remove(updater);
         Say(hooks, kUpdateRefusedText);
         return UpdateOutcome::Failed;

@@ -131,7 +131,8 @@ LevelEntriesShift ShiftLevelEntries(const fs::path& entriesPath, int64_t thresho
     const fs::path backup = entriesPath.string() + "_Backup";
     for (const auto& [path, bytes] :
          {std::pair{backup, std::string_view(old)}, {entriesPath, std::string_view(text)}}) {
-        const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes);
+        const WriteStatus written =
+            ReplaceOrCreateFile(path.string(), bytes, path == backup ? FileOwner::Program : FileOwner::User);
         if (!written.ok) {
             shift.Message = written.message;
             shift.NotWritten = NotWrittenLogLine(path.string(), written.message);

@@ -43,7 +43,13 @@ TransferWatch TransferDialog::Watch() {
 }
 
 bool TransferDialog::Update(const TransferProgress& progress) {
-    if (!dialog_->isVisible() && !cancelled_) dialog_->show();
+    // After Cancel the dialog stays closed while the transfer winds up (a progress value set on it
+    // would show it again); the windows keep painting, and the user's input waits for the end.
+    if (cancelled_) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return false;
+    }
+    if (!dialog_->isVisible()) dialog_->show();
     QString bytes = BytesText(progress.Done);
     if (progress.Total > 0) {
         bytes += " of " + BytesText(progress.Total);

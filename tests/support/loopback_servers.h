@@ -1,24 +1,43 @@
 #pragma once
 // The loopback servers (loopback_servers.py, its path in VORNA_LOOPBACK_SERVERS) serving a temporary folder
 // on 127.0.0.1: the web server, and the FTP server when an FTP user is given; ended by their process id.
+// A silent FTP server (any login) takes an upload's data and then never answers again.
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QStringList>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+
+// Puts an update in `folder` for the servers to offer: the version file (its bytes), the updater
+// and the updater's sum.
+inline void PublishUpdate(const std::filesystem::path& folder, const std::string& version,
+                          const std::string& updater) {
+    std::ofstream(folder / "UpdateKo.vko", std::ios::binary | std::ios::trunc) << version;
+    std::ofstream(folder / "UpdateKo", std::ios::binary | std::ios::trunc) << updater;
+    std::ofstream(folder / "UpdateKo.sha256", std::ios::binary | std::ios::trunc)
+        << QCryptographicHash::hash(QByteArray::fromStdString(updater), QCryptographicHash::Sha256)
+               .toHex()
+               .toStdString();
+}
 
 class LoopbackServers {
   public:
     struct FtpUser {
         QString Name;
         QString Password;
+        bool Silent = false; // the FTP server that never answers after an upload's data
     };
     explicit LoopbackServers(const std::filesystem::path& folder, std::optional<FtpUser> ftp = std::nullopt) {
         // The system's interpreter carries the FTP server package.
         process_.setProgram(std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3");
         QStringList arguments = {VORNA_LOOPBACK_SERVERS, QString::fromStdString(folder.string())};
-        if (ftp) arguments << "--ftp" << ftp->Name << ftp->Password;
+        if (ftp && ftp->Silent)
+            arguments << "--silent-ftp";
+        else if (ftp)
+            arguments << "--ftp" << ftp->Name << ftp->Password;
         process_.setArguments(arguments);
         process_.start();
         if (!process_.waitForStarted(5000)) return;

@@ -1,13 +1,16 @@
 #!/ usr / bin / env python3
 """Serves a folder to the tests on 127.0.0.1 only.
 
-    loopback_servers.py FOLDER [--ftp USER PASSWORD]
+    loopback_servers.py FOLDER [--ftp USER PASSWORD | --silent-ftp]
 
 Prints "http PORT" (and "ftp PORT" when asked) on its own lines once listening, then serves
 until it is ended. Both servers pick a free port. The FTP user may read and write FOLDER.
+The silent FTP server takes any login and the data of a STOR, and then never answers again on
+that connection: not the transfer's end, not QUIT.
 
 Two kinds of web address behave unlike a plain server:
     /302/ADDRESS          answers 302 with Location ADDRESS (the rest of the path, as given)
+    /status/CODE          answers the error CODE (500, ...)
     /stall/SECONDS/PATH   accepts, sends nothing for SECONDS, then serves /PATH
     /trickle/RATE/PATH    serves /PATH at RATE bytes a second, its whole length announced
 An upload (PUT) to any address is answered 404.
@@ -15,6 +18,7 @@ An upload (PUT) to any address is answered 404.
 import os
 import functools
 import http.server
+import socket
 import sys
 import threading
 import time
@@ -31,6 +35,9 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Location", self.path[len("/302/"):])
             self.send_header("Content-Length", "0")
             self.end_headers()
+            return
+        if self.path.startswith("/status/"):
+            self.send_error(int(self.path[len("/status/"):].split("/")[0]))
             return
         if self.path.startswith("/trickle/"):
             rate, _, rest = self.path[len("/trickle/"):].partition("/")
@@ -67,6 +74,64 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
             pass  # the client gave up
 
 
+def serve_silently(control):
+    """One control connection of the silent FTP server."""
+    def reply(text):
+        control.sendall((text + "\r\n").encode())
+
+    passive = None
+    reply("220 ready")
+    lines = control.makefile("rb")
+    for line in lines:
+        words = line.decode("latin-1").strip().split(" ", 1)
+        command = words[0].upper()
+        if command == "USER":
+            reply("331 password")
+        elif command == "PASS":
+            reply("230 logged in")
+        elif command == "PWD":
+            reply('257 "/"')
+        elif command == "TYPE":
+            reply("200 type set")
+        elif command in ("CWD", "MKD"):
+            reply("250 done")
+        elif command in ("EPSV", "PASV"):
+            passive = socket.create_server(("127.0.0.1", 0))
+            port = passive.getsockname()[1]
+            if command == "EPSV":
+                reply("229 Entering Extended Passive Mode (|||%d|)" % port)
+            else:
+                reply("227 Entering Passive Mode (127,0,0,1,%d,%d)" % (port // 256, port % 256))
+        elif command == "STOR" and passive:
+            reply("150 send it")
+            data, _ = passive.accept()
+            while data.recv(65536):
+                pass
+            data.close()
+            # Silence from here on: whatever the client sends is read and never answered.
+            while control.recv(65536):
+                pass
+            break
+        elif command == "QUIT":
+            reply("221 bye")
+            break
+        else:
+            reply("502 not here")
+    control.close()
+
+
+def silent_ftp():
+    listener = socket.create_server(("127.0.0.1", 0))
+    print("ftp", listener.getsockname()[1], flush=True)
+
+    def accept():
+        while True:
+            control, _ = listener.accept()
+            threading.Thread(target=serve_silently, args=(control,), daemon=True).start()
+
+    return threading.Thread(target=accept, daemon=True)
+
+
 def main():
     folder = sys.argv[1]
     handler = functools.partial(QuietHandler, directory=folder)
@@ -85,6 +150,8 @@ def main():
         ftp = FTPServer(("127.0.0.1", 0), FTPHandler)
         print("ftp", ftp.address[1], flush=True)
         threads.append(threading.Thread(target=ftp.serve_forever, daemon=True))
+    elif len(sys.argv) >= 3 and sys.argv[2] == "--silent-ftp":
+        threads.append(silent_ftp())
     for thread in threads:
         thread.start()
     threading.Event().wait()

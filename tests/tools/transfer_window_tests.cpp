@@ -89,17 +89,19 @@ int ShownTransferNumber() {
 }
 
 // Clicks Cancel in the transfer dialog whose first line is `what` once it has been on the screen
-// for 300 ms; the clock runs from the clicker's making.
+// for `afterMs`; the clock runs from the clicker's making. ShownAgain: the dialog was on the screen
+// after the click.
 class CancelClicker {
   public:
-    explicit CancelClicker(const QString& what) {
+    explicit CancelClicker(const QString& what, qint64 afterMs = 300) {
         clock_.start();
         timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this, what] {
+        QObject::connect(&timer_, &QTimer::timeout, [this, what, afterMs] {
             QProgressDialog* dialog = ShownTransferDialog(what);
+            if (dialog && ClickedAt) ShownAgain = true;
             if (!dialog || ClickedAt) return;
             if (!seen_) seen_ = clock_.elapsed();
-            if (clock_.elapsed() - *seen_ < 300) return;
+            if (clock_.elapsed() - *seen_ < afterMs) return;
             auto* cancel = dialog->findChild<QPushButton*>("cmdCancel");
             ASSERT_NE(cancel, nullptr);
             ClickedAt = clock_.elapsed();
@@ -109,6 +111,7 @@ class CancelClicker {
     }
     qint64 Now() const { return clock_.elapsed(); }
     std::optional<qint64> ClickedAt;
+    bool ShownAgain = false;
 
   private:
     QElapsedTimer clock_;
@@ -319,6 +322,32 @@ TEST_F(TransferWindow, CancelEndsTheReportsFetchBack) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.UserText->text(), "me");
     EXPECT_FALSE(fs::exists(app_.FilePath("Temp/ReportCheck.txt")));
+}
+
+// An FTP server that takes the report's data and then never answers (not the upload's end, not
+// the farewell): Cancel 1 s into the dialog ends the upload at once, the dialog stays closed, and
+// the cancel is said. (The wait on the server's answer to the farewell alone would be 120 s.)
+TEST_F(TransferWindow, CancelEndsAnUploadToAServerThatNeverAnswers) {
+    LoopbackServers servers(site_.Path(), LoopbackServers::FtpUser{"reporter", "secret", true});
+    ASSERT_TRUE(servers.Ready());
+    NetworkAddresses addresses;
+    addresses.UploadUrl = servers.Ftp();
+    addresses.Upload = {"reporter", "secret"};
+    ReportForm1 form(nullptr, messages_, log_, addresses);
+    form.show();
+    form.UserText->setText("me");
+    form.ReportText->setPlainText("text");
+    CancelClicker clicker("Sending the report", 1000);
+    QTest::mouseClick(form.cmdSendReport, Qt::LeftButton);
+    const qint64 returned = clicker.Now();
+    ASSERT_TRUE(clicker.ClickedAt) << "no Cancel was shown";
+    // Ending takes a moment; a busy machine may stretch it, never to seconds.
+    EXPECT_LT(returned - *clicker.ClickedAt, 2000);
+    EXPECT_FALSE(clicker.ShownAgain);
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    EXPECT_EQ(messages_.Shown[0].text, "Report failed.\nThe transfer was cancelled.");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), " Report Bugs / Feedback - Failed");
 }
 
 // A download that cannot be written (a disk that takes 8 bytes of a file) names the cause and

@@ -243,8 +243,60 @@ TEST_F(UpdateCheck, BothAddressesFailing) {
     // The updater: a message.
     WriteAll(site_.Path() / "UpdateKo.vko", {1, 2, 5});
     EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Failed);
-    EXPECT_EQ(messages_.Shown.back().text, "Update failed. Couldn't connect to server.");
+    EXPECT_EQ(messages_.Shown.back().text, "Update failed. The server answered 404.");
     EXPECT_TRUE(started_.empty());
+}
+
+// Whatever ends the updater's download, the alert says the transfer's own reason and the task log
+// keeps it with the file.
+TEST_F(UpdateCheck, TheTransfersOwnReasonIsSaidAndLogged) {
+    Publish({1, 2, 5}, "#!/bin/sh\n");
+    LoopbackServer server(site_.Path());
+    ASSERT_NE(server.Port(), 0);
+    std::vector<std::string> logged;
+    hooks_.Log = [&logged](const std::string& line) { logged.push_back(line); };
+    const std::string local = "file://" + site_.Path().string() + "/UpdateKo";
+    // A port nothing listens on: the server of a stopped process. The library's words for it
+    // end with how long the attempt took, so only their start is fixed.
+    std::string closed;
+    int closedPort = 0;
+    {
+        LoopbackServer stopped(site_.Path());
+        closed = stopped.Url("UpdateKo");
+        closedPort = stopped.Port();
+    }
+    struct Case {
+        const char* Name;
+        std::string Url;
+        std::string Said; // the reason, or its start
+    };
+    const Case cases[] = {
+        {"an answer 404", server.Url("missing/UpdateKo"), "The server answered 404."},
+        {"an answer 500", server.Url("status/500"), "The server answered 500."},
+        {"a redirect", server.Url("302/" + server.Url("UpdateKo")),
+         "The server answered 302, a redirect to " + server.Url("UpdateKo") + ", which is not followed."},
+        {"no server", closed, "Failed to connect to 127.0.0.1 port " + std::to_string(closedPort)},
+        {"another scheme", local,
+         "The address " + local + " is refused: only http and https addresses are allowed."},
+    };
+    context_.Addresses.VersionUrl = server.Url("UpdateKo.vko");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        messages_.Shown.clear();
+        logged.clear();
+        context_.Addresses.UpdaterUrl = c.Url;
+        EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Failed);
+        ASSERT_EQ(messages_.Shown.size(), 2u); // the question, then the failure
+        const std::string& said = messages_.Shown[1].text;
+        EXPECT_EQ(said.rfind("Update failed. " + c.Said, 0), 0u) << said;
+        const std::string why = said.substr(std::string("Update failed. ").size());
+        EXPECT_EQ(logged, std::vector<std::string>{"Not downloaded: " + Temp("UpdateKo").string() + " (" +
+                                                   why + ")"});
+        if (c.Url != closed) {
+            EXPECT_EQ(why, c.Said);
+        }
+        EXPECT_TRUE(started_.empty());
+    }
 }
 
 TEST_F(UpdateCheck, NothingIsContactedWithoutAnAddressOrWithTheCheckOff) {
@@ -314,7 +366,8 @@ TEST_F(UpdateCheck, ARedirectElsewhereIsNotFollowed) {
     context_.Addresses.VersionUrl = server.Url("UpdateKo.vko");
     context_.Addresses.UpdaterUrl = server.Url("302/" + other.Url("UpdateKo"));
     EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Failed);
-    EXPECT_EQ(messages_.Shown.back().text, "Update failed. Couldn't connect to server.");
+    EXPECT_EQ(messages_.Shown.back().text, "Update failed. The server answered 302, a redirect to " +
+                                               other.Url("UpdateKo") + ", which is not followed.");
     EXPECT_TRUE(started_.empty());
     EXPECT_TRUE(events_.empty());
     EXPECT_FALSE(fs::exists(Temp("UpdateKo")));
@@ -372,7 +425,8 @@ TEST_F(UpdateCheck, ATricklingServerIsGivenUpOnInTime) {
     EXPECT_EQ(CheckForUpdates(false, context_, hooks_), UpdateOutcome::Failed);
     EXPECT_LT(seconds(start), 15.0);
     ASSERT_EQ(messages_.Shown.size(), 2u); // the question, then the failure
-    EXPECT_EQ(messages_.Shown.back().text, "Update failed. Couldn't connect to server.");
+    EXPECT_EQ(messages_.Shown.back().text.rfind("Update failed. Operation too slow.", 0), 0u)
+        << messages_.Shown.back().text;
     EXPECT_TRUE(started_.empty());
     EXPECT_FALSE(fs::exists(Temp("UpdateKo")));
     EXPECT_FALSE(fs::exists(Temp("UpdateKo.part")));

@@ -1,7 +1,6 @@
 // The update check and the feedback window reached from the main window's menus.
 #include <QAction>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 
 #include "document/AppState.h"
 #include "mainwindow/WindowRegistry.h"
+#include "support/loopback_servers.h"
 #include "support/program_fixture.h"
 #include "support/scripted_messages.h"
 #include "tools/ReportForm1.h"
@@ -65,13 +65,7 @@ class UpdateMenu : public SampleProgramTest {
         program_->Windows.SetMessagePresenter(std::move(messages));
     }
     void Publish(const WebServer& server) {
-        const std::string updater = "#!/bin/sh\nexit 0\n";
-        WriteText(site_.Path() / "UpdateKo.vko", std::string("\x63\x00\x00", 3));
-        WriteText(site_.Path() / "UpdateKo", updater);
-        WriteText(site_.Path() / "UpdateKo.sha256",
-                  QCryptographicHash::hash(QByteArray::fromStdString(updater), QCryptographicHash::Sha256)
-                      .toHex()
-                      .toStdString());
+        PublishUpdate(site_.Path(), std::string("\x63\x00\x00", 3), "#!/bin/sh\nexit 0\n");
         WriteText(folder_->FilesFolder() / "network.ini",
                   "[Update]\nVersionUrl=" + server.Url("UpdateKo.vko") +
                       "\nUpdaterUrl=" + server.Url("UpdateKo") + "\n");
