@@ -182,7 +182,7 @@ class WheelFocusTest : public SampleProgramTest {
         before_ = ReadFile(romPath_);
     }
     void ShowPage(int page) {
-        QTest::mouseClick(Main().PageOption[static_cast<size_t>(page)], Qt::LeftButton);
+        EXPECT_TRUE(system_input::Click(*Main().PageOption[static_cast<size_t>(page)])) << "page " << page;
         ProcessEvents();
     }
     static void Activate(QWidget& window) {
@@ -202,7 +202,7 @@ class WheelFocusTest : public SampleProgramTest {
             QAbstractScrollArea* area = ScrollingAreaOf(control);
             const QScrollBar* bar = area ? area->verticalScrollBar() : nullptr;
             const int scrolled = bar ? bar->value() : 0;
-            system_input::TurnWheel(control, notch);
+            EXPECT_TRUE(system_input::TurnWheel(control, notch)) << NameOf(control) << " is covered";
             EXPECT_EQ(ValueOf(control), value) << NameOf(control) << " changed by a notch " << notch;
             EXPECT_FALSE(control.hasFocus()) << NameOf(control) << " took the focus from the wheel";
             // Every control of a page lies in the page's scroll area, which has a range here.
@@ -225,7 +225,7 @@ class WheelFocusTest : public SampleProgramTest {
         if (!CanStep(control)) return;
         BringIntoView(control);
         const int before = ValueOf(control);
-        system_input::Click(control, GripPoint(control));
+        EXPECT_TRUE(system_input::Click(control, GripPoint(control))) << NameOf(control) << " is covered";
         // A click opens a combo box's list; Escape closes it and leaves the focus on the box.
         if (QWidget* popup = QApplication::activePopupWidget())
             system_input::PressKey(*popup, Qt::Key_Escape);
@@ -255,7 +255,12 @@ class WheelFocusTest : public SampleProgramTest {
     // "Save Room" and "Save Room Header" write nothing new.
     void ExpectSavesLeaveTheRom() {
         ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
-        QTest::mouseClick(Main().CmdSaveHeaderCheck, Qt::LeftButton);
+        // The button on its page, in view, clicked where it is.
+        for (int page = 0; page < kPageCount && !Main().CmdSaveHeaderCheck->isVisible(); ++page)
+            ShowPage(page);
+        ASSERT_TRUE(Main().CmdSaveHeaderCheck->isVisible());
+        BringIntoView(*Main().CmdSaveHeaderCheck);
+        EXPECT_TRUE(system_input::Click(*Main().CmdSaveHeaderCheck));
         ProcessEvents();
         EXPECT_EQ(ReadFile(romPath_), before_);
     }
@@ -312,7 +317,7 @@ TEST_F(WheelFocusTest, EveryEditorWindowKeepsItsValues) {
     SpeciesForm::ShownHook() = [&](SpeciesForm& form) {
         ++shown;
         for (int page = 0; page < static_cast<int>(form.EnemyExtraPage.size()); ++page) {
-            system_input::Click(*form.EnemyExtraPage[static_cast<size_t>(page)]);
+            EXPECT_TRUE(system_input::Click(*form.EnemyExtraPage[static_cast<size_t>(page)])) << page;
             CheckWindow(form);
         }
         form.reject();

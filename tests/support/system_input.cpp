@@ -20,6 +20,7 @@ struct Target {
     QWindow* Window = nullptr;
     QPointF Local;
     QPointF Global;
+    bool OnWidget = false; // the widget, or a part of it, lies under the point
 };
 
 // The top-level window of `widget` (made native if it is not yet) and the point in it.
@@ -27,51 +28,59 @@ Target TargetOf(QWidget& widget, QPoint at) {
     if (at == kMiddle) at = widget.rect().center();
     QWidget& top = *widget.window();
     if (!top.windowHandle()) top.winId();
-    return {top.windowHandle(), widget.mapTo(&top, at), widget.mapToGlobal(at)};
+    const QPoint local = widget.mapTo(&top, at);
+    const QWidget* hit = top.childAt(local);
+    const bool onWidget =
+        widget.rect().contains(at) && (hit ? hit == &widget || widget.isAncestorOf(hit) : &widget == &top);
+    return {top.windowHandle(), local, widget.mapToGlobal(at), onWidget};
 }
 
 void Deliver() {
     QWindowSystemInterface::flushWindowSystemEvents();
 }
 
-void SendMouse(QWidget& widget, QPoint at, Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+bool SendMouse(QWidget& widget, QPoint at, Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
                Qt::KeyboardModifiers modifiers) {
     const Target target = TargetOf(widget, at);
     QWindowSystemInterface::handleMouseEvent(target.Window, NextTime(type == QEvent::MouseButtonPress),
                                              target.Local, target.Global, state, button, type, modifiers);
     Deliver();
+    return target.OnWidget;
 }
 
 } // namespace
 
-void MovePointer(QWidget& widget, QPoint at, Qt::MouseButtons held) {
-    SendMouse(widget, at, held, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier);
+bool MovePointer(QWidget& widget, QPoint at, Qt::MouseButtons held) {
+    return SendMouse(widget, at, held, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier);
 }
 
-void PressButton(QWidget& widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-    SendMouse(widget, at, button, button, QEvent::MouseButtonPress, modifiers);
+bool PressButton(QWidget& widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    return SendMouse(widget, at, button, button, QEvent::MouseButtonPress, modifiers);
 }
 
-void ReleaseButton(QWidget& widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-    SendMouse(widget, at, Qt::NoButton, button, QEvent::MouseButtonRelease, modifiers);
+bool ReleaseButton(QWidget& widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    return SendMouse(widget, at, Qt::NoButton, button, QEvent::MouseButtonRelease, modifiers);
 }
 
-void Click(QWidget& widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-    MovePointer(widget, at);
+bool Click(QWidget& widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    const bool onWidget = MovePointer(widget, at);
     PressButton(widget, at, button, modifiers);
     ReleaseButton(widget, at, button, modifiers);
+    return onWidget;
 }
 
-void TurnWheel(QWidget& widget, int notches, QPoint at, Qt::KeyboardModifiers modifiers) {
+bool TurnWheel(QWidget& widget, int notches, QPoint at, Qt::KeyboardModifiers modifiers) {
     constexpr int kNotch = 120; // a notch of the usual wheel, in eighths of a degree
-    MovePointer(widget, at);
+    bool onWidget = MovePointer(widget, at);
     for (int i = 0; i < std::abs(notches); ++i) {
         const Target target = TargetOf(widget, at);
+        onWidget = onWidget && target.OnWidget;
         QWindowSystemInterface::handleWheelEvent(target.Window, NextTime(false), target.Local, target.Global,
                                                  QPoint(), QPoint(0, notches > 0 ? kNotch : -kNotch),
                                                  modifiers);
         Deliver();
     }
+    return onWidget;
 }
 
 void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {

@@ -10,22 +10,23 @@ class QWidget;
 // returns. The toolkit then does what it does for a user: the widget under the pointer gets the
 // mouse and the wheel, a press or a wheel moves the focus as the widgets' focus policies say, an
 // event no widget takes goes on to the parents, keys go to the focused widget, shortcuts first.
-// `at` is in the widget's pixels; a point left out is the widget's middle.
+// `at` is in the widget's pixels; a point left out is the widget's middle. The mouse calls say
+// whether the point lies on the widget, nothing else of its window over it there.
 namespace system_input {
 
 inline constexpr QPoint kMiddle{-1, -1};
 
-void MovePointer(QWidget& widget, QPoint at = kMiddle, Qt::MouseButtons held = Qt::NoButton);
-void PressButton(QWidget& widget, QPoint at = kMiddle, Qt::MouseButton button = Qt::LeftButton,
+bool MovePointer(QWidget& widget, QPoint at = kMiddle, Qt::MouseButtons held = Qt::NoButton);
+bool PressButton(QWidget& widget, QPoint at = kMiddle, Qt::MouseButton button = Qt::LeftButton,
                  Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void ReleaseButton(QWidget& widget, QPoint at = kMiddle, Qt::MouseButton button = Qt::LeftButton,
+bool ReleaseButton(QWidget& widget, QPoint at = kMiddle, Qt::MouseButton button = Qt::LeftButton,
                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The pointer moved over the point, pressed and released there.
-void Click(QWidget& widget, QPoint at = kMiddle, Qt::MouseButton button = Qt::LeftButton,
+bool Click(QWidget& widget, QPoint at = kMiddle, Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // `notches` turns of the wheel over the point, each its own event (up for a positive count).
-void TurnWheel(QWidget& widget, int notches, QPoint at = kMiddle,
+bool TurnWheel(QWidget& widget, int notches, QPoint at = kMiddle,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // A key pressed and released in the widget's top-level window: it reaches the window's focused
