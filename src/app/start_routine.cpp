@@ -245,8 +245,11 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     // set anew so that the frame is drawn in that style.
     // A new frame may be placed elsewhere by the system; the client area keeps the settings' place.
     const QPoint place = main.geometry().topLeft();
+    // "Always On Top" goes with the flags before the first show: a later change of the flag
+    // would give the window a new frame, which the system places anew.
     main.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowCloseButtonHint);
+                        Qt::WindowCloseButtonHint |
+                        (state.Options.AlwaysOnTop ? Qt::WindowStaysOnTopHint : Qt::Widget));
     PlaceWindow(main, place);
     main.setWindowTitle(main.windowTitle());
     // A status caption left by the start-up goes after about 220 ticks instead of 500.

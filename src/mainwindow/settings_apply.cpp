@@ -73,16 +73,20 @@ uint8_t StoredItem(int item, int none) {
     return static_cast<uint8_t>(item < 0 ? none : item);
 }
 
-// Moves a window to stored edges in twips. Edges that would put its caption on no screen (a
-// screen that is gone, a damaged file) leave it where it is.
+// Moves a window to stored edges in twips. No stored place (a window never shown) and edges
+// that would put its caption on no screen (a screen that is gone, a damaged file) leave it where
+// it is, without a place: its show puts it beside the main window.
 void MoveToStoredEdges(QWidget& window, const WindowEdges& edges) {
+    if (edges == kNoStoredPlace) return;
     const QPoint place(TwipsToPixels(edges.Left), TwipsToPixels(edges.Top));
     if (!QGuiApplication::screenAt(place + kCaptionProbe)) return;
     PlaceAtStoredEdges(window, edges);
 }
 
-WindowEdges EdgesOf(const QWidget& window) {
-    return StoredEdgesOf(window);
+// The place to keep for a window: where it stands once it has been shown; a window not shown
+// in this run keeps what was stored.
+WindowEdges EdgesOf(const QWidget* window, const WindowEdges& stored) {
+    return window && WindowWasShown(*window) ? StoredEdgesOf(*window) : stored;
 }
 
 void CollapseSection(Vorna& main, int section) {
@@ -227,13 +231,12 @@ ProgramSettings CollectSettings(AppState& state, WindowRegistry& windows) {
                                          s.WindowPositions[kSlotEnemyWindow]};
     const auto stored = s.WindowPositions;
     s.WindowPositions = {};
-    // A window not made in this run (each is made at its first use) keeps its stored place.
+    // A window not made or not shown in this run keeps its stored place.
     for (int index = 0; index < WindowRegistry::kManagedWindowCount; ++index) {
         const int slot = kManagedWindowSlots[index];
-        const QWidget* window = windows.LoadedManagedWindowAt(index);
-        s.WindowPositions[slot] = window ? EdgesOf(*window) : stored[slot];
+        s.WindowPositions[slot] = EdgesOf(windows.LoadedManagedWindowAt(index), stored[slot]);
     }
-    s.WindowPositions[kSlotMainWindow] = EdgesOf(main);
+    s.WindowPositions[kSlotMainWindow] = EdgesOf(&main, stored[kSlotMainWindow]);
     s.WindowPositions[kSlotPLMWindow] = objectWindows[0];
     s.WindowPositions[kSlotEnemyWindow] = objectWindows[1];
 

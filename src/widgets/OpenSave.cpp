@@ -2,9 +2,11 @@
 
 #include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStyle>
 #include <algorithm>
 
 #include "core/app_paths.h"
@@ -22,11 +24,37 @@ int ExtensionOffset(const QString& path) {
     return dot >= nameStart && dot + 1 < path.size() ? dot + 1 : 0;
 }
 
+// The style's own picture of each kind of entry, for a system whose icon theme has none.
+QStyle::StandardPixmap StandardPictureOf(QAbstractFileIconProvider::IconType type) {
+    switch (type) {
+    case QAbstractFileIconProvider::Computer:
+        return QStyle::SP_ComputerIcon;
+    case QAbstractFileIconProvider::Desktop:
+        return QStyle::SP_DesktopIcon;
+    case QAbstractFileIconProvider::Trashcan:
+        return QStyle::SP_TrashIcon;
+    case QAbstractFileIconProvider::Network:
+        return QStyle::SP_DriveNetIcon;
+    case QAbstractFileIconProvider::Drive:
+        return QStyle::SP_DriveHDIcon;
+    case QAbstractFileIconProvider::Folder:
+        return QStyle::SP_DirIcon;
+    case QAbstractFileIconProvider::File:
+        break;
+    }
+    return QStyle::SP_FileIcon;
+}
+
 // Icons and type names from the file's name alone: guessing a type from a file's contents reads
-// it, and some files (a kernel log under /proc) never answer a read.
+// it, and some files (a kernel log under /proc) never answer a read. An icon the theme does not
+// draw (no theme, or none of that name) is the style's standard one.
 class NameOnlyIconProvider : public QAbstractFileIconProvider {
   public:
-    using QAbstractFileIconProvider::icon;
+    QIcon icon(IconType type) const override {
+        QIcon themed = QAbstractFileIconProvider::icon(type);
+        if (!themed.isNull() && !themed.availableSizes().isEmpty()) return themed;
+        return QApplication::style()->standardIcon(StandardPictureOf(type));
+    }
     QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
     QString type(const QFileInfo& info) const override {
         if (info.isDir()) return QStringLiteral("Folder");
@@ -63,6 +91,7 @@ std::optional<FileDialogChoice> QtFileDialogRunner::Run(const FileDialogRequest&
     MakeChooserOnly(dialog);
     // The owner is switched off around the dialog; the dialog itself must stay usable.
     dialog.setEnabled(true);
+    if (request.stayOnTop) dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     switch (request.kind) {
     case FileDialogRequest::Open:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -125,6 +154,7 @@ FileDialogRequest OpenSave::Request(FileDialogRequest::Kind kind) const {
     request.owner = owner_;
     request.title = dialogTitle_;
     request.folder = initDir_;
+    request.stayOnTop = mainWindow_.AlwaysOnTopChecked();
     if (kind == FileDialogRequest::Folder) return request;
     request.fileName = fileName_;
     for (const std::string& filter : DialogNameFilters(storedFilter_))
@@ -151,12 +181,10 @@ bool OpenSave::ShowFileDialog(FileDialogRequest::Kind kind) {
 }
 
 void OpenSave::BeforeDialog() {
-    SetFormTopmost(false);
     DisableForms();
 }
 
 void OpenSave::AfterDialog() {
-    SetFormTopmost(mainWindow_.AlwaysOnTopChecked());
     EnableForms();
 }
 

@@ -15,8 +15,9 @@ struct FileDialogRequest {
     QString folder;   // where the dialog starts
     QString fileName; // the name it offers
     QStringList nameFilters;
-    int filterIndex = 0;   // 0-based entry of nameFilters chosen first
-    QString defaultSuffix; // added by the Save dialog when the user types no extension
+    int filterIndex = 0;    // 0-based entry of nameFilters chosen first
+    QString defaultSuffix;  // added by the Save dialog when the user types no extension
+    bool stayOnTop = false; // the program's windows stay on top: the dialog goes above them
 };
 
 struct FileDialogChoice {
@@ -41,8 +42,9 @@ class QtFileDialogRunner : public FileDialogRunner {
 // The file dialogs through which every window asks for a file or a folder. A caller makes one
 // for each question, sets Filter and the dialog title (sometimes InitDir), calls ShowOpen, ShowSave
 // or ShowFolder and reads FileName (a chosen name or folder ends at its first NUL). Around each dialog every
-// program window is taken out of the topmost band and switched off, so the dialog is never hidden behind an
-// "Always On Top" window and nothing else reacts meanwhile; afterwards both are put back. An Open or Save
+// program window is switched off, so nothing else reacts meanwhile, and switched on again after. While
+// "Always On Top" holds, the dialog itself stays on top, so it is never hidden behind the program's
+// windows; theirs are left as they are (a change of that flag gives a window a new frame). An Open or Save
 // dialog also arms IgnoreNextClick, so the click that closed it does not fall through onto a canvas. Asks for
 // a palette file to import (the "Usable Palettes": .TPL, .PAL, .FPL) in a dialog owned by `owner` (the main
 // window when null). The chosen path; empty on Cancel.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 
@@ -116,15 +117,16 @@ void DisableForms(const QString& formName) {
 
 void SetFormTopmost(bool onTop, const QString& formName) {
     for (QWidget* form : NamedForms(formName)) {
-        if (form->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) continue;
-        const bool shown = form->isVisible();
-        const bool quietShow = form->testAttribute(Qt::WA_ShowWithoutActivating);
-        form->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-        // A change of flags hides the window; it comes back where it was, without activation.
-        if (shown) {
-            form->setAttribute(Qt::WA_ShowWithoutActivating, true);
-            form->show();
-            form->setAttribute(Qt::WA_ShowWithoutActivating, quietShow);
+        Qt::WindowFlags wanted = form->windowFlags();
+        if (wanted.testFlag(Qt::WindowStaysOnTopHint) == onTop) continue;
+        wanted.setFlag(Qt::WindowStaysOnTopHint, onTop);
+        // A window made for the system takes the flag on its own native window: the widget's
+        // change of flags would make a new one, which the system frames and places anew.
+        if (QWindow* native = form->windowHandle()) {
+            form->overrideWindowFlags(wanted);
+            native->setFlags(wanted);
+        } else {
+            form->setWindowFlags(wanted);
         }
     }
 }

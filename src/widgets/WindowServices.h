@@ -25,7 +25,7 @@ QWidget* FindForm(const QString& formName);
 void EnableForms(const QString& formName = {});
 void DisableForms(const QString& formName = {});
 // Puts every loaded window (or each one named formName) into the topmost band or takes it out,
-// without moving or activating it.
+// without moving or activating it: a window keeps its native window, its frame and its place.
 void SetFormTopmost(bool onTop, const QString& formName = {});
 
 // The behaviour all windows share, applied on each housekeeping tick: the global keys, auto

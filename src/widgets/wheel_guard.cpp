@@ -37,8 +37,27 @@ void ScrollsView(QAbstractSlider& bar) {
     bar.setProperty(kScrollsViewProperty, true);
 }
 
+// The focus policy of a control that holds a value: never from the wheel (a policy with the
+// wheel lets the toolkit focus the control before any filter sees the wheel), and from a click,
+// so that the wheel steps the control the user has clicked (a value scroll bar takes none by
+// itself).
+void SetValueFocusPolicy(QWidget& control) {
+    if (!WheelNeedsFocus(control)) return;
+    if (control.focusPolicy() == Qt::WheelFocus)
+        control.setFocusPolicy(Qt::StrongFocus);
+    else if (control.focusPolicy() == Qt::NoFocus)
+        control.setFocusPolicy(Qt::ClickFocus);
+}
+
 bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return false;
+    if (!watched->isWidgetType()) return false;
+    // Every control is polished before its first show, whichever window or dialog made it; a
+    // later show catches a policy set again since.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
+        SetValueFocusPolicy(*static_cast<QWidget*>(watched));
+        return false;
+    }
+    if (event->type() != QEvent::Wheel) return false;
     const auto& control = *static_cast<QWidget*>(watched);
     if (!WheelNeedsFocus(control) || HasFocus(control)) return false;
     // Held back from the control and left unaccepted: the application hands the wheel to the

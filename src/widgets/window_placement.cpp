@@ -8,7 +8,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 
@@ -140,6 +142,30 @@ void MoveBelowMenuBarOn(QWidget& window, const QWidget& mainWindow, const Deskto
                   desktop);
 }
 
+// The main window whose menu bar the other windows keep clear of, once FitWindowsAtEachShow names it.
+QPointer<const QWidget>& MenuBarOwner() {
+    static QPointer<const QWidget> owner;
+    return owner;
+}
+
+// Below the main window's menu bar where the window would cover it; the main window itself and
+// the program without a main window shown are left alone.
+void KeepClearOfMenuBarOn(QWidget& window, const Desktop& desktop) {
+    const QWidget* main = MenuBarOwner().data();
+    if (main && main != &window && main->isVisible()) MoveBelowMenuBarOn(window, *main, desktop);
+}
+
+// A place taken from the settings before the window shows: the show keeps it clear of the menu
+// bar, once the main window stands where it shows. A window moved since keeps its new place.
+constexpr char kStoredPlaceProperty[] = "StoredPlace";
+
+void KeepStoredPlaceClearOfMenuBarOn(QWidget& window, const Desktop& desktop) {
+    const QVariant stored = window.property(kStoredPlaceProperty);
+    if (!stored.isValid()) return;
+    window.setProperty(kStoredPlaceProperty, QVariant());
+    if (stored.toPoint() == window.geometry().topLeft()) KeepClearOfMenuBarOn(window, desktop);
+}
+
 void PlaceClearOfMenuBarOn(QWidget& window, const QWidget& mainWindow, const Desktop& desktop) {
     PlaceWindowOn(window, BesideClientPlace(FrameOf(mainWindow), desktop.Frame), desktop);
     MoveBelowMenuBarOn(window, mainWindow, desktop);
@@ -173,6 +199,10 @@ class ShowFitting : public QObject {
   public:
     explicit ShowFitting(const QWidget* mainWindow) : mainWindow_(mainWindow) {
         if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+        MenuBarOwner() = mainWindow;
+    }
+    ~ShowFitting() override {
+        if (MenuBarOwner() == mainWindow_) MenuBarOwner() = nullptr;
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -188,6 +218,8 @@ class ShowFitting : public QObject {
         const bool overOwner = !hadPlace && qobject_cast<QDialog*>(&window) && window.parentWidget();
         if (hadPlace || overOwner) {
             PlaceWindowOn(window, window.geometry().topLeft(), desktop);
+            // A place stored at another start, or on another screen, may lie over the menus.
+            KeepStoredPlaceClearOfMenuBarOn(window, desktop);
             if (overOwner) window.setAttribute(Qt::WA_Moved, false);
         } else if (mainWindow_ && mainWindow_->isVisible()) {
             PlaceClearOfMenuBarOn(window, *mainWindow_, desktop);
@@ -279,7 +311,9 @@ void PlaceWindow(QWidget& window, QPoint wantedClient) {
 }
 
 void KeepWindowOnScreen(QWidget& window) {
-    PlaceWindow(window, window.geometry().topLeft());
+    const Desktop desktop = DesktopOf(window);
+    PlaceWindowOn(window, window.geometry().topLeft(), desktop);
+    KeepClearOfMenuBarOn(window, desktop);
 }
 
 void PlaceFrameAt(QWidget& window, QPoint frameCorner) {
@@ -336,11 +370,20 @@ bool WindowHasPlace(const QWidget& window) {
     return window.testAttribute(Qt::WA_Moved);
 }
 
+bool WindowWasShown(const QWidget& window) {
+    return window.isVisible() || window.windowHandle() != nullptr;
+}
+
 WindowEdges StoredEdgesOf(const QWidget& window) {
     const QPoint place = window.geometry().topLeft();
     return {PixelsToTwips(place.x()), PixelsToTwips(place.y())};
 }
 
 void PlaceAtStoredEdges(QWidget& window, const WindowEdges& edges) {
-    PlaceWindow(window, QPoint(TwipsToPixels(edges.Left), TwipsToPixels(edges.Top)));
+    const Desktop desktop = DesktopOf(window);
+    PlaceWindowOn(window, QPoint(TwipsToPixels(edges.Left), TwipsToPixels(edges.Top)), desktop);
+    if (window.isVisible())
+        KeepClearOfMenuBarOn(window, desktop);
+    else
+        window.setProperty(kStoredPlaceProperty, window.geometry().topLeft());
 }

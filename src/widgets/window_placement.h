@@ -69,7 +69,8 @@ std::vector<ScreenArea> CurrentScreenAreas();
 // nearest the wanted place. Keeps the window's size.
 void PlaceWindow(QWidget& window, QPoint wantedClient);
 
-// The window where it is, moved as far as its frame needs to come inside a screen.
+// The window where it is, moved as far as its frame needs to come inside a screen, and below the
+// main window's menu bar where it would cover it (FitWindowsAtEachShow names the main window).
 void KeepWindowOnScreen(QWidget& window);
 
 // The frame's corner at `frameCorner`, or as near as keeps it inside.
@@ -105,8 +106,10 @@ void WidenForTitle(QWidget& window);
 // While the returned object lives, every framed window the application shows is widened for its
 // caption and shrunk to fit the available area of its screen at each show: one rule for every
 // window, whatever size it was made or stored at. A window with a place, the main window and a
-// dialog that the toolkit put over its owner are kept on the screen; any other window without a
-// place goes to the right of the main window, tops aligned, and lower where that would cover its
+// dialog that the toolkit put over its owner are kept on the screen, and a window at a stored
+// place (PlaceAtStoredEdges) below the main window's menu bar where it would cover it; any other
+// window without
+// a place goes to the right of the main window, tops aligned, and lower where that would cover its
 // menu bar (the menu stays in reach), inside the screen. The frame margins and the screens are
 // read once per show.
 std::unique_ptr<QObject> FitWindowsAtEachShow(const QWidget* mainWindow);
@@ -119,5 +122,15 @@ std::unique_ptr<QObject> FitWindowsAtEachShow(const QWidget* mainWindow);
 // before the next frame is drawn puts the window a caption height off, a little more each start.
 WindowEdges StoredEdgesOf(const QWidget& window);
 
-// Places the window's client area at the stored edges (through PlaceWindow), keeping its size.
+// The stored place of a window that has none (never shown): no framed window's client area
+// lies at the desktop's corner.
+inline constexpr WindowEdges kNoStoredPlace{};
+
+// Whether the window has been shown in this run (a shown window has its native window): a
+// window never shown has no place to store.
+bool WindowWasShown(const QWidget& window);
+
+// Places the window's client area at the stored edges (through PlaceWindow), keeping its size,
+// and below the main window's menu bar where it would cover it: at once for a window shown, at
+// its show for one not shown yet.
 void PlaceAtStoredEdges(QWidget& window, const WindowEdges& edges);

@@ -474,8 +474,11 @@ TEST_F(ReopenAtStart, EveryWindowComesBackAtTheSavedPlaceOfItsClientArea) {
     State().ReopenAtStart = true;
     ProgramSettings stored = StoredWithOpenWindows();
     stored.OpenWindows[1] = 1;
+    // Places clear of the main window's menu bar, which a stored place over it gives way to.
     stored.WindowPositions[kSlotMainWindow] = {PixelsToTwips(60), PixelsToTwips(40)};
-    stored.WindowPositions[kSlotTileTable] = {PixelsToTwips(150), PixelsToTwips(120)};
+    stored.WindowPositions[kSlotLevelEditor] = {PixelsToTwips(100), PixelsToTwips(300)};
+    stored.WindowPositions[kSlotTileTable] = {PixelsToTwips(150), PixelsToTwips(340)};
+    stored.WindowPositions[kSlotTaskLog] = {PixelsToTwips(120), PixelsToTwips(320)};
     const int remembered[] = {kSlotMainWindow, kSlotLevelEditor, kSlotTileTable, kSlotTaskLog};
     const auto window = [this](int slot) -> QWidget& {
         return slot == kSlotMainWindow ? static_cast<QWidget&>(MainWindow())

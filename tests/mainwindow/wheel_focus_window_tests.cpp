@@ -1,14 +1,16 @@
-// A wheel turned over a combo box, spin box, slider or scroll bar that holds a value changes it
-// only while the control has the keyboard focus. On a laptop's screen, where the pages scroll, a
-// wheel over the page's controls changes none of them, and Save Room and Save Room Header then
-// find nothing changed; every window the
-// menus open keeps its values the same way. With the focus the wheel still steps the control.
+// A wheel turned over a combo box, spin box or value slider changes it only while the control
+// has the keyboard focus, and never gives it the focus. On a laptop's screen, where the pages
+// scroll, a wheel over the page's controls changes none of them and scrolls the page, and Save
+// Room and Save Room Header then find nothing changed; every window the menus open keeps its
+// values the same way. Clicked first, the control steps under the wheel. The wheel and the clicks
+// come as the window system sends them, so the focus moves as it does for a user.
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,8 +19,9 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "app/start_routine.h"
+#include "core/hex_address.h"
 #include "document/AppState.h"
 #include "document/page_sections.h"
 #include "leveleditor/LevelEditor.h"
@@ -37,6 +41,8 @@
 #include "objects/marker_clicks.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
+#include "support/sample_rom_showrooms.h"
+#include "support/system_input.h"
 #include "support/test_screen.h"
 #include "widgets/control_habits.h"
 
@@ -65,15 +71,6 @@ bool CanStep(const QWidget& control) {
     return false;
 }
 
-// One notch of the wheel (up for +1) over the middle of the control, as the system sends it to
-// the widget under the pointer.
-void TurnWheel(QWidget& control, int notches) {
-    const QPointF at(control.width() / 2.0, control.height() / 2.0);
-    QWheelEvent wheel(at, control.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&control, &wheel);
-}
-
 // The scroll bars that move a picture's view and hold no value.
 bool ScrollsAView(const QWidget& bar) {
     static const std::set<QString> views = {"MapHScroll1",    "MapVScroll1",     "PictureVScroll",
@@ -91,16 +88,74 @@ bool OfAScrollArea(const QWidget& bar) {
     return false;
 }
 
+// Brings the control wholly into its scroll area's view, so that the pointer over its middle is
+// over it.
+void BringIntoView(QWidget& control) {
+    for (QWidget* up = control.parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(&control, 0, 0);
+    QApplication::processEvents();
+}
+
 // The controls of `window` that hold a value and that the user can reach now.
 std::vector<QWidget*> ValueControls(QWidget& window) {
     std::vector<QWidget*> controls;
     for (QWidget* w : window.findChildren<QWidget*>()) {
         if (w->window() != &window || !w->isVisible() || !w->isEnabled()) continue;
+        // Outside its frame's visible part (where a window keeps a list only code sets) no
+        // pointer reaches it.
+        BringIntoView(*w);
+        if (w->visibleRegion().isEmpty()) continue;
         const bool slider = qobject_cast<QAbstractSlider*>(w) && !ScrollsAView(*w) && !OfAScrollArea(*w);
         if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || slider)
             controls.push_back(w);
     }
     return controls;
+}
+
+// The scroll area around `control` that a vertical wheel moves: the nearest one with a range.
+QAbstractScrollArea* ScrollingAreaOf(const QWidget& control) {
+    for (QWidget* up = control.parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(up))
+            if (area->verticalScrollBar()->maximum() > area->verticalScrollBar()->minimum()) return area;
+    return nullptr;
+}
+
+// Where a click takes hold of the control without changing it: a slider's handle, the middle
+// of anything else.
+QPoint GripPoint(QWidget& control) {
+    auto* slider = qobject_cast<QAbstractSlider*>(&control);
+    if (!slider) return control.rect().center();
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.pageStep = slider->pageStep();
+    option.singleStep = slider->singleStep();
+    option.upsideDown = slider->invertedAppearance();
+    if (qobject_cast<QScrollBar*>(slider))
+        return slider->style()
+            ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, slider)
+            .center();
+    return slider->style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+        .center();
+}
+
+// A control of one of the main window's pages, which scroll on a laptop's screen.
+bool InAScrolledPage(const QWidget& control) {
+    const auto* main = qobject_cast<const Vorna*>(control.window());
+    return main && main->PagesScroll->isAncestorOf(&control);
+}
+
+// A text box of the window other than the control, where the user's focus stands meanwhile.
+QWidget* TextBoxBesides(QWidget& window, const QWidget& control) {
+    for (QLineEdit* box : window.findChildren<QLineEdit*>())
+        if (box->window() == &window && box->isVisible() && box->isEnabled() && !control.isAncestorOf(box))
+            return box;
+    return nullptr;
 }
 
 std::string NameOf(const QWidget& control) {
@@ -127,7 +182,7 @@ class WheelFocusTest : public SampleProgramTest {
         before_ = ReadFile(romPath_);
     }
     void ShowPage(int page) {
-        QTest::mouseClick(Main().PageOption[static_cast<size_t>(page)], Qt::LeftButton);
+        EXPECT_TRUE(system_input::Click(*Main().PageOption[static_cast<size_t>(page)])) << "page " << page;
         ProcessEvents();
     }
     static void Activate(QWidget& window) {
@@ -135,33 +190,58 @@ class WheelFocusTest : public SampleProgramTest {
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << window.objectName().toStdString();
     }
-    // A notch down and one up over the control without the focus: its value stays.
+    // A notch down and one up over the control while the focus is elsewhere (a text box of its
+    // window): its value stays, and the page or window around it scrolls instead.
     void ExpectWheelWithoutFocusLeaves(QWidget& control) {
         if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+        if (QWidget* box = TextBoxBesides(*control.window(), control)) box->setFocus(Qt::MouseFocusReason);
         ASSERT_FALSE(control.hasFocus()) << NameOf(control);
         const int value = ValueOf(control);
-        TurnWheel(control, -1);
-        EXPECT_EQ(ValueOf(control), value) << NameOf(control) << " changed by a notch down";
-        TurnWheel(control, 1);
-        EXPECT_EQ(ValueOf(control), value) << NameOf(control) << " changed by a notch up";
+        for (const int notch : {-1, 1}) {
+            BringIntoView(control);
+            QAbstractScrollArea* area = ScrollingAreaOf(control);
+            const QScrollBar* bar = area ? area->verticalScrollBar() : nullptr;
+            const int scrolled = bar ? bar->value() : 0;
+            EXPECT_TRUE(system_input::TurnWheel(control, notch)) << NameOf(control) << " is covered";
+            EXPECT_EQ(ValueOf(control), value) << NameOf(control) << " changed by a notch " << notch;
+            EXPECT_FALSE(control.hasFocus()) << NameOf(control) << " took the focus from the wheel";
+            // Every control of a page lies in the page's scroll area, which has a range here.
+            EXPECT_TRUE(bar || !InAScrolledPage(control)) << NameOf(control) << ": no scroll area moves";
+            if (!bar) continue;
+            const bool room = notch < 0 ? scrolled < bar->maximum() : scrolled > bar->minimum();
+            if (room)
+                EXPECT_NE(bar->value(), scrolled)
+                    << NameOf(control) << ": " << area->objectName().toStdString()
+                    << " did not scroll by a notch " << notch;
+            else
+                ++edgeNotches_;
+            ++scrollChecks_;
+        }
         covered_.insert(NameOf(control));
     }
-    // With the focus a notch steps the control (its handlers held back, its value put back).
+    // Clicked first, the control has the focus, and a notch steps it (its handlers held back, its
+    // value put back).
     void ExpectWheelWithFocusSteps(QWidget& control) {
         if (!CanStep(control)) return;
-        control.setFocus();
-        ASSERT_TRUE(control.hasFocus()) << NameOf(control);
+        BringIntoView(control);
+        const int before = ValueOf(control);
+        EXPECT_TRUE(system_input::Click(control, GripPoint(control))) << NameOf(control) << " is covered";
+        // A click opens a combo box's list; Escape closes it and leaves the focus on the box.
+        if (QWidget* popup = QApplication::activePopupWidget())
+            system_input::PressKey(*popup, Qt::Key_Escape);
+        ASSERT_TRUE(control.hasFocus() || control.isAncestorOf(QApplication::focusWidget()))
+            << NameOf(control) << " did not take the focus from a click";
         const int value = ValueOf(control);
         bool stepped = false;
         {
             const QSignalBlocker quiet(control);
-            TurnWheel(control, -1);
+            system_input::TurnWheel(control, -1);
             stepped = ValueOf(control) != value;
-            if (!stepped) TurnWheel(control, 1);
+            if (!stepped) system_input::TurnWheel(control, 1);
             stepped = stepped || ValueOf(control) != value;
         }
         EXPECT_TRUE(stepped) << NameOf(control) << " kept its value under the wheel with the focus";
-        SetValue(control, value);
+        SetValue(control, before);
         control.clearFocus();
     }
     void CheckWindow(QWidget& window) {
@@ -175,7 +255,12 @@ class WheelFocusTest : public SampleProgramTest {
     // "Save Room" and "Save Room Header" write nothing new.
     void ExpectSavesLeaveTheRom() {
         ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
-        QTest::mouseClick(Main().CmdSaveHeaderCheck, Qt::LeftButton);
+        // The button on its page, in view, clicked where it is.
+        for (int page = 0; page < kPageCount && !Main().CmdSaveHeaderCheck->isVisible(); ++page)
+            ShowPage(page);
+        ASSERT_TRUE(Main().CmdSaveHeaderCheck->isVisible());
+        BringIntoView(*Main().CmdSaveHeaderCheck);
+        EXPECT_TRUE(system_input::Click(*Main().CmdSaveHeaderCheck));
         ProcessEvents();
         EXPECT_EQ(ReadFile(romPath_), before_);
     }
@@ -191,6 +276,9 @@ class WheelFocusTest : public SampleProgramTest {
     std::unique_ptr<TestScreenChange> laptop_;
     std::vector<uint8_t> before_;
     std::set<std::string> covered_;
+    // Notches checked for scrolling, and those that met the end of the range.
+    int scrollChecks_ = 0;
+    int edgeNotches_ = 0;
 };
 
 TEST_F(WheelFocusTest, TheMainWindowsPagesScrollAndKeepTheirValues) {
@@ -200,8 +288,6 @@ TEST_F(WheelFocusTest, TheMainWindowsPagesScrollAndKeepTheirValues) {
     for (int page = 0; page < kPageCount; ++page) {
         ShowPage(page);
         for (QWidget* control : ValueControls(Main())) {
-            Main().PagesScroll->ensureWidgetVisible(control, 0, 0);
-            ProcessEvents();
             ExpectWheelWithoutFocusLeaves(*control);
             all.emplace_back(page, control);
         }
@@ -211,12 +297,13 @@ TEST_F(WheelFocusTest, TheMainWindowsPagesScrollAndKeepTheirValues) {
             return c == std::string("Vorna.") + name;
         })) << name;
     EXPECT_TRUE(covered_.contains("Vorna.PLMEnemyScroll(0)") && covered_.contains("Vorna.PLMEnemyScroll(1)"));
+    // The laptop's screen is shorter than every page: the pages scrolled.
+    EXPECT_LT(edgeNotches_, scrollChecks_);
     ExpectSavesLeaveTheRom();
     RecordCovered();
 
     for (const auto& [page, control] : all) {
         ShowPage(page);
-        Main().PagesScroll->ensureWidgetVisible(control, 0, 0);
         ExpectWheelWithFocusSteps(*control);
     }
 }
@@ -230,7 +317,7 @@ TEST_F(WheelFocusTest, EveryEditorWindowKeepsItsValues) {
     SpeciesForm::ShownHook() = [&](SpeciesForm& form) {
         ++shown;
         for (int page = 0; page < static_cast<int>(form.EnemyExtraPage.size()); ++page) {
-            QTest::mouseClick(form.EnemyExtraPage[static_cast<size_t>(page)], Qt::LeftButton);
+            EXPECT_TRUE(system_input::Click(*form.EnemyExtraPage[static_cast<size_t>(page)])) << page;
             CheckWindow(form);
         }
         form.reject();
@@ -238,6 +325,19 @@ TEST_F(WheelFocusTest, EveryEditorWindowKeepsItsValues) {
     RightClickMarker(Editor().EnemyBox[0]);
     SpeciesForm::ShownHook() = nullptr;
     EXPECT_EQ(shown, 1);
+    // A room with FX: the FX editor's lists are on.
+    const int fxRoom = Main().MDBCombo->findText(QString::fromStdString(HexPad(kSampleLayer2RoomPc, 5)),
+                                                 Qt::MatchStartsWith);
+    ASSERT_GE(fxRoom, 0);
+    SetListIndex(*Main().MDBCombo, fxRoom, [this] { Main().MDBCombo_Click(); });
+    State().Housekeeping.IgnoreNextClick = false;
+    ForEachWindowsMenuWindow(Main(), Windows(), [this](QWidget& window, const std::string&) {
+        if (window.objectName() == "FX1Editor1") CheckWindow(window);
+    });
+    for (const char* name : {"FXTypeCombo", "FXDoorCombo", "FXABCombo"})
+        EXPECT_TRUE(std::ranges::any_of(covered_, [name](const std::string& c) {
+            return c.starts_with(std::string("FX1Editor1.") + name);
+        })) << name;
     EXPECT_FALSE(covered_.empty());
     ExpectSavesLeaveTheRom();
     RecordCovered();

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QListView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -88,25 +90,37 @@ class OpenSaveTest : public WindowTest {
     std::unique_ptr<QWidget> editor_;
 };
 
-TEST_F(OpenSaveTest, WindowsAreOffAndNotTopmostWhileTheDialogIsOpen) {
-    link_.AlwaysOnTop = true;
-    bool anyEnabled = true;
-    bool anyOnTop = true;
-    dialogs_.WhileOpen = [&] {
-        anyEnabled = main_->isEnabled() || editor_->isEnabled();
-        anyOnTop = main_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
-                   editor_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    };
-    OpenSave dialog(link_, &dialogs_);
-    EXPECT_FALSE(dialog.ShowOpen());
-    EXPECT_FALSE(anyEnabled);
-    EXPECT_FALSE(anyOnTop);
-    // After a cancelled dialog: every window back on, "Always On Top" as the menu says.
-    EXPECT_TRUE(main_->isEnabled());
-    EXPECT_TRUE(editor_->isEnabled());
-    EXPECT_TRUE(main_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(editor_->isVisible());
-    EXPECT_EQ(link_.ClickGuardArmed, 1) << "the closing click is swallowed after a cancel too";
+// The windows are off while a dialog is open, and keep their own "Always On Top" flags and
+// native windows: the dialog is the one asked to stay on top while the menu item is checked.
+TEST_F(OpenSaveTest, WindowsAreOffAndKeepTheirTopmostFlagsWhileTheDialogIsOpen) {
+    for (const bool onTop : {true, false}) {
+        link_.AlwaysOnTop = onTop;
+        dialogs_.Requests.clear();
+        const WId mainNative = main_->internalWinId();
+        const WId editorNative = editor_->internalWinId();
+        bool anyEnabled = true;
+        bool flagsKept = false;
+        dialogs_.WhileOpen = [&] {
+            anyEnabled = main_->isEnabled() || editor_->isEnabled();
+            flagsKept = !main_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+                        editor_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        };
+        OpenSave dialog(link_, &dialogs_);
+        EXPECT_FALSE(dialog.ShowOpen());
+        EXPECT_FALSE(anyEnabled);
+        EXPECT_TRUE(flagsKept) << onTop;
+        ASSERT_EQ(dialogs_.Requests.size(), 1u);
+        EXPECT_EQ(dialogs_.Requests[0].stayOnTop, onTop);
+        // After a cancelled dialog: every window back on, its flag and native window as before.
+        EXPECT_TRUE(main_->isEnabled());
+        EXPECT_TRUE(editor_->isEnabled());
+        EXPECT_FALSE(main_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(editor_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(main_->internalWinId(), mainNative) << onTop;
+        EXPECT_EQ(editor_->internalWinId(), editorNative) << onTop;
+        EXPECT_TRUE(editor_->isVisible());
+    }
+    EXPECT_EQ(link_.ClickGuardArmed, 2) << "the closing click is swallowed after a cancel too";
     EXPECT_EQ(link_.ClickGuardDelay, 15);
 }
 
@@ -245,6 +259,53 @@ TEST_F(SystemDialogTest, TheDialogOnlyChooses) {
     });
     EXPECT_FALSE(dialog.ShowOpen());
     EXPECT_TRUE(std::filesystem::is_directory(folder / "Files"));
+}
+
+// With "Always On Top" checked the system's dialog stays on top itself. Its entries have icons
+// (the style's where no icon theme draws them), and it draws them without a warning.
+TEST_F(SystemDialogTest, TheDialogStaysOnTopWithIconsForItsEntries) {
+    TempFolder folder;
+    const std::filesystem::path file = folder / "level.sfc";
+    std::ofstream(file) << "x";
+    std::filesystem::create_directory(folder / "Files");
+    link_.AlwaysOnTop = true;
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.contains("null pixmap", Qt::CaseInsensitive)) warnings << text;
+        });
+    OpenSave dialog(link_);
+    dialog.SetInitDir(QString::fromStdString(folder.Path().string()));
+    WhenShown([&](QFileDialog& shown) {
+        EXPECT_TRUE(shown.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QAbstractFileIconProvider* provider = shown.iconProvider();
+        ASSERT_NE(provider, nullptr);
+        const struct {
+            const char* Name;
+            QIcon Icon;
+        } icons[] = {
+            {"folder", provider->icon(QAbstractFileIconProvider::Folder)},
+            {"file", provider->icon(QAbstractFileIconProvider::File)},
+            {"a folder's entry",
+             provider->icon(QFileInfo(QString::fromStdString((folder / "Files").string())))},
+            {"a file's entry", provider->icon(QFileInfo(QString::fromStdString(file.string())))},
+        };
+        for (const auto& icon : icons)
+            EXPECT_FALSE(icon.Icon.pixmap(16).isNull()) << icon.Name;
+        // The folder is read in the background: its two entries drawn once they are in.
+        auto* list = shown.findChild<QListView*>("listView");
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= 2; }));
+        (void)shown.grab();
+        shown.reject();
+    });
+    EXPECT_FALSE(dialog.ShowOpen());
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_FALSE(main_->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        << "the other windows keep their flags";
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+#include "support/system_input.h"
+
+#include <QWidget>
+#include <QWindow>
+#include <cstdlib>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace system_input {
+namespace {
+
+// The events' times in milliseconds. Presses lie further apart than any double-click time, so
+// two clicks are two clicks; a test that wants a double click sends it itself.
+ulong NextTime(bool press) {
+    static ulong time = 1'000'000;
+    time += press ? 5'000 : 10;
+    return time;
+}
+
+struct Target {
+    QWindow* Window = nullptr;
+    QPointF Local;
+    QPointF Global;
+    bool OnWidget = false; // the widget, or a part of it, lies under the point
+};
+
+// The top-level window of `widget` (made native if it is not yet) and the point in it.
+Target TargetOf(QWidget& widget, QPoint at) {
+    if (at == kMiddle) at = widget.rect().center();
+    QWidget& top = *widget.window();
+    if (!top.windowHandle()) top.winId();
+    const QPoint local = widget.mapTo(&top, at);
+    const QWidget* hit = top.childAt(local);
+    const bool onWidget =
+        widget.rect().contains(at) && (hit ? hit == &widget || widget.isAncestorOf(hit) : &widget == &top);
+    return {top.windowHandle(), local, widget.mapToGlobal(at), onWidget};
+}
+
+void Deliver() {
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+bool SendMouse(QWidget& widget, QPoint at, Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+               Qt::KeyboardModifiers modifiers) {
+    const Target target = TargetOf(widget, at);
+    QWindowSystemInterface::handleMouseEvent(target.Window, NextTime(type == QEvent::MouseButtonPress),
+                                             target.Local, target.Global, state, button, type, modifiers);
+    Deliver();
+    return target.OnWidget;
+}
+
+} // namespace
+
+bool MovePointer(QWidget& widget, QPoint at, Qt::MouseButtons held) {
+    return SendMouse(widget, at, held, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier);
+}
+
+bool PressButton(QWidget& widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    return SendMouse(widget, at, button, button, QEvent::MouseButtonPress, modifiers);
+}
+
+bool ReleaseButton(QWidget& widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    return SendMouse(widget, at, Qt::NoButton, button, QEvent::MouseButtonRelease, modifiers);
+}
+
+bool Click(QWidget& widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    const bool onWidget = MovePointer(widget, at);
+    PressButton(widget, at, button, modifiers);
+    ReleaseButton(widget, at, button, modifiers);
+    return onWidget;
+}
+
+bool TurnWheel(QWidget& widget, int notches, QPoint at, Qt::KeyboardModifiers modifiers) {
+    constexpr int kNotch = 120; // a notch of the usual wheel, in eighths of a degree
+    bool onWidget = MovePointer(widget, at);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        const Target target = TargetOf(widget, at);
+        onWidget = onWidget && target.OnWidget;
+        QWindowSystemInterface::handleWheelEvent(target.Window, NextTime(false), target.Local, target.Global,
+                                                 QPoint(), QPoint(0, notches > 0 ? kNotch : -kNotch),
+                                                 modifiers);
+        Deliver();
+    }
+    return onWidget;
+}
+
+void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QWindow* handle = TargetOf(window, QPoint(0, 0)).Window;
+    QWindowSystemInterface::handleKeyEvent(handle, NextTime(false), QEvent::KeyPress, key, modifiers, text);
+    Deliver();
+    QWindowSystemInterface::handleKeyEvent(handle, NextTime(false), QEvent::KeyRelease, key, modifiers, text);
+    Deliver();
+}
+
+} // namespace system_input
