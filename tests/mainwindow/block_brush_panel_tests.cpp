@@ -15,13 +15,14 @@
 #include "document/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/settings_apply.h"
-#include "platform/gif_writer.h"
 #include "render/panel_pictures.h"
 #include "render/special_bts_icons.h"
+#include "support/gif_writer.h"
 #include "support/temp_folder.h"
 #include "widgets/control_habits.h"
 
 #include "main_window_fixture.h"
+#include "support/held_drags.h"
 
 namespace {
 
