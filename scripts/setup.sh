@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs; skips what is already installed.
 set -euo pipefail
-# zlib is only for codec_bench, which compares with it when it is there. The toolkit's private
-# headers give the window tests a smaller screen with a panel.
+# zlib is only for codec_bench, which compares with it when it is there; giflib only for the tests,
+# which write marker pictures. The toolkit's private headers give the window tests a smaller
+# screen with a panel.
 packages=(cmake ninja-build g++ lld ccache pkg-config qt6-base-dev qt6-base-private-dev libgl1-mesa-dev libgtest-dev libgmock-dev
   libbenchmark-dev libcurl4-openssl-dev libgif-dev python3 python3-pyftpdlib zlib1g-dev)
 missing=()

@@ -88,21 +88,3 @@ inline constexpr int kKeyFullStop = 46;
 // space when allowSpace, the character extraChar, and the digits 0-9. Anything else becomes 0
 // (swallowed) when digitsOnly; otherwise a-f become A-F, A-F pass and the rest becomes 0.
 void FilterHexKeyPress(int& keyAscii, bool digitsOnly = false, bool allowSpace = false, int extraChar = 0);
-
-// A signed 16-bit word as 0..65535.
-int32_t WordToUnsigned(int16_t word);
-// The first 4 bytes as a little-endian signed 32-bit value; bytes past the end of a shorter
-// span count as 0.
-int32_t BytesToLong(std::span<const uint8_t> bytes);
-// Writes the value's 4 bytes, little-endian, into the first 4 elements (as many as there are).
-void LongToBytes(std::span<uint8_t> bytes, int32_t value);
-
-// Result widths of the shifts.
-inline constexpr int kShiftWord = 1; // the low 16 bits as a signed 16-bit value
-inline constexpr int kShiftLong = 2; // a signed 32-bit value
-
-// value × 2^count, wrapped to the kind's width; nullopt for any other kind or a negative count.
-std::optional<int32_t> ShiftLeft(int32_t value, int count, int kind);
-// value ÷ 2^count truncated toward zero (so -3 >> 1 is -1, not -2), then wrapped to the
-// kind's width; nullopt for any other kind or a negative count.
-std::optional<int32_t> ShiftRight(int32_t value, int count, int kind);

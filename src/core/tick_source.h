@@ -53,7 +53,6 @@ class TickSource {
     // the events that wake it, and Start(), only mark it for waking when seen; Advance() runs its
     // ticks.
     void RestWhileUnseen(QObject* watched, Seen seen);
-    bool IsUnseen() const { return unseen_; }
     // True while a timer of the source is armed: it ticks, or waits for the end of a timed rest.
     bool IsArmed() const;
     // The ticks that would have come during the last rest and did not run, taken once: the

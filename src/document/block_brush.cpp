@@ -70,9 +70,10 @@ bool TileInRoom(const LevelData& level, int index) {
 }
 
 // A slope at tile t: the BTS, and type Slope with the tile's flip and block bits kept.
-void WriteSlope(LevelData& level, int t, uint8_t bts) {
-    level.BTS[static_cast<size_t>(t)] = bts;
-    level.Layer1[static_cast<size_t>(t)].SetType(BlockType::Slope);
+TileBox WriteSlope(LevelData& level, int width, int t, uint8_t bts) {
+    LevelTile tile = level.Layer1[static_cast<size_t>(t)];
+    tile.SetType(BlockType::Slope);
+    return WriteRoomTile(level, width, t, CellWrite{.Layer1 = tile, .Bts = bts});
 }
 
 } // namespace
@@ -209,24 +210,23 @@ std::string_view BlockBrushDragSourceName(BlockBrushDragSource source) {
     return "BTS_Image1";
 }
 
-std::optional<TileRedrawArea> ApplyBlockBrushDrop(LevelData& level, uint8_t& lastBlockPreset,
-                                                  const BlockBrushDrop& drop, BlockPresetInputs inputs) {
+std::optional<TileBox> ApplyBlockBrushDrop(LevelData& level, uint8_t& lastBlockPreset,
+                                           const BlockBrushDrop& drop, BlockPresetInputs inputs) {
     const int t = inputs.CursorTileIndex;
-    if (!TileInRoom(level, t)) return std::nullopt;
+    const int width = inputs.RoomWidthTiles;
+    if (width <= 0 || !TileInRoom(level, t)) return std::nullopt;
     switch (drop.Source) {
     case BlockBrushDragSource::Slopes1:
-        WriteSlope(level, t, drop.Value);
-        return TileRedrawArea{t, 0, 0};
+        return WriteSlope(level, width, t, drop.Value);
     case BlockBrushDragSource::BTS_Image1:
-        level.BTS[static_cast<size_t>(t)] = drop.Value;
-        return TileRedrawArea{t, 0, 0};
+        return WriteRoomTile(level, width, t, CellWrite{.Bts = drop.Value});
     case BlockBrushDragSource::Special1:
         break;
     }
     inputs.Returning = drop.Returning;
     const BlockPresetPlacement placed = PlaceBlockPreset(level, lastBlockPreset, 0, 0, inputs);
     if (!placed.Placed) return std::nullopt;
-    return placed.Redraw;
+    return placed.Cells;
 }
 
 std::optional<std::string> QuickBtsTagForDrop(BlockBrushDragSource source, uint8_t lastBlockPreset,
@@ -245,22 +245,20 @@ std::optional<std::string> QuickBtsTagForDrop(BlockBrushDragSource source, uint8
     return std::nullopt;
 }
 
-std::optional<TileRedrawArea> ApplySavedBts(LevelData& level, uint8_t& lastBlockPreset, std::string_view tag,
-                                            const BlockPresetInputs& inputs) {
+std::optional<TileBox> ApplySavedBts(LevelData& level, uint8_t& lastBlockPreset, std::string_view tag,
+                                     const BlockPresetInputs& inputs) {
     if (tag.size() < 2 || QuickBtsWordFromTag(tag) == 0) return std::nullopt;
     const int t = inputs.CursorTileIndex;
-    if (!TileInRoom(level, t)) return std::nullopt;
+    const int width = inputs.RoomWidthTiles;
+    if (width <= 0 || !TileInRoom(level, t)) return std::nullopt;
     const std::string_view head = tag.substr(0, 2);
     const auto kind = static_cast<int>(HexValue(tag.substr(tag.size() - 2)));
-    const TileRedrawArea area{t, 0, 0};
-    if (kind == kQuickBtsSlopeKind) {
-        WriteSlope(level, t, static_cast<uint8_t>(HexValue(head)));
-        return area;
-    }
+    if (kind == kQuickBtsSlopeKind) return WriteSlope(level, width, t, static_cast<uint8_t>(HexValue(head)));
     if (!IsDecimalDigit(head[0]) || !IsDecimalDigit(head[1])) return std::nullopt;
     const int preset = (head[0] - '0') * 10 + (head[1] - '0') + 1;
-    if (!PlaceBlockPreset(level, lastBlockPreset, preset, kind - 1, inputs).Placed) return std::nullopt;
-    return area;
+    const BlockPresetPlacement placed = PlaceBlockPreset(level, lastBlockPreset, preset, kind - 1, inputs);
+    if (!placed.Placed) return std::nullopt;
+    return placed.Cells;
 }
 
 bool ClickHighlightFlipBox(BlockBrushState& state, HighlightFlipBox box, bool checked,

@@ -119,9 +119,10 @@ class BlockBrushDropTarget {
 
 // What a drop writes at inputs.CursorTileIndex: a slope becomes that tile's BTS and makes it a
 // Slope (flip and block bits kept); the BTS box's value becomes its BTS; a special cell places
-// preset cell + 1 with the drop's "Returning". nullopt when the tile lies outside the room.
-std::optional<TileRedrawArea> ApplyBlockBrushDrop(LevelData& level, uint8_t& lastBlockPreset,
-                                                  const BlockBrushDrop& drop, BlockPresetInputs inputs);
+// preset cell + 1 with the drop's "Returning". The box of the cells whose values changed (cells
+// are written through WriteRoomCell); nullopt when the tile lies outside the room.
+std::optional<TileBox> ApplyBlockBrushDrop(LevelData& level, uint8_t& lastBlockPreset,
+                                           const BlockBrushDrop& drop, BlockPresetInputs inputs);
 
 // --- Quick-BTS slots ------------------------------------------------------------------------
 
@@ -132,10 +133,10 @@ std::optional<std::string> QuickBtsTagForDrop(BlockBrushDragSource source, uint8
 
 // F11 / F12: applies a slot's Tag at inputs.CursorTileIndex. A slope slot sets the BTS and the
 // type Slope (flip and block bits kept); a special slot places its preset (number + 1) with
-// variant kind - 1. nullopt, writing nothing, for an empty slot ("No"), a slot whose preset is
-// not two decimal digits, or a tile outside the room. The area is the 2 x 2 tiles from the tile.
-std::optional<TileRedrawArea> ApplySavedBts(LevelData& level, uint8_t& lastBlockPreset, std::string_view tag,
-                                            const BlockPresetInputs& inputs);
+// variant kind - 1. The box of the cells whose values changed; nullopt, writing nothing, for an
+// empty slot ("No"), a slot whose preset is not two decimal digits, or a tile outside the room.
+std::optional<TileBox> ApplySavedBts(LevelData& level, uint8_t& lastBlockPreset, std::string_view tag,
+                                     const BlockPresetInputs& inputs);
 
 // --- Highlight boxes ------------------------------------------------------------------------
 

@@ -66,26 +66,60 @@ TileFlipOptions FlipOptionsOf(const EditorKeyView& view) {
 
 // Two cells of the mirror box change places: on layer 1 the graphic part (block number and
 // flips) unless "BTS Only", the block type and the BTS unless "Graphic Only"; on layer 2 the
-// whole word unless "BTS Only".
-void ExchangeCells(LevelData& level, size_t a, size_t b, const TileFlipOptions& options) {
-    if (a == b) return;
+// whole word unless "BTS Only". The box of the cells that changed.
+TileBox ExchangeCells(LevelData& level, int roomWidthTiles, size_t a, size_t b,
+                      const TileFlipOptions& options) {
+    if (a == b) return {};
+    CellWrite first;
+    CellWrite second;
     if (options.Layer1) {
-        if (a >= level.Layer1.size() || b >= level.Layer1.size()) return;
-        uint16_t& first = level.Layer1[a].Word;
-        uint16_t& second = level.Layer1[b].Word;
-        const auto swapBits = [&first, &second](uint16_t bits) {
-            const uint16_t firstBits = first & bits;
-            first = static_cast<uint16_t>((first & ~bits) | (second & bits));
-            second = static_cast<uint16_t>((second & ~bits) | firstBits);
+        if (a >= level.Layer1.size() || b >= level.Layer1.size()) return {};
+        uint16_t firstWord = level.Layer1[a].Word;
+        uint16_t secondWord = level.Layer1[b].Word;
+        const auto swapBits = [&firstWord, &secondWord](uint16_t bits) {
+            const uint16_t firstBits = firstWord & bits;
+            firstWord = static_cast<uint16_t>((firstWord & ~bits) | (secondWord & bits));
+            secondWord = static_cast<uint16_t>((secondWord & ~bits) | firstBits);
         };
         if (!options.BtsOnly) swapBits(kGraphicBits);
         if (!options.GraphicOnly) {
             swapBits(kTypeBits);
-            if (a < level.BTS.size() && b < level.BTS.size()) std::swap(level.BTS[a], level.BTS[b]);
+            if (a < level.BTS.size() && b < level.BTS.size()) {
+                first.Bts = level.BTS[b];
+                second.Bts = level.BTS[a];
+            }
         }
+        first.Layer1 = LevelTile{firstWord};
+        second.Layer1 = LevelTile{secondWord};
     } else if (!options.BtsOnly && a < level.Layer2.size() && b < level.Layer2.size()) {
-        std::swap(level.Layer2[a], level.Layer2[b]);
+        first.Layer2 = level.Layer2[b];
+        second.Layer2 = level.Layer2[a];
+    } else {
+        return {};
     }
+    TileBox changed = WriteRoomTile(level, roomWidthTiles, static_cast<int64_t>(a), first);
+    changed.Include(WriteRoomTile(level, roomWidthTiles, static_cast<int64_t>(b), second));
+    return changed;
+}
+
+// Flips one room tile along `axis`: the tile word's flip bit (unless BtsOnly) and, on layer 1,
+// its BTS by FlipBTSValue (unless GraphicOnly). The box of the cell when it changed.
+TileBox FlipRoomTile(LevelData& level, int roomWidthTiles, int tile, FlipAxis axis,
+                     const TileFlipOptions& options) {
+    if (!TileInRoom(level, tile)) return {};
+    const auto i = static_cast<size_t>(tile);
+    const uint16_t bit = axis == FlipAxis::X ? LevelTile::kXFlipBit : LevelTile::kYFlipBit;
+    CellWrite write;
+    if (options.Layer1) {
+        LevelTile word = level.Layer1[i];
+        if (!options.BtsOnly) word.Word ^= bit;
+        write.Layer1 = word;
+        if (!options.GraphicOnly && i < level.BTS.size())
+            write.Bts = FlipBTSValue(level.BTS[i], static_cast<uint8_t>(word.Word >> 8), axis);
+    } else if (!options.BtsOnly && i < level.Layer2.size()) {
+        write.Layer2 = LevelTile{static_cast<uint16_t>(level.Layer2[i].Word ^ bit)};
+    }
+    return WriteRoomTile(level, roomWidthTiles, tile, write);
 }
 
 int RoundedTiles(int pixels, int tileSize) {
@@ -193,7 +227,7 @@ void TypeBtsDigit(EditorKeyContext& context, EditorKeyActions& actions, int digi
         context.BtsEntryTicks = 0;
         context.Keys.BtsTypingTile = t;
     }
-    uint8_t& bts = context.Level.BTS[static_cast<size_t>(t)];
+    uint8_t bts = context.Level.BTS[static_cast<size_t>(t)];
     if (context.BtsEntryTicks > 0) {
         bts = static_cast<uint8_t>(bts * 16 + digit);
         context.BtsEntryTicks = 0;
@@ -203,7 +237,8 @@ void TypeBtsDigit(EditorKeyContext& context, EditorKeyActions& actions, int digi
         context.BtsEntryTicks = kBtsSecondDigitTicks;
         actions.PushUndo = UndoPush::NewStep;
     }
-    actions.Redraw = TileRedrawArea{t, 0, 0};
+    const TileBox changed = WriteRoomTile(context.Level, view.RoomWidthTiles, t, CellWrite{.Bts = bts});
+    actions.Redraw = RedrawOfChange(changed, view.RoomWidthTiles);
     actions.RedrawIcons = true;
 }
 
@@ -213,9 +248,10 @@ void SetTypeFromPicker(EditorKeyContext& context, EditorKeyActions& actions) {
     if (view.TileSize == kScrollViewTileSize) return;
     const int t = view.CursorTileIndex;
     if (!TileInRoom(context.Level, t)) return;
-    LevelTile& tile = context.Level.Layer1[static_cast<size_t>(t)];
+    LevelTile tile = context.Level.Layer1[static_cast<size_t>(t)];
     tile.SetType(static_cast<BlockType>(view.PickerType & kLowNibble));
-    actions.Redraw = TileRedrawArea{t, 0, 0};
+    const TileBox changed = WriteRoomTile(context.Level, view.RoomWidthTiles, t, CellWrite{.Layer1 = tile});
+    actions.Redraw = RedrawOfChange(changed, view.RoomWidthTiles);
     actions.RedrawIcons = true;
 }
 
@@ -229,17 +265,16 @@ void FlipKey(EditorKeyContext& context, EditorKeyActions& actions, int keyCode, 
     if (!TileInRoom(context.Level, t)) return;
     const FlipAxis axis = AxisOfArrow(keyCode);
     const TileFlipOptions options = FlipOptionsOf(view);
-    FlipRoomTile(context.Level, t, axis, options);
+    TileBox changed = FlipRoomTile(context.Level, view.RoomWidthTiles, t, axis, options);
 
-    TileRedrawArea area{t, 0, 0};
     // Only a key press mirrors: the paste flips its cells one by one through here and must never
     // mirror a box because an arrow was pressed just before.
     if (pushUndo && keyCode == context.Keys.LastArrowKey && context.ArrowFlipTicks > 0) {
         const int columns = RoundedTiles(view.BoxWidth, view.TileSize) - 1;
         const int rows = RoundedTiles(view.BoxHeight, view.TileSize) - 1;
-        if (const std::optional<TileRedrawArea> mirrored =
+        if (const std::optional<TileBox> mirrored =
                 MirrorTileBox(context.Level, view.RoomWidthTiles, t, columns, rows, axis, options))
-            area = *mirrored;
+            changed.Include(*mirrored);
     }
     context.Keys.LastArrowKey = keyCode;
     if (!pushUndo) return;
@@ -250,7 +285,7 @@ void FlipKey(EditorKeyContext& context, EditorKeyActions& actions, int keyCode, 
         actions.PushUndo = UndoPush::SameStep;
         context.ArrowFlipTicks = 0;
     }
-    actions.Redraw = area;
+    actions.Redraw = RedrawOfChange(changed, view.RoomWidthTiles);
     actions.UpdateRoomSizeCaption = true;
 }
 
@@ -353,23 +388,8 @@ std::string InvalidDoorStatus(uint8_t bts) {
     return kInvalidDoorHead + HexPad(bts, 2) + kInvalidDoorTail;
 }
 
-bool FlipRoomTile(LevelData& level, int tile, FlipAxis axis, const TileFlipOptions& options) {
-    if (!TileInRoom(level, tile)) return false;
-    const auto i = static_cast<size_t>(tile);
-    const uint16_t bit = axis == FlipAxis::X ? LevelTile::kXFlipBit : LevelTile::kYFlipBit;
-    if (options.Layer1) {
-        uint16_t& word = level.Layer1[i].Word;
-        if (!options.BtsOnly) word ^= bit;
-        if (!options.GraphicOnly && i < level.BTS.size())
-            level.BTS[i] = FlipBTSValue(level.BTS[i], static_cast<uint8_t>(word >> 8), axis);
-    } else if (!options.BtsOnly && i < level.Layer2.size()) {
-        level.Layer2[i].Word ^= bit;
-    }
-    return true;
-}
-
-std::optional<TileRedrawArea> MirrorTileBox(LevelData& level, int roomWidthTiles, int firstTile, int columns,
-                                            int rows, FlipAxis axis, const TileFlipOptions& options) {
+std::optional<TileBox> MirrorTileBox(LevelData& level, int roomWidthTiles, int firstTile, int columns,
+                                     int rows, FlipAxis axis, const TileFlipOptions& options) {
     if (roomWidthTiles <= 0 || !TileInRoom(level, firstTile)) return std::nullopt;
     const int roomRows = static_cast<int>(level.Layer1.size() / static_cast<size_t>(roomWidthTiles));
     const int firstColumn = firstTile % roomWidthTiles;
@@ -383,20 +403,21 @@ std::optional<TileRedrawArea> MirrorTileBox(LevelData& level, int roomWidthTiles
     };
     // Cell (x, y) and its mirror change places, then (x, y) is flipped; every pair is exchanged
     // once, so the box ends mirrored with each tile flipped once.
+    TileBox changed;
+    const auto exchangeAndFlip = [&](size_t at, size_t mirror) {
+        changed.Include(ExchangeCells(level, roomWidthTiles, at, mirror, options));
+        changed.Include(FlipRoomTile(level, roomWidthTiles, static_cast<int>(at), axis, options));
+    };
     if (axis == FlipAxis::X) {
         for (int y = 0; y <= h; ++y)
-            for (int x = 0; x <= w; ++x) {
-                if (x <= w / 2) ExchangeCells(level, cell(x, y), cell(w - x, y), options);
-                FlipRoomTile(level, static_cast<int>(cell(x, y)), axis, options);
-            }
+            for (int x = 0; x <= w; ++x)
+                exchangeAndFlip(cell(x, y), x <= w / 2 ? cell(w - x, y) : cell(x, y));
     } else {
         for (int x = 0; x <= w; ++x)
-            for (int y = 0; y <= h; ++y) {
-                if (y <= h / 2) ExchangeCells(level, cell(x, y), cell(x, h - y), options);
-                FlipRoomTile(level, static_cast<int>(cell(x, y)), axis, options);
-            }
+            for (int y = 0; y <= h; ++y)
+                exchangeAndFlip(cell(x, y), y <= h / 2 ? cell(x, h - y) : cell(x, y));
     }
-    return TileRedrawArea{firstTile, w, h};
+    return changed;
 }
 
 EditorKeyActions HandleEditorKey(EditorKeyContext& context, int keyCode, int shift, bool pushUndo,

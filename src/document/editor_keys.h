@@ -116,8 +116,8 @@ struct EditorKeyActions {
     std::optional<int> LevelTileSizeItem;             // SetLevelTileSize with this item
     std::optional<int> TableTileSizeItem;             // the Click of "Tile Table Size" item 0-1
     UndoPush PushUndo = UndoPush::None;
-    std::optional<TileRedrawArea> Redraw;
-    bool RedrawIcons = false; // the redraw runs the special-BTS icon pass
+    std::optional<TileRedrawArea> Redraw; // the cells the key changed
+    bool RedrawIcons = false;             // the redraw runs the special-BTS icon pass
     bool UpdateRoomSizeCaption = false;
     bool SaveDoorDestination = false; // the main window's door options, index 0
     bool ShowDoorEditor = false;      // the main window's door options, index 2
@@ -149,7 +149,7 @@ EditorKeyActions EditorKeyDown(EditorKeyContext& context, EditorKeyWindow window
 // The key-up of the room canvas (other windows have none). `shift` is the mask after the release.
 EditorKeyActions EditorKeyUp(EditorKeyContext& context, EditorKeyWindow window, int keyCode, int shift);
 
-// --- The pieces, for the canvas paste and for tests
+// --- The pieces
 
 struct TileFlipOptions {
     bool Layer1 = true; // else layer 2, when the room has one
@@ -157,16 +157,11 @@ struct TileFlipOptions {
     bool BtsOnly = false;
 };
 
-// Flips one room tile along `axis`: the tile word's flip bit (unless BtsOnly) and, on layer 1,
-// its BTS by FlipBTSValue (unless GraphicOnly). False, changing nothing, for a tile outside
-// the room.
-bool FlipRoomTile(LevelData& level, int tile, FlipAxis axis, const TileFlipOptions& options);
-
 // Mirrors the box of (columns + 1) x (rows + 1) tiles from `firstTile` along `axis` and flips
-// every tile of it once. The box is cut to the room first; returns the box as it was mirrored
-// (nullopt when the first tile lies outside the room).
-std::optional<TileRedrawArea> MirrorTileBox(LevelData& level, int roomWidthTiles, int firstTile, int columns,
-                                            int rows, FlipAxis axis, const TileFlipOptions& options);
+// every tile of it once, through WriteRoomCell. The box is cut to the room first; returns the box
+// of the cells that changed (nullopt when the first tile lies outside the room).
+std::optional<TileBox> MirrorTileBox(LevelData& level, int roomWidthTiles, int firstTile, int columns,
+                                     int rows, FlipAxis axis, const TileFlipOptions& options);
 
 // "Level Tile Size" item that Home (+1) or End (-1) steps to from `checkedItem`; nullopt where
 // the step lands on the separator (48 and 8 are the ends).

@@ -6,11 +6,10 @@
 // The liquid line: the FX entry's liquid surface drawn on the room canvas as two bars at the
 // view's edges, whose top edge is the surface, and dragged with Alt and the left button.
 
-// What the liquid line reads of and writes to the FX editor, until that editor holds them: whether
-// the open state has an FX list, and the text of its surface box FXLiquidOption(0).
+// What the liquid line reads of the FX editor, until that editor holds it: whether the open state
+// has an FX list.
 struct FXLiquidStandIn {
     bool HasFXData = false;
-    std::string FXLiquidOption0;
 };
 
 inline constexpr const char* kLiquidSurfaceStatus = "       Liquid Surface = $";

@@ -75,13 +75,6 @@ void EditorKeyDispatch::KeyUp(EditorKeyWindow window, int keyCode, int shift) {
     Apply(EditorKeyUp(context, window, keyCode, shift));
 }
 
-void EditorKeyDispatch::HandleEditorKey(int& keyCode, int shift, bool pushUndo, bool fromTileWindow) {
-    EditorKeyContext context = ContextNow();
-    const EditorKeyActions actions = ::HandleEditorKey(context, keyCode, shift, pushUndo, fromTileWindow);
-    keyCode = actions.KeyCode;
-    Apply(actions);
-}
-
 bool EditorKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QObject::eventFilter(watched, event);

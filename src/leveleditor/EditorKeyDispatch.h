@@ -29,8 +29,6 @@ class EditorKeyDispatch : public QObject {
     // keyCode comes back as the keys leave it (a keypad digit becomes the digit).
     void KeyDown(EditorKeyWindow window, int& keyCode, int shift);
     void KeyUp(EditorKeyWindow window, int keyCode, int shift);
-    // The shared keys alone, for callers that hand keys on (the tileset editor's sheets).
-    void HandleEditorKey(int& keyCode, int shift, bool pushUndo, bool fromTileWindow);
 
     EditorKeyState& Keys; // the program's one key state (AppState::EditorKeys)
     EditorKeyHooks Hooks;

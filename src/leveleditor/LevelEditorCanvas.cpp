@@ -397,10 +397,10 @@ void LevelEditor::BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) {
     inputs.Returning = drop.Returning;
     inputs.DefaultsLeftHalf = BlockDefaultsLeftHalf();
     OpenRoom& open = state_.Room;
-    const std::optional<TileRedrawArea> area =
+    const std::optional<TileBox> changed =
         ApplyBlockBrushDrop(open.Room.Level, state_.BlockBrush.LastBlockPreset, drop, inputs);
-    if (!area) return;
+    if (!changed) return;
     PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, state_.Unsaved.RoomChanged);
     host_->ShowUndoMenuState();
-    RedrawRoomTiles(*area);
+    if (const auto area = RedrawOfChange(*changed, geometry.RoomWidthTiles)) RedrawRoomTiles(*area);
 }

@@ -389,6 +389,5 @@ void LevelEditor::MoveFX3Level(float& y) {
     Layer3Picture2->setGeometry(line->RightBarLeft, line->BarTop, kRightLiquidBarWidth, line->BarHeight);
     const WindowServicesState& services = state_.WindowServices;
     setWindowTitle(QString::fromStdString(services.LevelEditorTitle + services.RoomSizeText + line->Status));
-    FXLiquid.FXLiquidOption0 = line->SurfaceText;
     if (FXSurfaceDragged) FXSurfaceDragged(line->SurfaceText);
 }

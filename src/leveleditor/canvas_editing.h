@@ -6,11 +6,12 @@
 #include "room/block_presets.h"
 #include "room/clipboard_slot.h"
 #include "room/level_data.h"
+#include "room/room_cells.h"
 #include "room/tile_clipboard.h"
 
 // The editing rules of the level editor's room canvas without the window: what a press does,
 // the paste of the tile clip, the "H-Copy" and "V-Copy" strokes, the copy of a rectangle into
-// the clip, the cursor box's moves, and the one write of a room cell. Points are canvas pixels;
+// the clip and the cursor box's moves. Cells are written through WriteRoomCell. Points are canvas pixels;
 // a cell is (column, row) of the room, its tile index row x roomWidthTiles + column. Every index
 // is checked against the room: nothing is written outside it and nothing wraps into the next row.
 
@@ -25,40 +26,6 @@ inline constexpr int kCanvasAltKey = 4;
 inline constexpr int kCanvasScrollViewTileSize = 8;
 // A right drag copies at most this many columns and rows.
 inline constexpr int kCopyBoxMaxTiles = kClipSide;
-
-// --- Boxes of tiles
-
-// Columns [Column, Column + Columns) by rows [Row, Row + Rows); empty when either is 0.
-struct TileBox {
-    int Column = 0;
-    int Row = 0;
-    int Columns = 0;
-    int Rows = 0;
-
-    bool Empty() const { return Columns <= 0 || Rows <= 0; }
-    // Grows the box to cover cell (column, row), or another box.
-    void Include(int column, int row);
-    void Include(const TileBox& other);
-    bool operator==(const TileBox&) const = default;
-};
-
-// The redraw of a box as RedrawRoomArea takes it: from the top-left tile, the box less one
-// column and row (the redraw adds one more of each for the glyphs that reach into neighbours).
-TileRedrawArea RedrawAreaOf(const TileBox& box, int roomWidthTiles);
-
-// --- The one cell write
-
-// What a write puts into one room cell; a part left unset stays as it is.
-struct CellWrite {
-    std::optional<LevelTile> Layer1;
-    std::optional<uint8_t> Bts;
-    std::optional<LevelTile> Layer2;
-};
-
-// The one way the canvas writes a room cell. Nothing is written unless the column lies inside
-// the room's width and the tile inside every array the write touches. Returns the cell as a
-// one-tile box when a value changed, an empty box otherwise.
-TileBox WriteRoomCell(LevelData& level, int roomWidthTiles, int column, int row, const CellWrite& write);
 
 // What an edit changed: the box to redraw, and whether a pasted word differed from the room's
 // (the room-size caption is then measured again).

@@ -350,12 +350,15 @@ void BlockBrushPanel::VScroll1_Change() {
 
     if (state_.WindowServices.CurrentWindow != kTileTableWindow) {
         const bool layer1Shown = room_->Layer1Shown();
+        const int width = room_->RoomWidthTiles();
         const BlockTypeChange change =
-            SetTileBlockType(state_.Room.Room.Level, state_.Clipboard, brush.SelectedTileIndex, type,
+            SetTileBlockType(state_.Room.Room.Level, width, state_.Clipboard, brush.SelectedTileIndex, type,
                              layer1Shown, state_.SettingTypePicker);
         if (change.Changed) {
             state_.Unsaved.RoomChanged = true;
-            RedrawRoomTiles(change.Redraw);
+            // The picker redraws one tile more each way than it changed.
+            if (const auto area = RedrawOfChange(change.Cells, width))
+                RedrawRoomTiles({area->StartTile, area->Columns + 1, area->Rows + 1});
         }
     }
     if (PatternPreviewCheck->isChecked()) RedrawWholeRoom();
@@ -569,12 +572,13 @@ void BlockBrushPanel::ShowQuickBtsWords(const std::array<uint16_t, kSettingsQuic
 
 void BlockBrushPanel::SetSavedBTS(int index) {
     if (index < 0 || index >= static_cast<int>(QuickBTS.size())) return;
-    const std::optional<TileRedrawArea> area =
+    const BlockPresetInputs inputs = PresetInputs();
+    const std::optional<TileBox> changed =
         ApplySavedBts(state_.Room.Room.Level, state_.BlockBrush.LastBlockPreset,
-                      Tag(*QuickBTS[index]).toStdString(), PresetInputs());
-    if (!area) return;
+                      Tag(*QuickBTS[index]).toStdString(), inputs);
+    if (!changed) return;
     state_.Unsaved.RoomChanged = true;
-    RedrawRoomTiles(*area);
+    if (const auto area = RedrawOfChange(*changed, inputs.RoomWidthTiles)) RedrawRoomTiles(*area);
 }
 
 BlockPresetInputs BlockBrushPanel::PresetInputs() const {

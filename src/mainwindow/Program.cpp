@@ -46,11 +46,3 @@ Vorna& StartProgram(Program& program) {
     program.State.IsLoading = false;
     return main;
 }
-
-int RunProgram(Program& program) {
-    Vorna& main = StartProgram(program);
-    // The close sequence has asked its questions and saved the settings: leave the event loop
-    // at once. The hidden windows are not asked to close again.
-    QObject::connect(&main, &Vorna::ProgramEnding, qApp, [] { QCoreApplication::exit(0); });
-    return QApplication::exec();
-}

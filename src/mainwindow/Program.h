@@ -30,7 +30,3 @@ struct Program {
 // its "?" menu, shows it, shows the managed windows whose Windows items are checked, then lowers the flag.
 // The program ends only through the main window's close.
 Vorna& StartProgram(Program& program);
-
-// Starts the program and runs the application's event loop until the main window's close
-// sequence has run; returns the loop's exit code.
-int RunProgram(Program& program);

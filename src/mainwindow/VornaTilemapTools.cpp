@@ -254,8 +254,9 @@ void Vorna::mnuDefaultTableBTS_Click(int index) {
     const int tileset = StateGraphicSetCombo1->currentIndex();
     const std::string& folder = state_.Tables.Paths.MenusFolder;
     if (tileset < 0 || folder.empty()) return;
-    const DefaultTileTypesResult result = ApplyLearnDefaultTileTypes(
-        index, kAllTiles, folder, tileset, state_.Room.Room.Level, [this] { TilesChanged(true); });
+    const DefaultTileTypesResult result =
+        ApplyLearnDefaultTileTypes(index, kAllTiles, folder, tileset, state_.Room.Room.Level,
+                                   state_.Geometry.RoomWidthTiles, [this] { TilesChanged(true); });
     if (!result.Ok) {
         ShowLevelEditorStatus(std::string(kStatusGap) + result.Message);
         return;

@@ -1,6 +1,7 @@
 #include "room/block_presets.h"
 
 #include <optional>
+#include <utility>
 
 #include "core/slope_bts.h"
 #include "room/default_block_types.h"
@@ -22,14 +23,17 @@ bool InRoom(const LevelData& level, int index) {
            static_cast<size_t>(index) < level.BTS.size();
 }
 
-// The cell's type: type x 16 + the high byte's own low nibble.
-void WriteType(LevelData& level, int index, BlockType type) {
-    level.Layer1[static_cast<size_t>(index)].SetType(type);
-}
-
-void WriteCell(LevelData& level, int index, BlockType type, uint8_t bts) {
-    WriteType(level, index, type);
-    level.BTS[static_cast<size_t>(index)] = bts;
+// The cell's type (type x 16 + the high byte's own low nibble) and BTS, each when given.
+TileBox WriteCell(LevelData& level, int width, int index, std::optional<BlockType> type,
+                  std::optional<uint8_t> bts) {
+    CellWrite write;
+    if (type) {
+        LevelTile tile = level.Layer1[static_cast<size_t>(index)];
+        tile.SetType(*type);
+        write.Layer1 = tile;
+    }
+    write.Bts = bts;
+    return WriteRoomTile(level, width, index, write);
 }
 
 PresetCell CursorCellOfPreset(int k, uint8_t g) {
@@ -65,17 +69,21 @@ PresetCell CursorCellOfPreset(int k, uint8_t g) {
 
 } // namespace
 
-BlockTypeChange SetTileBlockType(LevelData& level, TileClipboard& clip, int selectedTileIndex,
-                                 int pickerValue, bool layer1Shown, bool settingTypePicker) {
+BlockTypeChange SetTileBlockType(LevelData& level, int roomWidthTiles, TileClipboard& clip,
+                                 int selectedTileIndex, int pickerValue, bool layer1Shown,
+                                 bool settingTypePicker) {
     if (!layer1Shown || settingTypePicker) return {};
     if (pickerValue < 0 || pickerValue >= kBlockTypeCount) return {};
-    if (selectedTileIndex < 0 || static_cast<size_t>(selectedTileIndex) >= level.Layer1.size()) return {};
-    LevelTile& tile = level.Layer1[static_cast<size_t>(selectedTileIndex)];
+    if (roomWidthTiles <= 0 || selectedTileIndex < 0 ||
+        static_cast<size_t>(selectedTileIndex) >= level.Layer1.size())
+        return {};
+    LevelTile tile = level.Layer1[static_cast<size_t>(selectedTileIndex)];
     tile.SetType(static_cast<BlockType>(pickerValue));
+    const TileBox cells = WriteRoomTile(level, roomWidthTiles, selectedTileIndex, CellWrite{.Layer1 = tile});
     // Cell 0 takes the whole high byte: type, flips and block-number bits alike.
     LevelTile& cell0 = clip.Active.ClipTiles[0];
     cell0.Word = static_cast<uint16_t>((tile.Word & 0xFF00) | (cell0.Word & 0x00FF));
-    return {true, {selectedTileIndex, 1, 1}};
+    return {true, cells};
 }
 
 uint8_t FlipBTSValue(uint8_t bts, uint8_t tileHigh, FlipAxis axis) {
@@ -107,15 +115,13 @@ BlockPresetPlacement PlaceBlockPreset(LevelData& level, uint8_t& lastBlockPreset
     if (width <= 0 || !InRoom(level, t)) return {};
 
     const PresetCell cursor = CursorCellOfPreset(k, g);
-    if (cursor.Type) WriteType(level, t, *cursor.Type);
-    if (cursor.Bts) level.BTS[static_cast<size_t>(t)] = *cursor.Bts;
+    BlockPresetPlacement placed{true, WriteCell(level, width, t, cursor.Type, cursor.Bts)};
+    TileBox& cells = placed.Cells;
 
     // The neighbours lie in the room only when the cursor is not in its last column or row.
     const bool rightInRoom = t % width + 1 < width && InRoom(level, t + 1);
     const bool belowInRoom = InRoom(level, t + width);
     const bool belowRightInRoom = rightInRoom && InRoom(level, t + width + 1);
-    bool wroteRight = false;
-    bool wroteBelow = false;
 
     switch (k) {
     case 9:
@@ -123,30 +129,26 @@ BlockPresetPlacement PlaceBlockPreset(LevelData& level, uint8_t& lastBlockPreset
         {
             const std::span<const uint8_t, kDefaultsLeftHalfSize> defaults(inputs.DefaultsLeftHalf.data(),
                                                                            kDefaultsLeftHalfSize);
-            if (rightInRoom) ApplyDefaultTileTypes(level, defaults, t + 1);
-            if (belowInRoom) ApplyDefaultTileTypes(level, defaults, t + width);
-            if (belowRightInRoom) ApplyDefaultTileTypes(level, defaults, t + width + 1);
-            wroteRight = rightInRoom;
-            wroteBelow = belowInRoom;
+            for (const auto& [inRoom, neighbour] :
+                 {std::pair{rightInRoom, t + 1}, std::pair{belowInRoom, t + width},
+                  std::pair{belowRightInRoom, t + width + 1}})
+                if (inRoom) cells.Include(ApplyDefaultTileTypes(level, width, defaults, neighbour).Cells);
         }
         break;
     case 10:
-        if (rightInRoom) WriteCell(level, t + 1, BlockType::HCopy, kExtensionBts);
-        wroteRight = rightInRoom;
+        if (rightInRoom) cells.Include(WriteCell(level, width, t + 1, BlockType::HCopy, kExtensionBts));
         break;
     case 11:
-        if (belowInRoom) WriteCell(level, t + width, BlockType::VCopy, kExtensionBts);
-        wroteBelow = belowInRoom;
+        if (belowInRoom) cells.Include(WriteCell(level, width, t + width, BlockType::VCopy, kExtensionBts));
         break;
     case 12:
-        if (rightInRoom) WriteCell(level, t + 1, BlockType::HCopy, kExtensionBts);
-        if (belowInRoom) WriteCell(level, t + width, BlockType::VCopy, kExtensionBts);
-        if (belowRightInRoom) WriteCell(level, t + width + 1, BlockType::VCopy, kExtensionBts);
-        wroteRight = rightInRoom;
-        wroteBelow = belowInRoom;
+        if (rightInRoom) cells.Include(WriteCell(level, width, t + 1, BlockType::HCopy, kExtensionBts));
+        if (belowInRoom) cells.Include(WriteCell(level, width, t + width, BlockType::VCopy, kExtensionBts));
+        if (belowRightInRoom)
+            cells.Include(WriteCell(level, width, t + width + 1, BlockType::VCopy, kExtensionBts));
         break;
     default:
         break;
     }
-    return {true, {t, wroteRight ? 1 : 0, wroteBelow ? 1 : 0}};
+    return placed;
 }

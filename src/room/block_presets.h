@@ -3,6 +3,7 @@
 #include <span>
 
 #include "room/level_data.h"
+#include "room/room_cells.h"
 #include "room/tile_clipboard.h"
 
 // How a layer-1 tile's block type and BTS change when the user sets a type, flips a tile or
@@ -11,33 +12,25 @@
 //
 // Every index is checked against the room: a tile outside it is never written, and a preset's
 // right or lower neighbour that lies past the room's right edge or last row is left out (no
-// wrap to the next row).
+// wrap to the next row). Cells are written through WriteRoomCell; Cells is the box of those
+// whose values changed, which the caller redraws (icons included).
 
 // An extension tile repeats the tile one step to its left (H-Copy) or above (V-Copy).
 inline constexpr uint8_t kExtensionBts = 0xFF;
 
-// The tiles a cell write asks to have redrawn, as RedrawRoomArea takes them: from StartTile, a
-// box of Columns + 1 by Rows + 1 tiles (the redraw itself adds one more column and row, for the
-// glyphs that reach into the neighbours).
-struct TileRedrawArea {
-    int StartTile = 0;
-    int Columns = 0;
-    int Rows = 0;
-    bool operator==(const TileRedrawArea&) const = default;
-};
-
 struct BlockTypeChange {
     bool Changed = false; // false: nothing was written and nothing needs redrawing
-    TileRedrawArea Redraw;
+    TileBox Cells;
 };
 
 // The block-type picker's change: writes type `pickerValue` (0-15) into the layer-1 tile at
 // `selectedTileIndex`, and that tile's new high byte into cell 0 of the active clip (after a
 // pick on the canvas, cell 0 is that very tile). Nothing happens while "Layer 1" is hidden,
 // while the picker is being set from a pick (settingTypePicker), for a value outside 0-15 or a
-// tile outside the room. Redraw: the 3 x 3 tiles from the picked one, icons included.
-BlockTypeChange SetTileBlockType(LevelData& level, TileClipboard& clip, int selectedTileIndex,
-                                 int pickerValue, bool layer1Shown, bool settingTypePicker);
+// tile outside the room.
+BlockTypeChange SetTileBlockType(LevelData& level, int roomWidthTiles, TileClipboard& clip,
+                                 int selectedTileIndex, int pickerValue, bool layer1Shown,
+                                 bool settingTypePicker);
 
 // The BTS a tile must carry after it is flipped. tileHigh is the tile's high byte (its type in
 // the high nibble). A slope's BTS holds flips of its own: X toggles $40, Y toggles $80. Shot
@@ -60,7 +53,7 @@ struct BlockPresetInputs {
 
 struct BlockPresetPlacement {
     bool Placed = false; // false: the cursor lies outside the room and nothing was written
-    TileRedrawArea Redraw;
+    TileBox Cells;
 };
 
 // Writes preset `presetNumber` (1-13, or 0 = again the preset held in lastBlockPreset) at the
@@ -69,6 +62,6 @@ struct BlockPresetPlacement {
 // Returning. Presets 1-9 set the cursor tile's type and BTS; 10-13 keep its type, set its BTS
 // to 4 x variant + size and give the block its 1 x 1, 2 x 1, 1 x 2 or 2 x 2 extension tiles
 // (H-Copy right, V-Copy below, BTS $FF), preset 10 giving the neighbours their defaults back.
-// No undo step is pushed and nothing is redrawn: the caller does both, over Redraw.
+// No undo step is pushed and nothing is redrawn: the caller does both, over Cells.
 BlockPresetPlacement PlaceBlockPreset(LevelData& level, uint8_t& lastBlockPreset, int presetNumber,
                                       int variant, const BlockPresetInputs& inputs);

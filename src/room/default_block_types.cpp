@@ -136,8 +136,9 @@ bool WriteFileStart(const std::filesystem::path& path, std::span<const uint8_t> 
     return result;
 }
 
-[[nodiscard]] DefaultTileTypesResult ApplyFromFile(LevelData& level, const std::filesystem::path& path,
-                                                   int tileset, int tileIndex,
+[[nodiscard]] DefaultTileTypesResult ApplyFromFile(LevelData& level, int roomWidthTiles,
+                                                   const std::filesystem::path& path, int tileset,
+                                                   int tileIndex,
                                                    const std::function<void()>& pushUndoAndRedraw) {
     if (tileIndex != kAllTiles && (tileIndex < 0 || static_cast<size_t>(tileIndex) >= level.Layer1.size()))
         return Failure("tile " + std::to_string(tileIndex) + " is outside the room");
@@ -155,7 +156,9 @@ bool WriteFileStart(const std::filesystem::path& path, std::span<const uint8_t> 
     DefaultTileTypesResult result;
     result.Ok = true;
     result.CellsChanged =
-        ApplyDefaultTileTypes(level, std::span<const uint8_t, kDefaultsLeftHalfSize>(file.Bytes), tileIndex);
+        ApplyDefaultTileTypes(level, roomWidthTiles,
+                              std::span<const uint8_t, kDefaultsLeftHalfSize>(file.Bytes), tileIndex)
+            .CellsChanged;
     if (tileIndex == kAllTiles && pushUndoAndRedraw) pushUndoAndRedraw();
     return result;
 }
@@ -207,45 +210,47 @@ LearnedDefaults LearnDefaultTileTypes(const LevelData& level) {
     return learned;
 }
 
-int ApplyDefaultTileTypes(LevelData& level, std::span<const uint8_t, kDefaultsLeftHalfSize> leftHalf,
-                          int tileIndex) {
+DefaultTypesApplied ApplyDefaultTileTypes(LevelData& level, int roomWidthTiles,
+                                          std::span<const uint8_t, kDefaultsLeftHalfSize> leftHalf,
+                                          int tileIndex) {
     size_t first = 0;
     size_t end = level.Layer1.size();
     if (tileIndex != kAllTiles) {
-        if (tileIndex < 0 || static_cast<size_t>(tileIndex) >= end) return 0;
+        if (tileIndex < 0 || static_cast<size_t>(tileIndex) >= end) return {};
         first = static_cast<size_t>(tileIndex);
         end = first + 1;
     }
-    int changed = 0;
+    DefaultTypesApplied applied;
     for (size_t i = first; i < end; ++i) {
-        LevelTile& tile = level.Layer1[i];
+        const LevelTile tile = level.Layer1[i];
         const uint16_t block = tile.BlockNumber();
         const uint16_t type = leftHalf[kDefaultsLeftTypeAt + block] & kTypeNibble;
-        LevelTile updated{
-            static_cast<uint16_t>(type << LevelTile::kTypeShift | (tile.Word & kWordBelowType))};
-        uint8_t bts = leftHalf[kDefaultsLeftBtsAt + block];
-        if (updated.Type() == BlockType::Slope) bts ^= SlopeFlipBits(updated);
-
-        bool cellChanged = updated != tile;
-        tile = updated;
+        CellWrite write;
+        write.Layer1 =
+            LevelTile{static_cast<uint16_t>(type << LevelTile::kTypeShift | (tile.Word & kWordBelowType))};
+        // A cell past the BTS array keeps its word's new type only.
         if (i < level.BTS.size()) {
-            cellChanged = cellChanged || level.BTS[i] != bts;
-            level.BTS[i] = bts;
+            uint8_t bts = leftHalf[kDefaultsLeftBtsAt + block];
+            if (write.Layer1->Type() == BlockType::Slope) bts ^= SlopeFlipBits(*write.Layer1);
+            write.Bts = bts;
         }
-        if (cellChanged) ++changed;
+        const TileBox cell = WriteRoomTile(level, roomWidthTiles, static_cast<int64_t>(i), write);
+        if (cell.Empty()) continue;
+        ++applied.CellsChanged;
+        applied.Cells.Include(cell);
     }
-    return changed;
+    return applied;
 }
 
 DefaultTileTypesResult ApplyLearnDefaultTileTypes(int mode, int tileIndex, std::string_view menusFolder,
-                                                  int tileset, LevelData& level,
+                                                  int tileset, LevelData& level, int roomWidthTiles,
                                                   const std::function<void()>& pushUndoAndRedraw) {
     if (tileset < 0 || tileset >= kTilesetCount)
         return Failure("tileset " + std::to_string(tileset) + " has no defaults file name");
     if (menusFolder.empty()) return Failure("no defaults folder for tileset " + TilesetText(tileset));
     const std::filesystem::path path = DefaultTileTypesPath(menusFolder, tileset);
     if (mode == kLearnDefaultTileTypes) return LearnIntoFile(level, path, tileset);
-    return ApplyFromFile(level, path, tileset, tileIndex, pushUndoAndRedraw);
+    return ApplyFromFile(level, roomWidthTiles, path, tileset, tileIndex, pushUndoAndRedraw);
 }
 
 std::vector<uint8_t> ReadDefaultsLeftHalf(std::string_view menusFolder, int tileset) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "room/level_data.h"
+#include "room/room_cells.h"
 
 // Default block types of a tileset: for every block of its tile table, the BlockType and BTS a
 // tile of that block usually gets, once for the left mouse button and once for the right.
@@ -66,11 +67,17 @@ std::filesystem::path DefaultTileTypesPath(std::string_view menusFolder, int til
 // Counts the (type, BTS) pairs of every layer-1 cell of blocks 0-767, slope flips removed.
 LearnedDefaults LearnDefaultTileTypes(const LevelData& level);
 
+struct DefaultTypesApplied {
+    int CellsChanged = 0;
+    TileBox Cells; // the box of the cells that changed
+};
+
 // Sets the cell's type (the low 4 bits of the table's left-button type byte; flips and block
-// number stay) and BTS from the table's left half, putting slope flips back. tileIndex is a
-// cell index or kAllTiles. Returns how many cells changed.
-int ApplyDefaultTileTypes(LevelData& level, std::span<const uint8_t, kDefaultsLeftHalfSize> leftHalf,
-                          int tileIndex);
+// number stay) and BTS from the table's left half, putting slope flips back, through
+// WriteRoomCell. tileIndex is a cell index or kAllTiles.
+DefaultTypesApplied ApplyDefaultTileTypes(LevelData& level, int roomWidthTiles,
+                                          std::span<const uint8_t, kDefaultsLeftHalfSize> leftHalf,
+                                          int tileIndex);
 
 struct DefaultTileTypesResult {
     bool Ok = false;       // false: neither the room nor the file changed; Message says why
@@ -89,7 +96,8 @@ struct DefaultTileTypesResult {
 // empty one) changes nothing and says "no defaults for tileset $XX".
 [[nodiscard]] DefaultTileTypesResult
 ApplyLearnDefaultTileTypes(int mode, int tileIndex, std::string_view menusFolder, int tileset,
-                           LevelData& level, const std::function<void()>& pushUndoAndRedraw = {});
+                           LevelData& level, int roomWidthTiles,
+                           const std::function<void()>& pushUndoAndRedraw = {});
 
 // The left half of the tileset's defaults file for the block presets: the bytes a missing or
 // short file lacks read as 0 (a tileset without defaults gives its blocks Air, BTS 0). Empty

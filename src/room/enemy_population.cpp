@@ -191,21 +191,6 @@ void MarkRoomEnemiesSaved(EnemyPopulation& population) {
     population.ClearRoomCountOffset = population.ListOffset + int64_t{kEnemyEntrySize} * n + 2;
 }
 
-ListSaveResult SaveRoomEnemies(const RomProfile& profile, EnemyPopulation& population, bool longListConfirmed,
-                               bool growthConfirmed) {
-    if (population.ListOffset == 0) return {ListSaveStatus::NothingToWrite, ""};
-    std::string error;
-    const auto rom = RomReader::Open(profile, &error);
-    if (!rom) return {ListSaveStatus::WriteFailed, error};
-    RomWriteTransaction tx(profile);
-    auto result = StageRoomEnemies(*rom, profile, population, tx, longListConfirmed, growthConfirmed);
-    if (result.Status != ListSaveStatus::Saved) return result;
-    const WriteStatus written = tx.Commit();
-    if (!written.ok) return {ListSaveStatus::WriteFailed, written.message};
-    MarkRoomEnemiesSaved(population);
-    return result;
-}
-
 std::string ListGrowthMessage(const char* listName, int64_t listPc, int64_t oldExtent, int64_t newExtent,
                               const RomReader& rom, const BlockStartLists& lists) {
     return std::string("The ") + listName + " at $" + HexPad(listPc, 6) + " grows from " +

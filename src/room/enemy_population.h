@@ -75,6 +75,3 @@ void MoveEnemyPopulationTo(EnemyPopulation& population, int64_t newListOffset);
                                               const BlockStartLists& lists = {});
 // Records that the staged list is now the ROM's (after a successful commit).
 void MarkRoomEnemiesSaved(EnemyPopulation& population);
-// Stages, commits and records in one transaction of its own.
-[[nodiscard]] ListSaveResult SaveRoomEnemies(const RomProfile& profile, EnemyPopulation& population,
-                                             bool longListConfirmed = false, bool growthConfirmed = false);

@@ -154,14 +154,3 @@ void MarkRoomPLMsSaved(PLMList& list, const RomProfile& profile) {
     list.RomEntries = list.Entries;
     if (!unedited) list.RomEndWord = kPLMListEnd;
 }
-
-ListSaveResult SaveRoomPLMs(const RomProfile& profile, PLMList& list, bool longListConfirmed,
-                            bool growthConfirmed) {
-    RomWriteTransaction tx(profile);
-    auto result = StageRoomPLMs(profile, list, tx, longListConfirmed, growthConfirmed);
-    if (result.Status != ListSaveStatus::Saved) return result;
-    const WriteStatus written = tx.Commit();
-    if (!written.ok) return {ListSaveStatus::WriteFailed, written.message};
-    MarkRoomPLMsSaved(list, profile);
-    return result;
-}

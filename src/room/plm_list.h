@@ -82,6 +82,3 @@ void MovePLMListTo(PLMList& list, int64_t newListOffset);
                                            bool growthConfirmed, const BlockStartLists& lists = {});
 // Records that the staged list is now the ROM's (after a successful commit).
 void MarkRoomPLMsSaved(PLMList& list, const RomProfile& profile);
-// Stages, commits and records in one transaction of its own.
-[[nodiscard]] ListSaveResult SaveRoomPLMs(const RomProfile& profile, PLMList& list,
-                                          bool longListConfirmed = false, bool growthConfirmed = false);

@@ -77,16 +77,6 @@ void SetProgramDragRunner(DragRunner* runner) {
     CurrentRunner() = runner;
 }
 
-void HeldDrag::StartDrag(QWidget& /*source*/, std::unique_ptr<QMimeData> data, const QPixmap& /*icon*/) {
-    data_ = std::move(data);
-}
-
-bool HeldDrag::DropOn(QWidget& target, QPoint pos) {
-    if (!data_) return false;
-    const std::unique_ptr<QMimeData> data = std::move(data_);
-    return DeliverDrop(target, pos, *data);
-}
-
 ColourSwatch::ColourSwatch(QWidget* parent) : QLabel(parent) {
     setAcceptDrops(true);
     setAutoFillBackground(true);

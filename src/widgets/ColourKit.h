@@ -37,29 +37,18 @@ std::optional<ColourDragPayload> ColourDragPayloadOf(const QMimeData* data);
 // which the filter then keeps from the target.
 bool FilterColourDrop(QEvent& event, const std::function<void(const ColourDragPayload&, QPoint)>& dropped);
 
-// Runs a drag. The program's runner starts a real QDrag; tests hold the drag and drop it.
+// Runs a drag. The program's runner starts a real QDrag; a runner put in its place may keep the
+// drag and drop it elsewhere.
 class DragRunner {
   public:
     virtual ~DragRunner() = default;
     virtual void StartDrag(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& icon) = 0;
 };
 
-// The runner the colour kit uses (the system's by default); tests put a HeldDrag and take it
+// The runner the colour kit uses (the system's by default); another is put in place and taken
 // back with nullptr.
 DragRunner& ProgramDragRunner();
 void SetProgramDragRunner(DragRunner* runner);
-
-// Keeps a started drag until DropOn delivers it (drag enter, then drop) to a target.
-class HeldDrag : public DragRunner {
-  public:
-    void StartDrag(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& icon) override;
-    bool Holding() const { return data_ != nullptr; }
-    // Whether the target took it; the drag is over either way.
-    bool DropOn(QWidget& target, QPoint pos = QPoint(1, 1));
-
-  private:
-    std::unique_ptr<QMimeData> data_;
-};
 
 // A colour swatch: a label filled with its colour; the selected swatch has a single border.
 // Clicked on a left press; Dropped when a colour-kit drag is dropped on it.

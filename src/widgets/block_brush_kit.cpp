@@ -1,8 +1,6 @@
 #include "widgets/block_brush_kit.h"
 
-#include <QApplication>
 #include <QDrag>
-#include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
@@ -13,7 +11,6 @@
 #include "platform/bitmap32.h"
 #include "platform/bitmap_image.h"
 #include "render/panel_pictures.h"
-#include "widgets/control_habits.h"
 
 void BlockBrushDragController::StartDrag(QWidget& source, std::unique_ptr<QMimeData> data,
                                          const QPixmap& icon) {
@@ -22,21 +19,6 @@ void BlockBrushDragController::StartDrag(QWidget& source, std::unique_ptr<QMimeD
     drag->setPixmap(icon);
     drag->setHotSpot(QPoint(icon.width() / 2, icon.height() / 2));
     drag->exec(Qt::CopyAction);
-}
-
-HeldBlockBrushDrag::HeldBlockBrushDrag() = default;
-HeldBlockBrushDrag::~HeldBlockBrushDrag() = default;
-
-void HeldBlockBrushDrag::StartDrag(QWidget& /*source*/, std::unique_ptr<QMimeData> data,
-                                   const QPixmap& icon) {
-    data_ = std::move(data);
-    icon_ = icon;
-}
-
-bool HeldBlockBrushDrag::DropOn(QWidget& target, QPoint pos) {
-    if (!data_) return false;
-    const std::unique_ptr<QMimeData> data = std::move(data_);
-    return DeliverDrop(target, pos, *data);
 }
 
 std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data) {

@@ -25,25 +25,6 @@ class BlockBrushDragController {
     virtual void StartDrag(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& icon);
 };
 
-// A drag controller that holds the drag instead, so that a test (or any caller without a
-// pointer) drops it where it chooses, through the target's own drag-enter and drop events.
-class HeldBlockBrushDrag : public BlockBrushDragController {
-  public:
-    HeldBlockBrushDrag();
-    ~HeldBlockBrushDrag() override;
-    void StartDrag(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& icon) override;
-    bool Holding() const { return data_ != nullptr; }
-    const QMimeData* Data() const { return data_.get(); }
-    const QPixmap& Icon() const { return icon_; }
-    // Drops the held drag at `pos` (the target's pixels); returns whether the target took it.
-    // The drag is over either way.
-    bool DropOn(QWidget& target, QPoint pos);
-
-  private:
-    std::unique_ptr<QMimeData> data_;
-    QPixmap icon_;
-};
-
 // The source control's name ("Slopes1", "Special1", "BTS_Image1") of a panel drag; nullopt for
 // data that is no panel drag.
 std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data);

@@ -12,7 +12,6 @@ class QComboBox;
 class QKeyEvent;
 class QLineEdit;
 class QListWidget;
-class QMimeData;
 class QObject;
 class QWidget;
 
@@ -57,8 +56,3 @@ bool PressButtonForEnter(QWidget& dialog, const QKeyEvent& key);
 
 // A rectangle of a layout given in twips, in pixels.
 QRect TwipsRect(int left, int top, int width, int height);
-
-// A drag's end as the system delivers it: a drag-enter event at `pos` (the target's pixels), and
-// when the target accepts it, the drop. Whether the target took the drop. Held drags of tests and
-// callers without a pointer end here.
-bool DeliverDrop(QWidget& target, QPoint pos, const QMimeData& data);

@@ -241,9 +241,9 @@ TEST(QuickBtsSlots, DropsGiveTheirTagsAndTheWordsRoundTrip) {
 TEST(QuickBtsSlots, ASlopeSlotSetsTheBtsAndTypeSlopeKeepingFlipAndBlockBits) {
     LevelData level = Room(0x8C23); // Solid, both flips, block $023
     uint8_t last = 7;
-    const std::optional<TileRedrawArea> area = ApplySavedBts(level, last, "4A  03", At(20));
-    ASSERT_TRUE(area);
-    EXPECT_EQ(*area, (TileRedrawArea{20, 0, 0}));
+    const std::optional<TileBox> changed = ApplySavedBts(level, last, "4A  03", At(20));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(*changed, (TileBox{20 % kRoomWidth, 20 / kRoomWidth, 1, 1}));
     EXPECT_EQ(level.BTS[20], 0x4A);
     EXPECT_EQ(level.Layer1[20].Word, 0x1C23);
     EXPECT_EQ(last, 7) << "a slope slot leaves the last preset alone";

@@ -292,15 +292,16 @@ TEST_P(MirrorClip, StaysInsideTheRoom) {
     for (size_t i = 0; i < level.Layer1.size(); ++i)
         level.Layer1[i] = LevelTile::Make(static_cast<uint16_t>(i % 1024), false, false, BlockType::Solid);
     const LevelData start = level;
-    const std::optional<TileRedrawArea> area =
+    const std::optional<TileBox> changed =
         MirrorTileBox(level, kWidth, Cell(c.column, c.row), c.columns, c.rows, c.axis, {});
-    ASSERT_TRUE(area);
-    EXPECT_EQ(*area, c.expected);
+    ASSERT_TRUE(changed);
+    const TileRedrawArea area = RedrawAreaOf(*changed, kWidth);
+    EXPECT_EQ(area, c.expected);
     // Cells outside the cut box are untouched; the next row's first cells above all.
     for (int row = 0; row < kHeight; ++row)
         for (int column = 0; column < kWidth; ++column) {
-            const bool inBox = column >= c.column && column <= c.column + area->Columns && row >= c.row &&
-                               row <= c.row + area->Rows;
+            const bool inBox = column >= c.column && column <= c.column + area.Columns && row >= c.row &&
+                               row <= c.row + area.Rows;
             if (!inBox) {
                 EXPECT_EQ(Tile(column, row), start.Layer1[static_cast<size_t>(Cell(column, row))]);
             }

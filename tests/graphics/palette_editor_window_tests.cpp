@@ -19,6 +19,7 @@
 #include "graphics/PaletteEditor.h"
 #include "graphics/suit_palettes.h"
 #include "mainwindow/WindowRegistry.h"
+#include "support/held_drags.h"
 #include "support/kept_image.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_palettes.h"

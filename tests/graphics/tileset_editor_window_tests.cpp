@@ -36,6 +36,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "platform/file_replace.h"
 #include "platform/snes_colour.h"
+#include "support/held_drags.h"
 #include "support/kept_image.h"
 #include "support/program_fixture.h"
 #include "support/same_bytes.h"

@@ -27,6 +27,7 @@
 #include "platform/snes_colour.h"
 #include "render/tileset_loader.h"
 #include "room/tileset_table.h"
+#include "support/held_drags.h"
 #include "support/kept_image.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_tileset_files.h"

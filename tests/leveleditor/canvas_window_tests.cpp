@@ -18,6 +18,7 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "platform/codec.h"
+#include "support/held_drags.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "core/key_state.h"
 #include "document/AppState.h"
@@ -423,20 +425,24 @@ TEST_F(MarkerWindow, MoveFX3LevelWithoutFXChangesNothing) {
     LevelEditor& editor = Editor();
     const QString title = editor.windowTitle();
     const QRect bar = editor.Layer3Picture1->geometry();
+    std::optional<std::string> surface;
+    editor.FXSurfaceDragged = [&surface](const std::string& text) { surface = text; };
     float y = 100;
     editor.MoveFX3Level(y);
     EXPECT_EQ(editor.windowTitle(), title);
     EXPECT_EQ(editor.Layer3Picture1->geometry(), bar);
-    EXPECT_TRUE(editor.FXLiquid.FXLiquidOption0.empty());
+    EXPECT_FALSE(surface);
 }
 
 TEST_F(MarkerWindow, MoveFX3LevelPlacesTheBarsAndWritesTheSurface) {
     LevelEditor& editor = Editor();
     editor.FXLiquid.HasFXData = true;
+    std::string surface;
+    editor.FXSurfaceDragged = [&surface](const std::string& text) { surface = text; };
     float y = 100;
     editor.MoveFX3Level(y);
     EXPECT_EQ(y, 100.0f);
-    EXPECT_EQ(editor.FXLiquid.FXLiquidOption0, "0064");
+    EXPECT_EQ(surface, "0064");
     EXPECT_TRUE(editor.windowTitle().endsWith("       Liquid Surface = $0064"))
         << editor.windowTitle().toStdString();
     EXPECT_EQ(editor.Layer3Picture1->y(), 100);
@@ -448,7 +454,7 @@ TEST_F(MarkerWindow, MoveFX3LevelPlacesTheBarsAndWritesTheSurface) {
     y = 5000;
     editor.MoveFX3Level(y);
     EXPECT_EQ(y, static_cast<float>(editor.RoomLevel->height())) << "kept on the canvas";
-    EXPECT_EQ(editor.FXLiquid.FXLiquidOption0, "0200");
+    EXPECT_EQ(surface, "0200");
     EXPECT_EQ(editor.Layer3Picture1->x(), 160);
     EXPECT_EQ(editor.Layer3Picture2->x() + editor.Layer3Picture2->width(), 160 + editor.MapHScroll1->width());
 }

@@ -25,6 +25,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "platform/codec.h"
 #include "room/tileset_table.h"
+#include "support/held_drags.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_mode7.h"
 #include "support/sample_rom_tilesets.h"

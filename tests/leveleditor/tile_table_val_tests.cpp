@@ -14,8 +14,8 @@
 
 #include "leveleditor/TileTableVal.h"
 #include "platform/bitmap32.h"
-#include "platform/gif_writer.h"
 #include "room/default_block_types.h"
+#include "support/gif_writer.h"
 #include "support/sample_val.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"

@@ -15,13 +15,14 @@
 #include "document/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/settings_apply.h"
-#include "platform/gif_writer.h"
 #include "render/panel_pictures.h"
 #include "render/special_bts_icons.h"
+#include "support/gif_writer.h"
 #include "support/temp_folder.h"
 #include "widgets/control_habits.h"
 
 #include "main_window_fixture.h"
+#include "support/held_drags.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ TEST_F(BlockBrushPanelTest, SpecialCell11OnSlot1NotReturningPlacesPreset12WithF1
     EXPECT_EQ(Level().Layer1[t].Word, 0x8C23);
     EXPECT_EQ(Level().Layer1[t + kRoomWidth].Type(), BlockType::VCopy);
     EXPECT_EQ(Level().BTS[t + kRoomWidth], 0xFF);
-    EXPECT_EQ(room_.Redrawn.back(), (TileRedrawArea{t, 0, 0}));
+    EXPECT_EQ(room_.Redrawn.back(), (TileRedrawArea{t, 0, 1})) << "the 1 x 2 block it changed";
 }
 
 TEST_F(BlockBrushPanelTest, WithoutACanvasLinkThePanelWorksFromTheProgramsState) {

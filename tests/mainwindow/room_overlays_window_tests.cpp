@@ -78,9 +78,11 @@ TEST_F(RoomOverlaysTest, AltShowsTheLiquidLineOfTheStatesFXEntry) {
     fx[3] = 0x01;
     Patch(0x019000, fx);
     Patch(State().Room.Room.StateDataOffset + kSampleRecordFXPointer, {0x00, 0x90});
+    std::string surface;
+    Editor().FXSurfaceDragged = [&surface](const std::string& text) { surface = text; };
     ChooseRoom3x2();
     ASSERT_TRUE(Editor().FXLiquid.HasFXData);
-    EXPECT_EQ(Editor().FXLiquid.FXLiquidOption0, "0120");
+    EXPECT_EQ(surface, "0120");
     const int tileSize = State().Geometry.TileSize;
     EXPECT_EQ(Editor().Layer3Picture1->y(), 0x120 * tileSize / 16) << "the bars' top edge is the surface";
     EXPECT_EQ(Editor().Layer3Picture2->y(), Editor().Layer3Picture1->y());

@@ -30,6 +30,7 @@
 #include "room/markers.h"
 #include "room/room_state_record.h"
 #include "room/undo_rings.h"
+#include "support/held_drags.h"
 #include "support/program_fixture.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom.h"

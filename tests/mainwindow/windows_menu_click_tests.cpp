@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QTimer>
 
+#include "app/start_routine.h"
 #include "main_window_fixture.h"
 #include "menu_clicks.h"
+#include "support/temp_folder.h"
 
 // The program started the way the executable starts it, driven through its menu bar.
 using WindowsMenu = MainWindowTest;
@@ -30,9 +32,17 @@ TEST_F(WindowsMenu, ClickingEachItemShowsItsWindowAndClickingAgainHidesIt) {
 
 TEST(ProgramRun, TheEventLoopEndsWhenTheMainWindowHasClosed) {
     TestApplication();
+    TempAppFolder app;
     Program program;
-    QTimer::singleShot(0, [&program] { program.Windows.MainWindow().close(); });
-    EXPECT_EQ(RunProgram(program), 0);
+    // The user closes the main window once the start has shown it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&program, &closer] {
+        if (!program.Windows.MainWindowLoaded() || !program.Windows.MainWindow().isVisible()) return;
+        closer.stop();
+        program.Windows.MainWindow().close();
+    });
+    closer.start(0);
+    EXPECT_EQ(RunStartRoutine(program), 0);
     EXPECT_EQ(program.State.Settings.SavesRequested, 1);
     EXPECT_FALSE(program.Windows.MainWindow().isVisible());
 }

@@ -10,6 +10,7 @@
 #include "document/palette_file.h"
 #include "species_form_fixture.h"
 #include "support/file_size_limit.h"
+#include "support/held_drags.h"
 #include "widgets/ColourKit.h"
 
 namespace fs = std::filesystem;

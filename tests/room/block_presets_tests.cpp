@@ -66,12 +66,12 @@ TEST(SetTileBlockType, ChangesTheTypeAndCopiesTheHighByteToClipCell0) {
     level.Layer1[20].Word = 0x1C05;
     TileClipboard clip;
     clip.Active.ClipTiles[0].Word = 0x0077;
-    const BlockTypeChange change = SetTileBlockType(level, clip, 20, 8, true, false);
+    const BlockTypeChange change = SetTileBlockType(level, kWidth, clip, 20, 8, true, false);
     ASSERT_TRUE(change.Changed);
     EXPECT_EQ(level.Layer1[20].Word, 0x8C05);
     EXPECT_EQ(level.BTS[20], kBts);
     EXPECT_EQ(clip.Active.ClipTiles[0].Word, 0x8C77);
-    EXPECT_EQ(change.Redraw, (TileRedrawArea{20, 1, 1}));
+    EXPECT_EQ(change.Cells, (TileBox{20 % kWidth, 20 / kWidth, 1, 1}));
 }
 
 TEST(SetTileBlockType, ChangesNothingWhenGatedOrOutOfRange) {
@@ -91,7 +91,7 @@ TEST(SetTileBlockType, ChangesNothingWhenGatedOrOutOfRange) {
         LevelData level = Room();
         TileClipboard clip;
         const BlockTypeChange change =
-            SetTileBlockType(level, clip, c.Index, c.Value, c.Layer1Shown, c.SettingPicker);
+            SetTileBlockType(level, kWidth, clip, c.Index, c.Value, c.Layer1Shown, c.SettingPicker);
         EXPECT_FALSE(change.Changed) << c.Why;
         EXPECT_EQ(level, Room()) << c.Why;
         EXPECT_EQ(clip.Active.ClipTiles[0].Word, 0) << c.Why;
@@ -142,7 +142,7 @@ TEST_P(BlockPresetTable, WritesItsTilesOnly) {
     const BlockPresetPlacement placed = PlaceBlockPreset(level, last, c.Number, c.Variant, inputs);
     ASSERT_TRUE(placed.Placed);
     EXPECT_EQ(last, c.Number - 1);
-    EXPECT_EQ(placed.Redraw, (TileRedrawArea{t, c.Redraw.Columns, c.Redraw.Rows}));
+    EXPECT_EQ(RedrawAreaOf(placed.Cells, kWidth), (TileRedrawArea{t, c.Redraw.Columns, c.Redraw.Rows}));
     ExpectTile(level, t, c.Cursor, "cursor", c.Number);
     ExpectTile(level, t + 1, c.Right, "right", c.Number);
     ExpectTile(level, t + kWidth, c.Below, "below", c.Number);
@@ -216,7 +216,7 @@ TEST(BlockPreset, PresetTenGivesTheNeighboursTheirDefaults) {
     uint8_t last = 0;
     const BlockPresetPlacement placed =
         PlaceBlockPreset(level, last, 10, 0, BlockPresetInputs{t, kWidth, true, defaults});
-    EXPECT_EQ(placed.Redraw, (TileRedrawArea{t, 1, 1}));
+    EXPECT_EQ(RedrawAreaOf(placed.Cells, kWidth), (TileRedrawArea{t, 1, 1}));
     EXPECT_EQ(level.Layer1[t].Word, kWord); // type kept
     EXPECT_EQ(level.BTS[t], 0x00);
     for (int n : {t + 1, t + kWidth, t + kWidth + 1}) {
@@ -256,7 +256,7 @@ TEST(BlockPreset, EdgesLeaveOutNeighboursOutsideTheRoom) {
         const BlockPresetPlacement placed =
             PlaceBlockPreset(level, last, c.Number, 0, BlockPresetInputs{c.Cursor, kWidth, true, defaults});
         ASSERT_TRUE(placed.Placed) << c.Where;
-        EXPECT_EQ(placed.Redraw, c.Redraw) << c.Where;
+        EXPECT_EQ(RedrawAreaOf(placed.Cells, kWidth), c.Redraw) << c.Where;
         ASSERT_EQ(level.Layer1.size(), static_cast<size_t>(kWidth * kHeight)) << c.Where;
         for (int i = 0; i < kWidth * kHeight; ++i) {
             if (i == c.Cursor) continue;
@@ -290,7 +290,7 @@ TEST(BlockPreset, ShortBtsArrayCountsAsTheRoomsEnd) {
     const BlockPresetPlacement placed =
         PlaceBlockPreset(level, last, 13, 0, BlockPresetInputs{4, kWidth, true, {}});
     ASSERT_TRUE(placed.Placed);
-    EXPECT_EQ(placed.Redraw, (TileRedrawArea{4, 1, 0}));
+    EXPECT_EQ(RedrawAreaOf(placed.Cells, kWidth), (TileRedrawArea{4, 1, 0}));
     EXPECT_EQ(level.Layer1[4 + kWidth].Word, kWord);
     EXPECT_FALSE(PlaceBlockPreset(level, last, 1, 0, BlockPresetInputs{kWidth + 4, kWidth, true, {}}).Placed);
 }

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr int kTileset = 0x0A;
 constexpr uint8_t kUntouched = 0x5A; // what a pre-filled file holds where nothing was learned
+constexpr int kRoomWidthTiles = 3 * kTilesPerScreenSide; // of ExampleRoom
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -71,14 +72,14 @@ class DefaultBlockTypes : public testing::Test {
 
     DefaultTileTypesResult Learn(const LevelData& level) {
         LevelData copy = level;
-        const DefaultTileTypesResult result =
-            ApplyLearnDefaultTileTypes(kLearnDefaultTileTypes, kAllTiles, MenusFolder(), kTileset, copy);
+        const DefaultTileTypesResult result = ApplyLearnDefaultTileTypes(
+            kLearnDefaultTileTypes, kAllTiles, MenusFolder(), kTileset, copy, kRoomWidthTiles);
         EXPECT_EQ(copy, level) << "learning must not touch the room";
         return result;
     }
     DefaultTileTypesResult Apply(LevelData& level, int tileIndex = kAllTiles) {
         return ApplyLearnDefaultTileTypes(kApplyDefaultTileTypes, tileIndex, MenusFolder(), kTileset, level,
-                                          [this] { ++pushes; });
+                                          kRoomWidthTiles, [this] { ++pushes; });
     }
     std::string MenusFolder() const { return menus.string() + "/"; }
     fs::path ValFile() const { return menus / "0A.val"; }
@@ -182,8 +183,9 @@ TEST_F(DefaultBlockTypes, LearningWithoutAWritablePlaceSaysSoAndChangesNothing) 
     EXPECT_NE(result.Message.find("$0A"), std::string::npos) << result.Message;
 
     LevelData level = ExampleRoom();
-    result = ApplyLearnDefaultTileTypes(kLearnDefaultTileTypes, kAllTiles,
-                                        (temp.Path() / "NoMenus/").string(), kTileset, level);
+    result =
+        ApplyLearnDefaultTileTypes(kLearnDefaultTileTypes, kAllTiles, (temp.Path() / "NoMenus/").string(),
+                                   kTileset, level, kRoomWidthTiles);
     EXPECT_FALSE(result.Ok);
     EXPECT_FALSE(result.Message.empty());
     EXPECT_FALSE(fs::exists(temp.Path() / "NoMenus"));
@@ -268,7 +270,7 @@ TEST_F(DefaultBlockTypes, LearnThenApplyGivesEveryTileItsBlocksBestPair) {
     const LevelData stripped = level;
     const DefaultTileTypesResult result =
         ApplyLearnDefaultTileTypes(kApplyDefaultTileTypes, kAllTiles, MenusFolder(), kTileset, level,
-                                   [&] { PushTileUndo(ring, level, menu, roomChanged, 1); });
+                                   kRoomWidthTiles, [&] { PushTileUndo(ring, level, menu, roomChanged, 1); });
     ASSERT_TRUE(result.Ok) << result.Message;
     EXPECT_GT(result.CellsChanged, 0);
 
@@ -411,8 +413,8 @@ TEST(DefaultBlockTypesFolder, PerRomMenusFolderTakesTheFile) {
         ResolveMenusFolder(profile, paths);
 
         LevelData level = SampleLevel(1, 1, false);
-        const DefaultTileTypesResult result =
-            ApplyLearnDefaultTileTypes(kLearnDefaultTileTypes, kAllTiles, paths.MenusFolder, 0x1C, level);
+        const DefaultTileTypesResult result = ApplyLearnDefaultTileTypes(
+            kLearnDefaultTileTypes, kAllTiles, paths.MenusFolder, 0x1C, level, kTilesPerScreenSide);
         ASSERT_TRUE(result.Ok) << result.Message;
         const fs::path expected =
             custom ? app.FilePath("Custom/Redux/Menus/1C.val") : app.FilePath("Menus/1C.val");

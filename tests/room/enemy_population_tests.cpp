@@ -7,12 +7,13 @@
 #include <fstream>
 
 #include "core/hex_address.h"
-#include "platform/gif_writer.h"
 #include "room/enemy_population.h"
 #include "room/markers.h"
+#include "support/gif_writer.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom_objects.h"
+#include "support/staged_list_saves.h"
 #include "support/temp_folder.h"
 
 namespace {

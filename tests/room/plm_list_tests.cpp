@@ -4,13 +4,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/gif_writer.h"
 #include "room/markers.h"
 #include "room/plm_list.h"
 #include "room/plm_offsets.h"
+#include "support/gif_writer.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom_objects.h"
+#include "support/staged_list_saves.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/byte_order.h"
-#include "platform/gif_writer.h"
+#include "support/gif_writer.h"
 #include "support/sample_rom_numbered_tiles.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/gif_writer.h"
 #include "room/plm_list.h"
+#include "support/gif_writer.h"
 #include "support/sample_rom_objects.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gif_writer.h"
+#include "support/gif_writer.h"
 #include "support/sample_rom_objects.h"
 
 namespace {

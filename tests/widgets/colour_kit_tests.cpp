@@ -1,11 +1,11 @@
 // The colour kit: swatches, the drag payload and one drag from a source label to a swatch.
-#include <QApplication>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include "support/held_drags.h"
 #include "support/window_fixture.h"
 #include "widgets/ColourKit.h"
 
@@ -39,11 +39,15 @@ TEST_F(ColourKitTest, DragCarriesThePayloadTakenAtThePress) {
     std::optional<ColourDragPayload> dropped;
     swatch->Dropped = [&](ColourDragPayload p) { dropped = p; };
 
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), source->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(source, &move);
+    // The pointer moves over the source and presses there, through the window.
+    swatch->move(40, 0);
+    window.resize(80, 30);
+    window.show();
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    QTest::mouseMove(handle, QPoint(2, 2));
     EXPECT_EQ(dragSource, kDragSourceColourBar);
-    QTest::mousePress(source, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 2));
     ASSERT_TRUE(held_.Holding());
     index = 9; // changes after the press do not reach the drag
     EXPECT_TRUE(held_.DropOn(*swatch));

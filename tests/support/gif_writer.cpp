@@ -1,4 +1,4 @@
-#include "platform/gif_writer.h"
+#include "support/gif_writer.h"
 #include "platform/file_replace.h"
 
 #include <gif_lib.h>
