@@ -66,6 +66,13 @@ class PaletteEditorWindowTest : public SampleProgramTest {
         QTest::keyClick(Pe().PaletteCombo[2], Qt::Key_Home);
         ASSERT_EQ(Pe().PaletteCombo[2]->currentIndex(), 0);
     }
+    // The user palette of 48 colours in 16-colour lines: three lines for the animation.
+    void OpenThreeLineUserPalette() {
+        Open();
+        ChooseUserPalette();
+        TypeInto(Pe().PalSetAddText1, "0D9820");
+        TypeInto(Pe().MaxColText1, "2F");
+    }
     int ShownSwatches() {
         int shown = 0;
         for (int k = 0; k < PaletteEditor::kSwatchCount; ++k)
@@ -324,11 +331,8 @@ TEST_F(PaletteEditorWindowTest, TheUserPaletteFollowsItsBoxesAndBars) {
 // The running animation timer rests while "Animated Palette" is off; ticking the box wakes it
 // and the lines step on the real timer, unticking it lets the timer rest again.
 TEST_F(PaletteEditorWindowTest, TheAnimationTimerRestsWhileTheBoxIsOff) {
-    Open();
+    OpenThreeLineUserPalette();
     PaletteEditor& pe = Pe();
-    ChooseUserPalette();
-    TypeInto(pe.PalSetAddText1, "0D9820");
-    TypeInto(pe.MaxColText1, "2F");
     pe.AnimateTimer.Start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pe.AnimateTimer.IsResting(); }, 2000));
     const long long restingTicks = pe.AnimateTimer.TicksRun();
@@ -344,11 +348,8 @@ TEST_F(PaletteEditorWindowTest, TheAnimationTimerRestsWhileTheBoxIsOff) {
 }
 
 TEST_F(PaletteEditorWindowTest, TheAnimationStepsThroughTheShownLines) {
-    Open();
+    OpenThreeLineUserPalette();
     PaletteEditor& pe = Pe();
-    ChooseUserPalette();
-    TypeInto(pe.PalSetAddText1, "0D9820");
-    TypeInto(pe.MaxColText1, "2F");
     EXPECT_EQ(ShownLineButtons(), 3);
     pe.AnimatedCheck->setChecked(true);
     EXPECT_EQ(pe.AnimateSpeed->value(), -5);
@@ -372,11 +373,8 @@ TEST_F(PaletteEditorWindowTest, TheAnimationStepsThroughTheShownLines) {
 // On the real timer the animation wakes only at its steps, a whole step (six ticks at the middle
 // speed) apart; a new speed chosen between two steps wakes it to count against the new step.
 TEST_F(PaletteEditorWindowTest, TheRunningAnimationWakesOnlyAtItsSteps) {
-    Open();
+    OpenThreeLineUserPalette();
     PaletteEditor& pe = Pe();
-    ChooseUserPalette();
-    TypeInto(pe.PalSetAddText1, "0D9820");
-    TypeInto(pe.MaxColText1, "2F");
     ASSERT_EQ(ShownLineButtons(), 3);
     QElapsedTimer clock;
     clock.start();
