@@ -24,6 +24,8 @@
 //                           Windows menu, "Animated Palette" ticked by a click and the editor
 //                           minimised                                              goal < 2 ms/s
 //   IdleProgram/AnimatedPaletteClosed     the same with the editor closed           goal < 2 ms/s
+//   IdleProgram/AnimatedPaletteShown      the same with the editor left shown, animating
+//                                                                                  goal < 2 ms/s
 // Each iteration works on a fresh copy of the ROM file, written at least 100 ms before the
 // program opens it, as a user's ROM is (a file written within the last few milliseconds is read
 // again at each use, since its times cannot yet tell it from a later write).
@@ -406,7 +408,8 @@ int RunChild(const std::string& name, const char* romPath) {
         RunningProgram program{std::filesystem::path(romPath)};
         if (!program.Open()) return 1;
         const std::string state = name.substr(std::string("IdleProgram").size());
-        if (state == "/AnimatedPaletteMinimised" || state == "/AnimatedPaletteClosed") {
+        if (state == "/AnimatedPaletteMinimised" || state == "/AnimatedPaletteClosed" ||
+            state == "/AnimatedPaletteShown") {
             PaletteEditor& editor = program.ShowAnimatedPalette();
             if (!editor.AnimatedCheck->isChecked()) {
                 std::fprintf(stderr, "\"Animated Palette\" was not ticked\n");
@@ -414,7 +417,7 @@ int RunChild(const std::string& name, const char* romPath) {
             }
             if (state == "/AnimatedPaletteMinimised")
                 editor.showMinimized();
-            else
+            else if (state == "/AnimatedPaletteClosed")
                 editor.close();
             Settle();
         } else if (!state.empty()) {
@@ -595,7 +598,8 @@ void RegisterBenchmarks() {
             ->UseManualTime()
             ->Iterations(iterations);
     const std::vector<std::string> idleStates = {"IdleProgram", "IdleProgram/AnimatedPaletteMinimised",
-                                                 "IdleProgram/AnimatedPaletteClosed"};
+                                                 "IdleProgram/AnimatedPaletteClosed",
+                                                 "IdleProgram/AnimatedPaletteShown"};
     for (const std::string& name : idleStates)
         benchmark::RegisterBenchmark(
             name.c_str(), [name](benchmark::State& state) { IdleProgram(state, name, Screen::Offscreen); })

@@ -175,6 +175,7 @@ void PaletteEditor::BuildOptions() {
     AnimateSpeed->setRange(-10, 0);
     AnimateSpeed->setValue(-5);
     AnimateSpeed->setGeometry(8, 40, 176, 16);
+    connect(AnimateSpeed, &QScrollBar::valueChanged, this, [this] { AnimateSpeed_Change(); });
     NewLabel(frame, "Palette Line Size", QRect(8, 58, 140, 18));
     PaletteLine = new QScrollBar(Qt::Horizontal, frame);
     PaletteLine->setObjectName("PaletteLine");
@@ -589,14 +590,31 @@ void PaletteEditor::AnimateTimer_Timer() {
         AnimateTimer.Rest();
         return;
     }
-    if (LineSize() > LastColorIndex) return;
-    ++AnimateTicks;
-    if (AnimateTicks <= std::abs(AnimateSpeed->value())) return;
-    AnimateTicks = 0;
-    int next = (ChosenLine() + 1) % kLineCount;
-    if (PalLineOption[static_cast<size_t>(next)]->isHidden()) next = 0;
-    PalLineOption[static_cast<size_t>(next)]->setChecked(true);
-    PalLineOption_Click(next);
+    // The ticks a timed rest passed over count; those of a rest while hidden or unticked do not,
+    // the animation stood still then.
+    const int skipped = AnimateTimer.TakeSkippedTicks();
+    const int ticksPerStep = std::abs(AnimateSpeed->value()) + 1;
+    // The animation steps through the lines shown; with one, the count stands still.
+    if (!PalLineOption[1]->isHidden()) {
+        AnimateTicks += 1 + (AnimateTimer.WokeByItself() ? skipped : 0);
+        if (AnimateTicks >= ticksPerStep) {
+            AnimateTicks = 0;
+            int next = (ChosenLine() + 1) % kLineCount;
+            if (PalLineOption[static_cast<size_t>(next)]->isHidden()) next = 0;
+            PalLineOption[static_cast<size_t>(next)]->setChecked(true);
+            PalLineOption_Click(next);
+        }
+    }
+    // No tick between two steps does anything: the timer sleeps until the next one is due.
+    const int ticksToStep = ticksPerStep - std::min(AnimateTicks, ticksPerStep - 1);
+    if (ticksToStep > 1) AnimateTimer.RestFor(ticksToStep);
+}
+
+// A new speed counts the ticks already gone by against the step it asks for at the next tick.
+void PaletteEditor::AnimateSpeed_Change() {
+    if (!AnimateTimer.IsResting() || !AnimateTimer.IsArmed()) return;
+    AnimateTimer.Wake();
+    AnimateTicks += AnimateTimer.TakeSkippedTicks();
 }
 
 void PaletteEditor::SavePalette_Click() {

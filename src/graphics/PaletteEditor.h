@@ -70,6 +70,7 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     void PalettePreview_MouseDown(int x, int y);
     void CopyPastePalette_Click(int index);
     void AnimateTimer_Timer();
+    void AnimateSpeed_Change();
     void SavePalette_Click();
     void ImportExportPalette_Click(int index);
     void PaletteTools_Click(int index);

@@ -16,7 +16,9 @@ class RestoredRoomShown : public RoomRestoreObserver {
         main_.RefreshObjectMarkers(true, 0, kMaxEnemies);
         main_.RefreshObjectMarkers(false, 0, kMaxPLMs);
     }
-    void CheckUnsavedChangesSet(bool checked) override { main_.mnuSaveWarning->setChecked(checked); }
+    void CheckUnsavedChangesSet(bool checked) override {
+        main_.SetViewOption(&ViewOptions::SaveWarning, checked);
+    }
 
   private:
     Vorna& main_;

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/alerts.h"
@@ -179,6 +180,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // run a command), the state-pointer move boxes and the quick-BTS slots.
     void BindViewOptions();
     const ViewOptions& Options() const;
+    // The one way code sets an option of a check mark: the option and its mark change together.
+    void SetViewOption(bool ViewOptions::*option, bool on);
+    void ToggleViewOption(bool ViewOptions::*option);
+    void SetLayerMark(size_t item, bool on);
     void ShowViewOptionMarks();
     void ShowOverwritePointerOptions();
     void mnuLevelSize_Click(int index);
@@ -711,6 +716,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
 
     AppState& state_;
     WindowRegistry& windows_;
+    // Each plain check mark and the option it shows, as BindViewOptions bound them.
+    std::vector<std::pair<bool ViewOptions::*, QAction*>> optionMarks_;
     // The bytes the open room was read from (RememberOpenRoomBytes).
     std::unique_ptr<RoomBytesAsRead> openRoomAsRead_;
     std::unique_ptr<WindowServices> services_;

@@ -158,10 +158,11 @@ void Vorna::BuildPreferencesMenu() {
     mnuShowEnemyPLMBox = AddItem(markers, "mnuShowEnemyPLMBox", "Show PLM / Enemy Boxes", nullptr, true);
     markers->addSeparator();
     mnuDoSnap = AddItem(
-        markers, "mnuDoSnap", "Snap Enemies to Grid", [this] { Toggle(mnuDoSnap); }, true);
-    mnuMovePossessors = AddItem(
-        markers, "mnuMovePossessors", "Move Possessors Together", [this] { Toggle(mnuMovePossessors); },
+        markers, "mnuDoSnap", "Snap Enemies to Grid", [this] { ToggleViewOption(&ViewOptions::SnapToGrid); },
         true);
+    mnuMovePossessors = AddItem(
+        markers, "mnuMovePossessors", "Move Possessors Together",
+        [this] { ToggleViewOption(&ViewOptions::MovePossessors); }, true);
 
     QMenu* palette = AddMenu(this, mnuMainPreferences, nullptr, "mnuPaletteFormat", "Palette Format");
     const char* formats[] = {".TPL (Tile Layer Pro)", ".FTP (FaTileTy)", ".PAL (Raw Palette)"};
@@ -171,16 +172,17 @@ void Vorna::BuildPreferencesMenu() {
 
     mnuMainPreferences->addSeparator();
     mnuSaveWarning = AddItem(
-        mnuMainPreferences, "mnuSaveWarning", "Check Unsaved Changes", [this] { Toggle(mnuSaveWarning); },
-        true);
+        mnuMainPreferences, "mnuSaveWarning", "Check Unsaved Changes",
+        [this] { ToggleViewOption(&ViewOptions::SaveWarning); }, true);
     mnuShowRoomSize = AddItem(mnuMainPreferences, "mnuShowRoomSize", "Show Current Room Size", nullptr, true);
     mnuMainPreferences->addSeparator();
     mnuAutoFocus = AddItem(
-        mnuMainPreferences, "mnuAutoFocus", "Auto Focus Windows", [this] { Toggle(mnuAutoFocus); }, true);
+        mnuMainPreferences, "mnuAutoFocus", "Auto Focus Windows",
+        [this] { ToggleViewOption(&ViewOptions::AutoFocus); }, true);
     mnuAlwaysOnTop = AddItem(
         mnuMainPreferences, "mnuAlwaysOnTop", "Always On Top",
         [this] {
-            Toggle(mnuAlwaysOnTop);
+            ToggleViewOption(&ViewOptions::AlwaysOnTop);
             ApplyAlwaysOnTop();
         },
         true);

@@ -197,7 +197,7 @@ void Vorna::CmdSaveHeaderCheck_Click() {
 
 void Vorna::ReloadResizedRoom() {
     // A fresh copy: edits made since the size changed are kept too.
-    bool checkUnsaved = mnuSaveWarning->isChecked();
+    bool checkUnsaved = state_.Options.SaveWarning;
     RoomBackupTargets targets = OpenRoomBackupTargets(state_, checkUnsaved);
     RestoredRoomShown shown(*this);
     BackupRestoreRoom(state_.Backup, RoomBackupStep::Backup, targets, &shown);

@@ -94,7 +94,7 @@ void Vorna::ScrollPLMHoverStep() {
     const PLMEntry* hovered = ok && index >= 0 && index < static_cast<int>(plms.size())
                                   ? &plms[static_cast<size_t>(index)]
                                   : nullptr;
-    const bool scrollsShown = mnuLayers.size() > kScrollsItem && mnuLayers[kScrollsItem]->isChecked();
+    const bool scrollsShown = state_.Options.Layers[kScrollsItem];
     const ScrollHoverTickResult tick = ScrollPLMHoverTick(state_.RoomSaving.ScrollPLM, state_.Room.Scrolls,
                                                           scrollsShown, hovered, state_.Rom);
     if (!tick.Problem.empty()) state_.Log.AddTaskLogLine("Scroll PLM: " + tick.Problem);

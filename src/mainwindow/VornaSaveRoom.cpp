@@ -50,7 +50,7 @@ StatePanelValues PanelOfWindow(const Vorna& main) {
     panel.Layer2XRate = main.XYScroll1[0]->value();
     panel.Layer2YRate = main.XYScroll1[1]->value();
     panel.BgData = main.Layer2TypeCheck[1]->isChecked();
-    panel.Mode7ViewEnabled = main.mnuEnableMode7->isChecked();
+    panel.Mode7ViewEnabled = main.Options().EnableMode7;
     return panel;
 }
 
@@ -267,7 +267,7 @@ void Vorna::RefreshObjectMarkers(bool enemies, int from, int to) {
     const OpenRoom& open = state_.Room;
     const int count =
         enemies ? static_cast<int>(open.Enemies.Entries.size()) : static_cast<int>(open.PLMs.Entries.size());
-    const bool layerShown = mnuLayers[enemies ? kEnemiesItem : kPlmsItem]->isChecked();
+    const bool layerShown = state_.Options.Layers[enemies ? kEnemiesItem : kPlmsItem];
     const std::filesystem::path folder =
         enemies ? state_.Tables.Paths.EnemiesFolder : state_.Tables.Paths.PLMFolder;
     std::vector<std::string> offsets;

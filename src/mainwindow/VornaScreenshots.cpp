@@ -122,7 +122,7 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
     UnsavedWork& unsaved = state_.Unsaved;
     const bool resizePending = unsaved.LevelDataResizePending;
     unsaved.LevelDataResizePending = false;
-    bool checkUnsaved = mnuSaveWarning->isChecked();
+    bool checkUnsaved = state_.Options.SaveWarning;
     RoomBackupTargets targets = OpenRoomBackupTargets(state_, checkUnsaved);
     RestoredRoomShown shown(*this);
     DisableForms();

@@ -327,8 +327,8 @@ void Vorna::CmdSavePointersCheck_Click() {
         RefreshObjectMarkers(false, 0, kMaxPLMs);
         ShowObjectCounts();
     }
-    if (result.NoLayer2 && !mnuLayers.empty() && !mnuLayers[kLayer1Item]->isChecked()) {
-        mnuLayers[kLayer1Item]->setChecked(true);
+    if (result.NoLayer2 && !state_.Options.Layers[kLayer1Item]) {
+        SetLayerMark(kLayer1Item, true);
         ShowLevelEditorStatus(kLayer1ForcedStatus);
     }
     if (result.RedrawRoom) RedrawLevelView();

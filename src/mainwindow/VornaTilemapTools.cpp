@@ -213,7 +213,7 @@ void Vorna::mnuUndoRedo_Click(int index) {
     };
     TilesetData& tileset = state_.LevelView.Tileset;
     // The Mode 7 view edits the Mode 7 map, which has a ring of its own.
-    if (tileset.IsMode7Room && mnuEnableMode7->isChecked() && tileset.Mode7Map.size() >= kMode7MapBytes)
+    if (tileset.IsMode7Room && state_.Options.EnableMode7 && tileset.Mode7Map.size() >= kMode7MapBytes)
         UndoRedoMode7(state_.LevelView.Mode7Undo, tileset.Mode7Map, open.UndoMenu, redo, redraw);
     else
         UndoRedoTiles(open.TileUndo, open.Room.Level, open.UndoMenu, redo, redraw);
@@ -276,7 +276,7 @@ int Vorna::MoveOffscreenMarkers(std::vector<QLabel*>& markers, int layersItem) {
     frames.reserve(markers.size());
     for (const QLabel* marker : markers)
         frames.push_back({marker->x(), marker->y(), marker->isEnabled() && !marker->isHidden()});
-    const bool layerShown = mnuLayers[static_cast<size_t>(layersItem)]->isChecked();
+    const bool layerShown = state_.Options.Layers[static_cast<size_t>(layersItem)];
     const std::vector<MarkerMove> moves =
         OffscreenMarkerMoves(frames, layerShown, canvas.x(), canvas.y(), canvas.width(), canvas.height(),
                              state_.Geometry.TileSize);

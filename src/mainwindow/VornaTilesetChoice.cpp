@@ -106,7 +106,7 @@ void Vorna::StateGraphicSetCombo1_Click() {
         // A tile table not yet made shows the sheet when it is made.
         if (TileTable* table = windows_.MadeTileTable(); table && outcome.Load.Loaded) table->ShowSheet();
         if (outcome.Load.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
-        if (outcome.Load.Mode7ViewChanged) SetMode7View(mnuEnableMode7->isChecked(), false);
+        if (outcome.Load.Mode7ViewChanged) SetMode7View(state_.Options.EnableMode7, false);
         loadedTilesetIndex_ = StateGraphicSetCombo1->currentIndex();
         loadedCreSetIndex_ = StateCRESetCombo1->currentIndex();
         SyncTilesetEditorLists();
@@ -124,7 +124,7 @@ int Vorna::ChosenTilesetIndex() const {
 }
 
 bool Vorna::TilesetChangeAllowed() {
-    if (!mnuSaveWarning->isChecked() || AskAboutEditorEdits(EditsAsked::ReloadedWithTileset, windows_))
+    if (!state_.Options.SaveWarning || AskAboutEditorEdits(EditsAsked::ReloadedWithTileset, windows_))
         return true;
     std::vector<QComboBox*> lists = {StateGraphicSetCombo1, StateCRESetCombo1};
     TilesetEditor* editor = windows_.MadeTilesetEditor();

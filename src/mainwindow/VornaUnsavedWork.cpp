@@ -18,7 +18,7 @@ bool Vorna::AskAboutUnsavedWork(const UnsavedWorkQuestions& questions) {
     UnsavedWork& unsaved = state_.Unsaved;
     // A resized room whose save is refused counts as Cancel.
     if (questions.ResizedRoom && !AskAboutResizedRoom()) return false;
-    if (!mnuSaveWarning->isChecked()) return true;
+    if (!state_.Options.SaveWarning) return true;
     // Work answered No is given up only once no later question is cancelled: a Cancel leaves
     // every unsaved edit as it was, so that the next question round asks about it again.
     bool giveUpRoom = false;

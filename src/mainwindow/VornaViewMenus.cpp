@@ -43,13 +43,6 @@ void Attach(QObject* owner, QAction* item, std::function<void()> onClick) {
     });
 }
 
-LayersChecks ChecksOf(const std::vector<QAction*>& layers) {
-    LayersChecks checks{};
-    for (size_t i = 0; i < layers.size() && i < checks.size(); ++i)
-        checks[i] = layers[i]->isChecked();
-    return checks;
-}
-
 } // namespace
 
 void Vorna::ConnectViewMenus() {
@@ -110,7 +103,7 @@ void Vorna::mnuLevelSize_Click(int index) {
 
 void Vorna::SetRoomViewSize(int tileSize, int widthScreens, int heightScreens) {
     LevelEditor& editor = windows_.LevelEditorWindow();
-    const bool mode7View = state_.LevelView.Tileset.IsMode7Room && mnuEnableMode7->isChecked();
+    const bool mode7View = state_.LevelView.Tileset.IsMode7Room && state_.Options.EnableMode7;
     editor.ApplyRoomViewSizing(::SetRoomViewSize(state_.Geometry, tileSize, widthScreens, heightScreens,
                                                  editor.Viewport(), mode7View));
 }
@@ -121,7 +114,7 @@ void Vorna::mnuLevelTileSize_Click(int index) {
 
 void Vorna::SetLevelTileSize(int menuIndex, bool scrollPlmEdit) {
     LevelEditor& editor = windows_.LevelEditorWindow();
-    const bool mode7View = state_.LevelView.Tileset.IsMode7Room && mnuEnableMode7->isChecked();
+    const bool mode7View = state_.LevelView.Tileset.IsMode7Room && state_.Options.EnableMode7;
     const std::optional<LevelTileSizeChange> change =
         ::SetLevelTileSize(state_.Geometry, menuIndex, scrollPlmEdit, state_.IsLoading, state_.WindowServices,
                            editor.Viewport(), mode7View);
@@ -158,13 +151,13 @@ void Vorna::mnuTableTileSize_Click(int index) {
 
 void Vorna::mnuLayers_Click(int index) {
     LevelViewState& view = state_.LevelView;
-    LayersChecks checks = ChecksOf(mnuLayers);
+    LayersChecks checks = state_.Options.Layers;
     const bool roomHasLayer2 = state_.Room.HasRoom && state_.Room.Room.Level.HasLayer2();
     const LayersClick click = ::ClickLayersItem(checks, index, roomHasLayer2, view.AllLayersUnlocked);
     if (!click.Status.empty()) ShowLevelEditorStatus(click.Status);
     if (click.Refused) return;
-    for (size_t i = 0; i < mnuLayers.size() && i < checks.size(); ++i)
-        if (mnuLayers[i]->isCheckable()) mnuLayers[i]->setChecked(checks[i]);
+    for (size_t i = 0; i < checks.size(); ++i)
+        SetLayerMark(i, checks[i]);
     if (index == kLayer1Item) view.View.Layer1Shown = checks[kLayer1Item];
     if (index == kLayer2Item) view.View.Layer2Shown = checks[kLayer2Item];
 
@@ -237,8 +230,8 @@ void Vorna::mnuLightBulb_Click(int index) {
 }
 
 void Vorna::mnuEnableMode7_Click() {
-    Toggle(mnuEnableMode7);
-    SetMode7View(mnuEnableMode7->isChecked(), false);
+    ToggleViewOption(&ViewOptions::EnableMode7);
+    SetMode7View(state_.Options.EnableMode7, false);
 }
 
 void Vorna::SetMode7View(bool mode7, bool keepSize) {
@@ -266,20 +259,20 @@ void Vorna::SetMode7View(bool mode7, bool keepSize) {
 // --- Toggles
 
 void Vorna::mnuShowSpecialBTS_Click() {
-    Toggle(mnuShowSpecialBTS);
+    ToggleViewOption(&ViewOptions::ShowSpecialBts);
     RedrawLevelView();
 }
 
 void Vorna::mnuShowEnemyPLMIndex_Click() {
-    Toggle(mnuShowEnemyPLMIndex);
+    ToggleViewOption(&ViewOptions::ShowEnemyPlmIndex);
     LevelEditor& editor = windows_.LevelEditorWindow();
     editor.MovePLMIndexInfo(-1);
     editor.MoveEnemyIndexInfo(-1);
 }
 
 void Vorna::mnuShowEnemyPLMBox_Click() {
-    Toggle(mnuShowEnemyPLMBox);
-    windows_.LevelEditorWindow().SetMarkerBorders(mnuShowEnemyPLMBox->isChecked());
+    ToggleViewOption(&ViewOptions::ShowEnemyPlmBox);
+    windows_.LevelEditorWindow().SetMarkerBorders(state_.Options.ShowEnemyPlmBox);
 }
 
 void Vorna::mnuShowRoomSize_Click() {
@@ -289,7 +282,7 @@ void Vorna::mnuShowRoomSize_Click() {
     // What stands behind the title and the room-size part as the old check mark measures it.
     const size_t kept = services.LevelEditorTitle.size() + Services().BuildRoomSizeText(false).size();
     const std::string tail = caption.size() > kept ? caption.substr(kept) : std::string();
-    Toggle(mnuShowRoomSize);
+    ToggleViewOption(&ViewOptions::ShowRoomSize);
     const std::string updated = services.LevelEditorTitle + Services().BuildRoomSizeText(false) + tail;
     editor.setWindowTitle(QString::fromStdString(updated));
     // The room size is no status text: the caption's restore count must not start over.
@@ -297,8 +290,8 @@ void Vorna::mnuShowRoomSize_Click() {
 }
 
 void Vorna::mnuCheckUpdate_Click() {
-    Toggle(mnuCheckUpdate);
-    if (mnuCheckUpdate->isChecked())
+    ToggleViewOption(&ViewOptions::CheckUpdate);
+    if (state_.Options.CheckUpdate)
         RunMenuUpdateCheck(*this, *mnuCheckUpdate, windows_.Messages(), state_.Log);
 }
 
@@ -337,6 +330,7 @@ void Vorna::BindViewOptions() {
         const auto write = [this, item, option] { state_.Options.*option = item->isChecked(); };
         connect(item, &QAction::toggled, this, write);
         write();
+        optionMarks_.emplace_back(option, item);
     };
 
     const auto writeLayers = [this] {
@@ -378,18 +372,32 @@ const ViewOptions& Vorna::Options() const {
     return state_.Options;
 }
 
+void Vorna::SetViewOption(bool ViewOptions::*option, bool on) {
+    state_.Options.*option = on;
+    for (const auto& [bound, item] : optionMarks_)
+        if (bound == option) item->setChecked(on);
+}
+
+void Vorna::ToggleViewOption(bool ViewOptions::*option) {
+    SetViewOption(option, !(state_.Options.*option));
+}
+
+void Vorna::SetLayerMark(size_t item, bool on) {
+    if (item >= state_.Options.Layers.size() || item >= mnuLayers.size() || !mnuLayers[item]->isCheckable())
+        return;
+    state_.Options.Layers[item] = on;
+    mnuLayers[item]->setChecked(on);
+}
+
 void Vorna::ShowViewOptionMarks() {
     const ViewOptions& view = state_.Options;
     CheckOnly(mnuLightBulb, view.BrightnessItem);
     CheckOnly(mnuPaletteType, view.PaletteFormatItem);
-    mnuEnableMode7->setChecked(view.EnableMode7);
-    mnuShowSpecialBTS->setChecked(view.ShowSpecialBts);
-    mnuDoSnap->setChecked(view.SnapToGrid);
-    mnuMovePossessors->setChecked(view.MovePossessors);
-    mnuShowEnemyPLMIndex->setChecked(view.ShowEnemyPlmIndex);
-    mnuCheckUpdate->setChecked(view.CheckUpdate);
-    mnuSaveWarning->setChecked(view.SaveWarning);
-    mnuAutoFocus->setChecked(view.AutoFocus);
+    for (bool ViewOptions::*option :
+         {&ViewOptions::EnableMode7, &ViewOptions::ShowSpecialBts, &ViewOptions::SnapToGrid,
+          &ViewOptions::MovePossessors, &ViewOptions::ShowEnemyPlmIndex, &ViewOptions::CheckUpdate,
+          &ViewOptions::SaveWarning, &ViewOptions::AutoFocus})
+        SetViewOption(option, view.*option);
     // The tileset editor's box, shown here until that window is made.
     TSEClipSelectMirror->setChecked(view.ClipboardSelect != 0);
 }

@@ -65,7 +65,7 @@ void Vorna::ManagedWindowHidden(int index) {
 }
 
 void Vorna::ApplyAlwaysOnTop() {
-    SetFormTopmost(mnuAlwaysOnTop->isChecked());
+    SetFormTopmost(state_.Options.AlwaysOnTop);
 }
 
 void Vorna::OpenAddress(const std::string& address) {

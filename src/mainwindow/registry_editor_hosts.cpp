@@ -49,7 +49,7 @@ class RegistryMapEditorHost : public MapEditorHost {
         return boxes;
     }
     bool SaveWarningOn() const override {
-        return windows_.MainWindowLoaded() && windows_.MainWindow().mnuSaveWarning->isChecked();
+        return windows_.MainWindowLoaded() && windows_.MainWindow().Options().SaveWarning;
     }
     std::string OpenRoomKey() const override {
         if (!windows_.MainWindowLoaded()) return {};

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -65,6 +66,13 @@ class PaletteEditorWindowTest : public SampleProgramTest {
     void ChooseUserPalette() {
         QTest::keyClick(Pe().PaletteCombo[2], Qt::Key_Home);
         ASSERT_EQ(Pe().PaletteCombo[2]->currentIndex(), 0);
+    }
+    // The user palette of 48 colours in 16-colour lines: three lines for the animation.
+    void OpenThreeLineUserPalette() {
+        Open();
+        ChooseUserPalette();
+        TypeInto(Pe().PalSetAddText1, "0D9820");
+        TypeInto(Pe().MaxColText1, "2F");
     }
     int ShownSwatches() {
         int shown = 0;
@@ -324,11 +332,8 @@ TEST_F(PaletteEditorWindowTest, TheUserPaletteFollowsItsBoxesAndBars) {
 // The running animation timer rests while "Animated Palette" is off; ticking the box wakes it
 // and the lines step on the real timer, unticking it lets the timer rest again.
 TEST_F(PaletteEditorWindowTest, TheAnimationTimerRestsWhileTheBoxIsOff) {
-    Open();
+    OpenThreeLineUserPalette();
     PaletteEditor& pe = Pe();
-    ChooseUserPalette();
-    TypeInto(pe.PalSetAddText1, "0D9820");
-    TypeInto(pe.MaxColText1, "2F");
     pe.AnimateTimer.Start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pe.AnimateTimer.IsResting(); }, 2000));
     const long long restingTicks = pe.AnimateTimer.TicksRun();
@@ -344,11 +349,8 @@ TEST_F(PaletteEditorWindowTest, TheAnimationTimerRestsWhileTheBoxIsOff) {
 }
 
 TEST_F(PaletteEditorWindowTest, TheAnimationStepsThroughTheShownLines) {
-    Open();
+    OpenThreeLineUserPalette();
     PaletteEditor& pe = Pe();
-    ChooseUserPalette();
-    TypeInto(pe.PalSetAddText1, "0D9820");
-    TypeInto(pe.MaxColText1, "2F");
     EXPECT_EQ(ShownLineButtons(), 3);
     pe.AnimatedCheck->setChecked(true);
     EXPECT_EQ(pe.AnimateSpeed->value(), -5);
@@ -367,6 +369,47 @@ TEST_F(PaletteEditorWindowTest, TheAnimationStepsThroughTheShownLines) {
         lines.push_back(pe.ChosenLine());
     }
     EXPECT_EQ(lines, (std::vector<int>{2, 0, 1, 2}));
+}
+
+// On the real timer the animation wakes only at its steps, a whole step (six ticks at the middle
+// speed) apart; a new speed chosen between two steps wakes it to count against the new step.
+TEST_F(PaletteEditorWindowTest, TheRunningAnimationWakesOnlyAtItsSteps) {
+    OpenThreeLineUserPalette();
+    PaletteEditor& pe = Pe();
+    ASSERT_EQ(ShownLineButtons(), 3);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::pair<int, qint64>> steps; // the line stepped to, and when
+    for (int j = 0; j < 3; ++j)
+        QObject::connect(pe.PalLineOption[static_cast<size_t>(j)], &QRadioButton::toggled, &pe,
+                         [&steps, &clock, j](bool on) {
+                             if (on) steps.emplace_back(j, clock.elapsed());
+                         });
+    pe.AnimateTimer.Start();
+    const long long ticksBefore = pe.AnimateTimer.TicksRun();
+    QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));
+    ASSERT_TRUE(pe.AnimatedCheck->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 4; }, 10000));
+    const long long ticks = pe.AnimateTimer.TicksRun() - ticksBefore;
+    const size_t stepCount = steps.size();
+    EXPECT_LE(ticks, static_cast<long long>(stepCount) + 2) << "one tick a step, not six";
+    std::vector<int> lines;
+    for (size_t i = 0; i < stepCount; ++i) {
+        lines.push_back(steps[i].first);
+        if (i == 0) continue;
+        EXPECT_GE(steps[i].second - steps[i - 1].second, 5 * TickSource::kTickIntervalMs) << i;
+    }
+    EXPECT_EQ(std::vector<int>(lines.begin(), lines.begin() + 4), (std::vector<int>{1, 2, 0, 1}));
+
+    // Between two steps the timer sleeps until the next; the fastest speed wakes it at once.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pe.AnimateTimer.IsResting(); }, 2000));
+    EXPECT_TRUE(pe.AnimateTimer.IsArmed());
+    QTest::keyClick(pe.AnimateSpeed, Qt::Key_End);
+    ASSERT_EQ(pe.AnimateSpeed->value(), 0);
+    EXPECT_FALSE(pe.AnimateTimer.IsResting());
+    const size_t before = steps.size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return steps.size() >= before + 3; }, 5000));
+    pe.AnimateTimer.Stop();
 }
 
 TEST_F(PaletteEditorWindowTest, LinesAreCopiedAndPastedByTheLineSize) {
