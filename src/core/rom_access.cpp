@@ -19,6 +19,7 @@
 #include "core/byte_order.h"
 #include "core/hex_address.h"
 #include "core/rom_profile.h"
+#include "platform/fault_injection.h"
 #include "platform/fresh_pages.h"
 
 namespace fs = std::filesystem;
@@ -76,8 +77,6 @@ bool TimesTooRecent(const FileStamp& stamp, int64_t since) {
     return newest + step > since;
 }
 
-std::atomic<uint64_t> g_romFileReads{0};
-
 // One state of the ROM file, read whole.
 struct RomFileRead {
     std::shared_ptr<std::vector<uint8_t>> bytes;
@@ -130,7 +129,7 @@ std::optional<RomFileRead> ReadRomFile(const std::string& path, std::string& err
             return std::nullopt;
         }
         bytes.resize(at);
-        ++g_romFileReads;
+        if (FaultInjection* faults = InstalledFaultInjection()) ++faults->romFileReads;
         struct stat after {};
         if (::fstat(fd, &after) != 0) break;
         if (StampOfInfo(after) == read.stamp && at == static_cast<size_t>(after.st_size)) {
@@ -146,8 +145,6 @@ std::optional<RomFileRead> ReadRomFile(const std::string& path, std::string& err
 
 struct RomWriteHooks {
     RomWriteGate gate;
-    std::function<void()> beforeRename;
-    std::optional<size_t> failWriteAfter;
 };
 
 RomWriteHooks& Hooks() {
@@ -167,7 +164,8 @@ bool StillAsRead(const std::string& path, const RomFileRead& read) {
         const std::optional<RomFileRead> again = ReadRomFile(path, error);
         if (!again || !(again->stamp == read.stamp) || *again->bytes != *read.bytes) return false;
     }
-    if (Hooks().beforeRename) Hooks().beforeRename();
+    if (const FaultInjection* faults = InstalledFaultInjection(); faults && faults->duringRomWrite)
+        faults->duringRomWrite();
     const std::optional<FileStamp> last = StampOf(path);
     return last && *last == read.stamp;
 }
@@ -256,8 +254,19 @@ struct RomWriteOutcome {
     return outcome;
 }
 
-[[nodiscard]] RomWriteOutcome WriteRomFromCurrent(const std::string& path, const PiecesOf& plan,
-                                                  std::optional<size_t> failWriteAfter) {
+// Cuts the pieces to their first `bytes`, as a full disk would end the write; false when they
+// are no longer than that and the write would end before the disk fills.
+bool CutAtFullDisk(std::vector<std::span<const uint8_t>>& pieces, size_t bytes) {
+    bool cut = false;
+    for (std::span<const uint8_t>& piece : pieces) {
+        cut = cut || piece.size() > bytes;
+        piece = piece.first(std::min(piece.size(), bytes));
+        bytes -= piece.size();
+    }
+    return cut;
+}
+
+[[nodiscard]] RomWriteOutcome WriteRomFromCurrent(const std::string& path, const PiecesOf& plan) {
     if (path.empty()) return Refused({false, "No ROM is open."});
     std::error_code ec;
     const fs::path target = fs::canonical(path, ec);
@@ -266,7 +275,8 @@ struct RomWriteOutcome {
         const WriteStatus open = gate(target.string());
         if (!open.ok) return Refused(open);
     }
-    if (Hooks().failWriteAfter) failWriteAfter = Hooks().failWriteAfter;
+    const FaultInjection* faults = InstalledFaultInjection();
+    const std::optional<size_t> failAfter = faults ? faults->failRomWritesAfter : std::nullopt;
     constexpr int kTries = 2;
     for (int attempt = 1;; ++attempt) {
         std::string error;
@@ -292,9 +302,13 @@ struct RomWriteOutcome {
                 {false, "The ROM file " + target.string() + " cannot be written: it is read-only"});
         }
         bool changed = false;
-        const WriteStatus written = WriteBesideAndRename(
-            target, pieces, current->stamp.mode, "ROM file", failWriteAfter, [&]() -> WriteStatus {
-                if (Hooks().beforeRename) Hooks().beforeRename();
+        const bool diskFull = failAfter && CutAtFullDisk(pieces, *failAfter);
+        const WriteStatus written =
+            WriteBesideAndRename(target, pieces, current->stamp.mode, "ROM file", [&]() -> WriteStatus {
+                if (diskFull)
+                    return {false,
+                            "Cannot write the ROM file " + target.string() + ": " + std::strerror(ENOSPC)};
+                if (faults && faults->duringRomWrite) faults->duringRomWrite();
                 if (StillAsRead(target.string(), *current)) return {};
                 changed = true;
                 return {false,
@@ -490,7 +504,7 @@ WriteStatus RomWriteTransaction::Commit() {
         pieces.push_back(std::span(old).subspan(at));
         return WriteStatus{};
     };
-    RomWriteOutcome outcome = WriteRomFromCurrent(profile_.RomPath, plan, failWriteAfter_);
+    RomWriteOutcome outcome = WriteRomFromCurrent(profile_.RomPath, plan);
     if (!outcome.status.ok) return outcome.status;
     std::shared_ptr<std::vector<uint8_t>> file = std::move(outcome.from->bytes);
     if (outcome.written) {
@@ -512,8 +526,7 @@ std::optional<RomReader> RomWriteTransaction::TakeCommittedRom() {
 
 // ---------------------------------------------------------------- whole-file writes and hooks
 
-WriteStatus RebuildRomFile(const std::string& path, const RomFileBuild& build,
-                           std::optional<size_t> failWriteAfter) {
+WriteStatus RebuildRomFile(const std::string& path, const RomFileBuild& build) {
     auto next = std::make_shared<std::vector<uint8_t>>();
     const PiecesOf plan = [&](const RomFileRead& current, std::vector<std::span<const uint8_t>>& pieces) {
         next->clear();
@@ -521,7 +534,7 @@ WriteStatus RebuildRomFile(const std::string& path, const RomFileBuild& build,
         if (built.ok) pieces.push_back(*next);
         return built;
     };
-    const RomWriteOutcome outcome = WriteRomFromCurrent(path, plan, failWriteAfter);
+    const RomWriteOutcome outcome = WriteRomFromCurrent(path, plan);
     if (outcome.written) Images().KeepWritten(path, std::move(next));
     return outcome.status;
 }
@@ -531,16 +544,4 @@ RomWriteGateScope::RomWriteGateScope(RomWriteGate gate)
 
 RomWriteGateScope::~RomWriteGateScope() {
     Hooks().gate = std::move(previous_);
-}
-
-void SetRomWriteTestHook(std::function<void()> beforeRename) {
-    Hooks().beforeRename = std::move(beforeRename);
-}
-
-void FailRomWritesAfter(std::optional<size_t> bytes) {
-    Hooks().failWriteAfter = bytes;
-}
-
-uint64_t RomFileReads() {
-    return g_romFileReads.load();
 }

@@ -62,10 +62,8 @@ class RomReader {
 // renamed over it, so a failure leaves the old file whole; the file's state is compared again
 // just before the rename, and a file changed meanwhile (another program wrote it) is read and
 // built again once, else the write is refused with a message. `build` may run twice.
-// failWriteAfter: the test hook of RomWriteTransaction::FailFileWriteAfter.
 using RomFileBuild = std::function<WriteStatus(std::span<const uint8_t> current, std::vector<uint8_t>& next)>;
-[[nodiscard]] WriteStatus RebuildRomFile(const std::string& path, const RomFileBuild& build,
-                                         std::optional<size_t> failWriteAfter = std::nullopt);
+[[nodiscard]] WriteStatus RebuildRomFile(const std::string& path, const RomFileBuild& build);
 
 // Something the program runs that writes a ROM file itself (an assembler run). Every ROM write
 // (a commit, RebuildRomFile) first asks the gate with the ROM's path: it returns ok to go on (it
@@ -82,16 +80,6 @@ class RomWriteGateScope {
   private:
     RomWriteGate previous_;
 };
-
-// Test hooks of the ROM writes. `SetRomWriteTestHook`: runs twice in every ROM write once the new
-// file is written, as another program writing the ROM then would: before the file is compared for
-// the rename, and after that compare, before the last look at its stamp (an empty function removes
-// it). `FailRomWritesAfter`: every ROM write fails, as on a full disk, once it has written that
-// many bytes of the new file (nullopt removes it). `RomFileReads`: how many times a ROM file has
-// been read whole by this process.
-void SetRomWriteTestHook(std::function<void()> beforeRename);
-void FailRomWritesAfter(std::optional<size_t> bytes);
-uint64_t RomFileReads();
 
 // The writes of one user command. Writes are staged, checked against the allowed ranges of the
 // structures being saved ([start, end) PC ranges) and against the image, then applied to the file
@@ -121,10 +109,6 @@ class RomWriteTransaction {
     // file as it stood at the commit with the writes applied). nullopt otherwise.
     std::optional<RomReader> TakeCommittedRom();
 
-    // Test hook: writing the new file fails once this many of its bytes are written, as a full
-    // disk would fail it, so tests can show that a failed commit leaves the ROM file whole.
-    void FailFileWriteAfter(size_t bytes) { failWriteAfter_ = bytes; }
-
   private:
     struct StagedWrite {
         int64_t pc;
@@ -134,6 +118,5 @@ class RomWriteTransaction {
     std::vector<std::pair<int64_t, int64_t>> allowed_;
     std::vector<std::pair<int64_t, int64_t>> bankBound_;
     std::vector<StagedWrite> writes_;
-    std::optional<size_t> failWriteAfter_;
     std::optional<RomReader> committed_;
 };

@@ -23,32 +23,28 @@ std::string ShortPath(const std::string& path) {
 
 // ---------------------------------------------------------------- copier header
 
-std::string AddCopierHeader(RomProfile& profile, const RomFileWriteHook& hook) {
+std::string AddCopierHeader(RomProfile& profile) {
     if (profile.RomBase == kRomBaseWithHeader) return "No Header added - ROM already has a header";
-    const WriteStatus written = RebuildRomFile(
-        profile.RomPath,
-        [](std::span<const uint8_t> file, std::vector<uint8_t>& headed) {
+    const WriteStatus written =
+        RebuildRomFile(profile.RomPath, [](std::span<const uint8_t> file, std::vector<uint8_t>& headed) {
             headed.assign(kCopierHeaderBytes, kCopierHeaderFill);
             headed.insert(headed.end(), file.begin(), file.end());
             return WriteStatus{};
-        },
-        hook.failWriteAfter);
+        });
     if (!written.ok) return "No Header added - " + written.message;
     profile.RomBase = kRomBaseWithHeader;
     return "Added Header to " + ShortPath(profile.RomPath);
 }
 
-std::string RemoveCopierHeader(RomProfile& profile, const RomFileWriteHook& hook) {
+std::string RemoveCopierHeader(RomProfile& profile) {
     if (profile.RomBase == kRomBaseWithoutHeader) return "No Header removed - ROM doesn't have a header";
-    const WriteStatus written = RebuildRomFile(
-        profile.RomPath,
-        [](std::span<const uint8_t> file, std::vector<uint8_t>& image) {
+    const WriteStatus written =
+        RebuildRomFile(profile.RomPath, [](std::span<const uint8_t> file, std::vector<uint8_t>& image) {
             if (file.size() < kCopierHeaderBytes)
                 return WriteStatus{false, "the file is shorter than a copier header"};
             image.assign(file.begin() + kCopierHeaderBytes, file.end());
             return WriteStatus{};
-        },
-        hook.failWriteAfter);
+        });
     if (!written.ok) return "No Header removed - " + written.message;
     profile.RomBase = kRomBaseWithoutHeader;
     return "Removed Header from " + ShortPath(profile.RomPath);

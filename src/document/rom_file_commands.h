@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,17 +14,11 @@
 inline constexpr size_t kCopierHeaderBytes = 512;
 inline constexpr uint8_t kCopierHeaderFill = 0xFF;
 
-// Test hook for the whole-file replacement (see RebuildRomFile): the new file's write fails
-// after this many bytes.
-struct RomFileWriteHook {
-    std::optional<size_t> failWriteAfter;
-};
-
 // Puts 512 bytes of $FF in front of the file; RomBase becomes 513 only when the new file is in
 // place. A ROM that has a header already is left alone.
-std::string AddCopierHeader(RomProfile& profile, const RomFileWriteHook& hook = {});
+std::string AddCopierHeader(RomProfile& profile);
 // Drops the file's first 512 bytes; RomBase becomes 1 only when the new file is in place.
-std::string RemoveCopierHeader(RomProfile& profile, const RomFileWriteHook& hook = {});
+std::string RemoveCopierHeader(RomProfile& profile);
 
 // The checksum fields of the cartridge header, and of its copy in an image above 4 MiB.
 inline constexpr int64_t kRomChecksumComplementPc = 0x007FDC;

@@ -156,7 +156,6 @@ void Vorna::CmdSaveHeaderCheck_Click() {
                 details.SizeText = sizeText;
                 return alerts.ShowAlert(kRoomDimensionsAlert, AlertMode::AlwaysShown, details) == kAlertOK;
             },
-        .FailWriteAfter = std::nullopt,
     };
     const RoomHeaderSaveResult result = SaveRoomHeader(open, panel, context);
 

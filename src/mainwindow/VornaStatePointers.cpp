@@ -307,7 +307,6 @@ void Vorna::CmdSavePointersCheck_Click() {
             [this](const std::string& question) {
                 return ShowMessage(" Vorna Ko", question, {}, true) == kAlertOK;
             },
-        .FailRecordWriteAfter = std::nullopt,
     };
     const RoomPointersResult result = SaveRoomPointers(open, request, context);
     if (result.Outcome == RoomPointersOutcome::Cancelled) return;

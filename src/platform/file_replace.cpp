@@ -5,18 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
+#include "platform/fault_injection.h"
 #include "platform/replacement_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::atomic<uint64_t> g_filesFlushed{0};
 
 // Removes the unfinished file (closing it first when it is still open, fd >= 0) and says why,
 // with the system's reason.
@@ -57,7 +55,7 @@ std::atomic<uint64_t> g_filesFlushed{0};
         return Abandon(fd, written, "Cannot keep the " + noun + "'s permissions");
     if (flush == FlushToDisk::Yes) {
         if (::fsync(fd) != 0) return Abandon(fd, written, writing);
-        ++g_filesFlushed;
+        if (FaultInjection* faults = InstalledFaultInjection()) ++faults->filesFlushed;
     }
     if (::close(fd) != 0) return Abandon(-1, written, writing);
     if (beforeRename) {
@@ -76,10 +74,6 @@ std::atomic<uint64_t> g_filesFlushed{0};
 
 std::string ErrnoText() {
     return std::strerror(errno);
-}
-
-uint64_t FilesFlushedToDisk() {
-    return g_filesFlushed.load();
 }
 
 mode_t NewFileMode() {
@@ -156,24 +150,13 @@ void ReplacementFile::Abandon() {
 // The new file also takes the replaced file's owner and group where the process may (see
 // KeepOwner), so a file the super-user saves stays its owner's.
 WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::span<const uint8_t>> pieces,
-                                 mode_t mode, const std::string& noun, std::optional<size_t> failAfter,
+                                 mode_t mode, const std::string& noun,
                                  const std::function<WriteStatus()>& beforeRename, FlushToDisk flush) {
     WriteStatus opened;
     std::optional<ReplacementFile> file = ReplacementFile::Open(target, mode, noun, &opened);
     if (!file) return opened;
-    size_t done = 0; // bytes of the whole file written so far
-    for (const std::span<const uint8_t> bytes : pieces) {
-        size_t chunk = bytes.size();
-        if (failAfter) {
-            chunk = std::min(chunk, *failAfter - std::min(done, *failAfter));
-            if (chunk < bytes.size()) {
-                if (const WriteStatus written = file->Write(bytes.data(), chunk); !written.ok) return written;
-                return {false, file->FailureText(ENOSPC)};
-            }
-        }
-        if (const WriteStatus written = file->Write(bytes.data(), chunk); !written.ok) return written;
-        done += chunk;
-    }
+    for (const std::span<const uint8_t> bytes : pieces)
+        if (const WriteStatus written = file->Write(bytes.data(), bytes.size()); !written.ok) return written;
     return file->Finish(beforeRename, flush);
 }
 
@@ -217,7 +200,7 @@ WriteStatus ReplaceOrCreateCacheFile(const std::string& path, std::span<const ui
     if (WriteStatus resolved = ResolveReplaceTarget(path, target, FileOwner::Program); !resolved.ok)
         return resolved;
     const std::span<const uint8_t> whole[] = {bytes};
-    return WriteBesideAndRename(target.Path, whole, target.Mode, "file", std::nullopt, {}, FlushToDisk::No);
+    return WriteBesideAndRename(target.Path, whole, target.Mode, "file", {}, FlushToDisk::No);
 }
 
 WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text, FileOwner owner) {

@@ -18,9 +18,6 @@ std::string ErrnoText();
 // Whether a replacement waits until the new file is on disk before it renames it over the old.
 enum class FlushToDisk { Yes, No };
 
-// How many new files this process has flushed to disk before renaming them (a test hook).
-uint64_t FilesFlushedToDisk();
-
 // The permissions of a file this program creates: 0666 less the process's umask.
 mode_t NewFileMode();
 
@@ -28,13 +25,11 @@ mode_t NewFileMode();
 // exist) and renames it over `target`, giving it `mode`. Every write, the flush to disk and the
 // close are checked before the rename, so on any failure (a full disk, a file-size limit) the
 // target is untouched and the temporary file gone. `noun` names the file in the messages
-// ("ROM file", "file"). failAfter: a test hook, the write fails with a full disk after that many
-// bytes. beforeRename: a last check after the new file is whole; a failure it returns is
+// ("ROM file", "file"). beforeRename: a last check after the new file is whole; a failure it returns is
 // returned and nothing is renamed. flush: No leaves out the flush to disk.
 [[nodiscard]] WriteStatus WriteBesideAndRename(const std::filesystem::path& target,
                                                std::span<const std::span<const uint8_t>> pieces, mode_t mode,
                                                const std::string& noun,
-                                               std::optional<size_t> failAfter = std::nullopt,
                                                const std::function<WriteStatus()>& beforeRename = {},
                                                FlushToDisk flush = FlushToDisk::Yes);
 

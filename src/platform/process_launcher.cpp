@@ -6,12 +6,9 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace {
+#include "platform/fault_injection.h"
 
-std::function<bool(const std::string&)>& DesktopOpener() {
-    static std::function<bool(const std::string&)> opener;
-    return opener;
-}
+namespace {
 
 void SetError(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -21,6 +18,8 @@ void SetError(std::string* error, const std::string& text) {
 
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments,
                    std::string* error) {
+    if (const FaultInjection* faults = InstalledFaultInjection(); faults && faults->startDetached)
+        return faults->startDetached(program, arguments);
     if (program.empty()) {
         SetError(error, "no program given");
         return false;
@@ -37,7 +36,8 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
 }
 
 bool OpenWithDesktop(const std::string& path, std::string* error) {
-    if (DesktopOpener()) return DesktopOpener()(path);
+    if (const FaultInjection* faults = InstalledFaultInjection(); faults && faults->openWithDesktop)
+        return faults->openWithDesktop(path);
     const QString file = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(file))) return true;
     SetError(error, "no application opens " + path);
@@ -47,8 +47,4 @@ bool OpenWithDesktop(const std::string& path, std::string* error) {
 bool OpenInEditor(const std::string& editorProgram, const std::string& filePath, std::string* error) {
     if (editorProgram.empty()) return OpenWithDesktop(filePath, error);
     return StartDetached(editorProgram, {filePath}, error);
-}
-
-void SetDesktopOpenerForTests(std::function<bool(const std::string&)> opener) {
-    DesktopOpener() = std::move(opener);
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,3 @@ bool OpenWithDesktop(const std::string& path, std::string* error = nullptr);
 // argument; with it empty, the desktop's default application opens the file.
 bool OpenInEditor(const std::string& editorProgram, const std::string& filePath,
                   std::string* error = nullptr);
-
-// Tests replace the desktop opener (none: the real one); the hook gets the path.
-void SetDesktopOpenerForTests(std::function<bool(const std::string&)> opener);

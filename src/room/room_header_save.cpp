@@ -89,7 +89,6 @@ RoomHeaderSaveResult SaveRoomHeader(OpenRoom& open, const RoomHeaderPanelValues&
     } else {
         tx.Write(context.RoomPc, RoomHeaderBytes(header));
     }
-    if (context.FailWriteAfter) tx.FailFileWriteAfter(*context.FailWriteAfter);
     if (const WriteStatus written = tx.Commit(); !written.ok) {
         result.Message = written.message;
         return result;

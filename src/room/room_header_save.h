@@ -62,8 +62,6 @@ struct RoomHeaderSaveContext {
     // Asked when the resized level data is larger than its listed space (or its space is not
     // listed), with "size / space"; true goes on with the save.
     std::function<bool(const std::string& sizeText)> ConfirmGrowth;
-    // Test hook: the header write fails after this many bytes of the new file.
-    std::optional<size_t> FailWriteAfter;
 };
 
 struct RoomHeaderSaveResult {

@@ -153,7 +153,6 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
         tx.Write(roomPc, CompactHeaderBytes(ConvertPackedRoomHeader(header)));
     else
         tx.Write(roomPc, RoomHeaderBytes(header));
-    if (context.FailRecordWriteAfter) tx.FailFileWriteAfter(*context.FailRecordWriteAfter);
     open.OldLevelDataOffset = oldLevelPc;
     if (const WriteStatus written = tx.Commit(); !written.ok) {
         // The boxes show what the ROM holds: the moves that committed and the old record.

@@ -36,8 +36,6 @@ struct RoomPointersContext {
     std::function<bool(const std::bitset<kStatePointerCount>& invalid)> ConfirmInvalid;
     // A PLM or enemy list in the ROM longer than the editor keeps would be cut; true cuts it.
     std::function<bool(const std::string& message)> ConfirmLongList;
-    // Test hook: the final record write fails after this many bytes of the new file.
-    std::optional<size_t> FailRecordWriteAfter;
 };
 
 enum class RoomPointersOutcome {

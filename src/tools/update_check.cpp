@@ -372,18 +372,6 @@ bool StartupCheckUpdatesOn() {
     return !StartupPromptSwitchedOff(FilesPath("Ko_Settings.ini"));
 }
 
-namespace {
-std::function<bool(const std::string&)>& UpdaterStarter() {
-    static std::function<bool(const std::string&)> starter;
-    return starter;
-}
-} // namespace
-
 bool StartUpdaterProgram(const std::string& program) {
-    if (UpdaterStarter()) return UpdaterStarter()(program);
     return StartDetached(program, {});
-}
-
-void SetUpdaterStarterForTests(std::function<bool(const std::string&)> starter) {
-    UpdaterStarter() = std::move(starter);
 }

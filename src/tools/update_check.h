@@ -134,6 +134,5 @@ UpdateCheckContext ProgramUpdateContext(bool checkUpdatesOn);
 // Files/Ko_Settings.ini says otherwise.
 bool StartupCheckUpdatesOn();
 
-// Starts the downloaded updater, detached; tests replace the starter (none: the real one).
+// Starts the downloaded updater, detached.
 bool StartUpdaterProgram(const std::string& program);
-void SetUpdaterStarterForTests(std::function<bool(const std::string&)> starter);

@@ -10,6 +10,7 @@
 #include "support/event_loop_fixture.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"
+#include "support/test_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +44,7 @@ class OutsidePrograms : public EventLoopTest {
   protected:
     TempAppFolder home_;
     TempFolder work_;
-    void TearDown() override { SetDesktopOpenerForTests(nullptr); }
+    void TearDown() override { TestFaults().openWithDesktop = nullptr; }
 };
 
 TEST_F(OutsidePrograms, ChosenEditorGetsThePathAsItsOneArgument) {
@@ -59,10 +60,10 @@ TEST_F(OutsidePrograms, ChosenEditorGetsThePathAsItsOneArgument) {
 
 TEST_F(OutsidePrograms, NoEditorChosenOpensTheDesktopDefault) {
     std::string opened;
-    SetDesktopOpenerForTests([&](const std::string& path) {
+    TestFaults().openWithDesktop = [&](const std::string& path) {
         opened = path;
         return true;
-    });
+    };
     EXPECT_EQ(ReadTextEditorSetting(), "");
     EXPECT_TRUE(OpenInTextEditor("/some/file.txt"));
     EXPECT_EQ(opened, "/some/file.txt");

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "core/rom_access.h"
+#include "support/failing_rom_writes.h"
 #include "support/file_size_limit.h"
 #include "support/outside_writer.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
+#include "support/test_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -196,8 +198,10 @@ TEST_P(RomFileTest, ACommitNoReaderViewsWritesIntoTheKeptImageAndTheFileAlike) {
     // A write that fails half-way leaves the file and the image as they were.
     RomWriteTransaction failing(profile_);
     stage(failing);
-    failing.FailFileWriteAfter(base + 0x8001);
-    EXPECT_FALSE(failing.Commit().ok);
+    {
+        const FailingRomWrites fullDisk(base + 0x8001);
+        EXPECT_FALSE(failing.Commit().ok);
+    }
     EXPECT_EQ(ReadFileBytes(path_), expected);
     EXPECT_EQ(RomReader::Open(profile_)->Byte(0), expected[base]);
 
@@ -322,14 +326,14 @@ TEST_P(RomFileTest, AWriteLandingDuringACommitIsKeptOrTheCommitRefused) {
         std::vector<uint8_t> expected = rom_.FileBytes();
         int calls = 0, checks = 0;
         // The hook runs before the compare and again after it.
-        SetRomWriteTestHook([&] {
+        TestFaults().duringRomWrite = [&] {
             if ((++calls % 2 != 0 && c.last) || checks >= c.outsideWrites) return;
             ++checks;
             const auto value = static_cast<uint8_t>(checks);
             ASSERT_TRUE(WriteByteInPlace(path_, base + 0x8001, value));
             if (c.last) fs::last_write_time(path_, anHourAgo - std::chrono::seconds(checks));
             expected[base + 0x8001] = value;
-        });
+        };
         WriteStatus status;
         if (c.rebuild) {
             status = RebuildRomFile(profile_.RomPath,
@@ -344,7 +348,7 @@ TEST_P(RomFileTest, AWriteLandingDuringACommitIsKeptOrTheCommitRefused) {
             tx.WriteByte(0x2000, 0xEF);
             status = tx.Commit();
         }
-        SetRomWriteTestHook({});
+        TestFaults().duringRomWrite = nullptr;
         const bool refused = c.outsideWrites > 1;
         EXPECT_EQ(status.ok, !refused) << status.message;
         if (refused) {
@@ -368,22 +372,23 @@ TEST_P(RomFileTest, ReadersAfterTheProgramsOwnCommitViewItsImage) {
     ASSERT_TRUE(RomReader::Open(profile_));
     for (int save = 0; save < 3; ++save) {
         SCOPED_TRACE(save);
-        const uint64_t reads = RomFileReads();
+        const uint64_t reads = TestFaults().romFileReads.load();
         RomWriteTransaction tx(profile_);
         tx.Allow(0x2000, 0x2001);
         tx.WriteByte(0x2000, static_cast<uint8_t>(0x10 + save));
         ASSERT_TRUE(tx.Commit().ok);
         // Saves in quick succession may compare the file's bytes before the rename as well: its
         // times cannot yet show a write within their tick.
-        EXPECT_GE(RomFileReads(), reads + 1);
-        EXPECT_LE(RomFileReads(), reads + (save == 0 ? 1 : 2));
-        const uint64_t afterCommit = RomFileReads();
+        EXPECT_GE(TestFaults().romFileReads.load(), reads + 1);
+        EXPECT_LE(TestFaults().romFileReads.load(), reads + (save == 0 ? 1 : 2));
+        const uint64_t afterCommit = TestFaults().romFileReads.load();
         const std::optional<RomReader> committed = tx.TakeCommittedRom();
         const std::optional<RomReader> reader = RomReader::Open(profile_);
         ASSERT_TRUE(committed && reader);
         EXPECT_EQ(reader->FileBytes().data(), committed->FileBytes().data());
         EXPECT_EQ(reader->Byte(0x2000), 0x10 + save);
-        EXPECT_EQ(RomFileReads(), afterCommit) << "the file was read again after the program's own commit";
+        EXPECT_EQ(TestFaults().romFileReads.load(), afterCommit)
+            << "the file was read again after the program's own commit";
     }
 }
 

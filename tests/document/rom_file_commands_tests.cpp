@@ -12,6 +12,7 @@
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "document/rom_file_commands.h"
+#include "support/failing_rom_writes.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"
 
@@ -84,15 +85,15 @@ TEST(CopierHeaderTest, AFailedWriteKeepsTheFileAndTheBase) {
     std::vector<uint8_t> headed = RandomBytes(512 + 4 * kBank, 2);
     WriteBytes(path, headed);
     RomProfile profile = Profile(path, 513);
-    const RomFileWriteHook failing{1000};
+    const FailingRomWrites fullDisk(1000);
 
-    const std::string removed = RemoveCopierHeader(profile, failing);
+    const std::string removed = RemoveCopierHeader(profile);
     EXPECT_TRUE(removed.starts_with("No Header removed - ")) << removed;
     EXPECT_EQ(profile.RomBase, 513);
     EXPECT_EQ(ReadFile(path), headed);
 
     profile.RomBase = 1; // the same file taken as headerless
-    const std::string added = AddCopierHeader(profile, failing);
+    const std::string added = AddCopierHeader(profile);
     EXPECT_TRUE(added.starts_with("No Header added - ")) << added;
     EXPECT_EQ(profile.RomBase, 1);
     EXPECT_EQ(ReadFile(path), headed);

@@ -43,6 +43,7 @@
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_tilesets.h"
 #include "support/sample_rom_wide_tileset.h"
+#include "support/test_faults.h"
 #include "support/typing.h"
 #include "widgets/ColourKit.h"
 #include "widgets/control_habits.h"
@@ -641,9 +642,9 @@ TEST_F(SaveTableTest, ASaveFlushesOnlyTheRomAndOpensEachCacheOnce) {
     Tse().TileTableHFlip[0]->click();
     TempFolderOpens opens;
     ASSERT_TRUE(opens.Watching());
-    const uint64_t flushed = FilesFlushedToDisk();
+    const uint64_t flushed = TestFaults().filesFlushed.load();
     Tse().TileTableSave1->click();
-    EXPECT_EQ(FilesFlushedToDisk() - flushed, 1u) << "the ROM, and no cache";
+    EXPECT_EQ(TestFaults().filesFlushed.load() - flushed, 1u) << "the ROM, and no cache";
     const std::map<std::string, int> opened = opens.Take();
     EXPECT_TRUE(opened.contains("cre.gfx")) << "the sheets are made again after the save";
     for (const auto& [name, count] : opened)

@@ -61,6 +61,7 @@
 #include "support/sample_rom_mode7_scenes.h"
 #include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_stations.h"
+#include "support/test_faults.h"
 #include "support/typing.h"
 #include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
@@ -1192,9 +1193,9 @@ class EveryEditorSavedSignTest : public EveryEditorSaveTest,
         return Watch(tse, [&] { QTest::mouseClick(tse.SavePointers, Qt::LeftButton); });
     }
     SignShown RoomDetails() {
-        SetDesktopOpenerForTests([](const std::string&) { return true; });
+        TestFaults().openWithDesktop = [](const std::string&) { return true; };
         SignShown shown = Watch(Main(), [&] { QTest::mouseClick(Main().cmdScanRooms, Qt::LeftButton); });
-        SetDesktopOpenerForTests({});
+        TestFaults().openWithDesktop = nullptr;
         return shown;
     }
 };

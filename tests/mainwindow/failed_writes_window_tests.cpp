@@ -35,6 +35,7 @@
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 #include "support/scripted_messages.h"
+#include "support/test_faults.h"
 #include "support/typing.h"
 #include "tools/DecompressionSearch.h"
 #include "tools/bin_transfer.h"
@@ -90,13 +91,13 @@ class FailedWritesTest : public SampleProgramTest,
         messages_ = messages.get();
         Windows().SetMessagePresenter(std::move(messages));
         // A report that is written is opened by no program.
-        SetDesktopOpenerForTests([](const std::string&) { return true; });
+        TestFaults().openWithDesktop = [](const std::string&) { return true; };
         Start();
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
     }
     void TearDown() override {
-        SetDesktopOpenerForTests({});
+        TestFaults().openWithDesktop = nullptr;
         SampleProgramTest::TearDown();
     }
     void Choose(const fs::path& file) {

@@ -29,6 +29,7 @@
 #include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
+#include "support/test_faults.h"
 #include "support/window_fixture.h"
 #include "widgets/OpenSave.h"
 #include "widgets/control_habits.h"
@@ -139,7 +140,7 @@ TEST_F(OpenRomTest, ChoosingRoomsFlushesNothingToDisk) {
     StartAndOpenSample();
     ASSERT_GT(Main().MDBCombo->count(), 1);
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    const uint64_t flushed = FilesFlushedToDisk();
+    const uint64_t flushed = TestFaults().filesFlushed.load();
     Main().MDBCombo->setFocus();
     QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
     ASSERT_EQ(Main().MDBCombo->currentIndex(), 1);
@@ -148,7 +149,7 @@ TEST_F(OpenRomTest, ChoosingRoomsFlushesNothingToDisk) {
     QTest::keyClick(Main().MDBCombo, Qt::Key_Up);
     ASSERT_EQ(Main().MDBCombo->currentIndex(), 0);
     EXPECT_EQ(State().Room.Room.Choice.Room, 0x78000);
-    EXPECT_EQ(FilesFlushedToDisk() - flushed, 0u);
+    EXPECT_EQ(TestFaults().filesFlushed.load() - flushed, 0u);
     EXPECT_TRUE(ReadFile(romPath_) == before) << "the ROM file is only read";
 }
 

@@ -25,6 +25,7 @@
 #include "room/undo_rings.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
+#include "support/test_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +52,7 @@ class RomOutsideWritesWindowTest : public SampleProgramTest {
         block_ = {FileAt(level), FileAt(level + *lookup.Space)};
     }
     void TearDown() override {
-        SetRomWriteTestHook({});
+        TestFaults().duringRomWrite = nullptr;
         ::unsetenv("FAKE_ASSEMBLER_SLEEP");
         SampleProgramTest::TearDown();
     }
@@ -126,15 +127,15 @@ TEST_F(RomOutsideWritesWindowTest, AWriteDuringTheCommitSurvivesOrTheSaveIsRefus
         SCOPED_TRACE(outsideWrites);
         std::vector<uint8_t> expected = ReadFile(romPath_);
         int writes = 0;
-        SetRomWriteTestHook([&] {
+        TestFaults().duringRomWrite = [&] {
             if (writes >= outsideWrites) return;
             ++writes;
             const auto value = static_cast<uint8_t>(0x40 + writes);
             ASSERT_TRUE(WriteByteInPlace(romPath_, FileAt(kOutsidePc), value));
             expected[FileAt(kOutsidePc)] = value;
-        });
+        };
         EditAndSave(static_cast<uint16_t>(0x0150 + outsideWrites));
-        SetRomWriteTestHook({});
+        TestFaults().duringRomWrite = nullptr;
         const bool saved = outsideWrites == 1;
         ExpectFile(expected, saved);
         EXPECT_EQ(Logged("kept changing while it was being written"), !saved);

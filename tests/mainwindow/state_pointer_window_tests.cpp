@@ -29,6 +29,7 @@
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
+#include "support/test_faults.h"
 #include "widgets/control_habits.h"
 
 namespace {
@@ -284,10 +285,10 @@ TEST_F(StatePointerWindowTest, EditLevelEntriesOpensTheFileThroughTheLauncher) {
     Main().PointerText1[kLevelBox]->setFocus();
     // No editor chosen: the desktop's default application gets the file.
     std::vector<std::string> opened;
-    SetDesktopOpenerForTests([&opened](const std::string& path) {
+    TestFaults().openWithDesktop = [&opened](const std::string& path) {
         opened.push_back(path);
         return true;
-    });
+    };
     Main().EditLevelPointers->click();
     EXPECT_FALSE(Main().PointerText1[kLevelBox]->hasFocus());
     ASSERT_EQ(opened.size(), 1u);
@@ -297,7 +298,7 @@ TEST_F(StatePointerWindowTest, EditLevelEntriesOpensTheFileThroughTheLauncher) {
         WriteTextEditorSetting((std::filesystem::path(romPath_).parent_path() / "no such editor").string()));
     const size_t lines = State().Log.Lines().size();
     Main().EditLevelPointers->click();
-    SetDesktopOpenerForTests({});
+    TestFaults().openWithDesktop = nullptr;
     EXPECT_EQ(opened.size(), 1u);
     ASSERT_EQ(State().Log.Lines().size(), lines + 1);
     EXPECT_TRUE(State().Log.Lines().back().starts_with("Not opened: "));

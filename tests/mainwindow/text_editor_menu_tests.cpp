@@ -7,13 +7,14 @@
 #include "document/AppState.h"
 #include "platform/process_launcher.h"
 #include "support/program_fixture.h"
+#include "support/test_faults.h"
 
 namespace {
 
 class TextEditorMenuTest : public SampleProgramTest {
   protected:
     void TearDown() override {
-        SetDesktopOpenerForTests(nullptr);
+        TestFaults().openWithDesktop = nullptr;
         SampleProgramTest::TearDown();
     }
 };
@@ -23,10 +24,10 @@ TEST_F(TextEditorMenuTest, ChosenProgramIsKeptAndCancelKeepsIt) {
     Start();
     OpenThroughMenu(romPath_);
     std::string opened;
-    SetDesktopOpenerForTests([&](const std::string& path) {
+    TestFaults().openWithDesktop = [&](const std::string& path) {
         opened = path;
         return true;
-    });
+    };
     Main().RoomNameLabelCover_Click();
     EXPECT_EQ(opened, State().Tables.Paths.MDBPath) << "no editor chosen: the desktop's default";
 

@@ -8,6 +8,7 @@
 #include "room/level_data_file.h"
 #include "room/state_locator.h"
 #include "support/temp_folder.h"
+#include "support/test_faults.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_P(LevelDataFileTest, CorruptBlockLeavesTheFileAndSaysSo) {
 // The level-data file and the saves' staging files are scratch copies made again from the ROM:
 // written whole and checked, never flushed to disk; a folder in their place is refused and kept.
 TEST_P(LevelDataFileTest, StagingFilesAreCheckedButNotFlushed) {
-    const uint64_t flushed = FilesFlushedToDisk();
+    const uint64_t flushed = TestFaults().filesFlushed.load();
     CompressionSizes sizes;
     const int64_t pc = LevelPc("E612");
     const DecompressToFileResult block = DecompressBlockToFile(profile_, pc, kLevelDataFileSuffix, sizes);
@@ -98,7 +99,7 @@ TEST_P(LevelDataFileTest, StagingFilesAreCheckedButNotFlushed) {
     const std::filesystem::path staged = folder_.FilePath("Temp/staged.bin");
     ASSERT_TRUE(WriteStagingFile(staged, std::vector<uint8_t>{1, 2, 3}).ok);
     EXPECT_EQ(FileText(staged), "\x01\x02\x03");
-    EXPECT_EQ(FilesFlushedToDisk() - flushed, 0u);
+    EXPECT_EQ(TestFaults().filesFlushed.load() - flushed, 0u);
 
     // Folders in both places of the level-data file, and in the staging file's.
     std::filesystem::remove(block.Path);

@@ -9,6 +9,7 @@
 #include "platform/codec.h"
 #include "room/level_data_save.h"
 #include "room_save_support.h"
+#include "support/failing_rom_writes.h"
 #include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_objects.h"
@@ -452,14 +453,15 @@ TEST_F(LevelDataMeasure, AFailedCompressionLeavesTheFlagAlone) {
     EXPECT_FALSE(tooLarge);
 }
 
-// The test hook of the one write transaction: a write that fails part-way through the new file
-// leaves the ROM file as it was and no stray file beside it.
+// A write that fails part-way through the new file leaves the ROM file as it was and no stray
+// file beside it.
 TEST_F(LevelDataSaveTest, AFailedCommitLeavesTheFileWhole) {
     RomWriteTransaction tx(profile_);
     tx.Allow(kBlockPc, kBlockPc + 4);
     tx.WriteWord(kBlockPc, 0x1234);
-    tx.FailFileWriteAfter(kBlockPc + 1);
+    std::optional<FailingRomWrites> fullDisk(std::in_place, kBlockPc + 1);
     const WriteStatus written = tx.Commit();
+    fullDisk.reset();
     EXPECT_FALSE(written.ok);
     EXPECT_FALSE(written.message.empty());
     EXPECT_EQ(ReadFile(romPath_), before_);

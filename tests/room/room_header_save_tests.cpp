@@ -7,6 +7,7 @@
 #include "room/room_header_save.h"
 #include "room/room_loader.h"
 #include "room/state_code_table.h"
+#include "support/failing_rom_writes.h"
 #include "support/read_file.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
@@ -63,8 +64,9 @@ class RoomHeaderSaveTest : public testing::Test {
                     asked_.push_back(sizeText);
                     return growthAnswer_;
                 },
-            .FailWriteAfter = failAfter_,
         };
+        std::optional<FailingRomWrites> fullDisk;
+        if (failAfter_) fullDisk.emplace(*failAfter_);
         return SaveRoomHeader(open_, panel_, context);
     }
 

@@ -12,6 +12,7 @@
 #include "room/room_state_save.h"
 #include "room/state_code_alternatives.h"
 #include "room_save_support.h"
+#include "support/failing_rom_writes.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom.h"
@@ -529,8 +530,9 @@ class SaveOutcome : public RoomStateSaveTest {
 TEST_F(SaveOutcome, AWriteErrorMidwayLeavesTheFileByteIdentical) {
     const RoomStateSaveResult result = Stage();
     ASSERT_EQ(result.Status, SaveStatus::Written);
-    tx_->FailFileWriteAfter(before_.size() / 2);
+    std::optional<FailingRomWrites> fullDisk(std::in_place, before_.size() / 2);
     const WriteStatus written = Commit();
+    fullDisk.reset();
     EXPECT_FALSE(written.ok);
     EXPECT_EQ(after_, before_);
     const SaveStatus status = StatusAfterCommit(result.Status, written);

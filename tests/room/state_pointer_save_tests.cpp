@@ -10,6 +10,7 @@
 #include "room/state_pointer_panel.h"
 #include "room/state_pointer_save.h"
 #include "room_save_support.h"
+#include "support/failing_rom_writes.h"
 #include "support/read_file.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_objects.h"
@@ -71,8 +72,9 @@ class StatePointerSaveTest : public testing::Test {
                     return invalidAnswer_;
                 },
             .ConfirmLongList = {},
-            .FailRecordWriteAfter = failAfter_,
         };
+        std::optional<FailingRomWrites> fullDisk;
+        if (failAfter_) fullDisk.emplace(*failAfter_);
         return SaveRoomPointers(open_, request_, context);
     }
 

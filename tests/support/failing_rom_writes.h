@@ -3,13 +3,18 @@
 // long as the guard lives.
 #include <cstddef>
 #include <optional>
+#include <utility>
 
-#include "core/rom_access.h"
+#include "support/test_faults.h"
 
 class FailingRomWrites {
   public:
-    explicit FailingRomWrites(size_t bytes) { FailRomWritesAfter(bytes); }
-    ~FailingRomWrites() { FailRomWritesAfter(std::nullopt); }
+    explicit FailingRomWrites(size_t bytes)
+        : before_(std::exchange(TestFaults().failRomWritesAfter, bytes)) {}
+    ~FailingRomWrites() { TestFaults().failRomWritesAfter = before_; }
     FailingRomWrites(const FailingRomWrites&) = delete;
     FailingRomWrites& operator=(const FailingRomWrites&) = delete;
+
+  private:
+    std::optional<size_t> before_;
 };

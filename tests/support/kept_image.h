@@ -10,6 +10,7 @@
 
 #include "core/rom_access.h"
 #include "support/read_file.h"
+#include "support/test_faults.h"
 
 // Runs `edit`, then `save` (a save clicked as the user does), and checks that the save read the
 // ROM file once, as it stood before the write, into the kept image's own buffer (no fresh memory
@@ -23,9 +24,9 @@ inline void ExpectSaveKeepsTheImage(const RomProfile& profile, const std::filesy
     const uint8_t* kept = RomReader::Open(profile)->FileBytes().data();
     edit();
     const std::vector<uint8_t> before = ReadFile(romPath);
-    const uint64_t reads = RomFileReads();
+    const uint64_t reads = TestFaults().romFileReads.load();
     save();
-    EXPECT_EQ(RomFileReads() - reads, 1u);
+    EXPECT_EQ(TestFaults().romFileReads.load() - reads, 1u);
     const std::optional<RomReader> after = RomReader::Open(profile);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->FileBytes().data(), kept) << "the commit read the file into a new buffer";

@@ -23,6 +23,7 @@
 #include "support/program_fixture.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_walk.h"
+#include "support/test_faults.h"
 #include "tools/DecompressionSearch.h"
 #include "widgets/control_habits.h"
 
@@ -43,15 +44,15 @@ class DebugToolsWindowTest : public SampleProgramTest {
             walkRooms_ = AddSampleWalkRooms(rom, 3, false);
         });
         Start();
-        SetDesktopOpenerForTests([this](const std::string& path) {
+        TestFaults().openWithDesktop = [this](const std::string& path) {
             opened_.push_back(path);
             return true;
-        });
+        };
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
     }
     void TearDown() override {
-        SetDesktopOpenerForTests({});
+        TestFaults().openWithDesktop = nullptr;
         SampleProgramTest::TearDown();
     }
     DecompressionSearch& OpenSearch() {
@@ -170,7 +171,7 @@ TEST_F(DebugToolsWindowTest, ASearchReportThatFailsOrIsNotOpenedIsSaid) {
     EXPECT_EQ(State().Log.Lines().back().rfind("Not written: " + report, 0), 0u)
         << State().Log.Lines().back();
 
-    SetDesktopOpenerForTests([](const std::string&) { return false; });
+    TestFaults().openWithDesktop = [](const std::string&) { return false; };
     search.CmdSearch->click();
     RunToEnd(search);
     EXPECT_TRUE(fs::exists(report));

@@ -25,6 +25,7 @@
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/scripted_messages.h"
+#include "support/test_faults.h"
 #include "tools/ReportForm1.h"
 #include "tools/update_check.h"
 #include "widgets/VornaLogEdit1.h"
@@ -44,7 +45,7 @@ const std::string kPatch = std::string("PATCH") + std::string("\x00\x00\x10\x00\
 class OwnFilesWindow : public SampleProgramTest {
   protected:
     void TearDown() override {
-        SetUpdaterStarterForTests({});
+        TestFaults().startDetached = nullptr;
         SampleProgramTest::TearDown();
     }
     TempFolder site_;
@@ -68,10 +69,11 @@ TEST_F(OwnFilesWindow, ALinkAtAnOwnNameIsReplacedAndNeverFollowed) {
     const fs::path ips = folder_->Path() / "fix.ips";
     WriteFileString(ips, kPatch);
     std::vector<std::string> started;
-    SetUpdaterStarterForTests([&](const std::string& program) {
-        started.push_back(program);
+    // The updater's starts are counted; the emulator a Quick Launch starts (/bin/true) is not.
+    TestFaults().startDetached = [&](const std::string& program, const std::vector<std::string>&) {
+        if (fs::path(program).filename() == "UpdateKo") started.push_back(program);
         return true;
-    });
+    };
     Start();
     const fs::path temp = folder_->FilePath("Temp");
     fs::create_directories(temp);

@@ -30,6 +30,7 @@
 #include "support/program_fixture.h"
 #include "support/sample_rom_rooms.h"
 #include "support/scripted_messages.h"
+#include "support/test_faults.h"
 #include "support/typing.h"
 #include "tools/ExpandForm.h"
 #include "tools/ImportRoomForm.h"
@@ -154,17 +155,17 @@ TEST_F(RomToolsWindow, ExpandRomKeepsWhatAnotherProgramWritesMeanwhile) {
         expected[0x100] = 0x77;
     };
     bool written = false;
-    SetRomWriteTestHook([&] {
+    TestFaults().duringRomWrite = [&] {
         if (std::exchange(written, true)) return;
         EXPECT_TRUE(WriteByteInPlace(romPath_, 0x101, 0x78));
         expected[0x101] = 0x78;
-    });
+    };
     WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
                           [](ExpandForm& form) {
                               TypeInto(*form.Banks, "20");
                               form.ExpandROM->click();
                           });
-    SetRomWriteTestHook({});
+    TestFaults().duringRomWrite = nullptr;
     ASSERT_EQ(alerts_->Asked, std::vector<int>{20});
     expected.insert(expected.end(), 0x10 * kBank, 0xFF);
     EXPECT_EQ(ReadFile(romPath_), expected);

@@ -21,6 +21,7 @@
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
 #include "support/sample_rom_walk.h"
+#include "support/test_faults.h"
 #include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
@@ -39,16 +40,16 @@ class RoomToolsWindowTest : public SampleProgramTest {
     void Begin() {
         Prepare({}, "Walk_v1.sfc", [this](SampleRom& rom) { walkRooms_ = AddSampleWalkRooms(rom, 3); });
         Start();
-        SetDesktopOpenerForTests([this](const std::string& path) {
+        TestFaults().openWithDesktop = [this](const std::string& path) {
             opened_.push_back(path);
             return true;
-        });
+        };
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
         romBefore_ = ReadFile(romPath_);
     }
     void TearDown() override {
-        SetDesktopOpenerForTests({});
+        TestFaults().openWithDesktop = nullptr;
         SampleProgramTest::TearDown();
     }
     void ChooseRoom(const std::string& key) {
@@ -180,7 +181,7 @@ TEST_F(RoomToolsWindowTest, WritesThatFailOnAFullDiskAreSaidAndLeaveNoHalfFile) 
 // A report written but with no program to open it is a task-log line.
 TEST_F(RoomToolsWindowTest, AReportNoProgramOpensIsSaidInTheLog) {
     Begin();
-    SetDesktopOpenerForTests([](const std::string&) { return false; });
+    TestFaults().openWithDesktop = [](const std::string&) { return false; };
     Main().cmdScanRooms->click();
     Main().FindIndex[1]->click();
     const std::string details = State().Rom.RomPath + "_Room_Details.txt";

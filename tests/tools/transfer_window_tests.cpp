@@ -31,6 +31,7 @@
 #include "support/loopback_servers.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
+#include "support/test_faults.h"
 #include "support/window_fixture.h"
 #include "tools/ReportForm1.h"
 #include "tools/UpdateCommands.h"
@@ -132,10 +133,10 @@ class TransferWindow : public WindowTest {
         const QByteArray sum =
             QCryptographicHash::hash(QByteArray::fromStdString(kUpdater), QCryptographicHash::Sha256).toHex();
         WriteText(site_.Path() / "UpdateKo.sha256", sum.toStdString() + "  UpdateKo\n");
-        SetUpdaterStarterForTests([this](const std::string& program) {
+        TestFaults().startDetached = [this](const std::string& program, const std::vector<std::string>&) {
             started_.push_back(program);
             return true;
-        });
+        };
         checkItem_.setCheckable(true);
         checkItem_.setChecked(true);
         // The first dialog a process shows loads its fonts and style; that wait is not a
@@ -144,7 +145,7 @@ class TransferWindow : public WindowTest {
         warmUp.Watch()({1234567890, 0});
         warmUp.Watch()({1234567890, 9876543210});
     }
-    void TearDown() override { SetUpdaterStarterForTests({}); }
+    void TearDown() override { TestFaults().startDetached = nullptr; }
 
     void PointAt(const std::string& versionUrl, const std::string& updaterUrl) {
         WriteText(app_.FilePath("network.ini"),

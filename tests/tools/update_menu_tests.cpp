@@ -16,6 +16,7 @@
 #include "support/loopback_servers.h"
 #include "support/program_fixture.h"
 #include "support/scripted_messages.h"
+#include "support/test_faults.h"
 #include "tools/ReportForm1.h"
 #include "tools/update_check.h"
 
@@ -77,7 +78,7 @@ class UpdateMenu : public SampleProgramTest {
     }
 
     void TearDown() override {
-        SetUpdaterStarterForTests({});
+        TestFaults().startDetached = nullptr;
         SampleProgramTest::TearDown();
     }
 
@@ -94,11 +95,11 @@ TEST_F(UpdateMenu, TheUpdaterStartsOnlyAfterTheCloseHasSavedTheSettings) {
     fs::remove(settings);
     std::vector<std::string> started;
     bool settingsSaved = false;
-    SetUpdaterStarterForTests([&](const std::string& program) {
+    TestFaults().startDetached = [&](const std::string& program, const std::vector<std::string>&) {
         started.push_back(program);
         settingsSaved = fs::exists(settings);
         return true;
-    });
+    };
     CheckUpdatesOn();
     EXPECT_EQ(Main().mnuCheckUpdate->text(), "Check Updates (Update 99.0.00 Available)");
     ASSERT_EQ(started.size(), 1u);
@@ -113,10 +114,10 @@ TEST_F(UpdateMenu, CancelInTheCloseQuestionsAbandonsTheUpdate) {
     Publish(server);
     Start();
     std::vector<std::string> started;
-    SetUpdaterStarterForTests([&](const std::string& program) {
+    TestFaults().startDetached = [&](const std::string& program, const std::vector<std::string>&) {
         started.push_back(program);
         return true;
-    });
+    };
     Main().mnuSaveWarning->setChecked(true);
     State().Unsaved.RoomChanged = true;
     alerts_->Buttons[9] = AlertButton::Cancel;
@@ -168,10 +169,10 @@ TEST_F(UpdateMenu, AHandOffFileThatCannotBeWrittenStartsNoUpdater) {
     const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     fs::permissions(handOff, readOnly);
     std::vector<std::string> started;
-    SetUpdaterStarterForTests([&](const std::string& program) {
+    TestFaults().startDetached = [&](const std::string& program, const std::vector<std::string>&) {
         started.push_back(program);
         return true;
-    });
+    };
     CheckUpdatesOn();
     EXPECT_TRUE(started.empty());
     EXPECT_TRUE(Main().isVisible());
