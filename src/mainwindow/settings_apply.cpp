@@ -12,7 +12,6 @@
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
-#include <array>
 
 #include "core/twips.h"
 #include "document/AppState.h"
@@ -37,10 +36,6 @@ constexpr int kQuickBtsCell = 16;
 const QColor kQuickBtsBackground(40, 40, 40);
 // A stored window edge counts as on screen when this point of its caption lies on a screen.
 const QPoint kCaptionProbe(16, 8);
-// The settings' window slot of each managed window, in the Windows menu's order.
-constexpr std::array<int, WindowRegistry::kManagedWindowCount> kManagedWindowSlots = {
-    kSlotLevelEditor,   kSlotTileTable,     kSlotMapEditor, kSlotFXEditor,
-    kSlotTilesetEditor, kSlotPaletteEditor, kSlotTaskLog};
 
 bool IsChoosable(const std::vector<QAction*>& group, int index) {
     return index >= 0 && index < static_cast<int>(group.size()) && !group[index]->isSeparator();
@@ -105,9 +100,9 @@ void CollapseSection(Vorna& main, int section) {
 void ShowStoredWindows(const ProgramSettings& stored, AppState& state, WindowRegistry& windows, Vorna& main) {
     for (int i = 0; i < kSettingsOpenWindowCount && i < static_cast<int>(main.mnuWindows.size()); ++i)
         if (stored.OpenWindows[i] == 1) main.mnuWindows[i]->setChecked(true);
-    for (int index = 0; index < WindowRegistry::kManagedWindowCount; ++index)
-        if (QWidget* window = windows.ManagedWindowAt(index))
-            MoveToStoredEdges(*window, stored.WindowPositions[kManagedWindowSlots[index]]);
+    for (const ManagedWindowEntry& row : kManagedWindows)
+        if (QWidget* window = windows.ManagedWindowAt(row.Index))
+            MoveToStoredEdges(*window, stored.WindowPositions[row.Slot]);
     state.WindowSetShown = true;
 }
 
@@ -232,10 +227,8 @@ ProgramSettings CollectSettings(AppState& state, WindowRegistry& windows) {
     const auto stored = s.WindowPositions;
     s.WindowPositions = {};
     // A window not made or not shown in this run keeps its stored place.
-    for (int index = 0; index < WindowRegistry::kManagedWindowCount; ++index) {
-        const int slot = kManagedWindowSlots[index];
-        s.WindowPositions[slot] = EdgesOf(windows.LoadedManagedWindowAt(index), stored[slot]);
-    }
+    for (const ManagedWindowEntry& row : kManagedWindows)
+        s.WindowPositions[row.Slot] = EdgesOf(windows.LoadedManagedWindowAt(row.Index), stored[row.Slot]);
     s.WindowPositions[kSlotMainWindow] = EdgesOf(&main, stored[kSlotMainWindow]);
     s.WindowPositions[kSlotPLMWindow] = objectWindows[0];
     s.WindowPositions[kSlotEnemyWindow] = objectWindows[1];
