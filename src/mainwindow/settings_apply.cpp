@@ -4,11 +4,9 @@
 
 #include <QAction>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -34,8 +32,6 @@ constexpr int kDebugSectionShownAboveTwips = 100;
 // The quick-BTS slot picture.
 constexpr int kQuickBtsCell = 16;
 const QColor kQuickBtsBackground(40, 40, 40);
-// A stored window edge counts as on screen when this point of its caption lies on a screen.
-const QPoint kCaptionProbe(16, 8);
 
 bool IsChoosable(const std::vector<QAction*>& group, int index) {
     return index >= 0 && index < static_cast<int>(group.size()) && !group[index]->isSeparator();
@@ -66,16 +62,6 @@ void RunToggle(QAction* item) {
 // A menu group's item as the settings store it: none checked gives `none`.
 uint8_t StoredItem(int item, int none) {
     return static_cast<uint8_t>(item < 0 ? none : item);
-}
-
-// Moves a window to stored edges in twips. No stored place (a window never shown) and edges
-// that would put its caption on no screen (a screen that is gone, a damaged file) leave it where
-// it is, without a place: its show puts it beside the main window.
-void MoveToStoredEdges(QWidget& window, const WindowEdges& edges) {
-    if (edges == kNoStoredPlace) return;
-    const QPoint place(TwipsToPixels(edges.Left), TwipsToPixels(edges.Top));
-    if (!QGuiApplication::screenAt(place + kCaptionProbe)) return;
-    PlaceAtStoredEdges(window, edges);
 }
 
 // The place to keep for a window: where it stands once it has been shown; a window not shown
