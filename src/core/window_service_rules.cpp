@@ -7,12 +7,16 @@
 namespace {
 
 // The first 9 characters of each program window's title, by ProgramWindow index.
-constexpr std::array<std::string_view, kProgramWindowCount> kWindowTitleKeys = {
-    " Vorna Ko", " Level Ed", " Tile Tab", " Map Edit", " FX Edito", " Tileset ",
-    " Palette ", " Task Log", " PLM Edit", " Enemy Ed", " Compress"};
-
-// Ctrl+F1 to Ctrl+F7 switch managed windows 0-6; Ctrl+F8 and Ctrl+F9 name none.
-constexpr int kManagedWindowCount = 7;
+constexpr std::array<std::string_view, kProgramWindowCount> kWindowTitleKeys = [] {
+    std::array<std::string_view, kProgramWindowCount> keys{};
+    keys[kMainWindow] = " Vorna Ko";
+    for (const ManagedWindowEntry& row : kManagedWindows)
+        keys[ProgramWindowOf(row.Index)] = row.Title.substr(0, kWindowTitleKeyLength);
+    keys[kPLMEditorWindow] = " PLM Edit";
+    keys[kEnemyEditorWindow] = " Enemy Ed";
+    keys[kCompressedSearchWindow] = " Compress";
+    return keys;
+}();
 
 constexpr std::string_view kRoomSizePrefix = "    Room Size = ";
 constexpr size_t kRoomSizePadding = 8;
@@ -73,7 +77,7 @@ std::vector<ShortcutAction> PollShortcutKeys(WindowServicesState& state, KeyStat
         state.FKeyWasDown[i] = true;
         if (!keys.IsDown(vk::Control))
             actions.push_back({ShortcutAction::LayersItem, kFKeyLayersItems[i]});
-        else if (i < kManagedWindowCount)
+        else if (i < kManagedWindowCount) // Ctrl+F8 and Ctrl+F9 name no window
             actions.push_back({ShortcutAction::OpenWindow, i});
     }
     return actions;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/managed_windows.h"
+
 class KeyStateTracker;
 
 // The rules of the behaviour all windows share, without the windows: which program window a
@@ -14,7 +16,7 @@ class KeyStateTracker;
 // the real windows on every housekeeping tick.
 
 // Program windows, known by the first 9 characters of their titles (each title begins with a
-// blank). Indexes 0-7 take part in window cycling.
+// blank). Indexes 0-7, the main window and the managed windows, take part in window cycling.
 enum ProgramWindow : int16_t {
     kMainWindow = 0,
     kLevelEditorWindow = 1,
@@ -29,7 +31,11 @@ enum ProgramWindow : int16_t {
     kCompressedSearchWindow = 10,
 };
 inline constexpr int kProgramWindowCount = 11;
-inline constexpr int kCycledWindowCount = 8;
+inline constexpr int kCycledWindowCount = 1 + kManagedWindowCount;
+inline constexpr int ProgramWindowOf(ManagedWindowIndex index) {
+    return static_cast<int>(kLevelEditorWindow) + static_cast<int>(index);
+}
+static_assert(ProgramWindowOf(kManagedTaskLog) == kTaskLogWindow && kCycledWindowCount == kTaskLogWindow + 1);
 inline constexpr size_t kWindowTitleKeyLength = 9;
 
 // The program window a title names, or -1.
@@ -75,7 +81,7 @@ struct WindowServicesState {
     AutoFocusState Focus;
     bool TabWasDown = false;
     std::array<bool, 9> FKeyWasDown{}; // F1-F9 at the previous poll
-    std::string LevelEditorTitle = " Level Editor";
+    std::string LevelEditorTitle{ManagedWindowRow(kManagedLevelEditor).Title};
     std::string RoomSizeText; // at most 29 characters; empty when the display is off
     CaptionRestoreState LevelCaption{kLevelCaptionAgeAtStart, {}};
     bool CaptionRestoreOff = false; // the level editor shows the caption of a held key

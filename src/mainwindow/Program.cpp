@@ -41,7 +41,7 @@ Vorna& StartProgram(Program& program) {
     program.KeyFilter->Install();
     main.mnuMainHelp->setEnabled(true);
     main.showNormal();
-    for (int i = 0; i < WindowRegistry::kManagedWindowCount; ++i)
+    for (int i = 0; i < kManagedWindowCount; ++i)
         if (main.mnuWindows[i]->isChecked()) main.OpenWindows(i, true);
     program.State.IsLoading = false;
     return main;

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "core/managed_windows.h"
 #include "mainwindow/Vorna.h"
 #include "widgets/control_habits.h"
 
@@ -199,11 +200,13 @@ void Vorna::BuildPreferencesMenu() {
 
 void Vorna::BuildWindowsMenu() {
     mnuMainWindow = AddMenu(this, nullptr, menuBar(), "mnuMainWindow", "Windows");
-    const char* names[] = {"Level Editor",   "Tile Table",     "Map Editor", "FX Editor",
-                           "Tileset Editor", "Palette Editor", "Task Log"};
-    for (int i = 0; i < 7; ++i)
+    for (const ManagedWindowEntry& row : kManagedWindows) {
+        const int i = row.Index;
         mnuWindows.push_back(AddItem(
-            mnuMainWindow, "mnuWindows", names[i], [this, i] { mnuWindows_Click(i); }, true, i));
+            mnuMainWindow, "mnuWindows",
+            QString::fromUtf8(row.MenuCaption.data(), static_cast<qsizetype>(row.MenuCaption.size())),
+            [this, i] { mnuWindows_Click(i); }, true, i));
+    }
     mnuMainWindow->addSeparator();
     mnuSpecialEditors = AddMenu(this, mnuMainWindow, nullptr, "mnuSpecialEditors", "Special Editors");
     mnuTextEditor = AddItem(mnuSpecialEditors, "mnuTextEditor", "Intro Text Editor", nullptr);

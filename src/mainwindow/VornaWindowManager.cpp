@@ -15,12 +15,8 @@
 #include "widgets/WindowServices.h"
 #include "widgets/window_placement.h"
 
-namespace {
-constexpr int kTaskLogIndex = 6;
-} // namespace
-
 void Vorna::OpenWindows(int index, bool forceOpen) {
-    if (index < 0 || index >= WindowRegistry::kManagedWindowCount) return;
+    if (index < 0 || index >= kManagedWindowCount) return;
     if (mnuWindows[index]->isChecked() && !forceOpen) {
         // The window's close hides it and unchecks its item.
         windows_.ManagedWindowAt(index)->close();
@@ -34,7 +30,7 @@ void Vorna::OpenWindows(int index, bool forceOpen) {
     window->show();
     window->raise();
     mnuWindows[index]->setChecked(true);
-    if (index == kTaskLogIndex) mnuLog->setChecked(true);
+    if (index == kManagedTaskLog) mnuLog->setChecked(true);
     ApplyAlwaysOnTop();
 }
 
@@ -45,7 +41,7 @@ void Vorna::mnuWindows_Click(int index) {
 
 void Vorna::mnuLog_Click() {
     state_.WindowSetShown = true;
-    OpenWindows(kTaskLogIndex, false);
+    OpenWindows(kManagedTaskLog, false);
 }
 
 void Vorna::WatchManagedWindow(QWidget& window) {
@@ -57,7 +53,7 @@ void Vorna::WatchManagedWindow(QWidget& window) {
 void Vorna::ManagedWindowHidden(int index) {
     if (index < 0 || index >= static_cast<int>(mnuWindows.size())) return;
     mnuWindows[index]->setChecked(false);
-    if (index == kTaskLogIndex) mnuLog->setChecked(false);
+    if (index == kManagedTaskLog) mnuLog->setChecked(false);
     // A window closed by the user: the stored set follows the menu from now on.
     if (!state_.IsLoading) state_.WindowSetShown = true;
     raise();

@@ -18,18 +18,6 @@
 #include "widgets/VornaLogEdit1.h"
 #include "widgets/WindowServices.h"
 
-namespace {
-enum ManagedIndex {
-    kLevelEditor,
-    kTileTable,
-    kMapEditor,
-    kFXEditor,
-    kTilesetEditor,
-    kPaletteEditor,
-    kTaskLog
-};
-} // namespace
-
 WindowRegistry::WindowRegistry(AppState& state) : state_(state) {}
 
 WindowRegistry::~WindowRegistry() {
@@ -60,69 +48,71 @@ template <typename Window> static Window& Get(std::unique_ptr<QWidget>& slot) {
 }
 
 LevelEditor& WindowRegistry::LevelEditorWindow() {
-    if (!managed_[kLevelEditor]) {
-        Adopt(kLevelEditor, new LevelEditor(state_, *this, MakeLevelEditorHost(*this, state_)));
-        ConnectObjectEditors(Get<LevelEditor>(managed_[kLevelEditor]));
+    if (!managed_[kManagedLevelEditor]) {
+        Adopt(kManagedLevelEditor, new LevelEditor(state_, *this, MakeLevelEditorHost(*this, state_)));
+        ConnectObjectEditors(Get<LevelEditor>(managed_[kManagedLevelEditor]));
     }
-    return Get<LevelEditor>(managed_[kLevelEditor]);
+    return Get<LevelEditor>(managed_[kManagedLevelEditor]);
 }
 
 TileTable& WindowRegistry::TileTableWindow() {
-    if (!managed_[kTileTable]) {
+    if (!managed_[kManagedTileTable]) {
         auto* table = new TileTable(state_, *this, MakeLevelEditorHost(*this, state_));
-        Adopt(kTileTable, table);
+        Adopt(kManagedTileTable, table);
         // Made after the tileset was loaded: it shows the loaded sheet.
         if (state_.Rom.IsOpen() && !state_.TilePictures.MenuPicture1.Empty()) table->ShowSheet();
     }
-    return Get<TileTable>(managed_[kTileTable]);
+    return Get<TileTable>(managed_[kManagedTileTable]);
 }
 
 MapEditor1& WindowRegistry::MapEditorWindow() {
-    if (!managed_[kMapEditor]) Adopt(kMapEditor, new MapEditor1(state_, *this, MakeMapEditorHost(*this)));
-    return Get<MapEditor1>(managed_[kMapEditor]);
+    if (!managed_[kManagedMapEditor])
+        Adopt(kManagedMapEditor, new MapEditor1(state_, *this, MakeMapEditorHost(*this)));
+    return Get<MapEditor1>(managed_[kManagedMapEditor]);
 }
 
 FX1Editor1& WindowRegistry::FXEditorWindow() {
-    if (!managed_[kFXEditor]) Adopt(kFXEditor, new FX1Editor1(state_, *this, MakeFXEditorHost(*this)));
-    return Get<FX1Editor1>(managed_[kFXEditor]);
+    if (!managed_[kManagedFXEditor])
+        Adopt(kManagedFXEditor, new FX1Editor1(state_, *this, MakeFXEditorHost(*this)));
+    return Get<FX1Editor1>(managed_[kManagedFXEditor]);
 }
 
 TilesetEditor& WindowRegistry::TilesetEditorWindow() {
-    if (!managed_[kTilesetEditor])
-        Adopt(kTilesetEditor, new TilesetEditor(state_, *this, MakeTilesetEditorHost(*this)));
-    return Get<TilesetEditor>(managed_[kTilesetEditor]);
+    if (!managed_[kManagedTilesetEditor])
+        Adopt(kManagedTilesetEditor, new TilesetEditor(state_, *this, MakeTilesetEditorHost(*this)));
+    return Get<TilesetEditor>(managed_[kManagedTilesetEditor]);
 }
 
 PaletteEditor& WindowRegistry::PaletteEditorWindow() {
-    if (!managed_[kPaletteEditor]) {
+    if (!managed_[kManagedPaletteEditor]) {
         auto* editor = new PaletteEditor(state_, *this, MakePaletteEditorHost(*this));
-        Adopt(kPaletteEditor, editor);
+        Adopt(kManagedPaletteEditor, editor);
         // Made after the ROM was opened: its presets come from the ROM's palette list.
         if (state_.Rom.IsOpen()) editor->MakeCustomPaletteList();
     }
-    return Get<PaletteEditor>(managed_[kPaletteEditor]);
+    return Get<PaletteEditor>(managed_[kManagedPaletteEditor]);
 }
 
 VornaLogEdit1& WindowRegistry::TaskLogWindow() {
-    if (!managed_[kTaskLog]) Adopt(kTaskLog, new VornaLogEdit1(state_.Log));
-    return Get<VornaLogEdit1>(managed_[kTaskLog]);
+    if (!managed_[kManagedTaskLog]) Adopt(kManagedTaskLog, new VornaLogEdit1(state_.Log));
+    return Get<VornaLogEdit1>(managed_[kManagedTaskLog]);
 }
 
 QWidget* WindowRegistry::ManagedWindowAt(int index) {
     switch (index) {
-    case kLevelEditor:
+    case kManagedLevelEditor:
         return &LevelEditorWindow();
-    case kTileTable:
+    case kManagedTileTable:
         return &TileTableWindow();
-    case kMapEditor:
+    case kManagedMapEditor:
         return &MapEditorWindow();
-    case kFXEditor:
+    case kManagedFXEditor:
         return &FXEditorWindow();
-    case kTilesetEditor:
+    case kManagedTilesetEditor:
         return &TilesetEditorWindow();
-    case kPaletteEditor:
+    case kManagedPaletteEditor:
         return &PaletteEditorWindow();
-    case kTaskLog:
+    case kManagedTaskLog:
         return &TaskLogWindow();
     default:
         return nullptr;
@@ -130,19 +120,19 @@ QWidget* WindowRegistry::ManagedWindowAt(int index) {
 }
 
 LevelEditor* WindowRegistry::MadeLevelEditor() const {
-    return static_cast<LevelEditor*>(managed_[kLevelEditor].get());
+    return static_cast<LevelEditor*>(managed_[kManagedLevelEditor].get());
 }
 
 TileTable* WindowRegistry::MadeTileTable() const {
-    return static_cast<TileTable*>(managed_[kTileTable].get());
+    return static_cast<TileTable*>(managed_[kManagedTileTable].get());
 }
 
 TilesetEditor* WindowRegistry::MadeTilesetEditor() const {
-    return static_cast<TilesetEditor*>(managed_[kTilesetEditor].get());
+    return static_cast<TilesetEditor*>(managed_[kManagedTilesetEditor].get());
 }
 
 PaletteEditor* WindowRegistry::MadePaletteEditor() const {
-    return static_cast<PaletteEditor*>(managed_[kPaletteEditor].get());
+    return static_cast<PaletteEditor*>(managed_[kManagedPaletteEditor].get());
 }
 
 QWidget* WindowRegistry::LoadedManagedWindowAt(int index) const {

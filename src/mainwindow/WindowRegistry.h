@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/managed_windows.h"
 #include "widgets/editor_services.h"
 
 class QWidget;
@@ -28,8 +29,6 @@ class MessagePresenter;
 // windows of the Windows menu are only hidden and shown.
 class WindowRegistry : public EditorServices {
   public:
-    static constexpr int kManagedWindowCount = 7;
-
     explicit WindowRegistry(AppState& state);
     ~WindowRegistry() override;
     WindowRegistry(const WindowRegistry&) = delete;
@@ -53,7 +52,7 @@ class WindowRegistry : public EditorServices {
     TilesetEditor* MadeTilesetEditor() const;
     PaletteEditor* MadePaletteEditor() const;
 
-    // Managed window `index` of the Windows menu (0-6), created when it does not exist yet;
+    // Managed window `index` (its row of kManagedWindows), created when it does not exist yet;
     // nullptr for any other index.
     QWidget* ManagedWindowAt(int index);
     // The same without creating it: nullptr while it is not loaded.

@@ -4,15 +4,12 @@
 
 #include <QAction>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
-#include <array>
 
 #include "core/twips.h"
 #include "document/AppState.h"
@@ -35,12 +32,6 @@ constexpr int kDebugSectionShownAboveTwips = 100;
 // The quick-BTS slot picture.
 constexpr int kQuickBtsCell = 16;
 const QColor kQuickBtsBackground(40, 40, 40);
-// A stored window edge counts as on screen when this point of its caption lies on a screen.
-const QPoint kCaptionProbe(16, 8);
-// The settings' window slot of each managed window, in the Windows menu's order.
-constexpr std::array<int, WindowRegistry::kManagedWindowCount> kManagedWindowSlots = {
-    kSlotLevelEditor,   kSlotTileTable,     kSlotMapEditor, kSlotFXEditor,
-    kSlotTilesetEditor, kSlotPaletteEditor, kSlotTaskLog};
 
 bool IsChoosable(const std::vector<QAction*>& group, int index) {
     return index >= 0 && index < static_cast<int>(group.size()) && !group[index]->isSeparator();
@@ -73,16 +64,6 @@ uint8_t StoredItem(int item, int none) {
     return static_cast<uint8_t>(item < 0 ? none : item);
 }
 
-// Moves a window to stored edges in twips. No stored place (a window never shown) and edges
-// that would put its caption on no screen (a screen that is gone, a damaged file) leave it where
-// it is, without a place: its show puts it beside the main window.
-void MoveToStoredEdges(QWidget& window, const WindowEdges& edges) {
-    if (edges == kNoStoredPlace) return;
-    const QPoint place(TwipsToPixels(edges.Left), TwipsToPixels(edges.Top));
-    if (!QGuiApplication::screenAt(place + kCaptionProbe)) return;
-    PlaceAtStoredEdges(window, edges);
-}
-
 // The place to keep for a window: where it stands once it has been shown; a window not shown
 // in this run keeps what was stored.
 WindowEdges EdgesOf(const QWidget* window, const WindowEdges& stored) {
@@ -105,9 +86,9 @@ void CollapseSection(Vorna& main, int section) {
 void ShowStoredWindows(const ProgramSettings& stored, AppState& state, WindowRegistry& windows, Vorna& main) {
     for (int i = 0; i < kSettingsOpenWindowCount && i < static_cast<int>(main.mnuWindows.size()); ++i)
         if (stored.OpenWindows[i] == 1) main.mnuWindows[i]->setChecked(true);
-    for (int index = 0; index < WindowRegistry::kManagedWindowCount; ++index)
-        if (QWidget* window = windows.ManagedWindowAt(index))
-            MoveToStoredEdges(*window, stored.WindowPositions[kManagedWindowSlots[index]]);
+    for (const ManagedWindowEntry& row : kManagedWindows)
+        if (QWidget* window = windows.ManagedWindowAt(row.Index))
+            MoveToStoredEdges(*window, stored.WindowPositions[row.Slot]);
     state.WindowSetShown = true;
 }
 
@@ -232,10 +213,8 @@ ProgramSettings CollectSettings(AppState& state, WindowRegistry& windows) {
     const auto stored = s.WindowPositions;
     s.WindowPositions = {};
     // A window not made or not shown in this run keeps its stored place.
-    for (int index = 0; index < WindowRegistry::kManagedWindowCount; ++index) {
-        const int slot = kManagedWindowSlots[index];
-        s.WindowPositions[slot] = EdgesOf(windows.LoadedManagedWindowAt(index), stored[slot]);
-    }
+    for (const ManagedWindowEntry& row : kManagedWindows)
+        s.WindowPositions[row.Slot] = EdgesOf(windows.LoadedManagedWindowAt(row.Index), stored[row.Slot]);
     s.WindowPositions[kSlotMainWindow] = EdgesOf(&main, stored[kSlotMainWindow]);
     s.WindowPositions[kSlotPLMWindow] = objectWindows[0];
     s.WindowPositions[kSlotEnemyWindow] = objectWindows[1];

@@ -26,6 +26,15 @@ std::vector<QWidget*> NamedForms(const QString& formName) {
     return forms;
 }
 
+QString ObjectNameOf(ManagedWindowIndex index) {
+    const std::string_view name = ManagedWindowRow(index).ObjectName;
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+std::string TitleOf(ManagedWindowIndex index) {
+    return std::string(ManagedWindowRow(index).Title);
+}
+
 std::string ProgramTitle(const QWidget* window) {
     return window->windowTitle().toStdString();
 }
@@ -134,9 +143,9 @@ void SetFormTopmost(bool onTop, const QString& formName) {
 WindowServices::WindowServices(WindowServicesState& state, KeyStateTracker& keys, MainWindowLink& mainWindow)
     : state_(state), keys_(keys), mainWindow_(mainWindow),
       activeWindow_([] { return QApplication::activeWindow(); }),
-      captions_{WatchedCaption{QStringLiteral("LevelEditor"), {}, true, {}},
-                WatchedCaption{QStringLiteral("TilesetEditor"), {}, true, {}},
-                WatchedCaption{QStringLiteral("PaletteEditor"), {}, true, {}}},
+      captions_{WatchedCaption{ObjectNameOf(kManagedLevelEditor), {}, true, {}},
+                WatchedCaption{ObjectNameOf(kManagedTilesetEditor), {}, true, {}},
+                WatchedCaption{ObjectNameOf(kManagedPaletteEditor), {}, true, {}}},
       titleWatch_(std::make_unique<TitleWatch>(*this)) {}
 
 WindowServices::~WindowServices() = default;
@@ -162,8 +171,8 @@ template <typename Visit> void WindowServices::ForEachCountedCaption(Visit visit
     if (!state_.CaptionRestoreOff)
         visit(captions_[kLevelCaption], state_.LevelEditorTitle + state_.RoomSizeText, state_.LevelCaption);
     if (!mainWindow_.RomIsOpen()) return;
-    visit(captions_[kTilesetCaption], std::string(" Tileset Editor"), state_.TilesetCaption);
-    visit(captions_[kPaletteCaption], std::string(" Palette Editor"), state_.PaletteCaption);
+    visit(captions_[kTilesetCaption], TitleOf(kManagedTilesetEditor), state_.TilesetCaption);
+    visit(captions_[kPaletteCaption], TitleOf(kManagedPaletteEditor), state_.PaletteCaption);
 }
 
 std::optional<int> WindowServices::CaptionTicksLeft() const {
@@ -286,12 +295,12 @@ void WindowServices::RestoreLevelEditorCaption() {
 
 void WindowServices::RestoreTilesetEditorCaption() {
     if (!mainWindow_.RomIsOpen()) return;
-    RestoreCaption(captions_[kTilesetCaption], " Tileset Editor", state_.TilesetCaption, true);
+    RestoreCaption(captions_[kTilesetCaption], TitleOf(kManagedTilesetEditor), state_.TilesetCaption, true);
 }
 
 void WindowServices::RestorePaletteEditorCaption() {
     if (!mainWindow_.RomIsOpen()) return;
-    RestoreCaption(captions_[kPaletteCaption], " Palette Editor", state_.PaletteCaption, true);
+    RestoreCaption(captions_[kPaletteCaption], TitleOf(kManagedPaletteEditor), state_.PaletteCaption, true);
 }
 
 std::string WindowServices::BuildRoomSizeText(bool openingRoom) {
@@ -304,7 +313,7 @@ std::string WindowServices::BuildRoomSizeText(bool openingRoom) {
 void WindowServices::UpdateRoomSizeCaption(bool openingRoom) {
     if (!mainWindow_.ShowRoomSizeChecked()) return;
     const std::string sizeText = BuildRoomSizeText(openingRoom);
-    QWidget* editor = FindForm(QStringLiteral("LevelEditor"));
+    QWidget* editor = FindForm(ObjectNameOf(kManagedLevelEditor));
     if (!editor) return;
     const auto caption = RoomSizeCaption(ProgramTitle(editor), state_.LevelEditorTitle, sizeText);
     if (!caption) return;

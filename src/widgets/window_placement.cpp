@@ -379,6 +379,15 @@ WindowEdges StoredEdgesOf(const QWidget& window) {
     return {PixelsToTwips(place.x()), PixelsToTwips(place.y())};
 }
 
+void MoveToStoredEdges(QWidget& window, const WindowEdges& edges) {
+    // Stored edges count as on screen when this point of the caption lies on a screen.
+    constexpr QPoint kCaptionProbe(16, 8);
+    if (edges == kNoStoredPlace) return;
+    const QPoint place(TwipsToPixels(edges.Left), TwipsToPixels(edges.Top));
+    if (!QGuiApplication::screenAt(place + kCaptionProbe)) return;
+    PlaceAtStoredEdges(window, edges);
+}
+
 void PlaceAtStoredEdges(QWidget& window, const WindowEdges& edges) {
     const Desktop desktop = DesktopOf(window);
     PlaceWindowOn(window, QPoint(TwipsToPixels(edges.Left), TwipsToPixels(edges.Top)), desktop);

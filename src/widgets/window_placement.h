@@ -134,3 +134,8 @@ bool WindowWasShown(const QWidget& window);
 // and below the main window's menu bar where it would cover it: at once for a window shown, at
 // its show for one not shown yet.
 void PlaceAtStoredEdges(QWidget& window, const WindowEdges& edges);
+
+// PlaceAtStoredEdges for a window whose place the settings kept, unless there is none (a window
+// never shown) or its caption would lie on no screen (a screen that is gone, a damaged file):
+// then the window keeps no place, and its show puts it beside the main window.
+void MoveToStoredEdges(QWidget& window, const WindowEdges& edges);

@@ -93,7 +93,7 @@ QFrame* FindFrame(Vorna& main, int section) {
 }
 
 bool AnyManagedWindowShown(WindowRegistry& windows) {
-    for (int i = 0; i < WindowRegistry::kManagedWindowCount; ++i)
+    for (int i = 0; i < kManagedWindowCount; ++i)
         if (QWidget* window = windows.LoadedManagedWindowAt(i); window && window->isVisible()) return true;
     return false;
 }

@@ -40,7 +40,7 @@ TEST_F(TickWindowServices, CtrlF8AndCtrlF9ReachNoWindow) {
     State().Keys.KeyPressed(vk::Control);
     Press(vk::F1 + 7);
     Press(vk::F9);
-    for (int i = 0; i < WindowRegistry::kManagedWindowCount; ++i)
+    for (int i = 0; i < kManagedWindowCount; ++i)
         EXPECT_FALSE(Main().mnuWindows[i]->isChecked()) << i;
 }
 

@@ -1,6 +1,15 @@
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <algorithm>
 
+#include "core/managed_windows.h"
+#include "core/window_service_rules.h"
 #include "main_window_fixture.h"
+#include "mainwindow/settings_apply.h"
+#include "support/system_input.h"
+#include "widgets/window_placement.h"
 
 namespace {
 const char* const kCaptions[] = {" Level Editor",   " Tile Table",     " Map Editor", " FX Editor",
@@ -9,8 +18,57 @@ const char* const kCaptions[] = {" Level Editor",   " Tile Table",     " Map Edi
 
 using WindowManager = MainWindowTest;
 
+namespace {
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+} // namespace
+
+// Each row of the managed windows' table, chosen from the Windows menu with the mouse: its
+// caption stands there once and opens that row's window alone, which carries the row's object
+// name and title, is known by that title, and has its place kept in the row's settings slot.
+TEST_F(WindowManager, EachTableRowIsTheWindowItsMenuItemOpens) {
+    QMenuBar& bar = *Main().menuBar();
+    QMenu& menu = *Main().mnuMainWindow;
+    for (const ManagedWindowEntry& row : kManagedWindows) {
+        SCOPED_TRACE(std::string(row.MenuCaption));
+        QAction* item = nullptr;
+        int shown = 0;
+        for (QAction* action : menu.actions())
+            if (action->text() == Text(row.MenuCaption)) {
+                item = action;
+                ++shown;
+            }
+        ASSERT_EQ(shown, 1);
+        std::vector<QWidget*> visibleBefore;
+        for (QWidget* window : Windows().LoadedWindows())
+            if (window->isVisible()) visibleBefore.push_back(window);
+
+        ASSERT_TRUE(system_input::Click(bar, bar.actionGeometry(menu.menuAction()).center()));
+        ASSERT_TRUE(menu.isVisible());
+        ASSERT_TRUE(system_input::Click(menu, menu.actionGeometry(item).center()));
+        QApplication::processEvents();
+
+        QWidget* window = Windows().LoadedManagedWindowAt(row.Index);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        for (QWidget* other : Windows().LoadedWindows()) {
+            if (other == window || !other->isVisible()) continue;
+            EXPECT_NE(std::ranges::find(visibleBefore, other), visibleBefore.end())
+                << other->objectName().toStdString() << " opened too";
+        }
+        EXPECT_EQ(window->objectName(), Text(row.ObjectName));
+        EXPECT_EQ(window->windowTitle(), Text(row.Title));
+        EXPECT_EQ(ProgramWindowFromTitle(row.Title), ProgramWindowOf(row.Index));
+        EXPECT_TRUE(Main().mnuWindows[static_cast<size_t>(row.Index)]->isChecked());
+
+        window->move(window->pos() + QPoint(3 * (row.Index + 1), 2 * (row.Index + 1)));
+        EXPECT_EQ(CollectSettings(State(), Windows()).WindowPositions[row.Slot], StoredEdgesOf(*window));
+    }
+}
+
 TEST_F(WindowManager, EachWindowsItemShowsItsWindowAndHidesItAgain) {
-    for (int i = 0; i < WindowRegistry::kManagedWindowCount; ++i) {
+    for (int i = 0; i < kManagedWindowCount; ++i) {
         SCOPED_TRACE(kCaptions[i]);
         Main().OpenWindows(i, false);
         QWidget* window = Windows().LoadedManagedWindowAt(i);
@@ -57,7 +115,7 @@ TEST_F(WindowManager, IndexesWithoutAWindowDoNothing) {
         Main().OpenWindows(index, false);
         Main().OpenWindows(index, true);
     }
-    for (int i = 0; i < WindowRegistry::kManagedWindowCount; ++i) {
+    for (int i = 0; i < kManagedWindowCount; ++i) {
         EXPECT_FALSE(Main().mnuWindows[i]->isChecked()) << i;
         // The level editor exists from the main window's load; no other window was created.
         if (i != 0) {
