@@ -82,6 +82,13 @@ PLMForm::PLMForm(AppState& state, PLMFormHost host, QWidget* owner)
     BuildInfo();
     // Every box but the info text takes only hex keys.
     InstallWindowHexKeyFilter(*this, {PLMInfoText1});
+    // The room's PLM entry: compared with the entry the room holds.
+    WatchAgainstRead(kEntryEdits, [this] {
+        const std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+        const int n = PLMIndex();
+        return n >= 0 && n < static_cast<int>(entries.size()) &&
+               !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]);
+    });
     Load();
 }
 
@@ -371,10 +378,6 @@ bool PLMForm::SaveEdits() {
     return true;
 }
 
-void PLMForm::CollectShownEdits() {
-    CollectShownEntry(state_.Room.PLMs.Entries, PLMIndex(),
-                      [this](const PLMEntry& e) { return EntryShown(e); });
-}
 
 void PLMForm::SavePLM_Click() {
     MoveFocus();
@@ -386,7 +389,6 @@ void PLMForm::SavePLM_Click() {
         entry = EntryShown(before);
         if (!(entry == before)) state_.Unsaved.RoomChanged = true;
     }
-    MarkSaved();
     done(QDialog::Accepted);
 }
 

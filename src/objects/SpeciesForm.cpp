@@ -92,6 +92,13 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
     cmdCancelEnemy->raise();
     // Every box but the info text takes only hex keys; the name is shown, never written.
     InstallWindowHexKeyFilter(*this, {EnemyInfoText1, EnemyName2});
+    // The room's population entry: compared with the entry the room holds.
+    WatchAgainstRead(kEntryEdits, [this] {
+        const std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+        const int n = EnemyIndex();
+        return n >= 0 && n < static_cast<int>(entries.size()) &&
+               !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]);
+    });
     Load();
 }
 
@@ -321,7 +328,6 @@ void SpeciesForm::StorePopulationEntry() {
     EnemyPopulationEntry& e = entries[static_cast<size_t>(n)];
     const EnemyPopulationEntry before = e;
     e = EntryShown(before);
-    MarkSaved();
     // The entry reaches the ROM with the next Save Room: choosing another room first must ask.
     if (!(e == before)) state_.Unsaved.RoomChanged = true;
 }
@@ -343,10 +349,6 @@ bool SpeciesForm::SaveEdits() {
     return !isVisible();
 }
 
-void SpeciesForm::CollectShownEdits() {
-    CollectShownEntry(state_.Room.Enemies.Entries, EnemyIndex(),
-                      [this](const EnemyPopulationEntry& e) { return EntryShown(e); });
-}
 
 QString SpeciesForm::SpeciesTag() const {
     return Tag(*EnemySpecies);

@@ -57,7 +57,7 @@ class SpeciesForm : public UnsavedEditsDialog {
 
     // "Save": the set written and the entry stored; true when they were.
     bool SaveEdits() override;
-    void CollectShownEdits() override;
+    static constexpr unsigned kEntryEdits = 1;
 
     // Tests drive the modal window from here: run once the window is shown.
     static std::function<void(SpeciesForm&)>& ShownHook();
