@@ -591,7 +591,7 @@ void PaletteEditor::CopyPastePalette_Click(int index) {
             SetSwatchColour(first + i, LineClipboard[static_cast<size_t>(i)]);
     }
     if (index == 1) {
-            ColorLabel1_Click(SelectedColour());
+        ColorLabel1_Click(SelectedColour());
     }
     RefreshTavraPreview();
 }

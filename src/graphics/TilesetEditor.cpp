@@ -421,16 +421,12 @@ void TilesetEditor::BuildBlockEditorFrame() {
         auto* hflip = NewCheckBox(frame, "TileTableHFlip", q, {});
         hflip->setToolTip("Horizontal Flip");
         hflip->setGeometry(x + 17, row == 0 ? y - 16 : y + 52, 16, 14);
-        connect(hflip, &QCheckBox::clicked, this, [this, q] {
-            UpdateLarge8x8(q);
-        });
+        connect(hflip, &QCheckBox::clicked, this, [this, q] { UpdateLarge8x8(q); });
         TileTableHFlip.push_back(hflip);
         auto* vflip = NewCheckBox(frame, "TileTableVFlip", q, {});
         vflip->setToolTip("Vertical Flip");
         vflip->setGeometry(column == 0 ? x - 16 : x + 52, y + 17, 14, 16);
-        connect(vflip, &QCheckBox::clicked, this, [this, q] {
-            UpdateLarge8x8(q);
-        });
+        connect(vflip, &QCheckBox::clicked, this, [this, q] { UpdateLarge8x8(q); });
         TileTableVFlip.push_back(vflip);
         auto* paletteButton = NewButton(frame, "TileTablePaletteCommand1", q, "0");
         paletteButton->setStyleSheet("background: #FFFFC0;");

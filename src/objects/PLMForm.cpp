@@ -378,7 +378,6 @@ bool PLMForm::SaveEdits() {
     return true;
 }
 
-
 void PLMForm::SavePLM_Click() {
     MoveFocus();
     const int n = PLMIndex();

@@ -349,7 +349,6 @@ bool SpeciesForm::SaveEdits() {
     return !isVisible();
 }
 
-
 QString SpeciesForm::SpeciesTag() const {
     return Tag(*EnemySpecies);
 }

@@ -158,6 +158,8 @@ void DemoEditor::DemoPage_Click(int index) {
 
 void DemoEditor::SaveDemo_Click(int index) {
     if (index == 1) {
+        // The user's own Cancel gives the edits up unasked.
+        TakeAsRead();
         close();
         return;
     }

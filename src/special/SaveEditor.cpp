@@ -125,6 +125,8 @@ void SaveEditor::SaveIndex_Click() {
 
 void SaveEditor::SaveCancel_Click(int index) {
     if (index == 1) {
+        // The user's own Cancel gives the edits up unasked.
+        TakeAsRead();
         close();
         return;
     }

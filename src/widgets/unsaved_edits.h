@@ -53,12 +53,14 @@ class UnsavedEdits {
     // now counts as read.
     template <typename Held> void WatchEdits(unsigned part, const Held& held) {
         auto read = std::make_shared<Held>(held);
-        watches_.push_back({part, [&held, read] { return !(held == *read); }, [&held, read] { *read = held; }});
+        watches_.push_back(
+            {part, [&held, read] { return !(held == *read); }, [&held, read] { *read = held; }});
     }
     // Watches what `held` returns (the window's boxes made into the record they show).
     template <typename Held> void WatchShown(unsigned part, std::function<Held()> held) {
         auto read = std::make_shared<Held>(held());
-        watches_.push_back({part, [held, read] { return !(held() == *read); }, [held, read] { *read = held(); }});
+        watches_.push_back(
+            {part, [held, read] { return !(held() == *read); }, [held, read] { *read = held(); }});
     }
 
     // Watches a part whose window keeps what it read itself: `differs` compares the two.
