@@ -43,16 +43,18 @@ int Ask(UnsavedEdits& edits, EditorServices& services) {
     return answer;
 }
 
-// The asking of MayShowChosenItem for a list whose current row is `row`; `putBack` shows the
-// row still shown again.
-template <typename List, typename PutBack>
-bool MayShowRow(UnsavedEdits& edits, List& list, int row, PutBack putBack) {
+// The asking of MayShowChosenItem for a list whose current row is `row`; `setRow` sets the
+// list's row, its signals held.
+template <typename List, typename SetRow>
+bool MayShowRow(UnsavedEdits& edits, List& list, int row, SetRow setRow) {
     const QVariant shown = list.property(kShownRow);
     EditorServices* services = edits.EditsServices();
-    if (shown.isValid() && services && !AskAboutUnsavedEdits(edits, *services)) {
+    if (shown.isValid() && services && edits.HasUnsavedEdits()) {
         const QSignalBlocker quiet(&list);
-        putBack(shown.toInt());
-        return false;
+        // The question, and the save of a Yes, see the item still shown.
+        setRow(shown.toInt());
+        if (!AskAboutUnsavedEdits(edits, *services)) return false;
+        setRow(row);
     }
     list.setProperty(kShownRow, row);
     return true;
