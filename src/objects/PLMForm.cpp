@@ -89,6 +89,10 @@ PLMForm::PLMForm(AppState& state, PLMFormHost host, QWidget* owner)
         return n >= 0 && n < static_cast<int>(entries.size()) &&
                !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]);
     });
+    // The instructions' argument of the PLM's class (door hits, upgrade flag, expansion value).
+    WatchShown<QStringList>(kInstructionEdits, [this] {
+        return QStringList{PLMDoorHits->text(), PLMUpgFlag->text(), PLMExpValue->text()};
+    });
     Load();
 }
 
@@ -352,6 +356,8 @@ void PLMForm::PLMType_Change() {
     if (text.size() < 4) return;
     LoadPlmInfo();
     AnalysePlmType(text);
+    // The instructions' argument shown is the one the ROM holds for this id.
+    TakeAsRead(kInstructionEdits);
     const bool isDefault = HexWordValue(text.toStdString()) == state_.Preferences.Stored.DefaultPLMId;
     {
         const QSignalBlocker blocker(DefaultCheck);
@@ -374,6 +380,12 @@ PLMEntry PLMForm::EntryShown(const PLMEntry& stored) const {
 }
 
 bool PLMForm::SaveEdits() {
+    // Each part with its own save: the instructions first, since the entry's save closes the window.
+    if (EditedParts() & kInstructionEdits) {
+        const std::string classText = Tag(*PLMList).toStdString();
+        SavePLMData_Click(classText == kPLMClassUpgrade ? 1 : classText == kPLMClassExpansion ? 2 : 0);
+        if (EditedParts() & kInstructionEdits) return false;
+    }
     SavePLM_Click();
     return true;
 }
@@ -524,6 +536,7 @@ void PLMForm::SavePLMData_Click(int index) {
         RefuseSave(result.Message);
         return;
     }
+    TakeAsRead(kInstructionEdits);
     if (result.Written)
         ShowSaved(*this,
                   "PLM $" + PLMType->text().toStdString() + " instructions saved: " +

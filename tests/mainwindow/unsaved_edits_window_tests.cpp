@@ -27,6 +27,9 @@
 #include "menu_clicks.h"
 #include "objects/DoorForm1.h"
 #include "objects/FX1Editor1.h"
+#include "objects/PLMForm.h"
+#include "objects/marker_clicks.h"
+#include "room/plm_list.h"
 #include "special/BGEditor.h"
 #include "special/DemoEditor.h"
 #include "special/MessageEditor1.h"
@@ -39,10 +42,12 @@
 #include "support/sample_rom_demos.h"
 #include "support/sample_rom_fx.h"
 #include "support/sample_rom_messages.h"
+#include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_stations.h"
 #include "support/typing.h"
 #include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
+#include "widgets/control_habits.h"
 
 namespace {
 
@@ -574,5 +579,54 @@ INSTANTIATE_TEST_SUITE_P(
                     UndoCase{"PaintUndo", {RoomStep::Paint, RoomStep::Undo}, false},
                     UndoCase{"PaintUndoRedo", {RoomStep::Paint, RoomStep::Undo, RoomStep::Redo}, true}),
     [](const testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
+
+// --- A part of the PLM editor with its own save: the door PLM's hit count
+
+class PLMPartsTest : public UnsavedEditsTableTest {};
+
+// The hit count typed, then Escape: Cancel keeps the editor and the count, No closes it and
+// writes nothing, Yes writes the instructions with "Save PLM Instructions".
+TEST_F(PLMPartsTest, TheInstructionsCountAsAnEdit) {
+    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+    LevelEditor& editor = Windows().LevelEditorWindow();
+    editor.show();
+    PLMEntry& entry = State().Room.PLMs.Entries.at(0);
+    entry.Id = kSamplePlmDoor;
+    entry.RomId = PLMIdToRom(kSamplePlmDoor, State().Rom.IsPal);
+    const std::vector<uint8_t> before = File();
+    const auto escape = [this](PLMForm& form, AlertButton answer) {
+        alerts_->Asked.clear();
+        alerts_->Buttons[kSaveWindowChangesQuestion] = answer;
+        KeyThroughWindow(*form.PLMDoorHits, Qt::Key_Escape);
+        return Questions();
+    };
+    int opened = 0;
+    PLMForm::ShownHook() = [&](PLMForm& form) {
+        ++opened;
+        TypeInto(form.PLMDoorHits, "07");
+        if (opened == 1) {
+            EXPECT_EQ(escape(form, AlertButton::Cancel), 1);
+            EXPECT_TRUE(form.isVisible()) << "Cancel keeps the editor";
+            EXPECT_EQ(form.PLMDoorHits->text(), "07");
+            EXPECT_EQ(escape(form, AlertButton::No), 1);
+            EXPECT_FALSE(form.isVisible()) << "No closes the editor";
+            EXPECT_EQ(File(), before) << "No wrote";
+        } else {
+            EXPECT_EQ(escape(form, AlertButton::Yes), 1);
+            if (form.isVisible()) form.reject();
+        }
+    };
+    RightClickMarker(editor.PLMBox[0]);
+    RightClickMarker(editor.PLMBox[0]);
+    PLMForm::ShownHook() = nullptr;
+    EXPECT_EQ(opened, 2);
+    const std::vector<uint8_t> after = File();
+    ASSERT_EQ(after.size(), before.size());
+    const auto [differs, _] = std::mismatch(after.begin(), after.end(), before.begin());
+    ASSERT_NE(differs, after.end()) << "Yes wrote nothing";
+    EXPECT_EQ(*differs, 0x07) << "the hit count written";
+    EXPECT_TRUE(std::equal(differs + 1, after.end(), before.begin() + (differs - after.begin()) + 1))
+        << "Yes wrote more than the hit count";
+}
 
 } // namespace
