@@ -99,6 +99,14 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
         return n >= 0 && n < static_cast<int>(entries.size()) &&
                !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]);
     });
+    const auto texts = [](const auto& boxes) {
+        QStringList shown;
+        for (const QLineEdit* box : boxes)
+            shown << box->text();
+        return shown;
+    };
+    WatchShown<QStringList>(kRecordEdits, [this, texts] { return texts(FieldBoxes); });
+    WatchShown<QStringList>(kDropEdits, [this, texts] { return texts(EnemyDrop1); });
     Load();
 }
 
@@ -345,6 +353,11 @@ EnemyPopulationEntry SpeciesForm::EntryShown(const EnemyPopulationEntry& stored)
 }
 
 bool SpeciesForm::SaveEdits() {
+    // The record and drops with "Save DNA" first, since the entry's save closes the window.
+    if (EditedParts() & (kRecordEdits | kDropEdits)) {
+        cmdSaveDNA_Click();
+        if (EditedParts() & (kRecordEdits | kDropEdits)) return false;
+    }
     cmdSaveEnemy_Click();
     return !isVisible();
 }
@@ -386,6 +399,7 @@ void SpeciesForm::EnemySpecies_Change() {
     PaletteCommand1_Click(3);
     EnemyInfoCommand1_Click(1);
     SpeciesLoading = false;
+    TakeAsRead(kRecordEdits | kDropEdits);
     const bool isDefault = HexWordValue(text.toStdString()) == state_.Preferences.Stored.DefaultSpeciesId;
     {
         const QSignalBlocker blocker(DefaultCheck);
