@@ -336,11 +336,12 @@ void PaletteEditor::FixSuitLineSize() {
 
 // Colours 0..last read from the ROM onto swatches 0..last.
 void PaletteEditor::ShowColoursRead(const PaletteLayout& layout, int last) {
-    const std::optional<RomReader> rom = OpenRom();
-    if (!rom) return;
-    const PaletteColoursRead read = ReadPaletteColours(*rom, layout, 0, last);
-    for (int i = 0; i <= last; ++i)
-        SetSwatchColour(i, read.Colours[static_cast<size_t>(i)]);
+    if (const std::optional<RomReader> rom = OpenRom()) {
+        const PaletteColoursRead read = ReadPaletteColours(*rom, layout, 0, last);
+        for (int i = 0; i <= last; ++i)
+            SetSwatchColour(i, read.Colours[static_cast<size_t>(i)]);
+    }
+    // Without a ROM nothing is shown: nothing is edited either.
     TakeAsRead();
 }
 
@@ -403,6 +404,8 @@ void PaletteEditor::LoadSuitPalette() {
 
 void PaletteEditor::MakeCustomPaletteList() {
     if (PaletteBusy) return;
+    // A ROM opens: its question was answered, or switched off; the edits go with the old ROM.
+    TakeAsRead();
     PaletteBusy = true;
     QComboBox& list = *PaletteCombo[2];
     {

@@ -576,7 +576,8 @@ void TilesetEditor::FillTilesetLists() {
 
 void TilesetEditor::ShowMainWindowChoice() {
     const std::optional<MainTilesetChoice> choice = host_->TilesetChoice();
-    if (!choice) return;
+    // Without a tileset the window shows nothing of the file: nothing is edited.
+    if (!choice) return TakeAsRead();
     {
         const QSignalBlocker quietSets(GraphicSetCombo1);
         const QSignalBlocker quietCre(GraphicCRESetCombo1);
@@ -587,10 +588,10 @@ void TilesetEditor::ShowMainWindowChoice() {
     Area6Mode = ::Area6Mode(choice->Region, state_.Rom.RomVariantByte);
     TileTableScroll1->setMaximum((Area6Mode ? kArea6BlockCount : kBlockCount) - 1);
     if (!PalettePreviewFrozen) UpdatePalettePreview(true);
-    // The tileset was loaded anew: its tables and palette are the ROM's.
-    TakeAsRead();
     ShowBlockPreview();
     RefreshAfterChoice();
+    // The tileset was loaded anew: its tables and palette, and the block's fields, are the ROM's.
+    TakeAsRead();
 }
 
 void TilesetEditor::RefreshAfterChoice() {
