@@ -23,12 +23,27 @@
 #include "room/save_room.h"
 #include "room/tile_clipboard.h"
 
+// What Save Room writes of the open room that its tile undo ring steps through: the level arrays,
+// with the object lists.
+struct RoomContent {
+    LevelData Level;
+    std::vector<EnemyPopulationEntry> Enemies;
+    std::vector<PLMEntry> PLMs;
+    bool operator==(const RoomContent&) const = default;
+};
+
+inline RoomContent RoomContentOf(const OpenRoom& open) {
+    return {open.Room.Level, open.Enemies.Entries, open.PLMs.Entries};
+}
+
 // Unsaved work that closing the program, opening a ROM and choosing a room ask about.
 struct UnsavedWork {
     bool RoomChanged = false;            // tile or object edits of the open room
     bool LevelDataResizePending = false; // the room was resized and its level data not saved yet
     bool MapTilesDirty = false;          // area map tiles or reveal flags not saved
     bool RoomPositionDirty = false;      // the room's map position not saved
+    // The open room as last loaded or saved: an undo or redo leaves it changed when it differs.
+    RoomContent RoomAsRead = {};
 };
 
 // The program's state that outlives any one window: what opening a ROM records, the program

@@ -81,6 +81,7 @@ PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
     BuildGrid();
     BuildOptions();
     BuildColourFrame();
+    WatchShown<std::vector<uint32_t>>(1, [this] { return ShownColours(); });
     InstallWindowHexKeyFilter(*this, {});
     AnimateTimer.AddListener([this] { AnimateTimer_Timer(); });
     Load();
@@ -89,6 +90,19 @@ PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
 }
 
 PaletteEditor::~PaletteEditor() = default;
+
+std::vector<uint32_t> PaletteEditor::ShownColours() const {
+    std::vector<uint32_t> colours(static_cast<size_t>(std::clamp(LastColorIndex, 0, kSwatchCount - 1) + 1));
+    for (size_t k = 0; k < colours.size(); ++k)
+        colours[k] = SwatchColour(static_cast<int>(k));
+    return colours;
+}
+
+void PaletteEditor::ReloadFromFile() {
+    ShowColoursRead(Layout(), LastColorIndex);
+    ColorLabel1_Click(SelectedColour());
+    RefreshTavraPreview();
+}
 
 bool PaletteEditor::SaveEdits() {
     SavePalette_Click();
@@ -323,12 +337,13 @@ void PaletteEditor::FixSuitLineSize() {
 
 // Colours 0..last read from the ROM onto swatches 0..last.
 void PaletteEditor::ShowColoursRead(const PaletteLayout& layout, int last) {
-    const std::optional<RomReader> rom = OpenRom();
-    if (!rom) return;
-    const PaletteColoursRead read = ReadPaletteColours(*rom, layout, 0, last);
-    for (int i = 0; i <= last; ++i)
-        SetSwatchColour(i, read.Colours[static_cast<size_t>(i)]);
-    MarkSaved();
+    if (const std::optional<RomReader> rom = OpenRom()) {
+        const PaletteColoursRead read = ReadPaletteColours(*rom, layout, 0, last);
+        for (int i = 0; i <= last; ++i)
+            SetSwatchColour(i, read.Colours[static_cast<size_t>(i)]);
+    }
+    // Without a ROM nothing is shown: nothing is edited either.
+    TakeAsRead();
 }
 
 void PaletteEditor::ShowOnlyColours(int last) {
@@ -348,6 +363,7 @@ void PaletteEditor::HideGrid() {
 // --- Loading ------------------------------------------------------------------------------------
 
 void PaletteEditor::PaletteCombo_Click(int index) {
+    if (!MayShowChosenItem(*this, *PaletteCombo[static_cast<size_t>(index)])) return;
     SetTag(*PaletteCombo[0], QString::number(index));
     if (index == 0) SelectSuitPalettes();
     if (index == 1) LoadSuitPalette();
@@ -389,6 +405,8 @@ void PaletteEditor::LoadSuitPalette() {
 
 void PaletteEditor::MakeCustomPaletteList() {
     if (PaletteBusy) return;
+    // A ROM opens: its question was answered, or switched off; the edits go with the old ROM.
+    TakeAsRead();
     PaletteBusy = true;
     QComboBox& list = *PaletteCombo[2];
     {
@@ -477,6 +495,7 @@ void PaletteEditor::LayoutPaletteGrid(bool reread) {
             const PaletteColoursRead read = ReadPaletteColours(*rom, Layout(), 1, kSwatchCount - 1);
             for (int k = 1; k < kSwatchCount; ++k)
                 SetSwatchColour(k, read.Colours[static_cast<size_t>(k - 1)]);
+            TakeAsRead();
         }
     }
     for (int j = 0; j < kLineCount; ++j)
@@ -531,7 +550,6 @@ void PaletteEditor::ColorLabel1_Click(int index) {
 void PaletteEditor::ColorScroll_Change(int index) {
     if (Tag(*ColorScroll[0]) == "1") return;
     SetSwatchColour(SelectedColour(), BarColour());
-    MarkEdited();
     RefreshTavraPreview();
     ColorLabel2[static_cast<size_t>(index)]->setText(
         QString::fromStdString(HexPad(ColorScroll[static_cast<size_t>(index)]->value(), 2)));
@@ -544,7 +562,6 @@ void PaletteEditor::ColorLabel2_MouseMove(int /*index*/) {
 void PaletteEditor::ColorLabel1_DragDrop(int index, uint8_t code) {
     if (code != kDragSourceColourBar) return;
     SetSwatchColour(index, BarColour());
-    MarkEdited();
     state_.LevelView.DragSource = kDragSourceNone;
     RefreshTavraPreview();
 }
@@ -578,7 +595,6 @@ void PaletteEditor::CopyPastePalette_Click(int index) {
             SetSwatchColour(first + i, LineClipboard[static_cast<size_t>(i)]);
     }
     if (index == 1) {
-        MarkEdited();
         ColorLabel1_Click(SelectedColour());
     }
     RefreshTavraPreview();
@@ -632,7 +648,7 @@ void PaletteEditor::SavePalette_Click() {
         ShowRefusedSave(*this, StatusCaption("Palette not saved: " + result.Message), state_.Log, services_);
         return;
     case PaletteSaveOutcome::Written: {
-        MarkSaved();
+        TakeAsRead();
         const PaletteLayout layout = Layout();
         const int line = std::max(layout.LineSize, 1);
         const int last = layout.LastColorIndex;
@@ -689,7 +705,6 @@ void PaletteEditor::PaletteTools_Click(int index) {
     if (index < 0 || index > 2 || !RunPaletteTool(tools[index], swatches, LineSize(), offsets)) return;
     for (int k = 0; k < kSwatchCount; ++k)
         SetSwatchColour(k, swatches.Colours[static_cast<size_t>(k)]);
-    MarkEdited();
     RefreshTavraPreview();
 }
 
@@ -712,7 +727,6 @@ void PaletteEditor::ImportPalette() {
                                                  static_cast<uint32_t>(c.Green) << 8 |
                                                  static_cast<uint32_t>(c.Blue) << 16);
     }
-    if (!import.Colours.empty()) MarkEdited();
     if (import.Extra > 0)
         SetStatus("Palette imported; " + std::to_string(import.Extra) +
                   " colours past the 256th were ignored");

@@ -137,6 +137,9 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     void ShowChannelLabels();
     void FixSuitLineSize();
     void ShowColoursRead(const PaletteLayout& layout, int last);
+    // The colours of the swatches shown, 0 to the last.
+    std::vector<uint32_t> ShownColours() const;
+    void ReloadFromFile() override;
     void ShowOnlyColours(int last);
     void HideGrid();
     void SetStatus(const std::string& text);

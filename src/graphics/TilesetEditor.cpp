@@ -123,6 +123,8 @@ TilesetEditor::TilesetEditor(AppState& state, EditorServices& services,
     BuildBlockEditorFrame();
     BuildSpecialFrame();
     BuildPointerPanel();
+    WatchShown<HeldTables>(kTableEdits, [this] { return TablesHeld(); });
+    WatchEdits(kPaletteEdits, state_.LevelView.Tileset.TruePalette);
     Load();
 }
 
@@ -175,7 +177,6 @@ void TilesetEditor::mnuSaveLoadPalette_Click(int index) {
         std::vector<uint32_t>& palette = state_.LevelView.Tileset.TruePalette;
         if (palette.size() < colours.size()) palette.resize(colours.size());
         std::copy(colours.begin(), colours.end(), palette.begin());
-        MarkEdited(kPaletteEdits);
     };
     host.SetCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
     host.ShowRefusal = [this](const std::string& caption) { ShowRefusalCaption(*this, caption, state_.Log); };
@@ -420,18 +421,12 @@ void TilesetEditor::BuildBlockEditorFrame() {
         auto* hflip = NewCheckBox(frame, "TileTableHFlip", q, {});
         hflip->setToolTip("Horizontal Flip");
         hflip->setGeometry(x + 17, row == 0 ? y - 16 : y + 52, 16, 14);
-        connect(hflip, &QCheckBox::clicked, this, [this, q] {
-            MarkEdited(kTableEdits);
-            UpdateLarge8x8(q);
-        });
+        connect(hflip, &QCheckBox::clicked, this, [this, q] { UpdateLarge8x8(q); });
         TileTableHFlip.push_back(hflip);
         auto* vflip = NewCheckBox(frame, "TileTableVFlip", q, {});
         vflip->setToolTip("Vertical Flip");
         vflip->setGeometry(column == 0 ? x - 16 : x + 52, y + 17, 14, 16);
-        connect(vflip, &QCheckBox::clicked, this, [this, q] {
-            MarkEdited(kTableEdits);
-            UpdateLarge8x8(q);
-        });
+        connect(vflip, &QCheckBox::clicked, this, [this, q] { UpdateLarge8x8(q); });
         TileTableVFlip.push_back(vflip);
         auto* paletteButton = NewButton(frame, "TileTablePaletteCommand1", q, "0");
         paletteButton->setStyleSheet("background: #FFFFC0;");
@@ -581,7 +576,8 @@ void TilesetEditor::FillTilesetLists() {
 
 void TilesetEditor::ShowMainWindowChoice() {
     const std::optional<MainTilesetChoice> choice = host_->TilesetChoice();
-    if (!choice) return;
+    // Without a tileset the window shows nothing of the file: nothing is edited.
+    if (!choice) return TakeAsRead();
     {
         const QSignalBlocker quietSets(GraphicSetCombo1);
         const QSignalBlocker quietCre(GraphicCRESetCombo1);
@@ -592,10 +588,10 @@ void TilesetEditor::ShowMainWindowChoice() {
     Area6Mode = ::Area6Mode(choice->Region, state_.Rom.RomVariantByte);
     TileTableScroll1->setMaximum((Area6Mode ? kArea6BlockCount : kBlockCount) - 1);
     if (!PalettePreviewFrozen) UpdatePalettePreview(true);
-    // The tileset was loaded anew: its tables and palette are the ROM's.
-    MarkSaved();
     ShowBlockPreview();
     RefreshAfterChoice();
+    // The tileset was loaded anew: its tables and palette, and the block's fields, are the ROM's.
+    TakeAsRead();
 }
 
 void TilesetEditor::RefreshAfterChoice() {
@@ -909,12 +905,10 @@ void TilesetEditor::TileTableCopy_Click(int index) {
         TileTableVFlip[q]->setChecked((copiedFields_[4 * q + 3] & 2) != 0);
         UpdateLarge8x8(static_cast<int>(q));
     }
-    MarkEdited(kTableEdits);
     TileTableSaveArray();
 }
 
 void TilesetEditor::TileTablePaletteCommand1_Click(int quarter, bool up) {
-    MarkEdited(kTableEdits);
     SetRow(quarter, StepPaletteRow(RowOf(quarter), up));
 }
 
@@ -923,7 +917,6 @@ void TilesetEditor::TileTablePicture3_Click(int quarter, int x, int y) {
     for (size_t q = 0; q < 4; ++q)
         fields[q].Priority = TileTablePriority[q]->isChecked();
     ClickPriority(fields, quarter, x, y);
-    MarkEdited(kTableEdits);
     for (size_t q = 0; q < 4; ++q) {
         TileTablePriority[q]->setChecked(fields[q].Priority);
         Restack(*TileTablePicture3[q], fields[q].Priority);
@@ -939,7 +932,6 @@ void TilesetEditor::TileTablePicture3_DragDrop(int quarter, int code, int index,
     } else if (code >= 0 && code <= 7) {
         DropPaletteRow(fields, quarter, code, x, y);
     }
-    MarkEdited(kTableEdits);
     for (size_t q = 0; q < 4; ++q) {
         TileTable8x8[q]->setText(QString::fromStdString(HexPad(fields[q].Tile, 3)));
         SetRow(static_cast<int>(q), fields[q].Row);
@@ -959,7 +951,6 @@ void TilesetEditor::TileTablePalette2_DragDrop(int index, int code, int hoverInd
         const size_t colour = static_cast<size_t>(16 * index) + k;
         if (colour < palette.size()) palette[colour] = holding[k];
     }
-    MarkEdited(kPaletteEdits);
     UpdatePalettePreview(true);
 }
 
@@ -976,6 +967,19 @@ BlockFields TilesetEditor::FieldsShown() const {
     return fields;
 }
 
+TilesetEditor::HeldTables TilesetEditor::TablesHeld() const {
+    // The block shown counts with what its fields show, stored or not.
+    const TilesetData& tileset = state_.LevelView.Tileset;
+    HeldTables held{tileset.CRETileTable, tileset.SCETileTable};
+    if (TileTable8x8[0]->isEnabled())
+        (void)WriteBlockEntry(held.first, held.second, TileTableScroll1->value(), Area6Mode, FieldsShown());
+    return held;
+}
+
+void TilesetEditor::ReloadFromFile() {
+    ReloadTileset();
+}
+
 void TilesetEditor::ReloadTileset() {
     PalettePreviewFrozen = true;
     host_->ReloadTileset();
@@ -983,8 +987,8 @@ void TilesetEditor::ReloadTileset() {
 }
 
 bool TilesetEditor::SaveEdits() {
-    if (PendingParts() & kTableEdits) TileTableSave1_Click();
-    if (PendingParts() & kPaletteEdits) PaletteSave1_Click();
+    if (EditedParts() & kTableEdits) TileTableSave1_Click();
+    if (EditedParts() & kPaletteEdits) PaletteSave1_Click();
     return !HasUnsavedEdits();
 }
 
@@ -1045,21 +1049,23 @@ void TilesetEditor::ReloadKeepingTableEdits(const std::string& caption, bool fre
     const int32_t creOffset = state_.Choice.CRETableOffset;
     const int32_t sceOffset = tileset.SCETableOffset;
     // The reload marks everything as read; palette edits not yet saved are still to be asked about.
-    const unsigned palettePending = PendingParts() & kPaletteEdits;
+    const bool paletteEdited = (EditedParts() & kPaletteEdits) != 0;
+    const std::vector<uint32_t> palette = tileset.TruePalette;
     if (freezePalettePreview)
         ReloadTileset();
     else
         host_->ReloadTileset();
+    if (paletteEdited && tileset.TruePalette.size() == palette.size() && tileset.TruePalette != palette) {
+        tileset.TruePalette = palette;
+        UpdatePalettePreview(true);
+    }
     const bool sameTables = state_.Choice.CRETableOffset == creOffset && tileset.SCETableOffset == sceOffset;
     const bool keptCre = sameTables && tileset.CRETileTable != cre;
     const bool keptSce = sameTables && tileset.SCETileTable != sce;
-    MarkEdited(palettePending);
     if (!keptCre && !keptSce) {
-        MarkSaved(kTableEdits);
         if (!caption.empty()) setWindowTitle(QString::fromStdString(caption));
         return;
     }
-    MarkEdited(kTableEdits);
     if (keptCre) tileset.CRETileTable = cre;
     if (keptSce) tileset.SCETileTable = sce;
     const size_t creSize = tileset.CRETileTable.size();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/rom_access.h"
@@ -250,6 +251,10 @@ class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     void ReportSheetProblem(const std::string& problem);
     void SendEditorKey(int keyCode);
     BlockFields FieldsShown() const;
+    // The CRE and SCE tables as the window holds them.
+    using HeldTables = std::pair<std::vector<uint8_t>, std::vector<uint8_t>>;
+    HeldTables TablesHeld() const;
+    void ReloadFromFile() override;
     QRect PageRect() const;
     void ShowPage(int tab);
     int RowOf(int quarter) const;

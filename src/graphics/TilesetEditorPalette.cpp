@@ -124,7 +124,6 @@ void TilesetEditor::Palette1_MouseDown(int /*button*/, int /*shift*/, int x, int
 
 void TilesetEditor::RGBScroll1_Change() {
     if (paletteLoading_) return;
-    MarkEdited(kPaletteEdits);
     StoreBarsColour();
 }
 
@@ -136,7 +135,6 @@ void TilesetEditor::PaletteHex_Change() {
     const auto s = static_cast<size_t>(SelectedColour);
     if (s >= palette.size()) return;
     palette[s] = *colour;
-    MarkEdited(kPaletteEdits);
     UpdatePalettePreview(true); // writes the stored value back into the box
 }
 
@@ -145,7 +143,6 @@ void TilesetEditor::Palette1_DragDrop(int code, int hoverIndex, int x, int y) {
     const uint32_t bars =
         ColourOfBars({RGBScroll1[0]->value(), RGBScroll1[1]->value(), RGBScroll1[2]->value()});
     DropOnGrid(state_.LevelView.Tileset.TruePalette, HoldingRows, code, hoverIndex, d, SelectedColour, bars);
-    MarkEdited(kPaletteEdits);
     if (code == kDragColourLabel)
         SetTag(*Palette1, QString::number(SelectedColour)); // the index label keeps its text
     else
@@ -228,7 +225,7 @@ void TilesetEditor::PaletteSave1_Click() {
         if (result.Status == TilesetBlockStatus::Failed)
             return ShowSaveRefusal(kCaptionHead + Spaces(4) + result.Message);
         if (ShowTilesetWrite(*save.Written, "Palette")) {
-            MarkSaved(kPaletteEdits);
+            TakeAsRead(kPaletteEdits);
             SetCaption(kCaptionHead + Spaces(4) + "Palette Saved to PC $" +
                        HexPad(*variantPaletteOffset_, 6));
             ShowSavedResult(
@@ -247,9 +244,9 @@ void TilesetEditor::PaletteSave1_Click() {
                                result.Message);
     // Nothing written (refused, or the palette is the ROM's already): nothing to reload.
     if (result.Status == TilesetBlockStatus::Refused) return;
-    if (!save.Written) return MarkSaved(kPaletteEdits);
+    if (!save.Written) return TakeAsRead(kPaletteEdits);
     if (!ShowTilesetWrite(*save.Written, "Palette")) return;
-    MarkSaved(kPaletteEdits);
+    TakeAsRead(kPaletteEdits);
     ShowSavedResult(*this, windowTitle().toStdString(),
                     "Tileset palette saved: " +
                         PcRangeText(tileset.PaletteOffset, tileset.PaletteOffset + result.CompressedSize) +

@@ -69,6 +69,9 @@ bool Vorna::RunRomCommand(const std::function<void()>& command) {
 void Vorna::RememberOpenRoomBytes() {
     openRoomAsRead_ = std::make_unique<RoomBytesAsRead>();
     if (!state_.Room.HasRoom) return;
+    // The room shown is the file's only while it holds no edits (a header save leaves them).
+    if (!state_.Unsaved.RoomChanged && !state_.Unsaved.LevelDataResizePending)
+        state_.Unsaved.RoomAsRead = RoomContentOf(state_.Room);
     if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
         *openRoomAsRead_ = ReadOpenRoomBytes(*rom, state_.Rom, state_.Room);
 }

@@ -215,8 +215,9 @@ void Vorna::mnuUndoRedo_Click(int index) {
     // The Mode 7 view edits the Mode 7 map, which has a ring of its own.
     if (tileset.IsMode7Room && state_.Options.EnableMode7 && tileset.Mode7Map.size() >= kMode7MapBytes)
         UndoRedoMode7(state_.LevelView.Mode7Undo, tileset.Mode7Map, open.UndoMenu, redo, redraw);
-    else
-        UndoRedoTiles(open.TileUndo, open.Room.Level, open.UndoMenu, redo, redraw);
+    else if (UndoRedoTiles(open.TileUndo, open.Room.Level, open.UndoMenu, redo, redraw))
+        // A step back to the room as saved leaves nothing to save; one away from it, something.
+        state_.Unsaved.RoomChanged = !(RoomContentOf(open) == state_.Unsaved.RoomAsRead);
     ShowUndoMenuState();
 }
 

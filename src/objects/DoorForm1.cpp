@@ -104,6 +104,10 @@ DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose, false);
     BuildControls();
+    WatchAgainstRead(1, [this] {
+        const std::vector<DoorEntry>& doors = context_.Doors->RoomDoors;
+        return shownRow_ < doors.size() && !(DoorShown(doors[shownRow_]) == doors[shownRow_]);
+    });
     Form_Load();
 }
 
@@ -187,6 +191,7 @@ void DoorForm1::Form_Load() {
     int chosen = 0;
     if (context_.CursorBlockType == 9 && context_.CursorBts < DoorList1->count()) chosen = context_.CursorBts;
     DoorList1->setCurrentRow(chosen);
+    MayShowChosenItem(*this, *DoorList1); // nothing is edited yet: the row counts as shown
     RefreshCurrentDoor(chosen);
     DoorProp1_Change(kDirectionBox, QString());
     filling_ = false;
@@ -199,6 +204,7 @@ void DoorForm1::SetField(int index, const QString& text) {
 void DoorForm1::RefreshCurrentDoor(int n) {
     const bool wasFilling = filling_;
     filling_ = true;
+    shownRow_ = static_cast<size_t>(std::max(n, 0));
     const std::vector<DoorEntry>& doors = context_.Doors->RoomDoors;
     const DoorEntry door =
         n >= 0 && static_cast<size_t>(n) < doors.size() ? doors[static_cast<size_t>(n)] : DoorEntry{};
@@ -221,6 +227,7 @@ void DoorForm1::RefreshCloneDoor(int n) {
 }
 
 void DoorForm1::DoorList1_Click() {
+    if (!MayShowChosenItem(*this, *DoorList1)) return;
     RefreshCurrentDoor(DoorList1->currentRow());
 }
 
@@ -313,13 +320,7 @@ void DoorForm1::ClearClones_Click() {
 
 bool DoorForm1::SaveEdits() {
     cmdSaveDoors_Click();
-    CollectShownEdits();
     return !HasUnsavedEdits();
-}
-
-void DoorForm1::CollectShownEdits() {
-    CollectShownEntry(context_.Doors->RoomDoors, std::max(DoorList1->currentRow(), 0),
-                      [this](const DoorEntry& door) { return DoorShown(door); });
 }
 
 DoorEntry DoorForm1::DoorShown(DoorEntry door) const {
@@ -343,14 +344,14 @@ DoorEntry DoorForm1::DoorShown(DoorEntry door) const {
 
 RoomDoorList DoorForm1::DoorsShown() const {
     RoomDoorList edited = *context_.Doors;
-    const auto row = static_cast<size_t>(std::max(DoorList1->currentRow(), 0));
+    const size_t row = ShownRow();
     if (row < edited.RoomDoors.size()) edited.RoomDoors[row] = DoorShown(edited.RoomDoors[row]);
     return edited;
 }
 
 void DoorForm1::cmdSaveDoors_Click() {
     FocusTaker->setFocus();
-    const int row = std::max(DoorList1->currentRow(), 0);
+    const int row = static_cast<int>(ShownRow());
     RoomDoorList edited = DoorsShown();
     const DoorSaveResult result = SaveRoomDoors(*context_.Rom, context_.RoomPc, edited);
     if (result.Status == DoorSaveStatus::Refused || result.Status == DoorSaveStatus::WriteFailed) {

@@ -41,7 +41,6 @@ class DoorForm1 : public UnsavedEditsDialog {
 
     // "Save Doors"; true when the doors were written.
     bool SaveEdits() override;
-    void CollectShownEdits() override;
 
     std::array<QLabel*, 9> DoorPropLabel{}; // the fields' names, above them
     std::array<QLineEdit*, 9> DoorProp1{};
@@ -68,6 +67,9 @@ class DoorForm1 : public UnsavedEditsDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The row of the door the fields show.
+    size_t ShownRow() const { return shownRow_; }
+    size_t shownRow_ = 0;
     void BuildControls();
     void Form_Load();
     void DoorProp1_Change(int index, const QString& before);

@@ -86,6 +86,7 @@ FX1Editor1::FX1Editor1(AppState& state, EditorServices& services, std::unique_pt
     setFixedSize(TwipsToPixels(4440), TwipsToPixels(6300));
     BuildControls();
     InstallWindowHexKeyFilter(*this, {});
+    WatchAgainstRead(1, [this] { return HasFXData() && EntriesShown() != Loaded.Entries; });
     Loaded.Entries.push_back(FX1Entry{.DoorPointer = kFXNoFX});
     FXEntries = Loaded.Entries;
     CurrentFX = FXEntries.front();
@@ -97,13 +98,17 @@ bool FX1Editor1::SaveEdits() {
     return !HasUnsavedEdits();
 }
 
-void FX1Editor1::CollectShownEdits() {
-    if (!HasFXData()) return MarkSaved();
-    TempToStateFX1();
-    if (FXEntries == Loaded.Entries)
-        MarkSaved();
-    else
-        MarkEdited();
+void FX1Editor1::ReloadFromFile() {
+    ReloadFXData(0);
+}
+
+std::vector<FX1Entry> FX1Editor1::EntriesShown() const {
+    std::vector<FX1Entry> entries = FXEntries;
+    const int shown = ShownRow();
+    if (shown >= 0 && shown < static_cast<int>(entries.size()) &&
+        entries[static_cast<size_t>(shown)].DoorPointer != kFXNoFX)
+        entries[static_cast<size_t>(shown)] = FXShown();
+    return entries;
 }
 
 int FX1Editor1::ShownRow() const {
@@ -277,7 +282,6 @@ void FX1Editor1::ReloadFXData(int openingRoom) {
     RefreshFX1();
     cmdRemoveFXDoor->setEnabled(row + 1 < static_cast<int>(FXEntries.size()));
     FillingControls = false;
-    MarkSaved();
     host_->ConnectLiquidLine(HasFXData(), [this](const std::string& text) { LiquidSurfaceDragged(text); });
 }
 
@@ -302,22 +306,30 @@ void FX1Editor1::TempToStateFX1() {
     if (shown < 0 || shown >= static_cast<int>(FXEntries.size())) return;
     // A "no FX" row holds its door word only: the window's fields are not its own.
     if (FXEntries[static_cast<size_t>(shown)].DoorPointer == kFXNoFX) return;
+    CurrentFX = FXShown();
+    FXEntries[static_cast<size_t>(shown)] = CurrentFX;
+}
+
+FX1Entry FX1Editor1::FXShown() const {
+    FX1Entry shownFX = CurrentFX;
     // Type and transparency keep their bytes unless the user picked a row (the pick sets them).
     const std::string surface = FXLiquidOption[0]->text().toStdString();
     const std::string target = FXLiquidOption[1]->text().toStdString();
     const FXSpeedDelay moving =
-        FXSpeedDelayToStore(CurrentFX, surface, target, FXLiquidOption[2]->text().toStdString(),
+        FXSpeedDelayToStore(shownFX, surface, target, FXLiquidOption[2]->text().toStdString(),
                             FXLiquidOption[3]->text().toStdString());
-    CurrentFX.SurfaceY = static_cast<uint16_t>(HexValue(surface));
-    CurrentFX.TargetY = static_cast<uint16_t>(HexValue(target));
-    CurrentFX.Speed = moving.Speed;
-    CurrentFX.Delay = moving.Delay;
-    CurrentFX.PaletteBlend = static_cast<uint8_t>(HexValue(PalBlendVal->text().toStdString()));
-    CurrentFX.LiquidFlags = FromBin(BitsOf(LiquidCheck));
-    CurrentFX.AnimatedTileFlags = FromBin(BitsOf(AnimatedCheck));
-    CurrentFX.PaletteFlags = FromBin(BitsOf(PaletteCheck));
-    CurrentFX.DoorPointer = FXEntries[static_cast<size_t>(shown)].DoorPointer;
-    FXEntries[static_cast<size_t>(shown)] = CurrentFX;
+    shownFX.SurfaceY = static_cast<uint16_t>(HexValue(surface));
+    shownFX.TargetY = static_cast<uint16_t>(HexValue(target));
+    shownFX.Speed = moving.Speed;
+    shownFX.Delay = moving.Delay;
+    shownFX.PaletteBlend = static_cast<uint8_t>(HexValue(PalBlendVal->text().toStdString()));
+    shownFX.LiquidFlags = FromBin(BitsOf(LiquidCheck));
+    shownFX.AnimatedTileFlags = FromBin(BitsOf(AnimatedCheck));
+    shownFX.PaletteFlags = FromBin(BitsOf(PaletteCheck));
+    const int shown = ShownRow();
+    if (shown >= 0 && shown < static_cast<int>(FXEntries.size()))
+        shownFX.DoorPointer = FXEntries[static_cast<size_t>(shown)].DoorPointer;
+    return shownFX;
 }
 
 void FX1Editor1::FXTypeCombo_Pick(int row) {
@@ -373,6 +385,7 @@ void FX1Editor1::cmdRemoveFXDoor_Click() {
 void FX1Editor1::SaveLoadFXData_Click(int index) {
     MoveFocus();
     if (index == 1) {
+        if (!AskAboutUnsavedEdits(*this, services_)) return;
         ReloadFXData(0);
         return;
     }
@@ -394,7 +407,6 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
         // The list in the ROM is now this one; a later save may rewrite what either list took.
         Loaded.Entries = FXEntries;
         Loaded.LoadedBytes = std::max(Loaded.LoadedBytes, result.WrittenBytes);
-        MarkSaved();
         ShowSavedCaption(*this, kCaption,
                          "FX list saved: " + PcRangeText(Loaded.ListPc, Loaded.ListPc + result.WrittenBytes) +
                              " in " + state_.Rom.RomPath,

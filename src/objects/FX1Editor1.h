@@ -35,7 +35,6 @@ class FX1Editor1 : public ManagedWindow, public UnsavedEdits {
 
     // "Save FX"; true when the list was written.
     bool SaveEdits() override;
-    void CollectShownEdits() override;
 
     // --- the list
     void LoadFX1Types();
@@ -43,6 +42,9 @@ class FX1Editor1 : public ManagedWindow, public UnsavedEdits {
     // (the row shown before is kept when the list is long enough).
     void ReloadFXData(int openingRoom);
     void TempToStateFX1();
+    // The shown entry as its boxes show it, and the list with it.
+    FX1Entry FXShown() const;
+    std::vector<FX1Entry> EntriesShown() const;
     // "Save Room Pointers" may have moved the list and pointed the state at the copy without a
     // reload: the list in memory then belongs to the new place.
     void FollowMovedList();
@@ -104,6 +106,7 @@ class FX1Editor1 : public ManagedWindow, public UnsavedEdits {
     int ShownRow() const;
 
   private:
+    void ReloadFromFile() override;
     void BuildControls();
     void FillDoorRows(int selected);
     void MoveFocus();

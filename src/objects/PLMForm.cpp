@@ -82,6 +82,17 @@ PLMForm::PLMForm(AppState& state, PLMFormHost host, QWidget* owner)
     BuildInfo();
     // Every box but the info text takes only hex keys.
     InstallWindowHexKeyFilter(*this, {PLMInfoText1});
+    // The room's PLM entry: compared with the entry the room holds.
+    WatchAgainstRead(kEntryEdits, [this] {
+        const std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+        const int n = PLMIndex();
+        return n >= 0 && n < static_cast<int>(entries.size()) &&
+               !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]);
+    });
+    // The instructions' argument of the PLM's class (door hits, upgrade flag, expansion value).
+    WatchShown<QStringList>(kInstructionEdits, [this] {
+        return QStringList{PLMDoorHits->text(), PLMUpgFlag->text(), PLMExpValue->text()};
+    });
     Load();
 }
 
@@ -345,6 +356,8 @@ void PLMForm::PLMType_Change() {
     if (text.size() < 4) return;
     LoadPlmInfo();
     AnalysePlmType(text);
+    // The instructions' argument shown is the one the ROM holds for this id.
+    TakeAsRead(kInstructionEdits);
     const bool isDefault = HexWordValue(text.toStdString()) == state_.Preferences.Stored.DefaultPLMId;
     {
         const QSignalBlocker blocker(DefaultCheck);
@@ -367,13 +380,14 @@ PLMEntry PLMForm::EntryShown(const PLMEntry& stored) const {
 }
 
 bool PLMForm::SaveEdits() {
+    // Each part with its own save: the instructions first, since the entry's save closes the window.
+    if (EditedParts() & kInstructionEdits) {
+        const std::string classText = Tag(*PLMList).toStdString();
+        SavePLMData_Click(classText == kPLMClassUpgrade ? 1 : classText == kPLMClassExpansion ? 2 : 0);
+        if (EditedParts() & kInstructionEdits) return false;
+    }
     SavePLM_Click();
     return true;
-}
-
-void PLMForm::CollectShownEdits() {
-    CollectShownEntry(state_.Room.PLMs.Entries, PLMIndex(),
-                      [this](const PLMEntry& e) { return EntryShown(e); });
 }
 
 void PLMForm::SavePLM_Click() {
@@ -386,7 +400,6 @@ void PLMForm::SavePLM_Click() {
         entry = EntryShown(before);
         if (!(entry == before)) state_.Unsaved.RoomChanged = true;
     }
-    MarkSaved();
     done(QDialog::Accepted);
 }
 
@@ -523,6 +536,7 @@ void PLMForm::SavePLMData_Click(int index) {
         RefuseSave(result.Message);
         return;
     }
+    TakeAsRead(kInstructionEdits);
     if (result.Written)
         ShowSaved(*this,
                   "PLM $" + PLMType->text().toStdString() + " instructions saved: " +

@@ -50,7 +50,8 @@ class PLMForm : public UnsavedEditsDialog {
 
     // "Save": the entry stored; true when it was.
     bool SaveEdits() override;
-    void CollectShownEdits() override;
+    static constexpr unsigned kEntryEdits = 1;
+    static constexpr unsigned kInstructionEdits = 2;
 
     // Tests drive the modal window from here: run once the window is shown.
     static std::function<void(PLMForm&)>& ShownHook();

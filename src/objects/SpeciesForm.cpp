@@ -92,6 +92,21 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
     cmdCancelEnemy->raise();
     // Every box but the info text takes only hex keys; the name is shown, never written.
     InstallWindowHexKeyFilter(*this, {EnemyInfoText1, EnemyName2});
+    // The room's population entry: compared with the entry the room holds.
+    WatchAgainstRead(kEntryEdits, [this] {
+        const std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+        const int n = EnemyIndex();
+        return n >= 0 && n < static_cast<int>(entries.size()) &&
+               !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]);
+    });
+    const auto texts = [](const auto& boxes) {
+        QStringList shown;
+        for (const QLineEdit* box : boxes)
+            shown << box->text();
+        return shown;
+    };
+    WatchShown<QStringList>(kRecordEdits, [this, texts] { return texts(FieldBoxes); });
+    WatchShown<QStringList>(kDropEdits, [this, texts] { return texts(EnemyDrop1); });
     Load();
 }
 
@@ -321,7 +336,6 @@ void SpeciesForm::StorePopulationEntry() {
     EnemyPopulationEntry& e = entries[static_cast<size_t>(n)];
     const EnemyPopulationEntry before = e;
     e = EntryShown(before);
-    MarkSaved();
     // The entry reaches the ROM with the next Save Room: choosing another room first must ask.
     if (!(e == before)) state_.Unsaved.RoomChanged = true;
 }
@@ -339,13 +353,13 @@ EnemyPopulationEntry SpeciesForm::EntryShown(const EnemyPopulationEntry& stored)
 }
 
 bool SpeciesForm::SaveEdits() {
+    // The record and drops with "Save DNA" first, since the entry's save closes the window.
+    if (EditedParts() & (kRecordEdits | kDropEdits)) {
+        cmdSaveDNA_Click();
+        if (EditedParts() & (kRecordEdits | kDropEdits)) return false;
+    }
     cmdSaveEnemy_Click();
     return !isVisible();
-}
-
-void SpeciesForm::CollectShownEdits() {
-    CollectShownEntry(state_.Room.Enemies.Entries, EnemyIndex(),
-                      [this](const EnemyPopulationEntry& e) { return EntryShown(e); });
 }
 
 QString SpeciesForm::SpeciesTag() const {
@@ -385,6 +399,7 @@ void SpeciesForm::EnemySpecies_Change() {
     PaletteCommand1_Click(3);
     EnemyInfoCommand1_Click(1);
     SpeciesLoading = false;
+    TakeAsRead(kRecordEdits | kDropEdits);
     const bool isDefault = HexWordValue(text.toStdString()) == state_.Preferences.Stored.DefaultSpeciesId;
     {
         const QSignalBlocker blocker(DefaultCheck);

@@ -57,7 +57,9 @@ class SpeciesForm : public UnsavedEditsDialog {
 
     // "Save": the set written and the entry stored; true when they were.
     bool SaveEdits() override;
-    void CollectShownEdits() override;
+    static constexpr unsigned kEntryEdits = 1;
+    static constexpr unsigned kRecordEdits = 2; // the species record's boxes ("Save DNA")
+    static constexpr unsigned kDropEdits = 4;   // the drops ("Save Drops", and "Save DNA")
 
     // Tests drive the modal window from here: run once the window is shown.
     static std::function<void(SpeciesForm&)>& ShownHook();

@@ -264,6 +264,7 @@ void SpeciesForm::cmdSaveDNA_Click() {
     const std::optional<std::string> record = SaveSpeciesHeader(id);
     const std::optional<std::string> drops = SaveEnemyDrops();
     const std::optional<std::string> weakness = SaveWeakness();
+    if (record && drops) TakeAsRead(kRecordEdits | kDropEdits);
     if (record && drops && weakness)
         ShowSpeciesSaved(*record + (drops->empty() ? "" : ", " + *drops) +
                          (weakness->empty() ? "" : ", " + *weakness));
@@ -311,7 +312,10 @@ void SpeciesForm::EnemyDrops1_Change() {
 
 void SpeciesForm::cmdSaveDrops_Click() {
     MoveFocus();
-    if (const std::optional<std::string> drops = SaveEnemyDrops()) ShowSpeciesSaved(*drops);
+    if (const std::optional<std::string> drops = SaveEnemyDrops()) {
+        TakeAsRead(kDropEdits);
+        ShowSpeciesSaved(*drops);
+    }
 }
 
 // --- Weaknesses -----------------------------------------------------------------------------

@@ -57,6 +57,7 @@ BGEditor::BGEditor(AppState& state, uint16_t bgPointer, BGEditorLinks links, QWi
     : SpecialEditorWindow("BGEditor", " Background / Tilemap Editor", state.Log, parent), state_(state),
       links_(std::move(links)), kit_(std::make_unique<TileSheetKit>(BGProfile(), this)) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    WatchEdits(1, words_);
     BuildControls();
     CentreWindowOn(*this, parent);
     Form_Load(bgPointer);
@@ -225,6 +226,7 @@ void BGEditor::RedrawSheetView() {
 }
 
 void BGEditor::BGTypeCombo_Click() {
+    if (!MayShowChosenItem(*this, *BGTypeCombo)) return;
     currentType_ =
         BGTypeCombo->currentText() == kRoomstateText ? kRoomstateBGType : BGTypeCombo->currentIndex();
     BGPointer->setEnabled(false);
@@ -240,11 +242,13 @@ void BGEditor::BGTypeCombo_Click() {
 }
 
 void BGEditor::LoadBG_Click() {
+    if (EditsServices() && !AskAboutUnsavedEdits(*this, *EditsServices())) return;
     LoadTilemap(0);
 }
 
 void BGEditor::SkyPartOffset_Click() {
     if (!SkyPartOffset->isEnabled() || SkyPartOffset->currentIndex() < 0) return;
+    if (!MayShowChosenItem(*this, *SkyPartOffset)) return;
     LoadTilemap(SkyPartOffset->currentIndex() * static_cast<int>(kSkyPartBytes));
 }
 
@@ -426,7 +430,6 @@ void BGEditor::CanvasPress(int buttons) {
     const CanvasAction action = kit_->Profile().ActionOf(buttons);
     if (action == CanvasAction::Paint) {
         word = PaintedBGCell(kit_->Brush.Tile, kit_->Brush.Attr, FGPriority->isChecked());
-        MarkEdited();
         RefreshBackground();
     } else if (action == CanvasAction::Pick) {
         kit_->Brush = TileBrush{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
@@ -451,6 +454,5 @@ void BGEditor::BGPicture_KeyDown(int key) {
         word ^= 0x8000;
     else
         return;
-    MarkEdited();
     RefreshBackground();
 }

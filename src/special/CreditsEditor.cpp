@@ -68,6 +68,8 @@ CreditsEditor::CreditsEditor(AppState& state)
     : SpecialEditorWindow("CreditsEditor", " Credits Editor", state.Log), state_(state),
       kit_(std::make_unique<TileSheetKit>(CreditsProfile(), this)) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    WatchEdits(1, data_.Tilemap);
+    WatchAgainstRead(2, [this] { return data_.Lines != data_.StoredLines; });
     BuildControls();
     SetSaveControl(SaveCredits[1]);
     // Opening: the sheet, palette row 0, then the tilemap and the script.
@@ -294,7 +296,6 @@ void CreditsEditor::CreditsPicture_MouseDown(int buttons, int x, int y) {
     if (action == CanvasAction::Paint) {
         data_.Tilemap[2 * cell.Index] = kit_->Brush.Tile;
         data_.Tilemap[2 * cell.Index + 1] = kit_->Brush.Attr;
-        MarkEdited();
         DrawCreditsTile(cell.Index);
         CreditsPicture->Refresh();
         // The list shows the new pixels and keeps its unsaved edits.
@@ -369,7 +370,6 @@ void CreditsEditor::CreditsOptions_Click(int index) {
     default:
         return;
     }
-    MarkEdited();
     RedrawLineList();
 }
 
@@ -389,7 +389,6 @@ void CreditsEditor::SaveCredits_Click(int index) {
     // The tilemap was written; a script that would have shortened the stored one was not.
     if (!plan.ScriptRefusal.empty()) {
         ShowProblem(plan.ScriptRefusal);
-        MarkEdited();
     }
     data_.Guard.KeepWrittenSizes(plan.Writes);
     if (plan.ScriptRecords.empty()) return;

@@ -38,6 +38,14 @@ DemoEditor::DemoEditor(AppState& state, EditorServices& services)
     : SpecialEditorWindow("DemoEditor", " Demo Scene Editor", state.Log), state_(state), services_(services) {
     OpenTextFile = [](const std::string& path, std::string* error) { return OpenInTextEditor(path, error); };
     BuildControls();
+    WatchShown<QStringList>(1, [this] {
+        QStringList texts;
+        for (const QLineEdit* box : DemoDoorText)
+            texts << box->text();
+        for (const QLineEdit* box : DemoItemText)
+            texts << box->text();
+        return texts;
+    });
     SetSaveControl(SaveDemo[0]);
     // Opening: set 1, which shows its first demo.
     DemoSet->setCurrentIndex(0);
@@ -69,7 +77,6 @@ void DemoEditor::BuildControls() {
         NewLabel(DemoFrame[0], kRoomCaptions[i], QRect(8, 20 + 24 * i, 110, 20));
         DemoDoorText[i] = NewHexBox(DemoFrame[0], "DemoDoorText", i, 4, filter);
         DemoDoorText[i]->setGeometry(124, 20 + 24 * i, 60, 20);
-        MarkEditedWhenTyped(*this, *DemoDoorText[i]);
     }
     for (int i = 0; i < 7; ++i) {
         // The two beam words share a row, each with its own box.
@@ -83,8 +90,6 @@ void DemoEditor::BuildControls() {
     NewLabel(input, kEquipCaptions[7], QRect(6, 18, 200, 20));
     DemoItemText[7] = NewHexBox(input, "DemoItemText", 7, 4, filter);
     DemoItemText[7]->setGeometry(210, 18, 60, 20);
-    for (QLineEdit* box : DemoItemText)
-        MarkEditedWhenTyped(*this, *box);
     const char* imports[3] = {"Import Input .SMV", "Import .TXT", "Export .TXT"};
     for (int i = 0; i < 3; ++i) {
         auto* button = NewButton(input, "ImportDemo", i, imports[i], QRect(6 + 110 * i, 46, 106, 24));
@@ -112,6 +117,7 @@ void DemoEditor::BuildControls() {
 }
 
 void DemoEditor::DemoSet_Click() {
+    if (!MayShowChosenItem(*this, *DemoSet)) return;
     const int set = std::max(0, DemoSet->currentIndex());
     DemoIndex->clear();
     for (const char* name : DemoNames(set))
@@ -121,6 +127,7 @@ void DemoEditor::DemoSet_Click() {
 }
 
 void DemoEditor::DemoIndex_Click() {
+    if (!MayShowChosenItem(*this, *DemoIndex)) return;
     const int set = std::max(0, DemoSet->currentIndex());
     const int demo = std::max(0, DemoIndex->currentIndex());
     std::string error;
@@ -151,6 +158,8 @@ void DemoEditor::DemoPage_Click(int index) {
 
 void DemoEditor::SaveDemo_Click(int index) {
     if (index == 1) {
+        // The user's own Cancel gives the edits up unasked.
+        TakeAsRead();
         close();
         return;
     }

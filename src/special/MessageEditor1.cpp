@@ -49,6 +49,8 @@ MessageEditor1::MessageEditor1(AppState& state)
     : SpecialEditorWindow("MessageEditor1", " Message Box Editor", state.Log), state_(state),
       kit_(std::make_unique<TileSheetKit>(MessageProfile(), this)) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    WatchEdits(1, box_.Tilemap);
+    WatchEdits(1, box_.Border);
     BuildControls();
     SetSaveControl(SaveMsg);
     CentreWindowOn(*this, nullptr);
@@ -157,7 +159,7 @@ void MessageEditor1::LoadMessageGFX() {
 
 void MessageEditor1::MsgTypeCombo1_Click() {
     const int index = MsgTypeCombo1->currentIndex();
-    if (index < 0) return;
+    if (index < 0 || !MayShowChosenItem(*this, *MsgTypeCombo1)) return;
     LoadMessage(index);
 }
 
@@ -267,7 +269,6 @@ void MessageEditor1::MsgPicture2_MouseDown(int buttons, int x, int y) {
     if (!cell) return;
     if (action == CanvasAction::Paint) {
         *cell = kit_->Brush.Word();
-        MarkEdited();
         RefreshMsg(0);
         return;
     }

@@ -40,6 +40,7 @@ void Magnify(KitPicture& target, const Bitmap32& source, int left, int top) {
 Mode7Form1::Mode7Form1(AppState& state, EditorServices& services)
     : SpecialEditorWindow("Mode7Form1", " Mode 7 Scene Editor", state.Log), state_(state),
       services_(services) {
+    WatchEdits(1, data_.Tilemap);
     BuildControls();
     SetSaveControl(SaveMode7);
     Mode7Type->setCurrentIndex(0);
@@ -104,8 +105,8 @@ void Mode7Form1::BuildControls() {
 // ------------------------------------------------------------------ loading and drawing
 
 void Mode7Form1::Mode7Type_Click() {
+    if (!MayShowChosenItem(*this, *Mode7Type)) return;
     const int scene = std::clamp(Mode7Type->currentIndex(), 0, kMode7SceneCount - 1);
-    // Unsaved painting of the previous scene is dropped.
     data_ = LoadMode7Scene(state_.Rom, scene);
     DrawSheet();
     DrawTilemap();
@@ -201,7 +202,6 @@ void Mode7Form1::PaintOrPick(int buttons, int column, int row) {
     const auto at = static_cast<size_t>(Mode7CellByte(column, row, stride));
     if (buttons == kKitLeftButton) {
         data_.Tilemap[at] = selectedTile_;
-        MarkEdited();
         DrawCell(column, row);
         Mode7Picture->Refresh();
     } else if (buttons == kKitRightButton) {

@@ -32,6 +32,12 @@ SaveEditor::SaveEditor(AppState& state, EditorServices& services, SpecialEditorH
     : SpecialEditorWindow("SaveEditor", " Save Station Editor", state.Log), state_(state),
       services_(services), host_(host) {
     BuildControls();
+    WatchShown<QStringList>(1, [this] {
+        QStringList texts;
+        for (const QLineEdit* box : SaveRoomData)
+            texts << box->text();
+        return texts;
+    });
     SetSaveControl(SaveCancel[0]);
     const QStringList areas = host_.AreaNames();
     for (int i = 0; i < kStationAreas; ++i)
@@ -64,7 +70,6 @@ void SaveEditor::BuildControls() {
         NewLabel(this, kCaptions[k], QRect(8, 38 + 24 * k, 90, 20));
         SaveRoomData[k] = NewHexBox(this, "SaveRoomData", k, 4, filter);
         SaveRoomData[k]->setGeometry(104, 38 + 24 * k, 60, 20);
-        MarkEditedWhenTyped(*this, *SaveRoomData[k]);
     }
     SaveDoorSearch = NewButton(this, "SaveDoorSearch", -1, "Find Door DDB ", QRect(170, 62, 84, 20));
     connect(SaveDoorSearch, &QPushButton::clicked, this, [this] { SaveDoorSearch_Click(); });
@@ -88,6 +93,7 @@ uint16_t SaveEditor::RoomId() const {
 }
 
 void SaveEditor::SaveArea_Click() {
+    if (!MayShowChosenItem(*this, *SaveArea)) return;
     const int count = StationCount(SaveArea->currentIndex());
     SaveIndex->clear();
     for (int i = 0; i < count; ++i)
@@ -97,6 +103,7 @@ void SaveEditor::SaveArea_Click() {
 }
 
 void SaveEditor::SaveIndex_Click() {
+    if (!MayShowChosenItem(*this, *SaveIndex)) return;
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     StationRead read;
@@ -118,6 +125,8 @@ void SaveEditor::SaveIndex_Click() {
 
 void SaveEditor::SaveCancel_Click(int index) {
     if (index == 1) {
+        // The user's own Cancel gives the edits up unasked.
+        TakeAsRead();
         close();
         return;
     }
@@ -158,7 +167,6 @@ void SaveEditor::SaveDoorSearch_Click() {
     }
     state_.EditorKeys.PickedDoorOffset = *door;
     SaveRoomData[1]->setText(Hex4(DoorAddress(*door)));
-    MarkEdited();
 }
 
 void SaveEditor::ReadPLMSave_Click() {
@@ -168,7 +176,6 @@ void SaveEditor::ReadPLMSave_Click() {
         const StationWords words = StationFromPlm(RoomId(), plm.X, plm.Y, door);
         for (int k = 0; k < kStationWords; ++k)
             if (k != 1) SaveRoomData[k]->setText(Hex4(words[k]));
-        MarkEdited();
         return;
     }
 }

@@ -26,14 +26,14 @@ void SpecialEditorWindow::SetSaveControl(QWidget* save) {
 
 void SpecialEditorWindow::ShowLoadFailure(const std::string& failure) {
     loadFailed_ = true;
-    MarkSaved();
+    TakeAsRead();
     ShowProblem("Load failed: " + failure);
     if (saveControl_) saveControl_->setEnabled(false);
 }
 
 void SpecialEditorWindow::ShowGoodLoad() {
     loadFailed_ = false;
-    MarkSaved(); // what the window shows is what the ROM holds
+    TakeAsRead(); // what the window shows is what the ROM holds
     setWindowTitle(baseCaption_);
     if (saveControl_) saveControl_->setEnabled(true);
 }
@@ -70,7 +70,7 @@ bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {
 }
 
 void SpecialEditorWindow::ShowSaved(const std::string& written) {
-    MarkSaved();
+    TakeAsRead();
     ShowSavedCaption(*this, baseCaption_, baseCaption_.trimmed().toStdString() + " saved: " + written, log_);
 }
 

@@ -118,6 +118,8 @@ TextEditor1::TextEditor1(AppState& state, QWidget* parent)
       kit_(std::make_unique<TileSheetKit>(IntroProfile(), this)) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     BuildControls();
+    WatchEdits(1, map_);
+    WatchShown<QString>(2, [this] { return TextDisplay->toPlainText(); });
     CentreWindowOn(*this, nullptr);
     Form_Load();
 }
@@ -144,7 +146,6 @@ void TextEditor1::BuildControls() {
     TextDisplay->setStyleSheet("QTextEdit { background: black; }");
     connect(TextDisplay, &QTextEdit::textChanged, this, [this] {
         // Typed (or pasted) by the user: the load fills the box while it has no focus.
-        if (TextDisplay->hasFocus()) MarkEdited();
         HighlightTokens();
     });
 
@@ -380,7 +381,6 @@ void TextEditor1::PaintCell(int x, int y) {
     const CanvasCell cell = CellAtPoint(kit_->Profile(), x, y);
     const TileBrush& brush = kit_->Brush;
     map_[static_cast<size_t>(cell.Index)] = brush.Word();
-    MarkEdited();
     // Drawn from the tile number's low byte, unmirrored, whatever the high byte holds.
     DrawIntroCell(IntroPicture->Image(), kKitTileSize * cell.Column, kKitTileSize * cell.Row,
                   TextMenu1->Image(), kKitTileSize * (brush.Tile & 15), kKitTileSize * (brush.Tile / 16), 0);

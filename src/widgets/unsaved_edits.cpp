@@ -1,7 +1,9 @@
 #include "widgets/unsaved_edits.h"
 
 #include <QApplication>
-#include <QLineEdit>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSignalBlocker>
 #include <QWidget>
 #include <vector>
 
@@ -9,6 +11,9 @@
 #include "widgets/editor_services.h"
 
 namespace {
+
+// The property of a list that holds the row whose data its window shows.
+constexpr char kShownRow[] = "ShownRow";
 
 // Whether a change of `asked`'s kind reloads a window that `reloads` names.
 bool Reloaded(EditsAsked asked, UnsavedEdits::Reloads reloads) {
@@ -35,11 +40,46 @@ int Ask(UnsavedEdits& edits, EditorServices& services) {
         AskQuestion(kSaveWindowChangesQuestion, " Save " + name + " Changes", "Save " + name + " changes?",
                     "Unsaved changes in this window will be lost.", unused, services.Alerts());
     if (answer == kAlertYes && !edits.SaveEdits()) return kAlertCancel;
-    if (answer == kAlertYes) edits.MarkSaved();
     return answer;
 }
 
+// The asking of MayShowChosenItem for a list whose current row is `row`; `setRow` sets the
+// list's row, its signals held.
+template <typename List, typename SetRow>
+bool MayShowRow(UnsavedEdits& edits, List& list, int row, SetRow setRow) {
+    const QVariant shown = list.property(kShownRow);
+    EditorServices* services = edits.EditsServices();
+    if (shown.isValid() && services && edits.HasUnsavedEdits()) {
+        const QSignalBlocker quiet(&list);
+        // The question, and the save of a Yes, see the item still shown.
+        setRow(shown.toInt());
+        if (!AskAboutUnsavedEdits(edits, *services)) return false;
+        setRow(row);
+    }
+    list.setProperty(kShownRow, row);
+    return true;
+}
+
 } // namespace
+
+unsigned UnsavedEdits::EditedParts() const {
+    unsigned parts = 0;
+    for (const Watch& watch : watches_)
+        if ((parts & watch.Part) == 0 && watch.Differs()) parts |= watch.Part;
+    return parts;
+}
+
+void UnsavedEdits::TakeAsRead(unsigned parts) {
+    for (Watch& watch : watches_)
+        if (watch.Part & parts) watch.Take();
+}
+
+void UnsavedEdits::GiveUpEdits() {
+    // Taken as read first, so that the reload's own lists find nothing to ask about.
+    TakeAsRead();
+    ReloadFromFile();
+    TakeAsRead();
+}
 
 void UnsavedEditsDialog::reject() {
     const bool shown = isVisible();
@@ -48,16 +88,11 @@ void UnsavedEditsDialog::reject() {
     if (!shown || isVisible()) QDialog::reject();
 }
 
-void MarkEditedWhenTyped(UnsavedEdits& edits, QLineEdit& box) {
-    QObject::connect(&box, &QLineEdit::textEdited, &box, [&edits] { edits.MarkEdited(); });
-}
-
 bool AskAboutUnsavedEdits(UnsavedEdits& edits, EditorServices& services) {
-    edits.CollectShownEdits();
     if (!edits.HasUnsavedEdits()) return true;
     const int answer = Ask(edits, services);
     if (answer == kAlertCancel) return false;
-    edits.MarkSaved();
+    if (answer == kAlertNo) edits.GiveUpEdits();
     return true;
 }
 
@@ -66,15 +101,13 @@ bool AskAboutEditorEdits(EditsAsked asked, EditorServices& services) {
     std::vector<UnsavedEdits*> givenUp;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* edits = dynamic_cast<UnsavedEdits*>(window);
-        if (!edits || !Reloaded(asked, edits->ReloadedBy())) continue;
-        edits->CollectShownEdits();
-        if (!edits->HasUnsavedEdits()) continue;
+        if (!edits || !Reloaded(asked, edits->ReloadedBy()) || !edits->HasUnsavedEdits()) continue;
         const int answer = Ask(*edits, services);
         if (answer == kAlertCancel) return false;
         if (answer == kAlertNo) givenUp.push_back(edits);
     }
     for (UnsavedEdits* edits : givenUp)
-        edits->MarkSaved();
+        edits->GiveUpEdits();
     return true;
 }
 
@@ -84,4 +117,12 @@ bool MayCloseWindow(QWidget& window) {
     // The box being typed in gives up its text first, so that its edit counts.
     if (QWidget* focus = window.focusWidget()) focus->clearFocus();
     return AskAboutUnsavedEdits(*edits, *edits->EditsServices());
+}
+
+bool MayShowChosenItem(UnsavedEdits& edits, QComboBox& list) {
+    return MayShowRow(edits, list, list.currentIndex(), [&list](int row) { list.setCurrentIndex(row); });
+}
+
+bool MayShowChosenItem(UnsavedEdits& edits, QListWidget& list) {
+    return MayShowRow(edits, list, list.currentRow(), [&list](int row) { list.setCurrentRow(row); });
 }

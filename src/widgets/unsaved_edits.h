@@ -1,19 +1,22 @@
 #pragma once
 #include <QDialog>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class EditorServices;
-class QLineEdit;
+class QComboBox;
+class QListWidget;
 class QWidget;
 
-// The edits an editor window holds that are not yet written, kept as one set of pending parts:
-// the window's edit paths mark them, its saves clear them. Before the window closes, and before
-// the program closes or a ROM, room or tileset change reloads the window, the user is asked
-// "Save <window> changes?": Yes saves (a save that does not happen keeps the window and stops
-// the change), No drops the edits as a close always did, Cancel keeps the window and its edits
-// and stops the close or change.
+// The edits an editor window holds that are not yet written, derived from its data: each part
+// the window watches is compared with what it held when it last read the file or wrote that
+// part. Before anything replaces what the window shows (its own lists, a ROM, room or tileset
+// change, its close, the program's close) the user is asked "Save <window> changes?": Yes saves
+// (a save that does not happen keeps the window and stops the change), No reads the window
+// again from the file, Cancel keeps the window and its edits and stops the close or change.
 class UnsavedEdits {
   public:
     // What reloads the window besides another ROM: another room (whose tileset may differ too),
@@ -24,12 +27,12 @@ class UnsavedEdits {
         : windowName_(std::move(windowName)), reloads_(reloads) {}
     virtual ~UnsavedEdits() = default;
 
-    // `part`: a bit of the window's own, for a window whose parts save apart; a save clears its
-    // part's bit, a drop every bit.
-    void MarkEdited(unsigned part = 1) { pending_ |= part; }
-    void MarkSaved(unsigned part = ~0U) { pending_ &= ~part; }
-    bool HasUnsavedEdits() const { return pending_ != 0; }
-    unsigned PendingParts() const { return pending_; }
+    // The parts (bits of the window's own) whose data differ from what was read or last written.
+    unsigned EditedParts() const;
+    bool HasUnsavedEdits() const { return EditedParts() != 0; }
+    // What the window now holds of `parts` is what the file holds: at each load and each
+    // written save.
+    void TakeAsRead(unsigned parts = ~0U);
     const QString& EditsWindowName() const { return windowName_; }
     Reloads ReloadedBy() const { return reloads_; }
 
@@ -37,36 +40,45 @@ class UnsavedEdits {
     void AskThrough(EditorServices& services) { services_ = &services; }
     EditorServices* EditsServices() const { return services_; }
 
-    // Writes the pending parts; true when all of them were written.
+    // Writes the edited parts; true when all of them were written.
     virtual bool SaveEdits() = 0;
-    // Before the question: a window whose boxes hold edits that no edit path has stored yet
-    // compares them with what was saved and marks or clears its edits by that.
-    virtual void CollectShownEdits() {}
+    // The answer No: the window's edits given up, what it shows read again from the file. A
+    // window that is destroyed at its close, or whose change reloads it anyway, reads nothing.
+    void GiveUpEdits();
 
   protected:
-    // CollectShownEdits of a form that shows entry `index` of `entries`: edited when what it
-    // shows (`shown(stored)`) differs from the stored entry, else saved (also for an index
-    // outside the list).
-    template <typename Entry, typename Shown>
-    void CollectShownEntry(const std::vector<Entry>& entries, int index, Shown shown) {
-        const bool differs =
-            index >= 0 && index < static_cast<int>(entries.size()) &&
-            !(shown(entries[static_cast<size_t>(index)]) == entries[static_cast<size_t>(index)]);
-        if (differs)
-            MarkEdited();
-        else
-            MarkSaved();
+    // Reads what the window shows again from the file (a hidden window too).
+    virtual void ReloadFromFile() {}
+    // Watches `held` (a member of the window, compared with ==) as part `part`; what it holds
+    // now counts as read.
+    template <typename Held> void WatchEdits(unsigned part, const Held& held) {
+        auto read = std::make_shared<Held>(held);
+        watches_.push_back(
+            {part, [&held, read] { return !(held == *read); }, [&held, read] { *read = held; }});
+    }
+    // Watches what `held` returns (the window's boxes made into the record they show).
+    template <typename Held> void WatchShown(unsigned part, std::function<Held()> held) {
+        auto read = std::make_shared<Held>(held());
+        watches_.push_back(
+            {part, [held, read] { return !(held() == *read); }, [held, read] { *read = held(); }});
+    }
+
+    // Watches a part whose window keeps what it read itself: `differs` compares the two.
+    void WatchAgainstRead(unsigned part, std::function<bool()> differs) {
+        watches_.push_back({part, std::move(differs), [] {}});
     }
 
   private:
+    struct Watch {
+        unsigned Part;
+        std::function<bool()> Differs;
+        std::function<void()> Take;
+    };
     QString windowName_;
     EditorServices* services_ = nullptr;
     Reloads reloads_;
-    unsigned pending_ = 0;
+    std::vector<Watch> watches_;
 };
-
-// A box whose typing is one of `edits`' edit paths (a text set by code is none).
-void MarkEditedWhenTyped(UnsavedEdits& edits, QLineEdit& box);
 
 // Which windows a change asks about.
 enum class EditsAsked { None, ReloadedWithTileset, ReloadedWithRoom, All };
@@ -80,14 +92,20 @@ class UnsavedEditsDialog : public QDialog, public UnsavedEdits {
     void reject() override;
 };
 
-// Asks about `edits` when it holds any, and saves or drops them as answered. True when the close
-// or change may go on; false on Cancel or when the save did not happen.
+// Asks about `edits` when it holds any, and saves or gives them up as answered. True when the
+// close or change may go on; false on Cancel or when the save did not happen.
 bool AskAboutUnsavedEdits(UnsavedEdits& edits, EditorServices& services);
 
 // The same for every window of the program that holds edits (`asked`: which of them), one after
-// another; the edits answered No are dropped only once no later question was cancelled.
+// another; the edits answered No are given up only once no later question was cancelled.
 bool AskAboutEditorEdits(EditsAsked asked, EditorServices& services);
 
 // A window's close (its close box, Escape, the menu item that hides it): asks about its edits;
 // false when the window is to stay.
 bool MayCloseWindow(QWidget& window);
+
+// A list of the window whose choice replaces what the window shows, asked before its handler
+// loads the item chosen: true when the load may go on (the item then counts as shown); on Cancel
+// the list goes back to the item still shown, its signals held, and false.
+bool MayShowChosenItem(UnsavedEdits& edits, QComboBox& list);
+bool MayShowChosenItem(UnsavedEdits& edits, QListWidget& list);

@@ -415,6 +415,8 @@ TEST_F(PaletteEditorWindowTest, TheRunningAnimationWakesOnlyAtItsSteps) {
 TEST_F(PaletteEditorWindowTest, LinesAreCopiedAndPastedByTheLineSize) {
     Open();
     PaletteEditor& pe = Pe();
+    // Each paste is given up when another palette is chosen.
+    alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
     ChooseSuit(0, kCharge);
     // Paste before any Copy gives black.
     ClickLine(1);

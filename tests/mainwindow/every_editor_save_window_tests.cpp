@@ -828,7 +828,14 @@ class EveryEditorRefusedSaveTest : public EveryEditorSaveTest,
             QTest::keyClicks(form.PLMDoorHits, "07");
             MakeRomReadOnly();
             QTest::mouseClick(form.SavePLMData[0], Qt::LeftButton);
+            // The close then asks about the count not saved; No gives it up. The question belongs
+            // to the close, not to the save.
+            alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
+            const size_t asked = alerts_->Asked.size();
             form.reject();
+            EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
+            alerts_->Asked.resize(asked);
+            alerts_->Texts.resize(asked);
         };
         RightClickMarker(editor.PLMBox[0]);
         PLMForm::ShownHook() = nullptr;
@@ -1121,6 +1128,7 @@ class EveryEditorSavedSignTest : public EveryEditorSaveTest,
             QTest::keyClick(form.PLMDoorHits, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(form.PLMDoorHits, "07");
             shown = Watch(form, [&] { QTest::mouseClick(button(form), Qt::LeftButton); });
+            alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No; // a count not saved goes
             form.reject();
         };
         RightClickMarker(editor.PLMBox[0]);

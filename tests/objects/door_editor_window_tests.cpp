@@ -127,7 +127,7 @@ TEST_F(DoorEditorWindow, OpeningSelectsTheDoorOfTheCursorTileAndKeepsItsStoredFi
 
 TEST_F(DoorEditorWindow, TypedFieldsFollowTheThreeRules) {
     Open();
-    FromMenu(0, [](DoorForm1& form) {
+    FromMenu(0, [this](DoorForm1& form) {
         // One digit changes nothing; the second re-derives both caps.
         TypeInto(form.DoorProp1[5], "0");
         EXPECT_EQ(form.DoorProp1[3]->text(), "1E");
@@ -157,7 +157,8 @@ TEST_F(DoorEditorWindow, TypedFieldsFollowTheThreeRules) {
         EXPECT_EQ(form.DoorProp1[2]->text(), "06");
         form.Door1[3]->click();
         EXPECT_EQ(form.DoorProp1[2]->text(), "07");
-        // Another door and back: the edits are gone.
+        // Another door asks; No gives the edits up, and back they are gone.
+        alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
         form.DoorList1->setCurrentRow(1);
         emit form.DoorList1->itemClicked(form.DoorList1->item(1));
         form.DoorList1->setCurrentRow(0);

@@ -308,8 +308,10 @@ TEST_F(FXEditorWindow, AddRemoveAndReload) {
     Click(fx.cmdRemoveFXDoor);
     EXPECT_EQ(Rows(fx.FXDoorCombo), (QStringList{"$9000", "$0000"}));
     EXPECT_EQ(fx.FXLiquidOption[0]->text(), "0123");
-    // Reload brings the ROM's list back and keeps the row index.
+    // Reload asks first; after No it brings the ROM's list back and keeps the row index.
+    alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
     Click(fx.SaveLoadFXData[1]);
+    EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
     EXPECT_EQ(Rows(fx.FXDoorCombo), (QStringList{"$8A2C", "$0000"}));
     EXPECT_EQ(fx.FXDoorCombo->currentIndex(), 0);
     EXPECT_EQ(fx.FXLiquidOption[0]->text(), "0100");
@@ -343,17 +345,20 @@ TEST_F(FXEditorWindow, SavingKeepsUnpickedTypesAndWritesTheNoFXEndAsOneWord) {
     EXPECT_EQ(RomFile(), expected);
 }
 
-TEST_F(FXEditorWindow, ClosingAndReopeningKeepsUnsavedEdits) {
+TEST_F(FXEditorWindow, ClosingWithNoGivesTheEditUp) {
     Open(kSampleFXTwoDoors, 0x018A2C);
+    const QString read = FX().FXLiquidOption[0]->text();
     TypeInto(FX().FXLiquidOption[0], "0077");
-    // The close asks about the edit; No hides the window with the edit still shown in it.
+    // The close asks about the edit; No hides the window and reads the list again from the file.
     alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
     FX().close();
     EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
     EXPECT_FALSE(FX().isVisible());
     Main().mnuWindows[3]->trigger();
     EXPECT_TRUE(FX().isVisible());
-    EXPECT_EQ(FX().FXLiquidOption[0]->text(), "0077");
+    EXPECT_EQ(FX().FXLiquidOption[0]->text(), read);
+    FX().close();
+    EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1) << "nothing left to ask about";
 }
 
 // "Save Room Pointers" with the move box checked copies the list to the typed place and points

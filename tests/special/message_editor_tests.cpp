@@ -308,6 +308,7 @@ TEST_F(MessageEditorTest, AFailedWriteSaysWhyInTheCaptionAndLeavesTheFile) {
     std::vector<uint8_t> damaged = original_;
     PutWord(damaged, kSampleMessageTablePc + 6 * 1 + 4, 0x1234);
     WriteRom(damaged);
+    alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No; // the unsaved tile goes
     Choose(0);
     EXPECT_TRUE(Ed().ShowsMessage());
     Ed().MsgTypeCombo1->setCurrentIndex(1);

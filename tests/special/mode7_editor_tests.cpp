@@ -178,8 +178,11 @@ TEST_F(Mode7EditorTest, ALongerTilemapInScene1sRoomAsksAndNoLeavesTheRomAsItWas)
     EXPECT_EQ(asked_, 1);
     EXPECT_TRUE(Ed().windowTitle().contains("Not saved"));
     EXPECT_EQ(ReadFile(romPath_), before);
-    // A save without edits writes the same bytes.
+    // Another scene asks about the painting kept; No gives it up. A save without edits then
+    // writes the same bytes.
+    alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
     Scene(0);
+    EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
     Ed().SaveMode7->click();
     EXPECT_EQ(asked_, 1);
     EXPECT_EQ(ReadFile(romPath_), before);
