@@ -504,7 +504,46 @@ void PaletteEditor::LayoutPaletteGrid(bool reread) {
 
 // --- The user palette's boxes and bars --------------------------------------------------------
 
+bool PaletteEditor::MayReadOtherColours(QWidget& control, const std::function<void()>& putBack,
+                                        const std::function<void()>& putTyped) {
+    if (PaletteBusy || !HasUnsavedEdits()) return true;
+    const bool focused = control.hasFocus();
+    const QSignalBlocker quiet(&control);
+    // The question, and the save of a Yes, see the control name the colours still shown.
+    putBack();
+    if (!AskAboutUnsavedEdits(*this, services_)) return false;
+    putTyped();
+    // A Yes's save takes the focus: the box being typed in gets it back.
+    if (focused) control.setFocus();
+    return true;
+}
+
+bool PaletteEditor::MayReadOtherColours(QLineEdit& box, const std::string& shown) {
+    const QString typed = box.text();
+    const int cursor = box.cursorPosition();
+    return MayReadOtherColours(
+        box, [&] { box.setText(QString::fromStdString(shown)); },
+        [&] {
+            box.setText(typed);
+            box.setCursorPosition(cursor);
+        });
+}
+
+bool PaletteEditor::MayReadOtherColours(QScrollBar& bar) {
+    const int chosen = bar.value();
+    return MayReadOtherColours(
+        bar, [&] { bar.setValue(Tag(bar).toInt()); }, [&] { bar.setValue(chosen); });
+}
+
 void PaletteEditor::PalSetAddText1_Change() {
+    if (MayReadOtherColours(*PalSetAddText1, PaletteList[0].AddressText)) ReadTypedPalette();
+}
+
+void PaletteEditor::MaxColText1_Change() {
+    if (MayReadOtherColours(*MaxColText1, PaletteList[0].LastIndexText)) ReadTypedPalette();
+}
+
+void PaletteEditor::ReadTypedPalette() {
     if (PaletteBusy) return;
     if (PaletteCombo[2]->currentIndex() == 0) {
         PaletteList[0].AddressText = PalSetAddText1->text().toStdString();
@@ -513,20 +552,18 @@ void PaletteEditor::PalSetAddText1_Change() {
     LoadCustomPalette();
 }
 
-void PaletteEditor::MaxColText1_Change() {
-    PalSetAddText1_Change();
-}
-
 void PaletteEditor::PaletteLine_Change() {
+    if (!MayReadOtherColours(*PaletteLine)) return;
     PaletteLineVal->setText(QString::fromStdString(HexPad(PaletteLine->value(), 2)));
     SetTag(*PaletteLine, QString::number(PaletteLine->value()));
     LayoutPaletteGrid(true);
 }
 
 void PaletteEditor::PaletteSkip_Change() {
+    if (!MayReadOtherColours(*PaletteSkip)) return;
     PaletteSkipVal->setText(QString::fromStdString(HexPad(PaletteSkip->value(), 2)));
     SetTag(*PaletteSkip, QString::number(PaletteSkip->value()));
-    MaxColText1_Change();
+    ReadTypedPalette();
 }
 
 // --- Colours ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,6 +138,16 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     void ShowChannelLabels();
     void FixSuitLineSize();
     void ShowColoursRead(const PaletteLayout& layout, int last);
+    // The user palette as its boxes and bars name it, read onto the swatches.
+    void ReadTypedPalette();
+    // Before a box or bar of the user palette reads other colours: asks about the edits with the
+    // control showing what names the colours still shown (`putBack`); on Cancel it stays so, and
+    // false. `putTyped` shows the user's value again. Signals of the control are held.
+    bool MayReadOtherColours(QWidget& control, const std::function<void()>& putBack,
+                             const std::function<void()>& putTyped);
+    bool MayReadOtherColours(QLineEdit& box, const std::string& shown);
+    // A bar's Tag holds the value the colours shown were read with.
+    bool MayReadOtherColours(QScrollBar& bar);
     // The colours of the swatches shown, 0 to the last.
     std::vector<uint32_t> ShownColours() const;
     void ReloadFromFile() override;

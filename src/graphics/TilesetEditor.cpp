@@ -978,6 +978,8 @@ TilesetEditor::HeldTables TilesetEditor::TablesHeld() const {
 
 void TilesetEditor::ReloadFromFile() {
     ReloadTileset();
+    // The reload leaves the colour grid as it was: the colours given up are shown no more.
+    UpdatePalettePreview(true);
 }
 
 void TilesetEditor::ReloadTileset() {

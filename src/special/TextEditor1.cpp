@@ -120,6 +120,7 @@ TextEditor1::TextEditor1(AppState& state, QWidget* parent)
     BuildControls();
     WatchEdits(1, map_);
     WatchShown<QString>(2, [this] { return TextDisplay->toPlainText(); });
+    WatchEdits(4, options_.Checked);
     CentreWindowOn(*this, nullptr);
     Form_Load();
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -31,14 +32,19 @@
 #include "objects/marker_clicks.h"
 #include "room/plm_list.h"
 #include "special/BGEditor.h"
+#include "special/CreditsEditor.h"
 #include "special/DemoEditor.h"
 #include "special/MessageEditor1.h"
 #include "special/Mode7Form1.h"
 #include "special/SaveEditor.h"
+#include "special/TextEditor1.h"
 #include "special/background_data.h"
+#include "special/credits.h"
+#include "special/intro_text.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_backgrounds.h"
+#include "support/sample_rom_credits.h"
 #include "support/sample_rom_demos.h"
 #include "support/sample_rom_fx.h"
 #include "support/sample_rom_messages.h"
@@ -107,7 +113,7 @@ int64_t ChangedOutside(const std::vector<uint8_t>& before, const std::vector<uin
     return -1;
 }
 
-enum class Path { CloseBox, WindowsMenu, OwnList, OpenRom };
+enum class Path { CloseBox, WindowsMenu, OwnList, OwnBox, OpenRom };
 
 const char* PathName(Path path) {
     switch (path) {
@@ -117,6 +123,8 @@ const char* PathName(Path path) {
         return "WindowsMenu";
     case Path::OwnList:
         return "OwnList";
+    case Path::OwnBox:
+        return "OwnBox";
     case Path::OpenRom:
         return "OpenRom";
     }
@@ -139,6 +147,11 @@ struct EditsWindow {
     std::function<QComboBox*(QWidget&)> list; // empty: none of its own
     // Shows the item the edit is made on, before it is read.
     std::function<void(UnsavedEditsTableTest&, QWidget&)> choose = {};
+    // A box or bar of its own whose change reads other data into the window: what it shows, the
+    // user's change of it, and the change back.
+    std::function<QString(QWidget&)> boxShown = {};
+    std::function<void(QWidget&)> changeBox = {};
+    std::function<void(QWidget&)> changeBoxBack = {};
 };
 
 struct TableCase {
@@ -205,6 +218,9 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
         case Path::OwnList:
             KeyThroughWindow(*w.list(window), Qt::Key_Down);
             break;
+        case Path::OwnBox:
+            w.changeBox(window);
+            break;
         case Path::OpenRom:
             OpenThroughMenu(romPath_);
             State().Housekeeping.IgnoreNextClick = false;
@@ -216,6 +232,10 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
     QWidget* Return(const EditsWindow& w, QWidget* window, Path path) {
         if (path == Path::OwnList) {
             KeyThroughWindow(*w.list(*window), Qt::Key_Up);
+            return window;
+        }
+        if (path == Path::OwnBox) {
+            w.changeBoxBack(*window);
             return window;
         }
         return Open(w);
@@ -325,7 +345,7 @@ const EditsWindow kTileset{
         const int64_t pc = t.AppStateOf().LevelView.Tileset.SCETableOffset;
         return std::vector<Range>{{pc, pc + 0x10000}}; // the table block and its free bytes
     },
-    {},
+    [](QWidget& w) { return As<TilesetEditor>(w).GraphicSetCombo1; },
     ChooseTilesetBlock};
 
 const EditsWindow kFX{
@@ -418,6 +438,163 @@ const EditsWindow kBackground{"BG / Tilemap Editor",
                               },
                               [](QWidget& w) { return As<BGEditor>(w).BGTypeCombo; }};
 
+// --- The Palette Editor's user palette, the Tileset Editor's parts, the intro and the credits
+
+// One step of a horizontal bar, by a click on its right (+1) or left (-1) arrow.
+void StepBar(QScrollBar& bar, int step) {
+    ClickThroughWindow(bar, QPoint(step > 0 ? bar.width() - 4 : 3, bar.height() / 2));
+}
+
+// The user palette at the address of "Comma Default": 16 colours in one line.
+void ChooseUserPalette(UnsavedEditsTableTest&, QWidget& w) {
+    PaletteEditor& pe = As<PaletteEditor>(w);
+    KeyThroughWindow(*pe.PaletteCombo[2], Qt::Key_Home);
+    ASSERT_EQ(pe.PaletteCombo[2]->currentIndex(), 0);
+    TypeInto(pe.PalSetAddText1, "0D9400");
+    TypeInto(pe.MaxColText1, "0F");
+    ASSERT_EQ(pe.LineSize(), 16);
+}
+
+// The user palette, with a box or bar of it that reads other colours.
+EditsWindow UserPalette(const char* name, std::function<QWidget*(PaletteEditor&)> box,
+                        std::function<void(QWidget&)> change, std::function<void(QWidget&)> back) {
+    EditsWindow w = kPalette;
+    w.name = name;
+    w.list = {};
+    w.choose = ChooseUserPalette;
+    w.boxShown = [box](QWidget& window) {
+        QWidget* control = box(As<PaletteEditor>(window));
+        if (auto* text = qobject_cast<QLineEdit*>(control)) return text->text();
+        return QString::number(qobject_cast<QScrollBar*>(control)->value());
+    };
+    w.changeBox = std::move(change);
+    w.changeBoxBack = std::move(back);
+    return w;
+}
+
+// The address box loses its last digit and gets it back.
+const EditsWindow kPaletteAddress = UserPalette(
+    "Palette Editor address box", [](PaletteEditor& pe) -> QWidget* { return pe.PalSetAddText1; },
+    [](QWidget& w) { KeyThroughWindow(*As<PaletteEditor>(w).PalSetAddText1, Qt::Key_Backspace); },
+    [](QWidget& w) { KeyThroughWindow(*As<PaletteEditor>(w).PalSetAddText1, Qt::Key_0); });
+
+// The count box: one colour fewer, then the 16 again.
+const EditsWindow kPaletteCount = UserPalette(
+    "Palette Editor count box", [](PaletteEditor& pe) -> QWidget* { return pe.MaxColText1; },
+    [](QWidget& w) { KeyThroughWindow(*As<PaletteEditor>(w).MaxColText1, Qt::Key_Backspace); },
+    [](QWidget& w) { KeyThroughWindow(*As<PaletteEditor>(w).MaxColText1, Qt::Key_F); });
+
+const EditsWindow kPaletteLineSize = UserPalette(
+    "Palette Editor line size bar", [](PaletteEditor& pe) -> QWidget* { return pe.PaletteLine; },
+    [](QWidget& w) { StepBar(*As<PaletteEditor>(w).PaletteLine, -1); },
+    [](QWidget& w) { StepBar(*As<PaletteEditor>(w).PaletteLine, 1); });
+
+const EditsWindow kPaletteGap = UserPalette(
+    "Palette Editor gap bar", [](PaletteEditor& pe) -> QWidget* { return pe.PaletteSkip; },
+    [](QWidget& w) { StepBar(*As<PaletteEditor>(w).PaletteSkip, 1); },
+    [](QWidget& w) { StepBar(*As<PaletteEditor>(w).PaletteSkip, -1); });
+
+// The flipped quarter copied and pasted onto its block: the edit is packed into the table.
+const EditsWindow kTilesetTable = [] {
+    EditsWindow w = kTileset;
+    w.name = "Tileset Editor table";
+    w.edit = [](UnsavedEditsTableTest& t, QWidget& window) {
+        EditTileset(t, window);
+        Press(As<TilesetEditor>(window).TileTableCopy[0]);
+        Press(As<TilesetEditor>(window).TileTableCopy[1]);
+    };
+    return w;
+}();
+
+// Colour 0 of the tileset palette, one step of its blue bar.
+const EditsWindow kTilesetPalette{
+    "Tileset Editor palette",
+    4,
+    nullptr,
+    {},
+    [](UnsavedEditsTableTest&, QWidget& w) {
+        QScrollBar& blue = *As<TilesetEditor>(w).RGBScroll1[0];
+        StepBar(blue, blue.value() == blue.maximum() ? -1 : 1);
+    },
+    [](QWidget& w) { return As<TilesetEditor>(w).PaletteHex->text(); },
+    [](QWidget& w) { Press(As<TilesetEditor>(w).SavePalette); },
+    [](UnsavedEditsTableTest& t, QWidget&) {
+        const int64_t pc = t.AppStateOf().LevelView.Tileset.PaletteOffset;
+        return std::vector<Range>{{pc, pc + 0x1000}}; // the palette block and its free bytes
+    },
+    [](QWidget& w) { return As<TilesetEditor>(w).GraphicSetCombo1; },
+    [](UnsavedEditsTableTest&, QWidget& w) {
+        QTabBar& tabs = *As<TilesetEditor>(w).PageTabs;
+        ClickThroughWindow(tabs, tabs.tabRect(1).center());
+        ASSERT_EQ(tabs.currentIndex(), 1);
+    }};
+
+// The intro's start options, as their boxes show them.
+IntroOptions IntroOptionsShown(TextEditor1& editor) {
+    IntroOptions options;
+    for (size_t i = 0; i < options.Checked.size(); ++i)
+        options.Checked[i] = editor.IntroOptions[i]->isChecked();
+    return options;
+}
+
+const EditsWindow kIntro{
+    "Intro Text Editor",
+    -1,
+    "TextEditor1",
+    [](Vorna& m) { return m.mnuTextEditor; },
+    [](UnsavedEditsTableTest&, QWidget& w) {
+        QCheckBox* box = As<TextEditor1>(w).IntroOptions[kIntroTextGreen];
+        ClickThroughWindow(*box, QPoint(4, box->height() / 2));
+    },
+    [](QWidget& w) {
+        QString checked;
+        for (bool on : IntroOptionsShown(As<TextEditor1>(w)).Checked)
+            checked += on ? "1" : "0";
+        return checked;
+    },
+    [](QWidget& w) { Press(As<TextEditor1>(w).SaveText); },
+    [](UnsavedEditsTableTest&, QWidget& w) {
+        std::vector<Range> places;
+        for (const PlannedWrite& write : IntroOptionsWrites(IntroOptionsShown(As<TextEditor1>(w))))
+            places.push_back({write.Pc, write.Pc + static_cast<int64_t>(write.Bytes.size())});
+        return places;
+    },
+    {}};
+
+constexpr int kCreditsCell = 5 + 32 * 3;
+
+int CreditsWord(QWidget& w) {
+    const std::vector<uint8_t>& map = As<CreditsEditor>(w).Data().Tilemap;
+    return map[2 * kCreditsCell] | map[2 * kCreditsCell + 1] << 8;
+}
+
+// A tile of the front menu painted onto a cell of the credits tilemap, one that differs.
+void EditCredits(UnsavedEditsTableTest&, QWidget& w) {
+    CreditsEditor& editor = As<CreditsEditor>(w);
+    const int was = CreditsWord(w);
+    for (int tile = 1; tile < 16 && CreditsWord(w) == was; ++tile) {
+        KitPicture* menu = editor.Kit().Menus[static_cast<size_t>(editor.Kit().FrontMenu())];
+        ClickThroughWindow(*menu, QPoint(8 * tile + 3, 8 + 3));
+        ClickThroughWindow(*editor.CreditsPicture,
+                           QPoint(8 * (kCreditsCell % 32) + 3, 8 * (kCreditsCell / 32) + 3));
+    }
+}
+
+const EditsWindow kCredits{
+    "Credits Editor",
+    -1,
+    "CreditsEditor",
+    [](Vorna& m) { return m.mnuCreditsEditor; },
+    EditCredits,
+    [](QWidget& w) { return QString::number(CreditsWord(w)); },
+    [](QWidget& w) { Press(As<CreditsEditor>(w).SaveCredits[1]); },
+    [](UnsavedEditsTableTest&, QWidget&) {
+        return std::vector<Range>{
+            {kCreditsTilemapPc, kCreditsTilemapPc + kSampleCreditsTilemapSpace},
+            {kSampleCreditsScriptPc, kSampleCreditsScriptPc + kSampleCreditsScriptSpace}};
+    },
+    {}};
+
 std::string CaseName(const testing::TestParamInfo<TableCase>& info) {
     std::string name;
     for (const char* c = info.param.window->name; *c; ++c)
@@ -436,6 +613,7 @@ TEST_P(UnsavedEditsTableTest, EachAnswerDoesWhatItSays) {
     if (w.choose) w.choose(*this, *window);
     const QString read = w.shown(*window);
     const int item = w.list ? w.list(*window)->currentIndex() : -1;
+    const QString box = w.boxShown ? w.boxShown(*window) : QString();
     w.edit(*this, *window);
     const QString edited = w.shown(*window);
     ASSERT_NE(edited, read) << "the edit changed nothing";
@@ -446,6 +624,9 @@ TEST_P(UnsavedEditsTableTest, EachAnswerDoesWhatItSays) {
     ASSERT_TRUE(window && window->isVisible()) << "Cancel keeps the window";
     if (w.list) {
         EXPECT_EQ(w.list(*window)->currentIndex(), item) << "Cancel puts the list back";
+    }
+    if (path == Path::OwnBox) {
+        EXPECT_EQ(w.boxShown(*window), box) << "Cancel puts the box back";
     }
     EXPECT_EQ(w.shown(*window), edited) << "Cancel keeps the edit";
     EXPECT_EQ(File(), before);
@@ -493,6 +674,15 @@ std::vector<TableCase> Cases() {
     cases.push_back({&kPalette, Path::OwnList});
     for (const EditsWindow* w : {&kMode7, &kDemo, &kStation, &kMessage, &kBackground})
         for (Path path : {Path::CloseBox, Path::OwnList, Path::OpenRom})
+            cases.push_back({w, path});
+    cases.push_back({&kTileset, Path::OwnList});
+    for (const EditsWindow* w : {&kTilesetTable, &kTilesetPalette})
+        for (Path path : {Path::CloseBox, Path::WindowsMenu, Path::OwnList, Path::OpenRom})
+            cases.push_back({w, path});
+    for (const EditsWindow* w : {&kPaletteAddress, &kPaletteCount, &kPaletteLineSize, &kPaletteGap})
+        cases.push_back({w, Path::OwnBox});
+    for (const EditsWindow* w : {&kIntro, &kCredits})
+        for (Path path : {Path::CloseBox, Path::OpenRom})
             cases.push_back({w, path});
     return cases;
 }
