@@ -281,7 +281,9 @@ void TilesetEditor::BuildInfoFrame() {
         AegisCombo1->addItem(QString("Palette %1").arg(i));
     AegisCombo1->hide();
     AegisCombo1->setEnabled(false);
-    connect(AegisCombo1, &QComboBox::activated, this, [this] { AegisCombo1_Click(); });
+    connect(AegisCombo1, &QComboBox::activated, this, [this] {
+        if (MayShowChosenItem(*this, *AegisCombo1)) AegisCombo1_Click();
+    });
 }
 
 // The three editor frames share the place right of "GFX Info"; the tabs above them show one.
@@ -592,6 +594,8 @@ void TilesetEditor::ShowMainWindowChoice() {
     RefreshAfterChoice();
     // The tileset was loaded anew: its tables and palette, and the block's fields, are the ROM's.
     TakeAsRead();
+    // So is the variant palette the list shows: a later choice in it asks about edits first.
+    MayShowChosenItem(*this, *AegisCombo1);
 }
 
 void TilesetEditor::RefreshAfterChoice() {

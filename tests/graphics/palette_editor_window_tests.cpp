@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "core/alerts.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "graphics/PaletteEditor.h"
@@ -310,17 +311,23 @@ TEST_F(PaletteEditorWindowTest, TheUserPaletteFollowsItsBoxesAndBars) {
     pe.SavePalette->click();
     EXPECT_EQ(ReadFile(romPath_), expected);
 
-    // A new line size keeps colour 0's edit and reads colour 5 again.
+    // A new line size asks about the colours edited first; No reads them all again, colour 0
+    // too, and writes nothing.
     const uint32_t fifth = pe.SwatchColour(5);
     ClickSwatch(0);
     pe.ColorScroll[0]->setValue(1);
-    const uint32_t zeroth = pe.SwatchColour(0);
+    EXPECT_NE(pe.SwatchColour(0), RomColour(0x0D9820));
     ClickSwatch(5);
     pe.ColorScroll[0]->setValue(2);
     EXPECT_NE(pe.SwatchColour(5), fifth);
+    alerts_->Asked.clear();
+    alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
     pe.PaletteLine->setValue(8);
-    EXPECT_EQ(pe.SwatchColour(0), zeroth);
+    EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
+    EXPECT_EQ(pe.LineSize(), 8);
+    EXPECT_EQ(pe.SwatchColour(0), RomColour(0x0D9820));
     EXPECT_EQ(pe.SwatchColour(5), fifth);
+    EXPECT_EQ(ReadFile(romPath_), expected);
 
     // The gap bar reloads with the gap.
     pe.PaletteSkip->setValue(2);

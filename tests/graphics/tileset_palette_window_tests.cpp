@@ -12,10 +12,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 #include <fstream>
 #include <functional>
 
+#include "core/alerts.h"
 #include "core/compression.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
@@ -32,6 +34,7 @@
 #include "support/program_fixture.h"
 #include "support/sample_rom_tileset_files.h"
 #include "support/sample_rom_tilesets.h"
+#include "support/system_input.h"
 #include "support/typing.h"
 #include "widgets/ColourKit.h"
 #include "widgets/control_habits.h"
@@ -251,6 +254,62 @@ TEST_F(TilesetFilesTest, TheVariantRomEditsItsRawPalettesInPlace) {
     EXPECT_TRUE(differs == after.end())
         << "first difference at " << (differs - after.begin()) << " " << Title();
     EXPECT_EQ(alerts_->Count(4), asked);
+}
+
+// A choice in the variant list replaces the palette shown, so it asks about the colour edited
+// first: Cancel keeps the colour and puts the list back, No shows the variant chosen and writes
+// nothing, Yes writes the colour into the variant still shown and nothing else.
+TEST_F(TilesetFilesTest, TheVariantListAsksAboutTheColoursEdited) {
+    Open([](SampleRom& rom) { PlaceVariantPalettes(rom); });
+    ASSERT_EQ(State().RomPaletteMark, 'i');
+    TilesetEditor& tse = Tse();
+    const int tileset = tse.GraphicSetCombo1->currentIndex();
+    ASSERT_GE(tileset, 0);
+    ASSERT_LT(tileset, kSampleVariantPaletteTilesets);
+    ASSERT_EQ(tse.AegisCombo1->currentIndex(), 0);
+    const auto variant = [&](int c) { return ConvertPaletteToRgb(SampleVariantPalette(tileset, c)); };
+    ASSERT_EQ(Colours(), variant(0));
+    system_input::Click(*tse.PageTabs, tse.PageTabs->tabRect(1).center());
+    system_input::Click(*tse.Palette1, QPoint(13, 4));
+    ASSERT_EQ(tse.SelectedColour, 1);
+    const auto edit = [&] {
+        QScrollBar& blue = *tse.RGBScroll1[0];
+        system_input::Click(blue,
+                            QPoint(blue.value() == blue.maximum() ? 3 : blue.width() - 4, blue.height() / 2));
+        ASSERT_NE(Colours(), variant(0));
+    };
+    const auto choose = [&](Qt::Key key, AlertButton answer) {
+        alerts_->Asked.clear();
+        alerts_->Buttons[kSaveWindowChangesQuestion] = answer;
+        tse.AegisCombo1->setFocus();
+        system_input::PressKey(*tse.AegisCombo1, key);
+        return alerts_->Count(kSaveWindowChangesQuestion);
+    };
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    edit();
+    const std::vector<uint32_t> edited = Colours();
+
+    EXPECT_EQ(choose(Qt::Key_Down, AlertButton::Cancel), 1);
+    EXPECT_EQ(tse.AegisCombo1->currentIndex(), 0) << "Cancel puts the list back";
+    EXPECT_EQ(Colours(), edited);
+
+    EXPECT_EQ(choose(Qt::Key_Down, AlertButton::No), 1);
+    EXPECT_EQ(tse.AegisCombo1->currentIndex(), 1);
+    EXPECT_EQ(Colours(), variant(1));
+    EXPECT_EQ(ReadFile(romPath_), before) << "No wrote";
+    EXPECT_EQ(choose(Qt::Key_Up, AlertButton::Cancel), 0) << "nothing edited, nothing asked";
+    EXPECT_EQ(Colours(), variant(0)) << "No left the colour edited";
+
+    edit();
+    std::vector<uint8_t> expected = before;
+    const std::vector<uint8_t> raw = PaletteRomBytes(Colours());
+    std::copy(raw.begin(), raw.end(),
+              expected.begin() + (State().Rom.RomBase - 1) + kSampleVariantPalettesPc +
+                  int64_t{6 * tileset} * 256);
+    EXPECT_EQ(choose(Qt::Key_Down, AlertButton::Yes), 1);
+    EXPECT_EQ(ReadFile(romPath_), expected) << "Yes writes the colour into the variant shown, only it";
+    EXPECT_EQ(tse.AegisCombo1->currentIndex(), 1);
+    EXPECT_EQ(Colours(), variant(1));
 }
 
 // The writes that stage raw bytes, one click each on the 'i' ROM: each reads the ROM file once,
