@@ -595,11 +595,15 @@ const EditsWindow kCredits{
     },
     {}};
 
-std::string CaseName(const testing::TestParamInfo<TableCase>& info) {
+std::string WindowName(const testing::TestParamInfo<TableCase>& info) {
     std::string name;
     for (const char* c = info.param.window->name; *c; ++c)
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-    return name + PathName(info.param.path);
+    return name;
+}
+
+std::string CaseName(const testing::TestParamInfo<TableCase>& info) {
+    return WindowName(info) + PathName(info.param.path);
 }
 
 // Cancel keeps the edit and the item shown; No writes nothing, the window shows the file again
@@ -688,6 +692,38 @@ std::vector<TableCase> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, UnsavedEditsTableTest, testing::ValuesIn(Cases()), CaseName);
+
+// The editor windows that are no dialogs take no Escape: the key leaves the window, its edit and
+// the file as they were, and asks nothing.
+class EscapeKeyTest : public UnsavedEditsTableTest {};
+
+TEST_P(EscapeKeyTest, EscapeNeitherClosesNorDropsTheEdit) {
+    const EditsWindow& w = *GetParam().window;
+    const std::vector<uint8_t> before = File();
+    QPointer<QWidget> window = Open(w);
+    ASSERT_TRUE(window);
+    if (w.choose) w.choose(*this, *window);
+    w.edit(*this, *window);
+    const QString edited = w.shown(*window);
+    alerts_->Asked.clear();
+    KeyThroughWindow(*window, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(Questions(), 0);
+    EXPECT_EQ(w.shown(*window), edited);
+    EXPECT_EQ(File(), before);
+}
+
+std::vector<TableCase> EscapeCases() {
+    std::vector<TableCase> cases;
+    // The key is the path: the case's own is not used.
+    for (const EditsWindow* w :
+         {&kPalette, &kTileset, &kMode7, &kDemo, &kStation, &kMessage, &kBackground, &kIntro, &kCredits})
+        cases.push_back({w, Path::CloseBox});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EscapeKeyTest, testing::ValuesIn(EscapeCases()), WindowName);
 
 // --- The open room: changed when what it holds differs from what was last read or saved
 
