@@ -18,7 +18,7 @@ class MapEditorHost {
     virtual std::optional<MapRoomBoxes> RoomBoxes() const = 0;
     // "Save Warning" of the main window's menus is checked.
     virtual bool SaveWarningOn() const = 0;
-    // The key of the room last accepted by the main window's room list (NewMDBText1).
+    // The key of the room the main window's room list last loaded.
     virtual std::string OpenRoomKey() const = 0;
     // The main window's room list can open a room.
     virtual bool CanOpenRoom() const = 0;

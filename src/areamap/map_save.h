@@ -13,7 +13,7 @@
 // read from, each list's existing entries. On a compact-header ROM no header byte is written.
 struct MapSaveRequest {
     const std::vector<std::string>* RoomKeys = nullptr; // the room list (5-hex-digit PC offsets)
-    std::string OpenRoomKey;                            // NewMDBText1
+    std::string OpenRoomKey;                            // the room the room list last loaded
     std::string OpenRoomXText;                          // XText1, YText1 (hexadecimal)
     std::string OpenRoomYText;
     bool ShowIcons = true; // "Display Map Icons": hidden icons are not written

@@ -177,12 +177,14 @@ EditorKeyDispatch& InstallEditorKeys(LevelEditor& editor, AppState& state, Level
 }
 
 void InstallEditorKeys(TileTable& table, LevelEditorHost& host) {
-    table.Hooks.EditorKey = [&host](int virtualKey) {
-        if (EditorKeyDispatch* dispatch = EditorKeysOf(host.LevelEditorWindow())) {
-            int keyCode = virtualKey;
-            dispatch->KeyDown(EditorKeyWindow::TileTable, keyCode, 0);
-        }
-    };
+    table.Hooks.EditorKey = [&host](int virtualKey) { host.PressTileTableKey(virtualKey); };
+}
+
+void PressTileTableKey(LevelEditor& editor, int virtualKey) {
+    if (EditorKeyDispatch* dispatch = EditorKeysOf(editor)) {
+        int keyCode = virtualKey;
+        dispatch->KeyDown(EditorKeyWindow::TileTable, keyCode, 0);
+    }
 }
 
 EditorKeyDispatch* EditorKeysOf(const LevelEditor& editor) {

@@ -59,5 +59,8 @@ class EditorKeyDispatch : public QObject {
 EditorKeyDispatch& InstallEditorKeys(LevelEditor& editor, AppState& state, LevelEditorHost& host);
 // Hands the tile table's Page Up, Page Down, End and Home to the level editor's dispatcher.
 void InstallEditorKeys(TileTable& table, LevelEditorHost& host);
+// A key pressed in the tile table (or the tileset editor's sheet) that the level editor's keys
+// take: its dispatcher handles it as coming from the tile table.
+void PressTileTableKey(LevelEditor& editor, int virtualKey);
 // The level editor's dispatcher; nullptr before InstallEditorKeys.
 EditorKeyDispatch* EditorKeysOf(const LevelEditor& editor);

@@ -95,6 +95,8 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     void RefreshMode7Canvas();
     // The cursor boxes keep their size in tiles when the tile size changes.
     void ScaleCursorBoxes(int oldSize, int newSize);
+    // The room canvas's cursor box takes a brush's size in pixels.
+    void SizeCursorBox(int width, int height);
 
     // --- Handlers
     void MapHScroll1_Change();
@@ -141,6 +143,11 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // The liquid line at canvas Y (with FX data): bars, caption and the FX surface box. y is
     // kept within the canvas and holds the value used afterwards.
     void MoveFX3Level(float& y);
+    // The FX editor's side of the line: whether the state has an FX list, and what takes the
+    // surface a drag writes.
+    void ConnectLiquidLine(bool hasFXData, std::function<void(const std::string&)> surfaceDragged);
+    // The FX editor's surface shown: both bars with their top edge at canvas row `top`.
+    void PlaceLiquidBars(int top);
 
     // --- Canvas editing (LevelEditorCanvas.cpp)
     // A drop of the block brush panel's slope, BTS or special picker on the room canvas.

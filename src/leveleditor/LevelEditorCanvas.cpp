@@ -173,6 +173,10 @@ void LevelEditor::CanvasCycleScroll(int button, int x, int y) {
     RedrawRoomTiles(TileRedrawArea{ScreenToBlockIndex(cycled.Screen, geometry.RoomWidthTiles), last, last});
 }
 
+void LevelEditor::SizeCursorBox(int width, int height) {
+    if (static_cast<int>(Target.size()) > kCursorBox) Target[kCursorBox]->resize(width, height);
+}
+
 void LevelEditor::CanvasExtensionStep(int shift) {
     const QLabel& box = *Target[kCursorBox];
     const RoomViewGeometry& geometry = state_.Geometry;

@@ -391,3 +391,18 @@ void LevelEditor::MoveFX3Level(float& y) {
     setWindowTitle(QString::fromStdString(services.LevelEditorTitle + services.RoomSizeText + line->Status));
     if (FXSurfaceDragged) FXSurfaceDragged(line->SurfaceText);
 }
+
+void LevelEditor::ConnectLiquidLine(bool hasFXData, std::function<void(const std::string&)> surfaceDragged) {
+    FXLiquid.HasFXData = hasFXData;
+    FXSurfaceDragged = std::move(surfaceDragged);
+}
+
+void LevelEditor::PlaceLiquidBars(int top) {
+    // From the canvas's left edge, and the right bar from 8 pixels inside the view's (or the
+    // canvas's) right edge; a drag places them by the scroll instead.
+    constexpr int kLeftBarWidth = 8;
+    const int height = 2 * RoomLevel->height();
+    const int visibleRight = RoomLevel->width() > width() ? MapHScroll1->width() : RoomLevel->width();
+    Layer3Picture1->setGeometry(0, top, kLeftBarWidth, height);
+    Layer3Picture2->setGeometry(visibleRight - kLeftBarWidth, top, kRightLiquidBarWidth, height);
+}

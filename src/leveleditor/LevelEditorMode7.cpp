@@ -8,7 +8,6 @@
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "leveleditor/LevelEditor.h"
-#include "leveleditor/TileTable.h"
 #include "leveleditor/level_editor_host.h"
 #include "leveleditor/mode7_canvas.h"
 #include "widgets/WindowServices.h"
@@ -68,7 +67,7 @@ void LevelEditor::Mode7Level_MouseDown(int button, int /*shift*/, int /*x*/, int
     case Mode7PressAction::Pick:
         // The map, the canvas and the undo ring stay; the chosen block takes the four tiles.
         if (PickMode7Block(view.Mode7Table, view.Tileset.Mode7Map, action.CursorTileIndex))
-            host_->TileTableWindow().ShowChosenMode7Block();
+            host_->ShowChosenMode7Block();
         break;
     case Mode7PressAction::None:
         break;

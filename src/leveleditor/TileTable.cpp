@@ -13,7 +13,6 @@
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "leveleditor/EditorKeyDispatch.h"
-#include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTableVal.h"
 #include "leveleditor/level_editor_host.h"
 #include "platform/bitmap_image.h"
@@ -38,7 +37,6 @@ constexpr int kHScrollMax = 16; // 16 columns of 32 pixels lie outside the view 
 constexpr int kHScrollLargeChange = 4;
 constexpr int kVScrollMax = 16;
 constexpr int kVScrollLargeChange = 8;
-constexpr int kLevelCursorIndex = 1;
 
 // The block sheet: shows the picker picture on black and hands its mouse and keys to the window.
 class SheetPicture : public QWidget {
@@ -255,9 +253,7 @@ void TileTable::SizeLevelCursor(int columns, int rows) {
         Hooks.SizeLevelCursor(width, height);
         return;
     }
-    LevelEditor* editor = host_->LoadedLevelEditor();
-    if (editor && static_cast<int>(editor->Target.size()) > kLevelCursorIndex)
-        editor->Target[kLevelCursorIndex]->resize(width, height);
+    host_->SizeLevelCursor(width, height);
 }
 
 std::filesystem::path TileTable::DefaultsFile() const {
@@ -314,4 +310,8 @@ void TileTable::PictureVScroll_Change() {
 void TileTable::MapClicker_Click() {
     PictureHScroll->setValue(PictureHScroll->maximum());
     PictureVScroll->setValue(PictureVScroll->maximum());
+}
+
+void TileTable::PlaceSelectionFrame(const QRect& frame) {
+    if (!Target.empty() && Target[0]) Target[0]->setGeometry(frame);
 }

@@ -16,6 +16,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QRect;
 class QScrollBar;
 struct AppState;
 struct TableTileSizeChange;
@@ -71,6 +72,8 @@ class TileTable : public ManagedWindow {
     void PictureHScroll_Change();
     void PictureVScroll_Change();
     void MapClicker_Click();
+    // The tileset editor's selection shown on the sheet: the selection frame takes `frame`.
+    void PlaceSelectionFrame(const QRect& frame);
 
     // Shows the tileset pictures (AppState::TilePictures) anew, after ShowTilesetImage.
     void ShowSheet();

@@ -22,7 +22,6 @@
 #include "core/task_log.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
-#include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
 #include "leveleditor/level_editor_host.h"
 #include "platform/bitmap_image.h"
@@ -232,7 +231,7 @@ void TileTable::ReadMode7GFX(const std::filesystem::path& path) {
         Mode7Priority->setChecked(Mode7PriorityOfPixels(view.Tileset.Mode7Pixels));
     }
     ShowMode7Pictures();
-    if (LevelEditor* editor = host_->LoadedLevelEditor()) editor->RefreshMode7Canvas();
+    host_->RefreshMode7Canvas();
 }
 
 void TileTable::ShowMode7Pictures() {

@@ -9,27 +9,27 @@
 #include "room/tile_clipboard.h"
 
 class BlockBrushPanelLink;
-class LevelEditor;
-class TileTable;
 struct ClipPreviewPictures;
 struct DoorFollow;
 
 // What the level editor, the tile table and the editor keys ask of the program around them: the
-// other window of the pair, and the main window's menus, commands and controls. The main window
-// is made at the program's start, after these windows may be; until it is made every question
-// about it is answered with "nothing" (nullptr, nullopt, false, -1) and every command does
-// nothing.
+// commands of the other window of the pair, and the main window's menus, commands and controls.
+// The main window is made at the program's start, after these windows may be; until it is made
+// every question about it is answered with "nothing" (nullptr, nullopt, false, -1) and every
+// command does nothing.
 class LevelEditorHost {
   public:
     virtual ~LevelEditorHost() = default;
 
-    // --- The windows of the pair
-    // The level editor, made at its first use.
-    virtual LevelEditor& LevelEditorWindow() = 0;
-    // The level editor when it is made; nullptr before.
-    virtual LevelEditor* LoadedLevelEditor() const = 0;
-    // The tile table, made at its first use.
-    virtual TileTable& TileTableWindow() = 0;
+    // --- The other window of the pair
+    // The keys the tile table hands on, pressed in the level editor's keys (made at its first use).
+    virtual void PressTileTableKey(int virtualKey) = 0;
+    // A pick on the Mode 7 canvas chose a block: the tile table shows it (made at its first use).
+    virtual void ShowChosenMode7Block() = 0;
+    // The level editor, when it is made: its Mode 7 canvas is drawn again; its room cursor box
+    // takes a brush's size in pixels.
+    virtual void RefreshMode7Canvas() = 0;
+    virtual void SizeLevelCursor(int width, int height) = 0;
 
     // --- What the main window shows
     // The block brush panel of the "Tiles && BTS" page.

@@ -60,9 +60,6 @@ const QRect kSpecialFrameRects[] = {{4, 96, 144, 16}, {152, 96, 64, 16}};
 const QColor kSlotBackground(40, 40, 40);
 const char* const kSpecialText = "- Special -";
 const char* const kTargetStyle = "border: 1px solid rgb(255, 255, 255); background: transparent;";
-// The copy options of the clipboard section, by their names.
-const char* const kCopyOptionsName = "CopyOptions";
-const char* const kPreviewClipName = "PreviewClip";
 
 QFrame* NewTarget(QWidget* sheet, int index) {
     auto* target = new QFrame(sheet);
@@ -71,13 +68,6 @@ QFrame* NewTarget(QWidget* sheet, int index) {
     target->setAttribute(Qt::WA_TransparentForMouseEvents);
     target->setGeometry(0, 0, kSheetCell, kSheetCell);
     return target;
-}
-
-// A control of `root` by its objectName and, for an element of a control array, its Index.
-template <typename Control> Control* FindControl(const QObject& root, const char* name, int index) {
-    for (Control* control : root.findChildren<Control*>(QString::fromLatin1(name)))
-        if (ControlIndex(*control) == index) return control;
-    return nullptr;
 }
 
 // The room as the program's state holds it, for a panel that no canvas has linked itself to.
@@ -398,9 +388,8 @@ void BlockBrushPanel::EndPickerBrush() {
     SetTag(*PatternPreview, "0");
     const ClipboardOptions& options = state_.Clipboard.Options;
     const bool values[] = {options.GraphicOnly, options.BtsOnly};
-    for (int i = 0; i < 2; ++i)
-        if (auto* box = FindControl<QAbstractButton>(*window(), kCopyOptionsName, i))
-            box->setChecked(values[i]);
+    for (size_t i = 0; i < copyOptions_.size(); ++i)
+        if (QAbstractButton* box = copyOptions_[i]) box->setChecked(values[i]);
     VScroll1_Change();
 }
 
@@ -488,12 +477,13 @@ void BlockBrushPanel::ShowPickerBrush(BrushSheet sheet) {
     // The copy options keep their values in their Tags for the end of the brush; "BTS Only" is on.
     const bool kept[] = {brush.SavedGraphicOnly, brush.SavedBtsOnly};
     const bool now[] = {clip.Options.GraphicOnly, clip.Options.BtsOnly};
-    for (int i = 0; i < 2; ++i)
-        if (auto* box = FindControl<QAbstractButton>(*window(), kCopyOptionsName, i)) {
+    for (size_t i = 0; i < copyOptions_.size(); ++i)
+        if (QAbstractButton* box = copyOptions_[i]) {
             SetTag(*box, DecimalTag(kept[i]));
             box->setChecked(now[i]);
         }
-    if (auto* preview = FindControl<QWidget>(*window(), kPreviewClipName, clip.ActiveClipSlot))
+    const auto slot = static_cast<size_t>(clip.ActiveClipSlot);
+    if (QWidget* preview = slot < clipPreviews_.size() ? clipPreviews_[slot].data() : nullptr)
         preview->resize(clip.Active.ClipPreviewWidth, clip.Active.ClipPreviewHeight);
     emit ClipChanged();
 }
@@ -619,6 +609,12 @@ void BlockBrushPanel::AttachClipFlipBoxes(QAbstractButton* hFlip, QAbstractButto
     vFlip_ = vFlip;
     if (hFlip) connect(hFlip, &QAbstractButton::clicked, this, &BlockBrushPanel::HFlip_Click);
     if (vFlip) connect(vFlip, &QAbstractButton::clicked, this, &BlockBrushPanel::VFlip_Click);
+}
+
+void BlockBrushPanel::AttachClipboardBoxes(QAbstractButton* graphicOnly, QAbstractButton* btsOnly,
+                                           const std::vector<QWidget*>& previews) {
+    copyOptions_ = {graphicOnly, btsOnly};
+    clipPreviews_.assign(previews.begin(), previews.end());
 }
 
 void BlockBrushPanel::HFlip_Click(bool checked) {

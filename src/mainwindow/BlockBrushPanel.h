@@ -78,6 +78,10 @@ class BlockBrushPanel : public QWidget, public BlockBrushPanelLink {
     // The clipboard section's "X Flip" and "Y Flip" boxes; their clicks mirror the active clip
     // unless code is setting the boxes.
     void AttachClipFlipBoxes(QAbstractButton* hFlip, QAbstractButton* vFlip);
+    // The clipboard section's copy option boxes ("Graphic Only", "BTS Only") and its slots'
+    // previews, by slot: a picker brush shows its options and its one-cell preview size there.
+    void AttachClipboardBoxes(QAbstractButton* graphicOnly, QAbstractButton* btsOnly,
+                              const std::vector<QWidget*>& previews);
     void HFlip_Click(bool checked) override;
     void VFlip_Click(bool checked) override;
     // The picker's value.
@@ -158,4 +162,6 @@ class BlockBrushPanel : public QWidget, public BlockBrushPanelLink {
     std::vector<std::pair<QPointer<QWidget>, BlockBrushDropTarget*>> dropTargets_;
     QPointer<QAbstractButton> hFlip_;
     QPointer<QAbstractButton> vFlip_;
+    std::array<QPointer<QAbstractButton>, 2> copyOptions_;
+    std::vector<QPointer<QWidget>> clipPreviews_;
 };

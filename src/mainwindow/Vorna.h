@@ -16,6 +16,7 @@
 #include "core/main_window_link.h"
 #include "core/rom_access.h"
 #include "core/tick_source.h"
+#include "document/chosen_room.h"
 #include "document/hidden_keys.h"
 #include "document/page_sections.h"
 #include "document/view_options.h"
@@ -213,6 +214,14 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // (-1 without one), whether the auto-scroll pause is over, and the picture of the block
     // type being dragged.
     int ChosenTilesetIndex() const;
+    // The room choice as the room controls show it now, for the other windows' hosts
+    // (VornaRoomChoice.cpp), and the commands by which they change it: each sets its list and
+    // runs the list's handler, as a click on the item does. ChooseTileset and ChooseCreSet ask
+    // about the tileset windows' edits first and do nothing on Cancel (ChooseTileset: false).
+    RoomChoice ShownRoomChoice() const;
+    void ChooseRoom(const std::string& key);
+    bool ChooseTileset(int index);
+    void ChooseCreSet(int index);
     bool ScrollPauseResting() const;
     void StartScrollPause();
     QPixmap BtsDragIcon() const;

@@ -174,6 +174,9 @@ void Vorna::BuildClipboardSection() {
         connect(copy, &QCheckBox::clicked, this, [this, i] { CopyOptions_Click(i); });
         CopyOptions.push_back(copy);
     }
+    if (BlockBrush)
+        BlockBrush->AttachClipboardBoxes(CopyOptions[0], CopyOptions[1],
+                                         {PreviewClip.begin(), PreviewClip.end()});
     MaskWriteTiles.push_back(
         NewCheckBox(ClipboardFrame, "MaskWriteTiles", 0, kMaskCaptions[0], QRect(2, row3, 122, kRowHeight)));
     MaskWriteTiles.push_back(

@@ -1,16 +1,9 @@
 #include "mainwindow/registry_editor_hosts.h"
 
-#include <QAction>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QRect>
-#include <QScrollBar>
 
 #include "areamap/map_editor_host.h"
 #include "core/alerts.h"
-#include "core/settings_files.h"
-#include "document/editor_keys.h"
 #include "graphics/palette_editor_host.h"
 #include "graphics/tileset_editor_host.h"
 #include "leveleditor/EditorKeyDispatch.h"
@@ -19,8 +12,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "objects/fx_editor_host.h"
-#include "widgets/WindowServices.h"
-#include "widgets/control_habits.h"
+#include "room/room_state_record.h"
 
 namespace {
 
@@ -41,25 +33,21 @@ class RegistryMapEditorHost : public MapEditorHost {
     explicit RegistryMapEditorHost(WindowRegistry& windows) : windows_(windows) {}
 
     std::optional<MapRoomBoxes> RoomBoxes() const override {
-        if (!windows_.MainWindowLoaded()) return std::nullopt;
-        Vorna& main = windows_.MainWindow();
-        MapRoomBoxes boxes;
-        if (main.RoomIndexText1) boxes.RoomIndex = main.RoomIndexText1->text().toStdString();
-        if (main.RegionCombo1) boxes.Region = main.RegionCombo1->currentIndex();
-        return boxes;
+        const Vorna* main = MadeMainWindow(windows_);
+        if (!main) return std::nullopt;
+        const RoomChoice choice = main->ShownRoomChoice();
+        return MapRoomBoxes{.Region = choice.Region, .RoomIndex = choice.RoomIndexText};
     }
     bool SaveWarningOn() const override {
         return windows_.MainWindowLoaded() && windows_.MainWindow().Options().SaveWarning;
     }
     std::string OpenRoomKey() const override {
-        if (!windows_.MainWindowLoaded()) return {};
-        return windows_.MainWindow().NewMDBText1->text().toStdString();
+        const Vorna* main = MadeMainWindow(windows_);
+        return main ? main->ShownRoomChoice().LoadedRoomKey : std::string();
     }
     bool CanOpenRoom() const override { return windows_.MainWindowLoaded(); }
     void OpenRoom(const std::string& key) override {
-        if (!windows_.MainWindowLoaded()) return;
-        Vorna& main = windows_.MainWindow();
-        SetListText(*main.MDBCombo, QString::fromStdString(key), [&main] { main.MDBCombo_Click(); });
+        if (Vorna* main = MadeMainWindow(windows_)) main->ChooseRoom(key);
     }
 
   private:
@@ -72,29 +60,20 @@ class RegistryTilesetEditorHost : public TilesetEditorHost {
 
     int PaletteTypeIndex() const override { return CheckedPaletteType(windows_); }
     std::optional<MainTilesetChoice> TilesetChoice() const override {
-        if (!windows_.MainWindowLoaded()) return std::nullopt;
-        const Vorna& main = windows_.MainWindow();
-        MainTilesetChoice choice;
-        choice.Tileset = main.StateGraphicSetCombo1->currentIndex();
-        // The list's own switch (the ROM has CRE sets), not its page's, which waits for a ROM
-        // while one opens.
-        choice.CreSetsOn = main.StateCRESetCombo1->isEnabledTo(main.StateCRESetCombo1->parentWidget());
-        choice.CreSet = main.StateCRESetCombo1->currentIndex();
-        choice.Region = main.RegionCombo1->currentIndex();
-        return choice;
+        const Vorna* main = MadeMainWindow(windows_);
+        if (!main) return std::nullopt;
+        const RoomChoice choice = main->ShownRoomChoice();
+        return MainTilesetChoice{.Tileset = choice.Tileset,
+                                 .CreSetsOn = choice.CreSetsOn,
+                                 .CreSet = choice.CreSet,
+                                 .Region = choice.Region};
     }
     bool ChooseTileset(int index) override {
-        if (!windows_.MainWindowLoaded()) return false;
-        Vorna& main = windows_.MainWindow();
-        if (!main.TilesetChangeAllowed()) return false;
-        SetListIndex(*main.StateGraphicSetCombo1, index, [&main] { main.StateGraphicSetCombo1_Click(); });
-        return true;
+        Vorna* main = MadeMainWindow(windows_);
+        return main && main->ChooseTileset(index);
     }
     void ChooseCreSet(int index) override {
-        if (!windows_.MainWindowLoaded()) return;
-        Vorna& main = windows_.MainWindow();
-        if (!main.TilesetChangeAllowed()) return;
-        SetListIndex(*main.StateCRESetCombo1, index, [&main] { main.StateCRESetCombo1_Click(); });
+        if (Vorna* main = MadeMainWindow(windows_)) main->ChooseCreSet(index);
     }
     void ReloadTileset() override {
         if (windows_.MainWindowLoaded()) windows_.MainWindow().StateGraphicSetCombo1_Click();
@@ -104,16 +83,9 @@ class RegistryTilesetEditorHost : public TilesetEditorHost {
         if (!windows_.MainWindowLoaded()) return kAlertOK;
         return windows_.MainWindow().ShowMessage(caption, line1, line2, okCancel);
     }
-    void SendTileTableKey(int keyCode) override {
-        if (EditorKeyDispatch* dispatch = EditorKeysOf(windows_.LevelEditorWindow())) {
-            int key = keyCode;
-            dispatch->KeyDown(EditorKeyWindow::TileTable, key, 0);
-        }
-    }
+    void SendTileTableKey(int keyCode) override { PressTileTableKey(windows_.LevelEditorWindow(), keyCode); }
     void PlaceTileTableFrame(const QRect& frame) override {
-        if (TileTable* table = windows_.MadeTileTable()) {
-            if (!table->Target.empty() && table->Target[0]) table->Target[0]->setGeometry(frame);
-        }
+        if (TileTable* table = windows_.MadeTileTable()) table->PlaceSelectionFrame(frame);
     }
     void TileTableMouseDown(int button, int shift, int x, int y) override {
         windows_.TileTableWindow().MenuPicture1_MouseDown(button, shift, x, y);
@@ -141,28 +113,16 @@ class RegistryFXEditorHost : public FXEditorHost {
     explicit RegistryFXEditorHost(WindowRegistry& windows) : windows_(windows) {}
 
     void ConnectLiquidLine(bool hasFXData, std::function<void(const std::string&)> surfaceDragged) override {
-        LevelEditor& level = windows_.LevelEditorWindow();
-        level.FXLiquid.HasFXData = hasFXData;
-        level.FXSurfaceDragged = std::move(surfaceDragged);
+        windows_.LevelEditorWindow().ConnectLiquidLine(hasFXData, std::move(surfaceDragged));
     }
-    void PlaceLiquidMarkers(int top) override {
-        LevelEditor& level = windows_.LevelEditorWindow();
-        if (!level.Layer3Picture1 || !level.Layer3Picture2 || !level.RoomLevel) return;
-        const int height = 2 * level.RoomLevel->height();
-        const int visibleRight =
-            level.RoomLevel->width() > level.width() ? level.MapHScroll1->width() : level.RoomLevel->width();
-        level.Layer3Picture1->setGeometry(0, top, 8, height);
-        level.Layer3Picture2->setGeometry(visibleRight - 8, top, 9, height);
-    }
+    void PlaceLiquidMarkers(int top) override { windows_.LevelEditorWindow().PlaceLiquidBars(top); }
     std::optional<std::string> FXPointerText() override {
-        Vorna& main = windows_.MainWindow();
-        if (main.PointerText1.size() <= 5) return std::nullopt;
-        return main.PointerText1[5]->text().toStdString();
+        const std::vector<std::string> texts = windows_.MainWindow().ShownRoomChoice().PointerTexts;
+        const auto fx = static_cast<size_t>(StatePointer::FX);
+        if (texts.size() <= fx) return std::nullopt;
+        return texts[fx];
     }
-    int RegionIndex() override {
-        Vorna& main = windows_.MainWindow();
-        return main.RegionCombo1 ? main.RegionCombo1->currentIndex() : -1;
-    }
+    int RegionIndex() override { return windows_.MainWindow().ShownRoomChoice().Region; }
 
   private:
     WindowRegistry& windows_;

@@ -1,6 +1,7 @@
 #include "mainwindow/registry_level_editor_host.h"
 
 #include "document/AppState.h"
+#include "leveleditor/EditorKeyDispatch.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
 #include "leveleditor/level_editor_host.h"
@@ -19,9 +20,16 @@ class RegistryLevelEditorHost : public LevelEditorHost {
   public:
     RegistryLevelEditorHost(WindowRegistry& windows, AppState& state) : windows_(windows), state_(state) {}
 
-    LevelEditor& LevelEditorWindow() override { return windows_.LevelEditorWindow(); }
-    LevelEditor* LoadedLevelEditor() const override { return windows_.MadeLevelEditor(); }
-    TileTable& TileTableWindow() override { return windows_.TileTableWindow(); }
+    void PressTileTableKey(int virtualKey) override {
+        ::PressTileTableKey(windows_.LevelEditorWindow(), virtualKey);
+    }
+    void ShowChosenMode7Block() override { windows_.TileTableWindow().ShowChosenMode7Block(); }
+    void RefreshMode7Canvas() override {
+        if (LevelEditor* editor = windows_.MadeLevelEditor()) editor->RefreshMode7Canvas();
+    }
+    void SizeLevelCursor(int width, int height) override {
+        if (LevelEditor* editor = windows_.MadeLevelEditor()) editor->SizeCursorBox(width, height);
+    }
 
     BlockBrushPanelLink* BlockBrush() override { return Main() ? Main()->BlockBrush : nullptr; }
     // The options are the main window's: none while it is not made.

@@ -1,22 +1,19 @@
 #include "mainwindow/registry_special_editor_host.h"
 
-#include <QComboBox>
-
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 
 QStringList RegistrySpecialEditorHost::AreaNames() {
-    const QComboBox& areas = *windows_.MainWindow().RegionCombo1;
     QStringList names;
-    for (int i = 0; i < areas.count(); ++i)
-        names.append(areas.itemText(i));
+    for (const std::string& name : windows_.MainWindow().ShownRoomChoice().AreaNames)
+        names.append(QString::fromStdString(name));
     return names;
 }
 
 int RegistrySpecialEditorHost::ShownArea() {
-    return windows_.MainWindow().RegionCombo1->currentIndex();
+    return windows_.MainWindow().ShownRoomChoice().Region;
 }
 
 QString RegistrySpecialEditorHost::PickedRoomKey() {
-    return windows_.MainWindow().MDBCombo->currentText();
+    return QString::fromStdString(windows_.MainWindow().ShownRoomChoice().PickedRoomKey);
 }

@@ -415,6 +415,47 @@ TEST_F(IncludeLibraryTree, AWindowHeaderNamedBesideAModelFileIsTheOneJudged) {
     EXPECT_EQ(CheckIncludeRanks(root_).Failures.size(), 1u);
 }
 
+// A host interface that names a window, by including its header (or any header above the model)
+// or by declaring its class, fails with the line and the rule; what the model defines it may name.
+TEST_F(IncludeLibraryTree, AHostInterfaceThatNamesAWindowFails) {
+    struct Case {
+        const char* Added; // the line added at the end of graphics/tileset_editor_host.h
+        const char* Failure;
+    };
+    const std::string at = "src/graphics/tileset_editor_host.h:3: ";
+    const std::string rule = ": a host hands over answers and commands, never a window";
+    const Case cases[] = {
+        {"", ""},
+        {"class TileSheet;", ""},
+        {"struct TilesetPaletteMenuChoice;", ""},
+        {"class TilesetPaletteMenu;", "declares TilesetPaletteMenu of src/graphics/TilesetPaletteMenu.h"},
+        {"struct TilesetPaletteMenu;", "declares TilesetPaletteMenu of src/graphics/TilesetPaletteMenu.h"},
+        {"#include \"graphics/TilesetPaletteMenu.h\"",
+         "includes graphics/TilesetPaletteMenu.h, a header of vorna_windows"},
+        {"#include \"graphics/palette_menu_link.h\"",
+         "includes graphics/palette_menu_link.h, a header of vorna_windows"},
+        {"#include \"widgets/form_kit.h\"", "includes widgets/form_kit.h, a header of vorna_widgets"},
+        {"#include <QWidget>", "includes QWidget of Qt Widgets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Added);
+        fs::remove_all(root_);
+        WriteSources();
+        std::ofstream(root_ / "graphics/TilesetPaletteMenu.h", std::ios::app)
+            << "class TilesetPaletteMenu : public QMenu {\n};\n";
+        std::ofstream(root_ / "graphics/tileset_editor_host.h", std::ios::app) << c.Added << "\n";
+        const HostCheck check = CheckHostInterfaces(root_, WidgetsHeaders());
+        EXPECT_EQ(check.HostsRead, 1);
+        EXPECT_EQ(check.WindowClassesKnown, 1);
+        if (*c.Failure == '\0') {
+            EXPECT_TRUE(check.Failures.empty()) << check.Failures.front();
+            continue;
+        }
+        ASSERT_EQ(check.Failures.size(), 1u) << (check.Failures.empty() ? "" : check.Failures.front());
+        EXPECT_EQ(check.Failures[0], at + c.Failure + rule);
+    }
+}
+
 // Every include of src/ keeps the ranks.
 TEST(IncludeRanks, TheProgramsSourcesKeepTheRanks) {
     const IncludeCheck check = CheckIncludeRanks(fs::path(VORNA_SOURCE_DIR) / "src");
@@ -452,6 +493,21 @@ TEST(IncludeLibraries, TheProgramsFilesIncludeOnlyTheirLibraryAndLowerOnes) {
     // The whole tree was read, not an empty or wrong folder.
     EXPECT_GT(check.FilesRead, 300);
     EXPECT_GT(check.IncludesRead, 1000);
+    for (const std::string& failure : check.Failures)
+        ADD_FAILURE() << failure;
+}
+
+} // namespace
+
+namespace {
+
+// The editors' host interfaces hand over answers and commands, never a window.
+TEST(HostInterfaces, TheProgramsHostsHandOverNoWindow) {
+    const HostCheck check =
+        CheckHostInterfaces(fs::path(VORNA_SOURCE_DIR) / "src", QtWidgetsHeaders(VORNA_QT_INCLUDE_DIR));
+    // Every editor's host and every window's class were read, not an empty or wrong folder.
+    EXPECT_GE(check.HostsRead, 6);
+    EXPECT_GT(check.WindowClassesKnown, 30);
     for (const std::string& failure : check.Failures)
         ADD_FAILURE() << failure;
 }

@@ -543,3 +543,90 @@ IncludeCheck CheckIncludeLibraries(const std::filesystem::path& srcRoot,
     }
     return check;
 }
+
+namespace {
+
+// The class a line of code defines at its start ("class LevelEditor : public ...", "class
+// TileTable {"); empty for any other line, a forward declaration among them.
+std::string DefinedClass(const std::string& line) {
+    std::istringstream words(line);
+    std::string keyword;
+    std::string name;
+    if (!(words >> keyword) || keyword != "class" || !(words >> name)) return {};
+    const size_t end = name.find_first_of(":{");
+    std::string rest = end == std::string::npos ? std::string() : name.substr(end);
+    name = name.substr(0, end);
+    if (rest.empty()) words >> rest;
+    if (rest == "final") words >> rest;
+    if (name.empty() || rest.empty() || (rest[0] != ':' && rest[0] != '{')) return {};
+    return name;
+}
+
+// The class or struct a forward declaration names ("class LevelEditor;"); empty for any other line.
+std::string DeclaredClass(const std::string& line) {
+    std::istringstream words(line);
+    std::string keyword;
+    std::string name;
+    if (!(words >> keyword) || (keyword != "class" && keyword != "struct") || !(words >> name)) return {};
+    if (name.empty() || name.back() != ';') return {};
+    name.pop_back();
+    return name;
+}
+
+bool IsHostInterface(const std::string& file, const SourceFile& source) {
+    const fs::path path(file);
+    const std::string stem = path.stem().string();
+    return source.Folder && source.Folder->Rank == kEditorRank && path.extension() == ".h" &&
+           stem.size() > 5 && stem.compare(stem.size() - 5, 5, "_host") == 0;
+}
+
+std::vector<std::string> LinesOf(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string text; std::getline(in, text);)
+        lines.push_back(text);
+    return lines;
+}
+
+} // namespace
+
+HostCheck CheckHostInterfaces(const std::filesystem::path& srcRoot,
+                              const std::set<std::string>& qtWidgetsHeaders) {
+    HostCheck check;
+    LibraryOfFile libraries(srcRoot, qtWidgetsHeaders);
+    const int windowsRank = LibraryRank("vorna_windows");
+    std::map<std::string, std::string> windowClasses; // class -> the header that defines it
+    for (const auto& [name, file] : libraries.Files()) {
+        if (fs::path(name).extension() != ".h" || libraries.Rank(name) < windowsRank) continue;
+        for (const std::string& line : LinesOf(srcRoot.parent_path() / name))
+            if (const std::string defined = DefinedClass(line); !defined.empty())
+                windowClasses.emplace(defined, name);
+    }
+    check.WindowClassesKnown = static_cast<int>(windowClasses.size());
+
+    const std::string rule = ": a host hands over answers and commands, never a window";
+    for (const auto& [name, file] : libraries.Files()) {
+        if (!IsHostInterface(name, file)) continue;
+        ++check.HostsRead;
+        for (const auto& [line, include] : file.Includes) {
+            const std::string where = name + ":" + std::to_string(line) + ": includes " + include.Header;
+            if (libraries.IsQtWidgetsHeader(include.Header)) {
+                check.Failures.push_back(where + " of Qt Widgets" + rule);
+                continue;
+            }
+            const std::string included = libraries.FileOf(name, include);
+            const int rank = included.empty() ? -1 : libraries.Rank(included);
+            if (rank > kModelLibraryRank)
+                check.Failures.push_back(where + ", a header of " + kLibraries[rank].Name + rule);
+        }
+        const std::vector<std::string> lines = LinesOf(srcRoot.parent_path() / name);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string declared = DeclaredClass(lines[i]);
+            const auto window = windowClasses.find(declared);
+            if (window == windowClasses.end()) continue;
+            check.Failures.push_back(name + ":" + std::to_string(i + 1) + ": declares " + declared + " of " +
+                                     window->second + rule);
+        }
+    }
+    return check;
+}

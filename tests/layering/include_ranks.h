@@ -61,3 +61,18 @@ std::set<std::string> QtWidgetsHeaders(const std::filesystem::path& qtInclude);
 // `IncludesRead` counts the includes of headers of src/ and of Qt Widgets.
 IncludeCheck CheckIncludeLibraries(const std::filesystem::path& srcRoot,
                                    const std::set<std::string>& qtWidgetsHeaders);
+
+// The host interfaces of the editor folders (their headers named *_host.h) hand over answers and
+// commands, never a window: none of a host interface's includes is a header of Qt Widgets or of a
+// library above the model, and it declares no class that a header of vorna_windows defines.
+struct HostCheck {
+    int HostsRead = 0;
+    int WindowClassesKnown = 0; // the classes the headers of vorna_windows define
+    // One line per include or declaration of a window: "<file>:<line>: <what>: <rule>".
+    std::vector<std::string> Failures;
+};
+
+// Reads every file of `srcRoot` and the CMake lists (as CheckIncludeLibraries does) and checks the
+// host interfaces.
+HostCheck CheckHostInterfaces(const std::filesystem::path& srcRoot,
+                              const std::set<std::string>& qtWidgetsHeaders);

@@ -2,6 +2,7 @@
 // of the chosen tileset, and the main window's two lists (with the room loader's order of
 // choosing the CRE set before the tileset).
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "support/sample_rom.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_rooms.h"
+#include "support/system_input.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
 #include "widgets/control_habits.h"
@@ -297,6 +299,35 @@ TEST_F(TilesetListsTest, CreSetChoices) {
     State().Choice.TilesetReloading = false;
     ChooseCreSet(1);
     EXPECT_EQ(CreInUse(), sets_[1]);
+}
+
+// The tileset editor's CRE-set list chooses through the main window: its list, the set in use and
+// the tileset drawn with it follow the user's choice there.
+TEST_F(TilesetListsTest, TheTilesetEditorsCreSetListChoosesTheMainWindowsSet) {
+    Open(0x01);
+    Main().mnuWindows[kTilesetEditorWindow]->trigger();
+    auto* editor =
+        dynamic_cast<TilesetEditor*>(program_->Windows.LoadedManagedWindowAt(kTilesetEditorWindow));
+    ASSERT_NE(editor, nullptr);
+    QComboBox& list = *editor->GraphicCRESetCombo1;
+    ASSERT_TRUE(list.isEnabled());
+    ASSERT_EQ(list.currentIndex(), Main().StateCRESetCombo1->currentIndex());
+    const int chosen = list.currentIndex() + 2;
+    ASSERT_LT(chosen, static_cast<int>(sets_.size()));
+
+    ASSERT_TRUE(system_input::Click(list));
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    system_input::PressKey(*popup, Qt::Key_Down);
+    system_input::PressKey(*popup, Qt::Key_Down);
+    system_input::PressKey(*popup, Qt::Key_Return);
+
+    EXPECT_EQ(Main().StateCRESetCombo1->currentIndex(), chosen);
+    EXPECT_EQ(list.currentIndex(), chosen);
+    EXPECT_EQ(CreInUse(), sets_[static_cast<size_t>(chosen)]);
+    ASSERT_TRUE(State().LevelView.LastTilesetRequest);
+    EXPECT_EQ(State().LevelView.LastTilesetRequest->CRETableOffset,
+              sets_[static_cast<size_t>(chosen)].CRETableOffset);
 }
 
 } // namespace
