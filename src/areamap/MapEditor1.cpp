@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int kMapEditorMenuIndex = 2;
 constexpr int kAlertSaveMapChanges = 8;
 constexpr int kRedrawIndex = 4;
 constexpr uint32_t kHiddenMark = 0xFF0000; // red, as the bitmaps hold colours
@@ -85,9 +84,8 @@ void FillSwatch(KitPicture& swatch, uint32_t windowsColour) {
 } // namespace
 
 MapEditor1::MapEditor1(AppState& state, EditorServices& services, std::unique_ptr<MapEditorHost> host)
-    : ManagedWindow(kMapEditorMenuIndex, " Map Editor"), state_(state), services_(services),
-      host_(std::move(host)), map_(state.AreaMap), kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
-    setObjectName("MapEditor1");
+    : ManagedWindow(kManagedMapEditor), state_(state), services_(services), host_(std::move(host)),
+      map_(state.AreaMap), kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
     BuildControls();
     ChooseRoom = [this](const std::vector<std::string>& keys, QPoint at) -> std::optional<int> {
         QMenu menu(this);

@@ -66,10 +66,9 @@ std::string StatusCaption(const std::string& text) {
 
 PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
                              std::unique_ptr<PaletteEditorHost> host)
-    : ManagedWindow(5, kCaption), UnsavedEdits("Palette Editor"), state_(state), services_(services),
-      host_(std::move(host)) {
+    : ManagedWindow(kManagedPaletteEditor), UnsavedEdits("Palette Editor"), state_(state),
+      services_(services), host_(std::move(host)) {
     AskThrough(services);
-    setObjectName("PaletteEditor");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(560, 560);
     FocusTaker = new QWidget(this);

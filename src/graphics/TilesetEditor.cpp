@@ -108,10 +108,9 @@ QLabel* NewFrameLabel(QWidget* parent, int index) {
 
 TilesetEditor::TilesetEditor(AppState& state, EditorServices& services,
                              std::unique_ptr<TilesetEditorHost> host)
-    : ManagedWindow(4, " Tileset Editor"), UnsavedEdits("Tileset Editor", Reloads::WithTileset),
+    : ManagedWindow(kManagedTilesetEditor), UnsavedEdits("Tileset Editor", Reloads::WithTileset),
       state_(state), services_(services), host_(std::move(host)), quarters_(4) {
     AskThrough(services);
-    setObjectName("TilesetEditor");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(kWidth, kHeight);
     Target.assign(2, nullptr);

@@ -131,8 +131,7 @@ void LevelCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 // --- LevelEditor
 
 LevelEditor::LevelEditor(AppState& state, EditorServices& services, std::unique_ptr<LevelEditorHost> host)
-    : ManagedWindow(0, " Level Editor"), state_(state), services_(services), host_(std::move(host)) {
-    setObjectName("LevelEditor");
+    : ManagedWindow(kManagedLevelEditor), state_(state), services_(services), host_(std::move(host)) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Paint(*this, kRoomBackground);
 

@@ -88,8 +88,7 @@ class SheetPicture : public QWidget {
 } // namespace
 
 TileTable::TileTable(AppState& state, EditorServices& services, std::unique_ptr<LevelEditorHost> host)
-    : ManagedWindow(1, " Tile Table"), state_(state), services_(services), host_(std::move(host)) {
-    setObjectName("TileTable");
+    : ManagedWindow(kManagedTileTable), state_(state), services_(services), host_(std::move(host)) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
     NormalTiles = new QFrame(this);

@@ -1,6 +1,4 @@
-#include "mainwindow/SceneEditorItems.h"
-
-#include <QAction>
+// Windows > Special Editors: the credits, Mode 7, demo, save station and message box editors.
 #include <memory>
 
 #include "mainwindow/Vorna.h"
@@ -12,23 +10,23 @@
 #include "special/Mode7Form1.h"
 #include "special/SaveEditor.h"
 
-namespace {
-
-void Attach(QObject* owner, QAction* item, std::function<void()> onClick) {
-    item->setProperty(kCommandPendingProperty, false);
-    item->setEnabled(true);
-    QObject::connect(item, &QAction::triggered, owner, [onClick] { onClick(); });
+void Vorna::mnuCreditsEditor_Click() {
+    ShowCreditsEditor(state_, windows_);
 }
 
-} // namespace
+void Vorna::mnuMode7Editor_Click() {
+    ShowMode7Editor(state_, windows_);
+}
 
-void ConnectSceneEditorItems(Vorna& main, AppState& state, WindowRegistry& windows) {
-    // The save station editor's command keeps its host as long as the command is.
-    auto host = std::make_shared<RegistrySpecialEditorHost>(windows);
-    Attach(&main, main.mnuCreditsEditor, [&state, &windows] { ShowCreditsEditor(state, windows); });
-    Attach(&main, main.mnuDemoEditor, [&state, &windows] { ShowDemoEditor(state, windows); });
-    Attach(&main, main.mnuMode7Editor, [&state, &windows] { ShowMode7Editor(state, windows); });
-    Attach(&main, main.mnuSaveEditor,
-           [&state, &windows, host] { ShowSaveEditor(state, windows, *host, -1); });
-    Attach(&main, main.mnuMessageEditor, [&state, &windows] { ShowMessageEditor(state, windows); });
+void Vorna::mnuDemoEditor_Click() {
+    ShowDemoEditor(state_, windows_);
+}
+
+void Vorna::mnuSaveEditor_Click() {
+    if (!specialEditorHost_) specialEditorHost_ = std::make_shared<RegistrySpecialEditorHost>(windows_);
+    ShowSaveEditor(state_, windows_, *specialEditorHost_, -1);
+}
+
+void Vorna::mnuMessageEditor_Click() {
+    ShowMessageEditor(state_, windows_);
 }

@@ -12,7 +12,6 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/RomToolSection.h"
-#include "mainwindow/SceneEditorItems.h"
 #include "mainwindow/VantorelToolSection.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
@@ -35,22 +34,15 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildPreferencesMenu();
     BuildWindowsMenu();
     BuildHelpMenu();
-    ConnectViewMenus();
     BuildPages();
     BuildRoomTools();
     BuildClipboardSection();
     ArrangePageSections();
-    ConnectAboutAndHiddenKeys();
     InstallRoomSizeMeasurer();
-    AttachScreenshotItems();
-    ConnectRomFileCommands();
-    ConnectPatchCommands();
-    ConnectTestRoomSettings();
-    ConnectSceneEditorItems(*this, state, windows);
+    InstallRomWriteGate();
     BuildRoomToolSections();
     BuildDebugToolSections();
     BuildRomDataTools();
-    ConnectIntroAndBackgroundEditors();
     BuildVantorelToolSection(*this, state_);
     FitRomToolBodies(*PageFrame[2]);
     FitSectionsToContent();

@@ -58,9 +58,7 @@ class WindowRegistry;
 class DoorForm1;
 class DecompressionSearch;
 class WindowServices;
-
-// Marks a menu item whose command is not built yet: it stays disabled.
-inline constexpr const char* kCommandPendingProperty = "CommandPending";
+class SpecialEditorHost;
 
 // Which of the questions about unsaved work a choice asks.
 struct UnsavedWorkQuestions {
@@ -172,13 +170,11 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void ClickLayersItem(int index) override;
     void ArmIgnoreNextClick(int16_t delayTicks) override;
 
-    // The view and preference menus (VornaViewMenus.cpp). ConnectViewMenus gives their items
-    // their commands once the menus are built.
-    void ConnectViewMenus();
-    // The options of the menus and boxes live in the program's ViewOptions: BindViewOptions
-    // (once every box is built) makes each menu and box write its option as it changes. The
-    // Show functions make them show the options: the plain check marks (not the items that
-    // run a command), the state-pointer move boxes and the quick-BTS slots.
+    // The view and preference menus (VornaViewMenus.cpp). The options of the menus and boxes
+    // live in the program's ViewOptions: BindViewOptions (once every box is built) makes each
+    // menu and box write its option as it changes. The Show functions make them show the
+    // options: the plain check marks (not the items that run a command), the state-pointer move
+    // boxes and the quick-BTS slots.
     void BindViewOptions();
     const ViewOptions& Options() const;
     // The one way code sets an option of a check mark: the option and its mark change together.
@@ -199,6 +195,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void mnuShowRoomSize_Click();
     void mnuCheckUpdate_Click();
     void mnuResetWarning_Click();
+    // "Report Bugs / Feedback": the firewall notice, then the feedback window.
+    void mnuReport_Click();
     // Preferences "Text Editor...": chooses the program that opens text files (none: the
     // desktop's default application).
     void mnuChooseTextEditor_Click();
@@ -270,13 +268,13 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void mnuLevelToBitmap_Click(int index);
     // The ROM menu's commands on the whole file (VornaRomFile.cpp): the copier header, the
     // checksum and File Compare.
-    void ConnectRomFileCommands();
     void mnuAddRemoveHeader_Click(int index);
     void mnuCheckSum_Click();
     void mnuFileCompare_Click();
 
-    // "IPS / ASM Patch" (VornaPatching.cpp).
-    void ConnectPatchCommands();
+    // "IPS / ASM Patch" (VornaPatching.cpp). InstallRomWriteGate makes every ROM write wait
+    // for an assembler run on the same ROM.
+    void InstallRomWriteGate();
     void mnuIPSPatcher_Click(int index);
     // Starts the user's assembler on a chosen .asm file and the ROM; the log line and the
     // remembered patch come when it exits with 0, a message otherwise.
@@ -297,7 +295,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     std::function<QDateTime()> PatchClock = [] { return QDateTime::currentDateTime(); };
 
     // Preferences > "QuickLox Settings" (VornaTestRoomSettings.cpp).
-    void ConnectTestRoomSettings();
     void mnuTestRoomProperties_Click();
     void mnuEmulator_Click();
     void mnuSRMFolder_Click();
@@ -601,8 +598,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void BuildTimers();
 
     // A menu item named `name` (its objectName; array elements share the name and carry an
-    // "Index" property). `onClick` runs when the user chooses it or code triggers it. A
-    // checkable item keeps its check mark as it was: the handler decides, as with toggles.
+    // "Index" property). `onClick` runs when the user chooses it or code triggers it; an item
+    // without one is shown greyed. A checkable item keeps its check mark as it was: the handler
+    // decides, as with toggles.
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption, std::function<void()> onClick,
                      bool checkable = false, int index = -1);
     // Toggles a check-mark item.
@@ -681,10 +679,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // width of the window on every page.
     int AvailableClientHeight() const;
     int PagesWindowWidth() const;
-    void ConnectAboutAndHiddenKeys();
     HiddenKeyState hiddenKeys_;
     PonyWalkState ponyWalk_;
-    std::mt19937 hiddenRandom_;
+    std::mt19937 hiddenRandom_{std::random_device{}()};
     void BuildRoomHeaderSection();
     // The boxes the user changed since a room load filled them (the area, width and height of
     // the header, and the tileset list): the saves write what they show and keep the room's
@@ -696,13 +693,11 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // Step 9 of Save Room Header: the open state reloaded with the new header, and the tiles,
     // lists and view put back over it.
     void ReloadResizedRoom();
-    void AttachScreenshotItems();
     // Every room of the area drawn into the picture file at its map place, the user's room
     // and edits restored afterwards.
     void SaveAreaScreenshot(int area, int pixelsPerTile);
 
     void BuildClipboardSection();
-    // The Windows items of the editors this version does not have yet stay disabled.
     // A ROM that could not be opened: the task log and a message say why.
     void ShowRomNotOpened(const std::string& path, const std::string& reason);
     // An image cut short: a message names the rooms of the list whose data lie past its end.
@@ -746,9 +741,17 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // run behind a modal box, or is refused with a message naming the run when it is cancelled.
     [[nodiscard]] WriteStatus AwaitAssemblerBeforeRomWrite(const std::string& romPath);
     std::unique_ptr<RomWriteGateScope> romWriteGate_; // ends before the run it waits for
-    // Windows > Special Editors: the intro text editor and the background editor.
-    void ConnectIntroAndBackgroundEditors();
+    // Windows > Special Editors: the intro text editor and the background editor
+    // (VornaIntroAndBackground.cpp), and the scene editors (SceneEditorItems.cpp).
     void mnuTextEditor_Click();
+    void mnuCreditsEditor_Click();
+    void mnuMode7Editor_Click();
+    void mnuDemoEditor_Click();
+    void mnuSaveEditor_Click();
+    void mnuMessageEditor_Click();
+    // What the save station editor asks of the other windows; it lives as long as this window,
+    // since an open editor keeps it.
+    std::shared_ptr<SpecialEditorHost> specialEditorHost_;
     // Opens the background editor (roomstate mode for a pointer of $8000 or more); an open one
     // is only shown.
     void OpenBGEditor(uint16_t bgPointer);

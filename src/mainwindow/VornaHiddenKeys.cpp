@@ -43,13 +43,6 @@ QPixmap DrawWalkFrame(int frame) {
 
 } // namespace
 
-void Vorna::ConnectAboutAndHiddenKeys() {
-    mnuAbout->setProperty(kCommandPendingProperty, false);
-    mnuAbout->setEnabled(true);
-    connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
-    hiddenRandom_.seed(std::random_device{}());
-}
-
 void Vorna::mnuAbout_Click() {
     AboutKo about(this, RunningVersion(),
                   [this](const std::string& line) { state_.Log.AddTaskLogLine(line); });

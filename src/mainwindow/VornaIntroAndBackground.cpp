@@ -1,5 +1,4 @@
 // Windows > Special Editors: the intro text editor and the background editor.
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 
@@ -8,21 +7,6 @@
 #include "mainwindow/WindowRegistry.h"
 #include "special/BGEditor.h"
 #include "special/TextEditor1.h"
-
-namespace {
-
-void AttachEditorItem(QObject* owner, QAction* item, std::function<void()> onClick) {
-    item->setProperty(kCommandPendingProperty, false);
-    item->setEnabled(true);
-    QObject::connect(item, &QAction::triggered, owner, [onClick] { onClick(); });
-}
-
-} // namespace
-
-void Vorna::ConnectIntroAndBackgroundEditors() {
-    AttachEditorItem(this, mnuTextEditor, [this] { mnuTextEditor_Click(); });
-    AttachEditorItem(this, mnuBackgroundEditor, [this] { OpenBGEditor(0); });
-}
 
 void Vorna::mnuTextEditor_Click() {
     if (!state_.Rom.IsOpen()) return;

@@ -44,17 +44,6 @@ std::string AssemblerFailure(const ProcessOutcome& outcome, const std::string& b
     return text;
 }
 
-// Gives an item built without its command the command; the choice never moves a check mark by
-// itself, the handler decides.
-void AttachPatchCommand(QObject* owner, QAction* item, std::function<void()> onClick) {
-    item->setProperty(kCommandPendingProperty, false);
-    item->setEnabled(true);
-    QObject::connect(item, &QAction::triggered, owner, [item, onClick](bool checked) {
-        if (item->isCheckable()) item->setChecked(!checked);
-        onClick();
-    });
-}
-
 // The file chosen in an open-file dialog, cut at its first NUL; empty on Cancel.
 std::string ChooseFile(Vorna& owner, FileDialogRunner* runner, const char* title, const char* filter) {
     OpenSave dialog(owner, runner);
@@ -66,15 +55,9 @@ std::string ChooseFile(Vorna& owner, FileDialogRunner* runner, const char* title
 
 } // namespace
 
-void Vorna::ConnectPatchCommands() {
+void Vorna::InstallRomWriteGate() {
     romWriteGate_ = std::make_unique<RomWriteGateScope>(
         [this](const std::string& romPath) { return AwaitAssemblerBeforeRomWrite(romPath); });
-    for (int i = 0; i < static_cast<int>(mnuIPSPatcher.size()); ++i)
-        AttachPatchCommand(this, mnuIPSPatcher[static_cast<size_t>(i)],
-                           [this, i] { mnuIPSPatcher_Click(i); });
-    AttachPatchCommand(this, mnuASMPatcher, [this] { mnuASMPatcher_Click(); });
-    AttachPatchCommand(this, mnuApplyLastPatch, [this] { mnuApplyLastPatch_Click(); });
-    AttachPatchCommand(this, mnuAutoApplyLastPatch, [this] { mnuAutoApplyLastPatch_Click(); });
 }
 
 void Vorna::mnuIPSPatcher_Click(int index) {

@@ -1,6 +1,5 @@
 // The ROM menu's commands on the ROM file as a whole: adding and removing the copier header,
 // resetting the checksum and comparing the ROM with another file.
-#include <QAction>
 #include <QCoreApplication>
 
 #include "core/file_services.h"
@@ -16,26 +15,7 @@ namespace {
 constexpr const char* kMainCaption = " Vorna Ko";
 constexpr const char* kCompareCaption = " Vorna Ko        File Compare ";
 
-// Gives an item built without its command the command, switched on as `enabled` says.
-void AttachRomCommand(Vorna& owner, QAction* item, std::function<void()> onClick, bool enabled) {
-    item->setProperty(kCommandPendingProperty, false);
-    item->setEnabled(enabled);
-    QObject::connect(item, &QAction::triggered, &owner, [onClick] { onClick(); });
-}
-
 } // namespace
-
-void Vorna::ConnectRomFileCommands() {
-    // The header submenu as a whole follows the open ROM; the other items follow it one by one.
-    for (int i = 0; i < static_cast<int>(mnuAddRemoveHeader.size()); ++i)
-        AttachRomCommand(
-            *this, mnuAddRemoveHeader[static_cast<size_t>(i)], [this, i] { mnuAddRemoveHeader_Click(i); },
-            true);
-    AttachRomCommand(
-        *this, mnuCheckSum, [this] { mnuCheckSum_Click(); }, RomIsOpen());
-    AttachRomCommand(
-        *this, mnuFileCompare, [this] { mnuFileCompare_Click(); }, RomIsOpen());
-}
 
 void Vorna::mnuAddRemoveHeader_Click(int index) {
     if (!state_.Rom.IsOpen()) return;

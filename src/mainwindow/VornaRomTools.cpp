@@ -1,7 +1,6 @@
 // Room export and import ("MDB Tools"), raw and compressed data transfer ("ROM Data") and
 // "Expand ROM". The sections' buttons are built here and placed in their sections of the
 // "ROM Stuff" page.
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -116,9 +115,6 @@ void Vorna::BuildRomDataTools() {
         connect(packed, &QPushButton::clicked, this, [this, i] { ImportExportBinComp_Click(i); });
     }
     NewLabel(&romData, "Use with caution", TwipsRect(kLeftColumn, kCautionTop, kButtonWidth, kBoxHeight));
-
-    mnuExpandRom->setProperty(kCommandPendingProperty, false);
-    connect(mnuExpandRom, &QAction::triggered, this, [this] { mnuExpandRom_Click(); });
 }
 
 void Vorna::mnuExpandRom_Click() {

@@ -111,7 +111,7 @@ void Vorna::EnableRomControls(bool enabled, bool reset) {
     MDBCombo->setEnabled(enabled);
     TestCodeList1->setEnabled(enabled);
     for (QAction* item : {mnuSaveRoom, mnuExpandRom, mnuCheckSum, mnuFileCompare})
-        item->setEnabled(enabled && !item->property(kCommandPendingProperty).toBool());
+        item->setEnabled(enabled);
     for (QMenu* menu : {mnuROMHeader, mnuIPSPatch, mnuMainTools, mnuMainPreferences, mnuMainWindow})
         menu->setEnabled(enabled);
     for (QRadioButton* option : PageOption)

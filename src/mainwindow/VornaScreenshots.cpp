@@ -1,6 +1,5 @@
 // "Save Screenshot to .BMP": the open room as the level editor draws it, the whole area of the
 // open room assembled from its rooms at their map places, or the area map, saved beside the ROM.
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -43,15 +42,6 @@ void LogNotWritten(TaskLog& log, const std::string& what, const std::string& pat
 }
 
 } // namespace
-
-void Vorna::AttachScreenshotItems() {
-    for (int i = 0; i < static_cast<int>(mnuLevelToBitmap.size()); ++i) {
-        QAction* item = mnuLevelToBitmap[static_cast<size_t>(i)];
-        item->setProperty(kCommandPendingProperty, false);
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, [this, i] { mnuLevelToBitmap_Click(i); });
-    }
-}
 
 void Vorna::mnuLevelToBitmap_Click(int index) {
     if (!state_.Rom.IsOpen() || !state_.Room.HasRoom) return;

@@ -1,6 +1,5 @@
 // Preferences > "QuickLox Settings": the test-room settings window, the emulator the test run
 // starts and the folder that receives a copy of each test save file.
-#include <QAction>
 #include <unistd.h>
 
 #include "core/message_presenter.h"
@@ -19,19 +18,7 @@ constexpr const char* kEmulatorTitle = "Choose Your Emulator";
 constexpr const char* kProgramsFilter = "Programs|*";
 constexpr const char* kSaveRamFolderTitle = "Choose Your SRM Folder";
 
-void AttachSettingsCommand(QObject* owner, QAction* item, std::function<void()> onClick) {
-    item->setProperty(kCommandPendingProperty, false);
-    item->setEnabled(true);
-    QObject::connect(item, &QAction::triggered, owner, [onClick] { onClick(); });
-}
-
 } // namespace
-
-void Vorna::ConnectTestRoomSettings() {
-    AttachSettingsCommand(this, mnuTestRoomProperties, [this] { mnuTestRoomProperties_Click(); });
-    AttachSettingsCommand(this, mnuEmulator, [this] { mnuEmulator_Click(); });
-    AttachSettingsCommand(this, mnuSRMFolder, [this] { mnuSRMFolder_Click(); });
-}
 
 void Vorna::mnuTestRoomProperties_Click() {
     QuickLox1 settings(state_, this);

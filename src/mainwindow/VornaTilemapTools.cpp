@@ -44,13 +44,6 @@ constexpr int kBackgroundHeight = 1200;
 constexpr int kLayer2RateMin = 1;
 constexpr int kLayer2RateMax = 16;
 
-// Gives a Tools item its command, as building it with one would have.
-void Attach(QObject* owner, QAction* item, std::function<void()> onClick) {
-    item->setProperty(kCommandPendingProperty, false);
-    item->setEnabled(true);
-    QObject::connect(item, &QAction::triggered, owner, [onClick] { onClick(); });
-}
-
 QScrollBar* NewBar(QWidget* parent, const char* name, int index, int minimum, int maximum, int value) {
     auto* bar = new QScrollBar(Qt::Horizontal, parent);
     NameControl(*bar, name, index);
@@ -139,15 +132,6 @@ void Vorna::BuildRoomTools() {
     if (auto* roomGrid = qobject_cast<QGridLayout*>(PageFrame[1]->layout()))
         roomGrid->addWidget(counts, roomGrid->rowCount(), 0, 1, 2);
 
-    // The Tools items of the open room's tiles and markers.
-    for (int i = 0; i < static_cast<int>(mnuUndoRedo.size()); ++i)
-        Attach(this, mnuUndoRedo[static_cast<size_t>(i)], [this, i] { mnuUndoRedo_Click(i); });
-    Attach(this, mnuClearTilemap, [this] { mnuClearTilemap_Click(); });
-    Attach(this, mnuRestoreRoom, [this] { mnuRestoreRoom_Click(); });
-    for (int i = 0; i < static_cast<int>(mnuDefaultTableBTS.size()); ++i)
-        Attach(this, mnuDefaultTableBTS[static_cast<size_t>(i)], [this, i] { mnuDefaultTableBTS_Click(i); });
-    Attach(this, mnuOffscreenPLM, [this] { mnuOffscreenPLM_Click(); });
-    Attach(this, mnuOffscreenEnemies, [this] { mnuOffscreenEnemies_Click(); });
     ShowUndoMenuState();
     connect(mnuMainTools, &QMenu::aboutToShow, this, [this] { ShowUndoMenuState(); });
 }

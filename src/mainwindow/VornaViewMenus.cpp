@@ -32,44 +32,11 @@ constexpr int kAlertFirewallNotice = 30;
 // The first item of "Save Screenshot to .BMP" names the room picture's tile size.
 constexpr int kRoomBitmapItem = 0;
 
-// Gives an item built without its command the command, as AddItem would have: the choice never
-// moves the check mark by itself, the handler decides.
-void Attach(QObject* owner, QAction* item, std::function<void()> onClick) {
-    item->setProperty(kCommandPendingProperty, false);
-    item->setEnabled(true);
-    QObject::connect(item, &QAction::triggered, owner, [item, onClick](bool checked) {
-        if (item->isCheckable()) item->setChecked(!checked);
-        onClick();
-    });
-}
-
 } // namespace
 
-void Vorna::ConnectViewMenus() {
-    for (int i = 0; i < static_cast<int>(mnuLevelSize.size()); ++i)
-        if (!mnuLevelSize[i]->isSeparator())
-            Attach(this, mnuLevelSize[i], [this, i] { mnuLevelSize_Click(i); });
-    for (int i = 0; i < static_cast<int>(mnuLevelTileSize.size()); ++i)
-        if (!mnuLevelTileSize[i]->isSeparator())
-            Attach(this, mnuLevelTileSize[i], [this, i] { mnuLevelTileSize_Click(i); });
-    for (int i = 0; i < static_cast<int>(mnuTableTileSize.size()); ++i)
-        Attach(this, mnuTableTileSize[i], [this, i] { mnuTableTileSize_Click(i); });
-    for (int i = 0; i < static_cast<int>(mnuLayers.size()); ++i)
-        if (!mnuLayers[i]->isSeparator()) Attach(this, mnuLayers[i], [this, i] { mnuLayers_Click(i); });
-    for (int i = 0; i < static_cast<int>(mnuLightBulb.size()); ++i)
-        Attach(this, mnuLightBulb[i], [this, i] { mnuLightBulb_Click(i); });
-    Attach(this, mnuShowSpecialBTS, [this] { mnuShowSpecialBTS_Click(); });
-    Attach(this, mnuEnableMode7, [this] { mnuEnableMode7_Click(); });
-    Attach(this, mnuShowEnemyPLMIndex, [this] { mnuShowEnemyPLMIndex_Click(); });
-    Attach(this, mnuShowEnemyPLMBox, [this] { mnuShowEnemyPLMBox_Click(); });
-    Attach(this, mnuShowRoomSize, [this] { mnuShowRoomSize_Click(); });
-    Attach(this, mnuCheckUpdate, [this] { mnuCheckUpdate_Click(); });
-    // "Report Bugs / Feedback": the firewall notice, then the feedback window.
-    Attach(this, mnuReport, [this] {
-        ShowAlert(kAlertFirewallNotice, AlertMode::MayBeSuppressed);
-        RunFeedbackReport(this, windows_.Messages(), state_.Log);
-    });
-    Attach(this, mnuResetWarning, [this] { mnuResetWarning_Click(); });
+void Vorna::mnuReport_Click() {
+    ShowAlert(kAlertFirewallNotice, AlertMode::MayBeSuppressed);
+    RunFeedbackReport(this, windows_.Messages(), state_.Log);
 }
 
 // --- Sizes

@@ -37,26 +37,8 @@ bool IsChoosable(const std::vector<QAction*>& group, int index) {
     return index >= 0 && index < static_cast<int>(group.size()) && !group[index]->isSeparator();
 }
 
-void CheckOnly(const std::vector<QAction*>& group, int index) {
-    for (size_t i = 0; i < group.size(); ++i)
-        group[i]->setChecked(static_cast<int>(i) == index);
-}
-
-// Runs a menu item's command as the user's choice would. A command that is not built yet (its
-// item is disabled) gets what it would leave on the menu.
-void RunCommand(QAction* item, const std::function<void()>& markInstead) {
-    if (item->isEnabled())
-        item->trigger();
-    else
-        markInstead();
-}
-
-void RunChoice(const std::vector<QAction*>& group, int index) {
-    RunCommand(group[index], [&group, index] { CheckOnly(group, index); });
-}
-
-void RunToggle(QAction* item) {
-    RunCommand(item, [item] { item->setChecked(!item->isChecked()); });
+size_t ChoosableOrFirst(const std::vector<QAction*>& group, int index) {
+    return IsChoosable(group, index) ? static_cast<size_t>(index) : 0;
 }
 
 // A menu group's item as the settings store it: none checked gives `none`.
@@ -149,9 +131,9 @@ void ApplySettings(const ProgramSettings& stored, AppState& state, WindowRegistr
 
     // A stored index past the menu selects its last item; the separator is no size, so it gives
     // the first.
-    int levelSize = std::min<int>(stored.LevelSizeIndex, kLastLevelSizeItem);
-    if (!IsChoosable(main.mnuLevelSize, levelSize)) levelSize = 0;
-    RunChoice(main.mnuLevelSize, levelSize);
+    const int levelSize = std::min<int>(stored.LevelSizeIndex, kLastLevelSizeItem);
+    // The stored choices run their items' commands, as the user's choices would.
+    main.mnuLevelSize[ChoosableOrFirst(main.mnuLevelSize, levelSize)]->trigger();
 
     // An index outside the menu checks nothing, and the tilesets are drawn at normal brightness.
     const bool brightnessKnown = IsChoosable(main.mnuLightBulb, stored.BrightnessIndex);
@@ -170,17 +152,15 @@ void ApplySettings(const ProgramSettings& stored, AppState& state, WindowRegistr
     view.AutoFocus = stored.AutoFocus != 0;
     main.ShowViewOptionMarks();
     // These three are toggles that start off: only a stored check mark ($FF) runs them.
-    if (stored.ShowEnemyPLMBox == kCheckMarkOn) RunToggle(main.mnuShowEnemyPLMBox);
-    if (stored.ShowRoomSize == kCheckMarkOn) RunToggle(main.mnuShowRoomSize);
-    if (stored.AlwaysOnTop == kCheckMarkOn) RunToggle(main.mnuAlwaysOnTop);
+    if (stored.ShowEnemyPLMBox == kCheckMarkOn) main.mnuShowEnemyPLMBox->trigger();
+    if (stored.ShowRoomSize == kCheckMarkOn) main.mnuShowRoomSize->trigger();
+    if (stored.AlwaysOnTop == kCheckMarkOn) main.mnuAlwaysOnTop->trigger();
 
     if (stored.DebugSectionShown == 0) main.HideDebugSection();
 
     // The tile sizes: an index that names no size gives the first.
-    RunChoice(main.mnuLevelTileSize,
-              IsChoosable(main.mnuLevelTileSize, stored.LevelTileSizeIndex) ? stored.LevelTileSizeIndex : 0);
-    RunChoice(main.mnuTableTileSize,
-              IsChoosable(main.mnuTableTileSize, stored.TableTileSizeIndex) ? stored.TableTileSizeIndex : 0);
+    main.mnuLevelTileSize[ChoosableOrFirst(main.mnuLevelTileSize, stored.LevelTileSizeIndex)]->trigger();
+    main.mnuTableTileSize[ChoosableOrFirst(main.mnuTableTileSize, stored.TableTileSizeIndex)]->trigger();
 
     view.OverwritePointer = stored.OverwritePointer;
     main.ShowOverwritePointerOptions();

@@ -78,10 +78,9 @@ void SelectRow(QComboBox* combo, int row) {
 } // namespace
 
 FX1Editor1::FX1Editor1(AppState& state, EditorServices& services, std::unique_ptr<FXEditorHost> host)
-    : ManagedWindow(3, kCaption), UnsavedEdits("FX Editor", Reloads::WithRoom), state_(state),
+    : ManagedWindow(kManagedFXEditor), UnsavedEdits("FX Editor", Reloads::WithRoom), state_(state),
       services_(services), host_(std::move(host)) {
     AskThrough(services);
-    setObjectName("FX1Editor1");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(TwipsToPixels(4440), TwipsToPixels(6300));
     BuildControls();

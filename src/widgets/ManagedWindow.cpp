@@ -4,10 +4,11 @@
 
 #include "widgets/unsaved_edits.h"
 
-ManagedWindow::ManagedWindow(int windowsMenuIndex, const QString& caption, QWidget* parent,
-                             Qt::WindowFlags flags)
-    : QWidget(parent, flags), windowsMenuIndex_(windowsMenuIndex) {
-    setWindowTitle(caption);
+ManagedWindow::ManagedWindow(ManagedWindowIndex index, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), windowsMenuIndex_(index) {
+    const ManagedWindowEntry& row = ManagedWindowRow(index);
+    setObjectName(QString::fromUtf8(row.ObjectName));
+    setWindowTitle(QString::fromUtf8(row.Title));
 }
 
 void ManagedWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+#include "core/managed_windows.h"
+
 class QCloseEvent;
 
 // One of the seven windows of the main window's Windows menu. It is created once and lives
@@ -10,10 +12,10 @@ class QCloseEvent;
 class ManagedWindow : public QWidget {
     Q_OBJECT
   public:
-    // windowsMenuIndex: 0 level editor, 1 tile table, 2 map editor, 3 FX editor,
-    // 4 tileset editor, 5 palette editor, 6 task log. `flags`: the kind of window and its frame.
-    ManagedWindow(int windowsMenuIndex, const QString& caption, QWidget* parent = nullptr,
-                  Qt::WindowFlags flags = Qt::Window);
+    // The window of row `index` of the managed-window table, which names it and gives its
+    // caption. `flags`: the kind of window and its frame.
+    explicit ManagedWindow(ManagedWindowIndex index, QWidget* parent = nullptr,
+                           Qt::WindowFlags flags = Qt::Window);
 
   signals:
     // The user closed the window and it is now hidden.

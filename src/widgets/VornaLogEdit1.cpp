@@ -16,10 +16,9 @@ const QColor kLineColour(0x40, 0x40, 0x40);
 } // namespace
 
 VornaLogEdit1::VornaLogEdit1(TaskLog& log, std::filesystem::path logFile, QWidget* parent)
-    : ManagedWindow(kWindowsMenuIndex, kCaption, parent,
+    : ManagedWindow(kManagedTaskLog, parent,
                     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       log_(log), logFile_(std::move(logFile)) {
-    setObjectName("VornaLogEdit1");
     resize(TwipsToPixels(kWidthTwips), TwipsToPixels(kHeightTwips));
 
     MenuBar = new QMenuBar(this);

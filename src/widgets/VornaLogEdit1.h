@@ -15,8 +15,6 @@ class QMenuBar;
 class VornaLogEdit1 : public ManagedWindow {
     Q_OBJECT
   public:
-    static constexpr int kWindowsMenuIndex = 6;
-
     // `logFile`: where Save Log and Load Log write and read (Files/Temp/Kolog.txt).
     explicit VornaLogEdit1(TaskLog& log, std::filesystem::path logFile = TaskLogFilePath(),
                            QWidget* parent = nullptr);

@@ -336,7 +336,6 @@ TEST_F(SaveRoomWindowTest, ClearUndoAndRedoThroughTheToolsMenu) {
     const LevelData loaded = State().Room.Room.Level;
     EXPECT_FALSE(Main().mnuUndoRedo[0]->isEnabled());
     ASSERT_TRUE(Main().mnuClearTilemap->isEnabled());
-    EXPECT_FALSE(Main().mnuClearTilemap->property(kCommandPendingProperty).toBool());
 
     Main().mnuClearTilemap->trigger();
     LevelData cleared = loaded;
