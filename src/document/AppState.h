@@ -40,8 +40,6 @@ inline RoomContent RoomContentOf(const OpenRoom& open) {
 struct UnsavedWork {
     bool RoomChanged = false;            // tile or object edits of the open room
     bool LevelDataResizePending = false; // the room was resized and its level data not saved yet
-    bool MapTilesDirty = false;          // area map tiles or reveal flags not saved
-    bool RoomPositionDirty = false;      // the room's map position not saved
     // The open room as last loaded or saved: an undo or redo leaves it changed when it differs.
     RoomContent RoomAsRead = {};
 };
@@ -98,7 +96,5 @@ inline RoomBackupTargets OpenRoomBackupTargets(AppState& state, bool& checkUnsav
     UnsavedWork& unsaved = state.Unsaved;
     return RoomBackupTargets{.Open = state.Room,
                              .RoomChanged = unsaved.RoomChanged,
-                             .MapTilesDirty = unsaved.MapTilesDirty,
-                             .RoomPositionDirty = unsaved.RoomPositionDirty,
                              .CheckUnsavedChanges = checkUnsaved};
 }
