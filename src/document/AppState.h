@@ -94,7 +94,6 @@ struct AppState {
 // flags and `checkUnsaved`, the main window's "Check Unsaved Changes" mark.
 inline RoomBackupTargets OpenRoomBackupTargets(AppState& state, bool& checkUnsaved) {
     UnsavedWork& unsaved = state.Unsaved;
-    return RoomBackupTargets{.Open = state.Room,
-                             .RoomChanged = unsaved.RoomChanged,
-                             .CheckUnsavedChanges = checkUnsaved};
+    return RoomBackupTargets{
+        .Open = state.Room, .RoomChanged = unsaved.RoomChanged, .CheckUnsavedChanges = checkUnsaved};
 }
