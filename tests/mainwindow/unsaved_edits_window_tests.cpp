@@ -641,25 +641,8 @@ constexpr int kSaveMapChanges = 8;
 
 enum class MapPath { CloseBox, WindowsMenu, LoadMap, OpenRom, RoomChange, SameAreaRoom, ProgramClose };
 
-const char* MapPathName(MapPath path) {
-    switch (path) {
-    case MapPath::CloseBox:
-        return "CloseBox";
-    case MapPath::WindowsMenu:
-        return "WindowsMenu";
-    case MapPath::LoadMap:
-        return "LoadMap";
-    case MapPath::OpenRom:
-        return "OpenRom";
-    case MapPath::RoomChange:
-        return "RoomChange";
-    case MapPath::SameAreaRoom:
-        return "SameAreaRoom";
-    case MapPath::ProgramClose:
-        return "ProgramClose";
-    }
-    return "";
-}
+constexpr const char* kMapPathNames[] = {"CloseBox",   "WindowsMenu",  "LoadMap",     "OpenRom",
+                                         "RoomChange", "SameAreaRoom", "ProgramClose"};
 
 class MapEditsTableTest;
 
@@ -848,7 +831,8 @@ std::vector<MapCase> MapCases() {
 
 INSTANTIATE_TEST_SUITE_P(MapEditor, MapEditsTableTest, testing::ValuesIn(MapCases()),
                          [](const testing::TestParamInfo<MapCase>& info) {
-                             return std::string(info.param.edit->name) + MapPathName(info.param.path);
+                             return std::string(info.param.edit->name) +
+                                    kMapPathNames[static_cast<int>(info.param.path)];
                          });
 
 } // namespace
