@@ -39,6 +39,9 @@ constexpr uint32_t kHiddenMark = 0xFF0000; // red, as the bitmaps hold colours
 constexpr const char* kNoArea = "255";
 constexpr int kCanvasLeft = 8;
 constexpr int kCanvasTop = 8;
+// The parts of the window's edits.
+constexpr unsigned kMapPart = 1;   // tiles, reveal flags, icons and the pending shift
+constexpr unsigned kPlacePart = 2; // the open room's map place
 
 CanvasProfile MapProfile() {
     CanvasProfile profile;
@@ -84,9 +87,19 @@ void FillSwatch(KitPicture& swatch, uint32_t windowsColour) {
 } // namespace
 
 MapEditor1::MapEditor1(AppState& state, EditorServices& services, std::unique_ptr<MapEditorHost> host)
-    : ManagedWindow(kManagedMapEditor), state_(state), services_(services), host_(std::move(host)),
-      map_(state.AreaMap), kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
+    : ManagedWindow(kManagedMapEditor), UnsavedEdits("Map Editor"), state_(state),
+      services_(services), host_(std::move(host)), map_(state.AreaMap),
+      kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
+    AskThrough(services);
     BuildControls();
+    WatchEdits(kMapPart, map_.Tiles);
+    WatchEdits(kMapPart, map_.RevealFlags);
+    for (MapIconList& list : map_.Icons.Lists)
+        WatchEdits(kMapPart, list.Images);
+    WatchEdits(kMapPart, map_.ShiftH);
+    WatchEdits(kMapPart, map_.ShiftV);
+    WatchAgainstRead(kPlacePart, [this] { return ShownPlace() != placeRead_; });
+    placeRead_ = ShownPlace();
     ChooseRoom = [this](const std::vector<std::string>& keys, QPoint at) -> std::optional<int> {
         QMenu menu(this);
         menu.setObjectName("mnuMultipleRooms");
@@ -251,40 +264,54 @@ int MapEditor1::CurrentArea() const {
     return MapAreaOf(IsVariantMapLayout(state_.Rom), boxes->Region, boxes->RoomIndex);
 }
 
+bool MapEditor1::MayReplaceMap() {
+    // A save that is refused or fails counts as Cancel: the edits stay.
+    return !host_->SaveWarningOn() || AskAboutUnsavedEdits(*this, services_);
+}
+
 void MapEditor1::LoadMap(int area) {
-    UnsavedWork& unsaved = state_.Unsaved;
-    if ((unsaved.RoomPositionDirty || unsaved.MapTilesDirty) && host_->SaveWarningOn()) {
-        const int answer =
-            ::ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown, state_.Alerts, services_.Alerts());
-        if (answer == kAlertCancel) return;
-        // A save that is refused or fails counts as Cancel: the edits stay.
-        if (answer == kAlertYes && !SaveMapChanges()) return;
-        unsaved.RoomPositionDirty = false;
-        unsaved.MapTilesDirty = false;
-    }
+    if (!MayReplaceMap()) return;
     if (area < 0) area = 0;
-    if (Tag(*LoadMapData) != QString::number(area)) {
-        SetTag(*LoadMapData, QString::number(area));
-        // Counts of a shift belong to the map they shifted; a read map starts without any.
-        map_.ShiftH = 0;
-        map_.ShiftV = 0;
-        const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
-        if (rom) {
-            ReadAreaMap(*rom, area, IsVariantMapLayout(state_.Rom), map_);
-        } else {
-            map_.LoadedArea = area;
-            map_.Problem = "the ROM cannot be read";
-        }
-        ShowMapProblem();
-        if (MapTypeCombo1->currentIndex() < 0) {
-            MapTypeCombo1->setCurrentIndex(0);
-            MapTypeCombo1_Click();
-        }
-        LoadMapIcons();
-        RefreshMap();
-        UpdateScreensCount();
-    }
+    if (Tag(*LoadMapData) != QString::number(area)) ReadMap(area);
     RefreshMapHighlight();
+}
+
+void MapEditor1::ReadMap(int area) {
+    SetTag(*LoadMapData, QString::number(area));
+    // Counts of a shift belong to the map they shifted; a read map starts without any.
+    map_.ShiftH = 0;
+    map_.ShiftV = 0;
+    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
+    if (rom) {
+        ReadAreaMap(*rom, area, IsVariantMapLayout(state_.Rom), map_);
+    } else {
+        map_.LoadedArea = area;
+        map_.Problem = "the ROM cannot be read";
+    }
+    ShowMapProblem();
+    if (MapTypeCombo1->currentIndex() < 0) {
+        MapTypeCombo1->setCurrentIndex(0);
+        MapTypeCombo1_Click();
+    }
+    LoadMapIcons();
+    RefreshMap();
+    UpdateScreensCount();
+    TakeMapAsRead();
+}
+
+void MapEditor1::ReloadFromFile() {
+    ShowPlace(placeRead_);
+    if (map_.LoadedArea) ReadMap(*map_.LoadedArea);
+    RefreshMapHighlight();
+}
+
+void MapEditor1::TakeMapAsRead() {
+    TakeAsRead();
+    placeRead_ = ShownPlace();
+}
+
+int MapEditor1::AskWhetherToSave(EditorServices& services) {
+    return ::ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown, state_.Alerts, services.Alerts());
 }
 
 bool MapEditor1::MapEditable() const {
@@ -308,6 +335,8 @@ void MapEditor1::ShowMapProblem() {
 }
 
 void MapEditor1::LoadMapData_Click() {
+    // A Cancel keeps the map loaded as it is, for the next room of its area too.
+    if (!MayReplaceMap()) return;
     SetTag(*LoadMapData, kNoArea);
     LoadMap(CurrentArea());
 }
@@ -416,6 +445,27 @@ void MapEditor1::UpdateReadOuts() {
 
 void MapEditor1::HeaderPanelFilled(const RoomHeaderRecord& header) {
     standIn_.RoomLoaded(header);
+    placeRead_ = ShownPlace();
+}
+
+void MapEditor1::HeaderPlaceSaved() {
+    placeRead_ = ShownPlace();
+}
+
+void MapEditor1::SetHeaderBoxes(MapHeaderBoxes* boxes) {
+    headerBoxes_ = boxes ? boxes : &standIn_;
+    placeRead_ = ShownPlace();
+}
+
+MapEditor1::MapPlace MapEditor1::ShownPlace() {
+    return {MapPositionByte(headerBoxes_->Text(MapHeaderBox::X)),
+            MapPositionByte(headerBoxes_->Text(MapHeaderBox::Y))};
+}
+
+void MapEditor1::ShowPlace(const MapPlace& place) {
+    if (ShownPlace() == place) return;
+    headerBoxes_->SetText(MapHeaderBox::X, HexPad(place.first, 2));
+    headerBoxes_->SetText(MapHeaderBox::Y, HexPad(place.second, 2));
 }
 
 void MapEditor1::RefreshMapHighlight() {
@@ -462,7 +512,6 @@ void MapEditor1::MapPicture2_MouseDown(int buttons, int x, int y) {
         MapPicture2->Refresh();
         UpdateMagnifier(pointerX_, pointerY_);
         UpdateScreensCount();
-        state_.Unsaved.MapTilesDirty = true;
     } else if (action == CanvasAction::Pick) {
         const uint16_t word = map_.Tiles[cell.Index];
         int cellX = 0;
@@ -509,7 +558,6 @@ void MapEditor1::MapPicture2_KeyDown(int virtualKey) {
     case vk::Down: {
         const uint16_t flip = (virtualKey == vk::Left || virtualKey == vk::Right) ? 0x4000 : 0x8000;
         map_.Tiles[cursorCell_] ^= flip;
-        state_.Unsaved.MapTilesDirty = true;
         RefreshMap();
         UpdateMagnifier(pointerX_, pointerY_);
         break;
@@ -517,13 +565,11 @@ void MapEditor1::MapPicture2_KeyDown(int virtualKey) {
     case 'H':
         cursorCell_ = MapCellAt(pointerX_, pointerY_);
         map_.RevealFlags[cursorCell_] = map_.RevealFlags[cursorCell_] != 0 ? 0 : 1;
-        state_.Unsaved.MapTilesDirty = true;
         RefreshMap();
         UpdateMagnifier(pointerX_, pointerY_);
         break;
     case 'M':
         MoveRoomToPointer(pointerX_, pointerY_);
-        state_.Unsaved.RoomPositionDirty = true;
         RefreshMap();
         UpdateMagnifier(pointerX_, pointerY_);
         break;
@@ -591,7 +637,6 @@ void MapEditor1::MapColorLabel_DblClick() {
         word = static_cast<uint16_t>((word & 0xFF) | AttrWithPaletteRow(attr, row) << 8);
     }
     RefreshMap();
-    state_.Unsaved.MapTilesDirty = true;
 }
 
 void MapEditor1::ShowStation1_Click() {
@@ -620,6 +665,7 @@ void MapEditor1::SaveMap_Click() {
     lastSaveMapWritten_ = false;
     // With no ROM open there is no map to write, and nothing is left unsaved.
     if (!state_.Rom.IsOpen()) {
+        TakeMapAsRead();
         lastSaveMapWritten_ = true;
         return;
     }
@@ -650,8 +696,7 @@ void MapEditor1::SaveMap_Click() {
     // move; its counts would only move the rooms of a later save).
     map_.ShiftH = 0;
     map_.ShiftV = 0;
-    state_.Unsaved.MapTilesDirty = false;
-    state_.Unsaved.RoomPositionDirty = false;
+    TakeMapAsRead();
     lastSaveMapWritten_ = true;
 }
 
@@ -723,8 +768,6 @@ void MapEditor1::Icon_MouseDown(MapIconKind kind, int index, int buttons, int x,
     if (icon.Picture < 0) return;
     icon.Picture = (icon.Picture + 1) % kLabelPictures;
     ShowIconPicture(kind, index);
-    // A relabel is a change of the map: another area's load asks about it.
-    state_.Unsaved.MapTilesDirty = true;
 }
 
 void MapEditor1::Icon_MouseMove(MapIconKind kind, int index, int buttons, int x, int y) {
@@ -733,7 +776,6 @@ void MapEditor1::Icon_MouseMove(MapIconKind kind, int index, int buttons, int x,
         icon.Left += x - dragAnchor_.x();
         icon.Top += y - dragAnchor_.y();
         iconImages_[static_cast<int>(kind)][static_cast<size_t>(index)]->move(icon.Left, icon.Top);
-        state_.Unsaved.MapTilesDirty = true;
     }
     MapPicture2_MouseMove(0, icon.Left + x, icon.Top + y);
 }
@@ -765,7 +807,6 @@ void MapEditor1::ShiftMapAction(MapShiftDirection direction) {
     pointerX_ = x;
     pointerY_ = y;
     MoveRoomToPointer(x, y);
-    state_.Unsaved.RoomPositionDirty = true;
     ShowIconImages();
     RefreshMap();
     RefreshMapHighlight();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "areamap/map_editor_host.h"
@@ -12,6 +13,7 @@
 #include "areamap/map_shift.h"
 #include "widgets/ManagedWindow.h"
 #include "widgets/TileSheetKit.h"
+#include "widgets/unsaved_edits.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,15 +31,17 @@ class RomReader;
 // the pause-screen map of the open room's area with the tile-sheet kit, marks cells hidden,
 // shows and moves the open room's outline, and opens the room under the pointer (E). It is
 // hidden, not closed, and follows the main window while hidden: each room of another area
-// loads that area's map.
-class MapEditor1 : public ManagedWindow {
+// loads that area's map. Its unsaved edits are the map (tiles, reveal flags, icons, a pending
+// shift) and the open room's map place in the header boxes, against what was read or last
+// written; alert 8 asks about them.
+class MapEditor1 : public ManagedWindow, public UnsavedEdits {
   public:
     MapEditor1(AppState& state, EditorServices& services, std::unique_ptr<MapEditorHost> host);
     ~MapEditor1() override;
 
     // --- public procedures of the other windows
     // Loads area `area`'s map unless it is the loaded one (after alert 8 while changes are
-    // pending), then places the outline.
+    // pending and "Check Unsaved Changes" is on), then places the outline.
     void LoadMap(int area);
     // The area of the open room as the main window's boxes give it.
     int CurrentArea() const;
@@ -47,8 +51,10 @@ class MapEditor1 : public ManagedWindow {
     void RefreshMap();
     // Places the room outline from the header boxes.
     void RefreshMapHighlight();
-    // The header panel was filled from the room just loaded.
+    // The header panel was filled from the room just loaded: its map place is the file's.
     void HeaderPanelFilled(const RoomHeaderRecord& header);
+    // The room header's save wrote the map place the header boxes show.
+    void HeaderPlaceSaved();
     // Reads the loaded area's icon lists and shows them (after each map read).
     void LoadMapIcons();
     // The icon images of a kind (BossIcon, MissileIcon, EnergyIcon, MapIcon, SaveIcon,
@@ -63,7 +69,7 @@ class MapEditor1 : public ManagedWindow {
 
     // The header panel's map boxes: the main window's when it is loaded (it puts them here),
     // else a stand-in filled on each room load.
-    void SetHeaderBoxes(MapHeaderBoxes* boxes) { headerBoxes_ = boxes ? boxes : &standIn_; }
+    void SetHeaderBoxes(MapHeaderBoxes* boxes);
     MapHeaderBoxes& HeaderBoxes() { return *headerBoxes_; }
 
     // Chooses one of several room keys under the pointer (the E key's popup); nullopt when the
@@ -112,8 +118,11 @@ class MapEditor1 : public ManagedWindow {
     void SaveMap_Click();
     // Clicks "Save Map" as a Yes to alert 8 does: true when nothing is left unsaved (the map was
     // written, or no ROM is open). A map that could not be read, or a write that fails, saves
-    // nothing and keeps the changes marked: the caller then acts as on Cancel.
+    // nothing and keeps the changes: the caller then acts as on Cancel.
     bool SaveMapChanges();
+    bool SaveEdits() override { return SaveMapChanges(); }
+    // Alert 8, " Save Map Changes".
+    int AskWhetherToSave(EditorServices& services) override;
     void MapPage_Click(int index);
     void ShowIcons_Click();
     void ShiftMapH_Change();
@@ -122,7 +131,21 @@ class MapEditor1 : public ManagedWindow {
     void Icon_MouseMove(MapIconKind kind, int index, int buttons, int x, int y);
     void Form_Load();
 
+  protected:
+    // Puts the header boxes' map place back as read and reads the loaded area's map again.
+    void ReloadFromFile() override;
+
   private:
+    // The open room's map place as the header boxes show it (the bytes a save writes).
+    using MapPlace = std::pair<uint8_t, uint8_t>;
+    MapPlace ShownPlace();
+    void ShowPlace(const MapPlace& place);
+    // Asks alert 8 about pending edits while "Check Unsaved Changes" is on: false on Cancel.
+    bool MayReplaceMap();
+    // Reads area `area`'s map whatever is loaded, and takes it as read.
+    void ReadMap(int area);
+    // What the window holds is what the file holds: at each read and each written save.
+    void TakeMapAsRead();
     void BuildControls();
     void DrawMapTile(int cell);
     void UpdateMagnifier(int x, int y);
@@ -156,6 +179,7 @@ class MapEditor1 : public ManagedWindow {
     int cursorCell_ = 0;
     std::array<std::vector<KitPicture*>, kMapIconKinds> iconImages_;
     QPoint dragAnchor_;
+    MapPlace placeRead_{0, 0}; // the header boxes' map place when read or last written
 
     bool lastSaveMapWritten_ = false; // set by SaveMap_Click for SaveMapChanges
 };

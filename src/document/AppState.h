@@ -40,8 +40,6 @@ inline RoomContent RoomContentOf(const OpenRoom& open) {
 struct UnsavedWork {
     bool RoomChanged = false;            // tile or object edits of the open room
     bool LevelDataResizePending = false; // the room was resized and its level data not saved yet
-    bool MapTilesDirty = false;          // area map tiles or reveal flags not saved
-    bool RoomPositionDirty = false;      // the room's map position not saved
     // The open room as last loaded or saved: an undo or redo leaves it changed when it differs.
     RoomContent RoomAsRead = {};
 };
@@ -96,9 +94,6 @@ struct AppState {
 // flags and `checkUnsaved`, the main window's "Check Unsaved Changes" mark.
 inline RoomBackupTargets OpenRoomBackupTargets(AppState& state, bool& checkUnsaved) {
     UnsavedWork& unsaved = state.Unsaved;
-    return RoomBackupTargets{.Open = state.Room,
-                             .RoomChanged = unsaved.RoomChanged,
-                             .MapTilesDirty = unsaved.MapTilesDirty,
-                             .RoomPositionDirty = unsaved.RoomPositionDirty,
-                             .CheckUnsavedChanges = checkUnsaved};
+    return RoomBackupTargets{
+        .Open = state.Room, .RoomChanged = unsaved.RoomChanged, .CheckUnsavedChanges = checkUnsaved};
 }

@@ -190,7 +190,7 @@ void Vorna::CmdSaveHeaderCheck_Click() {
     if (result.Resized) state_.Unsaved.LevelDataResizePending = true;
     if (state_.Unsaved.LevelDataResizePending) ReloadResizedRoom();
     windows_.MapEditorWindow().RefreshMapHighlight();
-    state_.Unsaved.RoomPositionDirty = false;
+    windows_.MapEditorWindow().HeaderPlaceSaved();
     if (result.AreaSixCrossed()) StateGraphicSetCombo1_Click();
 }
 

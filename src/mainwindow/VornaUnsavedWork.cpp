@@ -4,6 +4,7 @@
 #include <QAction>
 
 #include "areamap/MapEditor1.h"
+#include "core/managed_windows.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
@@ -11,7 +12,6 @@
 namespace {
 constexpr int kAlertRoomDimensionsChanged = 24;
 constexpr int kAlertSaveRoomChanges = 9;
-constexpr int kAlertSaveMapChanges = 8;
 } // namespace
 
 bool Vorna::AskAboutUnsavedWork(const UnsavedWorkQuestions& questions) {
@@ -22,7 +22,6 @@ bool Vorna::AskAboutUnsavedWork(const UnsavedWorkQuestions& questions) {
     // Work answered No is given up only once no later question is cancelled: a Cancel leaves
     // every unsaved edit as it was, so that the next question round asks about it again.
     bool giveUpRoom = false;
-    bool giveUpMap = false;
     if (unsaved.RoomChanged) {
         const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return false;
@@ -33,24 +32,18 @@ bool Vorna::AskAboutUnsavedWork(const UnsavedWorkQuestions& questions) {
         else
             giveUpRoom = true;
     }
-    if (questions.AreaMap && (unsaved.MapTilesDirty || unsaved.RoomPositionDirty)) {
-        const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
+    // A change of every window asks about the area map among the editor windows; a room change
+    // asks about it besides the windows that follow the room.
+    auto* map = dynamic_cast<MapEditor1*>(windows_.LoadedManagedWindowAt(kManagedMapEditor));
+    bool giveUpMap = false;
+    if (questions.AreaMap && questions.Editors != EditsAsked::All && map && map->HasUnsavedEdits()) {
+        const int answer = AskToSaveEdits(*map, windows_);
         if (answer == kAlertCancel) return false;
-        // A map that is not saved counts as Cancel: its changes stay.
-        if (answer == kAlertYes && !windows_.MapEditorWindow().SaveMapChanges()) return false;
-        if (answer == kAlertYes) {
-            unsaved.MapTilesDirty = false;
-            unsaved.RoomPositionDirty = false;
-        } else {
-            giveUpMap = true;
-        }
+        giveUpMap = answer == kAlertNo;
     }
     if (!AskAboutEditorEdits(questions.Editors, windows_)) return false;
     if (giveUpRoom) unsaved.RoomChanged = false;
-    if (giveUpMap) {
-        unsaved.MapTilesDirty = false;
-        unsaved.RoomPositionDirty = false;
-    }
+    if (giveUpMap) map->GiveUpEdits();
     return true;
 }
 

@@ -33,8 +33,6 @@ struct RoomBackup {
     std::vector<uint16_t> AreaMapTiles;
     std::vector<uint8_t> AreaMapRevealFlags;
     bool RoomChanged = false;
-    bool MapTilesDirty = false;
-    bool RoomPositionDirty = false;
     bool CheckUnsavedChanges = false;
 };
 
@@ -43,8 +41,6 @@ struct RoomBackup {
 struct RoomBackupTargets {
     OpenRoom& Open;
     bool& RoomChanged;
-    bool& MapTilesDirty;
-    bool& RoomPositionDirty;
     bool& CheckUnsavedChanges; // the check mark of the main window's "Check Unsaved Changes"
     std::span<uint16_t> AreaMapTiles = {};
     std::span<uint8_t> AreaMapRevealFlags = {};
@@ -62,7 +58,7 @@ class RoomRestoreObserver {
 
 enum class RoomBackupStep { Backup, Restore };
 
-// Backup: keeps the tiles, both lists, the area map, the three unsaved-change flags and the
+// Backup: keeps the tiles, both lists, the area map, the room's unsaved-change flag and the
 // check mark, then unchecks "Check Unsaved Changes".
 // Restore: puts them back into the reloaded room. Tiles: when the reloaded room has as many
 // cells as the backup, the arrays are put back whole; otherwise the cells both have. Each list

@@ -31,18 +31,6 @@ bool Reloaded(EditsAsked asked, UnsavedEdits::Reloads reloads) {
     return true;
 }
 
-// Yes, No or Cancel; a save that did not happen answers Cancel.
-int Ask(UnsavedEdits& edits, EditorServices& services) {
-    const std::string name = edits.EditsWindowName().toStdString();
-    // Never switched off: the masks are not offered and stay as they are.
-    AlertSettings unused;
-    const int answer =
-        AskQuestion(kSaveWindowChangesQuestion, " Save " + name + " Changes", "Save " + name + " changes?",
-                    "Unsaved changes in this window will be lost.", unused, services.Alerts());
-    if (answer == kAlertYes && !edits.SaveEdits()) return kAlertCancel;
-    return answer;
-}
-
 // The asking of MayShowChosenItem for a list whose current row is `row`; `setRow` sets the
 // list's row, its signals held.
 template <typename List, typename SetRow>
@@ -74,6 +62,14 @@ void UnsavedEdits::TakeAsRead(unsigned parts) {
         if (watch.Part & parts) watch.Take();
 }
 
+int UnsavedEdits::AskWhetherToSave(EditorServices& services) {
+    const std::string name = EditsWindowName().toStdString();
+    // Never switched off: the masks are not offered and stay as they are.
+    AlertSettings unused;
+    return AskQuestion(kSaveWindowChangesQuestion, " Save " + name + " Changes", "Save " + name + " changes?",
+                       "Unsaved changes in this window will be lost.", unused, services.Alerts());
+}
+
 void UnsavedEdits::GiveUpEdits() {
     // Taken as read first, so that the reload's own lists find nothing to ask about.
     TakeAsRead();
@@ -88,9 +84,15 @@ void UnsavedEditsDialog::reject() {
     if (!shown || isVisible()) QDialog::reject();
 }
 
+int AskToSaveEdits(UnsavedEdits& edits, EditorServices& services) {
+    const int answer = edits.AskWhetherToSave(services);
+    if (answer == kAlertYes && !edits.SaveEdits()) return kAlertCancel;
+    return answer;
+}
+
 bool AskAboutUnsavedEdits(UnsavedEdits& edits, EditorServices& services) {
     if (!edits.HasUnsavedEdits()) return true;
-    const int answer = Ask(edits, services);
+    const int answer = AskToSaveEdits(edits, services);
     if (answer == kAlertCancel) return false;
     if (answer == kAlertNo) edits.GiveUpEdits();
     return true;
@@ -102,7 +104,7 @@ bool AskAboutEditorEdits(EditsAsked asked, EditorServices& services) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* edits = dynamic_cast<UnsavedEdits*>(window);
         if (!edits || !Reloaded(asked, edits->ReloadedBy()) || !edits->HasUnsavedEdits()) continue;
-        const int answer = Ask(*edits, services);
+        const int answer = AskToSaveEdits(*edits, services);
         if (answer == kAlertCancel) return false;
         if (answer == kAlertNo) givenUp.push_back(edits);
     }

@@ -42,6 +42,9 @@ class UnsavedEdits {
 
     // Writes the edited parts; true when all of them were written.
     virtual bool SaveEdits() = 0;
+    // Asks whether to save the edits: kAlertYes, kAlertNo or kAlertCancel. The question is
+    // "Save <window> changes?" unless the window asks one of its own.
+    virtual int AskWhetherToSave(EditorServices& services);
     // The answer No: the window's edits given up, what it shows read again from the file. A
     // window that is destroyed at its close, or whose change reloads it anyway, reads nothing.
     void GiveUpEdits();
@@ -91,6 +94,10 @@ class UnsavedEditsDialog : public QDialog, public UnsavedEdits {
         : QDialog(parent), UnsavedEdits(std::move(windowName)) {}
     void reject() override;
 };
+
+// Asks whether to save `edits` and saves them on Yes: Yes, No or Cancel, Cancel also when the
+// save did not happen. The edits answered No are left for the caller to give up.
+int AskToSaveEdits(UnsavedEdits& edits, EditorServices& services);
 
 // Asks about `edits` when it holds any, and saves or gives them up as answered. True when the
 // close or change may go on; false on Cancel or when the save did not happen.

@@ -110,13 +110,14 @@ TEST_F(MapEditorTest, PaintThenAnotherAreaAsksAlert8AndFollowsWhileHidden) {
     PickTile(0x21);
     QTest::mouseClick(Map().MapPicture2, Qt::LeftButton, {}, {20, 20});
     EXPECT_EQ(MapState().Tiles[MapCellAt(20, 20)], 0x0021);
-    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+    EXPECT_TRUE(Map().HasUnsavedEdits());
 
-    // A room of the same area keeps the map and its edits (the main window asks first).
+    // A room of the same area keeps the map; the main window asks first, and No gives the
+    // edits up.
     alerts_->Buttons = {{kSaveMapChanges, AlertButton::No}};
     ChooseRoom(kOverlapKey);
     EXPECT_EQ(alerts_->Count(kSaveMapChanges), 1);
-    EXPECT_EQ(MapState().Tiles[MapCellAt(20, 20)], 0x0021);
+    EXPECT_EQ(MapState().Tiles[MapCellAt(20, 20)], SampleAreaMapWord(0, MapCellAt(20, 20)));
     EXPECT_EQ(Map().Target3->geometry(), QRect(24, 48, 17, 17));
 
     // Another area: asked again, and the hidden window follows.
@@ -138,18 +139,22 @@ TEST_F(MapEditorTest, LoadMapRereadsAfterAlert8AndCancelKeepsAll) {
     Map().LoadMapData->click();
     EXPECT_EQ(alerts_->Count(kSaveMapChanges), 1);
     EXPECT_EQ(MapState().Tiles[0], 0x0021);
-    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+    EXPECT_TRUE(Map().HasUnsavedEdits());
 
     alerts_->Buttons = {{kSaveMapChanges, AlertButton::No}};
     Map().LoadMapData->click();
     EXPECT_EQ(MapState().Tiles[0], SampleAreaMapWord(0, 0));
-    EXPECT_FALSE(State().Unsaved.MapTilesDirty);
-    // With nothing pending it rereads without asking.
+    EXPECT_FALSE(Map().HasUnsavedEdits());
+    // What the map holds is the edit, however it changed: asked about, and No rereads it.
     MapState().Tiles[0] = 0x0055;
     alerts_->Asked.clear();
     Map().LoadMapData->click();
-    EXPECT_TRUE(alerts_->Asked.empty());
+    EXPECT_EQ(alerts_->Count(kSaveMapChanges), 1);
     EXPECT_EQ(MapState().Tiles[0], SampleAreaMapWord(0, 0));
+    // With nothing pending it rereads without asking.
+    alerts_->Asked.clear();
+    Map().LoadMapData->click();
+    EXPECT_TRUE(alerts_->Asked.empty());
 }
 
 // Alert 8 answered Yes while the map cannot be written counts as Cancel wherever it is asked:
@@ -161,7 +166,7 @@ TEST_F(MapEditorTest, Alert8YesWithAFailedSaveCountsAsCancel) {
     QTest::mouseClick(Map().MapPicture2, Qt::LeftButton, {}, {20, 20});
     const int cell = MapCellAt(20, 20);
     ASSERT_EQ(MapState().Tiles[cell] & 0xFF, 0x21);
-    ASSERT_TRUE(State().Unsaved.MapTilesDirty);
+    ASSERT_TRUE(Map().HasUnsavedEdits());
     const uint16_t painted = MapState().Tiles[cell];
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const QString room = Main().NewMDBText1->text();
@@ -195,7 +200,7 @@ TEST_F(MapEditorTest, Alert8YesWithAFailedSaveCountsAsCancel) {
         caller.ask();
         EXPECT_EQ(alerts_->Count(kSaveMapChanges), 1);
         EXPECT_EQ(ReadFile(romPath_), before);
-        EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+        EXPECT_TRUE(Map().HasUnsavedEdits());
         EXPECT_EQ(MapState().Tiles[cell], painted);
         EXPECT_TRUE(Map().windowTitle().contains("Not saved")) << Map().windowTitle().toStdString();
         caller.nothingHappened();
@@ -205,7 +210,7 @@ TEST_F(MapEditorTest, Alert8YesWithAFailedSaveCountsAsCancel) {
     failing.reset();
     QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
     EXPECT_NE(Main().NewMDBText1->text(), room);
-    EXPECT_FALSE(State().Unsaved.MapTilesDirty);
+    EXPECT_FALSE(Map().HasUnsavedEdits());
     EXPECT_EQ(ReadFile(romPath_)[at], 0x21);
 }
 
@@ -232,19 +237,21 @@ TEST_F(MapEditorTest, AMapThatCouldNotBeReadCannotBeChanged) {
     QTest::mouseDClick(Map().MapColorLabel[1], Qt::LeftButton);
     EXPECT_EQ(MapState().Tiles, tiles);
     EXPECT_EQ(MapState().RevealFlags, flags);
-    EXPECT_FALSE(State().Unsaved.MapTilesDirty);
-    EXPECT_FALSE(State().Unsaved.RoomPositionDirty);
+    EXPECT_FALSE(Map().HasUnsavedEdits());
     // Nothing is pending, so nothing is asked on the way to another room.
     alerts_->Asked.clear();
     QTest::mouseClick(Map().LoadMapData, Qt::LeftButton);
     EXPECT_EQ(alerts_->Count(kSaveMapChanges), 0);
-    // A change marked from elsewhere cannot be saved with this map: Yes counts as Cancel.
-    State().Unsaved.RoomPositionDirty = true;
+    // A map place typed into the header panel cannot be saved with this map: Yes counts as
+    // Cancel.
+    QTest::keyClick(Main().XText1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Main().XText1, "13");
+    ASSERT_TRUE(Map().HasUnsavedEdits());
     alerts_->Buttons = {{kSaveMapChanges, AlertButton::Yes}};
     const std::vector<uint8_t> before = ReadFile(romPath_);
     QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
     EXPECT_EQ(alerts_->Count(kSaveMapChanges), 1);
-    EXPECT_TRUE(State().Unsaved.RoomPositionDirty);
+    EXPECT_TRUE(Map().HasUnsavedEdits());
     EXPECT_EQ(ReadFile(romPath_), before);
 }
 
@@ -296,12 +303,12 @@ TEST_F(MapEditorTest, PalettesFlipsAndTheSwatchDoubleClick) {
     EXPECT_TRUE(Map().MapTileFlip[0]->isChecked());
     EXPECT_EQ(Map().Kit().FrontMenu(), 5);
 
-    ASSERT_FALSE(State().Unsaved.MapTilesDirty);
+    ASSERT_FALSE(Map().HasUnsavedEdits());
     const std::array<uint16_t, kMapCells> before = MapState().Tiles;
     QTest::mouseDClick(Map().MapColorLabel[2], Qt::LeftButton);
     for (int i = 0; i < kMapCells; ++i)
         ASSERT_EQ(MapState().Tiles[i], (before[i] & 0xE0FF) | (5 * 4) << 8) << i;
-    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+    EXPECT_TRUE(Map().HasUnsavedEdits());
 
     // A right click picks the cell with its flips and hidden flag.
     MapState().Tiles[40] = 0xC021 | 2 << 10;
@@ -319,7 +326,7 @@ TEST_F(MapEditorTest, MKeyAndDraggingTheOutline) {
     MapEditor1& map = Map();
     map.MapPicture2_MouseMove(0, 8 * 10 + 2, 8 * 7 + 2);
     map.MapPicture2_KeyDown('M');
-    EXPECT_TRUE(State().Unsaved.RoomPositionDirty);
+    EXPECT_TRUE(Map().HasUnsavedEdits());
     EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::X), "0A");
     EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "06");
     EXPECT_EQ(map.Target3->geometry(), QRect(80, 56, 9, 9));
@@ -388,7 +395,7 @@ TEST_F(MapEditorTest, EKeyOverOverlappingRooms) {
     EXPECT_EQ(Main().NewMDBText1->text(), QString::fromStdString(kOverlapKey));
     EXPECT_EQ(alerts_->Count(kSaveMapChanges), 0);
     EXPECT_EQ(MapState().Tiles[0], painted);
-    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+    EXPECT_TRUE(Map().HasUnsavedEdits());
     EXPECT_FALSE(State().Choice.RoomPickedFromMap);
     EXPECT_EQ(map.Target3->geometry(), QRect(24, 48, 17, 17));
 }

@@ -70,10 +70,9 @@ TEST_F(MapSaveWindowTest, PaintDragShiftSaveAndReopen) {
     EXPECT_EQ(map.ShiftMapH->value(), 0);
     EXPECT_EQ(MapState().ShiftH, 1);
     EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::X), "05");
-    EXPECT_TRUE(State().Unsaved.RoomPositionDirty);
+    EXPECT_TRUE(map.HasUnsavedEdits());
     map.SaveMap->click();
-    EXPECT_FALSE(State().Unsaved.MapTilesDirty);
-    EXPECT_FALSE(State().Unsaved.RoomPositionDirty);
+    EXPECT_FALSE(map.HasUnsavedEdits());
     EXPECT_EQ(MapState().ShiftH, 0);
 
     const std::vector<uint8_t> file = ReadFile(romPath_);
@@ -125,11 +124,11 @@ TEST_F(MapSaveWindowTest, IconListsFollowTheArea) {
         EXPECT_TRUE(image->isVisibleTo(map.MapPicture2));
     EXPECT_EQ(map.IconImages(MapIconKind::AreaLabel).size(), 6u);
 
-    // A label right-clicked three times: Id 92 becomes 89; the relabel marks the map changed.
-    State().Unsaved.MapTilesDirty = false;
+    // A label right-clicked three times: Id 92 becomes 89; the relabel is a change of the map.
+    ASSERT_FALSE(map.HasUnsavedEdits());
     for (int i = 0; i < 3; ++i)
         map.Icon_MouseDown(MapIconKind::AreaLabel, 3, kKitRightButton, 1, 1);
-    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+    EXPECT_TRUE(map.HasUnsavedEdits());
     map.SaveMap->click();
     const std::vector<uint8_t> file = ReadFile(romPath_);
     EXPECT_EQ(FileWord(file, SampleIconListPc(5, 0) + 6 * 3 + 4), 89);
@@ -156,7 +155,7 @@ TEST_F(MapSaveWindowTest, ADiscardedShiftMovesNoRoomOfALaterSave) {
     const size_t linesBefore = State().Log.Lines().size();
     map.SaveMap->click();
     EXPECT_EQ(ReadFile(romPath_), before);
-    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+    EXPECT_TRUE(map.HasUnsavedEdits());
     EXPECT_TRUE(map.windowTitle().contains("Not saved"));
     // The whole text in the task log too, once.
     ASSERT_EQ(State().Log.Lines().size(), linesBefore + 1);

@@ -114,7 +114,8 @@ TEST_F(CloseSequence, AsksAboutUnsavedWorkAndEndsOrStays) {
         Main().mnuSaveWarning->setChecked(c.checkUnsaved);
         State().Unsaved.LevelDataResizePending = c.resizePending;
         State().Unsaved.RoomChanged = c.roomChanged;
-        State().Unsaved.MapTilesDirty = c.mapDirty;
+        // An edit of the map: the H key hides the cell under the pointer.
+        if (c.mapDirty) Windows().MapEditorWindow().MapPicture2_KeyDown('H');
         answers.assign(c.answers.begin(), c.answers.end());
 
         const bool closed = Main().close();
@@ -134,13 +135,13 @@ TEST_F(CloseSequence, ACancelKeepsWhatEarlierAnswersSettled) {
     Main().mnuSaveWarning->setChecked(true);
     State().Unsaved.LevelDataResizePending = true;
     State().Unsaved.RoomChanged = true;
-    State().Unsaved.MapTilesDirty = true;
+    Windows().MapEditorWindow().MapPicture2_KeyDown('H');
     answers = {kYes, kCancel};
     EXPECT_FALSE(Main().close());
     EXPECT_EQ(asked, (std::vector<int>{24, 8}));
     EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
     EXPECT_FALSE(State().Unsaved.RoomChanged);
-    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+    EXPECT_TRUE(Windows().MapEditorWindow().HasUnsavedEdits());
     // The housekeeping tick goes on working.
     State().Housekeeping.TimerTickCount = 299;
     Main().SystemTimer1.Advance();

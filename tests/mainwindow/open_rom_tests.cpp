@@ -455,9 +455,9 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
         QObject::connect(Windows().MapEditorWindow().SaveMap, &QPushButton::clicked,
                          [&mapSaves] { ++mapSaves; });
         Main().mnuSaveWarning->setChecked(true); // "Check Unsaved Changes" on
-        State().Unsaved = {.RoomChanged = c.roomChanged,
-                           .LevelDataResizePending = c.resizePending,
-                           .MapTilesDirty = c.mapDirty};
+        State().Unsaved = {.RoomChanged = c.roomChanged, .LevelDataResizePending = c.resizePending};
+        // An edit of the map: the H key hides the cell under the pointer.
+        if (c.mapDirty) Windows().MapEditorWindow().MapPicture2_KeyDown('H');
         alerts_->Buttons = c.buttons;
         alerts_->Asked.clear();
         dialogs_->Requests.clear();
@@ -487,13 +487,14 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
 TEST_F(OpenRomTest, ACancelAfterANoKeepsTheEditsAnsweredNo) {
     StartAndOpenSample();
     Main().mnuSaveWarning->setChecked(true);
-    State().Unsaved = {.RoomChanged = true, .MapTilesDirty = true};
+    State().Unsaved = {.RoomChanged = true};
+    Windows().MapEditorWindow().MapPicture2_KeyDown('H');
     alerts_->Buttons = {{kSaveRoomChanges, AlertButton::No}, {kSaveMapChanges, AlertButton::Cancel}};
     alerts_->Asked.clear();
     Main().mnuOpen->trigger();
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{kSaveRoomChanges, kSaveMapChanges}));
     EXPECT_TRUE(State().Unsaved.RoomChanged);
-    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+    EXPECT_TRUE(Windows().MapEditorWindow().HasUnsavedEdits());
 
     alerts_->Buttons = {{kSaveRoomChanges, AlertButton::Cancel}};
     alerts_->Asked.clear();

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "areamap/MapEditor1.h"
 #include "clicked_alerts.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
@@ -174,9 +175,10 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
         std::map<int, AlertButton> answers;
         std::vector<int> asked;
         bool loads;
+        bool mapEdited = false; // a cell of the area map hidden with the H key
     };
     const auto tiles = UnsavedWork{.RoomChanged = true};
-    const auto map = UnsavedWork{.MapTilesDirty = true};
+    const auto map = UnsavedWork{};
     const auto resized = UnsavedWork{.LevelDataResizePending = true};
     const auto resizedTiles = UnsavedWork{.RoomChanged = true, .LevelDataResizePending = true};
     using B = AlertButton;
@@ -192,7 +194,7 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
          {kSaveRoomChanges},
          true},
         {"room, tiles, Cancel", false, tiles, true, false, false, {}, {kSaveRoomChanges}, false},
-        {"room, map, Cancel", false, map, true, false, false, {}, {kSaveMapChanges}, false},
+        {"room, map, Cancel", false, map, true, false, false, {}, {kSaveMapChanges}, false, true},
         {"room, map, No",
          false,
          map,
@@ -201,8 +203,9 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
          false,
          {{kSaveMapChanges, B::No}},
          {kSaveMapChanges},
+         true,
          true},
-        {"room picked on the map: no map question", false, map, true, true, false, {}, {}, true},
+        {"room picked on the map: no map question", false, map, true, true, false, {}, {}, true, true},
         {"room, resized, Cancel", false, resized, false, false, false, {}, {kRoomDimensionsChanged}, false},
         {"room, resized, Yes saves and clears the tiles question",
          false,
@@ -241,7 +244,7 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
          {{kSaveRoomChanges, B::No}},
          {kSaveRoomChanges},
          true},
-        {"state, map: never asked", true, map, true, false, false, {}, {}, true},
+        {"state, map: never asked", true, map, true, false, false, {}, {}, true, true},
         {"state, resized, Cancel", true, resized, true, false, false, {}, {kRoomDimensionsChanged}, false},
         {"state, resized, Save Room Header's own reload", true, resized, true, false, true, {}, {}, true},
     };
@@ -259,6 +262,7 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
         }
         Main().mnuSaveWarning->setChecked(c.saveWarning);
         State().Unsaved = c.unsaved;
+        if (c.mapEdited) Windows().MapEditorWindow().MapPicture2_KeyDown('H');
         State().Choice.RoomPickedFromMap = c.pickedFromMap;
         alerts_->Buttons = c.answers;
         alerts_->Asked.clear();
@@ -283,7 +287,7 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
         if (!c.loads) {
             // Cancel leaves the unsaved work as it was.
             EXPECT_EQ(State().Unsaved.RoomChanged, c.unsaved.RoomChanged);
-            EXPECT_EQ(State().Unsaved.MapTilesDirty, c.unsaved.MapTilesDirty);
+            EXPECT_EQ(Windows().MapEditorWindow().HasUnsavedEdits(), c.mapEdited);
             EXPECT_EQ(State().Unsaved.LevelDataResizePending, c.unsaved.LevelDataResizePending);
         } else if (c.saveWarning) {
             EXPECT_FALSE(State().Unsaved.RoomChanged);
@@ -426,14 +430,15 @@ TEST_F(RoomChoiceWindowTest, ACancelAfterANoKeepsTheEditsAnsweredNo) {
     Open();
     const int64_t roomBefore = OpenRoom();
     Main().mnuSaveWarning->setChecked(true);
-    State().Unsaved = {.RoomChanged = true, .MapTilesDirty = true};
+    State().Unsaved = {.RoomChanged = true};
+    Windows().MapEditorWindow().MapPicture2_KeyDown('H');
     alerts_->Buttons = {{kSaveRoomChanges, AlertButton::No}, {kSaveMapChanges, AlertButton::Cancel}};
     alerts_->Asked.clear();
     ChooseRoom(1);
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{kSaveRoomChanges, kSaveMapChanges}));
     EXPECT_EQ(OpenRoom(), roomBefore);
     EXPECT_TRUE(State().Unsaved.RoomChanged);
-    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+    EXPECT_TRUE(Windows().MapEditorWindow().HasUnsavedEdits());
 
     alerts_->Buttons = {{kSaveRoomChanges, AlertButton::Cancel}};
     alerts_->Asked.clear();

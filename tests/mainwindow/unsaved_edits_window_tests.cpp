@@ -18,6 +18,7 @@
 #include <functional>
 #include <qpa/qwindowsysteminterface.h>
 
+#include "areamap/MapEditor1.h"
 #include "core/compression.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
@@ -50,6 +51,7 @@
 #include "support/sample_rom_messages.h"
 #include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_stations.h"
+#include "support/system_input.h"
 #include "support/typing.h"
 #include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
@@ -854,5 +856,209 @@ TEST_F(PLMPartsTest, TheInstructionsCountAsAnEdit) {
     EXPECT_TRUE(std::equal(differs + 1, after.end(), before.begin() + (differs - after.begin()) + 1))
         << "Yes wrote more than the hit count";
 }
+
+} // namespace
+
+// --- The area map: its tiles and the open room's map place, asked about with alert 8
+
+namespace {
+
+constexpr int kSaveMapChanges = 8;
+
+enum class MapPath { CloseBox, WindowsMenu, LoadMap, OpenRom, RoomChange, SameAreaRoom, ProgramClose };
+
+constexpr const char* kMapPathNames[] = {"CloseBox",   "WindowsMenu",  "LoadMap",     "OpenRom",
+                                         "RoomChange", "SameAreaRoom", "ProgramClose"};
+
+class MapEditsTableTest;
+
+// One edit of the map window: how it is made, what it shows as, where a save of it may write.
+struct MapEdit {
+    const char* name;
+    std::function<void(MapEditsTableTest&, MapEditor1&)> edit;
+    std::function<QString(MapEditsTableTest&, MapEditor1&)> shown;
+    std::function<std::vector<Range>(MapEditsTableTest&, MapEditor1&)> places;
+};
+
+struct MapCase {
+    const MapEdit* edit;
+    MapPath path;
+};
+
+class MapEditsTableTest : public SampleProgramTest, public testing::WithParamInterface<MapCase> {
+  protected:
+    void SetUp() override {
+        Prepare({}, "Sample.sfc");
+        Begin();
+    }
+    // The program started on the sample, "Check Unsaved Changes" on as the user leaves it.
+    void Begin() {
+        Start();
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_EQ(Main().MDBCombo->currentText(), "78000");
+        State().Housekeeping.IgnoreNextClick = false;
+        if (!Main().mnuSaveWarning->isChecked())
+            ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuSaveWarning);
+        alerts_->Asked.clear();
+    }
+
+  public:
+    AppState& AppStateOf() { return State(); }
+    Vorna& MainOf() { return Main(); }
+    MapEditor1& Open() {
+        if (!Windows().MapEditorWindow().isVisible())
+            ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[2]);
+        MapEditor1& map = Windows().MapEditorWindow();
+        EXPECT_TRUE(map.isVisible());
+        return map;
+    }
+    int Questions() const { return alerts_->Count(kSaveMapChanges); }
+    std::vector<uint8_t> File() const { return ReadFile(romPath_); }
+
+    // Runs the path that replaces what the window shows, its question answered `answer`.
+    void Replace(MapEditor1& map, MapPath path, AlertButton answer) {
+        alerts_->Asked.clear();
+        alerts_->Buttons[kSaveMapChanges] = answer;
+        switch (path) {
+        case MapPath::CloseBox:
+            CloseBox(map);
+            break;
+        case MapPath::WindowsMenu:
+            ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[2]);
+            break;
+        case MapPath::LoadMap:
+            ClickThroughWindow(*map.LoadMapData, map.LoadMapData->rect().center());
+            break;
+        case MapPath::OpenRom:
+            OpenThroughMenu(romPath_);
+            State().Housekeeping.IgnoreNextClick = false;
+            break;
+        case MapPath::RoomChange:
+            // The next room of the list lies in another area.
+            KeyThroughWindow(*Main().MDBCombo, Qt::Key_Down);
+            break;
+        case MapPath::SameAreaRoom:
+            // The last room of the list lies in the same area: the map stays loaded.
+            KeyThroughWindow(*Main().MDBCombo, Qt::Key_End);
+            break;
+        case MapPath::ProgramClose:
+            CloseBox(Main());
+            break;
+        }
+        alerts_->Buttons[kSaveMapChanges] = AlertButton::Cancel;
+    }
+    // Back to what was edited: the first room again, or the window opened again (after the
+    // program's close, in the program started again).
+    MapEditor1& Return(MapPath path) {
+        if (path == MapPath::RoomChange) KeyThroughWindow(*Main().MDBCombo, Qt::Key_Up);
+        if (path == MapPath::SameAreaRoom) KeyThroughWindow(*Main().MDBCombo, Qt::Key_Home);
+        if (path == MapPath::ProgramClose) {
+            MakeProgram();
+            Begin();
+        }
+        EXPECT_EQ(Main().MDBCombo->currentText(), "78000");
+        return Open();
+    }
+};
+
+// Tile $21 of the front menu painted, shown, on a cell that holds another.
+const MapEdit kMapTiles{"Tiles",
+                        [](MapEditsTableTest&, MapEditor1& map) {
+                            KitPicture* menu = map.Kit().Menus[static_cast<size_t>(map.Kit().FrontMenu())];
+                            ClickThroughWindow(*menu, QPoint(8 * 1 + 2, 8 * 2 + 2));
+                            ClickThroughWindow(*map.MapPicture2, QPoint(20, 20));
+                        },
+                        [](MapEditsTableTest& t, MapEditor1&) {
+                            return QString::number(
+                                t.AppStateOf().AreaMap.Tiles[static_cast<size_t>(MapCellAt(20, 20))], 16);
+                        },
+                        [](MapEditsTableTest& t, MapEditor1&) {
+                            const AreaMapState& state = t.AppStateOf().AreaMap;
+                            return std::vector<Range>{{state.TilemapOffset, state.TilemapOffset + 0x1000},
+                                                      {state.RevealOffset, state.RevealOffset + 0x100}};
+                        }};
+
+// The open room moved on the map with the M key, the pointer at map (10, 7).
+const MapEdit kMapPlace{
+    "Place",
+    [](MapEditsTableTest&, MapEditor1& map) {
+        // The pointer comes over the canvas, as a hand moves it, in two steps.
+        for (const QPoint at : {QPoint(8 * 10 + 2, 8 * 8 + 2), QPoint(8 * 10 + 3, 8 * 8 + 3)})
+            EXPECT_TRUE(system_input::MovePointer(*map.MapPicture2, at));
+        KeyThroughWindow(*map.MapPicture2, Qt::Key_M);
+    },
+    [](MapEditsTableTest& t, MapEditor1&) {
+        return t.MainOf().XText1->text() + "," + t.MainOf().YText1->text();
+    },
+    [](MapEditsTableTest& t, MapEditor1&) {
+        const int64_t room = t.AppStateOf().Room.Room.Choice.Room;
+        return std::vector<Range>{{room + 2, room + 4}}; // the header's map X and Y
+    }};
+
+// Cancel keeps the edit and the room shown; No writes nothing, the window shows the file again
+// and a save then writes nothing; Yes writes the edit and only it, and nothing is left to ask.
+TEST_P(MapEditsTableTest, EachAnswerDoesWhatItSays) {
+    const MapEdit& e = *GetParam().edit;
+    const MapPath path = GetParam().path;
+    const std::vector<uint8_t> before = File();
+    MapEditor1* map = &Open();
+    const QString read = e.shown(*this, *map);
+    e.edit(*this, *map);
+    const QString edited = e.shown(*this, *map);
+    ASSERT_NE(edited, read) << "the edit changed nothing";
+
+    // Cancel: the edit, the window and the room stay.
+    Replace(*map, path, AlertButton::Cancel);
+    EXPECT_EQ(Questions(), 1) << "Cancel";
+    EXPECT_TRUE(map->isVisible()) << "Cancel keeps the window";
+    EXPECT_TRUE(Main().isVisible()) << "Cancel keeps the program";
+    EXPECT_EQ(Main().MDBCombo->currentText(), "78000") << "Cancel keeps the room";
+    EXPECT_EQ(e.shown(*this, *map), edited) << "Cancel keeps the edit";
+    EXPECT_EQ(File(), before);
+
+    // No: nothing written, the window shows the file, a save writes nothing either.
+    Replace(*map, path, AlertButton::No);
+    EXPECT_EQ(Questions(), 1) << "No";
+    EXPECT_EQ(File(), before) << "No wrote";
+    alerts_->Asked.clear();
+    map = &Return(path);
+    EXPECT_EQ(Questions(), 0) << "going back asked again";
+    EXPECT_EQ(e.shown(*this, *map), read) << "No left the edit in the window";
+    ClickThroughWindow(*map->SaveMap, map->SaveMap->rect().center());
+    EXPECT_EQ(File(), before) << "the save after No wrote the edit given up";
+
+    // Yes: the edit written, only it.
+    e.edit(*this, *map);
+    EXPECT_EQ(e.shown(*this, *map), edited);
+    const std::vector<Range> places = e.places(*this, *map);
+    Replace(*map, path, AlertButton::Yes);
+    EXPECT_EQ(Questions(), 1) << "Yes";
+    const std::vector<uint8_t> after = File();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before) << "Yes wrote nothing";
+    const int64_t outside = ChangedOutside(before, after, places);
+    EXPECT_EQ(outside, -1) << "Yes wrote at $" << HexPad(outside, 6);
+    map = &Return(path);
+    EXPECT_EQ(e.shown(*this, *map), edited) << "the window shows what Yes wrote";
+    alerts_->Asked.clear();
+    ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[2]);
+    EXPECT_EQ(Questions(), 0) << "saved, nothing is left to ask about";
+}
+
+std::vector<MapCase> MapCases() {
+    std::vector<MapCase> cases;
+    for (const MapEdit* edit : {&kMapTiles, &kMapPlace})
+        for (MapPath path : {MapPath::CloseBox, MapPath::WindowsMenu, MapPath::LoadMap, MapPath::OpenRom,
+                             MapPath::RoomChange, MapPath::SameAreaRoom, MapPath::ProgramClose})
+            cases.push_back({edit, path});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(MapEditor, MapEditsTableTest, testing::ValuesIn(MapCases()),
+                         [](const testing::TestParamInfo<MapCase>& info) {
+                             return std::string(info.param.edit->name) +
+                                    kMapPathNames[static_cast<int>(info.param.path)];
+                         });
 
 } // namespace

@@ -35,15 +35,12 @@ class RecordingRestoreObserver : public RoomRestoreObserver {
 // The program's state that a backup covers besides the open room.
 struct ProgramFlags {
     bool RoomChanged = false;
-    bool MapTilesDirty = false;
-    bool RoomPositionDirty = false;
     bool CheckUnsavedChanges = true;
     std::vector<uint16_t> MapTiles = std::vector<uint16_t>(kAreaMapTileCount);
     std::vector<uint8_t> RevealFlags = std::vector<uint8_t>(kAreaMapTileCount);
 
     RoomBackupTargets Targets(OpenRoom& open) {
-        return RoomBackupTargets{open,     RoomChanged, MapTilesDirty, RoomPositionDirty, CheckUnsavedChanges,
-                                 MapTiles, RevealFlags};
+        return RoomBackupTargets{open, RoomChanged, CheckUnsavedChanges, MapTiles, RevealFlags};
     }
 };
 
@@ -101,7 +98,6 @@ TEST_P(BackupAroundBatchWalk, KeepsTilesListsSecondParametersAndFlags) {
     open_.PLMs.Entries.pop_back();
     ProgramFlags flags;
     flags.RoomChanged = true;
-    flags.MapTilesDirty = true;
     std::iota(flags.MapTiles.begin(), flags.MapTiles.end(), uint16_t{0x2C00});
     flags.RevealFlags[5] = 0xFF;
     const OpenRoom edited = open_;
@@ -121,7 +117,6 @@ TEST_P(BackupAroundBatchWalk, KeepsTilesListsSecondParametersAndFlags) {
     Load(StateChoice{kSampleRoom1x1Pc, "", 1}, false);
     std::fill(flags.MapTiles.begin(), flags.MapTiles.end(), uint16_t{0});
     flags.RevealFlags.assign(kAreaMapTileCount, 0);
-    flags.MapTilesDirty = false;
     flags.RoomChanged = false;
     // Then the open room and state again.
     Load(openState, GetParam() == FinalReload::Batch);
@@ -142,8 +137,6 @@ TEST_P(BackupAroundBatchWalk, KeepsTilesListsSecondParametersAndFlags) {
     EXPECT_EQ(flags.MapTiles, before.MapTiles);
     EXPECT_EQ(flags.RevealFlags, before.RevealFlags);
     EXPECT_TRUE(flags.RoomChanged);
-    EXPECT_TRUE(flags.MapTilesDirty);
-    EXPECT_FALSE(flags.RoomPositionDirty);
     EXPECT_TRUE(flags.CheckUnsavedChanges);
     EXPECT_EQ(observer.Calls, (std::vector<std::string>{"RoomRestored", "AreaMapRestored", "ObjectsRestored",
                                                         "CheckUnsavedChangesSet"}));

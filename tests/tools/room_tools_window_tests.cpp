@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "areamap/MapEditor1.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
@@ -82,7 +83,7 @@ TEST_F(RoomToolsWindowTest, ExportRoomDetailsLeavesTheOpenRoomAndItsEditsAlone) 
     ASSERT_FALSE(open.Enemies.Entries.empty());
     open.Enemies.Entries[0].X = 0x0777;
     State().Unsaved.RoomChanged = true;
-    State().Unsaved.MapTilesDirty = true;
+    Windows().MapEditorWindow().MapPicture2_KeyDown('H');
     Main().mnuSaveWarning->setChecked(true);
     const StateChoice choice = open.Room.Choice;
     const RoomStateRecord record = open.Room.StateData;
@@ -111,7 +112,7 @@ TEST_F(RoomToolsWindowTest, ExportRoomDetailsLeavesTheOpenRoomAndItsEditsAlone) 
     EXPECT_EQ(open.PLMs.Entries[0].X, 0x3E);
     EXPECT_EQ(open.Enemies.Entries[0].X, 0x0777);
     EXPECT_TRUE(State().Unsaved.RoomChanged);
-    EXPECT_TRUE(State().Unsaved.MapTilesDirty);
+    EXPECT_TRUE(Windows().MapEditorWindow().HasUnsavedEdits());
     EXPECT_TRUE(Main().mnuSaveWarning->isChecked());
     EXPECT_EQ(Main().TestCodeList1->currentItem()->text(), stateText);
     EXPECT_EQ(ReadFile(romPath_), romBefore_);
