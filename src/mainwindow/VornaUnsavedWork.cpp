@@ -20,18 +20,14 @@ bool Vorna::AskAboutUnsavedWork(const UnsavedWorkQuestions& questions) {
     if (questions.ResizedRoom && !AskAboutResizedRoom()) return false;
     if (!state_.Options.SaveWarning) return true;
     // Work answered No is given up only once no later question is cancelled: a Cancel leaves
-    // every unsaved edit as it was, so that the next question round asks about it again.
-    bool giveUpRoom = false;
+    // every unsaved edit as it was, so that the next question round asks about it again. The
+    // room's edits go with the room that the change or close then replaces.
     bool giveUpMap = false;
-    if (unsaved.RoomChanged) {
+    if (RoomHoldsEdits(state_)) {
         const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return false;
         // A save that is refused or fails counts as Cancel: the edits stay.
         if (answer == kAlertYes && !SaveRoom()) return false;
-        if (answer == kAlertYes)
-            unsaved.RoomChanged = false;
-        else
-            giveUpRoom = true;
     }
     if (questions.AreaMap && (unsaved.MapTilesDirty || unsaved.RoomPositionDirty)) {
         const int answer = ShowAlert(kAlertSaveMapChanges, AlertMode::AlwaysShown);
@@ -46,7 +42,6 @@ bool Vorna::AskAboutUnsavedWork(const UnsavedWorkQuestions& questions) {
         }
     }
     if (!AskAboutEditorEdits(questions.Editors, windows_)) return false;
-    if (giveUpRoom) unsaved.RoomChanged = false;
     if (giveUpMap) {
         unsaved.MapTilesDirty = false;
         unsaved.RoomPositionDirty = false;
@@ -63,7 +58,6 @@ bool Vorna::AskAboutResizedRoom() {
         // A resized room whose level data could not be written is not left behind unsaved.
         if (!StoreLevelDataAtPointer()) return false;
         unsaved.LevelDataResizePending = false;
-        unsaved.RoomChanged = false;
     }
     return true;
 }

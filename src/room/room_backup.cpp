@@ -20,7 +20,6 @@ void Backup(RoomBackup& backup, RoomBackupTargets& targets, RoomRestoreObserver*
     backup.PLMListOffset = open.PLMListOffset;
     backup.AreaMapTiles.assign(targets.AreaMapTiles.begin(), targets.AreaMapTiles.end());
     backup.AreaMapRevealFlags.assign(targets.AreaMapRevealFlags.begin(), targets.AreaMapRevealFlags.end());
-    backup.RoomChanged = targets.RoomChanged;
     backup.MapTilesDirty = targets.MapTilesDirty;
     backup.RoomPositionDirty = targets.RoomPositionDirty;
     backup.CheckUnsavedChanges = targets.CheckUnsavedChanges;
@@ -64,7 +63,6 @@ void Restore(const RoomBackup& backup, RoomBackupTargets& targets, RoomRestoreOb
     if (observer) observer->ObjectsRestored(open);
 
     targets.RoomPositionDirty = backup.RoomPositionDirty;
-    targets.RoomChanged = backup.RoomChanged;
     targets.MapTilesDirty = backup.MapTilesDirty;
     targets.CheckUnsavedChanges = backup.CheckUnsavedChanges;
     if (observer) observer->CheckUnsavedChangesSet(backup.CheckUnsavedChanges);

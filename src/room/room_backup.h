@@ -32,7 +32,6 @@ struct RoomBackup {
     int64_t PLMListOffset = 0;
     std::vector<uint16_t> AreaMapTiles;
     std::vector<uint8_t> AreaMapRevealFlags;
-    bool RoomChanged = false;
     bool MapTilesDirty = false;
     bool RoomPositionDirty = false;
     bool CheckUnsavedChanges = false;
@@ -42,7 +41,6 @@ struct RoomBackup {
 // map is held.
 struct RoomBackupTargets {
     OpenRoom& Open;
-    bool& RoomChanged;
     bool& MapTilesDirty;
     bool& RoomPositionDirty;
     bool& CheckUnsavedChanges; // the check mark of the main window's "Check Unsaved Changes"
@@ -62,8 +60,9 @@ class RoomRestoreObserver {
 
 enum class RoomBackupStep { Backup, Restore };
 
-// Backup: keeps the tiles, both lists, the area map, the three unsaved-change flags and the
-// check mark, then unchecks "Check Unsaved Changes".
+// Backup: keeps the tiles, both lists, the area map, the map's two unsaved-change flags and the
+// check mark, then unchecks "Check Unsaved Changes". Whether the room then holds edits follows
+// from the tiles and lists put back against the room as its reload read it.
 // Restore: puts them back into the reloaded room. Tiles: when the reloaded room has as many
 // cells as the backup, the arrays are put back whole; otherwise the cells both have. Each list
 // gets back its stored entries, length and place, whatever the job's loads left there.

@@ -131,7 +131,7 @@ TEST_F(MarkerWindow, EnemyReleaseWritesTheMarkersCentreInGamePixels) {
     const EnemyPopulationEntry& entry = State().Room.Enemies.Entries[0];
     EXPECT_EQ(entry.X, (12 + 192) * 2 / 3);
     EXPECT_EQ(entry.Y, (12 + 132) * 2 / 3);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
 }
 
 TEST_F(MarkerWindow, AClickLeavesAnOddSizedEnemyWhereItIs) {
@@ -144,7 +144,7 @@ TEST_F(MarkerWindow, AClickLeavesAnOddSizedEnemyWhereItIs) {
     Release(marker, {10, 10});
     EXPECT_EQ(State().Room.Enemies.Entries[0].X, 129);
     EXPECT_EQ(State().Room.Enemies.Entries[0].Y, 0x43);
-    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_FALSE(RoomHoldsEdits(State()));
 }
 
 TEST_F(MarkerWindow, AnEnemyDragInTheScrollViewMovesByWholePixels) {

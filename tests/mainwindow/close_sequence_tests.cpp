@@ -6,6 +6,7 @@
 
 #include "areamap/MapEditor1.h"
 #include "main_window_fixture.h"
+#include "support/room_edit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(CloseSequence, AsksAboutUnsavedWorkAndEndsOrStays) {
         SetUp();
         Main().mnuSaveWarning->setChecked(c.checkUnsaved);
         State().Unsaved.LevelDataResizePending = c.resizePending;
-        State().Unsaved.RoomChanged = c.roomChanged;
+        if (c.roomChanged) EditOpenRoom(State());
         State().Unsaved.MapTilesDirty = c.mapDirty;
         answers.assign(c.answers.begin(), c.answers.end());
 
@@ -133,13 +134,13 @@ TEST_F(CloseSequence, AsksAboutUnsavedWorkAndEndsOrStays) {
 TEST_F(CloseSequence, ACancelKeepsWhatEarlierAnswersSettled) {
     Main().mnuSaveWarning->setChecked(true);
     State().Unsaved.LevelDataResizePending = true;
-    State().Unsaved.RoomChanged = true;
+    EditOpenRoom(State());
     State().Unsaved.MapTilesDirty = true;
     answers = {kYes, kCancel};
     EXPECT_FALSE(Main().close());
     EXPECT_EQ(asked, (std::vector<int>{24, 8}));
     EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
-    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_TRUE(State().Unsaved.MapTilesDirty);
     // The housekeeping tick goes on working.
     State().Housekeeping.TimerTickCount = 299;

@@ -22,6 +22,7 @@
 #include "menu_clicks.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
+#include "support/room_edit.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
@@ -164,10 +165,16 @@ TEST_F(RoomChoiceWindowTest, AStateSwitchKeepsTheViewAndARoomSwitchStartsTopLeft
 }
 
 TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
+    // The unsaved work a case starts with: the room edited in memory, and the flags.
+    struct Unsaved {
+        bool RoomEdited = false;
+        bool LevelDataResizePending = false;
+        bool MapTilesDirty = false;
+    };
     struct Case {
         const char* name;
         bool stateChoice; // else a room choice
-        UnsavedWork unsaved;
+        Unsaved unsaved;
         bool saveWarning;
         bool pickedFromMap;
         bool saveHeaderReload;
@@ -175,10 +182,10 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
         std::vector<int> asked;
         bool loads;
     };
-    const auto tiles = UnsavedWork{.RoomChanged = true};
-    const auto map = UnsavedWork{.MapTilesDirty = true};
-    const auto resized = UnsavedWork{.LevelDataResizePending = true};
-    const auto resizedTiles = UnsavedWork{.RoomChanged = true, .LevelDataResizePending = true};
+    const auto tiles = Unsaved{.RoomEdited = true};
+    const auto map = Unsaved{.MapTilesDirty = true};
+    const auto resized = Unsaved{.LevelDataResizePending = true};
+    const auto resizedTiles = Unsaved{.RoomEdited = true, .LevelDataResizePending = true};
     using B = AlertButton;
     const Case cases[] = {
         {"room, tiles, check off: no question", false, tiles, false, false, false, {}, {}, true},
@@ -258,7 +265,9 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
             SetTag(*button, "1");
         }
         Main().mnuSaveWarning->setChecked(c.saveWarning);
-        State().Unsaved = c.unsaved;
+        State().Unsaved.LevelDataResizePending = c.unsaved.LevelDataResizePending;
+        State().Unsaved.MapTilesDirty = c.unsaved.MapTilesDirty;
+        if (c.unsaved.RoomEdited) EditOpenRoom(State());
         State().Choice.RoomPickedFromMap = c.pickedFromMap;
         alerts_->Buttons = c.answers;
         alerts_->Asked.clear();
@@ -282,11 +291,11 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
         }
         if (!c.loads) {
             // Cancel leaves the unsaved work as it was.
-            EXPECT_EQ(State().Unsaved.RoomChanged, c.unsaved.RoomChanged);
+            EXPECT_EQ(RoomHoldsEdits(State()), c.unsaved.RoomEdited);
             EXPECT_EQ(State().Unsaved.MapTilesDirty, c.unsaved.MapTilesDirty);
             EXPECT_EQ(State().Unsaved.LevelDataResizePending, c.unsaved.LevelDataResizePending);
         } else if (c.saveWarning) {
-            EXPECT_FALSE(State().Unsaved.RoomChanged);
+            EXPECT_FALSE(RoomHoldsEdits(State()));
         }
         TearDown();
     }
@@ -337,7 +346,7 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
         const LevelTile before = State().Room.Room.Level.Layer1[0];
         ClickWith(Editor().RoomLevel, QPoint(t + t / 2, t + t / 2), Qt::RightButton);
         ClickWith(Editor().RoomLevel, QPoint(t / 2, t / 2), Qt::LeftButton);
-        ASSERT_TRUE(State().Unsaved.RoomChanged);
+        ASSERT_TRUE(RoomHoldsEdits(State()));
         ASSERT_NE(State().Room.Room.Level.Layer1[0].Word, before.Word) << "the paint changed no cell";
         clicked->Asked.clear();
     };
@@ -346,7 +355,7 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
     for (const Control control : {Control::RoomListKey, Control::StateListClick}) {
         openAndPaint(control);
         ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
-        ASSERT_FALSE(State().Unsaved.RoomChanged);
+        ASSERT_FALSE(RoomHoldsEdits(State()));
         savedEdit[control] = ReadFile(romPath_);
         TearDown();
     }
@@ -383,7 +392,7 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
                           c.control == Control::StateListKey;
         const bool chosen = !asks || c.answer != B::Cancel;
         EXPECT_EQ(clicked->Asked, asks ? std::vector<int>{kSaveRoomChanges} : std::vector<int>{});
-        EXPECT_EQ(State().Unsaved.RoomChanged, !chosen || !asks);
+        EXPECT_EQ(RoomHoldsEdits(State()), !chosen || !asks);
         switch (c.control) {
         case Control::RoomListKey:
             EXPECT_EQ(OpenRoom(), chosen ? kSampleRoom3x2Pc : kSampleRoom1x1Pc);
@@ -426,13 +435,14 @@ TEST_F(RoomChoiceWindowTest, ACancelAfterANoKeepsTheEditsAnsweredNo) {
     Open();
     const int64_t roomBefore = OpenRoom();
     Main().mnuSaveWarning->setChecked(true);
-    State().Unsaved = {.RoomChanged = true, .MapTilesDirty = true};
+    EditOpenRoom(State());
+    State().Unsaved.MapTilesDirty = true;
     alerts_->Buttons = {{kSaveRoomChanges, AlertButton::No}, {kSaveMapChanges, AlertButton::Cancel}};
     alerts_->Asked.clear();
     ChooseRoom(1);
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{kSaveRoomChanges, kSaveMapChanges}));
     EXPECT_EQ(OpenRoom(), roomBefore);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(State().Unsaved.MapTilesDirty);
 
     alerts_->Buttons = {{kSaveRoomChanges, AlertButton::Cancel}};

@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "room/room_backup.h"
+#include "room/room_content.h"
 #include "room/room_loader.h"
 #include "room/state_code_table.h"
 #include "support/sample_rom_doors.h"
@@ -34,7 +35,6 @@ class RecordingRestoreObserver : public RoomRestoreObserver {
 
 // The program's state that a backup covers besides the open room.
 struct ProgramFlags {
-    bool RoomChanged = false;
     bool MapTilesDirty = false;
     bool RoomPositionDirty = false;
     bool CheckUnsavedChanges = true;
@@ -42,7 +42,7 @@ struct ProgramFlags {
     std::vector<uint8_t> RevealFlags = std::vector<uint8_t>(kAreaMapTileCount);
 
     RoomBackupTargets Targets(OpenRoom& open) {
-        return RoomBackupTargets{open,     RoomChanged, MapTilesDirty, RoomPositionDirty, CheckUnsavedChanges,
+        return RoomBackupTargets{open,     MapTilesDirty, RoomPositionDirty, CheckUnsavedChanges,
                                  MapTiles, RevealFlags};
     }
 };
@@ -100,7 +100,6 @@ TEST_P(BackupAroundBatchWalk, KeepsTilesListsSecondParametersAndFlags) {
     open_.PLMs.Entries[0].Parameter2 = 0xBEEF;
     open_.PLMs.Entries.pop_back();
     ProgramFlags flags;
-    flags.RoomChanged = true;
     flags.MapTilesDirty = true;
     std::iota(flags.MapTiles.begin(), flags.MapTiles.end(), uint16_t{0x2C00});
     flags.RevealFlags[5] = 0xFF;
@@ -122,9 +121,9 @@ TEST_P(BackupAroundBatchWalk, KeepsTilesListsSecondParametersAndFlags) {
     std::fill(flags.MapTiles.begin(), flags.MapTiles.end(), uint16_t{0});
     flags.RevealFlags.assign(kAreaMapTileCount, 0);
     flags.MapTilesDirty = false;
-    flags.RoomChanged = false;
     // Then the open room and state again.
     Load(openState, GetParam() == FinalReload::Batch);
+    const RoomContent reloaded = RoomContentOf(open_, {});
 
     observer.Calls.clear();
     ASSERT_TRUE(BackupRestoreRoom(backup, RoomBackupStep::Restore, targets, &observer));
@@ -141,7 +140,7 @@ TEST_P(BackupAroundBatchWalk, KeepsTilesListsSecondParametersAndFlags) {
     EXPECT_EQ(open_.PLMListOffset, edited.PLMListOffset);
     EXPECT_EQ(flags.MapTiles, before.MapTiles);
     EXPECT_EQ(flags.RevealFlags, before.RevealFlags);
-    EXPECT_TRUE(flags.RoomChanged);
+    EXPECT_TRUE(RoomContentDiffers(open_, {}, reloaded)) << "the edits put back are unsaved";
     EXPECT_TRUE(flags.MapTilesDirty);
     EXPECT_FALSE(flags.RoomPositionDirty);
     EXPECT_TRUE(flags.CheckUnsavedChanges);
