@@ -140,6 +140,7 @@ TEST_F(MarkerWindow, AClickLeavesAnOddSizedEnemyWhereItIs) {
     QLabel& marker = PlaceEnemy(0, kPlainSpecies, 113, 50, 33, 33);
     State().Room.Enemies.Entries[0].X = 129;
     State().Room.Enemies.Entries[0].Y = 0x43;
+    TakeRoomAsRead(State()); // the entry as placed counts as read
     Press(marker, {10, 10});
     Release(marker, {10, 10});
     EXPECT_EQ(State().Room.Enemies.Entries[0].X, 129);

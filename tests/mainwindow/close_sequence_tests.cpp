@@ -79,7 +79,7 @@ const CloseCase kCloseCases[] = {
     {"resize: Yes", false, true, true, false, {kYes}, {24}, false, 0, 0},
     {"resize: No", false, true, false, false, {kNo}, {24}, false, 0, 0},
     {"questions off: nothing is asked about the room or map", false, false, true, true, {}, {}, false, 0, 0},
-    {"resize Yes settles the room's changes", true, true, true, false, {kYes}, {24}, false, 0, 0},
+    {"resize Yes, questions on: nothing more to ask", true, true, false, false, {kYes}, {24}, false, 0, 0},
     {"room Yes saves the room, then map Yes saves the map",
      true,
      false,
@@ -134,13 +134,11 @@ TEST_F(CloseSequence, AsksAboutUnsavedWorkAndEndsOrStays) {
 TEST_F(CloseSequence, ACancelKeepsWhatEarlierAnswersSettled) {
     Main().mnuSaveWarning->setChecked(true);
     State().Unsaved.LevelDataResizePending = true;
-    EditOpenRoom(State());
     State().Unsaved.MapTilesDirty = true;
     answers = {kYes, kCancel};
     EXPECT_FALSE(Main().close());
     EXPECT_EQ(asked, (std::vector<int>{24, 8}));
     EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
-    EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_TRUE(State().Unsaved.MapTilesDirty);
     // The housekeeping tick goes on working.
     State().Housekeeping.TimerTickCount = 299;

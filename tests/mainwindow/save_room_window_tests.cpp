@@ -310,6 +310,7 @@ TEST_F(SaveRoomWindowTest, DefaultTileTypesAreLearnedAndApplied) {
     LevelTile retyped = learned.Layer1[typed];
     retyped.SetType(BlockType::Air);
     State().Room.Room.Level.Layer1[typed] = retyped;
+    TakeRoomAsRead(State()); // the room as a file with that cell untyped holds it
     Main().mnuDefaultTableBTS[0]->trigger();
     EXPECT_EQ(State().Room.Room.Level.Layer1[typed].Type(), learned.Layer1[typed].Type());
     EXPECT_TRUE(RoomHoldsEdits(State()));
