@@ -235,14 +235,13 @@ class RunningProgram {
         OpenRoom& open = program_->State.Room;
         LevelTile& cell = open.Room.Level.Layer1[open.Room.Level.Layer1.size() / 2];
         cell.SetXFlip(!cell.XFlip());
-        program_->State.Unsaved.RoomChanged = true;
     }
 
     // Save Room from its menu item; true when it wrote the room.
     bool SaveRoom() {
         main_->mnuSaveRoom->trigger();
         Settle();
-        return !program_->State.Unsaved.RoomChanged;
+        return !RoomHoldsEdits(program_->State);
     }
 
     // Shows the Tileset Editor from the Windows menu and flips the current block's first tile.

@@ -72,7 +72,7 @@ class BigRoomSave {
         LevelTile& cell = open_.Room.Level.Layer1[LevelCellIndex(40, 70, kWidthScreens)];
         cell.SetXFlip(!cell.XFlip());
         grace_ = 0;
-        bool roomChanged = true, resizePending = false;
+        bool resizePending = false;
         SaveRoomContext context{
             .Profile = profile_,
             .StateCodes = table_,
@@ -87,8 +87,7 @@ class BigRoomSave {
             .ConfirmLongList = {},
             .AskScrollListOverrun = {},
         };
-        const SaveRoomResult saved =
-            SaveRoom(kBigRoomPc, request_, open_, context, roomChanged, resizePending);
+        const SaveRoomResult saved = SaveRoom(kBigRoomPc, request_, open_, context, resizePending);
         if (saved.Status != SaveStatus::Written || !saved.Commit.ok)
             return "Save Room did not write: " + saved.State.Message + saved.Commit.message;
         return {};

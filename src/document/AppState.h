@@ -20,27 +20,15 @@
 #include "render/tileset_pictures.h"
 #include "room/open_room.h"
 #include "room/room_backup.h"
+#include "room/room_content.h"
 #include "room/save_room.h"
 #include "room/tile_clipboard.h"
 
-// What Save Room writes of the open room that its tile undo ring steps through: the level arrays,
-// with the object lists.
-struct RoomContent {
-    LevelData Level;
-    std::vector<EnemyPopulationEntry> Enemies;
-    std::vector<PLMEntry> PLMs;
-    bool operator==(const RoomContent&) const = default;
-};
-
-inline RoomContent RoomContentOf(const OpenRoom& open) {
-    return {open.Room.Level, open.Enemies.Entries, open.PLMs.Entries};
-}
-
 // Unsaved work that closing the program, opening a ROM and choosing a room ask about.
 struct UnsavedWork {
-    bool RoomChanged = false;            // tile or object edits of the open room
     bool LevelDataResizePending = false; // the room was resized and its level data not saved yet
-    // The open room as last loaded or saved: an undo or redo leaves it changed when it differs.
+    // The open room as the file held it when it was last loaded or saved: the room holds edits
+    // while what it holds differs from this (RoomHoldsEdits).
     RoomContent RoomAsRead = {};
 };
 
@@ -90,10 +78,20 @@ struct AppState {
     SavedDoors SavedDoorList;
 };
 
+// Whether the open room holds edits that the file does not: "Save Room Changes" asks about them.
+inline bool RoomHoldsEdits(const AppState& state) {
+    return state.Room.HasRoom &&
+           RoomContentDiffers(state.Room, state.LevelView.Tileset.Mode7Map, state.Unsaved.RoomAsRead);
+}
+
+// The open room as it stands is what the file holds: after a load.
+inline void TakeRoomAsRead(AppState& state) {
+    state.Unsaved.RoomAsRead = RoomContentOf(state.Room, state.LevelView.Tileset.Mode7Map);
+}
+
 // What a backup of the open room keeps and its restore puts back: the room, the unsaved-work
 // flags and `checkUnsaved`, the main window's "Check Unsaved Changes" mark.
 inline RoomBackupTargets OpenRoomBackupTargets(AppState& state, bool& checkUnsaved) {
     UnsavedWork& unsaved = state.Unsaved;
-    return RoomBackupTargets{
-        .Open = state.Room, .RoomChanged = unsaved.RoomChanged, .CheckUnsavedChanges = checkUnsaved};
+    return RoomBackupTargets{.Open = state.Room, .CheckUnsavedChanges = checkUnsaved};
 }

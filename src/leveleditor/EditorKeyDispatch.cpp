@@ -108,7 +108,7 @@ void EditorKeyDispatch::Apply(const EditorKeyActions& actions) {
 
     OpenRoom& open = state_.Room;
     if (actions.PushUndo != UndoPush::None && open.HasRoom) {
-        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, state_.Unsaved.RoomChanged,
+        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu,
                      actions.PushUndo == UndoPush::NewStep ? 1 : 0);
         host_.ShowUndoMenuState();
     }

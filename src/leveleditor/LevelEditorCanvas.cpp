@@ -316,7 +316,7 @@ void LevelEditor::EndLeftStroke() {
     if (!leftStrokeOpen_) return;
     leftStrokeOpen_ = false;
     OpenRoom& open = state_.Room;
-    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, state_.Unsaved.RoomChanged);
+    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     state_.RoomSaving.LevelSave.LevelSpaceLookupValid = false;
     host_->ShowUndoMenuState();
 }
@@ -404,7 +404,7 @@ void LevelEditor::BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) {
     const std::optional<TileBox> changed =
         ApplyBlockBrushDrop(open.Room.Level, state_.BlockBrush.LastBlockPreset, drop, inputs);
     if (!changed) return;
-    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, state_.Unsaved.RoomChanged);
+    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     host_->ShowUndoMenuState();
     if (const auto area = RedrawOfChange(*changed, geometry.RoomWidthTiles)) RedrawRoomTiles(*area);
 }

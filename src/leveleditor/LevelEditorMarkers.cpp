@@ -214,7 +214,6 @@ struct LevelEditor::MarkerMouse {
                 EnemyPopulationEntry& entry = enemies[static_cast<size_t>(index)];
                 entry.X = position.X;
                 entry.Y = position.Y;
-                e.state_.Unsaved.RoomChanged = true;
             }
             if ((shift & kAltHeld) == 0) e.MovePossessors(index);
             return;
@@ -226,7 +225,6 @@ struct LevelEditor::MarkerMouse {
             PLMReleasePosition(marker->x(), marker->y(), TileSize(e), entry.Id, PLMOffsetLines(e));
         entry.X = position.X;
         entry.Y = position.Y;
-        e.state_.Unsaved.RoomChanged = true;
     }
 
     static void OpenObjectEditor(LevelEditor& e, Kind kind, int index) {

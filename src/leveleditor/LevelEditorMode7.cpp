@@ -79,6 +79,6 @@ void LevelEditor::Mode7Level_MouseUp(int button, int /*shift*/, int /*x*/, int /
     OpenRoom& open = state_.Room;
     const TilesetData& tileset = state_.LevelView.Tileset;
     if (!open.HasRoom || !tileset.IsMode7Room || tileset.Mode7Map.size() < kMode7MapBytes) return;
-    PushMode7Undo(state_.LevelView.Mode7Undo, tileset.Mode7Map, open.UndoMenu, state_.Unsaved.RoomChanged);
+    PushMode7Undo(state_.LevelView.Mode7Undo, tileset.Mode7Map, open.UndoMenu);
     host_->ShowUndoMenuState();
 }

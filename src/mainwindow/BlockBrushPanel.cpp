@@ -345,7 +345,6 @@ void BlockBrushPanel::VScroll1_Change() {
             SetTileBlockType(state_.Room.Room.Level, width, state_.Clipboard, brush.SelectedTileIndex, type,
                              layer1Shown, state_.SettingTypePicker);
         if (change.Changed) {
-            state_.Unsaved.RoomChanged = true;
             // The picker redraws one tile more each way than it changed.
             if (const auto area = RedrawOfChange(change.Cells, width))
                 RedrawRoomTiles({area->StartTile, area->Columns + 1, area->Rows + 1});
@@ -567,7 +566,6 @@ void BlockBrushPanel::SetSavedBTS(int index) {
         ApplySavedBts(state_.Room.Room.Level, state_.BlockBrush.LastBlockPreset,
                       Tag(*QuickBTS[index]).toStdString(), inputs);
     if (!changed) return;
-    state_.Unsaved.RoomChanged = true;
     if (const auto area = RedrawOfChange(*changed, inputs.RoomWidthTiles)) RedrawRoomTiles(*area);
 }
 

@@ -125,6 +125,9 @@ bool Vorna::OpenRomFile(const std::string& path, RomOpenKind kind) {
 
     const bool keepLists = kind == RomOpenKind::QuickReopen;
     const bool selectsRoom = kind != RomOpenKind::StartupReopen;
+    // The room of the file open so far was asked about before this one was chosen: the new
+    // file's room loads do not ask about it again.
+    if (!keepLists) TakeRoomAsRead(state_);
     LevelEditor& editor = windows_.LevelEditorWindow();
     if (!keepLists && selectsRoom) editor.RoomLevel->hide();
     const RomTablesScope scope = keepLists ? RomTablesScope::KeepRoomLists : RomTablesScope::Full;

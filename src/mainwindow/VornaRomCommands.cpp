@@ -27,7 +27,11 @@ constexpr const char* kRoomChangedCaption = " Room Changed In The ROM";
 
 bool Vorna::AskBeforeRomCommand() {
     if (!state_.Rom.IsOpen()) return true;
-    return AskAboutUnsavedWork();
+    if (!AskAboutUnsavedWork()) return false;
+    // Edits answered No are given up: the room shows the file before the command changes it, so
+    // that what differs from the file afterwards was edited while the command ran.
+    if (state_.Options.SaveWarning && RoomHoldsEdits(state_)) ReloadOpenRoom();
+    return true;
 }
 
 void Vorna::ReloadAfterRomCommand() {
@@ -43,7 +47,6 @@ void Vorna::ReloadAfterRomCommand() {
 void Vorna::ReloadOpenRoom() {
     if (!state_.Rom.IsOpen() || !state_.Room.HasRoom) return;
     // The edits were saved or given up at the question; the room shown is the file's.
-    state_.Unsaved.RoomChanged = false;
     state_.Unsaved.LevelDataResizePending = false;
     state_.Geometry.ScrollPLMEditMode = false;
     const StateChoice choice = state_.Room.Room.Choice;
@@ -69,9 +72,6 @@ bool Vorna::RunRomCommand(const std::function<void()>& command) {
 void Vorna::RememberOpenRoomBytes() {
     openRoomAsRead_ = std::make_unique<RoomBytesAsRead>();
     if (!state_.Room.HasRoom) return;
-    // The room shown is the file's only while it holds no edits (a header save leaves them).
-    if (!state_.Unsaved.RoomChanged && !state_.Unsaved.LevelDataResizePending)
-        state_.Unsaved.RoomAsRead = RoomContentOf(state_.Room);
     if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
         *openRoomAsRead_ = ReadOpenRoomBytes(*rom, state_.Rom, state_.Room);
 }

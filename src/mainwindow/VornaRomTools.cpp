@@ -248,7 +248,5 @@ void Vorna::ShowImportedRoom(const RoomImportChoice& choice, const RoomImportRes
     if (result.PLMsTaken) showCount(0, static_cast<int>(state_.Room.PLMs.Entries.size()));
     if (result.EnemiesTaken) showCount(1, static_cast<int>(state_.Room.Enemies.Entries.size()));
     RedrawLevelView();
-    // The import changed the editor's room, not the ROM: leaving it asks to save.
-    state_.Unsaved.RoomChanged = true;
     if (result.SizeChanged) state_.Unsaved.LevelDataResizePending = true;
 }

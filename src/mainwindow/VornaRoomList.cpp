@@ -224,8 +224,10 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
     context.Log = &state_.Log;
     const RoomLoadResult result = LoadRoom(state_.Room, choice, context);
     const bool loaded = result.Succeeded() && !state_.Room.RoomLoadFailed;
-    if (loaded) RememberOpenRoomBytes();
-    return loaded;
+    if (!loaded) return false;
+    TakeRoomAsRead(state_);
+    RememberOpenRoomBytes();
+    return true;
 }
 
 void Vorna::ShowRoomName(int roomIndex) {

@@ -166,8 +166,9 @@ void Vorna::mnuSaveRoom_Click() {
     AlertService alerts(state_.Alerts, asked);
     SaveRoomContext context = SaveContextOf(state_, *this, alerts);
     UnsavedWork& unsaved = state_.Unsaved;
-    const SaveRoomResult result = ::SaveRoom(open.Room.Choice.Room, request, open, context,
-                                             unsaved.RoomChanged, unsaved.LevelDataResizePending);
+    const SaveRoomResult result =
+        ::SaveRoom(open.Room.Choice.Room, request, open, context, unsaved.LevelDataResizePending);
+    TakeSavedRoomParts(result, open, state_.LevelView.Tileset.Mode7Map, unsaved.RoomAsRead);
     ShowSaveReport(result.Report, state_, windows_);
     lastSaveRoomWritten_ = result.Status == SaveStatus::Written;
     if (lastSaveRoomWritten_) RememberOpenRoomBytes();
@@ -204,6 +205,7 @@ bool Vorna::StoreLevelDataAtPointer() {
     const ResizedLevelDataSave saved = SaveResizedLevelData(open, context, TextOf(NewStateText1));
     ShowSaveReport(saved.Report, state_, windows_);
     if (saved.Status != SaveStatus::Written) return false;
+    state_.Unsaved.RoomAsRead.Level = open.Room.Level;
     RememberOpenRoomBytes();
     return true;
 }

@@ -283,7 +283,6 @@ void Vorna::CmdSavePointersCheck_Click() {
         .StateCodes = &state_.Tables.StateCodes,
     };
     StateRepointContext repoint{state_.Rom};
-    repoint.RoomChanged = &state_.Unsaved.RoomChanged;
     repoint.LevelSave = &levelSave;
     std::vector<int64_t> rooms;
     for (const std::string& key : state_.Tables.Rooms.Keys)

@@ -181,7 +181,7 @@ void Vorna::ShowUndoMenuState() {
 
 void Vorna::TilesChanged(bool pushUndo) {
     OpenRoom& open = state_.Room;
-    if (pushUndo) PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, state_.Unsaved.RoomChanged);
+    if (pushUndo) PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     RedrawLevelView();
     Services().UpdateRoomSizeCaption(false);
     ShowUndoMenuState();
@@ -199,9 +199,8 @@ void Vorna::mnuUndoRedo_Click(int index) {
     // The Mode 7 view edits the Mode 7 map, which has a ring of its own.
     if (tileset.IsMode7Room && state_.Options.EnableMode7 && tileset.Mode7Map.size() >= kMode7MapBytes)
         UndoRedoMode7(state_.LevelView.Mode7Undo, tileset.Mode7Map, open.UndoMenu, redo, redraw);
-    else if (UndoRedoTiles(open.TileUndo, open.Room.Level, open.UndoMenu, redo, redraw))
-        // A step back to the room as saved leaves nothing to save; one away from it, something.
-        state_.Unsaved.RoomChanged = !(RoomContentOf(open) == state_.Unsaved.RoomAsRead);
+    else
+        UndoRedoTiles(open.TileUndo, open.Room.Level, open.UndoMenu, redo, redraw);
     ShowUndoMenuState();
 }
 
@@ -220,8 +219,7 @@ void Vorna::mnuRestoreRoom_Click() {
     std::string path = dialog.FileName().toStdString();
     if (path.empty()) return;
 
-    const BackupTilemapRestore restored =
-        RestoreBackupRoomTilemap(path, state_.Room, state_.Unsaved.RoomChanged);
+    const BackupTilemapRestore restored = RestoreBackupRoomTilemap(path, state_.Room);
     const std::string head =
         SavedStateLogHead(NewMDBText1->text().toStdString(), NewStateText1->text().toStdString());
     if (!restored.Ok) {

@@ -106,6 +106,8 @@ void Vorna::StateGraphicSetCombo1_Click() {
         // A tile table not yet made shows the sheet when it is made.
         if (TileTable* table = windows_.MadeTileTable(); table && outcome.Load.Loaded) table->ShowSheet();
         if (outcome.Load.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
+        // The Mode 7 map just read is the file's.
+        if (outcome.Load.Loaded) state_.Unsaved.RoomAsRead.Mode7Map = state_.LevelView.Tileset.Mode7Map;
         if (outcome.Load.Mode7ViewChanged) SetMode7View(state_.Options.EnableMode7, false);
         loadedTilesetIndex_ = StateGraphicSetCombo1->currentIndex();
         loadedCreSetIndex_ = StateCRESetCombo1->currentIndex();

@@ -15,22 +15,17 @@ constexpr int kAlertSaveRoomChanges = 9;
 } // namespace
 
 bool Vorna::AskAboutUnsavedWork(const UnsavedWorkQuestions& questions) {
-    UnsavedWork& unsaved = state_.Unsaved;
     // A resized room whose save is refused counts as Cancel.
     if (questions.ResizedRoom && !AskAboutResizedRoom()) return false;
     if (!state_.Options.SaveWarning) return true;
     // Work answered No is given up only once no later question is cancelled: a Cancel leaves
-    // every unsaved edit as it was, so that the next question round asks about it again.
-    bool giveUpRoom = false;
-    if (unsaved.RoomChanged) {
+    // every unsaved edit as it was, so that the next question round asks about it again. The
+    // room's edits go with the room that the change or close then replaces.
+    if (RoomHoldsEdits(state_)) {
         const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return false;
         // A save that is refused or fails counts as Cancel: the edits stay.
         if (answer == kAlertYes && !SaveRoom()) return false;
-        if (answer == kAlertYes)
-            unsaved.RoomChanged = false;
-        else
-            giveUpRoom = true;
     }
     // A change of every window asks about the area map among the editor windows; a room change
     // asks about it besides the windows that follow the room.
@@ -42,7 +37,6 @@ bool Vorna::AskAboutUnsavedWork(const UnsavedWorkQuestions& questions) {
         giveUpMap = answer == kAlertNo;
     }
     if (!AskAboutEditorEdits(questions.Editors, windows_)) return false;
-    if (giveUpRoom) unsaved.RoomChanged = false;
     if (giveUpMap) map->GiveUpEdits();
     return true;
 }
@@ -56,7 +50,6 @@ bool Vorna::AskAboutResizedRoom() {
         // A resized room whose level data could not be written is not left behind unsaved.
         if (!StoreLevelDataAtPointer()) return false;
         unsaved.LevelDataResizePending = false;
-        unsaved.RoomChanged = false;
     }
     return true;
 }

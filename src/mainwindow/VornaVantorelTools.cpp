@@ -182,7 +182,7 @@ void AddRemoveState_Click(Vorna& main, AppState& state, int index) {
     const char* caption = " Vantorel Tools";
     const std::string failed = adding ? "No state was added:" : "No state was removed:";
     // The open state's record moves: a save of edits made before would write to its old place.
-    if (state.Unsaved.RoomChanged || state.Unsaved.LevelDataResizePending) {
+    if (RoomHoldsEdits(state) || state.Unsaved.LevelDataResizePending) {
         main.ShowMessage(caption, failed, "save the open room first; the tool moves its state data.");
         return;
     }

@@ -396,9 +396,7 @@ void PLMForm::SavePLM_Click() {
     std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
     if (n >= 0 && n < static_cast<int>(entries.size())) {
         PLMEntry& entry = entries[static_cast<size_t>(n)];
-        const PLMEntry before = entry;
-        entry = EntryShown(before);
-        if (!(entry == before)) state_.Unsaved.RoomChanged = true;
+        entry = EntryShown(entry);
     }
     done(QDialog::Accepted);
 }

@@ -334,10 +334,7 @@ void SpeciesForm::StorePopulationEntry() {
     std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
     if (n < 0 || n >= static_cast<int>(entries.size())) return;
     EnemyPopulationEntry& e = entries[static_cast<size_t>(n)];
-    const EnemyPopulationEntry before = e;
-    e = EntryShown(before);
-    // The entry reaches the ROM with the next Save Room: choosing another room first must ask.
-    if (!(e == before)) state_.Unsaved.RoomChanged = true;
+    e = EntryShown(e);
 }
 
 EnemyPopulationEntry SpeciesForm::EntryShown(const EnemyPopulationEntry& stored) const {

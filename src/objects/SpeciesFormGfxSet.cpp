@@ -115,10 +115,7 @@ bool SpeciesForm::SaveEnemyGFXList() {
         // Without a set nothing is written here; the clear count belongs to the population and
         // reaches the ROM with the next Save Room. Species added to no set cannot be kept.
         if (request.Pointer < kFirstEnemyGfxSetPointer) {
-            if (state_.Room.Enemies.ClearRoomCount != request.ClearRoomCount) {
-                state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
-                state_.Unsaved.RoomChanged = true;
-            }
+            state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
             if (request.Entries.empty()) return true;
         }
         if (ShowNotSaved)

@@ -20,7 +20,6 @@ void Backup(RoomBackup& backup, RoomBackupTargets& targets, RoomRestoreObserver*
     backup.PLMListOffset = open.PLMListOffset;
     backup.AreaMapTiles.assign(targets.AreaMapTiles.begin(), targets.AreaMapTiles.end());
     backup.AreaMapRevealFlags.assign(targets.AreaMapRevealFlags.begin(), targets.AreaMapRevealFlags.end());
-    backup.RoomChanged = targets.RoomChanged;
     backup.CheckUnsavedChanges = targets.CheckUnsavedChanges;
     backup.Held = true;
 
@@ -61,7 +60,6 @@ void Restore(const RoomBackup& backup, RoomBackupTargets& targets, RoomRestoreOb
     open.PLMListOffset = backup.PLMListOffset;
     if (observer) observer->ObjectsRestored(open);
 
-    targets.RoomChanged = backup.RoomChanged;
     targets.CheckUnsavedChanges = backup.CheckUnsavedChanges;
     if (observer) observer->CheckUnsavedChangesSet(backup.CheckUnsavedChanges);
 }

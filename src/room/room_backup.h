@@ -32,7 +32,6 @@ struct RoomBackup {
     int64_t PLMListOffset = 0;
     std::vector<uint16_t> AreaMapTiles;
     std::vector<uint8_t> AreaMapRevealFlags;
-    bool RoomChanged = false;
     bool CheckUnsavedChanges = false;
 };
 
@@ -40,7 +39,6 @@ struct RoomBackup {
 // map is held.
 struct RoomBackupTargets {
     OpenRoom& Open;
-    bool& RoomChanged;
     bool& CheckUnsavedChanges; // the check mark of the main window's "Check Unsaved Changes"
     std::span<uint16_t> AreaMapTiles = {};
     std::span<uint8_t> AreaMapRevealFlags = {};
@@ -58,8 +56,9 @@ class RoomRestoreObserver {
 
 enum class RoomBackupStep { Backup, Restore };
 
-// Backup: keeps the tiles, both lists, the area map, the room's unsaved-change flag and the
-// check mark, then unchecks "Check Unsaved Changes".
+// Backup: keeps the tiles, both lists, the area map and the check mark, then unchecks "Check
+// Unsaved Changes". Whether the room and the map then hold edits follows from what is put back
+// against what their reloads read.
 // Restore: puts them back into the reloaded room. Tiles: when the reloaded room has as many
 // cells as the backup, the arrays are put back whole; otherwise the cells both have. Each list
 // gets back its stored entries, length and place, whatever the job's loads left there.

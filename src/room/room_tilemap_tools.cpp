@@ -85,8 +85,7 @@ std::optional<int> BackupRomBase(uintmax_t fileLength) {
     return std::nullopt;
 }
 
-BackupTilemapRestore RestoreBackupRoomTilemap(const std::filesystem::path& backupPath, OpenRoom& open,
-                                              bool& roomChanged) {
+BackupTilemapRestore RestoreBackupRoomTilemap(const std::filesystem::path& backupPath, OpenRoom& open) {
     BackupTilemapRestore result;
     if (!open.HasRoom) return Refused(result, "No room is open");
 
@@ -142,7 +141,7 @@ BackupTilemapRestore RestoreBackupRoomTilemap(const std::filesystem::path& backu
         open.LevelDataSaveBlocked = false;
         open.LevelDataProblem.clear();
     }
-    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, roomChanged);
+    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     result.Ok = true;
     result.Message = decoded.Message;
     return result;

@@ -80,5 +80,4 @@ struct BackupTilemapRestore {
 // $8000 or more). The open state keeps its own level-data pointer, so the next Save Room writes
 // the restored tiles over the state's own block. Neither file is written; a backup that cannot
 // be read leaves the room as it was.
-BackupTilemapRestore RestoreBackupRoomTilemap(const std::filesystem::path& backupPath, OpenRoom& open,
-                                              bool& roomChanged);
+BackupTilemapRestore RestoreBackupRoomTilemap(const std::filesystem::path& backupPath, OpenRoom& open);

@@ -106,7 +106,7 @@ bool AsksMaxPLMsAlert(int plmCount, int16_t saveGraceTicks) {
 }
 
 SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, OpenRoom& open,
-                        SaveRoomContext& context, bool& roomChanged, bool& levelDataResizePending) {
+                        SaveRoomContext& context, bool& levelDataResizePending) {
     if (request.ScrollPLMEditMode) return ScrollPLMChangesOnly(open, context);
 
     SaveRoomResult result;
@@ -204,9 +204,7 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
                                                   open, context.Alerts);
         }
     }
-    SettleUnsavedFlags(result.Status, roomChanged, levelDataResizePending);
-    // A list the user declined to write differs from the ROM's: it is still unsaved.
-    if (enemies == SaveStatus::Refused || plms == SaveStatus::Refused) roomChanged = true;
+    SettleUnsavedFlags(result.Status, levelDataResizePending);
     return result;
 }
 

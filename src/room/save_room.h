@@ -108,11 +108,10 @@ bool AsksMaxPLMsAlert(int plmCount, int16_t saveGraceTicks);
 // the change list alone; else alert 22 when the PLM list is full (Cancel stops with a caption);
 // the lists sized to the bars (new entries at the view); the state, scrolls and level data or
 // Mode 7 tilemap; the enemies; the PLMs; one commit. After a successful commit the lists are
-// recorded as the ROM's and a list of several states is read anew. The unsaved flags are
+// recorded as the ROM's and a list of several states is read anew. The pending resize is
 // cleared only when everything was written.
 [[nodiscard]] SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, OpenRoom& open,
-                                      SaveRoomContext& context, bool& roomChanged,
-                                      bool& levelDataResizePending);
+                                      SaveRoomContext& context, bool& levelDataResizePending);
 
 struct ResizedLevelDataSave {
     SaveStatus Status = SaveStatus::Failed;

@@ -17,10 +17,8 @@ SaveStatus StatusAfterCommit(SaveStatus staged, const WriteStatus& commit) {
     return staged;
 }
 
-void SettleUnsavedFlags(SaveStatus status, bool& roomChanged, bool& levelDataResizePending) {
-    if (!SaveClearsUnsavedChanges(status)) return;
-    roomChanged = false;
-    levelDataResizePending = false;
+void SettleUnsavedFlags(SaveStatus status, bool& levelDataResizePending) {
+    if (SaveClearsUnsavedChanges(status)) levelDataResizePending = false;
 }
 
 std::string SavedStateLogHead(std::string_view roomKeyText, std::string_view stateItemText) {

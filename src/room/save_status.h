@@ -36,7 +36,7 @@ struct SaveReport {
 inline bool SaveClearsUnsavedChanges(SaveStatus status) {
     return status == SaveStatus::Written;
 }
-void SettleUnsavedFlags(SaveStatus status, bool& roomChanged, bool& levelDataResizePending);
+void SettleUnsavedFlags(SaveStatus status, bool& levelDataResizePending);
 
 // The state as the log names it: "Room $" key, two blanks, "State $" the first 4 characters of
 // the state list's item, two blanks and its last character.

@@ -356,9 +356,7 @@ namespace {
         open.LevelDataSaveBlocked = false;
         open.LevelDataProblem.clear();
     }
-    bool ownChanged = false;
-    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu,
-                 context.RoomChanged ? *context.RoomChanged : ownChanged);
+    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     result.RedrawRoom = true;
     return result;
 }

@@ -36,7 +36,6 @@ inline constexpr int kDoorListPointerInCompactHeader = 4;
 struct StateRepointContext {
     const RomProfile& Profile;
     CompressionSizes* Sizes = nullptr; // the sizes of the last (de)compression
-    bool* RoomChanged = nullptr;       // raised when a level-data reload becomes an undo step
     // The level-data saver's entries list, shared cells, alerts and captions; its ROM reader
     // and moved-block offset are set for each store. nullptr: level data cannot be stored.
     const LevelDataSaveContext* LevelSave = nullptr;

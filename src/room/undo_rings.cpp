@@ -47,10 +47,9 @@ void RestoreSnapshot(const TileUndoSlot& slot, LevelData& level) {
     }
 }
 
-void MarkPushed(UndoMenuState& menu, bool& roomChanged) {
+void MarkPushed(UndoMenuState& menu) {
     menu.UndoEnabled = true;
     menu.RedoEnabled = false;
-    roomChanged = true;
 }
 
 // Moves a ring's position one step when the menu and the ring allow it; the menu items follow.
@@ -109,12 +108,11 @@ void StartTileUndo(TileUndoRing& ring, const LevelData& level, UndoMenuState& me
     menu.RedoEnabled = false;
 }
 
-void PushTileUndo(TileUndoRing& ring, const LevelData& level, UndoMenuState& menu, bool& roomChanged,
-                  int step) {
+void PushTileUndo(TileUndoRing& ring, const LevelData& level, UndoMenuState& menu, int step) {
     ring.TileUndoIndex += std::max(step, 0);
     ring.TileUndoNewest = ring.TileUndoIndex;
     TakeSnapshot(ring.Slots[SlotOf(ring.TileUndoIndex)], level);
-    MarkPushed(menu, roomChanged);
+    MarkPushed(menu);
 }
 
 bool UndoRedoTiles(TileUndoRing& ring, LevelData& level, UndoMenuState& menu, bool redo,
@@ -133,12 +131,11 @@ void StartMode7Undo(Mode7UndoRing& ring, std::span<const uint8_t> mode7Map) {
     CopyMode7(mode7Map, Mode7Slot(ring, 0));
 }
 
-void PushMode7Undo(Mode7UndoRing& ring, std::span<const uint8_t> mode7Map, UndoMenuState& menu,
-                   bool& roomChanged, int step) {
+void PushMode7Undo(Mode7UndoRing& ring, std::span<const uint8_t> mode7Map, UndoMenuState& menu, int step) {
     ring.Mode7UndoIndex += std::max(step, 0);
     ring.Mode7UndoNewest = ring.Mode7UndoIndex;
     CopyMode7(mode7Map, Mode7Slot(ring, ring.Mode7UndoIndex));
-    MarkPushed(menu, roomChanged);
+    MarkPushed(menu);
 }
 
 bool UndoRedoMode7(Mode7UndoRing& ring, std::span<uint8_t> mode7Map, UndoMenuState& menu, bool redo,

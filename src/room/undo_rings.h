@@ -62,13 +62,12 @@ void StartTileUndo(TileUndoRing& ring, const LevelData& level, UndoMenuState& me
 
 // Snapshot of the room after an edit. Step 1 opens a new undo step; step 0 replaces the
 // current step's snapshot with the room as it is now. Either way the redo steps are dropped,
-// "Undo" is enabled, "Redo" disabled and roomChanged raised.
-void PushTileUndo(TileUndoRing& ring, const LevelData& level, UndoMenuState& menu, bool& roomChanged,
-                  int step = 1);
+// "Undo" is enabled and "Redo" disabled.
+void PushTileUndo(TileUndoRing& ring, const LevelData& level, UndoMenuState& menu, int step = 1);
 
 // One step back (redo false) or forward (redo true), when the menu item and the ring allow it:
 // the slot's cells are copied into the room and `redraw` runs. Returns whether a step was taken.
-// Does nothing while another tile undo or redo is running. roomChanged is not touched.
+// Does nothing while another tile undo or redo is running.
 bool UndoRedoTiles(TileUndoRing& ring, LevelData& level, UndoMenuState& menu, bool redo,
                    const UndoRedrawCallback& redraw = {});
 
@@ -77,8 +76,7 @@ bool UndoRedoTiles(TileUndoRing& ring, LevelData& level, UndoMenuState& menu, bo
 void StartMode7Undo(Mode7UndoRing& ring, std::span<const uint8_t> mode7Map);
 
 // As PushTileUndo, for the Mode 7 tilemap.
-void PushMode7Undo(Mode7UndoRing& ring, std::span<const uint8_t> mode7Map, UndoMenuState& menu,
-                   bool& roomChanged, int step = 1);
+void PushMode7Undo(Mode7UndoRing& ring, std::span<const uint8_t> mode7Map, UndoMenuState& menu, int step = 1);
 
 // As UndoRedoTiles, for the Mode 7 tilemap.
 bool UndoRedoMode7(Mode7UndoRing& ring, std::span<uint8_t> mode7Map, UndoMenuState& menu, bool redo,

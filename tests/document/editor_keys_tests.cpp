@@ -178,11 +178,9 @@ class BoxMirror : public EditorKeys {
 TEST_F(BoxMirror, DoubleLeftMirrorsTheBoxAsOneUndoStep) {
     TileUndoRing ring;
     UndoMenuState menu;
-    bool changed = false;
     StartTileUndo(ring, level, menu);
     const auto push = [&](UndoPush step) {
-        if (step != UndoPush::None)
-            PushTileUndo(ring, level, menu, changed, step == UndoPush::NewStep ? 1 : 0);
+        if (step != UndoPush::None) PushTileUndo(ring, level, menu, step == UndoPush::NewStep ? 1 : 0);
     };
 
     push(Shared(vk::Left).PushUndo);

@@ -467,14 +467,13 @@ TEST(CanvasUndo, OneStepUndoesAWholeStrokeExactly) {
     LevelData level = NumberedRoom(2, 1, true);
     TileUndoRing ring;
     UndoMenuState menu;
-    bool changed = false;
     StartTileUndo(ring, level, menu);
     const LevelData loaded = level;
 
     const ClipboardSlot clip = Clip(2, 2, 0x3000);
     for (int column = 28; column < 34; ++column) // the stroke runs past the right edge
         PasteClip(level, 32, clip, column, 3, PasteOptions{});
-    PushTileUndo(ring, level, menu, changed);
+    PushTileUndo(ring, level, menu);
     const LevelData painted = level;
     ASSERT_NE(painted, loaded);
     EXPECT_EQ(painted.Layer1[Cell(0, 4, 32)], loaded.Layer1[Cell(0, 4, 32)]) << "nothing wrapped";

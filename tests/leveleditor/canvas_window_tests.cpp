@@ -128,7 +128,7 @@ TEST_F(CanvasWindowTest, APaintedStrokeIsOneUndoStepAndIsThereAfterSavingAndReop
         EXPECT_EQ(Level().BTS[Cell(column, 5)], 0x04) << column;
     }
     EXPECT_EQ(UndoPosition(), before + 1) << "one step for the whole stroke";
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
     ExpectCanvasIsWholeRedraw();
     const LevelData painted = Level();
@@ -141,7 +141,7 @@ TEST_F(CanvasWindowTest, APaintedStrokeIsOneUndoStepAndIsThereAfterSavingAndReop
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
     ASSERT_TRUE(Main().mnuSaveRoom->isEnabled());
     Main().mnuSaveRoom->trigger();
-    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_EQ(SavedLevel().Layer1, painted.Layer1);
 
     OpenSample();

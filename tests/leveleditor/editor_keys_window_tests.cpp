@@ -63,7 +63,7 @@ class EditorKeysWindow : public SampleProgramTest {
     // The tiles a test wrote are one undo step, as an edit on the canvas would make them.
     void RecordEdit() {
         OpenRoom& open = State().Room;
-        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     }
     static void Send(QWidget* to, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent event(type, key, modifiers);
@@ -94,7 +94,7 @@ TEST_F(EditorKeysWindow, LeftFlipsASlopeAndUndoTakesItBack) {
     Press(Qt::Key_Left);
     EXPECT_TRUE(Level().Layer1[static_cast<size_t>(Cell(4, 4))].XFlip());
     EXPECT_EQ(Level().BTS[static_cast<size_t>(Cell(4, 4))], 0x45);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
 
     Press(Qt::Key_Z, Qt::ControlModifier);

@@ -131,7 +131,7 @@ TEST_F(MarkerWindow, EnemyReleaseWritesTheMarkersCentreInGamePixels) {
     const EnemyPopulationEntry& entry = State().Room.Enemies.Entries[0];
     EXPECT_EQ(entry.X, (12 + 192) * 2 / 3);
     EXPECT_EQ(entry.Y, (12 + 132) * 2 / 3);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
 }
 
 TEST_F(MarkerWindow, AClickLeavesAnOddSizedEnemyWhereItIs) {
@@ -140,11 +140,12 @@ TEST_F(MarkerWindow, AClickLeavesAnOddSizedEnemyWhereItIs) {
     QLabel& marker = PlaceEnemy(0, kPlainSpecies, 113, 50, 33, 33);
     State().Room.Enemies.Entries[0].X = 129;
     State().Room.Enemies.Entries[0].Y = 0x43;
+    TakeRoomAsRead(State()); // the entry as placed counts as read
     Press(marker, {10, 10});
     Release(marker, {10, 10});
     EXPECT_EQ(State().Room.Enemies.Entries[0].X, 129);
     EXPECT_EQ(State().Room.Enemies.Entries[0].Y, 0x43);
-    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_FALSE(RoomHoldsEdits(State()));
 }
 
 TEST_F(MarkerWindow, AnEnemyDragInTheScrollViewMovesByWholePixels) {

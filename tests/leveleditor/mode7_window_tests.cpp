@@ -188,7 +188,7 @@ TEST_F(Mode7WindowTest, ChoosingDroppingAndPaintingIsOneUndoStep) {
     Drag(Block(2, 1) + QPoint(1, 0), Qt::LeftButton);
     Release(Block(2, 1), Qt::LeftButton);
     EXPECT_EQ(State().LevelView.Mode7Undo.Mode7UndoIndex, undoBefore + 1);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     std::vector<uint8_t> painted = loaded;
     for (int block : {1, 2}) {
         painted[static_cast<size_t>(2 * kMapSide + 2 * block)] = 0xFF;

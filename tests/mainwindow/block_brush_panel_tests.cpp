@@ -127,7 +127,7 @@ TEST_F(BlockBrushPanelTest, ThePickerRetypesTheSelectedTileUnlessTheTileTableIsI
     EXPECT_EQ(Tag(*Panel().VScroll1), "10");
     EXPECT_EQ(ImageOf(*Panel().PatternPreview),
               QImage(BlockTypePixmap(10).toImage().convertToFormat(QImage::Format_RGB32)));
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     ASSERT_EQ(room_.Redrawn.size(), 1u);
     EXPECT_EQ(room_.Redrawn[0], (TileRedrawArea{5, 1, 1}));
     EXPECT_EQ(room_.WholeRedraws, 0);

@@ -336,7 +336,7 @@ TEST_F(ClipboardSectionTest, ATilePickedOnTheTileTableIsPaintedAndSaved) {
     EXPECT_EQ(Level().Layer1[Cell(7, 9)].Word & 0x3FF, 5);
     alerts_->Buttons[1] = AlertButton::OK;
     Main().mnuSaveRoom->trigger();
-    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_EQ(SavedLevel().Layer1.at(Cell(7, 9)).Word & 0x3FF, 5);
 }
 

@@ -6,6 +6,7 @@
 
 #include "areamap/MapEditor1.h"
 #include "main_window_fixture.h"
+#include "support/room_edit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -78,7 +79,7 @@ const CloseCase kCloseCases[] = {
     {"resize: Yes", false, true, true, false, {kYes}, {24}, false, 0, 0},
     {"resize: No", false, true, false, false, {kNo}, {24}, false, 0, 0},
     {"questions off: nothing is asked about the room or map", false, false, true, true, {}, {}, false, 0, 0},
-    {"resize Yes settles the room's changes", true, true, true, false, {kYes}, {24}, false, 0, 0},
+    {"resize Yes, questions on: nothing more to ask", true, true, false, false, {kYes}, {24}, false, 0, 0},
     {"room Yes saves the room, then map Yes saves the map",
      true,
      false,
@@ -113,7 +114,7 @@ TEST_F(CloseSequence, AsksAboutUnsavedWorkAndEndsOrStays) {
         SetUp();
         Main().mnuSaveWarning->setChecked(c.checkUnsaved);
         State().Unsaved.LevelDataResizePending = c.resizePending;
-        State().Unsaved.RoomChanged = c.roomChanged;
+        if (c.roomChanged) EditOpenRoom(State());
         // An edit of the map: the H key hides the cell under the pointer.
         if (c.mapDirty) Windows().MapEditorWindow().MapPicture2_KeyDown('H');
         answers.assign(c.answers.begin(), c.answers.end());
@@ -134,13 +135,11 @@ TEST_F(CloseSequence, AsksAboutUnsavedWorkAndEndsOrStays) {
 TEST_F(CloseSequence, ACancelKeepsWhatEarlierAnswersSettled) {
     Main().mnuSaveWarning->setChecked(true);
     State().Unsaved.LevelDataResizePending = true;
-    State().Unsaved.RoomChanged = true;
     Windows().MapEditorWindow().MapPicture2_KeyDown('H');
     answers = {kYes, kCancel};
     EXPECT_FALSE(Main().close());
     EXPECT_EQ(asked, (std::vector<int>{24, 8}));
     EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
-    EXPECT_FALSE(State().Unsaved.RoomChanged);
     EXPECT_TRUE(Windows().MapEditorWindow().HasUnsavedEdits());
     // The housekeeping tick goes on working.
     State().Housekeeping.TimerTickCount = 299;

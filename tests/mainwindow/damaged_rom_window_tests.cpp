@@ -175,7 +175,7 @@ class DamagedRomTest : public SampleProgramTest {
         ClickWith(Editor().RoomLevel, at({0, 0}), Qt::RightButton);
         for (const QPoint cell : cells)
             ClickWith(Editor().RoomLevel, at(cell), Qt::LeftButton);
-        ASSERT_TRUE(State().Unsaved.RoomChanged);
+        ASSERT_TRUE(RoomHoldsEdits(State()));
     }
     static void CloseEditor(QWidget* editor) {
         QPointer<QWidget> gone = editor;
@@ -430,7 +430,7 @@ TEST_F(DamagedRomTest, ABlockTheLoadMendedIsOverwrittenOnlyWhenTheUserSaysSo) {
         EXPECT_NE(alerts_->Texts[0].find(range), std::string::npos) << alerts_->Texts[0];
         const std::vector<uint8_t> after = ReadFile(romPath_);
         if (yes) {
-            EXPECT_FALSE(State().Unsaved.RoomChanged);
+            EXPECT_FALSE(RoomHoldsEdits(State()));
             EXPECT_EQ(State().Room.MendedLevelBlock, std::nullopt);
             EXPECT_TRUE(SavedLevel() == State().Room.Room.Level);
         } else {
@@ -839,7 +839,7 @@ TEST_F(DamagedRomTest, AFileSizeLimitFailsTheSaveLikeAFullDisk) {
         SaveRoom();
     }
     EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     const std::string& last = State().Log.Lines().back();
     EXPECT_NE(last.find("File too large"), std::string::npos) << last;
     for (const auto& entry : std::filesystem::directory_iterator(romPath_.parent_path()))
@@ -847,7 +847,7 @@ TEST_F(DamagedRomTest, AFileSizeLimitFailsTheSaveLikeAFullDisk) {
             << entry.path();
 
     SaveRoom();
-    EXPECT_FALSE(State().Unsaved.RoomChanged) << "without the limit the save goes through";
+    EXPECT_FALSE(RoomHoldsEdits(State())) << "without the limit the save goes through";
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "platform/file_replace.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
+#include "support/room_edit.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 #include "support/test_faults.h"
@@ -362,7 +363,6 @@ TEST_F(OpenRomTest, ARefusedResizedSaveKeepsTheRomAndTheRoom) {
     for (size_t i = 0; i < layer1.size(); ++i)
         layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
     State().Unsaved.LevelDataResizePending = true;
-    State().Unsaved.RoomChanged = true;
     State().Housekeeping.SaveGraceTicks = 0;
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const fs::path other = folder_->WriteRom(*rom_, "Sample_v2.sfc");
@@ -375,7 +375,7 @@ TEST_F(OpenRomTest, ARefusedResizedSaveKeepsTheRomAndTheRoom) {
     EXPECT_TRUE(dialogs_->Requests.empty()) << "no file is asked for";
     EXPECT_EQ(Rom().RomPath, romPath_.string());
     EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_EQ(State().Room.Room.Level.Layer1[1].Word, 7919 & 0x3FF);
     EXPECT_EQ(ReadFile(romPath_), before);
 }
@@ -455,7 +455,8 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
         QObject::connect(Windows().MapEditorWindow().SaveMap, &QPushButton::clicked,
                          [&mapSaves] { ++mapSaves; });
         Main().mnuSaveWarning->setChecked(true); // "Check Unsaved Changes" on
-        State().Unsaved = {.RoomChanged = c.roomChanged, .LevelDataResizePending = c.resizePending};
+        State().Unsaved.LevelDataResizePending = c.resizePending;
+        if (c.roomChanged) EditOpenRoom(State());
         // An edit of the map: the H key hides the cell under the pointer.
         if (c.mapDirty) Windows().MapEditorWindow().MapPicture2_KeyDown('H');
         alerts_->Buttons = c.buttons;
@@ -487,13 +488,13 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
 TEST_F(OpenRomTest, ACancelAfterANoKeepsTheEditsAnsweredNo) {
     StartAndOpenSample();
     Main().mnuSaveWarning->setChecked(true);
-    State().Unsaved = {.RoomChanged = true};
+    EditOpenRoom(State());
     Windows().MapEditorWindow().MapPicture2_KeyDown('H');
     alerts_->Buttons = {{kSaveRoomChanges, AlertButton::No}, {kSaveMapChanges, AlertButton::Cancel}};
     alerts_->Asked.clear();
     Main().mnuOpen->trigger();
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{kSaveRoomChanges, kSaveMapChanges}));
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(Windows().MapEditorWindow().HasUnsavedEdits());
 
     alerts_->Buttons = {{kSaveRoomChanges, AlertButton::Cancel}};

@@ -64,7 +64,7 @@ class RomCommandWindowTest : public SampleProgramTest {
         const int t = State().Geometry.TileSize;
         ClickWith(Editor().RoomLevel, QPoint(t + t / 2, t + t / 2), Qt::RightButton);
         ClickWith(Editor().RoomLevel, QPoint(t / 2, t / 2), Qt::LeftButton);
-        ASSERT_TRUE(State().Unsaved.RoomChanged);
+        ASSERT_TRUE(RoomHoldsEdits(State()));
     }
 
     // The open room's level as the file holds it, and its block's extent.
@@ -115,7 +115,7 @@ class RomCommandWindowTest : public SampleProgramTest {
         PaintCell();
         const LevelTile painted = State().Room.Room.Level.Layer1[kPaintedCell];
         ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
-        EXPECT_FALSE(State().Unsaved.RoomChanged);
+        EXPECT_FALSE(RoomHoldsEdits(State()));
         const std::vector<uint8_t> saved = ReadFile(romPath_);
         size_t end = 0;
         size_t commandEnd = 0;
@@ -238,7 +238,7 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
         EXPECT_EQ(alerts_->Asked, std::vector<int>{kSaveRoomChanges}) << "the edit is asked about first";
         if (c.answer == AlertButton::Cancel) {
             EXPECT_EQ(ReadFile(romPath_), original_) << "Cancel runs nothing";
-            EXPECT_TRUE(State().Unsaved.RoomChanged);
+            EXPECT_TRUE(RoomHoldsEdits(State()));
             EXPECT_EQ(State().Room.Room.Level.Layer1[kPaintedCell].Word, paintedBefore.Word)
                 << "the edit stays";
             TearDown();
@@ -248,7 +248,7 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
         ASSERT_TRUE(afterCommand.size() >= patched_.size());
         EXPECT_TRUE(LevelInFile(afterCommand).Layer1 == patchedLevel_.Layer1)
             << "the command wrote the new level";
-        EXPECT_FALSE(State().Unsaved.RoomChanged) << "the edit answered No is given up";
+        EXPECT_FALSE(RoomHoldsEdits(State())) << "the edit answered No is given up";
         ExpectCommandBytesKept(afterCommand);
         TearDown();
     }
@@ -278,7 +278,7 @@ TEST_F(RomCommandWindowTest, SaveRoomAsksAboutALevelBlockChangedByAnotherProgram
         switch (answer) {
         case AlertButton::Yes:
             EXPECT_EQ(file, patched_) << "nothing is written";
-            EXPECT_FALSE(State().Unsaved.RoomChanged);
+            EXPECT_FALSE(RoomHoldsEdits(State()));
             EXPECT_EQ(State().Room.Room.Level.Layer1[patchedCell_].Word,
                       patchedLevel_.Layer1[patchedCell_].Word)
                 << "the room shows the other program's bytes";
@@ -291,7 +291,7 @@ TEST_F(RomCommandWindowTest, SaveRoomAsksAboutALevelBlockChangedByAnotherProgram
                       patchedLevel_.Layer1[patchedCell_].Word);
             break;
         case AlertButton::No: {
-            EXPECT_FALSE(State().Unsaved.RoomChanged) << "saved anyway";
+            EXPECT_FALSE(RoomHoldsEdits(State())) << "saved anyway";
             const LevelData level = LevelInFile(file);
             EXPECT_EQ(level.Layer1[kPaintedCell].Word, painted.Word);
             EXPECT_NE(level.Layer1[patchedCell_].Word, patchedLevel_.Layer1[patchedCell_].Word)
@@ -300,7 +300,7 @@ TEST_F(RomCommandWindowTest, SaveRoomAsksAboutALevelBlockChangedByAnotherProgram
         }
         default:
             EXPECT_EQ(file, patched_) << "Cancel writes nothing";
-            EXPECT_TRUE(State().Unsaved.RoomChanged);
+            EXPECT_TRUE(RoomHoldsEdits(State()));
             EXPECT_EQ(State().Room.Room.Level.Layer1[kPaintedCell].Word, painted.Word);
             break;
         }

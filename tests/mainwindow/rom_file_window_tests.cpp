@@ -37,10 +37,10 @@ class RomFileWindowTest : public SampleProgramTest {
     void SaveChangedTile(LevelTile tile) {
         OpenRoom& open = State().Room;
         open.Room.Level.Layer1[5] = tile;
-        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
         alerts_->Buttons[kTooLarge] = AlertButton::OK;
         Main().mnuSaveRoom->trigger();
-        EXPECT_FALSE(State().Unsaved.RoomChanged);
+        EXPECT_FALSE(RoomHoldsEdits(State()));
         EXPECT_EQ(SavedLevel().Layer1.at(5), tile);
     }
     std::vector<uint8_t> Image() {

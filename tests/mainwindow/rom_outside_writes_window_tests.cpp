@@ -62,7 +62,7 @@ class RomOutsideWritesWindowTest : public SampleProgramTest {
     void EditAndSave(uint16_t block) {
         OpenRoom& open = State().Room;
         open.Room.Level.Layer1.at(kCell) = LevelTile::Make(block, false, true, BlockType::Crumble);
-        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
         Main().RedrawLevelView();
         EXPECT_TRUE(Main().mnuSaveRoom->isEnabled());
         Main().mnuSaveRoom->trigger();
@@ -83,7 +83,7 @@ class RomOutsideWritesWindowTest : public SampleProgramTest {
         if (saved) {
             EXPECT_EQ(SavedLevel().Layer1.at(kCell), State().Room.Room.Level.Layer1.at(kCell));
         }
-        EXPECT_EQ(State().Unsaved.RoomChanged, !saved);
+        EXPECT_EQ(RoomHoldsEdits(State()), !saved);
     }
     bool Logged(const std::string& part) const {
         const std::vector<std::string>& lines = program_->State.Log.Lines();

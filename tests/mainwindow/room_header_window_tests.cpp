@@ -171,12 +171,12 @@ TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
     const LevelTile tile = LevelTile::Make(0x0123, true, false, BlockType::Solid);
     OpenRoom& open = State().Room;
     open.Room.Level.Layer1[cell] = tile;
-    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     Type(Main().YText1, "07");
     Main().CmdSaveHeaderCheck->click();
     EXPECT_EQ(HeaderInFile().MapY, 0x07);
     EXPECT_EQ(State().Room.Room.Level.Layer1[cell], tile);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
 
     // Choosing the other state asks about the resized room again.

@@ -145,7 +145,7 @@ TEST_P(SaveFidelityVariants, SavingWithoutAnEditChangesOnlyTheLevelBlock) {
             std::vector<uint8_t> before = ReadFile(romPath_);
             SaveRoom();
             EXPECT_TRUE(alerts_->Asked.empty()) << Where() << ": an unedited save asks nothing";
-            EXPECT_FALSE(State().Unsaved.RoomChanged) << Where();
+            EXPECT_FALSE(RoomHoldsEdits(State())) << Where();
             ExpectOnlyTheBlockChanged(before, ReadFile(romPath_), block, Where() + ", no edit");
 
             // A paint and its undo through the Tools menu.
@@ -153,14 +153,14 @@ TEST_P(SaveFidelityVariants, SavingWithoutAnEditChangesOnlyTheLevelBlock) {
             OpenRoom& open = State().Room;
             const LevelTile kept = open.Room.Level.Layer1.at(17);
             open.Room.Level.Layer1[17] = LevelTile::Make(0x0123, true, false, BlockType::Crumble);
-            PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+            PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
             Main().ShowUndoMenuState();
             ASSERT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
             Main().mnuUndoRedo[0]->trigger();
             ASSERT_EQ(open.Room.Level.Layer1[17], kept) << Where();
             SaveRoom();
             EXPECT_TRUE(alerts_->Asked.empty()) << Where();
-            EXPECT_FALSE(State().Unsaved.RoomChanged) << Where();
+            EXPECT_FALSE(RoomHoldsEdits(State())) << Where();
             ExpectOnlyTheBlockChanged(before, ReadFile(romPath_), block, Where() + ", paint and undo");
             alerts_->Asked.clear();
         }
@@ -220,14 +220,13 @@ TEST_F(SaveFidelityTest, TheMusicListsShowTheStateAndItsValuesAreSavedBack) {
     std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
     for (size_t i = 0; i < layer1.size(); ++i)
         layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
-    PushTileUndo(State().Room.TileUndo, State().Room.Room.Level, State().Room.UndoMenu,
-                 State().Unsaved.RoomChanged);
+    PushTileUndo(State().Room.TileUndo, State().Room.Room.Level, State().Room.UndoMenu);
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
     SaveRoom();
     EXPECT_EQ(alerts_->Count(kTooLarge), 0);
     EXPECT_EQ(SavedRecord().MusicTrack, 0xE7);
     EXPECT_EQ(SavedRecord().MusicControl, 0xD3);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
 }
 
 // The layer-2 scroll word keeps the bits the panel cannot show; a moved bar changes its digit only.
@@ -266,14 +265,14 @@ TEST_F(SaveFidelityTest, AListThatWouldGrowAsksFirst) {
         EXPECT_EQ(alerts_->Asked, (std::vector<int>{kListGrowthQuestion}));
         const std::vector<uint8_t> after = ReadFile(romPath_);
         if (yes) {
-            EXPECT_FALSE(State().Unsaved.RoomChanged);
+            EXPECT_FALSE(RoomHoldsEdits(State()));
             EXPECT_EQ(State().Room.Enemies.RomEntryCount, static_cast<int>(count) + 1);
             const size_t end =
                 Header() + static_cast<size_t>(list) + static_cast<size_t>(kEnemyEntrySize) * (count + 1);
             EXPECT_EQ(after[end], 0xFF);
             EXPECT_EQ(after[end + 1], 0xFF) << "the end mark moved one entry on";
         } else {
-            EXPECT_TRUE(State().Unsaved.RoomChanged) << "the longer list is still unsaved";
+            EXPECT_TRUE(RoomHoldsEdits(State())) << "the longer list is still unsaved";
             ExpectOnlyTheBlockChanged(before, after, block, "No");
         }
         TearDown();
@@ -327,11 +326,10 @@ TEST_F(SaveFidelityTest, TwoPartsOverTheSameBytesWriteNothing) {
     ASSERT_EQ(State().Room.Room.StateData.ScrollPointer, record.ScrollPointer);
 
     State().Room.Room.Level.Layer1[3] = LevelTile::Make(0x0101, false, false, BlockType::Solid);
-    PushTileUndo(State().Room.TileUndo, State().Room.Room.Level, State().Room.UndoMenu,
-                 State().Unsaved.RoomChanged);
+    PushTileUndo(State().Room.TileUndo, State().Room.Room.Level, State().Room.UndoMenu);
     SaveRoom();
     EXPECT_EQ(ReadFile(romPath_), file);
-    EXPECT_TRUE(State().Unsaved.RoomChanged) << "the edit is still unsaved";
+    EXPECT_TRUE(RoomHoldsEdits(State())) << "the edit is still unsaved";
     const std::vector<std::string>& log = State().Log.Lines();
     EXPECT_TRUE(std::ranges::any_of(
         log, [](const std::string& line) { return line.find("write the same bytes") != std::string::npos; }));

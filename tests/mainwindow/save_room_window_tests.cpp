@@ -24,6 +24,7 @@
 #include "room/entries_file.h"
 #include "room/room_tilemap_tools.h"
 #include "support/program_fixture.h"
+#include "support/room_edit.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
@@ -56,7 +57,7 @@ class SaveRoomWindowTest : public SampleProgramTest {
     void ChangeCell(size_t index, LevelTile tile) {
         OpenRoom& open = State().Room;
         open.Room.Level.Layer1[index] = tile;
-        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
         Main().RedrawLevelView();
     }
     QString LevelEditorCaption() { return Windows().LevelEditorWindow().windowTitle(); }
@@ -95,7 +96,7 @@ TEST_F(SaveRoomWindowTest, TwelveChangedTilesFitTheRoomsBlock) {
     const auto [block, end] = LevelBlockAndNext();
     EXPECT_TRUE(Main().SaveRoom());
     EXPECT_EQ(alerts_->Count(kTooLarge), 0);
-    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_EQ(SavedLevel(), State().Room.Room.Level);
     const std::vector<uint8_t> after = ReadFile(romPath_);
     for (size_t i = 0; i < before.size(); ++i) {
@@ -111,12 +112,12 @@ TEST_F(SaveRoomWindowTest, AChangedTileIsThereAfterSavingAndReopening) {
     const size_t cell = LevelCellIndex(20, 9, State().Room.Room.RoomHeader.Width);
     const LevelTile tile = LevelTile::Make(0x0155, false, true, BlockType::Crumble);
     ChangeCell(cell, tile);
-    ASSERT_TRUE(State().Unsaved.RoomChanged);
+    ASSERT_TRUE(RoomHoldsEdits(State()));
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
 
     ASSERT_TRUE(Main().mnuSaveRoom->isEnabled());
     Main().mnuSaveRoom->trigger();
-    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_EQ(SavedLevel().Layer1.at(cell), tile);
     EXPECT_TRUE(LevelEditorCaption().contains("Room Level Data Compressed Size: "))
         << LevelEditorCaption().toStdString();
@@ -143,7 +144,7 @@ TEST_F(SaveRoomWindowTest, ARefusedSaveKeepsTheRoomUnsavedAndTheWindowOpen) {
 
     EXPECT_FALSE(Main().SaveRoom());
     EXPECT_EQ(alerts_->Count(kTooLarge), 0);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(LevelEditorCaption().contains("Room Level Data Not Saved."))
         << LevelEditorCaption().toStdString();
     const std::vector<std::string>& log = State().Log.Lines();
@@ -159,7 +160,7 @@ TEST_F(SaveRoomWindowTest, ARefusedSaveKeepsTheRoomUnsavedAndTheWindowOpen) {
     EXPECT_FALSE(Main().close());
     EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 1);
     EXPECT_EQ(alerts_->Count(kTooLarge), 0);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_FALSE(State().IsLoading) << "the close sequence stopped before its end";
     const std::vector<uint8_t> after = ReadFile(romPath_);
     const auto [block, end] = LevelBlockAndNext();
@@ -186,7 +187,7 @@ TEST_F(SaveRoomWindowTest, ARefusedSaveShowsItsReasonInTheAlertWindow) {
     ChangeCell(0, LevelTile{0x0002});
     alerts_->Asked.clear();
     ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
-    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_EQ(alerts_->Count(kRefusedSaveNotice), 0);
 }
 
@@ -197,7 +198,6 @@ TEST_F(SaveRoomWindowTest, ARefusedResizedSaveKeepsTheWindowOpen) {
     const LevelData loaded = State().Room.Room.Level;
     Scramble();
     State().Unsaved.LevelDataResizePending = true;
-    State().Unsaved.RoomChanged = true;
     State().Housekeeping.SaveGraceTicks = 0;
     const std::vector<uint8_t> before = ReadFile(romPath_);
     alerts_->Buttons[24] = AlertButton::Yes;
@@ -205,7 +205,7 @@ TEST_F(SaveRoomWindowTest, ARefusedResizedSaveKeepsTheWindowOpen) {
     EXPECT_FALSE(Main().close());
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{24}));
     EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_EQ(ReadFile(romPath_), before);
 
     State().Room.Room.Level = loaded; // as loaded it fits its block exactly
@@ -247,13 +247,13 @@ TEST_F(SaveRoomWindowTest, AFullPLMBarAsksAlert22) {
     Main().PLMEnemyScroll[0]->setValue(40);
     EXPECT_EQ(Main().PLMEnemyLabel[0]->text(), "40");
     State().Housekeeping.SaveGraceTicks = 0;
-    State().Unsaved.RoomChanged = true;
+    EditOpenRoom(State());
     alerts_->Buttons[kMaxPLMs] = AlertButton::Cancel;
     const std::vector<uint8_t> before = ReadFile(romPath_);
     EXPECT_FALSE(Main().SaveRoom());
     EXPECT_EQ(alerts_->Count(kMaxPLMs), 1);
     EXPECT_TRUE(LevelEditorCaption().endsWith("       Room Level Data Not Saved.   Max PLMs Reached"));
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_EQ(ReadFile(romPath_), before);
 }
 
@@ -298,7 +298,7 @@ TEST_F(SaveRoomWindowTest, DefaultTileTypesAreLearnedAndApplied) {
     fs::remove(file);
     Main().mnuDefaultTableBTS[1]->trigger();
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_FALSE(State().Unsaved.RoomChanged) << "learning leaves the room alone";
+    EXPECT_FALSE(RoomHoldsEdits(State())) << "learning leaves the room alone";
     EXPECT_NE(State().Log.Lines().back().find("written to " + file.string()), std::string::npos)
         << State().Log.Lines().back();
 
@@ -310,9 +310,10 @@ TEST_F(SaveRoomWindowTest, DefaultTileTypesAreLearnedAndApplied) {
     LevelTile retyped = learned.Layer1[typed];
     retyped.SetType(BlockType::Air);
     State().Room.Room.Level.Layer1[typed] = retyped;
+    TakeRoomAsRead(State()); // the room as a file with that cell untyped holds it
     Main().mnuDefaultTableBTS[0]->trigger();
     EXPECT_EQ(State().Room.Room.Level.Layer1[typed].Type(), learned.Layer1[typed].Type());
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
 }
 
@@ -321,7 +322,7 @@ TEST_F(SaveRoomWindowTest, AddingAndDeletingLayer2ReachesTheRom) {
     const size_t cells = State().Room.Room.Level.Layer1.size();
     Main().AddRemoveLayer2[0]->click();
     EXPECT_EQ(State().Room.Room.Level.Layer2, std::vector<LevelTile>(cells, LevelTile{0x00FF}));
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
     EXPECT_TRUE(Main().SaveRoom());
     EXPECT_EQ(SavedLevel().Layer2.size(), cells);
@@ -341,7 +342,7 @@ TEST_F(SaveRoomWindowTest, ClearUndoAndRedoThroughTheToolsMenu) {
     LevelData cleared = loaded;
     ClearRoomTilemap(cleared);
     EXPECT_EQ(State().Room.Room.Level, cleared);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     ASSERT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
 
     Main().mnuUndoRedo[0]->trigger();
@@ -369,12 +370,12 @@ TEST_F(SaveRoomWindowTest, RestoreBackupRoomTilemapFromABackupWithACopierHeader)
     ASSERT_EQ(dialogs_->Requests.size(), 2u); // the open, then this one
     EXPECT_EQ(dialogs_->Requests.back().title, "Choose Backup ROM");
     EXPECT_TRUE(dialogs_->Requests.back().nameFilters.value(0).startsWith("SNES ROMS (*.SFC"));
-    EXPECT_FALSE(State().Unsaved.RoomChanged) << "Cancel restores nothing";
+    EXPECT_FALSE(RoomHoldsEdits(State())) << "Cancel restores nothing";
 
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(backupPath.string()), 0};
     Main().mnuRestoreRoom->trigger();
     EXPECT_EQ(State().Room.Room.Level, backupLevel);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_EQ(State().Rom.RomPath, romPath_.string());
     EXPECT_EQ(State().Rom.RomBase, 1);
     EXPECT_EQ(ReadFile(romPath_), before) << "restoring writes nothing";

@@ -188,7 +188,7 @@ TEST_F(ScreenshotWindowTest, TheWalkGivesBackTheUsersRoomStateAndEdits) {
     const size_t cell = LevelCellIndex(7, 7, 3);
     const LevelTile tile = LevelTile::Make(0x0222, false, false, BlockType::Solid);
     open.Room.Level.Layer1[cell] = tile;
-    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     State().Unsaved.LevelDataResizePending = true;
     const bool saveWarning = Main().mnuSaveWarning->isChecked();
     Editor().MapHScroll1->setValue(Editor().MapHScroll1->maximum());
@@ -202,7 +202,7 @@ TEST_F(ScreenshotWindowTest, TheWalkGivesBackTheUsersRoomStateAndEdits) {
     EXPECT_EQ(Main().NewStateText1->text(), eventItem);
     EXPECT_EQ(State().Room.Room.StateDataOffset, eventRecord);
     EXPECT_EQ(State().Room.Room.Level.Layer1[cell], tile);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
     EXPECT_EQ(Main().mnuSaveWarning->isChecked(), saveWarning);
     EXPECT_EQ(Editor().MapHScroll1->value(), viewColumn);

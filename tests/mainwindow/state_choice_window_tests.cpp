@@ -23,6 +23,7 @@
 #include "menu_clicks.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
+#include "support/room_edit.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
@@ -165,10 +166,15 @@ TEST_F(RoomChoiceWindowTest, AStateSwitchKeepsTheViewAndARoomSwitchStartsTopLeft
 }
 
 TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
+    // The unsaved work a case starts with: the room edited in memory, and the flags.
+    struct Unsaved {
+        bool RoomEdited = false;
+        bool LevelDataResizePending = false;
+    };
     struct Case {
         const char* name;
         bool stateChoice; // else a room choice
-        UnsavedWork unsaved;
+        Unsaved unsaved;
         bool saveWarning;
         bool pickedFromMap;
         bool saveHeaderReload;
@@ -177,10 +183,10 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
         bool loads;
         bool mapEdited = false; // a cell of the area map hidden with the H key
     };
-    const auto tiles = UnsavedWork{.RoomChanged = true};
-    const auto map = UnsavedWork{};
-    const auto resized = UnsavedWork{.LevelDataResizePending = true};
-    const auto resizedTiles = UnsavedWork{.RoomChanged = true, .LevelDataResizePending = true};
+    const auto tiles = Unsaved{.RoomEdited = true};
+    const auto map = Unsaved{};
+    const auto resized = Unsaved{.LevelDataResizePending = true};
+    const auto resizedTiles = Unsaved{.RoomEdited = true, .LevelDataResizePending = true};
     using B = AlertButton;
     const Case cases[] = {
         {"room, tiles, check off: no question", false, tiles, false, false, false, {}, {}, true},
@@ -261,7 +267,8 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
             SetTag(*button, "1");
         }
         Main().mnuSaveWarning->setChecked(c.saveWarning);
-        State().Unsaved = c.unsaved;
+        State().Unsaved.LevelDataResizePending = c.unsaved.LevelDataResizePending;
+        if (c.unsaved.RoomEdited) EditOpenRoom(State());
         if (c.mapEdited) Windows().MapEditorWindow().MapPicture2_KeyDown('H');
         State().Choice.RoomPickedFromMap = c.pickedFromMap;
         alerts_->Buttons = c.answers;
@@ -286,11 +293,11 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
         }
         if (!c.loads) {
             // Cancel leaves the unsaved work as it was.
-            EXPECT_EQ(State().Unsaved.RoomChanged, c.unsaved.RoomChanged);
+            EXPECT_EQ(RoomHoldsEdits(State()), c.unsaved.RoomEdited);
             EXPECT_EQ(Windows().MapEditorWindow().HasUnsavedEdits(), c.mapEdited);
             EXPECT_EQ(State().Unsaved.LevelDataResizePending, c.unsaved.LevelDataResizePending);
         } else if (c.saveWarning) {
-            EXPECT_FALSE(State().Unsaved.RoomChanged);
+            EXPECT_FALSE(RoomHoldsEdits(State()));
         }
         TearDown();
     }
@@ -341,7 +348,7 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
         const LevelTile before = State().Room.Room.Level.Layer1[0];
         ClickWith(Editor().RoomLevel, QPoint(t + t / 2, t + t / 2), Qt::RightButton);
         ClickWith(Editor().RoomLevel, QPoint(t / 2, t / 2), Qt::LeftButton);
-        ASSERT_TRUE(State().Unsaved.RoomChanged);
+        ASSERT_TRUE(RoomHoldsEdits(State()));
         ASSERT_NE(State().Room.Room.Level.Layer1[0].Word, before.Word) << "the paint changed no cell";
         clicked->Asked.clear();
     };
@@ -350,7 +357,7 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
     for (const Control control : {Control::RoomListKey, Control::StateListClick}) {
         openAndPaint(control);
         ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
-        ASSERT_FALSE(State().Unsaved.RoomChanged);
+        ASSERT_FALSE(RoomHoldsEdits(State()));
         savedEdit[control] = ReadFile(romPath_);
         TearDown();
     }
@@ -387,7 +394,7 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
                           c.control == Control::StateListKey;
         const bool chosen = !asks || c.answer != B::Cancel;
         EXPECT_EQ(clicked->Asked, asks ? std::vector<int>{kSaveRoomChanges} : std::vector<int>{});
-        EXPECT_EQ(State().Unsaved.RoomChanged, !chosen || !asks);
+        EXPECT_EQ(RoomHoldsEdits(State()), !chosen || !asks);
         switch (c.control) {
         case Control::RoomListKey:
             EXPECT_EQ(OpenRoom(), chosen ? kSampleRoom3x2Pc : kSampleRoom1x1Pc);
@@ -430,14 +437,14 @@ TEST_F(RoomChoiceWindowTest, ACancelAfterANoKeepsTheEditsAnsweredNo) {
     Open();
     const int64_t roomBefore = OpenRoom();
     Main().mnuSaveWarning->setChecked(true);
-    State().Unsaved = {.RoomChanged = true};
+    EditOpenRoom(State());
     Windows().MapEditorWindow().MapPicture2_KeyDown('H');
     alerts_->Buttons = {{kSaveRoomChanges, AlertButton::No}, {kSaveMapChanges, AlertButton::Cancel}};
     alerts_->Asked.clear();
     ChooseRoom(1);
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{kSaveRoomChanges, kSaveMapChanges}));
     EXPECT_EQ(OpenRoom(), roomBefore);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(Windows().MapEditorWindow().HasUnsavedEdits());
 
     alerts_->Buttons = {{kSaveRoomChanges, AlertButton::Cancel}};

@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,6 +18,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 #include <qpa/qwindowsysteminterface.h>
 
 #include "areamap/MapEditor1.h"
@@ -32,6 +36,8 @@
 #include "objects/PLMForm.h"
 #include "objects/marker_clicks.h"
 #include "room/plm_list.h"
+#include "room/state_code_table.h"
+#include "room/state_locator.h"
 #include "special/BGEditor.h"
 #include "special/CreditsEditor.h"
 #include "special/DemoEditor.h"
@@ -49,7 +55,9 @@
 #include "support/sample_rom_demos.h"
 #include "support/sample_rom_fx.h"
 #include "support/sample_rom_messages.h"
+#include "support/sample_rom_objects.h"
 #include "support/sample_rom_plm_headers.h"
+#include "support/sample_rom_rooms.h"
 #include "support/sample_rom_stations.h"
 #include "support/system_input.h"
 #include "support/typing.h"
@@ -59,7 +67,8 @@
 
 namespace {
 
-constexpr int64_t kFXPointerInRecord = 6; // after the level data pointer, tileset and music
+constexpr int64_t kFXPointerInRecord = 6;        // after the level data pointer, tileset and music
+constexpr int64_t kScrollPointerInRecordAt = 14; // a state record's scroll data pointer
 constexpr int64_t kScene0Tilemap = 0x0B7C04;
 
 // --- Input through the top-level window
@@ -115,7 +124,7 @@ int64_t ChangedOutside(const std::vector<uint8_t>& before, const std::vector<uin
     return -1;
 }
 
-enum class Path { CloseBox, WindowsMenu, OwnList, OwnBox, OpenRom };
+enum class Path { CloseBox, WindowsMenu, OwnList, OwnBox, OpenRom, OtherRoom, OtherTileset };
 
 const char* PathName(Path path) {
     switch (path) {
@@ -129,6 +138,10 @@ const char* PathName(Path path) {
         return "OwnBox";
     case Path::OpenRom:
         return "OpenRom";
+    case Path::OtherRoom:
+        return "OtherRoom";
+    case Path::OtherTileset:
+        return "OtherTileset";
     }
     return "";
 }
@@ -227,6 +240,12 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
             OpenThroughMenu(romPath_);
             State().Housekeeping.IgnoreNextClick = false;
             break;
+        case Path::OtherRoom:
+            KeyThroughWindow(*Main().MDBCombo, Qt::Key_Down);
+            break;
+        case Path::OtherTileset:
+            KeyThroughWindow(*Main().StateGraphicSetCombo1, Qt::Key_Down);
+            break;
         }
         alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::Cancel;
     }
@@ -240,6 +259,8 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
             w.changeBoxBack(*window);
             return window;
         }
+        if (path == Path::OtherRoom) KeyThroughWindow(*Main().MDBCombo, Qt::Key_Up);
+        if (path == Path::OtherTileset) KeyThroughWindow(*Main().StateGraphicSetCombo1, Qt::Key_Up);
         return Open(w);
     }
 };
@@ -620,6 +641,7 @@ TEST_P(UnsavedEditsTableTest, EachAnswerDoesWhatItSays) {
     const QString read = w.shown(*window);
     const int item = w.list ? w.list(*window)->currentIndex() : -1;
     const QString box = w.boxShown ? w.boxShown(*window) : QString();
+    const QString choice = Main().MDBCombo->currentText() + ":" + Main().StateGraphicSetCombo1->currentText();
     w.edit(*this, *window);
     const QString edited = w.shown(*window);
     ASSERT_NE(edited, read) << "the edit changed nothing";
@@ -634,6 +656,8 @@ TEST_P(UnsavedEditsTableTest, EachAnswerDoesWhatItSays) {
     if (path == Path::OwnBox) {
         EXPECT_EQ(w.boxShown(*window), box) << "Cancel puts the box back";
     }
+    EXPECT_EQ(Main().MDBCombo->currentText() + ":" + Main().StateGraphicSetCombo1->currentText(), choice)
+        << "Cancel puts the main window's choice back";
     EXPECT_EQ(w.shown(*window), edited) << "Cancel keeps the edit";
     EXPECT_EQ(File(), before);
 
@@ -807,6 +831,284 @@ INSTANTIATE_TEST_SUITE_P(
                     UndoCase{"PaintUndo", {RoomStep::Paint, RoomStep::Undo}, false},
                     UndoCase{"PaintUndoRedo", {RoomStep::Paint, RoomStep::Undo, RoomStep::Redo}, true}),
     [](const testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
+
+// --- The windows that the main window's room or tileset choice reloads
+
+std::vector<TableCase> MainChoiceCases() {
+    return {{&kTileset, Path::OtherRoom}, {&kTileset, Path::OtherTileset}, {&kFX, Path::OtherRoom}};
+}
+
+INSTANTIATE_TEST_SUITE_P(MainChoice, UnsavedEditsTableTest, testing::ValuesIn(MainChoiceCases()), CaseName);
+
+// --- The open room's edits against each path that replaces the room, in one run: Cancel keeps
+// the edit and the room and state shown, No writes nothing (and a Save Room of the room read
+// again writes nothing either), Yes writes what Save Room writes of the edit, whole file.
+
+enum class RoomEdit { Tile, Enemy, PLM, Scroll };
+enum class RoomPath { OtherRoom, OtherState, OpenRom, Close };
+
+struct RoomEditCase {
+    RoomEdit edit;
+    RoomPath path;
+    AlertButton last; // the close's answer after its Cancel (Yes or No); the other paths answer all three
+};
+
+std::string RoomEditCaseName(const testing::TestParamInfo<RoomEditCase>& info) {
+    const char* edits[] = {"Tile", "Enemy", "PLM", "Scroll"};
+    const char* paths[] = {"OtherRoom", "OtherState", "OpenRom", "Close"};
+    std::string name =
+        std::string(edits[static_cast<int>(info.param.edit)]) + paths[static_cast<int>(info.param.path)];
+    if (info.param.path == RoomPath::Close) name += info.param.last == AlertButton::Yes ? "Yes" : "No";
+    return name;
+}
+
+// A point of `widget` where a click reaches it and no widget above it.
+std::optional<QPoint> Reachable(QWidget& widget, QPoint at) {
+    QWidget* top = widget.window();
+    if (top->childAt(InWindow(widget, at)) != &widget) return std::nullopt;
+    return at;
+}
+
+// A press, a move and a release through the top-level window: a drag by `by`.
+void DragThroughWindow(QWidget& widget, QPoint from, QPoint by) {
+    QWindow* handle = widget.window()->windowHandle();
+    const QPoint start = InWindow(widget, from);
+    QTest::mouseMove(handle, start);
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start + by / 2);
+    QTest::mouseMove(handle, start + by);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + by);
+    QApplication::processEvents();
+}
+
+class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterface<RoomEditCase> {
+  protected:
+    // The file as Save Room of the edit writes it, from a program of its own before this one.
+    void SetUp() override {
+        static std::map<RoomEdit, std::vector<uint8_t>> saved;
+        const RoomEdit edit = GetParam().edit;
+        if (!saved.contains(edit)) {
+            Begin();
+            Edit(edit);
+            ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+            EXPECT_FALSE(RoomHoldsEdits(State()));
+            saved[edit] = File();
+            SampleProgramTest::TearDown();
+        }
+        savedEdit_ = saved[edit];
+        Begin();
+    }
+    void Begin() {
+        OpenSample([](SampleRom& rom) {
+            // The 3x2 room's default state is given scroll data, which the sample's states lack.
+            const RomReader reader = RomReader::FromFileBytes(rom.FileBytes(), rom.RomBase());
+            const LocatedState state = LocateState(
+                reader, ProfileOfWrittenRom(rom, "x.sfc"),
+                ParseStateCodeTable(*rom.Files().Find("Data/mdb_state.txt")), {kSampleRoom3x2Pc, "", 1});
+            ASSERT_TRUE(state.Found()) << state.Message;
+            const std::vector<uint8_t> scrolls = {1, 1, 2, 0, 1, 1};
+            const int64_t pc = PlaceInRange(rom, kSamplePLMLists, scrolls, "3x2 room scrolls");
+            rom.PutWord(state.StateDataOffset + kScrollPointerInRecordAt, rom.PcToSnes(pc).Address());
+        });
+        ASSERT_TRUE(State().Room.HasRoom);
+        if (!Main().mnuSaveWarning->isChecked())
+            ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuSaveWarning);
+        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]); // the Level Editor
+        ASSERT_TRUE(Editor().isVisible());
+        ShowEditedRoom();
+        alerts_->Asked.clear();
+    }
+
+  public:
+    // The sample's room 78040 in its default state: two states, enemies, PLMs and scrolls.
+    void ShowEditedRoom() {
+        QComboBox& rooms = *Main().MDBCombo;
+        for (int i = 0; i < 4 && rooms.currentIndex() != 1; ++i)
+            KeyThroughWindow(rooms, rooms.currentIndex() < 1 ? Qt::Key_Down : Qt::Key_Up);
+        QListWidget& states = *Main().TestCodeList1;
+        if (states.currentRow() + 1 != states.count()) KeyThroughWindow(states, Qt::Key_End);
+        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+        State().Housekeeping.IgnoreNextClick = false;
+    }
+
+    void Edit(RoomEdit edit) {
+        State().Housekeeping.IgnoreNextClick = false;
+        LevelEditor& editor = Editor();
+        const OpenRoom& open = State().Room;
+        switch (edit) {
+        case RoomEdit::Tile:
+            return PaintTile();
+        case RoomEdit::Enemy:
+            ASSERT_FALSE(open.Enemies.Entries.empty());
+            return DragMarker(*editor.EnemyBox[0]);
+        case RoomEdit::PLM:
+            ASSERT_FALSE(open.PLMs.Entries.empty());
+            return DragMarker(*editor.PLMBox[0]);
+        case RoomEdit::Scroll:
+            return CycleScroll();
+        }
+    }
+    // A tile picked with the right button from one cell and painted with the left onto another
+    // that holds another tile.
+    void PaintTile() {
+        QWidget& canvas = *Editor().RoomLevel;
+        const LevelData& level = State().Room.Room.Level;
+        const int t = State().Geometry.TileSize;
+        const int width = State().Geometry.RoomWidthTiles;
+        const auto point = [&](size_t cell) {
+            return Reachable(canvas, QPoint(static_cast<int>(cell) % width * t + t / 2,
+                                            static_cast<int>(cell) / width * t + t / 2));
+        };
+        std::optional<size_t> from, to;
+        for (size_t cell = 0; cell < 8u * width && !(from && to); ++cell) {
+            if (!point(cell)) continue;
+            if (!from)
+                from = cell;
+            else if (level.Layer1[cell].Word != level.Layer1[*from].Word)
+                to = cell;
+        }
+        ASSERT_TRUE(from && to) << "no two cells of different tiles to click";
+        ClickThroughWindow(canvas, *point(*from), Qt::RightButton);
+        ClickThroughWindow(canvas, *point(*to));
+        ASSERT_EQ(level.Layer1[*to].Word, level.Layer1[*from].Word) << "the paint changed no cell";
+    }
+    // The marker dragged two tiles right and one down.
+    void DragMarker(QLabel& marker) {
+        ASSERT_TRUE(marker.isVisible());
+        const std::optional<QPoint> at = Reachable(marker, marker.rect().center());
+        ASSERT_TRUE(at) << "the marker lies under another widget";
+        const RoomContent before = RoomContentOf(State().Room, {});
+        const int t = State().Geometry.TileSize;
+        DragThroughWindow(marker, *at, QPoint(2 * t, t));
+        ASSERT_FALSE(RoomContentOf(State().Room, {}) == before) << "the drag moved nothing";
+    }
+    // The scroll view (8 x 8), its first screen's value stepped with a left click.
+    void CycleScroll() {
+        ASSERT_FALSE(State().Room.Scrolls.NoScrollData);
+        if (State().Geometry.TileSize != 8) {
+            auto* view = Main().findChild<QMenu*>("mnuViewSettings");
+            auto* sizes = Main().findChild<QMenu*>("mnuLevelTileSizeMenu");
+            ChooseFromMenus(Main(), {Main().mnuMainPreferences, view, sizes}, Main().mnuLevelTileSize[5]);
+            ASSERT_EQ(State().Geometry.TileSize, 8);
+        }
+        State().Housekeeping.IgnoreNextClick = false;
+        const uint8_t was = State().Room.Scrolls.ScrollValues.at(0);
+        std::optional<QPoint> at;
+        for (int y = 4; y < 128 && !at; y += 8)
+            for (int x = 4; x < 128 && !at; x += 8)
+                at = Reachable(*Editor().RoomLevel, QPoint(x, y));
+        ASSERT_TRUE(at) << "no point of the first screen to click";
+        ClickThroughWindow(*Editor().RoomLevel, *at);
+        ASSERT_NE(State().Room.Scrolls.ScrollValues.at(0), was) << "the click changed no scroll";
+    }
+
+    // Runs the path, its question answered `answer`.
+    void Replace(RoomPath path, AlertButton answer) {
+        alerts_->Asked.clear();
+        alerts_->Buttons[kSaveRoomChanges] = answer;
+        switch (path) {
+        case RoomPath::OtherRoom:
+            KeyThroughWindow(*Main().MDBCombo, Qt::Key_Up);
+            break;
+        case RoomPath::OtherState:
+            KeyThroughWindow(*Main().TestCodeList1, Qt::Key_Up);
+            break;
+        case RoomPath::OpenRom:
+            dialogs_->Answer = FileDialogChoice{QString::fromStdString(romPath_.string()), 0};
+            ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuOpen);
+            break;
+        case RoomPath::Close:
+            CloseBox(Main());
+            break;
+        }
+        ProcessEvents();
+        alerts_->Buttons[kSaveRoomChanges] = AlertButton::Cancel;
+    }
+
+    std::vector<uint8_t> File() const { return ReadFile(romPath_); }
+    int Questions() const { return alerts_->Count(kSaveRoomChanges); }
+    std::string Shown() {
+        const QListWidgetItem* state = Main().TestCodeList1->currentItem();
+        return Main().MDBCombo->currentText().toStdString() + " " + Main().NewMDBText1->text().toStdString() +
+               " " + (state ? state->text().toStdString() : "") + " " +
+               Main().NewStateText1->text().toStdString();
+    }
+
+    std::vector<uint8_t> savedEdit_;
+};
+
+TEST_P(RoomEditsTest, EachAnswerDoesWhatItSays) {
+    const RoomEditCase c = GetParam();
+    const std::vector<uint8_t>& expected = savedEdit_;
+    const std::vector<uint8_t> before = File();
+    ASSERT_NE(expected, before);
+    bool ended = false;
+    QObject::connect(&Main(), &Vorna::ProgramEnding, [&ended] { ended = true; });
+    const std::string shown = Shown();
+    Edit(c.edit);
+    const RoomContent edited = RoomContentOf(State().Room, State().LevelView.Tileset.Mode7Map);
+    ASSERT_TRUE(RoomHoldsEdits(State()));
+
+    // Cancel: the edit, the room and its state stay.
+    Replace(c.path, AlertButton::Cancel);
+    EXPECT_EQ(Questions(), 1) << "Cancel";
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(Shown(), shown) << "Cancel puts the choice back";
+    EXPECT_TRUE(RoomContentOf(State().Room, State().LevelView.Tileset.Mode7Map) == edited)
+        << "Cancel keeps the edit";
+    EXPECT_EQ(File(), before);
+
+    if (c.path != RoomPath::Close) {
+        // No: nothing written; the room read again shows the file, and a save of it writes nothing.
+        Replace(c.path, AlertButton::No);
+        EXPECT_EQ(Questions(), 1) << "No";
+        EXPECT_EQ(File(), before) << "No wrote";
+        EXPECT_FALSE(RoomHoldsEdits(State())) << "the room shown is the file's";
+        alerts_->Asked.clear();
+        ShowEditedRoom();
+        EXPECT_EQ(Questions(), 0) << "going back asked again";
+        EXPECT_EQ(Shown(), shown);
+        EXPECT_FALSE(RoomHoldsEdits(State()));
+        ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+        EXPECT_EQ(File(), before) << "the save after No wrote the edit given up";
+
+        Edit(c.edit);
+        ASSERT_TRUE(RoomContentOf(State().Room, State().LevelView.Tileset.Mode7Map) == edited);
+    }
+
+    // Yes (or the close's No): the edit written as Save Room writes it, or nothing.
+    const AlertButton last = c.path == RoomPath::Close ? c.last : AlertButton::Yes;
+    Replace(c.path, last);
+    EXPECT_EQ(Questions(), 1);
+    EXPECT_TRUE(File() == (last == AlertButton::Yes ? expected : before))
+        << (last == AlertButton::Yes ? "Yes wrote other bytes than Save Room" : "No wrote");
+    if (c.path == RoomPath::Close) {
+        EXPECT_TRUE(ended);
+        return;
+    }
+    EXPECT_FALSE(RoomHoldsEdits(State()));
+    alerts_->Asked.clear();
+    ShowEditedRoom();
+    EXPECT_TRUE(RoomContentOf(State().Room, State().LevelView.Tileset.Mode7Map) == edited)
+        << "the room read again shows what Yes wrote";
+    EXPECT_FALSE(RoomHoldsEdits(State()));
+    CloseBox(Main());
+    EXPECT_EQ(Questions(), 0) << "saved, nothing is left to ask about";
+    EXPECT_TRUE(ended);
+}
+
+std::vector<RoomEditCase> RoomEditCases() {
+    std::vector<RoomEditCase> cases;
+    for (RoomEdit edit : {RoomEdit::Tile, RoomEdit::Enemy, RoomEdit::PLM, RoomEdit::Scroll}) {
+        for (RoomPath path : {RoomPath::OtherRoom, RoomPath::OtherState, RoomPath::OpenRom})
+            cases.push_back({edit, path, AlertButton::Yes});
+        for (AlertButton last : {AlertButton::Yes, AlertButton::No})
+            cases.push_back({edit, RoomPath::Close, last});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RoomEditsTest, testing::ValuesIn(RoomEditCases()), RoomEditCaseName);
 
 // --- A part of the PLM editor with its own save: the door PLM's hit count
 

@@ -20,6 +20,7 @@
 #include "menu_clicks.h"
 #include "room/room_backup.h"
 #include "support/program_fixture.h"
+#include "support/room_edit.h"
 #include "widgets/control_habits.h"
 
 namespace {
@@ -49,12 +50,11 @@ class ViewOptionMarks : public SampleProgramTest {
 
     // Whether choosing another room with the room changed asks about its changes.
     bool RoomChoiceAsks() {
-        State().Unsaved.RoomChanged = true;
+        EditOpenRoom(State());
         alerts_->Buttons = {{kSaveRoomChanges, AlertButton::No}};
         alerts_->Asked.clear();
         const int other = Main().MDBCombo->currentIndex() == 1 ? 0 : 1;
         SetListIndex(*Main().MDBCombo, other, [this] { Main().MDBCombo_Click(); });
-        State().Unsaved.RoomChanged = false;
         return alerts_->Count(kSaveRoomChanges) > 0;
     }
 

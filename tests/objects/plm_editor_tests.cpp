@@ -353,13 +353,13 @@ TEST_F(PLMEditorWindow, PalImageScansTheHeaderAtTheImagesId) {
 TEST_F(PLMEditorWindow, SaveStoresIdAndParametersAndCancelStoresNothing) {
     Open();
     SetEntry(kSamplePlmDoor, 0x0012);
-    State().Unsaved.RoomChanged = false;
+    TakeRoomAsRead(State()); // the entry as set counts as read
     {
         auto form = Form();
         form->show();
         Click(form->SavePLM);
         EXPECT_EQ(Entry().Id, kSamplePlmDoor);
-        EXPECT_FALSE(State().Unsaved.RoomChanged) << "no edit, no change";
+        EXPECT_FALSE(RoomHoldsEdits(State())) << "no edit, no change";
     }
     {
         auto form = Form();
@@ -381,7 +381,7 @@ TEST_F(PLMEditorWindow, SaveStoresIdAndParametersAndCancelStoresNothing) {
     EXPECT_EQ(Entry().Parameter, 0xABCD);
     EXPECT_EQ(Entry().Parameter2, 0) << "6-byte entries store parameter 2 as 0";
     EXPECT_EQ(Entry().X, 3);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 

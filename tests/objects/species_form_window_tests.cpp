@@ -151,15 +151,14 @@ TEST_F(SpeciesFormWindow, SaveStoresTheLastLoadedSpeciesAndCancelLeavesTheEntry)
 // choosing another room asks first and Cancel keeps the room with the edit.
 TEST_F(SpeciesFormWindow, SaveThatChangesTheEntryMarksTheRoomChanged) {
     Open();
-    State().Unsaved.RoomChanged = false;
     Click(Form()->cmdSaveEnemy);
-    EXPECT_FALSE(State().Unsaved.RoomChanged) << "no edit, no change";
+    EXPECT_FALSE(RoomHoldsEdits(State())) << "no edit, no change";
     {
         auto form = Form();
         TypeInto(form->EnemySpeed, "0042");
         Click(form->cmdSaveEnemy);
     }
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     if (!Main().mnuSaveWarning->isChecked()) Main().mnuSaveWarning->trigger(); // "Check Unsaved Changes"
     const int64_t room = State().Room.Room.Choice.Room;
     alerts_->Buttons[9] = AlertButton::Cancel; // "save the room's changes?"

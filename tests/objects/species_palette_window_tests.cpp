@@ -384,7 +384,7 @@ TEST_F(GfxSetWindow, PointerBelow8000NamesNoSet) {
     ASSERT_EQ(form->AllowedSpecies->count(), 1);
     form->ConfirmGrownSet = [](const std::string&) { return true; };
     TypeInto(form->EnemyClear1, "07");
-    State().Unsaved.RoomChanged = false;
+    TakeRoomAsRead(State()); // the entry as set counts as read
     const std::vector<uint8_t> before = RomFile();
     Click(form->cmdSaveEnemy);
     EXPECT_EQ(RomFile(), before);
@@ -392,7 +392,7 @@ TEST_F(GfxSetWindow, PointerBelow8000NamesNoSet) {
         LoggedPart("Enemy graphics set not saved: the state's enemy graphics pointer $0000 names no set"));
     // The clear count belongs to the population: it waits for Save Room.
     EXPECT_EQ(State().Room.Enemies.ClearRoomCount, 7);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
 }
 
 TEST_F(GfxSetWindow, GrownSetAsksAndNoLeavesTheFile) {

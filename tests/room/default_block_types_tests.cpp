@@ -265,12 +265,11 @@ TEST_F(DefaultBlockTypes, LearnThenApplyGivesEveryTileItsBlocksBestPair) {
     }
     TileUndoRing ring;
     UndoMenuState menu;
-    bool roomChanged = false;
     StartTileUndo(ring, level, menu);
     const LevelData stripped = level;
     const DefaultTileTypesResult result =
         ApplyLearnDefaultTileTypes(kApplyDefaultTileTypes, kAllTiles, MenusFolder(), kTileset, level,
-                                   kRoomWidthTiles, [&] { PushTileUndo(ring, level, menu, roomChanged, 1); });
+                                   kRoomWidthTiles, [&] { PushTileUndo(ring, level, menu, 1); });
     ASSERT_TRUE(result.Ok) << result.Message;
     EXPECT_GT(result.CellsChanged, 0);
 
@@ -302,7 +301,6 @@ TEST_F(DefaultBlockTypes, LearnThenApplyGivesEveryTileItsBlocksBestPair) {
         }
     }
     // The whole-room apply is one undo step.
-    EXPECT_TRUE(roomChanged);
     EXPECT_EQ(menu, (UndoMenuState{true, false}));
     ASSERT_TRUE(UndoRedoTiles(ring, level, menu, false));
     EXPECT_EQ(level, stripped);

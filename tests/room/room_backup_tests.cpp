@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "room/room_backup.h"
+#include "room/room_content.h"
 #include "room/room_loader.h"
 #include "room/state_code_table.h"
 #include "support/sample_rom_doors.h"
@@ -34,13 +35,12 @@ class RecordingRestoreObserver : public RoomRestoreObserver {
 
 // The program's state that a backup covers besides the open room.
 struct ProgramFlags {
-    bool RoomChanged = false;
     bool CheckUnsavedChanges = true;
     std::vector<uint16_t> MapTiles = std::vector<uint16_t>(kAreaMapTileCount);
     std::vector<uint8_t> RevealFlags = std::vector<uint8_t>(kAreaMapTileCount);
 
     RoomBackupTargets Targets(OpenRoom& open) {
-        return RoomBackupTargets{open, RoomChanged, CheckUnsavedChanges, MapTiles, RevealFlags};
+        return RoomBackupTargets{open, CheckUnsavedChanges, MapTiles, RevealFlags};
     }
 };
 
@@ -97,7 +97,6 @@ TEST_P(BackupAroundBatchWalk, KeepsTilesListsSecondParametersAndFlags) {
     open_.PLMs.Entries[0].Parameter2 = 0xBEEF;
     open_.PLMs.Entries.pop_back();
     ProgramFlags flags;
-    flags.RoomChanged = true;
     std::iota(flags.MapTiles.begin(), flags.MapTiles.end(), uint16_t{0x2C00});
     flags.RevealFlags[5] = 0xFF;
     const OpenRoom edited = open_;
@@ -117,9 +116,9 @@ TEST_P(BackupAroundBatchWalk, KeepsTilesListsSecondParametersAndFlags) {
     Load(StateChoice{kSampleRoom1x1Pc, "", 1}, false);
     std::fill(flags.MapTiles.begin(), flags.MapTiles.end(), uint16_t{0});
     flags.RevealFlags.assign(kAreaMapTileCount, 0);
-    flags.RoomChanged = false;
     // Then the open room and state again.
     Load(openState, GetParam() == FinalReload::Batch);
+    const RoomContent reloaded = RoomContentOf(open_, {});
 
     observer.Calls.clear();
     ASSERT_TRUE(BackupRestoreRoom(backup, RoomBackupStep::Restore, targets, &observer));
@@ -136,7 +135,7 @@ TEST_P(BackupAroundBatchWalk, KeepsTilesListsSecondParametersAndFlags) {
     EXPECT_EQ(open_.PLMListOffset, edited.PLMListOffset);
     EXPECT_EQ(flags.MapTiles, before.MapTiles);
     EXPECT_EQ(flags.RevealFlags, before.RevealFlags);
-    EXPECT_TRUE(flags.RoomChanged);
+    EXPECT_TRUE(RoomContentDiffers(open_, {}, reloaded)) << "the edits put back are unsaved";
     EXPECT_TRUE(flags.CheckUnsavedChanges);
     EXPECT_EQ(observer.Calls, (std::vector<std::string>{"RoomRestored", "AreaMapRestored", "ObjectsRestored",
                                                         "CheckUnsavedChangesSet"}));

@@ -178,9 +178,8 @@ TEST_F(RoomLoaderTest, TheOneByOneRoomLoadsWhole) {
     EXPECT_EQ(open_.UndoMenu, UndoMenuState{});
     EXPECT_EQ(open_.TileUndo.TileUndoNewest, 0);
     OpenRoom edited = open_;
-    bool changed = false;
     edited.Room.Level.Layer1[17] = LevelTile{0x1234};
-    PushTileUndo(edited.TileUndo, edited.Room.Level, edited.UndoMenu, changed);
+    PushTileUndo(edited.TileUndo, edited.Room.Level, edited.UndoMenu);
     ASSERT_TRUE(UndoRedoTiles(edited.TileUndo, edited.Room.Level, edited.UndoMenu, false));
     EXPECT_EQ(edited.Room.Level, room.Level);
     EXPECT_FALSE(open_.LevelDataSaveBlocked);

@@ -522,8 +522,7 @@ class SaveOutcome : public RoomStateSaveTest {
         open_.Room.Level.Layer1[40] = LevelTile{0x0321};
         panel_.TilesetIndex = 1;
     }
-    void Settle(SaveStatus status) { SettleUnsavedFlags(status, roomChanged_, resizePending_); }
-    bool roomChanged_ = true;
+    void Settle(SaveStatus status) { SettleUnsavedFlags(status, resizePending_); }
     bool resizePending_ = true;
 };
 
@@ -538,7 +537,6 @@ TEST_F(SaveOutcome, AWriteErrorMidwayLeavesTheFileByteIdentical) {
     const SaveStatus status = StatusAfterCommit(result.Status, written);
     EXPECT_EQ(status, SaveStatus::Failed);
     Settle(status);
-    EXPECT_TRUE(roomChanged_);
     EXPECT_TRUE(resizePending_);
 }
 
@@ -557,7 +555,7 @@ TEST_F(SaveOutcome, ARefusedLevelDataKeepsTheRoomChanged) {
     ExpectUnchangedOutside({{open_.Room.StateDataOffset, open_.Room.StateDataOffset + kRoomStateRecordSize},
                             {EntryPc(), EntryPc() + 5}});
     Settle(StatusAfterCommit(result.Status, {}));
-    EXPECT_TRUE(roomChanged_);
+    EXPECT_TRUE(resizePending_);
     EXPECT_EQ(grace_, 0);
 }
 
@@ -600,7 +598,7 @@ TEST_F(SaveOutcome, LevelDataThatCannotBeSavedIsAFailure) {
             result.Report.TaskLogLines[0].rfind("Room $78040  State $E612  1: Room Level Data Not Saved", 0),
             0u);
         Settle(result.Status);
-        EXPECT_TRUE(roomChanged_);
+        EXPECT_TRUE(resizePending_);
     }
 }
 
@@ -609,7 +607,6 @@ TEST_F(SaveOutcome, AWholeSaveEndsTheUnsavedState) {
     const WriteStatus written = Commit();
     ASSERT_TRUE(written.ok);
     Settle(StatusAfterCommit(result.Status, written));
-    EXPECT_FALSE(roomChanged_);
     EXPECT_FALSE(resizePending_);
     ASSERT_EQ(result.Report.TaskLogLines.size(), 1u);
     EXPECT_EQ(result.Report.TaskLogLines[0].rfind("Saved Room $78040  State $E612  1: ", 0), 0u);

@@ -162,23 +162,20 @@ class RestoreBackupTest : public testing::Test {
     OpenRoom open_;
     LevelData loaded_, backupLevel_;
     std::vector<uint8_t> romBefore_;
-    bool roomChanged_ = false;
 };
 
 TEST_F(RestoreBackupTest, TakesTheTilesFromTheBackupAtItsOwnHeaderBase) {
     for (const bool header : {true, false}) {
         SCOPED_TRACE(header ? "backup with a copier header" : "backup without one");
         open_.Room.Level = loaded_;
-        roomChanged_ = false;
         const std::filesystem::path backup = WriteBackup(header, backupLevel_);
         const std::vector<uint8_t> backupBefore = ReadFile(backup);
         const uint32_t ownPointer = open_.Room.StatePointerValues.LevelDataPointer;
 
-        const BackupTilemapRestore restored = RestoreBackupRoomTilemap(backup, open_, roomChanged_);
+        const BackupTilemapRestore restored = RestoreBackupRoomTilemap(backup, open_);
         ASSERT_TRUE(restored.Ok) << restored.Message;
         EXPECT_EQ(restored.RomBase, header ? 513 : 1);
         EXPECT_EQ(open_.Room.Level, backupLevel_);
-        EXPECT_TRUE(roomChanged_);
         EXPECT_TRUE(open_.UndoMenu.UndoEnabled);
         EXPECT_EQ(open_.Room.StatePointerValues.LevelDataPointer, ownPointer);
         EXPECT_EQ(ReadFile(backup), backupBefore);
@@ -224,12 +221,10 @@ TEST_F(RestoreBackupTest, ABackupThatCannotBeReadLeavesTheRoomAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        roomChanged_ = false;
-        const BackupTilemapRestore restored = RestoreBackupRoomTilemap(c.make(), open_, roomChanged_);
+        const BackupTilemapRestore restored = RestoreBackupRoomTilemap(c.make(), open_);
         EXPECT_FALSE(restored.Ok);
         EXPECT_NE(restored.Message.find(c.why), std::string::npos) << restored.Message;
         EXPECT_EQ(open_.Room.Level, loaded_);
-        EXPECT_FALSE(roomChanged_);
         EXPECT_FALSE(open_.UndoMenu.UndoEnabled);
     }
 }
@@ -238,8 +233,7 @@ TEST_F(RestoreBackupTest, TheRestoredTilesFitTheOpenRoom) {
     LevelData larger = backupLevel_;
     larger.Layer1.resize(larger.Layer1.size() * 2, LevelTile{0x0001});
     larger.BTS.resize(larger.Layer1.size(), 7);
-    const BackupTilemapRestore restored =
-        RestoreBackupRoomTilemap(WriteBackup(false, larger), open_, roomChanged_);
+    const BackupTilemapRestore restored = RestoreBackupRoomTilemap(WriteBackup(false, larger), open_);
     ASSERT_TRUE(restored.Ok) << restored.Message;
     EXPECT_EQ(open_.Room.Level.Layer1.size(), loaded_.Layer1.size());
     EXPECT_EQ(open_.Room.Level.Layer1[0], backupLevel_.Layer1[0]);

@@ -10,6 +10,7 @@
 
 #include "core/hex_address.h"
 #include "platform/codec.h"
+#include "room/room_content.h"
 #include "room/room_loader.h"
 #include "room/save_room.h"
 #include "room/state_code_alternatives.h"
@@ -100,7 +101,7 @@ class SaveRoomTest : public testing::Test {
         request_.EnemyCount = static_cast<int>(open_.Enemies.Entries.size());
         before_ = ReadFile(romPath_);
         grace_ = 0;
-        roomChanged_ = true;
+        read_ = RoomContentOf(open_, {});
         resizePending_ = true;
     }
 
@@ -123,7 +124,8 @@ class SaveRoomTest : public testing::Test {
 
     SaveRoomResult Save() {
         SaveRoomContext context = Context();
-        SaveRoomResult result = SaveRoom(room_, request_, open_, context, roomChanged_, resizePending_);
+        SaveRoomResult result = SaveRoom(room_, request_, open_, context, resizePending_);
+        TakeSavedRoomParts(result, open_, {}, read_);
         after_ = ReadFile(romPath_);
         return result;
     }
@@ -171,8 +173,10 @@ class SaveRoomTest : public testing::Test {
     WindowServicesState windows_;
     RoomSaveCells cells_;
     int16_t grace_ = 0;
-    bool roomChanged_ = true;
+    // The room as the file held it when loaded, and the parts each save wrote since.
+    RoomContent read_;
     bool resizePending_ = true;
+    bool RoomChanged() const { return RoomContentDiffers(open_, {}, read_); }
 };
 
 class SaveRoomRoundTrip : public SaveRoomTest, public testing::WithParamInterface<SampleRomOptions> {
@@ -190,7 +194,7 @@ TEST_P(SaveRoomRoundTrip, AChangedCellDecompressesFromTheSavedBlock) {
     EXPECT_TRUE(result.Commit.ok);
     EXPECT_EQ(SavedLevel(), open_.Room.Level);
     EXPECT_EQ(SavedEnemies(), open_.Enemies.Entries);
-    EXPECT_FALSE(roomChanged_);
+    EXPECT_FALSE(RoomChanged());
     EXPECT_FALSE(resizePending_);
     ASSERT_EQ(result.Report.TaskLogLines.size(), 1u);
     EXPECT_TRUE(result.Report.TaskLogLines[0].starts_with("Saved Room $79C00  State $E5E6  1: "))
@@ -215,7 +219,7 @@ TEST_F(SaveRoomTest, ARefusedLevelDataKeepsTheRoomChangedAndSavesTheLists) {
     EXPECT_TRUE(presenter_.Shown.empty());
     EXPECT_EQ(result.Status, SaveStatus::Refused);
     EXPECT_EQ(result.State.LevelData, SaveStatus::Refused);
-    EXPECT_TRUE(roomChanged_);
+    EXPECT_TRUE(RoomChanged());
     EXPECT_TRUE(resizePending_);
     ASSERT_TRUE(result.Report.LevelEditorCaption.has_value());
     EXPECT_NE(result.Report.LevelEditorCaption->find("Room Level Data Not Saved."), std::string::npos);
@@ -236,7 +240,7 @@ TEST_F(SaveRoomTest, LevelDataThatCannotBeSavedFailsTheSaveButNotTheLists) {
     open_.Enemies.Entries[0].Y = 0x0099;
     const SaveRoomResult result = Save();
     EXPECT_EQ(result.Status, SaveStatus::Failed);
-    EXPECT_TRUE(roomChanged_);
+    EXPECT_FALSE(RoomChanged()) << "the edited list reached the file, the unread tiles were not edited";
     EXPECT_EQ(SavedEnemies().at(0).Y, 0x0099);
     const auto& lines = result.Report.TaskLogLines;
     EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string& l) {
@@ -352,6 +356,7 @@ TEST_F(SaveRoomTest, AFullPLMListAsksFirst) {
         grace_ = c.grace;
         request_.PLMCount = c.plms;
         windows_.RoomSizeText = "   Room Size";
+        open_.Enemies.Entries[0].X ^= 0x10; // an edit, which a declined save leaves unsaved
         const SaveRoomResult result = Save();
         EXPECT_EQ(std::ranges::count(presenter_.Shown, kMaxPLMsAlert), c.asked ? 1 : 0);
         EXPECT_EQ(result.Path, c.path);
@@ -361,7 +366,7 @@ TEST_F(SaveRoomTest, AFullPLMListAsksFirst) {
                       " Level Editor   Room Size       Room Level Data Not Saved.   Max PLMs Reached");
             EXPECT_EQ(after_, before_);
             EXPECT_EQ(open_.PLMs.Entries.size(), static_cast<size_t>(kLoadedPLMs));
-            EXPECT_TRUE(roomChanged_);
+            EXPECT_TRUE(RoomChanged());
         } else {
             EXPECT_EQ(result.Status, SaveStatus::Written);
             EXPECT_EQ(SavedPLMs().size(), static_cast<size_t>(c.plms));
@@ -399,7 +404,7 @@ TEST_F(SaveRoomTest, ScrollPLMEditModeSavesOnlyTheChangeList) {
         ASSERT_EQ(after_[i], before_[i]) << "PC $" << HexPad(pc, 6);
     }
     EXPECT_EQ(after_[static_cast<size_t>(listPc) + 1], 0x02);
-    EXPECT_TRUE(roomChanged_) << "only the change list was saved";
+    EXPECT_TRUE(RoomChanged()) << "only the change list was saved";
     EXPECT_EQ(open_.Enemies.Entries.size(), enemies) << "the bars take effect only with the room";
 }
 

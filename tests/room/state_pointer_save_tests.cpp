@@ -57,7 +57,6 @@ class StatePointerSaveTest : public testing::Test {
                                        open_.OldLevelDataOffset,
                                        open_.MendedLevelBlock};
         StateRepointContext repoint{profile_};
-        repoint.RoomChanged = &roomChanged_;
         repoint.LevelSave = &levelSave;
         RoomPointersContext context{
             .Profile = profile_,
@@ -112,7 +111,6 @@ class StatePointerSaveTest : public testing::Test {
     AlertSettings alertSettings_;
     AlertService alerts_{alertSettings_, presenter_};
     WindowServicesState windows_;
-    bool roomChanged_ = false;
     std::vector<std::bitset<kStatePointerCount>> invalidAsked_;
     bool invalidAnswer_ = true;
     std::optional<size_t> failAfter_;

@@ -162,7 +162,6 @@ class StateRepointTest : public testing::Test {
 
     StateRepointContext Context() {
         StateRepointContext context{profile_};
-        context.RoomChanged = &roomChanged_;
         context.LevelSave = &*saveContext_;
         return context;
     }
@@ -216,7 +215,6 @@ class StateRepointTest : public testing::Test {
     std::filesystem::path entriesPath_;
     RomProfile profile_;
     OpenRoom open_;
-    bool roomChanged_ = false;
     std::optional<RomReader> reader_;
     LevelDataSaveState saveState_;
     int16_t grace_ = 0;
@@ -515,7 +513,7 @@ TEST_F(StateRepointTest, ReloadTakesTheBlockAtTheNewPointerAsOneUndoStep) {
     EXPECT_TRUE(result.RedrawRoom);
     EXPECT_FALSE(result.NoLayer2);
     EXPECT_EQ(open_.Room.Level, SampleLevel(3, 2, true));
-    EXPECT_TRUE(roomChanged_);
+    EXPECT_TRUE(open_.UndoMenu.UndoEnabled);
     ExpectFileUnchanged(); // the record is the caller's to write
     ASSERT_TRUE(UndoRedoTiles(open_.TileUndo, open_.Room.Level, open_.UndoMenu, false));
     EXPECT_EQ(open_.Room.Level.Layer1, before.Layer1);
@@ -549,7 +547,6 @@ TEST_F(StateRepointTest, AFailedReloadKeepsTheArraysAndPushesNoUndoStep) {
     EXPECT_EQ(open_.Room.Level, before);
     EXPECT_EQ(open_.UndoMenu, menu);
     EXPECT_EQ(open_.TileUndo.TileUndoNewest, newest);
-    EXPECT_FALSE(roomChanged_);
     EXPECT_FALSE(open_.LevelDataSaveBlocked);
 }
 

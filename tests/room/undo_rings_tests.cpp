@@ -15,7 +15,6 @@ struct TileRoom {
     LevelData Level = SampleLevel(2, 1, true);
     TileUndoRing Ring;
     UndoMenuState Menu;
-    bool RoomChanged = false;
 
     void Start() { StartTileUndo(Ring, Level, Menu); }
     void Mark(int k) {
@@ -30,7 +29,7 @@ struct TileRoom {
             Level.BTS[kMarkedCell] == static_cast<uint8_t>(k) && Level.Layer2[kMarkedCell].Word == 0x2000 + k;
         return whole ? k : -1;
     }
-    void Push(int step) { PushTileUndo(Ring, Level, Menu, RoomChanged, step); }
+    void Push(int step) { PushTileUndo(Ring, Level, Menu, step); }
     bool Step(bool redo) { return UndoRedoTiles(Ring, Level, Menu, redo); }
     int Index() const { return Ring.TileUndoIndex; }
     int Newest() const { return Ring.TileUndoNewest; }
@@ -40,7 +39,6 @@ struct Mode7Room {
     std::vector<uint8_t> Map = std::vector<uint8_t>(kMode7MapBytes, 0x11);
     Mode7UndoRing Ring;
     UndoMenuState Menu;
-    bool RoomChanged = false;
 
     // Room loading disables both items; the tileset loader restarts the ring.
     void Start() {
@@ -52,7 +50,7 @@ struct Mode7Room {
         Map[kMode7MapBytes - 1] = static_cast<uint8_t>(k + 100);
     }
     int MarkOf() const { return Map[kMode7MapBytes - 1] == Map[0] + 100 ? Map[0] : -1; }
-    void Push(int step) { PushMode7Undo(Ring, Map, Menu, RoomChanged, step); }
+    void Push(int step) { PushMode7Undo(Ring, Map, Menu, step); }
     bool Step(bool redo) { return UndoRedoMode7(Ring, Map, Menu, redo); }
     int Index() const { return Ring.Mode7UndoIndex; }
     int Newest() const { return Ring.Mode7UndoNewest; }
@@ -85,16 +83,13 @@ TYPED_TEST(UndoRing, AfterLoadNothingCanBeUndoneOrRedone) {
     EXPECT_FALSE(room.Step(kUndo));
     EXPECT_FALSE(room.Step(kRedo));
     EXPECT_EQ(room.MarkOf(), 0);
-    EXPECT_FALSE(room.RoomChanged);
 }
 
 TYPED_TEST(UndoRing, OneEditUndoneAndRedone) {
     auto& room = this->room;
     this->Edits(1, 1);
     EXPECT_EQ(room.Menu, (UndoMenuState{true, false}));
-    EXPECT_TRUE(room.RoomChanged);
 
-    room.RoomChanged = false; // undo and redo leave the flag alone
     ASSERT_TRUE(room.Step(kUndo));
     EXPECT_EQ(room.MarkOf(), 0);
     EXPECT_EQ(room.Menu, (UndoMenuState{false, true}));
@@ -104,7 +99,6 @@ TYPED_TEST(UndoRing, OneEditUndoneAndRedone) {
     EXPECT_EQ(room.MarkOf(), 1);
     EXPECT_EQ(room.Menu, (UndoMenuState{true, false}));
     EXPECT_FALSE(room.Step(kRedo));
-    EXPECT_FALSE(room.RoomChanged);
 }
 
 TYPED_TEST(UndoRing, FortyEditsKeepThirtyOneStepsBackAndRedoWalksForward) {
@@ -242,11 +236,10 @@ TEST(TileUndoRing, RoomWithoutLayerTwoNeitherStoresNorGainsOne) {
     LevelData level = SampleLevel(1, 1, false);
     TileUndoRing ring;
     UndoMenuState menu;
-    bool changed = false;
     StartTileUndo(ring, level, menu);
     level.Layer1[10].Word = 0x8123;
     level.BTS[10] = 0x44;
-    PushTileUndo(ring, level, menu, changed);
+    PushTileUndo(ring, level, menu);
     EXPECT_TRUE(ring.Slots[1].Layer2.empty());
 
     ASSERT_TRUE(UndoRedoTiles(ring, level, menu, kUndo));
@@ -263,9 +256,8 @@ TEST(TileUndoRing, PushOfTheLargestRoomKeepsItsSlotCapacity) {
     TileUndoRing ring;
     const uint16_t* storage = ring.Slots[1].Layer1.data();
     UndoMenuState menu;
-    bool changed = false;
     StartTileUndo(ring, level, menu);
-    PushTileUndo(ring, level, menu, changed);
+    PushTileUndo(ring, level, menu);
     EXPECT_EQ(ring.Slots[1].Layer1.data(), storage);
     EXPECT_EQ(ring.Slots[1].Layer1.size(), kUndoSlotCells);
 }
@@ -275,14 +267,13 @@ TEST(TileUndoRing, RoomBeyondFiftyScreensIsKeptWhole) {
     LevelData level = SampleLevel(8, 8, true);
     TileUndoRing ring;
     UndoMenuState menu;
-    bool changed = false;
     StartTileUndo(ring, level, menu);
     const LevelData loaded = level;
     const size_t last = level.TileCount() - 1;
     level.Layer1[last].Word = 0x1234;
     level.BTS[last] = 0x56;
     level.Layer2[last].Word = 0x789A;
-    PushTileUndo(ring, level, menu, changed);
+    PushTileUndo(ring, level, menu);
     const LevelData edited = level;
 
     ASSERT_TRUE(UndoRedoTiles(ring, level, menu, kUndo));
@@ -296,10 +287,9 @@ TEST(TileUndoRing, UndoIntoRoomOfAnotherSizeCopiesTheCellsBothHave) {
     LevelData level = SampleLevel(1, 1, true);
     TileUndoRing ring;
     UndoMenuState menu;
-    bool changed = false;
     StartTileUndo(ring, level, menu);
     level.Layer1[0].Word = 0x1111;
-    PushTileUndo(ring, level, menu, changed);
+    PushTileUndo(ring, level, menu);
 
     level.Layer1.assign(2 * kTilesPerScreen, LevelTile{0x2222});
     level.BTS.assign(2 * kTilesPerScreen, 0x33);
@@ -323,10 +313,9 @@ TEST(Mode7UndoRing, ShortMapCopiesWhatItHas) {
     std::vector<uint8_t> map(100, 0x01);
     Mode7UndoRing ring;
     UndoMenuState menu;
-    bool changed = false;
     StartMode7Undo(ring, map);
     map[99] = 0x02;
-    PushMode7Undo(ring, map, menu, changed);
+    PushMode7Undo(ring, map, menu);
     ASSERT_TRUE(UndoRedoMode7(ring, map, menu, kUndo));
     EXPECT_EQ(map, std::vector<uint8_t>(100, 0x01));
 }

@@ -94,7 +94,7 @@ class TestRunWindow : public SampleProgramTest {
         OpenRoom& open = State().Room;
         open.Room.Level.Layer1[static_cast<size_t>(Cell(kColumn + 1, kRow))] =
             LevelTile::Make(0x0123, false, false, BlockType::Solid);
-        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, State().Unsaved.RoomChanged);
+        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     }
     void PressCtrlE() {
         const int size = State().Geometry.TileSize;
@@ -151,7 +151,7 @@ TEST_P(TestRunRegions, CtrlERunsTheRoomOnACopy) {
         Main().MusicControl1->setCurrentIndex(0);
     }
     const UnsavedWork unsaved = State().Unsaved;
-    ASSERT_TRUE(unsaved.RoomChanged);
+    ASSERT_TRUE(RoomHoldsEdits(State()));
     const LevelData edited = State().Room.Room.Level;
     const QString barTag = Tag(*Main().PLMEnemyScroll[0]);
 
@@ -163,7 +163,7 @@ TEST_P(TestRunRegions, CtrlERunsTheRoomOnACopy) {
     EXPECT_TRUE(messages_->Shown.empty()) << messages_->Shown.front().text;
     EXPECT_EQ(ReadFile(romPath_), original_) << "the user's ROM is untouched";
     EXPECT_EQ(State().Rom.RomPath, romPath_.string());
-    EXPECT_EQ(State().Unsaved.RoomChanged, unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State())) << "the edit is still unsaved";
     EXPECT_EQ(State().Unsaved.LevelDataResizePending, unsaved.LevelDataResizePending);
     EXPECT_FALSE(State().RoomSaving.LevelSave.SkipSpaceCheck);
     EXPECT_EQ(Main().MusicControl1->currentIndex(), 0);

@@ -304,7 +304,7 @@ TEST_F(RoomTransferWindow, ExportThenImportIntoItselfLeavesTheRoom) {
     EXPECT_EQ(State().Room.Room.Level, before.Room.Level);
     EXPECT_EQ(State().Room.PLMs.Entries, before.PLMs.Entries);
     EXPECT_EQ(State().Room.Enemies.Entries, before.Enemies.Entries);
-    EXPECT_TRUE(State().Unsaved.RoomChanged) << "an import asks to be saved";
+    EXPECT_TRUE(RoomHoldsEdits(State())) << "an import asks to be saved";
     EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
     EXPECT_EQ(ReadFile(romPath_), original_);
 }
@@ -324,7 +324,7 @@ TEST_F(RoomTransferWindow, AWiderRoomImportsIntoTheOneScreenRoom) {
     EXPECT_EQ(Main().HeightText1->text(), "2");
     EXPECT_EQ(State().Geometry.RoomWidthTiles, 48) << "the view is sized anew";
     EXPECT_EQ(State().Room.Room.Level.Layer1, wide.Layer1);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
     EXPECT_EQ(Main().PLMEnemyScroll[0]->value(), static_cast<int>(State().Room.PLMs.Entries.size()));
     EXPECT_EQ(ReadFile(romPath_), original_) << "nothing is written until saved";
@@ -354,7 +354,7 @@ TEST_F(RoomTransferWindow, DamagedFilesAreRefusedWithAMessage) {
     ASSERT_EQ(messages_->Shown.size(), 1u);
     EXPECT_EQ(messages_->Shown[0].title, "Room not imported");
     EXPECT_EQ(State().Room.Room.Level, before.Room.Level);
-    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_FALSE(RoomHoldsEdits(State()));
 
     // A header the level data does not fit is refused in the window, which stays open.
     bytes.push_back(0);
@@ -370,7 +370,7 @@ TEST_F(RoomTransferWindow, DamagedFilesAreRefusedWithAMessage) {
     ASSERT_FALSE(messages_->Shown.empty());
     EXPECT_EQ(State().Room.Room.RoomHeader, before.Room.RoomHeader);
     EXPECT_EQ(State().Room.Room.Level, before.Room.Level);
-    EXPECT_FALSE(State().Unsaved.RoomChanged);
+    EXPECT_FALSE(RoomHoldsEdits(State()));
 }
 
 } // namespace

@@ -82,7 +82,6 @@ TEST_F(RoomToolsWindowTest, ExportRoomDetailsLeavesTheOpenRoomAndItsEditsAlone) 
     open.PLMs.Entries[0].X = 0x3E;
     ASSERT_FALSE(open.Enemies.Entries.empty());
     open.Enemies.Entries[0].X = 0x0777;
-    State().Unsaved.RoomChanged = true;
     Windows().MapEditorWindow().MapPicture2_KeyDown('H');
     Main().mnuSaveWarning->setChecked(true);
     const StateChoice choice = open.Room.Choice;
@@ -111,7 +110,7 @@ TEST_F(RoomToolsWindowTest, ExportRoomDetailsLeavesTheOpenRoomAndItsEditsAlone) 
     EXPECT_EQ(open.Room.Level.Layer1[5].Word, 0x1234);
     EXPECT_EQ(open.PLMs.Entries[0].X, 0x3E);
     EXPECT_EQ(open.Enemies.Entries[0].X, 0x0777);
-    EXPECT_TRUE(State().Unsaved.RoomChanged);
+    EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(Windows().MapEditorWindow().HasUnsavedEdits());
     EXPECT_TRUE(Main().mnuSaveWarning->isChecked());
     EXPECT_EQ(Main().TestCodeList1->currentItem()->text(), stateText);

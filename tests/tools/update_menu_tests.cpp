@@ -15,6 +15,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "support/loopback_servers.h"
 #include "support/program_fixture.h"
+#include "support/room_edit.h"
 #include "support/scripted_messages.h"
 #include "support/test_faults.h"
 #include "tools/ReportForm1.h"
@@ -119,7 +120,7 @@ TEST_F(UpdateMenu, CancelInTheCloseQuestionsAbandonsTheUpdate) {
         return true;
     };
     Main().mnuSaveWarning->setChecked(true);
-    State().Unsaved.RoomChanged = true;
+    EditOpenRoom(State());
     alerts_->Buttons[9] = AlertButton::Cancel;
     CheckUpdatesOn();
     EXPECT_EQ(alerts_->Count(9), 1);

@@ -13,6 +13,7 @@
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "support/program_fixture.h"
+#include "support/room_edit.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_vantorel.h"
 #include "tools/vantorel_states.h"
@@ -227,7 +228,7 @@ TEST_F(VantorelStatesWindowTest, RefusalsShowAMessageAndWriteNothing) {
 
     // Unsaved edits of the open room: saved first, or the move would strand them.
     ChooseRoom(0);
-    State().Unsaved.RoomChanged = true;
+    EditOpenRoom(State());
     Button(kAdd)->click();
     ASSERT_EQ(alerts_->Texts.size(), 3u);
     EXPECT_EQ(ReadFile(romPath_), before_);
