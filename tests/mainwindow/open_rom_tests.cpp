@@ -41,15 +41,6 @@ namespace {
 constexpr int kBadRomSize = 3, kCorruptedRom = 7, kSaveMapChanges = 8, kSaveRoomChanges = 9, kPalRom = 11,
               kRoomDimensionsChanged = 24;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // Appends `count` bytes to a file, so that its length is no longer whole banks.
 void AppendBytes(const fs::path& path, int count) {
     std::ofstream(path, std::ios::binary | std::ios::app) << std::string(static_cast<size_t>(count), '\xFF');
@@ -242,7 +233,7 @@ TEST_F(OpenRomTest, CreSetListsFollowTheFlagByte) {
 
 TEST_F(OpenRomTest, AFailingFirstRoomOpensTheNextOne) {
     Prepare();
-    WriteText(MdbFile(), "7F000 Broken\r\n" + ReadText(MdbFile()));
+    WriteFileString(MdbFile(), "7F000 Broken\r\n" + ReadFileString(MdbFile()));
     Start();
     OpenThroughMenu(romPath_);
     EXPECT_TRUE(alerts_->Asked.empty()) << "a room that fails while a ROM opens fails quietly";
@@ -265,7 +256,7 @@ TEST_F(OpenRomTest, NoRoomThatLoadsClosesTheRomAgain) {
         SCOPED_TRACE(c.name);
         Prepare();
         if (c.mdb)
-            WriteText(MdbFile(), *c.mdb);
+            WriteFileString(MdbFile(), *c.mdb);
         else
             fs::remove(MdbFile());
         Start();
@@ -305,7 +296,7 @@ TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoomOfTheSameFile) {
     const int tilesets = Main().StateGraphicSetCombo1->count();
 
     // The same file again, with a room list of a single room on disk.
-    WriteText(MdbFile(), "78000 Only\r\n");
+    WriteFileString(MdbFile(), "78000 Only\r\n");
     State().Keys.KeyPressed(vk::Shift);
     OpenThroughMenu(romPath_);
     State().Keys.KeyReleased(vk::Shift);
@@ -348,7 +339,7 @@ TEST_F(OpenRomTest, ShiftWithAnotherFileLoadsItsFirstRoom) {
 TEST_F(OpenRomTest, AnEmptyFileIsRefusedAndKept) {
     StartAndOpenSample();
     const fs::path empty = folder_->Path() / "empty.sfc";
-    WriteText(empty, "");
+    WriteFileString(empty, "");
     OpenThroughMenu(empty);
     EXPECT_TRUE(fs::exists(empty));
     EXPECT_EQ(Rom().RomPath, romPath_.string()) << "the open ROM stays open";
@@ -515,7 +506,7 @@ TEST_F(OpenRomTest, ACancelledDialogOrAMissingFileChangesNothing) {
 TEST_F(OpenRomTest, AFileTooShortForAROMIsNotOpened) {
     StartAndOpenSample();
     const fs::path tiny = folder_->Path() / "tiny.sfc";
-    WriteText(tiny, std::string(0x1000, '\0'));
+    WriteFileString(tiny, std::string(0x1000, '\0'));
     OpenThroughMenu(tiny);
     EXPECT_EQ(Rom().RomPath, romPath_.string()) << "the open ROM stays open";
     EXPECT_TRUE(LoggedStarting("Not opened ("));
