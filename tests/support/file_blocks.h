@@ -16,6 +16,14 @@ inline int64_t CompressedSizeAt(const std::vector<uint8_t>& file, int64_t pc, in
     return GetCompressedSize(CompressionSession(file), header + 1 + pc, sizes);
 }
 
+// The whole decompressed size of the block at a file position (0 when it is corrupt), measured as
+// the program measures a block's compressed size.
+inline int32_t GetDecompressedSize(const CompressionSession& session, int64_t filePosition) {
+    CompressionSizes sizes;
+    (void)GetCompressedSize(session, filePosition, sizes);
+    return sizes.LastDecompressedSize;
+}
+
 // The block at `pc` decompressed; empty when none decodes there.
 inline std::vector<uint8_t> DecompressFileAt(const std::vector<uint8_t>& file, int64_t pc,
                                              int64_t header = 0) {
