@@ -88,10 +88,6 @@ int32_t RecompressData(std::span<const uint8_t> source, std::vector<uint8_t>& de
     return size;
 }
 
-int32_t GetDecompressedSize(const CompressionSession& session, int64_t filePosition) {
-    return ClampToInt32(Probe(session, filePosition).size);
-}
-
 int32_t GetCompressedSize(const CompressionSession& session, int64_t filePosition, CompressionSizes& sizes) {
     const DecompressResult result = Probe(session, filePosition);
     sizes.LastDecompressedSize = ClampToInt32(result.size);

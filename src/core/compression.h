@@ -57,10 +57,6 @@ int32_t DecompressAt(const CompressionSession& session, int64_t filePosition, st
 int32_t RecompressData(std::span<const uint8_t> source, std::vector<uint8_t>& destination, int32_t& size,
                        CompressionSizes& sizes);
 
-// The block's whole decompressed size (0 when it is corrupt), measured without keeping the
-// data. Leaves the sizes alone.
-int32_t GetDecompressedSize(const CompressionSession& session, int64_t filePosition);
-
 // The number of file bytes the block at a file position occupies, end mark included (0 when
 // it is corrupt). sizes.LastDecompressedSize becomes the block's decompressed size.
 int32_t GetCompressedSize(const CompressionSession& session, int64_t filePosition, CompressionSizes& sizes);

@@ -141,9 +141,3 @@ void ResolveRomDataPaths(const RomProfile& profile, DataTablePaths& paths) {
     ResolvePaletteEntriesPath(profile, paths);
     ResolveFX1EntriesPath(profile, paths);
 }
-
-void ResolveAllDataTablePaths(const RomProfile& profile, DataTablePaths& paths) {
-    ResolveMDBPath(profile, paths);
-    ResolveMDBStatePath(profile, paths);
-    ResolveRomDataPaths(profile, paths);
-}

@@ -57,5 +57,3 @@ void ResolveMenusFolder(const RomProfile& profile, DataTablePaths& paths);
 // Every field but the room list and the state codes, in the order opening a ROM resolves them
 // (ROM folder, entries lists, picture folders, special graphics, test room, music, palettes, FX).
 void ResolveRomDataPaths(const RomProfile& profile, DataTablePaths& paths);
-// Every field: the room list, the state codes, then ResolveRomDataPaths.
-void ResolveAllDataTablePaths(const RomProfile& profile, DataTablePaths& paths);

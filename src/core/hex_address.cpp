@@ -68,10 +68,6 @@ int64_t SnesPointerToPc(std::span<const uint8_t, 3> pointer, bool exLoRom) {
     return SnesToPc(WordAt(pointer, 0), pointer[2], exLoRom);
 }
 
-int64_t SnesPointerToPc(std::span<const uint8_t, 3> pointer, const RomProfile& profile) {
-    return SnesPointerToPc(pointer, IsExLoRom(profile));
-}
-
 int64_t SnesTextToPc(std::string_view text, bool exLoRom) {
     constexpr size_t kConsoleTextLength = 6;
     const uint32_t value = HexValue(text);

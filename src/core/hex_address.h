@@ -39,7 +39,6 @@ int64_t SnesToPc(uint16_t address, uint8_t bank, const RomProfile& profile);
 int64_t SnesLongToPc(uint32_t longAddress, bool exLoRom);
 // A LongPointer as stored in the ROM: address low, address high, bank.
 int64_t SnesPointerToPc(std::span<const uint8_t, 3> pointer, bool exLoRom);
-int64_t SnesPointerToPc(std::span<const uint8_t, 3> pointer, const RomProfile& profile);
 
 // An address typed into an address box, either as a PC offset or as a console address:
 // fewer than 6 characters is a PC offset; otherwise a value of $800000 or more is a console

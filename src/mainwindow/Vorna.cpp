@@ -15,6 +15,7 @@
 #include "mainwindow/VantorelToolSection.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
+#include "room/level_data_file.h"
 #include "room/save_room.h"
 #include "widgets/WindowServices.h"
 
@@ -82,7 +83,7 @@ bool Vorna::Form_Unload() {
     // The temporary level-data file lies beside the ROM. With no ROM open there is no such
     // file, and a bare ".bin" would name an unrelated file in the working folder. One left behind
     // is no fault: the next save writes it anew.
-    if (state_.Rom.IsOpen()) (void)DeleteFileIfAny(state_.Rom.RomPath + ".bin");
+    if (state_.Rom.IsOpen()) (void)DeleteFileIfAny(LevelDataFilePath(state_.Rom));
     for (QWidget* window : LoadedForms())
         window->hide();
     emit ProgramEnding();

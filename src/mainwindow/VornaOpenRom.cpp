@@ -20,6 +20,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "objects/FX1Editor1.h"
+#include "room/level_data_file.h"
 #include "room/room_loader.h"
 #include "room/rooms_past_end.h"
 #include "widgets/OpenSave.h"
@@ -59,7 +60,7 @@ void Vorna::mnuOpen_Click() {
     state_.Unsaved.LevelDataResizePending = false;
     // The temporary level data lies beside the ROM; with none open a bare ".bin" would name an
     // unrelated file. One left behind is no fault: the next save writes it anew.
-    if (state_.Rom.IsOpen()) (void)DeleteFileIfAny(state_.Rom.RomPath + ".bin");
+    if (state_.Rom.IsOpen()) (void)DeleteFileIfAny(LevelDataFilePath(state_.Rom));
 
     OpenSave dialog(*this, windows_.FileDialogs());
     dialog.SetFilter(kRomFilter);

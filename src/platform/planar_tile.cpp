@@ -8,15 +8,6 @@ uint8_t ByteAt(std::span<const uint8_t> bytes, size_t index) {
     return index < bytes.size() ? bytes[index] : 0;
 }
 
-// Plane p of row r: the byte offset within the tile.
-size_t PlaneByte(int plane, int row) {
-    return static_cast<size_t>((plane / 2) * 16 + 2 * row + (plane & 1));
-}
-
-int PlaneCount(TileFormat format) {
-    return format == TileFormat::Planar4bpp ? 4 : 2;
-}
-
 } // namespace
 
 TilePixels DecodeTile(std::span<const uint8_t> bytes, TileFormat format) {
@@ -26,36 +17,16 @@ TilePixels DecodeTile(std::span<const uint8_t> bytes, TileFormat format) {
             pixels[i] = ByteAt(bytes, i) & 0x7F;
         return pixels;
     }
-    const int planes = PlaneCount(format);
+    const int planes = TilePlaneCount(format);
     for (int row = 0; row < kTileSide; ++row) {
         for (int plane = 0; plane < planes; ++plane) {
-            const uint8_t bits = ByteAt(bytes, PlaneByte(plane, row));
+            const uint8_t bits = ByteAt(bytes, TilePlaneByte(plane, row));
             for (int x = 0; x < kTileSide; ++x) {
                 if (bits & (0x80 >> x)) pixels[row * kTileSide + x] |= static_cast<uint8_t>(1 << plane);
             }
         }
     }
     return pixels;
-}
-
-std::vector<uint8_t> EncodeTile(const TilePixels& pixels, TileFormat format) {
-    std::vector<uint8_t> bytes(TileByteCount(format), 0);
-    if (format == TileFormat::Mode7) {
-        for (size_t i = 0; i < pixels.size(); ++i)
-            bytes[i] = pixels[i] & 0x7F;
-        return bytes;
-    }
-    const int planes = PlaneCount(format);
-    for (int row = 0; row < kTileSide; ++row) {
-        for (int plane = 0; plane < planes; ++plane) {
-            uint8_t bits = 0;
-            for (int x = 0; x < kTileSide; ++x) {
-                if (pixels[row * kTileSide + x] & (1 << plane)) bits |= static_cast<uint8_t>(0x80 >> x);
-            }
-            bytes[PlaneByte(plane, row)] = bits;
-        }
-    }
-    return bytes;
 }
 
 PixelMap::PixelMap(std::span<const uint8_t> sheet, TileFormat format, int tileCount) : format_(format) {

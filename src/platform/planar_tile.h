@@ -32,6 +32,14 @@ constexpr int TileByteCount(TileFormat format) {
 // A 4 bits-per-pixel tile as files and the ROM hold it.
 inline constexpr int kPlanarTileBytes = TileByteCount(TileFormat::Planar4bpp);
 
+// The bit planes of a planar format, and the byte of a planar tile that holds plane p of row r.
+constexpr int TilePlaneCount(TileFormat format) {
+    return format == TileFormat::Planar4bpp ? 4 : 2;
+}
+constexpr size_t TilePlaneByte(int plane, int row) {
+    return static_cast<size_t>((plane / 2) * 16 + 2 * row + (plane & 1));
+}
+
 // Colours in one palette line of the format (Mode 7 tiles index the palette directly).
 constexpr int ColoursPerLine(TileFormat format) {
     switch (format) {
@@ -50,10 +58,6 @@ using TilePixels = std::array<uint8_t, kTilePixelCount>;
 
 // Decodes one tile from the start of `bytes`; bytes that the span lacks count as 0.
 TilePixels DecodeTile(std::span<const uint8_t> bytes, TileFormat format);
-
-// The inverse of DecodeTile: TileByteCount(format) bytes. Pixel bits the format cannot hold
-// are dropped.
-std::vector<uint8_t> EncodeTile(const TilePixels& pixels, TileFormat format);
 
 // A 16-bit tilemap entry: tile number in bits 0-9, palette line in 10-12, priority in 13,
 // X flip in 14, Y flip in 15.

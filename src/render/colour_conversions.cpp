@@ -1,6 +1,5 @@
 #include "render/colour_conversions.h"
 
-#include "core/hex_address.h"
 #include "platform/snes_colour.h"
 
 namespace {
@@ -16,23 +15,6 @@ uint32_t LibraryRgbToColor(uint32_t libraryRgb, ColourState& state) {
     state.ColorBytes = {static_cast<uint8_t>(libraryRgb & 255), static_cast<uint8_t>((libraryRgb >> 8) & 255),
                         static_cast<uint8_t>((libraryRgb >> 16) & 255)};
     return WindowsColourFromLibraryRgb(libraryRgb);
-}
-
-SnesColor ColorToSnes(uint32_t libraryRgb) {
-    return SnesFromLibraryRgb(libraryRgb);
-}
-
-std::string ColorToSnesHex(uint32_t windowsColour, ColourState& state) {
-    const uint32_t red = (windowsColour & 255) / 8;
-    const uint32_t green = ((windowsColour >> 8) & 255) / 8;
-    const uint32_t blue = ((windowsColour >> 16) & 255) / 8;
-    state.SnesRgb = {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)};
-    return HexPad(red + green * 32 + blue * 1024, 4);
-}
-
-void SplitSnesColor(int32_t& value, ColourState& state) {
-    value &= kSnesColourMask;
-    state.SnesRgb = ChannelsOf(static_cast<uint32_t>(value));
 }
 
 void SplitSnesColorBytes(std::span<const uint8_t> bytes, ColourState& state) {

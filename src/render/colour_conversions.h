@@ -41,16 +41,6 @@ struct ColourState {
 // Library RGB to the Windows colour with the same channels; also sets state.ColorBytes.
 uint32_t LibraryRgbToColor(uint32_t libraryRgb, ColourState& state);
 
-// Library RGB to its console colour (each 8-bit channel divided by 8).
-SnesColor ColorToSnes(uint32_t libraryRgb);
-
-// A Windows colour to the 4 upper-case hex digits of its console colour (each channel
-// divided by 8); also sets state.SnesRgb to those channels.
-std::string ColorToSnesHex(uint32_t windowsColour, ColourState& state);
-
-// Masks the value to 15 bits in place and sets state.SnesRgb to its channels.
-void SplitSnesColor(int32_t& value, ColourState& state);
-
 // The little-endian word of the first two bytes (missing bytes count as 0), masked to 15
 // bits, split into state.SnesRgb.
 void SplitSnesColorBytes(std::span<const uint8_t> bytes, ColourState& state);

@@ -58,7 +58,7 @@ void DrawSlopeChooser(SlopeChooserPictures& pictures, uint8_t startBts, SlopeSha
     pictures.Slopes1.Resize(kSlopeChooserSide, kSlopeChooserSide, kSlopeChooserBackground);
     pictures.Slopes1.Fill(kSlopeChooserBackground);
     for (int k = 0; k < kSlopeChooserCells; ++k) {
-        const SlopeChooserCell cell{k % kSlopeChooserColumns, k / kSlopeChooserColumns};
+        const SlopeChooserCell cell = SlopeChooserCellOf(static_cast<uint8_t>(k));
         DrawSlopeChooserGlyph(pictures.Slopes1, cell.X(), cell.Y(), static_cast<uint8_t>(startBts + k), set);
     }
     if (!redrawQuickBts) return;

@@ -62,12 +62,6 @@ DecompressToFileResult DecompressBlockToFile(const CompressionSession& session, 
     return result;
 }
 
-DecompressToFileResult DecompressBlockToFile(const RomProfile& profile, int64_t pcOffset,
-                                             std::string_view suffix, CompressionSizes& sizes) {
-    const CompressionSession session(profile);
-    return DecompressBlockToFile(session, profile, pcOffset, suffix, sizes);
-}
-
 LevelDataDecode ReadLevelDataFile(const std::filesystem::path& path, std::optional<size_t> roomCells) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {

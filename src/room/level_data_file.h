@@ -36,9 +36,6 @@ struct DecompressToFileResult {
 [[nodiscard]] DecompressToFileResult DecompressBlockToFile(const CompressionSession& session,
                                                            const RomProfile& profile, int64_t pcOffset,
                                                            std::string_view suffix, CompressionSizes& sizes);
-// The same, reading the ROM named by the profile for this one call.
-[[nodiscard]] DecompressToFileResult DecompressBlockToFile(const RomProfile& profile, int64_t pcOffset,
-                                                           std::string_view suffix, CompressionSizes& sizes);
 
 // Reads the level arrays from a file written as above.
 // roomCells: the room's cell count from its header (see DecodeLevelData).

@@ -40,11 +40,6 @@ MusicLists LoadMusicLists(const std::filesystem::path& musicNamesPath) {
     return lists;
 }
 
-MusicLists LoadMusicLists(const RomProfile& profile, DataTablePaths& paths) {
-    ResolveMusicNamesPath(profile, paths);
-    return LoadMusicLists(std::filesystem::path(paths.MusicNamesPath));
-}
-
 size_t FindOrAddMusicItem(std::vector<std::string>& items, uint8_t value) {
     const std::string digits = HexPad(value, 2);
     for (size_t i = 0; i < items.size(); ++i) {

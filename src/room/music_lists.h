@@ -24,8 +24,6 @@ std::vector<std::string> ParseMusicNames(std::string_view text);
 // Reads music_names.txt at path; a missing or empty file leaves the song-set list empty. The
 // play-index list is always filled.
 MusicLists LoadMusicLists(const std::filesystem::path& musicNamesPath);
-// Resolves music_names.txt for the ROM (its per-ROM copy first) into paths, then reads it.
-MusicLists LoadMusicLists(const RomProfile& profile, DataTablePaths& paths);
 
 // The index of the first item whose first 2 characters are `value` as 2 upper-case hex digits.
 // When none is, an item of those digits and " = ???" is added at the end, so that the value

@@ -56,13 +56,6 @@ bool UnpackScrollBytes(std::vector<uint8_t>& values) {
     return true;
 }
 
-std::vector<uint8_t> PackUnpackScrolls(ScrollPackMode mode, std::vector<uint8_t>& scrollValues) {
-    if (mode == ScrollPackMode::Pack) return PackScrollValues(scrollValues);
-    std::vector<uint8_t> raw = scrollValues;
-    UnpackScrollBytes(scrollValues);
-    return raw;
-}
-
 std::vector<uint8_t> ScrollBytesForSave(const RoomScrolls& scrolls) {
     if (scrolls.PackedScrollsActive) return PackScrollValues(scrolls.ScrollValues);
     return scrolls.ScrollValues;

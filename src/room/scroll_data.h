@@ -52,11 +52,6 @@ std::vector<uint8_t> PackScrollValues(std::span<const uint8_t> values);
 // returns whether it did.
 bool UnpackScrollBytes(std::vector<uint8_t>& values);
 
-enum class ScrollPackMode { Unpack, Pack };
-// Pack: returns the packed bytes of the values, which stay as they are. Unpack: the values are
-// raw bytes as read; they are unpacked in place when packed, and the raw bytes are returned.
-std::vector<uint8_t> PackUnpackScrolls(ScrollPackMode mode, std::vector<uint8_t>& scrollValues);
-
 // The bytes a save writes at ScrollDataOffset: packed on packing ROMs, else one a screen.
 std::vector<uint8_t> ScrollBytesForSave(const RoomScrolls& scrolls);
 // Stages the scroll bytes into tx, allowing exactly their range. NothingToWrite when the state

@@ -88,11 +88,6 @@ int32_t FindTilesetEntry(const RomReader& rom, uint8_t romVariantByte, int n) {
     return table ? FindTilesetEntry(rom, *table, n) : 0;
 }
 
-int32_t FindTilesetEntry(const RomProfile& profile, int n) {
-    const std::optional<RomReader> rom = RomReader::Open(profile);
-    return rom ? FindTilesetEntry(*rom, profile.RomVariantByte, n) : 0;
-}
-
 int32_t TilesetOffsetList::Position(int position) const {
     if (position < 1 || position > static_cast<int>(Offsets.size())) return 0;
     return Offsets[static_cast<size_t>(position - 1)];
@@ -117,11 +112,6 @@ TilesetOffsetList ReadTilesetTable(const RomReader& rom, uint8_t romVariantByte)
     }
     list.LastTileset = n - 1;
     return list;
-}
-
-TilesetOffsetList ReadTilesetTable(const RomProfile& profile) {
-    const std::optional<RomReader> rom = RomReader::Open(profile);
-    return rom ? ReadTilesetTable(*rom, profile.RomVariantByte) : TilesetOffsetList{};
 }
 
 int32_t LoRomTextToPc(std::string_view text) {

@@ -54,8 +54,6 @@ std::optional<TilesetTableLocation> LocateTilesetTable(const RomReader& rom, uin
 // below $80xx or whose address is $FFFF, ends the table.
 int32_t FindTilesetEntry(const RomReader& rom, const TilesetTableLocation& table, int n);
 int32_t FindTilesetEntry(const RomReader& rom, uint8_t romVariantByte, int n);
-// Reads the ROM named by the profile; 0 when it cannot be read.
-int32_t FindTilesetEntry(const RomProfile& profile, int n);
 
 // Three PC offsets per tileset, in tileset order: tile table, graphics, palette. Positions are
 // 1-based as the loaders count them: with the 1-based tileset number t, 3t-2, 3t-1 and 3t.
@@ -73,8 +71,6 @@ struct TilesetOffsetList {
 
 // Every tileset from 0 up to the first that does not exist, at most kMaxTilesets.
 TilesetOffsetList ReadTilesetTable(const RomReader& rom, uint8_t romVariantByte);
-// Reads the ROM named by the profile; an empty list when it cannot be read.
-TilesetOffsetList ReadTilesetTable(const RomProfile& profile);
 
 // Six hex digits, bank BB then address AAAA, to a PC offset: (AAAA - $8000) + (BB - $80) * $8000
 // for banks $80 and up, AAAA - $8000 below (no ExLoROM case). Each part reads as unsigned hex.

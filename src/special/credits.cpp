@@ -102,10 +102,6 @@ CreditsDecode DecodeCreditsRecords(const std::vector<CreditsRecord>& records, ui
     return decode;
 }
 
-std::vector<int16_t> DecodeCreditsScript(const std::vector<CreditsRecord>& records, uint16_t listStart) {
-    return DecodeCreditsRecords(records, listStart).Lines;
-}
-
 std::string CreditsStopText(const CreditsStop& stop, uint16_t listStart) {
     const auto address = static_cast<uint16_t>(listStart + 4 * stop.Record);
     return "record " + std::to_string(stop.Record) + " ($8C:" + HexPad(address, 4) + "), " + stop.Reason;

@@ -82,7 +82,6 @@ struct CreditsDecode {
 // record, and stops at an instruction it does not interpret, at a repeat whose target is not a
 // record of the list and at a record that would take the lines past kCreditsMaxLines.
 CreditsDecode DecodeCreditsRecords(const std::vector<CreditsRecord>& records, uint16_t listStart);
-std::vector<int16_t> DecodeCreditsScript(const std::vector<CreditsRecord>& records, uint16_t listStart);
 // "record k ($8C:aaaa), <reason>": the stop as the editor names it.
 std::string CreditsStopText(const CreditsStop& stop, uint16_t listStart);
 

@@ -40,18 +40,6 @@ const GuardedPlace* SpaceGuard::PlaceAt(int64_t pc) const {
     return nullptr;
 }
 
-std::optional<int64_t> MeasureListBytes(const RomReader& rom, int64_t pc, int entrySize,
-                                        const std::function<bool(std::span<const uint8_t> entry)>& isEnd,
-                                        int64_t limit) {
-    if (entrySize <= 0) return std::nullopt;
-    for (int64_t at = pc; at + entrySize <= limit; at += entrySize) {
-        const auto entry = rom.Bytes(at, entrySize);
-        if (!entry) return std::nullopt;
-        if (isEnd(*entry)) return at + entrySize - pc;
-    }
-    return std::nullopt;
-}
-
 std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t>>& grown,
                                const RomReader& rom) {
     std::string text;

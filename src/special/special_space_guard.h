@@ -53,13 +53,6 @@ class SpaceGuard {
     std::vector<GuardedPlace> places_;
 };
 
-// The bytes of a list at pc up to and including its end record: entries of entrySize bytes,
-// the first for which isEnd holds ends it. nullopt when no end record lies before `limit`
-// (an exclusive PC offset, say the bank's end) or the image ends first.
-std::optional<int64_t> MeasureListBytes(const RomReader& rom, int64_t pc, int entrySize,
-                                        const std::function<bool(std::span<const uint8_t> entry)>& isEnd,
-                                        int64_t limit);
-
 enum class GuardedSaveOutcome { Saved, Declined, Failed };
 
 struct GuardedSaveResult {

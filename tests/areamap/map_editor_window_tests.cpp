@@ -22,6 +22,7 @@
 #include "support/failing_rom_writes.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_areamap.h"
 #include "widgets/KitPicture.h"
 #include "widgets/control_habits.h"
@@ -35,10 +36,7 @@ const std::string kOverlapKey = HexPad(kSampleMapOverlapRoomPc, 5);
 class MapEditorTest : public SampleProgramTest {
   protected:
     void OpenSample(const SampleRomOptions& options = {}) {
-        Prepare(options);
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
+        SampleProgramTest::OpenSample({.options = options});
         // The click that closed the file dialog is long gone (the tick is stopped in tests).
         State().Housekeeping.IgnoreNextClick = false;
         if (!Map().RevealHiddenTilesCheck1->isChecked()) Map().RevealHiddenTilesCheck1->click();
@@ -363,11 +361,8 @@ TEST_F(MapEditorTest, SaveRoomHeaderMovesTheOutline) {
     // Only the header's two map bytes changed in the file.
     const std::vector<uint8_t> after = ReadFile(romPath_);
     ASSERT_EQ(after.size(), before.size());
-    std::vector<size_t> changed;
-    for (size_t i = 0; i < after.size(); ++i)
-        if (after[i] != before[i]) changed.push_back(i);
-    const size_t room = static_cast<size_t>(State().Room.Room.Choice.Room);
-    EXPECT_EQ(changed, (std::vector<size_t>{room + 2, room + 3}));
+    const int64_t room = State().Room.Room.Choice.Room;
+    EXPECT_EQ(ChangedOffsets(before, after), (std::vector<int64_t>{room + 2, room + 3}));
 }
 
 TEST_F(MapEditorTest, EKeyOverOverlappingRooms) {

@@ -29,10 +29,7 @@ const std::string kOverlapKey = HexPad(kSampleMapOverlapRoomPc, 5);
 class MapSaveWindowTest : public SampleProgramTest {
   protected:
     void OpenSample(const SampleRomOptions& options = {}) {
-        Prepare(options);
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
+        SampleProgramTest::OpenSample({.options = options});
         State().Housekeeping.IgnoreNextClick = false;
         if (!Map().ShowIcons->isChecked()) Map().ShowIcons->click();
     }

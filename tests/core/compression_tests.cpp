@@ -7,6 +7,7 @@
 
 #include "core/compression.h"
 #include "platform/codec.h"
+#include "support/file_blocks.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 

@@ -8,6 +8,7 @@
 
 #include "core/app_paths.h"
 #include "core/data_table_paths.h"
+#include "support/profile_reads.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

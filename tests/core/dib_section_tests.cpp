@@ -6,7 +6,10 @@
 #include "core/cDIBSection.h"
 #include "platform/planar_tile.h"
 #include "platform/snes_colour.h"
+#include "support/dib_pictures.h"
 #include "support/temp_folder.h"
+#include "support/tile_encoding.h"
+#include "support/tile_ripper.h"
 
 namespace {
 
@@ -62,9 +65,9 @@ TEST(cDIBSection, PixelMemoryStartsWithTheBottomRow) {
     cDIBSection dib;
     ASSERT_TRUE(dib.Create(3, 4));
     dib.DIBSectionBitsPtr()->SetPixel(1, 0, 7);
-    EXPECT_EQ(dib.Pixel(1, 3), 7u);
-    EXPECT_EQ(dib.Pixel(1, 0), 0u);
-    EXPECT_EQ(dib.Pixel(9, 9), 0u);
+    EXPECT_EQ(PicturePixel(dib, 1, 3), 7u);
+    EXPECT_EQ(PicturePixel(dib, 1, 0), 0u);
+    EXPECT_EQ(PicturePixel(dib, 9, 9), 0u);
 }
 
 TEST(cDIBSection, RenderCopiesTheWholeBitmapOrAShiftedPart) {
@@ -99,14 +102,14 @@ TEST(cDIBSection, FlipsMirrorAndTwoFlipsRestore) {
     const std::vector<uint32_t> original = dib.DIBSectionBitsPtr()->Pixels();
 
     dib.VFlip();
-    EXPECT_EQ(dib.Pixel(2, 0), PositionValue(2, 3));
-    EXPECT_EQ(dib.Pixel(2, 3), PositionValue(2, 0));
+    EXPECT_EQ(PicturePixel(dib, 2, 0), PositionValue(2, 3));
+    EXPECT_EQ(PicturePixel(dib, 2, 3), PositionValue(2, 0));
     dib.VFlip();
     EXPECT_EQ(dib.DIBSectionBitsPtr()->Pixels(), original);
 
-    dib.HFlip();
-    EXPECT_EQ(dib.Pixel(0, 1), PositionValue(4, 1));
-    dib.HFlip();
+    MirrorPicture(dib);
+    EXPECT_EQ(PicturePixel(dib, 0, 1), PositionValue(4, 1));
+    MirrorPicture(dib);
     EXPECT_EQ(dib.DIBSectionBitsPtr()->Pixels(), original);
 }
 
@@ -122,8 +125,8 @@ TEST(cDIBSection, RenderedTilesStandUprightAfterTheFlip) {
     ASSERT_TRUE(dib.Create(32, 16));
     Render8x8(*dib.DIBSectionBitsPtr(), 8, 0, map, palette, MakeTilemapEntry(0, 0));
     dib.VFlip();
-    EXPECT_EQ(dib.Pixel(8, 0), 0x111111u);
-    EXPECT_EQ(dib.Pixel(8, 7), 0x222222u);
+    EXPECT_EQ(PicturePixel(dib, 8, 0), 0x111111u);
+    EXPECT_EQ(PicturePixel(dib, 8, 7), 0x222222u);
 }
 
 TEST(cDIBSection, CleanUpFreesTheBitmapAndKeepsTheSize) {
@@ -167,7 +170,7 @@ class TileRipperTest : public ::testing::Test {
     TempFolder folder;
     std::string file = (folder / "sheet.gfx").string();
     std::vector<uint32_t> palette = std::vector<uint32_t>(128);
-    cDIBSection ripper;
+    TileRipper ripper;
     Bitmap32 sheet{32, 8, kBackground};
 };
 

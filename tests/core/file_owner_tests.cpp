@@ -12,6 +12,7 @@
 
 #include "core/rom_access.h"
 #include "platform/file_replace.h"
+#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 
@@ -21,11 +22,6 @@ namespace {
 
 constexpr uid_t kOtherUser = 65534;
 constexpr gid_t kOtherGroup = 65534;
-
-std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(FileOwner, AReplacedFileKeepsItsOwnerGroupAndMode) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a file to another user";
@@ -65,7 +61,7 @@ TEST(FileOwner, AReplacedFileKeepsItsOwnerGroupAndMode) {
         ASSERT_EQ(::chmod(c.File.c_str(), 0664), 0);
         const WriteStatus saved = c.Save();
         ASSERT_TRUE(saved.ok) << saved.message;
-        EXPECT_EQ(ReadFileBytes(c.File), c.Expected);
+        EXPECT_EQ(ReadFile(c.File), c.Expected);
         struct stat info {};
         ASSERT_EQ(::stat(c.File.c_str(), &info), 0);
         EXPECT_EQ(info.st_uid, kOtherUser);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/hex_address.h"
+#include "support/profile_reads.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

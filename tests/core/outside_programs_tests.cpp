@@ -35,11 +35,6 @@ std::string WaitForRecord(const fs::path& record) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string ReadFileText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = ReadFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 class OutsidePrograms : public EventLoopTest {
   protected:
     TempAppFolder home_;
@@ -81,10 +76,10 @@ TEST_F(OutsidePrograms, SettingFileKeepsOtherLinesAndTheLastChoice) {
     std::ofstream(OutsideProgramsPath(), std::ios::binary) << "Other=1\r\nTextEditor=/old\r\n";
     ASSERT_TRUE(WriteTextEditorSetting("/usr/bin/new editor"));
     EXPECT_EQ(ReadTextEditorSetting(), "/usr/bin/new editor");
-    EXPECT_EQ(ReadFileText(OutsideProgramsPath()), "Other=1\r\nTextEditor=/usr/bin/new editor\r\n");
+    EXPECT_EQ(ReadFileString(OutsideProgramsPath()), "Other=1\r\nTextEditor=/usr/bin/new editor\r\n");
     ASSERT_TRUE(WriteTextEditorSetting(""));
     EXPECT_EQ(ReadTextEditorSetting(), "");
-    EXPECT_EQ(ReadFileText(OutsideProgramsPath()), "Other=1\r\n");
+    EXPECT_EQ(ReadFileString(OutsideProgramsPath()), "Other=1\r\n");
 }
 
 } // namespace

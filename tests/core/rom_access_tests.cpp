@@ -19,6 +19,7 @@
 #include "support/failing_rom_writes.h"
 #include "support/file_size_limit.h"
 #include "support/outside_writer.h"
+#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 #include "support/test_faults.h"
@@ -26,11 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A small image on disk, with or without a copier header.
 class RomFileTest : public ::testing::TestWithParam<bool> {
@@ -95,7 +91,7 @@ TEST_P(RomFileTest, CommitWritesOnlyTheStagedBytesAndKeepsPermissions) {
     expected[base + 0x3000] = 0x00;
     expected[base + 0x3001] = 0x80;
     expected[base + 0x3002] = 0x8F;
-    EXPECT_EQ(ReadFileBytes(path_), expected);
+    EXPECT_EQ(ReadFile(path_), expected);
     // The commit hands over the file as it left it, once.
     const std::optional<RomReader> committed = tx.TakeCommittedRom();
     ASSERT_TRUE(committed);
@@ -130,7 +126,7 @@ TEST_P(RomFileTest, ACommitAfterAnOutsideChangeWritesIntoTheFileAsItNowIs) {
         ASSERT_TRUE(status.ok) << status.message;
         onDisk[base + 0x2000] = 0xEF;
         onDisk[base + 0x2001] = 0xBE;
-        EXPECT_EQ(ReadFileBytes(path_), onDisk);
+        EXPECT_EQ(ReadFile(path_), onDisk);
         const std::optional<RomReader> committed = tx.TakeCommittedRom();
         ASSERT_TRUE(committed);
         EXPECT_EQ(std::vector<uint8_t>(committed->FileBytes().begin(), committed->FileBytes().end()), onDisk);
@@ -202,7 +198,7 @@ TEST_P(RomFileTest, ACommitNoReaderViewsWritesIntoTheKeptImageAndTheFileAlike) {
         const FailingRomWrites fullDisk(base + 0x8001);
         EXPECT_FALSE(failing.Commit().ok);
     }
-    EXPECT_EQ(ReadFileBytes(path_), expected);
+    EXPECT_EQ(ReadFile(path_), expected);
     EXPECT_EQ(RomReader::Open(profile_)->Byte(0), expected[base]);
 
     RomWriteTransaction tx(profile_);
@@ -212,7 +208,7 @@ TEST_P(RomFileTest, ACommitNoReaderViewsWritesIntoTheKeptImageAndTheFileAlike) {
     expected[base + 0x8001] = 0x22;
     expected[base] = 0x33;
     expected[base + 0xFFFF] = 0x44;
-    EXPECT_EQ(ReadFileBytes(path_), expected);
+    EXPECT_EQ(ReadFile(path_), expected);
     const std::optional<RomReader> after = tx.TakeCommittedRom();
     ASSERT_TRUE(after);
     EXPECT_EQ(std::vector<uint8_t>(after->FileBytes().begin(), after->FileBytes().end()), expected);
@@ -232,7 +228,7 @@ TEST_P(RomFileTest, WriteOutsideTheAllowedRangesOrImageWritesNothing) {
         {"past the image end", 0xFFFF, 2}, {"negative offset", -1, 1},
         {"in no range at all", 0x8000, 4},
     };
-    const std::vector<uint8_t> before = ReadFileBytes(path_);
+    const std::vector<uint8_t> before = ReadFile(path_);
     for (const RefusedWrite& c : cases) {
         SCOPED_TRACE(c.what);
         RomWriteTransaction tx(profile_);
@@ -245,7 +241,7 @@ TEST_P(RomFileTest, WriteOutsideTheAllowedRangesOrImageWritesNothing) {
         const WriteStatus status = tx.Commit();
         EXPECT_FALSE(status.ok);
         EXPECT_FALSE(status.message.empty());
-        EXPECT_EQ(ReadFileBytes(path_), before);
+        EXPECT_EQ(ReadFile(path_), before);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
 }
@@ -276,7 +272,7 @@ TEST_P(RomFileTest, OverlappingWritesAndBankOverrunsWriteNothing) {
              tx.WriteWord(0x7FF0, 0x1111);
          }},
     };
-    const std::vector<uint8_t> before = ReadFileBytes(path_);
+    const std::vector<uint8_t> before = ReadFile(path_);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RomWriteTransaction tx(profile_);
@@ -284,7 +280,7 @@ TEST_P(RomFileTest, OverlappingWritesAndBankOverrunsWriteNothing) {
         const WriteStatus status = tx.Commit();
         EXPECT_FALSE(status.ok);
         EXPECT_FALSE(status.message.empty());
-        EXPECT_EQ(ReadFileBytes(path_), before);
+        EXPECT_EQ(ReadFile(path_), before);
     }
     RomWriteTransaction inBank(profile_);
     inBank.AllowWithinBank(0x7FF0, 0x8000); // up to the last byte of the bank
@@ -357,7 +353,7 @@ TEST_P(RomFileTest, AWriteLandingDuringACommitIsKeptOrTheCommitRefused) {
         } else {
             expected[base + 0x2000] = 0xEF;
         }
-        EXPECT_EQ(ReadFileBytes(path_), expected);
+        EXPECT_EQ(ReadFile(path_), expected);
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
         const std::optional<RomReader> reader = RomReader::Open(profile_);
         ASSERT_TRUE(reader);
@@ -395,7 +391,7 @@ TEST_P(RomFileTest, ReadersAfterTheProgramsOwnCommitViewItsImage) {
 // While something the program runs writes the ROM, every ROM write asks it first: a refusal
 // writes nothing and says why; the gate ends with its scope.
 TEST_P(RomFileTest, TheWriteGateIsAskedBeforeEveryRomWrite) {
-    const std::vector<uint8_t> before = ReadFileBytes(path_);
+    const std::vector<uint8_t> before = ReadFile(path_);
     std::vector<std::string> asked;
     const auto commit = [&] {
         RomWriteTransaction tx(profile_);
@@ -420,11 +416,11 @@ TEST_P(RomFileTest, TheWriteGateIsAskedBeforeEveryRomWrite) {
             EXPECT_FALSE(status.ok);
             EXPECT_EQ(status.message, "The assembler run of fix.asm is still patching the ROM.");
         }
-        EXPECT_EQ(ReadFileBytes(path_), before);
+        EXPECT_EQ(ReadFile(path_), before);
     }
     EXPECT_EQ(asked, std::vector<std::string>(2, fs::canonical(path_).string()));
     EXPECT_TRUE(commit().ok) << "the gate ended with its scope";
-    EXPECT_EQ(ReadFileBytes(path_)[rom_.RomBase() - 1 + 0x2000], 0xEF);
+    EXPECT_EQ(ReadFile(path_)[rom_.RomBase() - 1 + 0x2000], 0xEF);
 }
 
 INSTANTIATE_TEST_SUITE_P(HeaderOrNot, RomFileTest, ::testing::Bool(),
@@ -546,7 +542,7 @@ class LockedRomTest : public ::testing::Test {
         return tx.Commit();
     }
     void ExpectUntouched() const {
-        EXPECT_EQ(ReadFileBytes(path_), rom_.FileBytes());
+        EXPECT_EQ(ReadFile(path_), rom_.FileBytes());
         EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
     }
 
@@ -602,7 +598,7 @@ TEST(WholeFileWriter, AFailedWriteLeavesTheOldFileOrNoFile) {
     }
     EXPECT_FALSE(replaced.ok);
     EXPECT_FALSE(replaced.message.empty());
-    EXPECT_EQ(ReadFileBytes(existing), old);
+    EXPECT_EQ(ReadFile(existing), old);
     EXPECT_FALSE(created.ok);
     EXPECT_FALSE(fs::exists(fresh));
     // Nothing else is left in the folder.
@@ -610,11 +606,11 @@ TEST(WholeFileWriter, AFailedWriteLeavesTheOldFileOrNoFile) {
 
     // Without the limit: a new file with the usual permissions, an existing one keeping its own.
     ASSERT_TRUE(ReplaceOrCreateFile(existing.string(), text).ok);
-    EXPECT_EQ(ReadFileBytes(existing), text);
+    EXPECT_EQ(ReadFile(existing), text);
     EXPECT_EQ(fs::status(existing).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(ReplaceOrCreateFile(fresh.string(), std::string_view("new\r\n")).ok);
-    EXPECT_EQ(ReadFileBytes(fresh), (std::vector<uint8_t>{'n', 'e', 'w', '\r', '\n'}));
+    EXPECT_EQ(ReadFile(fresh), (std::vector<uint8_t>{'n', 'e', 'w', '\r', '\n'}));
     const mode_t mask = ::umask(0022);
     ::umask(mask);
     EXPECT_EQ(static_cast<mode_t>(fs::status(fresh).permissions()), 0666 & ~mask);
@@ -639,7 +635,7 @@ TEST(WholeFileWriter, AReadOnlyFileIsRefused) {
         EXPECT_FALSE(status.ok) << path;
         EXPECT_NE(status.message.find("cannot be written"), std::string::npos) << status.message;
     }
-    EXPECT_EQ(ReadFileBytes(locked), old);
+    EXPECT_EQ(ReadFile(locked), old);
     EXPECT_EQ(fs::status(locked).permissions(), readOnly);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);

@@ -14,6 +14,7 @@
 #include "core/byte_order.h"
 #include "core/rom_access.h"
 #include "platform/codec.h"
+#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_tilesets.h"
@@ -22,16 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool Overlaps(PcRange a, PcRange b) {
     return a.start < b.end && b.start < a.end;
@@ -109,7 +100,7 @@ TEST(SampleRomFile, CopierHeaderMovesTheImageBy512Bytes) {
         TempFolder dir;
         const fs::path path = dir / "sample.smc";
         ASSERT_TRUE(rom.WriteFile(path));
-        const std::vector<uint8_t> file = ReadFileBytes(path);
+        const std::vector<uint8_t> file = ReadFile(path);
         const size_t base = header ? 512 : 0;
         ASSERT_EQ(file.size(), 0x300000 + base);
         EXPECT_EQ(file, rom.FileBytes());
@@ -300,9 +291,9 @@ TEST(SampleRomBlocks, EntriesListEveryBlockStartAndClosesEachSpace) {
     rom.Files().AddLine("Data/mdb.txt", "79804");
     TempFolder dir;
     ASSERT_TRUE(rom.WriteFilesTree(dir.Path()));
-    EXPECT_EQ(ReadText(dir / "Data/level_entries.txt"), level);
-    EXPECT_EQ(ReadText(dir / "Data/tileset_entries.txt"), "1D0000\r\n1D0030\r\n");
-    EXPECT_EQ(ReadText(dir / "Data/mdb.txt"), "79804\r\n");
+    EXPECT_EQ(ReadFileString(dir / "Data/level_entries.txt"), level);
+    EXPECT_EQ(ReadFileString(dir / "Data/tileset_entries.txt"), "1D0000\r\n1D0030\r\n");
+    EXPECT_EQ(ReadFileString(dir / "Data/mdb.txt"), "79804\r\n");
     for (const char* folder : FilesTreeFolders())
         EXPECT_TRUE(fs::is_directory(dir / folder)) << folder;
 
@@ -387,10 +378,10 @@ TEST(TempAppFolderTest, SetsTheProgramFolderAndRestoresIt) {
         EXPECT_EQ(FilesPath("data/MDB.txt"), app.FilePath("Data/mdb.txt"));
         for (const char* folder : FilesTreeFolders())
             EXPECT_TRUE(fs::is_directory(app.FilePath(folder))) << folder;
-        EXPECT_EQ(ReadText(app.FilePath("Data/mdb.txt")), "79804\r\n");
+        EXPECT_EQ(ReadFileString(app.FilePath("Data/mdb.txt")), "79804\r\n");
         EXPECT_TRUE(fs::exists(app.FilePath("Data/level_entries.txt")));
         const fs::path romPath = app.WriteRom(rom);
-        EXPECT_EQ(ReadFileBytes(romPath), rom.FileBytes());
+        EXPECT_EQ(ReadFile(romPath), rom.FileBytes());
         {
             TempAppFolder inner;
             EXPECT_EQ(std::string(std::getenv(kAppHomeVariable)), inner.Path().string());
@@ -409,7 +400,7 @@ TEST(MakeSampleRomTool, WritesAReadableImageAndItsFilesTree) {
     TempFolder dir;
     const fs::path out = dir / "sample.sfc";
     ASSERT_EQ(RunMakeSampleRom({out.string(), "--files", dir.Path().string()}), 0);
-    const std::vector<uint8_t> file = ReadFileBytes(out);
+    const std::vector<uint8_t> file = ReadFile(out);
     ASSERT_EQ(file.size(), static_cast<size_t>(kSampleRomDefaultSize));
     EXPECT_EQ(file[kRegionBytePc], kRegionNtsc);
     EXPECT_EQ(WordAt(file, kChecksumPc), SampleRom::MirroredByteSum(file));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/settings_files.h"
+#include "support/read_file.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -32,11 +33,6 @@ void PutLE(Bytes& bytes, size_t offset, uint32_t value, size_t width) {
 Bytes ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& file, const Bytes& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every stored value set to something other than its default.
@@ -298,7 +294,7 @@ TEST(SettingsRoundTrip, WritingKeepsFurtherBytesOfTheExistingFile) {
     long_.RomPath = "/a/rather/long/path/to/the/rom/image.sfc";
     ASSERT_TRUE(WriteConfigFile(config, long_));
     const Bytes before = ReadFile(config);
-    WriteFile(settingsFile, Bytes(60, 0xEE));
+    WriteFileBytes(settingsFile, Bytes(60, 0xEE));
 
     ProgramSettings short_;
     short_.RomPath = "/r.sfc";
@@ -341,7 +337,7 @@ TEST(SettingsRoundTrip, NoFilesLeaveTheDefaults) {
 
 TEST(SettingsRoundTrip, UnwritablePlaceWritesNothingAndSaysSo) {
     TempFolder folder;
-    WriteFile(folder / "blocker", Bytes{1, 2, 3});
+    WriteFileBytes(folder / "blocker", Bytes{1, 2, 3});
     EXPECT_FALSE(WriteConfigFile(folder / "blocker" / "Ko_Config.ini", FullSettings()));
     EXPECT_FALSE(WriteSettingsFile(folder / "blocker" / "Ko_Settings.ini", FullSettings()));
     EXPECT_EQ(ReadFile(folder / "blocker"), (Bytes{1, 2, 3}));
@@ -438,9 +434,9 @@ TEST(SettingsDamage, GarbageFilesReadSafelyAndTheNextSaveIsGood) {
             for (int i = 0; i < 4; ++i)
                 PutLE(garbage, 2 * i, 187 + random() % 200, 2);
         }
-        WriteFile(config, garbage);
-        WriteFile(settingsFile,
-                  Bytes(garbage.begin(), garbage.begin() + std::min<size_t>(garbage.size(), 60)));
+        WriteFileBytes(config, garbage);
+        WriteFileBytes(settingsFile,
+                       Bytes(garbage.begin(), garbage.begin() + std::min<size_t>(garbage.size(), 60)));
 
         ProgramSettings loaded;
         ReadConfigFile(config, loaded);

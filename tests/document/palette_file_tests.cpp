@@ -19,11 +19,6 @@ std::vector<PaletteRgb> Ramp(int count) {
     return colours;
 }
 
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 struct FormCase {
     PaletteFileForm Form;
     const char* Name;
@@ -73,7 +68,7 @@ TEST(PaletteFile, FormsAndExtensions) {
 TEST(PaletteFile, OtherExtensionIsReadWithoutHeader) {
     TempFolder folder;
     // TPL bytes under another name: the header is taken as the first colour records.
-    WriteBytes(folder / "x.dat", {0x54, 0x50, 0x4C, 1, 2, 3});
+    WriteFileBytes(folder / "x.dat", {0x54, 0x50, 0x4C, 1, 2, 3});
     const PaletteFileRead read = ReadPaletteFile(folder / "x.dat", std::nullopt);
     ASSERT_TRUE(read.Ok());
     EXPECT_EQ(read.Colours, (std::vector<PaletteRgb>{{0x54, 0x50, 0x4C}, {1, 2, 3}}));
@@ -84,7 +79,7 @@ TEST(PaletteFile, TplHeaderBytesAreSkippedUnchecked) {
     std::vector<uint8_t> bytes = {9, 9, 9, 9};
     for (int i = 0; i < 16; ++i)
         bytes.insert(bytes.end(), {static_cast<uint8_t>(i), 0, 255});
-    WriteBytes(folder / "odd.TPL", bytes);
+    WriteFileBytes(folder / "odd.TPL", bytes);
     const PaletteFileRead read = ReadPaletteFile(folder / "odd.TPL", 16);
     ASSERT_TRUE(read.Ok());
     ASSERT_EQ(read.Colours.size(), 16u);
@@ -93,13 +88,13 @@ TEST(PaletteFile, TplHeaderBytesAreSkippedUnchecked) {
 
 TEST(PaletteFile, ShortFilesAreRefused) {
     TempFolder folder;
-    WriteBytes(folder / "short.pal", std::vector<uint8_t>(40, 7));
+    WriteFileBytes(folder / "short.pal", std::vector<uint8_t>(40, 7));
     const PaletteFileRead fixed = ReadPaletteFile(folder / "short.pal", 16);
     EXPECT_FALSE(fixed.Ok());
     EXPECT_TRUE(fixed.Colours.empty());
     // Without a fixed count the 13 whole records are taken, the last byte dropped.
     EXPECT_EQ(ReadPaletteFile(folder / "short.pal", std::nullopt).Colours.size(), 13u);
-    WriteBytes(folder / "empty.tpl", {0x54, 0x50, 0x4C, 0x00, 1, 2});
+    WriteFileBytes(folder / "empty.tpl", {0x54, 0x50, 0x4C, 0x00, 1, 2});
     EXPECT_FALSE(ReadPaletteFile(folder / "empty.tpl", std::nullopt).Ok());
     EXPECT_FALSE(ReadPaletteFile(folder / "missing.pal", std::nullopt).Ok());
 }

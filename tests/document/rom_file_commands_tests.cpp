@@ -31,16 +31,6 @@ std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed) {
     return bytes;
 }
 
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = ReadFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 RomProfile Profile(const fs::path& path, int romBase) {
     RomProfile profile;
     profile.RomPath = path.string();
@@ -60,7 +50,7 @@ TEST(CopierHeaderTest, RemoveThenAddKeepsTheImageAndMovesTheBase) {
     const std::vector<uint8_t> image = RandomBytes(3 * kMiB, 1);
     std::vector<uint8_t> headed(512, 0x00);
     headed.insert(headed.end(), image.begin(), image.end());
-    WriteBytes(path, headed);
+    WriteFileBytes(path, headed);
     RomProfile profile = Profile(path, 513);
 
     EXPECT_EQ(RemoveCopierHeader(profile),
@@ -83,7 +73,7 @@ TEST(CopierHeaderTest, AFailedWriteKeepsTheFileAndTheBase) {
     TempFolder folder;
     const fs::path path = folder / "Game.sfc";
     std::vector<uint8_t> headed = RandomBytes(512 + 4 * kBank, 2);
-    WriteBytes(path, headed);
+    WriteFileBytes(path, headed);
     RomProfile profile = Profile(path, 513);
     const FailingRomWrites fullDisk(1000);
 
@@ -166,7 +156,7 @@ TEST_P(ResetChecksumTest, MatchesTheMirroredSumAndWritesOnlyTheFields) {
     const size_t header = c.copierHeader ? 512 : 0;
     std::vector<uint8_t> file(header, 0x5A);
     file.insert(file.end(), image.begin(), image.end());
-    WriteBytes(path, file);
+    WriteFileBytes(path, file);
     const RomProfile profile = Profile(path, c.copierHeader ? 513 : 1);
 
     const uint16_t expected = ReferenceChecksum(image); // the four bytes counted as they stand
@@ -218,7 +208,7 @@ TEST(ResetChecksumRuleTest, ASecondRunReportsTheSameValueTwice) {
     std::vector<uint8_t> image = RandomBytes(1 * kMiB, 7);
     image[0x7FDC] = image[0x7FDD] = 0xFF;
     image[0x7FDE] = image[0x7FDF] = 0x00;
-    WriteBytes(path, image);
+    WriteFileBytes(path, image);
     const RomProfile profile = Profile(path, 1);
     ResetChecksum(profile);
     const uint16_t value = WordAt(ReadFile(path), 0x7FDE);
@@ -232,7 +222,7 @@ TEST(ResetChecksumRuleTest, APartialLastBankIsLeftOut) {
     std::vector<uint8_t> image = RandomBytes(1 * kMiB, 8);
     const uint16_t whole = ReferenceChecksum(image);
     image.resize(image.size() + 0x1234, 0x77);
-    WriteBytes(path, image);
+    WriteFileBytes(path, image);
     ResetChecksum(Profile(path, 1));
     EXPECT_EQ(WordAt(ReadFile(path), 0x7FDE), whole);
 }
@@ -241,7 +231,7 @@ TEST(ResetChecksumRuleTest, BelowOneBankNothingIsWritten) {
     TempFolder folder;
     const fs::path path = folder / "Game.sfc";
     const std::vector<uint8_t> small = RandomBytes(kBank - 1, 9);
-    WriteBytes(path, small);
+    WriteFileBytes(path, small);
     EXPECT_EQ(ResetChecksum(Profile(path, 1)),
               "CheckSum not reset - the ROM image is smaller than one bank ($8000 bytes)");
     EXPECT_EQ(ReadFile(path), small);
@@ -258,32 +248,32 @@ struct CompareFiles {
 
 TEST(FileCompareTest, ASmallFixtureByteForByte) {
     CompareFiles f;
-    WriteBytes(f.rom, {0x00, 0x11, 0x22, 0x33, 0xAB});
-    WriteBytes(f.other, {0x00, 0x12, 0x22, 0x33, 0xAB, 0x0F, 0xF0});
+    WriteFileBytes(f.rom, {0x00, 0x11, 0x22, 0x33, 0xAB});
+    WriteFileBytes(f.other, {0x00, 0x12, 0x22, 0x33, 0xAB, 0x0F, 0xF0});
     std::vector<int64_t> steps;
     const CompareResult result = CompareRomFiles(f.rom.string(), f.other.string(), f.report.string(),
                                                  {[&](int64_t percent) { steps.push_back(percent); }});
     EXPECT_TRUE(result.compared);
     EXPECT_EQ(result.logLine, "ROM Compared with " + ShortenText(f.other.string(), kShortenLongPath));
-    EXPECT_EQ(ReadText(f.report), "Offset : #1 #2\r\n"
-                                  "$000001: 11 12\r\n"
-                                  "$000005: -- 0F\r\n"
-                                  "$000006: -- F0\r\n");
+    EXPECT_EQ(ReadFileString(f.report), "Offset : #1 #2\r\n"
+                                        "$000001: 11 12\r\n"
+                                        "$000005: -- 0F\r\n"
+                                        "$000006: -- F0\r\n");
     EXPECT_TRUE(steps.empty()); // 7 bytes: step 0, no percentage
 }
 
 TEST(FileCompareTest, AShorterOtherFileAndTheProgressSteps) {
     CompareFiles f;
     std::vector<uint8_t> rom(1000, 0x42);
-    WriteBytes(f.rom, rom);
-    WriteBytes(f.other, std::vector<uint8_t>(990, 0x42));
+    WriteFileBytes(f.rom, rom);
+    WriteFileBytes(f.other, std::vector<uint8_t>(990, 0x42));
     std::vector<int64_t> steps;
     (void)CompareRomFiles(f.rom.string(), f.other.string(), f.report.string(),
                           {[&](int64_t percent) { steps.push_back(percent); }});
     std::string expected = "Offset : #1 #2\r\n";
     for (int i = 990; i < 1000; ++i)
         expected += "$" + HexPad(i, 6) + ": 42 --\r\n";
-    EXPECT_EQ(ReadText(f.report), expected);
+    EXPECT_EQ(ReadFileString(f.report), expected);
     // step (1000 - 1) / 100 = 9: offsets 0, 9, ..., 999.
     ASSERT_EQ(steps.size(), 112u);
     EXPECT_EQ(steps.front(), 0);
@@ -292,7 +282,7 @@ TEST(FileCompareTest, AShorterOtherFileAndTheProgressSteps) {
 
 TEST(FileCompareTest, TheRomItselfThroughAnotherPathWritesNoReport) {
     CompareFiles f;
-    WriteBytes(f.rom, {1, 2, 3});
+    WriteFileBytes(f.rom, {1, 2, 3});
     fs::create_directory(f.folder / "sub");
     const fs::path roundabout = f.folder / "sub" / ".." / "Game.sfc";
     const CompareResult result = CompareRomFiles(f.rom.string(), roundabout.string(), f.report.string());
@@ -303,8 +293,8 @@ TEST(FileCompareTest, TheRomItselfThroughAnotherPathWritesNoReport) {
 
 TEST(FileCompareTest, AReportThatCannotBeWrittenIsLoggedAsAFailure) {
     CompareFiles f;
-    WriteBytes(f.rom, {1, 2, 3});
-    WriteBytes(f.other, {1, 2, 4});
+    WriteFileBytes(f.rom, {1, 2, 3});
+    WriteFileBytes(f.other, {1, 2, 4});
     fs::create_directory(f.report); // a folder where the report should go
     const CompareResult result = CompareRomFiles(f.rom.string(), f.other.string(), f.report.string());
     EXPECT_FALSE(result.compared);
@@ -319,11 +309,11 @@ TEST(FileCompareTest, AnOpenThreeMiBRomAgainstAFourMiBFile) {
     const std::vector<int64_t> changed = {0, 0x7FDE, 0x123456, 0x2FFFFF};
     for (const int64_t at : changed)
         other[static_cast<size_t>(at)] ^= 0x5A;
-    WriteBytes(f.rom, rom);
-    WriteBytes(f.other, other);
+    WriteFileBytes(f.rom, rom);
+    WriteFileBytes(f.other, other);
     ASSERT_TRUE(CompareRomFiles(f.rom.string(), f.other.string(), f.report.string()).compared);
 
-    const std::string report = ReadText(f.report);
+    const std::string report = ReadFileString(f.report);
     std::string head = "Offset : #1 #2\r\n";
     for (const int64_t at : changed) {
         const auto a = rom[static_cast<size_t>(at)], b = other[static_cast<size_t>(at)];

@@ -20,6 +20,7 @@
 #include "platform/planar_tile.h"
 #include "platform/snes_colour.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/sample_rom_palettes.h"
 #include "support/typing.h"
 #include "widgets/ColourKit.h"
@@ -37,10 +38,7 @@ constexpr int kChargeFours = 4;
 class PaletteToolsWindowTest : public SampleProgramTest {
   protected:
     void Open(const std::function<void(SampleRom&)>& change = {}) {
-        Prepare({}, "hack.smc", change);
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
+        OpenSample({.romFileName = "hack.smc", .change = change});
         Pe().AnimateTimer.Stop();
         Main().mnuWindows[kPaletteEditorItem]->trigger();
     }
@@ -61,10 +59,6 @@ class PaletteToolsWindowTest : public SampleProgramTest {
     void Import(const fs::path& path) {
         dialogs_->Answer = FileDialogChoice{QString::fromStdString(path.string()), 0};
         Pe().ImportExportPalette[0]->click();
-    }
-    static void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     QString SavedCaption(const fs::path& path) const {
         return QString::fromStdString(" Palette Editor         Palette saved to \"" + path.string() + "\"");
@@ -236,13 +230,13 @@ TEST_F(PaletteToolsWindowTest, ImportsFillTheSwatchesFromTheFileLength) {
     }
 
     // Past 256 records: ignored, and the caption says so.
-    WriteBytes(Beside("long.pal"), std::vector<uint8_t>(300 * 3 + 2, 0x70));
+    WriteFileBytes(Beside("long.pal"), std::vector<uint8_t>(300 * 3 + 2, 0x70));
     Import(Beside("long.pal"));
     EXPECT_EQ(pe.SwatchColour(255), 0x707070u);
     EXPECT_TRUE(pe.windowTitle().contains("44 colours past the 256th were ignored"));
 
     // Less than one whole record: no colour changes.
-    WriteBytes(Beside("short.pal"), {0x01, 0x02});
+    WriteFileBytes(Beside("short.pal"), {0x01, 0x02});
     Import(Beside("short.pal"));
     EXPECT_EQ(pe.SwatchColour(0), 0x707070u);
     // A cancelled dialog changes nothing.

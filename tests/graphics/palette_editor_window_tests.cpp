@@ -46,10 +46,7 @@ constexpr int kChargeFours = 4;
 class PaletteEditorWindowTest : public SampleProgramTest {
   protected:
     void Open(const std::function<void(SampleRom&)>& change = {}) {
-        Prepare({}, "hack.smc", change);
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
+        OpenSample({.romFileName = "hack.smc", .change = change});
         Pe().AnimateTimer.Stop();
         ASSERT_FALSE(Pe().isVisible());
         Main().mnuWindows[kPaletteEditorItem]->trigger();

@@ -55,10 +55,7 @@ constexpr int kTilesetEditorItem = 4;
 class TilesetEditorWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        Prepare({}, "Sample.sfc");
-        Start();
-        Editor().BTSTimer.Stop();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Sample.sfc", .beforeOpen = [this] { Editor().BTSTimer.Stop(); }});
         ASSERT_TRUE(State().Room.HasRoom);
         Main().mnuWindows[kTilesetEditorItem]->trigger();
         ASSERT_NE(Windows().LoadedManagedWindowAt(kTilesetEditorItem), nullptr);
@@ -537,7 +534,8 @@ TEST_F(SaveTableTest, AnEditedBlockIsWrittenAndShownAfterTheReload) {
     ASSERT_GT(oldSize, 0);
     ASSERT_GT(newSize, 0);
     const size_t blockEnd = sceAt + static_cast<size_t>(std::max(oldSize, newSize));
-    EXPECT_TRUE(SameBytesOutside(before, after, {{sceAt, blockEnd}}));
+    EXPECT_TRUE(
+        SameBytesOutside(before, after, {{static_cast<int64_t>(sceAt), static_cast<int64_t>(blockEnd)}}));
     EXPECT_EQ(Stored(CreOffset()), cre);
     EXPECT_EQ(Sce(), expected);
     EXPECT_EQ(Tse().TileTableHFlip[0]->isChecked(), (expected[9] & 0x40) != 0); // shown after the reload

@@ -29,6 +29,7 @@
 #include "platform/snes_colour.h"
 #include "render/tileset_loader.h"
 #include "room/tileset_table.h"
+#include "support/file_blocks.h"
 #include "support/held_drags.h"
 #include "support/kept_image.h"
 #include "support/program_fixture.h"
@@ -198,15 +199,7 @@ TEST_F(TilesetFilesTest, SavesKeepBit15OfTheStoredPaletteWords) {
     EXPECT_EQ(Stored(at), expected) << Title();
     // Nothing but the palette block changed.
     const std::vector<uint8_t> after = ReadFile(romPath_);
-    ASSERT_EQ(after.size(), before.size());
-    CompressionSizes sizes;
-    const int64_t end = at + std::max(GetCompressedSize(CompressionSession(before), 1 + at, sizes),
-                                      GetCompressedSize(CompressionSession(after), 1 + at, sizes));
-    for (size_t i = 0; i < after.size(); ++i) {
-        if (static_cast<int64_t>(i) < at || static_cast<int64_t>(i) >= end) {
-            ASSERT_EQ(after[i], before[i]) << "byte " << HexPad(static_cast<int64_t>(i), 6);
-        }
-    }
+    ASSERT_TRUE(SameBytesOutside(before, after, {CompressedExtent(before, after, at)}));
 }
 
 // The 'i' ROM's raw variant palettes keep bit 15 the same way.

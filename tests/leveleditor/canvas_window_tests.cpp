@@ -38,16 +38,14 @@ constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
 class CanvasWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        Prepare({}, "Sample.sfc");
-        Start();
-        Editor().BTSTimer.Stop();
-        OpenSample();
+        OpenSample({.romFileName = "Sample.sfc", .beforeOpen = [this] { Editor().BTSTimer.Stop(); }});
+        ASSERT_TRUE(State().Room.HasRoom);
         ChooseSampleRoom3x2();
         // The click that closed the file dialog is long gone.
         State().Housekeeping.IgnoreNextClick = false;
     }
 
-    void OpenSample() {
+    void OpenAgain() {
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
     }
@@ -144,7 +142,7 @@ TEST_F(CanvasWindowTest, APaintedStrokeIsOneUndoStepAndIsThereAfterSavingAndReop
     EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_EQ(SavedLevel().Layer1, painted.Layer1);
 
-    OpenSample();
+    OpenAgain();
     ChooseSampleRoom3x2();
     for (int column = 10; column <= 13; ++column)
         EXPECT_EQ(Level().Layer1[Cell(column, 5)], brush) << column;

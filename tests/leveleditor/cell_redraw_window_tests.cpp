@@ -4,6 +4,7 @@
 // through the editor's window as the window system delivers them, leave every changed tile drawn
 // as the room now is and the tiles well away from them as they were.
 #include <QAction>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -45,11 +46,7 @@ class CellRedrawWindowTest : public SampleProgramTest {
         // The user shows the level editor from the Windows menu.
         if (!Main().mnuWindows[0]->isChecked()) Main().mnuWindows[0]->trigger();
         ProcessEvents();
-        const std::vector<std::string>& keys = State().Tables.Rooms.Keys;
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (std::strtoll(keys[i].c_str(), nullptr, 16) == kSampleBigRoomPc)
-                SetListIndex(*Main().MDBCombo, static_cast<int>(i), [this] { Main().MDBCombo_Click(); });
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleBigRoomPc);
+        ChooseListedRoom(kSampleBigRoomPc);
         ASSERT_NE(Editor().windowHandle(), nullptr);
     }
 

@@ -26,7 +26,9 @@
 #include "platform/codec.h"
 #include "room/tileset_table.h"
 #include "support/held_drags.h"
+#include "support/profile_reads.h"
 #include "support/program_fixture.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_mode7.h"
 #include "support/sample_rom_tilesets.h"
 #include "widgets/control_habits.h"
@@ -41,10 +43,8 @@ constexpr uint8_t kSampleTile1A = 0x1A; // the sample map's tile at columns 80-8
 class Mode7WindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        Prepare({}, "Sample.sfc");
-        Start();
-        Editor().BTSTimer.Stop();
-        OpenAndChooseMode7Room();
+        OpenSample({.romFileName = "Sample.sfc", .beforeOpen = [this] { Editor().BTSTimer.Stop(); }});
+        ChooseMode7Room();
         Main().mnuEnableMode7->trigger();
         ASSERT_TRUE(Main().mnuEnableMode7->isChecked());
         ASSERT_TRUE(State().LevelView.Mode7.Mode7Shown);
@@ -54,16 +54,9 @@ class Mode7WindowTest : public SampleProgramTest {
         SampleProgramTest::TearDown();
     }
 
-    void OpenAndChooseMode7Room() {
-        OpenThroughMenu(romPath_);
+    void ChooseMode7Room() {
         ASSERT_TRUE(State().Room.HasRoom);
-        const std::vector<std::string>& keys = State().Tables.Rooms.Keys;
-        const auto found = std::find_if(keys.begin(), keys.end(),
-                                        [](const std::string& key) { return key.find("78300") == 0; });
-        ASSERT_NE(found, keys.end());
-        SetListIndex(*Main().MDBCombo, static_cast<int>(found - keys.begin()),
-                     [this] { Main().MDBCombo_Click(); });
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleMode7RoomPc);
+        ChooseListedRoom(kSampleMode7RoomPc);
         ASSERT_TRUE(State().LevelView.Tileset.IsMode7Room);
         State().Housekeeping.IgnoreNextClick = false;
     }
@@ -227,18 +220,14 @@ TEST_F(Mode7WindowTest, APaintedBlockIsSavedAndIsThereAfterReopening) {
     }
     // Nothing but the graphics block changed.
     const std::vector<uint8_t> after = ReadFile(romPath_);
-    ASSERT_EQ(after.size(), before.size());
     const int64_t graphics =
         State().Rom.FileOffset(ReadTilesetTable(State().Rom).GraphicsOffset(kSampleMode7Tileset + 1));
     const auto space = static_cast<int64_t>(CompressBlock(SampleTilesetGraphics(kSampleMode7Tileset)).size());
-    for (size_t i = 0; i < after.size(); ++i) {
-        if (static_cast<int64_t>(i) < graphics || static_cast<int64_t>(i) >= graphics + space) {
-            ASSERT_EQ(after[i], before[i]) << i;
-        }
-    }
+    ASSERT_TRUE(SameBytesOutside(before, after, {{graphics, graphics + space}}));
 
     // Opened again, the room's map holds the tiles.
-    OpenAndChooseMode7Room();
+    OpenThroughMenu(romPath_);
+    ChooseMode7Room();
     EXPECT_EQ(Map(), painted);
 }
 

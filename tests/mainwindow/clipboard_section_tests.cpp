@@ -36,10 +36,7 @@ namespace {
 class ClipboardSectionTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        Prepare({}, "Sample.sfc");
-        Start();
-        Editor().BTSTimer.Stop();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Sample.sfc", .beforeOpen = [this] { Editor().BTSTimer.Stop(); }});
         ASSERT_TRUE(State().Room.HasRoom);
         SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);

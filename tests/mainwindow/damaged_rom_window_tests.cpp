@@ -22,7 +22,6 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <stdexcept>
 
 #include "app/start_routine.h"
@@ -47,6 +46,7 @@
 #include "special/intro_text.h"
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_damage.h"
 #include "support/sample_rom_intro_graphics.h"
 #include "support/sample_rom_rooms.h"
@@ -62,17 +62,6 @@ constexpr size_t kTilesetInRecord = 3;
 constexpr int kTilesetEditorItem = 4;
 // The pointer boxes whose data "Save Room Pointers" moves (the others have no move box).
 constexpr size_t kMovableBoxes[] = {0, 1, 2, 5, 7, 8, 9, 10};
-
-std::string Hex(int64_t value) {
-    std::ostringstream out;
-    out << "$" << std::hex << std::uppercase << value;
-    return out.str();
-}
-
-struct ByteRange {
-    int64_t Start = 0;
-    int64_t End = 0; // one past the last byte
-};
 
 class DamagedRomTest : public SampleProgramTest {
   protected:
@@ -212,21 +201,6 @@ class DamagedRomTest : public SampleProgramTest {
         poll.stop();
         ASSERT_TRUE(acted);
     }
-    // The first file offset outside `allowed` whose byte differs, as a message; "" when none.
-    std::string FirstChangeOutside(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
-                                   const std::vector<ByteRange>& allowed) const {
-        if (before.size() != after.size()) return "the file changed its length";
-        for (size_t i = 0; i < before.size(); ++i) {
-            if (before[i] == after[i]) continue;
-            const int64_t pc = static_cast<int64_t>(i - Header());
-            bool inside = false;
-            for (const ByteRange& range : allowed)
-                inside = inside || (pc >= range.Start && pc < range.End);
-            if (!inside)
-                return "the byte at " + Hex(pc) + " changed from " + Hex(before[i]) + " to " + Hex(after[i]);
-        }
-        return "";
-    }
 };
 
 class DamagedRomTable : public DamagedRomTest, public testing::WithParamInterface<SampleDamage> {};
@@ -287,7 +261,7 @@ TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
         damage == SampleDamage::LevelOntoUnusedBlock;
     EXPECT_EQ(mendedSeen, asked);
     EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion) > 0, asked);
-    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), rewritable), "");
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), rewritable, Header()));
     EXPECT_EQ(EntriesText(), entries);
 }
 
@@ -380,14 +354,14 @@ TEST_P(DamagedRomTable, AnUneditedSaveOfWhatTheLoadMendedAsksFirst) {
         EXPECT_EQ(asked[0].find("something else changed"), std::string::npos) << asked[0];
         const std::vector<uint8_t> after = ReadFile(romPath_);
         if (answer == AlertButton::Yes && mended->Question == kMendedLevelBlockQuestion) {
-            EXPECT_EQ(FirstChangeOutside(before, after, written), "");
+            EXPECT_TRUE(SameBytesOutside(before, after, written, Header()));
             EXPECT_TRUE(SavedLevel() == State().Room.Room.Level);
             EXPECT_EQ(State().Room.MendedLevelBlock, std::nullopt);
         } else if (answer == AlertButton::Yes && mended->Question < 0) {
-            EXPECT_EQ(FirstChangeOutside(before, after, written), "");
+            EXPECT_TRUE(SameBytesOutside(before, after, written, Header()));
             EXPECT_NE(after, before);
         } else {
-            EXPECT_EQ(FirstChangeOutside(before, after, {}), "");
+            EXPECT_TRUE(SameBytesOutside(before, after, {}, Header()));
         }
         TearDown();
     }
@@ -435,7 +409,7 @@ TEST_F(DamagedRomTest, ABlockTheLoadMendedIsOverwrittenOnlyWhenTheUserSaysSo) {
             EXPECT_TRUE(SavedLevel() == State().Room.Room.Level);
         } else {
             EXPECT_EQ(alerts_->Asked.size(), 1u);
-            EXPECT_EQ(FirstChangeOutside(before, after, {}), "");
+            EXPECT_TRUE(SameBytesOutside(before, after, {}, Header()));
             EXPECT_TRUE(Editor().windowTitle().contains("Level Data Not Saved"))
                 << Editor().windowTitle().toStdString();
         }
@@ -468,7 +442,7 @@ TEST_F(DamagedRomTest, ARoomLargerThanAnyRoomLoadsWithoutACanvas) {
     QTest::mouseClick(tilesets.TileTableSave1, Qt::LeftButton);
     EXPECT_TRUE(State().LevelView.View.RoomLevel.Empty());
     SaveRoom();
-    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
 }
 
 // A room whose header says height 0 loads as damaged, as one of too many screens does: the log
@@ -501,7 +475,7 @@ TEST_F(DamagedRomTest, ARoomOfNoScreenLoadsAsDamaged) {
         }));
         const std::vector<uint8_t> before = ReadFile(romPath_);
         SaveRoom();
-        EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+        EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
         EXPECT_TRUE(Editor().windowTitle().contains("Level Data Not Saved"))
             << Editor().windowTitle().toStdString();
 
@@ -515,7 +489,7 @@ TEST_F(DamagedRomTest, ARoomOfNoScreenLoadsAsDamaged) {
         EXPECT_TRUE(State().Room.LevelDataSaveBlocked);
         const std::vector<uint8_t> repointed = ReadFile(romPath_);
         SaveRoom();
-        EXPECT_EQ(FirstChangeOutside(repointed, ReadFile(romPath_), {}), "");
+        EXPECT_TRUE(SameBytesOutside(repointed, ReadFile(romPath_), {}, Header()));
         TearDown();
     }
 }
@@ -543,11 +517,11 @@ TEST_F(DamagedRomTest, ABlockTheRoomSizeCutShortIsOverwrittenOnlyWhenTheUserSays
             << alerts_->Texts[0];
         const std::vector<uint8_t> after = ReadFile(romPath_);
         if (answer == AlertButton::Yes) {
-            EXPECT_EQ(FirstChangeOutside(before, after, {block}), "");
+            EXPECT_TRUE(SameBytesOutside(before, after, {block}, Header()));
             EXPECT_EQ(SavedLevel().TileCount(), screenCells);
             EXPECT_EQ(State().Room.MendedLevelBlock, std::nullopt);
         } else {
-            EXPECT_EQ(FirstChangeOutside(before, after, {}), "");
+            EXPECT_TRUE(SameBytesOutside(before, after, {}, Header()));
             EXPECT_TRUE(Editor().windowTitle().contains("Level Data Not Saved"))
                 << Editor().windowTitle().toStdString();
         }
@@ -599,7 +573,7 @@ TEST_F(DamagedRomTest, SaveRoomPointersDoesNotListABlockTheLoadMended) {
     EXPECT_EQ(EntriesText(), entries);
     SaveRoom();
     EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 3);
-    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
 }
 
 // A level-data pointer into the 1x1 room's listed block: the load mends it, and Save Room asks
@@ -613,7 +587,7 @@ TEST_F(DamagedRomTest, ABlockAnotherRoomPointsAtIsOverwrittenOnlyWhenTheUserSays
     SaveRoom();
     ASSERT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 1);
     EXPECT_NE(alerts_->Texts[0].find("another state"), std::string::npos) << alerts_->Texts[0];
-    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
 
     alerts_->Buttons[kMendedLevelBlockQuestion] = AlertButton::Yes;
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
@@ -636,14 +610,14 @@ TEST_F(DamagedRomTest, AnUnreadablePaletteBlockIsNotSavedUntilAColourIsEdited) {
     TilesetEditor& tilesets = OpenTilesetEditor();
     QTest::mouseClick(tilesets.SavePalette, Qt::LeftButton);
     EXPECT_TRUE(tilesets.windowTitle().contains("Palette Not Saved")) << tilesets.windowTitle().toStdString();
-    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
 
     // A colour typed into the hex box is an edit: the palette is written.
     tilesets.PaletteHex->setFocus();
     tilesets.PaletteHex->selectAll();
     QTest::keyClicks(tilesets.PaletteHex, "F80000");
     QTest::mouseClick(tilesets.SavePalette, Qt::LeftButton);
-    EXPECT_NE(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_FALSE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
 }
 
 // The enemy editor opened from the damaged room's first enemy marker: Save Palette and Save
@@ -656,7 +630,7 @@ TEST_F(DamagedRomTest, TheEnemyEditorsSavesKeepWhatTheyDidNotChange) {
         QTest::mouseClick(form.PaletteCommand1[0], Qt::LeftButton);
         QTest::mouseClick(form.cmdSaveEnemy, Qt::LeftButton);
     });
-    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
 }
 
 // A width above $F: the box shows one digit, an unedited header save keeps $12 and resizes
@@ -667,14 +641,14 @@ TEST_F(DamagedRomTest, AWidthTheBoxCannotShowIsKeptUntilTheUserTypesOne) {
     ASSERT_EQ(State().Room.Room.RoomHeader.Width, kSampleDamagedWidth);
     const std::vector<uint8_t> before = ReadFile(romPath_);
     SaveHeader();
-    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
     EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
 
     // A typed height of 3 makes 54 screens with the kept width: refused.
     TypeInto(Main().HeightText1, "3");
     SaveHeader();
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 1);
-    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
 
     // Typed width and height are written and resize the room.
     TypeInto(Main().WidthText1, "4");
@@ -753,7 +727,7 @@ TEST_F(DamagedRomTest, AnUnknownIntroStartIsWrittenOnlyAfterABoxIsClicked) {
     const size_t chain = Header() + static_cast<size_t>(kIntroChainFirstPc);
     const std::vector<uint8_t> before = ReadFile(romPath_);
     QTest::mouseClick(editor->SaveText, Qt::LeftButton);
-    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
 
     QTest::mouseClick(editor->IntroOptions[0], Qt::LeftButton); // Load Ceyla
     QTest::mouseClick(editor->SaveText, Qt::LeftButton);
@@ -794,7 +768,7 @@ TEST_F(DamagedRomTest, AnOKForAlert1FromTheSettingsFileIsNotTaken) {
     alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
     SaveRoom();
     EXPECT_EQ(alerts_->Count(kTooLarge), 1);
-    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
 }
 
 // A command that throws ends that command, not the program: a message is shown, the task log
@@ -838,7 +812,7 @@ TEST_F(DamagedRomTest, AFileSizeLimitFailsTheSaveLikeAFullDisk) {
         ASSERT_TRUE(limit.Lowered());
         SaveRoom();
     }
-    EXPECT_EQ(FirstChangeOutside(before, ReadFile(romPath_), {}), "");
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
     EXPECT_TRUE(RoomHoldsEdits(State()));
     const std::string& last = State().Log.Lines().back();
     EXPECT_NE(last.find("File too large"), std::string::npos) << last;

@@ -49,6 +49,7 @@
 #include "special/TextEditor1.h"
 #include "special/background_data.h"
 #include "special/intro_text.h"
+#include "support/file_blocks.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_backgrounds.h"
@@ -92,32 +93,6 @@ template <typename W> W& As(QWidget& window) {
     return dynamic_cast<W&>(window);
 }
 
-// A half-open range of PC offsets.
-struct Range {
-    int64_t Start = 0;
-    int64_t End = 0;
-};
-
-int64_t CompressedSize(const std::vector<uint8_t>& file, int64_t pc) {
-    CompressionSizes sizes;
-    return GetCompressedSize(CompressionSession(file), 1 + pc, sizes);
-}
-
-// Fails at the first byte that differs between the files outside every range; `what` names the
-// ranges in the message.
-void ExpectChangesOnlyInside(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
-                             const std::vector<Range>& ranges, const char* what) {
-    for (size_t i = 0; i < after.size(); ++i) {
-        const auto pc = static_cast<int64_t>(i);
-        const bool inside =
-            std::ranges::any_of(ranges, [pc](const Range& r) { return pc >= r.Start && pc < r.End; });
-        if (!inside && after[i] != before[i]) {
-            ADD_FAILURE() << "the byte at $" << HexPad(pc, 6) << " outside " << what << " changed";
-            return;
-        }
-    }
-}
-
 // A test's name from a case's editor row: its letters and digits.
 template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info) {
     std::string name;
@@ -126,15 +101,11 @@ template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>
     return name;
 }
 
-// A compressed block rewritten at pc: its old extent or its new one, whichever is longer.
-Range CompressedExtent(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int64_t pc) {
-    return {pc, pc + std::max(CompressedSize(before, pc), CompressedSize(after, pc))};
-}
-
 // What one edit changed: the structure that may hold changed bytes, and the check that the edit
 // shows in the editor opened again on the ROM read afresh.
 struct EditMade {
-    std::function<std::vector<Range>(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after)>
+    std::function<std::vector<ByteRange>(const std::vector<uint8_t>& before,
+                                         const std::vector<uint8_t>& after)>
         Structure;
     std::function<void(QWidget& window)> Shows;
 };
@@ -219,11 +190,9 @@ class EveryEditorSaveTest : public SampleProgramTest {
     void SetUp() override {
         // The first room's default state gets the sample's FX list of two doors, so the FX
         // editor has an entry to save.
-        Prepare({}, "Sample.sfc", [](SampleRom& rom) {
-            rom.PutWord(kSample1x1DefaultRecordPc + kFXPointerInRecord, kSampleFXTwoDoors);
-        });
-        Start();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Sample.sfc", .change = [](SampleRom& rom) {
+                        rom.PutWord(kSample1x1DefaultRecordPc + kFXPointerInRecord, kSampleFXTwoDoors);
+                    }});
         ASSERT_TRUE(State().Room.HasRoom);
         // The click that closed the file dialog is long gone (the tick is stopped in tests).
         State().Housekeeping.IgnoreNextClick = false;
@@ -256,7 +225,7 @@ class EveryEditorSaveTest : public SampleProgramTest {
         ProcessEvents();
     }
     // The space the sample gives the block at pc: the block's place and the free bytes after it.
-    Range SampleSpaceOf(int64_t pc) const {
+    ByteRange SampleSpaceOf(int64_t pc) const {
         for (const PlacedBlock& block : rom_->Blocks())
             if (block.pc == pc) return {pc, block.End()};
         ADD_FAILURE() << "the sample places no block at $" << HexPad(pc, 6);
@@ -341,7 +310,7 @@ EditMade EveryEditorSaveTest::EditLevel(QWidget& window) {
     EXPECT_EQ(painted, level.Layer1[static_cast<size_t>(from)]);
     const int64_t block = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
     return {[block](const auto& before, const auto& after) {
-                return std::vector<Range>{CompressedExtent(before, after, block)};
+                return std::vector<ByteRange>{CompressedExtent(before, after, block)};
             },
             [this, to, painted](QWidget&) {
                 EXPECT_EQ(State().Room.Room.Level.Layer1[static_cast<size_t>(to)], painted);
@@ -360,7 +329,7 @@ EditMade EveryEditorSaveTest::EditMap(QWidget& window) {
     const int64_t tiles = state.TilemapOffset;
     const int64_t reveal = state.RevealOffset;
     return {[tiles, reveal](const auto&, const auto&) {
-                return std::vector<Range>{{tiles, tiles + 0x1000}, {reveal, reveal + 0x100}};
+                return std::vector<ByteRange>{{tiles, tiles + 0x1000}, {reveal, reveal + 0x100}};
             },
             [this, cell, painted](QWidget&) {
                 EXPECT_EQ(State().AreaMap.Tiles[static_cast<size_t>(cell)], painted);
@@ -376,7 +345,7 @@ EditMade EveryEditorSaveTest::EditFX(QWidget& window) {
     const int64_t list = fx.Loaded.ListPc;
     const int64_t bytes = fx.Loaded.LoadedBytes;
     return {[list, bytes](const auto&, const auto&) {
-                return std::vector<Range>{{list, list + bytes}};
+                return std::vector<ByteRange>{{list, list + bytes}};
             },
             [surface](QWidget& w) { EXPECT_EQ(As<FX1Editor1>(w).FXLiquidOption[0]->text(), surface); }};
 }
@@ -387,7 +356,7 @@ EditMade EveryEditorSaveTest::EditTileset(QWidget& window) {
     const int64_t pc = State().LevelView.Tileset.SCETableOffset;
     std::vector<uint8_t> table = State().LevelView.Tileset.SCETileTable;
     const std::vector<uint8_t> file = ReadFile(romPath_);
-    const int64_t room = CompressedSize(file, pc);
+    const int64_t room = CompressedSizeAt(file, pc);
     size_t high = 1;
     for (; high < table.size(); high += 2) {
         table[high] ^= 0x40;
@@ -412,7 +381,7 @@ EditMade EveryEditorSaveTest::EditTileset(QWidget& window) {
     QTest::mouseClick(tse.TileTableHFlip[quarter], Qt::LeftButton);
     EXPECT_EQ(tse.TileTableHFlip[quarter]->isChecked(), flipped);
     return {[pc](const auto& before, const auto& after) {
-                return std::vector<Range>{CompressedExtent(before, after, pc)};
+                return std::vector<ByteRange>{CompressedExtent(before, after, pc)};
             },
             [block, quarter, flipped, clickBlock](QWidget& w) {
                 TilesetEditor& editor = As<TilesetEditor>(w);
@@ -439,7 +408,7 @@ EditMade EveryEditorSaveTest::EditPalette(QWidget& window) {
     EXPECT_EQ(red->value(), value);
     constexpr int64_t kGravityDefault = 0x0D9800;
     return {[](const auto&, const auto&) {
-                return std::vector<Range>{{kGravityDefault, kGravityDefault + 32}};
+                return std::vector<ByteRange>{{kGravityDefault, kGravityDefault + 32}};
             },
             [value, chooseGravityDefault](QWidget& w) {
                 PaletteEditor& editor = As<PaletteEditor>(w);
@@ -459,7 +428,7 @@ EditMade EveryEditorSaveTest::EditIntroText(QWidget& window) {
     const int64_t size = static_cast<int64_t>(SampleIntroList().size());
     return {
         [size](const auto&, const auto&) {
-            return std::vector<Range>{{kSampleIntroListPc, kSampleIntroListPc + size}};
+            return std::vector<ByteRange>{{kSampleIntroListPc, kSampleIntroListPc + size}};
         },
         [](QWidget& w) { EXPECT_TRUE(As<TextEditor1>(w).TextDisplay->toPlainText().startsWith("JELLO")); }};
 }
@@ -473,7 +442,7 @@ EditMade EveryEditorSaveTest::EditCredits(QWidget& window) {
     EXPECT_EQ(lines, (std::vector<int16_t>{8, 8, 8}));
     const auto size = static_cast<int64_t>(SampleCreditsScript().size());
     return {[size](const auto&, const auto&) {
-                return std::vector<Range>{{kSampleCreditsScriptPc, kSampleCreditsScriptPc + size}};
+                return std::vector<ByteRange>{{kSampleCreditsScriptPc, kSampleCreditsScriptPc + size}};
             },
             [lines](QWidget& w) { EXPECT_EQ(As<CreditsEditor>(w).Data().Lines, lines); }};
 }
@@ -492,10 +461,10 @@ EditMade EveryEditorSaveTest::EditBackground(QWidget& window) {
     EXPECT_NE(painted, was);
     const BGTypeInfo& type = FixedBGType(0);
     return {[&type](const auto& before, const auto& after) {
-                return std::vector<Range>{
+                return std::vector<ByteRange>{
                     type.Compressed
                         ? CompressedExtent(before, after, type.Pc)
-                        : Range{type.Pc + type.SceneOffset, type.Pc + type.SceneOffset + kBGShownBytes}};
+                        : ByteRange{type.Pc + type.SceneOffset, type.Pc + type.SceneOffset + kBGShownBytes}};
             },
             [cell, painted](QWidget& w) { EXPECT_EQ(As<BGEditor>(w).Words()[cell], painted); }};
 }
@@ -509,7 +478,7 @@ EditMade EveryEditorSaveTest::EditMode7(QWidget& window) {
     EXPECT_EQ(editor.Data().Tilemap[kCell], 0x44);
     constexpr int64_t kScene0Tilemap = 0x0B7C04;
     return {[](const auto& before, const auto& after) {
-                return std::vector<Range>{CompressedExtent(before, after, kScene0Tilemap)};
+                return std::vector<ByteRange>{CompressedExtent(before, after, kScene0Tilemap)};
             },
             [](QWidget& w) { EXPECT_EQ(As<Mode7Form1>(w).Data().Tilemap[kCell], 0x44); }};
 }
@@ -519,7 +488,7 @@ EditMade EveryEditorSaveTest::EditDemo(QWidget& window) {
     DemoEditor& editor = As<DemoEditor>(window);
     TypeInto(editor.DemoDoorText[3], "ABCD");
     return {[](const auto&, const auto&) {
-                return std::vector<Range>{{kSampleDemoRoomTablePc, kSampleDemoRoomTablePc + 18}};
+                return std::vector<ByteRange>{{kSampleDemoRoomTablePc, kSampleDemoRoomTablePc + 18}};
             },
             [](QWidget& w) { EXPECT_EQ(As<DemoEditor>(w).DemoDoorText[3]->text(), "ABCD"); }};
 }
@@ -533,7 +502,7 @@ EditMade EveryEditorSaveTest::EditStation(QWidget& window) {
     alerts_->Buttons[10] = AlertButton::No; // a station past the limit: the entry only
     const int64_t entry = SampleStationListPc(area) + 14 * index;
     return {[entry](const auto&, const auto&) {
-                return std::vector<Range>{{entry, entry + 14}};
+                return std::vector<ByteRange>{{entry, entry + 14}};
             },
             [](QWidget& w) { EXPECT_EQ(As<SaveEditor>(w).SaveRoomData[2]->text(), "ABCD"); }};
 }
@@ -548,7 +517,7 @@ EditMade EveryEditorSaveTest::EditMessage(QWidget& window) {
     EXPECT_EQ(painted & 0xFF, 'Z');
     const int64_t message = SampleMessagePc(0);
     return {[message](const auto&, const auto&) {
-                return std::vector<Range>{{message, message + 64}};
+                return std::vector<ByteRange>{{message, message + 64}};
             },
             [painted](QWidget& w) { EXPECT_EQ(As<MessageEditor1>(w).Shown().Tilemap[5], painted); }};
 }
@@ -576,7 +545,7 @@ TEST_P(EveryEditorEditTest, OneEditChangesOnlyItsStructureAndShowsAgain) {
     const std::vector<uint8_t> after = ReadFile(romPath_);
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NE(after, before) << "the edit was not written; " << window->windowTitle().toStdString();
-    ExpectChangesOnlyInside(before, after, made.Structure(before, after), "the structure");
+    EXPECT_TRUE(SameBytesOutside(before, after, made.Structure(before, after))) << "the structure";
     CloseEditor(window);
 
     OpenThroughMenu(romPath_);
@@ -611,8 +580,8 @@ INSTANTIATE_TEST_SUITE_P(Editors, EveryEditorEditTest,
 // the other places the save rewrites, whether the editor asks before writing a longer block,
 // and the block's stored length in a file.
 struct EveryEditorSaveTest::GrowthMade {
-    Range Space;
-    std::vector<Range> AlsoWritten;
+    ByteRange Space;
+    std::vector<ByteRange> AlsoWritten;
     bool Asks = false;
     std::function<int64_t(const std::vector<uint8_t>& file)> StoredLength;
 };
@@ -628,7 +597,7 @@ EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowLevel(QWidget& window) 
     EXPECT_NE(State().Room.Room.Level.Layer1[static_cast<size_t>(8 * width + 8)], kNewLevelTile);
     const int64_t block = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
     return {SampleSpaceOf(block), {}, false, [block](const std::vector<uint8_t>& file) {
-                return CompressedSize(file, block);
+                return CompressedSizeAt(file, block);
             }};
 }
 
@@ -637,7 +606,7 @@ EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowTileset(QWidget& window
     TilesetEditor& tse = As<TilesetEditor>(window);
     const int64_t pc = State().LevelView.Tileset.SCETableOffset;
     std::vector<uint8_t> table = State().LevelView.Tileset.SCETileTable;
-    const int64_t old = CompressedSize(ReadFile(romPath_), pc);
+    const int64_t old = CompressedSizeAt(ReadFile(romPath_), pc);
     size_t high = 1;
     for (; high < table.size(); high += 2) {
         table[high] ^= 0x40;
@@ -656,7 +625,7 @@ EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowTileset(QWidget& window
     EXPECT_EQ(tse.TileTableScroll1->value(), block);
     QTest::mouseClick(tse.TileTableHFlip[(high % 8) / 2], Qt::LeftButton);
     return {SampleSpaceOf(pc), {}, false, [pc](const std::vector<uint8_t>& file) {
-                return CompressedSize(file, pc);
+                return CompressedSizeAt(file, pc);
             }};
 }
 
@@ -669,7 +638,7 @@ EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowIntroText(QWidget& wind
     QTest::keyClicks(editor.TextDisplay, "S");
     EXPECT_TRUE(editor.TextDisplay->toPlainText().startsWith("HELLOS\n"))
         << editor.TextDisplay->toPlainText().toStdString();
-    std::vector<Range> also;
+    std::vector<ByteRange> also;
     for (int64_t pc : kIntroSectionPointerPcs)
         also.push_back({pc, pc + 2});
     for (int k = 1; k <= kIntroSections; ++k) {
@@ -692,7 +661,7 @@ EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowCredits(QWidget& window
     QTest::mouseClick(editor.CreditsPicture, Qt::LeftButton, {}, QPoint(8 * 20 + 3, 8 * 10 + 3));
     EXPECT_EQ(editor.Data().Tilemap[2 * (10 * 32 + 20)], 0x41);
     return {SampleSpaceOf(kCreditsTilemapPc), {}, true, [](const std::vector<uint8_t>& file) {
-                return CompressedSize(file, kCreditsTilemapPc);
+                return CompressedSizeAt(file, kCreditsTilemapPc);
             }};
 }
 
@@ -710,7 +679,7 @@ EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowBackground(QWidget& win
     }
     EXPECT_NE(editor.Words()[cell], was);
     return {SampleSpaceOf(kSampleTavraBlockPc), {}, true, [](const std::vector<uint8_t>& file) {
-                return CompressedSize(file, kSampleTavraBlockPc);
+                return CompressedSizeAt(file, kSampleTavraBlockPc);
             }};
 }
 
@@ -718,7 +687,7 @@ EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowMode7(QWidget& window) 
     EditMode7(window);
     constexpr int64_t kScene0Tilemap = 0x0B7C04;
     return {SampleSpaceOf(kScene0Tilemap), {}, true, [](const std::vector<uint8_t>& file) {
-                return CompressedSize(file, kScene0Tilemap);
+                return CompressedSizeAt(file, kScene0Tilemap);
             }};
 }
 
@@ -751,9 +720,9 @@ TEST_P(EveryEditorGrowthTest, ALongerBlockFillsOnlyItsFreeSpace) {
     EXPECT_LE(made.Space.Start + newLength, made.Space.End) << "the sample's free space is too small";
     EXPECT_TRUE(alerts_->Asked.empty()) << "alert " << alerts_->Asked.front();
     EXPECT_EQ(longerDataAsked_, made.Asks ? 1 : 0);
-    std::vector<Range> written = made.AlsoWritten;
+    std::vector<ByteRange> written = made.AlsoWritten;
     written.push_back(made.Space);
-    ExpectChangesOnlyInside(before, after, written, "the block's space");
+    EXPECT_TRUE(SameBytesOutside(before, after, written)) << "the block's space";
     // Saved again without an edit: the block owns its new length, so nothing is asked and no
     // byte changes.
     row.save(Main(), *window);
@@ -983,7 +952,7 @@ TEST_P(EveryEditorCloseTest, ClosingAWindowWithAnEditAsksAndDoesAsAnswered) {
     const std::vector<uint8_t> after = ReadFile(romPath_);
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NE(after, before) << "Yes wrote nothing";
-    ExpectChangesOnlyInside(before, after, made.Structure(before, after), "the structure");
+    EXPECT_TRUE(SameBytesOutside(before, after, made.Structure(before, after))) << "the structure";
 
     // Saved, nothing is left to ask about.
     alerts_->Asked.clear();

@@ -86,14 +86,10 @@ class FailedWritesTest : public SampleProgramTest,
     using SampleProgramTest::Windows;
 
     void Begin() {
-        Prepare();
-        auto messages = std::make_unique<ScriptedMessages>();
-        messages_ = messages.get();
-        Windows().SetMessagePresenter(std::move(messages));
         // A report that is written is opened by no program.
-        TestFaults().openWithDesktop = [](const std::string&) { return true; };
-        Start();
-        OpenThroughMenu(romPath_);
+        OpenSample({.scriptMessages = true, .beforeOpen = [] {
+                        TestFaults().openWithDesktop = [](const std::string&) { return true; };
+                    }});
         ASSERT_TRUE(State().Room.HasRoom);
     }
     void TearDown() override {
@@ -141,7 +137,6 @@ class FailedWritesTest : public SampleProgramTest,
         return OpenSpecialEditorFrom<Editor>(item, name);
     }
 
-    ScriptedMessages* messages_ = nullptr;
     TilesetEditor* tilesets_ = nullptr;
     Mode7Form1* mode7_ = nullptr;
     DemoEditor* demo_ = nullptr;

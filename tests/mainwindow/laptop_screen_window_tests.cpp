@@ -15,6 +15,7 @@
 #include "app/start_routine.h"
 #include "document/AppState.h"
 #include "document/page_sections.h"
+#include "main_window_fixture.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "support/program_fixture.h"
@@ -27,11 +28,7 @@ class LaptopScreenTest : public SampleProgramTest {
     // Starts the program as the executable does (settings applied, the main window placed),
     // then opens the sample through the menu.
     void StartAndOpen() {
-        Prepare({}, "Sample.sfc");
-        (void)::Main(*program_);
-        main_ = &Windows().MainWindow();
-        main_->SystemTimer1.Stop();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Sample.sfc", .start = StartAsTheExecutable});
         ASSERT_TRUE(State().Room.HasRoom);
     }
     void ShowPage(int page) {

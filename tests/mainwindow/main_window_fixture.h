@@ -1,9 +1,18 @@
 #pragma once
 #include <memory>
 
+#include "app/start_routine.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
 #include "support/window_fixture.h"
+
+// Starts the program as the executable does (settings applied, the main window placed) and
+// returns its main window.
+inline Vorna& StartAsTheExecutable(Program& program) {
+    (void)::Main(program);
+    return program.Windows.MainWindow();
+}
 
 // A started program with its main window shown offscreen. The housekeeping tick is stopped:
 // tests advance it by hand.

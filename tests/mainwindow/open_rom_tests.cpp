@@ -42,15 +42,6 @@ namespace {
 constexpr int kBadRomSize = 3, kCorruptedRom = 7, kSaveMapChanges = 8, kSaveRoomChanges = 9, kPalRom = 11,
               kRoomDimensionsChanged = 24;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // Appends `count` bytes to a file, so that its length is no longer whole banks.
 void AppendBytes(const fs::path& path, int count) {
     std::ofstream(path, std::ios::binary | std::ios::app) << std::string(static_cast<size_t>(count), '\xFF');
@@ -243,7 +234,7 @@ TEST_F(OpenRomTest, CreSetListsFollowTheFlagByte) {
 
 TEST_F(OpenRomTest, AFailingFirstRoomOpensTheNextOne) {
     Prepare();
-    WriteText(MdbFile(), "7F000 Broken\r\n" + ReadText(MdbFile()));
+    WriteFileString(MdbFile(), "7F000 Broken\r\n" + ReadFileString(MdbFile()));
     Start();
     OpenThroughMenu(romPath_);
     EXPECT_TRUE(alerts_->Asked.empty()) << "a room that fails while a ROM opens fails quietly";
@@ -266,7 +257,7 @@ TEST_F(OpenRomTest, NoRoomThatLoadsClosesTheRomAgain) {
         SCOPED_TRACE(c.name);
         Prepare();
         if (c.mdb)
-            WriteText(MdbFile(), *c.mdb);
+            WriteFileString(MdbFile(), *c.mdb);
         else
             fs::remove(MdbFile());
         Start();
@@ -306,7 +297,7 @@ TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoomOfTheSameFile) {
     const int tilesets = Main().StateGraphicSetCombo1->count();
 
     // The same file again, with a room list of a single room on disk.
-    WriteText(MdbFile(), "78000 Only\r\n");
+    WriteFileString(MdbFile(), "78000 Only\r\n");
     State().Keys.KeyPressed(vk::Shift);
     OpenThroughMenu(romPath_);
     State().Keys.KeyReleased(vk::Shift);
@@ -349,7 +340,7 @@ TEST_F(OpenRomTest, ShiftWithAnotherFileLoadsItsFirstRoom) {
 TEST_F(OpenRomTest, AnEmptyFileIsRefusedAndKept) {
     StartAndOpenSample();
     const fs::path empty = folder_->Path() / "empty.sfc";
-    WriteText(empty, "");
+    WriteFileString(empty, "");
     OpenThroughMenu(empty);
     EXPECT_TRUE(fs::exists(empty));
     EXPECT_EQ(Rom().RomPath, romPath_.string()) << "the open ROM stays open";
@@ -517,7 +508,7 @@ TEST_F(OpenRomTest, ACancelledDialogOrAMissingFileChangesNothing) {
 TEST_F(OpenRomTest, AFileTooShortForAROMIsNotOpened) {
     StartAndOpenSample();
     const fs::path tiny = folder_->Path() / "tiny.sfc";
-    WriteText(tiny, std::string(0x1000, '\0'));
+    WriteFileString(tiny, std::string(0x1000, '\0'));
     OpenThroughMenu(tiny);
     EXPECT_EQ(Rom().RomPath, romPath_.string()) << "the open ROM stays open";
     EXPECT_TRUE(LoggedStarting("Not opened ("));

@@ -14,27 +14,17 @@
 #include "mainwindow/WindowRegistry.h"
 #include "platform/ips.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/scripted_messages.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 class PatchingWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        Prepare({}, "Sample_v1.sfc");
-        auto messages = std::make_unique<ScriptedMessages>();
-        messages_ = messages.get();
-        Windows().SetMessagePresenter(std::move(messages));
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
+        OpenSample({.scriptMessages = true});
         Main().PatchClock = [] { return QDateTime(QDate(2026, 3, 5), QTime(14, 3, 22)); };
         original_ = ReadFile(romPath_);
         changed_ = original_;
@@ -42,7 +32,7 @@ class PatchingWindowTest : public SampleProgramTest {
             changed_[i] = static_cast<uint8_t>(i * 7);
         changed_.resize(changed_.size() + 0x8000, 0xFF);
         fix_ = folder_->Path() / "fix.ips";
-        WriteBytes(fix_, CreateIps(original_, changed_).bytes);
+        WriteFileBytes(fix_, CreateIps(original_, changed_).bytes);
     }
 
     void Choose(const fs::path& path) {
@@ -60,7 +50,6 @@ class PatchingWindowTest : public SampleProgramTest {
         Main().mnuIPSPatcher[1]->trigger();
     }
 
-    ScriptedMessages* messages_ = nullptr;
     std::vector<uint8_t> original_;
     std::vector<uint8_t> changed_;
     fs::path fix_;
@@ -68,8 +57,8 @@ class PatchingWindowTest : public SampleProgramTest {
 
 TEST_F(PatchingWindowTest, CreateWritesThePatchBesideTheRom) {
     const fs::path unchanged = folder_->Path() / "Unchanged.sfc";
-    WriteBytes(unchanged, original_);
-    WriteBytes(romPath_, changed_);
+    WriteFileBytes(unchanged, original_);
+    WriteFileBytes(romPath_, changed_);
     const size_t logLines = State().Log.Lines().size();
     Choose(unchanged);
     Main().mnuIPSPatcher[0]->trigger();
@@ -91,7 +80,7 @@ TEST_F(PatchingWindowTest, CreateRefusesRomsWhoseCopierHeadersDiffer) {
     const fs::path unchanged = folder_->Path() / "Unchanged.smc";
     std::vector<uint8_t> headed(512, 0);
     headed.insert(headed.end(), original_.begin(), original_.end());
-    WriteBytes(unchanged, headed);
+    WriteFileBytes(unchanged, headed);
     Choose(unchanged);
     Main().mnuIPSPatcher[0]->trigger();
     ASSERT_EQ(messages_->Shown.size(), 1u);
@@ -122,7 +111,7 @@ TEST_F(PatchingWindowTest, ApplyBacksUpPatchesLogsAndOffersReapply) {
     EXPECT_EQ(ReadFile(folder_->FilePath("Temp/Sample_Backup_20260305_140322_2.SFC")), changed_);
 
     // Reapply: its own name form, the log line again.
-    WriteBytes(romPath_, original_);
+    WriteFileBytes(romPath_, original_);
     State().Log.ClearLog();
     Main().mnuApplyLastPatch->trigger();
     EXPECT_EQ(ReadFile(romPath_), changed_);
@@ -134,7 +123,7 @@ TEST_F(PatchingWindowTest, ADamagedPatchChangesNothing) {
     std::vector<uint8_t> damaged = ReadFile(fix_);
     damaged.resize(damaged.size() - 4);
     const fs::path bad = folder_->Path() / "bad.ips";
-    WriteBytes(bad, damaged);
+    WriteFileBytes(bad, damaged);
     const size_t logLines = State().Log.Lines().size();
     Choose(bad);
     Main().mnuIPSPatcher[1]->trigger();
@@ -264,7 +253,7 @@ TEST_F(AsmPatchWindowTest, TheAssemblerGetsTheFilesAndTheLogLineWaitsForItsEnd) 
     EXPECT_EQ(Main().LastPatch.Kind, PatchKind::Asm);
 
     // Reapply runs it again on the open ROM, with its own backup name.
-    WriteBytes(romPath_, original_);
+    WriteFileBytes(romPath_, original_);
     Main().mnuApplyLastPatch->trigger();
     ASSERT_TRUE(WaitForAssembler());
     EXPECT_EQ(ReadFile(romPath_), Patched());
@@ -272,7 +261,7 @@ TEST_F(AsmPatchWindowTest, TheAssemblerGetsTheFilesAndTheLogLineWaitsForItsEnd) 
 
     // The test run's reapply on a copy waits for the assembler.
     const fs::path copy = folder_->Path() / "Copy.sfc";
-    WriteBytes(copy, original_);
+    WriteFileBytes(copy, original_);
     EXPECT_TRUE(Main().ApplyLastPatch(copy.string()).ok);
     EXPECT_EQ(ReadFile(copy), Patched());
 }

@@ -27,6 +27,7 @@
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_rooms.h"
 
 namespace fs = std::filesystem;
@@ -126,15 +127,8 @@ class RomCommandWindowTest : public SampleProgramTest {
         end = std::max(end, commandEnd);
         EXPECT_TRUE(level.Layer1 == expected.Layer1) << "the command's cell survives the save";
         EXPECT_TRUE(level.BTS == expected.BTS);
-        ASSERT_EQ(saved.size(), afterCommand.size());
-        for (size_t i = 0; i < saved.size(); ++i) {
-            if (i >= static_cast<size_t>(levelPc_) && i < end) continue;
-            if (saved[i] != afterCommand[i]) {
-                ADD_FAILURE() << "byte $" << HexPad(static_cast<int64_t>(i), 6)
-                              << " outside the level block changed";
-                break;
-            }
-        }
+        EXPECT_TRUE(SameBytesOutside(afterCommand, saved, {{levelPc_, static_cast<int64_t>(end)}}))
+            << "outside the level block";
     }
 
     int64_t levelPc_ = 0;

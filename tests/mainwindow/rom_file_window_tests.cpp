@@ -14,6 +14,7 @@
 #include "mainwindow/Vorna.h"
 #include "room/undo_rings.h"
 #include "support/program_fixture.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom.h"
 
 namespace fs = std::filesystem;
@@ -25,11 +26,7 @@ constexpr int kTooLarge = 1;
 class RomFileWindowTest : public SampleProgramTest {
   protected:
     void OpenSample(bool copierHeader) {
-        SampleRomOptions options;
-        options.copierHeader = copierHeader;
-        Prepare(options, "Sample_v1.sfc");
-        Start();
-        OpenThroughMenu(romPath_);
+        SampleProgramTest::OpenSample({.options = {.copierHeader = copierHeader}});
         ASSERT_TRUE(State().Room.HasRoom);
     }
     const std::string& LastLog() { return State().Log.Lines().back(); }
@@ -93,10 +90,7 @@ TEST_F(RomFileWindowTest, ResetChecksumWritesOnlyTheTwoWords) {
     const uint16_t checksum = MirroredChecksum(before);
     EXPECT_EQ(after[0x7FDE] | after[0x7FDF] << 8, checksum);
     EXPECT_EQ(after[0x7FDC] | after[0x7FDD] << 8, checksum ^ 0xFFFF);
-    for (size_t i = 0; i < after.size(); ++i) {
-        if (i >= 0x7FDC && i < 0x7FE0) continue;
-        ASSERT_EQ(after[i], before[i]) << i;
-    }
+    ASSERT_TRUE(SameBytesOutside(before, after, {{0x7FDC, 0x7FE0}}));
     EXPECT_TRUE(LastLog().starts_with("Reset CheckSum from $")) << LastLog();
 }
 

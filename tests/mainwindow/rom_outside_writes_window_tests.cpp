@@ -25,6 +25,7 @@
 #include "room/undo_rings.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
+#include "support/same_bytes.h"
 #include "support/test_faults.h"
 
 namespace fs = std::filesystem;
@@ -41,15 +42,13 @@ class RomOutsideWritesWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
         // Named as Build .BIN ROM names what it builds from the bank parts beside it.
-        Prepare({}, "Sample.SFC");
-        Start();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Sample.SFC"});
         ASSERT_TRUE(State().Room.HasRoom);
         original_ = ReadFile(romPath_);
         const int64_t level = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
         const EntryLookup lookup = LookUpEntryFile(State().Tables.Paths.LevelEntriesPath, level);
         ASSERT_TRUE(lookup.Space.has_value());
-        block_ = {FileAt(level), FileAt(level + *lookup.Space)};
+        block_ = {static_cast<int64_t>(FileAt(level)), static_cast<int64_t>(FileAt(level + *lookup.Space))};
     }
     void TearDown() override {
         TestFaults().duringRomWrite = nullptr;
@@ -72,14 +71,8 @@ class RomOutsideWritesWindowTest : public SampleProgramTest {
     void ExpectFile(const std::vector<uint8_t>& expected, bool saved) {
         const std::vector<uint8_t> after = ReadFile(romPath_);
         ASSERT_EQ(after.size(), expected.size());
-        const auto [skipFrom, skipTo] =
-            saved ? block_ : std::pair<size_t, size_t>{after.size(), after.size()};
-        const auto differs = [&](size_t from, size_t to) {
-            const auto at = std::mismatch(after.begin() + from, after.begin() + to, expected.begin() + from);
-            return static_cast<size_t>(at.first - after.begin());
-        };
-        EXPECT_EQ(differs(0, skipFrom), skipFrom) << "the first changed byte";
-        EXPECT_EQ(differs(skipTo, after.size()), after.size()) << "the first changed byte";
+        EXPECT_TRUE(SameBytesOutside(expected, after,
+                                     saved ? std::vector<ByteRange>{block_} : std::vector<ByteRange>{}));
         if (saved) {
             EXPECT_EQ(SavedLevel().Layer1.at(kCell), State().Room.Room.Level.Layer1.at(kCell));
         }
@@ -93,7 +86,7 @@ class RomOutsideWritesWindowTest : public SampleProgramTest {
 
     static constexpr size_t kCell = 20;
     std::vector<uint8_t> original_;
-    std::pair<size_t, size_t> block_;
+    ByteRange block_; // file offsets
 };
 
 // A second write to a page already written through a shared mapping changes none of the file's

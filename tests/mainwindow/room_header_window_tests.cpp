@@ -18,6 +18,7 @@
 #include "room/undo_rings.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
 #include "support/typing.h"
@@ -30,9 +31,7 @@ constexpr int kTooLarge = 1, kRoomDimensions = 2, kDimensionsChanged = 24;
 class RoomHeaderWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        Prepare({}, "Sample.sfc");
-        Start();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Sample.sfc"});
         ASSERT_TRUE(State().Room.HasRoom);
         ChooseRoom(1);
         ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
@@ -60,15 +59,6 @@ class RoomHeaderWindowTest : public SampleProgramTest {
         ASSERT_EQ(list.currentIndex(), area);
     }
     void SaveHeader() { QTest::mouseClick(Main().CmdSaveHeaderCheck, Qt::LeftButton); }
-    // The file offsets whose bytes differ.
-    static std::vector<size_t> Differences(const std::vector<uint8_t>& before,
-                                           const std::vector<uint8_t>& after) {
-        EXPECT_EQ(before.size(), after.size());
-        std::vector<size_t> changed;
-        for (size_t i = 0; i < std::min(before.size(), after.size()); ++i)
-            if (before[i] != after[i]) changed.push_back(i);
-        return changed;
-    }
 };
 
 TEST_F(RoomHeaderWindowTest, TheBoxesShowTheLoadedHeader) {
@@ -118,9 +108,11 @@ TEST_F(RoomHeaderWindowTest, AnUnchangedSizeWritesOnlyTheHeader) {
     const std::vector<uint8_t> before = ReadFile(romPath_);
     Type(Main().XText1, "1D");
     Main().CmdSaveHeaderCheck->click();
-    const std::vector<size_t> changed = Differences(before, ReadFile(romPath_));
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    ASSERT_EQ(after.size(), before.size());
+    const std::vector<int64_t> changed = ChangedOffsets(before, after);
     ASSERT_EQ(changed.size(), 1u);
-    EXPECT_EQ(static_cast<int64_t>(changed[0]), kSampleRoom3x2Pc + 2); // MapX
+    EXPECT_EQ(changed[0], kSampleRoom3x2Pc + 2); // MapX
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 0);
     EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
 }
@@ -219,7 +211,8 @@ TEST_F(RoomHeaderWindowTest, AnAreaTheListCannotShowIsKeptUntilTheUserChoosesOne
     ChooseArea(2);
     SaveHeader();
     const std::vector<uint8_t> after = ReadFile(romPath_);
-    EXPECT_EQ(Differences(file, after), std::vector<size_t>{static_cast<size_t>(kAreaByte)});
+    EXPECT_EQ(after.size(), file.size());
+    EXPECT_EQ(ChangedOffsets(file, after), std::vector<int64_t>{kAreaByte});
     EXPECT_EQ(after[kAreaByte], 2);
     EXPECT_EQ(State().Room.Room.RoomHeader.Area, 2);
 }

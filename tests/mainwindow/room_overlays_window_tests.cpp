@@ -30,10 +30,7 @@ namespace {
 class RoomOverlaysTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        Prepare({}, "Sample.sfc");
-        Start();
-        Editor().BTSTimer.Stop();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Sample.sfc", .beforeOpen = [this] { Editor().BTSTimer.Stop(); }});
         Main().OpenWindows(0, true); // the level editor in view
         ASSERT_TRUE(State().Room.HasRoom);
         ChooseRoom3x2();

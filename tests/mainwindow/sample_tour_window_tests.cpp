@@ -36,9 +36,7 @@ constexpr int kFXEditorItem = 3;
 class SampleTourTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        Prepare({}, "Sample.sfc");
-        Start();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Sample.sfc"});
         ASSERT_TRUE(State().Room.HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
         alerts_->Asked.clear();

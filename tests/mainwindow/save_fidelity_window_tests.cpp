@@ -32,6 +32,7 @@
 #include "room/undo_rings.h"
 #include "support/held_drags.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom.h"
 #include "widgets/control_habits.h"
@@ -42,11 +43,6 @@ constexpr int kTooLarge = 1, kPalRom = 11, kSaveRoomChanges = 9;
 constexpr size_t kMusicTrackInRecord = 4;
 constexpr size_t kMusicControlInRecord = 5;
 
-void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string Hex(int64_t value) {
     std::ostringstream out;
     out << "$" << std::hex << std::uppercase << value;
@@ -56,10 +52,9 @@ std::string Hex(int64_t value) {
 class SaveFidelityTest : public SampleProgramTest {
   protected:
     void OpenSample(const SampleRomOptions& options = {}) {
-        Prepare(options, "Sample.sfc");
-        Start();
-        alerts_->Buttons[kPalRom] = AlertButton::OK;
-        OpenThroughMenu(romPath_);
+        SampleProgramTest::OpenSample({.options = options, .romFileName = "Sample.sfc", .beforeOpen = [this] {
+                                           alerts_->Buttons[kPalRom] = AlertButton::OK;
+                                       }});
         ASSERT_TRUE(State().Room.HasRoom);
         alerts_->Asked.clear();
     }
@@ -100,8 +95,8 @@ class SaveFidelityTest : public SampleProgramTest {
             DecompressBlock(std::span<const uint8_t>(before).subspan(header), static_cast<size_t>(blockPc),
                             scratch.data(), scratch.size());
         ASSERT_GT(old.size, 0u) << where;
-        const ::testing::AssertionResult same =
-            SameBytesOutside(before, after, {{blockPc, old.end}}, static_cast<int64_t>(header));
+        const ::testing::AssertionResult same = SameBytesOutside(
+            before, after, {{blockPc, static_cast<int64_t>(old.end)}}, static_cast<int64_t>(header));
         if (!same) {
             ADD_FAILURE() << where << ": " << same.message() << " (level block " << Hex(blockPc) << "-"
                           << Hex(static_cast<int64_t>(old.end)) << ")";
@@ -209,7 +204,7 @@ TEST_F(SaveFidelityTest, TheMusicListsShowTheStateAndItsValuesAreSavedBack) {
     std::vector<uint8_t> file = ReadFile(romPath_);
     file[Header() + static_cast<size_t>(record) + kMusicTrackInRecord] = 0xE7;
     file[Header() + static_cast<size_t>(record) + kMusicControlInRecord] = 0xD3;
-    WriteFile(romPath_, file);
+    WriteFileBytes(romPath_, file);
     ChooseRoom(0);
     ChooseRoom(1);
     EXPECT_EQ(Main().MusicTrack1->currentText(), "E7 = ???");
@@ -320,7 +315,7 @@ TEST_F(SaveFidelityTest, TwoPartsOverTheSameBytesWriteNothing) {
     std::vector<uint8_t> file = ReadFile(romPath_);
     const auto bytes = RoomStateRecordBytes(record);
     std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(Header() + recordPc));
-    WriteFile(romPath_, file);
+    WriteFileBytes(romPath_, file);
     ChooseRoom(1);
     ChooseRoom(0);
     ASSERT_EQ(State().Room.Room.StateData.ScrollPointer, record.ScrollPointer);
@@ -367,7 +362,7 @@ TEST_F(SaveFidelityTest, AnUnknownAreaIsShownAsUnknown) {
     std::vector<uint8_t> file = ReadFile(romPath_);
     constexpr size_t kAreaInHeader = 1;
     file[Header() + 0x078000 + kAreaInHeader] = 0x09;
-    WriteFile(romPath_, file);
+    WriteFileBytes(romPath_, file);
     ChooseRoom(0);
     ASSERT_EQ(State().Room.Room.RoomHeader.Area, 0x09);
     EXPECT_EQ(Main().RegionCombo1->currentIndex(), -1);
@@ -386,7 +381,7 @@ TEST_F(SaveFidelityTest, Preset10GivesTheNeighboursTheirDefaults) {
     std::vector<uint8_t> defaults(4096, 0);
     defaults[kBlock] = static_cast<uint8_t>(BlockType::Shot);
     defaults[1024 + kBlock] = 0x33;
-    WriteFile(DefaultTileTypesPath(State().Tables.Paths.MenusFolder, tileset), defaults);
+    WriteFileBytes(DefaultTileTypesPath(State().Tables.Paths.MenusFolder, tileset), defaults);
 
     LevelData& level = State().Room.Room.Level;
     const int width = State().Geometry.RoomWidthTiles;

@@ -25,6 +25,7 @@
 #include "room/room_tilemap_tools.h"
 #include "support/program_fixture.h"
 #include "support/room_edit.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
@@ -42,9 +43,7 @@ constexpr int kTooLarge = 1, kSaveRoomChanges = 9, kMaxPLMs = 22;
 class SaveRoomWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
-        Prepare({}, "Sample.sfc");
-        Start();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Sample.sfc"});
         ASSERT_TRUE(State().Room.HasRoom);
     }
 
@@ -99,11 +98,7 @@ TEST_F(SaveRoomWindowTest, TwelveChangedTilesFitTheRoomsBlock) {
     EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_EQ(SavedLevel(), State().Room.Room.Level);
     const std::vector<uint8_t> after = ReadFile(romPath_);
-    for (size_t i = 0; i < before.size(); ++i) {
-        if (static_cast<int64_t>(i) < block || static_cast<int64_t>(i) >= end - 0x100) {
-            ASSERT_EQ(after[i], before[i]) << "outside the block at " << i;
-        }
-    }
+    ASSERT_TRUE(SameBytesOutside(before, after, {{block, end - 0x100}})) << "outside the block";
 }
 
 TEST_F(SaveRoomWindowTest, AChangedTileIsThereAfterSavingAndReopening) {

@@ -26,6 +26,7 @@
 #include "room/undo_rings.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
@@ -41,9 +42,7 @@ constexpr size_t kMovableBoxes[] = {0, 1, 2, 5, 7, 8, 9, 10};
 class StatePointerWindowTest : public SampleProgramTest {
   protected:
     void Begin(const std::function<void(SampleRom&)>& change = {}) {
-        Prepare({}, "Sample.sfc", change);
-        Start();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Sample.sfc", .change = change});
         ASSERT_TRUE(State().Room.HasRoom);
         alerts_->Buttons[kInvalidPointers] = AlertButton::OK;
         // The move boxes as designed (a missing settings file leaves them all unchecked).
@@ -270,11 +269,9 @@ TEST_F(StatePointerWindowTest, ALongPlmListIsAskedAboutThroughTheAlertWindow) {
     EXPECT_EQ(alerts_->Count(kMessage), 2);
     const std::vector<uint8_t> after = ReadFile(romPath_);
     ASSERT_EQ(after.size(), file.size());
-    std::vector<int64_t> changed;
-    for (size_t i = 0; i < after.size(); ++i)
-        if (after[i] != file[i]) changed.push_back(static_cast<int64_t>(i));
     const int64_t endMark = kLongList + kMaxPLMs * 6;
-    EXPECT_EQ(changed, (std::vector<int64_t>{endMark, endMark + 1})) << "the end mark after the 40th PLM";
+    EXPECT_EQ(ChangedOffsets(file, after), (std::vector<int64_t>{endMark, endMark + 1}))
+        << "the end mark after the 40th PLM";
     EXPECT_FALSE(State().Room.PLMs.RomListTooLong);
 }
 

@@ -34,6 +34,7 @@
 #include "document/AppState.h"
 #include "document/page_sections.h"
 #include "leveleditor/LevelEditor.h"
+#include "main_window_fixture.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
@@ -171,11 +172,7 @@ class WheelFocusTest : public SampleProgramTest {
     // and its 3x2 room chosen (enemies and PLMs in its counts).
     void SetUp() override {
         laptop_ = std::make_unique<TestScreenChange>(kLaptopScreenSize, kLaptopPanelHeight);
-        Prepare({}, "Sample.sfc");
-        (void)::Main(*program_);
-        main_ = &Windows().MainWindow();
-        main_->SystemTimer1.Stop();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Sample.sfc", .start = StartAsTheExecutable});
         ASSERT_TRUE(State().Room.HasRoom);
         SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
         State().Housekeeping.IgnoreNextClick = false;

@@ -33,9 +33,7 @@ constexpr int64_t kDoor1Pc = 0x018A2C;
 class DoorEditorWindow : public SampleProgramTest {
   protected:
     void Open() {
-        Prepare({}, "Sample.sfc", [](SampleRom& rom) { AddDoorEditorDoors(rom); });
-        Start();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Sample.sfc", .change = [](SampleRom& rom) { AddDoorEditorDoors(rom); }});
         SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_TRUE(State().Room.HasRoom);
         ASSERT_EQ(State().Room.Doors.DoorCount(), static_cast<size_t>(kDoorEditorDoorCount));

@@ -119,9 +119,7 @@ TEST(FXList, AddRemoveAndTheRowShownAfterAReload) {
 class FXEditorWindow : public SampleProgramTest {
   protected:
     void Open(uint16_t fxPointer, int64_t doorOffset = 0) {
-        Prepare({}, "Sample_v1.sfc");
-        Start();
-        OpenThroughMenu(romPath_);
+        OpenSample();
         SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); }); // the 3x2 room
         ASSERT_TRUE(State().Room.HasRoom);
         PointAt(fxPointer, doorOffset);
@@ -389,12 +387,10 @@ TEST_F(FXEditorWindow, SaveAfterTheListWasMovedWritesAtItsNewPlace) {
 // whose target is $FFFF keeps its stored speed and delay until the user changes the heights.
 TEST_F(FXEditorWindow, UneditedSaveKeepsTheSpeedAndDelayTheRuleHides) {
     const int64_t first = SampleFXPc(kSampleFXTwoDoors);
-    Prepare({}, "Sample_v1.sfc", [first](SampleRom& rom) {
+    OpenSample([first](SampleRom& rom) {
         rom.PutWord(first + 6, 0x0020); // speed of the entry whose target is $FFFF
         rom.PutByte(first + 8, 0x05);   // delay
     });
-    Start();
-    OpenThroughMenu(romPath_);
     SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
     PointAt(kSampleFXTwoDoors, 0x018A2C);
     Main().mnuWindows[3]->trigger();

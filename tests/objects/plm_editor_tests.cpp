@@ -112,11 +112,9 @@ TEST(PLMScanLimits, AListRunningOffTheImageIsStandardWithAProblem) {
 class PLMEditorWindow : public SampleProgramTest {
   protected:
     void Open(const SampleRomOptions& options = {}) {
-        Prepare(options, "Sample_v1.sfc");
-        Start();
-        alerts_->Buttons[11] = AlertButton::OK; // the PAL question
-        OpenThroughMenu(romPath_);
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); }); // the 3x2 room
+        OpenSample({.options = options,
+                    .beforeOpen = [this] { alerts_->Buttons[11] = AlertButton::OK; }}); // the PAL question
+        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });         // the 3x2 room
         ASSERT_TRUE(State().Room.HasRoom);
     }
 

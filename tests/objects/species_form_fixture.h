@@ -26,10 +26,9 @@
 class SpeciesFormTest : public SampleProgramTest {
   protected:
     void Open(const SampleRomOptions& options = {}, const std::function<void(SampleRom&)>& change = {}) {
-        Prepare(options, "Sample_v1.sfc", change);
-        Start();
-        alerts_->Buttons[11] = AlertButton::OK; // the PAL question
-        OpenThroughMenu(romPath_);
+        OpenSample({.options = options, .change = change, .beforeOpen = [this] {
+                        alerts_->Buttons[11] = AlertButton::OK;
+                    }}); // the PAL question
         // The 3x2 room: its states have enemies.
         SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_TRUE(State().Room.HasRoom);

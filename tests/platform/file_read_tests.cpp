@@ -7,19 +7,16 @@
 #include <vector>
 
 #include "platform/file_read.h"
+#include "support/read_file.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-void WriteRaw(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 TEST(ReadWholeFile, GivesEveryByteOfARegularFileOnly) {
     TempFolder folder;
     const std::string bytes("\x00\x01\r\n\xFF", 5);
-    WriteRaw(folder / "data.bin", bytes);
-    WriteRaw(folder / "empty.bin", "");
+    WriteFileString(folder / "data.bin", bytes);
+    WriteFileString(folder / "empty.bin", "");
 
     const auto read = ReadWholeFile(folder / "data.bin");
     ASSERT_TRUE(read.has_value());
@@ -59,7 +56,7 @@ TEST(ReadTextLine, DropsTheLineEndOfEitherForm) {
 
 TEST(ReadTextLines, ReadsAFileAndNoneForAMissingOne) {
     TempFolder folder;
-    WriteRaw(folder / "list.txt", "first\r\nsecond\n\r\nlast");
+    WriteFileString(folder / "list.txt", "first\r\nsecond\n\r\nlast");
     EXPECT_EQ(ReadTextLines(folder / "list.txt"), (std::vector<std::string>{"first", "second", "", "last"}));
     EXPECT_TRUE(ReadTextLines(folder / "missing.txt").empty());
 }

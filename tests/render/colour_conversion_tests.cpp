@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "platform/snes_colour.h"
 #include "render/colour_conversions.h"
+#include "support/colour_forms.h"
 
 namespace {
 
@@ -58,11 +60,11 @@ TEST(LibraryRgbToColor, SwapsRedAndBlueAndKeepsTheBytes) {
     EXPECT_EQ(LibraryRgbToColor(0xFF0000, state), 0x0000FFu);
 }
 
-TEST(ColorToSnes, NarrowsLibraryRgb) {
-    EXPECT_EQ(ColorToSnes(0xFFFFFF), 0x7FFF);
-    EXPECT_EQ(ColorToSnes(0xF80000), 0x001F);
-    EXPECT_EQ(ColorToSnes(0x0000F8), 0x7C00);
-    EXPECT_EQ(ColorToSnes(0x070707), 0x0000);
+TEST(SnesFromLibraryRgb, NarrowsLibraryRgb) {
+    EXPECT_EQ(SnesFromLibraryRgb(0xFFFFFF), 0x7FFF);
+    EXPECT_EQ(SnesFromLibraryRgb(0xF80000), 0x001F);
+    EXPECT_EQ(SnesFromLibraryRgb(0x0000F8), 0x7C00);
+    EXPECT_EQ(SnesFromLibraryRgb(0x070707), 0x0000);
 }
 
 TEST(WidenSnesChannels, ShiftsEachChannelByThree) {

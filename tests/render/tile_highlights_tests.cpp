@@ -4,6 +4,7 @@
 
 #include "platform/planar_tile.h"
 #include "render/tile_highlights.h"
+#include "support/tile_encoding.h"
 
 namespace {
 

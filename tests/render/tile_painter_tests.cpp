@@ -9,6 +9,7 @@
 #include "render/tile_painters.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
+#include "support/tile_encoding.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "render/tileset_loader.h"
 #include "render/tileset_pictures.h"
 #include "room/entries_file.h"
+#include "support/dib_pictures.h"
 #include "support/sample_rom_showrooms.h"
 #include "support/temp_folder.h"
 #include "tileset_test_rom.h"
@@ -136,7 +137,8 @@ TEST_F(TilesetLoaderTest, RendersEveryBlockWithColourZeroTransparent) {
         for (int py = 0; py < 16; ++py) {
             for (int px = 0; px < 16; ++px) {
                 const uint32_t expected = reference.Pixel(n, px, py);
-                ASSERT_EQ(image.Pixel((n % 32) * 16 + px, (n / 32) * 16 + py), expected) << px << "," << py;
+                ASSERT_EQ(PicturePixel(image, (n % 32) * 16 + px, (n / 32) * 16 + py), expected)
+                    << px << "," << py;
                 if (expected == 0) ++transparent;
             }
         }
@@ -153,7 +155,7 @@ TEST_F(TilesetLoaderTest, ThePictureBlocksShowTheirShapes) {
     ASSERT_TRUE(loaded.Result.Loaded);
     const cDIBSection& image = loaded.Image.TilesetImage;
     const auto pixel = [&](int block, int x, int y) {
-        return image.Pixel((block % 32) * 16 + x, (block / 32) * 16 + y);
+        return PicturePixel(image, (block % 32) * 16 + x, (block / 32) * 16 + y);
     };
     const auto opaque = [&](int block, int x, int y) { return pixel(block, x, y) != 0; };
     const auto opaqueCount = [&](int block) {
@@ -355,13 +357,13 @@ TEST_F(TilesetLoaderTest, TemporaryFilesAreWrittenOnlyWhenTheirBytesChange) {
 TEST_F(TilesetLoaderTest, ATilesetOutsideTheTableChangesNothing) {
     loaded.Load(rom, rom.Request(1));
     const std::vector<uint8_t> joined = loaded.Data.JoinedTileTable;
-    const uint32_t pixel = loaded.Image.TilesetImage.Pixel(16 * 1 + 3, 3);
+    const uint32_t pixel = PicturePixel(loaded.Image.TilesetImage, 16 * 1 + 3, 3);
     for (int t : {0, kSampleTilesetCount + 1}) {
         loaded.Load(rom, rom.Request(t));
         EXPECT_FALSE(loaded.Result.Loaded);
         EXPECT_FALSE(loaded.Result.Problems.empty());
         EXPECT_EQ(loaded.Data.JoinedTileTable, joined);
-        EXPECT_EQ(loaded.Image.TilesetImage.Pixel(16 * 1 + 3, 3), pixel);
+        EXPECT_EQ(PicturePixel(loaded.Image.TilesetImage, 16 * 1 + 3, 3), pixel);
     }
 }
 
@@ -442,7 +444,7 @@ TEST_F(TilesetPicturesTest, ShowsTheImageWholeOrFromBlock256) {
         const int shift = c.shifted ? 128 : 0;
         for (int y : {0, 5, 127, 200, 383, 384, 511}) {
             for (int x : {0, 7, 100, 511}) {
-                const uint32_t expected = y + shift < 512 ? image.Pixel(x, y + shift) : 0;
+                const uint32_t expected = y + shift < 512 ? PicturePixel(image, x, y + shift) : 0;
                 ASSERT_EQ(pictures.MenuPicture2.Pixel(x, y), expected) << x << "," << y;
                 const int scale = c.pickerSide / 512;
                 ASSERT_EQ(pictures.MenuPicture1.Pixel(x * scale + scale - 1, y * scale), expected);

@@ -5,6 +5,7 @@
 #include "core/rom_access.h"
 #include "platform/codec.h"
 #include "room/tileset_table.h"
+#include "support/profile_reads.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_tilesets.h"

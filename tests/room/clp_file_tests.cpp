@@ -6,19 +6,10 @@
 #include <vector>
 
 #include "room/clp_file.h"
+#include "support/read_file.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // A 3 x 2 clip with distinct cells everywhere, also outside its rectangle.
 TileClipboard SampleClip() {
@@ -81,10 +72,10 @@ TEST(ClipFileRoundTrip, MirroredOrderKeptFlipsClearedCellsOnAgain) {
 TEST(ClipFileSave, ReplacesALongerFileWithExactly772Bytes) {
     TempFolder folder;
     const auto path = folder / "old.CLP";
-    WriteAll(path, std::vector<uint8_t>(2000, 0xAA));
+    WriteFileBytes(path, std::vector<uint8_t>(2000, 0xAA));
     const TileClipboard clip = SampleClip();
     ASSERT_TRUE(SaveClip(clip, path).ok);
-    const std::vector<uint8_t> bytes = ReadAll(path);
+    const std::vector<uint8_t> bytes = ReadFile(path);
     const auto expected = EncodeClipFile(clip.Active);
     EXPECT_EQ(bytes, std::vector<uint8_t>(expected.begin(), expected.end()));
     EXPECT_FALSE(std::filesystem::exists(folder / "old.CLP.tmp"));
@@ -127,7 +118,7 @@ TEST_P(ClipFileRefusal, ChangesNothing) {
         bytes[770] = static_cast<uint8_t>(bad.Height & 0xFF);
         bytes[771] = static_cast<uint8_t>((bad.Height >> 8) & 0xFF);
     }
-    WriteAll(path, bytes);
+    WriteFileBytes(path, bytes);
 
     TileClipboard clip = SampleClip();
     SetClipFlipBox(clip, FlipAxis::Y, true);
@@ -157,7 +148,7 @@ TEST(ClipFileLoad, LargestClipAndTrailingBytesAccepted) {
     const auto encoded = EncodeClipFile(slot);
     std::vector<uint8_t> bytes(encoded.begin(), encoded.end());
     bytes.push_back(0x99); // bytes past a clip are ignored
-    WriteAll(path, bytes);
+    WriteFileBytes(path, bytes);
     TileClipboard clip;
     ASSERT_TRUE(LoadClip(clip, path).ok);
     EXPECT_EQ(ClipColumns(clip.Active), 16);

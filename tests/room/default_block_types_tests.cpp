@@ -10,6 +10,7 @@
 #include "core/data_table_paths.h"
 #include "room/default_block_types.h"
 #include "room/undo_rings.h"
+#include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 
@@ -20,16 +21,6 @@ namespace fs = std::filesystem;
 constexpr int kTileset = 0x0A;
 constexpr uint8_t kUntouched = 0x5A; // what a pre-filled file holds where nothing was learned
 constexpr int kRoomWidthTiles = 3 * kTilesPerScreenSide; // of ExampleRoom
-
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 struct Placed {
     uint16_t Block;
@@ -101,11 +92,11 @@ struct LearnedCase {
 };
 
 TEST_F(DefaultBlockTypes, LearningWritesTheMostUsedPairsOfEveryBlockInTheRoom) {
-    WriteAll(ValFile(), std::vector<uint8_t>(kDefaultsFileSize, kUntouched));
+    WriteFileBytes(ValFile(), std::vector<uint8_t>(kDefaultsFileSize, kUntouched));
     const DefaultTileTypesResult result = Learn(ExampleRoom());
     ASSERT_TRUE(result.Ok) << result.Message;
 
-    const std::vector<uint8_t> file = ReadAll(ValFile());
+    const std::vector<uint8_t> file = ReadFile(ValFile());
     ASSERT_EQ(file.size(), kDefaultsFileSize);
     const LearnedCase cases[] = {
         {0x0A7, {8, 0x00}, {8, 0x01}},  // 10 x 8/$00, 3 x 8/$01, 1 x 1/$05
@@ -145,11 +136,11 @@ class LearnIntoFile : public DefaultBlockTypes, public testing::WithParamInterfa
 
 TEST_P(LearnIntoFile, KeepsWhatItDoesNotLearn) {
     const FileShapeCase& c = GetParam();
-    if (!c.before.empty()) WriteAll(ValFile(), c.before);
+    if (!c.before.empty()) WriteFileBytes(ValFile(), c.before);
     LevelData level = SampleLevel(1, 1, false);
     ASSERT_TRUE(Learn(level).Ok);
 
-    const std::vector<uint8_t> file = ReadAll(ValFile());
+    const std::vector<uint8_t> file = ReadFile(ValFile());
     ASSERT_EQ(file.size(), c.sizeAfter);
     EXPECT_EQ(file[kDefaultsLeftTypeAt + 0x010], 8);
     EXPECT_EQ(file[kDefaultsRightTypeAt + 0x010], 0);
@@ -220,7 +211,7 @@ class ApplyToTile : public DefaultBlockTypes, public testing::WithParamInterface
 
 TEST_P(ApplyToTile, SetsTypeAndBtsAndKeepsBlockAndFlips) {
     const ApplyCase& c = GetParam();
-    WriteAll(ValFile(), CraftedTable());
+    WriteFileBytes(ValFile(), CraftedTable());
     LevelData level = SampleLevel(1, 1, true);
     const LevelData before = level;
     constexpr int kCell = 40;
@@ -309,7 +300,7 @@ TEST_F(DefaultBlockTypes, LearnThenApplyGivesEveryTileItsBlocksBestPair) {
 TEST_F(DefaultBlockTypes, ApplyingReadsOnlyTheLeftButtonHalf) {
     std::vector<uint8_t> table = CraftedTable();
     table.resize(kDefaultsLeftHalfSize); // a 2048-byte file is enough
-    WriteAll(ValFile(), table);
+    WriteFileBytes(ValFile(), table);
     LevelData level = SampleLevel(1, 1, false);
     const DefaultTileTypesResult result = Apply(level);
     ASSERT_TRUE(result.Ok) << result.Message;
@@ -319,7 +310,7 @@ TEST_F(DefaultBlockTypes, ApplyingReadsOnlyTheLeftButtonHalf) {
             ASSERT_EQ(level.Layer1[i].Type(), BlockType::Air) << i;
         }
     }
-    EXPECT_EQ(ReadAll(ValFile()).size(), kDefaultsLeftHalfSize) << "applying does not write the file";
+    EXPECT_EQ(ReadFile(ValFile()).size(), kDefaultsLeftHalfSize) << "applying does not write the file";
 }
 
 struct RefusedApplyCase {
@@ -334,7 +325,7 @@ class RefusedApply : public DefaultBlockTypes, public testing::WithParamInterfac
 
 TEST_P(RefusedApply, ChangesNothingAndSaysWhy) {
     const RefusedApplyCase& c = GetParam();
-    if (c.file) WriteAll(ValFile(), *c.file);
+    if (c.file) WriteFileBytes(ValFile(), *c.file);
     if (c.folderInstead) fs::create_directories(ValFile());
     LevelData level = SampleLevel(1, 1, true);
     const LevelData before = level;
@@ -382,7 +373,7 @@ TEST_F(DefaultBlockTypes, ThePresetsReadAMissingOrShortFileAsZeros) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(ValFile());
-        if (c.file) WriteAll(ValFile(), *c.file);
+        if (c.file) WriteFileBytes(ValFile(), *c.file);
         if (c.folderInstead) fs::create_directories(ValFile());
         const std::vector<uint8_t> half = ReadDefaultsLeftHalf(MenusFolder(), kTileset);
         if (c.filled == std::string::npos) {
@@ -394,7 +385,7 @@ TEST_F(DefaultBlockTypes, ThePresetsReadAMissingOrShortFileAsZeros) {
         EXPECT_EQ(half, expected);
         EXPECT_EQ(fs::exists(ValFile()), c.file.has_value()) << "no file is created";
         if (c.file) {
-            EXPECT_EQ(ReadAll(ValFile()), *c.file) << "nor completed";
+            EXPECT_EQ(ReadFile(ValFile()), *c.file) << "nor completed";
         }
     }
 }

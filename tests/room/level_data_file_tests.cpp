@@ -7,6 +7,7 @@
 #include "platform/file_replace.h"
 #include "room/level_data_file.h"
 #include "room/state_locator.h"
+#include "support/profile_reads.h"
 #include "support/temp_folder.h"
 #include "support/test_faults.h"
 

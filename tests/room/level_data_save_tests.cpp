@@ -11,17 +11,13 @@
 #include "room_save_support.h"
 #include "support/failing_rom_writes.h"
 #include "support/read_file.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 // Bytes that the codec compresses to exactly `size` bytes: noise barely compresses, so its
 // compressed size follows its length closely and a short search finds the length that fits.
@@ -67,7 +63,7 @@ class LevelDataSaveTest : public testing::Test {
         profile_ = ProfileOfWrittenRom(rom, romPath_);
         before_ = ReadFile(romPath_);
     }
-    void List(const std::string& text) { WriteText(entries_, text); }
+    void List(const std::string& text) { WriteFileString(entries_, text); }
 
     LevelDataSaveResult Save(std::span<const uint8_t> image, int64_t pc = kBlockPc,
                              int64_t oldLevelOffset = 0) {
@@ -134,10 +130,7 @@ TEST_F(LevelDataSaveTest, ABlockThatFitsIsWrittenWithItsSizesInCaptionAndLog) {
     expected.resize(420, 0xFF);
     EXPECT_EQ(Written(420), expected);
     EXPECT_EQ(result.StagedLength, 420);
-    for (size_t i = 0; i < before_.size(); ++i) {
-        if (i >= kBlockPc && i < kBlockPc + 420) continue;
-        ASSERT_EQ(after_[i], before_[i]) << i;
-    }
+    ASSERT_TRUE(SameBytesOutside(before_, after_, {{kBlockPc, kBlockPc + 420}}));
     EXPECT_EQ(DecompressToVector(after_, kBlockPc), image);
 }
 

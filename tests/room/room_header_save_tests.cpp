@@ -9,6 +9,7 @@
 #include "room/state_code_table.h"
 #include "support/failing_rom_writes.h"
 #include "support/read_file.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
@@ -73,11 +74,8 @@ class RoomHeaderSaveTest : public testing::Test {
     // The bytes of the file that differ from the image as written.
     std::vector<int64_t> ChangedFileBytes() const {
         const std::vector<uint8_t> now = ReadFile(path_);
-        std::vector<int64_t> changed;
-        for (size_t i = 0; i < now.size() && i < before_.size(); ++i)
-            if (now[i] != before_[i]) changed.push_back(static_cast<int64_t>(i) - (profile_.RomBase - 1));
         EXPECT_EQ(now.size(), before_.size());
-        return changed;
+        return ChangedOffsets(before_, now, profile_.RomBase - 1);
     }
     RoomHeaderRecord HeaderInFile(bool compact = false) const {
         const RomReader reader = RomReader::FromFileBytes(ReadFile(path_), profile_.RomBase);

@@ -16,6 +16,7 @@
 #include "room/state_code_alternatives.h"
 #include "room_save_support.h"
 #include "support/read_file.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
@@ -398,11 +399,7 @@ TEST_F(SaveRoomTest, ScrollPLMEditModeSavesOnlyTheChangeList) {
     EXPECT_EQ(result.Status, SaveStatus::Written);
     ASSERT_TRUE(result.Report.LevelEditorCaption.has_value());
     EXPECT_NE(result.Report.LevelEditorCaption->find("Scroll Changes Saved"), std::string::npos);
-    for (size_t i = 0; i < before_.size(); ++i) {
-        const auto pc = static_cast<int64_t>(i);
-        if (pc >= listPc && pc < listPc + 3) continue;
-        ASSERT_EQ(after_[i], before_[i]) << "PC $" << HexPad(pc, 6);
-    }
+    ASSERT_TRUE(SameBytesOutside(before_, after_, {{listPc, listPc + 3}}));
     EXPECT_EQ(after_[static_cast<size_t>(listPc) + 1], 0x02);
     EXPECT_TRUE(RoomChanged()) << "only the change list was saved";
     EXPECT_EQ(open_.Enemies.Entries.size(), enemies) << "the bars take effect only with the room";

@@ -117,11 +117,12 @@ TEST(ScrollPacking, UnpacksOnlyWhenABytePassesTwo) {
 
 TEST(ScrollPacking, PackUnpackRoundTripsAndUnpacksAtMost56Screens) {
     Bytes values = {1, 2, 0, 1, 2};
-    const Bytes packed = PackUnpackScrolls(ScrollPackMode::Pack, values);
+    const Bytes packed = PackScrollValues(values);
     EXPECT_EQ(values, (Bytes{1, 2, 0, 1, 2}));
     Bytes raw = packed;
     raw.resize(values.size(), 0); // a load reads one byte a screen
-    EXPECT_EQ(PackUnpackScrolls(ScrollPackMode::Unpack, raw), (Bytes{0x61, 0x80, 0, 0, 0}));
+    EXPECT_EQ(raw, (Bytes{0x61, 0x80, 0, 0, 0}));
+    EXPECT_TRUE(UnpackScrollBytes(raw));
     EXPECT_EQ(raw, values);
 
     Bytes big(60, 0xFF);

@@ -12,6 +12,7 @@
 #include "room_save_support.h"
 #include "support/failing_rom_writes.h"
 #include "support/read_file.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_level_space.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_rooms.h"
@@ -157,16 +158,10 @@ TEST_F(StatePointerSaveTest, InvalidBoxesSavedAnywayAreWrittenAsTypedAndMoveNoth
     const RoomStateRecord record = RecordNow();
     EXPECT_EQ(record.SpecialWord, 0x0002);
     EXPECT_EQ(record.BGDataPointer, 0x0000);
-    const std::vector<uint8_t> now = ImageNow();
-    std::vector<uint8_t> image = before_;
-    image.erase(image.begin(), image.begin() + (profile_.RomBase - 1));
-    for (size_t i = 0; i < now.size(); ++i) {
-        if (now[i] == image[i]) continue;
-        const auto pc = static_cast<int64_t>(i);
-        EXPECT_TRUE(pc >= open_.Room.StateDataOffset &&
-                    pc < open_.Room.StateDataOffset + kRoomStateRecordSize)
-            << HexPad(pc, 6);
-    }
+    EXPECT_TRUE(
+        SameBytesOutside(before_, ReadFile(path_),
+                         {{open_.Room.StateDataOffset, open_.Room.StateDataOffset + kRoomStateRecordSize}},
+                         profile_.RomBase - 1));
 }
 
 // The 1x1 room's block moves to the free stretch; its line takes the old one's place.

@@ -9,6 +9,7 @@
 #include "room/state_data_lists.h"
 #include "room/state_locator.h"
 #include "room/state_repoint.h"
+#include "support/file_blocks.h"
 #include "support/read_file.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_objects.h"
@@ -438,12 +439,7 @@ void Scramble(LevelData& level) {
 }
 
 LevelData Decompressed(const std::vector<uint8_t>& image, int64_t pc, const RoomHeaderRecord& header) {
-    const CompressionSession session(image);
-    std::vector<uint8_t> data;
-    int32_t size = 0;
-    CompressionSizes sizes;
-    DecompressAt(session, 1 + pc, data, size, sizes);
-    LevelDataDecode decoded = DecodeLevelData(data);
+    LevelDataDecode decoded = DecodeLevelData(DecompressFileAt(image, pc));
     EXPECT_TRUE(decoded.Data.has_value());
     LevelData level = decoded.Data.value_or(LevelData{});
     FitLevelDataToRoom(level, header);

@@ -13,27 +13,13 @@
 #include "core/compression.h"
 #include "mainwindow/WindowRegistry.h"
 #include "special/BGEditor.h"
+#include "support/file_blocks.h"
 #include "support/program_fixture.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom_backgrounds.h"
 #include "widgets/KitPicture.h"
 
 namespace {
-
-std::vector<uint8_t> DecompressFileAt(const std::vector<uint8_t>& file, int64_t pc) {
-    const CompressionSession session(file);
-    std::vector<uint8_t> data;
-    int32_t size = 0;
-    CompressionSizes sizes;
-    DecompressAt(session, 1 + pc, data, size, sizes);
-    return data;
-}
-
-int64_t CompressedEnd(const SampleRom& rom, int64_t pc) {
-    for (const PlacedBlock& placed : rom.Blocks())
-        if (placed.pc == pc) return pc + placed.compressedSize;
-    return pc;
-}
 
 class BGEditorTest : public SampleProgramTest {
   protected:
@@ -101,7 +87,7 @@ TEST_F(BGEditorTest, FixedTypesReadTheirPlacesAndSaveUnchangedFilesUnchanged) {
     const std::vector<uint8_t> after = ReadFile(romPath_);
     EXPECT_EQ(DecompressFileAt(after, kSampleScenesBlockPc), SampleScenesBlock());
     EXPECT_TRUE(SameBytesOutside(before, after,
-                                 {{kSampleScenesBlockPc, CompressedEnd(*rom_, kSampleScenesBlockPc)}}));
+                                 {{kSampleScenesBlockPc, PlacedCompressedEnd(*rom_, kSampleScenesBlockPc)}}));
 
     // The menu item of the open editor only shows it.
     Main().mnuBackgroundEditor->trigger();

@@ -47,7 +47,7 @@ TEST(CreditsCodec, EncodesRunsAsCountShowRepeat) {
         SCOPED_TRACE(c.name);
         const std::vector<CreditsRecord> records = EncodeCreditsLines(c.lines, kStart);
         EXPECT_EQ(records, c.records);
-        EXPECT_EQ(DecodeCreditsScript(records, kStart), c.lines);
+        EXPECT_EQ(DecodeCreditsRecords(records, kStart).Lines, c.lines);
     }
 }
 
@@ -77,7 +77,7 @@ TEST(CreditsCodec, DecodesTheRecordsAndStopsWhereItCannotGoOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DecodeCreditsScript(c.records, kStart), c.lines);
+        EXPECT_EQ(DecodeCreditsRecords(c.records, kStart).Lines, c.lines);
     }
 }
 
@@ -99,7 +99,7 @@ TEST(CreditsCodec, WhatTheEncoderWritesDecodesToTheSameLines) {
             if (random() % 8 == 0) y = choice[random() % 4];
             line = y;
         }
-        EXPECT_EQ(DecodeCreditsScript(EncodeCreditsLines(lines, kStart), kStart), lines);
+        EXPECT_EQ(DecodeCreditsRecords(EncodeCreditsLines(lines, kStart), kStart).Lines, lines);
     }
 }
 
@@ -126,7 +126,7 @@ TEST(CreditsCodec, RefusesLinesTheRecordsCannotHold) {
         const std::string refusal = CreditsLinesRefusal(c.lines, c.start);
         EXPECT_EQ(!refusal.empty(), c.refused) << refusal;
         if (!c.refused) {
-            EXPECT_EQ(DecodeCreditsScript(EncodeCreditsLines(c.lines, c.start), c.start), c.lines);
+            EXPECT_EQ(DecodeCreditsRecords(EncodeCreditsLines(c.lines, c.start), c.start).Lines, c.lines);
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "core/compression.h"
 #include "mainwindow/WindowRegistry.h"
 #include "special/TextEditor1.h"
+#include "support/file_blocks.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_intro.h"
 #include "support/sample_rom_intro_graphics.h"
@@ -30,23 +31,9 @@ const QColor kWhite(255, 255, 255);
 const QColor kYellow(255, 255, 128);
 const QColor kGrey(128, 128, 128);
 
-std::vector<uint8_t> DecompressFileAt(const std::vector<uint8_t>& file, int64_t pc) {
-    const CompressionSession session(file);
-    std::vector<uint8_t> data;
-    int32_t size = 0;
-    CompressionSizes sizes;
-    DecompressAt(session, 1 + pc, data, size, sizes);
-    return data;
-}
-
 class IntroEditorTest : public SampleProgramTest {
   protected:
-    void SetUp() override {
-        Prepare();
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
-    }
+    void SetUp() override { OpenSample(); }
 
     TextEditor1* Open() {
         EXPECT_TRUE(Main().mnuTextEditor->isEnabled());
@@ -259,14 +246,8 @@ TEST_F(IntroEditorTest, SavingWithoutAChangeKeepsTheTilemapBlockAndTheFile) {
     EXPECT_EQ(DecompressFileAt(after, kSampleIntroTilemapPc), SampleIntroTilemapBlock());
     // Outside the recompressed block nothing changed (the text list, pointers and options
     // write back the same bytes).
-    int64_t end = kSampleIntroTilemapPc;
-    for (const PlacedBlock& placed : rom_->Blocks())
-        if (placed.pc == kSampleIntroTilemapPc) end += placed.compressedSize;
-    for (size_t i = 0; i < before.size(); ++i) {
-        if (static_cast<int64_t>(i) < kSampleIntroTilemapPc || static_cast<int64_t>(i) >= end) {
-            ASSERT_EQ(after[i], before[i]) << "byte " << i;
-        }
-    }
+    ASSERT_TRUE(SameBytesOutside(
+        before, after, {{kSampleIntroTilemapPc, PlacedCompressedEnd(*rom_, kSampleIntroTilemapPc)}}));
 }
 
 TEST_F(IntroEditorTest, ATypedWordIsSavedAndComesBackOnReopening) {

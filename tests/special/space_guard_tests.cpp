@@ -8,6 +8,8 @@
 #include "special/special_space_guard.h"
 #include "support/failing_rom_writes.h"
 #include "support/read_file.h"
+#include "support/rom_lists.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom.h"
 #include "support/temp_folder.h"
 
@@ -83,11 +85,8 @@ TEST_F(SpaceGuardTest, ALongerSaveAsksAndNoLeavesTheFileAsItWas) {
     const std::vector<uint8_t> written = CompressBlock(Noisy());
     EXPECT_TRUE(std::equal(written.begin(), written.end(), after.begin() + kBlockPc));
     // Nothing but the block's bytes changed.
-    for (size_t i = 0; i < after.size(); ++i) {
-        if (i < static_cast<size_t>(kBlockPc) || i >= kBlockPc + written.size()) {
-            ASSERT_EQ(after[i], before[i]) << i;
-        }
-    }
+    ASSERT_TRUE(
+        SameBytesOutside(before, after, {{kBlockPc, kBlockPc + static_cast<int64_t>(written.size())}}));
 }
 
 TEST_F(SpaceGuardTest, ASaveNoLongerAsksNothing) {

@@ -15,12 +15,7 @@ namespace {
 
 class SpecialEditorTest : public SampleProgramTest {
   protected:
-    void SetUp() override {
-        Prepare();
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
-    }
+    void SetUp() override { OpenSample(); }
 
     QPointer<QWidget> OpenEditor(const QString& name) {
         return ShowSpecialEditor(

@@ -2,11 +2,14 @@
 
 #include <QAction>
 #include <algorithm>
+#include <cstdlib>
 #include <span>
 
 #include "core/hex_address.h"
 #include "leveleditor/LevelEditor.h"
 #include "platform/codec.h"
+#include "support/scripted_messages.h"
+#include "widgets/control_habits.h"
 
 AlertResponse ScriptedAlerts::Present(const AlertContent& content, bool) {
     Asked.push_back(content.Index);
@@ -57,11 +60,34 @@ void SampleProgramTest::OpenThroughMenu(const std::filesystem::path& path) {
     Main().mnuOpen->trigger();
 }
 
-void SampleProgramTest::OpenSample(const std::function<void(SampleRom&)>& change) {
-    Prepare({}, "Sample_v1.sfc", change);
-    Start();
+void SampleProgramTest::OpenSample(const SampleOpening& opening) {
+    Prepare(opening.options, opening.romFileName, opening.change);
+    if (opening.scriptMessages) {
+        auto messages = std::make_unique<ScriptedMessages>();
+        messages_ = messages.get();
+        Windows().SetMessagePresenter(std::move(messages));
+    }
+    if (opening.start) {
+        main_ = &opening.start(*program_);
+        main_->SystemTimer1.Stop();
+    } else {
+        Start();
+    }
+    if (opening.beforeOpen) opening.beforeOpen();
     OpenThroughMenu(romPath_);
     ASSERT_TRUE(State().Rom.IsOpen());
+}
+
+void SampleProgramTest::OpenSample(const std::function<void(SampleRom&)>& change) {
+    OpenSample(SampleOpening{.change = change});
+}
+
+void SampleProgramTest::ChooseListedRoom(int64_t key) {
+    const std::vector<std::string>& keys = State().Tables.Rooms.Keys;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (std::strtoll(keys[i].c_str(), nullptr, 16) == key)
+            SetListIndex(*Main().MDBCombo, static_cast<int>(i), [this] { Main().MDBCombo_Click(); });
+    ASSERT_EQ(State().Room.Room.Choice.Room, key);
 }
 
 void SampleProgramTest::TearDown() {

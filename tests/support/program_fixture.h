@@ -42,6 +42,19 @@ struct ScriptedDialogs : FileDialogRunner {
     std::optional<FileDialogChoice> Run(const FileDialogRequest& request) override;
 };
 
+struct ScriptedMessages;
+
+// How a test opens the sample: what is built and under which name, how the program starts, and
+// what is arranged on the started program before the ROM opens.
+struct SampleOpening {
+    SampleRomOptions options{};
+    std::string romFileName = "Sample_v1.sfc";
+    std::function<void(SampleRom&)> change{}; // runs on the sample before its tables are written
+    bool scriptMessages = false;              // plain messages answered by `messages_`, not shown
+    std::function<Vorna&(Program&)> start{};  // the program's start; empty: StartProgram
+    std::function<void()> beforeOpen{};       // alerts to script, timers to stop
+};
+
 // The real program on the sample ROM: a temporary program folder with the sample's tables, the
 // alerts and file dialogs scripted, the housekeeping tick stopped (tests advance it by hand).
 class SampleProgramTest : public WindowTest {
@@ -56,9 +69,13 @@ class SampleProgramTest : public WindowTest {
     void Start();
     // Chooses `path` in the Open ROM dialog.
     void OpenThroughMenu(const std::filesystem::path& path);
-    // Prepares the sample as `Sample_v1.sfc` (changed by `change`), starts the program and opens
-    // the sample through the menu.
-    void OpenSample(const std::function<void(SampleRom&)>& change = {});
+    // Prepares the sample as `opening` says, starts the program and opens the sample through the
+    // menu.
+    void OpenSample(const SampleOpening& opening = {});
+    // The same for the sample as `Sample_v1.sfc`, changed by `change`.
+    void OpenSample(const std::function<void(SampleRom&)>& change);
+    // Chooses the room `key` (its header's PC offset) from the main window's room list.
+    void ChooseListedRoom(int64_t key);
     // Triggers the menu item `item`, which must be enabled, and returns the special editor
     // `name` that it opened (null when none of that type is open).
     template <typename Editor> Editor* OpenSpecialEditorFrom(QAction& item, const char* name) {
@@ -81,5 +98,6 @@ class SampleProgramTest : public WindowTest {
     std::unique_ptr<Program> program_;
     ScriptedAlerts* alerts_ = nullptr;
     ScriptedDialogs* dialogs_ = nullptr;
+    ScriptedMessages* messages_ = nullptr; // set when the opening scripts the messages
     Vorna* main_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/planar_tile.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_rooms.h"
+#include "support/tile_encoding.h"
 
 namespace {
 

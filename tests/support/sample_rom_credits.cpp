@@ -1,6 +1,7 @@
 #include "support/sample_rom_credits.h"
 
 #include "platform/planar_tile.h"
+#include "support/tile_encoding.h"
 
 namespace {
 

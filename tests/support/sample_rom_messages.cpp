@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/planar_tile.h"
+#include "support/tile_encoding.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "graphics/suit_palettes.h"
 #include "platform/planar_tile.h"
+#include "support/tile_encoding.h"
 
 namespace {
 

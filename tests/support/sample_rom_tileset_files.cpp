@@ -6,6 +6,7 @@
 #include "platform/codec.h"
 #include "platform/planar_tile.h"
 #include "support/sample_rom_numbered_tiles.h"
+#include "support/tile_encoding.h"
 
 std::vector<uint8_t> SampleVariantPalette(int tileset, int variant) {
     std::vector<uint8_t> bytes(256);

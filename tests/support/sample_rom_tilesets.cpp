@@ -5,6 +5,7 @@
 #include "platform/planar_tile.h"
 #include "support/sample_rom_numbered_tiles.h"
 #include "support/sample_rom_wide_tileset.h"
+#include "support/tile_encoding.h"
 
 namespace {
 

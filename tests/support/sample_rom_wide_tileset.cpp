@@ -2,6 +2,7 @@
 
 #include "platform/planar_tile.h"
 #include "support/sample_rom_numbered_tiles.h"
+#include "support/tile_encoding.h"
 
 std::vector<uint8_t> SampleWideTilesetGraphics() {
     std::vector<uint8_t> graphics;

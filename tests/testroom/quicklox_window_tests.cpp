@@ -20,6 +20,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/sample_rom_testroom.h"
 #include "support/scripted_messages.h"
 #include "testroom/QuickLox1.h"
@@ -27,11 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // 26 words (fields 0-9 within 0-9999 so that they read back as typed), then the events.
 std::vector<uint8_t> SettingsFile(std::vector<uint16_t> events, uint16_t word19 = 0x0005) {
@@ -54,13 +50,7 @@ std::vector<uint8_t> SettingsFile(std::vector<uint16_t> events, uint16_t word19 
 class QuickLoxWindowTest : public SampleProgramTest {
   protected:
     void Open(const std::function<void(SampleRom&)>& change = {}) {
-        Prepare({}, "Sample_v1.sfc", change);
-        auto messages = std::make_unique<ScriptedMessages>();
-        messages_ = messages.get();
-        Windows().SetMessagePresenter(std::move(messages));
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
+        OpenSample({.change = change, .scriptMessages = true});
         ini_ = folder_->FilePath("testroom/QuickLox.ini");
     }
     // Opens the settings window from its menu item and runs `act` on it; the window is
@@ -88,14 +78,13 @@ class QuickLoxWindowTest : public SampleProgramTest {
         return items;
     }
 
-    ScriptedMessages* messages_ = nullptr;
     fs::path ini_;
 };
 
 TEST_F(QuickLoxWindowTest, OpenAndSaveKeepsTheFileWhole) {
     Open();
     const std::vector<uint8_t> file = SettingsFile({0x0805, 0x0012});
-    WriteBytes(ini_, file);
+    WriteFileBytes(ini_, file);
     WithWindow([](QuickLox1& w) {
         EXPECT_EQ(w.SRMVariable[0]->text(), "0150");
         EXPECT_EQ(w.SRMVariable[15]->text(), "1004");
@@ -110,7 +99,7 @@ TEST_F(QuickLoxWindowTest, OpenAndSaveKeepsTheFileWhole) {
 
 TEST_F(QuickLoxWindowTest, FieldsAndBoxesFollowEachOther) {
     Open();
-    WriteBytes(ini_, SettingsFile({}));
+    WriteFileBytes(ini_, SettingsFile({}));
     WithWindow([](QuickLox1& w) {
         w.ItemPage[1]->click();
         ASSERT_TRUE(w.SettingsFrame[1]->isVisibleTo(&w));
@@ -137,7 +126,7 @@ TEST_F(QuickLoxWindowTest, FieldsAndBoxesFollowEachOther) {
 
 TEST_F(QuickLoxWindowTest, AddingAndRemovingEvents) {
     Open();
-    WriteBytes(ini_, SettingsFile({}));
+    WriteFileBytes(ini_, SettingsFile({}));
     ASSERT_EQ(ReadFile(ini_).size(), 54u);
     WithWindow([](QuickLox1& w) {
         EXPECT_EQ(w.EventList->count(), 0);
@@ -174,7 +163,7 @@ TEST_F(QuickLoxWindowTest, AddingAndRemovingEvents) {
 
 TEST_F(QuickLoxWindowTest, WithoutTheMarkPage5IsHiddenAndWord19Saved0) {
     Open([](SampleRom& rom) { RemoveSampleTestRoomMark(rom); });
-    WriteBytes(ini_, SettingsFile({}, 0x0007));
+    WriteFileBytes(ini_, SettingsFile({}, 0x0007));
     WithWindow([](QuickLox1& w) {
         EXPECT_FALSE(w.ItemPage[5]->isVisibleTo(&w));
         EXPECT_EQ(w.SRMVariable[19]->text(), "0000");
@@ -198,7 +187,7 @@ TEST_F(QuickLoxWindowTest, AMissingFileShowsTheDefaultsAndIsWrittenOnlyOnSave) {
 
 TEST_F(QuickLoxWindowTest, AShortFileCountsAsMissingWithALogLine) {
     Open();
-    WriteBytes(ini_, std::vector<uint8_t>(40, 1));
+    WriteFileBytes(ini_, std::vector<uint8_t>(40, 1));
     WithWindow([](QuickLox1& w) { EXPECT_EQ(w.SRMVariable[0]->text(), "0099"); });
     EXPECT_TRUE(State().Log.Lines().back().starts_with("QuickLox.ini is shorter than 52 bytes"));
     EXPECT_EQ(ReadFile(ini_).size(), 40u);
@@ -207,10 +196,10 @@ TEST_F(QuickLoxWindowTest, AShortFileCountsAsMissingWithALogLine) {
 TEST_F(QuickLoxWindowTest, SaveRamFolderAndEmulatorChoicesSurviveARestart) {
     Open();
     const fs::path emulator = folder_->Path() / "my emulator";
-    WriteBytes(emulator, {'#', '!'});
+    WriteFileBytes(emulator, {'#', '!'});
     fs::permissions(emulator, fs::perms::owner_exec, fs::perm_options::add);
     const fs::path notProgram = folder_->Path() / "notes.txt";
-    WriteBytes(notProgram, {'x'});
+    WriteFileBytes(notProgram, {'x'});
 
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(folder_->Path().string()), 0};
     Main().mnuSRMFolder->trigger();
@@ -225,7 +214,7 @@ TEST_F(QuickLoxWindowTest, SaveRamFolderAndEmulatorChoicesSurviveARestart) {
 
     // Cancel at the arguments keeps the old program and arguments.
     const fs::path other = folder_->Path() / "other emulator";
-    WriteBytes(other, {'#', '!'});
+    WriteFileBytes(other, {'#', '!'});
     fs::permissions(other, fs::perms::owner_exec, fs::perm_options::add);
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(other.string()), 0};
     Main().mnuEmulator->trigger();

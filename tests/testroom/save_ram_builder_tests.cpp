@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
     return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
@@ -31,9 +26,9 @@ struct Builder {
     fs::path users = folder / "User.sfc";
     std::vector<uint8_t> image = std::vector<uint8_t>(0x100000, 0x11);
     Builder() {
-        WriteBytes(srm, std::vector<uint8_t>(0x2000, 0));
-        WriteBytes(rom, image);
-        WriteBytes(users, image);
+        WriteFileBytes(srm, std::vector<uint8_t>(0x2000, 0));
+        WriteFileBytes(rom, image);
+        WriteFileBytes(users, image);
     }
     std::vector<uint8_t> Run(const QuickLoxSettings& settings,
                              const QuickLoxRoomState& room = {"E5E6", 0, 0}) {
@@ -130,7 +125,7 @@ TEST(QuickLoxSettingsFileTest, ReadAndWriteKeepEveryWord) {
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>(i * 3 + 1);
     bytes.insert(bytes.end(), {0, 0, 0x05, 0x08, 0xFF, 0x07});
-    WriteBytes(ini, bytes);
+    WriteFileBytes(ini, bytes);
     const QuickLoxRead read = ReadQuickLoxSettings(ini);
     ASSERT_TRUE(read.FromFile);
     EXPECT_EQ(read.Settings.Events, (std::vector<uint16_t>{0x0805, 0x07FF}));
@@ -152,7 +147,7 @@ TEST(QuickLoxSettingsFileTest, AMissingOrShortFileGivesTheDefaults) {
     EXPECT_EQ(read.Settings.Words[0], 99);
     EXPECT_EQ(read.Settings.Words[1], 99);
     EXPECT_EQ(read.Settings.Words[2], 0);
-    WriteBytes(ini, std::vector<uint8_t>(51, 7));
+    WriteFileBytes(ini, std::vector<uint8_t>(51, 7));
     read = ReadQuickLoxSettings(ini);
     EXPECT_FALSE(read.FromFile);
     EXPECT_FALSE(read.LogLine.empty());

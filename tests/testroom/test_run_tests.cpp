@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 void PutWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
     bytes[at] = static_cast<uint8_t>(value);
     bytes[at + 1] = static_cast<uint8_t>(value >> 8);
@@ -67,7 +62,7 @@ TEST_P(BootWrite, WritesTheBootBytesAndTheProgramOnly) {
     TempFolder folder;
     const fs::path rom = folder / "Copy.sfc";
     std::vector<uint8_t> image(0x100000, 0x11);
-    WriteBytes(rom, image);
+    WriteFileBytes(rom, image);
     std::vector<uint8_t> program(0xC0);
     for (size_t i = 0; i < program.size(); ++i)
         program[i] = static_cast<uint8_t>(i);
@@ -110,10 +105,10 @@ TEST(TestRoomFiles, TheBootProgramMustHoldItsStartData) {
     std::string error;
     EXPECT_FALSE(ReadBootProgram(folder / "missing.bin", error));
     EXPECT_NE(error.find("missing"), std::string::npos);
-    WriteBytes(folder / "short.bin", std::vector<uint8_t>(0xB0, 0xEA));
+    WriteFileBytes(folder / "short.bin", std::vector<uint8_t>(0xB0, 0xEA));
     EXPECT_FALSE(ReadBootProgram(folder / "short.bin", error));
     EXPECT_NE(error.find("176 bytes"), std::string::npos) << error;
-    WriteBytes(folder / "boot.bin", std::vector<uint8_t>(0xB1, 0xEA));
+    WriteFileBytes(folder / "boot.bin", std::vector<uint8_t>(0xB1, 0xEA));
     EXPECT_EQ(ReadBootProgram(folder / "boot.bin", error)->size(), 0xB1u);
 }
 
@@ -132,8 +127,8 @@ TEST(TestRoomFiles, TheSaveRamCopyNeverNamesTheRunsOwnSaveFile) {
 
 TEST(TestRoomFiles, CopyFileOverReplacesTheWholeTarget) {
     TempFolder folder;
-    WriteBytes(folder / "from", {1, 2, 3});
-    WriteBytes(folder / "to", std::vector<uint8_t>(10, 9));
+    WriteFileBytes(folder / "from", {1, 2, 3});
+    WriteFileBytes(folder / "to", std::vector<uint8_t>(10, 9));
     ASSERT_TRUE(CopyFileOver(folder / "from", folder / "to").ok);
     EXPECT_EQ(ReadFile(folder / "to"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_FALSE(CopyFileOver(folder / "none", folder / "to").ok);

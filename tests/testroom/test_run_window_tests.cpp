@@ -29,6 +29,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "platform/codec.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_testroom.h"
 #include "support/scripted_messages.h"
@@ -46,16 +47,6 @@ constexpr int kColumn = 21;
 constexpr int kRow = 5;
 constexpr int64_t kMusicControlInRecord = 5;
 
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::trunc);
-    out << text;
-}
-
 // Environment settings of the stand-ins for one test.
 class ScopedEnv {
   public:
@@ -69,14 +60,9 @@ class ScopedEnv {
 class TestRunWindow : public SampleProgramTest {
   protected:
     void Open(const SampleRomOptions& options = {}) {
-        Prepare(options);
-        auto messages = std::make_unique<ScriptedMessages>();
-        messages_ = messages.get();
-        Windows().SetMessagePresenter(std::move(messages));
-        Start();
-        alerts_->Buttons[kPalAlert] = AlertButton::OK;
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
+        OpenSample({.options = options, .scriptMessages = true, .beforeOpen = [this] {
+                        alerts_->Buttons[kPalAlert] = AlertButton::OK;
+                    }});
         SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
         original_ = ReadFile(romPath_);
@@ -132,7 +118,6 @@ class TestRunWindow : public SampleProgramTest {
         return DecodeLevelData(DecompressToVector(image, static_cast<size_t>(pc))).Data.value_or(LevelData{});
     }
 
-    ScriptedMessages* messages_ = nullptr;
     std::vector<uint8_t> original_;
     fs::path emulatorLog_;
 };
@@ -249,7 +234,7 @@ TEST_F(TestRunWindow, AMissingOrShortBootProgramStopsTheRunBeforeAnyWrite) {
         if (size == 0)
             fs::remove(boot);
         else
-            WriteBytes(boot, std::vector<uint8_t>(size, 0xEA));
+            WriteFileBytes(boot, std::vector<uint8_t>(size, 0xEA));
         messages_->Shown.clear();
         PressCtrlE();
         ASSERT_EQ(messages_->Shown.size(), 1u);
@@ -259,8 +244,8 @@ TEST_F(TestRunWindow, AMissingOrShortBootProgramStopsTheRunBeforeAnyWrite) {
         EXPECT_EQ(ReadFile(romPath_), original_);
     }
     fs::remove(folder_->FilePath("testroom/QuickLox.srm"));
-    WriteBytes(folder_->FilePath("testroom/QuickLox.bin"),
-               std::vector<uint8_t>(kQuickLoxBinMinimumSize, 0xEA));
+    WriteFileBytes(folder_->FilePath("testroom/QuickLox.bin"),
+                   std::vector<uint8_t>(kQuickLoxBinMinimumSize, 0xEA));
     messages_->Shown.clear();
     PressCtrlE();
     ASSERT_EQ(messages_->Shown.size(), 1u);
@@ -271,7 +256,7 @@ TEST_F(TestRunWindow, AMissingOrShortBootProgramStopsTheRunBeforeAnyWrite) {
 TEST_F(TestRunWindow, AnEmulatorThatCannotStartIsReported) {
     Open();
     const fs::path broken = folder_->Path() / "broken-emulator";
-    WriteText(broken, "#!/nonexistent/interpreter\n");
+    WriteFileString(broken, "#!/nonexistent/interpreter\n");
     fs::permissions(broken, fs::perms::owner_all);
     State().Preferences.Stored.EmulatorPath = broken.string();
     PressCtrlE();
@@ -305,7 +290,7 @@ class TestRunReapply : public TestRunWindow {
     void SetUpPatch() {
         Open();
         asm_ = folder_->Path() / "fix.asm";
-        WriteText(asm_, "org $8BF000\ndb $12, $34, $56\n");
+        WriteFileString(asm_, "org $8BF000\ndb $12, $34, $56\n");
         State().Preferences.Stored.AssemblerPath = (kStubs / "fake_assembler").string();
         Main().RememberLastPatch(asm_.string(), PatchKind::Asm);
         Main().mnuAutoApplyLastPatch->setChecked(true);

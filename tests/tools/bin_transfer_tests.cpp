@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 class BinTransfer : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
@@ -31,7 +26,7 @@ class BinTransfer : public ::testing::TestWithParam<bool> {
         file_ = image_;
         if (header_) file_.insert(file_.begin(), 512, 0x00);
         rom_ = folder_ / "Game.sfc";
-        WriteBytes(rom_, file_);
+        WriteFileBytes(rom_, file_);
         profile_.RomPath = rom_.string();
         profile_.RomBase = header_ ? 513 : 1;
         place_ = {folder_.Path().string() + "/", "Game"};
@@ -79,7 +74,7 @@ TEST_P(BinTransfer, ExportsWhatTheBoxesSay) {
     }
     // A shorter export replaces an older, longer file whole.
     const BinTransferResult again = ExportBin(profile_, place_, "000000", "FFFF");
-    WriteBytes(again.File, std::vector<uint8_t>(0x20000, 1));
+    WriteFileBytes(again.File, std::vector<uint8_t>(0x20000, 1));
     EXPECT_EQ(ExportBin(profile_, place_, "000000", "FFFF").File, again.File);
     EXPECT_EQ(ReadFile(again.File).size(), 0xFFFFu);
     EXPECT_EQ(ReadFile(rom_), file_);
@@ -90,7 +85,7 @@ TEST_P(BinTransfer, ImportsAWholeFileAtTheAddress) {
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<uint8_t>(0xA0 ^ i);
     const fs::path bin = folder_ / "patch.bin";
-    WriteBytes(bin, data);
+    WriteFileBytes(bin, data);
     const BinTransferResult result = ImportBin(profile_, "0A0000", bin);
     ASSERT_TRUE(result.Ok) << result.LogLine;
     EXPECT_EQ(result.LogLine, "Imported " + Short(bin) + " to $0A0000 (Size $0100)");
@@ -101,16 +96,16 @@ TEST_P(BinTransfer, ImportsAWholeFileAtTheAddress) {
 
 TEST_P(BinTransfer, RefusalsLeaveTheRomWhole) {
     const fs::path empty = folder_ / "empty.bin";
-    WriteBytes(empty, {});
+    WriteFileBytes(empty, {});
     const fs::path big = folder_ / "big.bin";
-    WriteBytes(big, std::vector<uint8_t>(0x10001, 3));
+    WriteFileBytes(big, std::vector<uint8_t>(0x10001, 3));
     const fs::path small = folder_ / "small.bin";
-    WriteBytes(small, std::vector<uint8_t>(0x20, 3));
+    WriteFileBytes(small, std::vector<uint8_t>(0x20, 3));
     // A block that is only its end mark decompresses to nothing.
-    WriteBytes(rom_, file_);
+    WriteFileBytes(rom_, file_);
     std::vector<uint8_t> withEnd = file_;
     withEnd[(header_ ? 512 : 0) + 0x40000] = 0xFF;
-    WriteBytes(rom_, withEnd);
+    WriteFileBytes(rom_, withEnd);
     struct Case {
         const char* what;
         BinTransferResult result;
@@ -142,7 +137,7 @@ TEST_P(BinTransfer, DecompressThenRecompressGivesTheSameBytes) {
     ASSERT_FALSE(packed.empty());
     std::vector<uint8_t> file = file_;
     std::copy(packed.begin(), packed.end(), file.begin() + (header_ ? 512 : 0) + 0x0B8000);
-    WriteBytes(rom_, file);
+    WriteFileBytes(rom_, file);
 
     const BinTransferResult out = DecompressToBin(profile_, place_, "978000");
     ASSERT_TRUE(out.Ok) << out.LogLine;

@@ -21,6 +21,7 @@
 #include "platform/process_launcher.h"
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_walk.h"
 #include "support/test_faults.h"
@@ -31,24 +32,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = ReadFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 class DebugToolsWindowTest : public SampleProgramTest {
   protected:
     void Begin() {
-        Prepare({}, "Debug.sfc", [this](SampleRom& rom) {
-            blocks_ = AddSampleSearchBlocks(rom);
-            walkRooms_ = AddSampleWalkRooms(rom, 3, false);
-        });
-        Start();
-        TestFaults().openWithDesktop = [this](const std::string& path) {
-            opened_.push_back(path);
-            return true;
-        };
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Debug.sfc",
+                    .change =
+                        [this](SampleRom& rom) {
+                            blocks_ = AddSampleSearchBlocks(rom);
+                            walkRooms_ = AddSampleWalkRooms(rom, 3, false);
+                        },
+                    .beforeOpen =
+                        [this] {
+                            TestFaults().openWithDesktop = [this](const std::string& path) {
+                                opened_.push_back(path);
+                                return true;
+                            };
+                        }});
         ASSERT_TRUE(State().Room.HasRoom);
     }
     void TearDown() override {
@@ -121,9 +120,9 @@ TEST_F(DebugToolsWindowTest, ASearchFindsTheBlockAndReportsIt) {
     EXPECT_EQ(search.windowTitle(), " Compressed Data Search");
     const std::string report = State().Rom.RomPath + "_Compressed_Data_Search.txt";
     ASSERT_EQ(opened_, std::vector<std::string>{report});
-    EXPECT_EQ(ReadText(report), "Data Searched: 5A 4B 53 45 41 52 43 31\r\n\n\r\nAddress\t\tSize\n$" +
-                                    HexPad(blocks_[1].Pc, 6) + "\t\t" +
-                                    std::to_string(blocks_[1].Data.size()) + "\r\n");
+    EXPECT_EQ(ReadFileString(report), "Data Searched: 5A 4B 53 45 41 52 43 31\r\n\n\r\nAddress\t\tSize\n$" +
+                                          HexPad(blocks_[1].Pc, 6) + "\t\t" +
+                                          std::to_string(blocks_[1].Data.size()) + "\r\n");
     // After a search that ran to its end, the first click only arms, the second closes.
     search.CmdCancel->click();
     EXPECT_TRUE(search.isVisible());
@@ -144,7 +143,7 @@ TEST_F(DebugToolsWindowTest, CancelStopsWithThePartialReportThenCloses) {
     EXPECT_TRUE(search.DataText->isEnabled());
     EXPECT_LT(search.OffsetsTried, fs::file_size(romPath_));
     const std::string report = State().Rom.RomPath + "_Compressed_Data_Search.txt";
-    EXPECT_EQ(ReadText(report).rfind("Data Searched: 5A 4B\r\n\n\r\nAddress\t\tSize", 0), 0u);
+    EXPECT_EQ(ReadFileString(report).rfind("Data Searched: 5A 4B\r\n\n\r\nAddress\t\tSize", 0), 0u);
     EXPECT_TRUE(search.isVisible());
     search.CmdCancel->click();
     EXPECT_FALSE(search.isVisible());
@@ -165,7 +164,7 @@ TEST_F(DebugToolsWindowTest, ASearchReportThatFailsOrIsNotOpenedIsSaid) {
         RunToEnd(search);
     }
     EXPECT_TRUE(opened_.empty());
-    EXPECT_EQ(ReadText(report), std::string(1000, 'o'));
+    EXPECT_EQ(ReadFileString(report), std::string(1000, 'o'));
     ASSERT_FALSE(alerts_->Texts.empty());
     EXPECT_NE(alerts_->Texts.back().find("could not be written"), std::string::npos) << alerts_->Texts.back();
     EXPECT_EQ(State().Log.Lines().back().rfind("Not written: " + report, 0), 0u)
@@ -193,7 +192,7 @@ TEST_F(DebugToolsWindowTest, ABinRomThatCannotBeWrittenLeavesTheOlderOne) {
         ASSERT_TRUE(limit.Lowered());
         Main().DebugCommand[1]->click();
     }
-    EXPECT_EQ(ReadText(built), old);
+    EXPECT_EQ(ReadFileString(built), old);
     ASSERT_FALSE(alerts_->Texts.empty());
     EXPECT_NE(alerts_->Texts.back().find("was not built"), std::string::npos) << alerts_->Texts.back();
     EXPECT_EQ(State().Log.Lines().back().rfind("Not written: " + built.string(), 0), 0u)

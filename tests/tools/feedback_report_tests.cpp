@@ -16,6 +16,7 @@
 #include "core/program_version.h"
 #include "core/task_log.h"
 #include "support/loopback_servers.h"
+#include "support/read_file.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
@@ -25,11 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 const QDateTime kTime(QDate(2014, 3, 14), QTime(20, 15, 9));
 // The FTP user of the loopback servers, writing into their folder.
@@ -100,11 +96,11 @@ TEST_F(FeedbackWindow, TheReportIsUploadedUnderItsSafeNameFetchedBackAndTheWindo
     const std::string expected =
         ReportFileText(RunningVersion(), QSysInfo::prettyProductName().toStdString(), kTime, "a/b:c",
                        "The door at $91F8 leads nowhere.\nSecond line.");
-    EXPECT_EQ(ReadText(app_.FilesFolder() / "Temp" / "Report.txt"), expected);
+    EXPECT_EQ(ReadFileString(app_.FilesFolder() / "Temp" / "Report.txt"), expected);
     EXPECT_NE(expected.find("Username: a/b:c\r\n"), std::string::npos);
     // ASCII mode keeps CR LF lines as they are on a server of the same line ends.
-    EXPECT_FALSE(ReadText(Uploaded("a_b_c")).empty());
-    EXPECT_FALSE(ReadText(app_.FilesFolder() / "Temp" / "ReportCheck.txt").empty());
+    EXPECT_FALSE(ReadFileString(Uploaded("a_b_c")).empty());
+    EXPECT_FALSE(ReadFileString(app_.FilesFolder() / "Temp" / "ReportCheck.txt").empty());
 }
 
 TEST_F(FeedbackWindow, ThePlaceholderNameCountsAsEmpty) {
@@ -115,7 +111,8 @@ TEST_F(FeedbackWindow, ThePlaceholderNameCountsAsEmpty) {
     form->ReportText->setPlainText("x");
     form->cmdSendReport->click();
     EXPECT_TRUE(fs::exists(Uploaded("")));
-    EXPECT_NE(ReadText(app_.FilesFolder() / "Temp" / "Report.txt").find("Username: \r\n"), std::string::npos);
+    EXPECT_NE(ReadFileString(app_.FilesFolder() / "Temp" / "Report.txt").find("Username: \r\n"),
+              std::string::npos);
 }
 
 TEST_F(FeedbackWindow, AStoppedServerKeepsTheWindowAndItsTexts) {

@@ -17,11 +17,6 @@ namespace {
 
 const QDateTime kMoment(QDate(2026, 3, 5), QTime(14, 3, 22));
 
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 TEST(PatchBackupTest, TheThreeNameFormsInAnyLocale) {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
@@ -35,9 +30,9 @@ TEST(PatchBackupTest, TheThreeNameFormsInAnyLocale) {
 TEST(PatchBackupTest, BackupsWithinOneSecondTakeFreeNames) {
     TempAppFolder app;
     const fs::path rom = app.Path() / "MyHack_v2.smc";
-    WriteBytes(rom, {1, 2, 3});
+    WriteFileBytes(rom, {1, 2, 3});
     const BackupResult first = MakePatchBackup(rom.string(), BackupNameForm::IpsApply, kMoment);
-    WriteBytes(rom, {4, 5});
+    WriteFileBytes(rom, {4, 5});
     const BackupResult second = MakePatchBackup(rom.string(), BackupNameForm::IpsApply, kMoment);
     const BackupResult third = MakePatchBackup(rom.string(), BackupNameForm::IpsApply, kMoment);
     ASSERT_TRUE(first.ok && second.ok && third.ok) << first.message << second.message << third.message;
@@ -64,9 +59,9 @@ TEST(IpsPatchFileTest, ARefusedPatchOrBackupLeavesTheRomWhole) {
     const std::vector<uint8_t> original(0x1000, 0x22);
     std::vector<uint8_t> changed = original;
     changed[5] = 9;
-    WriteBytes(rom, original);
+    WriteFileBytes(rom, original);
     std::vector<uint8_t> patch = CreateIps(original, changed).bytes;
-    WriteBytes(ips, std::vector<uint8_t>(patch.begin(), patch.end() - 1));
+    WriteFileBytes(ips, std::vector<uint8_t>(patch.begin(), patch.end() - 1));
     bool backedUp = false;
     auto backup = [&]() -> WriteStatus {
         backedUp = true;
@@ -76,7 +71,7 @@ TEST(IpsPatchFileTest, ARefusedPatchOrBackupLeavesTheRomWhole) {
     EXPECT_FALSE(backedUp) << "no backup of a refused patch";
     EXPECT_EQ(ReadFile(rom), original);
 
-    WriteBytes(ips, patch);
+    WriteFileBytes(ips, patch);
     const WriteStatus failedBackup = ApplyIpsPatch(rom.string(), ips.string(), [] {
         return WriteStatus{false, "disk full"};
     });
@@ -96,8 +91,8 @@ TEST(IpsPatchFileTest, CreateWritesBesideTheRomAndRefusesMismatchedHeaders) {
     std::vector<uint8_t> original(0x2000, 0);
     std::vector<uint8_t> changed = original;
     changed[0x100] = 1;
-    WriteBytes(unchanged, original);
-    WriteBytes(rom, changed);
+    WriteFileBytes(unchanged, original);
+    WriteFileBytes(rom, changed);
     const std::string ips = IpsPathOfRom(rom.string());
     EXPECT_EQ(ips, (folder / "Game.IPS").string());
     ASSERT_TRUE(CreateIpsPatch(unchanged.string(), rom.string(), ips).ok);
@@ -105,7 +100,7 @@ TEST(IpsPatchFileTest, CreateWritesBesideTheRomAndRefusesMismatchedHeaders) {
 
     std::vector<uint8_t> headed(512, 0);
     headed.insert(headed.end(), original.begin(), original.end());
-    WriteBytes(unchanged, headed);
+    WriteFileBytes(unchanged, headed);
     fs::remove(ips);
     EXPECT_FALSE(CreateIpsPatch(unchanged.string(), rom.string(), ips).ok);
     EXPECT_FALSE(fs::exists(ips));

@@ -28,6 +28,7 @@
 #include "platform/codec.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
 #include "support/scripted_messages.h"
 #include "support/test_faults.h"
@@ -43,21 +44,10 @@ namespace {
 
 constexpr int64_t kBank = 0x8000;
 
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 class RomToolsWindow : public SampleProgramTest {
   protected:
     void Open(const SampleRomOptions& options = {}) {
-        Prepare(options);
-        auto messages = std::make_unique<ScriptedMessages>();
-        messages_ = messages.get();
-        Windows().SetMessagePresenter(std::move(messages));
-        Start();
-        OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Rom.IsOpen());
+        OpenSample({.options = options, .scriptMessages = true});
         original_ = ReadFile(romPath_);
     }
     // Runs `act` on the modal window of type W that `start` opens.
@@ -83,7 +73,6 @@ class RomToolsWindow : public SampleProgramTest {
         return lines.empty() ? std::string() : lines.back();
     }
 
-    ScriptedMessages* messages_ = nullptr;
     std::vector<uint8_t> original_;
 };
 
@@ -201,7 +190,7 @@ TEST_F(RomToolsWindow, BinExportAndImportThroughTheButtons) {
               "Exported $078000 (Size $0020 to " + ShortenText(exported.string(), kShortenMediumPath));
 
     const fs::path patch = folder_->Path() / "patch.bin";
-    WriteBytes(patch, std::vector<uint8_t>(0x100, 0x5A));
+    WriteFileBytes(patch, std::vector<uint8_t>(0x100, 0x5A));
     TypeInto(*Main().ImportExportBinText[0], "0A0000");
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(patch.string()), 0};
     Main().ImportExportBin[0]->click();
@@ -347,7 +336,7 @@ TEST_F(RoomTransferWindow, DamagedFilesAreRefusedWithAMessage) {
     const fs::path file = ExportOpenRoom();
     std::vector<uint8_t> bytes = ReadFile(file);
     bytes.pop_back();
-    WriteBytes(file, bytes);
+    WriteFileBytes(file, bytes);
     const OpenRoom before = State().Room;
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(file.string()), 0};
     Main().RoomImportExport[0]->click();
@@ -358,7 +347,7 @@ TEST_F(RoomTransferWindow, DamagedFilesAreRefusedWithAMessage) {
 
     // A header the level data does not fit is refused in the window, which stays open.
     bytes.push_back(0);
-    WriteBytes(file, bytes);
+    WriteFileBytes(file, bytes);
     messages_->Shown.clear();
     bool stayedOpen = false;
     Import(file, [&](ImportRoomForm& form) {

@@ -18,6 +18,7 @@
 #include "platform/process_launcher.h"
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/sample_rom_doors.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
@@ -31,21 +32,18 @@ namespace {
 
 constexpr int kCorruptedRoomHeader = 5;
 
-std::string ReadFileText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = ReadFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 class RoomToolsWindowTest : public SampleProgramTest {
   protected:
     void Begin() {
-        Prepare({}, "Walk_v1.sfc", [this](SampleRom& rom) { walkRooms_ = AddSampleWalkRooms(rom, 3); });
-        Start();
-        TestFaults().openWithDesktop = [this](const std::string& path) {
-            opened_.push_back(path);
-            return true;
-        };
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = "Walk_v1.sfc",
+                    .change = [this](SampleRom& rom) { walkRooms_ = AddSampleWalkRooms(rom, 3); },
+                    .beforeOpen =
+                        [this] {
+                            TestFaults().openWithDesktop = [this](const std::string& path) {
+                                opened_.push_back(path);
+                                return true;
+                            };
+                        }});
         ASSERT_TRUE(State().Room.HasRoom);
         romBefore_ = ReadFile(romPath_);
     }
@@ -92,7 +90,7 @@ TEST_F(RoomToolsWindowTest, ExportRoomDetailsLeavesTheOpenRoomAndItsEditsAlone) 
 
     const std::string report = State().Rom.RomPath + "_Room_Details.txt";
     ASSERT_EQ(opened_, std::vector<std::string>{report});
-    const std::string text = ReadFileText(report);
+    const std::string text = ReadFileString(report);
     EXPECT_EQ(text.rfind("ROM: " + State().Rom.RomPath + "\r\n\n\r\nRoom\tIndex", 0), 0u);
     EXPECT_NE(
         text.find("$" + walkRooms_.UnknownStateRoom + "\tCorrupted Room MDB or Unknown Event State\n\r\n"),
@@ -119,7 +117,7 @@ TEST_F(RoomToolsWindowTest, ExportRoomDetailsLeavesTheOpenRoomAndItsEditsAlone) 
     // A second run replaces the file.
     fs::resize_file(report, 3);
     Main().cmdScanRooms->click();
-    EXPECT_EQ(ReadFileText(report), text);
+    EXPECT_EQ(ReadFileString(report), text);
 }
 
 TEST_F(RoomToolsWindowTest, AReportThatCannotBeWrittenOpensNothing) {
@@ -159,9 +157,9 @@ TEST_F(RoomToolsWindowTest, WritesThatFailOnAFullDiskAreSaidAndLeaveNoHalfFile) 
         Main().MakeMDB->click();
     }
     EXPECT_TRUE(opened_.empty());
-    EXPECT_EQ(ReadFileText(details), old);
-    EXPECT_EQ(ReadFileText(index), old);
-    EXPECT_EQ(ReadFileText(list), old);
+    EXPECT_EQ(ReadFileString(details), old);
+    EXPECT_EQ(ReadFileString(index), old);
+    EXPECT_EQ(ReadFileString(list), old);
     EXPECT_EQ(State().Tables.Rooms.Keys, keys);
     EXPECT_EQ(filesBeside(), filesBefore);
     ASSERT_EQ(alerts_->Texts.size(), messages + 3);
@@ -222,7 +220,7 @@ TEST_F(RoomToolsWindowTest, FindIndexLogsEachUseAndShowAllWritesTheReport) {
     Main().FindIndex[1]->click();
     const fs::path report = RomSiblingPath(State().Rom, "_Item Index.txt");
     ASSERT_EQ(opened_, std::vector<std::string>{report.string()});
-    const std::string text = ReadFileText(report);
+    const std::string text = ReadFileString(report);
     EXPECT_EQ(text.rfind("PLM Indexes\t\t" + State().Rom.RomPath + "\r\n\r\nUsed Item PLM Indexes:\r\n", 0),
               0u);
     EXPECT_NE(text.find("\r\nIndex $010\tRoom $" + a + "   E5E6 Default 1      \tPLM Index $02\r\n"),
@@ -264,7 +262,7 @@ TEST_F(RoomToolsWindowTest, SearchMdbEntriesNewFollowsTheDoorsAndReloadsTheOpenR
     std::string file;
     for (const std::string& key : keys)
         file += key + "\r\n";
-    EXPECT_EQ(ReadFileText(RomSiblingPath(State().Rom, "_MDB.txt")), file);
+    EXPECT_EQ(ReadFileString(RomSiblingPath(State().Rom, "_MDB.txt")), file);
     EXPECT_EQ(ReadFile(romPath_), romBefore_);
 }
 

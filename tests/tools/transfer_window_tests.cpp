@@ -29,6 +29,7 @@
 #include "platform/bmp_canvas.h"
 #include "support/file_size_limit.h"
 #include "support/loopback_servers.h"
+#include "support/read_file.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
 #include "support/test_faults.h"
@@ -41,11 +42,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteText(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
@@ -62,7 +58,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
         else if (entry.is_directory())
             entries[name] = "folder";
         else
-            entries[name] = ReadText(entry.path());
+            entries[name] = ReadFileString(entry.path());
     }
     return entries;
 }
@@ -239,7 +235,7 @@ TEST_F(TransferWindow, TheWindowKeepsAnsweringAndCancelEndsTheDownloadInASecond)
         } else {
             EXPECT_EQ(messages_.Shown.size(), 1u);
             ASSERT_EQ(started_.size(), 1u);
-            EXPECT_EQ(ReadText(Temp("UpdateKo")), kUpdater);
+            EXPECT_EQ(ReadFileString(Temp("UpdateKo")), kUpdater);
             fs::remove(Temp("UpdateKo"));
             fs::remove(Temp("UpdateKo.bin"));
         }
@@ -402,7 +398,7 @@ TEST_F(TransferWindow, ALinkAtATemporaryNameIsNeitherFollowedNorReplaced) {
         const fs::path link = c.Target.string() + c.Suffix;
         fs::create_symlink(victim, link);
         EXPECT_TRUE(c.Write());
-        EXPECT_EQ(ReadText(victim), "kept");
+        EXPECT_EQ(ReadFileString(victim), "kept");
         EXPECT_EQ(fs::status(victim).permissions(),
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         EXPECT_TRUE(fs::is_symlink(link));
@@ -410,7 +406,7 @@ TEST_F(TransferWindow, ALinkAtATemporaryNameIsNeitherFollowedNorReplaced) {
         EXPECT_FALSE(fs::is_symlink(c.Target));
         EXPECT_TRUE(fs::is_regular_file(c.Target));
     }
-    EXPECT_EQ(ReadText(download), kUpdater);
+    EXPECT_EQ(ReadFileString(download), kUpdater);
     EXPECT_EQ(fs::file_size(bitmap),
               static_cast<uintmax_t>(BmpCanvas::kHeaderBytes + BmpCanvas::RowBytes(3) * 2));
 }

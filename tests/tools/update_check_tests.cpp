@@ -12,6 +12,7 @@
 #include "platform/net_transfer.h"
 #include "support/file_size_limit.h"
 #include "support/loopback_servers.h"
+#include "support/read_file.h"
 #include "support/scripted_messages.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
@@ -20,11 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteAll(const fs::path& file, const std::vector<uint8_t>& bytes) {
     fs::create_directories(file.parent_path());
@@ -162,7 +158,7 @@ TEST_F(UpdateCheck, AMissingPrimaryMovesToTheFallbackAndTheUpdaterStartsAfterThe
     EXPECT_EQ(events_, (std::vector<std::string>{"close", "start"}));
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_EQ(fs::path(started_[0]), Temp("UpdateKo"));
-    EXPECT_EQ(ReadAll(Temp("UpdateKo")), ReadAll(site_.Path() / "UpdateKo"));
+    EXPECT_EQ(ReadFile(Temp("UpdateKo")), ReadFile(site_.Path() / "UpdateKo"));
     EXPECT_NE(fs::status(Temp("UpdateKo")).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_FALSE(fs::exists(Temp("UpdateKo.vko")));
     const std::string folder = program_.Path().string();
@@ -185,7 +181,7 @@ TEST_F(UpdateCheck, AMissingPrimaryMovesToTheFallbackAndTheUpdaterStartsAfterThe
                                     static_cast<uint8_t>(folder.size()),
                                     static_cast<uint8_t>(folder.size() >> 8)};
     handOff.insert(handOff.end(), folder.begin(), folder.end());
-    EXPECT_EQ(ReadAll(Temp("UpdateKo.bin")), handOff);
+    EXPECT_EQ(ReadFile(Temp("UpdateKo.bin")), handOff);
     for (const std::string& url : contacted_)
         EXPECT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
 }
@@ -316,11 +312,11 @@ TEST_F(UpdateCheck, NoAtStartUpSwitchesThePromptOffAndNoFromTheMenuChangesNothin
     WriteAll(Settings(), settings);
     messages_.Answer = false;
     EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Declined);
-    EXPECT_EQ(ReadAll(Settings()), settings);
+    EXPECT_EQ(ReadFile(Settings()), settings);
     EXPECT_EQ(CheckForUpdates(false, context_, hooks_), UpdateOutcome::Declined);
     std::vector<uint8_t> off = settings;
     off[0] = 0xFF;
-    EXPECT_EQ(ReadAll(Settings()), off);
+    EXPECT_EQ(ReadFile(Settings()), off);
     EXPECT_TRUE(started_.empty());
 }
 
@@ -379,7 +375,7 @@ TEST_F(UpdateCheck, ARedirectElsewhereIsNotFollowed) {
                                   .Message;
     EXPECT_NE(error.find("302"), std::string::npos) << error;
     EXPECT_NE(error.find(other.Url("UpdateKo")), std::string::npos) << error;
-    EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
+    EXPECT_EQ(ReadFile(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
 }
 
 TEST_F(UpdateCheck, AStalledServerIsGivenUpOnBeforeItAnswers) {
@@ -437,12 +433,12 @@ TEST_F(UpdateCheck, ADownloadIsWholeOrNothing) {
     WriteText(Temp("kept.txt"), "before");
     EXPECT_FALSE(
         DownloadUrlToFile(Temp("kept.txt").string(), server.Url("missing.txt"), kVersionFileMaxBytes).Ok());
-    EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
+    EXPECT_EQ(ReadFile(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
     EXPECT_FALSE(fs::exists(Temp("kept.txt.part")));
     WriteText(site_.Path() / "new.txt", "after");
     EXPECT_TRUE(
         DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt"), kVersionFileMaxBytes).Ok());
-    EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'a', 'f', 't', 'e', 'r'}));
+    EXPECT_EQ(ReadFile(Temp("kept.txt")), (std::vector<uint8_t>{'a', 'f', 't', 'e', 'r'}));
     server.Stop();
     EXPECT_FALSE(
         DownloadUrlToFile(Temp("kept.txt").string(), server.Url("new.txt"), kVersionFileMaxBytes).Ok());
@@ -475,7 +471,7 @@ TEST_F(UpdateCheck, ADownloadThatCannotBeWrittenKeepsTheOlderFile) {
             error = DownloadUrlToFile(kept.string(), server.Url("hundred.txt"), kVersionFileMaxBytes).Message;
         }
         EXPECT_NE(error, "");
-        EXPECT_EQ(ReadAll(kept), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
+        EXPECT_EQ(ReadFile(kept), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
         EXPECT_EQ(fs::status(kept).permissions(), mode);
         EXPECT_EQ(filesBeside(), beside);
         fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
@@ -492,10 +488,10 @@ TEST_F(UpdateCheck, ADownloadPastItsLimitFailsWhole) {
     const std::string refused =
         DownloadUrlToFile(Temp("kept.txt").string(), server.Url("hundred.txt"), 99).Message;
     EXPECT_NE(refused.find("99 bytes"), std::string::npos) << refused;
-    EXPECT_EQ(ReadAll(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
+    EXPECT_EQ(ReadFile(Temp("kept.txt")), (std::vector<uint8_t>{'b', 'e', 'f', 'o', 'r', 'e'}));
     EXPECT_FALSE(fs::exists(Temp("kept.txt.part")));
     EXPECT_TRUE(DownloadUrlToFile(Temp("kept.txt").string(), server.Url("hundred.txt"), 100).Ok());
-    EXPECT_EQ(ReadAll(Temp("kept.txt")).size(), 100u);
+    EXPECT_EQ(ReadFile(Temp("kept.txt")).size(), 100u);
 
     Publish({1, 2, 5}, "#!/bin/sh\nexit 0\n");
     std::vector<uint8_t> oversized(kVersionFileMaxBytes + 1, 0);

@@ -84,7 +84,6 @@ class UpdateMenu : public SampleProgramTest {
     }
 
     TempFolder site_;
-    ScriptedMessages* messages_ = nullptr;
 };
 
 TEST_F(UpdateMenu, TheUpdaterStartsOnlyAfterTheCloseHasSavedTheSettings) {

@@ -13,6 +13,7 @@
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/room_edit.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_vantorel.h"
@@ -26,11 +27,6 @@ namespace {
 constexpr int kVantorelOnly = 28;
 constexpr int kRemove = 2;
 constexpr int kAdd = 3;
-
-std::string ReadText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = ReadFile(path);
-    return {bytes.begin(), bytes.end()};
-}
 
 const SampleRom& VantorelBase() {
     static const SampleRom rom = BuildVantorelSampleRom();
@@ -105,8 +101,8 @@ TEST_F(VantorelStatesWindowTest, AddRoomStateMovesTheRoomsAfterTheOpenOne) {
     Begin(true);
     const std::string mdb = State().Tables.Paths.MDBPath;
     ASSERT_NE(mdb.find("Custom/Vantorel/Data/mdb.txt"), std::string::npos) << mdb;
-    const std::string mdbText = ReadText(mdb);
-    const std::string entries = ReadText(State().Tables.Paths.LevelEntriesPath);
+    const std::string mdbText = ReadFileString(mdb);
+    const std::string entries = ReadFileString(State().Tables.Paths.LevelEntriesPath);
     ASSERT_EQ(Main().MDBCombo->currentText().toStdString(), VantorelRoomKey(0));
     ASSERT_EQ(Main().TestCodeList1->count(), 1);
     const std::vector<uint8_t> expected =
@@ -121,9 +117,9 @@ TEST_F(VantorelStatesWindowTest, AddRoomStateMovesTheRoomsAfterTheOpenOne) {
     std::string lines;
     for (const std::string& key : MovedKeys(0, 34))
         lines += key + "\r\n";
-    EXPECT_EQ(ReadText(Adjusted()), lines);
-    EXPECT_EQ(ReadText(mdb), mdbText);
-    EXPECT_EQ(ReadText(State().Tables.Paths.LevelEntriesPath), entries);
+    EXPECT_EQ(ReadFileString(Adjusted()), lines);
+    EXPECT_EQ(ReadFileString(mdb), mdbText);
+    EXPECT_EQ(ReadFileString(State().Tables.Paths.LevelEntriesPath), entries);
     // The list holds the moved keys, the open room chosen; its states read again.
     EXPECT_EQ(ListItems(), MovedKeys(0, 34));
     EXPECT_EQ(State().Tables.Rooms.Keys, MovedKeys(0, 34));
@@ -154,7 +150,7 @@ TEST_F(VantorelStatesWindowTest, AnAdjustedListThatCannotBeWrittenIsSaid) {
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [this](const std::string& line) {
         return line.rfind("Not written: " + Adjusted().string(), 0) == 0;
     }));
-    EXPECT_EQ(ReadText(Adjusted() / "inside.txt"), "kept");
+    EXPECT_EQ(ReadFileString(Adjusted() / "inside.txt"), "kept");
     EXPECT_EQ(ListItems(), MovedKeys(0, 34));
 }
 
@@ -206,7 +202,7 @@ TEST_F(VantorelStatesWindowTest, RemoveRoomStateTakesOutTheChosenState) {
     std::string lines;
     for (const std::string& key : MovedKeys(1, -34))
         lines += key + "\r\n";
-    EXPECT_EQ(ReadText(Adjusted()), lines);
+    EXPECT_EQ(ReadFileString(Adjusted()), lines);
 }
 
 TEST_F(VantorelStatesWindowTest, RefusalsShowAMessageAndWriteNothing) {

@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = ReadFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 TEST(VantorelShiftTest, ThePointerStep) {
     EXPECT_EQ(StepLevelPointerUp(0xA0FF10), 0xA18010u);
     EXPECT_EQ(StepLevelPointerUp(0xC48010), 0xC48110u);
@@ -39,11 +34,11 @@ TEST(VantorelShiftTest, LevelEntriesThroughNewAndBackup) {
     const std::string original = "200000\r\n' comment line\r\n210000 extra\r\n1FFFFF\r\n2100\r\n";
     { std::ofstream(entries, std::ios::binary) << original; }
     ASSERT_TRUE(ShiftLevelEntries(entries, 0x200000, 0x100).Written);
-    EXPECT_EQ(ReadText(entries), "200100\r\n' comm\r\n210100\r\n1FFFFF\r\n2100  \r\n");
-    EXPECT_EQ(ReadText(entries.string() + "_Backup"), original);
+    EXPECT_EQ(ReadFileString(entries), "200100\r\n' comm\r\n210100\r\n1FFFFF\r\n2100  \r\n");
+    EXPECT_EQ(ReadFileString(entries.string() + "_Backup"), original);
     EXPECT_FALSE(fs::exists(entries.string() + "_New"));
     ASSERT_TRUE(ShiftLevelEntries(entries, 0x200100, -0x100).Written);
-    EXPECT_EQ(ReadText(entries), "200000\r\n' comm\r\n210000\r\n1FFFFF\r\n2100  \r\n");
+    EXPECT_EQ(ReadFileString(entries), "200000\r\n' comm\r\n210000\r\n1FFFFF\r\n2100  \r\n");
     EXPECT_FALSE(ShiftLevelEntries(folder.Path() / "missing.txt", 0, 0x100).Written);
 }
 

@@ -10,6 +10,7 @@
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/sample_rom_vantorel.h"
 #include "tools/vantorel_tools.h"
 #include "vantorel_expected.h"
@@ -21,21 +22,14 @@ namespace {
 
 constexpr int kVantorelOnly = 28;
 
-std::string ReadText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = ReadFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 class VantorelToolsWindowTest : public SampleProgramTest {
   protected:
     void Begin(bool vantorel, const std::function<void(SampleRom&)>& change = {}) {
-        Prepare({}, kVantorelSampleRomName, [vantorel, &change](SampleRom& rom) {
-            static const SampleRom base = BuildVantorelSampleRom();
-            if (vantorel) rom = base;
-            if (change) change(rom);
-        });
-        Start();
-        OpenThroughMenu(romPath_);
+        OpenSample({.romFileName = kVantorelSampleRomName, .change = [vantorel, &change](SampleRom& rom) {
+                        static const SampleRom base = BuildVantorelSampleRom();
+                        if (vantorel) rom = base;
+                        if (change) change(rom);
+                    }});
         ASSERT_TRUE(State().Room.HasRoom);
     }
     // VantorelTool(0-3) by their Index.
@@ -51,12 +45,12 @@ TEST_F(VantorelToolsWindowTest, OtherRomsGetAlert28AndStayAsTheyWere) {
     Begin(false);
     ASSERT_NE(Tools()[3], nullptr);
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    const std::string entries = ReadText(State().Tables.Paths.LevelEntriesPath);
+    const std::string entries = ReadFileString(State().Tables.Paths.LevelEntriesPath);
     for (int i : {0, 1, 2, 3})
         Tools()[static_cast<size_t>(i)]->click();
     EXPECT_EQ(alerts_->Count(kVantorelOnly), 4);
     EXPECT_EQ(ReadFile(romPath_), before);
-    EXPECT_EQ(ReadText(State().Tables.Paths.LevelEntriesPath), entries);
+    EXPECT_EQ(ReadFileString(State().Tables.Paths.LevelEntriesPath), entries);
 }
 
 // Each line cut to 6 characters, a value of E or more moved by delta.
@@ -80,7 +74,7 @@ TEST_F(VantorelToolsWindowTest, ShiftLevelDataMovesTheDataAndTheEntries) {
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const fs::path entries = State().Tables.Paths.LevelEntriesPath;
     ASSERT_NE(entries.generic_string().find("Custom/Vantorel/Data/level_entries.txt"), std::string::npos);
-    const std::string entriesBefore = ReadText(entries);
+    const std::string entriesBefore = ReadFileString(entries);
     ASSERT_EQ(entriesBefore.rfind("' Vantorel", 0), 0u);
     // The first room's state is open: its level data lie at E.
     ASSERT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xDEFD00u);
@@ -88,9 +82,9 @@ TEST_F(VantorelToolsWindowTest, ShiftLevelDataMovesTheDataAndTheEntries) {
     const std::vector<uint8_t> after = ReadFile(romPath_);
     EXPECT_EQ(after, ExpectedAfterLevelShift(before, 1, kVantorelLevelE, VantorelRecordPcs()));
     EXPECT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xDEFE00u);
-    EXPECT_EQ(ReadText(entries.string() + "_Backup"), entriesBefore);
+    EXPECT_EQ(ReadFileString(entries.string() + "_Backup"), entriesBefore);
     const std::string up = ShiftedEntries(entriesBefore, kVantorelLevelE, 0x100);
-    EXPECT_EQ(ReadText(entries), up);
+    EXPECT_EQ(ReadFileString(entries), up);
     EXPECT_EQ(up.rfind("' Vant\r\n", 0), 0u);
     for (const char* line : {"\n2F7A00\r\n", "\n2F7E00\r\n", "\n2F8080\r\n"})
         EXPECT_NE(up.find(line), std::string::npos) << line << up;
@@ -99,8 +93,8 @@ TEST_F(VantorelToolsWindowTest, ShiftLevelDataMovesTheDataAndTheEntries) {
     // Down again: only the entries file changes.
     Tools()[3]->click();
     EXPECT_EQ(ReadFile(romPath_), after);
-    EXPECT_EQ(ReadText(entries), ShiftedEntries(up, kVantorelLevelE + 0x100, -0x100));
-    EXPECT_EQ(ReadText(entries.string() + "_Backup"), up);
+    EXPECT_EQ(ReadFileString(entries), ShiftedEntries(up, kVantorelLevelE + 0x100, -0x100));
+    EXPECT_EQ(ReadFileString(entries.string() + "_Backup"), up);
 }
 
 // Something that is not level data behind E (here a list placed in the free bytes between two
@@ -112,13 +106,13 @@ TEST_F(VantorelToolsWindowTest, ShiftLevelDataRefusesWhenOtherDataLiesBehind) {
     });
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const fs::path entries = State().Tables.Paths.LevelEntriesPath;
-    const std::string entriesBefore = ReadText(entries);
+    const std::string entriesBefore = ReadFileString(entries);
     Tools()[0]->click();
     ASSERT_FALSE(alerts_->Texts.empty());
     EXPECT_NE(alerts_->Texts.back().find("Level data not shifted"), std::string::npos)
         << alerts_->Texts.back();
     EXPECT_EQ(ReadFile(romPath_), before);
-    EXPECT_EQ(ReadText(entries), entriesBefore);
+    EXPECT_EQ(ReadFileString(entries), entriesBefore);
     EXPECT_FALSE(fs::exists(entries.string() + "_Backup"));
     EXPECT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xDEFD00u);
     EXPECT_TRUE(Main().isEnabled());
@@ -132,10 +126,10 @@ TEST_F(VantorelToolsWindowTest, ShiftScrollPLMsGathersTheDataAndReloadsTheLists)
     ASSERT_EQ(State().Room.PLMs.Entries.at(0).Parameter, kVantorelScrollA);
     ASSERT_TRUE(Tools()[1]->isEnabled());
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    const std::string entries = ReadText(State().Tables.Paths.LevelEntriesPath);
+    const std::string entries = ReadFileString(State().Tables.Paths.LevelEntriesPath);
     Tools()[1]->click();
     EXPECT_EQ(ReadFile(romPath_), ExpectedAfterScrollShift(before, 1));
-    EXPECT_EQ(ReadText(State().Tables.Paths.LevelEntriesPath), entries);
+    EXPECT_EQ(ReadFileString(State().Tables.Paths.LevelEntriesPath), entries);
     // Its list is read again.
     ASSERT_EQ(State().Room.PLMListOffset, listA);
     ASSERT_EQ(State().Room.PLMs.Entries.size(), 2u);
