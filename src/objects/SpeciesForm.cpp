@@ -377,6 +377,14 @@ bool SpeciesForm::SaveEdits() {
     return !isVisible();
 }
 
+void SpeciesForm::ReloadFromFile() {
+    SpeciesLoading = true;
+    LoadSpeciesHeader(SpeciesTag());
+    EnemyWeaknessType_Click();
+    PaletteCommand1_Click(3);
+    SpeciesLoading = false;
+}
+
 bool SpeciesForm::MayLoadSpecies() {
     EditorServices* services = EditsServices();
     if (!services || (EditedParts() & kSpeciesEdits) == 0) return true;

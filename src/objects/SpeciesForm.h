@@ -206,6 +206,9 @@ class SpeciesForm : public UnsavedEditsDialog {
     void done(int result) override;
 
   protected:
+    // The species' parts read again (a weapon row or palette that another species shares too);
+    // the entry and the graphics set stay as shown.
+    void ReloadFromFile() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
