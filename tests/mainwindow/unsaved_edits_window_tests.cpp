@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -586,18 +587,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- The editors the level editor opens over it, one for each opening, with each part they save
 
 enum class DialogPath { CloseBox, Escape, OwnList };
-
-const char* DialogPathName(DialogPath path) {
-    switch (path) {
-    case DialogPath::CloseBox:
-        return "CloseBox";
-    case DialogPath::Escape:
-        return "Escape";
-    case DialogPath::OwnList:
-        return "OwnList";
-    }
-    return "";
-}
+constexpr std::array<const char*, 3> kDialogPathNames = {"CloseBox", "Escape", "OwnList"};
 
 enum class ObjectEditor { Enemy, PLM, Door };
 
@@ -989,7 +979,8 @@ std::vector<EditorPartCase> EditorPartCases() {
 
 INSTANTIATE_TEST_SUITE_P(Editors, ObjectEditorEditsTest, testing::ValuesIn(EditorPartCases()),
                          [](const testing::TestParamInfo<EditorPartCase>& info) {
-                             return std::string(info.param.part->name) + DialogPathName(info.param.path);
+                             return std::string(info.param.part->name) +
+                                    kDialogPathNames[static_cast<size_t>(info.param.path)];
                          });
 
 } // namespace
