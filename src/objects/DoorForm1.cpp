@@ -319,8 +319,8 @@ void DoorForm1::ClearClones_Click() {
 }
 
 bool DoorForm1::SaveEdits() {
-    cmdSaveDoors_Click();
-    return !HasUnsavedEdits();
+    // The window stays: a close that asked closes it after, a door chosen in the list shows that door.
+    return WriteDoors();
 }
 
 DoorEntry DoorForm1::DoorShown(DoorEntry door) const {
@@ -350,6 +350,10 @@ RoomDoorList DoorForm1::DoorsShown() const {
 }
 
 void DoorForm1::cmdSaveDoors_Click() {
+    if (WriteDoors()) accept();
+}
+
+bool DoorForm1::WriteDoors() {
     FocusTaker->setFocus();
     const int row = static_cast<int>(ShownRow());
     RoomDoorList edited = DoorsShown();
@@ -358,7 +362,7 @@ void DoorForm1::cmdSaveDoors_Click() {
         // The edits stay in the window so the user can try again; the ROM file is unchanged.
         if (context_.Log) context_.Log("Doors not saved: " + result.Message);
         if (context_.Services) ShowRefusedSaveAlert(*context_.Services, "Doors not saved: " + result.Message);
-        return;
+        return false;
     }
     if (result.Status == DoorSaveStatus::Saved && context_.ShowSaved) {
         const int64_t at = static_cast<size_t>(row) < edited.DoorOffsets.size()
@@ -370,5 +374,5 @@ void DoorForm1::cmdSaveDoors_Click() {
                            HexPad(context_.RoomPc, 6) + " written) in " + context_.Rom->RomPath);
     }
     *context_.Doors = std::move(edited);
-    accept();
+    return true;
 }

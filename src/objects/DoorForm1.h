@@ -39,7 +39,7 @@ class DoorForm1 : public UnsavedEditsDialog {
   public:
     DoorForm1(DoorEditorContext context, QWidget* parent = nullptr);
 
-    // "Save Doors"; true when the doors were written.
+    // The doors written as "Save Door Link" writes them, the window left open; true when written.
     bool SaveEdits() override;
 
     std::array<QLabel*, 9> DoorPropLabel{}; // the fields' names, above them
@@ -71,14 +71,16 @@ class DoorForm1 : public UnsavedEditsDialog {
     size_t ShownRow() const { return shownRow_; }
     size_t shownRow_ = 0;
     void BuildControls();
+    // Writes the room's doors with the shown door as its fields give it; false when refused.
+    bool WriteDoors();
     void Form_Load();
     void DoorProp1_Change(int index, const QString& before);
     void SetField(int index, const QString& text);
     void LoadBubble(int direction);
     void DoorList1_Click();
-    // The room's doors with the shown door as its fields give it.
     // The stored door with the nine fields as the boxes show them.
     DoorEntry DoorShown(DoorEntry door) const;
+    // The room's doors with the shown door as its fields give it.
     RoomDoorList DoorsShown() const;
 
     DoorEditorContext context_;

@@ -28,6 +28,7 @@
 #include "document/rom_opening.h"
 #include "objects/address_box.h"
 #include "objects/enemies_folder.h"
+#include "objects/hex_box_word.h"
 #include "objects/plm_instructions.h"
 #include "platform/file_replace.h"
 #include "room/plm_offsets.h"
@@ -50,10 +51,6 @@ constexpr char kScrollEditTitle[] = " Level Editor - Editing Scroll PLM";
 constexpr char kVariantRomMark = '?';
 constexpr int kAlertScrollPLMEditor = 13;
 constexpr int kAlertInvalidScrollPointer = 14;
-
-uint16_t WordOf(const QLineEdit* box) {
-    return static_cast<uint16_t>(HexWordValue(box->text().toStdString()));
-}
 
 } // namespace
 

@@ -41,7 +41,8 @@ struct PLMFormHost {
 // and marker offsets, and the class of the PLM's instruction list with its editable argument.
 // Made for each opening and shown modally over the level editor; it keeps only its place and
 // the default id when it closes. Its edits are the entry's boxes where they differ from the entry
-// as stored: its close box and Escape ask about them.
+// as stored, and the instructions' argument where it differs from what was read or last written:
+// its close box and Escape ask about them.
 class PLMForm : public UnsavedEditsDialog {
     Q_OBJECT
   public:

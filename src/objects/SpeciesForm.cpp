@@ -24,6 +24,7 @@
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "objects/enemies_folder.h"
+#include "objects/hex_box_word.h"
 #include "objects/species_tables.h"
 #include "platform/file_replace.h"
 #include "widgets/ColourKit.h"
@@ -57,10 +58,6 @@ constexpr std::array<PropertyBox, 2> kGraphicBoxes = {
     {{"Disable Movement / Animations", 0x0001}, {"Extended Tilemap Format", 0x0004}}};
 
 constexpr char kNoInfoText[] = "[NO INFO FILE FOUND]";
-
-uint16_t WordOf(const QLineEdit* box) {
-    return static_cast<uint16_t>(HexWordValue(box->text().toStdString()));
-}
 
 } // namespace
 
@@ -107,6 +104,17 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
     };
     WatchShown<QStringList>(kRecordEdits, [this, texts] { return texts(FieldBoxes); });
     WatchShown<QStringList>(kDropEdits, [this, texts] { return texts(EnemyDrop1); });
+    WatchShown<QStringList>(kWeaknessEdits, [this] {
+        return QStringList{EnemyDamageValue->text(), EnemyIceWeak[0]->isChecked() ? "1" : "0",
+                           EnemyIceWeak[1]->isChecked() ? "1" : "0"};
+    });
+    WatchShown<std::vector<uint16_t>>(kPaletteEdits, [this] {
+        std::vector<uint16_t> words;
+        for (int i = 0; i < static_cast<int>(ColorLabel1.size()); ++i)
+            words.push_back(SwatchWord(i));
+        return words;
+    });
+    WatchAgainstRead(kGfxSetEdits, [this] { return GfxSetShown() != gfxSetRead_; });
     Load();
 }
 
@@ -350,13 +358,48 @@ EnemyPopulationEntry SpeciesForm::EntryShown(const EnemyPopulationEntry& stored)
 }
 
 bool SpeciesForm::SaveEdits() {
-    // The record and drops with "Save DNA" first, since the entry's save closes the window.
-    if (EditedParts() & (kRecordEdits | kDropEdits)) {
+    // Each species part by its own save ("Save DNA" writes the drops and the weapon row with the
+    // record), before the entry's save, which closes the window.
+    const unsigned edited = EditedParts() & savedParts_;
+    if (edited & kRecordEdits) {
         cmdSaveDNA_Click();
-        if (EditedParts() & (kRecordEdits | kDropEdits)) return false;
+    } else {
+        if (edited & kDropEdits) cmdSaveDrops_Click();
+        if (edited & kWeaknessEdits) cmdSaveWeak_Click();
     }
+    if (edited & kPaletteEdits) PaletteCommand1_Click(0);
+    if (EditedParts() & savedParts_ & kSpeciesEdits) return false;
+    if ((savedParts_ & (kEntryEdits | kGfxSetEdits)) == 0) return true;
     cmdSaveEnemy_Click();
     return !isVisible();
+}
+
+void SpeciesForm::ReloadFromFile() {
+    SpeciesLoading = true;
+    LoadSpeciesHeader(SpeciesTag());
+    EnemyWeaknessType_Click();
+    PaletteCommand1_Click(3);
+    SpeciesLoading = false;
+}
+
+bool SpeciesForm::MayLoadSpecies() {
+    EditorServices* services = EditsServices();
+    if (!services || (EditedParts() & kSpeciesEdits) == 0) return true;
+    // The entry and the graphics set stay shown: a Yes saves the species' parts alone.
+    savedParts_ = kSpeciesEdits;
+    const bool mayLoad = AskAboutUnsavedEdits(*this, *services);
+    savedParts_ = ~0U;
+    if (mayLoad) return true;
+    const QString shown = SpeciesTag();
+    {
+        const QSignalBlocker blocker(EnemySpecies);
+        EnemySpecies->setText(shown);
+    }
+    const QSignalBlocker blocker(SpeciesList);
+    SpeciesList->setCurrentRow(-1);
+    for (int row = 0; row < SpeciesList->count(); ++row)
+        if (SpeciesList->item(row)->text().endsWith(shown)) SpeciesList->setCurrentRow(row);
+    return false;
 }
 
 QString SpeciesForm::SpeciesTag() const {
@@ -387,16 +430,16 @@ void SpeciesForm::SpeciesList_Click(bool forceLoad) {
 
 void SpeciesForm::EnemySpecies_Change() {
     const QString text = EnemySpecies->text();
-    if (text.size() < 4) return;
+    // The list moving off its blank row sets the box; the load follows when it has moved.
+    if (text.size() < 4 || ListAdjusting) return;
+    if (!MayLoadSpecies()) return;
     SetTag(*EnemySpecies, text);
-    if (ListAdjusting) return;
     SpeciesLoading = true;
     ++SpeciesLoadCount;
     LoadSpeciesHeader(text);
     PaletteCommand1_Click(3);
     EnemyInfoCommand1_Click(1);
     SpeciesLoading = false;
-    TakeAsRead(kRecordEdits | kDropEdits);
     const bool isDefault = HexWordValue(text.toStdString()) == state_.Preferences.Stored.DefaultSpeciesId;
     {
         const QSignalBlocker blocker(DefaultCheck);

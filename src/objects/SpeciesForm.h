@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QPixmap>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <optional>
@@ -47,19 +48,25 @@ struct SpeciesFormHost {
 // (species record, drops, weaknesses, palette, tile preview, the state's enemy graphics set,
 // the species' info text). Made for each opening and shown modally over the level editor; it
 // keeps only its place, the default species and the copied record when it closes. Its edits are
-// the population entry's boxes where they differ from the entry as stored: its close box and
-// Escape ask about them.
+// each part it saves, where what it shows differs from what it read or last wrote: its close box
+// and Escape ask about them all, another species about the species' own.
 class SpeciesForm : public UnsavedEditsDialog {
     Q_OBJECT
   public:
     SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner);
     ~SpeciesForm() override;
 
-    // "Save": the set written and the entry stored; true when they were.
+    // Each edited part written by its own save, then "Save": the set written and the entry
+    // stored; true when they were.
     bool SaveEdits() override;
-    static constexpr unsigned kEntryEdits = 1;
-    static constexpr unsigned kRecordEdits = 2; // the species record's boxes ("Save DNA")
-    static constexpr unsigned kDropEdits = 4;   // the drops ("Save Drops", and "Save DNA")
+    static constexpr unsigned kEntryEdits = 1;    // the population entry ("Save")
+    static constexpr unsigned kRecordEdits = 2;   // the species record's boxes ("Save DNA")
+    static constexpr unsigned kDropEdits = 4;     // the drops ("Save Drops", and "Save DNA")
+    static constexpr unsigned kWeaknessEdits = 8; // the weapon row shown ("Save Weakness", "Save DNA")
+    static constexpr unsigned kPaletteEdits = 16; // the swatches ("Save Palette")
+    static constexpr unsigned kGfxSetEdits = 32;  // the graphics set and clear count ("Save")
+    // What another species replaces.
+    static constexpr unsigned kSpeciesEdits = kRecordEdits | kDropEdits | kWeaknessEdits | kPaletteEdits;
 
     // Tests drive the modal window from here: run once the window is shown.
     static std::function<void(SpeciesForm&)>& ShownHook();
@@ -188,10 +195,8 @@ class SpeciesForm : public UnsavedEditsDialog {
     bool DragArmed = false;
     bool RightClickPending = false;
     int PaletteEditRow = -1; // the row the inline palette-index editor covers
-    // The weakness byte of the shown weapon row as read (none when it could not be read), and
-    // whether the user has changed the row's controls since.
+    // The weakness byte of the shown weapon row as read (none when it could not be read).
     std::optional<uint8_t> ShownWeakness;
-    bool WeaknessRowChanged = false;
     int SpeciesLoadCount = 0; // species loads by the species box, for the window's tests
     // Asks before a grown graphics set is written over the bytes after it (none: a message box).
     std::function<bool(const std::string&)> ConfirmGrownSet;
@@ -201,12 +206,21 @@ class SpeciesForm : public UnsavedEditsDialog {
     void done(int result) override;
 
   protected:
+    // The species' parts read again (a weapon row or palette that another species shares too);
+    // the entry and the graphics set stay as shown.
+    void ReloadFromFile() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // The stored entry with what the boxes hold.
     EnemyPopulationEntry EntryShown(const EnemyPopulationEntry& stored) const;
+    // The graphics set's two columns and the clear count as shown.
+    QStringList GfxSetShown() const;
+    // Before another species is loaded: asks about the shown species' edits; false on Cancel,
+    // the species box and list then back at the species shown.
+    bool MayLoadSpecies();
+    void ShowWeaknessRow();
     void BuildSelector();
     void BuildEntryFrame();
     void BuildHeaderFrame();
@@ -239,5 +253,10 @@ class SpeciesForm : public UnsavedEditsDialog {
     QGroupBox* headerFrame_ = nullptr;
     QGroupBox* roomEnemiesFrame_ = nullptr;
     bool speciesListMousePress_ = false;
+    // The graphics set as read or last written: a species change's No gives up the species'
+    // parts alone, so the window keeps this part's read itself.
+    QStringList gfxSetRead_;
+    // The parts a Yes saves: all of them, but the species' own while another species asks.
+    unsigned savedParts_ = ~0U;
     bool closing_ = false;
 };

@@ -69,11 +69,24 @@ void SpeciesForm::BuildRoomEnemiesFrame() {
     EnemyClear1 = NewDollarBox(f, "EnemyClear1", -1, 2, TwipsRect(1200, 2040, 400, kBoxTwips));
 }
 
+QStringList SpeciesForm::GfxSetShown() const {
+    QStringList shown;
+    for (const QListWidget* list : {AllowedSpecies, AllowedSpeciesCounter}) {
+        for (int row = 0; row < list->count(); ++row)
+            shown << list->item(row)->text();
+        shown << QString(); // the columns apart
+    }
+    return shown << EnemyClear1->text();
+}
+
 void SpeciesForm::LoadEnemyGfxSet() {
     AllowedSpecies->clear();
     AllowedSpeciesCounter->clear();
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
-    if (!rom) return;
+    if (!rom) {
+        gfxSetRead_ = GfxSetShown();
+        return;
+    }
     const EnemyGfxSetRead read = ReadEnemyGfxSet(
         *rom, state_.Rom, state_.Room.Room.StatePointerValues.EnemyGFXPointer, GfxSetCapacity);
     setProperty("GfxSetRomEntries", read.RomEntryCount);
@@ -86,6 +99,7 @@ void SpeciesForm::LoadEnemyGfxSet() {
     }
     // The count is the population's, read with it, whether or not the set is empty.
     EnemyClear1->setText(QString::fromStdString(HexPad(state_.Room.Enemies.ClearRoomCount, 2)));
+    gfxSetRead_ = GfxSetShown();
 }
 
 bool SpeciesForm::SaveEnemyGFXList() {
@@ -116,7 +130,10 @@ bool SpeciesForm::SaveEnemyGFXList() {
         // reaches the ROM with the next Save Room. Species added to no set cannot be kept.
         if (request.Pointer < kFirstEnemyGfxSetPointer) {
             state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
-            if (request.Entries.empty()) return true;
+            if (request.Entries.empty()) {
+                gfxSetRead_ = GfxSetShown();
+                return true;
+            }
         }
         if (ShowNotSaved)
             ShowNotSaved(result.Message);
@@ -130,6 +147,7 @@ bool SpeciesForm::SaveEnemyGFXList() {
     state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
     setProperty("GfxSetRomEntries",
                 std::max(request.RomEntryCount, static_cast<int>(request.Entries.size())));
+    gfxSetRead_ = GfxSetShown();
     return true;
 }
 

@@ -108,6 +108,7 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
                 QColor((w & 0x1F) * 8, ((w >> 5) & 0x1F) * 8, ((w >> 10) & 0x1F) * 8));
             if (i == selected) ColorLabel1_Click(i);
         }
+        TakeAsRead(kPaletteEdits);
         break;
     }
     case 1: {
@@ -165,6 +166,7 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
             RefuseSave("Enemy palette not saved: " + status.message);
             return;
         }
+        TakeAsRead(kPaletteEdits);
         ShowSpeciesSaved("palette " + PcRangeText(*pc, *pc + 2 * static_cast<int64_t>(words.size())));
         return;
     }

@@ -168,14 +168,10 @@ void SpeciesForm::BuildWeaknessPage(QWidget* page) {
     connect(EnemyWeaknessType, &QComboBox::activated, this, [this] { EnemyWeaknessType_Click(); });
     NewLabel(page, "Damage Multiplier", LabelTwips(60, 900, 1300));
     EnemyDamageValue = NewTextBox(page, "EnemyDamageValue", -1, {}, TwipsRect(1380, 885, 300, kBoxTwips), 1);
-    connect(EnemyDamageValue, &QLineEdit::textEdited, this, [this] { WeaknessRowChanged = true; });
     const char* captions[] = {"Freeze, Don't Kill", "Kill, Don't Freeze"};
     for (int i = 0; i < 2; ++i) {
         auto* box = NewCheckBox(page, "EnemyIceWeak", i, captions[i], LabelTwips(2175, 900 + 255 * i, 1500));
-        connect(box, &QCheckBox::clicked, this, [this, i] {
-            WeaknessRowChanged = true;
-            EnemyIceWeak_Click(i);
-        });
+        connect(box, &QCheckBox::clicked, this, [this, i] { EnemyIceWeak_Click(i); });
         EnemyIceWeak.push_back(box);
     }
 }
@@ -217,6 +213,7 @@ void SpeciesForm::LoadSpeciesHeader(const QString& id) {
         SetBoxText(Field(i), QString::fromStdString(texts[static_cast<size_t>(i)]));
     EnemyName2->setText(QString::fromLatin1(read.Name.data(), static_cast<qsizetype>(read.Name.size())));
     FillingSpecies = false;
+    TakeAsRead(kRecordEdits);
     DrawEnemyTiles();
     LoadEnemyDrops();
 }
@@ -232,6 +229,7 @@ std::optional<std::string> SpeciesForm::SaveSpeciesHeader(const QString& id) {
         RefuseSave("Species $" + id.toStdString() + " not saved: " + status.message);
         return std::nullopt;
     }
+    TakeAsRead(kRecordEdits);
     const int64_t pc = SpeciesRecordPc(SpeciesToRom(held, state_.Rom.IsPal), state_.Rom);
     return "record " + PcRangeText(pc, pc + kSpeciesHeaderSize);
 }
@@ -264,7 +262,6 @@ void SpeciesForm::cmdSaveDNA_Click() {
     const std::optional<std::string> record = SaveSpeciesHeader(id);
     const std::optional<std::string> drops = SaveEnemyDrops();
     const std::optional<std::string> weakness = SaveWeakness();
-    if (record && drops) TakeAsRead(kRecordEdits | kDropEdits);
     if (record && drops && weakness)
         ShowSpeciesSaved(*record + (drops->empty() ? "" : ", " + *drops) +
                          (weakness->empty() ? "" : ", " + *weakness));
@@ -285,6 +282,7 @@ void SpeciesForm::LoadEnemyDrops() {
     for (int i = 0; i < kDropCount; ++i)
         EnemyDrop1[static_cast<size_t>(i)]->setText(
             QString::fromStdString(HexPad((*drops)[static_cast<size_t>(i)], 2)));
+    TakeAsRead(kDropEdits);
 }
 
 std::optional<std::string> SpeciesForm::SaveEnemyDrops() {
@@ -302,6 +300,7 @@ std::optional<std::string> SpeciesForm::SaveEnemyDrops() {
         RefuseSave("Drops not saved: " + status.message);
         return std::nullopt;
     }
+    TakeAsRead(kDropEdits);
     const int64_t pc = SpeciesDataPc(*pointer, state_.Rom);
     return "drops " + PcRangeText(pc, pc + kDropCount);
 }
@@ -312,10 +311,7 @@ void SpeciesForm::EnemyDrops1_Change() {
 
 void SpeciesForm::cmdSaveDrops_Click() {
     MoveFocus();
-    if (const std::optional<std::string> drops = SaveEnemyDrops()) {
-        TakeAsRead(kDropEdits);
-        ShowSpeciesSaved(*drops);
-    }
+    if (const std::optional<std::string> drops = SaveEnemyDrops()) ShowSpeciesSaved(*drops);
 }
 
 // --- Weaknesses -----------------------------------------------------------------------------
@@ -325,9 +321,13 @@ void SpeciesForm::EnemyWeak1_Change() {
 }
 
 void SpeciesForm::EnemyWeaknessType_Click() {
+    ShowWeaknessRow();
     // Whatever the controls show now, the user has not changed this row.
+    TakeAsRead(kWeaknessEdits);
+}
+
+void SpeciesForm::ShowWeaknessRow() {
     ShownWeakness.reset();
-    WeaknessRowChanged = false;
     const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldWeakness)->text().toStdString());
     const int row = EnemyWeaknessType->currentIndex();
     if (!pointer || row < 0) return;
@@ -375,20 +375,21 @@ std::optional<std::string> SpeciesForm::SaveWeakness() {
     const int row = EnemyWeaknessType->currentIndex();
     if (row < 0) return std::string();
     // A row the user has not changed keeps its byte, also one the controls cannot show ($3A).
-    if (!WeaknessRowChanged && !ShownWeakness) {
+    const bool changed = (EditedParts() & kWeaknessEdits) != 0;
+    if (!changed && !ShownWeakness) {
         RefuseSave("Weakness not saved: the row's byte could not be read");
         return std::nullopt;
     }
-    const uint8_t value = WeaknessByteToSave(ShownWeakness.value_or(0), WeaknessRowChanged,
-                                             EnemyDamageValue->text().toStdString(),
-                                             EnemyIceWeak[1]->isChecked(), EnemyIceWeak[0]->isChecked());
+    const uint8_t value =
+        WeaknessByteToSave(ShownWeakness.value_or(0), changed, EnemyDamageValue->text().toStdString(),
+                           EnemyIceWeak[1]->isChecked(), EnemyIceWeak[0]->isChecked());
     const WriteStatus status = WriteWeakness(state_.Rom, *pointer, row, value);
     if (!status.ok) {
         RefuseSave("Weakness not saved: " + status.message);
         return std::nullopt;
     }
     ShownWeakness = value;
-    WeaknessRowChanged = false;
+    TakeAsRead(kWeaknessEdits);
     const int64_t pc = SpeciesDataPc(*pointer, state_.Rom) + row;
     return "weakness " + PcRangeText(pc, pc + 1);
 }

@@ -765,6 +765,16 @@ class EveryEditorRefusedSaveTest : public EveryEditorSaveTest,
     void MakeRomReadOnly() {
         fs::permissions(romPath_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
+    // The close after a refused save asks about the edit not saved; No gives it up. The question
+    // belongs to the close, not to the save.
+    void CloseGivingUpTheEdit(QDialog& form) {
+        alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
+        const size_t asked = alerts_->Asked.size();
+        form.reject();
+        EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
+        alerts_->Asked.resize(asked);
+        alerts_->Texts.resize(asked);
+    }
     // The enemy editor from its marker: a palette colour stepped, then "Save Palette".
     void EnemyPalette() {
         LevelEditor& editor = ShowObjectRoom();
@@ -778,7 +788,7 @@ class EveryEditorRefusedSaveTest : public EveryEditorSaveTest,
             QTest::keyClick(red, red->value() == red->minimum() ? Qt::Key_End : Qt::Key_Home);
             MakeRomReadOnly();
             QTest::mouseClick(form.PaletteCommand1[0], Qt::LeftButton);
-            form.reject();
+            CloseGivingUpTheEdit(form);
         };
         RightClickMarker(editor.EnemyBox[0]);
         SpeciesForm::ShownHook() = nullptr;
@@ -797,14 +807,7 @@ class EveryEditorRefusedSaveTest : public EveryEditorSaveTest,
             QTest::keyClicks(form.PLMDoorHits, "07");
             MakeRomReadOnly();
             QTest::mouseClick(form.SavePLMData[0], Qt::LeftButton);
-            // The close then asks about the count not saved; No gives it up. The question belongs
-            // to the close, not to the save.
-            alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
-            const size_t asked = alerts_->Asked.size();
-            form.reject();
-            EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
-            alerts_->Asked.resize(asked);
-            alerts_->Texts.resize(asked);
+            CloseGivingUpTheEdit(form);
         };
         RightClickMarker(editor.PLMBox[0]);
         PLMForm::ShownHook() = nullptr;

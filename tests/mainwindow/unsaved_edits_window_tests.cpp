@@ -15,8 +15,10 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -34,7 +36,7 @@
 #include "objects/DoorForm1.h"
 #include "objects/FX1Editor1.h"
 #include "objects/PLMForm.h"
-#include "objects/marker_clicks.h"
+#include "objects/SpeciesForm.h"
 #include "room/plm_list.h"
 #include "room/state_code_table.h"
 #include "room/state_locator.h"
@@ -58,6 +60,7 @@
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_rooms.h"
+#include "support/sample_rom_species.h"
 #include "support/sample_rom_stations.h"
 #include "support/system_input.h"
 #include "support/typing.h"
@@ -1110,54 +1113,404 @@ std::vector<RoomEditCase> RoomEditCases() {
 
 INSTANTIATE_TEST_SUITE_P(Paths, RoomEditsTest, testing::ValuesIn(RoomEditCases()), RoomEditCaseName);
 
-// --- A part of the PLM editor with its own save: the door PLM's hit count
+// --- The editors the level editor opens over it, one for each opening, with each part they save
 
-class PLMPartsTest : public UnsavedEditsTableTest {};
+enum class DialogPath { CloseBox, Escape, OwnList };
+constexpr std::array<const char*, 3> kDialogPathNames = {"CloseBox", "Escape", "OwnList"};
 
-// The hit count typed, then Escape: Cancel keeps the editor and the count, No closes it and
-// writes nothing, Yes writes the instructions with "Save PLM Instructions".
-TEST_F(PLMPartsTest, TheInstructionsCountAsAnEdit) {
-    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
-    LevelEditor& editor = Windows().LevelEditorWindow();
-    editor.show();
-    PLMEntry& entry = State().Room.PLMs.Entries.at(0);
-    entry.Id = kSamplePlmDoor;
-    entry.RomId = PLMIdToRom(kSamplePlmDoor, State().Rom.IsPal);
-    const std::vector<uint8_t> before = File();
-    const auto escape = [this](PLMForm& form, AlertButton answer) {
+enum class ObjectEditor { Enemy, PLM, Door };
+
+class ObjectEditorEditsTest;
+
+// One part of an editor: its edit, how it shows, its own save, where a save of it may write, and
+// for a part that waits in the room for Save Room, what the room holds of it.
+struct EditorPart {
+    const char* name;
+    ObjectEditor editor;
+    std::function<void(QDialog&)> edit;
+    std::function<QString(QDialog&)> shown;
+    std::function<void(QDialog&)> save;
+    std::function<std::vector<Range>(ObjectEditorEditsTest&, QDialog&)> places;
+    std::function<QString(ObjectEditorEditsTest&)> inRoom = {}; // empty: written to the file
+};
+
+struct EditorPartCase {
+    const EditorPart* part;
+    DialogPath path;
+};
+
+void ClickOn(QWidget& widget, QPoint at = system_input::kMiddle) {
+    ASSERT_TRUE(widget.isVisible()) << widget.objectName().toStdString();
+    EXPECT_TRUE(system_input::Click(widget, at)) << widget.objectName().toStdString() << " is covered";
+}
+
+void ClickRow(QListWidget& list, int row) {
+    ClickOn(*list.viewport(), list.visualItemRect(list.item(row)).center());
+}
+
+// Types the first text, or the second when the box holds the first already.
+void TypeOther(QLineEdit* box, const QString& one, const QString& other) {
+    TypeInto(box, box->text() == one ? other : one);
+}
+
+class ObjectEditorEditsTest : public SampleProgramTest, public testing::WithParamInterface<EditorPartCase> {
+  protected:
+    void SetUp() override {
+        // A picture for the species of the enemy edited, so that the species list holds it.
+        Prepare({}, "Sample.sfc", [](SampleRom& rom) { rom.Files().Set("Enemies/CEBF.gif", "GIF89a"); });
+        Start();
+        OpenThroughMenu(romPath_);
+        // The 3x2 room: enemies, PLMs and a door tile.
+        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_FALSE(State().Rom.IsPal);
+        State().Housekeeping.IgnoreNextClick = false;
+        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        ASSERT_TRUE(Editor().isVisible());
+        State().Room.Enemies.Entries.at(0).Species = 0xCEBF;
+        PLMEntry& plm = State().Room.PLMs.Entries.at(0);
+        plm.Id = kSamplePlmDoor;
+        plm.RomId = PLMIdToRom(kSamplePlmDoor, false);
+        alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::Cancel;
+        alerts_->Asked.clear();
+    }
+
+  public:
+    AppState& AppStateOf() { return State(); }
+    const SampleRom& Rom() const { return *rom_; }
+    int Questions() const { return alerts_->Count(kSaveWindowChangesQuestion); }
+    std::vector<uint8_t> File() const { return ReadFile(romPath_); }
+
+    // Opens the editor from the level editor as the user does (a right click on the marker of
+    // entry 0, Ctrl+D over the door tile) and runs `drive` while it is shown; closes it unasked
+    // after, if `drive` left it open.
+    void InEditor(ObjectEditor editor, const std::function<void(QDialog&)>& drive) {
+        bool opened = false;
+        const auto run = [&](QDialog& dialog) {
+            opened = true;
+            drive(dialog);
+            if (dialog.isVisible()) dialog.done(QDialog::Rejected);
+        };
+        QTimer guard; // a failure inside a modal editor must not hang the test
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->done(0);
+        });
+        guard.start(20000);
+        LevelEditor& level = Editor();
+        switch (editor) {
+        case ObjectEditor::Enemy:
+            SpeciesForm::ShownHook() = [&](SpeciesForm& form) { run(form); };
+            EXPECT_TRUE(system_input::Click(*level.EnemyBox[0], system_input::kMiddle, Qt::RightButton));
+            SpeciesForm::ShownHook() = nullptr;
+            break;
+        case ObjectEditor::PLM:
+            PLMForm::ShownHook() = [&](PLMForm& form) { run(form); };
+            EXPECT_TRUE(system_input::Click(*level.PLMBox[0], system_input::kMiddle, Qt::RightButton));
+            PLMForm::ShownHook() = nullptr;
+            break;
+        case ObjectEditor::Door: {
+            Main().DoorEditorHook = [&](DoorForm1& form) {
+                form.show();
+                run(form);
+            };
+            const LevelData& tiles = State().Room.Room.Level;
+            size_t cell = 0;
+            while (cell < tiles.Layer1.size() &&
+                   !(tiles.Layer1[cell].Type() == BlockType::Door && tiles.BTS[cell] == 1))
+                ++cell;
+            ASSERT_LT(cell, tiles.Layer1.size()) << "no door tile";
+            const int size = State().Geometry.TileSize;
+            const int width = State().Geometry.RoomWidthTiles;
+            const int at = static_cast<int>(cell);
+            // The view scrolled to the room's bottom right, where the door tile lies.
+            level.MapVScroll1->setValue(level.MapVScroll1->maximum());
+            level.MapHScroll1->setValue(0);
+            QApplication::processEvents();
+            const QPoint over(at % width * size + size / 2, at / width * size + size / 2);
+            // From the next tile: a pointer that does not move makes no move event.
+            system_input::MovePointer(*level.RoomLevel, over + QPoint(size, 0));
+            EXPECT_TRUE(system_input::MovePointer(*level.RoomLevel, over));
+            ASSERT_EQ(State().LevelView.CursorTileIndex, at);
+            level.RoomLevel->setFocus(Qt::OtherFocusReason);
+            system_input::PressKey(level, Qt::Key_D, Qt::ControlModifier);
+            Main().DoorEditorHook = {};
+            break;
+        }
+        }
+        EXPECT_TRUE(opened) << "the editor did not open";
+    }
+
+    // Runs the path that replaces what the editor shows, its question answered `answer`.
+    void Replace(QDialog& dialog, DialogPath path, AlertButton answer) {
         alerts_->Asked.clear();
         alerts_->Buttons[kSaveWindowChangesQuestion] = answer;
-        KeyThroughWindow(*form.PLMDoorHits, Qt::Key_Escape);
-        return Questions();
-    };
-    int opened = 0;
-    PLMForm::ShownHook() = [&](PLMForm& form) {
-        ++opened;
-        TypeInto(form.PLMDoorHits, "07");
-        if (opened == 1) {
-            EXPECT_EQ(escape(form, AlertButton::Cancel), 1);
-            EXPECT_TRUE(form.isVisible()) << "Cancel keeps the editor";
-            EXPECT_EQ(form.PLMDoorHits->text(), "07");
-            EXPECT_EQ(escape(form, AlertButton::No), 1);
-            EXPECT_FALSE(form.isVisible()) << "No closes the editor";
-            EXPECT_EQ(File(), before) << "No wrote";
-        } else {
-            EXPECT_EQ(escape(form, AlertButton::Yes), 1);
-            if (form.isVisible()) form.reject();
+        switch (path) {
+        case DialogPath::CloseBox:
+            CloseBox(dialog);
+            break;
+        case DialogPath::Escape:
+            system_input::PressKey(dialog, Qt::Key_Escape);
+            break;
+        case DialogPath::OwnList:
+            ClickRow(*OwnList(dialog), OtherRow(dialog));
+            break;
         }
-    };
-    RightClickMarker(editor.PLMBox[0]);
-    RightClickMarker(editor.PLMBox[0]);
-    PLMForm::ShownHook() = nullptr;
-    EXPECT_EQ(opened, 2);
-    const std::vector<uint8_t> after = File();
-    ASSERT_EQ(after.size(), before.size());
-    const auto [differs, _] = std::mismatch(after.begin(), after.end(), before.begin());
-    ASSERT_NE(differs, after.end()) << "Yes wrote nothing";
-    EXPECT_EQ(*differs, 0x07) << "the hit count written";
-    EXPECT_TRUE(std::equal(differs + 1, after.end(), before.begin() + (differs - after.begin()) + 1))
-        << "Yes wrote more than the hit count";
+        alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::Cancel;
+    }
+    static QListWidget* OwnList(QDialog& dialog) {
+        if (auto* form = dynamic_cast<SpeciesForm*>(&dialog)) return form->SpeciesList;
+        return As<DoorForm1>(dialog).DoorList1;
+    }
+    // Another species of the sample, or the door before the one shown.
+    static int OtherRow(QDialog& dialog) {
+        QListWidget& list = *OwnList(dialog);
+        if (dynamic_cast<DoorForm1*>(&dialog)) return list.currentRow() == 0 ? 1 : 0;
+        const QList<QListWidgetItem*> rows = list.findItems("$F353", Qt::MatchExactly);
+        return rows.isEmpty() ? -1 : list.row(rows.front());
+    }
+};
+
+template <typename Form> Form& Of(QDialog& dialog) {
+    return dynamic_cast<Form&>(dialog);
 }
+
+// The enemy editor's page `index` shown by its button.
+void ShowEnemyPage(QDialog& dialog, int index) {
+    ClickOn(*Of<SpeciesForm>(dialog).EnemyExtraPage[static_cast<size_t>(index)]);
+}
+
+int64_t ShownSpecies(QDialog& dialog) {
+    return HexValue(Tag(*Of<SpeciesForm>(dialog).EnemySpecies).toStdString());
+}
+
+const EditorPart kEnemyEntry{
+    "EnemyEntry",
+    ObjectEditor::Enemy,
+    [](QDialog& d) { TypeOther(Of<SpeciesForm>(d).EnemyOrientation, "0001", "0002"); },
+    [](QDialog& d) { return Of<SpeciesForm>(d).EnemyOrientation->text(); },
+    [](QDialog& d) { ClickOn(*Of<SpeciesForm>(d).cmdSaveEnemy); },
+    [](ObjectEditorEditsTest&, QDialog&) { return std::vector<Range>{}; },
+    [](ObjectEditorEditsTest& t) {
+        return QString::fromStdString(HexPad(t.AppStateOf().Room.Enemies.Entries.at(0).Orientation, 4));
+    }};
+
+const EditorPart kEnemyRecord{
+    "EnemyRecord",
+    ObjectEditor::Enemy,
+    [](QDialog& d) { TypeOther(Of<SpeciesForm>(d).Field(2), "0150", "0160"); }, // "Energy"
+    [](QDialog& d) { return Of<SpeciesForm>(d).Field(2)->text(); },
+    [](QDialog& d) { ClickOn(*Of<SpeciesForm>(d).cmdSaveDNA); },
+    [](ObjectEditorEditsTest&, QDialog& d) {
+        const int64_t pc = SampleSpeciesRecordPc(static_cast<uint16_t>(ShownSpecies(d)));
+        return std::vector<Range>{{pc, pc + 64}};
+    }};
+
+const EditorPart kEnemyDrops{"EnemyDrops",
+                             ObjectEditor::Enemy,
+                             [](QDialog& d) {
+                                 ShowEnemyPage(d, 3);
+                                 TypeOther(Of<SpeciesForm>(d).EnemyDrop1[0], "11", "12");
+                             },
+                             [](QDialog& d) { return Of<SpeciesForm>(d).EnemyDrop1[0]->text(); },
+                             [](QDialog& d) {
+                                 ShowEnemyPage(d, 3);
+                                 ClickOn(*Of<SpeciesForm>(d).cmdSaveDrops);
+                             },
+                             [](ObjectEditorEditsTest&, QDialog& d) {
+                                 const int64_t pc = SampleB4Pc(static_cast<uint16_t>(
+                                     HexValue(Of<SpeciesForm>(d).Field(kFieldDrops)->text().toStdString())));
+                                 return std::vector<Range>{{pc, pc + 6}};
+                             }};
+
+// The first weapon row's damage.
+const EditorPart kEnemyWeakness{"EnemyWeakness",
+                                ObjectEditor::Enemy,
+                                [](QDialog& d) {
+                                    ShowEnemyPage(d, 2);
+                                    ASSERT_EQ(Of<SpeciesForm>(d).EnemyWeaknessType->currentIndex(), 0);
+                                    TypeOther(Of<SpeciesForm>(d).EnemyDamageValue, "5", "6");
+                                },
+                                [](QDialog& d) { return Of<SpeciesForm>(d).EnemyDamageValue->text(); },
+                                [](QDialog& d) {
+                                    ShowEnemyPage(d, 2);
+                                    ClickOn(*Of<SpeciesForm>(d).cmdSaveWeak);
+                                },
+                                [](ObjectEditorEditsTest&, QDialog&) {
+                                    const int64_t pc = SampleB4Pc(kSampleWeaknessPointer);
+                                    return std::vector<Range>{{pc, pc + 1}};
+                                }};
+
+// Colour 2 chosen, its red one step up by the bar's arrow.
+const EditorPart kEnemyPalette{
+    "EnemyPalette",
+    ObjectEditor::Enemy,
+    [](QDialog& d) {
+        SpeciesForm& form = Of<SpeciesForm>(d);
+        ShowEnemyPage(d, 1);
+        ClickOn(*form.ColorLabel1[2]);
+        QScrollBar& red = *form.ColorScroll[0];
+        ClickOn(red, QPoint(red.width() - 3, red.height() / 2));
+    },
+    [](QDialog& d) { return Of<SpeciesForm>(d).ColorLabel1[2]->Colour().name(); },
+    [](QDialog& d) {
+        ShowEnemyPage(d, 1);
+        ClickOn(*Of<SpeciesForm>(d).PaletteCommand1[0]);
+    },
+    [](ObjectEditorEditsTest&, QDialog&) {
+        return std::vector<Range>{{kSampleSpeciesPalettePc, kSampleSpeciesPalettePc + 32}};
+    }};
+
+// The room's clear count, written with the state's graphics set by "Save".
+const EditorPart kEnemyGfxSet{"EnemyGfxSet",
+                              ObjectEditor::Enemy,
+                              [](QDialog& d) { TypeOther(Of<SpeciesForm>(d).EnemyClear1, "05", "06"); },
+                              [](QDialog& d) { return Of<SpeciesForm>(d).EnemyClear1->text(); },
+                              [](QDialog& d) { ClickOn(*Of<SpeciesForm>(d).cmdSaveEnemy); },
+                              [](ObjectEditorEditsTest& t, QDialog&) {
+                                  const OpenRoom& room = t.AppStateOf().Room;
+                                  const int64_t set =
+                                      SampleB4Pc(room.Room.StatePointerValues.EnemyGFXPointer);
+                                  const int64_t count = room.Enemies.ClearRoomCountOffset;
+                                  return std::vector<Range>{{set, set + 4 * 6 + 2}, {count, count + 1}};
+                              }};
+
+const EditorPart kPLMEntry{"PLMEntry",
+                           ObjectEditor::PLM,
+                           [](QDialog& d) { TypeOther(Of<PLMForm>(d).PLMVariable1, "0001", "0002"); },
+                           [](QDialog& d) { return Of<PLMForm>(d).PLMVariable1->text(); },
+                           [](QDialog& d) { ClickOn(*Of<PLMForm>(d).SavePLM); },
+                           [](ObjectEditorEditsTest&, QDialog&) { return std::vector<Range>{}; },
+                           [](ObjectEditorEditsTest& t) {
+                               return QString::fromStdString(
+                                   HexPad(t.AppStateOf().Room.PLMs.Entries.at(0).Parameter, 4));
+                           }};
+
+// The door PLM's hit count, saved by "Save PLM Instructions".
+const EditorPart kPLMInstructions{"PLMInstructions",
+                                  ObjectEditor::PLM,
+                                  [](QDialog& d) { TypeOther(Of<PLMForm>(d).PLMDoorHits, "07", "08"); },
+                                  [](QDialog& d) { return Of<PLMForm>(d).PLMDoorHits->text(); },
+                                  [](QDialog& d) { ClickOn(*Of<PLMForm>(d).SavePLMData[0]); },
+                                  [](ObjectEditorEditsTest& t, QDialog&) {
+                                      const int64_t hits = SamplePlmListPc(t.Rom(), kSamplePlmDoor) +
+                                                           2; // after the 2-byte word
+                                      return std::vector<Range>{{hits, hits + 1}};
+                                  }};
+
+const EditorPart kDoor{"Door",
+                       ObjectEditor::Door,
+                       [](QDialog& d) { TypeOther(Of<DoorForm1>(d).DoorProp1[8], "E302", "E303"); },
+                       [](QDialog& d) { return Of<DoorForm1>(d).DoorProp1[8]->text(); },
+                       [](QDialog& d) { ClickOn(*Of<DoorForm1>(d).cmdSaveDoors); },
+                       [](ObjectEditorEditsTest& t, QDialog& d) {
+                           // Bank $83: the door entry of the row shown.
+                           const int row = Of<DoorForm1>(d).DoorList1->currentRow();
+                           const int64_t pc =
+                               0x018000 +
+                               (t.AppStateOf().Room.Doors.DoorOffsets.at(static_cast<size_t>(row)) & 0x7FFF);
+                           return std::vector<Range>{{pc, pc + kDoorEntrySize}};
+                       }};
+
+// Cancel keeps the edit and the item shown; No writes nothing, and the editor opened again (or
+// the item chosen again) shows the file, whose own save then writes nothing; Yes writes the edit
+// and only it (a room part: the room holds it, the file waits for Save Room), and the editor shows
+// it after with nothing left to ask.
+TEST_P(ObjectEditorEditsTest, EachAnswerDoesWhatItSays) {
+    const EditorPart& part = *GetParam().part;
+    const DialogPath path = GetParam().path;
+    const bool ownList = path == DialogPath::OwnList;
+    const std::vector<uint8_t> before = File();
+    const QString inRoom = part.inRoom ? part.inRoom(*this) : QString();
+    QString read, edited;
+    int item = -1;
+    std::vector<Range> places;
+    // The steps; those after a close run in the editor opened again, those after a list change
+    // after the item edited is chosen again.
+    const std::vector<std::function<void(QDialog&)>> steps = {
+        [&](QDialog& d) {
+            read = part.shown(d);
+            item = ownList ? OwnList(d)->currentRow() : -1;
+            part.edit(d);
+            edited = part.shown(d);
+            ASSERT_NE(edited, read) << "the edit changed nothing";
+            Replace(d, path, AlertButton::Cancel);
+            EXPECT_EQ(Questions(), 1) << "Cancel";
+            ASSERT_TRUE(d.isVisible()) << "Cancel keeps the editor";
+            if (ownList) {
+                EXPECT_EQ(OwnList(d)->currentRow(), item) << "Cancel puts the list back";
+            }
+            EXPECT_EQ(part.shown(d), edited) << "Cancel keeps the edit";
+            EXPECT_EQ(File(), before);
+
+            Replace(d, path, AlertButton::No);
+            EXPECT_EQ(Questions(), 1) << "No";
+            EXPECT_EQ(File(), before) << "No wrote";
+            if (part.inRoom) {
+                EXPECT_EQ(part.inRoom(*this), inRoom) << "No stored the edit in the room";
+            }
+            if (ownList) {
+                alerts_->Asked.clear();
+                ClickRow(*OwnList(d), item);
+                EXPECT_EQ(Questions(), 0) << "going back asked";
+            }
+        },
+        [&](QDialog& d) {
+            EXPECT_EQ(part.shown(d), read) << "No left the edit in the editor";
+            part.save(d);
+            EXPECT_EQ(File(), before) << "the save after No wrote the edit given up";
+        },
+        [&](QDialog& d) {
+            part.edit(d);
+            EXPECT_EQ(part.shown(d), edited);
+            places = part.places(*this, d);
+            Replace(d, path, AlertButton::Yes);
+            EXPECT_EQ(Questions(), 1) << "Yes";
+            EXPECT_EQ(d.isVisible(), ownList) << "Yes keeps the editor only for a list change";
+            const std::vector<uint8_t> after = File();
+            ASSERT_EQ(after.size(), before.size());
+            if (part.inRoom) {
+                EXPECT_EQ(part.inRoom(*this), edited) << "Yes did not store the edit in the room";
+            } else {
+                EXPECT_NE(after, before) << "Yes wrote nothing";
+            }
+            const int64_t outside = ChangedOutside(before, after, places);
+            EXPECT_EQ(outside, -1) << "Yes wrote at $" << HexPad(outside, 6);
+            if (ownList) ClickRow(*OwnList(d), item);
+        },
+        [&](QDialog& d) {
+            EXPECT_EQ(part.shown(d), edited) << "the editor shows what Yes wrote";
+            alerts_->Asked.clear();
+            system_input::PressKey(d, Qt::Key_Escape);
+            EXPECT_EQ(Questions(), 0) << "saved, nothing is left to ask about";
+            EXPECT_FALSE(d.isVisible());
+        }};
+    size_t next = 0;
+    for (int opening = 0; next < steps.size() && opening < 8; ++opening)
+        InEditor(part.editor, [&](QDialog& d) {
+            while (next < steps.size() && d.isVisible())
+                steps[next++](d);
+        });
+    EXPECT_EQ(next, steps.size());
+}
+
+std::vector<EditorPartCase> EditorPartCases() {
+    std::vector<EditorPartCase> cases;
+    for (const EditorPart* part : {&kEnemyEntry, &kEnemyRecord, &kEnemyDrops, &kEnemyWeakness, &kEnemyPalette,
+                                   &kEnemyGfxSet, &kPLMEntry, &kPLMInstructions, &kDoor})
+        for (DialogPath path : {DialogPath::CloseBox, DialogPath::Escape})
+            cases.push_back({part, path});
+    // Another species replaces the species' parts; another door the door shown.
+    for (const EditorPart* part : {&kEnemyRecord, &kEnemyDrops, &kEnemyWeakness, &kEnemyPalette, &kDoor})
+        cases.push_back({part, DialogPath::OwnList});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, ObjectEditorEditsTest, testing::ValuesIn(EditorPartCases()),
+                         [](const testing::TestParamInfo<EditorPartCase>& info) {
+                             return std::string(info.param.part->name) +
+                                    kDialogPathNames[static_cast<size_t>(info.param.path)];
+                         });
 
 } // namespace
 

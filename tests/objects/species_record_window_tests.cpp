@@ -89,8 +89,9 @@ TEST_F(SpeciesRecordWindow, PalImageAddressesTheRecordAtTheImagesId) {
     ExpectOnlyChanged(before, SampleSpeciesRecordPc(0xCEDF), record);
 }
 
-// A row keeps its byte until the user changes its controls; a changed row saves the byte the
-// controls give ($3A and $9C, which the controls cannot show, then become $0A and $0C).
+// A row keeps its byte until the user changes what its controls show (typing the digit shown
+// again changes nothing); a changed row saves the byte the controls give ($3A and $9C, which the
+// controls cannot show, lose their high digit).
 TEST_F(SpeciesRecordWindow, WeaknessRowsShowAndSaveTheirBytes) {
     Open();
     Entry().Species = 0xCEBF;
@@ -100,11 +101,12 @@ TEST_F(SpeciesRecordWindow, WeaknessRowsShowAndSaveTheirBytes) {
         const char* Damage;
         bool Freeze;
         bool Kill;
+        const char* Typed;
         uint8_t SavedWhenChanged;
     };
-    const Row rows[] = {{0, "2", false, false, 0x02}, {1, "8", false, false, 0x08},
-                        {2, "4", false, true, 0x84},  {3, "0", true, false, 0xFF},
-                        {4, "A", false, false, 0x0A}, {5, "C", false, false, 0x0C}};
+    const Row rows[] = {{0, "2", false, false, "2", 0x02}, {1, "8", false, false, "9", 0x09},
+                        {2, "4", false, true, "4", 0x84},  {3, "0", true, false, "5", 0xFF},
+                        {4, "A", false, false, "A", 0x3A}, {5, "C", false, false, "D", 0x0D}};
     const int64_t table = SampleB4Pc(kSampleWeaknessPointer);
     Click(form->EnemyExtraPage[2]);
     for (const Row& r : rows) {
@@ -115,7 +117,7 @@ TEST_F(SpeciesRecordWindow, WeaknessRowsShowAndSaveTheirBytes) {
         const std::vector<uint8_t> before = RomFile();
         Click(form->cmdSaveWeak);
         EXPECT_EQ(RomFile(), before) << r.Index << ": the row as read stays";
-        TypeInto(form->EnemyDamageValue, r.Damage);
+        TypeInto(form->EnemyDamageValue, r.Typed);
         Click(form->cmdSaveWeak);
         EXPECT_EQ(RomBytes(table + r.Index, 1)[0], r.SavedWhenChanged) << r.Index;
     }
