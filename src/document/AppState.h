@@ -89,9 +89,8 @@ inline void TakeRoomAsRead(AppState& state) {
     state.Unsaved.RoomAsRead = RoomContentOf(state.Room, state.LevelView.Tileset.Mode7Map);
 }
 
-// What a backup of the open room keeps and its restore puts back: the room, the unsaved-work
-// flags and `checkUnsaved`, the main window's "Check Unsaved Changes" mark.
+// What a backup of the open room keeps and its restore puts back: the room and `checkUnsaved`,
+// the main window's "Check Unsaved Changes" mark.
 inline RoomBackupTargets OpenRoomBackupTargets(AppState& state, bool& checkUnsaved) {
-    UnsavedWork& unsaved = state.Unsaved;
     return RoomBackupTargets{.Open = state.Room, .CheckUnsavedChanges = checkUnsaved};
 }
