@@ -64,6 +64,7 @@
 #include "support/sample_rom_stations.h"
 #include "support/test_faults.h"
 #include "support/typing.h"
+#include "support/window_cast.h"
 #include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
 #include "widgets/control_habits.h"
@@ -88,10 +89,6 @@ struct EditorRow {
     // for the sample's first room.
     std::function<void(Vorna& main, QWidget& window)> save;
 };
-
-template <typename W> W& As(QWidget& window) {
-    return dynamic_cast<W&>(window);
-}
 
 // A test's name from a case's editor row: its letters and digits.
 template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info) {

@@ -50,8 +50,10 @@
 #include "special/background_data.h"
 #include "special/credits.h"
 #include "special/intro_text.h"
+#include "support/file_blocks.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
+#include "support/same_bytes.h"
 #include "support/sample_rom_backgrounds.h"
 #include "support/sample_rom_credits.h"
 #include "support/sample_rom_demos.h"
@@ -64,6 +66,7 @@
 #include "support/sample_rom_stations.h"
 #include "support/system_input.h"
 #include "support/typing.h"
+#include "support/window_cast.h"
 #include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
 #include "widgets/control_habits.h"
@@ -100,33 +103,6 @@ void CloseBox(QWidget& window) {
     QApplication::processEvents();
 }
 
-template <typename W> W& As(QWidget& window) {
-    return dynamic_cast<W&>(window);
-}
-
-// A half-open range of PC offsets.
-struct Range {
-    int64_t Start = 0;
-    int64_t End = 0;
-};
-
-int64_t CompressedSize(const std::vector<uint8_t>& file, int64_t pc) {
-    CompressionSizes sizes;
-    return GetCompressedSize(CompressionSession(file), 1 + pc, sizes);
-}
-
-// The first byte that differs outside every range, or -1.
-int64_t ChangedOutside(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
-                       const std::vector<Range>& ranges) {
-    for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
-        const auto pc = static_cast<int64_t>(i);
-        const bool inside =
-            std::ranges::any_of(ranges, [pc](const Range& r) { return pc >= r.Start && pc < r.End; });
-        if (!inside && after[i] != before[i]) return pc;
-    }
-    return -1;
-}
-
 enum class Path { CloseBox, WindowsMenu, OwnList, OwnBox, OpenRom, OtherRoom, OtherTileset };
 
 const char* PathName(Path path) {
@@ -161,7 +137,7 @@ struct EditsWindow {
     std::function<void(UnsavedEditsTableTest&, QWidget&)> edit;
     std::function<QString(QWidget&)> shown;
     std::function<void(QWidget&)> save;
-    std::function<std::vector<Range>(UnsavedEditsTableTest&, QWidget&)> places;
+    std::function<std::vector<ByteRange>(UnsavedEditsTableTest&, QWidget&)> places;
     std::function<QComboBox*(QWidget&)> list; // empty: none of its own
     // Shows the item the edit is made on, before it is read.
     std::function<void(UnsavedEditsTableTest&, QWidget&)> choose = {};
@@ -283,7 +259,7 @@ void ChooseTilesetBlock(UnsavedEditsTableTest& t, QWidget& w) {
     TilesetEditor& tse = As<TilesetEditor>(w);
     const int64_t pc = t.AppStateOf().LevelView.Tileset.SCETableOffset;
     std::vector<uint8_t> table = t.AppStateOf().LevelView.Tileset.SCETileTable;
-    const int64_t room = CompressedSize(t.File(), pc);
+    const int64_t room = CompressedSizeAt(t.File(), pc);
     size_t high = 1;
     for (; high < table.size(); high += 2) {
         table[high] ^= 0x40;
@@ -355,7 +331,7 @@ const EditsWindow kPalette{
     [](QWidget& w) { Press(As<PaletteEditor>(w).SavePalette); },
     [](UnsavedEditsTableTest&, QWidget& w) {
         const PaletteLayout layout = As<PaletteEditor>(w).Layout();
-        return std::vector<Range>{{layout.Address, layout.Address + 4}}; // colours 0 and 1
+        return std::vector<ByteRange>{{layout.Address, layout.Address + 4}}; // colours 0 and 1
     },
     [](QWidget& w) { return As<PaletteEditor>(w).PaletteCombo[2]; }};
 
@@ -369,7 +345,7 @@ const EditsWindow kTileset{
     [](QWidget& w) { Press(As<TilesetEditor>(w).TileTableSave1); },
     [](UnsavedEditsTableTest& t, QWidget&) {
         const int64_t pc = t.AppStateOf().LevelView.Tileset.SCETableOffset;
-        return std::vector<Range>{{pc, pc + 0x10000}}; // the table block and its free bytes
+        return std::vector<ByteRange>{{pc, pc + 0x10000}}; // the table block and its free bytes
     },
     [](QWidget& w) { return As<TilesetEditor>(w).GraphicSetCombo1; },
     ChooseTilesetBlock};
@@ -387,7 +363,7 @@ const EditsWindow kFX{
     [](QWidget& w) { Press(As<FX1Editor1>(w).SaveLoadFXData[0]); },
     [](UnsavedEditsTableTest&, QWidget& w) {
         const FX1Editor1& fx = As<FX1Editor1>(w);
-        return std::vector<Range>{{fx.Loaded.ListPc, fx.Loaded.ListPc + fx.Loaded.LoadedBytes}};
+        return std::vector<ByteRange>{{fx.Loaded.ListPc, fx.Loaded.ListPc + fx.Loaded.LoadedBytes}};
     },
     {}};
 
@@ -400,24 +376,25 @@ const EditsWindow kMode7{
     [](QWidget& w) { return QString::number(As<Mode7Form1>(w).Data().Tilemap[30 + 128 * 20]); },
     [](QWidget& w) { Press(As<Mode7Form1>(w).SaveMode7); },
     [](UnsavedEditsTableTest&, QWidget&) {
-        return std::vector<Range>{{kScene0Tilemap, kScene0Tilemap + 0x4000}};
+        return std::vector<ByteRange>{{kScene0Tilemap, kScene0Tilemap + 0x4000}};
     },
     [](QWidget& w) { return As<Mode7Form1>(w).Mode7Type; }};
 
-const EditsWindow kDemo{"Demo Scene Editor",
-                        -1,
-                        "DemoEditor",
-                        [](Vorna& m) { return m.mnuDemoEditor; },
-                        [](UnsavedEditsTableTest&, QWidget& w) {
-                            QLineEdit* box = As<DemoEditor>(w).DemoDoorText[3];
-                            TypeInto(box, box->text() == "0013" ? "0023" : "0013");
-                        },
-                        [](QWidget& w) { return As<DemoEditor>(w).DemoDoorText[3]->text(); },
-                        [](QWidget& w) { Press(As<DemoEditor>(w).SaveDemo[0]); },
-                        [](UnsavedEditsTableTest&, QWidget&) {
-                            return std::vector<Range>{{kSampleDemoRoomTablePc, kSampleDemoRoomTablePc + 18}};
-                        },
-                        [](QWidget& w) { return As<DemoEditor>(w).DemoIndex; }};
+const EditsWindow kDemo{
+    "Demo Scene Editor",
+    -1,
+    "DemoEditor",
+    [](Vorna& m) { return m.mnuDemoEditor; },
+    [](UnsavedEditsTableTest&, QWidget& w) {
+        QLineEdit* box = As<DemoEditor>(w).DemoDoorText[3];
+        TypeInto(box, box->text() == "0013" ? "0023" : "0013");
+    },
+    [](QWidget& w) { return As<DemoEditor>(w).DemoDoorText[3]->text(); },
+    [](QWidget& w) { Press(As<DemoEditor>(w).SaveDemo[0]); },
+    [](UnsavedEditsTableTest&, QWidget&) {
+        return std::vector<ByteRange>{{kSampleDemoRoomTablePc, kSampleDemoRoomTablePc + 18}};
+    },
+    [](QWidget& w) { return As<DemoEditor>(w).DemoIndex; }};
 
 const EditsWindow kStation{"Save Station Editor",
                            -1,
@@ -433,7 +410,7 @@ const EditsWindow kStation{"Save Station Editor",
                                SaveEditor& editor = As<SaveEditor>(w);
                                const int64_t entry = SampleStationListPc(editor.SaveArea->currentIndex()) +
                                                      14 * editor.SaveIndex->currentIndex();
-                               return std::vector<Range>{{entry, entry + 14}};
+                               return std::vector<ByteRange>{{entry, entry + 14}};
                            },
                            [](QWidget& w) { return As<SaveEditor>(w).SaveIndex; }};
 
@@ -447,7 +424,7 @@ const EditsWindow kMessage{
     [](QWidget& w) { Press(As<MessageEditor1>(w).SaveMsg); },
     [](UnsavedEditsTableTest&, QWidget& w) {
         const int64_t message = SampleMessagePc(As<MessageEditor1>(w).MsgTypeCombo1->currentIndex());
-        return std::vector<Range>{{message, message + 64}};
+        return std::vector<ByteRange>{{message, message + 64}};
     },
     [](QWidget& w) { return As<MessageEditor1>(w).MsgTypeCombo1; }};
 
@@ -460,7 +437,7 @@ const EditsWindow kBackground{"BG / Tilemap Editor",
                               [](QWidget& w) { Press(As<BGEditor>(w).SaveBG); },
                               [](UnsavedEditsTableTest&, QWidget&) {
                                   const BGTypeInfo& type = FixedBGType(0);
-                                  return std::vector<Range>{{type.Pc, type.Pc + 0x4000}};
+                                  return std::vector<ByteRange>{{type.Pc, type.Pc + 0x4000}};
                               },
                               [](QWidget& w) { return As<BGEditor>(w).BGTypeCombo; }};
 
@@ -546,7 +523,7 @@ const EditsWindow kTilesetPalette{
     [](QWidget& w) { Press(As<TilesetEditor>(w).SavePalette); },
     [](UnsavedEditsTableTest& t, QWidget&) {
         const int64_t pc = t.AppStateOf().LevelView.Tileset.PaletteOffset;
-        return std::vector<Range>{{pc, pc + 0x1000}}; // the palette block and its free bytes
+        return std::vector<ByteRange>{{pc, pc + 0x1000}}; // the palette block and its free bytes
     },
     [](QWidget& w) { return As<TilesetEditor>(w).GraphicSetCombo1; },
     [](UnsavedEditsTableTest&, QWidget& w) {
@@ -580,7 +557,7 @@ const EditsWindow kIntro{
     },
     [](QWidget& w) { Press(As<TextEditor1>(w).SaveText); },
     [](UnsavedEditsTableTest&, QWidget& w) {
-        std::vector<Range> places;
+        std::vector<ByteRange> places;
         for (const PlannedWrite& write : IntroOptionsWrites(IntroOptionsShown(As<TextEditor1>(w))))
             places.push_back({write.Pc, write.Pc + static_cast<int64_t>(write.Bytes.size())});
         return places;
@@ -615,7 +592,7 @@ const EditsWindow kCredits{
     [](QWidget& w) { return QString::number(CreditsWord(w)); },
     [](QWidget& w) { Press(As<CreditsEditor>(w).SaveCredits[1]); },
     [](UnsavedEditsTableTest&, QWidget&) {
-        return std::vector<Range>{
+        return std::vector<ByteRange>{
             {kCreditsTilemapPc, kCreditsTilemapPc + kSampleCreditsTilemapSpace},
             {kSampleCreditsScriptPc, kSampleCreditsScriptPc + kSampleCreditsScriptSpace}};
     },
@@ -678,14 +655,13 @@ TEST_P(UnsavedEditsTableTest, EachAnswerDoesWhatItSays) {
     // Yes: the edit written, only it.
     w.edit(*this, *window);
     EXPECT_EQ(w.shown(*window), edited);
-    const std::vector<Range> places = w.places(*this, *window);
+    const std::vector<ByteRange> places = w.places(*this, *window);
     Replace(w, *window, path, AlertButton::Yes);
     EXPECT_EQ(Questions(), 1) << "Yes";
     const std::vector<uint8_t> after = File();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NE(after, before) << "Yes wrote nothing";
-    const int64_t outside = ChangedOutside(before, after, places);
-    EXPECT_EQ(outside, -1) << "Yes wrote at $" << HexPad(outside, 6);
+    EXPECT_TRUE(SameBytesOutside(before, after, places)) << "Yes";
     window = Return(w, window, path);
     ASSERT_TRUE(window);
     EXPECT_EQ(w.shown(*window), edited) << "the window shows what Yes wrote";
@@ -1130,7 +1106,7 @@ struct EditorPart {
     std::function<void(QDialog&)> edit;
     std::function<QString(QDialog&)> shown;
     std::function<void(QDialog&)> save;
-    std::function<std::vector<Range>(ObjectEditorEditsTest&, QDialog&)> places;
+    std::function<std::vector<ByteRange>(ObjectEditorEditsTest&, QDialog&)> places;
     std::function<QString(ObjectEditorEditsTest&)> inRoom = {}; // empty: written to the file
 };
 
@@ -1290,7 +1266,7 @@ const EditorPart kEnemyEntry{
     [](QDialog& d) { TypeOther(Of<SpeciesForm>(d).EnemyOrientation, "0001", "0002"); },
     [](QDialog& d) { return Of<SpeciesForm>(d).EnemyOrientation->text(); },
     [](QDialog& d) { ClickOn(*Of<SpeciesForm>(d).cmdSaveEnemy); },
-    [](ObjectEditorEditsTest&, QDialog&) { return std::vector<Range>{}; },
+    [](ObjectEditorEditsTest&, QDialog&) { return std::vector<ByteRange>{}; },
     [](ObjectEditorEditsTest& t) {
         return QString::fromStdString(HexPad(t.AppStateOf().Room.Enemies.Entries.at(0).Orientation, 4));
     }};
@@ -1303,7 +1279,7 @@ const EditorPart kEnemyRecord{
     [](QDialog& d) { ClickOn(*Of<SpeciesForm>(d).cmdSaveDNA); },
     [](ObjectEditorEditsTest&, QDialog& d) {
         const int64_t pc = SampleSpeciesRecordPc(static_cast<uint16_t>(ShownSpecies(d)));
-        return std::vector<Range>{{pc, pc + 64}};
+        return std::vector<ByteRange>{{pc, pc + 64}};
     }};
 
 const EditorPart kEnemyDrops{"EnemyDrops",
@@ -1320,7 +1296,7 @@ const EditorPart kEnemyDrops{"EnemyDrops",
                              [](ObjectEditorEditsTest&, QDialog& d) {
                                  const int64_t pc = SampleB4Pc(static_cast<uint16_t>(
                                      HexValue(Of<SpeciesForm>(d).Field(kFieldDrops)->text().toStdString())));
-                                 return std::vector<Range>{{pc, pc + 6}};
+                                 return std::vector<ByteRange>{{pc, pc + 6}};
                              }};
 
 // The first weapon row's damage.
@@ -1338,7 +1314,7 @@ const EditorPart kEnemyWeakness{"EnemyWeakness",
                                 },
                                 [](ObjectEditorEditsTest&, QDialog&) {
                                     const int64_t pc = SampleB4Pc(kSampleWeaknessPointer);
-                                    return std::vector<Range>{{pc, pc + 1}};
+                                    return std::vector<ByteRange>{{pc, pc + 1}};
                                 }};
 
 // Colour 2 chosen, its red one step up by the bar's arrow.
@@ -1358,7 +1334,7 @@ const EditorPart kEnemyPalette{
         ClickOn(*Of<SpeciesForm>(d).PaletteCommand1[0]);
     },
     [](ObjectEditorEditsTest&, QDialog&) {
-        return std::vector<Range>{{kSampleSpeciesPalettePc, kSampleSpeciesPalettePc + 32}};
+        return std::vector<ByteRange>{{kSampleSpeciesPalettePc, kSampleSpeciesPalettePc + 32}};
     }};
 
 // The room's clear count, written with the state's graphics set by "Save".
@@ -1372,7 +1348,7 @@ const EditorPart kEnemyGfxSet{"EnemyGfxSet",
                                   const int64_t set =
                                       SampleB4Pc(room.Room.StatePointerValues.EnemyGFXPointer);
                                   const int64_t count = room.Enemies.ClearRoomCountOffset;
-                                  return std::vector<Range>{{set, set + 4 * 6 + 2}, {count, count + 1}};
+                                  return std::vector<ByteRange>{{set, set + 4 * 6 + 2}, {count, count + 1}};
                               }};
 
 const EditorPart kPLMEntry{"PLMEntry",
@@ -1380,7 +1356,7 @@ const EditorPart kPLMEntry{"PLMEntry",
                            [](QDialog& d) { TypeOther(Of<PLMForm>(d).PLMVariable1, "0001", "0002"); },
                            [](QDialog& d) { return Of<PLMForm>(d).PLMVariable1->text(); },
                            [](QDialog& d) { ClickOn(*Of<PLMForm>(d).SavePLM); },
-                           [](ObjectEditorEditsTest&, QDialog&) { return std::vector<Range>{}; },
+                           [](ObjectEditorEditsTest&, QDialog&) { return std::vector<ByteRange>{}; },
                            [](ObjectEditorEditsTest& t) {
                                return QString::fromStdString(
                                    HexPad(t.AppStateOf().Room.PLMs.Entries.at(0).Parameter, 4));
@@ -1395,7 +1371,7 @@ const EditorPart kPLMInstructions{"PLMInstructions",
                                   [](ObjectEditorEditsTest& t, QDialog&) {
                                       const int64_t hits = SamplePlmListPc(t.Rom(), kSamplePlmDoor) +
                                                            2; // after the 2-byte word
-                                      return std::vector<Range>{{hits, hits + 1}};
+                                      return std::vector<ByteRange>{{hits, hits + 1}};
                                   }};
 
 const EditorPart kDoor{"Door",
@@ -1409,7 +1385,7 @@ const EditorPart kDoor{"Door",
                            const int64_t pc =
                                0x018000 +
                                (t.AppStateOf().Room.Doors.DoorOffsets.at(static_cast<size_t>(row)) & 0x7FFF);
-                           return std::vector<Range>{{pc, pc + kDoorEntrySize}};
+                           return std::vector<ByteRange>{{pc, pc + kDoorEntrySize}};
                        }};
 
 // Cancel keeps the edit and the item shown; No writes nothing, and the editor opened again (or
@@ -1424,7 +1400,7 @@ TEST_P(ObjectEditorEditsTest, EachAnswerDoesWhatItSays) {
     const QString inRoom = part.inRoom ? part.inRoom(*this) : QString();
     QString read, edited;
     int item = -1;
-    std::vector<Range> places;
+    std::vector<ByteRange> places;
     // The steps; those after a close run in the editor opened again, those after a list change
     // after the item edited is chosen again.
     const std::vector<std::function<void(QDialog&)>> steps = {
@@ -1474,8 +1450,7 @@ TEST_P(ObjectEditorEditsTest, EachAnswerDoesWhatItSays) {
             } else {
                 EXPECT_NE(after, before) << "Yes wrote nothing";
             }
-            const int64_t outside = ChangedOutside(before, after, places);
-            EXPECT_EQ(outside, -1) << "Yes wrote at $" << HexPad(outside, 6);
+            EXPECT_TRUE(SameBytesOutside(before, after, places)) << "Yes";
             if (ownList) ClickRow(*OwnList(d), item);
         },
         [&](QDialog& d) {
@@ -1532,7 +1507,7 @@ struct MapEdit {
     const char* name;
     std::function<void(MapEditsTableTest&, MapEditor1&)> edit;
     std::function<QString(MapEditsTableTest&, MapEditor1&)> shown;
-    std::function<std::vector<Range>(MapEditsTableTest&, MapEditor1&)> places;
+    std::function<std::vector<ByteRange>(MapEditsTableTest&, MapEditor1&)> places;
 };
 
 struct MapCase {
@@ -1630,8 +1605,8 @@ const MapEdit kMapTiles{"Tiles",
                         },
                         [](MapEditsTableTest& t, MapEditor1&) {
                             const AreaMapState& state = t.AppStateOf().AreaMap;
-                            return std::vector<Range>{{state.TilemapOffset, state.TilemapOffset + 0x1000},
-                                                      {state.RevealOffset, state.RevealOffset + 0x100}};
+                            return std::vector<ByteRange>{{state.TilemapOffset, state.TilemapOffset + 0x1000},
+                                                          {state.RevealOffset, state.RevealOffset + 0x100}};
                         }};
 
 // The open room moved on the map with the M key, the pointer at map (10, 7).
@@ -1648,7 +1623,7 @@ const MapEdit kMapPlace{
     },
     [](MapEditsTableTest& t, MapEditor1&) {
         const int64_t room = t.AppStateOf().Room.Room.Choice.Room;
-        return std::vector<Range>{{room + 2, room + 4}}; // the header's map X and Y
+        return std::vector<ByteRange>{{room + 2, room + 4}}; // the header's map X and Y
     }};
 
 // Cancel keeps the edit and the room shown; No writes nothing, the window shows the file again
@@ -1686,14 +1661,13 @@ TEST_P(MapEditsTableTest, EachAnswerDoesWhatItSays) {
     // Yes: the edit written, only it.
     e.edit(*this, *map);
     EXPECT_EQ(e.shown(*this, *map), edited);
-    const std::vector<Range> places = e.places(*this, *map);
+    const std::vector<ByteRange> places = e.places(*this, *map);
     Replace(*map, path, AlertButton::Yes);
     EXPECT_EQ(Questions(), 1) << "Yes";
     const std::vector<uint8_t> after = File();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NE(after, before) << "Yes wrote nothing";
-    const int64_t outside = ChangedOutside(before, after, places);
-    EXPECT_EQ(outside, -1) << "Yes wrote at $" << HexPad(outside, 6);
+    EXPECT_TRUE(SameBytesOutside(before, after, places)) << "Yes";
     map = &Return(path);
     EXPECT_EQ(e.shown(*this, *map), edited) << "the window shows what Yes wrote";
     alerts_->Asked.clear();
