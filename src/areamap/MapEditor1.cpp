@@ -33,6 +33,8 @@
 
 namespace {
 
+const std::string kCaption = ManagedWindowTitle(kManagedMapEditor);
+
 constexpr int kAlertSaveMapChanges = 8;
 constexpr int kRedrawIndex = 4;
 constexpr uint32_t kHiddenMark = 0xFF0000; // red, as the bitmaps hold colours
@@ -87,9 +89,8 @@ void FillSwatch(KitPicture& swatch, uint32_t windowsColour) {
 } // namespace
 
 MapEditor1::MapEditor1(AppState& state, EditorServices& services, std::unique_ptr<MapEditorHost> host)
-    : ManagedWindow(kManagedMapEditor), UnsavedEdits("Map Editor"), state_(state),
-      services_(services), host_(std::move(host)), map_(state.AreaMap),
-      kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
+    : ManagedWindow(kManagedMapEditor), UnsavedEdits("Map Editor"), state_(state), services_(services),
+      host_(std::move(host)), map_(state.AreaMap), kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
     AskThrough(services);
     BuildControls();
     WatchEdits(kMapPart, map_.Tiles);
@@ -324,9 +325,9 @@ void MapEditor1::ShowMapProblem() {
     ShiftMapH->setEnabled(usable);
     ShiftMapV->setEnabled(usable);
     if (usable)
-        setWindowTitle(" Map Editor");
+        setWindowTitle(QString::fromStdString(kCaption));
     else
-        ShowRefusalCaption(*this, " Map Editor - No map: " + map_.Problem, state_.Log);
+        ShowRefusalCaption(*this, kCaption + " - No map: " + map_.Problem, state_.Log);
     if (!usable) {
         // Nothing of another map may stay on screen for a save to write back.
         map_.Tiles.fill(map_.EmptyTile);
@@ -670,7 +671,7 @@ void MapEditor1::SaveMap_Click() {
         return;
     }
     if (!MapEditable()) {
-        ShowRefusedSave(*this, " Map Editor - Not saved: no map was read (" + map_.Problem + ")", state_.Log,
+        ShowRefusedSave(*this, kCaption + " - Not saved: no map was read (" + map_.Problem + ")", state_.Log,
                         services_);
         return;
     }
@@ -683,11 +684,11 @@ void MapEditor1::SaveMap_Click() {
     const WriteStatus status = SaveAreaMap(state_.Rom, map_, request);
     if (!status.ok) {
         // Nothing was written: the changes stay marked.
-        ShowRefusedSave(*this, " Map Editor - Not saved: " + status.message, state_.Log, services_);
+        ShowRefusedSave(*this, kCaption + " - Not saved: " + status.message, state_.Log, services_);
         return;
     }
     ShowSavedCaption(
-        *this, " Map Editor",
+        *this, QString::fromStdString(kCaption),
         "Map saved: tilemap " + PcRangeText(map_.TilemapOffset, map_.TilemapOffset + kMapTilemapBytes) +
             ", reveal bytes " + PcRangeText(map_.RevealOffset, map_.RevealOffset + kMapRevealBytes) +
             " and the rooms' map places in " + state_.Rom.RomPath,

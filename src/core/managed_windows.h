@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "core/settings_files.h"
@@ -38,6 +39,11 @@ inline constexpr std::array<ManagedWindowEntry, kManagedWindowCount> kManagedWin
 
 inline constexpr const ManagedWindowEntry& ManagedWindowRow(ManagedWindowIndex index) {
     return kManagedWindows[static_cast<size_t>(index)];
+}
+
+// The window's own caption, to which its status lines are added.
+inline std::string ManagedWindowTitle(ManagedWindowIndex index) {
+    return std::string(ManagedWindowRow(index).Title);
 }
 
 static_assert(kManagedWindowCount == kSettingsOpenWindowCount);

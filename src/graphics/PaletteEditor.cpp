@@ -37,7 +37,7 @@ namespace {
 constexpr int kSwatchSide = 19;
 constexpr int kPreviewSide = 192;
 constexpr int kLineSizeOfSuits = 16;
-constexpr const char* kCaption = " Palette Editor";
+const std::string kCaption = ManagedWindowTitle(kManagedPaletteEditor);
 constexpr const char* kStatusGap = "         ";
 constexpr const char* kGreyText = "color: rgb(64, 64, 64);";
 constexpr const char* kBlackText = "color: black;";
@@ -59,7 +59,7 @@ QString Pad(const std::string& text, int width) {
 
 // The caption with a status after the window's name.
 std::string StatusCaption(const std::string& text) {
-    return std::string(kCaption) + kStatusGap + text;
+    return kCaption + kStatusGap + text;
 }
 
 } // namespace
@@ -690,7 +690,7 @@ void PaletteEditor::SavePalette_Click() {
         const int last = layout.LastColorIndex;
         const int64_t end =
             layout.Address + (last / line) * (2 * line + layout.LineGap) + 2 * (last % line) + 2;
-        ShowSavedCaption(*this, kCaption,
+        ShowSavedCaption(*this, QString::fromStdString(kCaption),
                          "Palette saved: colours " + PcRangeText(layout.Address, end) + " in " +
                              state_.Rom.RomPath,
                          state_.Log);

@@ -55,7 +55,7 @@ Bitmap32 SwatchRow(std::span<const uint32_t> colours, int columns, int rows) {
     return picture;
 }
 
-constexpr const char* kCaptionHead = " Tileset Editor";
+const std::string kCaptionHead = ManagedWindowTitle(kManagedTilesetEditor);
 std::string Spaces(int n) {
     return std::string(static_cast<size_t>(n), ' ');
 }
@@ -241,8 +241,7 @@ void TilesetEditor::PaletteSave1_Click() {
 
     if (result.Caption) SetCaption(*result.Caption);
     if (result.Status == TilesetBlockStatus::Failed)
-        return ShowSaveRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
-                               result.Message);
+        return ShowSaveRefusal((result.Caption ? *result.Caption : kCaptionHead) + "   " + result.Message);
     // Nothing written (refused, or the palette is the ROM's already): nothing to reload.
     if (result.Status == TilesetBlockStatus::Refused) return;
     if (!save.Written) return TakeAsRead(kPaletteEdits);
@@ -304,8 +303,7 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
     const TilesetBlockResult& result = imported.Result;
     if (result.Caption) SetCaption(*result.Caption);
     if (result.Status == TilesetBlockStatus::Failed)
-        ShowSaveRefusal((result.Caption ? *result.Caption : std::string(kCaptionHead)) + "   " +
-                        result.Message);
+        ShowSaveRefusal((result.Caption ? *result.Caption : kCaptionHead) + "   " + result.Message);
     // A failed write says so itself; the sheet below is redrawn either way.
     if (imported.Written) ShowTilesetWrite(*imported.Written, cre ? "CRE Tiles" : "SCE Tiles");
     // The sheet is drawn afresh from the ROM whether or not the block was written.

@@ -210,7 +210,7 @@ void TileTable::SetMode7DragController(BlockBrushDragController* controller) {
 
 void TileTable::ReportMode7Problem(const std::string& problem) {
     state_.Log.AddTaskLogLine(problem);
-    setWindowTitle(QString::fromStdString(std::string(kTileTableMode7Title) + "       " + problem));
+    setWindowTitle(QString::fromStdString(kTileTableMode7Title + "       " + problem));
 }
 
 void TileTable::ReadMode7GFX(const std::filesystem::path& path) {

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr char kCaption[] = " FX Editor";
+const std::string kCaption = ManagedWindowTitle(kManagedFXEditor);
 constexpr char kNoFXData[] = " FX Editor - No FX1 Data";
 constexpr char kNoPointer[] = " FX Editor - No FX Pointer";
 constexpr char kInvalidPointer[] = " FX Editor - Invalid FX Pointer";
@@ -406,7 +406,7 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
         // The list in the ROM is now this one; a later save may rewrite what either list took.
         Loaded.Entries = FXEntries;
         Loaded.LoadedBytes = std::max(Loaded.LoadedBytes, result.WrittenBytes);
-        ShowSavedCaption(*this, kCaption,
+        ShowSavedCaption(*this, QString::fromStdString(kCaption),
                          "FX list saved: " + PcRangeText(Loaded.ListPc, Loaded.ListPc + result.WrittenBytes) +
                              " in " + state_.Rom.RomPath,
                          state_.Log);
@@ -459,7 +459,7 @@ void FX1Editor1::RefreshFX1() {
 }
 
 void FX1Editor1::EnableFX1() {
-    setWindowTitle(kCaption);
+    setWindowTitle(QString::fromStdString(kCaption));
     FXDoorSelect_Change();
     for (QWidget* w : std::initializer_list<QWidget*>{
              FXDoorSelect, FXDoorCombo, FXTypeCombo, PalBlendVal, FXLiquidOption[0], FXLiquidOption[1],

@@ -21,9 +21,10 @@ inline constexpr int kMode7MapBlocks = kMode7MapBlocksPerRow * kMode7MapBlocksPe
 inline constexpr int kMode7BlockTableBytes = 512; // 128 blocks: TL, TR, BL, BR tile numbers
 inline constexpr int kMode7Tiles = 256;
 inline constexpr int kMode7PictureSide = 256; // 16 x 16 cells of 16 pixels
-inline constexpr const char* kLevelEditorMode7Title = " Level Editor - Mode 7 Enabled";
-inline constexpr const char* kTileTableTitle = " Tile Table";
-inline constexpr const char* kTileTableMode7Title = " Tile Table - Mode 7 Enabled";
+inline const std::string kLevelEditorMode7Title =
+    ManagedWindowTitle(kManagedLevelEditor) + " - Mode 7 Enabled";
+inline const std::string kTileTableTitle = ManagedWindowTitle(kManagedTileTable);
+inline const std::string kTileTableMode7Title = ManagedWindowTitle(kManagedTileTable) + " - Mode 7 Enabled";
 
 // The Mode 7 tile sheet: tile t in the 16 x 16 cell at ((t AND 15) x 16, t AND $F0), each pixel
 // doubled. Pixel value v (bit 7 dropped) takes palette[v] (black past it), colour 0 included.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/managed_windows.h"
 #include "core/window_service_rules.h"
 #include "render/tileset_pictures.h"
 
@@ -23,7 +24,7 @@ struct RoomViewGeometry {
 inline constexpr int kDefaultTileSize = 16;
 // The Mode 7 canvas is 64 blocks of two Mode 7 tiles square.
 inline constexpr int kMode7CanvasTiles = 64;
-inline constexpr const char* kLevelEditorTitle = " Level Editor";
+inline const std::string kLevelEditorTitle = ManagedWindowTitle(kManagedLevelEditor);
 // The tile table window's height in twips, without the system's extra height.
 inline constexpr int kTileTableHeightTwips16 = 4200;
 inline constexpr int kTileTableHeightTwips32 = 4455;

@@ -9,7 +9,7 @@
 #include "widgets/control_habits.h"
 
 namespace {
-constexpr char kCaption[] = " Task Log";
+const std::string kCaption = ManagedWindowTitle(kManagedTaskLog);
 constexpr int kWidthTwips = 5940;
 constexpr int kHeightTwips = 3195;
 const QColor kLineColour(0x40, 0x40, 0x40);
@@ -87,10 +87,10 @@ void VornaLogEdit1::mnuClearLine_Click() {
 
 void VornaLogEdit1::ShowFileStatus(const WriteStatus& status) {
     if (status.ok) {
-        setWindowTitle(kCaption);
+        setWindowTitle(QString::fromStdString(kCaption));
         return;
     }
-    const std::string caption = std::string(kCaption) + "       " + status.message;
+    const std::string caption = kCaption + "       " + status.message;
     setWindowTitle(QString::fromStdString(caption));
     log_.AddTaskLogLine(CaptionLogLine(caption));
 }
