@@ -50,6 +50,7 @@
 #include "special/background_data.h"
 #include "special/credits.h"
 #include "special/intro_text.h"
+#include "support/file_blocks.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_backgrounds.h"
@@ -112,7 +113,7 @@ struct Range {
 
 int64_t CompressedSize(const std::vector<uint8_t>& file, int64_t pc) {
     CompressionSizes sizes;
-    return GetCompressedSize(CompressionSession(file), 1 + pc, sizes);
+    return GetCompressedSize(SessionOverFile(file), 1 + pc, sizes);
 }
 
 // The first byte that differs outside every range, or -1.
