@@ -46,23 +46,11 @@ CompressionSession::CompressionSession(const RomProfile& profile) {
     open_ = true;
 }
 
-CompressionSession::CompressionSession(std::vector<uint8_t> fileBytes)
-    : file_(std::make_shared<const std::vector<uint8_t>>(std::move(fileBytes))), open_(true) {}
-
 CompressionSession::CompressionSession(const RomReader& rom) : file_(rom.SharedFileBytes()), open_(true) {}
 
 std::span<const uint8_t> CompressionSession::FileBytes() const {
     if (!file_) return {};
     return *file_;
-}
-
-std::optional<std::vector<uint8_t>> CompressionSession::ReadFileBytes(int64_t fileOffset,
-                                                                      int64_t count) const {
-    if (!open_ || fileOffset < 0 || count < 0) return std::nullopt;
-    const auto size = static_cast<int64_t>(file_->size());
-    if (fileOffset > size || count > size - fileOffset) return std::nullopt;
-    const auto first = file_->begin() + static_cast<std::ptrdiff_t>(fileOffset);
-    return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(count));
 }
 
 int32_t DecompressAt(const CompressionSession& session, int64_t filePosition, std::vector<uint8_t>& data,

@@ -27,8 +27,6 @@ struct CompressionSizes {
 class CompressionSession {
   public:
     explicit CompressionSession(const RomProfile& profile);
-    // A session over file bytes already in memory (copier header included).
-    explicit CompressionSession(std::vector<uint8_t> fileBytes);
     // A session over the bytes a reader views (no copy).
     explicit CompressionSession(const RomReader& rom);
 
@@ -36,9 +34,6 @@ class CompressionSession {
     const std::string& Error() const { return error_; }
     std::span<const uint8_t> FileBytes() const;
     const std::shared_ptr<const std::vector<uint8_t>>& SharedFileBytes() const { return file_; }
-
-    // `count` bytes at a 0-based file offset; nullopt when they are not all inside the file.
-    std::optional<std::vector<uint8_t>> ReadFileBytes(int64_t fileOffset, int64_t count) const;
 
   private:
     std::shared_ptr<const std::vector<uint8_t>> file_;

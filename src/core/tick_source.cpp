@@ -75,27 +75,19 @@ TickSource::TickSource() : timer_(std::make_unique<QTimer>()), wakeTimer_(std::m
 
 TickSource::~TickSource() = default;
 
-int TickSource::AddListener(Listener listener) {
-    listeners_.push_back({nextId_, std::move(listener)});
-    return nextId_++;
-}
-
-void TickSource::RemoveListener(int id) {
-    std::erase_if(listeners_, [id](const Entry& entry) { return entry.id == id; });
+void TickSource::AddListener(Listener listener) {
+    listeners_.push_back(std::move(listener));
 }
 
 void TickSource::Start() {
-    restTicks_ = 0;
-    wakeTimer_->stop();
+    Stop();
     if (unseen_) {
         // Started for nobody: it rests until seen.
-        timer_->stop();
         resting_ = true;
         restStart_ = std::chrono::steady_clock::now();
         wakeWhenSeen_ = true;
         return;
     }
-    resting_ = false;
     timer_->start();
 }
 void TickSource::Stop() {
@@ -179,13 +171,9 @@ int TickSource::TakeSkippedTicks() {
 void TickSource::Advance(int ticks) {
     for (int i = 0; i < ticks; ++i) {
         ++ticksRun_;
-        // A listener may add or remove listeners: this tick runs those present when it began
-        // and not removed since.
-        const std::vector<Entry> current = listeners_;
-        for (const Entry& entry : current) {
-            const bool present = std::any_of(listeners_.begin(), listeners_.end(),
-                                             [&](const Entry& e) { return e.id == entry.id; });
-            if (present) entry.listener();
-        }
+        // A listener may add listeners: this tick runs those present when it began.
+        const std::vector<Listener> current = listeners_;
+        for (const Listener& listener : current)
+            listener();
     }
 }

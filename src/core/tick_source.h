@@ -24,9 +24,8 @@ class TickSource {
     TickSource(const TickSource&) = delete;
     TickSource& operator=(const TickSource&) = delete;
 
-    // Listeners run in the order added; the id removes one again.
-    int AddListener(Listener listener);
-    void RemoveListener(int id);
+    // Listeners run in the order added, for as long as the source lives.
+    void AddListener(Listener listener);
 
     void Start();
     void Stop();
@@ -69,17 +68,12 @@ class TickSource {
   private:
     void SetUnseen(bool unseen);
 
-    struct Entry {
-        int id;
-        Listener listener;
-    };
     std::unique_ptr<QTimer> timer_;
     std::unique_ptr<QTimer> wakeTimer_;
     std::chrono::steady_clock::time_point restStart_;
     int restTicks_ = 0; // the length of a timed rest
     int skippedTicks_ = 0;
-    std::vector<Entry> listeners_;
-    int nextId_ = 1;
+    std::vector<Listener> listeners_;
     long long ticksRun_ = 0;
     bool resting_ = false;
     bool wokeByItself_ = false;

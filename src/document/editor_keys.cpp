@@ -258,7 +258,7 @@ void SetTypeFromPicker(EditorKeyContext& context, EditorKeyActions& actions) {
 // An arrow flips the cursor tile; the same arrow again within the double-press window also
 // mirrors the cursor box, so that the two presses together mirror the box with every tile
 // flipped once, as one undo step.
-void FlipKey(EditorKeyContext& context, EditorKeyActions& actions, int keyCode, bool pushUndo) {
+void FlipKey(EditorKeyContext& context, EditorKeyActions& actions, int keyCode) {
     const EditorKeyView& view = context.View;
     if (view.TileSize == kScrollViewTileSize || view.TileSize <= 0) return;
     const int t = view.CursorTileIndex;
@@ -267,9 +267,7 @@ void FlipKey(EditorKeyContext& context, EditorKeyActions& actions, int keyCode, 
     const TileFlipOptions options = FlipOptionsOf(view);
     TileBox changed = FlipRoomTile(context.Level, view.RoomWidthTiles, t, axis, options);
 
-    // Only a key press mirrors: the paste flips its cells one by one through here and must never
-    // mirror a box because an arrow was pressed just before.
-    if (pushUndo && keyCode == context.Keys.LastArrowKey && context.ArrowFlipTicks > 0) {
+    if (keyCode == context.Keys.LastArrowKey && context.ArrowFlipTicks > 0) {
         const int columns = RoundedTiles(view.BoxWidth, view.TileSize) - 1;
         const int rows = RoundedTiles(view.BoxHeight, view.TileSize) - 1;
         if (const std::optional<TileBox> mirrored =
@@ -277,7 +275,6 @@ void FlipKey(EditorKeyContext& context, EditorKeyActions& actions, int keyCode, 
             changed.Include(*mirrored);
     }
     context.Keys.LastArrowKey = keyCode;
-    if (!pushUndo) return;
     if (context.ArrowFlipTicks <= 0) {
         actions.PushUndo = UndoPush::NewStep;
         context.ArrowFlipTicks = kFlipDoublePressTicks;
@@ -337,8 +334,7 @@ void LiquidLineKey(const EditorKeyView& view, EditorKeyActions& actions, int shi
     actions.CaptionRestoreOff = true;
 }
 
-void RunEditorKey(EditorKeyContext& context, EditorKeyActions& actions, int shift, bool pushUndo,
-                  bool fromTileWindow) {
+void RunEditorKey(EditorKeyContext& context, EditorKeyActions& actions, int shift, bool fromTileWindow) {
     const int key = actions.KeyCode;
     if (key == 0 && shift == 0) return;
     const EditorKeyView& view = context.View;
@@ -358,7 +354,7 @@ void RunEditorKey(EditorKeyContext& context, EditorKeyActions& actions, int shif
         return;
     }
     if (IsArrowKey(key)) {
-        FlipKey(context, actions, key, pushUndo);
+        FlipKey(context, actions, key);
         return;
     }
     if (view.Layer1Checked && LayerOneKey(context, actions, shift)) return;
@@ -420,19 +416,11 @@ std::optional<TileBox> MirrorTileBox(LevelData& level, int roomWidthTiles, int f
     return changed;
 }
 
-EditorKeyActions HandleEditorKey(EditorKeyContext& context, int keyCode, int shift, bool pushUndo,
-                                 bool fromTileWindow) {
-    EditorKeyActions actions;
-    actions.KeyCode = keyCode;
-    RunEditorKey(context, actions, shift, pushUndo, fromTileWindow);
-    return actions;
-}
-
 EditorKeyActions EditorKeyDown(EditorKeyContext& context, EditorKeyWindow window, int keyCode, int shift) {
     EditorKeyActions actions;
     actions.KeyCode = keyCode;
     if (window == EditorKeyWindow::TileTable) {
-        if (keyCode >= vk::PageUp && keyCode <= vk::Home) RunEditorKey(context, actions, shift, true, true);
+        if (keyCode >= vk::PageUp && keyCode <= vk::Home) RunEditorKey(context, actions, shift, true);
         return actions;
     }
     if (keyCode == kKeyS) {
@@ -458,7 +446,7 @@ EditorKeyActions EditorKeyDown(EditorKeyContext& context, EditorKeyWindow window
         if (keyCode == vk::Grave) context.Keys.TileInfoKeyHeld = true;
         LiquidLineKey(context.View, actions, shift);
     }
-    RunEditorKey(context, actions, shift, true, false);
+    RunEditorKey(context, actions, shift, false);
     return actions;
 }
 

@@ -134,16 +134,12 @@ struct EditorKeyActions {
     bool GatherWindows = false;  // every window of the program to Left 250, Top 250 twips
 };
 
-// The shared editor keys. pushUndo: a flip records an undo step and opens the double-press
-// window (a key press; the canvas paste flips its cells without). fromTileWindow: End and Home
-// set the tile table's block size instead of the level tile size.
+// The key-down of an editor window: its own keys first, then the shared ones. A flip records an
+// undo step and opens the double-press window; in the tile table End and Home set its block size
+// instead of the level tile size.
 //
 // Every tile written is checked against the room: a cursor tile outside it (the room shrank)
 // changes nothing, and the mirrored box is cut at the room's right edge and last row.
-EditorKeyActions HandleEditorKey(EditorKeyContext& context, int keyCode, int shift, bool pushUndo,
-                                 bool fromTileWindow);
-
-// The key-down of an editor window: its own keys first, then the shared ones.
 EditorKeyActions EditorKeyDown(EditorKeyContext& context, EditorKeyWindow window, int keyCode, int shift);
 
 // The key-up of the room canvas (other windows have none). `shift` is the mask after the release.

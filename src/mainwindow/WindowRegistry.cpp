@@ -140,14 +140,6 @@ QWidget* WindowRegistry::LoadedManagedWindowAt(int index) const {
     return managed_[index].get();
 }
 
-std::vector<QWidget*> WindowRegistry::LoadedWindows() const {
-    std::vector<QWidget*> windows;
-    if (main_) windows.push_back(main_.get());
-    for (const auto& window : managed_)
-        if (window) windows.push_back(window.get());
-    return windows;
-}
-
 MainWindowLink& WindowRegistry::DialogLink() {
     return MainWindow();
 }

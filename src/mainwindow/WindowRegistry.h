@@ -57,8 +57,6 @@ class WindowRegistry : public EditorServices {
     QWidget* ManagedWindowAt(int index);
     // The same without creating it: nullptr while it is not loaded.
     QWidget* LoadedManagedWindowAt(int index) const;
-    // The main window and every loaded managed window.
-    std::vector<QWidget*> LoadedWindows() const;
 
     // The special editors: created by their menu items, kept here while open, deleted when
     // closed (WA_DeleteOnClose). Opening another ROM and closing the ROM close them all.

@@ -4,13 +4,10 @@
 #include <cstdlib>
 #include <utility>
 
-namespace {
-
-// One loop for the plain and the masked blit; `mask` null means every pixel is drawn.
-void StretchCopy(Bitmap32& dest, int dx, int dy, int dw, int dh, const Bitmap32& source, int sx, int sy,
-                 int sw, int sh, const Bitmap32* mask) {
+void StretchBlt(Bitmap32& dest, int dx, int dy, int dw, int dh, const Bitmap32& source, int sx, int sy,
+                int sw, int sh) {
     if (dw == 0 || dh == 0 || sw <= 0 || sh <= 0) return;
-    if (!mask && dw == sw && dh == sh) {
+    if (dw == sw && dh == sh) {
         // Same size, not mirrored: each row's pixels that lie in both bitmaps, as one run.
         const int64_t firstColumn = std::max({int64_t{0}, -int64_t{dx}, -int64_t{sx}});
         const int64_t endColumn =
@@ -37,34 +34,14 @@ void StretchCopy(Bitmap32& dest, int dx, int dy, int dw, int dh, const Bitmap32&
             const int targetX = dx + stepX * column;
             const int sourceX = sx + static_cast<int>(static_cast<int64_t>(column) * sw / width);
             if (!dest.Contains(targetX, targetY) || !source.Contains(sourceX, sourceY)) continue;
-            // A mask pixel is white (transparent) when any colour channel is set.
-            if (mask && (mask->Pixel(sourceX, sourceY) & 0xFFFFFF) != 0) continue;
             dest.SetPixel(targetX, targetY, source.Pixel(sourceX, sourceY));
         }
     }
 }
 
-} // namespace
-
-void StretchBlt(Bitmap32& dest, int dx, int dy, int dw, int dh, const Bitmap32& source, int sx, int sy,
-                int sw, int sh) {
-    StretchCopy(dest, dx, dy, dw, dh, source, sx, sy, sw, sh, nullptr);
-}
-
 void BitBlt(Bitmap32& dest, int dx, int dy, int width, int height, const Bitmap32& source, int sx, int sy) {
     if (width <= 0 || height <= 0) return;
-    StretchCopy(dest, dx, dy, width, height, source, sx, sy, width, height, nullptr);
-}
-
-void CrystalBlt(Bitmap32& dest, int x, int y, int width, int height, const Bitmap32& mask,
-                const Bitmap32& source, uint8_t tileLow, uint8_t tileHigh, int cellWidth, int cellHeight,
-                bool transparent) {
-    if (cellWidth <= 0 || cellHeight <= 0) return;
-    const int block = tileHigh * 256 + tileLow;
-    const int cellX = (block % kTilesetCellsPerRow) * cellWidth;
-    const int cellY = (block / kTilesetCellsPerRow) * cellHeight;
-    StretchCopy(dest, x, y, width, height, source, cellX, cellY, cellWidth, cellHeight,
-                transparent ? &mask : nullptr);
+    StretchBlt(dest, dx, dy, width, height, source, sx, sy, width, height);
 }
 
 void Figure_RoomTileXY(int& x, int& y, int index, int cellSize, int rowWidth) {

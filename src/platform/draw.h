@@ -22,16 +22,6 @@ void BitBlt(Bitmap32& dest, int dx, int dy, int width, int height, const Bitmap3
 // The tileset picture's cells stand 32 a row.
 inline constexpr int kTilesetCellsPerRow = 32;
 
-// Draws block n = tileHigh * 256 + tileLow of the tileset picture `source` (cells of
-// cellWidth x cellHeight, 32 a row) stretched into the rectangle at (x, y), width x height, with
-// StretchBlt's mirroring rule for negative extents. `mask` is the tileset's mask picture, the
-// same size as the source: black where a block pixel is drawn, white where it is transparent.
-// With `transparent` only the pixels whose mask pixel is black are drawn and the rest of the
-// destination stays; without it the whole cell is copied.
-void CrystalBlt(Bitmap32& dest, int x, int y, int width, int height, const Bitmap32& mask,
-                const Bitmap32& source, uint8_t tileLow, uint8_t tileHigh, int cellWidth, int cellHeight,
-                bool transparent);
-
 // The top-left pixel of cell `index` in rows of rowWidth pixels of cellSize-wide cells:
 // x = (index * cellSize) mod rowWidth, y = ((index * cellSize) div rowWidth) * cellSize.
 // A rowWidth of 0 or less gives (0, 0).

@@ -16,7 +16,6 @@ inline constexpr const char* kMode7TilemapFile = "Temp/mode7tilemap.bin";  // ev
 inline constexpr const char* kMode7GraphicsFile = "Temp/mode7graphic.gfx"; // odd bytes of a Mode 7 block
 inline constexpr const char* kCreExtractFile = "Temp/cre.gfx";             // extraction: CRE graphics
 inline constexpr const char* kSceExtractFile = "Temp/ure.gfx";             // extraction: SCE graphics
-inline constexpr const char* kBlockExtractFile = "Temp/graphics";          // extraction: one block
 
 // ReplaceOrCreateCacheFile, unless the file already holds exactly these bytes: a tileset loaded again
 // leaves its unchanged temporary files as they are. They are caches made again at every load, so

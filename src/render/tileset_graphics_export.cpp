@@ -133,16 +133,3 @@ GraphicsExtractResult ExtractTilesetGraphicsToTemp(const RomProfile& profile, in
     result.Sce = std::move(sce);
     return result;
 }
-
-GraphicsExtractResult ExtractBlockToTemp(const RomProfile& profile, int32_t pcOffset) {
-    GraphicsExtractResult result;
-    const OpenedRom rom(profile);
-    if (!rom.IsOpen()) return {false, {rom.Error()}, {}, {}};
-    const std::vector<uint8_t> block = rom.Decompress(pcOffset);
-    if (block.empty()) {
-        result.Ok = false;
-        result.Problems.push_back(BlockText(pcOffset));
-    }
-    WriteExtract(kBlockExtractFile, block, result);
-    return result;
-}

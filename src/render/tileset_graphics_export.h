@@ -54,5 +54,3 @@ struct GraphicsExtractResult {
 // so no reader takes an older tileset's graphics for this one's.
 [[nodiscard]] GraphicsExtractResult ExtractTilesetGraphicsToTemp(const RomProfile& profile, int tileset,
                                                                  int32_t creGraphicsOffset);
-// Block mode: the block at pcOffset to Temp/graphics.
-[[nodiscard]] GraphicsExtractResult ExtractBlockToTemp(const RomProfile& profile, int32_t pcOffset);

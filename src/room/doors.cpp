@@ -55,10 +55,6 @@ std::optional<int64_t> RoomDoorList::DoorOffset(size_t n) const {
     return DoorOffsets[n];
 }
 
-std::string DoorLabelText(const RoomDoorList& doors, int romBase) {
-    return std::to_string(int64_t{romBase} + doors.ListOffset);
-}
-
 std::vector<uint16_t> ReadDoorPointerWords(const RomReader& rom, int64_t listOffset) {
     std::vector<uint16_t> words;
     for (int n = 0; n < kMaxDoors; ++n) {

@@ -56,9 +56,6 @@ struct RoomDoorList {
     std::optional<int64_t> DoorOffset(size_t n) const;
 };
 
-// The hidden label's text: the 1-based file position of the list (RomBase + its PC offset).
-std::string DoorLabelText(const RoomDoorList& doors, int romBase);
-
 struct DoorListRead {
     RoomDoorList Doors;
     std::string Message; // why the list was cut short or not read; empty when read whole

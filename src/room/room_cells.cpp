@@ -16,10 +16,6 @@ template <typename Array> bool InArray(const Array& array, int64_t tile) {
 
 } // namespace
 
-void TileBox::Include(int column, int row) {
-    Include(TileBox{column, row, 1, 1});
-}
-
 void TileBox::Include(const TileBox& other) {
     if (other.Empty()) return;
     if (Empty()) {

@@ -25,8 +25,7 @@ struct TileBox {
     int Rows = 0;
 
     bool Empty() const { return Columns <= 0 || Rows <= 0; }
-    // Grows the box to cover cell (column, row), or another box.
-    void Include(int column, int row);
+    // Grows the box to cover another box.
     void Include(const TileBox& other);
     bool operator==(const TileBox&) const = default;
 };

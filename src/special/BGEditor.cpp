@@ -192,8 +192,9 @@ BGSheet BGEditor::SheetOfType(int type) const {
     return type == kRoomstateBGType ? BGSheet::Roomstate : FixedBGType(type).Sheet;
 }
 
-const BGSheetFamily& BGEditor::CurrentFamily() const {
-    return sheets_.at(SheetOfType(currentType_));
+const BGSheetFamily* BGEditor::CurrentFamily() const {
+    const auto found = sheets_.find(SheetOfType(currentType_));
+    return found == sheets_.end() ? nullptr : &found->second;
 }
 
 void BGEditor::LoadGraphicSheets(int type) {
@@ -216,9 +217,8 @@ void BGEditor::DrawRoomstateSheet() {
 void BGEditor::RedrawSheetView() {
     Bitmap32& view = GraphicSheetPicture->Image();
     view.Fill(0);
-    const auto found = sheets_.find(SheetOfType(currentType_));
-    if (found != sheets_.end()) {
-        const Bitmap32& picture = found->second.Rows[static_cast<size_t>(sheetPalette_)];
+    if (const BGSheetFamily* family = CurrentFamily()) {
+        const Bitmap32& picture = family->Rows[static_cast<size_t>(sheetPalette_)];
         StretchBlt(view, 0, -16 * MenuVScroll1->value(), 2 * picture.Width(), 2 * picture.Height(), picture,
                    0, 0, picture.Width(), picture.Height());
     }
@@ -230,8 +230,8 @@ void BGEditor::BGTypeCombo_Click() {
     currentType_ =
         BGTypeCombo->currentText() == kRoomstateText ? kRoomstateBGType : BGTypeCombo->currentIndex();
     BGPointer->setEnabled(false);
-    const auto found = sheets_.find(SheetOfType(currentType_));
-    const int maximum = found == sheets_.end() ? 0 : BGSheetScrollMax(found->second, currentType_);
+    const BGSheetFamily* family = CurrentFamily();
+    const int maximum = family ? BGSheetScrollMax(*family, currentType_) : 0;
     {
         const QSignalBlocker quiet(MenuVScroll1);
         MenuVScroll1->setMaximum(maximum);
@@ -249,18 +249,18 @@ void BGEditor::LoadBG_Click() {
 void BGEditor::SkyPartOffset_Click() {
     if (!SkyPartOffset->isEnabled() || SkyPartOffset->currentIndex() < 0) return;
     if (!MayShowChosenItem(*this, *SkyPartOffset)) return;
-    LoadTilemap(SkyPartOffset->currentIndex() * static_cast<int>(kSkyPartBytes));
+    LoadTilemap(SkyPartOffset->currentIndex());
 }
 
-void BGEditor::LoadTilemap(int offset) {
+void BGEditor::LoadTilemap(int skyPart) {
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) {
         ShowLoadFailure(error);
         return;
     }
-    if (offset > 0) {
-        ShowRead(ReadBackground(*rom, keptSourcePc_ + offset, false, 0));
+    if (skyPart > 0) {
+        ShowRead(ReadBackground(*rom, BGSkyPartPc(skyPart), false, 0));
         return;
     }
     {
@@ -271,7 +271,6 @@ void BGEditor::LoadTilemap(int offset) {
     walkCaption_.clear();
     if (currentType_ != kRoomstateBGType) {
         const BGTypeInfo& info = FixedBGType(currentType_);
-        keptSourcePc_ = info.Pc;
         BGPointerLocation->setText(QString::fromStdString(HexPad(info.Source, 6)));
         ShowRead(ReadBackground(*rom, info.Pc, info.Compressed, info.SceneOffset));
         return;
@@ -291,7 +290,6 @@ void BGEditor::LoadTilemap(int offset) {
     BGPointerLocation->setText(QString::fromStdString(HexPad(list.Source, 6)));
     const int64_t pc =
         rom->SnesToPc(static_cast<uint16_t>(list.Source & 0xFFFF), static_cast<uint8_t>(list.Source >> 16));
-    keptSourcePc_ = pc;
     if (list.Sky) {
         const QSignalBlocker quiet(SkyPartOffset);
         SkyPartOffset->setCurrentIndex(0);
@@ -364,18 +362,18 @@ void BGEditor::PaletteDisplay_Click(int index) {
 }
 
 void BGEditor::RefreshBackground() {
-    const auto found = sheets_.find(SheetOfType(currentType_));
-    if (found == sheets_.end()) return;
-    DrawBGCanvas(BGPicture->Image(), words_, found->second);
+    const BGSheetFamily* family = CurrentFamily();
+    if (!family) return;
+    DrawBGCanvas(BGPicture->Image(), words_, *family);
     BGPicture->Refresh();
 }
 
 void BGEditor::PreviewSelectedTile(int column, int row, int palette) {
-    const auto found = sheets_.find(SheetOfType(currentType_));
-    if (found == sheets_.end()) return;
+    const BGSheetFamily* family = CurrentFamily();
+    if (!family) return;
     Bitmap32& mask = kit_->MenuPictureMask1;
     mask.Fill(0);
-    StretchBlt(mask, 0, 0, kPreviewSize, kPreviewSize, found->second.Rows[static_cast<size_t>(palette & 7)],
+    StretchBlt(mask, 0, 0, kPreviewSize, kPreviewSize, family->Rows[static_cast<size_t>(palette & 7)],
                8 * column, 8 * row, 8, 8);
     kit_->RedrawPreview();
 }
@@ -383,11 +381,11 @@ void BGEditor::PreviewSelectedTile(int column, int row, int palette) {
 void BGEditor::GraphicSheetPicture_MouseDown(int buttons, int x, int y) {
     pressCellY_ = y / 16;
     if ((buttons & (kKitLeftButton | kKitRightButton)) == 0) return; // the middle button drag-scrolls
-    const auto found = sheets_.find(SheetOfType(currentType_));
-    if (found == sheets_.end()) return;
+    const BGSheetFamily* family = CurrentFamily();
+    if (!family) return;
     const int column = (x / 16) & 15;
     const int row = MenuVScroll1->value() + y / 16;
-    const int tile = BGSheetTile(found->second, row * 16 + column);
+    const int tile = BGSheetTile(*family, row * 16 + column);
     kit_->Brush =
         TileBrush{static_cast<uint8_t>(tile & 0xFF), static_cast<uint8_t>(sheetPalette_ * 4 + tile / 256)};
     kit_->SetBoxesFromBrush();
@@ -429,16 +427,17 @@ void BGEditor::CanvasPress(int buttons) {
     uint16_t& word = words_[static_cast<size_t>(cursorCell_)];
     const CanvasAction action = kit_->Profile().ActionOf(buttons);
     if (action == CanvasAction::Paint) {
-        word = PaintedBGCell(kit_->Brush.Tile, kit_->Brush.Attr, FGPriority->isChecked());
+        word = PaintedBGCell(Brush().Tile, Brush().Attr, FGPriority->isChecked());
         RefreshBackground();
     } else if (action == CanvasAction::Pick) {
         kit_->Brush = TileBrush{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
         kit_->SetBoxesFromBrush();
-        FGPriority->setChecked((kit_->Brush.Attr & 0x20) != 0);
-        const auto found = sheets_.find(SheetOfType(currentType_));
-        if (found == sheets_.end()) return;
-        const int tile = kit_->Brush.Tile + 256 * (kit_->Brush.Attr & 3);
-        PreviewSelectedTile(tile & 15, BGSheetRowOfTile(found->second, tile), (kit_->Brush.Attr / 4) & 7);
+        const TileBrush& brush = Brush();
+        FGPriority->setChecked((brush.Attr & 0x20) != 0);
+        const BGSheetFamily* family = CurrentFamily();
+        if (!family) return;
+        const int tile = brush.Tile + 256 * (brush.Attr & 3);
+        PreviewSelectedTile(tile & 15, BGSheetRowOfTile(*family, tile), (brush.Attr / 4) & 7);
     }
 }
 

@@ -60,7 +60,8 @@ class BGEditor : public SpecialEditorWindow {
     int CurrentBGType() const { return currentType_; }
     const TileBrush& Brush() const;
     const std::array<uint16_t, kBGShownWords>& Words() const { return words_; }
-    const BGSheetFamily& CurrentFamily() const;
+    // Null until the shown type's sheet has been drawn.
+    const BGSheetFamily* CurrentFamily() const;
 
     void RefreshBackground();
     void BGTypeCombo_Click();
@@ -82,7 +83,8 @@ class BGEditor : public SpecialEditorWindow {
     void LoadGraphicSheets(int type);
     void DrawRoomstateSheet();
     void RedrawSheetView();
-    void LoadTilemap(int offset);
+    // Part 0 resolves the shown type's source again; a later sky part reads that part alone.
+    void LoadTilemap(int skyPart);
     void ShowRead(const BGLoad& load);
     void CanvasPress(int buttons);
     void PreviewSelectedTile(int column, int row, int palette);
@@ -101,6 +103,5 @@ class BGEditor : public SpecialEditorWindow {
     std::map<BGSheet, BGSheetFamily> sheets_;
     std::array<uint16_t, kBGShownWords> words_{};
     BGLoad load_;
-    int64_t keptSourcePc_ = 0; // the last resolved raw source, for the sky parts
     QString walkCaption_;
 };

@@ -380,7 +380,7 @@ void TextEditor1::TextMenu1_MouseDown(int x, int y) {
 
 void TextEditor1::PaintCell(int x, int y) {
     const CanvasCell cell = CellAtPoint(kit_->Profile(), x, y);
-    const TileBrush& brush = kit_->Brush;
+    const TileBrush& brush = Brush();
     map_[static_cast<size_t>(cell.Index)] = brush.Word();
     // Drawn from the tile number's low byte, unmirrored, whatever the high byte holds.
     DrawIntroCell(IntroPicture->Image(), kKitTileSize * cell.Column, kKitTileSize * cell.Row,
@@ -393,7 +393,7 @@ void TextEditor1::PickCell(int x, int y) {
     const uint16_t word = map_[static_cast<size_t>(cell.Index)];
     kit_->Brush = TileBrush{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
     // The preview shows the menu tile unmirrored; the flip boxes and the mask stay.
-    DrawBrushMask(TextPicture3->Image(), TextMenu1->Image(), kit_->Brush.Tile);
+    DrawBrushMask(TextPicture3->Image(), TextMenu1->Image(), Brush().Tile);
     TextPicture3->Refresh();
 }
 

@@ -130,7 +130,6 @@ TEST(CompressionSession, RomThatCannotBeOpenedFailsEveryCall) {
     EXPECT_EQ(DecompressAt(session, 1, data, size, sizes), 0);
     EXPECT_EQ(data, std::vector<uint8_t>{5});
     EXPECT_EQ(sizes.LastDecompressedSize, 0);
-    EXPECT_EQ(session.ReadFileBytes(0, 9), std::nullopt);
     EXPECT_TRUE(fs::is_empty(dir.Path()));
 }
 
@@ -142,7 +141,7 @@ TEST(CompressionSession, BlockAtFilePositionOneAndATruncatedBlock) {
     file.push_back(0x55); // a byte after the block is not part of it
 
     CompressionSizes sizes;
-    const CompressionSession whole(file);
+    const CompressionSession whole = SessionOverFile(file);
     EXPECT_EQ(GetCompressedSize(whole, 1, sizes), length);
     std::vector<uint8_t> data;
     int32_t size = 0;
@@ -151,7 +150,7 @@ TEST(CompressionSession, BlockAtFilePositionOneAndATruncatedBlock) {
 
     // The file ends before the block's end mark.
     file.resize(file.size() / 2);
-    const CompressionSession truncated(file);
+    const CompressionSession truncated = SessionOverFile(file);
     std::vector<uint8_t> kept = {1};
     EXPECT_EQ(DecompressAt(truncated, 1, kept, size, sizes), 0);
     EXPECT_EQ(kept, std::vector<uint8_t>{1});
@@ -165,7 +164,7 @@ TEST(CompressionSession, OversizedBlockGivesOnlyWhatFitsAndSaysSo) {
     for (int i = 0; i < 65; ++i)
         file.insert(file.end(), {0xE7, 0xFF, 0x5A});
     file.push_back(0xFF);
-    const CompressionSession session(file);
+    const CompressionSession session = SessionOverFile(file);
     CompressionSizes sizes;
     std::vector<uint8_t> data;
     int32_t size = 0;
@@ -176,17 +175,6 @@ TEST(CompressionSession, OversizedBlockGivesOnlyWhatFitsAndSaysSo) {
     EXPECT_EQ(GetDecompressedSize(session, 1), 65 * 1024);
     EXPECT_EQ(GetCompressedSize(session, 1, sizes), static_cast<int32_t>(file.size()));
     EXPECT_EQ(sizes.LastDecompressedSize, 65 * 1024);
-}
-
-TEST(CompressionSession, ReadsNineBytesAtAFileOffset) {
-    std::vector<uint8_t> file(32);
-    for (size_t i = 0; i < file.size(); ++i)
-        file[i] = static_cast<uint8_t>(i);
-    const CompressionSession session(file);
-    EXPECT_EQ(session.ReadFileBytes(20, 9), (std::vector<uint8_t>{20, 21, 22, 23, 24, 25, 26, 27, 28}));
-    EXPECT_EQ(session.ReadFileBytes(23, 9)->size(), 9u);
-    EXPECT_EQ(session.ReadFileBytes(24, 9), std::nullopt);
-    EXPECT_EQ(session.ReadFileBytes(-1, 9), std::nullopt);
 }
 
 TEST(RecompressData, RoundTripsAndSizesTheDestination) {
@@ -201,7 +189,7 @@ TEST(RecompressData, RoundTripsAndSizesTheDestination) {
     EXPECT_EQ(sizes.LastDecompressedSize, 66);
     EXPECT_EQ(DecompressToVector(destination, 0), source);
 
-    const CompressionSession session(destination);
+    const CompressionSession session = SessionOverFile(destination);
     CompressionSizes probe;
     EXPECT_EQ(GetCompressedSize(session, 1, probe), size);
 }

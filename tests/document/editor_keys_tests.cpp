@@ -39,10 +39,6 @@ class EditorKeys : public testing::Test {
     EditorKeyContext Context() {
         return EditorKeyContext{keys, arrowTicks, btsTicks, level, doors, roomKeys, view};
     }
-    EditorKeyActions Shared(int key, int shift = 0, bool pushUndo = true, bool fromTileWindow = false) {
-        EditorKeyContext context = Context();
-        return HandleEditorKey(context, key, shift, pushUndo, fromTileWindow);
-    }
     EditorKeyActions Down(int key, int shift = 0, EditorKeyWindow window = EditorKeyWindow::RoomCanvas) {
         EditorKeyContext context = Context();
         return EditorKeyDown(context, window, key, shift);
@@ -99,7 +95,7 @@ TEST_P(EditorKeyFlip, FlipsTheTileAndItsBts) {
     Bts(4, 5) = c.bts;
     view.GraphicOnly = c.graphicOnly;
     view.BtsOnly = c.btsOnly;
-    const EditorKeyActions actions = Shared(c.key);
+    const EditorKeyActions actions = Down(c.key);
     EXPECT_EQ(Tile(4, 5).Word & 0x0C00, c.flipBitsAfter);
     EXPECT_EQ(Tile(4, 5).BlockNumber(), 0x021);
     EXPECT_EQ(Tile(4, 5).Type(), c.type);
@@ -131,19 +127,19 @@ TEST_F(EditorKeys, FlipsLayer2WhileLayer1IsHidden) {
     level = RoomOfAir(true);
     PlaceCursor(3, 3);
     view.Layer1Checked = false;
-    Shared(vk::Left);
+    Down(vk::Left);
     EXPECT_EQ(level.Layer2[static_cast<size_t>(Cell(3, 3))].Word, 0x0523);
     EXPECT_EQ(Tile(3, 3), kNewLevelTile);
     // "BTS Only" leaves layer 2 alone.
     view.BtsOnly = true;
-    Shared(vk::Up);
+    Down(vk::Up);
     EXPECT_EQ(level.Layer2[static_cast<size_t>(Cell(3, 3))].Word, 0x0523);
 }
 
 TEST_F(EditorKeys, FlipsDoNothingInTheScrollViewOrOutsideTheRoom) {
     view.TileSize = kScrollViewTileSize;
     PlaceCursor(2, 2);
-    EditorKeyActions actions = Shared(vk::Left);
+    EditorKeyActions actions = Down(vk::Left);
     EXPECT_EQ(Tile(2, 2), kNewLevelTile);
     EXPECT_EQ(actions.PushUndo, UndoPush::None);
     EXPECT_EQ(arrowTicks, 0);
@@ -151,7 +147,7 @@ TEST_F(EditorKeys, FlipsDoNothingInTheScrollViewOrOutsideTheRoom) {
     // The room shrank under a cursor that stayed where it was.
     view.TileSize = 16;
     view.CursorTileIndex = static_cast<int>(level.Layer1.size()) + 3;
-    actions = Shared(vk::Left);
+    actions = Down(vk::Left);
     EXPECT_EQ(actions.PushUndo, UndoPush::None);
     EXPECT_FALSE(actions.Redraw);
     EXPECT_EQ(level, RoomOfAir());
@@ -183,9 +179,9 @@ TEST_F(BoxMirror, DoubleLeftMirrorsTheBoxAsOneUndoStep) {
         if (step != UndoPush::None) PushTileUndo(ring, level, menu, step == UndoPush::NewStep ? 1 : 0);
     };
 
-    push(Shared(vk::Left).PushUndo);
+    push(Down(vk::Left).PushUndo);
     Tick(10);
-    const EditorKeyActions second = Shared(vk::Left);
+    const EditorKeyActions second = Down(vk::Left);
     push(second.PushUndo);
     EXPECT_EQ(second.PushUndo, UndoPush::SameStep);
     EXPECT_EQ(arrowTicks, 0);
@@ -209,7 +205,7 @@ TEST_F(BoxMirror, DoubleLeftMirrorsTheBoxAsOneUndoStep) {
     // A third press flips the cursor tile only, and opens the window again.
     EXPECT_TRUE(UndoRedoTiles(ring, level, menu, true));
     const LevelData mirrored = level;
-    const EditorKeyActions third = Shared(vk::Left);
+    const EditorKeyActions third = Down(vk::Left);
     EXPECT_EQ(third.PushUndo, UndoPush::NewStep);
     EXPECT_EQ(*third.Redraw, (TileRedrawArea{Cell(6, 4), 0, 0}));
     EXPECT_EQ(Tile(6, 4).Word, mirrored.Layer1[static_cast<size_t>(Cell(6, 4))].Word ^ LevelTile::kXFlipBit);
@@ -218,8 +214,8 @@ TEST_F(BoxMirror, DoubleLeftMirrorsTheBoxAsOneUndoStep) {
 }
 
 TEST_F(BoxMirror, DoubleUpMirrorsTheRows) {
-    Shared(vk::Up);
-    Shared(vk::Up);
+    Down(vk::Up);
+    Down(vk::Up);
     for (int column = 0; column < 3; ++column) {
         EXPECT_EQ(Tile(6 + column, 4).BlockNumber(), 10 + column);
         EXPECT_EQ(Tile(6 + column, 5).BlockNumber(), column);
@@ -229,28 +225,17 @@ TEST_F(BoxMirror, DoubleUpMirrorsTheRows) {
 }
 
 TEST_F(BoxMirror, NoMirrorAfterTheWindowOrForAnotherArrow) {
-    Shared(vk::Left);
+    Down(vk::Left);
     Tick(kFlipDoublePressTicks);
-    EditorKeyActions actions = Shared(vk::Left);
+    EditorKeyActions actions = Down(vk::Left);
     EXPECT_EQ(actions.PushUndo, UndoPush::NewStep) << "25 ticks later the press is a new one";
     EXPECT_EQ(*actions.Redraw, (TileRedrawArea{Cell(6, 4), 0, 0}));
     EXPECT_EQ(Tile(8, 4), before.Layer1[static_cast<size_t>(Cell(8, 4))]);
 
     // Another arrow within the window flips only, though in the same undo step.
-    actions = Shared(vk::Up);
+    actions = Down(vk::Up);
     EXPECT_EQ(actions.PushUndo, UndoPush::SameStep);
     EXPECT_EQ(*actions.Redraw, (TileRedrawArea{Cell(6, 4), 0, 0}));
-    EXPECT_EQ(Tile(8, 4), before.Layer1[static_cast<size_t>(Cell(8, 4))]);
-}
-
-TEST_F(BoxMirror, AFlipWithoutUndoNeverMirrors) {
-    // The paste flips its cells through the shared key right after a real arrow press.
-    Shared(vk::Left);
-    const EditorKeyActions actions = Shared(vk::Left, 0, false);
-    EXPECT_EQ(actions.PushUndo, UndoPush::None);
-    EXPECT_FALSE(actions.Redraw);
-    EXPECT_EQ(arrowTicks, kFlipDoublePressTicks);
-    EXPECT_EQ(Tile(6, 4), before.Layer1[static_cast<size_t>(Cell(6, 4))]) << "flipped twice";
     EXPECT_EQ(Tile(8, 4), before.Layer1[static_cast<size_t>(Cell(8, 4))]);
 }
 
@@ -324,52 +309,52 @@ TEST_F(EditorKeys, MirrorOfATileOutsideTheRoomIsRefused) {
 
 TEST_F(EditorKeys, TwoHexDigitsWithinTheWindowMakeOneByte) {
     PlaceCursor(3, 3);
-    EditorKeyActions actions = Shared(kDigit1);
+    EditorKeyActions actions = Down(kDigit1);
     EXPECT_EQ(Bts(3, 3), 0x01);
     EXPECT_EQ(actions.PushUndo, UndoPush::NewStep);
     EXPECT_EQ(*actions.Redraw, (TileRedrawArea{Cell(3, 3), 0, 0}));
     EXPECT_TRUE(actions.RedrawIcons);
     Tick(kBtsSecondDigitTicks - 1);
-    actions = Shared(kKeyF);
+    actions = Down(kKeyF);
     EXPECT_EQ(Bts(3, 3), 0x1F);
     EXPECT_EQ(actions.PushUndo, UndoPush::SameStep);
     EXPECT_EQ(btsTicks, 0);
 
     // After the window the second digit starts a new byte.
-    Shared(kDigit1);
+    Down(kDigit1);
     Tick(kBtsSecondDigitTicks + 1);
-    actions = Shared(kKeyF);
+    actions = Down(kKeyF);
     EXPECT_EQ(Bts(3, 3), 0x0F);
     EXPECT_EQ(actions.PushUndo, UndoPush::NewStep);
 
     // A digit on another tile starts over there.
     Tick(kBtsSecondDigitTicks);
-    Shared(kDigit1);
+    Down(kDigit1);
     PlaceCursor(4, 3);
-    Shared(kKeyF);
+    Down(kKeyF);
     EXPECT_EQ(Bts(4, 3), 0x0F);
     EXPECT_EQ(Bts(3, 3), 0x01);
 }
 
 TEST_F(EditorKeys, KeypadDigitsAndCtrlLettersTypeToo) {
     PlaceCursor(2, 2);
-    const EditorKeyActions actions = Shared(vk::Numpad0 + 7);
+    const EditorKeyActions actions = Down(vk::Numpad0 + 7);
     EXPECT_EQ(actions.KeyCode, vk::Digit0 + 7);
     EXPECT_EQ(Bts(2, 2), 0x07);
-    Shared(vk::LetterA, kCtrl);
+    Down(vk::LetterA, kCtrl);
     EXPECT_EQ(Bts(2, 2), 0x7A) << "only C, D, E and L are Ctrl commands";
 }
 
 TEST_F(EditorKeys, DigitsNeedLayer1AndATileSizeOf16) {
     PlaceCursor(2, 2);
     view.TileSize = kScrollViewTileSize;
-    Shared(kDigit1);
+    Down(kDigit1);
     view.TileSize = 16;
     view.Layer1Shown = false;
-    Shared(kDigit1);
+    Down(kDigit1);
     view.Layer1Shown = true;
     view.Layer1Checked = false;
-    const EditorKeyActions actions = Shared(kDigit1);
+    const EditorKeyActions actions = Down(kDigit1);
     EXPECT_EQ(actions.KeyCode, kDigit1);
     EXPECT_EQ(Bts(2, 2), 0);
     EXPECT_EQ(actions.PushUndo, UndoPush::None);
@@ -385,7 +370,7 @@ TEST_F(EditorKeys, PageKeysStepTheBrightness) {
                  {3, vk::PageDown, 1}, {2, vk::PageDown, 0}, {1, vk::PageDown, std::nullopt}};
     for (const auto& c : cases) {
         view.LightBulbMode = c.mode;
-        EXPECT_EQ(Shared(c.key).LightBulbItem, c.item) << "mode " << c.mode << " key " << c.key;
+        EXPECT_EQ(Down(c.key).LightBulbItem, c.item) << "mode " << c.mode << " key " << c.key;
         EXPECT_EQ(Down(c.key, 0, EditorKeyWindow::TileTable).LightBulbItem, c.item);
     }
 }
@@ -447,35 +432,35 @@ class DoorKeys : public EditorKeys {
 
 TEST_F(DoorKeys, CtrlLRemembersTheDoor) {
     PlaceCursor(2, 13);
-    EditorKeyActions actions = Shared(kKeyL, kCtrl);
+    EditorKeyActions actions = Down(kKeyL, kCtrl);
     EXPECT_EQ(keys.PickedDoorOffset, 0x1800C);
     EXPECT_EQ(keys.FXDoorOffset, 0x1800C);
     EXPECT_TRUE(actions.Status.empty());
 
     PlaceCursor(6, 13);
-    actions = Shared(kKeyL, kCtrl);
+    actions = Down(kKeyL, kCtrl);
     EXPECT_EQ(actions.Status, "       Door BTS $05 is not a valid door in this room");
     EXPECT_EQ(keys.PickedDoorOffset, 0x1800C);
 
     // A plain tile, and the scroll view: nothing.
     PlaceCursor(10, 10);
-    EXPECT_TRUE(Shared(kKeyL, kCtrl).Status.empty());
+    EXPECT_TRUE(Down(kKeyL, kCtrl).Status.empty());
     PlaceCursor(1, 13);
     view.TileSize = kScrollViewTileSize;
     PlaceCursor(1, 13);
-    Shared(kKeyL, kCtrl);
+    Down(kKeyL, kCtrl);
     EXPECT_EQ(keys.PickedDoorOffset, 0x1800C);
 }
 
 TEST_F(DoorKeys, CtrlDOpensTheDoorEditorOrShowsTheCaption) {
     PlaceCursor(1, 13);
-    EXPECT_TRUE(Shared(kKeyD, kCtrl).ShowDoorEditor);
+    EXPECT_TRUE(Down(kKeyD, kCtrl).ShowDoorEditor);
     PlaceCursor(6, 13);
-    EditorKeyActions actions = Shared(kKeyD, kCtrl | kShiftHeld);
+    EditorKeyActions actions = Down(kKeyD, kCtrl | kShiftHeld);
     EXPECT_FALSE(actions.ShowDoorEditor);
     EXPECT_EQ(actions.Status, InvalidDoorStatus(0x05));
     PlaceCursor(10, 10);
-    actions = Shared(kKeyD, kCtrl);
+    actions = Down(kKeyD, kCtrl);
     EXPECT_FALSE(actions.ShowDoorEditor);
     EXPECT_TRUE(actions.Status.empty());
     EXPECT_EQ(Bts(10, 10), 0) << "Ctrl+D is no hex digit";
@@ -483,7 +468,7 @@ TEST_F(DoorKeys, CtrlDOpensTheDoorEditorOrShowsTheCaption) {
 
 TEST_F(DoorKeys, CtrlEFollowsADoorToAListedRoom) {
     PlaceCursor(1, 13);
-    const EditorKeyActions actions = Shared(kKeyE, kCtrl);
+    const EditorKeyActions actions = Down(kKeyE, kCtrl);
     ASSERT_TRUE(actions.FollowDoor);
     EXPECT_EQ(*actions.FollowDoor, (DoorFollow{"78040", 1, 32, 16}));
     EXPECT_EQ(keys.PickedDoorOffset, 0x18000);
@@ -493,36 +478,36 @@ TEST_F(DoorKeys, CtrlEFollowsADoorToAListedRoom) {
 
 TEST_F(DoorKeys, CtrlEToAnUnlistedRoomNeedsShift) {
     PlaceCursor(2, 13);
-    EditorKeyActions actions = Shared(kKeyE, kCtrl);
+    EditorKeyActions actions = Down(kKeyE, kCtrl);
     EXPECT_FALSE(actions.FollowDoor);
     EXPECT_EQ(keys.PickedDoorOffset, 0) << "nothing happens, not even the door is remembered";
 
-    actions = Shared(kKeyE, kCtrlShift);
+    actions = Down(kKeyE, kCtrlShift);
     ASSERT_TRUE(actions.FollowDoor);
     EXPECT_EQ(*actions.FollowDoor, (DoorFollow{"79A00", std::nullopt, 0x10, 0}));
     EXPECT_EQ(keys.PickedDoorOffset, 0x1800C);
 
     // Keys in the list may be written in lower case.
     roomKeys.push_back("79a00");
-    actions = Shared(kKeyE, kCtrl);
+    actions = Down(kKeyE, kCtrl);
     ASSERT_TRUE(actions.FollowDoor);
     EXPECT_EQ(actions.FollowDoor->ListIndex, 2u);
 }
 
 TEST_F(DoorKeys, CtrlEOnOtherTilesStartsTheTestRoomWithCtrlAlone) {
     PlaceCursor(6, 13);
-    EXPECT_EQ(Shared(kKeyE, kCtrl).Status, InvalidDoorStatus(0x05));
+    EXPECT_EQ(Down(kKeyE, kCtrl).Status, InvalidDoorStatus(0x05));
     PlaceCursor(3, 13); // a door to a room id below $8000
-    EditorKeyActions actions = Shared(kKeyE, kCtrlShift);
+    EditorKeyActions actions = Down(kKeyE, kCtrlShift);
     EXPECT_FALSE(actions.FollowDoor);
     EXPECT_FALSE(actions.TestRoom);
 
     PlaceCursor(10, 10);
-    EXPECT_TRUE(Shared(kKeyE, kCtrl).TestRoom);
-    EXPECT_FALSE(Shared(kKeyE, kCtrlShift).TestRoom);
-    EXPECT_FALSE(Shared(kKeyE, kCtrl | kAltHeld).TestRoom);
+    EXPECT_TRUE(Down(kKeyE, kCtrl).TestRoom);
+    EXPECT_FALSE(Down(kKeyE, kCtrlShift).TestRoom);
+    EXPECT_FALSE(Down(kKeyE, kCtrl | kAltHeld).TestRoom);
     view.CursorTileIndex = kWidth * kHeight;
-    EXPECT_FALSE(Shared(kKeyE, kCtrl).TestRoom) << "no start tile outside the room";
+    EXPECT_FALSE(Down(kKeyE, kCtrl).TestRoom) << "no start tile outside the room";
 }
 
 TEST_F(DoorKeys, CtrlCSavesADestinationOnlyOnAScreenEdge) {
@@ -533,17 +518,17 @@ TEST_F(DoorKeys, CtrlCSavesADestinationOnlyOnAScreenEdge) {
                  {5, 15, true}, {5, 5, false}, {14, 14, false}, {17, 1, false}};
     for (const auto& c : cases) {
         PlaceCursor(c.column, c.row);
-        EXPECT_EQ(Shared(kKeyC, kCtrl).SaveDoorDestination, c.saves) << c.column << "," << c.row;
+        EXPECT_EQ(Down(kKeyC, kCtrl).SaveDoorDestination, c.saves) << c.column << "," << c.row;
     }
 }
 
 TEST_F(DoorKeys, DoorKeysNeedLayer1) {
     view.Layer1Checked = false;
     PlaceCursor(1, 13);
-    EXPECT_FALSE(Shared(kKeyE, kCtrl).FollowDoor);
-    EXPECT_FALSE(Shared(kKeyD, kCtrl).ShowDoorEditor);
+    EXPECT_FALSE(Down(kKeyE, kCtrl).FollowDoor);
+    EXPECT_FALSE(Down(kKeyD, kCtrl).ShowDoorEditor);
     PlaceCursor(0, 0);
-    EXPECT_FALSE(Shared(kKeyC, kCtrl).SaveDoorDestination);
+    EXPECT_FALSE(Down(kKeyC, kCtrl).SaveDoorDestination);
 }
 
 TEST(DoorRoomKeys, NameTheRoomInBank8F) {
@@ -663,9 +648,9 @@ TEST_F(EditorKeys, AltAloneShowsTheLiquidLineOfAStateWithFX) {
 
 TEST_F(EditorKeys, KeyZeroWithoutModifiersDoesNothing) {
     keys.TileInfoKeyHeld = true;
-    const EditorKeyActions actions = Shared(0, 0);
+    const EditorKeyActions actions = Down(0, 0);
     EXPECT_FALSE(actions.ShowTileInfo);
-    EXPECT_TRUE(Shared(0, kShiftHeld).ShowTileInfo);
+    EXPECT_TRUE(Down(0, kShiftHeld).ShowTileInfo);
 }
 
 } // namespace

@@ -456,7 +456,7 @@ TEST_F(TilesetFilesTest, ALargerSpecialGraphicsImportAsksFirst) {
     CompressionSizes sizes;
     RecompressData(graphics, packed, n, sizes);
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    const int32_t old = GetCompressedSize(CompressionSession(before), 1 + kSampleSpecialGfxPc, sizes);
+    const int32_t old = GetCompressedSize(SessionOverFile(before), 1 + kSampleSpecialGfxPc, sizes);
     ASSERT_GT(old, 0);
     ASSERT_GT(n, old);
 

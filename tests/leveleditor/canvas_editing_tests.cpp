@@ -238,7 +238,7 @@ TEST(CanvasCellWrite, WritesOnlyInsideTheRoomAndReportsTheChangedCell) {
 
 TEST(CanvasCellWrite, TheRedrawAreaIsTheBoxLessOne) {
     TileBox box;
-    box.Include(5, 3);
+    box.Include(TileBox{5, 3, 1, 1});
     box.Include(TileBox{2, 4, 2, 2});
     EXPECT_EQ(box, (TileBox{2, 3, 4, 3}));
     EXPECT_EQ(RedrawAreaOf(box, 48), (TileRedrawArea{3 * 48 + 2, 3, 2}));

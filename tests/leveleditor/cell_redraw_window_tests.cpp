@@ -136,7 +136,7 @@ class CellRedrawWindowTest : public SampleProgramTest {
         TileBox box;
         for (size_t i = 0; i < before.Layer1.size(); ++i)
             if (before.Layer1[i] != after.Layer1[i] || before.BTS[i] != after.BTS[i])
-                box.Include(static_cast<int>(i) % width, static_cast<int>(i) / width);
+                box.Include(TileBox{static_cast<int>(i) % width, static_cast<int>(i) / width, 1, 1});
         return box;
     }
 };

@@ -45,7 +45,7 @@ TileBox ChangedCells(const LevelData& before, const LevelData& after) {
     for (size_t i = 0; i < before.Layer1.size(); ++i)
         if (before.Layer1[i] != after.Layer1[i] || before.BTS[i] != after.BTS[i] ||
             before.Layer2[i] != after.Layer2[i])
-            box.Include(static_cast<int>(i) % kWidth, static_cast<int>(i) / kWidth);
+            box.Include(TileBox{static_cast<int>(i) % kWidth, static_cast<int>(i) / kWidth, 1, 1});
     return box;
 }
 

@@ -8,6 +8,7 @@
 #include "main_window_fixture.h"
 #include "support/room_edit.h"
 #include "support/temp_folder.h"
+#include "widgets/WindowServices.h"
 
 namespace {
 constexpr int kCancel = 0, kYes = 1, kNo = 2;
@@ -172,7 +173,7 @@ TEST_F(CloseSequence, HidesEveryWindowOfTheProgram) {
     Main().OpenWindows(0, false);
     Main().OpenWindows(6, false);
     EXPECT_TRUE(Main().close());
-    for (QWidget* window : Windows().LoadedWindows())
+    for (QWidget* window : LoadedForms())
         EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
     // Hidden, not unchecked: the settings remember which windows were open.
     EXPECT_TRUE(Main().mnuWindows[0]->isChecked());

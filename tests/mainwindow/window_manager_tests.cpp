@@ -9,6 +9,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/settings_apply.h"
 #include "support/system_input.h"
+#include "widgets/WindowServices.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST_F(WindowManager, EachTableRowIsTheWindowItsMenuItemOpens) {
             }
         ASSERT_EQ(shown, 1);
         std::vector<QWidget*> visibleBefore;
-        for (QWidget* window : Windows().LoadedWindows())
+        for (QWidget* window : LoadedForms())
             if (window->isVisible()) visibleBefore.push_back(window);
 
         ASSERT_TRUE(system_input::Click(bar, bar.actionGeometry(menu.menuAction()).center()));
@@ -52,7 +53,7 @@ TEST_F(WindowManager, EachTableRowIsTheWindowItsMenuItemOpens) {
         QWidget* window = Windows().LoadedManagedWindowAt(row.Index);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
-        for (QWidget* other : Windows().LoadedWindows()) {
+        for (QWidget* other : LoadedForms()) {
             if (other == window || !other->isVisible()) continue;
             EXPECT_NE(std::ranges::find(visibleBefore, other), visibleBefore.end())
                 << other->objectName().toStdString() << " opened too";
@@ -140,7 +141,7 @@ TEST_F(WindowManager, AlwaysOnTopReachesEveryLoadedWindowWhenOneIsShown) {
     Main().mnuAlwaysOnTop->trigger();
     ASSERT_TRUE(Main().mnuAlwaysOnTop->isChecked());
     Main().OpenWindows(5, false);
-    for (QWidget* window : Windows().LoadedWindows())
+    for (QWidget* window : LoadedForms())
         EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             << window->objectName().toStdString();
     EXPECT_TRUE(Windows().LoadedManagedWindowAt(4)->isVisible()); // re-flagging kept it shown

@@ -11,6 +11,7 @@
 #include "platform/draw.h"
 #include "platform/planar_tile.h"
 #include "platform/snes_colour.h"
+#include "support/crystal_blt.h"
 #include "support/tile_encoding.h"
 
 namespace {

@@ -100,17 +100,13 @@ TEST_F(TilesetExportTest, AFailedExportLeavesTheOldFile) {
 }
 
 TEST_F(TilesetExportTest, ExtractsToTheTempFilesAtTheirExactLength) {
-    for (const char* name : {kCreExtractFile, kSceExtractFile, kBlockExtractFile})
+    for (const char* name : {kCreExtractFile, kSceExtractFile})
         ASSERT_TRUE(ReplaceOrCreateFile(FilesPath(name), std::vector<uint8_t>(0x10000, 0xEE)).ok);
     GraphicsExtractResult result =
         ExtractTilesetGraphicsToTemp(profile, 2, static_cast<int32_t>(rom.Cre.GraphicsPc));
     EXPECT_TRUE(result.Ok);
     EXPECT_EQ(Contents(FilesPath(kCreExtractFile)), SampleCreGraphics());
     EXPECT_EQ(Contents(FilesPath(kSceExtractFile)), SampleTilesetGraphics(1));
-
-    result = ExtractBlockToTemp(profile, static_cast<int32_t>(rom.Tilesets[0].PalettePc));
-    EXPECT_TRUE(result.Ok);
-    EXPECT_EQ(Contents(FilesPath(kBlockExtractFile)), SampleTilesetPalette(0));
 
     // A block that does not decompress leaves its file empty, not the older tileset's graphics.
     result = ExtractTilesetGraphicsToTemp(profile, 12, 0x7FC0);

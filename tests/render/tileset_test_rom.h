@@ -6,6 +6,7 @@
 #include "core/compression.h"
 #include "core/rom_profile.h"
 #include "render/tileset_loader.h"
+#include "support/file_blocks.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_tilesets.h"
@@ -21,7 +22,7 @@ struct TilesetTestRom {
         Cre = AddSampleCre(Rom);
     }
 
-    CompressionSession Session() const { return CompressionSession(Rom.FileBytes()); }
+    CompressionSession Session() const { return SessionOverFile(Rom.FileBytes()); }
 
     RomProfile Profile(const std::filesystem::path& romPath = "sample.sfc") const {
         RomProfile profile;

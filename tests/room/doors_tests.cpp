@@ -212,13 +212,6 @@ TEST(DoorList, AHeaderOutsideTheImageLeavesTheOpenRoomsDoorsAlone) {
     EXPECT_EQ(open.DoorOffsets, before.DoorOffsets);
 }
 
-TEST(DoorList, TheLabelIsTheListsOneBasedFilePosition) {
-    RoomDoorList doors;
-    doors.ListOffset = 0x079800;
-    EXPECT_EQ(DoorLabelText(doors, 1), std::to_string(0x079801));
-    EXPECT_EQ(DoorLabelText(doors, 513), std::to_string(0x079A01));
-}
-
 // Saving writes into the file: a written sample image in a temporary folder.
 class DoorSaveTest : public testing::Test {
   protected:

@@ -89,7 +89,7 @@ TEST(BackgroundSheets, MapSheetColoursFollowTheLayout) {
         rom.Place(0x1B7002, std::vector<uint8_t>{0x1F, 0x00}, "map colour");     // red
         rom.Place(0x1B7E02, std::vector<uint8_t>{0xE0, 0x03}, "'?' map colour"); // green
         const RomReader reader = RomReader::FromFileBytes(rom.FileBytes(), 1);
-        const CompressionSession session(rom.FileBytes());
+        const CompressionSession session(reader);
         const BGSheetFamily family = DrawFixedBGSheet(BGSheet::Map4bpp, reader, session);
         EXPECT_EQ(family.TileRows(), 48);
         EXPECT_EQ(family.Rows[0].Pixel(0, 0) & 0xFFFFFF, variant ? 0x00FF00u : 0xFF0000u);

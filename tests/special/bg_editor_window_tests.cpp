@@ -146,7 +146,7 @@ TEST_F(BGEditorTest, SheetAndCanvasPicksPaintsAndKeys) {
     EXPECT_EQ(editor->Brush(), (TileBrush{0x00, 0xE3}));
     // The preview shows the sheet tile mirrored both ways.
     const Bitmap32& preview = editor->BGPicture3->Image();
-    const Bitmap32& sheet = editor->CurrentFamily().Rows[0];
+    const Bitmap32& sheet = editor->CurrentFamily()->Rows[0];
     EXPECT_EQ(preview.Pixel(63, 63), sheet.Pixel(0, 8 * 48));
     EXPECT_EQ(preview.Pixel(0, 0), sheet.Pixel(7, 8 * 48 + 7));
     editor->BGPicture_MouseDown(kKitLeftButton, 100, 40);

@@ -4,16 +4,22 @@
 #include <vector>
 
 #include "core/compression.h"
+#include "core/rom_access.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom.h"
 
 // The compressed blocks of a ROM file read whole, by PC offset; `header` is the copier header's
 // size, the index in the file of offset 0.
 
+// A session over file bytes in memory (copier header included).
+inline CompressionSession SessionOverFile(std::vector<uint8_t> file) {
+    return CompressionSession(RomReader::FromFileBytes(std::move(file), 1));
+}
+
 // The file bytes the block at `pc` occupies, end mark included; 0 when none decodes there.
 inline int64_t CompressedSizeAt(const std::vector<uint8_t>& file, int64_t pc, int64_t header = 0) {
     CompressionSizes sizes;
-    return GetCompressedSize(CompressionSession(file), header + 1 + pc, sizes);
+    return GetCompressedSize(SessionOverFile(file), header + 1 + pc, sizes);
 }
 
 // The whole decompressed size of the block at a file position (0 when it is corrupt), measured as
@@ -30,7 +36,7 @@ inline std::vector<uint8_t> DecompressFileAt(const std::vector<uint8_t>& file, i
     std::vector<uint8_t> data;
     int32_t size = 0;
     CompressionSizes sizes;
-    DecompressAt(CompressionSession(file), header + 1 + pc, data, size, sizes);
+    DecompressAt(SessionOverFile(file), header + 1 + pc, data, size, sizes);
     return data;
 }
 

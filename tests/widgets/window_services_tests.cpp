@@ -308,17 +308,14 @@ TEST(KeyState, ModifiersAndReleases) {
 
 TEST(Ticks, AdvancedByHand) {
     TickSource ticks;
-    int first = 0, second = 0;
-    int secondId = 0;
+    std::string order;
     ticks.AddListener([&] {
-        ++first;
-        if (first == 3) ticks.RemoveListener(secondId); // removed during a tick: not run in it
+        order += 'a';
+        if (order == "a") ticks.AddListener([&] { order += 'b'; }); // added during a tick: runs from the next
     });
-    secondId = ticks.AddListener([&] { ++second; });
-    ticks.Advance(5);
-    EXPECT_EQ(first, 5);
-    EXPECT_EQ(second, 2);
-    EXPECT_EQ(ticks.TicksRun(), 5);
+    ticks.Advance(3);
+    EXPECT_EQ(order, "aabab");
+    EXPECT_EQ(ticks.TicksRun(), 3);
     EXPECT_EQ(TickSource::kTickIntervalMs, 16);
 }
 
