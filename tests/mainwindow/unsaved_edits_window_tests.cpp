@@ -249,7 +249,7 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
 // Swatch 1's red bar moved to an end by its keys.
 void EditPalette(UnsavedEditsTableTest&, QWidget& w) {
     PaletteEditor& pe = As<PaletteEditor>(w);
-    QTest::mousePress(pe.ColorLabel1[1], Qt::LeftButton);
+    ClickThroughWindow(*pe.ColorLabel1[1], pe.ColorLabel1[1]->rect().center());
     QScrollBar* red = pe.ColorScroll[0];
     KeyThroughWindow(*red, red->value() == red->maximum() ? Qt::Key_Home : Qt::Key_End);
 }
@@ -273,15 +273,14 @@ void ChooseTilesetBlock(UnsavedEditsTableTest& t, QWidget& w) {
     ASSERT_LT(high, table.size());
     const int block = 256 + static_cast<int>(high / 8);
     tse.VScroll1->setValue(0);
-    QTest::mouseClick(tse.GraphicsMenuPreview, Qt::LeftButton, {},
-                      QPoint((block % 32) * 16 + 4, (block / 32) * 16 + 4));
+    ClickThroughWindow(*tse.GraphicsMenuPreview, QPoint((block % 32) * 16 + 4, (block / 32) * 16 + 4));
     ASSERT_EQ(tse.TileTableScroll1->value(), block);
     t.tilesetQuarter_ = static_cast<int>((high % 8) / 2);
 }
 
 void EditTileset(UnsavedEditsTableTest& t, QWidget& w) {
-    QTest::mouseClick(As<TilesetEditor>(w).TileTableHFlip[static_cast<size_t>(t.tilesetQuarter_)],
-                      Qt::LeftButton);
+    QCheckBox& flip = *As<TilesetEditor>(w).TileTableHFlip[static_cast<size_t>(t.tilesetQuarter_)];
+    ClickThroughWindow(flip, QPoint(4, flip.height() / 2));
 }
 
 // The block shown and its quarters' X flips, after the block is chosen again.
@@ -295,15 +294,15 @@ QString TilesetShown(QWidget& w) {
 
 void EditMode7(UnsavedEditsTableTest&, QWidget& w) {
     Mode7Form1& editor = As<Mode7Form1>(w);
-    QTest::mouseClick(editor.Mode7GFX, Qt::LeftButton, {}, QPoint(8 * 4 + 1, 8 * 4 + 1));
-    QTest::mouseClick(editor.Mode7Picture, Qt::LeftButton, {}, QPoint(8 * 30 + 1, 8 * 20 + 1));
+    ClickThroughWindow(*editor.Mode7GFX, QPoint(8 * 4 + 1, 8 * 4 + 1));
+    ClickThroughWindow(*editor.Mode7Picture, QPoint(8 * 30 + 1, 8 * 20 + 1));
 }
 
 void EditMessage(UnsavedEditsTableTest&, QWidget& w) {
     MessageEditor1& editor = As<MessageEditor1>(w);
     KitPicture* menu = editor.Kit().Menus[static_cast<size_t>(editor.Kit().FrontMenu())];
-    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(8 * ('Z' & 15) + 3, 8 * ('Z' / 16) + 3));
-    QTest::mouseClick(editor.MsgPicture2, Qt::LeftButton, {}, QPoint(8 * 5 + 4, 8 * 3 + 4));
+    ClickThroughWindow(*menu, QPoint(8 * ('Z' & 15) + 3, 8 * ('Z' / 16) + 3));
+    ClickThroughWindow(*editor.MsgPicture2, QPoint(8 * 5 + 4, 8 * 3 + 4));
 }
 
 void EditBackground(UnsavedEditsTableTest&, QWidget& w) {
@@ -311,8 +310,8 @@ void EditBackground(UnsavedEditsTableTest&, QWidget& w) {
     const int cell = 5 + 32 * 2;
     const uint16_t was = editor.Words()[cell];
     for (int tile = 1; tile < 16 && editor.Words()[cell] == was; ++tile) {
-        QTest::mouseClick(editor.GraphicSheetPicture, Qt::LeftButton, {}, QPoint(8 * tile + 3, 8 + 3));
-        QTest::mouseClick(editor.BGPicture, Qt::LeftButton, {}, QPoint(5 * 16 + 3, 2 * 16 + 3));
+        ClickThroughWindow(*editor.GraphicSheetPicture, QPoint(8 * tile + 3, 8 + 3));
+        ClickThroughWindow(*editor.BGPicture, QPoint(5 * 16 + 3, 2 * 16 + 3));
     }
 }
 
@@ -764,8 +763,8 @@ class RoomUndoTest : public SampleProgramTest, public testing::WithParamInterfac
         const auto point = [&](int cell) {
             return QPoint((cell % width) * t + t / 2, (cell / width) * t + t / 2);
         };
-        ClickWith(editor.RoomLevel, point(0), Qt::RightButton);
-        ClickWith(editor.RoomLevel, point(to), Qt::LeftButton);
+        ClickThroughWindow(*editor.RoomLevel, point(0), Qt::RightButton);
+        ClickThroughWindow(*editor.RoomLevel, point(to));
         ASSERT_EQ(level.Layer1[static_cast<size_t>(to)], level.Layer1[0]);
     }
     void Run(RoomStep step) {
@@ -1247,25 +1246,21 @@ class ObjectEditorEditsTest : public SampleProgramTest, public testing::WithPara
     }
 };
 
-template <typename Form> Form& Of(QDialog& dialog) {
-    return dynamic_cast<Form&>(dialog);
-}
-
 // The enemy editor's page `index` shown by its button.
 void ShowEnemyPage(QDialog& dialog, int index) {
-    ClickOn(*Of<SpeciesForm>(dialog).EnemyExtraPage[static_cast<size_t>(index)]);
+    ClickOn(*As<SpeciesForm>(dialog).EnemyExtraPage[static_cast<size_t>(index)]);
 }
 
 int64_t ShownSpecies(QDialog& dialog) {
-    return HexValue(Tag(*Of<SpeciesForm>(dialog).EnemySpecies).toStdString());
+    return HexValue(Tag(*As<SpeciesForm>(dialog).EnemySpecies).toStdString());
 }
 
 const EditorPart kEnemyEntry{
     "EnemyEntry",
     ObjectEditor::Enemy,
-    [](QDialog& d) { TypeOther(Of<SpeciesForm>(d).EnemyOrientation, "0001", "0002"); },
-    [](QDialog& d) { return Of<SpeciesForm>(d).EnemyOrientation->text(); },
-    [](QDialog& d) { ClickOn(*Of<SpeciesForm>(d).cmdSaveEnemy); },
+    [](QDialog& d) { TypeOther(As<SpeciesForm>(d).EnemyOrientation, "0001", "0002"); },
+    [](QDialog& d) { return As<SpeciesForm>(d).EnemyOrientation->text(); },
+    [](QDialog& d) { ClickOn(*As<SpeciesForm>(d).cmdSaveEnemy); },
     [](ObjectEditorEditsTest&, QDialog&) { return std::vector<ByteRange>{}; },
     [](ObjectEditorEditsTest& t) {
         return QString::fromStdString(HexPad(t.AppStateOf().Room.Enemies.Entries.at(0).Orientation, 4));
@@ -1274,9 +1269,9 @@ const EditorPart kEnemyEntry{
 const EditorPart kEnemyRecord{
     "EnemyRecord",
     ObjectEditor::Enemy,
-    [](QDialog& d) { TypeOther(Of<SpeciesForm>(d).Field(2), "0150", "0160"); }, // "Energy"
-    [](QDialog& d) { return Of<SpeciesForm>(d).Field(2)->text(); },
-    [](QDialog& d) { ClickOn(*Of<SpeciesForm>(d).cmdSaveDNA); },
+    [](QDialog& d) { TypeOther(As<SpeciesForm>(d).Field(2), "0150", "0160"); }, // "Energy"
+    [](QDialog& d) { return As<SpeciesForm>(d).Field(2)->text(); },
+    [](QDialog& d) { ClickOn(*As<SpeciesForm>(d).cmdSaveDNA); },
     [](ObjectEditorEditsTest&, QDialog& d) {
         const int64_t pc = SampleSpeciesRecordPc(static_cast<uint16_t>(ShownSpecies(d)));
         return std::vector<ByteRange>{{pc, pc + 64}};
@@ -1286,16 +1281,16 @@ const EditorPart kEnemyDrops{"EnemyDrops",
                              ObjectEditor::Enemy,
                              [](QDialog& d) {
                                  ShowEnemyPage(d, 3);
-                                 TypeOther(Of<SpeciesForm>(d).EnemyDrop1[0], "11", "12");
+                                 TypeOther(As<SpeciesForm>(d).EnemyDrop1[0], "11", "12");
                              },
-                             [](QDialog& d) { return Of<SpeciesForm>(d).EnemyDrop1[0]->text(); },
+                             [](QDialog& d) { return As<SpeciesForm>(d).EnemyDrop1[0]->text(); },
                              [](QDialog& d) {
                                  ShowEnemyPage(d, 3);
-                                 ClickOn(*Of<SpeciesForm>(d).cmdSaveDrops);
+                                 ClickOn(*As<SpeciesForm>(d).cmdSaveDrops);
                              },
                              [](ObjectEditorEditsTest&, QDialog& d) {
                                  const int64_t pc = SampleB4Pc(static_cast<uint16_t>(
-                                     HexValue(Of<SpeciesForm>(d).Field(kFieldDrops)->text().toStdString())));
+                                     HexValue(As<SpeciesForm>(d).Field(kFieldDrops)->text().toStdString())));
                                  return std::vector<ByteRange>{{pc, pc + 6}};
                              }};
 
@@ -1304,13 +1299,13 @@ const EditorPart kEnemyWeakness{"EnemyWeakness",
                                 ObjectEditor::Enemy,
                                 [](QDialog& d) {
                                     ShowEnemyPage(d, 2);
-                                    ASSERT_EQ(Of<SpeciesForm>(d).EnemyWeaknessType->currentIndex(), 0);
-                                    TypeOther(Of<SpeciesForm>(d).EnemyDamageValue, "5", "6");
+                                    ASSERT_EQ(As<SpeciesForm>(d).EnemyWeaknessType->currentIndex(), 0);
+                                    TypeOther(As<SpeciesForm>(d).EnemyDamageValue, "5", "6");
                                 },
-                                [](QDialog& d) { return Of<SpeciesForm>(d).EnemyDamageValue->text(); },
+                                [](QDialog& d) { return As<SpeciesForm>(d).EnemyDamageValue->text(); },
                                 [](QDialog& d) {
                                     ShowEnemyPage(d, 2);
-                                    ClickOn(*Of<SpeciesForm>(d).cmdSaveWeak);
+                                    ClickOn(*As<SpeciesForm>(d).cmdSaveWeak);
                                 },
                                 [](ObjectEditorEditsTest&, QDialog&) {
                                     const int64_t pc = SampleB4Pc(kSampleWeaknessPointer);
@@ -1322,16 +1317,16 @@ const EditorPart kEnemyPalette{
     "EnemyPalette",
     ObjectEditor::Enemy,
     [](QDialog& d) {
-        SpeciesForm& form = Of<SpeciesForm>(d);
+        SpeciesForm& form = As<SpeciesForm>(d);
         ShowEnemyPage(d, 1);
         ClickOn(*form.ColorLabel1[2]);
         QScrollBar& red = *form.ColorScroll[0];
         ClickOn(red, QPoint(red.width() - 3, red.height() / 2));
     },
-    [](QDialog& d) { return Of<SpeciesForm>(d).ColorLabel1[2]->Colour().name(); },
+    [](QDialog& d) { return As<SpeciesForm>(d).ColorLabel1[2]->Colour().name(); },
     [](QDialog& d) {
         ShowEnemyPage(d, 1);
-        ClickOn(*Of<SpeciesForm>(d).PaletteCommand1[0]);
+        ClickOn(*As<SpeciesForm>(d).PaletteCommand1[0]);
     },
     [](ObjectEditorEditsTest&, QDialog&) {
         return std::vector<ByteRange>{{kSampleSpeciesPalettePc, kSampleSpeciesPalettePc + 32}};
@@ -1340,9 +1335,9 @@ const EditorPart kEnemyPalette{
 // The room's clear count, written with the state's graphics set by "Save".
 const EditorPart kEnemyGfxSet{"EnemyGfxSet",
                               ObjectEditor::Enemy,
-                              [](QDialog& d) { TypeOther(Of<SpeciesForm>(d).EnemyClear1, "05", "06"); },
-                              [](QDialog& d) { return Of<SpeciesForm>(d).EnemyClear1->text(); },
-                              [](QDialog& d) { ClickOn(*Of<SpeciesForm>(d).cmdSaveEnemy); },
+                              [](QDialog& d) { TypeOther(As<SpeciesForm>(d).EnemyClear1, "05", "06"); },
+                              [](QDialog& d) { return As<SpeciesForm>(d).EnemyClear1->text(); },
+                              [](QDialog& d) { ClickOn(*As<SpeciesForm>(d).cmdSaveEnemy); },
                               [](ObjectEditorEditsTest& t, QDialog&) {
                                   const OpenRoom& room = t.AppStateOf().Room;
                                   const int64_t set =
@@ -1353,9 +1348,9 @@ const EditorPart kEnemyGfxSet{"EnemyGfxSet",
 
 const EditorPart kPLMEntry{"PLMEntry",
                            ObjectEditor::PLM,
-                           [](QDialog& d) { TypeOther(Of<PLMForm>(d).PLMVariable1, "0001", "0002"); },
-                           [](QDialog& d) { return Of<PLMForm>(d).PLMVariable1->text(); },
-                           [](QDialog& d) { ClickOn(*Of<PLMForm>(d).SavePLM); },
+                           [](QDialog& d) { TypeOther(As<PLMForm>(d).PLMVariable1, "0001", "0002"); },
+                           [](QDialog& d) { return As<PLMForm>(d).PLMVariable1->text(); },
+                           [](QDialog& d) { ClickOn(*As<PLMForm>(d).SavePLM); },
                            [](ObjectEditorEditsTest&, QDialog&) { return std::vector<ByteRange>{}; },
                            [](ObjectEditorEditsTest& t) {
                                return QString::fromStdString(
@@ -1365,9 +1360,9 @@ const EditorPart kPLMEntry{"PLMEntry",
 // The door PLM's hit count, saved by "Save PLM Instructions".
 const EditorPart kPLMInstructions{"PLMInstructions",
                                   ObjectEditor::PLM,
-                                  [](QDialog& d) { TypeOther(Of<PLMForm>(d).PLMDoorHits, "07", "08"); },
-                                  [](QDialog& d) { return Of<PLMForm>(d).PLMDoorHits->text(); },
-                                  [](QDialog& d) { ClickOn(*Of<PLMForm>(d).SavePLMData[0]); },
+                                  [](QDialog& d) { TypeOther(As<PLMForm>(d).PLMDoorHits, "07", "08"); },
+                                  [](QDialog& d) { return As<PLMForm>(d).PLMDoorHits->text(); },
+                                  [](QDialog& d) { ClickOn(*As<PLMForm>(d).SavePLMData[0]); },
                                   [](ObjectEditorEditsTest& t, QDialog&) {
                                       const int64_t hits = SamplePlmListPc(t.Rom(), kSamplePlmDoor) +
                                                            2; // after the 2-byte word
@@ -1376,12 +1371,12 @@ const EditorPart kPLMInstructions{"PLMInstructions",
 
 const EditorPart kDoor{"Door",
                        ObjectEditor::Door,
-                       [](QDialog& d) { TypeOther(Of<DoorForm1>(d).DoorProp1[8], "E302", "E303"); },
-                       [](QDialog& d) { return Of<DoorForm1>(d).DoorProp1[8]->text(); },
-                       [](QDialog& d) { ClickOn(*Of<DoorForm1>(d).cmdSaveDoors); },
+                       [](QDialog& d) { TypeOther(As<DoorForm1>(d).DoorProp1[8], "E302", "E303"); },
+                       [](QDialog& d) { return As<DoorForm1>(d).DoorProp1[8]->text(); },
+                       [](QDialog& d) { ClickOn(*As<DoorForm1>(d).cmdSaveDoors); },
                        [](ObjectEditorEditsTest& t, QDialog& d) {
                            // Bank $83: the door entry of the row shown.
-                           const int row = Of<DoorForm1>(d).DoorList1->currentRow();
+                           const int row = As<DoorForm1>(d).DoorList1->currentRow();
                            const int64_t pc =
                                0x018000 +
                                (t.AppStateOf().Room.Doors.DoorOffsets.at(static_cast<size_t>(row)) & 0x7FFF);
