@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hex_address.h"
 #include "core/rom_profile.h"
 
 // The ROM menu's commands on the ROM file as a whole: the copier header, the cartridge
@@ -24,7 +25,7 @@ std::string RemoveCopierHeader(RomProfile& profile);
 inline constexpr int64_t kRomChecksumComplementPc = 0x007FDC;
 inline constexpr int64_t kRomChecksumPc = 0x007FDE;
 inline constexpr int64_t kExLoRomHeaderCopyDistance = 0x400000;
-inline constexpr int64_t kChecksumBankSize = 0x8000;
+inline constexpr int64_t kChecksumBankSize = kBankBytes;
 inline constexpr int kChecksumUnitBanks = 128; // 4 MiB
 
 // How many times each of `banks` whole banks enters the checksum: complete units of 128 banks

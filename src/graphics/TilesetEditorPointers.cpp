@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr const char* kCaptionHead = " Tileset Editor    ";
+const std::string& kCaptionHead = kTilesetEditorCaptionHead;
 const char* const kValidStyle = "background: rgb(192, 255, 192);";
 const char* const kInvalidStyle = "background: rgb(255, 192, 192);";
 

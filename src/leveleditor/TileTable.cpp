@@ -248,10 +248,6 @@ void TileTable::SizeLevelCursor(int columns, int rows) {
     const int tileSize = state_.Geometry.TileSize > 0 ? state_.Geometry.TileSize : kDefaultTileSize;
     const int width = columns * tileSize;
     const int height = rows * tileSize;
-    if (Hooks.SizeLevelCursor) {
-        Hooks.SizeLevelCursor(width, height);
-        return;
-    }
     host_->SizeLevelCursor(width, height);
 }
 

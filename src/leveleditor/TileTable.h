@@ -41,9 +41,6 @@ struct TileTableHooks {
     // The active slot's preview was drawn anew: the clipboard section shows these pictures.
     // Unset: the preview stays with this window (ClipPreview).
     std::function<void(const ClipPreviewPictures& preview)> ShowClipPreview;
-    // The level editor's cursor box takes this size in pixels. Unset: the level editor's
-    // Target(1) when that window is loaded.
-    std::function<void(int widthPx, int heightPx)> SizeLevelCursor;
     // Page Up, Page Down, End and Home on the sheet: the shared editor keys.
     std::function<void(int virtualKey)> EditorKey;
 };

@@ -7,6 +7,7 @@
 #include "core/compression.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
+#include "core/managed_windows.h"
 #include "core/rom_access.h"
 #include "core/task_log.h"
 #include "platform/file_replace.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kExportCaptionHead = " Tileset Editor         ";
+const std::string kExportCaptionHead = ManagedWindowTitle(kManagedTilesetEditor) + "         ";
 
 // The ROM's bytes for one job: its tileset table and its blocks.
 class OpenedRom {
@@ -107,7 +108,7 @@ GraphicsExportResult ExportTilesetGraphics(const RomProfile& profile, const Grap
         return result;
     }
     const char* sheet = request.Half == GraphicsHalf::Cre ? "CRE" : "SCE";
-    result.Caption = std::string(kExportCaptionHead) + sheet + " Graphic Sheet saved to " + result.Path;
+    result.Caption = kExportCaptionHead + sheet + " Graphic Sheet saved to " + result.Path;
     result.Ok = true;
     return result;
 }

@@ -6,6 +6,7 @@
 
 #include "core/alerts.h"
 #include "core/compression.h"
+#include "core/managed_windows.h"
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
 #include "core/window_service_rules.h"
@@ -24,7 +25,8 @@ enum class SpaceCheckKind : uint8_t {
 };
 
 inline constexpr int kTilesetSpaceAlert = 4;
-inline constexpr const char* kTilesetEditorCaptionHead = " Tileset Editor    ";
+// The Tileset Editor's caption with the gap before a status.
+inline const std::string kTilesetEditorCaptionHead = ManagedWindowTitle(kManagedTilesetEditor) + "    ";
 inline constexpr const char* kUnknownTilesetSpace = " / ??? (Unknown Size Available - Invalid Tileset Entry)";
 
 // Kept while the program runs: the tileset editor's status text, built up over one or several

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
 
 // ROM expansion: whole banks of $FF appended to the file; at 128 banks (4 MB) the ROM may be
 // converted to the ExLoROM layout, whose first new bank boots the game; at most 256 banks.
 
-inline constexpr int64_t kExpansionBankSize = 0x8000;
+inline constexpr int64_t kExpansionBankSize = kBankBytes;
 // The byte of the ROM's unused space: new banks are filled with it, and the tools that move data
 // find room where it stands.
 inline constexpr uint8_t kFreeByte = 0xFF;

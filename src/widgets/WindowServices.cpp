@@ -31,10 +31,6 @@ QString ObjectNameOf(ManagedWindowIndex index) {
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-std::string TitleOf(ManagedWindowIndex index) {
-    return std::string(ManagedWindowRow(index).Title);
-}
-
 std::string ProgramTitle(const QWidget* window) {
     return window->windowTitle().toStdString();
 }
@@ -171,8 +167,8 @@ template <typename Visit> void WindowServices::ForEachCountedCaption(Visit visit
     if (!state_.CaptionRestoreOff)
         visit(captions_[kLevelCaption], state_.LevelEditorTitle + state_.RoomSizeText, state_.LevelCaption);
     if (!mainWindow_.RomIsOpen()) return;
-    visit(captions_[kTilesetCaption], TitleOf(kManagedTilesetEditor), state_.TilesetCaption);
-    visit(captions_[kPaletteCaption], TitleOf(kManagedPaletteEditor), state_.PaletteCaption);
+    visit(captions_[kTilesetCaption], ManagedWindowTitle(kManagedTilesetEditor), state_.TilesetCaption);
+    visit(captions_[kPaletteCaption], ManagedWindowTitle(kManagedPaletteEditor), state_.PaletteCaption);
 }
 
 std::optional<int> WindowServices::CaptionTicksLeft() const {
@@ -295,12 +291,14 @@ void WindowServices::RestoreLevelEditorCaption() {
 
 void WindowServices::RestoreTilesetEditorCaption() {
     if (!mainWindow_.RomIsOpen()) return;
-    RestoreCaption(captions_[kTilesetCaption], TitleOf(kManagedTilesetEditor), state_.TilesetCaption, true);
+    RestoreCaption(captions_[kTilesetCaption], ManagedWindowTitle(kManagedTilesetEditor),
+                   state_.TilesetCaption, true);
 }
 
 void WindowServices::RestorePaletteEditorCaption() {
     if (!mainWindow_.RomIsOpen()) return;
-    RestoreCaption(captions_[kPaletteCaption], TitleOf(kManagedPaletteEditor), state_.PaletteCaption, true);
+    RestoreCaption(captions_[kPaletteCaption], ManagedWindowTitle(kManagedPaletteEditor),
+                   state_.PaletteCaption, true);
 }
 
 std::string WindowServices::BuildRoomSizeText(bool openingRoom) {
