@@ -53,18 +53,6 @@ RoomPanelView PanelOf(const RoomHeaderRecord& header) {
     return view;
 }
 
-std::optional<int> CreSetOf(const RomProfile& profile, const RoomHeaderRecord& header,
-                            const RoomStateRecord& record) {
-    switch (profile.RomFlagBits & kCreModeMask) {
-    case kCreModeSpecialWord:
-        return record.SpecialWord & kCreModeMask;
-    case kCreModeRoomIndex:
-        return header.Index & kCreModeMask;
-    default:
-        return std::nullopt;
-    }
-}
-
 LevelData EmptyRoomLevel(const RoomHeaderRecord& header) {
     LevelData level;
     const size_t cells = RoomCellCount(header);
@@ -78,6 +66,18 @@ int ScrollBarOfDigit(uint16_t digit) {
 }
 
 } // namespace
+
+std::optional<int> CreSetOf(const RomProfile& profile, const RoomHeaderRecord& header,
+                            const RoomStateRecord& record) {
+    switch (profile.RomFlagBits & kCreModeMask) {
+    case kCreModeSpecialWord:
+        return record.SpecialWord & kCreModeMask;
+    case kCreModeRoomIndex:
+        return header.Index & kCreModeMask;
+    default:
+        return std::nullopt;
+    }
+}
 
 StateListView LoadedStateList(const std::vector<std::string>& items, int chosen) {
     StateListView view;

@@ -76,6 +76,11 @@ std::string LevelDataRefitText(size_t blockCells, size_t roomCells);
 RoomScrolls ReadRoomScrolls(const RomReader& rom, const RomProfile& profile, const RoomHeaderRecord& header,
                             const RoomStateRecord& record);
 
+// The CRE-set list's item a state shows: the special word's or the room index's low bits, by the
+// ROM's CRE mode; nullopt when the ROM has no CRE sets (the list is off).
+std::optional<int> CreSetOf(const RomProfile& profile, const RoomHeaderRecord& header,
+                            const RoomStateRecord& record);
+
 // Resizes the arrays to the room's cells ((W x H AND $FF) x 256): new cells are $00FF with
 // BTS 0, cells past the room are dropped. Layer1ByteCount keeps the value read.
 void FitLevelDataToRoom(LevelData& level, const RoomHeaderRecord& header);

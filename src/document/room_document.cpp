@@ -1,0 +1,389 @@
+#include "document/room_document.h"
+
+#include <utility>
+
+#include "room/room_header.h"
+
+namespace {
+
+// The Mode 7 map is 128 x 128 tiles, row by row.
+constexpr int kMode7MapSide = 128;
+
+// Parts whose change may change Modified(): what the room content compares.
+bool ChangesContent(RoomPart part) {
+    switch (part) {
+    case RoomPart::Cells:
+    case RoomPart::Mode7Cells:
+    case RoomPart::Enemies:
+    case RoomPart::PLMs:
+    case RoomPart::Scrolls:
+    case RoomPart::Whole:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <typename Entry> bool InList(const std::vector<Entry>& entries, int index) {
+    return index >= 0 && static_cast<size_t>(index) < entries.size();
+}
+
+} // namespace
+
+RoomDocument::RoomDocument(std::vector<uint8_t>& mode7Map, QObject* parent)
+    : QObject(parent), mode7Map_(mode7Map) {}
+
+int RoomDocument::RoomWidthTiles() const {
+    return room_.Room.RoomHeader.Width * kScreenTiles;
+}
+
+bool RoomDocument::Modified() const {
+    return room_.HasRoom && RoomContentDiffers(room_, mode7Map_, asRead_);
+}
+
+void RoomDocument::Announce(const RoomChange& change) {
+    emit Changed(change);
+    if (!ChangesContent(change.Part)) return;
+    const bool modified = Modified();
+    if (modified == modified_) return;
+    modified_ = modified;
+    emit ModifiedChanged(modified);
+}
+
+void RoomDocument::AnnounceEntries(RoomPart part, int first, int end) {
+    Announce(RoomChange{.Part = part, .Cells = {}, .FirstEntry = first, .EndEntry = end});
+}
+
+template <typename Value> bool RoomDocument::SetValue(Value& stored, const Value& value, RoomPart part) {
+    if (stored == value) return false;
+    stored = value;
+    Announce(RoomChange{.Part = part});
+    return true;
+}
+
+// --- Unsaved edits
+
+void RoomDocument::TakeAsRead() {
+    asRead_ = RoomContentOf(room_, mode7Map_);
+    if (!modified_) return;
+    modified_ = false;
+    emit ModifiedChanged(false);
+}
+
+void RoomDocument::TakeMode7AsRead() {
+    asRead_.Mode7Map = mode7Map_;
+    const bool modified = Modified();
+    if (modified == modified_) return;
+    modified_ = modified;
+    emit ModifiedChanged(modified);
+}
+
+// --- Loading and saving
+
+void RoomDocument::TakeWorkingValues(const RomProfile& profile) {
+    const RoomState& state = room_.Room;
+    header_ = state.RoomHeader;
+    stateValues_ = RoomStateValuesOf(room_);
+    pick_.Tileset = state.StateData.Tileset;
+    const std::optional<int> creSet = CreSetOf(profile, state.RoomHeader, state.StateData);
+    pick_.CreSetsOn = creSet.has_value();
+    pick_.CreSet = creSet.value_or(-1);
+    // What the user pressed and selected belongs to the room that was open.
+    pressedTile_ = 0;
+    selection_ = {};
+    if (static_cast<size_t>(cursorTile_) >= state.Level.TileCount()) cursorTile_ = 0;
+}
+
+RoomLoadResult RoomDocument::Load(const StateChoice& choice, RoomLoadContext& context) {
+    RoomLoadResult result = LoadRoom(room_, choice, context);
+    if (!result.Succeeded()) return result;
+    TakeWorkingValues(context.Profile);
+    if (result.Status == RoomLoadStatus::Loaded) TakeAsRead();
+    Announce(RoomChange{.Part = RoomPart::Whole});
+    return result;
+}
+
+bool RoomDocument::SetLoadedKey(const std::string& key) {
+    return SetValue(pick_.LoadedKey, key, RoomPart::Choice);
+}
+
+SaveRoomRequest RoomDocument::SaveRequest(const RoomStateSaveView& view, bool scrollPLMEditMode) const {
+    SaveRoomRequest request;
+    request.Panel = StatePanelValuesOf(room_, stateValues_, pick_, view);
+    // The lists are as long as the document holds them: Save Room adds or drops nothing.
+    request.PLMCount = static_cast<int>(room_.PLMs.Entries.size());
+    request.EnemyCount = static_cast<int>(room_.Enemies.Entries.size());
+    request.ScrollPLMEditMode = scrollPLMEditMode;
+    return request;
+}
+
+SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContext& context) {
+    if (!pick_.LoadedKey.empty()) context.RoomKeyText = pick_.LoadedKey;
+    SaveRoomResult result = ::SaveRoom(room_.Room.Choice.Room, request, room_, context, resizePending_);
+    TakeSavedRoomParts(result, room_, mode7Map_, asRead_);
+    Announce(RoomChange{.Part = RoomPart::Whole});
+    return result;
+}
+
+RoomHeaderSaveResult RoomDocument::SaveHeader(RoomHeaderSaveContext& context) {
+    context.RoomPc = room_.Room.Choice.Room;
+    context.DoorListPointer = room_.Room.StatePointerValues.DoorListPointer;
+    const RoomHeaderPanelValues panel = HeaderPanelValuesOf(header_, room_.Room.RoomHeader);
+    RoomHeaderSaveResult result = SaveRoomHeader(room_, panel, context);
+    if (result.Outcome != RoomHeaderSaveOutcome::Saved) return result;
+    header_ = room_.Room.RoomHeader;
+    // The arrays took the new size; the level data of that size is written by Save Room.
+    if (result.Resized) resizePending_ = true;
+    Announce(RoomChange{.Part = result.Resized ? RoomPart::Whole : RoomPart::Header});
+    return result;
+}
+
+void RoomDocument::Apply(const RoomChange& change, const std::function<void(OpenRoom&)>& edit) {
+    edit(room_);
+    Announce(change);
+}
+
+// --- Cells
+
+TileBox RoomDocument::EditCells(const std::function<TileBox(LevelData& level, int roomWidthTiles)>& edit) {
+    const TileBox changed = edit(room_.Room.Level, RoomWidthTiles());
+    if (!changed.Empty()) Announce(RoomChange{.Part = RoomPart::Cells, .Cells = changed});
+    return changed;
+}
+
+TileBox RoomDocument::WriteCell(int column, int row, const CellWrite& write) {
+    return EditCells(
+        [&](LevelData& level, int width) { return WriteRoomCell(level, width, column, row, write); });
+}
+
+TileBox RoomDocument::WriteTile(int64_t tile, const CellWrite& write) {
+    return EditCells([&](LevelData& level, int width) { return WriteRoomTile(level, width, tile, write); });
+}
+
+TileBox RoomDocument::WriteMode7Cell(int column, int row, uint8_t tile) {
+    if (column < 0 || column >= kMode7MapSide || row < 0 || row >= kMode7MapSide) return {};
+    const auto at = static_cast<size_t>(row) * kMode7MapSide + static_cast<size_t>(column);
+    if (at >= mode7Map_.size() || mode7Map_[at] == tile) return {};
+    mode7Map_[at] = tile;
+    const TileBox changed{column, row, 1, 1};
+    Announce(RoomChange{.Part = RoomPart::Mode7Cells, .Cells = changed});
+    return changed;
+}
+
+// --- Undo
+
+void RoomDocument::PushUndo(int step) {
+    PushTileUndo(room_.TileUndo, room_.Room.Level, room_.UndoMenu, step);
+    Announce(RoomChange{.Part = RoomPart::UndoSteps});
+}
+
+void RoomDocument::PushMode7Undo(int step) {
+    if (mode7Map_.size() < kMode7MapBytes) return;
+    ::PushMode7Undo(mode7Undo_, mode7Map_, room_.UndoMenu, step);
+    Announce(RoomChange{.Part = RoomPart::UndoSteps});
+}
+
+void RoomDocument::StartMode7Undo() {
+    ::StartMode7Undo(mode7Undo_, mode7Map_);
+}
+
+bool RoomDocument::UndoRedo(bool redo, bool mode7) {
+    if (!room_.HasRoom) return false;
+    // The restored snapshot is announced as its cells; the undo and redo steps changed with it.
+    if (mode7) {
+        if (mode7Map_.size() < kMode7MapBytes || !UndoRedoMode7(mode7Undo_, mode7Map_, room_.UndoMenu, redo))
+            return false;
+        Announce(RoomChange{.Part = RoomPart::Mode7Cells, .Cells = {0, 0, kMode7MapSide, kMode7MapSide}});
+        return true;
+    }
+    if (!UndoRedoTiles(room_.TileUndo, room_.Room.Level, room_.UndoMenu, redo)) return false;
+    const int width = RoomWidthTiles();
+    const int rows = width > 0 ? static_cast<int>(room_.Room.Level.TileCount()) / width : 0;
+    Announce(RoomChange{.Part = RoomPart::Cells, .Cells = {0, 0, width, rows}});
+    return true;
+}
+
+// --- The enemy population
+
+bool RoomDocument::AddEnemy(const EnemyPopulationEntry& entry) {
+    std::vector<EnemyPopulationEntry>& entries = room_.Enemies.Entries;
+    if (entries.size() >= static_cast<size_t>(kMaxEnemies)) return false;
+    entries.push_back(entry);
+    const int added = static_cast<int>(entries.size()) - 1;
+    AnnounceEntries(RoomPart::Enemies, added, added + 1);
+    return true;
+}
+
+bool RoomDocument::RemoveEnemy(int index) {
+    std::vector<EnemyPopulationEntry>& entries = room_.Enemies.Entries;
+    if (!InList(entries, index)) return false;
+    const int end = static_cast<int>(entries.size());
+    entries.erase(entries.begin() + index);
+    // The entries after it move up one place.
+    AnnounceEntries(RoomPart::Enemies, index, end);
+    return true;
+}
+
+bool RoomDocument::SetEnemy(int index, const EnemyPopulationEntry& entry) {
+    std::vector<EnemyPopulationEntry>& entries = room_.Enemies.Entries;
+    if (!InList(entries, index) || entries[static_cast<size_t>(index)] == entry) return false;
+    entries[static_cast<size_t>(index)] = entry;
+    AnnounceEntries(RoomPart::Enemies, index, index + 1);
+    return true;
+}
+
+bool RoomDocument::MoveEnemy(int index, uint16_t x, uint16_t y) {
+    if (!InList(room_.Enemies.Entries, index)) return false;
+    EnemyPopulationEntry entry = room_.Enemies.Entries[static_cast<size_t>(index)];
+    entry.X = x;
+    entry.Y = y;
+    return SetEnemy(index, entry);
+}
+
+bool RoomDocument::SetEnemyField(int index, uint16_t EnemyPopulationEntry::*field, uint16_t value) {
+    if (!InList(room_.Enemies.Entries, index)) return false;
+    EnemyPopulationEntry entry = room_.Enemies.Entries[static_cast<size_t>(index)];
+    entry.*field = value;
+    return SetEnemy(index, entry);
+}
+
+bool RoomDocument::SetClearRoomCount(uint8_t count) {
+    if (room_.Enemies.ClearRoomCount == count) return false;
+    room_.Enemies.ClearRoomCount = count;
+    AnnounceEntries(RoomPart::Enemies, 0, 0);
+    return true;
+}
+
+// --- The PLM list
+
+bool RoomDocument::AddPLM(const PLMEntry& entry) {
+    std::vector<PLMEntry>& entries = room_.PLMs.Entries;
+    if (entries.size() >= static_cast<size_t>(kMaxPLMs)) return false;
+    entries.push_back(entry);
+    entries.back().RomId.reset(); // the ROM holds no id for a new entry
+    const int added = static_cast<int>(entries.size()) - 1;
+    AnnounceEntries(RoomPart::PLMs, added, added + 1);
+    return true;
+}
+
+bool RoomDocument::RemovePLM(int index) {
+    std::vector<PLMEntry>& entries = room_.PLMs.Entries;
+    if (!InList(entries, index)) return false;
+    const int end = static_cast<int>(entries.size());
+    entries.erase(entries.begin() + index);
+    AnnounceEntries(RoomPart::PLMs, index, end);
+    return true;
+}
+
+bool RoomDocument::SetPLM(int index, const PLMEntry& entry) {
+    std::vector<PLMEntry>& entries = room_.PLMs.Entries;
+    if (!InList(entries, index)) return false;
+    PLMEntry& stored = entries[static_cast<size_t>(index)];
+    // The id the ROM holds belongs to the place in the list, not to what is set there.
+    PLMEntry updated = entry;
+    updated.RomId = stored.RomId;
+    if (stored == updated) return false;
+    stored = std::move(updated);
+    AnnounceEntries(RoomPart::PLMs, index, index + 1);
+    return true;
+}
+
+bool RoomDocument::MovePLM(int index, uint8_t x, uint8_t y) {
+    if (!InList(room_.PLMs.Entries, index)) return false;
+    PLMEntry entry = room_.PLMs.Entries[static_cast<size_t>(index)];
+    entry.X = x;
+    entry.Y = y;
+    return SetPLM(index, entry);
+}
+
+bool RoomDocument::SetPLMField(int index, uint16_t PLMEntry::*field, uint16_t value) {
+    if (!InList(room_.PLMs.Entries, index)) return false;
+    PLMEntry entry = room_.PLMs.Entries[static_cast<size_t>(index)];
+    entry.*field = value;
+    return SetPLM(index, entry);
+}
+
+// --- The scrolls
+
+bool RoomDocument::SetScrollValue(int screen, uint8_t value) {
+    std::vector<uint8_t>& values = room_.Scrolls.ScrollValues;
+    if (!InList(values, screen) || values[static_cast<size_t>(screen)] == value) return false;
+    values[static_cast<size_t>(screen)] = value;
+    AnnounceEntries(RoomPart::Scrolls, screen, screen + 1);
+    return true;
+}
+
+bool RoomDocument::SetScrollPLMChange(int screen, uint8_t change) {
+    std::vector<uint8_t>& changes = room_.Scrolls.ScrollPLMChanges;
+    if (!InList(changes, screen) || changes[static_cast<size_t>(screen)] == change) return false;
+    changes[static_cast<size_t>(screen)] = change;
+    AnnounceEntries(RoomPart::Scrolls, screen, screen + 1);
+    return true;
+}
+
+// --- Header and state values
+
+bool RoomDocument::SetHeaderValue(uint8_t RoomHeaderRecord::*field, uint8_t value) {
+    return SetValue(header_.*field, value, RoomPart::Header);
+}
+
+bool RoomDocument::SetReplacementCode(std::optional<uint16_t> code) {
+    return SetValue(stateValues_.ReplacementCode, code, RoomPart::StateValues);
+}
+
+bool RoomDocument::SetArgument(int box, uint16_t value) {
+    std::array<uint8_t, 4> arguments = stateValues_.Arguments;
+    if (!SetArgumentBox(arguments, box, value)) return false;
+    return SetValue(stateValues_.Arguments, arguments, RoomPart::StateValues);
+}
+
+bool RoomDocument::SetMusicTrack(uint8_t track) {
+    return SetValue(stateValues_.MusicTrack, track, RoomPart::StateValues);
+}
+
+bool RoomDocument::SetMusicControl(uint8_t control) {
+    return SetValue(stateValues_.MusicControl, control, RoomPart::StateValues);
+}
+
+bool RoomDocument::SetLayer2(int xRate, int yRate, bool bgData) {
+    RoomStateValues values = stateValues_;
+    values.Layer2XRate = xRate;
+    values.Layer2YRate = yRate;
+    values.BgData = bgData;
+    return SetValue(stateValues_, values, RoomPart::StateValues);
+}
+
+bool RoomDocument::SetStatePointer(StatePointer which, uint32_t value) {
+    StatePointerSet pointers = room_.Room.StatePointerValues;
+    SetStatePointerValue(pointers, which, value);
+    return SetValue(room_.Room.StatePointerValues, pointers, RoomPart::StateValues);
+}
+
+// --- The choice and the cursor
+
+bool RoomDocument::SetPickedKey(const std::string& key) {
+    return SetValue(pick_.PickedKey, key, RoomPart::Choice);
+}
+
+bool RoomDocument::SetTileset(int item) {
+    return SetValue(pick_.Tileset, item, RoomPart::Choice);
+}
+
+bool RoomDocument::SetCreSets(bool on, int item) {
+    RoomPick pick = pick_;
+    pick.CreSetsOn = on;
+    pick.CreSet = item;
+    return SetValue(pick_, pick, RoomPart::Choice);
+}
+
+bool RoomDocument::SetCursorTile(int tile) {
+    return SetValue(cursorTile_, tile, RoomPart::Cursor);
+}
+
+bool RoomDocument::SetPressedTile(int tile) {
+    return SetValue(pressedTile_, tile, RoomPart::Cursor);
+}
+
+bool RoomDocument::SetSelection(const TileBox& box) {
+    return SetValue(selection_, box, RoomPart::Cursor);
+}

@@ -1,0 +1,154 @@
+#pragma once
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "document/room_change.h"
+#include "document/room_document_values.h"
+#include "room/open_room.h"
+#include "room/room_cells.h"
+#include "room/room_content.h"
+#include "room/room_header_save.h"
+#include "room/room_loader.h"
+#include "room/save_room.h"
+#include "room/undo_rings.h"
+
+// The open room as one document: it owns the room (OpenRoom), the room as the file held it when
+// last read or written, the undo rings, the room choice, the header's and the state panel's
+// working values, the cursor cell and the selection. Every edit goes through its methods, and
+// each method that changes something announces one RoomChange saying what; a method that
+// changes nothing announces nothing. The views show the document and redraw on its changes.
+class RoomDocument : public QObject {
+    Q_OBJECT
+
+  public:
+    // The Mode 7 map lives in the loaded tileset's graphics block: the document edits it there.
+    explicit RoomDocument(std::vector<uint8_t>& mode7Map, QObject* parent = nullptr);
+
+    const OpenRoom& Room() const { return room_; }
+    std::span<const uint8_t> Mode7Map() const { return mode7Map_; }
+    int RoomWidthTiles() const;
+
+    // --- Unsaved edits: the room differs from what the file held when last read or written.
+    const RoomContent& AsRead() const { return asRead_; }
+    bool Modified() const;
+    // The room was resized and its level data is not saved yet.
+    bool LevelDataResizePending() const { return resizePending_; }
+    void SetLevelDataResizePending(bool pending) { resizePending_ = pending; }
+    // The room as it stands is what the file holds (after a load); the Mode 7 map alone after a
+    // tileset load.
+    void TakeAsRead();
+    void TakeMode7AsRead();
+
+    // --- Loading and saving, through the room's loader and savers.
+    // Loads a state into the room; a successful load resets the working values from what it
+    // read, records the room as read and announces the whole room.
+    [[nodiscard]] RoomLoadResult Load(const StateChoice& choice, RoomLoadContext& context);
+    // The loaded room's key (the room list's item that was loaded).
+    bool SetLoadedKey(const std::string& key);
+    // Save Room's request from the document: the panel from the working values, the lists as
+    // the document holds them.
+    SaveRoomRequest SaveRequest(const RoomStateSaveView& view, bool scrollPLMEditMode = false) const;
+    // Save Room on the open room with the loaded key; the parts that reached the file become the
+    // room as read.
+    [[nodiscard]] SaveRoomResult Save(const SaveRoomRequest& request, SaveRoomContext& context);
+    // Save Room Header with the header's working values.
+    [[nodiscard]] RoomHeaderSaveResult SaveHeader(RoomHeaderSaveContext& context);
+    // A model operation on the whole room (an import, a resize, a tilemap tool): runs `edit` on
+    // the room and announces `change`.
+    void Apply(const RoomChange& change, const std::function<void(OpenRoom&)>& edit);
+
+    // --- Cells, through WriteRoomCell. Each returns the changed box (empty: nothing changed).
+    TileBox WriteCell(int column, int row, const CellWrite& write);
+    TileBox WriteTile(int64_t tile, const CellWrite& write);
+    // An edit of many cells (a paste, a preset, a key) by a model function that writes through
+    // WriteRoomCell and returns the box it changed: announced as one change.
+    TileBox EditCells(const std::function<TileBox(LevelData& level, int roomWidthTiles)>& edit);
+    // One tile of the 128 x 128 Mode 7 map.
+    TileBox WriteMode7Cell(int column, int row, uint8_t tile);
+
+    // --- Undo: a finished edit pushes the room (or the Mode 7 map) as it is; undo and redo take
+    // the ring of what the view edits.
+    const UndoMenuState& UndoMenu() const { return room_.UndoMenu; }
+    const Mode7UndoRing& Mode7Undo() const { return mode7Undo_; }
+    void PushUndo(int step = 1);
+    void PushMode7Undo(int step = 1);
+    // Restarts the Mode 7 ring with the map as it stands (a Mode 7 tileset was loaded).
+    void StartMode7Undo();
+    bool UndoRedo(bool redo, bool mode7);
+
+    // --- The enemy population. Positions in pixels; false: nothing changed (an index outside
+    // the list, a full list, the same value).
+    bool AddEnemy(const EnemyPopulationEntry& entry);
+    bool RemoveEnemy(int index);
+    bool MoveEnemy(int index, uint16_t x, uint16_t y);
+    bool SetEnemy(int index, const EnemyPopulationEntry& entry);
+    bool SetEnemyField(int index, uint16_t EnemyPopulationEntry::*field, uint16_t value);
+    bool SetClearRoomCount(uint8_t count);
+
+    // --- The PLM list. Positions in tiles.
+    bool AddPLM(const PLMEntry& entry);
+    bool RemovePLM(int index);
+    bool MovePLM(int index, uint8_t x, uint8_t y);
+    bool SetPLM(int index, const PLMEntry& entry);
+    bool SetPLMField(int index, uint16_t PLMEntry::*field, uint16_t value);
+
+    // --- The scrolls: a screen's value, and its change in the scroll PLM being edited.
+    bool SetScrollValue(int screen, uint8_t value);
+    bool SetScrollPLMChange(int screen, uint8_t change);
+
+    // --- The header's working values (the header boxes and the area list).
+    const RoomHeaderRecord& HeaderValues() const { return header_; }
+    bool SetHeaderValue(uint8_t RoomHeaderRecord::*field, uint8_t value);
+
+    // --- The state panel's working values and the state pointers.
+    const RoomStateValues& StateValues() const { return stateValues_; }
+    bool SetReplacementCode(std::optional<uint16_t> code);
+    bool SetArgument(int box, uint16_t value);
+    bool SetMusicTrack(uint8_t track);
+    bool SetMusicControl(uint8_t control);
+    bool SetLayer2(int xRate, int yRate, bool bgData);
+    bool SetStatePointer(StatePointer which, uint32_t value);
+
+    // --- The room choice.
+    const RoomPick& Choice() const { return pick_; }
+    bool SetPickedKey(const std::string& key);
+    bool SetTileset(int item);
+    bool SetCreSets(bool on, int item);
+
+    // --- The cursor cell and what belongs to the room: the tile last pressed, the selection.
+    int CursorTile() const { return cursorTile_; }
+    int PressedTile() const { return pressedTile_; }
+    const TileBox& Selection() const { return selection_; }
+    bool SetCursorTile(int tile);
+    bool SetPressedTile(int tile);
+    bool SetSelection(const TileBox& box);
+
+  signals:
+    void Changed(const RoomChange& change);
+    // Modified() turned true or false.
+    void ModifiedChanged(bool modified);
+
+  private:
+    void Announce(const RoomChange& change);
+    // Announces a list edit of entries [first, end).
+    void AnnounceEntries(RoomPart part, int first, int end);
+    template <typename Value> bool SetValue(Value& stored, const Value& value, RoomPart part);
+    // The working values as the loaded room holds them; what was pressed and selected goes.
+    void TakeWorkingValues(const RomProfile& profile);
+
+    OpenRoom room_;
+    std::vector<uint8_t>& mode7Map_;
+    Mode7UndoRing mode7Undo_;
+    RoomContent asRead_;
+    bool modified_ = false; // Modified() as last announced
+    bool resizePending_ = false;
+    RoomPick pick_;
+    RoomHeaderRecord header_;
+    RoomStateValues stateValues_;
+    int cursorTile_ = 0;
+    int pressedTile_ = 0;
+    TileBox selection_;
+};

@@ -1,0 +1,62 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "room/open_room.h"
+#include "room/room_header_save.h"
+#include "room/room_state_save.h"
+
+// The room document's typed working values, which the main window's room controls, state panel
+// and header boxes show and set, and the texts the room saves read from them.
+
+// The room list's, tileset list's and CRE-set list's choice. The area is the header's value
+// and the state the open room's; they are not kept here a second time.
+struct RoomPick {
+    std::string PickedKey = {}; // the room list's text
+    std::string LoadedKey = {}; // the key of the room the list last loaded; empty before the first
+    int Tileset = -1;           // the tileset list's item, the tileset's number; -1 keeps the record's
+    bool CreSetsOn = false;     // the ROM has CRE sets: the CRE-set list is on
+    int CreSet = -1;            // the CRE-set list's item; -1 while none is chosen
+    bool operator==(const RoomPick&) const = default;
+};
+
+// The state panel's values that Save Room writes into the state's condition entry and record.
+struct RoomStateValues {
+    // The state-code box; nullopt keeps the entry's own code.
+    std::optional<uint16_t> ReplacementCode;
+    // The condition's argument bytes b0-b3, which the four argument boxes show (ArgumentBox).
+    std::array<uint8_t, 4> Arguments{};
+    uint8_t MusicTrack = 0;
+    uint8_t MusicControl = 0;
+    // The layer-2 scroll bars, 1-16 (16 stands for a digit 0), and "BG Data" rather than "Layer 2".
+    int Layer2XRate = 16;
+    int Layer2YRate = 16;
+    bool BgData = false;
+    bool operator==(const RoomStateValues&) const = default;
+};
+
+// The values as the open state holds them: no replacement code, the record's music and layer-2
+// scroll, the condition's arguments.
+RoomStateValues RoomStateValuesOf(const OpenRoom& open);
+
+// The argument boxes over the bytes: 0 word b1b0, 1 word b3b2, 2 byte b0, 3 word b1b0.
+inline constexpr int kArgumentBoxCount = 4;
+uint16_t ArgumentBox(const std::array<uint8_t, 4>& arguments, int box);
+// Sets the bytes a box shows; false, changing nothing, for a box outside 0-3.
+bool SetArgumentBox(std::array<uint8_t, 4>& arguments, int box, uint16_t value);
+
+// What the view shows besides the document that the state save reads.
+struct RoomStateSaveView {
+    bool Mode7ViewEnabled = false;          // "Enable Mode 7" is checked
+    std::optional<bool> Mode7Priority = {}; // the tile table's priority box; nullopt: untouched
+};
+
+// The panel texts of the values, as the state save parses them.
+StatePanelValues StatePanelValuesOf(const OpenRoom& open, const RoomStateValues& values, const RoomPick& pick,
+                                    const RoomStateSaveView& view);
+
+// The header boxes' texts of the values. The area and the size count as chosen only where they
+// differ from the open room's header: a size kept from the room is written unchecked.
+RoomHeaderPanelValues HeaderPanelValuesOf(const RoomHeaderRecord& values, const RoomHeaderRecord& open);

@@ -1,0 +1,402 @@
+// The room document without a window: each edit through its methods changes the room it owns and
+// announces one change that says what changed; an edit that changes nothing announces nothing.
+#include <QSignalSpy>
+#include <functional>
+#include <string>
+
+#include "document/room_document.h"
+#include "room_document_fixture.h"
+
+namespace {
+
+using Edit = std::function<bool(RoomDocument&)>;
+
+// The one change a spy caught; fails unless it caught exactly one.
+::testing::AssertionResult OneChange(const QSignalSpy& spy, const RoomChange& expected) {
+    if (spy.count() != 1) return ::testing::AssertionFailure() << spy.count() << " changes were announced";
+    const auto caught = spy.at(0).at(0).value<RoomChange>();
+    if (caught == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "part " << static_cast<int>(caught.Part) << " box " << caught.Cells.Column << ","
+           << caught.Cells.Row << " " << caught.Cells.Columns << "x" << caught.Cells.Rows << " entries ["
+           << caught.FirstEntry << ", " << caught.EndEntry << ")";
+}
+
+RoomChange CellsAt(int column, int row, int columns = 1, int rows = 1) {
+    return {.Part = RoomPart::Cells, .Cells = {column, row, columns, rows}};
+}
+RoomChange Entries(RoomPart part, int first, int end) {
+    return {.Part = part, .Cells = {}, .FirstEntry = first, .EndEntry = end};
+}
+RoomChange PartOnly(RoomPart part) {
+    return {.Part = part};
+}
+
+const LevelTile kSolidTile = LevelTile::Make(0x123, true, false, BlockType::Solid);
+
+} // namespace
+
+TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
+    struct Case {
+        const char* name;
+        Edit edit;
+        RoomChange change;
+        bool modified;                                  // the room differs from the file afterwards
+        std::function<bool(const RoomDocument&)> holds; // what the document holds afterwards
+    };
+    const int rightmost = kScreenTiles - 1;
+    const Case cases[] = {
+        {"CellOfLayer1AndBts",
+         [](RoomDocument& d) { return !d.WriteCell(4, 5, {.Layer1 = kSolidTile, .Bts = 0x42}).Empty(); },
+         CellsAt(4, 5), true,
+         [](const RoomDocument& d) {
+             const size_t at = LevelCellIndex(4, 5, 1);
+             return d.Room().Room.Level.Layer1[at] == kSolidTile && d.Room().Room.Level.BTS[at] == 0x42;
+         }},
+        {"CellByItsTile",
+         [](RoomDocument& d) { return !d.WriteTile(3 * kScreenTiles + 2, {.Bts = 7}).Empty(); },
+         CellsAt(2, 3), true,
+         [](const RoomDocument& d) { return d.Room().Room.Level.BTS[LevelCellIndex(2, 3, 1)] == 7; }},
+        {"ManyCellsAsOneBox",
+         [rightmost](RoomDocument& d) {
+             return !d.EditCells([rightmost](LevelData& level, int width) {
+                          TileBox box = WriteRoomCell(level, width, 1, 2, {.Bts = 9});
+                          box.Include(WriteRoomCell(level, width, rightmost, 6, {.Bts = 9}));
+                          return box;
+                      }).Empty();
+         },
+         CellsAt(1, 2, rightmost, 5), true,
+         [rightmost](const RoomDocument& d) {
+             return d.Room().Room.Level.BTS[LevelCellIndex(rightmost, 6, 1)] == 9;
+         }},
+        {"Mode7Cell",
+         [](RoomDocument& d) { return !d.WriteMode7Cell(127, 2, 0x55).Empty(); },
+         {.Part = RoomPart::Mode7Cells, .Cells = {127, 2, 1, 1}},
+         true,
+         [](const RoomDocument& d) { return d.Mode7Map()[2 * 128 + 127] == 0x55; }},
+        {"AddEnemy", [](RoomDocument& d) { return d.AddEnemy({.Species = 0xCEBF, .X = 0x30, .Y = 0x40}); },
+         Entries(RoomPart::Enemies, 5, 6), true,
+         [](const RoomDocument& d) { return d.Room().Enemies.Entries.back().Species == 0xCEBF; }},
+        {"RemoveEnemyMovesTheRestUp", [](RoomDocument& d) { return d.RemoveEnemy(1); },
+         Entries(RoomPart::Enemies, 1, 5), true,
+         [](const RoomDocument& d) {
+             return d.Room().Enemies.Entries.size() == 4u && d.Room().Enemies.Entries[1].Speed == 2;
+         }},
+        {"MoveEnemy", [](RoomDocument& d) { return d.MoveEnemy(2, 0x77, 0x88); },
+         Entries(RoomPart::Enemies, 2, 3), true,
+         [](const RoomDocument& d) {
+             const EnemyPopulationEntry& e = d.Room().Enemies.Entries[2];
+             return e.X == 0x77 && e.Y == 0x88 && e.Speed == 2;
+         }},
+        {"EnemyField",
+         [](RoomDocument& d) { return d.SetEnemyField(3, &EnemyPopulationEntry::Speed2, 0x99); },
+         Entries(RoomPart::Enemies, 3, 4), true,
+         [](const RoomDocument& d) { return d.Room().Enemies.Entries[3].Speed2 == 0x99; }},
+        {"ClearRoomCount", [](RoomDocument& d) { return d.SetClearRoomCount(2); },
+         Entries(RoomPart::Enemies, 0, 0), true,
+         [](const RoomDocument& d) { return d.Room().Enemies.ClearRoomCount == 2; }},
+        {"AddPLMHasNoRomId",
+         [](RoomDocument& d) { return d.AddPLM({.Id = 0xC83E, .X = 1, .Y = 1, .RomId = uint16_t{0xC83E}}); },
+         Entries(RoomPart::PLMs, 5, 6), true,
+         [](const RoomDocument& d) {
+             return d.Room().PLMs.Entries.back().Id == 0xC83E && !d.Room().PLMs.Entries.back().RomId;
+         }},
+        {"RemovePLM", [](RoomDocument& d) { return d.RemovePLM(0); }, Entries(RoomPart::PLMs, 0, 5), true,
+         [](const RoomDocument& d) { return d.Room().PLMs.Entries.front().Parameter == 0x0101; }},
+        {"MovePLM", [](RoomDocument& d) { return d.MovePLM(4, 9, 10); }, Entries(RoomPart::PLMs, 4, 5), true,
+         [](const RoomDocument& d) {
+             return d.Room().PLMs.Entries[4].X == 9 && d.Room().PLMs.Entries[4].Y == 10;
+         }},
+        {"PLMField", [](RoomDocument& d) { return d.SetPLMField(1, &PLMEntry::Parameter, 0x4444); },
+         Entries(RoomPart::PLMs, 1, 2), true,
+         [](const RoomDocument& d) { return d.Room().PLMs.Entries[1].Parameter == 0x4444; }},
+        {"ScrollValue", [](RoomDocument& d) { return d.SetScrollValue(0, 2); },
+         Entries(RoomPart::Scrolls, 0, 1), true,
+         [](const RoomDocument& d) { return d.Room().Scrolls.ScrollValues[0] == 2; }},
+        // The change list of a scroll PLM is saved on its own: the room holds no edit.
+        {"ScrollPLMChange", [](RoomDocument& d) { return d.SetScrollPLMChange(0, 3); },
+         Entries(RoomPart::Scrolls, 0, 1), false,
+         [](const RoomDocument& d) { return d.Room().Scrolls.ScrollPLMChanges[0] == 3; }},
+        {"HeaderValue", [](RoomDocument& d) { return d.SetHeaderValue(&RoomHeaderRecord::MapX, 0x0A); },
+         PartOnly(RoomPart::Header), false,
+         [](const RoomDocument& d) {
+             return d.HeaderValues().MapX == 0x0A && d.Room().Room.RoomHeader.MapX != 0x0A;
+         }},
+        {"Area", [](RoomDocument& d) { return d.SetHeaderValue(&RoomHeaderRecord::Area, 4); },
+         PartOnly(RoomPart::Header), false, [](const RoomDocument& d) { return d.HeaderValues().Area == 4; }},
+        {"ReplacementCode", [](RoomDocument& d) { return d.SetReplacementCode(uint16_t{0xE612}); },
+         PartOnly(RoomPart::StateValues), false,
+         [](const RoomDocument& d) { return d.StateValues().ReplacementCode == uint16_t{0xE612}; }},
+        {"ArgumentHighWord", [](RoomDocument& d) { return d.SetArgument(1, 0xBEEF); },
+         PartOnly(RoomPart::StateValues), false,
+         [](const RoomDocument& d) { return ArgumentBox(d.StateValues().Arguments, 1) == 0xBEEF; }},
+        {"MusicTrack", [](RoomDocument& d) { return d.SetMusicTrack(0x21); }, PartOnly(RoomPart::StateValues),
+         false, [](const RoomDocument& d) { return d.StateValues().MusicTrack == 0x21; }},
+        {"MusicControl", [](RoomDocument& d) { return d.SetMusicControl(0x06); },
+         PartOnly(RoomPart::StateValues), false,
+         [](const RoomDocument& d) { return d.StateValues().MusicControl == 0x06; }},
+        {"Layer2", [](RoomDocument& d) { return d.SetLayer2(3, 5, true); }, PartOnly(RoomPart::StateValues),
+         false,
+         [](const RoomDocument& d) {
+             const RoomStateValues& v = d.StateValues();
+             return v.Layer2XRate == 3 && v.Layer2YRate == 5 && v.BgData;
+         }},
+        {"StatePointer", [](RoomDocument& d) { return d.SetStatePointer(StatePointer::Scrolls, 0x9000); },
+         PartOnly(RoomPart::StateValues), false,
+         [](const RoomDocument& d) { return d.Room().Room.StatePointerValues.ScrollPointer == 0x9000; }},
+        {"PickedKey", [](RoomDocument& d) { return d.SetPickedKey("78040"); }, PartOnly(RoomPart::Choice),
+         false, [](const RoomDocument& d) { return d.Choice().PickedKey == "78040"; }},
+        {"LoadedKey", [](RoomDocument& d) { return d.SetLoadedKey("79C00"); }, PartOnly(RoomPart::Choice),
+         false, [](const RoomDocument& d) { return d.Choice().LoadedKey == "79C00"; }},
+        {"Tileset", [](RoomDocument& d) { return d.SetTileset(4); }, PartOnly(RoomPart::Choice), false,
+         [](const RoomDocument& d) { return d.Choice().Tileset == 4; }},
+        {"CreSet", [](RoomDocument& d) { return d.SetCreSets(true, 2); }, PartOnly(RoomPart::Choice), false,
+         [](const RoomDocument& d) { return d.Choice().CreSetsOn && d.Choice().CreSet == 2; }},
+        {"CursorTile", [](RoomDocument& d) { return d.SetCursorTile(17); }, PartOnly(RoomPart::Cursor), false,
+         [](const RoomDocument& d) { return d.CursorTile() == 17; }},
+        {"PressedTile", [](RoomDocument& d) { return d.SetPressedTile(33); }, PartOnly(RoomPart::Cursor),
+         false, [](const RoomDocument& d) { return d.PressedTile() == 33; }},
+        {"Selection",
+         [](RoomDocument& d) {
+             return d.SetSelection({2, 3, 4, 5});
+         },
+         PartOnly(RoomPart::Cursor), false,
+         [](const RoomDocument& d) {
+             return d.Selection() == TileBox{2, 3, 4, 5};
+         }},
+        {"UndoStep",
+         [](RoomDocument& d) {
+             d.PushUndo();
+             return true;
+         },
+         PartOnly(RoomPart::UndoSteps), false,
+         [](const RoomDocument& d) { return d.UndoMenu().UndoEnabled; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadInto(document_);
+        ASSERT_FALSE(document_.Modified());
+        QSignalSpy changes(&document_, &RoomDocument::Changed);
+        EXPECT_TRUE(c.edit(document_));
+        EXPECT_TRUE(OneChange(changes, c.change));
+        EXPECT_TRUE(c.holds(document_));
+        EXPECT_EQ(document_.Modified(), c.modified);
+    }
+}
+
+TEST_F(RoomDocumentTest, AnEditThatChangesNothingAnnouncesNothing) {
+    const LevelTile loaded = document_.Room().Room.Level.Layer1[LevelCellIndex(4, 5, 1)];
+    struct Case {
+        const char* name;
+        Edit edit;
+    };
+    const Case cases[] = {
+        {"TheSameCell", [loaded](RoomDocument& d) { return !d.WriteCell(4, 5, {.Layer1 = loaded}).Empty(); }},
+        {"ACellRightOfTheRoom",
+         [](RoomDocument& d) { return !d.WriteCell(kScreenTiles, 0, {.Bts = 1}).Empty(); }},
+        {"ACellBelowTheRoom",
+         [](RoomDocument& d) { return !d.WriteCell(0, kScreenTiles, {.Bts = 1}).Empty(); }},
+        {"AMode7CellOffTheMap", [](RoomDocument& d) { return !d.WriteMode7Cell(128, 0, 1).Empty(); }},
+        {"AnEditThatWroteNoCell",
+         [](RoomDocument& d) { return !d.EditCells([](LevelData&, int) { return TileBox{}; }).Empty(); }},
+        {"RemoveEnemyBeforeTheList", [](RoomDocument& d) { return d.RemoveEnemy(-1); }},
+        {"RemoveEnemyPastTheList", [](RoomDocument& d) { return d.RemoveEnemy(kDocumentRoomEnemies); }},
+        {"MoveEnemyToItsPlace", [](RoomDocument& d) { return d.MoveEnemy(0, 0x40, 0x60); }},
+        {"EnemyFieldPastTheList",
+         [](RoomDocument& d) {
+             return d.SetEnemyField(kDocumentRoomEnemies, &EnemyPopulationEntry::Speed, 1);
+         }},
+        {"RemovePLMPastTheList", [](RoomDocument& d) { return d.RemovePLM(kDocumentRoomPLMs); }},
+        {"MovePLMToItsPlace", [](RoomDocument& d) { return d.MovePLM(0, 2, 12); }},
+        {"PLMSetWithAnotherRomId",
+         [](RoomDocument& d) {
+             PLMEntry entry = d.Room().PLMs.Entries[0];
+             entry.RomId = uint16_t{0x1234};
+             return d.SetPLM(0, entry);
+         }},
+        {"ScrollPastTheRoom", [](RoomDocument& d) { return d.SetScrollValue(1, 2); }},
+        {"ArgumentBoxFour", [](RoomDocument& d) { return d.SetArgument(kArgumentBoxCount, 1); }},
+        {"TheSameMusic", [](RoomDocument& d) { return d.SetMusicTrack(d.StateValues().MusicTrack); }},
+        {"TheSameHeaderValue",
+         [](RoomDocument& d) { return d.SetHeaderValue(&RoomHeaderRecord::Width, d.HeaderValues().Width); }},
+        {"TheSameTileset", [](RoomDocument& d) { return d.SetTileset(d.Choice().Tileset); }},
+        {"NothingToUndo", [](RoomDocument& d) { return d.UndoRedo(false, false); }},
+        {"NothingToRedo", [](RoomDocument& d) { return d.UndoRedo(true, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy changes(&document_, &RoomDocument::Changed);
+        EXPECT_FALSE(c.edit(document_));
+        EXPECT_EQ(changes.count(), 0);
+        EXPECT_FALSE(document_.Modified());
+    }
+}
+
+TEST_F(RoomDocumentTest, ListsStopAtTheirMarkers) {
+    for (int i = kDocumentRoomEnemies; i < kMaxEnemies; ++i)
+        ASSERT_TRUE(document_.AddEnemy({.Species = 0xCEBF}));
+    for (int i = kDocumentRoomPLMs; i < kMaxPLMs; ++i)
+        ASSERT_TRUE(document_.AddPLM({.Id = 0xC83E, .RomId = std::nullopt}));
+    QSignalSpy changes(&document_, &RoomDocument::Changed);
+    EXPECT_FALSE(document_.AddEnemy({.Species = 0xCEBF}));
+    EXPECT_FALSE(document_.AddPLM({.Id = 0xC83E, .RomId = std::nullopt}));
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(document_.Room().Enemies.Entries.size(), static_cast<size_t>(kMaxEnemies));
+    EXPECT_EQ(document_.Room().PLMs.Entries.size(), static_cast<size_t>(kMaxPLMs));
+}
+
+// Modified is the room compared with the file: it turns on with the first edit, off again when
+// the edit is undone by hand, and each turn is announced once.
+TEST_F(RoomDocumentTest, ModifiedFollowsTheComparisonWithTheFile) {
+    QSignalSpy turns(&document_, &RoomDocument::ModifiedChanged);
+    const uint8_t loaded = document_.Room().Room.Level.BTS[0];
+    document_.WriteCell(0, 0, {.Bts = static_cast<uint8_t>(loaded + 1)});
+    document_.WriteCell(1, 0, {.Bts = 5});
+    document_.SetMusicTrack(0x30); // not a part the comparison covers
+    ASSERT_EQ(turns.count(), 1);
+    EXPECT_TRUE(turns.at(0).at(0).toBool());
+    document_.WriteCell(0, 0, {.Bts = loaded});
+    EXPECT_TRUE(document_.Modified()) << "cell (1, 0) is still edited";
+    document_.WriteCell(1, 0, {.Bts = 0});
+    ASSERT_EQ(turns.count(), 2);
+    EXPECT_FALSE(turns.at(1).at(0).toBool());
+    EXPECT_FALSE(document_.Modified());
+
+    document_.WriteMode7Cell(0, 0, 9);
+    EXPECT_TRUE(document_.Modified());
+    document_.TakeMode7AsRead(); // a tileset load read the map anew
+    EXPECT_FALSE(document_.Modified());
+    EXPECT_EQ(turns.count(), 4);
+}
+
+TEST_F(RoomDocumentTest, UndoAndRedoRestoreTheRoomAndAnnounceItsCells) {
+    const LevelData loaded = document_.Room().Room.Level;
+    document_.WriteCell(4, 5, {.Layer1 = kSolidTile});
+    document_.PushUndo();
+    const LevelData edited = document_.Room().Room.Level;
+    QSignalSpy changes(&document_, &RoomDocument::Changed);
+    ASSERT_TRUE(document_.UndoRedo(false, false));
+    EXPECT_TRUE(OneChange(changes, CellsAt(0, 0, kScreenTiles, kScreenTiles)));
+    EXPECT_EQ(document_.Room().Room.Level, loaded);
+    EXPECT_FALSE(document_.Modified());
+    EXPECT_TRUE(document_.UndoMenu().RedoEnabled);
+    ASSERT_TRUE(document_.UndoRedo(true, false));
+    EXPECT_EQ(document_.Room().Room.Level, edited);
+    EXPECT_TRUE(document_.Modified());
+
+    // The Mode 7 map has a ring of its own.
+    document_.StartMode7Undo();
+    document_.WriteMode7Cell(5, 6, 0x44);
+    document_.PushMode7Undo();
+    changes.clear();
+    ASSERT_TRUE(document_.UndoRedo(false, true));
+    EXPECT_TRUE(OneChange(changes, {.Part = RoomPart::Mode7Cells, .Cells = {0, 0, 128, 128}}));
+    EXPECT_EQ(document_.Mode7Map()[6 * 128 + 5], 0);
+    EXPECT_EQ(document_.Room().Room.Level, edited) << "the room's cells are the other ring's";
+}
+
+// A load replaces the room: the working values are the loaded room's, and what was pressed and
+// selected in the room before goes with it.
+TEST_F(RoomDocumentTest, ALoadTakesTheValuesOfTheRoomItRead) {
+    document_.SetHeaderValue(&RoomHeaderRecord::MapY, 0x1F);
+    document_.SetMusicTrack(0x30);
+    document_.SetReplacementCode(uint16_t{0xE612});
+    document_.SetTileset(9);
+    document_.SetPressedTile(40);
+    document_.SetSelection({1, 1, 3, 3});
+    document_.SetCursorTile(20);
+    document_.AddEnemy({.Species = 1});
+    ASSERT_TRUE(document_.Modified());
+
+    QSignalSpy changes(&document_, &RoomDocument::Changed);
+    QSignalSpy turns(&document_, &RoomDocument::ModifiedChanged);
+    LoadInto(document_);
+    EXPECT_TRUE(OneChange(changes, PartOnly(RoomPart::Whole)));
+    ASSERT_EQ(turns.count(), 1);
+    EXPECT_FALSE(document_.Modified());
+
+    const OpenRoom& room = document_.Room();
+    EXPECT_EQ(document_.HeaderValues(), room.Room.RoomHeader);
+    EXPECT_EQ(document_.StateValues(), RoomStateValuesOf(room));
+    EXPECT_FALSE(document_.StateValues().ReplacementCode);
+    EXPECT_EQ(document_.Choice().Tileset, room.Room.StateData.Tileset);
+    EXPECT_EQ(document_.Room().Enemies.Entries.size(), static_cast<size_t>(kDocumentRoomEnemies));
+    EXPECT_EQ(document_.PressedTile(), 0);
+    EXPECT_TRUE(document_.Selection().Empty());
+    EXPECT_EQ(document_.CursorTile(), 20) << "the cursor stays where the view is, inside the room";
+}
+
+TEST(RoomDocumentValues, TheArgumentBoxesShowTheConditionBytes) {
+    struct Case {
+        int box;
+        uint16_t value;
+        std::array<uint8_t, 4> bytes; // from 00 00 00 00
+    };
+    for (const Case& c : {Case{0, 0x1234, {0x34, 0x12, 0, 0}}, Case{1, 0x5678, {0, 0, 0x78, 0x56}},
+                          Case{2, 0x01AB, {0xAB, 0, 0, 0}}, Case{3, 0x9ABC, {0xBC, 0x9A, 0, 0}}}) {
+        SCOPED_TRACE(c.box);
+        std::array<uint8_t, 4> bytes{};
+        ASSERT_TRUE(SetArgumentBox(bytes, c.box, c.value));
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(ArgumentBox(bytes, c.box), c.box == 2 ? (c.value & 0xFF) : c.value);
+    }
+    std::array<uint8_t, 4> bytes{1, 2, 3, 4};
+    EXPECT_FALSE(SetArgumentBox(bytes, -1, 0));
+    EXPECT_FALSE(SetArgumentBox(bytes, 4, 0));
+    EXPECT_EQ(bytes, (std::array<uint8_t, 4>{1, 2, 3, 4}));
+}
+
+// The texts the saves parse: every box as the window shows it; the area and the size only when
+// they differ from the room, so that a kept size is written unchecked.
+TEST(RoomDocumentValues, TheSavesReadTheValuesAsTheBoxesShowThem) {
+    OpenRoom open;
+    open.StateListItems = {"E612 Event 1", "E5E6 Default 1"};
+    open.StateListIndex = 1;
+    const RoomStateValues values{.ReplacementCode = uint16_t{0xE5E6},
+                                 .Arguments = {0x0E, 0x00, 0x34, 0x12},
+                                 .MusicTrack = 0x09,
+                                 .MusicControl = 0x05,
+                                 .Layer2XRate = 3,
+                                 .Layer2YRate = 16,
+                                 .BgData = true};
+    const RoomPick pick{.Tileset = 4, .CreSetsOn = false, .CreSet = 2};
+    const StatePanelValues panel =
+        StatePanelValuesOf(open, values, pick, {.Mode7ViewEnabled = true, .Mode7Priority = false});
+    EXPECT_EQ(panel.AcceptedStateText, "E5E6 Default 1");
+    EXPECT_EQ(panel.ReplacementCodeText, "$E5E6");
+    EXPECT_EQ(panel.StateChecker, (std::array<std::string, 4>{"000E", "1234", "0E", "000E"}));
+    EXPECT_EQ(panel.TilesetIndex, 4);
+    EXPECT_EQ(panel.MusicTrackText, "09");
+    EXPECT_EQ(panel.MusicControlText, "05");
+    EXPECT_EQ(panel.CreSetIndex, -1) << "the list is off";
+    EXPECT_EQ(panel.Layer2XRate, 3);
+    EXPECT_EQ(panel.Layer2YRate, 16);
+    EXPECT_TRUE(panel.BgData);
+    EXPECT_TRUE(panel.Mode7ViewEnabled);
+    EXPECT_EQ(panel.Mode7Priority, false);
+    EXPECT_EQ(StatePanelValuesOf(open, {}, pick, {}).ReplacementCodeText, "") << "no code keeps the entry's";
+
+    const RoomHeaderRecord room{.Index = 0x85,
+                                .Area = 2,
+                                .MapX = 3,
+                                .MapY = 4,
+                                .Width = 3,
+                                .Height = 2,
+                                .UpScroller = 0x70,
+                                .DownScroller = 0xA0,
+                                .SpecialGfx = 0};
+    const RoomHeaderPanelValues kept = HeaderPanelValuesOf(room, room);
+    EXPECT_EQ(kept.Index, "85");
+    EXPECT_EQ(kept.MapX, "03");
+    EXPECT_EQ(kept.UpScroller, "70");
+    EXPECT_FALSE(kept.AreaIndex);
+    EXPECT_FALSE(kept.Width);
+    EXPECT_FALSE(kept.Height);
+    RoomHeaderRecord typed = room;
+    typed.Area = 5;
+    typed.Width = 0x12;
+    const RoomHeaderPanelValues chosen = HeaderPanelValuesOf(typed, room);
+    EXPECT_EQ(chosen.AreaIndex, 5);
+    EXPECT_EQ(chosen.Width, "12");
+    EXPECT_FALSE(chosen.Height);
+}
