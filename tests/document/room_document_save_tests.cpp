@@ -1,0 +1,211 @@
+// A room loaded into the document, edited through it (cells, each list, header and state values)
+// and saved through it writes the file that the same edits write when made on the open room and
+// the panel texts, as the main window makes them.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "../room/room_save_support.h"
+#include "core/hex_address.h"
+#include "document/room_document.h"
+#include "room/room_header_save.h"
+#include "room/save_room.h"
+#include "room_document_fixture.h"
+#include "support/same_bytes.h"
+
+namespace {
+
+// $DF:9000, free in the sample image, takes the state's scroll bytes.
+constexpr uint8_t kScrollBank = 0xDF;
+constexpr uint16_t kScrollPointer = 0x9000;
+constexpr int64_t kScrollPc = 0x2F9000;
+
+const LevelTile kSolidTile = LevelTile::Make(0x123, true, false, BlockType::Solid);
+const EnemyPopulationEntry kNewEnemy{.Species = 0xCEBF, .X = 0x50, .Y = 0x70, .Special = kNewEnemySpecial};
+const PLMEntry kNewPLM{.Id = 0xC83E, .X = 6, .Y = 7, .Parameter = 0x8001, .RomId = std::nullopt};
+
+// What one save works with, on one file.
+struct Saving {
+    explicit Saving(SampleRoomFile& file) : File(file) { File.Profile.ScrollBank = kScrollBank; }
+
+    SaveRoomContext RoomContext() {
+        return SaveRoomContext{
+            .Profile = File.Profile,
+            .StateCodes = File.StateCodes,
+            .Alerts = Alerts,
+            .Windows = Windows,
+            .Cells = Cells,
+            .SaveGraceTicks = Grace,
+            .LevelEntriesPath = File.App.FilePath(kLevelEntriesTable),
+            .TilesetEntriesPath = File.App.FilePath(kTilesetEntriesTable),
+            .Mode7 = {},
+            .RoomKeyText = HexPad(kDocumentRoomPc, 5),
+            .ConfirmLongList = {},
+            .AskScrollListOverrun = {},
+        };
+    }
+    RoomHeaderSaveContext HeaderContext(const RoomHeaderRecord& header) {
+        return RoomHeaderSaveContext{
+            .Profile = File.Profile,
+            .RoomPc = kDocumentRoomPc,
+            .DoorListPointer = header.DoorListPointer,
+            .OldSize = {header.Width, header.Height},
+            .LevelEntriesPath = entriesPath_,
+            .LevelSave = Cells.LevelSave,
+            .ConfirmGrowth = [](const std::string&) { return false; },
+        };
+    }
+
+    SampleRoomFile& File;
+    AlertSettings Settings;
+    ScriptedPresenter Presenter;
+    AlertService Alerts{Settings, Presenter};
+    WindowServicesState Windows;
+    RoomSaveCells Cells;
+    int16_t Grace = 0;
+
+  private:
+    std::filesystem::path entriesPath_ = File.App.FilePath(kLevelEntriesTable);
+};
+
+class RoomDocumentSave : public RoomDocumentTest {
+  protected:
+    // The same edits on the open room as the windows make them today, and the panels' texts as
+    // the main window shows them; saved by Save Room, then Save Room Header.
+    std::vector<uint8_t> SavedByTheWindowPath() {
+        Saving saving(window_);
+        OpenRoom open;
+        RoomLoadObserver observer;
+        RoomLoadContext load{window_.Profile, window_.StateCodes, observer};
+        EXPECT_EQ(LoadRoom(open, StateChoice{kDocumentRoomPc, "", 1}, load).Status, RoomLoadStatus::Loaded);
+
+        const size_t cell = LevelCellIndex(4, 5, 1);
+        open.Room.Level.Layer1[cell] = kSolidTile;
+        open.Room.Level.BTS[cell] = 0x42;
+        std::vector<EnemyPopulationEntry>& enemies = open.Enemies.Entries;
+        enemies[1].X = 0x77;
+        enemies[1].Y = 0x88;
+        enemies[2].Speed = 0x33;
+        enemies.erase(enemies.begin());
+        enemies.push_back(kNewEnemy);
+        open.Enemies.ClearRoomCount = 3;
+        std::vector<PLMEntry>& plms = open.PLMs.Entries;
+        plms[0].X = 9;
+        plms[0].Y = 10;
+        plms[1].Parameter = 0x4444;
+        plms.erase(plms.begin() + 4);
+        plms.push_back(kNewPLM);
+        open.Room.StatePointerValues.ScrollPointer = kScrollPointer;
+        open.Scrolls.ScrollValues[0] = 2;
+
+        SaveRoomRequest request;
+        request.Panel = PanelOf(open, " = Song", " = Play");
+        request.Panel.MusicTrackText = "09 = Song";
+        request.Panel.MusicControlText = "05 = Play";
+        request.Panel.Layer2XRate = 3;
+        request.Panel.Layer2YRate = 16;
+        request.Panel.BgData = true;
+        request.EnemyCount = static_cast<int>(enemies.size());
+        request.PLMCount = static_cast<int>(plms.size());
+        SaveRoomContext context = saving.RoomContext();
+        bool resizePending = false;
+        EXPECT_EQ(SaveRoom(kDocumentRoomPc, request, open, context, resizePending).Status,
+                  SaveStatus::Written);
+
+        const RoomHeaderRecord& h = open.Room.RoomHeader;
+        const RoomHeaderPanelValues boxes{.Index = HexPad(h.Index, 2),
+                                          .AreaIndex = std::nullopt,
+                                          .MapX = "0A",
+                                          .MapY = HexPad(h.MapY, 2),
+                                          .Width = std::nullopt,
+                                          .Height = std::nullopt,
+                                          .UpScroller = "55",
+                                          .DownScroller = HexPad(h.DownScroller, 2),
+                                          .SpecialGfx = HexPad(h.SpecialGfx, 2)};
+        RoomHeaderSaveContext headerContext = saving.HeaderContext(h);
+        EXPECT_EQ(SaveRoomHeader(open, boxes, headerContext).Outcome, RoomHeaderSaveOutcome::Saved);
+        EXPECT_TRUE(saving.Presenter.Shown.empty());
+        return ReadFile(window_.Path);
+    }
+
+    void EditTheDocument() {
+        RoomDocument& d = document_;
+        d.WriteCell(4, 5, {.Layer1 = kSolidTile, .Bts = 0x42});
+        d.MoveEnemy(1, 0x77, 0x88);
+        d.SetEnemyField(2, &EnemyPopulationEntry::Speed, 0x33);
+        d.RemoveEnemy(0);
+        d.AddEnemy(kNewEnemy);
+        d.SetClearRoomCount(3);
+        d.MovePLM(0, 9, 10);
+        d.SetPLMField(1, &PLMEntry::Parameter, 0x4444);
+        d.RemovePLM(4);
+        d.AddPLM(kNewPLM);
+        d.SetStatePointer(StatePointer::Scrolls, kScrollPointer);
+        d.SetScrollValue(0, 2);
+        d.SetMusicTrack(0x09);
+        d.SetMusicControl(0x05);
+        d.SetLayer2(3, 16, true);
+        d.SetHeaderValue(&RoomHeaderRecord::MapX, 0x0A);
+        d.SetHeaderValue(&RoomHeaderRecord::UpScroller, 0x55);
+    }
+
+    SampleRoomFile window_; // a second copy of the image, for the window path
+};
+
+} // namespace
+
+TEST_F(RoomDocumentSave, EditsSavedThroughTheDocumentWriteWhatTheWindowPathWrites) {
+    const std::vector<uint8_t> expected = SavedByTheWindowPath();
+
+    Saving saving(file_);
+    LoadInto(document_); // with the scroll bank the file's profile now has
+    EditTheDocument();
+    ASSERT_TRUE(document_.Modified());
+    ASSERT_TRUE(document_.SetLoadedKey("79c00")); // as the room list has it
+    QSignalSpy turns(&document_, &RoomDocument::ModifiedChanged);
+    SaveRoomContext context = saving.RoomContext();
+    context.RoomKeyText.clear(); // the document names the room it loaded
+    const SaveRoomResult saved = document_.Save(document_.SaveRequest({}), context);
+    ASSERT_EQ(saved.Status, SaveStatus::Written) << saved.State.Message;
+    EXPECT_FALSE(document_.Modified());
+    EXPECT_EQ(turns.count(), 1);
+    ASSERT_EQ(saved.Report.TaskLogLines.size(), 1u);
+    EXPECT_TRUE(saved.Report.TaskLogLines[0].starts_with("Saved Room $79c00  State $E5E6  1: ")) << saved.Report.TaskLogLines[0];
+    RoomHeaderSaveContext headerContext = saving.HeaderContext(document_.Room().Room.RoomHeader);
+    headerContext.RoomPc = 0; // the document's own room
+    ASSERT_EQ(document_.SaveHeader(headerContext).Outcome, RoomHeaderSaveOutcome::Saved);
+    EXPECT_TRUE(saving.Presenter.Shown.empty());
+
+    const std::vector<uint8_t> written = ReadFile(file_.Path);
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_EQ(ChangedOffsets(expected, written), std::vector<int64_t>{})
+        << "the whole file as the window path";
+
+    // The edits are in the file: a load reads them back.
+    OpenRoom reread;
+    RoomLoadObserver observer;
+    RoomLoadContext load{file_.Profile, file_.StateCodes, observer};
+    ASSERT_EQ(LoadRoom(reread, StateChoice{kDocumentRoomPc, "", 1}, load).Status, RoomLoadStatus::Loaded);
+    const OpenRoom& edited = document_.Room();
+    EXPECT_EQ(reread.Room.Level, edited.Room.Level);
+    EXPECT_EQ(reread.Room.Level.Layer1[LevelCellIndex(4, 5, 1)], kSolidTile);
+    EXPECT_EQ(reread.Enemies.Entries, edited.Enemies.Entries);
+    EXPECT_EQ(reread.Enemies.Entries.back(), kNewEnemy);
+    EXPECT_EQ(reread.Enemies.ClearRoomCount, 3);
+    ASSERT_EQ(reread.PLMs.Entries.size(), edited.PLMs.Entries.size());
+    for (size_t i = 0; i < reread.PLMs.Entries.size(); ++i) {
+        EXPECT_EQ(reread.PLMs.Entries[i].Id, edited.PLMs.Entries[i].Id) << i;
+        EXPECT_EQ(reread.PLMs.Entries[i].X, edited.PLMs.Entries[i].X) << i;
+        EXPECT_EQ(reread.PLMs.Entries[i].Y, edited.PLMs.Entries[i].Y) << i;
+        EXPECT_EQ(reread.PLMs.Entries[i].Parameter, edited.PLMs.Entries[i].Parameter) << i;
+    }
+    EXPECT_EQ(reread.Room.StateData.MusicTrack, 0x09);
+    EXPECT_EQ(reread.Room.StateData.MusicControl, 0x05);
+    EXPECT_EQ(reread.Room.StateData.Layer2Scroll & 0x00F1, 0x0031);
+    EXPECT_EQ(reread.Room.StateData.ScrollPointer, kScrollPointer);
+    EXPECT_EQ(reread.Scrolls.ScrollValues.at(0), 2);
+    EXPECT_EQ(written.at(static_cast<size_t>(file_.Profile.FileOffset(kScrollPc))), 2);
+    EXPECT_EQ(reread.Room.RoomHeader.MapX, 0x0A);
+    EXPECT_EQ(reread.Room.RoomHeader.UpScroller, 0x55);
+    EXPECT_EQ(document_.HeaderValues(), reread.Room.RoomHeader);
+}
