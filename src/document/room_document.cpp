@@ -43,7 +43,10 @@ bool RoomDocument::Modified() const {
 
 void RoomDocument::Announce(const RoomChange& change) {
     emit Changed(change);
-    if (!ChangesContent(change.Part)) return;
+    if (ChangesContent(change.Part)) AnnounceModified();
+}
+
+void RoomDocument::AnnounceModified() {
     const bool modified = Modified();
     if (modified == modified_) return;
     modified_ = modified;
@@ -65,17 +68,22 @@ template <typename Value> bool RoomDocument::SetValue(Value& stored, const Value
 
 void RoomDocument::TakeAsRead() {
     asRead_ = RoomContentOf(room_, mode7Map_);
-    if (!modified_) return;
-    modified_ = false;
-    emit ModifiedChanged(false);
+    AnnounceModified();
 }
 
 void RoomDocument::TakeMode7AsRead() {
     asRead_.Mode7Map = mode7Map_;
-    const bool modified = Modified();
-    if (modified == modified_) return;
-    modified_ = modified;
-    emit ModifiedChanged(modified);
+    AnnounceModified();
+}
+
+void RoomDocument::TakeLevelAsRead() {
+    asRead_.Level = room_.Room.Level;
+    AnnounceModified();
+}
+
+void RoomDocument::TakeSavedParts(const SaveRoomResult& saved) {
+    TakeSavedRoomParts(saved, room_, mode7Map_, asRead_);
+    AnnounceModified();
 }
 
 // --- Loading and saving
@@ -120,7 +128,7 @@ SaveRoomRequest RoomDocument::SaveRequest(const RoomStateSaveView& view, bool sc
 SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContext& context) {
     if (!pick_.LoadedKey.empty()) context.RoomKeyText = pick_.LoadedKey;
     SaveRoomResult result = ::SaveRoom(room_.Room.Choice.Room, request, room_, context, resizePending_);
-    TakeSavedRoomParts(result, room_, mode7Map_, asRead_);
+    TakeSavedParts(result);
     Announce(RoomChange{.Part = RoomPart::Whole});
     return result;
 }
@@ -139,7 +147,7 @@ RoomHeaderSaveResult RoomDocument::SaveHeader(RoomHeaderSaveContext& context) {
 }
 
 void RoomDocument::Apply(const RoomChange& change, const std::function<void(OpenRoom&)>& edit) {
-    edit(room_);
+    if (edit) edit(room_);
     Announce(change);
 }
 

@@ -28,6 +28,9 @@ class RoomDocument : public QObject {
     explicit RoomDocument(std::vector<uint8_t>& mode7Map, QObject* parent = nullptr);
 
     const OpenRoom& Room() const { return room_; }
+    // The room for the code that still edits it in place, until that code goes through the
+    // methods below: such edits announce nothing, so that code redraws by hand as before.
+    OpenRoom& RoomInPlace() { return room_; }
     std::span<const uint8_t> Mode7Map() const { return mode7Map_; }
     int RoomWidthTiles() const;
 
@@ -41,6 +44,10 @@ class RoomDocument : public QObject {
     // tileset load.
     void TakeAsRead();
     void TakeMode7AsRead();
+    // The level arrays alone (the resized level data was written).
+    void TakeLevelAsRead();
+    // After a Save Room: the parts that reached the file (TakeSavedRoomParts).
+    void TakeSavedParts(const SaveRoomResult& saved);
 
     // --- Loading and saving, through the room's loader and savers.
     // Loads a state into the room; a successful load resets the working values from what it
@@ -56,8 +63,8 @@ class RoomDocument : public QObject {
     [[nodiscard]] SaveRoomResult Save(const SaveRoomRequest& request, SaveRoomContext& context);
     // Save Room Header with the header's working values.
     [[nodiscard]] RoomHeaderSaveResult SaveHeader(RoomHeaderSaveContext& context);
-    // A model operation on the whole room (an import, a resize, a tilemap tool): runs `edit` on
-    // the room and announces `change`.
+    // A model operation on the room (an import, a resize, a tilemap tool): runs `edit` on the
+    // room and announces `change`; with no `edit`, announces what an edit in place changed.
     void Apply(const RoomChange& change, const std::function<void(OpenRoom&)>& edit);
 
     // --- Cells, through WriteRoomCell. Each returns the changed box (empty: nothing changed).
@@ -138,6 +145,8 @@ class RoomDocument : public QObject {
     template <typename Value> bool SetValue(Value& stored, const Value& value, RoomPart part);
     // The working values as the loaded room holds them; what was pressed and selected goes.
     void TakeWorkingValues(const RomProfile& profile);
+    // Announces a turn of Modified() since it was last announced.
+    void AnnounceModified();
 
     OpenRoom room_;
     std::vector<uint8_t>& mode7Map_;

@@ -170,7 +170,8 @@ TEST_F(RoomDocumentSave, EditsSavedThroughTheDocumentWriteWhatTheWindowPathWrite
     EXPECT_FALSE(document_.Modified());
     EXPECT_EQ(turns.count(), 1);
     ASSERT_EQ(saved.Report.TaskLogLines.size(), 1u);
-    EXPECT_TRUE(saved.Report.TaskLogLines[0].starts_with("Saved Room $79c00  State $E5E6  1: ")) << saved.Report.TaskLogLines[0];
+    EXPECT_TRUE(saved.Report.TaskLogLines[0].starts_with("Saved Room $79c00  State $E5E6  1: "))
+        << saved.Report.TaskLogLines[0];
     RoomHeaderSaveContext headerContext = saving.HeaderContext(document_.Room().Room.RoomHeader);
     headerContext.RoomPc = 0; // the document's own room
     ASSERT_EQ(document_.SaveHeader(headerContext).Outcome, RoomHeaderSaveOutcome::Saved);

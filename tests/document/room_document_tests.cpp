@@ -267,6 +267,37 @@ TEST_F(RoomDocumentTest, ModifiedFollowsTheComparisonWithTheFile) {
     document_.TakeMode7AsRead(); // a tileset load read the map anew
     EXPECT_FALSE(document_.Modified());
     EXPECT_EQ(turns.count(), 4);
+
+    document_.WriteCell(2, 2, {.Bts = 0x11});
+    document_.TakeLevelAsRead(); // the resized level data was written
+    EXPECT_FALSE(document_.Modified());
+    EXPECT_EQ(turns.count(), 6);
+
+    // An edit in place is announced by the code that made it, and counts the same.
+    document_.RoomInPlace().Enemies.Entries[0].Y = 0x20;
+    EXPECT_EQ(turns.count(), 6);
+    QSignalSpy changes(&document_, &RoomDocument::Changed);
+    document_.Apply({.Part = RoomPart::Enemies, .FirstEntry = 0, .EndEntry = 1}, {});
+    EXPECT_TRUE(OneChange(changes, Entries(RoomPart::Enemies, 0, 1)));
+    EXPECT_EQ(turns.count(), 7);
+    EXPECT_TRUE(document_.Modified());
+}
+
+// A load that fails leaves the room, its values and its unsaved edits as they were.
+TEST_F(RoomDocumentTest, AFailedLoadChangesNothing) {
+    document_.AddEnemy({.Species = 1});
+    document_.SetHeaderValue(&RoomHeaderRecord::MapX, 0x0B);
+    const std::vector<EnemyPopulationEntry> enemies = document_.Room().Enemies.Entries;
+    QSignalSpy changes(&document_, &RoomDocument::Changed);
+    RoomLoadObserver observer;
+    RoomLoadContext context{file_.Profile, file_.StateCodes, observer};
+    context.Flags.IsLoading = true; // no alert: the failure is only recorded
+    const RoomLoadResult result = document_.Load(StateChoice{kDocumentRoomPc, "FFFF", 1}, context);
+    EXPECT_EQ(result.Status, RoomLoadStatus::Failed);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(document_.Room().Enemies.Entries, enemies);
+    EXPECT_EQ(document_.HeaderValues().MapX, 0x0B);
+    EXPECT_TRUE(document_.Modified());
 }
 
 TEST_F(RoomDocumentTest, UndoAndRedoRestoreTheRoomAndAnnounceItsCells) {
