@@ -211,33 +211,47 @@ bool RoomDocument::UndoRedo(bool redo, bool mode7) {
     return true;
 }
 
-// --- The enemy population
+// --- List edits, the same for every list: each announces the entries whose shown form changed.
 
-bool RoomDocument::AddEnemy(const EnemyPopulationEntry& entry) {
-    std::vector<EnemyPopulationEntry>& entries = room_.Enemies.Entries;
-    if (entries.size() >= static_cast<size_t>(kMaxEnemies)) return false;
+template <typename Entry>
+bool RoomDocument::AddEntry(std::vector<Entry>& entries, int most, const Entry& entry, RoomPart part) {
+    if (entries.size() >= static_cast<size_t>(most)) return false;
     entries.push_back(entry);
     const int added = static_cast<int>(entries.size()) - 1;
-    AnnounceEntries(RoomPart::Enemies, added, added + 1);
+    AnnounceEntries(part, added, added + 1);
     return true;
 }
 
-bool RoomDocument::RemoveEnemy(int index) {
-    std::vector<EnemyPopulationEntry>& entries = room_.Enemies.Entries;
+template <typename Entry>
+bool RoomDocument::RemoveEntry(std::vector<Entry>& entries, int index, RoomPart part) {
     if (!InList(entries, index)) return false;
     const int end = static_cast<int>(entries.size());
     entries.erase(entries.begin() + index);
     // The entries after it move up one place.
-    AnnounceEntries(RoomPart::Enemies, index, end);
+    AnnounceEntries(part, index, end);
     return true;
 }
 
-bool RoomDocument::SetEnemy(int index, const EnemyPopulationEntry& entry) {
-    std::vector<EnemyPopulationEntry>& entries = room_.Enemies.Entries;
+template <typename Entry>
+bool RoomDocument::SetEntry(std::vector<Entry>& entries, int index, const Entry& entry, RoomPart part) {
     if (!InList(entries, index) || entries[static_cast<size_t>(index)] == entry) return false;
     entries[static_cast<size_t>(index)] = entry;
-    AnnounceEntries(RoomPart::Enemies, index, index + 1);
+    AnnounceEntries(part, index, index + 1);
     return true;
+}
+
+// --- The enemy population
+
+bool RoomDocument::AddEnemy(const EnemyPopulationEntry& entry) {
+    return AddEntry(room_.Enemies.Entries, kMaxEnemies, entry, RoomPart::Enemies);
+}
+
+bool RoomDocument::RemoveEnemy(int index) {
+    return RemoveEntry(room_.Enemies.Entries, index, RoomPart::Enemies);
+}
+
+bool RoomDocument::SetEnemy(int index, const EnemyPopulationEntry& entry) {
+    return SetEntry(room_.Enemies.Entries, index, entry, RoomPart::Enemies);
 }
 
 bool RoomDocument::MoveEnemy(int index, uint16_t x, uint16_t y) {
@@ -265,35 +279,21 @@ bool RoomDocument::SetClearRoomCount(uint8_t count) {
 // --- The PLM list
 
 bool RoomDocument::AddPLM(const PLMEntry& entry) {
-    std::vector<PLMEntry>& entries = room_.PLMs.Entries;
-    if (entries.size() >= static_cast<size_t>(kMaxPLMs)) return false;
-    entries.push_back(entry);
-    entries.back().RomId.reset(); // the ROM holds no id for a new entry
-    const int added = static_cast<int>(entries.size()) - 1;
-    AnnounceEntries(RoomPart::PLMs, added, added + 1);
-    return true;
+    PLMEntry added = entry;
+    added.RomId.reset(); // the ROM holds no id for a new entry
+    return AddEntry(room_.PLMs.Entries, kMaxPLMs, added, RoomPart::PLMs);
 }
 
 bool RoomDocument::RemovePLM(int index) {
-    std::vector<PLMEntry>& entries = room_.PLMs.Entries;
-    if (!InList(entries, index)) return false;
-    const int end = static_cast<int>(entries.size());
-    entries.erase(entries.begin() + index);
-    AnnounceEntries(RoomPart::PLMs, index, end);
-    return true;
+    return RemoveEntry(room_.PLMs.Entries, index, RoomPart::PLMs);
 }
 
 bool RoomDocument::SetPLM(int index, const PLMEntry& entry) {
-    std::vector<PLMEntry>& entries = room_.PLMs.Entries;
-    if (!InList(entries, index)) return false;
-    PLMEntry& stored = entries[static_cast<size_t>(index)];
+    if (!InList(room_.PLMs.Entries, index)) return false;
     // The id the ROM holds belongs to the place in the list, not to what is set there.
     PLMEntry updated = entry;
-    updated.RomId = stored.RomId;
-    if (stored == updated) return false;
-    stored = std::move(updated);
-    AnnounceEntries(RoomPart::PLMs, index, index + 1);
-    return true;
+    updated.RomId = room_.PLMs.Entries[static_cast<size_t>(index)].RomId;
+    return SetEntry(room_.PLMs.Entries, index, updated, RoomPart::PLMs);
 }
 
 bool RoomDocument::MovePLM(int index, uint8_t x, uint8_t y) {
@@ -314,19 +314,11 @@ bool RoomDocument::SetPLMField(int index, uint16_t PLMEntry::*field, uint16_t va
 // --- The scrolls
 
 bool RoomDocument::SetScrollValue(int screen, uint8_t value) {
-    std::vector<uint8_t>& values = room_.Scrolls.ScrollValues;
-    if (!InList(values, screen) || values[static_cast<size_t>(screen)] == value) return false;
-    values[static_cast<size_t>(screen)] = value;
-    AnnounceEntries(RoomPart::Scrolls, screen, screen + 1);
-    return true;
+    return SetEntry(room_.Scrolls.ScrollValues, screen, value, RoomPart::Scrolls);
 }
 
 bool RoomDocument::SetScrollPLMChange(int screen, uint8_t change) {
-    std::vector<uint8_t>& changes = room_.Scrolls.ScrollPLMChanges;
-    if (!InList(changes, screen) || changes[static_cast<size_t>(screen)] == change) return false;
-    changes[static_cast<size_t>(screen)] = change;
-    AnnounceEntries(RoomPart::Scrolls, screen, screen + 1);
-    return true;
+    return SetEntry(room_.Scrolls.ScrollPLMChanges, screen, change, RoomPart::Scrolls);
 }
 
 // --- Header and state values

@@ -143,6 +143,11 @@ class RoomDocument : public QObject {
     // Announces a list edit of entries [first, end).
     void AnnounceEntries(RoomPart part, int first, int end);
     template <typename Value> bool SetValue(Value& stored, const Value& value, RoomPart part);
+    template <typename Entry>
+    bool AddEntry(std::vector<Entry>& entries, int most, const Entry& entry, RoomPart part);
+    template <typename Entry> bool RemoveEntry(std::vector<Entry>& entries, int index, RoomPart part);
+    template <typename Entry>
+    bool SetEntry(std::vector<Entry>& entries, int index, const Entry& entry, RoomPart part);
     // The working values as the loaded room holds them; what was pressed and selected goes.
     void TakeWorkingValues(const RomProfile& profile);
     // Announces a turn of Modified() since it was last announced.
