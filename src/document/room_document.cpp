@@ -1,5 +1,6 @@
 #include "document/room_document.h"
 
+#include <optional>
 #include <utility>
 
 #include "room/room_header.h"
@@ -26,6 +27,15 @@ bool ChangesContent(RoomPart part) {
 
 template <typename Entry> bool InList(const std::vector<Entry>& entries, int index) {
     return index >= 0 && static_cast<size_t>(index) < entries.size();
+}
+
+// A copy of entry `index` with `change` made to it; nullopt for an index outside the list.
+template <typename Entry, typename Change>
+std::optional<Entry> ChangedEntry(const std::vector<Entry>& entries, int index, const Change& change) {
+    if (!InList(entries, index)) return std::nullopt;
+    Entry entry = entries[static_cast<size_t>(index)];
+    change(entry);
+    return entry;
 }
 
 } // namespace
@@ -255,18 +265,16 @@ bool RoomDocument::SetEnemy(int index, const EnemyPopulationEntry& entry) {
 }
 
 bool RoomDocument::MoveEnemy(int index, uint16_t x, uint16_t y) {
-    if (!InList(room_.Enemies.Entries, index)) return false;
-    EnemyPopulationEntry entry = room_.Enemies.Entries[static_cast<size_t>(index)];
-    entry.X = x;
-    entry.Y = y;
-    return SetEnemy(index, entry);
+    const auto entry = ChangedEntry(room_.Enemies.Entries, index, [&](auto& e) {
+        e.X = x;
+        e.Y = y;
+    });
+    return entry && SetEnemy(index, *entry);
 }
 
 bool RoomDocument::SetEnemyField(int index, uint16_t EnemyPopulationEntry::*field, uint16_t value) {
-    if (!InList(room_.Enemies.Entries, index)) return false;
-    EnemyPopulationEntry entry = room_.Enemies.Entries[static_cast<size_t>(index)];
-    entry.*field = value;
-    return SetEnemy(index, entry);
+    const auto entry = ChangedEntry(room_.Enemies.Entries, index, [&](auto& e) { e.*field = value; });
+    return entry && SetEnemy(index, *entry);
 }
 
 bool RoomDocument::SetClearRoomCount(uint8_t count) {
@@ -297,18 +305,16 @@ bool RoomDocument::SetPLM(int index, const PLMEntry& entry) {
 }
 
 bool RoomDocument::MovePLM(int index, uint8_t x, uint8_t y) {
-    if (!InList(room_.PLMs.Entries, index)) return false;
-    PLMEntry entry = room_.PLMs.Entries[static_cast<size_t>(index)];
-    entry.X = x;
-    entry.Y = y;
-    return SetPLM(index, entry);
+    const auto entry = ChangedEntry(room_.PLMs.Entries, index, [&](auto& e) {
+        e.X = x;
+        e.Y = y;
+    });
+    return entry && SetPLM(index, *entry);
 }
 
 bool RoomDocument::SetPLMField(int index, uint16_t PLMEntry::*field, uint16_t value) {
-    if (!InList(room_.PLMs.Entries, index)) return false;
-    PLMEntry entry = room_.PLMs.Entries[static_cast<size_t>(index)];
-    entry.*field = value;
-    return SetPLM(index, entry);
+    const auto entry = ChangedEntry(room_.PLMs.Entries, index, [&](auto& e) { e.*field = value; });
+    return entry && SetPLM(index, *entry);
 }
 
 // --- The scrolls
