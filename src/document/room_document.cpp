@@ -137,9 +137,12 @@ SaveRoomRequest RoomDocument::SaveRequest(const RoomStateSaveView& view, bool sc
 
 SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContext& context) {
     if (!pick_.LoadedKey.empty()) context.RoomKeyText = pick_.LoadedKey;
+    context.Mode7.Map = mode7Map_; // the map the document edits and compares
     SaveRoomResult result = ::SaveRoom(room_.Room.Choice.Room, request, room_, context, resizePending_);
     TakeSavedParts(result);
-    Announce(RoomChange{.Part = RoomPart::Whole});
+    // A save declined at its first question touched nothing; any other may have sized the
+    // lists, taken the panel's values into the record or read the state list anew.
+    if (result.Path != SaveRoomPath::MaxPLMsDeclined) Announce(RoomChange{.Part = RoomPart::Whole});
     return result;
 }
 

@@ -58,8 +58,8 @@ class RoomDocument : public QObject {
     // Save Room's request from the document: the panel from the working values, the lists as
     // the document holds them.
     SaveRoomRequest SaveRequest(const RoomStateSaveView& view, bool scrollPLMEditMode = false) const;
-    // Save Room on the open room with the loaded key; the parts that reached the file become the
-    // room as read.
+    // Save Room on the open room with the loaded key and the document's Mode 7 map; the parts
+    // that reached the file become the room as read.
     [[nodiscard]] SaveRoomResult Save(const SaveRoomRequest& request, SaveRoomContext& context);
     // Save Room Header with the header's working values.
     [[nodiscard]] RoomHeaderSaveResult SaveHeader(RoomHeaderSaveContext& context);
