@@ -210,3 +210,32 @@ TEST_F(RoomDocumentSave, EditsSavedThroughTheDocumentWriteWhatTheWindowPathWrite
     EXPECT_EQ(reread.Room.RoomHeader.UpScroller, 0x55);
     EXPECT_EQ(document_.HeaderValues(), reread.Room.RoomHeader);
 }
+
+// A width set through the document counts as typed: it is checked, the arrays take the new size,
+// and the resized level data waits for Save Room.
+TEST_F(RoomDocumentSave, AWiderRoomIsCheckedResizedAndLeftToSaveRoom) {
+    Saving saving(file_);
+    ASSERT_TRUE(document_.SetHeaderValue(&RoomHeaderRecord::Width, 2));
+    QSignalSpy changes(&document_, &RoomDocument::Changed);
+    RoomHeaderSaveContext context = saving.HeaderContext(document_.Room().Room.RoomHeader);
+    context.ConfirmGrowth = [](const std::string&) { return true; };
+    const RoomHeaderSaveResult saved = document_.SaveHeader(context);
+    ASSERT_EQ(saved.Outcome, RoomHeaderSaveOutcome::Saved) << saved.Message;
+    EXPECT_TRUE(saved.Resized);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).value<RoomChange>().Part, RoomPart::Whole);
+    EXPECT_EQ(document_.Room().Room.Level.TileCount(), 2u * kTilesPerScreen);
+    EXPECT_EQ(document_.RoomWidthTiles(), 2 * kScreenTiles);
+    EXPECT_TRUE(document_.LevelDataResizePending());
+    EXPECT_EQ(document_.HeaderValues(), document_.Room().Room.RoomHeader);
+
+    // Too many screens: refused before anything is written, and nothing is announced.
+    changes.clear();
+    const std::vector<uint8_t> before = ReadFile(file_.Path);
+    ASSERT_TRUE(document_.SetHeaderValue(&RoomHeaderRecord::Height, 0x40));
+    changes.clear();
+    EXPECT_EQ(document_.SaveHeader(context).Outcome, RoomHeaderSaveOutcome::TooManyScreens);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(ReadFile(file_.Path), before);
+    EXPECT_EQ(document_.HeaderValues().Height, 0x40) << "the typed value stays for the user to mend";
+}
