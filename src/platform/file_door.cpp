@@ -219,3 +219,7 @@ WriteStatus CheckProgramFolders(const fs::path& path, bool make) {
     }
     return {};
 }
+
+std::string DescriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}

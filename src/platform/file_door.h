@@ -56,3 +56,7 @@ std::optional<std::vector<uint8_t>> ReadDescriptor(int fd, const std::filesystem
 // never links nor other files; missing ones are made when `make` is set. A refusal names the
 // folder and why. A path outside the program folder is not checked.
 [[nodiscard]] WriteStatus CheckProgramFolders(const std::filesystem::path& path, bool make = true);
+
+// A name that reaches the open file `fd` itself (for this process and a program it starts, which
+// inherits the descriptor), whatever is at the name it was opened by.
+std::string DescriptorPath(int fd);

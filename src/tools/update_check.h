@@ -95,7 +95,8 @@ struct UpdateHooks {
     // The program's ordinary close (its questions, then the settings save): false when the user
     // cancelled it. Missing: nothing to close yet (the start-up, before the main window).
     std::function<bool()> CloseProgram;
-    // Starts the updater, detached.
+    // Starts the updater, detached. `program` reaches the checked file through its open descriptor
+    // (DescriptorPath), held open until this returns: a file put at the updater's name is never run.
     std::function<bool(const std::string& program)> StartUpdater;
     // Adds a line to the task log (a file that could not be written, a download among them).
     std::function<void(const std::string&)> Log;

@@ -108,6 +108,7 @@ class UpdateCheck : public WindowTest {
         };
         hooks_.StartUpdater = [this](const std::string& program) {
             started_.push_back(program);
+            startedBytes_ = ReadFile(program);
             events_.push_back("start");
             return true;
         };
@@ -142,6 +143,7 @@ class UpdateCheck : public WindowTest {
     std::string caption_;
     std::vector<std::string> contacted_;
     std::vector<std::string> started_;
+    std::vector<uint8_t> startedBytes_; // what the started name held as it was started
     std::vector<std::string> events_;
     bool closeAccepted_ = true;
 };
@@ -157,7 +159,7 @@ TEST_F(UpdateCheck, AMissingPrimaryMovesToTheFallbackAndTheUpdaterStartsAfterThe
     EXPECT_EQ(messages_.Shown[0].title, "Update Available");
     EXPECT_EQ(events_, (std::vector<std::string>{"close", "start"}));
     ASSERT_EQ(started_.size(), 1u);
-    EXPECT_EQ(fs::path(started_[0]), Temp("UpdateKo"));
+    EXPECT_EQ(startedBytes_, ReadFile(site_.Path() / "UpdateKo")) << "started from the checked descriptor";
     EXPECT_EQ(ReadFile(Temp("UpdateKo")), ReadFile(site_.Path() / "UpdateKo"));
     EXPECT_NE(fs::status(Temp("UpdateKo")).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_FALSE(fs::exists(Temp("UpdateKo.vko")));
