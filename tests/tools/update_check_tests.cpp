@@ -1,6 +1,7 @@
 // The update check: the version rule, the version and hand-off files, and the check against a
 // web server on 127.0.0.1.
 #include <QCryptographicHash>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -218,6 +219,43 @@ TEST_F(UpdateCheck, ACancelledCloseStartsNothing) {
     EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Cancelled);
     EXPECT_EQ(events_, std::vector<std::string>{"close"});
     EXPECT_FALSE(fs::exists(Temp("UpdateKo.bin")));
+}
+
+// The updater is started as the file whose sum was checked: a file put at its name while the
+// close asks its questions is never started, whether a file or a link, and the real start runs
+// the checked one.
+TEST_F(UpdateCheck, AFilePutAtTheUpdatersNameDuringTheCloseIsNeverStarted) {
+    TempFolder outside;
+    const fs::path ran = outside.Path() / "ran";
+    const std::string updater = "#!/bin/sh\necho checked > '" + ran.string() + "'\n";
+    const std::string planted = "#!/bin/sh\necho planted > '" + ran.string() + "'\n";
+    WriteText(outside.Path() / "planted", planted);
+    fs::permissions(outside.Path() / "planted", fs::perms::owner_all);
+    Publish({1, 2, 5}, updater);
+    LoopbackServer server(site_.Path());
+    PointAt(server);
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link put there" : "a file put there");
+        hooks_.CloseProgram = [&] {
+            fs::remove(Temp("UpdateKo"));
+            if (link)
+                fs::create_symlink(outside.Path() / "planted", Temp("UpdateKo"));
+            else
+                WriteText(Temp("UpdateKo"), planted);
+            fs::permissions(Temp("UpdateKo"), fs::perms::owner_all);
+            return true;
+        };
+        startedBytes_.clear();
+        EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::HandedOff);
+        EXPECT_EQ(std::string(startedBytes_.begin(), startedBytes_.end()), updater);
+        EXPECT_EQ(ReadFileString(outside.Path() / "planted"), planted);
+    }
+    // The real start, through the descriptor.
+    hooks_.StartUpdater = StartUpdaterProgram;
+    ASSERT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::HandedOff);
+    for (int i = 0; i < 500 && ReadFileString(ran).empty(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(ReadFileString(ran), "checked\n");
 }
 
 TEST_F(UpdateCheck, AWrongSumStartsNothing) {
