@@ -251,6 +251,7 @@ TEST_F(UpdateCheck, AFilePutAtTheUpdatersNameDuringTheCloseIsNeverStarted) {
         EXPECT_EQ(ReadFileString(outside.Path() / "planted"), planted);
     }
     // The real start, through the descriptor.
+    hooks_.CloseProgram = [] { return true; };
     hooks_.StartUpdater = StartUpdaterProgram;
     ASSERT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::HandedOff);
     for (int i = 0; i < 500 && ReadFileString(ran).empty(); ++i)
