@@ -263,7 +263,7 @@ std::string DescriptorSha256(int fd) {
 NetworkAddresses ReadNetworkAddresses(const fs::path& iniFile) {
     NetworkAddresses a;
     // A file that cannot be read (a pipe, a folder, a link) sets no address.
-    const std::optional<std::string> text = ReadTextThroughDoor(iniFile, FileOwner::Program);
+    const std::optional<std::string> text = ReadTextThroughDoor(iniFile, FileOwner::Program, &a.Problem);
     if (!text) return a;
     const std::map<std::string, std::string> ini = ParseIniText(*text);
     a.VersionUrl = Text(ini, "Update/VersionUrl");
@@ -366,6 +366,7 @@ bool UpdaterAddressTrusted(const std::string& url) {
 }
 
 UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& context, UpdateHooks& hooks) {
+    if (!context.Addresses.Problem.empty() && hooks.Log) hooks.Log("Not read: " + context.Addresses.Problem);
     const fs::path temp = context.ProgramFolder / "Files" / "Temp";
     const fs::path settings = context.ProgramFolder / "Files" / "Ko_Settings.ini";
     std::error_code error;

@@ -26,6 +26,7 @@ struct NetworkAddresses {
     std::string FetchBackUrl;    // web folder that serves the uploaded reports
     std::string HelpGuideUrl;    // the help guide the "?" menu opens
     std::string ManualUpdateUrl; // the download page of the program's newest version
+    std::string Problem;         // why a network.ini that is there was not read (names the file)
 };
 NetworkAddresses ReadNetworkAddresses(const std::filesystem::path& iniFile);
 
