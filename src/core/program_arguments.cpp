@@ -38,7 +38,8 @@ bool ReplaceProgramLine(std::string_view key, const std::string* line, std::stri
     for (const std::string& kept : lines)
         text += kept + "\r\n";
     // The program's own file: a link at its name (or its folder) is replaced, never written through.
-    const WriteStatus written = ReplaceOrCreateFile(path.string(), std::string_view(text), FileOwner::Program);
+    const WriteStatus written =
+        ReplaceOrCreateFile(path.string(), std::string_view(text), FileOwner::Program);
     if (!written.ok && error) *error = written.message;
     return written.ok;
 }

@@ -70,7 +70,8 @@ WriteStatus LoadTaskLog(TaskLog& log, const std::filesystem::path& file) {
     if (read.Missing) {
         const WriteStatus created =
             ReplaceOrCreateFile(file.string(), std::string_view(), FileOwner::Program);
-        if (!created.ok) return {false, "Could not create the task log file " + file.string() + ": " + created.message};
+        if (!created.ok)
+            return {false, "Could not create the task log file " + file.string() + ": " + created.message};
         return {};
     }
     if (!read.Ok()) return {false, "Could not read the task log file: " + read.Message};

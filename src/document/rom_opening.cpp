@@ -7,8 +7,8 @@
 #include "core/alerts.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
-#include "room/tileset_table.h"
 #include "platform/file_door.h"
+#include "room/tileset_table.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +36,8 @@ RomFileCheck Cancelled() {
 // in *why.
 bool HasText(const std::string& path, std::string* why) {
     const std::optional<std::string> text = ReadTextThroughDoor(path, FileOwner::User, why);
-    return text && std::ranges::any_of(*text, [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+    return text &&
+           std::ranges::any_of(*text, [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
 }
 
 std::string ShortRomPath(const std::string& romPath) {

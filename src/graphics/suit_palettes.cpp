@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "core/hex_address.h"
-#include "platform/file_replace.h"
 #include "platform/file_door.h"
+#include "platform/file_replace.h"
 
 namespace {
 

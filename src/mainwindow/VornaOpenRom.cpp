@@ -20,12 +20,12 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "objects/FX1Editor1.h"
+#include "platform/file_door.h"
 #include "room/level_data_file.h"
 #include "room/room_loader.h"
 #include "room/rooms_past_end.h"
 #include "widgets/OpenSave.h"
 #include "widgets/control_habits.h"
-#include "platform/file_door.h"
 
 namespace {
 

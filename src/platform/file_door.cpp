@@ -101,7 +101,8 @@ int OpenThroughDoor(const fs::path& path, FileOwner owner, std::string* message)
             folder.Reset(rootFd);
             for (const std::string& part : *folders) {
                 reached /= part;
-                const int next = ::openat(folder.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                const int next =
+                    ::openat(folder.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                 if (next < 0) {
                     const int error = errno;
                     if (error == ENOENT) return fail({});
@@ -109,7 +110,8 @@ int OpenThroughDoor(const fs::path& path, FileOwner owner, std::string* message)
                     if ((error == ELOOP || error == ENOTDIR) &&
                         ::fstatat(folder.Get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
                         return fail("Cannot read " + shown + ": " + WhatIsAt(reached.string(), info));
-                    return fail("Cannot read " + shown + ": " + reached.string() + " cannot be read: " + Why(error));
+                    return fail("Cannot read " + shown + ": " + reached.string() +
+                                " cannot be read: " + Why(error));
                 }
                 folder.Reset(next);
             }
@@ -207,7 +209,8 @@ WriteStatus CheckProgramFolders(const fs::path& path, bool make) {
         reached /= part;
         struct stat info {};
         if (::lstat(reached.c_str(), &info) != 0) {
-            if (errno != ENOENT) return {false, "Cannot write " + path.string() + ": " + reached.string() + ": " + Why(errno)};
+            if (errno != ENOENT)
+                return {false, "Cannot write " + path.string() + ": " + reached.string() + ": " + Why(errno)};
             if (!make) return {};
             if (::mkdir(reached.c_str(), 0777) != 0 && errno != EEXIST)
                 return {false, "Cannot make the folder " + reached.string() + ": " + Why(errno)};

@@ -26,8 +26,8 @@ inline constexpr uint64_t kNoFileLimit = UINT64_MAX;
 
 struct DoorRead {
     std::optional<std::vector<uint8_t>> Bytes; // the whole file, when it was read
-    bool Missing = false;                       // nothing at the name (and no message)
-    std::string Message;                        // why it was not read, naming the file
+    bool Missing = false;                      // nothing at the name (and no message)
+    std::string Message;                       // why it was not read, naming the file
     bool Ok() const { return Bytes.has_value(); }
 };
 
@@ -37,7 +37,8 @@ struct DoorRead {
 
 // The same as text; nullopt with the reason in *message (empty when nothing is at the name).
 std::optional<std::string> ReadTextThroughDoor(const std::filesystem::path& path, FileOwner owner,
-                                               std::string* message = nullptr, uint64_t limit = kTableFileLimit);
+                                               std::string* message = nullptr,
+                                               uint64_t limit = kTableFileLimit);
 
 // Why the file at `path` (a link to one followed) is no regular file to read: "no such file",
 // "it is a folder", "it is not a regular file", "it cannot be read: ..."; empty when it is one.

@@ -250,7 +250,8 @@ std::vector<fs::path> RemoveStaleTemporaries(const fs::path& folder, const std::
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (!IsTemporaryName(name, forName)) continue;
-        const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        const int fd =
+            ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) continue;
         struct stat info {};
         struct stat atName {};
@@ -258,8 +259,9 @@ std::vector<fs::path> RemoveStaleTemporaries(const fs::path& folder, const std::
         // going on in another program.
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dirFd, name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 && atName.st_ino == info.st_ino &&
-            atName.st_dev == info.st_dev && ::unlinkat(dirFd, name.c_str(), 0) == 0)
+            ::fstatat(dirFd, name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+            atName.st_ino == info.st_ino && atName.st_dev == info.st_dev &&
+            ::unlinkat(dirFd, name.c_str(), 0) == 0)
             removed.push_back(folder / name);
         ::close(fd);
     }

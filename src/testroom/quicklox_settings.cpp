@@ -20,7 +20,8 @@ QuickLoxRead ReadQuickLoxSettings(const fs::path& path) {
     // The test room's own file: never read through a link, a pipe or a folder.
     const DoorRead file = ReadThroughDoor(path, FileOwner::Program);
     if (!file.Ok()) {
-        if (!file.Missing) read.LogLine = "Not read: " + file.Message + "; the default test-room settings are shown";
+        if (!file.Missing)
+            read.LogLine = "Not read: " + file.Message + "; the default test-room settings are shown";
         return read;
     }
     const std::vector<uint8_t>& bytes = *file.Bytes;

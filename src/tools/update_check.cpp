@@ -65,7 +65,8 @@ std::map<std::string, std::string> ParseIniText(std::string_view text) {
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
         std::string_view value = trim(line.substr(equals + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
         const std::string key = std::string(trim(line.substr(0, equals)));
         values[section.empty() ? key : section + "/" + key] = std::string(value);
     }

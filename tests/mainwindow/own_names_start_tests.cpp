@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QTest>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -33,7 +34,16 @@ namespace {
 constexpr int kTaskLogItem = 6;
 constexpr off_t kHugeFile = 64 * 1024 * 1024;
 
-enum class Kind { Folder, Pipe, LinkElsewhere, LinkedFolderAbove, LinkedFilesFolder, Unreadable, Empty, Huge };
+enum class Kind {
+    Folder,
+    Pipe,
+    LinkElsewhere,
+    LinkedFolderAbove,
+    LinkedFilesFolder,
+    Unreadable,
+    Empty,
+    Huge
+};
 
 struct Name {
     const char* Relative; // under Files/
@@ -42,11 +52,19 @@ struct Name {
 
 // The names read at the start or written at the close, and the task log of Load Log and Save Log.
 constexpr Name kNames[] = {
-    {"Ko_Config.ini", true},          {"Ko_Settings.ini", true},        {"network.ini", true},
-    {"Temp/Kolog.txt", true},         {"Data/mdb.txt", false},          {"Data/mdb_state.txt", false},
-    {"Data/music_names.txt", false},  {"Data/level_entries.txt", false}, {"Data/tileset_entries.txt", false},
+    {"Ko_Config.ini", true},
+    {"Ko_Settings.ini", true},
+    {"network.ini", true},
+    {"Temp/Kolog.txt", true},
+    {"Data/mdb.txt", false},
+    {"Data/mdb_state.txt", false},
+    {"Data/music_names.txt", false},
+    {"Data/level_entries.txt", false},
+    {"Data/tileset_entries.txt", false},
     {"Data/palette_entries.txt", false},
 };
+
+struct Row;
 
 class OwnNamesAtStart : public SampleProgramTest {
   protected:
@@ -55,9 +73,11 @@ class OwnNamesAtStart : public SampleProgramTest {
     // Plants `kind` at every name; the files a link reaches are copies outside the program folder.
     void Plant(Kind kind) {
         for (const Name& name : kNames) {
+            if (!planted_(name)) continue;
             const fs::path at = At(name);
             fs::create_directories(at.parent_path());
-            const std::string held = fs::exists(at) ? ReadFileString(at) : std::string("outside ") + name.Relative;
+            const std::string held =
+                fs::exists(at) ? ReadFileString(at) : std::string("outside ") + name.Relative;
             switch (kind) {
             case Kind::Folder:
                 fs::remove(at);
@@ -103,7 +123,8 @@ class OwnNamesAtStart : public SampleProgramTest {
     }
     void PlantFolders(Kind kind) {
         if (kind == Kind::LinkedFolderAbove) {
-            LinkFolder(folder_->FilePath("Data"));
+            // Temp for the task log alone; Data and Temp (the caches) for the start.
+            if (!planted_(kNames[3])) LinkFolder(folder_->FilePath("Data"));
             LinkFolder(folder_->FilePath("Temp"));
         } else if (kind == Kind::LinkedFilesFolder) {
             LinkFolder(folder_->FilesFolder());
@@ -127,18 +148,23 @@ class OwnNamesAtStart : public SampleProgramTest {
         main_ = &Windows().MainWindow();
         main_->SystemTimer1.Stop();
     }
-    // Task Log > Save Log, then Load Log, clicked in the task log's menu bar.
+    // Task Log > Load Log, then Save Log, clicked in the task log's menu bar.
     void SaveAndLoadTheLog() {
         QAction* item = Main().mnuWindows[kTaskLogItem];
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
         QMenuBar& bar = *Main().menuBar();
-        ASSERT_TRUE(system_input::Click(bar, bar.actionGeometry(Main().mnuMainWindow->menuAction()).center()));
+        ASSERT_TRUE(
+            system_input::Click(bar, bar.actionGeometry(Main().mnuMainWindow->menuAction()).center()));
         ASSERT_TRUE(Main().mnuMainWindow->isVisible());
-        ASSERT_TRUE(system_input::Click(*Main().mnuMainWindow, Main().mnuMainWindow->actionGeometry(item).center()));
+        ASSERT_TRUE(
+            system_input::Click(*Main().mnuMainWindow, Main().mnuMainWindow->actionGeometry(item).center()));
         auto* log = dynamic_cast<VornaLogEdit1*>(Windows().LoadedManagedWindowAt(kTaskLogItem));
         ASSERT_NE(log, nullptr);
         ASSERT_TRUE(log->isVisible());
-        for (QAction* saveOrLoad : log->mnuSaveLoadLog) {
-            ASSERT_TRUE(system_input::Click(*log->MenuBar, log->MenuBar->actionGeometry(saveOrLoad).center()));
+        // Load Log first: Save Log puts a file of the program's own in place of whatever was there.
+        for (QAction* saveOrLoad : {log->mnuSaveLoadLog[1], log->mnuSaveLoadLog[0]}) {
+            ASSERT_TRUE(
+                system_input::Click(*log->MenuBar, log->MenuBar->actionGeometry(saveOrLoad).center()));
             QApplication::processEvents();
         }
     }
@@ -151,7 +177,11 @@ class OwnNamesAtStart : public SampleProgramTest {
         return said;
     }
 
+    void RunRow(const Row& row, const std::function<bool(const Name&)>& planted,
+                const std::function<void()>& commands);
+
     std::optional<TempFolder> outside_;
+    std::function<bool(const Name&)> planted_;
 };
 
 struct Row {
@@ -161,54 +191,84 @@ struct Row {
     bool SaidForTable; // each table is said
 };
 
-TEST_F(OwnNamesAtStart, EveryNameTheProgramOpensWithSomethingElseThereIsSaidAndNothingOutsideChanges) {
-    const Row rows[] = {
-        {Kind::Folder, "a folder", true, true},
-        {Kind::Pipe, "a pipe", true, true},
-        {Kind::LinkElsewhere, "a link to a file in another folder", true, false},
-        {Kind::LinkedFolderAbove, "a link at the folder above (Data, Temp)", false, false},
-        {Kind::LinkedFilesFolder, "a link at Files", true, false},
-        {Kind::Unreadable, "unreadable", true, true},
-        {Kind::Empty, "empty", false, false},
-        {Kind::Huge, "64 MB", true, true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.Name);
+const Row kRows[] = {
+    {Kind::Folder, "a folder", true, true},
+    {Kind::Pipe, "a pipe", true, true},
+    {Kind::LinkElsewhere, "a link to a file in another folder", true, false},
+    {Kind::LinkedFolderAbove, "a link at the folder above (Data, Temp)", false, false},
+    {Kind::LinkedFilesFolder, "a link at Files", true, false},
+    {Kind::Unreadable, "unreadable", true, true},
+    {Kind::Empty, "empty", false, false},
+    {Kind::Huge, "64 MB", true, true},
+};
+
+bool IsTaskLog(const Name& name) {
+    return std::string_view(name.Relative) == "Temp/Kolog.txt";
+}
+
+} // namespace
+
+// Plants the row's kind at the names `planted` picks, starts the program on the sample named on
+// the command line, runs `commands`, saves the settings as the close does, and checks what was
+// said and what lies outside.
+void OwnNamesAtStart::RunRow(const Row& row, const std::function<bool(const Name&)>& planted,
+                             const std::function<void()>& commands) {
+    SCOPED_TRACE(row.Name);
+    outside_.emplace();
+    // The program folder before goes first: its end puts back the folder it replaced.
+    program_.reset();
+    folder_.reset();
+    Prepare({}, "Sample.sfc");
+    // Settings of a former start, so that there are files of the program's own to plant over.
+    ProgramSettings stored;
+    stored.RomPath = romPath_.string();
+    ASSERT_TRUE(SaveSettingsFiles(stored).ConfigWritten);
+    WriteFileString(folder_->FilePath("network.ini"), "[Help]\nGuideUrl=http://127.0.0.1:1/guide\n");
+    WriteFileString(folder_->FilePath("Temp/Kolog.txt"), "a line of the log\r\n");
+    // A table the sample leaves out (the song names) is written, so that each name holds a file.
+    for (const Name& name : kNames)
+        if (!fs::exists(At(name))) WriteFileString(At(name), "00 = a table line\r\n");
+    planted_ = planted;
+    Plant(row.What);
+    PlantFolders(row.What);
+    const auto outsideBefore = Outside();
+
+    StartWithRom();
+    EXPECT_TRUE(Main().isVisible());
+    if (commands) commands();
+    (void)SaveSettings(State(), Windows());
+
+    const std::string said = Said();
+    for (const Name& name : kNames) {
+        if (!planted(name)) continue;
+        const bool inLinkedFolder = row.What == Kind::LinkedFolderAbove && name.Own &&
+                                    std::string_view(name.Relative).starts_with("Temp/");
+        if (!(name.Own ? row.SaidForOwn || inLinkedFolder : row.SaidForTable)) continue;
+        EXPECT_NE(said.find(At(name).filename().string()), std::string::npos)
+            << name.Relative << " is not said in:\n"
+            << said;
+    }
+    EXPECT_EQ(Outside(), outsideBefore) << "a file outside the program folder changed";
+    program_.reset();
+    // The planted files go with the program folder; an unreadable one is made readable first.
+    for (const Name& name : kNames)
+        ::chmod(At(name).c_str(), 0644);
+}
+
+namespace {
+
+TEST_F(OwnNamesAtStart, EveryNameTheStartOpensWithSomethingElseThereIsSaidAndNothingOutsideChanges) {
+    for (const Row& row : kRows) {
         if (row.What == Kind::Unreadable && ::geteuid() == 0) continue; // the super-user reads every file
-        outside_.emplace();
-        Prepare({}, "Sample.sfc");
-        // Settings of a former start, so that there are files of the program's own to plant over.
-        ProgramSettings stored;
-        stored.RomPath = romPath_.string();
-        ASSERT_TRUE(SaveSettingsFiles(stored).ConfigWritten);
-        WriteFileString(folder_->FilePath("network.ini"), "[Help]\nGuideUrl=http://127.0.0.1:1/guide\n");
-        WriteFileString(folder_->FilePath("Temp/Kolog.txt"), "a line of the log\r\n");
-        for (const Name& name : kNames)
-            ASSERT_TRUE(fs::exists(At(name))) << name.Relative;
-        Plant(row.What);
-        PlantFolders(row.What);
-        const auto outsideBefore = Outside();
+        RunRow(row, [](const Name& name) { return !IsTaskLog(name); }, {});
+    }
+}
 
-        StartWithRom();
-        EXPECT_TRUE(Main().isVisible());
-        SaveAndLoadTheLog();
-        (void)SaveSettings(State(), Windows());
-
-        const std::string said = Said();
-        for (const Name& name : kNames) {
-            const bool inLinkedFolder = row.What == Kind::LinkedFolderAbove && name.Own &&
-                                        std::string_view(name.Relative).starts_with("Temp/");
-            if (!(name.Own ? row.SaidForOwn || inLinkedFolder : row.SaidForTable)) continue;
-            // A link at the folder above is said at the folder; its files are said by name too.
-            EXPECT_NE(said.find(At(name).filename().string()), std::string::npos)
-                << name.Relative << " is not said in:\n"
-                << said;
-        }
-        EXPECT_EQ(Outside(), outsideBefore) << "a file outside the program folder changed";
-        program_.reset();
-        // The planted files go with the program folder; an unreadable one is made readable first.
-        for (const Name& name : kNames)
-            ::chmod(At(name).c_str(), 0644);
+TEST_F(OwnNamesAtStart, TheTaskLogsFileWithSomethingElseThereIsSaidAtLoadLogAndSaveLog) {
+    for (const Row& row : kRows) {
+        if (row.What == Kind::Unreadable && ::geteuid() == 0) continue;
+        if (row.What == Kind::LinkedFilesFolder) continue; // the start's own row
+        RunRow(row, IsTaskLog, [this] { SaveAndLoadTheLog(); });
     }
 }
 

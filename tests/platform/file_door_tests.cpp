@@ -59,15 +59,18 @@ struct Planted {
 
 TEST_F(DoorTest, OnlyARegularFileIsReadAndEverythingElseIsSaidNamingTheFile) {
     const Planted cases[] = {
-        {"a file", [](const fs::path& at, const fs::path&) { WriteFileString(at, "text"); }, nullptr, nullptr},
-        {"an empty file", [](const fs::path& at, const fs::path&) { WriteFileString(at, ""); }, nullptr, nullptr},
+        {"a file", [](const fs::path& at, const fs::path&) { WriteFileString(at, "text"); }, nullptr,
+         nullptr},
+        {"an empty file", [](const fs::path& at, const fs::path&) { WriteFileString(at, ""); }, nullptr,
+         nullptr},
         {"nothing", [](const fs::path&, const fs::path&) {}, "", ""},
         {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, "is a folder",
          "is a folder"},
         {"a pipe", [](const fs::path& at, const fs::path&) { ::mkfifo(at.c_str(), 0600); },
          "is not a regular file", "is not a regular file"},
         {"a link to a file elsewhere",
-         [](const fs::path& at, const fs::path& secret) { fs::create_symlink(secret, at); }, "is a link", nullptr},
+         [](const fs::path& at, const fs::path& secret) { fs::create_symlink(secret, at); }, "is a link",
+         nullptr},
         {"a link to a pipe",
          [](const fs::path& at, const fs::path& secret) {
              const fs::path pipe = secret.parent_path() / "pipe";
@@ -76,12 +79,15 @@ TEST_F(DoorTest, OnlyARegularFileIsReadAndEverythingElseIsSaidNamingTheFile) {
          },
          "is a link", "is not a regular file"},
         {"a link to nothing",
-         [](const fs::path& at, const fs::path& secret) { fs::create_symlink(secret.parent_path() / "none", at); },
+         [](const fs::path& at, const fs::path& secret) {
+             fs::create_symlink(secret.parent_path() / "none", at);
+         },
          "is a link", ""},
     };
     for (const Planted& c : cases) {
         for (const FileOwner owner : {FileOwner::Program, FileOwner::User}) {
-            SCOPED_TRACE(std::string(c.Name) + (owner == FileOwner::Program ? ", the program's" : ", the user's"));
+            SCOPED_TRACE(std::string(c.Name) +
+                         (owner == FileOwner::Program ? ", the program's" : ", the user's"));
             const fs::path at = Files() / "Temp" / "Kolog.txt";
             fs::remove_all(at);
             fs::remove(outside_.Path() / "pipe");
@@ -122,7 +128,8 @@ TEST_F(DoorTest, AFileTooLargeOrUnreadableIsSaid) {
     WriteFileString(big, "text");
     ::chmod(big.c_str(), 0);
     const DoorRead unreadable = ReadThroughDoor(big, FileOwner::Program);
-    EXPECT_NE(unreadable.Message.find(big.string() + " cannot be read: "), std::string::npos) << unreadable.Message;
+    EXPECT_NE(unreadable.Message.find(big.string() + " cannot be read: "), std::string::npos)
+        << unreadable.Message;
 }
 
 // A link at a folder between the program folder and its own name is never gone through, for a
@@ -135,14 +142,18 @@ TEST_F(DoorTest, ALinkAtTheProgramsOwnFolderIsNeverGoneThrough) {
 
     const DoorRead read = ReadThroughDoor(cache, FileOwner::Program);
     EXPECT_FALSE(read.Ok());
-    EXPECT_NE(read.Message.find((Files() / "Temp").string() + " is a link"), std::string::npos) << read.Message;
+    EXPECT_NE(read.Message.find((Files() / "Temp").string() + " is a link"), std::string::npos)
+        << read.Message;
     EXPECT_TRUE(ReadThroughDoor(cache, FileOwner::User).Ok());
 
     const std::string bytes = "cache";
-    const WriteStatus cached = ReplaceOrCreateCacheFile(cache.string(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    const WriteStatus cached = ReplaceOrCreateCacheFile(
+        cache.string(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
     EXPECT_FALSE(cached.ok);
-    EXPECT_NE(cached.message.find((Files() / "Temp").string() + " is a link"), std::string::npos) << cached.message;
-    const WriteStatus written = ReplaceOrCreateFile(cache.string(), std::string_view("own"), FileOwner::Program);
+    EXPECT_NE(cached.message.find((Files() / "Temp").string() + " is a link"), std::string::npos)
+        << cached.message;
+    const WriteStatus written =
+        ReplaceOrCreateFile(cache.string(), std::string_view("own"), FileOwner::Program);
     EXPECT_FALSE(written.ok);
     EXPECT_EQ(ReadFileString(outside_.Path() / "CRE.bin"), "outside");
     EXPECT_EQ(std::distance(fs::directory_iterator(outside_.Path()), fs::directory_iterator()), 2)
@@ -150,9 +161,8 @@ TEST_F(DoorTest, ALinkAtTheProgramsOwnFolderIsNeverGoneThrough) {
 
     // A file where a folder belongs is no folder to write into either.
     WriteFileString(Files() / "Custom", "a file");
-    const WriteStatus custom =
-        ReplaceOrCreateFile((Files() / "Custom" / "Sample" / "x.txt").string(), std::string_view("own"),
-                            FileOwner::Program);
+    const WriteStatus custom = ReplaceOrCreateFile((Files() / "Custom" / "Sample" / "x.txt").string(),
+                                                   std::string_view("own"), FileOwner::Program);
     EXPECT_FALSE(custom.ok);
     EXPECT_NE(custom.message.find("is not a regular file"), std::string::npos) << custom.message;
     // A missing folder of the program's own is made.
