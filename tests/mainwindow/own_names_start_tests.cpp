@@ -22,6 +22,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
+#include "platform/replacement_file.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/system_input.h"
@@ -270,6 +271,34 @@ TEST_F(OwnNamesAtStart, TheTaskLogsFileWithSomethingElseThereIsSaidAtLoadLogAndS
         if (row.What == Kind::LinkedFilesFolder) continue; // the start's own row
         RunRow(row, IsTaskLog, [this] { SaveAndLoadTheLog(); });
     }
+}
+
+// A save stopped while it wrote (a killed program) leaves its temporary beside the ROM; the next
+// start removes it, and one in Files/Temp, but leaves the temporary a running program writes.
+TEST_F(OwnNamesAtStart, TheStartRemovesAStoppedSavesTemporaryAndLeavesARunningOnesAlone) {
+    Prepare({}, "Sample.sfc");
+    const fs::path besideRom = romPath_.parent_path() / ".Sample.sfc.Ab12Cd";
+    const fs::path inTemp = folder_->FilePath("Temp") / ".CRE.bin.Xy34Zw";
+    fs::create_directories(inTemp.parent_path());
+    WriteFileString(besideRom, "half a ROM");
+    WriteFileString(inTemp, "half a cache");
+    WriteStatus opened;
+    std::optional<ReplacementFile> running = ReplacementFile::Open(romPath_, 0644, "ROM file", &opened);
+    ASSERT_TRUE(running) << opened.message;
+    std::vector<fs::path> before;
+    for (const fs::directory_entry& entry : fs::directory_iterator(romPath_.parent_path()))
+        if (entry.path().filename().string().starts_with(".Sample.sfc.")) before.push_back(entry.path());
+    ASSERT_EQ(before.size(), 2u);
+
+    StartWithRom();
+    EXPECT_FALSE(fs::exists(besideRom));
+    EXPECT_FALSE(fs::exists(inTemp));
+    size_t left = 0;
+    for (const fs::path& file : before)
+        left += fs::exists(file) ? 1 : 0;
+    EXPECT_EQ(left, 1u) << "the running save's temporary stays";
+    EXPECT_NE(Said().find(besideRom.string()), std::string::npos) << Said();
+    running->Abandon();
 }
 
 } // namespace
