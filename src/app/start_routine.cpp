@@ -16,12 +16,14 @@
 #include <cmath>
 #include <iterator>
 
+#include "core/app_paths.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "platform/file_replace.h"
 #include "widgets/TransferDialog.h"
 #include "widgets/control_habits.h"
 #include "widgets/window_placement.h"
@@ -97,6 +99,23 @@ const char* const kApplicationValueOptions[] = {"platform",        "platformplug
                                                 "qmljsdebugger"};
 const char* const kApplicationFlagOptions[] = {"reverse", "nograb",      "dograb",
                                                "sync",    "testability", "widgetcount"};
+
+// A save killed while it wrote leaves its temporary behind: this start removes those beside the
+// ROM it opened and in Files/Temp, leaving any a running program is still writing.
+void RemoveLeftTemporaries(AppState& state) {
+    std::vector<std::filesystem::path> removed = RemoveStaleTemporaries(FilesPath("Temp"));
+    if (state.Rom.IsOpen()) {
+        // A save writes beside the file a link at the ROM's name names.
+        std::error_code error;
+        std::filesystem::path rom = std::filesystem::canonical(state.Rom.RomPath, error);
+        if (error) rom = state.Rom.RomPath;
+        const std::vector<std::filesystem::path> beside =
+            RemoveStaleTemporaries(rom.parent_path(), rom.filename().string());
+        removed.insert(removed.end(), beside.begin(), beside.end());
+    }
+    for (const std::filesystem::path& file : removed)
+        state.Log.AddTaskLogLine("Removed a temporary file a stopped save left: " + file.string());
+}
 
 } // namespace
 
@@ -240,6 +259,9 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     }
 
     result.Settings = LoadSettings(state, program.Windows, hooks.Settings);
+    for (const std::string& line : result.Settings.LogLines)
+        state.Log.AddTaskLogLine(line);
+    RemoveLeftTemporaries(state);
     Vorna& main = program.Windows.MainWindow();
     // A fixed tool window: a small caption with no minimise or maximise box. The caption is
     // set anew so that the frame is drawn in that style.

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_door.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,6 +50,10 @@ fs::path FindEntry(const fs::path& folder, std::string_view name) {
 }
 
 } // namespace
+
+// The door checks the folders below the program folder before it opens or writes a name of the
+// program's own there.
+[[maybe_unused]] static const bool kAppFolderGivenToTheDoor = (SetProgramFolderSource(&AppFolder), true);
 
 fs::path AppFolder() {
     if (const char* home = std::getenv(kHomeVariable); home && *home) return fs::path(home);

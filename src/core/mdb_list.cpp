@@ -1,7 +1,7 @@
 #include "core/mdb_list.h"
+#include "platform/file_door.h"
 
 #include <cctype>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -53,12 +53,13 @@ MdbList ParseMdbList(std::string_view text) {
 MdbList ReadMdbList(const fs::path& path) {
     std::error_code error;
     if (!fs::exists(path, error)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!fs::is_regular_file(path, error) || !in) {
+    std::string why;
+    const std::optional<std::string> text = ReadTextThroughDoor(path, FileOwner::User, &why);
+    if (!text) {
         MdbList list;
-        list.Problems.push_back("Cannot read " + path.generic_string());
+        list.Problems.push_back("Cannot read the room list " +
+                                (why.empty() ? path.generic_string() + ": there is no such file" : why));
         return list;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return ParseMdbList(text);
+    return ParseMdbList(*text);
 }

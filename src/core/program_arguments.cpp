@@ -1,7 +1,6 @@
 #include "core/program_arguments.h"
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "core/app_paths.h"
@@ -20,7 +19,7 @@ fs::path ProgramsFile() {
 
 std::string ReadProgramArguments(std::string_view key, std::string_view fallback) {
     const std::string prefix = std::string(key) + "=";
-    for (const std::string& line : ReadTextLines(ProgramsFile()))
+    for (const std::string& line : ReadTextLines(ProgramsFile(), FileOwner::Program))
         if (line.starts_with(prefix)) return line.substr(prefix.size());
     return std::string(fallback);
 }
@@ -32,15 +31,15 @@ namespace {
 bool ReplaceProgramLine(std::string_view key, const std::string* line, std::string* error) {
     const fs::path path = ProgramsFile();
     const std::string prefix = std::string(key) + "=";
-    std::vector<std::string> lines = ReadTextLines(path);
+    std::vector<std::string> lines = ReadTextLines(path, FileOwner::Program);
     std::erase_if(lines, [&](const std::string& kept) { return kept.starts_with(prefix); });
     if (line) lines.push_back(*line);
-    std::error_code ignored;
-    fs::create_directories(path.parent_path(), ignored);
     std::string text;
     for (const std::string& kept : lines)
         text += kept + "\r\n";
-    const WriteStatus written = ReplaceOrCreateFile(path.string(), std::string_view(text));
+    // The program's own file: a link at its name (or its folder) is replaced, never written through.
+    const WriteStatus written =
+        ReplaceOrCreateFile(path.string(), std::string_view(text), FileOwner::Program);
     if (!written.ok && error) *error = written.message;
     return written.ok;
 }

@@ -1,13 +1,13 @@
 #include "core/settings_files.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <system_error>
 
 #include "core/app_paths.h"
 #include "core/task_log.h"
+#include "platform/file_door.h"
 #include "platform/file_read.h"
 #include "platform/file_replace.h"
 
@@ -164,11 +164,10 @@ size_t WriteTextRecord(FieldWriter& writer, size_t offset, const std::optional<s
     return start + length;
 }
 
-// Writes the file whole (ReplaceOrCreateFile), so a failed write leaves the old file.
+// Writes the file whole (ReplaceOrCreateFile), so a failed write leaves the old file. The file
+// is the program's own: a link at its name or at its folder is never written through.
 bool ReplaceFile(const fs::path& file, const std::vector<uint8_t>& bytes, std::string* error) {
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    const WriteStatus written = ReplaceOrCreateFile(file.string(), bytes);
+    const WriteStatus written = ReplaceOrCreateFile(file.string(), bytes, FileOwner::Program);
     if (!written.ok && error) *error = written.message;
     return written.ok;
 }
@@ -176,7 +175,8 @@ bool ReplaceFile(const fs::path& file, const std::vector<uint8_t>& bytes, std::s
 // Writes the bytes that `build` makes from the file's present bytes; a file that already holds
 // them is left untouched, so saving unchanged settings writes nothing.
 template <typename Build> bool ReplaceFileIfChanged(const fs::path& file, Build build, std::string* error) {
-    const std::optional<std::vector<uint8_t>> existing = ReadWholeFile(file);
+    // Bytes kept from the file are only its own: what a link names is never built on.
+    const std::optional<std::vector<uint8_t>> existing = ReadThroughDoor(file, FileOwner::Program).Bytes;
     const std::vector<uint8_t> bytes = build(existing.value_or(std::vector<uint8_t>{}));
     if (existing && *existing == bytes) return true;
     return ReplaceFile(file, bytes, error);
@@ -347,23 +347,25 @@ std::vector<uint8_t> BuildSettingsBytes(const ProgramSettings& s, std::vector<ui
 }
 
 std::string ReadStoredRomPath(const fs::path& configFile) {
-    const auto bytes = ReadWholeFile(configFile);
+    const auto bytes = ReadThroughDoor(configFile, FileOwner::Program).Bytes;
     if (!bytes) return {};
     ProgramSettings settings;
     ParseConfigBytes(*bytes, settings);
     return settings.RomPath;
 }
 
-SettingsFileState ReadConfigFile(const fs::path& file, ProgramSettings& settings) {
-    const auto bytes = ReadWholeFile(file);
-    if (!bytes) return SettingsFileState::Missing;
-    return ParseConfigBytes(*bytes, settings);
+SettingsFileState ReadConfigFile(const fs::path& file, ProgramSettings& settings, std::string* problem) {
+    const DoorRead read = ReadThroughDoor(file, FileOwner::Program);
+    if (problem) *problem = read.Message;
+    if (!read.Bytes) return SettingsFileState::Missing;
+    return ParseConfigBytes(*read.Bytes, settings);
 }
 
-SettingsFileState ReadSettingsFile(const fs::path& file, ProgramSettings& settings) {
-    const auto bytes = ReadWholeFile(file);
-    if (!bytes) return SettingsFileState::Missing;
-    return ParseSettingsBytes(*bytes, settings);
+SettingsFileState ReadSettingsFile(const fs::path& file, ProgramSettings& settings, std::string* problem) {
+    const DoorRead read = ReadThroughDoor(file, FileOwner::Program);
+    if (problem) *problem = read.Message;
+    if (!read.Bytes) return SettingsFileState::Missing;
+    return ParseSettingsBytes(*read.Bytes, settings);
 }
 
 bool WriteConfigFile(const fs::path& file, const ProgramSettings& settings, std::string* error) {
@@ -386,8 +388,11 @@ fs::path SettingsFilePath() {
 
 SettingsLoadReport LoadSettingsFiles(ProgramSettings& settings) {
     SettingsLoadReport report;
-    report.Config = ReadConfigFile(ConfigFilePath(), settings);
-    report.Settings = ReadSettingsFile(SettingsFilePath(), settings);
+    std::string problem;
+    report.Config = ReadConfigFile(ConfigFilePath(), settings, &problem);
+    if (!problem.empty()) report.LogLines.push_back("Not read: " + problem);
+    report.Settings = ReadSettingsFile(SettingsFilePath(), settings, &problem);
+    if (!problem.empty()) report.LogLines.push_back("Not read: " + problem);
     return report;
 }
 

@@ -158,8 +158,12 @@ std::vector<uint8_t> BuildSettingsBytes(const ProgramSettings& settings, std::ve
 // file, its first offset word or the record is missing or does not fit the file.
 std::string ReadStoredRomPath(const std::filesystem::path& configFile);
 
-SettingsFileState ReadConfigFile(const std::filesystem::path& file, ProgramSettings& settings);
-SettingsFileState ReadSettingsFile(const std::filesystem::path& file, ProgramSettings& settings);
+// Missing also when the file cannot be read; then why, naming it, in *problem (empty when the
+// file is simply not there).
+SettingsFileState ReadConfigFile(const std::filesystem::path& file, ProgramSettings& settings,
+                                 std::string* problem = nullptr);
+SettingsFileState ReadSettingsFile(const std::filesystem::path& file, ProgramSettings& settings,
+                                   std::string* problem = nullptr);
 // False (and why in *error) when the file cannot be written; an existing file is then left as
 // it was. A file that already holds the bytes is not written again.
 [[nodiscard]] bool WriteConfigFile(const std::filesystem::path& file, const ProgramSettings& settings,
@@ -174,6 +178,7 @@ std::filesystem::path SettingsFilePath(); // Files/Ko_Settings.ini
 struct SettingsLoadReport {
     SettingsFileState Config = SettingsFileState::Missing;
     SettingsFileState Settings = SettingsFileState::Missing;
+    std::vector<std::string> LogLines; // "Not read: ..." for a file that is there but cannot be read
 };
 struct SettingsSaveReport {
     bool ConfigWritten = false;

@@ -1,10 +1,10 @@
 #include "core/task_log.h"
 
-#include <fstream>
-#include <system_error>
+#include <sstream>
 
 #include "core/app_paths.h"
 #include "core/rom_access.h"
+#include "platform/file_door.h"
 #include "platform/file_read.h"
 
 bool TaskLog::AddTaskLogLine(std::string_view line) {
@@ -65,17 +65,18 @@ WriteStatus SaveTaskLog(const TaskLog& log, const std::filesystem::path& file) {
 }
 
 WriteStatus LoadTaskLog(TaskLog& log, const std::filesystem::path& file) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) return {false, file.string() + " is a folder"};
-    if (!std::filesystem::exists(file, error)) {
+    // The log is the program's own: a link, a pipe or a folder at its name is never read.
+    const DoorRead read = ReadThroughDoor(file, FileOwner::Program);
+    if (read.Missing) {
         const WriteStatus created =
             ReplaceOrCreateFile(file.string(), std::string_view(), FileOwner::Program);
-        if (!created.ok) return {false, "Could not create the task log file " + file.string()};
+        if (!created.ok)
+            return {false, "Could not create the task log file " + file.string() + ": " + created.message};
         return {};
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {false, "Could not read the task log file " + file.string()};
-    if (in.peek() == std::char_traits<char>::eof()) return {};
+    if (!read.Ok()) return {false, "Could not read the task log file: " + read.Message};
+    if (read.Bytes->empty()) return {};
+    std::istringstream in(std::string(read.Bytes->begin(), read.Bytes->end()));
 
     std::vector<std::string> lines;
     std::string line;
@@ -83,7 +84,6 @@ WriteStatus LoadTaskLog(TaskLog& log, const std::filesystem::path& file) {
         if (line.empty()) break;
         lines.push_back(std::move(line));
     }
-    if (in.bad()) return {false, "Could not read the task log file " + file.string()};
     log.ReplaceLines(std::move(lines));
     return {};
 }

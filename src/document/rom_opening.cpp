@@ -1,12 +1,13 @@
 #include "document/rom_opening.h"
 
+#include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <system_error>
 
 #include "core/alerts.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
+#include "platform/file_door.h"
 #include "room/tileset_table.h"
 
 namespace fs = std::filesystem;
@@ -31,13 +32,12 @@ RomFileCheck Cancelled() {
     return check;
 }
 
-// Whether a table file holds anything but white space.
-bool HasText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char c = 0;
-    while (in.get(c))
-        if (!std::isspace(static_cast<unsigned char>(c))) return true;
-    return false;
+// Whether a table file holds anything but white space; why it cannot be read (a folder, a pipe)
+// in *why.
+bool HasText(const std::string& path, std::string* why) {
+    const std::optional<std::string> text = ReadTextThroughDoor(path, FileOwner::User, why);
+    return text &&
+           std::ranges::any_of(*text, [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
 }
 
 std::string ShortRomPath(const std::string& romPath) {
@@ -141,6 +141,7 @@ std::vector<std::string> RomTableProblems(const RomTables& tables, RomTablesScop
     if (scope != RomTablesScope::Full) return {};
     std::vector<std::string> problems = tables.Rooms.Problems;
     problems.insert(problems.end(), tables.StateCodes.Problems.begin(), tables.StateCodes.Problems.end());
+    if (!tables.Music.Problem.empty()) problems.push_back(tables.Music.Problem);
     return problems;
 }
 
@@ -171,24 +172,35 @@ std::vector<std::string> MissingTableLines(const RomTables& tables, RomTablesSco
         const bool roomList = &table == &required[0];
         if (roomList && scope != RomTablesScope::Full) continue;
         // A room list whose reader found entries has text: it is not read again.
-        if (table.Listed && (roomList || HasText(table.Path))) continue;
+        if (table.Listed && roomList) continue;
+        std::string why;
+        if (HasText(table.Path, &why) && table.Listed) continue;
+        // A table that is there but cannot be read says why, naming the file.
         lines.push_back(std::string("Missing table ") + table.File + " (" + table.What +
-                        "): it is looked for in " + TableFolders(paths));
+                        (why.empty() ? "): it is looked for in " + TableFolders(paths) : "): " + why));
     }
     return lines;
 }
 
 std::string MissingTablesAlertText(const RomTables& tables) {
     std::string names;
+    std::string unreadable;
+    const std::string lookedFor = "): it is looked for in ";
     for (const std::string& line : MissingTableLines(tables, RomTablesScope::Full)) {
         // "Missing table <file> (<what>): ..." gives "<file> (<what>)".
         const size_t start = std::string("Missing table ").size();
         const size_t end = line.find("): ");
         if (end == std::string::npos || end < start) continue;
+        if (line.compare(end, lookedFor.size(), lookedFor) != 0) {
+            unreadable += "\n" + line.substr(end + 3); // the reason, which names the file
+            continue;
+        }
         names += (names.empty() ? "" : ", ") + line.substr(start, end + 1 - start);
     }
-    if (names.empty()) return {};
-    return "Missing data tables: " + names + ". They are looked for in " + TableFolders(tables.Paths) + ".";
+    if (names.empty() && unreadable.empty()) return {};
+    if (names.empty()) return "Data tables that cannot be read:" + unreadable;
+    return "Missing data tables: " + names + ". They are looked for in " + TableFolders(tables.Paths) + "." +
+           unreadable;
 }
 
 std::vector<std::string> TilesetListItems(int lastTileset) {

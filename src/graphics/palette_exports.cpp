@@ -1,12 +1,12 @@
 #include "graphics/palette_exports.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
+#include "platform/file_door.h"
 
 namespace {
 constexpr int kTilesetExportRecords = 256;
@@ -87,9 +87,9 @@ bool ReplacePaletteFile(const std::string& path, PaletteFileForm form, std::span
 
 PaletteEditorImport ReadPaletteEditorImport(const std::string& path) {
     PaletteEditorImport import;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return import;
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<std::vector<uint8_t>> read = ReadThroughDoor(path, FileOwner::User).Bytes;
+    if (!read) return import;
+    const std::vector<uint8_t>& bytes = *read;
     const PaletteFileForm form = PaletteFormOfPath(path);
     const size_t header = PaletteFileHeader(form).size();
     const size_t records = bytes.size() > header ? (bytes.size() - header) / kPaletteRecordBytes : 0;

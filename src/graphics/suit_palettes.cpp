@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <system_error>
 
 #include "core/hex_address.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -109,13 +109,16 @@ std::span<const SuitCondition> SuitPaletteTable() {
 
 PaletteEntriesRead ReadPaletteEntries(const std::string& path) {
     PaletteEntriesRead read;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        (void)ReplaceOrCreateFile(path, std::string_view()); // an empty list to fill in; none is no fault
+    std::string why;
+    const std::optional<std::string> loaded = ReadTextThroughDoor(path, FileOwner::User, &why);
+    if (!loaded) {
+        if (why.empty())
+            (void)ReplaceOrCreateFile(path, std::string_view()); // an empty list to fill in; none is no fault
+        else
+            read.LogLines.push_back("Not read: " + why);
         return read;
     }
-    std::ifstream file(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string& text = *loaded;
     size_t at = 0;
     // Skips one separator, then takes `count` characters; false at the end of the file.
     const auto field = [&](int count, std::string& out) {

@@ -20,6 +20,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "objects/FX1Editor1.h"
+#include "platform/file_door.h"
 #include "room/level_data_file.h"
 #include "room/room_loader.h"
 #include "room/rooms_past_end.h"
@@ -187,12 +188,12 @@ void Vorna::mnuOpenLast_Click() {
         // The file the user named is only read: an empty one is reported, not deleted.
         std::error_code error;
         const std::string& named = state_.Start.RomPath;
-        const bool isFile = std::filesystem::is_regular_file(named, error);
-        const uintmax_t size = isFile ? std::filesystem::file_size(named, error) : 0;
-        if (isFile && !error && size > 0)
+        const std::string notAFile = NotARegularFileReason(named);
+        const uintmax_t size = notAFile.empty() ? std::filesystem::file_size(named, error) : 0;
+        if (notAFile.empty() && !error && size > 0)
             OpenRomFile(named, RomOpenKind::CommandLine);
         else
-            ShowRomNotOpened(named, isFile ? "the file is empty" : "no such file");
+            ShowRomNotOpened(named, notAFile.empty() ? "the file is empty" : notAFile);
         return;
     }
     const std::string path = ReadStoredRomPath(ConfigFilePath());

@@ -1,17 +1,11 @@
 #include "platform/file_read.h"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <sstream>
+
+#include "platform/file_door.h"
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    return ReadThroughDoor(path, FileOwner::User, kNoFileLimit).Bytes;
 }
 
 bool ReadTextLine(std::istream& in, std::string& line) {
@@ -20,9 +14,11 @@ bool ReadTextLine(std::istream& in, std::string& line) {
     return true;
 }
 
-std::vector<std::string> ReadTextLines(const std::filesystem::path& path) {
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path, FileOwner owner) {
     std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
+    const DoorRead read = ReadThroughDoor(path, owner);
+    if (!read.Ok()) return lines;
+    std::istringstream in(std::string(read.Bytes->begin(), read.Bytes->end()));
     std::string line;
     while (ReadTextLine(in, line))
         lines.push_back(line);

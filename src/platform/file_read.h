@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replace.h"
+
 // Reading files whole and text files a line at a time.
 
-// The bytes of a regular file; nullopt when it is missing, no regular file or cannot be read.
+// The bytes of a regular file (a link to one is followed); nullopt when it is missing, no regular
+// file or cannot be read. Read through the door (platform/file_door.h): a pipe never blocks.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 
 // The next line of `in` without its line end, "\n" or "\r\n"; false at the end, as std::getline.
 bool ReadTextLine(std::istream& in, std::string& line);
 
-// Every line of a text file as ReadTextLine gives them; none when the file cannot be read.
-std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
+// Every line of a text file as ReadTextLine gives them; none when the file cannot be read. The
+// program's own names (owner Program) are never followed through a link.
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path, FileOwner owner = FileOwner::User);

@@ -1,15 +1,19 @@
 #include "platform/file_replace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "platform/fault_injection.h"
+#include "platform/file_door.h"
 #include "platform/replacement_file.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +54,14 @@ namespace {
                                           const std::function<WriteStatus()>& beforeRename,
                                           FlushToDisk flush = FlushToDisk::Yes) {
     const std::string writing = "Cannot write the " + noun + " " + target.string();
+    // The owner's lock (see ReplacementFile::Open) stays held through the rename: a second copy
+    // of the descriptor outlives the checked close.
+    struct LockHolder {
+        int fd;
+        ~LockHolder() {
+            if (fd >= 0) ::close(fd);
+        }
+    } const holder{::fcntl(fd, F_DUPFD_CLOEXEC, 0)};
     if (!KeepOwner(fd, target)) return Abandon(fd, written, "Cannot keep the " + noun + "'s owner");
     if (::fchmod(fd, mode & 07777) != 0)
         return Abandon(fd, written, "Cannot keep the " + noun + "'s permissions");
@@ -97,6 +109,9 @@ std::optional<ReplacementFile> ReplacementFile::Open(const fs::path& target, mod
         return std::nullopt;
     }
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    // The owner's mark: a running writer holds its temporary locked, so a later start removes only
+    // the temporaries no program is writing (RemoveStaleTemporaries).
+    ::flock(fd, LOCK_EX | LOCK_NB);
     return ReplacementFile(target, std::move(pattern), fd, mode, noun);
 }
 
@@ -165,6 +180,9 @@ WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target,
     std::error_code ec;
     target.Path = fs::absolute(path, ec);
     if (ec) return {false, "Cannot write " + path + ": " + ec.message()};
+    // The program's own folders are real folders: a link or a file there is never written through.
+    if (owner == FileOwner::Program)
+        if (WriteStatus folders = CheckProgramFolders(target.Path); !folders.ok) return folders;
     target.Mode = NewFileMode();
     const fs::file_status found = fs::symlink_status(target.Path, ec);
     if (!fs::exists(found)) return {};
@@ -177,7 +195,9 @@ WriteStatus ResolveReplaceTarget(const std::string& path, ReplaceTarget& target,
     struct stat info {};
     if (::lstat(target.Path.c_str(), &info) != 0)
         return {false, "Cannot read the file " + target.Path.string() + ": " + ErrnoText()};
-    if (!S_ISREG(info.st_mode)) return {false, target.Path.string() + " is not a file."};
+    if (S_ISDIR(info.st_mode)) return {false, "Cannot write " + target.Path.string() + ": it is a folder"};
+    if (!S_ISREG(info.st_mode))
+        return {false, "Cannot write " + target.Path.string() + ": it is not a regular file"};
     if (::access(target.Path.c_str(), W_OK) != 0)
         return {false, "The file " + target.Path.string() + " cannot be written: " + ErrnoText()};
     // A file marked read-only for everyone is kept even where the marks do not bind (the
@@ -206,4 +226,45 @@ WriteStatus ReplaceOrCreateCacheFile(const std::string& path, std::span<const ui
 WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text, FileOwner owner) {
     return ReplaceOrCreateFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
                                owner);
+}
+
+namespace {
+
+// A replacement's temporary for `name` (any name when empty): "." + name + "." + six letters or
+// digits, as ReplacementFile::Open makes them.
+bool IsTemporaryName(const std::string& entry, const std::string& name) {
+    constexpr size_t kSuffix = 7; // "." and mkstemp's six characters
+    if (entry.size() < 2 + kSuffix || entry[0] != '.' || entry[entry.size() - kSuffix] != '.') return false;
+    for (size_t i = entry.size() - kSuffix + 1; i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+    return name.empty() || entry.compare(1, entry.size() - 1 - kSuffix, name) == 0;
+}
+
+} // namespace
+
+std::vector<fs::path> RemoveStaleTemporaries(const fs::path& folder, const std::string& forName) {
+    std::vector<fs::path> removed;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return removed;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!IsTemporaryName(name, forName)) continue;
+        const int fd =
+            ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat info {};
+        struct stat atName {};
+        // Only this user's regular files that no running writer holds: a held lock is a save
+        // going on in another program.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+            atName.st_ino == info.st_ino && atName.st_dev == info.st_dev &&
+            ::unlinkat(dirFd, name.c_str(), 0) == 0)
+            removed.push_back(folder / name);
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
 }

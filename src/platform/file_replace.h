@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/write_status.h"
 
@@ -67,3 +68,9 @@ struct ReplaceTarget {
 // alike, but the new file is not flushed to disk first, so a crash of the system may lose it and
 // it is made again.
 [[nodiscard]] WriteStatus ReplaceOrCreateCacheFile(const std::string& path, std::span<const uint8_t> bytes);
+
+// Removes from `folder` the temporaries that replacements left when their program ended before
+// they were done (".<name>.XXXXXX"; only those of `forName` when it is given): this user's
+// regular files that no running program holds locked as it writes them. The paths removed.
+std::vector<std::filesystem::path> RemoveStaleTemporaries(const std::filesystem::path& folder,
+                                                          const std::string& forName = {});

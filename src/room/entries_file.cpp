@@ -1,11 +1,11 @@
 #include "room/entries_file.h"
 
-#include <fstream>
 #include <iterator>
 
 #include "core/compression.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
+#include "platform/file_door.h"
 
 namespace {
 
@@ -43,10 +43,9 @@ EntryLookup LookUpEntry(std::string_view listText, int64_t pcOffset) {
 }
 
 EntryLookup LookUpEntryFile(const std::filesystem::path& listPath, int64_t pcOffset) {
-    std::ifstream in(listPath, std::ios::binary);
-    if (!in) return {};
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return LookUpEntry(text, pcOffset);
+    const std::optional<std::string> text = ReadTextThroughDoor(listPath, FileOwner::User);
+    if (!text) return {};
+    return LookUpEntry(*text, pcOffset);
 }
 
 std::vector<PcSpan> ListedUnusedSpans(std::string_view listText, const RomReader& rom, int64_t start,
@@ -83,10 +82,9 @@ std::string ListedGrowthTakesText(const RomReader& rom, int64_t start, int64_t e
     std::vector<PcSpan> unused;
     for (const std::filesystem::path* path : {&lists.Level, &lists.Tileset}) {
         if (path->empty()) continue;
-        std::ifstream in(*path, std::ios::binary);
-        if (!in) continue;
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::vector<PcSpan> spans = ListedUnusedSpans(text, rom, start, end);
+        const std::optional<std::string> text = ReadTextThroughDoor(*path, FileOwner::User);
+        if (!text) continue;
+        const std::vector<PcSpan> spans = ListedUnusedSpans(*text, rom, start, end);
         unused.insert(unused.end(), spans.begin(), spans.end());
     }
     return GrowthTakesText(rom, start, end, unused);

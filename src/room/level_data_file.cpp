@@ -1,12 +1,12 @@
 #include "room/level_data_file.h"
 
-#include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "core/app_paths.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 
 std::filesystem::path LevelDataFilePath(const RomProfile& profile) {
@@ -63,13 +63,13 @@ DecompressToFileResult DecompressBlockToFile(const CompressionSession& session, 
 }
 
 LevelDataDecode ReadLevelDataFile(const std::filesystem::path& path, std::optional<size_t> roomCells) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // A folder or a pipe at the name is said, never read (nor waited on).
+    const DoorRead read = ReadThroughDoor(path, FileOwner::User);
+    if (!read.Ok()) {
         LevelDataDecode result;
-        result.Message = "Cannot read " + path.string();
+        result.Message =
+            read.Missing ? "Cannot read " + path.string() + ": there is no such file" : read.Message;
         return result;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
-    return DecodeLevelData(bytes, roomCells);
+    return DecodeLevelData(*read.Bytes, roomCells);
 }

@@ -1,12 +1,12 @@
 #include "room/level_entries_update.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "core/hex_address.h"
 #include "core/task_log.h"
+#include "platform/file_door.h"
 #include "platform/file_read.h"
 #include "platform/file_replace.h"
 #include "room/room_header.h"
@@ -20,9 +20,11 @@ constexpr size_t kOffsetDigits = 6;
 
 std::vector<std::string> ReadLines(const fs::path& path, bool& readable) {
     std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    readable = static_cast<bool>(in);
+    // Through the door: a pipe or a folder at the table's name is unreadable, never waited on.
+    const std::optional<std::string> text = ReadTextThroughDoor(path, FileOwner::User);
+    readable = text.has_value();
     if (!readable) return lines;
+    std::istringstream in(*text);
     std::string line;
     while (ReadTextLine(in, line)) {
         if (!line.empty()) lines.push_back(line);

@@ -1,9 +1,9 @@
 #include "room/music_lists.h"
 
-#include <fstream>
 #include <iterator>
 
 #include "core/hex_address.h"
+#include "platform/file_door.h"
 
 const std::vector<std::string>& PlayIndexItems() {
     static const std::vector<std::string> items = {
@@ -31,11 +31,11 @@ std::vector<std::string> ParseMusicNames(std::string_view text) {
 
 MusicLists LoadMusicLists(const std::filesystem::path& musicNamesPath) {
     MusicLists lists;
-    std::ifstream file(musicNamesPath, std::ios::binary);
-    if (file) {
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        lists.SongSets = ParseMusicNames(text);
-    }
+    std::string why;
+    if (const std::optional<std::string> text = ReadTextThroughDoor(musicNamesPath, FileOwner::User, &why))
+        lists.SongSets = ParseMusicNames(*text);
+    else if (!why.empty())
+        lists.Problem = "Cannot read the music list " + why;
     lists.PlayIndexes = PlayIndexItems();
     return lists;
 }

@@ -13,6 +13,7 @@
 struct MusicLists {
     std::vector<std::string> SongSets;    // music_names.txt, one item a line, empty lines kept
     std::vector<std::string> PlayIndexes; // fixed
+    std::string Problem;                  // why music_names.txt is there but was not read
 };
 
 // The fixed play-index items.

@@ -1,9 +1,9 @@
 #include "room/state_code_table.h"
 
-#include <fstream>
 #include <iterator>
 
 #include "core/hex_address.h"
+#include "platform/file_door.h"
 
 namespace {
 
@@ -59,14 +59,15 @@ StateCodeTable ParseStateCodeTable(std::string_view text) {
 }
 
 StateCodeTable LoadStateCodeTable(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string why;
+    const std::optional<std::string> text = ReadTextThroughDoor(path, FileOwner::User, &why);
+    if (!text) {
         StateCodeTable table;
-        table.Problems.push_back("Cannot read the state code table " + path.string());
+        table.Problems.push_back("Cannot read the state code table " +
+                                 (why.empty() ? path.string() + ": there is no such file" : why));
         return table;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return ParseStateCodeTable(text);
+    return ParseStateCodeTable(*text);
 }
 
 StateCodeTable LoadStateCodeTable(const RomProfile& profile, DataTablePaths& paths) {

@@ -1,8 +1,8 @@
 #include "testroom/quicklox_settings.h"
 
-#include <fstream>
 #include <system_error>
 
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 
 namespace fs = std::filesystem;
@@ -17,10 +17,14 @@ QuickLoxSettings DefaultQuickLoxSettings() {
 QuickLoxRead ReadQuickLoxSettings(const fs::path& path) {
     QuickLoxRead read;
     read.Settings = DefaultQuickLoxSettings();
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return read;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The test room's own file: never read through a link, a pipe or a folder.
+    const DoorRead file = ReadThroughDoor(path, FileOwner::Program);
+    if (!file.Ok()) {
+        if (!file.Missing)
+            read.LogLine = "Not read: " + file.Message + "; the default test-room settings are shown";
+        return read;
+    }
+    const std::vector<uint8_t>& bytes = *file.Bytes;
     if (bytes.size() < kQuickLoxWordBytes) {
         read.LogLine = "QuickLox.ini is shorter than " + std::to_string(kQuickLoxWordBytes) +
                        " bytes; the default test-room settings are shown";
@@ -49,8 +53,8 @@ WriteStatus WriteQuickLoxSettings(const fs::path& path, const QuickLoxSettings& 
         put(event);
 
     std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes);
+    if (!fs::is_directory(path.parent_path(), ec)) fs::create_directories(path.parent_path(), ec);
+    const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes, FileOwner::Program);
     if (!written.ok) return {false, written.message};
     return {};
 }

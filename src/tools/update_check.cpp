@@ -3,12 +3,16 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSettings>
 #include <QUrl>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <map>
+#include <string_view>
 #include <system_error>
 
 #include "core/app_paths.h"
@@ -16,6 +20,7 @@
 #include "core/file_services.h"
 #include "core/message_presenter.h"
 #include "core/task_log.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "platform/process_launcher.h"
 
@@ -37,13 +42,46 @@ const char* const kUpdateRefusedText = "Update failed.";
 const char* const kUpdateTitle = "Update Available";
 const char* const kProgramTitle = "Vorna Ko";
 
-std::string Text(const QSettings& ini, const char* key) {
-    return ini.value(key).toString().trimmed().toStdString();
+// The values of an ini text by "Section/Key": a line "[Section]" starts a section, "Key = value"
+// sets a key (a value in double quotes loses them), lines starting with ';' or '#' are notes.
+std::map<std::string, std::string> ParseIniText(std::string_view text) {
+    const auto trim = [](std::string_view part) {
+        const size_t first = part.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos) return std::string_view();
+        return part.substr(first, part.find_last_not_of(" \t\r\n") - first + 1);
+    };
+    std::map<std::string, std::string> values;
+    std::string section;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = trim(text.substr(at, end - at));
+        at = end + 1;
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = std::string(trim(line.substr(1, line.size() - 2)));
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        std::string_view value = trim(line.substr(equals + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        const std::string key = std::string(trim(line.substr(0, equals)));
+        values[section.empty() ? key : section + "/" + key] = std::string(value);
+    }
+    return values;
 }
 
+std::string Text(const std::map<std::string, std::string>& ini, const char* key) {
+    const auto found = ini.find(key);
+    return found == ini.end() ? std::string() : found->second;
+}
+
+// The bytes of one of the program's own files (through the door: never a link, a pipe or a
+// folder); none when it cannot be read.
 std::vector<uint8_t> ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ReadThroughDoor(file, FileOwner::Program).Bytes.value_or(std::vector<uint8_t>{});
 }
 
 void Remove(const fs::path& file) {
@@ -127,12 +165,37 @@ void SwitchOffStartPrompt(const UpdateHooks& hooks, const fs::path& settings) {
     std::vector<uint8_t> bytes = ReadBytes(settings);
     if (bytes.empty()) return;
     bytes[0] = kNoPromptAtStart;
-    WriteBytes(hooks, settings, bytes);
+    WriteBytes(hooks, settings, bytes, FileOwner::Program);
 }
 
 bool StartupPromptSwitchedOff(const fs::path& settings) {
     const std::vector<uint8_t> bytes = ReadBytes(settings);
     return !bytes.empty() && bytes[0] != 0;
+}
+
+// A descriptor closed when it goes.
+struct HeldFile {
+    int fd;
+    explicit HeldFile(int descriptor) : fd(descriptor) {}
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::string DescriptorSha256(int fd) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char chunk[64 * 1024];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {};
+        if (n == 0) break;
+        hash.addData(QByteArrayView(chunk, n));
+        at += n;
+    }
+    return hash.result().toHex().toStdString();
 }
 
 [[nodiscard]] UpdateOutcome FetchAndHandOver(const UpdateCheckContext& context, UpdateHooks& hooks,
@@ -165,14 +228,18 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
         wanted = Sha256FromText(std::string(text.begin(), text.end()));
     }
     Remove(sha);
-    if (wanted.empty() || wanted != FileSha256(updater)) {
+    // The updater is summed and started as one file: the descriptor opened here is the one read
+    // for the sum and the one started, whatever is put at its name meanwhile.
+    std::string why;
+    const HeldFile checked(wanted.empty() ? -1 : OpenThroughDoor(updater, FileOwner::Program, &why));
+    if (checked.fd < 0 || wanted != DescriptorSha256(checked.fd)) {
+        if (!why.empty() && hooks.Log) hooks.Log("Not started: " + why);
         Remove(updater);
         Say(hooks, kUpdateRefusedText);
         return UpdateOutcome::Failed;
     }
-    std::error_code error;
-    fs::permissions(updater, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, error);
+    struct stat info {};
+    if (::fstat(checked.fd, &info) == 0) (void)::fchmod(checked.fd, (info.st_mode & 07777) | 0111);
     if (!WriteBytes(hooks, temp / "UpdateKo.bin",
                     HandOffFileBytes(context.ProcessId, context.ProgramName, context.ProgramFolder.string()),
                     FileOwner::Program)) {
@@ -186,7 +253,9 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
         Remove(temp / "UpdateKo.bin");
         return UpdateOutcome::Cancelled;
     }
-    if (!hooks.StartUpdater || !hooks.StartUpdater(updater.string())) return UpdateOutcome::Failed;
+    // The started program reaches itself through the descriptor, which it inherits.
+    ::fcntl(checked.fd, F_SETFD, 0);
+    if (!hooks.StartUpdater || !hooks.StartUpdater(DescriptorPath(checked.fd))) return UpdateOutcome::Failed;
     return UpdateOutcome::HandedOff;
 }
 
@@ -194,16 +263,17 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
 
 NetworkAddresses ReadNetworkAddresses(const fs::path& iniFile) {
     NetworkAddresses a;
-    std::error_code unreadable; // a file that cannot even be looked at sets no address
-    if (!fs::exists(iniFile, unreadable)) return a;
-    const QSettings ini(QString::fromStdString(iniFile.string()), QSettings::IniFormat);
+    // A file that cannot be read (a pipe, a folder, a link) sets no address.
+    const std::optional<std::string> text = ReadTextThroughDoor(iniFile, FileOwner::Program, &a.Problem);
+    if (!text) return a;
+    const std::map<std::string, std::string> ini = ParseIniText(*text);
     a.VersionUrl = Text(ini, "Update/VersionUrl");
     a.VersionFallbackUrl = Text(ini, "Update/VersionFallbackUrl");
     a.UpdaterUrl = Text(ini, "Update/UpdaterUrl");
     a.UpdaterFallbackUrl = Text(ini, "Update/UpdaterFallbackUrl");
     a.UploadUrl = Text(ini, "Feedback/UploadUrl");
     a.Upload.User = Text(ini, "Feedback/User");
-    a.Upload.Password = ini.value("Feedback/Password").toString().toStdString();
+    a.Upload.Password = Text(ini, "Feedback/Password");
     a.FetchBackUrl = Text(ini, "Feedback/FetchBackUrl");
     a.HelpGuideUrl = Text(ini, kHelpGuideUrlKey);
     a.ManualUpdateUrl = Text(ini, kManualUpdateUrlKey);
@@ -297,6 +367,7 @@ bool UpdaterAddressTrusted(const std::string& url) {
 }
 
 UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& context, UpdateHooks& hooks) {
+    if (!context.Addresses.Problem.empty() && hooks.Log) hooks.Log("Not read: " + context.Addresses.Problem);
     const fs::path temp = context.ProgramFolder / "Files" / "Temp";
     const fs::path settings = context.ProgramFolder / "Files" / "Ko_Settings.ini";
     std::error_code error;

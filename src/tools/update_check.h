@@ -26,6 +26,7 @@ struct NetworkAddresses {
     std::string FetchBackUrl;    // web folder that serves the uploaded reports
     std::string HelpGuideUrl;    // the help guide the "?" menu opens
     std::string ManualUpdateUrl; // the download page of the program's newest version
+    std::string Problem;         // why a network.ini that is there was not read (names the file)
 };
 NetworkAddresses ReadNetworkAddresses(const std::filesystem::path& iniFile);
 
@@ -95,7 +96,8 @@ struct UpdateHooks {
     // The program's ordinary close (its questions, then the settings save): false when the user
     // cancelled it. Missing: nothing to close yet (the start-up, before the main window).
     std::function<bool()> CloseProgram;
-    // Starts the updater, detached.
+    // Starts the updater, detached. `program` reaches the checked file through its open descriptor
+    // (DescriptorPath), held open until this returns: a file put at the updater's name is never run.
     std::function<bool(const std::string& program)> StartUpdater;
     // Adds a line to the task log (a file that could not be written, a download among them).
     std::function<void(const std::string&)> Log;

@@ -71,7 +71,7 @@ TEST_F(OwnFilesWindow, ALinkAtAnOwnNameIsReplacedAndNeverFollowed) {
     std::vector<std::string> started;
     // The updater's starts are counted; the emulator a Quick Launch starts (/bin/true) is not.
     TestFaults().startDetached = [&](const std::string& program, const std::vector<std::string>&) {
-        if (fs::path(program).filename() == "UpdateKo") started.push_back(program);
+        if (ReadFileString(program).starts_with("#!/bin/sh")) started.push_back(program);
         return true;
     };
     Start();

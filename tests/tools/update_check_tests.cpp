@@ -1,6 +1,7 @@
 // The update check: the version rule, the version and hand-off files, and the check against a
 // web server on 127.0.0.1.
 #include <QCryptographicHash>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -108,6 +109,7 @@ class UpdateCheck : public WindowTest {
         };
         hooks_.StartUpdater = [this](const std::string& program) {
             started_.push_back(program);
+            startedBytes_ = ReadFile(program);
             events_.push_back("start");
             return true;
         };
@@ -142,6 +144,7 @@ class UpdateCheck : public WindowTest {
     std::string caption_;
     std::vector<std::string> contacted_;
     std::vector<std::string> started_;
+    std::vector<uint8_t> startedBytes_; // what the started name held as it was started
     std::vector<std::string> events_;
     bool closeAccepted_ = true;
 };
@@ -157,7 +160,7 @@ TEST_F(UpdateCheck, AMissingPrimaryMovesToTheFallbackAndTheUpdaterStartsAfterThe
     EXPECT_EQ(messages_.Shown[0].title, "Update Available");
     EXPECT_EQ(events_, (std::vector<std::string>{"close", "start"}));
     ASSERT_EQ(started_.size(), 1u);
-    EXPECT_EQ(fs::path(started_[0]), Temp("UpdateKo"));
+    EXPECT_EQ(startedBytes_, ReadFile(site_.Path() / "UpdateKo")) << "started from the checked descriptor";
     EXPECT_EQ(ReadFile(Temp("UpdateKo")), ReadFile(site_.Path() / "UpdateKo"));
     EXPECT_NE(fs::status(Temp("UpdateKo")).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_FALSE(fs::exists(Temp("UpdateKo.vko")));
@@ -216,6 +219,44 @@ TEST_F(UpdateCheck, ACancelledCloseStartsNothing) {
     EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Cancelled);
     EXPECT_EQ(events_, std::vector<std::string>{"close"});
     EXPECT_FALSE(fs::exists(Temp("UpdateKo.bin")));
+}
+
+// The updater is started as the file whose sum was checked: a file put at its name while the
+// close asks its questions is never started, whether a file or a link, and the real start runs
+// the checked one.
+TEST_F(UpdateCheck, AFilePutAtTheUpdatersNameDuringTheCloseIsNeverStarted) {
+    TempFolder outside;
+    const fs::path ran = outside.Path() / "ran";
+    const std::string updater = "#!/bin/sh\necho checked > '" + ran.string() + "'\n";
+    const std::string planted = "#!/bin/sh\necho planted > '" + ran.string() + "'\n";
+    WriteText(outside.Path() / "planted", planted);
+    fs::permissions(outside.Path() / "planted", fs::perms::owner_all);
+    Publish({1, 2, 5}, updater);
+    LoopbackServer server(site_.Path());
+    PointAt(server);
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link put there" : "a file put there");
+        hooks_.CloseProgram = [&] {
+            fs::remove(Temp("UpdateKo"));
+            if (link)
+                fs::create_symlink(outside.Path() / "planted", Temp("UpdateKo"));
+            else
+                WriteText(Temp("UpdateKo"), planted);
+            fs::permissions(Temp("UpdateKo"), fs::perms::owner_all);
+            return true;
+        };
+        startedBytes_.clear();
+        EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::HandedOff);
+        EXPECT_EQ(std::string(startedBytes_.begin(), startedBytes_.end()), updater);
+        EXPECT_EQ(ReadFileString(outside.Path() / "planted"), planted);
+    }
+    // The real start, through the descriptor.
+    hooks_.CloseProgram = [] { return true; };
+    hooks_.StartUpdater = StartUpdaterProgram;
+    ASSERT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::HandedOff);
+    for (int i = 0; i < 500 && ReadFileString(ran).empty(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(ReadFileString(ran), "checked\n");
 }
 
 TEST_F(UpdateCheck, AWrongSumStartsNothing) {

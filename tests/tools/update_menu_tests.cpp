@@ -15,6 +15,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "support/loopback_servers.h"
 #include "support/program_fixture.h"
+#include "support/read_file.h"
 #include "support/room_edit.h"
 #include "support/scripted_messages.h"
 #include "support/test_faults.h"
@@ -95,8 +96,10 @@ TEST_F(UpdateMenu, TheUpdaterStartsOnlyAfterTheCloseHasSavedTheSettings) {
     fs::remove(settings);
     std::vector<std::string> started;
     bool settingsSaved = false;
+    std::vector<uint8_t> startedBytes;
     TestFaults().startDetached = [&](const std::string& program, const std::vector<std::string>&) {
         started.push_back(program);
+        startedBytes = ReadFile(program);
         settingsSaved = fs::exists(settings);
         return true;
     };
@@ -105,7 +108,8 @@ TEST_F(UpdateMenu, TheUpdaterStartsOnlyAfterTheCloseHasSavedTheSettings) {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_TRUE(settingsSaved);
     EXPECT_FALSE(Main().isVisible());
-    EXPECT_EQ(fs::path(started[0]), folder_->FilesFolder() / "Temp" / "UpdateKo");
+    // The updater starts from the descriptor that was checked, which reaches the downloaded file.
+    EXPECT_EQ(startedBytes, ReadFile(site_.Path() / "UpdateKo"));
 }
 
 TEST_F(UpdateMenu, CancelInTheCloseQuestionsAbandonsTheUpdate) {

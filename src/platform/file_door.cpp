@@ -1,0 +1,228 @@
+#include "platform/file_door.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ProgramFolderSource programFolderSource = nullptr;
+
+constexpr size_t kReadChunk = 64 * 1024;
+
+std::string Why(int error) {
+    return std::strerror(error);
+}
+
+// The names of the folders between `root` and `path`'s own name, when `path` lies under `root`.
+std::optional<std::vector<std::string>> FoldersBelow(const fs::path& root, const fs::path& path) {
+    if (root.empty()) return std::nullopt;
+    std::error_code ec;
+    const fs::path base = fs::absolute(root, ec).lexically_normal();
+    const fs::path full = fs::absolute(path, ec).lexically_normal();
+    if (ec) return std::nullopt;
+    auto b = base.begin();
+    auto f = full.begin();
+    for (; b != base.end() && !b->empty(); ++b, ++f)
+        if (f == full.end() || *f != *b) return std::nullopt;
+    std::vector<std::string> folders;
+    for (; f != full.end(); ++f)
+        if (!f->empty()) folders.push_back(f->string());
+    if (folders.empty()) return std::nullopt;
+    folders.pop_back(); // the name itself
+    return folders;
+}
+
+// What stands at a name that is not what it should be.
+std::string WhatIsAt(const std::string& shown, const struct stat& info) {
+    if (S_ISLNK(info.st_mode))
+        return shown + " is a link (the program never follows a link at its own files)";
+    if (S_ISDIR(info.st_mode)) return shown + " is a folder";
+    return shown + " is not a regular file";
+}
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int Get() const { return fd_; }
+    void Reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+  private:
+    int fd_;
+};
+
+} // namespace
+
+void SetProgramFolderSource(ProgramFolderSource source) {
+    programFolderSource = source;
+}
+
+fs::path ProgramFolderForChecks() {
+    return programFolderSource ? programFolderSource() : fs::path();
+}
+
+int OpenThroughDoor(const fs::path& path, FileOwner owner, std::string* message) {
+    const std::string shown = path.string();
+    const auto fail = [&](std::string why) {
+        if (message) *message = std::move(why);
+        return -1;
+    };
+    if (path.empty()) return fail("No file name was given.");
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    if (owner == FileOwner::Program) flags |= O_NOFOLLOW;
+
+    Descriptor folder(AT_FDCWD);
+    fs::path reached;
+    std::string name = path.string();
+    if (owner == FileOwner::Program) {
+        const fs::path root = ProgramFolderForChecks();
+        if (const auto folders = FoldersBelow(root, path)) {
+            std::error_code ec;
+            reached = fs::absolute(root, ec).lexically_normal();
+            const int rootFd = ::open(reached.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (rootFd < 0) {
+                if (errno == ENOENT) return fail({});
+                return fail(reached.string() + " cannot be read: " + Why(errno));
+            }
+            folder.Reset(rootFd);
+            for (const std::string& part : *folders) {
+                reached /= part;
+                const int next =
+                    ::openat(folder.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (next < 0) {
+                    const int error = errno;
+                    if (error == ENOENT) return fail({});
+                    struct stat info {};
+                    if ((error == ELOOP || error == ENOTDIR) &&
+                        ::fstatat(folder.Get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+                        return fail("Cannot read " + shown + ": " + WhatIsAt(reached.string(), info));
+                    return fail("Cannot read " + shown + ": " + reached.string() +
+                                " cannot be read: " + Why(error));
+                }
+                folder.Reset(next);
+            }
+            name = path.filename().string();
+        }
+    }
+    const int fd = ::openat(folder.Get(), name.c_str(), flags);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) return fail({});
+        struct stat info {};
+        if ((error == ELOOP || error == ENXIO || error == EWOULDBLOCK) &&
+            ::fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            return fail(WhatIsAt(shown, info));
+        return fail(shown + " cannot be read: " + Why(error));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(shown + " cannot be read: " + Why(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(WhatIsAt(shown, info));
+    }
+    // A regular file never blocks; the flag goes so that reads behave as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::optional<std::vector<uint8_t>> ReadDescriptor(int fd, const fs::path& path, uint64_t limit,
+                                                   std::string* message) {
+    const auto fail = [&](std::string why) -> std::optional<std::vector<uint8_t>> {
+        if (message) *message = std::move(why);
+        return std::nullopt;
+    };
+    std::vector<uint8_t> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        if (static_cast<uint64_t>(info.st_size) > limit)
+            return fail(path.string() + " is too large to be a table or setting (" +
+                        std::to_string(info.st_size) + " bytes)");
+        bytes.reserve(static_cast<size_t>(info.st_size));
+    }
+    uint8_t chunk[kReadChunk];
+    while (true) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(path.string() + " cannot be read: " + Why(errno));
+        if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > limit)
+            return fail(path.string() + " is too large to be a table or setting");
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    return bytes;
+}
+
+DoorRead ReadThroughDoor(const fs::path& path, FileOwner owner, uint64_t limit) {
+    DoorRead read;
+    const int fd = OpenThroughDoor(path, owner, &read.Message);
+    if (fd < 0) {
+        read.Missing = read.Message.empty();
+        return read;
+    }
+    read.Bytes = ReadDescriptor(fd, path, limit, &read.Message);
+    ::close(fd);
+    return read;
+}
+
+std::optional<std::string> ReadTextThroughDoor(const fs::path& path, FileOwner owner, std::string* message,
+                                               uint64_t limit) {
+    DoorRead read = ReadThroughDoor(path, owner, limit);
+    if (message) *message = read.Message;
+    if (!read.Bytes) return std::nullopt;
+    return std::string(read.Bytes->begin(), read.Bytes->end());
+}
+
+std::string NotARegularFileReason(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "no such file" : "it cannot be read: " + Why(errno);
+    if (S_ISDIR(info.st_mode)) return "it is a folder";
+    if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+    return {};
+}
+
+WriteStatus CheckProgramFolders(const fs::path& path, bool make) {
+    const fs::path root = ProgramFolderForChecks();
+    const auto folders = FoldersBelow(root, path);
+    std::error_code ec;
+    if (!folders) return {};
+    fs::path reached = fs::absolute(root, ec).lexically_normal();
+    for (const std::string& part : *folders) {
+        reached /= part;
+        struct stat info {};
+        if (::lstat(reached.c_str(), &info) != 0) {
+            if (errno != ENOENT)
+                return {false, "Cannot write " + path.string() + ": " + reached.string() + ": " + Why(errno)};
+            if (!make) return {};
+            if (::mkdir(reached.c_str(), 0777) != 0 && errno != EEXIST)
+                return {false, "Cannot make the folder " + reached.string() + ": " + Why(errno)};
+            if (::lstat(reached.c_str(), &info) != 0)
+                return {false, "Cannot make the folder " + reached.string() + ": " + Why(errno)};
+        }
+        if (!S_ISDIR(info.st_mode))
+            return {false, "Cannot write " + path.string() + ": " + WhatIsAt(reached.string(), info)};
+    }
+    return {};
+}
+
+std::string DescriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_replace.h"
+
+// The one door through which the program opens a file by a name: a regular file only, opened
+// without waiting (a pipe or a device at the name never blocks) and checked on the open
+// descriptor. The program's own names (FileOwner::Program: its settings, logs, caches, files
+// under Files/Temp) are never followed through a link, at the name nor at any folder between the
+// program folder and it; the tables and the user's files (FileOwner::User) may be links to a
+// regular file. Nothing here throws: every failure is a message naming the file and the reason.
+
+// The folder whose subfolders hold the program's own names. The layer that knows it (the program
+// folder) sets it once; empty, only the name itself is checked.
+using ProgramFolderSource = std::filesystem::path (*)();
+void SetProgramFolderSource(ProgramFolderSource source);
+std::filesystem::path ProgramFolderForChecks();
+
+// Tables and settings are small: a larger file is refused rather than read whole.
+inline constexpr uint64_t kTableFileLimit = 16ull * 1024 * 1024;
+inline constexpr uint64_t kNoFileLimit = UINT64_MAX;
+
+struct DoorRead {
+    std::optional<std::vector<uint8_t>> Bytes; // the whole file, when it was read
+    bool Missing = false;                      // nothing at the name (and no message)
+    std::string Message;                       // why it was not read, naming the file
+    bool Ok() const { return Bytes.has_value(); }
+};
+
+// The whole file at `path`, at most `limit` bytes.
+[[nodiscard]] DoorRead ReadThroughDoor(const std::filesystem::path& path, FileOwner owner,
+                                       uint64_t limit = kTableFileLimit);
+
+// The same as text; nullopt with the reason in *message (empty when nothing is at the name).
+std::optional<std::string> ReadTextThroughDoor(const std::filesystem::path& path, FileOwner owner,
+                                               std::string* message = nullptr,
+                                               uint64_t limit = kTableFileLimit);
+
+// Why the file at `path` (a link to one followed) is no regular file to read: "no such file",
+// "it is a folder", "it is not a regular file", "it cannot be read: ..."; empty when it is one.
+std::string NotARegularFileReason(const std::filesystem::path& path);
+
+// The file at `path` opened for reading (O_CLOEXEC), as ReadThroughDoor opens it; -1 and the
+// reason in *message (empty when nothing is at the name).
+[[nodiscard]] int OpenThroughDoor(const std::filesystem::path& path, FileOwner owner, std::string* message);
+
+// Reads from the descriptor to its end, at most `limit` bytes; nullopt and the reason, naming
+// `path`, when a read fails or the file is larger.
+std::optional<std::vector<uint8_t>> ReadDescriptor(int fd, const std::filesystem::path& path, uint64_t limit,
+                                                   std::string* message);
+
+// The folders between the program folder and `path` (a program's own name) are real folders,
+// never links nor other files; missing ones are made when `make` is set. A refusal names the
+// folder and why. A path outside the program folder is not checked.
+[[nodiscard]] WriteStatus CheckProgramFolders(const std::filesystem::path& path, bool make = true);
+
+// A name that reaches the open file `fd` itself (for this process and a program it starts, which
+// inherits the descriptor), whatever is at the name it was opened by.
+std::string DescriptorPath(int fd);

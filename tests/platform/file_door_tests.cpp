@@ -1,0 +1,227 @@
+// The door every file the program names itself goes through: a regular file or a message naming
+// the file, never a wait on a pipe, never a link at the program's own names; and the temporaries
+// a stopped save left, removed unless a running writer holds them.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platform/file_door.h"
+#include "platform/file_replace.h"
+#include "platform/replacement_file.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path programFolder;
+fs::path ProgramFolder() {
+    return programFolder;
+}
+
+// A program folder with Files/Data and Files/Temp, and a folder outside it with a file the
+// program must never read or write through a link.
+class DoorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        programFolder = program_.Path();
+        SetProgramFolderSource(&ProgramFolder);
+        fs::create_directories(Files() / "Data");
+        fs::create_directories(Files() / "Temp");
+        WriteFileString(Secret(), "secret");
+        ::chmod(Secret().c_str(), 0600);
+    }
+    void TearDown() override { SetProgramFolderSource(nullptr); }
+    fs::path Files() const { return program_.Path() / "Files"; }
+    fs::path Secret() const { return outside_.Path() / "secret.txt"; }
+
+    TempFolder program_;
+    TempFolder outside_;
+};
+
+// What is at the name, made by `plant`; what each owner's read gives: the bytes, nothing at all,
+// or a message holding `why` and the file's path.
+struct Planted {
+    const char* Name;
+    std::function<void(const fs::path& at, const fs::path& secret)> Plant;
+    const char* ProgramWhy; // nullptr: read; "": missing
+    const char* UserWhy;
+};
+
+TEST_F(DoorTest, OnlyARegularFileIsReadAndEverythingElseIsSaidNamingTheFile) {
+    const Planted cases[] = {
+        {"a file", [](const fs::path& at, const fs::path&) { WriteFileString(at, "text"); }, nullptr,
+         nullptr},
+        {"an empty file", [](const fs::path& at, const fs::path&) { WriteFileString(at, ""); }, nullptr,
+         nullptr},
+        {"nothing", [](const fs::path&, const fs::path&) {}, "", ""},
+        {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, "is a folder",
+         "is a folder"},
+        {"a pipe", [](const fs::path& at, const fs::path&) { ::mkfifo(at.c_str(), 0600); },
+         "is not a regular file", "is not a regular file"},
+        {"a link to a file elsewhere",
+         [](const fs::path& at, const fs::path& secret) { fs::create_symlink(secret, at); }, "is a link",
+         nullptr},
+        {"a link to a pipe",
+         [](const fs::path& at, const fs::path& secret) {
+             const fs::path pipe = secret.parent_path() / "pipe";
+             ::mkfifo(pipe.c_str(), 0600);
+             fs::create_symlink(pipe, at);
+         },
+         "is a link", "is not a regular file"},
+        {"a link to nothing",
+         [](const fs::path& at, const fs::path& secret) {
+             fs::create_symlink(secret.parent_path() / "none", at);
+         },
+         "is a link", ""},
+    };
+    for (const Planted& c : cases) {
+        for (const FileOwner owner : {FileOwner::Program, FileOwner::User}) {
+            SCOPED_TRACE(std::string(c.Name) +
+                         (owner == FileOwner::Program ? ", the program's" : ", the user's"));
+            const fs::path at = Files() / "Temp" / "Kolog.txt";
+            fs::remove_all(at);
+            fs::remove(outside_.Path() / "pipe");
+            c.Plant(at, Secret());
+            const char* why = owner == FileOwner::Program ? c.ProgramWhy : c.UserWhy;
+            const DoorRead read = ReadThroughDoor(at, owner);
+            if (!why) {
+                ASSERT_TRUE(read.Ok()) << read.Message;
+                EXPECT_EQ(std::string(read.Bytes->begin(), read.Bytes->end()), ReadFileString(at));
+            } else if (*why == '\0') {
+                EXPECT_FALSE(read.Ok());
+                EXPECT_TRUE(read.Missing);
+                EXPECT_EQ(read.Message, "");
+            } else {
+                EXPECT_FALSE(read.Ok());
+                EXPECT_FALSE(read.Missing);
+                EXPECT_NE(read.Message.find(why), std::string::npos) << read.Message;
+                EXPECT_NE(read.Message.find(at.string()), std::string::npos) << read.Message;
+            }
+            fs::remove_all(at);
+        }
+    }
+}
+
+TEST_F(DoorTest, AFileTooLargeOrUnreadableIsSaid) {
+    const fs::path big = Files() / "Data" / "mdb.txt";
+    {
+        const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kTableFileLimit) + 1), 0);
+        ::close(fd);
+    }
+    const DoorRead read = ReadThroughDoor(big, FileOwner::User);
+    EXPECT_FALSE(read.Ok());
+    EXPECT_NE(read.Message.find(big.string() + " is too large"), std::string::npos) << read.Message;
+
+    if (::geteuid() == 0) GTEST_SKIP() << "the super-user reads every file";
+    WriteFileString(big, "text");
+    ::chmod(big.c_str(), 0);
+    const DoorRead unreadable = ReadThroughDoor(big, FileOwner::Program);
+    EXPECT_NE(unreadable.Message.find(big.string() + " cannot be read: "), std::string::npos)
+        << unreadable.Message;
+}
+
+// A link at a folder between the program folder and its own name is never gone through, for a
+// read or a write; the user's names may lie past links.
+TEST_F(DoorTest, ALinkAtTheProgramsOwnFolderIsNeverGoneThrough) {
+    fs::remove_all(Files() / "Temp");
+    fs::create_symlink(outside_.Path(), Files() / "Temp");
+    WriteFileString(outside_.Path() / "CRE.bin", "outside");
+    const fs::path cache = Files() / "Temp" / "CRE.bin";
+
+    const DoorRead read = ReadThroughDoor(cache, FileOwner::Program);
+    EXPECT_FALSE(read.Ok());
+    EXPECT_NE(read.Message.find((Files() / "Temp").string() + " is a link"), std::string::npos)
+        << read.Message;
+    EXPECT_TRUE(ReadThroughDoor(cache, FileOwner::User).Ok());
+
+    const std::string bytes = "cache";
+    const WriteStatus cached = ReplaceOrCreateCacheFile(
+        cache.string(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    EXPECT_FALSE(cached.ok);
+    EXPECT_NE(cached.message.find((Files() / "Temp").string() + " is a link"), std::string::npos)
+        << cached.message;
+    const WriteStatus written =
+        ReplaceOrCreateFile(cache.string(), std::string_view("own"), FileOwner::Program);
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(ReadFileString(outside_.Path() / "CRE.bin"), "outside");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside_.Path()), fs::directory_iterator()), 2)
+        << "nothing was made beside the files outside";
+
+    // A file where a folder belongs is no folder to write into either.
+    WriteFileString(Files() / "Custom", "a file");
+    const WriteStatus custom = ReplaceOrCreateFile((Files() / "Custom" / "Sample" / "x.txt").string(),
+                                                   std::string_view("own"), FileOwner::Program);
+    EXPECT_FALSE(custom.ok);
+    EXPECT_NE(custom.message.find("is not a regular file"), std::string::npos) << custom.message;
+    // A missing folder of the program's own is made.
+    EXPECT_TRUE(ReplaceOrCreateFile((Files() / "Clipboard" / "x.txt").string(), std::string_view("own"),
+                                    FileOwner::Program)
+                    .ok);
+}
+
+// A save killed while it wrote leaves its temporary; the next start removes it, while a
+// temporary another running program is writing stays.
+TEST_F(DoorTest, StaleTemporariesGoAndARunningWritersStay) {
+    const fs::path rom = program_.Path() / "Sample.sfc";
+    WriteFileString(rom, "rom");
+    // A writer killed in the middle of its write.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WriteStatus opened;
+        std::optional<ReplacementFile> file = ReplacementFile::Open(rom, 0644, "ROM file", &opened);
+        if (file) (void)file->Write("half", 4);
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // A writer still at work, and files that only look alike.
+    WriteStatus opened;
+    std::optional<ReplacementFile> running = ReplacementFile::Open(rom, 0644, "ROM file", &opened);
+    ASSERT_TRUE(running) << opened.message;
+    WriteFileString(program_.Path() / ".Other.sfc.abc123", "another file's");
+    WriteFileString(program_.Path() / ".Sample.sfc.bak", "not a temporary");
+    fs::create_symlink(Secret(), program_.Path() / ".Sample.sfc.Zz9Zz9");
+
+    std::vector<fs::path> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(program_.Path()))
+        if (entry.path().filename().string().starts_with(".Sample.sfc.") &&
+            entry.path().filename().string().size() == std::string(".Sample.sfc.XXXXXX").size() &&
+            fs::is_regular_file(entry.symlink_status()))
+            left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 2u) << "the killed save's and the running one's";
+
+    const std::vector<fs::path> removed = RemoveStaleTemporaries(program_.Path(), "Sample.sfc");
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_FALSE(fs::exists(removed[0]));
+    size_t temporaries = 0;
+    for (const fs::path& file : left)
+        temporaries += fs::exists(file) ? 1 : 0;
+    EXPECT_EQ(temporaries, 1u) << "the running writer's temporary stays";
+    EXPECT_TRUE(fs::exists(program_.Path() / ".Other.sfc.abc123"));
+    EXPECT_TRUE(fs::exists(program_.Path() / ".Sample.sfc.bak"));
+    EXPECT_TRUE(fs::is_symlink(program_.Path() / ".Sample.sfc.Zz9Zz9"));
+    EXPECT_EQ(ReadFileString(Secret()), "secret");
+
+    // The running save ends as usual, and leaves nothing behind.
+    ASSERT_TRUE(running->Write("whole", 5).ok);
+    ASSERT_TRUE(running->Finish().ok);
+    EXPECT_EQ(ReadFileString(rom), "whole");
+    EXPECT_TRUE(RemoveStaleTemporaries(program_.Path(), "Sample.sfc").empty());
+}
+
+} // namespace
