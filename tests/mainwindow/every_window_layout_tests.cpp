@@ -147,11 +147,10 @@ class EveryWindowLayout : public SampleProgramTest, public testing::WithParamInt
     void SetUp() override {
         // The family the test environment names is the one in use: a missing font package shows
         // here, not as a run under some other font.
-        const QString family = qEnvironmentVariable("VORNA_TEST_FONT_FAMILY");
-        const QString inUse = QFontInfo(QApplication::font()).family();
-        if (!family.isEmpty()) {
+        if (const QString family = qEnvironmentVariable("VORNA_TEST_FONT_FAMILY"); !family.isEmpty()) {
+            const QString inUse = QFontInfo(QApplication::font()).family();
             ASSERT_TRUE(inUse.startsWith(family))
-                << "the tests' fonts are not installed: " << inUse.toStdString();
+                << family.toStdString() << " is not installed; the windows draw with " << inUse.toStdString();
         }
         screen_ = std::make_unique<TestScreenChange>(GetParam().Size, kLaptopPanelHeight);
         Prepare({}, "Sample.sfc", [](SampleRom& rom) { AddDoorEditorDoors(rom); });
