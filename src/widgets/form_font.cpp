@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace {
 
@@ -10,15 +11,32 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 constexpr double kSmallestPoints = 5.0;
 constexpr int kNarrowestStretch = 50;
 
+bool FitsHeight(const QFont& font) {
+    const QFontMetrics metrics(font);
+    return metrics.height() <= kFormMaxLineHeight && metrics.lineSpacing() <= kFormMaxLineSpacing;
+}
+
+// As narrow as the layouts' font: over the alphabet, and over the captions with least room.
+bool FitsWidth(const QFont& font) {
+    if (AlphabetWidth(font) > kFormAlphabetWidth) return false;
+    for (const FormCaption& caption : kFormCaptions)
+        if (CaptionWidth(font, QString::fromLatin1(caption.Text)) > caption.Room) return false;
+    return true;
+}
+
 } // namespace
 
 int AlphabetWidth(const QFont& font) {
     return QFontMetrics(font).horizontalAdvance(QString::fromLatin1(kAlphabet));
 }
 
+int CaptionWidth(const QFont& font, const QString& caption) {
+    return QFontMetrics(font).size(Qt::TextSingleLine, caption).width();
+}
+
 QFont FormFont(QFont font) {
     // Smaller until a line fits the controls' height. A font sized in pixels stays in pixels.
-    while (QFontMetrics(font).height() > kFormMaxLineHeight) {
+    while (!FitsHeight(font)) {
         if (font.pixelSize() > 0) {
             if (font.pixelSize() <= 1) break;
             font.setPixelSize(font.pixelSize() - 1);
@@ -28,12 +46,12 @@ QFont FormFont(QFont font) {
         }
     }
     // Then narrower: the stretch the width asks for, less while rounding keeps it too wide.
+    if (FitsWidth(font)) return font;
     const int width = AlphabetWidth(font);
-    if (width <= kFormAlphabetWidth) return font;
     const int stretch = font.stretch() > 0 ? font.stretch() : 100;
-    for (int s = stretch * kFormAlphabetWidth / width; s >= kNarrowestStretch; --s) {
+    for (int s = std::min(stretch, stretch * kFormAlphabetWidth / width); s >= kNarrowestStretch; --s) {
         font.setStretch(s);
-        if (AlphabetWidth(font) <= kFormAlphabetWidth) break;
+        if (FitsWidth(font)) break;
     }
     return font;
 }

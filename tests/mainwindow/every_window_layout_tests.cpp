@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
@@ -144,6 +145,13 @@ struct ScreenCase {
 class EveryWindowLayout : public SampleProgramTest, public testing::WithParamInterface<ScreenCase> {
   protected:
     void SetUp() override {
+        // The family the test environment names is the one in use: a missing font package shows
+        // here, not as a run under some other font.
+        if (const QString family = qEnvironmentVariable("VORNA_TEST_FONT_FAMILY"); !family.isEmpty()) {
+            const QString inUse = QFontInfo(QApplication::font()).family();
+            ASSERT_TRUE(inUse.startsWith(family))
+                << family.toStdString() << " is not installed; the windows draw with " << inUse.toStdString();
+        }
         screen_ = std::make_unique<TestScreenChange>(GetParam().Size, kLaptopPanelHeight);
         Prepare({}, "Sample.sfc", [](SampleRom& rom) { AddDoorEditorDoors(rom); });
         Start();

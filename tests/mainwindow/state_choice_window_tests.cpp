@@ -375,6 +375,7 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
             QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
             break;
         case Control::StateListClick:
+            states.scrollToItem(states.item(0)); // as the user brings the row into view first
             QTest::mouseClick(states.viewport(), Qt::LeftButton, {},
                               states.visualItemRect(states.item(0)).center());
             break;

@@ -1119,8 +1119,11 @@ void ClickOn(QWidget& widget, QPoint at = system_input::kMiddle) {
     EXPECT_TRUE(system_input::Click(widget, at)) << widget.objectName().toStdString() << " is covered";
 }
 
+// The list scrolls to the row first, as the user scrolls to a row below the list's visible part.
 void ClickRow(QListWidget& list, int row) {
-    ClickOn(*list.viewport(), list.visualItemRect(list.item(row)).center());
+    ASSERT_TRUE(list.isVisible()) << list.objectName().toStdString();
+    EXPECT_TRUE(system_input::ClickRow(list, row))
+        << list.objectName().toStdString() << " row " << row << " cannot be reached";
 }
 
 // Types the first text, or the second when the box holds the first already.

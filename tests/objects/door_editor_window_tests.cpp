@@ -267,6 +267,7 @@ TEST_F(DoorEditorWindow, EditSaveAndReopenChangesOnlyTheEditedField) {
     }));
     SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); }); // the room read again
     FromMenu(0, [](DoorForm1& form) {
+        form.DoorList1->scrollToItem(form.DoorList1->item(1)); // as the user brings the row into view
         QTest::mouseClick(form.DoorList1->viewport(), Qt::LeftButton, {},
                           form.DoorList1->visualItemRect(form.DoorList1->item(1)).center());
         EXPECT_EQ(form.DoorProp1[7]->text(), "0456");

@@ -146,6 +146,7 @@ class PLMEditorWindow : public SampleProgramTest {
 
     static void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
     static void PressRow(QListWidget* list, int row) {
+        list->scrollToItem(list->item(row)); // as the user brings the row into view first
         const QRect rect = list->visualItemRect(list->item(row));
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rect.center());

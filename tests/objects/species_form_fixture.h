@@ -88,6 +88,7 @@ class SpeciesFormTest : public SampleProgramTest {
         QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
     }
     static void DoubleClickRow(QListWidget* list, int row) {
+        list->scrollToItem(list->item(row)); // as the user brings the row into view first
         DoubleClick(list->viewport(), list->visualItemRect(list->item(row)).center());
     }
     // A click on a scroll bar's arrow: one step up (step 1) or down (-1). Sent as its own events:
@@ -108,6 +109,7 @@ class SpeciesFormTest : public SampleProgramTest {
             QTest::keyClick(combo, Qt::Key_Down);
     }
     static void PressRow(QListWidget* list, int row, Qt::MouseButton button = Qt::LeftButton) {
+        list->scrollToItem(list->item(row)); // as the user brings the row into view first
         const QRect rect = list->visualItemRect(list->item(row));
         QTest::mousePress(list->viewport(), button, {}, rect.center());
         QTest::mouseRelease(list->viewport(), button, {}, rect.center());

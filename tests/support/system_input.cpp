@@ -1,5 +1,8 @@
 #include "support/system_input.h"
 
+#include <QAbstractItemView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
@@ -23,6 +26,11 @@ struct Target {
     bool OnWidget = false; // the widget, or a part of it, lies under the point
 };
 
+// The distance from `from` to the nearest of [low, high].
+int Outside(int from, int low, int high) {
+    return from < low ? from - low : from > high ? from - high : 0;
+}
+
 // The top-level window of `widget` (made native if it is not yet) and the point in it.
 Target TargetOf(QWidget& widget, QPoint at) {
     if (at == kMiddle) at = widget.rect().center();
@@ -41,6 +49,9 @@ void Deliver() {
 
 bool SendMouse(QWidget& widget, QPoint at, Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
                Qt::KeyboardModifiers modifiers) {
+    // A hand reaches for a point it sees; only a drag goes on where the view does not show.
+    if (type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && state == Qt::NoButton))
+        ScrollIntoView(widget, at);
     const Target target = TargetOf(widget, at);
     QWindowSystemInterface::handleMouseEvent(target.Window, NextTime(type == QEvent::MouseButtonPress),
                                              target.Local, target.Global, state, button, type, modifiers);
@@ -49,6 +60,36 @@ bool SendMouse(QWidget& widget, QPoint at, Qt::MouseButtons state, Qt::MouseButt
 }
 
 } // namespace
+
+bool ScrollIntoView(QWidget& widget, QPoint at) {
+    if (at == kMiddle) at = widget.rect().center();
+    // Innermost first: an outer area then scrolls to where the inner one put the point.
+    for (QWidget* up = widget.parentWidget(); up; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(&widget)) continue;
+        const QPoint inView = widget.mapTo(area->viewport(), at);
+        const QRect view = area->viewport()->rect();
+        // The bars of a scroll area count in pixels.
+        QScrollBar& across = *area->horizontalScrollBar();
+        QScrollBar& down = *area->verticalScrollBar();
+        across.setValue(across.value() + Outside(inView.x(), view.left(), view.right()));
+        down.setValue(down.value() + Outside(inView.y(), view.top(), view.bottom()));
+    }
+    return TargetOf(widget, at).OnWidget;
+}
+
+bool ClickRow(QAbstractItemView& view, const QModelIndex& row, Qt::MouseButton button,
+              Qt::KeyboardModifiers modifiers) {
+    if (!row.isValid()) return false;
+    view.scrollTo(row);
+    const QRect shown = view.visualRect(row) & view.viewport()->rect();
+    if (shown.isEmpty()) return false;
+    return Click(*view.viewport(), shown.center(), button, modifiers);
+}
+
+bool ClickRow(QAbstractItemView& view, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    return ClickRow(view, view.model()->index(row, 0, view.rootIndex()), button, modifiers);
+}
 
 bool MovePointer(QWidget& widget, QPoint at, Qt::MouseButtons held) {
     return SendMouse(widget, at, held, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier);

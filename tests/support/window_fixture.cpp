@@ -6,6 +6,9 @@
 
 QApplication& TestApplication() {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+    // The tests' own fonts (tests/support/fonts), not the machine's: a program started without
+    // ctest's environment takes the DejaVu file, and so do the programs it starts.
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE")) qputenv("FONTCONFIG_FILE", VORNA_TEST_FONTCONFIG);
     // The offscreen screen is as large as a common desktop's (its own default, 800 x 800, cannot
     // hold the main window and a title bar above it).
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

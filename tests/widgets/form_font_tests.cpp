@@ -1,5 +1,5 @@
 // The form font: the desktop's font made as narrow and as short as the font the twip layouts
-// were drawn for.
+// were drawn for. ctest runs these under each font family the tests have (tests/CMakeLists.txt).
 #include <QApplication>
 #include <QFontMetrics>
 
@@ -10,6 +10,14 @@ namespace {
 
 using FormFontTest = WindowTest;
 
+// The font is as narrow as the layouts ask: the alphabet and each caption with least room fit.
+bool FitsTheWidths(const QFont& font) {
+    if (AlphabetWidth(font) > kFormAlphabetWidth) return false;
+    for (const FormCaption& caption : kFormCaptions)
+        if (CaptionWidth(font, caption.Text) > caption.Room) return false;
+    return true;
+}
+
 struct FontCase {
     const char* name;
     int pixelSize;
@@ -19,6 +27,7 @@ struct FontCase {
 TEST_F(FormFontTest, AnyFontIsMadeToTheLayoutsMeasure) {
     const FontCase cases[] = {
         {"the desktop's 12-pixel font", 12, 100},
+        {"an 11-pixel font", 11, 100},
         {"a large 20-pixel font", 20, 100},
         {"a font stretched wide", 12, 150},
         {"a small font", 8, 100},
@@ -32,11 +41,14 @@ TEST_F(FormFontTest, AnyFontIsMadeToTheLayoutsMeasure) {
         EXPECT_EQ(form.family(), font.family());
         EXPECT_LE(AlphabetWidth(form), kFormAlphabetWidth);
         EXPECT_LE(QFontMetrics(form).height(), kFormMaxLineHeight);
+        EXPECT_LE(QFontMetrics(form).lineSpacing(), kFormMaxLineSpacing);
+        for (const FormCaption& caption : kFormCaptions)
+            EXPECT_LE(CaptionWidth(form, caption.Text), caption.Room) << caption.Text;
         // No narrower than it has to be.
         if (form.stretch() != font.stretch()) {
             QFont wider = form;
             wider.setStretch(form.stretch() + 3);
-            EXPECT_GT(AlphabetWidth(wider), kFormAlphabetWidth);
+            EXPECT_FALSE(FitsTheWidths(wider));
         }
     }
 }
