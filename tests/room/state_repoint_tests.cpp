@@ -313,8 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
                              kSampleRecordFXPointer},
                     CopyCase{"EnemyGraphics18Bytes", OldList::Standard, StatePointer::EnemyGraphics,
                              kFreeGraphicsAddress, 0xB4, 18, kSampleRecordEnemyGFXPointer},
-                    CopyCase{"ThreeDoors6Bytes", OldList::ThreeDoors, StatePointer::Doors,
-                             kFreeDoorListAddress, 0x8F, 6, -1},
+                    CopyCase{"ThreeDoorsAndTheirEndWord8Bytes", OldList::ThreeDoors, StatePointer::Doors,
+                             kFreeDoorListAddress, 0x8F, 8, -1},
                     CopyCase{"EmptyDoorList2Bytes", OldList::NoDoors, StatePointer::Doors,
                              kFreeDoorListAddress, 0x8F, 2, -1}),
     [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
@@ -550,8 +550,9 @@ TEST_F(StateRepointTest, AFailedReloadKeepsTheArraysAndPushesNoUndoStep) {
 
 TEST_F(StateRepointTest, ScrollValuesAreWrittenAtTheNewPointer) {
     Open();
+    ASSERT_EQ(Store(StatePointer::Scrolls, kFreeScrollAddress).Status, RepointStatus::Done);
     open_.Scrolls.ScrollValues = {1, 2, 0, 1, 2, 0};
-    const RepointResult result = Store(StatePointer::Scrolls, kFreeScrollAddress);
+    const RepointResult result = Store(StatePointer::Scrolls, kFreeScrollAddress, true);
     ASSERT_EQ(result.Status, RepointStatus::Done) << result.Message;
     const int64_t at = SnesToPc(kFreeScrollAddress, profile_.ScrollBank, false);
     EXPECT_EQ(BytesNow(at, 6), open_.Scrolls.ScrollValues);
