@@ -347,8 +347,7 @@ TEST_P(SavesWithinReadTest, TheFileHoldsWhatWasReadAndWhatWasEdited) {
         std::vector<uint8_t> image = ReadFile(romPath_);
         ASSERT_EQ(static_cast<int64_t>(image.size()), kSampleRomDefaultSize) << "no copier header";
         image.resize(static_cast<size_t>(row.cut(image)));
-        std::ofstream(romPath_, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        WriteFileBytes(romPath_, image);
     }
     Start();
     alerts_->Buttons[kBadRomSize] = AlertButton::No; // a cut image has no copier header
