@@ -27,7 +27,7 @@
 
 inline constexpr int kMaxPLMsAlert = 22;
 inline constexpr const char* kMaxPLMsNotSavedStatus = "       Room Level Data Not Saved.   Max PLMs Reached";
-inline constexpr const char* kSaveCancelledStatus = "       Room Not Saved.   Cancelled";
+inline constexpr const char* kSaveCancelledStatus = "       Room Level Data Not Saved.   Save Cancelled";
 inline constexpr const char* kWhatRoom = "Room";
 inline constexpr const char* kWhatEnemies = "Enemy Population";
 inline constexpr const char* kWhatPLMs = "PLM List";
