@@ -174,7 +174,8 @@ void Vorna::mnuSaveRoom_Click() {
     if (lastSaveRoomWritten_) RememberOpenRoomBytes();
     if (!lastSaveRoomWritten_ && asked.Count == 0 && !DeclinedByUser(result))
         ShowRefusedSaveAlert(windows_, RefusalText(result.Report));
-    if (result.Path != SaveRoomPath::Room) return;
+    // A cancelled save wrote nothing, but the lists took the bars' lengths: their markers follow.
+    if (result.Path != SaveRoomPath::Room && result.Path != SaveRoomPath::Cancelled) return;
 
     const int enemies = static_cast<int>(open.Enemies.Entries.size());
     const int plms = static_cast<int>(open.PLMs.Entries.size());

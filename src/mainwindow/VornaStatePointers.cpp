@@ -314,6 +314,7 @@ void Vorna::CmdSavePointersCheck_Click() {
         state_.Log.AddTaskLogLine(line);
     // The state record and the lists it names are the ROM's now.
     if (result.Outcome != RoomPointersOutcome::RecordWriteFailed) RememberOpenRoomBytes();
+    TakeRepointedRoomParts(result, open, state_.Unsaved.RoomAsRead);
     if (result.Outcome == RoomPointersOutcome::RecordWriteFailed)
         ShowRefusedSaveAlert(windows_, result.LogLines.empty() ? std::string(kPointersNotSavedStatus)
                                                                : result.LogLines.back());

@@ -110,12 +110,16 @@ EnemyLoadResult LoadRoomEnemies(const RomReader& rom, const RomProfile& profile,
         pop.RomListTooLong = next && *next != kEnemyListEnd;
     } else if (!ended) {
         result.Message = "The enemy list at $" + HexPad(listOffset, 6) + " runs past the end of the ROM.";
-        return result;
     }
-    if (const auto clear = rom.Byte(pop.ClearRoomCountOffset)) {
+    const auto clear = result.Message.empty() ? rom.Byte(pop.ClearRoomCountOffset) : std::nullopt;
+    if (clear) {
         pop.ClearRoomCount = *clear;
     } else {
-        result.Message = "The enemy list's \"Clear Room\" byte lies past the end of the ROM.";
+        if (result.Message.empty())
+            result.Message = "The enemy list's \"Clear Room\" byte lies past the end of the ROM.";
+        pop.ReadShort = true;
+        pop.ShortEntries = pop.Entries;
+        pop.ShortClearRoomCount = pop.ClearRoomCount;
     }
     return result;
 }
@@ -135,6 +139,7 @@ void MoveEnemyPopulationTo(EnemyPopulation& population, int64_t newListOffset) {
     population.ListOffset = newListOffset;
     population.RomEntryCount = 0;
     population.RomListTooLong = false;
+    population.ReadShort = false;
 }
 
 ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
@@ -143,6 +148,9 @@ ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
     const int64_t a = population.ListOffset;
     if (a == 0) return {ListSaveStatus::NothingToWrite, ""};
     const auto& entries = population.Entries;
+    if (population.ReadShort && entries == population.ShortEntries &&
+        population.ClearRoomCount == population.ShortClearRoomCount)
+        return {ListSaveStatus::KeptAsRead, ""};
     const int n = static_cast<int>(entries.size());
     if (n > kMaxEnemies) {
         return {ListSaveStatus::Refused, "A room holds at most " + std::to_string(kMaxEnemies) + " enemies."};
@@ -188,6 +196,7 @@ void MarkRoomEnemiesSaved(EnemyPopulation& population) {
     const int n = static_cast<int>(population.Entries.size());
     population.RomEntryCount = n;
     population.RomListTooLong = false;
+    population.ReadShort = false;
     population.ClearRoomCountOffset = population.ListOffset + int64_t{kEnemyEntrySize} * n + 2;
 }
 

@@ -40,6 +40,11 @@ struct EnemyPopulation {
     // The ROM list has more than kMaxEnemies entries; only the first ones were read, and a save
     // drops the rest, so it must be confirmed.
     bool RomListTooLong = false;
+    // The reader could not take the list whole (an entry or the "Clear Room" byte lies past the
+    // image's end): what it took is kept here, and a save that leaves it so writes nothing.
+    bool ReadShort = false;
+    std::vector<EnemyPopulationEntry> ShortEntries;
+    uint8_t ShortClearRoomCount = 0;
 };
 
 struct EnemyLoadResult {
@@ -67,8 +72,8 @@ void MoveEnemyPopulationTo(EnemyPopulation& population, int64_t newListOffset);
 // Stages the list (entries, end mark, "Clear Room" byte, padding over the old list) and the two
 // species code operands into tx, allowing the old list's extent (within its bank). A list the
 // save empties becomes an end mark with a count of 0; one read empty keeps its count byte. A list longer than
-// the old one needs growthConfirmed (else NeedsGrowthConfirmation). Writes nothing and says why when the list
-// cannot be saved.
+// the old one needs growthConfirmed (else NeedsGrowthConfirmation). A list read short and not edited since
+// is KeptAsRead and stages nothing. Writes nothing and says why when the list cannot be saved.
 [[nodiscard]] ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
                                               const EnemyPopulation& population, RomWriteTransaction& tx,
                                               bool longListConfirmed, bool growthConfirmed,

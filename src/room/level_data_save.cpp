@@ -99,10 +99,10 @@ std::string ImageText(std::span<const uint8_t> image) {
            " screens" + (layer2 ? ", layer 2 included)" : ")");
 }
 
-// How many state records of the listed rooms point at the level block at pc (0 when the rooms
-// are not known).
-int StatesNamingLevelBlock(const LevelDataSaveContext& context, int64_t pc) {
-    if (!context.StateCodes || context.RoomKeys.empty()) return 0;
+// The level-data blocks the states of the listed rooms point at (PC offsets, one per state, in
+// ascending order); none when the rooms are not known.
+std::vector<int64_t> NamedLevelBlocks(const LevelDataSaveContext& context) {
+    if (!context.StateCodes || context.RoomKeys.empty()) return {};
     std::vector<int64_t> rooms;
     rooms.reserve(context.RoomKeys.size());
     for (const std::string& key : context.RoomKeys)
@@ -110,8 +110,25 @@ int StatesNamingLevelBlock(const LevelDataSaveContext& context, int64_t pc) {
     const LevelDataPointerScan scan =
         ReadLevelDataPointers(context.Rom, rooms, *context.StateCodes, UsesCompactRoomHeader(context.Profile),
                               UsesVariantStateLayout(context.Profile));
-    const std::string digits = HexPad(pc, 6);
-    return static_cast<int>(std::count(scan.Offsets.begin(), scan.Offsets.end(), digits));
+    std::vector<int64_t> blocks;
+    blocks.reserve(scan.Offsets.size());
+    for (const std::string& digits : scan.Offsets)
+        blocks.push_back(HexValue(digits));
+    return blocks;
+}
+
+// How many states point at the level block at pc.
+int StatesNamingLevelBlock(const LevelDataSaveContext& context, int64_t pc) {
+    const std::vector<int64_t> blocks = NamedLevelBlocks(context);
+    return static_cast<int>(std::count(blocks.begin(), blocks.end(), pc));
+}
+
+// The first block a state points at inside (pc, end): the bytes from there are that state's.
+std::optional<int64_t> FirstNamedBlockInside(const LevelDataSaveContext& context, int64_t pc, int64_t end) {
+    const std::vector<int64_t> blocks = NamedLevelBlocks(context);
+    const auto next = std::upper_bound(blocks.begin(), blocks.end(), pc);
+    if (next == blocks.end() || *next >= end) return std::nullopt;
+    return *next;
 }
 
 } // namespace
@@ -139,6 +156,13 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
     }
 
     const int32_t old = state.OldCompressedSize;
+    // A block grows only into bytes no room claims: where a state's pointer names a place inside
+    // the grown block, its space ends there, as the next line of a whole table would say.
+    if (n > old) {
+        if (const auto claimed = FirstNamedBlockInside(context, pcOffset, pcOffset + n)) {
+            result.Space = std::min(result.Space.value_or(*claimed - pcOffset), *claimed - pcOffset);
+        }
+    }
     // A block the load had to mend (its size word, the room's size or the pointer did not fit
     // what the block holds) is overwritten only when the user says so, edited or not: it may be
     // other data a damaged pointer leads to, or hold cells the room does not show.
@@ -160,11 +184,13 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
                               std::to_string(imageCells)
                         : std::string("it does not decompress as it did");
         result.Asked = true;
-        if (context.Alerts.AskQuestion(
-                kMendedLevelBlockQuestion, " Level Data Mended",
-                "The level data at " + range +
-                    " did not fit this room when it was read and was mended: " + why + ".",
-                "Overwrite " + range + " with " + ImageText(image) + "?") != kAlertYes) {
+        const int answer = context.Alerts.AskQuestion(
+            kMendedLevelBlockQuestion, " Level Data Mended",
+            "The level data at " + range + " did not fit this room when it was read and was mended: " + why +
+                ".",
+            "Overwrite " + range + " with " + ImageText(image) + "?");
+        if (answer != kAlertYes) {
+            result.Cancelled = answer == kAlertCancel;
             state.SkipSpaceCheck = false;
             result.Status = SaveStatus::Refused;
             result.Message = "The level data at " + range + " was mended when it was read (" + why +

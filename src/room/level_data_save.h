@@ -86,14 +86,18 @@ struct LevelDataSaveResult {
     int32_t OldCompressedSize = 0; // of the block now at the offset; 0 when it does not decompress
     std::optional<int64_t> Space;  // from level_entries.txt; nullopt when unknown
     bool Asked = false;            // alert 1 was asked
-    int64_t StagedLength = 0;      // bytes staged at the offset, padding included
+    // The mended block's question was answered Cancel: the save that asked ends, writing nothing.
+    bool Cancelled = false;
+    int64_t StagedLength = 0; // bytes staged at the offset, padding included
     SaveReport Report;
     std::string Message; // why it failed
 };
 
 // Compresses the image and stages it at pcOffset into tx (allowing exactly the bytes staged).
 // A block at context.MendedBlock is written only after a Yes to kMendedLevelBlockQuestion, which
-// names its range, what the load mended and the cells it will write; any other answer refuses.
+// names its range, what the load mended and the cells it will write; any other answer refuses
+// (Cancel also sets Cancelled). A block that grows past its old size has its space end at the
+// first place inside it that a state's level-data pointer names, as a whole table would say.
 // A block larger than its listed space is refused unasked (stages nothing, shows the sizes in
 // the caption, logs why). With no space listed, the question (alert 1) is asked while
 // SaveGraceTicks is below 50 and SkipSpaceCheck is off, when the block is larger than the block

@@ -76,6 +76,7 @@ PLMLoadResult LoadRoomPLMs(const RomReader& rom, const RomProfile& profile, int6
         if (next && !list.RomListTooLong) list.RomEndWord = *next;
     } else if (!ended) {
         result.Message = "The PLM list at $" + HexPad(listOffset, 6) + " runs past the end of the ROM.";
+        list.ReadShort = true;
     }
     return result;
 }
@@ -95,12 +96,14 @@ void MovePLMListTo(PLMList& list, int64_t newListOffset) {
     list.RomListTooLong = false;
     list.RomEntries.clear();
     list.RomEndWord = kPLMListEnd;
+    list.ReadShort = false;
 }
 
 ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, RomWriteTransaction& tx,
                              bool longListConfirmed, bool growthConfirmed, const BlockStartLists& lists) {
     const int64_t a = list.ListOffset;
     if (a == 0) return {ListSaveStatus::NothingToWrite, ""};
+    if (list.ReadShort && list.Entries == list.RomEntries) return {ListSaveStatus::KeptAsRead, ""};
     const int n = static_cast<int>(list.Entries.size());
     if (n > kMaxPLMs) {
         return {ListSaveStatus::Refused, "A room holds at most " + std::to_string(kMaxPLMs) + " PLMs."};
@@ -151,6 +154,7 @@ void MarkRoomPLMsSaved(PLMList& list, const RomProfile& profile) {
         e.RomId = PLMEntryRomId(e, profile.IsPal);
     list.RomEntryCount = static_cast<int>(list.Entries.size());
     list.RomListTooLong = false;
+    list.ReadShort = false;
     list.RomEntries = list.Entries;
     if (!unedited) list.RomEndWord = kPLMListEnd;
 }

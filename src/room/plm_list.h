@@ -47,6 +47,9 @@ struct PLMList {
     // end word it read (a $FFFF stop stays), an edited one ends with $0000.
     std::vector<PLMEntry> RomEntries;
     uint16_t RomEndWord = kPLMListEnd;
+    // The reader could not take the list whole (an entry or the end word lies past the image's
+    // end): RomEntries are what it took, and a save that leaves them so writes nothing.
+    bool ReadShort = false;
 };
 
 struct PLMLoadResult {
@@ -76,7 +79,8 @@ void MovePLMListTo(PLMList& list, int64_t newListOffset);
 
 // Stages the list (entries, end mark, padding over the old list) into tx, allowing the old
 // list's extent (within its bank). A list longer than the old one needs growthConfirmed (else
-// NeedsGrowthConfirmation). Writes nothing and says why when the list cannot be saved.
+// NeedsGrowthConfirmation). A list read short and not edited since is KeptAsRead and stages
+// nothing. Writes nothing and says why when the list cannot be saved.
 [[nodiscard]] ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list,
                                            RomWriteTransaction& tx, bool longListConfirmed,
                                            bool growthConfirmed, const BlockStartLists& lists = {});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "room/save_room.h"
+#include "room/state_pointer_save.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ bool SameBytes(std::span<const uint8_t> a, const std::vector<uint8_t>& b) {
 }
 
 bool ListWritten(const ListSaveResult& saved, bool hasEntries) {
-    return saved.Status == ListSaveStatus::Saved ||
+    return saved.Status == ListSaveStatus::Saved || saved.Status == ListSaveStatus::KeptAsRead ||
            (saved.Status == ListSaveStatus::NothingToWrite && !hasEntries);
 }
 
@@ -49,4 +50,20 @@ void TakeSavedRoomParts(const SaveRoomResult& saved, const OpenRoom& open, std::
         read.ClearRoomCount = open.Enemies.ClearRoomCount;
     }
     if (ListWritten(saved.PLMs, !open.PLMs.Entries.empty())) read.PLMs = open.PLMs.Entries;
+}
+
+void TakeRepointedRoomParts(const RoomPointersResult& saved, const OpenRoom& open, RoomContent& read) {
+    if (saved.Outcome == RoomPointersOutcome::Cancelled) return;
+    const bool recordWritten = saved.Outcome == RoomPointersOutcome::Saved;
+    const auto taken = [&](StatePointer box) {
+        const auto at = static_cast<size_t>(box);
+        return saved.Moved[at] || (recordWritten && saved.Read[at]);
+    };
+    if (taken(StatePointer::LevelData)) read.Level = open.Room.Level;
+    if (taken(StatePointer::Scrolls)) read.ScrollValues = open.Scrolls.ScrollValues;
+    if (taken(StatePointer::PLMSet)) read.PLMs = open.PLMs.Entries;
+    if (taken(StatePointer::EnemySet)) {
+        read.Enemies = open.Enemies.Entries;
+        read.ClearRoomCount = open.Enemies.ClearRoomCount;
+    }
 }

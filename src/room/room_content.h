@@ -9,6 +9,7 @@
 #include "room/plm_list.h"
 
 struct SaveRoomResult;
+struct RoomPointersResult;
 
 // What Save Room writes of the open room and the question "Save Room Changes" covers: the level
 // arrays, the enemy population with its "Clear Room" count, the PLM list, the scroll values and
@@ -33,3 +34,7 @@ bool RoomContentDiffers(const OpenRoom& open, std::span<const uint8_t> mode7Map,
 // when the commit failed). A part the save refused keeps what was read before.
 void TakeSavedRoomParts(const SaveRoomResult& saved, const OpenRoom& open, std::span<const uint8_t> mode7Map,
                         RoomContent& read);
+
+// After a Save Room Pointers: `read` takes the parts whose data was written at their pointer, and
+// (when the record was written) those the open room read from their new pointer.
+void TakeRepointedRoomParts(const RoomPointersResult& saved, const OpenRoom& open, RoomContent& read);

@@ -16,6 +16,9 @@ enum class ListSaveStatus {
     // The list would grow past its old end over bytes it does not own: ask (the message names
     // them), then stage again with the growth confirmed.
     NeedsGrowthConfirmation,
+    // The reader took the list short (the image's end or damage cut it) and the user did not edit
+    // it: nothing is written, so the bytes past what was read stay as the file holds them.
+    KeptAsRead,
 };
 
 // The growth question of a list grown from oldExtent to newExtent bytes at listPc: the bytes it

@@ -29,6 +29,7 @@ std::string CaptionHead(const WindowServicesState& windows) {
 [[nodiscard]] SaveStatus ListPartStatus(const ListSaveResult& saved, bool hasEntries) {
     switch (saved.Status) {
     case ListSaveStatus::Saved:
+    case ListSaveStatus::KeptAsRead:
         return SaveStatus::Written;
     case ListSaveStatus::NothingToWrite:
         return hasEntries ? SaveStatus::Failed : SaveStatus::Written;
@@ -43,21 +44,35 @@ std::string CaptionHead(const WindowServicesState& windows) {
 }
 
 // A list cut short is asked through `confirm`; a list that would grow over the bytes after its
-// old end is asked through the alert service, and a No leaves that list as it was.
+// old end is asked through the alert service: a No leaves that list as it was, a Cancel sets
+// `cancelled` (the whole save ends).
 template <typename Stage>
 [[nodiscard]] ListSaveResult StageList(const Stage& stage, const LongListQuestion& confirm,
-                                       AlertService& alerts, const char* what) {
+                                       AlertService& alerts, const char* what, bool& cancelled) {
     bool longConfirmed = false;
     ListSaveResult staged = stage(false, false);
     if (staged.Status == ListSaveStatus::NeedsConfirmation && confirm && confirm(staged.Message)) {
         longConfirmed = true;
         staged = stage(true, false);
     }
-    if (staged.Status == ListSaveStatus::NeedsGrowthConfirmation &&
-        alerts.AskQuestion(kListGrowthQuestion, std::string(" ") + what + " Grows", staged.Message,
-                           "Save it anyway?") == kAlertYes)
-        staged = stage(longConfirmed, true);
+    if (staged.Status == ListSaveStatus::NeedsGrowthConfirmation) {
+        const int answer = alerts.AskQuestion(kListGrowthQuestion, std::string(" ") + what + " Grows",
+                                              staged.Message, "Save it anyway?");
+        if (answer == kAlertYes)
+            staged = stage(longConfirmed, true);
+        else if (answer == kAlertCancel)
+            cancelled = true;
+    }
     return staged;
+}
+
+// A question answered Cancel: the result says so and nothing is committed.
+[[nodiscard]] SaveRoomResult Cancelled(SaveRoomResult result, const SaveRoomContext& context) {
+    result.Path = SaveRoomPath::Cancelled;
+    result.Status = SaveStatus::Refused;
+    result.Report = {};
+    result.Report.LevelEditorCaption = CaptionHead(context.Windows) + kSaveCancelledStatus;
+    return result;
 }
 
 std::string ListProblem(const ListSaveResult& saved, const char* listName) {
@@ -154,6 +169,7 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
     };
     result.State = SaveRoomState(roomOffset, request.Panel, open, stateContext, tx);
     result.Report.Merge(result.State.Report);
+    if (result.State.LevelDataDetail.Cancelled) return Cancelled(std::move(result), context);
 
     const BlockStartLists lists{context.LevelEntriesPath, context.TilesetEntriesPath};
     const auto stageEnemies = [&](bool confirmed, bool grows) {
@@ -162,8 +178,12 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
     const auto stagePLMs = [&](bool confirmed, bool grows) {
         return StageRoomPLMs(context.Profile, open.PLMs, tx, confirmed, grows, lists);
     };
-    result.Enemies = StageList(stageEnemies, context.ConfirmLongList, context.Alerts, kWhatEnemies);
-    result.PLMs = StageList(stagePLMs, context.ConfirmLongList, context.Alerts, kWhatPLMs);
+    bool cancelled = false;
+    result.Enemies =
+        StageList(stageEnemies, context.ConfirmLongList, context.Alerts, kWhatEnemies, cancelled);
+    if (cancelled) return Cancelled(std::move(result), context);
+    result.PLMs = StageList(stagePLMs, context.ConfirmLongList, context.Alerts, kWhatPLMs, cancelled);
+    if (cancelled) return Cancelled(std::move(result), context);
     const SaveStatus enemies = ListPartStatus(result.Enemies, !open.Enemies.Entries.empty());
     const SaveStatus plms = ListPartStatus(result.PLMs, !open.PLMs.Entries.empty());
     // A list's problem is logged; it takes the caption only when the level data left none of
@@ -268,8 +288,11 @@ constexpr int64_t kHeaderMapXByte = 2;
 constexpr int64_t kHeaderMapYByte = 4;
 constexpr int64_t kPLMEntrySize = 6;
 
+// A part the image's end cuts is recorded as far as the image goes: that is what the reader took,
+// and a save writes nothing past it that it did not edit. A part wholly past the end has no bytes.
 void AddPart(RoomBytesAsRead& read, const RomReader& rom, const char* what, int64_t start, int64_t end) {
     if (start <= 0 || end <= start) return;
+    end = std::min(end, std::max(start, static_cast<int64_t>(rom.ImageSize())));
     std::optional<std::vector<uint8_t>> bytes = rom.Bytes(start, end - start);
     read.Parts.push_back({what, start, bytes.value_or(std::vector<uint8_t>{})});
 }

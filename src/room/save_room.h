@@ -27,6 +27,7 @@
 
 inline constexpr int kMaxPLMsAlert = 22;
 inline constexpr const char* kMaxPLMsNotSavedStatus = "       Room Level Data Not Saved.   Max PLMs Reached";
+inline constexpr const char* kSaveCancelledStatus = "       Room Level Data Not Saved.   Save Cancelled";
 inline constexpr const char* kWhatRoom = "Room";
 inline constexpr const char* kWhatEnemies = "Enemy Population";
 inline constexpr const char* kWhatPLMs = "PLM List";
@@ -78,6 +79,7 @@ enum class SaveRoomPath {
     Room,             // the room state, its level data and its lists were saved (or tried)
     ScrollPLMChanges, // scroll-PLM edit mode: only the edited change list
     MaxPLMsDeclined,  // alert 22 was answered Cancel: nothing was written
+    Cancelled,        // a question inside the save was answered Cancel: nothing was written
 };
 
 struct SaveRoomResult {
@@ -107,7 +109,9 @@ bool AsksMaxPLMsAlert(int plmCount, int16_t saveGraceTicks);
 // Saves the open room as the "Save Room" command does, in this order: in scroll-PLM edit mode
 // the change list alone; else alert 22 when the PLM list is full (Cancel stops with a caption);
 // the lists sized to the bars (new entries at the view); the state, scrolls and level data or
-// Mode 7 tilemap; the enemies; the PLMs; one commit. After a successful commit the lists are
+// Mode 7 tilemap; the enemies; the PLMs; one commit. Cancel to a question on the way (a list
+// that grows, a mended level block) ends the save there with nothing written; No leaves that
+// part as it was and saves the others. After a successful commit the lists are
 // recorded as the ROM's and a list of several states is read anew. The pending resize is
 // cleared only when everything was written.
 [[nodiscard]] SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, OpenRoom& open,

@@ -13,6 +13,12 @@ bool ProbePackedScrolls(const RomReader& rom) {
     return rom.Word(kPackedScrollsProbePc) == kPackedScrollsProbeWord;
 }
 
+uint8_t ScrollValueOfPointer(uint16_t pointer) {
+    return pointer == kAllBlueScrollPointer    ? kBlueScrollValue
+           : pointer == kAllGreenScrollPointer ? kGreenScrollValue
+                                               : kRedScrollValue;
+}
+
 size_t ScrollScreenCount(uint8_t widthScreens, uint8_t heightScreens) {
     return static_cast<uint8_t>(widthScreens * heightScreens);
 }

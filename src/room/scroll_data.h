@@ -14,8 +14,16 @@
 // state's scroll pointer in the scroll bank when the pointer is $8000 or more. Some ROMs pack
 // it four screens to a byte; in memory it is always one value a screen.
 
-// A scroll pointer below this means the state has no scroll bytes in the ROM.
+// A scroll pointer below this means the state has no scroll bytes in the ROM: $0000 stands for
+// every screen blue (1), $0001 for every screen green (2), any other such pointer for red (0).
 inline constexpr uint16_t kFirstScrollDataPointer = 0x8000;
+inline constexpr uint16_t kAllBlueScrollPointer = 0x0000;
+inline constexpr uint16_t kAllGreenScrollPointer = 0x0001;
+inline constexpr uint8_t kRedScrollValue = 0;
+inline constexpr uint8_t kBlueScrollValue = 1;
+inline constexpr uint8_t kGreenScrollValue = 2;
+// The value each screen has under a pointer below $8000.
+uint8_t ScrollValueOfPointer(uint16_t pointer);
 
 // Two probes of the game's code decide how scroll bytes are read. The scroll code of an
 // unchanged game reads CD 7E 29 FF at $2577 and allows three values a screen; a changed one six.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/hex_address.h"
+#include "room/doors.h"
 
 namespace {
 
@@ -79,4 +80,13 @@ MeasuredList MeasureEnemyGraphicsSet(const RomReader& rom, int64_t pc) {
     }
     return Unmeasurable("The enemy graphics set at " + At(pc) +
                         " has no $FFFF end before the end of its bank.");
+}
+
+MeasuredList MeasureDoorList(const RomReader& rom, int64_t pc) {
+    const auto words = static_cast<int64_t>(ReadDoorPointerWords(rom, pc).size());
+    const int64_t length = 2 * (words < kMaxDoors ? words + 1 : words);
+    if (!rom.InRange(pc, length) || pc + length > BankEnd(rom, pc))
+        return Unmeasurable("The door list at " + At(pc) +
+                            " runs past the end of its bank without its end word.");
+    return {length, ""};
 }

@@ -41,3 +41,6 @@ struct MeasuredList {
 MeasuredList MeasureBGDataList(const RomReader& rom, int64_t pc);
 MeasuredList MeasureFXList(const RomReader& rom, int64_t pc);
 MeasuredList MeasureEnemyGraphicsSet(const RomReader& rom, int64_t pc);
+// A room's door list (see doors.h): its pointer words and the word below $8000 that ends them,
+// which the game reads as the end; a list of the most words the editor takes has none.
+MeasuredList MeasureDoorList(const RomReader& rom, int64_t pc);

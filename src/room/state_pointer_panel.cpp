@@ -5,11 +5,11 @@
 
 #include "core/hex_address.h"
 #include "room/room_header.h"
+#include "room/scroll_data.h"
 
 namespace {
 
 constexpr uint32_t kFirstHighBank = 0x80;
-constexpr uint32_t kNoScrollDataPointer = 0x0001;
 constexpr uint32_t kLoRomConsoleStart = 0x800000;
 constexpr uint32_t kLoRomImageEnd = 0x400000;
 constexpr uint32_t kExLoRomImageEnd = 0x800000;
@@ -49,7 +49,7 @@ bool PointerBoxValid(StatePointer box, std::string_view text, bool exLoRom) {
     case StatePointer::EnemyGraphics:
         return value >= kFirstDataAddress;
     case StatePointer::Scrolls:
-        return value == 0 || value == kNoScrollDataPointer || value >= kFirstDataAddress;
+        return value == 0 || value == kAllGreenScrollPointer || value >= kFirstDataAddress;
     default:
         return value == 0 || value >= kFirstDataAddress;
     }

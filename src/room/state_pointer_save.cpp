@@ -88,6 +88,7 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
             }
             if (!read.Message.empty())
                 result.LogLines.push_back("Room Pointers: " + name + ": " + read.Message);
+            if (read.Status == RepointStatus::Done) result.Read.set(at);
             if (read.Status == RepointStatus::Done &&
                 (box == StatePointer::PLMSet || box == StatePointer::EnemySet))
                 result.ObjectsReloaded = true;
@@ -116,6 +117,11 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
             repoint.LongListConfirmed = true;
             stored = StoreStateDataAtPointer(open, box, true, repoint);
             repoint.LongListConfirmed = false;
+        }
+        if (stored.Status == RepointStatus::Cancelled) {
+            // Only the level data, the first box, asks: nothing of this save was written before it.
+            result.Outcome = RoomPointersOutcome::Cancelled;
+            return result;
         }
         if (stored.Status != RepointStatus::Done && stored.Status != RepointStatus::Unchanged) {
             // A question answered No counts as a refusal: the old pointer stays, and the caption

@@ -39,7 +39,7 @@ struct RoomPointersContext {
 };
 
 enum class RoomPointersOutcome {
-    Cancelled,         // alert 12 answered Cancel: nothing moved or written
+    Cancelled,         // alert 12 or a move's question answered Cancel: nothing moved or written
     Saved,             // the record and header are written (single moves may have been refused)
     RecordWriteFailed, // the moves that committed stay; the record keeps its old pointers
 };
@@ -48,6 +48,7 @@ struct RoomPointersResult {
     RoomPointersOutcome Outcome = RoomPointersOutcome::Cancelled;
     std::bitset<kStatePointerCount> Invalid;
     std::bitset<kStatePointerCount> Moved;   // the box's data was written at its pointer
+    std::bitset<kStatePointerCount> Read;    // the open room took the data at the box's pointer
     std::bitset<kStatePointerCount> KeptOld; // a refused or failed move: the old pointer stays
     bool LevelSpaceExceeded = false;         // the level data was larger than the listed space there
     bool RedrawRoom = false;

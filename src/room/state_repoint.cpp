@@ -1,5 +1,6 @@
 #include "room/state_repoint.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -16,7 +17,6 @@ namespace {
 
 // A 16-bit pointer below this names no data in its bank.
 constexpr int64_t kBankAddressEnd = 0x10000;
-constexpr int kDoorPointerBytes = 2;
 constexpr int kLabelDigits = 6;
 
 [[nodiscard]] RepointResult Outcome(RepointStatus status, std::string message = {}) {
@@ -137,6 +137,7 @@ StagedStore FromListSave(const ListSaveResult& saved) {
     switch (saved.Status) {
     case ListSaveStatus::Saved:
     case ListSaveStatus::NothingToWrite:
+    case ListSaveStatus::KeptAsRead:
         return {};
     case ListSaveStatus::NeedsConfirmation:
     case ListSaveStatus::NeedsGrowthConfirmation:
@@ -149,10 +150,13 @@ StagedStore FromListSave(const ListSaveResult& saved) {
     return StopWith(RepointStatus::WriteFailed, saved.Message);
 }
 
-StagedStore StageScrolls(OpenRoom& open, uint16_t to, const RomReader& rom, const RomProfile& profile,
-                         RomWriteTransaction& tx, RepointResult& result) {
+StagedStore StageScrolls(OpenRoom& open, uint16_t from, uint16_t to, const RomReader& rom,
+                         const RomProfile& profile, RomWriteTransaction& tx, RepointResult& result) {
     RoomScrolls scrolls = open.Scrolls;
     scrolls.NoScrollData = to < kFirstScrollDataPointer;
+    // Scrolls that had no bytes get those of what their old pointer stood for.
+    if (open.Scrolls.NoScrollData)
+        std::fill(scrolls.ScrollValues.begin(), scrolls.ScrollValues.end(), ScrollValueOfPointer(from));
     if (!scrolls.NoScrollData) {
         scrolls.ScrollDataOffset = rom.SnesToPc(to, profile.ScrollBank);
         const int64_t length = static_cast<int64_t>(ScrollBytesForSave(scrolls).size());
@@ -240,6 +244,7 @@ StagedStore StageLevelData(const OpenRoom& open, uint32_t to, const RomReader& r
     const LevelDataSaveResult saved =
         SaveRoomLevelData(destination, LevelDataImage(open.Room.Level), save, tx);
     save.State.SkipSpaceCheck = false;
+    if (saved.Cancelled) return StopWith(RepointStatus::Cancelled, saved.Message);
     if (saved.Status != SaveStatus::Written) {
         return StopWith(RepointStatus::Refused,
                         saved.Message.empty() ? "The level data was not saved." : saved.Message);
@@ -284,9 +289,7 @@ RepointResult StoreStateDataAtPointer(OpenRoom& open, StatePointer which, bool f
             StageCopy(*rom, from16, to16, kBGDataBank, MeasureBGDataList, 0, "background list", tx, result);
         break;
     case StatePointer::Doors:
-        staged = StageCopy(*rom, from16, to16, kRoomBank, nullptr,
-                           kDoorPointerBytes * static_cast<int64_t>(open.Doors.RoomDoors.size()), "door list",
-                           tx, result);
+        staged = StageCopy(*rom, from16, to16, kRoomBank, MeasureDoorList, 0, "door list", tx, result);
         if (!staged.Stop) {
             staged.AfterCommit = [&open, to16, &profile] {
                 open.Doors.ListPointer = to16;
@@ -302,7 +305,7 @@ RepointResult StoreStateDataAtPointer(OpenRoom& open, StatePointer which, bool f
                            "enemy graphics set", tx, result);
         break;
     case StatePointer::Scrolls:
-        staged = StageScrolls(open, to16, *rom, profile, tx, result);
+        staged = StageScrolls(open, from16, to16, *rom, profile, tx, result);
         break;
     case StatePointer::PLMSet:
         staged = StagePLMs(open, to16, changed, *rom, context, tx, result);

@@ -49,6 +49,7 @@ enum class RepointStatus {
     NeedsConfirmation, // a list longer than the editor keeps would be cut: ask, then store confirmed
     Refused,           // the data cannot be moved or read as it stands; nothing changed; Message says why
     WriteFailed,       // the ROM could not be read or written; nothing changed
+    Cancelled,         // a question was answered Cancel: nothing changed, and the save that asked ends
 };
 
 struct RepointResult {
@@ -70,9 +71,10 @@ struct RepointResult {
 //   0 level data: the open room's arrays, compressed, without the space question;
 //   1 background list, 5 FX entries, 10 enemy graphics set: copied whole (measured at the old
 //     address, end mark included);
-//   2 door list: 2 bytes per entry of RoomDoors copied;
+//   2 door list: its pointer words and the word that ends them, as the ROM holds them;
 //   7 scrolls: the open state's values (packed on packing ROMs) when the new pointer is $8000 or
-//     more; below it the state has no scroll bytes;
+//     more, or what an old pointer below $8000 stood for (ScrollValueOfPointer); below $8000
+//     the state has no scroll bytes;
 //   8 PLM set, 9 enemy set: the open state's list;
 //   3, 4, 6: only the pointer.
 // Nothing is read from or written at a 16-bit address below $8000 (no data there): only the

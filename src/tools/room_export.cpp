@@ -6,17 +6,12 @@
 
 #include "platform/file_replace.h"
 #include "room/room_loader.h"
+#include "room/scroll_data.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint16_t kScrollPointerAllBlue = 0x0000;
-constexpr uint16_t kScrollPointerAllGreen = 0x0001;
-constexpr uint16_t kScrollDataStart = 0x8000;
-constexpr uint8_t kScrollRed = 0;
-constexpr uint8_t kScrollBlue = 1;
-constexpr uint8_t kScrollGreen = 2;
 constexpr uint16_t kPlmListEnd = 0x0000;
 constexpr uint16_t kOtherListEnd = 0xFFFF;
 
@@ -90,14 +85,11 @@ RoomFile RoomFileOf(const OpenRoom& open, int tilesetIndex, int creSetIndex) {
     file.Layer2 = level.Layer2;
     const size_t screens = static_cast<size_t>(Screens(file.Header));
     const uint16_t pointer = open.Room.StateData.ScrollPointer;
-    if (pointer >= kScrollDataStart) {
+    if (pointer >= kFirstScrollDataPointer) {
         file.Scrolls = open.Scrolls.ScrollValues;
-        file.Scrolls.resize(screens, kScrollRed);
+        file.Scrolls.resize(screens, kRedScrollValue);
     } else {
-        const uint8_t value = pointer == kScrollPointerAllBlue    ? kScrollBlue
-                              : pointer == kScrollPointerAllGreen ? kScrollGreen
-                                                                  : kScrollRed;
-        file.Scrolls.assign(screens, value);
+        file.Scrolls.assign(screens, ScrollValueOfPointer(pointer));
     }
     file.PLMs = ListEntries(open.PLMs.Entries, [](const PLMEntry& e) { return e.Id; });
     for (PLMEntry& entry : file.PLMs) {
@@ -296,7 +288,7 @@ RoomImportResult ImportRoomFile(OpenRoom& open, const RoomFile& file, const Room
         open.Scrolls.ScrollValues = file.Scrolls;
         open.Scrolls.ScrollPLMChanges.resize(file.Scrolls.size(), 0);
     } else if (result.SizeChanged) {
-        open.Scrolls.ScrollValues.resize(static_cast<size_t>(screens), kScrollRed);
+        open.Scrolls.ScrollValues.resize(static_cast<size_t>(screens), kRedScrollValue);
         open.Scrolls.ScrollPLMChanges.resize(static_cast<size_t>(screens), 0);
     }
     if (choice.PLMs && !file.PLMs.empty()) {

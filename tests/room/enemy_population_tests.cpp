@@ -95,6 +95,22 @@ class EnemyListTest : public ::testing::Test {
 // Lists of 0, 3, 32 and 33 entries: every field of each entry read, and the "Clear Room" byte
 // after the end mark. A list of more than 32 is cut to 32 and marked too long, and its count byte
 // is taken where a list of 32 keeps it: inside the 33rd entry.
+// The image's end cuts the list inside its first entry: the reader takes no entry and says so,
+// and a save that leaves the list as read writes nothing there (no end mark over the entry).
+TEST_F(EnemyListTest, AListCutByTheImageEndIsNotWrittenOverUnedited) {
+    const int64_t a = Place(MakeEnemies(2));
+    Write();
+    std::vector<uint8_t> file = ReadFile(path_);
+    file.resize(static_cast<size_t>(profile_.RomBase - 1 + a + 9));
+    WriteFileBytes(path_, file);
+    EnemyLoadResult loaded = LoadRoomEnemies(Reader(), profile_, a);
+    EXPECT_NE(loaded.Message, "");
+    ASSERT_TRUE(loaded.Population.ReadShort);
+    EXPECT_TRUE(loaded.Population.Entries.empty());
+    EXPECT_EQ(SaveRoomEnemies(profile_, loaded.Population).Status, ListSaveStatus::KeptAsRead);
+    EXPECT_EQ(ReadFile(path_), file);
+}
+
 TEST_F(EnemyListTest, LoadReadsUpToThirtyTwoEntriesAndTheClearRoomByte) {
     struct Case {
         int Count;

@@ -97,6 +97,28 @@ class PLMListTest : public ::testing::TestWithParam<Layout> {
     RomProfile profile_;
 };
 
+// The image's end cuts the list inside its second entry: the reader takes the first entry and
+// says so, and a save that leaves the list as read writes nothing there; an edited one is saved.
+TEST_P(PLMListTest, AListCutByTheImageEndIsWrittenOnlyWhenEdited) {
+    const int64_t a = Place(MakePLMs(3));
+    Write();
+    std::vector<uint8_t> file = ReadFile(path_);
+    file.resize(static_cast<size_t>(profile_.RomBase - 1 + a + EntrySize() + 3));
+    WriteFileBytes(path_, file);
+    PLMLoadResult loaded =
+        LoadRoomPLMs(RomReader::FromFileBytes(ReadFile(path_), profile_.RomBase), profile_, a);
+    EXPECT_NE(loaded.Message, "");
+    ASSERT_TRUE(loaded.List.ReadShort);
+    ASSERT_EQ(loaded.List.Entries.size(), 1u);
+    EXPECT_EQ(SaveRoomPLMs(profile_, loaded.List).Status, ListSaveStatus::KeptAsRead);
+    EXPECT_EQ(ReadFile(path_), file);
+
+    loaded.List.Entries[0].X = static_cast<uint8_t>(loaded.List.Entries[0].X + 1);
+    EXPECT_EQ(SaveRoomPLMs(profile_, loaded.List).Status, ListSaveStatus::Saved);
+    EXPECT_EQ(BytesNow(a + 2, 1), std::vector<uint8_t>{loaded.List.Entries[0].X});
+    EXPECT_FALSE(loaded.List.ReadShort) << "the list is the ROM's now";
+}
+
 TEST_P(PLMListTest, LoadReadsTheEntriesOfTheRomsLayout) {
     const auto entries = MakePLMs(3);
     const int64_t a = Place(entries);

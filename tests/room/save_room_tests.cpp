@@ -302,6 +302,31 @@ TEST_F(SaveRoomTest, TheEnemyBarSizesThePopulation) {
     EXPECT_EQ(NewEnemyCoordinate(4), 80);
 }
 
+// A list that grows asks first: No leaves that list as it was and saves the rest (the edited
+// level data among it); Cancel ends the whole save with nothing written.
+TEST_F(SaveRoomTest, TheGrowthQuestionsNoSkipsTheListAndCancelWritesNothing) {
+    for (const AlertButton answer : {AlertButton::No, AlertButton::Cancel}) {
+        SCOPED_TRACE(answer == AlertButton::No ? "No" : "Cancel");
+        Reset();
+        open_.Room.Level.Layer1[17] = LevelTile{0x0123};
+        request_.EnemyCount = kLoadedEnemies + 1;
+        presenter_.Answers[kListGrowthQuestion] = answer;
+        const SaveRoomResult result = Save();
+        EXPECT_EQ(std::count(presenter_.Shown.begin(), presenter_.Shown.end(), kListGrowthQuestion), 1);
+        presenter_.Shown.clear();
+        EXPECT_EQ(result.Status, SaveStatus::Refused);
+        EXPECT_TRUE(RoomChanged());
+        if (answer == AlertButton::Cancel) {
+            EXPECT_EQ(result.Path, SaveRoomPath::Cancelled);
+            EXPECT_EQ(after_, before_) << "nothing is written";
+            continue;
+        }
+        EXPECT_EQ(result.Path, SaveRoomPath::Room);
+        EXPECT_EQ(SavedLevel().Layer1, open_.Room.Level.Layer1);
+        EXPECT_EQ(SavedEnemies(), FiveEnemies()) << "the list is as it was";
+    }
+}
+
 TEST_F(SaveRoomTest, ThePLMBarSizesTheList) {
     struct Case {
         const char* name;

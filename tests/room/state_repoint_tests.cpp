@@ -313,8 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
                              kSampleRecordFXPointer},
                     CopyCase{"EnemyGraphics18Bytes", OldList::Standard, StatePointer::EnemyGraphics,
                              kFreeGraphicsAddress, 0xB4, 18, kSampleRecordEnemyGFXPointer},
-                    CopyCase{"ThreeDoors6Bytes", OldList::ThreeDoors, StatePointer::Doors,
-                             kFreeDoorListAddress, 0x8F, 6, -1},
+                    CopyCase{"ThreeDoorsAndTheirEndWord8Bytes", OldList::ThreeDoors, StatePointer::Doors,
+                             kFreeDoorListAddress, 0x8F, 8, -1},
                     CopyCase{"EmptyDoorList2Bytes", OldList::NoDoors, StatePointer::Doors,
                              kFreeDoorListAddress, 0x8F, 2, -1}),
     [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
@@ -550,8 +550,9 @@ TEST_F(StateRepointTest, AFailedReloadKeepsTheArraysAndPushesNoUndoStep) {
 
 TEST_F(StateRepointTest, ScrollValuesAreWrittenAtTheNewPointer) {
     Open();
+    ASSERT_EQ(Store(StatePointer::Scrolls, kFreeScrollAddress).Status, RepointStatus::Done);
     open_.Scrolls.ScrollValues = {1, 2, 0, 1, 2, 0};
-    const RepointResult result = Store(StatePointer::Scrolls, kFreeScrollAddress);
+    const RepointResult result = Store(StatePointer::Scrolls, kFreeScrollAddress, true);
     ASSERT_EQ(result.Status, RepointStatus::Done) << result.Message;
     const int64_t at = SnesToPc(kFreeScrollAddress, profile_.ScrollBank, false);
     EXPECT_EQ(BytesNow(at, 6), open_.Scrolls.ScrollValues);
@@ -564,6 +565,28 @@ TEST_F(StateRepointTest, ScrollValuesAreWrittenAtTheNewPointer) {
     ASSERT_EQ(Load(StatePointer::Scrolls, kFreeScrollAddress, true).Status, RepointStatus::Done);
     EXPECT_EQ(open_.Scrolls.ScrollValues, (std::vector<uint8_t>{1, 2, 0, 1, 2, 0}));
 }
+
+// Scrolls without bytes of their own, moved to a place of their own, take there what their old
+// pointer stood for: $0000 every screen blue (1), $0001 every screen green (2).
+class MovedScrollsTest : public StateRepointTest,
+                         public testing::WithParamInterface<std::pair<uint16_t, uint8_t>> {};
+
+TEST_P(MovedScrollsTest, TakeWhatTheirOldPointerStoodFor) {
+    const auto [pointer, value] = GetParam();
+    rom_.PutWord(recordPc_ + kScrollPointerInRecord, pointer);
+    Open();
+    ASSERT_TRUE(open_.Scrolls.NoScrollData);
+    ASSERT_EQ(Store(StatePointer::Scrolls, kFreeScrollAddress).Status, RepointStatus::Done);
+    const int64_t at = SnesToPc(kFreeScrollAddress, profile_.ScrollBank, false);
+    EXPECT_EQ(BytesNow(at, 6), std::vector<uint8_t>(6, value));
+    EXPECT_EQ(open_.Scrolls.ScrollValues, std::vector<uint8_t>(6, value));
+    ExpectChangesOnlyIn(
+        {{at, at + 6}, {recordPc_ + kScrollPointerInRecord, recordPc_ + kScrollPointerInRecord + 2}});
+}
+
+INSTANTIATE_TEST_SUITE_P(OldPointers, MovedScrollsTest,
+                         testing::Values(std::pair<uint16_t, uint8_t>{0x0000, 1},
+                                         std::pair<uint16_t, uint8_t>{0x0001, 2}));
 
 TEST_F(StateRepointTest, AScrollPointerBelow8000WritesNoScrollBytes) {
     Open();
