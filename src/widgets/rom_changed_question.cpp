@@ -1,5 +1,8 @@
 #include "widgets/rom_changed_question.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include "core/alerts.h"
 #include "widgets/editor_services.h"
 #include "widgets/unsaved_edits.h"
@@ -18,7 +21,11 @@ int AskRomChangedSinceRead(const RomChangedSinceRead& changed, AlertPresenter& a
 AsReadSaveResult CommitAsRead(RomWriteTransaction& write, UnsavedEdits& window, RomBytesAsRead read) {
     write.ExpectAsRead(window.EditsWindowName().toStdString(), std::move(read));
     const WriteStatus status = write.Commit();
-    if (status.ok) return {};
+    if (status.ok) {
+        // The other windows show what this save wrote.
+        if (!write.Empty()) ReadWindowsAgain(&window);
+        return {};
+    }
     const std::optional<RomChangedSinceRead>& changed = write.ChangedSinceRead();
     EditorServices* services = window.EditsServices();
     if (!changed || !services) return {AsReadSave::Refused, status};
@@ -30,5 +37,13 @@ AsReadSaveResult CommitAsRead(RomWriteTransaction& write, UnsavedEdits& window, 
     if (answer != kAlertNo) return {AsReadSave::Cancelled, {}};
     const WriteStatus over = write.CommitOver();
     if (!over.ok) return {AsReadSave::Refused, over};
+    ReadWindowsAgain(&window);
     return {};
+}
+
+void ReadWindowsAgain(const UnsavedEdits* except) {
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        auto* edits = dynamic_cast<UnsavedEdits*>(shown);
+        if (edits && edits != except && !edits->HasUnsavedEdits()) edits->GiveUpEdits();
+    }
 }

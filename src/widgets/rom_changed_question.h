@@ -26,5 +26,10 @@ struct AsReadSaveResult {
 [[nodiscard]] AsReadSaveResult CommitAsRead(RomWriteTransaction& write, UnsavedEdits& window,
                                             RomBytesAsRead read);
 
+// After the ROM file changed under the windows (a command wrote it, another window saved): every
+// window that shows ROM data and holds no edits reads it again; a window holding edits keeps
+// them, and its save compares what it read with the file. `except`: the window that wrote.
+void ReadWindowsAgain(const UnsavedEdits* except = nullptr);
+
 // The question alone: kAlertYes, kAlertNo or kAlertCancel.
 int AskRomChangedSinceRead(const RomChangedSinceRead& changed, AlertPresenter& alerts);
