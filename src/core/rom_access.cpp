@@ -490,6 +490,13 @@ void RomWriteTransaction::WriteLong(int64_t pc, uint32_t value) {
     Write(pc, bytes);
 }
 
+std::vector<std::pair<int64_t, int64_t>> RomWriteTransaction::WrittenRanges() const {
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    for (const StagedWrite& write : writes_)
+        ranges.emplace_back(write.pc, write.pc + static_cast<int64_t>(write.bytes.size()));
+    return ranges;
+}
+
 void RomWriteTransaction::ExpectAsRead(std::string window, RomBytesAsRead read) {
     asReadWindow_ = std::move(window);
     asRead_ = std::move(read);
@@ -609,6 +616,19 @@ std::optional<RomReader> RomWriteTransaction::TakeCommittedRom() {
     std::optional<RomReader> taken = std::move(committed_);
     committed_.reset();
     return taken;
+}
+
+AsReadCommit CommitAsRead(RomWriteTransaction& write, std::string window, RomBytesAsRead read,
+                          const AskWhenChanged& ask) {
+    write.ExpectAsRead(std::move(window), std::move(read));
+    AsReadCommit commit{write.Commit(), std::nullopt};
+    if (commit.Status.ok || !write.ChangedSinceRead() || !ask) return commit;
+    commit.Answer = ask(*write.ChangedSinceRead());
+    if (commit.Answer == AsReadAnswer::WriteOver)
+        commit.Status = write.CommitOver();
+    else
+        commit.Status = {};
+    return commit;
 }
 
 // ---------------------------------------------------------------- whole-file writes and hooks

@@ -111,6 +111,11 @@ struct RomChangedSinceRead {
 // The parts of `read` that `rom` no longer holds as read.
 std::vector<RomBytesAsRead::Part> PartsNotAsRead(const RomReader& rom, const RomBytesAsRead& read);
 
+// What the user answers when a save finds the file changed where its window read: read the window
+// again (nothing written), write over, or write nothing.
+enum class AsReadAnswer { ReadAgain, WriteOver, WriteNothing };
+using AskWhenChanged = std::function<AsReadAnswer(const RomChangedSinceRead& changed)>;
+
 // The writes of one user command. Writes are staged, checked against the allowed ranges of the
 // structures being saved ([start, end) PC ranges) and against the image, then applied to the file
 // as it stands when the commit begins (read then, so bytes another program wrote since any reader
@@ -132,6 +137,8 @@ class RomWriteTransaction {
     void WriteWord(int64_t pc, uint16_t value);
     void WriteLong(int64_t pc, uint32_t value); // 3 bytes
     bool Empty() const { return writes_.empty(); }
+    // [start, end) of every staged write.
+    std::vector<std::pair<int64_t, int64_t>> WrittenRanges() const;
 
     // The bytes window `window` read and showed where this save writes: every write must lie
     // inside a part of `read`, and the commit compares the parts with the file as it stands.
@@ -164,4 +171,23 @@ class RomWriteTransaction {
     std::optional<RomChangedSinceRead> changedSinceRead_;
 
     [[nodiscard]] WriteStatus CommitComparing(bool compare);
+};
+
+// Commits `write` as the save of window `window`, which read `read` where the save writes: when
+// the file no longer holds it, `ask` decides (WriteOver commits again without the comparison).
+// Answer: what was asked and answered, when it was.
+struct AsReadCommit {
+    WriteStatus Status;
+    std::optional<AsReadAnswer> Answer;
+    bool Written() const {
+        return Status.ok && Answer != AsReadAnswer::ReadAgain && Answer != AsReadAnswer::WriteNothing;
+    }
+};
+[[nodiscard]] AsReadCommit CommitAsRead(RomWriteTransaction& write, std::string window, RomBytesAsRead read,
+                                        const AskWhenChanged& ask);
+// The same handed to a save that commits itself: the window, what it read, how it asks.
+struct WindowAsRead {
+    std::string Window;
+    RomBytesAsRead Read;
+    AskWhenChanged Ask;
 };

@@ -691,10 +691,11 @@ void PaletteEditor::SavePalette_Click() {
             // The reader goes first, so that the commit reads the file into the kept image's buffer.
             rom.reset();
             if (result.Outcome == PaletteSaveOutcome::Written) {
-                const AsReadSaveResult saved = CommitAsRead(write, *this, wordsAsRead_);
-                if (saved.Outcome == AsReadSave::ReadAgain || saved.Outcome == AsReadSave::Cancelled) return;
-                if (saved.Outcome == AsReadSave::Refused)
+                const AsReadCommit saved = CommitAsRead(write, *this, wordsAsRead_);
+                if (!saved.Status.ok)
                     result = {PaletteSaveOutcome::Failed, saved.Status.message};
+                else if (!saved.Written())
+                    return;
             }
         }
     }

@@ -7,38 +7,40 @@
 #include "widgets/editor_services.h"
 #include "widgets/unsaved_edits.h"
 
-int AskRomChangedSinceRead(const RomChangedSinceRead& changed, AlertPresenter& alerts) {
+AsReadAnswer AskRomChangedSinceRead(const RomChangedSinceRead& changed, AlertPresenter& alerts) {
     const std::string line1 = "The ROM no longer holds the " + changed.RangesText() + " as the " +
                               changed.Window + " read them: something else changed the file.";
     const std::string line2 =
         "Yes: read the window again (your edits are dropped). No: save over it anyway. Cancel: save nothing.";
     // Never switched off: the masks are not offered and stay as they are.
     AlertSettings unused;
-    return AskQuestion(kRomChangedSinceReadQuestion, " " + changed.Window + " Bytes Changed In The ROM",
-                       line1, line2, unused, alerts);
+    const int answer =
+        AskQuestion(kRomChangedSinceReadQuestion, " " + changed.Window + " Bytes Changed In The ROM", line1,
+                    line2, unused, alerts);
+    if (answer == kAlertYes) return AsReadAnswer::ReadAgain;
+    return answer == kAlertNo ? AsReadAnswer::WriteOver : AsReadAnswer::WriteNothing;
 }
 
-AsReadSaveResult CommitAsRead(RomWriteTransaction& write, UnsavedEdits& window, RomBytesAsRead read) {
-    write.ExpectAsRead(window.EditsWindowName().toStdString(), std::move(read));
-    const WriteStatus status = write.Commit();
-    if (status.ok) {
-        // The other windows show what this save wrote.
-        if (!write.Empty()) ReadWindowsAgain(&window);
-        return {};
-    }
-    const std::optional<RomChangedSinceRead>& changed = write.ChangedSinceRead();
-    EditorServices* services = window.EditsServices();
-    if (!changed || !services) return {AsReadSave::Refused, status};
-    const int answer = AskRomChangedSinceRead(*changed, services->Alerts());
-    if (answer == kAlertYes) {
-        window.GiveUpEdits();
-        return {AsReadSave::ReadAgain, {}};
-    }
-    if (answer != kAlertNo) return {AsReadSave::Cancelled, {}};
-    const WriteStatus over = write.CommitOver();
-    if (!over.ok) return {AsReadSave::Refused, over};
-    ReadWindowsAgain(&window);
-    return {};
+AskWhenChanged AskingWindow(UnsavedEdits& window) {
+    return [&window](const RomChangedSinceRead& changed) {
+        EditorServices* services = window.EditsServices();
+        return services ? AskRomChangedSinceRead(changed, services->Alerts()) : AsReadAnswer::WriteNothing;
+    };
+}
+
+bool FinishAsReadSave(UnsavedEdits& window, const AsReadCommit& commit, bool wroteBytes) {
+    if (commit.Answer == AsReadAnswer::ReadAgain) window.GiveUpEdits();
+    if (!commit.Written()) return false;
+    // The other windows show what this save wrote.
+    if (wroteBytes) ReadWindowsAgain(&window);
+    return true;
+}
+
+AsReadCommit CommitAsRead(RomWriteTransaction& write, UnsavedEdits& window, RomBytesAsRead read) {
+    const AsReadCommit commit =
+        CommitAsRead(write, window.EditsWindowName().toStdString(), std::move(read), AskingWindow(window));
+    FinishAsReadSave(window, commit, !write.Empty());
+    return commit;
 }
 
 void ReadWindowsAgain(const UnsavedEdits* except) {
