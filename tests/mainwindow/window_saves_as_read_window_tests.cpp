@@ -4,6 +4,8 @@
 // undoes a change it did not make: it asks (Yes reads the window again, No writes over, Cancel
 // writes nothing), and the whole file is compared after each answer.
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <filesystem>
 #include <functional>
@@ -13,7 +15,9 @@
 #include "core/alerts.h"
 #include "document/AppState.h"
 #include "graphics/PaletteEditor.h"
+#include "graphics/TilesetEditor.h"
 #include "graphics/suit_palettes.h"
+#include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
 #include "platform/ips.h"
@@ -290,3 +294,39 @@ INSTANTIATE_TEST_SUITE_P(Unasked, WindowSavesAsReadTest,
                                             ::testing::Values(Change::PatchThenEdit, Change::CacheFilesWrite),
                                             ::testing::Values(kAlertYes)),
                          RowName);
+
+namespace {
+
+constexpr int kTilesetEditorItem = 4;
+
+// The Tileset Editor's Save Pointers against a second program's cache files.
+class TilesetSavesAsReadTest : public SampleProgramTest {
+  protected:
+    void SetUp() override {
+        OpenSample({.romFileName = "Sample.sfc", .scriptMessages = true, .beforeOpen = [this] {
+                        Editor().BTSTimer.Stop();
+                    }});
+        ASSERT_TRUE(State().Room.HasRoom);
+        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[kTilesetEditorItem]);
+        ASSERT_TRUE(Tse().isVisible());
+        original_ = ReadFile(romPath_);
+    }
+    TilesetEditor& Tse() { return Windows().TilesetEditorWindow(); }
+
+    std::vector<uint8_t> original_;
+};
+
+// Save Pointers with Overwrite writes the tile sheets the window read, never the cache files a
+// second program on the same program folder wrote since: with nothing moved, nothing is written.
+TEST_F(TilesetSavesAsReadTest, SavePointersWritesTheSheetsTheWindowReadNotTheCacheFiles) {
+    ASSERT_TRUE(system_input::Click(*Tse().Pointer2Option[0])); // Overwrite
+    ASSERT_TRUE(Tse().Pointer2Option[0]->isChecked());
+    for (const char* name : {"var.bin", "CRE.bin", "ttable.bin"})
+        WriteFileBytes(folder_->FilePath(std::string("Temp/") + name), std::vector<uint8_t>(0x2000, 0xA5));
+    alerts_->Asked.clear();
+    ASSERT_TRUE(system_input::Click(*Tse().SavePointers));
+    EXPECT_TRUE(alerts_->Asked.empty());
+    EXPECT_TRUE(SameBytesOutside(original_, ReadFile(romPath_), {}));
+}
+
+} // namespace
