@@ -404,6 +404,58 @@ std::optional<int64_t> RomReader::PointerAt(int64_t pc) const {
     return SnesLongToPc(*pointer, IsExLoRom());
 }
 
+// ---------------------------------------------------------------- what a window read
+
+namespace {
+
+// What `rom` holds of [start, end): the bytes inside the image.
+std::vector<uint8_t> BytesInside(const RomReader& rom, int64_t start, int64_t end) {
+    const auto size = static_cast<int64_t>(rom.ImageSize());
+    const int64_t from = std::clamp<int64_t>(start, 0, size);
+    const int64_t to = std::clamp<int64_t>(end, from, size);
+    const std::span<const uint8_t> part =
+        rom.Image().subspan(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    return {part.begin(), part.end()};
+}
+
+} // namespace
+
+void RomBytesAsRead::Add(const RomReader& rom, std::string what, int64_t start, int64_t end) {
+    if (end <= start) return;
+    Parts.push_back({std::move(what), start, end, BytesInside(rom, start, end)});
+}
+
+bool RomBytesAsRead::Covers(int64_t start, int64_t end) const {
+    return std::ranges::any_of(Parts,
+                               [&](const Part& part) { return start >= part.Start && end <= part.End; });
+}
+
+std::vector<RomBytesAsRead::Part> PartsNotAsRead(const RomReader& rom, const RomBytesAsRead& read) {
+    std::vector<RomBytesAsRead::Part> changed;
+    for (const RomBytesAsRead::Part& part : read.Parts)
+        if (BytesInside(rom, part.Start, part.End) != part.Bytes) changed.push_back(part);
+    return changed;
+}
+
+std::string RomChangedSinceRead::RangesText() const {
+    // Parts of one name that follow each other are one range.
+    std::vector<RomBytesAsRead::Part> merged;
+    for (const RomBytesAsRead::Part& part : Parts) {
+        if (!merged.empty() && merged.back().What == part.What && merged.back().End == part.Start)
+            merged.back().End = part.End;
+        else
+            merged.push_back({part.What, part.Start, part.End, {}});
+    }
+    std::string text;
+    for (size_t i = 0; i < merged.size(); ++i) {
+        const RomBytesAsRead::Part& part = merged[i];
+        text += i == 0 ? "" : ", ";
+        if (i == 0 || merged[i - 1].What != part.What) text += part.What + " ";
+        text += DollarHex6(part.Start) + "-" + DollarHex6(part.End - 1);
+    }
+    return text;
+}
+
 // ---------------------------------------------------------------- RomWriteTransaction
 
 RomWriteTransaction::RomWriteTransaction(const RomProfile& profile) : profile_(profile) {}
@@ -438,9 +490,38 @@ void RomWriteTransaction::WriteLong(int64_t pc, uint32_t value) {
     Write(pc, bytes);
 }
 
+std::vector<std::pair<int64_t, int64_t>> RomWriteTransaction::WrittenRanges() const {
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    for (const StagedWrite& write : writes_)
+        ranges.emplace_back(write.pc, write.pc + static_cast<int64_t>(write.bytes.size()));
+    return ranges;
+}
+
+void RomWriteTransaction::ExpectAsRead(std::string window, RomBytesAsRead read) {
+    asReadWindow_ = std::move(window);
+    asRead_ = std::move(read);
+}
+
 WriteStatus RomWriteTransaction::Commit() {
+    return CommitComparing(true);
+}
+
+WriteStatus RomWriteTransaction::CommitOver() {
+    return CommitComparing(false);
+}
+
+WriteStatus RomWriteTransaction::CommitComparing(bool compare) {
     committed_.reset();
+    changedSinceRead_.reset();
     if (writes_.empty()) return {};
+    if (asRead_) {
+        for (const StagedWrite& write : writes_) {
+            const int64_t end = write.pc + static_cast<int64_t>(write.bytes.size());
+            if (!asRead_->Covers(write.pc, end))
+                return {false, "The write at " + DollarHex6(write.pc) + "-" + DollarHex6(end - 1) +
+                                   " lies outside what the " + asReadWindow_ + " read; nothing was written."};
+        }
+    }
     for (const StagedWrite& write : writes_) {
         const auto length = static_cast<int64_t>(write.bytes.size());
         const bool allowed = std::ranges::any_of(allowed_, [&](const std::pair<int64_t, int64_t>& range) {
@@ -480,6 +561,19 @@ WriteStatus RomWriteTransaction::Commit() {
             return WriteStatus{false,
                                "The ROM file " + profile_.RomPath + " is shorter than its copier header."};
         const RomReader rom = RomReader::FromSharedFileBytes(current.bytes, profile_.RomBase);
+        changedSinceRead_.reset();
+        if (compare && asRead_) {
+            // The window wrote what it showed: where the file holds something else now (another
+            // program, a patch), the window's bytes would undo it.
+            std::vector<RomBytesAsRead::Part> changed = PartsNotAsRead(rom, *asRead_);
+            if (!changed.empty()) {
+                changedSinceRead_ = RomChangedSinceRead{asReadWindow_, std::move(changed)};
+                return WriteStatus{false,
+                                   "The ROM no longer holds the " + changedSinceRead_->RangesText() +
+                                       " as the " + asReadWindow_ +
+                                       " read them: something else changed the file. Nothing was written."};
+            }
+        }
         for (const StagedWrite& write : writes_) {
             const auto length = static_cast<int64_t>(write.bytes.size());
             if (!rom.InRange(write.pc, length))
@@ -522,6 +616,19 @@ std::optional<RomReader> RomWriteTransaction::TakeCommittedRom() {
     std::optional<RomReader> taken = std::move(committed_);
     committed_.reset();
     return taken;
+}
+
+AsReadCommit CommitAsRead(RomWriteTransaction& write, std::string window, RomBytesAsRead read,
+                          const AskWhenChanged& ask) {
+    write.ExpectAsRead(std::move(window), std::move(read));
+    AsReadCommit commit{write.Commit(), std::nullopt};
+    if (commit.Status.ok || !write.ChangedSinceRead() || !ask) return commit;
+    commit.Answer = ask(*write.ChangedSinceRead());
+    if (commit.Answer == AsReadAnswer::WriteOver)
+        commit.Status = write.CommitOver();
+    else
+        commit.Status = {};
+    return commit;
 }
 
 // ---------------------------------------------------------------- whole-file writes and hooks

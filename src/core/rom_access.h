@@ -81,6 +81,41 @@ class RomWriteGateScope {
     RomWriteGate previous_;
 };
 
+// What a window read from the ROM file, range by range: what it showed as the file. A save
+// names every range it writes with the bytes its window read there (see
+// RomWriteTransaction::ExpectAsRead). A range that ran past the end of the image records the
+// bytes inside it: what the reader took short is part of what it read.
+struct RomBytesAsRead {
+    struct Part {
+        std::string What; // the window's name for the bytes ("colour words")
+        int64_t Start = 0;
+        int64_t End = 0;            // [Start, End) as asked for
+        std::vector<uint8_t> Bytes; // what the image held of it (shorter where the image ended)
+    };
+    std::vector<Part> Parts;
+
+    // Records [start, end) as `rom` holds it.
+    void Add(const RomReader& rom, std::string what, int64_t start, int64_t end);
+    // True when [start, end) lies inside one recorded part.
+    bool Covers(int64_t start, int64_t end) const;
+};
+
+// The parts of a window's read that the file no longer holds as read: their bytes differ, or
+// the image now ends elsewhere within them.
+struct RomChangedSinceRead {
+    std::string Window;
+    std::vector<RomBytesAsRead::Part> Parts; // as the window read them
+    // "colour words $0D9400-$0D9407, ..." (each part once, PC offsets, end exclusive).
+    std::string RangesText() const;
+};
+// The parts of `read` that `rom` no longer holds as read.
+std::vector<RomBytesAsRead::Part> PartsNotAsRead(const RomReader& rom, const RomBytesAsRead& read);
+
+// What the user answers when a save finds the file changed where its window read: read the window
+// again (nothing written), write over, or write nothing.
+enum class AsReadAnswer { ReadAgain, WriteOver, WriteNothing };
+using AskWhenChanged = std::function<AsReadAnswer(const RomChangedSinceRead& changed)>;
+
 // The writes of one user command. Writes are staged, checked against the allowed ranges of the
 // structures being saved ([start, end) PC ranges) and against the image, then applied to the file
 // as it stands when the commit begins (read then, so bytes another program wrote since any reader
@@ -102,9 +137,21 @@ class RomWriteTransaction {
     void WriteWord(int64_t pc, uint16_t value);
     void WriteLong(int64_t pc, uint32_t value); // 3 bytes
     bool Empty() const { return writes_.empty(); }
+    // [start, end) of every staged write.
+    std::vector<std::pair<int64_t, int64_t>> WrittenRanges() const;
+
+    // The bytes window `window` read and showed where this save writes: every write must lie
+    // inside a part of `read`, and the commit compares the parts with the file as it stands.
+    // Where they differ it writes nothing and refuses, naming the window and the ranges
+    // (ChangedSinceRead); the window asks what to do (see widgets/rom_changed_question.h).
+    void ExpectAsRead(std::string window, RomBytesAsRead read);
 
     // Checks every staged write, then writes them all or nothing.
     [[nodiscard]] WriteStatus Commit();
+    // The same without comparing the file with what the window read: the answer "write over".
+    [[nodiscard]] WriteStatus CommitOver();
+    // After a commit refused because the file no longer holds what the window read: which parts.
+    const std::optional<RomChangedSinceRead>& ChangedSinceRead() const { return changedSinceRead_; }
     // After a successful commit that had writes: the file as the commit left it on disk (the
     // file as it stood at the commit with the writes applied). nullopt otherwise.
     std::optional<RomReader> TakeCommittedRom();
@@ -119,4 +166,28 @@ class RomWriteTransaction {
     std::vector<std::pair<int64_t, int64_t>> bankBound_;
     std::vector<StagedWrite> writes_;
     std::optional<RomReader> committed_;
+    std::string asReadWindow_;
+    std::optional<RomBytesAsRead> asRead_; // the window's read, when the save named it
+    std::optional<RomChangedSinceRead> changedSinceRead_;
+
+    [[nodiscard]] WriteStatus CommitComparing(bool compare);
+};
+
+// Commits `write` as the save of window `window`, which read `read` where the save writes: when
+// the file no longer holds it, `ask` decides (WriteOver commits again without the comparison).
+// Answer: what was asked and answered, when it was.
+struct AsReadCommit {
+    WriteStatus Status;
+    std::optional<AsReadAnswer> Answer;
+    bool Written() const {
+        return Status.ok && Answer != AsReadAnswer::ReadAgain && Answer != AsReadAnswer::WriteNothing;
+    }
+};
+[[nodiscard]] AsReadCommit CommitAsRead(RomWriteTransaction& write, std::string window, RomBytesAsRead read,
+                                        const AskWhenChanged& ask);
+// The same handed to a save that commits itself: the window, what it read, how it asks.
+struct WindowAsRead {
+    std::string Window;
+    RomBytesAsRead Read;
+    AskWhenChanged Ask;
 };

@@ -30,6 +30,7 @@
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 #include "widgets/window_rest.h"
 
 namespace {
@@ -340,6 +341,8 @@ void PaletteEditor::ShowColoursRead(const PaletteLayout& layout, int last) {
         const PaletteColoursRead read = ReadPaletteColours(*rom, layout, 0, last);
         for (int i = 0; i <= last; ++i)
             SetSwatchColour(i, read.Colours[static_cast<size_t>(i)]);
+        wordsAsRead_ =
+            PaletteWordsAsRead(*rom, PaletteLayout{layout.Address, last, layout.LineSize, layout.LineGap});
     }
     // Without a ROM nothing is shown: nothing is edited either.
     TakeAsRead();
@@ -494,6 +497,7 @@ void PaletteEditor::LayoutPaletteGrid(bool reread) {
             const PaletteColoursRead read = ReadPaletteColours(*rom, Layout(), 1, kSwatchCount - 1);
             for (int k = 1; k < kSwatchCount; ++k)
                 SetSwatchColour(k, read.Colours[static_cast<size_t>(k - 1)]);
+            wordsAsRead_ = PaletteWordsAsRead(*rom, Layout());
             TakeAsRead();
         }
     }
@@ -675,7 +679,26 @@ void PaletteEditor::SavePalette_Click() {
     std::vector<uint32_t> colours(kSwatchCount);
     for (int k = 0; k < kSwatchCount; ++k)
         colours[static_cast<size_t>(k)] = SwatchColour(k);
-    const PaletteSaveResult result = WritePaletteColours(state_.Rom, Layout(), colours);
+    PaletteSaveResult result;
+    {
+        std::string error;
+        std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
+        if (!rom) {
+            result = {PaletteSaveOutcome::Failed, error};
+        } else {
+            RomWriteTransaction write(state_.Rom);
+            result = StagePaletteColours(*rom, Layout(), colours, write);
+            // The reader goes first, so that the commit reads the file into the kept image's buffer.
+            rom.reset();
+            if (result.Outcome == PaletteSaveOutcome::Written) {
+                const AsReadCommit saved = CommitAsRead(write, *this, wordsAsRead_);
+                if (!saved.Status.ok)
+                    result = {PaletteSaveOutcome::Failed, saved.Status.message};
+                else if (!saved.Written())
+                    return;
+            }
+        }
+    }
     switch (result.Outcome) {
     case PaletteSaveOutcome::ChargeReleaseRefused:
         return;
@@ -684,6 +707,8 @@ void PaletteEditor::SavePalette_Click() {
         ShowRefusedSave(*this, StatusCaption("Palette not saved: " + result.Message), state_.Log, services_);
         return;
     case PaletteSaveOutcome::Written: {
+        // What the window shows is now the file's.
+        if (const std::optional<RomReader> rom = OpenRom()) wordsAsRead_ = PaletteWordsAsRead(*rom, Layout());
         TakeAsRead();
         const PaletteLayout layout = Layout();
         const int line = std::max(layout.LineSize, 1);

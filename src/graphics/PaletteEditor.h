@@ -129,6 +129,9 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The colour words as the swatches were read from the file (or last saved there).
+    RomBytesAsRead wordsAsRead_;
+
     void BuildListFrames();
     void BuildGrid();
     void BuildOptions();

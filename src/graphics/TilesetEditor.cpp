@@ -50,6 +50,7 @@
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 #include "widgets/wheel_guard.h"
 
 using namespace tileset_editor;
@@ -592,6 +593,7 @@ void TilesetEditor::ShowMainWindowChoice() {
     ShowBlockPreview();
     RefreshAfterChoice();
     // The tileset was loaded anew: its tables and palette, and the block's fields, are the ROM's.
+    RememberTilesetRead();
     TakeAsRead();
     // So is the variant palette the list shows: a later choice in it asks about edits first.
     MayShowChosenItem(*this, *AegisCombo1);
@@ -985,6 +987,29 @@ void TilesetEditor::ReloadFromFile() {
     UpdatePalettePreview(true);
 }
 
+void TilesetEditor::RememberTilesetRead() {
+    asRead_ = {};
+    const std::optional<RomReader> rom = state_.Rom.IsOpen() ? RomReader::Open(state_.Rom) : std::nullopt;
+    if (!rom) return;
+    const int creSet = GraphicCRESetCombo1->isEnabled() ? GraphicCRESetCombo1->currentIndex() : 0;
+    asRead_ = ReadTilesetAsRead(*rom, state_, std::max(0, GraphicSetCombo1->currentIndex()), creSet,
+                                variantPaletteOffset_);
+}
+
+void TilesetEditor::RenewTilesetRead(const std::vector<const char*>& parts) {
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+        RenewTilesetParts(asRead_.Bytes, *rom, parts);
+}
+
+WindowAsRead TilesetEditor::SaveAsRead() {
+    return {EditsWindowName().toStdString(), asRead_.Bytes, AskingWindow(*this)};
+}
+
+bool TilesetEditor::GoOnAfterQuestion(std::optional<AsReadAnswer> answer) {
+    if (answer == AsReadAnswer::ReadAgain) GiveUpEdits();
+    return answer != AsReadAnswer::ReadAgain && answer != AsReadAnswer::WriteNothing;
+}
+
 void TilesetEditor::ReloadTileset() {
     PalettePreviewFrozen = true;
     host_->ReloadTileset();
@@ -1004,7 +1029,14 @@ void TilesetEditor::TileTableSave1_Click() {
     state_.Choice.TilesetReloading = false;
 
     TilesetData& tileset = state_.LevelView.Tileset;
-    const TilesetTablesSave save = SaveTilesetTables(state_, services_.Alerts(), SavePointersRunning);
+    const WindowAsRead asRead = SaveAsRead();
+    const TilesetTablesSave save =
+        SaveTilesetTables(state_, services_.Alerts(), SavePointersRunning, &asRead);
+    if (!GoOnAfterQuestion(save.Answer)) return;
+    if (save.Written && save.Written->ok) {
+        RenewTilesetRead({kCreTableBytes, kSceTableBytes});
+        ReadWindowsAgain(this);
+    }
     if (save.ReadError) {
         ShowRefusedSave(*this,
                         kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + *save.ReadError,

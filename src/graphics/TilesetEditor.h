@@ -11,6 +11,7 @@
 
 #include "core/rom_access.h"
 #include "graphics/tile_table_entry.h"
+#include "graphics/tileset_as_read.h"
 #include "graphics/tileset_editor_host.h"
 #include "platform/bitmap32.h"
 #include "widgets/ManagedWindow.h"
@@ -273,7 +274,16 @@ class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     // caption, the log and the alert window) when the ROM file could not be written.
     bool ShowTilesetWrite(const WriteStatus& status, const std::string& what);
     bool paletteLoading_ = false;
-    bool converting_ = false;                     // the converter is writing one of its boxes
+    bool converting_ = false; // the converter is writing one of its boxes
+    // What the window read of the open tileset; its saves are written over it.
+    TilesetAsRead asRead_;
+    // Reads the record again from the file (all of it, or the parts named).
+    void RememberTilesetRead();
+    void RenewTilesetRead(const std::vector<const char*>& parts);
+    WindowAsRead SaveAsRead();
+    // After a save's question: on Yes the window reads the file again. True when the save wrote
+    // or asked nothing.
+    bool GoOnAfterQuestion(std::optional<AsReadAnswer> answer);
     std::optional<int32_t> variantPaletteOffset_; // the variant palette chosen on the 'i' ROM // the bars and
                                                   // hex box are being set: their handlers wait
     void StartTileDrag(QWidget& source, int code, int index);

@@ -32,6 +32,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 
 using namespace tileset_editor;
 
@@ -200,6 +201,7 @@ void TilesetEditor::AegisCombo1_Click() {
     tileset.TruePalette = tileset.DisplayPalette;
     TakeAsRead(kPaletteEdits);
     variantPaletteOffset_ = static_cast<int32_t>(*offset);
+    RememberTilesetRead();
     AegisCombo1->setToolTip(QString::fromStdString("PC $" + HexPad(*offset, 6)));
     UpdatePalettePreview(true);
     RefreshTileTablePalette();
@@ -216,8 +218,14 @@ bool TilesetEditor::ShowTilesetWrite(const WriteStatus& status, const std::strin
 void TilesetEditor::PaletteSave1_Click() {
     if (!state_.Rom.IsOpen()) return;
     TilesetData& tileset = state_.LevelView.Tileset;
+    const WindowAsRead asRead = SaveAsRead();
     const TilesetPaletteSave save =
-        SaveTilesetPalette(state_, services_.Alerts(), variantPaletteOffset_, SavePointersRunning);
+        SaveTilesetPalette(state_, services_.Alerts(), variantPaletteOffset_, SavePointersRunning, &asRead);
+    if (!GoOnAfterQuestion(save.Answer)) return;
+    if (save.Written && save.Written->ok) {
+        RenewTilesetRead({kPaletteBytes});
+        ReadWindowsAgain(this);
+    }
     if (save.ReadError)
         return ShowSaveRefusal(kCaptionHead + Spaces(4) + "Palette Not Saved: " + *save.ReadError);
     if (!save.Refusal.empty()) return ShowSaveRefusal(kCaptionHead + Spaces(4) + save.Refusal);
@@ -298,7 +306,13 @@ void TilesetEditor::mnuIEGFX_Click(int index) {
     if (!bytes || !SheetFileLengthOk(cre, bytes->size()))
         return SetCaption(cre ? kCaptionHead + Spaces(8) + "Invalid CRE Tile Sheet"
                               : kCaptionHead + Spaces(9) + "Invalid SCE Tile Sheet");
-    const TilesetSheetImport imported = ImportTilesetSheet(state_, services_.Alerts(), *bytes, cre);
+    const WindowAsRead asRead = SaveAsRead();
+    const TilesetSheetImport imported = ImportTilesetSheet(state_, services_.Alerts(), *bytes, cre, &asRead);
+    if (!GoOnAfterQuestion(imported.Answer)) return;
+    if (imported.Written && imported.Written->ok) {
+        RememberTilesetRead();
+        ReadWindowsAgain(this);
+    }
     if (imported.ReadError) return ShowRefusal(kCaptionHead + Spaces(4) + *imported.ReadError);
     const TilesetBlockResult& result = imported.Result;
     if (result.Caption) SetCaption(*result.Caption);

@@ -31,6 +31,7 @@
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -168,10 +169,15 @@ void TilesetEditor::SavePointers_Click() {
     request.BeforeBlocks = [this] {
         if (!state_.Choice.TilesetReloading) TileTableSaveArray();
     };
+    request.CreTiles = asRead_.CreTiles;
+    request.SceTiles = asRead_.SceTiles;
+    const WindowAsRead asRead = SaveAsRead();
+    request.AsRead = &asRead;
     SavePointersRunning = true;
     const TilesetPointersSave save = SaveTilesetPointers(state_, services_.Alerts(), request);
     SavePointersRunning = false;
     if (!save.Refusal.empty()) return fail(save.Refusal);
+    if (!GoOnAfterQuestion(save.Answer)) return;
     std::string caption =
         request.Overwrite ? kCaptionHead + state_.RoomSaving.TilesetSpace.TilesetStatusText : "";
     for (size_t i = 0; i < kPointerSlots; ++i)
@@ -183,6 +189,8 @@ void TilesetEditor::SavePointers_Click() {
     state_.Choice.TilesetReloading = false;
     PalettePreviewFrozen = false;
     host_->ReloadTileset();
+    RememberTilesetRead();
+    ReadWindowsAgain(this);
     RefreshTileTablePalette();
     std::string places = "entry " + PcRangeText(save.Entry, int64_t{save.Entry} + 9);
     const CrePlaces& cre = save.Cre;

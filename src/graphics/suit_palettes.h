@@ -55,10 +55,17 @@ struct PaletteSaveResult {
     PaletteSaveOutcome Outcome = PaletteSaveOutcome::Written;
     std::string Message;
 };
-// Writes colours 0..LastColorIndex (colours.size() must cover them) as one transaction that
-// allows exactly the colour words; the gap bytes are never touched.
+// Stages colours 0..LastColorIndex (colours.size() must cover them) in `write`, allowing
+// exactly the colour words; the gap bytes are never touched. Bit 15 of each word is `rom`'s.
+[[nodiscard]] PaletteSaveResult StagePaletteColours(const RomReader& rom, const PaletteLayout& layout,
+                                                    std::span<const uint32_t> colours,
+                                                    RomWriteTransaction& write);
+// The same staged and committed as one transaction.
 [[nodiscard]] PaletteSaveResult WritePaletteColours(const RomProfile& profile, const PaletteLayout& layout,
                                                     std::span<const uint32_t> colours);
+// The colour words 0..LastColorIndex of the layout as `rom` holds them: what a window showing
+// the palette read.
+RomBytesAsRead PaletteWordsAsRead(const RomReader& rom, const PaletteLayout& layout);
 
 // The suit palettes: 3 suits x 13 conditions, line size 16.
 inline constexpr int kSuitCount = 3;

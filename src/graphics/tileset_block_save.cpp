@@ -6,6 +6,7 @@
 
 #include "core/hex_address.h"
 #include "document/AppState.h"
+#include "graphics/tileset_as_read.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ namespace {
 } // namespace
 
 TilesetBlockSaving::TilesetBlockSaving(AppState& state, AlertPresenter& presenter, RomReader rom,
-                                       bool savePointersRunning)
+                                       bool savePointersRunning, const WindowAsRead* asRead)
     : rom_(std::move(rom)), alerts_(state.Alerts, presenter),
       entries_(state.Tables.Paths.TilesetEntriesPath), context_{.Profile = state.Rom,
                                                                 .Rom = *rom_,
@@ -29,13 +30,23 @@ TilesetBlockSaving::TilesetBlockSaving(AppState& state, AlertPresenter& presente
                                                                 .TilesetEntriesPath = entries_,
                                                                 .Sizes = sizes_,
                                                                 .SavePointersRunning = savePointersRunning},
-      tx_(state.Rom) {}
+      tx_(state.Rom), asRead_(asRead) {}
 
 std::optional<WriteStatus> TilesetBlockSaving::Commit() {
-    // A reader still viewing the kept image would make the commit read the file into a new buffer.
+    if (tx_.Empty()) {
+        rom_.reset();
+        return std::nullopt;
+    }
+    if (!asRead_) {
+        // A reader still viewing the kept image would make the commit read the file into a new buffer.
+        rom_.reset();
+        return tx_.Commit();
+    }
+    RomBytesAsRead read = WithSpaceTaken(asRead_->Read, tx_, *rom_);
     rom_.reset();
-    if (tx_.Empty()) return std::nullopt;
-    return tx_.Commit();
+    const AsReadCommit commit = CommitAsRead(tx_, asRead_->Window, std::move(read), asRead_->Ask);
+    answer_ = commit.Answer;
+    return commit.Status;
 }
 
 std::vector<uint8_t> TilesetBlockInRom(const RomReader& rom, int32_t pc) {

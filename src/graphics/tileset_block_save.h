@@ -26,8 +26,9 @@ struct AppState;
 // one; nothing is read or staged through the saving after it.
 class TilesetBlockSaving {
   public:
+    // `asRead`: what the window read, which the commit compares with the file (none: no compare).
     TilesetBlockSaving(AppState& state, AlertPresenter& presenter, RomReader rom,
-                       bool savePointersRunning = false);
+                       bool savePointersRunning = false, const WindowAsRead* asRead = nullptr);
     TilesetBlockSaving(const TilesetBlockSaving&) = delete;
     TilesetBlockSaving& operator=(const TilesetBlockSaving&) = delete;
 
@@ -36,6 +37,8 @@ class TilesetBlockSaving {
     RomWriteTransaction& Transaction() { return tx_; }
     // Closes the reader, then commits what was staged; nullopt when nothing was, so nothing written.
     [[nodiscard]] std::optional<WriteStatus> Commit();
+    // The user's answer when the commit found the file changed where the window read.
+    std::optional<AsReadAnswer> Answer() const { return answer_; }
 
   private:
     std::optional<RomReader> rom_;
@@ -44,6 +47,8 @@ class TilesetBlockSaving {
     const std::filesystem::path entries_;
     TilesetBlockSaveContext context_;
     RomWriteTransaction tx_;
+    const WindowAsRead* asRead_;
+    std::optional<AsReadAnswer> answer_;
 };
 
 enum class TilesetBlockStatus : uint8_t {

@@ -16,10 +16,6 @@
 
 namespace {
 
-std::vector<uint8_t> ReadTempFile(const char* name) {
-    return ReadWholeFile(FilesPath(name)).value_or(std::vector<uint8_t>{});
-}
-
 // The ROM as the save begins; nullopt, and why in `write.ReadError`, when it cannot be read.
 std::optional<RomReader> OpenRom(const AppState& state, TilesetWrite& write) {
     std::string error;
@@ -30,41 +26,45 @@ std::optional<RomReader> OpenRom(const AppState& state, TilesetWrite& write) {
 
 } // namespace
 
-TilesetTablesSave SaveTilesetTables(AppState& state, AlertPresenter& presenter, bool savePointersRunning) {
+TilesetTablesSave SaveTilesetTables(AppState& state, AlertPresenter& presenter, bool savePointersRunning,
+                                    const WindowAsRead* asRead) {
     TilesetTablesSave save;
     std::optional<RomReader> rom = OpenRom(state, save);
     if (!rom) return save;
-    TilesetBlockSaving saving(state, presenter, *std::move(rom), savePointersRunning);
+    TilesetBlockSaving saving(state, presenter, *std::move(rom), savePointersRunning, asRead);
     const TilesetData& tileset = state.LevelView.Tileset;
     save.Cre = StageTilesetBlock(tileset.CRETileTable, state.Choice.CRETableOffset,
                                  SpaceCheckKind::CreTileTable, false, saving.Context(), saving.Transaction());
     save.Sce = StageTilesetBlock(tileset.SCETileTable, tileset.SCETableOffset, SpaceCheckKind::SceTileTable,
                                  true, saving.Context(), saving.Transaction());
     save.Written = saving.Commit();
+    save.Answer = saving.Answer();
     return save;
 }
 
 TilesetSheetImport ImportTilesetSheet(AppState& state, AlertPresenter& presenter,
-                                      std::span<const uint8_t> sheet, bool cre) {
+                                      std::span<const uint8_t> sheet, bool cre, const WindowAsRead* asRead) {
     TilesetSheetImport imported;
     std::optional<RomReader> rom = OpenRom(state, imported);
     if (!rom) return imported;
-    TilesetBlockSaving saving(state, presenter, *std::move(rom));
+    TilesetBlockSaving saving(state, presenter, *std::move(rom), false, asRead);
     const int32_t pc = cre ? state.Choice.CREGraphicsOffset : state.LevelView.Tileset.SCEGraphicsOffset;
     imported.Result =
         StageTilesetBlock(sheet, pc, cre ? SpaceCheckKind::CreGraphics : SpaceCheckKind::SceGraphics, false,
                           saving.Context(), saving.Transaction());
     if (imported.Result.Status == TilesetBlockStatus::Staged) imported.Written = saving.Commit();
+    imported.Answer = saving.Answer();
     return imported;
 }
 
 TilesetPaletteSave SaveTilesetPalette(AppState& state, AlertPresenter& presenter,
-                                      std::optional<int32_t> variantPaletteOffset, bool savePointersRunning) {
+                                      std::optional<int32_t> variantPaletteOffset, bool savePointersRunning,
+                                      const WindowAsRead* asRead) {
     TilesetPaletteSave save;
     const TilesetData& tileset = state.LevelView.Tileset;
     std::optional<RomReader> rom = OpenRom(state, save);
     if (!rom) return save;
-    TilesetBlockSaving saving(state, presenter, *std::move(rom), savePointersRunning);
+    TilesetBlockSaving saving(state, presenter, *std::move(rom), savePointersRunning, asRead);
     if (state.RomPaletteMark == kRomVariantPaletteMark) {
         // The variant palettes are read raw: the same 256 bytes go back in place, no space check,
         // and never over the tileset's compressed palette.
@@ -79,6 +79,7 @@ TilesetPaletteSave SaveTilesetPalette(AppState& state, AlertPresenter& presenter
         save.Result = StageRawTilesetBlock(bytes, *variantPaletteOffset, saving.Rom(), saving.Transaction());
         if (save.Result.Status == TilesetBlockStatus::Failed) return save;
         save.Written = saving.Commit().value_or(WriteStatus{});
+        save.Answer = saving.Answer();
         return save;
     }
     if (PaletteUnreadAndUnedited(tileset)) {
@@ -92,6 +93,7 @@ TilesetPaletteSave SaveTilesetPalette(AppState& state, AlertPresenter& presenter
     const TilesetBlockStatus status = save.Result.Status;
     if (status != TilesetBlockStatus::Failed && status != TilesetBlockStatus::Refused)
         save.Written = saving.Commit();
+    save.Answer = saving.Answer();
     return save;
 }
 
@@ -105,7 +107,7 @@ TilesetPointersSave SaveTilesetPointers(AppState& state, AlertPresenter& present
     std::string error;
     std::optional<RomReader> opened = RomReader::Open(state.Rom, &error);
     if (!opened) return refuse(error);
-    TilesetBlockSaving saving(state, presenter, *std::move(opened), true);
+    TilesetBlockSaving saving(state, presenter, *std::move(opened), true, request.AsRead);
     const int32_t entry = FindTilesetEntry(saving.Rom(), state.Rom.RomVariantByte, request.Tileset);
     if (entry == 0)
         return refuse("the entry of tileset $" + HexPad(request.Tileset, 2) +
@@ -126,8 +128,9 @@ TilesetPointersSave SaveTilesetPointers(AppState& state, AlertPresenter& present
         TilesetData& data = state.LevelView.Tileset;
         if (request.BeforeBlocks) request.BeforeBlocks();
         TilesetBlockSaveContext& context = saving.Context();
-        const std::vector<uint8_t> creTiles = ReadTempFile(kCreGraphicsFile);
-        const std::vector<uint8_t> sceTiles = ReadTempFile(kSceGraphicsFile);
+        // The sheets as the window read them: never a cache file another load may have rewritten.
+        const std::vector<uint8_t> creTiles(request.CreTiles.begin(), request.CreTiles.end());
+        const std::vector<uint8_t> sceTiles(request.SceTiles.begin(), request.SceTiles.end());
         // Bit 15 of each word comes from the palette the colours were read from.
         const std::vector<uint8_t> palette =
             variantRom
@@ -192,6 +195,11 @@ TilesetPointersSave SaveTilesetPointers(AppState& state, AlertPresenter& present
     // Unchanged bytes are not rewritten: a save without a change leaves the file as it was.
     const WriteStatus status = saving.Commit().value_or(WriteStatus{});
     if (!status.ok) return refuse(status.message);
+    if (saving.Answer() == AsReadAnswer::ReadAgain || saving.Answer() == AsReadAnswer::WriteNothing) {
+        TilesetPointersSave unwritten;
+        unwritten.Answer = saving.Answer();
+        return unwritten;
+    }
 
     // The space list follows every pointer that moved, counting every pointer still in use.
     if (const std::optional<RomReader> after = RomReader::Open(state.Rom)) {

@@ -18,6 +18,7 @@
 #include "room/room_loader.h"
 #include "room/save_room.h"
 #include "widgets/control_habits.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ void Vorna::ReloadAfterRomCommand() {
     ReloadOpenRoom();
     // The area map is read again whole.
     windows_.MapEditorWindow().LoadMapData->click();
+    // The other windows show the file as the command left it.
+    ReadWindowsAgain(&windows_.MapEditorWindow());
 }
 
 void Vorna::ReloadOpenRoom() {

@@ -423,6 +423,101 @@ TEST_P(RomFileTest, TheWriteGateIsAskedBeforeEveryRomWrite) {
     EXPECT_EQ(ReadFile(path_)[rom_.RomBase() - 1 + 0x2000], 0xEF);
 }
 
+// A save names the bytes its window read where it writes: the commit compares them with the file
+// as it stands. A change inside them (another program's byte, a cut image) refuses the commit,
+// naming the window and the ranges, and writes nothing; a change beside them is kept; CommitOver
+// writes over; a write outside what the window read is refused.
+TEST_P(RomFileTest, ASaveOverBytesThatChangedSinceTheWindowReadThemWritesNothingUntilToldTo) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>& image)> change; // the file after the window's read
+        bool refused;
+        const char* ranges; // the ranges the refusal names
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](std::vector<uint8_t>&) {}, false, ""},
+        {"a byte beside the read changed", [](std::vector<uint8_t>& image) { image[0x2004] ^= 0xFF; }, false,
+         ""},
+        {"a byte inside the read changed", [](std::vector<uint8_t>& image) { image[0x2003] ^= 0xFF; }, true,
+         "colour words $002002-$002003"},
+        {"both words changed", [](std::vector<uint8_t>& image) { image[0x2000] ^= 1, image[0x2002] ^= 1; },
+         true, "colour words $002000-$002003"},
+        {"the image cut inside the read", [](std::vector<uint8_t>& image) { image.resize(0x2003); }, true,
+         "colour words $002002-$002003"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(rom_.WriteFile(path_));
+        const std::optional<RomReader> reader = RomReader::Open(profile_);
+        ASSERT_TRUE(reader);
+        RomBytesAsRead read;
+        read.Add(*reader, "colour words", 0x2000, 0x2002);
+        read.Add(*reader, "colour words", 0x2002, 0x2004);
+        const size_t base = rom_.RomBase() - 1;
+        const std::vector<uint8_t> file = rom_.FileBytes();
+        std::vector<uint8_t> image(file.begin() + static_cast<std::ptrdiff_t>(base), file.end());
+        c.change(image);
+        std::vector<uint8_t> onDisk(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(base));
+        onDisk.insert(onDisk.end(), image.begin(), image.end());
+        std::ofstream(path_, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(onDisk.data()), static_cast<std::streamsize>(onDisk.size()));
+
+        const auto stage = [&](RomWriteTransaction& tx) {
+            tx.Allow(0x2000, 0x2004);
+            tx.WriteWord(0x2000, 0xBEEF);
+            tx.WriteWord(0x2002, 0x1234);
+            tx.ExpectAsRead("Palette Editor", read);
+        };
+        RomWriteTransaction tx(profile_);
+        stage(tx);
+        const WriteStatus status = tx.Commit();
+        EXPECT_EQ(status.ok, !c.refused) << status.message;
+        if (c.refused) {
+            EXPECT_EQ(ReadFile(path_), onDisk);
+            ASSERT_TRUE(tx.ChangedSinceRead());
+            EXPECT_EQ(tx.ChangedSinceRead()->Window, "Palette Editor");
+            EXPECT_EQ(tx.ChangedSinceRead()->RangesText(), c.ranges);
+            EXPECT_NE(status.message.find(c.ranges), std::string::npos) << status.message;
+            EXPECT_NE(status.message.find("Palette Editor"), std::string::npos) << status.message;
+            // Told to write over: the save's bytes, and nothing else, change; a cut image
+            // refuses, as any write past its end.
+            const WriteStatus over = tx.CommitOver();
+            const bool fits = image.size() >= 0x2004;
+            EXPECT_EQ(over.ok, fits) << over.message;
+            EXPECT_FALSE(tx.ChangedSinceRead());
+            if (!fits) {
+                EXPECT_EQ(ReadFile(path_), onDisk);
+                continue;
+            }
+        } else {
+            EXPECT_FALSE(tx.ChangedSinceRead());
+        }
+        onDisk[base + 0x2000] = 0xEF;
+        onDisk[base + 0x2001] = 0xBE;
+        onDisk[base + 0x2002] = 0x34;
+        onDisk[base + 0x2003] = 0x12;
+        EXPECT_EQ(ReadFile(path_), onDisk);
+    }
+}
+
+TEST_P(RomFileTest, ASaveThatWritesOutsideWhatItsWindowReadWritesNothing) {
+    const std::optional<RomReader> reader = RomReader::Open(profile_);
+    ASSERT_TRUE(reader);
+    RomBytesAsRead read;
+    read.Add(*reader, "colour words", 0x2000, 0x2002);
+    RomWriteTransaction tx(profile_);
+    tx.Allow(0x2000, 0x2004);
+    tx.WriteLong(0x2000, 0x123456);
+    tx.ExpectAsRead("Palette Editor", read);
+    const WriteStatus status = tx.Commit();
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find("$002000-$002002 lies outside what the Palette Editor read"),
+              std::string::npos)
+        << status.message;
+    EXPECT_FALSE(tx.CommitOver().ok);
+    EXPECT_EQ(ReadFile(path_), rom_.FileBytes());
+}
+
 INSTANTIATE_TEST_SUITE_P(HeaderOrNot, RomFileTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "CopierHeader" : "NoHeader"; });
 
