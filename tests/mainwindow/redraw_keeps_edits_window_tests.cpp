@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,6 +19,7 @@
 #include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <optional>
@@ -28,13 +31,19 @@
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "objects/PLMForm.h"
+#include "painted_tile.h"
+#include "room/plm_list.h"
+#include "special/SaveEditor.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_mode7.h"
+#include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_rooms.h"
 #include "support/system_input.h"
+#include "support/typing.h"
 #include "support/window_cast.h"
 #include "widgets/ColourKit.h"
 #include "widgets/control_habits.h"
@@ -72,12 +81,6 @@ void KeyThroughWindow(QWidget& focus, Qt::Key key) {
 void Press(QPushButton& button) {
     ASSERT_TRUE(button.isEnabled()) << button.objectName().toStdString();
     ClickThroughWindow(button, button.rect().center());
-}
-
-// A point of the widget where a click reaches it and nothing above it.
-std::optional<QPoint> Reachable(QWidget& widget, QPoint at) {
-    if (widget.window()->childAt(widget.mapTo(widget.window(), at)) != &widget) return std::nullopt;
-    return at;
 }
 
 // One step of a horizontal bar by one of its arrows, away from the end it stands at.
@@ -119,31 +122,12 @@ class RedrawSample : public SampleProgramTest {
     }
     std::vector<uint8_t> File() const { return ReadFile(romPath_); }
 
-    // A tile picked with the right button from one reachable cell and painted with the left onto
-    // another that holds another tile; returns the cell painted.
+    // A tile of the room painted onto a cell that holds another: the cell painted.
     size_t PaintTile() {
-        QWidget& canvas = *Editor().RoomLevel;
-        const LevelData& level = State().Room.Room.Level;
-        const int t = State().Geometry.TileSize;
-        const int width = State().Geometry.RoomWidthTiles;
-        const auto point = [&](size_t cell) {
-            return Reachable(canvas, QPoint(static_cast<int>(cell) % width * t + t / 2,
-                                            static_cast<int>(cell) / width * t + t / 2));
-        };
-        std::optional<size_t> from, to;
-        for (size_t cell = 0; cell < level.Layer1.size() && !(from && to); ++cell) {
-            if (!point(cell)) continue;
-            if (!from)
-                from = cell;
-            else if (level.Layer1[cell].Word != level.Layer1[*from].Word)
-                to = cell;
-        }
-        EXPECT_TRUE(from && to) << "no two cells of different tiles to click";
-        if (!from || !to) return 0;
-        ClickThroughWindow(canvas, *point(*from), Qt::RightButton);
-        ClickThroughWindow(canvas, *point(*to));
-        EXPECT_EQ(level.Layer1[*to].Word, level.Layer1[*from].Word) << "the paint changed no cell";
-        return *to;
+        const std::optional<size_t> cell =
+            PaintReachableTile(*Editor().RoomLevel, State().Room.Room.Level, State().Geometry.TileSize,
+                               State().Geometry.RoomWidthTiles, State().Room.Room.Level.Layer1.size());
+        return cell.value_or(0);
     }
 };
 
@@ -211,7 +195,7 @@ class ReloadKeepsEditsTest : public RedrawSample, public testing::WithParamInter
             int fromBlock = 0;
             for (int block = 0; block < 64 * 64 && !(from && to); ++block) {
                 const std::optional<QPoint> at =
-                    Reachable(canvas, QPoint(block % 64 * t + t / 2, block / 64 * t + t / 2));
+                    ReachablePoint(canvas, QPoint(block % 64 * t + t / 2, block / 64 * t + t / 2));
                 if (!at) continue;
                 if (!from) {
                     from = at;
@@ -495,6 +479,108 @@ TEST_F(TypePickerTest, ThePickerWritesOnlyIntoATilePressedInTheRoomOpen) {
     EXPECT_TRUE(State().Room.Room.Level == other);
     SaveRoom();
     EXPECT_EQ(File(), saved);
+}
+
+// --- The PLM Editor's "Edit Save Station Data": the editors it ends or replaces ask first
+
+class StationEditorsTest : public RedrawSample {
+  protected:
+    void SetUp() override {
+        Begin();
+        ChooseListedRoom(kSampleRoom3x2Pc);
+        State().Housekeeping.IgnoreNextClick = false;
+        // The room's first PLM made a save station (of station 1), as the PLM list of a room
+        // with one holds it.
+        PLMEntry& plm = State().Room.PLMs.Entries.at(0);
+        plm.Id = kSamplePlmSave;
+        plm.RomId = PLMIdToRom(kSamplePlmSave, false);
+        plm.Parameter = 0x0001;
+        alerts_->Asked.clear();
+    }
+    void TearDown() override {
+        PLMForm::ShownHook() = nullptr;
+        SaveEditorShownHook() = nullptr;
+        SampleProgramTest::TearDown();
+    }
+    // The PLM Editor of the first PLM, opened by a right click on its marker, while `drive` runs;
+    // closed unasked after if `drive` left it open.
+    void InPLMEditor(const std::function<void(PLMForm&)>& drive) {
+        bool opened = false;
+        PLMForm::ShownHook() = [&](PLMForm& form) {
+            opened = true;
+            drive(form);
+            if (form.isVisible()) form.done(QDialog::Rejected);
+        };
+        QTimer guard; // a failure inside a modal window must not hang the test
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->done(0);
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        guard.start(20000);
+        EXPECT_TRUE(system_input::Click(*Editor().PLMBox[0], system_input::kMiddle, Qt::RightButton));
+        PLMForm::ShownHook() = nullptr;
+        EXPECT_TRUE(opened) << "the PLM Editor did not open";
+    }
+    int Questions() const { return alerts_->Count(kSaveWindowChangesQuestion); }
+};
+
+// Cancel keeps the PLM Editor open with its edit and opens nothing; No gives the edit up, and
+// the Save Station Editor opens in its place.
+TEST_F(StationEditorsTest, ThePLMEditorAsksAboutItsEditsBeforeItEnds) {
+    int stationShown = 0;
+    SaveEditorShownHook() = [&stationShown](SaveEditor& editor) {
+        ++stationShown;
+        editor.close();
+    };
+    InPLMEditor([&](PLMForm& form) {
+        ASSERT_TRUE(form.EditPLMSave->isVisible());
+        QLineEdit& variable = *form.PLMVariable1;
+        TypeInto(&variable, variable.text() == "0001" ? "0002" : "0001");
+        const QString edited = variable.text();
+        alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::Cancel;
+        alerts_->Asked.clear();
+        Press(*form.EditPLMSave);
+        EXPECT_EQ(Questions(), 1);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(variable.text(), edited);
+        EXPECT_EQ(stationShown, 0);
+
+        alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
+        alerts_->Asked.clear();
+        Press(*form.EditPLMSave);
+        EXPECT_EQ(Questions(), 1);
+        EXPECT_EQ(stationShown, 1);
+        EXPECT_FALSE(form.isVisible());
+    });
+}
+
+// The Save Station Editor opened from the menu holds an edit: the one the PLM Editor opens asks
+// about it first, and Cancel keeps it, its edit shown, and opens no other.
+TEST_F(StationEditorsTest, TheStationEditorOpenFromTheMenuAsksBeforeItGoes) {
+    const std::vector<uint8_t> file = File();
+    ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, Main().mnuSaveEditor);
+    QPointer<SaveEditor> open = dynamic_cast<SaveEditor*>(Windows().OpenSpecialEditor("SaveEditor"));
+    ASSERT_TRUE(open && open->isVisible());
+    QLineEdit& box = *open->SaveRoomData[2];
+    TypeInto(&box, box.text() == "0014" ? "0024" : "0014");
+    const QString edited = box.text();
+    int modalShown = 0;
+    SaveEditorShownHook() = [&modalShown](SaveEditor& editor) {
+        ++modalShown;
+        editor.close();
+    };
+    InPLMEditor([&](PLMForm& form) {
+        alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::Cancel;
+        alerts_->Asked.clear();
+        Press(*form.EditPLMSave);
+    });
+    EXPECT_EQ(Questions(), 1);
+    EXPECT_EQ(modalShown, 0);
+    ASSERT_TRUE(open) << "Cancel destroyed the editor and its edit";
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_EQ(open->SaveRoomData[2]->text(), edited);
+    EXPECT_EQ(File(), file);
 }
 
 } // namespace
