@@ -61,11 +61,6 @@ struct ReferenceTileset {
 
 class TilesetLoaderTest : public ::testing::Test {
   protected:
-    void TilesetRequestAt(LoadedTileset& into, int lightBulbMode) {
-        TilesetLoadRequest request = rom.Request(1);
-        request.LightBulbMode = lightBulbMode;
-        into.Load(rom, request);
-    }
     TilesetTestRom rom;
     TempAppFolder app;
     LoadedTileset loaded;
@@ -237,24 +232,24 @@ TEST_F(TilesetLoaderTest, DrawingAtABrightnessKeepsWhatWasEditedAndShowsIt) {
     for (size_t i = 0; i < data.TruePalette.size(); ++i)
         EXPECT_EQ(data.DisplayPalette[i], BrightenColour(data.TruePalette[i], kLightBulbBrightest)) << i;
 
-    // The file's tileset at the same brightness, with the edited colour: the quarter mirrored.
+    // The tileset with the colour edited alone, at the same brightness: the quarter mirrored.
     LoadedTileset reference;
-    TilesetRequestAt(reference, kLightBulbBrightest);
+    reference.Load(rom, rom.Request(1));
+    reference.Data.TruePalette[5] = edited.TruePalette[5];
+    DrawHeldTileset(reference.Data, reference.Image, kLightBulbBrightest);
     const int left = (kBlock % 32) * 16;
     const int top = (kBlock / 32) * 16;
-    const auto opaque = [&](int x, int y) {
-        return PicturePixel(reference.Image.TilesetImage, left + x, top + y) & 0xFF000000;
+    const auto shown = [&](const LoadedTileset& tileset, int x, int y) {
+        return PicturePixel(tileset.Image.TilesetImage, left + x, top + y);
     };
     bool mirrorDiffers = false;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            mirrorDiffers = mirrorDiffers || opaque(x, y) != opaque(7 - x, y);
+            mirrorDiffers = mirrorDiffers || shown(reference, x, y) != shown(reference, 7 - x, y);
     ASSERT_TRUE(mirrorDiffers) << "the quarter looks the same flipped";
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(PicturePixel(loaded.Image.TilesetImage, left + x, top + y) & 0xFF000000,
-                      PicturePixel(reference.Image.TilesetImage, left + 7 - x, top + y) & 0xFF000000)
-                << x << "," << y;
+            ASSERT_EQ(shown(loaded, x, y), shown(reference, 7 - x, y)) << x << "," << y;
 }
 
 TEST_F(TilesetLoaderTest, SplitsAMode7BlockAndSwitchesTheViewOnlyOnAChange) {
