@@ -19,7 +19,6 @@
 #include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <optional>
@@ -31,6 +30,7 @@
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "modal_guard.h"
 #include "objects/PLMForm.h"
 #include "painted_tile.h"
 #include "room/plm_list.h"
@@ -511,13 +511,7 @@ class StationEditorsTest : public RedrawSample {
             drive(form);
             if (form.isVisible()) form.done(QDialog::Rejected);
         };
-        QTimer guard; // a failure inside a modal window must not hang the test
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->done(0);
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-        });
-        guard.start(20000);
+        const ModalGuard guard;
         EXPECT_TRUE(system_input::Click(*Editor().PLMBox[0], system_input::kMiddle, Qt::RightButton));
         PLMForm::ShownHook() = nullptr;
         EXPECT_TRUE(opened) << "the PLM Editor did not open";

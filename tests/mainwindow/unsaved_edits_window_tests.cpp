@@ -15,7 +15,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <array>
@@ -33,6 +32,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "modal_guard.h"
 #include "objects/DoorForm1.h"
 #include "objects/FX1Editor1.h"
 #include "objects/PLMForm.h"
@@ -1150,12 +1150,7 @@ class ObjectEditorEditsTest : public SampleProgramTest, public testing::WithPara
             drive(dialog);
             if (dialog.isVisible()) dialog.done(QDialog::Rejected);
         };
-        QTimer guard; // a failure inside a modal editor must not hang the test
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->done(0);
-        });
-        guard.start(20000);
+        const ModalGuard guard; // a failure inside a modal editor must not hang the test
         LevelEditor& level = Editor();
         switch (editor) {
         case ObjectEditor::Enemy:
