@@ -84,6 +84,12 @@ inline bool RoomHoldsEdits(const AppState& state) {
            RoomContentDiffers(state.Room, state.LevelView.Tileset.Mode7Map, state.Unsaved.RoomAsRead);
 }
 
+// Whether the open room's Mode 7 map differs from the file's: the part of the room that a
+// reload of its tileset replaces.
+inline bool RoomMode7MapEdited(const AppState& state) {
+    return state.Room.HasRoom && state.LevelView.Tileset.Mode7Map != state.Unsaved.RoomAsRead.Mode7Map;
+}
+
 // The open room as it stands is what the file holds: after a load.
 inline void TakeRoomAsRead(AppState& state) {
     state.Unsaved.RoomAsRead = RoomContentOf(state.Room, state.LevelView.Tileset.Mode7Map);

@@ -255,25 +255,20 @@ PixelRect PaintMode7Block(LevelViewState& view, int tileSize, int blockIndex) {
                         view.Mode7Table.ChosenOffset, tileSize, blockIndex);
 }
 
-TilesetLoadResult ReloadTilesetAtBrightness(LevelViewState& view, TileTablePictures& pictures,
-                                            int tableTileSize, const RomProfile& rom, int lightBulbMode,
-                                            int areaIndex) {
-    if (!view.LastTilesetRequest) return {};
-    TilesetLoadRequest request = *view.LastTilesetRequest;
-    request.LightBulbMode = lightBulbMode;
-    request.ShiftHeld = false;
-    const CompressionSession session(rom);
-    if (!session.IsOpen()) {
-        TilesetLoadResult failed;
-        failed.Problems.push_back(session.Error());
-        return failed;
+bool RedrawTilesetAtBrightness(LevelViewState& view, TileTablePictures& pictures, int tableTileSize,
+                               uint8_t romVariantByte, int lightBulbMode, int areaIndex) {
+    if (!view.LastTilesetRequest) return false;
+    view.LastTilesetRequest->LightBulbMode = lightBulbMode;
+    DrawHeldTileset(view.Tileset, view.TilesetImage, lightBulbMode);
+    ShowTilesetImage(view.TilesetImage, pictures, areaIndex, romVariantByte, tableTileSize);
+    if (view.Tileset.IsMode7Room) {
+        // The Mode 7 sheet and the block table's pictures in the new colours; the block table
+        // the user built stays.
+        view.Mode7Picture = BuildMode7Picture(view.Tileset.Mode7Pixels, view.Tileset.DisplayPalette);
+        DrawMode7TablePicture(view.Mode7TablePicture, view.Mode7Picture, view.Mode7Table);
+        DrawMode7Preview(view.Mode7PreviewPicture, view.Mode7Picture, view.Mode7Table);
     }
-    TilesetLoadResult result =
-        LoadTileset(session, rom, request, view.Tileset, view.TilesetImage, view.Mode7Undo);
-    if (!result.Loaded) return result;
-    view.LastTilesetRequest = request;
-    ShowTilesetImage(view.TilesetImage, pictures, areaIndex, rom.RomVariantByte, tableTileSize);
-    return result;
+    return true;
 }
 
 PanelPlace IndexLabelPlace(int markerLeft, int markerTop, int markerWidth, int markerHeight,

@@ -29,7 +29,7 @@ struct LevelViewState {
     // The room canvas, drawn at RoomViewGeometry::TileSize; "Layer 1" starts checked.
     RoomView View{.RoomLevel = {}, .Layer1Shown = true, .Layer2Shown = false};
     // The loaded tileset. LastTilesetRequest is what the tileset choice loaded last (nullopt:
-    // none yet); a brightness change loads it again.
+    // none yet); a brightness change draws it again from what it holds.
     TilesetData Tileset;
     TilesetImageState TilesetImage;
     Mode7UndoRing Mode7Undo;
@@ -226,12 +226,11 @@ void ReadMode7Graphics(LevelViewState& view, std::span<const uint8_t> pixels, in
 // Paints the chosen block at blockIndex of the map; returns the canvas rectangle that changed.
 PixelRect PaintMode7Block(LevelViewState& view, int tileSize, int blockIndex);
 
-// Loads the tileset last chosen again at another brightness and renews the tile table's
-// pictures from it (areaIndex: the area list's choice, for the short table of area 6). Loaded is
-// false when no tileset was loaded yet or it is not in the table.
-[[nodiscard]] TilesetLoadResult ReloadTilesetAtBrightness(LevelViewState& view, TileTablePictures& pictures,
-                                                          int tableTileSize, const RomProfile& rom,
-                                                          int lightBulbMode, int areaIndex);
+// Draws the tileset held (edits included) at another brightness, reading nothing, and renews
+// the tile table's pictures from it (areaIndex: the area list's choice, for the short table of
+// area 6). False when no tileset was loaded yet.
+bool RedrawTilesetAtBrightness(LevelViewState& view, TileTablePictures& pictures, int tableTileSize,
+                               uint8_t romVariantByte, int lightBulbMode, int areaIndex);
 
 // --- Index labels of the markers
 

@@ -338,11 +338,12 @@ void BlockBrushPanel::VScroll1_Change() {
     SetTag(*VScroll1, QString::number(type));
     brush.ChosenBlockType = type;
 
-    if (state_.WindowServices.CurrentWindow != kTileTableWindow) {
+    // With no tile pressed in this room the picker only shows and highlights its type.
+    if (brush.SelectedTileIndex && state_.WindowServices.CurrentWindow != kTileTableWindow) {
         const bool layer1Shown = room_->Layer1Shown();
         const int width = room_->RoomWidthTiles();
         const BlockTypeChange change =
-            SetTileBlockType(state_.Room.Room.Level, width, state_.Clipboard, brush.SelectedTileIndex, type,
+            SetTileBlockType(state_.Room.Room.Level, width, state_.Clipboard, *brush.SelectedTileIndex, type,
                              layer1Shown, state_.SettingTypePicker);
         if (change.Changed) {
             // The picker redraws one tile more each way than it changed.

@@ -60,12 +60,17 @@ class DecompressionSearch;
 class WindowServices;
 class SpecialEditorHost;
 
+// What of the open room alert 9 asks about: all its edits, only its Mode 7 map (a change that
+// replaces that part alone: the rest stays edited and shown), or nothing of it.
+enum class RoomEditsAsked { All, Mode7Map, None };
+
 // Which of the questions about unsaved work a choice asks.
 struct UnsavedWorkQuestions {
     bool ResizedRoom = true; // alert 24
     bool AreaMap = true;     // alert 8
     // "Save <window> changes?" of the editor windows that the change reloads.
     EditsAsked Editors = EditsAsked::All;
+    RoomEditsAsked Room = RoomEditsAsked::All; // alert 9
 };
 
 // The main window: the menus, the three pages of room controls, the housekeeping tick, the
@@ -150,9 +155,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void StateGraphicSetCombo1_Click();
     void StateCRESetCombo1_Click();
     // A tileset or CRE set chosen by the user reloads the windows that show the tileset: their
-    // unsaved edits are asked about first. False on Cancel, and the lists show the loaded
-    // tileset again.
-    bool TilesetChangeAllowed();
+    // unsaved edits, and the room's Mode 7 map where other graphics replace it, are asked about
+    // first. False on Cancel, and the lists show the loaded tileset again.
+    bool TilesetChangeAllowed(bool graphicsReplaced = true);
     // What a room load shows: the condition panel of the loaded state, the tileset lists (the
     // CRE set first, then the tileset, so that the tileset is loaded once with the room's own
     // CRE set), and the room sized and drawn in the level editor.

@@ -58,6 +58,9 @@ void Vorna::mnuOpen_Click() {
         RestoreRoomListText();
         return;
     }
+    // The room's edits answered No are given up now, as the windows' are: a dialog cancelled
+    // below leaves the room as the file holds it, not an edit a later save would still write.
+    if (state_.Options.SaveWarning && RoomHoldsEdits(state_)) ReloadOpenRoom();
     state_.Unsaved.LevelDataResizePending = false;
     // The temporary level data lies beside the ROM; with none open a bare ".bin" would name an
     // unrelated file. One left behind is no fault: the next save writes it anew.

@@ -37,6 +37,6 @@ bool Vorna::ChooseTileset(int index) {
 }
 
 void Vorna::ChooseCreSet(int index) {
-    if (!TilesetChangeAllowed()) return;
+    if (!TilesetChangeAllowed(false)) return;
     SetListIndex(*StateCRESetCombo1, index, [this] { StateCRESetCombo1_Click(); });
 }

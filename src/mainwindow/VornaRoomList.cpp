@@ -225,6 +225,9 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
     const RoomLoadResult result = LoadRoom(state_.Room, choice, context);
     const bool loaded = result.Succeeded() && !state_.Room.RoomLoadFailed;
     if (!loaded) return false;
+    // A press in the room before names none of this one: the block-type picker writes into a
+    // tile only once one is pressed here.
+    state_.BlockBrush.SelectedTileIndex.reset();
     TakeRoomAsRead(state_);
     RememberOpenRoomBytes();
     return true;
@@ -269,7 +272,7 @@ void Vorna::BuildRoomChoiceControls() {
         if (TilesetChangeAllowed()) StateGraphicSetCombo1_Click();
     });
     connect(StateCRESetCombo1, &QComboBox::activated, this, [this] {
-        if (TilesetChangeAllowed()) StateCRESetCombo1_Click();
+        if (TilesetChangeAllowed(false)) StateCRESetCombo1_Click();
     });
     BuildConditionPanel(PageFrame[1]);
 }

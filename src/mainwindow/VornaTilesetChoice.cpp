@@ -99,15 +99,26 @@ void Vorna::StateGraphicSetCombo1_Click() {
             before = TilesetDrawingNow(state_.LevelView.Tileset, state_.TilePictures.MenuPicture2);
             keptBefore = true;
         }
+        // The room's own Mode 7 map as edited, kept through a reload of the same graphics (a
+        // Tileset Editor save reads its tileset again). A room load reads the file's map.
+        TilesetData& tileset = state_.LevelView.Tileset;
+        std::optional<std::pair<std::vector<uint8_t>, Mode7UndoRing>> editedMode7;
+        const int32_t graphicsBefore = tileset.SCEGraphicsOffset;
+        if (!state_.LevelView.SuppressRedraw && tileset.IsMode7Room && RoomMode7MapEdited(state_))
+            editedMode7.emplace(tileset.Mode7Map, state_.LevelView.Mode7Undo);
         const TilesetChoiceOutcome outcome =
             LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView, state_.TilePictures);
         for (const std::string& problem : outcome.Problems)
             state_.Log.AddTaskLogLine(problem);
         // A tile table not yet made shows the sheet when it is made.
         if (TileTable* table = windows_.MadeTileTable(); table && outcome.Load.Loaded) table->ShowSheet();
-        if (outcome.Load.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
         // The Mode 7 map just read is the file's.
-        if (outcome.Load.Loaded) state_.Unsaved.RoomAsRead.Mode7Map = state_.LevelView.Tileset.Mode7Map;
+        if (outcome.Load.Loaded) state_.Unsaved.RoomAsRead.Mode7Map = tileset.Mode7Map;
+        if (editedMode7 && outcome.Load.Mode7Loaded && tileset.SCEGraphicsOffset == graphicsBefore) {
+            tileset.Mode7Map = std::move(editedMode7->first);
+            state_.LevelView.Mode7Undo = std::move(editedMode7->second);
+        }
+        if (outcome.Load.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
         if (outcome.Load.Mode7ViewChanged) SetMode7View(state_.Options.EnableMode7, false);
         loadedTilesetIndex_ = StateGraphicSetCombo1->currentIndex();
         loadedCreSetIndex_ = StateCRESetCombo1->currentIndex();
@@ -125,8 +136,13 @@ int Vorna::ChosenTilesetIndex() const {
     return StateGraphicSetCombo1 ? StateGraphicSetCombo1->currentIndex() : -1;
 }
 
-bool Vorna::TilesetChangeAllowed() {
-    if (!state_.Options.SaveWarning || AskAboutEditorEdits(EditsAsked::ReloadedWithTileset, windows_))
+bool Vorna::TilesetChangeAllowed(bool graphicsReplaced) {
+    // The windows that reload with the tileset, and the room's Mode 7 map where other graphics
+    // replace it (another CRE set keeps the tileset's own graphics and the map).
+    if (AskAboutUnsavedWork({.ResizedRoom = false,
+                             .AreaMap = false,
+                             .Editors = EditsAsked::ReloadedWithTileset,
+                             .Room = graphicsReplaced ? RoomEditsAsked::Mode7Map : RoomEditsAsked::None}))
         return true;
     std::vector<QComboBox*> lists = {StateGraphicSetCombo1, StateCRESetCombo1};
     TilesetEditor* editor = windows_.MadeTilesetEditor();

@@ -21,7 +21,10 @@ bool Vorna::AskAboutUnsavedWork(const UnsavedWorkQuestions& questions) {
     // Work answered No is given up only once no later question is cancelled: a Cancel leaves
     // every unsaved edit as it was, so that the next question round asks about it again. The
     // room's edits go with the room that the change or close then replaces.
-    if (RoomHoldsEdits(state_)) {
+    const bool roomEdited = questions.Room == RoomEditsAsked::All        ? RoomHoldsEdits(state_)
+                            : questions.Room == RoomEditsAsked::Mode7Map ? RoomMode7MapEdited(state_)
+                                                                         : false;
+    if (roomEdited) {
         const int answer = ShowAlert(kAlertSaveRoomChanges, AlertMode::AlwaysShown);
         if (answer == kAlertCancel) return false;
         // A save that is refused or fails counts as Cancel: the edits stay.

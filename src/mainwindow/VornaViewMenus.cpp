@@ -178,15 +178,16 @@ void Vorna::mnuLightBulb_Click(int index) {
     CheckOnly(mnuLightBulb, index);
     state_.Preferences.LightBulbMode = static_cast<int16_t>(*mode);
 
-    const TilesetLoadResult reload =
-        ReloadTilesetAtBrightness(state_.LevelView, state_.TilePictures, state_.Geometry.TableTileSize,
-                                  state_.Rom, *mode, ShownAreaNumber());
-    for (const std::string& problem : reload.Problems)
-        state_.Log.AddTaskLogLine(problem);
-    if (!reload.Loaded) return;
-    if (reload.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
+    // A brightness is a way of drawing: the tileset is drawn again from what it holds, so the
+    // Tileset Editor's edits and the room's Mode 7 map stay as they are.
+    if (!RedrawTilesetAtBrightness(state_.LevelView, state_.TilePictures, state_.Geometry.TableTileSize,
+                                   state_.Rom.RomVariantByte, *mode, ShownAreaNumber()))
+        return;
     RedrawLevelView();
-    if (TileTable* table = windows_.MadeTileTable()) table->ShowSheet();
+    if (TileTable* table = windows_.MadeTileTable()) {
+        table->ShowSheet();
+        if (state_.LevelView.Tileset.IsMode7Room) table->ShowChosenMode7Block();
+    }
     if (TilesetEditor* tilesetEditor = windows_.MadeTilesetEditor()) {
         if (!tilesetEditor->PalettePreviewFrozen) tilesetEditor->UpdatePalettePreview(true);
         tilesetEditor->RefreshTileTablePalette();

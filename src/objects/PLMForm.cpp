@@ -545,6 +545,8 @@ void PLMForm::EditPLMSave_Click() {
     MoveFocus();
     const QString text = PLMVariable1->text();
     const int station = static_cast<int>(HexValue(text.right(2).toStdString()) & 0xFF);
+    // The PLM Editor ends here: its edits are asked about first, and Cancel keeps it open.
+    if (!MayCloseWindow(*this)) return;
     hide();
     if (host_.ShowSaveStationEditor)
         host_.ShowSaveStationEditor(station);

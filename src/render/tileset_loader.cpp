@@ -145,20 +145,33 @@ TilesetLoadResult LoadTileset(const CompressionSession& session, const RomProfil
     LoadTilesetGraphics(session, profile, list, request, data, mode7Undo, result);
     data.TilePixelMap = PixelMap(data.TileSheet, TileFormat::Planar4bpp, PixelMap::kMaxTiles);
     data.TileNotBlank = FindNonBlankTiles(data.TilePixelMap);
+    RenderTilesetBlocks(data, image);
+    return result;
+}
 
+void DrawHeldTileset(TilesetData& data, TilesetImageState& image, int lightBulbMode) {
+    data.DisplayPalette = data.TruePalette;
+    BrightenPalette(data.DisplayPalette, lightBulbMode);
+    // The tables as edited, not only as last joined: the blocks show what a save would write.
+    const size_t creSize = data.CRETileTable.size();
+    data.JoinedTileTable =
+        JoinByteArrays(data.CRETileTable, data.SCETileTable, creSize, data.SCETileTable.size(), 0, creSize);
+    CreateTilesetImage(image);
+    RenderTilesetBlocks(data, image);
+}
+
+void RenderTilesetBlocks(const TilesetData& data, TilesetImageState& image) {
     // Drawn pixels are opaque; the untouched ones keep the new bitmap's alpha 0.
     std::vector<uint32_t> opaque(data.DisplayPalette);
     for (uint32_t& colour : opaque)
         colour |= kTilesetOpaqueAlpha;
     Bitmap32* pixels = image.TilesetImage.DIBSectionBitsPtr();
-    if (pixels) {
-        for (int n = 0; n < kTilesetBlockCount; ++n)
-            RenderBlock16(*pixels, n, n % kTilesetColumns, n / kTilesetColumns, data.JoinedTileTable,
-                          data.TilePixelMap, opaque);
-        // The blocks were drawn from the first memory row, which is the picture's bottom row.
-        image.TilesetImage.VFlip();
-    }
-    return result;
+    if (!pixels) return;
+    for (int n = 0; n < kTilesetBlockCount; ++n)
+        RenderBlock16(*pixels, n, n % kTilesetColumns, n / kTilesetColumns, data.JoinedTileTable,
+                      data.TilePixelMap, opaque);
+    // The blocks were drawn from the first memory row, which is the picture's bottom row.
+    image.TilesetImage.VFlip();
 }
 
 std::vector<uint8_t> JoinByteArrays(std::span<const uint8_t> a, std::span<const uint8_t> b, size_t countA,

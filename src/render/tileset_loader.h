@@ -106,7 +106,16 @@ struct TilesetLoadResult {
                                             const TilesetLoadRequest& request, TilesetData& data,
                                             TilesetImageState& image, Mode7UndoRing& mode7Undo);
 
+// Draws image.TilesetImage again from what `data` holds, edits included, at `lightBulbMode`:
+// the display palette is made anew from the true one and the blocks from the tile tables.
+// Nothing is read from the ROM, so nothing the tileset's editors hold is replaced.
+void DrawHeldTileset(TilesetData& data, TilesetImageState& image, int lightBulbMode);
+
 // --- the steps of LoadTileset
+
+// Renders the 1024 blocks of data.JoinedTileTable with data.DisplayPalette into the image
+// (created by the caller).
+void RenderTilesetBlocks(const TilesetData& data, TilesetImageState& image);
 
 // A zero-filled array of offsetB + countB bytes with the first countA bytes of a at offsetA and
 // then the first countB bytes of b at offsetB (b wins where they overlap). Counts are cut to

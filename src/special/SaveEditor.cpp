@@ -193,10 +193,11 @@ std::function<void(SaveEditor&)>& SaveEditorShownHook() {
 
 void RunSaveEditorModal(AppState& state, EditorServices& services, SpecialEditorHost& host,
                         int stationIndex) {
-    // A modeless one of the menu would hold other values: it goes first.
-    if (QWidget* open = services.OpenSpecialEditor("SaveEditor")) {
-        open->close();
-        delete open;
+    // A modeless one of the menu would hold other values: it goes first, once its edits are
+    // asked about. Cancel keeps it and its edits, and the modal one is not shown.
+    if (QPointer<QWidget> open = services.OpenSpecialEditor("SaveEditor")) {
+        if (!MayCloseWindow(*open)) return;
+        delete open.data();
     }
     QPointer<SaveEditor> editor = new SaveEditor(state, services, host, stationIndex);
     editor->AttachServices(services);

@@ -15,7 +15,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <array>
@@ -33,10 +32,12 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "modal_guard.h"
 #include "objects/DoorForm1.h"
 #include "objects/FX1Editor1.h"
 #include "objects/PLMForm.h"
 #include "objects/SpeciesForm.h"
+#include "painted_tile.h"
 #include "room/plm_list.h"
 #include "room/state_code_table.h"
 #include "room/state_locator.h"
@@ -929,26 +930,9 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
     // A tile picked with the right button from one cell and painted with the left onto another
     // that holds another tile.
     void PaintTile() {
-        QWidget& canvas = *Editor().RoomLevel;
-        const LevelData& level = State().Room.Room.Level;
-        const int t = State().Geometry.TileSize;
         const int width = State().Geometry.RoomWidthTiles;
-        const auto point = [&](size_t cell) {
-            return Reachable(canvas, QPoint(static_cast<int>(cell) % width * t + t / 2,
-                                            static_cast<int>(cell) / width * t + t / 2));
-        };
-        std::optional<size_t> from, to;
-        for (size_t cell = 0; cell < 8u * width && !(from && to); ++cell) {
-            if (!point(cell)) continue;
-            if (!from)
-                from = cell;
-            else if (level.Layer1[cell].Word != level.Layer1[*from].Word)
-                to = cell;
-        }
-        ASSERT_TRUE(from && to) << "no two cells of different tiles to click";
-        ClickThroughWindow(canvas, *point(*from), Qt::RightButton);
-        ClickThroughWindow(canvas, *point(*to));
-        ASSERT_EQ(level.Layer1[*to].Word, level.Layer1[*from].Word) << "the paint changed no cell";
+        ASSERT_TRUE(PaintReachableTile(*Editor().RoomLevel, State().Room.Room.Level,
+                                       State().Geometry.TileSize, width, 8u * static_cast<size_t>(width)));
     }
     // The marker dragged two tiles right and one down.
     void DragMarker(QLabel& marker) {
@@ -1169,12 +1153,7 @@ class ObjectEditorEditsTest : public SampleProgramTest, public testing::WithPara
             drive(dialog);
             if (dialog.isVisible()) dialog.done(QDialog::Rejected);
         };
-        QTimer guard; // a failure inside a modal editor must not hang the test
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->done(0);
-        });
-        guard.start(20000);
+        const ModalGuard guard; // a failure inside a modal editor must not hang the test
         LevelEditor& level = Editor();
         switch (editor) {
         case ObjectEditor::Enemy:

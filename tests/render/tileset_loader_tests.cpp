@@ -213,6 +213,45 @@ TEST_F(TilesetLoaderTest, BrightensTheDisplayPaletteOnly) {
     EXPECT_EQ(loaded.Data.TruePalette[128], 0u);
 }
 
+// A brightness is drawn from what the tileset holds: the tables and the true palette as edited
+// stay, the display palette follows the true one, and the blocks show the edited table.
+TEST_F(TilesetLoaderTest, DrawingAtABrightnessKeepsWhatWasEditedAndShowsIt) {
+    loaded.Load(rom, rom.Request(1));
+    TilesetData& data = loaded.Data;
+    constexpr size_t kBlock = 3; // a CRE block; its first quarter's word gets an X flip
+    ASSERT_GT(data.CRETileTable.size(), kBlock * 8 + 1);
+    data.CRETileTable[kBlock * 8 + 1] ^= 0x40;
+    data.TruePalette[5] ^= 0x00F8F8F8;
+    const TilesetData edited = data;
+
+    DrawHeldTileset(data, loaded.Image, kLightBulbBrightest);
+    EXPECT_EQ(data.CRETileTable, edited.CRETileTable);
+    EXPECT_EQ(data.SCETileTable, edited.SCETileTable);
+    EXPECT_EQ(data.TruePalette, edited.TruePalette);
+    ASSERT_EQ(data.DisplayPalette.size(), data.TruePalette.size());
+    for (size_t i = 0; i < data.TruePalette.size(); ++i)
+        EXPECT_EQ(data.DisplayPalette[i], BrightenColour(data.TruePalette[i], kLightBulbBrightest)) << i;
+
+    // The tileset with the colour edited alone, at the same brightness: the quarter mirrored.
+    LoadedTileset reference;
+    reference.Load(rom, rom.Request(1));
+    reference.Data.TruePalette[5] = edited.TruePalette[5];
+    DrawHeldTileset(reference.Data, reference.Image, kLightBulbBrightest);
+    const int left = (kBlock % 32) * 16;
+    const int top = (kBlock / 32) * 16;
+    const auto shown = [&](const LoadedTileset& tileset, int x, int y) {
+        return PicturePixel(tileset.Image.TilesetImage, left + x, top + y);
+    };
+    bool mirrorDiffers = false;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            mirrorDiffers = mirrorDiffers || shown(reference, x, y) != shown(reference, 7 - x, y);
+    ASSERT_TRUE(mirrorDiffers) << "the quarter looks the same flipped";
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(shown(loaded, x, y), shown(reference, 7 - x, y)) << x << "," << y;
+}
+
 TEST_F(TilesetLoaderTest, SplitsAMode7BlockAndSwitchesTheViewOnlyOnAChange) {
     const std::vector<uint8_t> block = SampleTilesetGraphics(kSampleMode7Tileset);
     std::vector<uint8_t> map, pixels;

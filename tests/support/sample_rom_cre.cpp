@@ -169,3 +169,36 @@ SampleCreBlocks AddSampleCre(SampleRom& rom) {
     }
     return blocks;
 }
+
+CreOffsets OperandCre(const SampleRom& rom) {
+    const auto at = [&](int64_t addressPc, int64_t bankPc) {
+        const uint32_t snes = static_cast<uint32_t>(rom.Byte(bankPc)) << 16 | rom.Word(addressPc);
+        return static_cast<int32_t>(rom.SnesToPc(SnesAddress{snes}));
+    };
+    return {at(kSampleCreTableAddressPc, kSampleCreTableBankPc),
+            at(kSampleCreGraphicsAddressPc, kSampleCreGraphicsBankPc)};
+}
+
+std::array<CreOffsets, 4> AddCreSets(SampleRom& rom) {
+    std::array<CreOffsets, 4> sets;
+    sets[0] = OperandCre(rom);
+    for (size_t s = 1; s < sets.size(); ++s) {
+        const PlacedBlock* copy =
+            rom.PlaceCompressed(BlockKind::Other, SampleCreTileTable(), "CRE set " + std::to_string(s));
+        sets[s] = {static_cast<int32_t>(copy ? copy->pc : 0), sets[0].CREGraphicsOffset};
+    }
+    constexpr int64_t kEntryBytes = 6;
+    const int64_t tablePc = rom.Allocate(FreeRegion::Other, 8 + 4 * kEntryBytes, "CRE set table", 32);
+    rom.PutLong(kCreSetTablePointerPc, rom.PcToSnes(tablePc).value);
+    for (size_t s = 0; s < sets.size(); ++s) {
+        const int64_t entryPc = tablePc + 8 + static_cast<int64_t>(s) * kEntryBytes;
+        rom.PutWord(tablePc + 2 * static_cast<int64_t>(s), rom.PcToSnes(entryPc).Address());
+        const SnesAddress table = rom.PcToSnes(sets[s].CRETableOffset);
+        const SnesAddress graphics = rom.PcToSnes(sets[s].CREGraphicsOffset);
+        rom.PutWord(entryPc, table.Address());
+        rom.PutByte(entryPc + 2, table.Bank());
+        rom.PutWord(entryPc + 3, graphics.Address());
+        rom.PutByte(entryPc + 5, graphics.Bank());
+    }
+    return sets;
+}

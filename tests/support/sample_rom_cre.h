@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "render/cre_offsets.h"
 #include "support/sample_rom.h"
 
 // The CRE half of the sample tilesets: a tile table of blocks 0-255 and graphics for tiles
@@ -33,3 +35,11 @@ struct SampleCreBlocks {
 
 // The structure builder of the default image: both blocks and the four operands.
 SampleCreBlocks AddSampleCre(SampleRom& rom);
+
+// The CRE half an image's code operands name.
+CreOffsets OperandCre(const SampleRom& rom);
+
+// Four CRE sets: set 0 is the image's own CRE half, sets 1-3 own copies of its tile table (so
+// each set has a table offset of its own) with the same graphics. The set table and its entries
+// share one bank; the LongPointer at PC 1 names the table.
+std::array<CreOffsets, 4> AddCreSets(SampleRom& rom);
