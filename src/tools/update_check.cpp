@@ -34,6 +34,8 @@ const char* const kUpdatedText = "Vorna Ko was updated successfully";
 const char* const kNotUpdatedText = "Vorna Ko did not update correctly\nTry updating again?";
 const char* const kNoConnectionText = "Couldn't connect to server.";
 const char* const kUpdateRefusedText = "Update failed.";
+const char* const kHandOffNotWrittenText =
+    "The updater's hand-off file could not be written (see the task log).";
 const char* const kUpdateTitle = "Update Available";
 const char* const kProgramTitle = "Vorna Ko";
 
@@ -114,6 +116,38 @@ void SayDownloadFailed(UpdateHooks& hooks, const fs::path& local, const Transfer
     Say(hooks, std::string(kUpdateRefusedText) + " " + why);
 }
 
+bool EmptyFile(const fs::path& file) {
+    std::error_code unreadable;
+    return fs::file_size(file, unreadable) == 0 || unreadable;
+}
+
+// Why the downloaded updater may not run, in words for the user; empty when it may: it came
+// over a trusted line, is not empty, and matches the sum published beside it (`sum`: the
+// fetch of that sum into `sha`).
+std::string UpdaterRefusal(const std::string& from, const fs::path& updater, const fs::path& sha,
+                           const TransferResult& sum) {
+    if (!UpdaterAddressTrusted(from))
+        return "The updater came from " + from +
+               ", which is not a trusted address (https, or http on this machine).";
+    if (EmptyFile(updater)) return "The updater from " + from + " is empty.";
+    const std::string sumUrl = from + ".sha256";
+    if (!sum.Ok())
+        return "Its sum file " + sumUrl + " could not be fetched: " +
+               (sum.Message.empty() ? std::string(kNoConnectionText) : sum.Message);
+    const std::vector<uint8_t> text = ReadBytes(sha);
+    const std::string wanted = Sha256FromText(std::string(text.begin(), text.end()));
+    if (wanted.empty()) return "Its sum file " + sumUrl + " holds no SHA-256 sum.";
+    if (wanted != FileSha256(updater))
+        return "The updater from " + from + " does not match the SHA-256 sum published in " + sumUrl + ".";
+    return {};
+}
+
+// A refused updater: the reason in the message and, with the file, in the task log.
+void SayUpdateRefused(UpdateHooks& hooks, const fs::path& updater, const std::string& why) {
+    if (hooks.Log) hooks.Log("Update refused: " + updater.string() + " (" + why + ")");
+    Say(hooks, std::string(kUpdateRefusedText) + " " + why);
+}
+
 // Writes the whole file (ReplaceOrCreateFile); a failure is said in the task log.
 bool WriteBytes(const UpdateHooks& hooks, const fs::path& file, const std::vector<uint8_t>& bytes,
                 FileOwner owner = FileOwner::User) {
@@ -148,26 +182,20 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
     }
     const std::string& from = fetched.From;
     // A program is only run when it came over a trusted line and matches its published sum.
-    bool trusted = UpdaterAddressTrusted(from);
-    if (trusted) {
-        const TransferResult sum =
-            hooks.Download(sha.string(), from + ".sha256", kUpdaterSumMaxBytes, kUpdaterLimits);
+    TransferResult sum{TransferEnd::Unreachable, {}};
+    if (UpdaterAddressTrusted(from) && !EmptyFile(updater)) {
+        sum = hooks.Download(sha.string(), from + ".sha256", kUpdaterSumMaxBytes, kUpdaterLimits);
         if (sum.End == TransferEnd::Cancelled || sum.End == TransferEnd::NotWritten) {
             Remove(updater);
             SayDownloadFailed(hooks, sha, sum);
             return UpdateOutcome::Failed;
         }
-        trusted = sum.Ok();
     }
-    std::string wanted;
-    if (trusted) {
-        const std::vector<uint8_t> text = ReadBytes(sha);
-        wanted = Sha256FromText(std::string(text.begin(), text.end()));
-    }
+    const std::string refused = UpdaterRefusal(from, updater, sha, sum);
     Remove(sha);
-    if (wanted.empty() || wanted != FileSha256(updater)) {
+    if (!refused.empty()) {
         Remove(updater);
-        Say(hooks, kUpdateRefusedText);
+        SayUpdateRefused(hooks, updater, refused);
         return UpdateOutcome::Failed;
     }
     std::error_code error;
@@ -177,7 +205,8 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
                     HandOffFileBytes(context.ProcessId, context.ProgramName, context.ProgramFolder.string()),
                     FileOwner::Program)) {
         Remove(updater);
-        Say(hooks, kUpdateRefusedText);
+        // The task log has the file and the system's reason (WriteBytes).
+        Say(hooks, std::string(kUpdateRefusedText) + " " + kHandOffNotWrittenText);
         return UpdateOutcome::Failed;
     }
     // The program closes as the user closes it, questions and settings save included; the
