@@ -26,6 +26,8 @@
 //   IdleProgram/AnimatedPaletteClosed     the same with the editor closed           goal < 2 ms/s
 //   IdleProgram/AnimatedPaletteShown      the same with the editor left shown, animating
 //                                                                                  goal < 2 ms/s
+//   IdleProgram/AnimatedPaletteShownFastest  the same at the fastest speed
+// The animated palette is one that moves: the preset "Heat Thermal", 16 lines.
 // Each iteration works on a fresh copy of the ROM file, written at least 100 ms before the
 // program opens it, as a user's ROM is (a file written within the last few milliseconds is read
 // again at each use, since its times cannot yet tell it from a later write).
@@ -48,6 +50,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -85,6 +89,7 @@
 #include "support/sample_rom_walk.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "widgets/control_habits.h"
 
 namespace {
 
@@ -92,9 +97,10 @@ constexpr int64_t kRoom50Pc = 0x079E00; // 5 x 10 screens, the most a room shown
 constexpr int kTileSize16Item = 0;
 constexpr int kTileSize32Item = 2;
 constexpr int kTileSize48Item = 3;
-constexpr int kLevelEditorItem = 0;   // of the Windows menu
-constexpr int kTilesetEditorItem = 4; // of the Windows menu
-constexpr int kPaletteEditorItem = 5; // of the Windows menu
+constexpr int kLevelEditorItem = 0;                    // of the Windows menu
+constexpr int kTilesetEditorItem = 4;                  // of the Windows menu
+constexpr int kPaletteEditorItem = 5;                  // of the Windows menu
+constexpr const char* kMovingPalette = "Heat Thermal"; // a preset of 16 lines in the sample
 constexpr double kIdleSeconds = 10;
 
 void AddBigRoom(SampleRom& rom, int64_t pc, int widthScreens, int heightScreens, bool withLayer2,
@@ -260,14 +266,24 @@ class RunningProgram {
     }
 
     // Shows the Palette Editor from the Windows menu and ticks "Animated Palette" with a click.
-    PaletteEditor& ShowAnimatedPalette() {
+    // The Palette Editor opened from the Windows menu on a palette that moves ("Heat Thermal",
+    // 16 lines, chosen in the presets list) and "Animated Palette" ticked by a click; `fastest`:
+    // the speed bar at its fastest. Null when the palette shows one line only (it would not move).
+    PaletteEditor* ShowAnimatedPalette(bool fastest = false) {
         main_->mnuWindows[kPaletteEditorItem]->trigger();
         Settle();
         PaletteEditor& editor = program_->Windows.PaletteEditorWindow();
+        QComboBox& presets = *editor.PaletteCombo[2];
+        const int moving = presets.findText(kMovingPalette);
+        if (moving < 0) return nullptr;
+        SetListIndex(presets, moving, [&editor] { editor.PaletteCombo_Click(2); });
+        Settle();
+        if (editor.PalLineOption[1]->isHidden()) return nullptr;
+        if (fastest) editor.AnimateSpeed->setValue(editor.AnimateSpeed->maximum());
         QTest::mouseClick(editor.AnimatedCheck, Qt::LeftButton, {},
                           QPoint(6, editor.AnimatedCheck->height() / 2));
         Settle();
-        return editor;
+        return &editor;
     }
 
     // True when the ROM file no longer holds the bytes it was opened with.
@@ -408,10 +424,21 @@ int RunChild(const std::string& name, const char* romPath) {
         if (!program.Open()) return 1;
         const std::string state = name.substr(std::string("IdleProgram").size());
         if (state == "/AnimatedPaletteMinimised" || state == "/AnimatedPaletteClosed" ||
-            state == "/AnimatedPaletteShown") {
-            PaletteEditor& editor = program.ShowAnimatedPalette();
+            state == "/AnimatedPaletteShown" || state == "/AnimatedPaletteShownFastest") {
+            PaletteEditor* shown = program.ShowAnimatedPalette(state == "/AnimatedPaletteShownFastest");
+            if (!shown) {
+                std::fprintf(stderr, "no palette of several lines to animate\n");
+                return 1;
+            }
+            PaletteEditor& editor = *shown;
             if (!editor.AnimatedCheck->isChecked()) {
                 std::fprintf(stderr, "\"Animated Palette\" was not ticked\n");
+                return 1;
+            }
+            const int firstLine = editor.ChosenLine();
+            QTest::qWait(1500);
+            if (editor.ChosenLine() == firstLine && state.starts_with("/AnimatedPaletteShown")) {
+                std::fprintf(stderr, "the palette did not move\n");
                 return 1;
             }
             if (state == "/AnimatedPaletteMinimised")
@@ -596,9 +623,9 @@ void RegisterBenchmarks() {
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(iterations);
-    const std::vector<std::string> idleStates = {"IdleProgram", "IdleProgram/AnimatedPaletteMinimised",
-                                                 "IdleProgram/AnimatedPaletteClosed",
-                                                 "IdleProgram/AnimatedPaletteShown"};
+    const std::vector<std::string> idleStates = {
+        "IdleProgram", "IdleProgram/AnimatedPaletteMinimised", "IdleProgram/AnimatedPaletteClosed",
+        "IdleProgram/AnimatedPaletteShown", "IdleProgram/AnimatedPaletteShownFastest"};
     for (const std::string& name : idleStates)
         benchmark::RegisterBenchmark(
             name.c_str(), [name](benchmark::State& state) { IdleProgram(state, name, Screen::Offscreen); })

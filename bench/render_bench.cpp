@@ -1,7 +1,7 @@
 // Speed of the room view: a full redraw of a 50-screen room (also the first one, on a view that
 // has drawn nothing, at 16 and at 32 pixels a tile) and the redraw after a one-tile edit, at 16 pixels a
-// tile, with both layers shown; the full redraw of an 84-screen room (14 x 6, the largest whose level data
-// without layer 2 fits in $10000 bytes) with the overlay painter the main window always passes (block-type
+// tile, with both layers shown; the full redraw of the largest room the view shows (kMaxRoomScreens,
+// 10 x 5 screens, layer 1 and BTS) with the overlay painter the main window always passes (block-type
 // glyphs, highlights, special-BTS icons, scroll frames); and the rendering of a tileset's blocks. The BTS
 // text is printed with the built-in digits, and once more with the installed font as the running program
 // prints it (offscreen GUI application).
@@ -21,6 +21,7 @@
 #include "render/special_bts_icons.h"
 #include "render/tileset_loader.h"
 #include "room/open_room.h"
+#include "room/undo_rings.h"
 
 namespace {
 
@@ -102,10 +103,12 @@ class MainWindowOverlays : public BtsGlyphOverlay {
     const ScrollOverlaySources& scrolls_;
 };
 
-// 14 x 6 screens, layer 1 and BTS only, varied BTS (slopes, text and special icons).
+// The largest room the view shows (a larger one is refused and nothing is drawn), layer 1 and
+// BTS only, varied BTS (slopes, text and special icons).
 struct BigRoomBench {
-    static constexpr int kWidth = 14;
-    static constexpr int kHeight = 6;
+    static constexpr int kWidth = 10;
+    static constexpr int kHeight = 5;
+    static_assert(kWidth * kHeight == kMaxRoomScreens);
     Bitmap32 picture = BenchTilesetPicture();
     LevelData level = [] {
         LevelData l = BenchRoom(kWidth, kHeight, true);
@@ -157,28 +160,36 @@ struct BigRoomBench {
         int columns = 0, rows = 0;
         return RedrawRoomArea(view, sources, -1, columns, rows, true);
     }
+    // The first redraw, which must draw the whole room: a row that times a refused room times
+    // nothing.
+    bool FirstRedrawDrawsTheRoom(benchmark::State& state) {
+        const PixelRect drawn = Redraw();
+        if (geometry.RoomWidthTiles == kWidth * 16 && drawn.Width > 0 && drawn.Height > 0) return true;
+        state.SkipWithError("the room was refused: nothing would be timed");
+        return false;
+    }
 };
 
 // The menus as a new program has them: the overlays are passed but BTS and scrolls are off.
-void BM_FullRedraw84ScreensOverlays16px(benchmark::State& state) {
+void BM_FullRedraw50ScreensOverlays16px(benchmark::State& state) {
     BigRoomBench bench(false);
-    bench.Redraw();
+    if (!bench.FirstRedrawDrawsTheRoom(state)) return;
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.Redraw());
 }
-BENCHMARK(BM_FullRedraw84ScreensOverlays16px)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw50ScreensOverlays16px)->Unit(benchmark::kMillisecond);
 
 // "BTS", "Scrolls" and "Show Special BTS Tiles" checked: every glyph, icon and frame drawn.
-void BM_FullRedraw84ScreensAllOverlays16px(benchmark::State& state) {
+void BM_FullRedraw50ScreensAllOverlays16px(benchmark::State& state) {
     BigRoomBench bench(true);
-    bench.Redraw();
+    if (!bench.FirstRedrawDrawsTheRoom(state)) return;
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.Redraw());
 }
-BENCHMARK(BM_FullRedraw84ScreensAllOverlays16px)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw50ScreensAllOverlays16px)->Unit(benchmark::kMillisecond);
 
 // The same with the BTS text in the installed font, as the running program prints it.
-void BM_FullRedraw84ScreensAllOverlaysInstalledFont16px(benchmark::State& state) {
+void BM_FullRedraw50ScreensAllOverlaysInstalledFont16px(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "render_bench";
     static char* argv[] = {name, nullptr};
@@ -190,11 +201,11 @@ void BM_FullRedraw84ScreensAllOverlaysInstalledFont16px(benchmark::State& state)
         state.SkipWithError("no installed font");
         return;
     }
-    bench.Redraw();
+    if (!bench.FirstRedrawDrawsTheRoom(state)) return;
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.Redraw());
 }
-BENCHMARK(BM_FullRedraw84ScreensAllOverlaysInstalledFont16px)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw50ScreensAllOverlaysInstalledFont16px)->Unit(benchmark::kMillisecond);
 
 void BM_RenderTilesetBlocks(benchmark::State& state) {
     std::vector<uint8_t> sheet(0x8000);

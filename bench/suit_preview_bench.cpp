@@ -1,5 +1,5 @@
 // The suit preview redraw (39 tiles and three enlargements) runs on every colour bar move: it
-// must stay well under 5 ms.
+// must stay well under 5 ms. A step of "Animated Palette" only recolours the decoded tiles.
 #include <benchmark/benchmark.h>
 
 #include "graphics/suit_preview.h"
@@ -20,5 +20,24 @@ static void BM_SuitPreviewRedraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SuitPreviewRedraw)->Unit(benchmark::kMicrosecond);
+
+static void BM_SuitPreviewRecolour(benchmark::State& state) {
+    std::vector<uint8_t> file(0x100000);
+    for (size_t i = 0; i < file.size(); ++i)
+        file[i] = static_cast<uint8_t>(i * 37 + (i >> 8));
+    const RomReader rom = RomReader::FromFileBytes(std::move(file), 1);
+    const SwatchColour swatch = [](SwatchSet, int index) -> std::optional<uint32_t> {
+        return 0x010203u * static_cast<uint32_t>(index + 1);
+    };
+    SuitPreviewPictures pictures;
+    DrawSuitPreview(rom, true, 0, swatch, pictures);
+    int line = 0;
+    for (auto _ : state) {
+        line = (line + 1) % 16;
+        RecolourSuitPreview(line, swatch, pictures);
+        benchmark::DoNotOptimize(pictures.Preview.Pixels().data());
+    }
+}
+BENCHMARK(BM_SuitPreviewRecolour)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

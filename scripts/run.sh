@@ -2,6 +2,16 @@
 # Installs what the build needs, builds the editor and starts it on the given ROM,
 # or on a sample ROM made by the sample-ROM builder when none is given.
 set -euo pipefail
+# A ROM named relative to the folder the command was given in: made absolute before the script
+# moves to the repository, where the same name would name another file or none.
+args=()
+for arg in "$@"; do
+  case "$arg" in
+    -* | /*) args+=("$arg") ;;
+    *) args+=("$PWD/$arg") ;;
+  esac
+done
+set -- ${args[@]+"${args[@]}"}
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=build/run

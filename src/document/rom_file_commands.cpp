@@ -21,23 +21,30 @@ std::string ShortPath(const std::string& path) {
 
 } // namespace
 
+bool RomFileCommandFailed(std::string_view line) {
+    if (line == kHeaderPresentLine || line == kNoHeaderLine) return false;
+    for (const std::string_view lead : {kNoHeaderAddedLead, kNoHeaderRemovedLead, kChecksumNotResetLead})
+        if (line.starts_with(lead)) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------- copier header
 
 std::string AddCopierHeader(RomProfile& profile) {
-    if (profile.RomBase == kRomBaseWithHeader) return "No Header added - ROM already has a header";
+    if (profile.RomBase == kRomBaseWithHeader) return std::string(kHeaderPresentLine);
     const WriteStatus written =
         RebuildRomFile(profile.RomPath, [](std::span<const uint8_t> file, std::vector<uint8_t>& headed) {
             headed.assign(kCopierHeaderBytes, kCopierHeaderFill);
             headed.insert(headed.end(), file.begin(), file.end());
             return WriteStatus{};
         });
-    if (!written.ok) return "No Header added - " + written.message;
+    if (!written.ok) return std::string(kNoHeaderAddedLead) + written.message;
     profile.RomBase = kRomBaseWithHeader;
     return "Added Header to " + ShortPath(profile.RomPath);
 }
 
 std::string RemoveCopierHeader(RomProfile& profile) {
-    if (profile.RomBase == kRomBaseWithoutHeader) return "No Header removed - ROM doesn't have a header";
+    if (profile.RomBase == kRomBaseWithoutHeader) return std::string(kNoHeaderLine);
     const WriteStatus written =
         RebuildRomFile(profile.RomPath, [](std::span<const uint8_t> file, std::vector<uint8_t>& image) {
             if (file.size() < kCopierHeaderBytes)
@@ -45,7 +52,7 @@ std::string RemoveCopierHeader(RomProfile& profile) {
             image.assign(file.begin() + kCopierHeaderBytes, file.end());
             return WriteStatus{};
         });
-    if (!written.ok) return "No Header removed - " + written.message;
+    if (!written.ok) return std::string(kNoHeaderRemovedLead) + written.message;
     profile.RomBase = kRomBaseWithoutHeader;
     return "Removed Header from " + ShortPath(profile.RomPath);
 }
@@ -100,9 +107,9 @@ uint16_t MirroredChecksum(std::span<const uint8_t> image) {
 std::string ResetChecksum(const RomProfile& profile) {
     std::string error;
     std::optional<RomReader> rom = RomReader::Open(profile, &error);
-    if (!rom) return "CheckSum not reset - " + error;
+    if (!rom) return std::string(kChecksumNotResetLead) + error;
     if (rom->ImageSize() < static_cast<size_t>(kChecksumBankSize))
-        return "CheckSum not reset - the ROM image is smaller than one bank ($8000 bytes)";
+        return std::string(kChecksumNotResetLead) + "the ROM image is smaller than one bank ($8000 bytes)";
     const uint16_t oldChecksum = rom->Word(kRomChecksumPc).value_or(0);
     const uint16_t checksum = MirroredChecksum(rom->Image());
     const uint16_t complement = checksum ^ 0xFFFF;
@@ -118,7 +125,7 @@ std::string ResetChecksum(const RomProfile& profile) {
     if (rom->IsExLoRom() && rom->InRange(kExLoRomHeaderCopyDistance + kRomChecksumComplementPc, 4))
         writeFields(kExLoRomHeaderCopyDistance);
     const WriteStatus written = write.Commit();
-    if (!written.ok) return "CheckSum not reset - " + written.message;
+    if (!written.ok) return std::string(kChecksumNotResetLead) + written.message;
     return "Reset CheckSum from $" + HexPad(oldChecksum, 4) + " to $" + HexPad(checksum, 4);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/hex_address.h"
@@ -11,6 +12,17 @@
 // The ROM menu's commands on the ROM file as a whole: the copier header, the cartridge
 // checksum and the byte-by-byte comparison with another file. Each returns the task-log line
 // it produced; the main window adds it.
+
+// The leads of the lines of the three commands that wrote nothing; the reason follows.
+inline constexpr std::string_view kNoHeaderAddedLead = "No Header added - ";
+inline constexpr std::string_view kNoHeaderRemovedLead = "No Header removed - ";
+inline constexpr std::string_view kChecksumNotResetLead = "CheckSum not reset - ";
+// The lines of a header command that had nothing to do.
+inline constexpr std::string_view kHeaderPresentLine = "No Header added - ROM already has a header";
+inline constexpr std::string_view kNoHeaderLine = "No Header removed - ROM doesn't have a header";
+// True for the line of a command that failed (the file unreadable or not written): it wrote
+// nothing, and the user is to be told why.
+bool RomFileCommandFailed(std::string_view line);
 
 inline constexpr size_t kCopierHeaderBytes = 512;
 inline constexpr uint8_t kCopierHeaderFill = 0xFF;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <system_error>
 
 #include "core/alerts.h"
+#include "core/app_paths.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "platform/file_door.h"
@@ -146,9 +148,13 @@ std::vector<std::string> RomTableProblems(const RomTables& tables, RomTablesScop
 }
 
 namespace {
-// The two folders a data table is looked for in, the ROM's own first.
+// The two folders a data table is looked for in, as full paths: the program folder the run
+// command reads is not the one a newcomer may have filled.
 std::string TableFolders(const DataTablePaths& paths) {
-    return "Files/Data/ and in Files/Custom/" + paths.RomBaseName + "/Data/";
+    std::error_code ec;
+    const std::filesystem::path files = std::filesystem::absolute(FilesFolder(), ec);
+    return (files / "Data").generic_string() + "/ and in " +
+           (files / "Custom" / paths.RomBaseName / "Data").generic_string() + "/";
 }
 } // namespace
 

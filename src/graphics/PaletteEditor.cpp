@@ -25,6 +25,7 @@
 #include "platform/bitmap_image.h"
 #include "widgets/ColourKit.h"
 #include "widgets/HexBox.h"
+#include "widgets/KitPicture.h"
 #include "widgets/OpenSave.h"
 #include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
@@ -172,8 +173,13 @@ void PaletteEditor::BuildGrid() {
         ColorLabel1.push_back(swatch);
     }
     SetTag(*ColorLabel1[0], "0");
-    PalettePreview = NewLabel(this, "PalettePreview", -1, {}, QRect(360, 100, kPreviewSide, kPreviewSide));
-    PalettePreview->setStyleSheet("background-color: black;");
+    // A picture that paints its own pixels (black where no tile lies), without a copy of them: a
+    // step of the animation repaints the preview alone, not the window's boxes beneath it.
+    static_assert(kPreviewSide == kSuitPreviewSide);
+    PalettePreview = new KitPicture(kPreviewSide, kPreviewSide, this);
+    PalettePreview->setObjectName("PalettePreview");
+    PalettePreview->move(360, 100);
+    PalettePreview->setFocusPolicy(Qt::NoFocus);
     PalettePreview->installEventFilter(this);
     ShowPreview();
 }
@@ -612,6 +618,14 @@ void PaletteEditor::PalLineOption_Click(int index) {
     ShowChannelLabels();
 }
 
+// A step of the animation: only the line moves, so the preview's tiles, decoded at the last
+// redraw, are coloured anew with it.
+void PaletteEditor::ShowAnimatedLine(int index) {
+    SetTag(*PalLineOption[0], QString::number(index));
+    RecolourTavraPreview();
+    ShowChannelLabels();
+}
+
 void PaletteEditor::PalettePreview_MouseDown(int x, int y) {
     if (!SwatchShown(1) || !PreviewPicture().Contains(x, y)) return;
     const uint32_t library = PreviewPicture().Pixel(x, y) & 0xFFFFFF;
@@ -658,7 +672,7 @@ void PaletteEditor::AnimateTimer_Timer() {
             int next = (ChosenLine() + 1) % kLineCount;
             if (PalLineOption[static_cast<size_t>(next)]->isHidden()) next = 0;
             PalLineOption[static_cast<size_t>(next)]->setChecked(true);
-            PalLineOption_Click(next);
+            ShowAnimatedLine(next);
         }
     }
     // No tick between two steps does anything: the timer sleeps until the next one is due.
@@ -727,22 +741,34 @@ void PaletteEditor::SavePalette_Click() {
 
 // --- Preview ------------------------------------------------------------------------------------
 
+::SwatchColour PaletteEditor::PreviewSwatches() const {
+    return [this](SwatchSet set, int index) -> std::optional<uint32_t> {
+        if (set != SwatchSet::PaletteEditor) return std::nullopt;
+        return SwatchColour(index);
+    };
+}
+
 void PaletteEditor::RefreshTavraPreview() {
     ++previewRedraws_;
     const std::optional<RomReader> rom = OpenRom();
     if (!rom) return;
-    DrawSuitPreview(
-        *rom, PaletteCombo[0]->currentIndex() == 0, ChosenLine(),
-        [this](SwatchSet set, int index) -> std::optional<uint32_t> {
-            if (set != SwatchSet::PaletteEditor) return std::nullopt;
-            return SwatchColour(index);
-        },
-        preview_);
+    DrawSuitPreview(*rom, PaletteCombo[0]->currentIndex() == 0, ChosenLine(), PreviewSwatches(), preview_);
+    ShowPreview();
+}
+
+void PaletteEditor::RecolourTavraPreview() {
+    if (!state_.Rom.IsOpen() || !SuitPreviewDecoded(preview_, PaletteCombo[0]->currentIndex() == 0)) {
+        RefreshTavraPreview();
+        return;
+    }
+    ++previewRedraws_;
+    RecolourSuitPreview(ChosenLine(), PreviewSwatches(), preview_);
     ShowPreview();
 }
 
 void PaletteEditor::ShowPreview() {
-    PalettePreview->setPixmap(QPixmap::fromImage(ImageOf(preview_.Preview)));
+    PalettePreview->Image() = preview_.Preview;
+    PalettePreview->Refresh();
 }
 
 // --- Fades ----------------------------------------------------------------------------------------

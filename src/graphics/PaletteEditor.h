@@ -17,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class KitPicture;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -56,6 +57,8 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     void LayoutPaletteGrid(bool reread);
     // Redraws the suit preview in the chosen line's colours.
     void RefreshTavraPreview();
+    // The preview's decoded tiles coloured with the chosen line (a full redraw when none are).
+    void RecolourTavraPreview();
 
     // --- Handlers
     void PaletteCombo_Click(int index);
@@ -108,7 +111,7 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     QLineEdit* MaxColText1 = nullptr;
     std::vector<QRadioButton*> PalLineOption;
     std::vector<ColourSwatch*> ColorLabel1;
-    QLabel* PalettePreview = nullptr;
+    KitPicture* PalettePreview = nullptr;
     QCheckBox* AnimatedCheck = nullptr;
     QScrollBar* AnimateSpeed = nullptr;
     QScrollBar* PaletteLine = nullptr;
@@ -166,6 +169,8 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     void ImportPalette();
     void ExportPalette();
     void ShowPreview();
+    void ShowAnimatedLine(int index);
+    ::SwatchColour PreviewSwatches() const;
 
     SuitPreviewPictures preview_;
     int previewRedraws_ = 0;

@@ -1,7 +1,11 @@
 #include "graphics/suit_preview.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+
+#include "platform/planar_tile.h"
+#include "platform/snes_colour.h"
 
 namespace {
 
@@ -47,28 +51,57 @@ constexpr Copy kCopies[] = {
     {40, 0, 16, 16, 112, 4, 64, 64},
 };
 
-// The 8x8 cell at (x, y) flipped left to right onto columns x - 1 .. x + 6.
-void MirrorCell(Bitmap32& picture, int x, int y) {
+// The 8x8 cell at (x, y) of the pixel values flipped left to right onto columns x - 1 .. x + 6.
+void MirrorCell(std::vector<int8_t>& values, int x, int y) {
+    const auto at = [](int cx, int cy) { return static_cast<size_t>(cy * kSuitPreviewScratchSide + cx); };
+    const auto inside = [](int cx, int cy) {
+        return cx >= 0 && cy >= 0 && cx < kSuitPreviewScratchSide && cy < kSuitPreviewScratchSide;
+    };
     for (int row = 0; row < 8; ++row) {
-        uint32_t cell[8];
+        int8_t cell[8];
         for (int c = 0; c < 8; ++c)
-            cell[c] = picture.Pixel(x + c, y + row);
+            cell[c] = inside(x + c, y + row) ? values[at(x + c, y + row)] : int8_t{-1};
         for (int c = 0; c < 8; ++c)
-            picture.SetPixel(x + 6 - c, y + row, cell[c]);
+            if (inside(x + 6 - c, y + row) && cell[c] >= 0) values[at(x + 6 - c, y + row)] = cell[c];
+    }
+}
+
+// Copies each pixel of the copy's target rectangle (cut to `width` x `height`) from its source
+// pixel: copyPixel(target x, target y, source x, source y).
+template <typename CopyPixel>
+void ForEachEnlarged(const Copy& copy, int width, int height, CopyPixel copyPixel) {
+    const int x0 = std::max(copy.DstX, 0);
+    const int x1 = std::min(copy.DstX + copy.DstW, width);
+    const int y0 = std::max(copy.DstY, 0);
+    const int y1 = std::min(copy.DstY + copy.DstH, height);
+    for (int y = y0; y < y1; ++y) {
+        const int sourceY = copy.SrcY + (y - copy.DstY) * copy.SrcH / copy.DstH;
+        for (int x = x0; x < x1; ++x)
+            copyPixel(x, y, copy.SrcX + (x - copy.DstX) * copy.SrcW / copy.DstW, sourceY);
     }
 }
 
 void Enlarge(const Bitmap32& from, Bitmap32& to, const Copy& copy) {
-    const int x0 = std::max(copy.DstX, 0);
-    const int x1 = std::min(copy.DstX + copy.DstW, to.Width());
-    const int y0 = std::max(copy.DstY, 0);
-    const int y1 = std::min(copy.DstY + copy.DstH, to.Height());
-    for (int y = y0; y < y1; ++y) {
-        const uint32_t* source = from.Row(copy.SrcY + (y - copy.DstY) * copy.SrcH / copy.DstH);
-        uint32_t* target = to.Row(y);
-        for (int x = x0; x < x1; ++x)
-            target[x] = source[copy.SrcX + (x - copy.DstX) * copy.SrcW / copy.DstW];
+    ForEachEnlarged(copy, to.Width(), to.Height(),
+                    [&](int x, int y, int sx, int sy) { to.Row(y)[x] = from.Row(sy)[sx]; });
+}
+
+// The 16 colours of a line: pixel value 0 is black, the others take the line's swatches.
+std::array<uint32_t, 16> LineColours(int line, const SwatchColour& swatch) {
+    std::array<uint32_t, 16> colours{};
+    for (int v = 0; v < 16; ++v) {
+        const uint32_t windows =
+            v == 0 || !swatch ? 0 : swatch(SwatchSet::PaletteEditor, line * 16 + v).value_or(0);
+        colours[static_cast<size_t>(v)] = LibraryRgbFromWindowsColour(windows);
     }
+    return colours;
+}
+
+// Each pixel whose value is known takes its value's colour.
+void Recolour(Bitmap32& picture, const std::vector<int8_t>& values, const std::array<uint32_t, 16>& colours) {
+    uint32_t* pixels = picture.Pixels().data();
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i] >= 0) pixels[i] = colours[static_cast<size_t>(values[i])];
 }
 
 } // namespace
@@ -77,25 +110,54 @@ const SuitPreviewTile* SymmetricFigureTiles(bool firstSuit) {
     return firstSuit ? kFirstSet : kSecondSet;
 }
 
-void DrawSuitPreview(const RomReader& rom, bool firstSuit, int line, const SwatchColour& swatch,
-                     SuitPreviewPictures& pictures) {
-    TilePainterSources sources;
-    sources.Rom = &rom;
-    sources.RomPath = kRomPathToken;
-    sources.Swatch = swatch;
-    sources.PaletteEditorLine = line;
-    ColourState state;
-    const auto draw = [&](const SuitPreviewTile& tile) {
-        std::string path = kRomPathToken;
-        DrawTile4bpp(static_cast<int32_t>(tile.Pc), pictures.Scratch, static_cast<int16_t>(tile.X),
-                     static_cast<int16_t>(tile.Y), path, -3, 0, sources, state);
-        if (tile.Mirrored) MirrorCell(pictures.Scratch, tile.X, tile.Y);
+void DecodeSuitPreview(const RomReader& rom, bool firstSuit, SuitPreviewPictures& pictures) {
+    std::vector<int8_t>& values = pictures.Values;
+    values.assign(static_cast<size_t>(kSuitPreviewScratchSide * kSuitPreviewScratchSide), int8_t{-1});
+    const auto place = [&](const SuitPreviewTile& tile) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(TileByteCount(TileFormat::Planar4bpp)));
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = rom.Byte(tile.Pc + static_cast<int64_t>(i)).value_or(0);
+        const TilePixels pixels = DecodeTile(bytes, TileFormat::Planar4bpp);
+        for (int i = 0; i < kTilePixelCount; ++i) {
+            const int x = tile.X + (i & 7);
+            const int y = tile.Y + i / 8;
+            if (x < kSuitPreviewScratchSide && y < kSuitPreviewScratchSide)
+                values[static_cast<size_t>(y * kSuitPreviewScratchSide + x)] =
+                    static_cast<int8_t>(pixels[i] & 15);
+        }
+        if (tile.Mirrored) MirrorCell(values, tile.X, tile.Y);
     };
     const SuitPreviewTile* symmetric = SymmetricFigureTiles(firstSuit);
     for (int i = 0; i < kSymmetricTiles; ++i)
-        draw(symmetric[i]);
+        place(symmetric[i]);
     for (const SuitPreviewTile& tile : kOthers)
-        draw(tile);
+        place(tile);
+    std::vector<int8_t>& enlarged = pictures.PreviewValues;
+    enlarged.assign(static_cast<size_t>(kSuitPreviewSide * kSuitPreviewSide), int8_t{-1});
+    for (const Copy& copy : kCopies)
+        ForEachEnlarged(copy, kSuitPreviewSide, kSuitPreviewSide, [&](int x, int y, int sx, int sy) {
+            enlarged[static_cast<size_t>(y * kSuitPreviewSide + x)] =
+                values[static_cast<size_t>(sy * kSuitPreviewScratchSide + sx)];
+        });
+    pictures.ValuesOfFirstSuit = firstSuit;
+}
+
+bool SuitPreviewDecoded(const SuitPreviewPictures& pictures, bool firstSuit) {
+    return !pictures.Values.empty() && pictures.ValuesOfFirstSuit == firstSuit;
+}
+
+void RecolourSuitPreview(int line, const SwatchColour& swatch, SuitPreviewPictures& pictures) {
+    if (pictures.Values.empty()) return;
+    const std::array<uint32_t, 16> colours = LineColours(line, swatch);
+    Recolour(pictures.Scratch, pictures.Values, colours);
+    Recolour(pictures.Preview, pictures.PreviewValues, colours);
+}
+
+void DrawSuitPreview(const RomReader& rom, bool firstSuit, int line, const SwatchColour& swatch,
+                     SuitPreviewPictures& pictures) {
+    DecodeSuitPreview(rom, firstSuit, pictures);
+    Recolour(pictures.Scratch, pictures.Values, LineColours(line, swatch));
+    // Whole, from the scratch picture: the pixels no tile gives keep what an earlier figure left.
     for (const Copy& copy : kCopies)
         Enlarge(pictures.Scratch, pictures.Preview, copy);
 }

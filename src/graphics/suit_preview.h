@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/rom_access.h"
 #include "platform/bitmap32.h"
@@ -16,12 +17,28 @@ inline constexpr int kSuitPreviewSide = 192;
 struct SuitPreviewPictures {
     Bitmap32 Scratch{kSuitPreviewScratchSide, kSuitPreviewScratchSide};
     Bitmap32 Preview{kSuitPreviewSide, kSuitPreviewSide};
+    // The tiles as last decoded: the pixel value (0-15) each scratch pixel takes, -1 where no
+    // tile lies; and each preview pixel's, -1 where no enlargement of a tile's pixel lies. Empty
+    // until the first decode.
+    std::vector<int8_t> Values;
+    std::vector<int8_t> PreviewValues;
+    bool ValuesOfFirstSuit = false;
 };
 
 // firstSuit: the first suit's tiles for the symmetric figure. The swatches come from
-// sources.Swatch (SwatchSet::PaletteEditor) and line sources.PaletteEditorLine.
+// `swatch` (SwatchSet::PaletteEditor), line `line`. Decodes the tiles, then recolours.
 void DrawSuitPreview(const RomReader& rom, bool firstSuit, int line, const SwatchColour& swatch,
                      SuitPreviewPictures& pictures);
+// The tiles' pixel values read from the ROM and placed (mirrored cells included) into Values,
+// and enlarged into PreviewValues.
+void DecodeSuitPreview(const RomReader& rom, bool firstSuit, SuitPreviewPictures& pictures);
+// True when Values holds the tiles of that suit's figure.
+bool SuitPreviewDecoded(const SuitPreviewPictures& pictures, bool firstSuit);
+// The decoded tiles' pixels of both pictures coloured with line `line` of the swatches: after a
+// DrawSuitPreview of the same figure, what DrawSuitPreview of this line draws, without reading,
+// decoding or enlarging a tile (the pixels no tile gives stay as they are). For a palette that
+// moves.
+void RecolourSuitPreview(int line, const SwatchColour& swatch, SuitPreviewPictures& pictures);
 
 // The PC offsets of the tiles, for the sample image and the tests.
 struct SuitPreviewTile {

@@ -12,6 +12,7 @@
 #include "core/task_log.h"
 #include "room/default_block_types.h"
 #include "room/level_data.h"
+#include "widgets/HexBox.h"
 #include "widgets/block_brush_kit.h"
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
@@ -163,15 +164,6 @@ void TileTableVal::SaveCancel_Click(int index) {
 bool TileTableVal::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* box = qobject_cast<QLineEdit*>(watched);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (!box || key->text().isEmpty()) return QDialog::eventFilter(watched, event);
-    const int typed = key->text().at(0).unicode();
-    int kept = typed;
-    FilterHexKeyPress(kept);
-    if (kept == 0) return true;
-    if (kept != typed) {
-        box->insert(QString(QChar(kept)));
-        return true;
-    }
+    if (box && FilterHexKeyInto(*box, *static_cast<QKeyEvent*>(event))) return true;
     return QDialog::eventFilter(watched, event);
 }

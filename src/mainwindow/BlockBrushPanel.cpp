@@ -25,6 +25,7 @@
 #include "platform/bitmap_image.h"
 #include "render/panel_pictures.h"
 #include "render/special_bts_icons.h"
+#include "widgets/HexBox.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
@@ -306,18 +307,7 @@ bool BlockBrushPanel::MouseMoved(QObject* watched, QMouseEvent& event) {
 }
 
 bool BlockBrushPanel::FilterHexKey(QKeyEvent& event) {
-    const QString text = event.text();
-    // Keys without a character (arrows, Delete, Home) edit the box as usual.
-    if (text.size() != 1) return false;
-    const int typed = text.at(0).unicode();
-    int key = typed;
-    FilterHexKeyPress(key);
-    if (key == 0) return true;
-    if (key != typed) {
-        BTS_List1->insert(QString(QChar(key)));
-        return true;
-    }
-    return false;
+    return FilterHexKeyInto(*BTS_List1, event);
 }
 
 // --- Block-type picker ------------------------------------------------------------------------

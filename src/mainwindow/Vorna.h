@@ -589,6 +589,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // A whole-file command's task-log line, and a message when it wrote nothing.
+    void ShowRomFileCommandLine(const std::string& line);
     // "Map Tile Size": hidden, kept for the settings only.
     QMenu* mnuMapTileSizeMenu = nullptr;
     std::vector<QAction*> mnuMapTileSize;

@@ -23,6 +23,7 @@
 #include "platform/bitmap_image.h"
 #include "room/clp_file.h"
 #include "room/tile_clipboard.h"
+#include "widgets/HexBox.h"
 #include "widgets/OpenSave.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
@@ -77,18 +78,7 @@ class ClipboardMouse : public QObject {
             main_.PreviewClip_MouseDown(ControlIndex(*watched), at.x(), at.y());
             return true;
         } else if (event->type() == QEvent::KeyPress && watched->objectName() == "MaskWriteValue") {
-            auto& key = *static_cast<QKeyEvent*>(event);
-            const QString text = key.text();
-            // Keys without a character (arrows, Delete, Home) edit the box as usual.
-            if (text.size() != 1) return false;
-            const int typed = text.at(0).unicode();
-            int filtered = typed;
-            FilterHexKeyPress(filtered);
-            if (filtered == 0) return true;
-            if (filtered != typed) {
-                static_cast<QLineEdit*>(watched)->insert(QString(QChar(filtered)));
-                return true;
-            }
+            return FilterHexKeyInto(*static_cast<QLineEdit*>(watched), *static_cast<QKeyEvent*>(event));
         }
         return false;
     }

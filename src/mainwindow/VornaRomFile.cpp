@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/file_services.h"
+#include "core/message_presenter.h"
 #include "document/AppState.h"
 #include "document/rom_file_commands.h"
 #include "mainwindow/Vorna.h"
@@ -17,17 +18,29 @@ constexpr const char* kCompareCaption = " Vorna Ko        File Compare ";
 
 } // namespace
 
+// The command's line in the task log; a failure is also shown, as a failed save is: the task log
+// may be closed.
+void Vorna::ShowRomFileCommandLine(const std::string& line) {
+    state_.Log.AddTaskLogLine(line);
+    if (!RomFileCommandFailed(line)) return;
+    const size_t lead = line.find(" - ");
+    windows_.Messages().Show({line.substr(0, lead),
+                              "The ROM file was not changed.\n\n" + line.substr(lead + 3),
+                              MessageIcon::Critical});
+}
+
+namespace {} // namespace
+
 void Vorna::mnuAddRemoveHeader_Click(int index) {
     if (!state_.Rom.IsOpen()) return;
     RunRomCommand([this, index] {
-        const std::string line = index == 0 ? AddCopierHeader(state_.Rom) : RemoveCopierHeader(state_.Rom);
-        state_.Log.AddTaskLogLine(line);
+        ShowRomFileCommandLine(index == 0 ? AddCopierHeader(state_.Rom) : RemoveCopierHeader(state_.Rom));
     });
 }
 
 void Vorna::mnuCheckSum_Click() {
     if (!state_.Rom.IsOpen()) return;
-    state_.Log.AddTaskLogLine(ResetChecksum(state_.Rom));
+    ShowRomFileCommandLine(ResetChecksum(state_.Rom));
 }
 
 void Vorna::mnuFileCompare_Click() {

@@ -192,6 +192,9 @@ void Vorna::CmdSaveHeaderCheck_Click() {
     windows_.MapEditorWindow().RefreshMapHighlight();
     windows_.MapEditorWindow().HeaderPlaceSaved();
     if (result.AreaSixCrossed()) StateGraphicSetCombo1_Click();
+    // The sign on screen every save gives: the level editor's caption says it, as for Save Room
+    // (last, after the redraws that set the caption of their own).
+    ShowLevelEditorStatus(kHeaderSavedStatus);
 }
 
 void Vorna::ReloadResizedRoom() {

@@ -23,6 +23,10 @@ void Vorna::OpenWindows(int index, bool forceOpen) {
         return;
     }
     QWidget* window = windows_.ManagedWindowAt(index);
+    // "Always On Top" goes with the window's flags before its show, as the main window's does: the
+    // flag given to a window the system has placed makes it frame and place the window anew,
+    // a little lower at every start.
+    SetFormTopmost(state_.Options.AlwaysOnTop, window->objectName());
     // The show places the window (FitWindowsAtEachShow): at its place, inside a screen (screens
     // change between starts), or with none beside the main window. A window already shown gets
     // no show: it only comes back inside a screen.

@@ -342,6 +342,17 @@ std::string HttpStatusProblem(CURL* handle) {
     return "The server answered " + std::to_string(status) + ".";
 }
 
+// An FTP server that answered a command with an error (4xx, 5xx): it was reached, and refused.
+std::string FtpReplyProblem(const Easy& easy, CURLcode code) {
+    char* scheme = nullptr;
+    if (Curl().EasyGetinfo(easy.Handle, CURLINFO_SCHEME, &scheme) != CURLE_OK || !scheme) return {};
+    if (strcasecmp(scheme, "ftp") != 0 && strcasecmp(scheme, "ftps") != 0) return {};
+    long reply = 0;
+    Curl().EasyGetinfo(easy.Handle, CURLINFO_RESPONSE_CODE, &reply);
+    if (reply < 400) return {};
+    return "The server answered " + std::to_string(reply) + " (" + easy.Message(code) + ").";
+}
+
 // The end of a finished transfer that the file or the cancel has not already decided.
 TransferResult Ended(const Easy& easy, CURLcode code, const Run& run, const std::string& url,
                      const char* schemesText) {
@@ -354,8 +365,10 @@ TransferResult Ended(const Easy& easy, CURLcode code, const Run& run, const std:
         const std::string status = HttpStatusProblem(easy.Handle);
         if (!status.empty()) return {TransferEnd::Refused, status};
     }
-    if (code != CURLE_OK) return {TransferEnd::Unreachable, easy.Message(code)};
-    return {};
+    if (code == CURLE_OK) return {};
+    if (const std::string refused = FtpReplyProblem(easy, code); !refused.empty())
+        return {TransferEnd::Refused, refused};
+    return {TransferEnd::Unreachable, easy.Message(code)};
 }
 
 TransferResult Download(const std::string& localPath, const std::string& url, uint64_t maxBytes,

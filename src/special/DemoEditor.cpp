@@ -50,6 +50,9 @@ DemoEditor::DemoEditor(AppState& state, EditorServices& services)
     // Opening: set 1, which shows its first demo.
     DemoSet->setCurrentIndex(0);
     DemoSet_Click();
+    // The first focus on the page shown: a list focused at the opening would take the first wheel
+    // notch turned over it and show another demo.
+    DemoPage[0]->setFocus();
 }
 
 void DemoEditor::BuildControls() {

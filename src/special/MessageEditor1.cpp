@@ -64,6 +64,9 @@ MessageEditor1::MessageEditor1(AppState& state)
         MsgTypeCombo1_Click();
     }
     UpdateSaveControl();
+    // The first focus on the picture: a list focused at the opening would take the first wheel
+    // notch turned over it and show another message.
+    MsgPicture2->setFocus();
 }
 
 MessageEditor1::~MessageEditor1() = default;

@@ -45,6 +45,9 @@ Mode7Form1::Mode7Form1(AppState& state, EditorServices& services)
     SetSaveControl(SaveMode7);
     Mode7Type->setCurrentIndex(0);
     Mode7Type_Click();
+    // The first focus on the picture: a list focused at the opening would take the first wheel
+    // notch turned over it and show another scene.
+    Mode7Picture->setFocus();
 }
 
 void Mode7Form1::BuildControls() {

@@ -53,6 +53,9 @@ SaveEditor::SaveEditor(AppState& state, EditorServices& services, SpecialEditorH
         ReadPLMSave->show();
         plmButtonShown_ = true;
     }
+    // The first focus on the station's first word: a list focused at the opening would take the
+    // first wheel notch turned over it and show another station.
+    SaveRoomData[0]->setFocus();
 }
 
 void SaveEditor::BuildControls() {

@@ -19,6 +19,7 @@
 #include "core/task_log.h"
 #include "document/AppState.h"
 #include "testroom/save_ram_builder.h"
+#include "widgets/HexBox.h"
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
@@ -261,18 +262,8 @@ void QuickLox1::Form_Load() {
 bool QuickLox1::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    const QString text = static_cast<QKeyEvent*>(event)->text();
-    if (text.size() != 1) return false;
-    const int typed = text.at(0).unicode();
-    const bool control = typed < kKeySpace || typed == 0x7F;
-    if (control && typed != kKeyBackspace && typed != kKeyEnter) return false;
-    int kept = typed;
     const int index = box == EventValue ? -1 : ControlIndex(*box);
-    FilterHexKeyPress(kept, index >= 0 && index <= kLastDecimalField);
-    if (kept == 0) return true;
-    if (kept == typed) return false;
-    box->insert(QString(QChar(kept)));
-    return true;
+    return FilterHexKeyInto(*box, *static_cast<QKeyEvent*>(event), index >= 0 && index <= kLastDecimalField);
 }
 
 std::vector<QCheckBox*> QuickLox1::BoxesOfField(int field) const {

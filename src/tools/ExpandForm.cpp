@@ -100,5 +100,16 @@ void ExpandForm::ExpandROM_Click() {
     };
     const ExpansionResult result = ExpandRom(state_.Rom, banks, ask);
     state_.Log.AddTaskLogLine(result.Plan.LogLine);
+    if (!result.Written.ok) {
+        // Shown as a refused save is, and the dialog stays: the task log may be closed.
+        AlertContent content;
+        content.Index = kRefusedSaveNotice;
+        content.Caption = " Not Expanded";
+        content.Line1 = result.Plan.LogLine;
+        content.Line2Hidden = true;
+        content.Buttons = AlertButtons::OKOnly;
+        alerts_.Present(content, false);
+        return;
+    }
     accept();
 }

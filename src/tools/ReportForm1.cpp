@@ -137,9 +137,14 @@ void ReportForm1::Failed(const TransferResult& result, const std::filesystem::pa
     setWindowTitle(kFailedCaption);
     if (result.End == TransferEnd::NotWritten)
         log_.AddTaskLogLine(NotWrittenLogLine(file.string(), result.Message));
-    // `unreachableText` for a server that cannot be reached; the reason for anything else (an
-    // error answered, an address not allowed, a cancel).
-    const std::string text = result.End == TransferEnd::Unreachable ? std::string(unreachableText)
-                                                                    : "Report failed.\n" + result.Message;
+    else
+        log_.AddTaskLogLine("Report not sent: " + file.string() + " (" + result.Message + ")");
+    // `unreachableText` for a server that cannot be reached, with the transfer's reason (no
+    // connection, the time limits); the reason alone for anything else (an error answered, an
+    // address not allowed, a cancel).
+    const std::string text =
+        result.End == TransferEnd::Unreachable
+            ? std::string(unreachableText) + (result.Message.empty() ? "" : "\n" + result.Message)
+            : "Report failed.\n" + result.Message;
     messages_.Show({kFailedTitle, text, MessageIcon::Critical, false});
 }

@@ -39,6 +39,8 @@ const char* const kUpdatedText = "Vorna Ko was updated successfully";
 const char* const kNotUpdatedText = "Vorna Ko did not update correctly\nTry updating again?";
 const char* const kNoConnectionText = "Couldn't connect to server.";
 const char* const kUpdateRefusedText = "Update failed.";
+const char* const kHandOffNotWrittenText =
+    "The updater's hand-off file could not be written (see the task log).";
 const char* const kUpdateTitle = "Update Available";
 const char* const kProgramTitle = "Vorna Ko";
 
@@ -152,27 +154,6 @@ void SayDownloadFailed(UpdateHooks& hooks, const fs::path& local, const Transfer
     Say(hooks, std::string(kUpdateRefusedText) + " " + why);
 }
 
-// Writes the whole file (ReplaceOrCreateFile); a failure is said in the task log.
-bool WriteBytes(const UpdateHooks& hooks, const fs::path& file, const std::vector<uint8_t>& bytes,
-                FileOwner owner = FileOwner::User) {
-    const WriteStatus written = ReplaceOrCreateFile(file.string(), bytes, owner);
-    if (!written.ok && hooks.Log) hooks.Log(NotWrittenLogLine(file.string(), written.message));
-    return written.ok;
-}
-
-// Writes $FF into byte 0 of the settings file, keeping its length; nothing when it is missing.
-void SwitchOffStartPrompt(const UpdateHooks& hooks, const fs::path& settings) {
-    std::vector<uint8_t> bytes = ReadBytes(settings);
-    if (bytes.empty()) return;
-    bytes[0] = kNoPromptAtStart;
-    WriteBytes(hooks, settings, bytes, FileOwner::Program);
-}
-
-bool StartupPromptSwitchedOff(const fs::path& settings) {
-    const std::vector<uint8_t> bytes = ReadBytes(settings);
-    return !bytes.empty() && bytes[0] != 0;
-}
-
 // A descriptor closed when it goes.
 struct HeldFile {
     int fd;
@@ -198,6 +179,60 @@ std::string DescriptorSha256(int fd) {
     return hash.result().toHex().toStdString();
 }
 
+bool EmptyDescriptor(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) != 0 || info.st_size == 0;
+}
+
+// Why the downloaded updater may not run, in words for the user; empty when it may: it came
+// over a trusted line, is not empty, and matches the sum published beside it (`sum`: the
+// fetch of that sum into `sha`).
+std::string UpdaterRefusal(const std::string& from, const HeldFile& updater, const std::string& unopened,
+                           const fs::path& sha, const TransferResult& sum) {
+    if (!UpdaterAddressTrusted(from))
+        return "The updater came from " + from +
+               ", which is not a trusted address (https, or http on this machine).";
+    if (updater.fd < 0) return "The updater from " + from + " cannot be opened: " + unopened;
+    if (EmptyDescriptor(updater.fd)) return "The updater from " + from + " is empty.";
+    const std::string sumUrl = from + ".sha256";
+    if (!sum.Ok())
+        return "Its sum file " + sumUrl + " could not be fetched: " +
+               (sum.Message.empty() ? std::string(kNoConnectionText) : sum.Message);
+    const std::vector<uint8_t> text = ReadBytes(sha);
+    const std::string wanted = Sha256FromText(std::string(text.begin(), text.end()));
+    if (wanted.empty()) return "Its sum file " + sumUrl + " holds no SHA-256 sum.";
+    if (wanted != DescriptorSha256(updater.fd))
+        return "The updater from " + from + " does not match the SHA-256 sum published in " + sumUrl + ".";
+    return {};
+}
+
+// A refused updater: the reason in the message and, with the file, in the task log.
+void SayUpdateRefused(UpdateHooks& hooks, const fs::path& updater, const std::string& why) {
+    if (hooks.Log) hooks.Log("Update refused: " + updater.string() + " (" + why + ")");
+    Say(hooks, std::string(kUpdateRefusedText) + " " + why);
+}
+
+// Writes the whole file (ReplaceOrCreateFile); a failure is said in the task log.
+bool WriteBytes(const UpdateHooks& hooks, const fs::path& file, const std::vector<uint8_t>& bytes,
+                FileOwner owner = FileOwner::User) {
+    const WriteStatus written = ReplaceOrCreateFile(file.string(), bytes, owner);
+    if (!written.ok && hooks.Log) hooks.Log(NotWrittenLogLine(file.string(), written.message));
+    return written.ok;
+}
+
+// Writes $FF into byte 0 of the settings file, keeping its length; nothing when it is missing.
+void SwitchOffStartPrompt(const UpdateHooks& hooks, const fs::path& settings) {
+    std::vector<uint8_t> bytes = ReadBytes(settings);
+    if (bytes.empty()) return;
+    bytes[0] = kNoPromptAtStart;
+    WriteBytes(hooks, settings, bytes, FileOwner::Program);
+}
+
+bool StartupPromptSwitchedOff(const fs::path& settings) {
+    const std::vector<uint8_t> bytes = ReadBytes(settings);
+    return !bytes.empty() && bytes[0] != 0;
+}
+
 [[nodiscard]] UpdateOutcome FetchAndHandOver(const UpdateCheckContext& context, UpdateHooks& hooks,
                                              const fs::path& temp) {
     const NetworkAddresses& a = context.Addresses;
@@ -211,31 +246,24 @@ std::string DescriptorSha256(int fd) {
     }
     const std::string& from = fetched.From;
     // A program is only run when it came over a trusted line and matches its published sum.
-    bool trusted = UpdaterAddressTrusted(from);
-    if (trusted) {
-        const TransferResult sum =
-            hooks.Download(sha.string(), from + ".sha256", kUpdaterSumMaxBytes, kUpdaterLimits);
+    TransferResult sum{TransferEnd::Unreachable, {}};
+    // The updater is summed and started as one file: the descriptor opened here is the one read
+    // for the sum and the one started, whatever is put at its name meanwhile.
+    std::string unopened;
+    const HeldFile checked(OpenThroughDoor(updater, FileOwner::Program, &unopened));
+    if (UpdaterAddressTrusted(from) && checked.fd >= 0 && !EmptyDescriptor(checked.fd)) {
+        sum = hooks.Download(sha.string(), from + ".sha256", kUpdaterSumMaxBytes, kUpdaterLimits);
         if (sum.End == TransferEnd::Cancelled || sum.End == TransferEnd::NotWritten) {
             Remove(updater);
             SayDownloadFailed(hooks, sha, sum);
             return UpdateOutcome::Failed;
         }
-        trusted = sum.Ok();
     }
-    std::string wanted;
-    if (trusted) {
-        const std::vector<uint8_t> text = ReadBytes(sha);
-        wanted = Sha256FromText(std::string(text.begin(), text.end()));
-    }
+    const std::string refused = UpdaterRefusal(from, checked, unopened, sha, sum);
     Remove(sha);
-    // The updater is summed and started as one file: the descriptor opened here is the one read
-    // for the sum and the one started, whatever is put at its name meanwhile.
-    std::string why;
-    const HeldFile checked(wanted.empty() ? -1 : OpenThroughDoor(updater, FileOwner::Program, &why));
-    if (checked.fd < 0 || wanted != DescriptorSha256(checked.fd)) {
-        if (!why.empty() && hooks.Log) hooks.Log("Not started: " + why);
+    if (!refused.empty()) {
         Remove(updater);
-        Say(hooks, kUpdateRefusedText);
+        SayUpdateRefused(hooks, updater, refused);
         return UpdateOutcome::Failed;
     }
     struct stat info {};
@@ -244,7 +272,8 @@ std::string DescriptorSha256(int fd) {
                     HandOffFileBytes(context.ProcessId, context.ProgramName, context.ProgramFolder.string()),
                     FileOwner::Program)) {
         Remove(updater);
-        Say(hooks, kUpdateRefusedText);
+        // The task log has the file and the system's reason (WriteBytes).
+        Say(hooks, std::string(kUpdateRefusedText) + " " + kHandOffNotWrittenText);
         return UpdateOutcome::Failed;
     }
     // The program closes as the user closes it, questions and settings save included; the

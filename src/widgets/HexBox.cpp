@@ -22,23 +22,36 @@ bool KeptByFilter(QChar c) {
 
 } // namespace
 
+bool PassesHexFilter(const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return true;
+    const QString text = key.text();
+    if (text.size() != 1) return true;
+    const int typed = text.at(0).unicode();
+    const bool control = typed < kKeySpace || typed == 0x7F;
+    return control && typed != kKeyBackspace && typed != kKeyEnter;
+}
+
+bool FilterHexKeyInto(QLineEdit& box, const QKeyEvent& key, bool digitsOnly) {
+    if (PassesHexFilter(key)) return false;
+    const int typed = key.text().at(0).unicode();
+    int kept = typed;
+    FilterHexKeyPress(kept, digitsOnly);
+    if (kept == 0) return true;
+    if (kept == typed) return false;
+    box.insert(QString(QChar(kept)));
+    return true;
+}
+
 bool HexKeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & Qt::ControlModifier) return false; // shortcuts (copy, paste, undo)
-    const QString text = key->text();
-    if (text.size() != 1) return false;
-    const int typed = text.at(0).unicode();
-    const bool control = typed < kKeySpace || typed == 0x7F;
-    if (control && typed != kKeyBackspace && typed != kKeyEnter) return false;
+    if (auto* box = qobject_cast<QLineEdit*>(watched)) return FilterHexKeyInto(*box, *key);
+    if (PassesHexFilter(*key)) return false;
+    const int typed = key->text().at(0).unicode();
     int kept = typed;
     FilterHexKeyPress(kept);
     if (kept == 0) return true;
     if (kept == typed) return false;
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-        box->insert(QString(QChar(kept)));
-        return true;
-    }
     // Other controls get the upper-cased key in place of the typed one.
     QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), QString(QChar(kept)), key->isAutoRepeat(),
                     static_cast<ushort>(key->count()));

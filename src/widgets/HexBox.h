@@ -3,6 +3,7 @@
 #include <QValidator>
 #include <initializer_list>
 
+class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
@@ -19,6 +20,15 @@ class HexKeyPressFilter : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// True for a key every hex filter leaves to the control and the window: one that types no
+// character, or a control character (Tab, Shift+Tab, Escape), or a shortcut (Ctrl, Alt or Meta
+// held). Backspace and Enter are typed keys the filter keeps.
+bool PassesHexFilter(const QKeyEvent& key);
+
+// The hex filter on a key typed into `box`: true when it took the key (dropped it, or put in
+// its upper-cased digit), false when the box gets the key as typed. `digitsOnly` keeps 0-9.
+bool FilterHexKeyInto(QLineEdit& box, const QKeyEvent& key, bool digitsOnly = false);
 
 // Keeps a box's text to the filter's characters: other characters are removed, a-f upper-cased.
 class HexTextValidator : public QValidator {

@@ -1,10 +1,19 @@
 #pragma once
 #include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+// The most characters a paste fills a multi-line box up to. Laying out one endless pasted line
+// (a log, a dump) takes the toolkit seconds of CPU for each hundred thousand characters, during
+// which the window does not answer; the rest of such a paste is left out.
+inline constexpr int kLongestPastedBoxText = 16384;
 
 // A multi-line text box whose paste of a clipboard without text (nothing copied yet, or data of
-// another kind only) does nothing. The toolkit's own boxes read what such a clipboard hands
-// them without checking it and crash; a paste from the keys, from the context menu and from the
-// selection all pass through these two.
+// another kind only) does nothing, and whose paste fills it up to kLongestPastedBoxText
+// characters at most. The toolkit's own boxes read what such a clipboard hands them without
+// checking it and crash; a paste from the keys, from the context menu and from the selection all
+// pass through these two.
 template <typename TextBox> class PasteGuarded : public TextBox {
   public:
     using TextBox::TextBox;
@@ -14,6 +23,19 @@ template <typename TextBox> class PasteGuarded : public TextBox {
         return source && TextBox::canInsertFromMimeData(source);
     }
     void insertFromMimeData(const QMimeData* source) override {
-        if (canInsertFromMimeData(source)) TextBox::insertFromMimeData(source);
+        if (!canInsertFromMimeData(source)) return;
+        const QString text = source->hasText() ? source->text() : QString();
+        // What stays of the box: all but the selection the paste replaces (the document counts
+        // one character more than it holds).
+        const int kept = std::max(0, this->document()->characterCount() - 1 -
+                                         static_cast<int>(this->textCursor().selectedText().size()));
+        const int room = std::max(0, kLongestPastedBoxText - kept);
+        if (text.size() <= room) {
+            TextBox::insertFromMimeData(source);
+            return;
+        }
+        QMimeData cut;
+        cut.setText(text.left(room));
+        TextBox::insertFromMimeData(&cut);
     }
 };

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "core/twips.h"
 
@@ -159,11 +160,35 @@ void KeepClearOfMenuBarOn(QWidget& window, const Desktop& desktop) {
 // bar, once the main window stands where it shows. A window moved since keeps its new place.
 constexpr char kStoredPlaceProperty[] = "StoredPlace";
 
+// The margins a window manager has drawn, around this window or, before its own, another of the
+// program's framed windows (one of its own kind first); none while no frame has been drawn.
+std::optional<QMargins> DrawnFrameMarginsOf(const QWidget& window) {
+    if (DrawsNoFrame(window)) return QMargins();
+    const QMargins own = DrawnMargins(window);
+    if (!own.isNull()) return own;
+    std::optional<QMargins> framed;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &window || DrawsNoFrame(*other)) continue;
+        const QMargins margins = DrawnMargins(*other);
+        if (margins.isNull()) continue;
+        if (other->windowType() == window.windowType()) return margins;
+        if (!framed) framed = margins;
+    }
+    return framed;
+}
+
+// Judged by the frame as the window manager draws it: a frame only assumed, wider than the
+// drawn one, would take a window flush beside the main window for one over its menu bar. While
+// no frame is drawn the stored place waits for the window's own (ShowFitting looks again when
+// the window moves or is activated).
 void KeepStoredPlaceClearOfMenuBarOn(QWidget& window, const Desktop& desktop) {
     const QVariant stored = window.property(kStoredPlaceProperty);
     if (!stored.isValid()) return;
+    const std::optional<QMargins> drawn = DrawnFrameMarginsOf(window);
+    if (!drawn) return;
     window.setProperty(kStoredPlaceProperty, QVariant());
-    if (stored.toPoint() == window.geometry().topLeft()) KeepClearOfMenuBarOn(window, desktop);
+    if (stored.toPoint() == window.geometry().topLeft())
+        KeepClearOfMenuBarOn(window, Desktop{*drawn, desktop.Screens});
 }
 
 void PlaceClearOfMenuBarOn(QWidget& window, const QWidget& mainWindow, const Desktop& desktop) {
@@ -206,8 +231,15 @@ class ShowFitting : public QObject {
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        if (!watched->isWidgetType()) return false;
         auto& window = static_cast<QWidget&>(*watched);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::WindowActivate) {
+            if (window.isWindow() && window.isVisible() && window.property(kStoredPlaceProperty).isValid())
+                KeepStoredPlaceClearOfMenuBarOn(window, DesktopOf(window));
+            return false;
+        }
+        if (type != QEvent::Show) return false;
         if (!window.isWindow() || DrawsNoFrame(window)) return false;
         const Desktop desktop = DesktopOf(window);
         WidenForTitleOn(window, desktop);
@@ -284,19 +316,8 @@ QSize LargestClientSize(QRect available, QMargins frame) {
 }
 
 QMargins FrameMarginsOf(const QWidget& window) {
-    if (DrawsNoFrame(window)) return {};
-    const QMargins drawn = DrawnMargins(window);
-    if (!drawn.isNull()) return drawn;
     // A framed window of the same kind (tool windows may have smaller captions), else any.
-    QMargins framed;
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other == &window || DrawsNoFrame(*other)) continue;
-        const QMargins margins = DrawnMargins(*other);
-        if (margins.isNull()) continue;
-        if (other->windowType() == window.windowType()) return margins;
-        if (framed.isNull()) framed = margins;
-    }
-    return framed.isNull() ? kAssumedFrameMargins : framed;
+    return DrawnFrameMarginsOf(window).value_or(kAssumedFrameMargins);
 }
 
 std::vector<ScreenArea> CurrentScreenAreas() {

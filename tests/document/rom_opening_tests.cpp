@@ -272,8 +272,11 @@ TEST_F(RomOpeningTables, EachMissingOrEmptyTableIsNamedWithItsTwoPlaces) {
     };
     EXPECT_TRUE(missingLines(RomTablesScope::Full).empty()) << "the sample supplies every table";
 
-    const std::string places = "): it is looked for in Files/Data/ and in Files/Custom/" +
-                               RomBaseNameOf(romPath_.string()) + "/Data/";
+    // Full paths: the folders the program reads, whichever folder the user stands in.
+    const std::string places =
+        "): it is looked for in " + folder_.FilePath("Data").generic_string() + "/ and in " +
+        folder_.FilePath("Custom/" + RomBaseNameOf(romPath_.string()) + "/Data").generic_string() + "/";
+    ASSERT_TRUE(folder_.FilePath("Data").is_absolute());
     struct Table {
         const char* file;
         const char* what;

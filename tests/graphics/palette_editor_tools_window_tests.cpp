@@ -15,6 +15,7 @@
 #include "document/AppState.h"
 #include "document/palette_file.h"
 #include "graphics/PaletteEditor.h"
+#include "widgets/KitPicture.h"
 #include "graphics/palette_exports.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/planar_tile.h"

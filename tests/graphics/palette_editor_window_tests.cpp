@@ -19,6 +19,7 @@
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "graphics/PaletteEditor.h"
+#include "widgets/KitPicture.h"
 #include "graphics/suit_palettes.h"
 #include "mainwindow/WindowRegistry.h"
 #include "support/held_drags.h"

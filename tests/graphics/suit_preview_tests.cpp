@@ -2,6 +2,9 @@
 // and the three enlargements into the preview with what falls outside cut off.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "graphics/suit_preview.h"
 #include "platform/snes_colour.h"
 #include "support/sample_rom.h"
@@ -105,6 +108,29 @@ TEST_F(SuitPreview, TheEnlargementsCutWhatFallsOutside) {
     for (int dx = 4; dx < 7; ++dx)
         EXPECT_EQ(Preview(104 + dx, 100), Scratch(33, 16 + 42 * 48 / 160)) << dx;
     EXPECT_EQ(Preview(183, 191), Scratch(32 + 79 * 24 / 80, 16 + 133 * 48 / 160));
+}
+
+// A step of the animation recolours the tiles decoded at the last draw: both pictures come out as
+// a full draw of the new line gives them, for either figure, whatever line was shown before.
+TEST_F(SuitPreview, RecolouringTheDecodedTilesDrawsWhatAFullDrawDraws) {
+    const SwatchColour swatch = [](SwatchSet set, int index) -> std::optional<uint32_t> {
+        if (set != SwatchSet::PaletteEditor) return std::nullopt;
+        return SwatchOf(index);
+    };
+    for (const bool firstSuit : {true, false})
+        for (const auto& [from, to] : {std::pair{0, 1}, std::pair{3, 2}, std::pair{15, 0}}) {
+            SCOPED_TRACE(std::to_string(firstSuit) + " line " + std::to_string(from) + " to " +
+                         std::to_string(to));
+            SuitPreviewPictures full;
+            DrawSuitPreview(*reader_, firstSuit, from, swatch, full);
+            SuitPreviewPictures recoloured = full;
+            DrawSuitPreview(*reader_, firstSuit, to, swatch, full);
+            ASSERT_TRUE(SuitPreviewDecoded(recoloured, firstSuit));
+            EXPECT_FALSE(SuitPreviewDecoded(recoloured, !firstSuit));
+            RecolourSuitPreview(to, swatch, recoloured);
+            EXPECT_TRUE(recoloured.Scratch.Pixels() == full.Scratch.Pixels());
+            EXPECT_TRUE(recoloured.Preview.Pixels() == full.Preview.Pixels());
+        }
 }
 
 } // namespace

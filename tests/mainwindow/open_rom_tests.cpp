@@ -250,12 +250,14 @@ TEST_F(OpenRomTest, NoRoomThatLoadsClosesTheRomAgain) {
         const char* name;
         std::optional<std::string> mdb; // nullopt: no mdb.txt at all
     };
-    const std::string missingList = "Missing table mdb.txt (the room list): it is looked for in Files/Data/ "
-                                    "and in Files/Custom/Sample/Data/";
     for (const Case& c : {Case{"rooms that all fail", kBrokenRooms}, Case{"an empty room list", ""},
                           Case{"no room list", std::nullopt}}) {
         SCOPED_TRACE(c.name);
         Prepare();
+        // The full paths of the two folders looked in.
+        const std::string missingList = "Missing table mdb.txt (the room list): it is looked for in " +
+                                        folder_->FilePath("Data").generic_string() + "/ and in " +
+                                        folder_->FilePath("Custom/Sample/Data").generic_string() + "/";
         if (c.mdb)
             WriteFileString(MdbFile(), *c.mdb);
         else

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <fstream>
 
@@ -21,6 +22,7 @@
 #include "support/same_bytes.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
+#include "support/system_input.h"
 #include "support/typing.h"
 #include "widgets/control_habits.h"
 
@@ -115,6 +117,24 @@ TEST_F(RoomHeaderWindowTest, AnUnchangedSizeWritesOnlyTheHeader) {
     EXPECT_EQ(changed[0], kSampleRoom3x2Pc + 2); // MapX
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 0);
     EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+}
+
+// A written header says so on screen, as every save does: the level editor's caption ends with
+// the sign, and the file changed only in the header's byte.
+TEST_F(RoomHeaderWindowTest, AWrittenHeaderShowsItsSignInTheLevelEditorsCaption) {
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    Type(Main().XText1, "1D");
+    QPushButton& save = *Main().CmdSaveHeaderCheck;
+    for (size_t page = 0; page < Main().PageOption.size() && !save.isVisible(); ++page)
+        system_input::Click(*Main().PageOption[page]);
+    ASSERT_TRUE(save.isVisible());
+    for (QWidget* up = save.parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(&save, 0, 0);
+    ASSERT_TRUE(system_input::Click(save));
+    EXPECT_TRUE(Caption().endsWith(kHeaderSavedStatus)) << Caption().toStdString();
+    std::vector<uint8_t> expected = before;
+    expected[static_cast<size_t>(kSampleRoom3x2Pc + 2)] = 0x1D; // MapX
+    EXPECT_TRUE(SameBytesOutside(expected, ReadFile(romPath_), {}));
 }
 
 // Widening a room whose block has no room to grow: the question with the sizes; Cancel writes

@@ -46,6 +46,7 @@
 #include "support/system_input.h"
 #include "support/test_screen.h"
 #include "widgets/control_habits.h"
+#include "widgets/wheel_guard.h"
 
 namespace {
 
@@ -341,3 +342,28 @@ TEST_F(WheelFocusTest, EveryEditorWindowKeepsItsValues) {
 }
 
 } // namespace
+
+// Each special editor opens with the focus off its lists: the first wheel notch over a list, with
+// no click before it, leaves what the editor shows.
+TEST_F(WheelFocusTest, EverySpecialEditorOpensWithItsListsOutOfTheFocus) {
+    int lists = 0;
+    ForEachSpecialEditor(Main(), [&](QWidget& window, const std::string& caption) {
+        Activate(window);
+        const QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && focus->window() == &window) << caption;
+        if (focus) {
+            EXPECT_FALSE(WheelNeedsFocus(*focus)) << caption << ": " << NameOf(*focus);
+        }
+        for (QComboBox* list : window.findChildren<QComboBox*>()) {
+            if (!list->isVisible() || !list->isEnabled() || !CanStep(*list)) continue;
+            const int value = list->currentIndex();
+            for (const int notch : {-1, 1}) {
+                EXPECT_TRUE(system_input::TurnWheel(*list, notch)) << caption << ": " << NameOf(*list);
+                EXPECT_EQ(list->currentIndex(), value)
+                    << caption << ": " << NameOf(*list) << " notch " << notch;
+            }
+            ++lists;
+        }
+    });
+    EXPECT_GE(lists, 4);
+}

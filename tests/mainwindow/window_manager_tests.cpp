@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "core/window_service_rules.h"
 #include "main_window_fixture.h"
 #include "mainwindow/settings_apply.h"
+#include "menu_clicks.h"
 #include "support/system_input.h"
 #include "widgets/WindowServices.h"
 #include "widgets/window_placement.h"
@@ -145,4 +147,34 @@ TEST_F(WindowManager, AlwaysOnTopReachesEveryLoadedWindowWhenOneIsShown) {
         EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             << window->objectName().toStdString();
     EXPECT_TRUE(Windows().LoadedManagedWindowAt(4)->isVisible()); // re-flagging kept it shown
+}
+
+namespace {
+// The on-top flag each window carried at its first show, by object name.
+class FlagsAtShow : public QObject {
+  public:
+    FlagsAtShow() { QApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            !onTop_.contains(watched->objectName()))
+            onTop_[watched->objectName()] =
+                static_cast<QWidget*>(watched)->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        return false;
+    }
+    std::map<QString, bool> onTop_;
+};
+} // namespace
+
+// With "Always On Top" checked, every Windows-menu window opened from its menu item carries the
+// flag already at its show: given after, the system frames the placed window anew, lower each time.
+TEST_F(WindowManager, AlwaysOnTopWindowsCarryTheFlagAtTheirShow) {
+    ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuAlwaysOnTop);
+    ASSERT_TRUE(Main().mnuAlwaysOnTop->isChecked());
+    FlagsAtShow seen;
+    for (const ManagedWindowEntry& row : kManagedWindows) {
+        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[static_cast<size_t>(row.Index)]);
+        const QString name = Text(row.ObjectName);
+        ASSERT_TRUE(seen.onTop_.contains(name)) << row.ObjectName;
+        EXPECT_TRUE(seen.onTop_[name]) << row.ObjectName << " got the flag after its show";
+    }
 }

@@ -2,6 +2,7 @@
 // servers on 127.0.0.1.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,10 +19,12 @@
 #include "support/loopback_servers.h"
 #include "support/read_file.h"
 #include "support/scripted_messages.h"
+#include "support/system_input.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
 #include "tools/ReportForm1.h"
 #include "tools/feedback_report.h"
+#include "widgets/paste_guard.h"
 
 namespace fs = std::filesystem;
 
@@ -126,11 +129,38 @@ TEST_F(FeedbackWindow, AStoppedServerKeepsTheWindowAndItsTexts) {
     form->cmdSendReport->click();
     ASSERT_EQ(messages_.Shown.size(), 1u);
     EXPECT_EQ(messages_.Shown[0].title, "Report Failed");
-    EXPECT_EQ(messages_.Shown[0].text, "Report failed.\nCheck your internet connection.");
+    // The text, then the transfer's own reason (its words end with how long the attempt took).
+    const std::string said = messages_.Shown[0].text;
+    const std::string text = "Report failed.\nCheck your internet connection.\n";
+    EXPECT_EQ(said.rfind(text + "Failed to connect to 127.0.0.1", 0), 0u) << said;
+    const std::string report = (app_.FilesFolder() / "Temp" / "Report.txt").string();
+    EXPECT_EQ(log_.Lines().back(), "Report not sent: " + report + " (" + said.substr(text.size()) + ")");
     EXPECT_EQ(form->windowTitle(), " Report Bugs / Feedback - Failed");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->ReportText->toPlainText(), "kept");
     EXPECT_EQ(form->UserText->text(), "me");
+}
+
+// An FTP server that is reached and refuses the upload (no folder to take it) is not a missing
+// connection: the message and the task log give its answer.
+TEST_F(FeedbackWindow, AnUploadTheServerRefusesSaysItsAnswer) {
+    LoopbackServers servers(site_.Path(), kReporter);
+    ASSERT_TRUE(servers.Ready());
+    NetworkAddresses addresses = Addresses(servers);
+    addresses.UploadUrl = servers.Ftp() + "no-such-folder/";
+    auto form = Form(addresses);
+    form->UserText->setText("me");
+    form->ReportText->setPlainText("kept");
+    ASSERT_TRUE(system_input::Click(*form->cmdSendReport));
+    ASSERT_EQ(messages_.Shown.size(), 1u);
+    const std::string said = messages_.Shown[0].text;
+    const std::string text = "Report failed.\n";
+    EXPECT_EQ(said.rfind(text + "The server answered 550 (", 0), 0u) << said;
+    const std::string report = (app_.FilesFolder() / "Temp" / "Report.txt").string();
+    EXPECT_EQ(log_.Lines().back(), "Report not sent: " + report + " (" + said.substr(text.size()) + ")");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->ReportText->toPlainText(), "kept");
+    EXPECT_FALSE(fs::exists(site_.Path() / "no-such-folder"));
 }
 
 TEST_F(FeedbackWindow, AnEmptyCopyFetchedBackGivesTheSecondMessage) {
@@ -148,6 +178,29 @@ TEST_F(FeedbackWindow, AnEmptyCopyFetchedBackGivesTheSecondMessage) {
     ASSERT_EQ(messages_.Shown.size(), 1u);
     EXPECT_EQ(messages_.Shown[0].text.rfind("Report failed.\nKo may be blocked by a Firewall.\n", 0), 0u);
     EXPECT_TRUE(form->isVisible());
+}
+
+// One 300,000-character line pasted into the description: the box takes the first
+// kLongestPastedBoxText characters of it, so the window keeps answering, and the report sends
+// what the box shows.
+TEST_F(FeedbackWindow, AnEndlessPastedLineIsCutToWhatTheBoxKeeps) {
+    auto form = Form({});
+    const QString line = QString(300000, QChar('x')).replace(0, 5, "start");
+    QApplication::clipboard()->setText(line);
+    ASSERT_TRUE(system_input::Click(*form->ReportText));
+    ASSERT_TRUE(form->ReportText->hasFocus());
+    system_input::PressKey(*form->ReportText, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    const QString shown = form->ReportText->toPlainText();
+    EXPECT_EQ(shown.size(), kLongestPastedBoxText);
+    EXPECT_TRUE(shown.startsWith("startxxx"));
+    // A second paste finds the box full.
+    system_input::PressKey(*form->ReportText, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    EXPECT_EQ(form->ReportText->toPlainText().size(), kLongestPastedBoxText);
+    // Replacing the whole text with a short paste still works.
+    QApplication::clipboard()->setText("short");
+    system_input::PressKey(*form->ReportText, Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    system_input::PressKey(*form->ReportText, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    EXPECT_EQ(form->ReportText->toPlainText(), "short");
 }
 
 TEST_F(FeedbackWindow, WithoutAnUploadAddressFeedbackIsNotConfigured) {

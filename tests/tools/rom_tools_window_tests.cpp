@@ -18,6 +18,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/alerts.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "document/AppState.h"
@@ -25,12 +26,15 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "mainwindow/menu_clicks.h"
 #include "platform/codec.h"
+#include "support/failing_rom_writes.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
 #include "support/scripted_messages.h"
+#include "support/system_input.h"
 #include "support/test_faults.h"
 #include "support/typing.h"
 #include "tools/ExpandForm.h"
@@ -171,6 +175,39 @@ TEST_F(RomToolsWindow, AFullRomGetsAlert21AndNoBank) {
                           });
     EXPECT_EQ(alerts_->Asked, std::vector<int>{21});
     EXPECT_EQ(LastLine(), "ROM Size limit already reached - No banks added");
+    EXPECT_EQ(ReadFile(romPath_), original_);
+}
+
+// A failed Expand ROM or Reset Checksum (every ROM write failing, as on a full disk) is shown, not
+// only written to the task log: Expand ROM in the refused-save alert with its dialog left open,
+// Reset Checksum in a message. The ROM file stays as it was.
+TEST_F(RomToolsWindow, AFailedExpandOrChecksumIsShownAndTheFileKept) {
+    Open();
+    const FailingRomWrites failing(0);
+    bool stayed = false;
+    ASSERT_TRUE(WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
+                                      [&](ExpandForm& form) {
+                                          TypeInto(*form.Banks, "01");
+                                          EXPECT_TRUE(system_input::Click(*form.ExpandROM));
+                                          stayed = form.isVisible();
+                                      }));
+    EXPECT_TRUE(stayed) << "the dialog closed as on success";
+    ASSERT_EQ(alerts_->Asked, std::vector<int>{kRefusedSaveNotice});
+    EXPECT_TRUE(alerts_->Texts[0].starts_with("Not expanded - ")) << alerts_->Texts[0];
+    EXPECT_EQ(LastLine(), alerts_->Texts[0]);
+    EXPECT_EQ(ReadFile(romPath_), original_);
+
+    // A checksum word out of step, so that Reset Checksum has something to write.
+    ASSERT_TRUE(WriteByteInPlace(romPath_, 0x7FDE, static_cast<uint8_t>(original_[0x7FDE] ^ 0xFF)));
+    original_ = ReadFile(romPath_);
+    messages_->Shown.clear();
+    ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuCheckSum);
+    ASSERT_EQ(messages_->Shown.size(), 1u) << LastLine();
+    EXPECT_EQ(messages_->Shown[0].title, "CheckSum not reset");
+    EXPECT_EQ(messages_->Shown[0].icon, MessageIcon::Critical);
+    EXPECT_TRUE(LastLine().starts_with("CheckSum not reset - ")) << LastLine();
+    EXPECT_NE(messages_->Shown[0].text.find(LastLine().substr(21)), std::string::npos)
+        << messages_->Shown[0].text;
     EXPECT_EQ(ReadFile(romPath_), original_);
 }
 

@@ -2,6 +2,7 @@
 // web server on 127.0.0.1.
 #include <QCryptographicHash>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -259,15 +260,59 @@ TEST_F(UpdateCheck, AFilePutAtTheUpdatersNameDuringTheCloseIsNeverStarted) {
     EXPECT_EQ(ReadFileString(ran), "checked\n");
 }
 
-TEST_F(UpdateCheck, AWrongSumStartsNothing) {
-    Publish({1, 2, 5}, "#!/bin/sh\n", false);
+// An updater refused after its download starts nothing, and the message and the task log say why:
+// a sum that does not match, an empty updater, a sum file missing or holding no sum.
+TEST_F(UpdateCheck, ARefusedUpdaterStartsNothingAndSaysWhy) {
     LoopbackServer server(site_.Path());
     PointAt(server);
-    EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Failed);
-    EXPECT_TRUE(started_.empty());
-    EXPECT_TRUE(events_.empty());
-    EXPECT_EQ(messages_.Shown.back().text, "Update failed.");
-    EXPECT_FALSE(fs::exists(Temp("UpdateKo")));
+    std::vector<std::string> logged;
+    hooks_.Log = [&logged](const std::string& line) { logged.push_back(line); };
+    const std::string from = server.Url("UpdateKo");
+    const fs::path sumFile = site_.Path() / "UpdateKo.sha256";
+    struct Case {
+        const char* Name;
+        std::function<void()> Publishing;
+        std::string Why;
+    };
+    const Case cases[] = {
+        {"a sum that does not match",
+         [&] {
+             Publish({1, 2, 5}, "#!/bin/sh\n", false);
+         },
+         "The updater from " + from + " does not match the SHA-256 sum published in " + from + ".sha256."},
+        {"an empty updater",
+         [&] {
+             Publish({1, 2, 5}, "");
+         },
+         "The updater from " + from + " is empty."},
+        {"no sum file",
+         [&] {
+             Publish({1, 2, 5}, "#!/bin/sh\n");
+             fs::remove(sumFile);
+         },
+         "Its sum file " + from + ".sha256 could not be fetched: The server answered 404."},
+        {"an empty sum file",
+         [&] {
+             Publish({1, 2, 5}, "#!/bin/sh\n");
+             WriteText(sumFile, "");
+         },
+         "Its sum file " + from + ".sha256 holds no SHA-256 sum."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Publishing();
+        messages_.Shown.clear();
+        logged.clear();
+        EXPECT_EQ(CheckForUpdates(true, context_, hooks_), UpdateOutcome::Failed);
+        EXPECT_TRUE(started_.empty());
+        EXPECT_TRUE(events_.empty());
+        ASSERT_FALSE(messages_.Shown.empty());
+        EXPECT_EQ(messages_.Shown.back().text, "Update failed. " + c.Why);
+        EXPECT_EQ(logged, std::vector<std::string>{"Update refused: " + Temp("UpdateKo").string() + " (" +
+                                                   c.Why + ")"});
+        EXPECT_FALSE(fs::exists(Temp("UpdateKo")));
+        EXPECT_FALSE(fs::exists(Temp("UpdateKo.sha256")));
+    }
 }
 
 TEST_F(UpdateCheck, BothAddressesFailing) {

@@ -181,7 +181,8 @@ TEST_F(UpdateMenu, AHandOffFileThatCannotBeWrittenStartsNoUpdater) {
     EXPECT_TRUE(started.empty());
     EXPECT_TRUE(Main().isVisible());
     ASSERT_FALSE(messages_->Shown.empty());
-    EXPECT_EQ(messages_->Shown.back().text, "Update failed.");
+    EXPECT_EQ(messages_->Shown.back().text,
+              "Update failed. The updater's hand-off file could not be written (see the task log).");
     EXPECT_EQ(fs::file_size(handOff), 0u);
     EXPECT_EQ(fs::status(handOff).permissions(), readOnly);
     EXPECT_FALSE(fs::exists(folder_->FilesFolder() / "Temp" / "UpdateKo"));
