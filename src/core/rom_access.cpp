@@ -430,6 +430,22 @@ bool RomBytesAsRead::Covers(int64_t start, int64_t end) const {
                                [&](const Part& part) { return start >= part.Start && end <= part.End; });
 }
 
+void RomBytesAsRead::Extend(const RomReader& rom, int64_t start, int64_t end) {
+    if (end <= start || Covers(start, end)) return;
+    const auto part =
+        std::ranges::find_if(Parts, [&](const Part& p) { return start >= p.Start && start < p.End; });
+    if (part == Parts.end()) {
+        Add(rom, "new bytes", start, end);
+        return;
+    }
+    // The bytes past the part are added only where the part's own reached the image's end.
+    if (static_cast<int64_t>(part->Bytes.size()) == part->End - part->Start) {
+        const std::vector<uint8_t> past = BytesInside(rom, part->End, end);
+        part->Bytes.insert(part->Bytes.end(), past.begin(), past.end());
+    }
+    part->End = end;
+}
+
 std::vector<RomBytesAsRead::Part> PartsNotAsRead(const RomReader& rom, const RomBytesAsRead& read) {
     std::vector<RomBytesAsRead::Part> changed;
     for (const RomBytesAsRead::Part& part : read.Parts)

@@ -98,6 +98,10 @@ struct RomBytesAsRead {
     void Add(const RomReader& rom, std::string what, int64_t start, int64_t end);
     // True when [start, end) lies inside one recorded part.
     bool Covers(int64_t start, int64_t end) const;
+    // A save that grows past what its window read (after asking about the bytes past it): the
+    // part holding `start` reaches `end`, taking the bytes past it as `rom` holds them now; a
+    // range in no part is recorded as `rom` holds it.
+    void Extend(const RomReader& rom, int64_t start, int64_t end);
 };
 
 // The parts of a window's read that the file no longer holds as read: their bytes differ, or

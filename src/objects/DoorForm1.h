@@ -6,6 +6,7 @@
 #include <string>
 
 #include "room/doors.h"
+#include "widgets/rom_changed_question.h"
 #include "widgets/unsaved_edits.h"
 
 class QLabel;
@@ -65,6 +66,8 @@ class DoorForm1 : public UnsavedEditsDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // "Read again": the room's doors as the file holds them now.
+    void ReloadFromFile() override;
 
   private:
     // The row of the door the fields show.
@@ -84,6 +87,13 @@ class DoorForm1 : public UnsavedEditsDialog {
     RoomDoorList DoorsShown() const;
 
     DoorEditorContext context_;
+    // The room's door entries as the window read them at its opening (or last saved them).
+    RomBytesAsRead doorsAsRead_;
+    void RecordDoorsAsRead();
+    // "Save Door Link"'s writes, committed over what the window read (asking where the file
+    // changed since); `outcome` says what the question's answer did.
+    DoorSaveResult SaveShownDoors(const RomProfile& profile, int64_t roomPc, RoomDoorList& doors,
+                                  AsReadSave& outcome);
     QString bubbleTag_ = "0";
     // Raised while the window writes the fields itself (opening, showing or linking a door):
     // the direction field then only follows the option, it never runs the option's rule.

@@ -2,6 +2,7 @@
 // entry is shown (type and transparency rows, palette blend colours, liquid boxes and their
 // rule, the flag rows, the area captions and the level editor's liquid markers).
 #include "objects/FX1Editor1.h"
+#include "objects/window_commit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,6 +271,7 @@ void FX1Editor1::ReloadFXData(int openingRoom) {
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     Loaded = rom ? ReadFXList(*rom, pointer) : ReadFXList(RomReader::FromFileBytes({}, 1), 0);
+    ListAsRead = rom ? FXListAsRead(*rom, Loaded) : RomBytesAsRead{};
     if (!rom) Log("FX list not read: " + error);
     if (rom && Loaded.HasFXData && !Loaded.Terminated)
         Log("FX list without end at $83:" + HexPad(pointer, 4));
@@ -298,6 +300,8 @@ void FX1Editor1::FollowMovedList() {
     std::vector<FX1Entry> entries = std::move(Loaded.Entries);
     Loaded = ReadFXList(*rom, pointer);
     Loaded.Entries = std::move(entries);
+    // The save writes over the list the state names now, as the file holds it.
+    ListAsRead = FXListAsRead(*rom, Loaded);
 }
 
 void FX1Editor1::TempToStateFX1() {
@@ -397,15 +401,28 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
     if (FXDoorCombo->currentIndex() < 0) return;
     FollowMovedList();
     TempToStateFX1();
-    const FXSaveResult result =
-        SaveFXList(state_.Rom, Loaded, FXEntries, [this](const std::string& question) {
+    // A list that grows takes the bytes past it as the file holds them: the growth question
+    // names them.
+    RomBytesAsRead read = ListAsRead;
+    if (Loaded.ListPc >= 0)
+        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+            read.Extend(*rom, Loaded.ListPc,
+                        Loaded.ListPc + static_cast<int64_t>(FXListBytes(FXEntries).size()));
+    AsReadSave outcome = AsReadSave::Written;
+    const FXSaveResult result = SaveFXList(
+        state_.Rom, Loaded, FXEntries,
+        [this](const std::string& question) {
             if (ConfirmGrownList) return ConfirmGrownList(question);
             return services_.Messages().Show({" FX Editor", question, MessageIcon::Question, true});
-        });
+        },
+        CommitOverRead(*this, read, outcome));
+    if (AnsweredWithoutWriting(outcome)) return;
     if (result.Status == FXSaveStatus::Saved) {
         // The list in the ROM is now this one; a later save may rewrite what either list took.
         Loaded.Entries = FXEntries;
         Loaded.LoadedBytes = std::max(Loaded.LoadedBytes, result.WrittenBytes);
+        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+            ListAsRead = FXListAsRead(*rom, Loaded);
         ShowSavedCaption(*this, QString::fromStdString(kCaption),
                          "FX list saved: " + PcRangeText(Loaded.ListPc, Loaded.ListPc + result.WrittenBytes) +
                              " in " + state_.Rom.RomPath,

@@ -96,6 +96,7 @@ class FX1Editor1 : public ManagedWindow, public UnsavedEdits {
 
     // --- the list in memory
     FXListRead Loaded;               // the list as last read (place, length, whether it ended)
+    RomBytesAsRead ListAsRead;       // the list's bytes as the window read them (or last saved them)
     std::vector<FX1Entry> FXEntries; // one per row of FXDoorCombo
     FX1Entry CurrentFX;              // the shown row's entry
     bool FillingControls = false;

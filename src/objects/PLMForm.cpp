@@ -30,6 +30,7 @@
 #include "objects/enemies_folder.h"
 #include "objects/hex_box_word.h"
 #include "objects/plm_instructions.h"
+#include "objects/window_commit.h"
 #include "platform/file_replace.h"
 #include "room/plm_offsets.h"
 #include "room/scroll_plm.h"
@@ -483,6 +484,10 @@ void PLMForm::AnalysePlmType(const QString& idText) {
         return;
     }
     const PLMAnalysis analysis = ::AnalysePlmType(*rom, ImageId(idText));
+    argumentAsRead_ = {};
+    if (analysis.ArgumentPc >= 0)
+        argumentAsRead_.Add(*rom, "PLM argument", analysis.ArgumentPc,
+                            analysis.ArgumentPc + analysis.ArgumentSize);
     if (!analysis.Problem.empty()) Log(analysis.Problem);
     SetTag(*PLMList, QString::fromStdString(analysis.ClassText));
     if (analysis.ArgumentPc >= 0) {
@@ -505,6 +510,10 @@ void PLMForm::AnalysePlmType(const QString& idText) {
     ShowPlmTypeFrame(static_cast<int>(analysis.Frame));
 }
 
+void PLMForm::ReloadFromFile() {
+    AnalysePlmType(PLMType->text());
+}
+
 void PLMForm::SavePLMData_Click(int index) {
     MoveFocus();
     // The id names the header whose list is patched: a half-typed id names another one.
@@ -525,12 +534,15 @@ void PLMForm::SavePLMData_Click(int index) {
     values.DoorHits = static_cast<uint8_t>(HexValue(PLMDoorHits->text().toStdString()));
     values.UpgradeFlag = WordOf(PLMUpgFlag);
     values.ExpansionValue = WordOf(PLMExpValue);
-    const PLMPatchResult result =
-        PatchPlmInstruction(state_.Rom, ImageId(PLMType->text()), classText, values);
+    AsReadSave outcome = AsReadSave::Written;
+    const PLMPatchResult result = PatchPlmInstruction(state_.Rom, ImageId(PLMType->text()), classText, values,
+                                                      CommitOverRead(*this, argumentAsRead_, outcome));
+    if (AnsweredWithoutWriting(outcome)) return;
     if (!result.Message.empty()) {
         RefuseSave(result.Message);
         return;
     }
+    if (result.Written) argumentAsRead_ = AsReadOrNow({}, state_.Rom, result.Pc, result.Pc + result.Size);
     TakeAsRead(kInstructionEdits);
     if (result.Written)
         ShowSaved(*this,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rom_access.h"
 #include "room/plm_list.h"
 #include "widgets/unsaved_edits.h"
 
@@ -112,7 +113,12 @@ class PLMForm : public UnsavedEditsDialog {
   protected:
     void showEvent(QShowEvent* event) override;
 
+    // "Read again": the instruction's argument as the file holds it now.
+    void ReloadFromFile() override;
+
   private:
+    // The argument "Save PLM Instructions" writes, as the window read it (or last saved it).
+    RomBytesAsRead argumentAsRead_;
     // The stored entry with the id and arguments the boxes hold.
     PLMEntry EntryShown(const PLMEntry& stored) const;
     void BuildSelector();

@@ -197,6 +197,9 @@ class SpeciesForm : public UnsavedEditsDialog {
     int PaletteEditRow = -1; // the row the inline palette-index editor covers
     // The weakness byte of the shown weapon row as read (none when it could not be read).
     std::optional<uint8_t> ShownWeakness;
+    // What the window read where each of its saves writes (or last saved there): the record,
+    // the drops, the weakness row, the palette, the graphics set with the clear count.
+    RomBytesAsRead RecordAsRead, DropsAsRead, WeaknessAsRead, PaletteAsRead, GfxSetAsRead;
     int SpeciesLoadCount = 0; // species loads by the species box, for the window's tests
     // Asks before a grown graphics set is written over the bytes after it (none: a message box).
     std::function<bool(const std::string&)> ConfirmGrownSet;

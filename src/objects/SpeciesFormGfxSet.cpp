@@ -11,6 +11,7 @@
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "objects/SpeciesForm.h"
+#include "objects/window_commit.h"
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
@@ -99,6 +100,8 @@ void SpeciesForm::LoadEnemyGfxSet() {
     }
     // The count is the population's, read with it, whether or not the set is empty.
     EnemyClear1->setText(QString::fromStdString(HexPad(state_.Room.Enemies.ClearRoomCount, 2)));
+    GfxSetAsRead = EnemyGfxSetAsRead(*rom, state_.Rom, state_.Room.Room.StatePointerValues.EnemyGFXPointer,
+                                     read, state_.Room.Enemies.ClearRoomCountOffset);
     gfxSetRead_ = GfxSetShown();
 }
 
@@ -112,18 +115,32 @@ bool SpeciesForm::SaveEnemyGFXList() {
     request.ClearRoomCountOffset = state_.Room.Enemies.ClearRoomCountOffset;
     request.ClearRoomCount = static_cast<uint8_t>(HexValue(EnemyClear1->text().toStdString()));
     // The set as the ROM holds it now: one without an end mark stays as stored while unedited.
+    RomBytesAsRead read = GfxSetAsRead;
     if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom)) {
         const EnemyGfxSetRead stored = ReadEnemyGfxSet(*rom, state_.Rom, request.Pointer, GfxSetCapacity);
         request.RomEntries = stored.Entries;
         request.RomSetEnded = stored.Ended || stored.NoSet;
         request.RomEntryCountNow = stored.RomEntryCount;
+        // A set that grows takes the bytes past it as the file holds them: the question names them.
+        if (request.Pointer >= kFirstEnemyGfxSetPointer) {
+            const int64_t pc = SnesToPc(request.Pointer, kEnemyGfxBank, state_.Rom);
+            read.Extend(*rom, pc, pc + 4 * static_cast<int64_t>(request.Entries.size()) + 2);
+        }
+        if (request.ClearRoomCountOffset > 0)
+            read = AsReadOrNow(std::move(read), state_.Rom, request.ClearRoomCountOffset,
+                               request.ClearRoomCountOffset + 1);
     }
-    const EnemyGfxSaveResult result =
-        SaveEnemyGfxSet(state_.Rom, request, [this](const std::string& message) {
+    AsReadSave outcome = AsReadSave::Written;
+    const EnemyGfxSaveResult result = SaveEnemyGfxSet(
+        state_.Rom, request,
+        [this](const std::string& message) {
             if (ConfirmGrownSet) return ConfirmGrownSet(message);
             return QMessageBox::question(this, " Enemy Editor", QString::fromStdString(message)) ==
                    QMessageBox::Yes;
-        });
+        },
+        CommitOverRead(*this, read, outcome));
+    if (outcome == AsReadSave::ReadAgain) LoadEnemyGfxSet();
+    if (AnsweredWithoutWriting(outcome)) return false;
     if (!result.Written) {
         Log(result.Message);
         // Without a set nothing is written here; the clear count belongs to the population and
@@ -147,6 +164,10 @@ bool SpeciesForm::SaveEnemyGFXList() {
     state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
     setProperty("GfxSetRomEntries",
                 std::max(request.RomEntryCount, static_cast<int>(request.Entries.size())));
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+        GfxSetAsRead = EnemyGfxSetAsRead(*rom, state_.Rom, request.Pointer,
+                                         ReadEnemyGfxSet(*rom, state_.Rom, request.Pointer, GfxSetCapacity),
+                                         request.ClearRoomCountOffset);
     gfxSetRead_ = GfxSetShown();
     return true;
 }

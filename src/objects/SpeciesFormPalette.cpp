@@ -19,6 +19,7 @@
 #include "objects/address_box.h"
 #include "objects/enemy_tile_preview.h"
 #include "objects/species_palette.h"
+#include "objects/window_commit.h"
 #include "platform/bitmap_image.h"
 #include "widgets/ColourKit.h"
 #include "widgets/OpenSave.h"
@@ -108,6 +109,8 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
                 QColor((w & 0x1F) * 8, ((w >> 5) & 0x1F) * 8, ((w >> 10) & 0x1F) * 8));
             if (i == selected) ColorLabel1_Click(i);
         }
+        PaletteAsRead = {};
+        PaletteAsRead.Add(*rom, "palette", *pc, *pc + 2 * kSpeciesPaletteColours);
         TakeAsRead(kPaletteEdits);
         break;
     }
@@ -161,11 +164,17 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
             words[i] = SwatchWord(static_cast<int>(i));
             if (stored && ((*stored)[i] & 0x7FFF) == words[i]) words[i] = (*stored)[i];
         }
-        const WriteStatus status = WriteSpeciesPalette(state_.Rom, *pc, words);
+        const int64_t end = *pc + 2 * kSpeciesPaletteColours;
+        AsReadSave outcome = AsReadSave::Written;
+        const WriteStatus status = WriteSpeciesPalette(
+            state_.Rom, *pc, words,
+            CommitOverRead(*this, AsReadOrNow(PaletteAsRead, state_.Rom, *pc, end), outcome));
+        if (AnsweredWithoutWriting(outcome)) return;
         if (!status.ok) {
             RefuseSave("Enemy palette not saved: " + status.message);
             return;
         }
+        PaletteAsRead = AsReadOrNow({}, state_.Rom, *pc, end);
         TakeAsRead(kPaletteEdits);
         ShowSpeciesSaved("palette " + PcRangeText(*pc, *pc + 2 * static_cast<int64_t>(words.size())));
         return;

@@ -17,6 +17,7 @@
 #include "objects/SpeciesForm.h"
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"
+#include "objects/window_commit.h"
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 
@@ -213,6 +214,9 @@ void SpeciesForm::LoadSpeciesHeader(const QString& id) {
         SetBoxText(Field(i), QString::fromStdString(texts[static_cast<size_t>(i)]));
     EnemyName2->setText(QString::fromLatin1(read.Name.data(), static_cast<qsizetype>(read.Name.size())));
     FillingSpecies = false;
+    const int64_t pc = SpeciesRecordPc(SpeciesToRom(held, state_.Rom.IsPal), state_.Rom);
+    RecordAsRead = {};
+    RecordAsRead.Add(*rom, "species record", pc, pc + kSpeciesHeaderSize);
     TakeAsRead(kRecordEdits);
     DrawEnemyTiles();
     LoadEnemyDrops();
@@ -223,14 +227,19 @@ std::optional<std::string> SpeciesForm::SaveSpeciesHeader(const QString& id) {
     for (int i = 0; i < kSpeciesFieldCount; ++i)
         texts[static_cast<size_t>(i)] = Field(i)->text().toStdString();
     const uint16_t held = BoxAddress(id.toStdString());
-    const WriteStatus status =
-        WriteSpeciesRecord(state_.Rom, SpeciesToRom(held, state_.Rom.IsPal), SpeciesBytesFromTexts(texts));
+    const int64_t pc = SpeciesRecordPc(SpeciesToRom(held, state_.Rom.IsPal), state_.Rom);
+    const SpeciesHeaderBytes bytes = SpeciesBytesFromTexts(texts);
+    AsReadSave outcome = AsReadSave::Written;
+    const WriteStatus status = CommitWithinBank(
+        state_.Rom, pc, bytes,
+        CommitOverRead(*this, AsReadOrNow(RecordAsRead, state_.Rom, pc, pc + kSpeciesHeaderSize), outcome));
+    if (AnsweredWithoutWriting(outcome)) return std::nullopt;
     if (!status.ok) {
         RefuseSave("Species $" + id.toStdString() + " not saved: " + status.message);
         return std::nullopt;
     }
+    RecordAsRead = AsReadOrNow({}, state_.Rom, pc, pc + kSpeciesHeaderSize);
     TakeAsRead(kRecordEdits);
-    const int64_t pc = SpeciesRecordPc(SpeciesToRom(held, state_.Rom.IsPal), state_.Rom);
     return "record " + PcRangeText(pc, pc + kSpeciesHeaderSize);
 }
 
@@ -259,8 +268,11 @@ void SpeciesForm::cmdSaveDNA_Click() {
         RefuseSave("Species record not saved: no species loaded");
         return;
     }
+    // A part not written (refused, read again or cancelled) ends the save there.
     const std::optional<std::string> record = SaveSpeciesHeader(id);
+    if (!record) return;
     const std::optional<std::string> drops = SaveEnemyDrops();
+    if (!drops) return;
     const std::optional<std::string> weakness = SaveWeakness();
     if (record && drops && weakness)
         ShowSpeciesSaved(*record + (drops->empty() ? "" : ", " + *drops) +
@@ -282,6 +294,9 @@ void SpeciesForm::LoadEnemyDrops() {
     for (int i = 0; i < kDropCount; ++i)
         EnemyDrop1[static_cast<size_t>(i)]->setText(
             QString::fromStdString(HexPad((*drops)[static_cast<size_t>(i)], 2)));
+    const int64_t pc = SpeciesDataPc(*pointer, state_.Rom);
+    DropsAsRead = {};
+    DropsAsRead.Add(*rom, "drops", pc, pc + kDropCount);
     TakeAsRead(kDropEdits);
 }
 
@@ -295,13 +310,18 @@ std::optional<std::string> SpeciesForm::SaveEnemyDrops() {
     for (int i = 0; i < kDropCount; ++i)
         drops[static_cast<size_t>(i)] =
             static_cast<uint8_t>(HexValue(EnemyDrop1[static_cast<size_t>(i)]->text().toStdString()));
-    const WriteStatus status = WriteSpeciesDrops(state_.Rom, *pointer, drops);
+    const int64_t pc = SpeciesDataPc(*pointer, state_.Rom);
+    AsReadSave outcome = AsReadSave::Written;
+    const WriteStatus status = WriteSpeciesDrops(
+        state_.Rom, *pointer, drops,
+        CommitOverRead(*this, AsReadOrNow(DropsAsRead, state_.Rom, pc, pc + kDropCount), outcome));
+    if (AnsweredWithoutWriting(outcome)) return std::nullopt;
     if (!status.ok) {
         RefuseSave("Drops not saved: " + status.message);
         return std::nullopt;
     }
+    DropsAsRead = AsReadOrNow({}, state_.Rom, pc, pc + kDropCount);
     TakeAsRead(kDropEdits);
-    const int64_t pc = SpeciesDataPc(*pointer, state_.Rom);
     return "drops " + PcRangeText(pc, pc + kDropCount);
 }
 
@@ -336,6 +356,9 @@ void SpeciesForm::ShowWeaknessRow() {
     const std::optional<uint8_t> value = ReadWeakness(*rom, state_.Rom, *pointer, row);
     if (!value) return;
     ShownWeakness = value;
+    const int64_t pc = SpeciesDataPc(*pointer, state_.Rom) + row;
+    WeaknessAsRead = {};
+    WeaknessAsRead.Add(*rom, "weakness row", pc, pc + 1);
     const WeaknessView view = DecodeWeakness(*value);
     EnemyDamageValue->setText(QString::fromStdString(HexPad(view.Damage, 1)));
     // Set from code, the boxes run their click handling too.
@@ -383,13 +406,18 @@ std::optional<std::string> SpeciesForm::SaveWeakness() {
     const uint8_t value =
         WeaknessByteToSave(ShownWeakness.value_or(0), changed, EnemyDamageValue->text().toStdString(),
                            EnemyIceWeak[1]->isChecked(), EnemyIceWeak[0]->isChecked());
-    const WriteStatus status = WriteWeakness(state_.Rom, *pointer, row, value);
+    const int64_t pc = SpeciesDataPc(*pointer, state_.Rom) + row;
+    AsReadSave outcome = AsReadSave::Written;
+    const WriteStatus status =
+        WriteWeakness(state_.Rom, *pointer, row, value,
+                      CommitOverRead(*this, AsReadOrNow(WeaknessAsRead, state_.Rom, pc, pc + 1), outcome));
+    if (AnsweredWithoutWriting(outcome)) return std::nullopt;
     if (!status.ok) {
         RefuseSave("Weakness not saved: " + status.message);
         return std::nullopt;
     }
     ShownWeakness = value;
+    WeaknessAsRead = AsReadOrNow({}, state_.Rom, pc, pc + 1);
     TakeAsRead(kWeaknessEdits);
-    const int64_t pc = SpeciesDataPc(*pointer, state_.Rom) + row;
     return "weakness " + PcRangeText(pc, pc + 1);
 }

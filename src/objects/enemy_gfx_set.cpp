@@ -38,6 +38,18 @@ EnemyGfxSetRead ReadEnemyGfxSet(const RomReader& rom, const RomProfile& profile,
     return read;
 }
 
+RomBytesAsRead EnemyGfxSetAsRead(const RomReader& rom, const RomProfile& profile, uint16_t pointer,
+                                 const EnemyGfxSetRead& read, int64_t clearRoomCountOffset) {
+    RomBytesAsRead bytes;
+    if (!read.NoSet) {
+        const int64_t pc = SnesToPc(pointer, kEnemyGfxBank, profile);
+        bytes.Add(rom, "enemy graphics set", pc, pc + kEntrySize * read.RomEntryCount + (read.Ended ? 2 : 0));
+    }
+    if (clearRoomCountOffset > 0)
+        bytes.Add(rom, "clear room count", clearRoomCountOffset, clearRoomCountOffset + 1);
+    return bytes;
+}
+
 uint16_t NextEnemyPaletteIndex(const std::vector<EnemyGFXEntry>& entries) {
     for (uint16_t candidate : {1, 2, 3, 7, 8, 9}) {
         const bool held = std::any_of(entries.begin(), entries.end(),
@@ -48,7 +60,7 @@ uint16_t NextEnemyPaletteIndex(const std::vector<EnemyGFXEntry>& entries) {
 }
 
 EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile, const EnemyGfxSaveRequest& request,
-                                   const GrownSetQuestion& confirmGrown) {
+                                   const GrownSetQuestion& confirmGrown, const SaveCommit& commit) {
     EnemyGfxSaveResult result;
     if (request.Pointer < kFirstEnemyGfxSetPointer) {
         result.Message = "Enemy graphics set not saved: the state's enemy graphics pointer $" +
@@ -109,7 +121,7 @@ EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile, const EnemyGfxSave
         tx.Allow(request.ClearRoomCountOffset, request.ClearRoomCountOffset + 1);
         tx.WriteByte(request.ClearRoomCountOffset, request.ClearRoomCount);
     }
-    const WriteStatus status = tx.Empty() ? WriteStatus{} : tx.Commit();
+    const WriteStatus status = tx.Empty() ? WriteStatus{} : commit(tx);
     result.Written = status.ok;
     if (!status.ok) result.Message = "Enemy graphics set not saved: " + status.message;
     return result;

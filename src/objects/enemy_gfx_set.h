@@ -6,6 +6,7 @@
 
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
+#include "objects/save_commit.h"
 
 // A state's enemy graphics set: 4-byte entries {species id, palette index} in bank $B4 at the
 // state's EnemyGFX pointer, ended by a species word of $FFFF (an empty set is that word alone).
@@ -77,4 +78,9 @@ struct EnemyGfxSaveResult {
 // pointer below $8000 and for a set that would run past the end of bank $B4.
 [[nodiscard]] EnemyGfxSaveResult SaveEnemyGfxSet(const RomProfile& profile,
                                                  const EnemyGfxSaveRequest& request,
-                                                 const GrownSetQuestion& confirmGrown);
+                                                 const GrownSetQuestion& confirmGrown,
+                                                 const SaveCommit& commit = CommitPlainly);
+// The set's old extent and the clear count byte as `rom` holds them: what the window showing the
+// set read where its save writes.
+RomBytesAsRead EnemyGfxSetAsRead(const RomReader& rom, const RomProfile& profile, uint16_t pointer,
+                                 const EnemyGfxSetRead& read, int64_t clearRoomCountOffset);

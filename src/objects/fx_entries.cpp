@@ -103,8 +103,16 @@ std::vector<uint8_t> FXListBytes(const std::vector<FX1Entry>& entries) {
     return bytes;
 }
 
+RomBytesAsRead FXListAsRead(const RomReader& rom, const FXListRead& loaded) {
+    RomBytesAsRead read;
+    if (loaded.HasFXData && loaded.ListPc >= 0)
+        read.Add(rom, "FX list", loaded.ListPc, loaded.ListPc + loaded.LoadedBytes);
+    return read;
+}
+
 FXSaveResult SaveFXList(const RomProfile& profile, const FXListRead& loaded,
-                        const std::vector<FX1Entry>& entries, const FXGrowthQuestion& askGrowth) {
+                        const std::vector<FX1Entry>& entries, const FXGrowthQuestion& askGrowth,
+                        const SaveCommit& commit) {
     FXSaveResult result;
     result.Status = FXSaveStatus::Refused;
     if (!loaded.HasFXData || loaded.ListPc < 0) {
@@ -141,7 +149,7 @@ FXSaveResult SaveFXList(const RomProfile& profile, const FXListRead& loaded,
     RomWriteTransaction tx(profile);
     tx.Allow(loaded.ListPc, loaded.ListPc + std::max(size, loaded.LoadedBytes));
     tx.Write(loaded.ListPc, bytes);
-    const WriteStatus status = tx.Commit();
+    const WriteStatus status = commit(tx);
     if (!status.ok) {
         result.Message = status.message;
         return result;

@@ -8,6 +8,7 @@
 
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
+#include "objects/save_commit.h"
 #include "room/state_data_lists.h"
 
 // A room state's FX list: 16-byte entries in bank $83 at the state's FX pointer, one per door by
@@ -73,8 +74,10 @@ using FXGrowthQuestion = std::function<bool(const std::string& question)>;
 // Writes the list at the loaded list's place in one transaction allowing the loaded bytes (and,
 // when the user agrees, the grown list's), never past the end of bank $83.
 [[nodiscard]] FXSaveResult SaveFXList(const RomProfile& profile, const FXListRead& loaded,
-                                      const std::vector<FX1Entry>& entries,
-                                      const FXGrowthQuestion& askGrowth);
+                                      const std::vector<FX1Entry>& entries, const FXGrowthQuestion& askGrowth,
+                                      const SaveCommit& commit = CommitPlainly);
+// The loaded list's bytes as `rom` holds them: what the window read where its save writes.
+RomBytesAsRead FXListAsRead(const RomReader& rom, const FXListRead& loaded);
 
 // The three name lists of fx1_entries.txt: FX types, first and second transparency setting.
 struct FX1Types {

@@ -143,7 +143,7 @@ PLMAnalysis AnalysePlmType(const RomReader& rom, uint16_t imageId) {
 }
 
 PLMPatchResult PatchPlmInstruction(const RomProfile& profile, uint16_t imageId, const std::string& classText,
-                                   const PLMArgumentValues& values) {
+                                   const PLMArgumentValues& values, const SaveCommit& commit) {
     PLMPatchResult result;
     // Only the classes whose argument the window shows are patched.
     if (classText != kPLMClassUpgrade && classText != kPLMClassExpansion && classText != kPLMClassDoor)
@@ -193,9 +193,9 @@ PLMPatchResult PatchPlmInstruction(const RomProfile& profile, uint16_t imageId, 
         tx.WriteByte(result.Pc, values.DoorHits);
     else
         tx.WriteWord(result.Pc, hit.Kind == WordKind::Upgrade ? values.UpgradeFlag : values.ExpansionValue);
-    const WriteStatus status = tx.Commit();
+    const WriteStatus status = commit(tx);
     if (!status.ok) {
-        result.Message = "PLM instructions not saved: " + status.message;
+        result.Message = status.message.empty() ? "" : "PLM instructions not saved: " + status.message;
         return result;
     }
     result.Written = true;

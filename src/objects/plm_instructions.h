@@ -6,6 +6,7 @@
 
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
+#include "objects/save_commit.h"
 
 // A PLM's header lies in bank $84 at the PLM id; the word at header + 2 is the address (same
 // bank) of its instruction list. The editor sorts PLMs into classes by the first known
@@ -69,7 +70,8 @@ struct PLMPatchResult {
 // from its start to the argument's end runs past the end of bank $84.
 [[nodiscard]] PLMPatchResult PatchPlmInstruction(const RomProfile& profile, uint16_t imageId,
                                                  const std::string& classText,
-                                                 const PLMArgumentValues& values);
+                                                 const PLMArgumentValues& values,
+                                                 const SaveCommit& commit = CommitPlainly);
 
 // "Save Offset": every line of the id (first four characters equal idText) becomes
 // "IIII XX YY"; lines of other ids are kept. Returns the new lines.

@@ -15,11 +15,12 @@ std::optional<SpeciesPaletteWords> ReadSpeciesPalette(const RomReader& rom, int6
     return words;
 }
 
-WriteStatus WriteSpeciesPalette(const RomProfile& profile, int64_t pc, const SpeciesPaletteWords& words) {
+WriteStatus WriteSpeciesPalette(const RomProfile& profile, int64_t pc, const SpeciesPaletteWords& words,
+                                const SaveCommit& commit) {
     std::vector<uint8_t> bytes;
     for (const uint16_t word : words) {
         bytes.push_back(static_cast<uint8_t>(word));
         bytes.push_back(static_cast<uint8_t>(word >> 8));
     }
-    return WriteWithinBank(profile, pc, bytes);
+    return CommitWithinBank(profile, pc, bytes, commit);
 }

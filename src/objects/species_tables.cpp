@@ -21,8 +21,9 @@ std::optional<SpeciesDrops> ReadSpeciesDrops(const RomReader& rom, const RomProf
     return drops;
 }
 
-WriteStatus WriteSpeciesDrops(const RomProfile& profile, uint16_t pointer, const SpeciesDrops& drops) {
-    return WriteWithinBank(profile, SpeciesDataPc(pointer, profile), drops);
+WriteStatus WriteSpeciesDrops(const RomProfile& profile, uint16_t pointer, const SpeciesDrops& drops,
+                              const SaveCommit& commit) {
+    return CommitWithinBank(profile, SpeciesDataPc(pointer, profile), drops, commit);
 }
 
 std::vector<std::string> WeaponRows(bool extended) {
@@ -82,10 +83,11 @@ std::optional<uint8_t> ReadWeakness(const RomReader& rom, const RomProfile& prof
     return rom.Byte(SpeciesDataPc(pointer, profile) + row);
 }
 
-WriteStatus WriteWeakness(const RomProfile& profile, uint16_t pointer, int row, uint8_t value) {
+WriteStatus WriteWeakness(const RomProfile& profile, uint16_t pointer, int row, uint8_t value,
+                          const SaveCommit& commit) {
     const int64_t table = SpeciesDataPc(pointer, profile);
     RomWriteTransaction tx(profile);
     tx.AllowWithinBank(table, table + row + 1);
     tx.WriteByte(table + row, value);
-    return tx.Commit();
+    return commit(tx);
 }

@@ -8,6 +8,7 @@
 
 #include "core/rom_access.h"
 #include "core/rom_profile.h"
+#include "objects/save_commit.h"
 
 // The species' drop table (6 bytes) and weakness table (one byte per weapon row), both in bank
 // $B4 at pointers of the species record.
@@ -22,7 +23,8 @@ std::optional<SpeciesDrops> ReadSpeciesDrops(const RomReader& rom, const RomProf
                                              uint16_t pointer);
 // The 6 bytes, refused when they run past the end of bank $B4.
 [[nodiscard]] WriteStatus WriteSpeciesDrops(const RomProfile& profile, uint16_t pointer,
-                                            const SpeciesDrops& drops);
+                                            const SpeciesDrops& drops,
+                                            const SaveCommit& commit = CommitPlainly);
 
 // The weapon rows: 22, or 26 on an image whose word at PC $9802D is $C3C1 (rows 12-15 then
 // hold the splitter/plasma mixes and the four ammunition rows move to the end).
@@ -51,4 +53,5 @@ std::optional<uint8_t> ReadWeakness(const RomReader& rom, const RomProfile& prof
                                     int row);
 // The byte of one row. The table is read within one bank: the byte is refused when the table
 // from its start to that byte runs past the end of bank $B4 (a row may lie wholly in the next).
-[[nodiscard]] WriteStatus WriteWeakness(const RomProfile& profile, uint16_t pointer, int row, uint8_t value);
+[[nodiscard]] WriteStatus WriteWeakness(const RomProfile& profile, uint16_t pointer, int row, uint8_t value,
+                                        const SaveCommit& commit = CommitPlainly);

@@ -260,7 +260,7 @@ void BGEditor::LoadTilemap(int skyPart) {
         return;
     }
     if (skyPart > 0) {
-        ShowRead(ReadBackground(*rom, BGSkyPartPc(skyPart), false, 0));
+        ShowRead(*rom, ReadBackground(*rom, BGSkyPartPc(skyPart), false, 0));
         return;
     }
     {
@@ -272,7 +272,7 @@ void BGEditor::LoadTilemap(int skyPart) {
     if (currentType_ != kRoomstateBGType) {
         const BGTypeInfo& info = FixedBGType(currentType_);
         BGPointerLocation->setText(QString::fromStdString(HexPad(info.Source, 6)));
-        ShowRead(ReadBackground(*rom, info.Pc, info.Compressed, info.SceneOffset));
+        ShowRead(*rom, ReadBackground(*rom, info.Pc, info.Compressed, info.SceneOffset));
         return;
     }
     const uint16_t pointer = static_cast<uint16_t>(BGPointer->text().toUInt(nullptr, 16));
@@ -295,15 +295,28 @@ void BGEditor::LoadTilemap(int skyPart) {
         SkyPartOffset->setCurrentIndex(0);
         SkyPartOffset->setEnabled(true);
     }
-    ShowRead(ReadBackground(*rom, pc, list.Compressed, 0));
+    ShowRead(*rom, ReadBackground(*rom, pc, list.Compressed, 0));
 }
 
-void BGEditor::ShowRead(const BGLoad& load) {
+void BGEditor::ReloadFromFile() {
+    const bool skyPart = SkyPartOffset->isEnabled() && SkyPartOffset->currentIndex() > 0;
+    LoadTilemap(skyPart ? SkyPartOffset->currentIndex() : 0);
+}
+
+void BGEditor::RecordAsRead(const RomReader& rom) {
+    // A raw source is the shown words; a compressed one the whole block, end mark included.
+    asRead_ = {};
+    asRead_.Add(rom, "Background tilemap", load_.SourcePc,
+                load_.SourcePc + (load_.Compressed ? load_.OldBlockSize : kBGShownBytes));
+}
+
+void BGEditor::ShowRead(const RomReader& rom, const BGLoad& load) {
     if (load.Failed) {
         ShowLoadFailure(load.Problem);
         return;
     }
     load_ = load;
+    RecordAsRead(rom);
     words_ = load.Words;
     ShowGoodLoad();
     if (!walkCaption_.isEmpty()) setWindowTitle(walkCaption_);
@@ -320,7 +333,9 @@ void BGEditor::SaveBG_Click() {
     }
     SpaceGuard guard;
     guard.MeasurePlace("Background tilemap", plan.Pc, plan.OldSize);
-    if (!ShowSaveResult(SaveGuardedWrites(state_.Rom, guard, {{plan.Pc, plan.Bytes}}, AskLongerData))) return;
+    if (!ShowSaveResult(
+            SaveGuardedWrites(state_.Rom, guard, {{plan.Pc, plan.Bytes}}, AskLongerData, AsRead(asRead_))))
+        return;
     // The block now owns what it took: a later save of the same length asks nothing.
     if (load_.Compressed)
         load_.OldBlockSize = std::max(load_.OldBlockSize, static_cast<int64_t>(plan.Bytes.size()));
@@ -332,6 +347,7 @@ void BGEditor::SaveBG_Click() {
                 static_cast<uint8_t>(words_[i] >> 8);
         }
     }
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom)) RecordAsRead(*rom);
     if (!walkCaption_.isEmpty()) setWindowTitle(walkCaption_);
 }
 

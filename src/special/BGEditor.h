@@ -85,7 +85,11 @@ class BGEditor : public SpecialEditorWindow {
     void RedrawSheetView();
     // Part 0 resolves the shown type's source again; a later sky part reads that part alone.
     void LoadTilemap(int skyPart);
-    void ShowRead(const BGLoad& load);
+    void ShowRead(const RomReader& rom, const BGLoad& load);
+    void ReloadFromFile() override;
+    // The bytes the save writes over as the window read them (or last saved them).
+    void RecordAsRead(const RomReader& rom);
+    RomBytesAsRead asRead_;
     void CanvasPress(int buttons);
     void PreviewSelectedTile(int column, int row, int palette);
     void UpdateMagnifier(int x, int y);

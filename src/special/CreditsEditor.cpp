@@ -190,11 +190,18 @@ void CreditsEditor::LoadCreditsSheet() {
 
 void CreditsEditor::LoadTilemapAndScript() {
     LoadCreditsTilemapAndScript(state_.Rom, data_);
+    RecordAsRead();
     DrawAllTiles();
     ClampSelection();
     RedrawLineList();
     CreditsVScroll1[1]->setMaximum(std::max(0, static_cast<int>(data_.Lines.size()) - 35));
     ShowLoadState();
+}
+
+void CreditsEditor::RecordAsRead() {
+    asRead_ = {};
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+        asRead_ = PlacesAsRead(data_.Guard, *rom);
 }
 
 void CreditsEditor::ShowLoadState() {
@@ -384,13 +391,15 @@ void CreditsEditor::SaveCredits_Click(int index) {
         ShowNotSaved(plan.Refusal);
         return;
     }
-    const GuardedSaveResult result = SaveGuardedWrites(state_.Rom, data_.Guard, plan.Writes, AskLongerData);
+    const GuardedSaveResult result =
+        SaveGuardedWrites(state_.Rom, data_.Guard, plan.Writes, AskLongerData, AsRead(asRead_));
     if (!ShowSaveResult(result)) return;
     // The tilemap was written; a script that would have shortened the stored one was not.
     if (!plan.ScriptRefusal.empty()) {
         ShowProblem(plan.ScriptRefusal);
     }
     data_.Guard.KeepWrittenSizes(plan.Writes);
+    RecordAsRead();
     if (plan.ScriptRecords.empty()) return;
     data_.Script.Records = plan.ScriptRecords;
     data_.StoredLines = data_.Lines;

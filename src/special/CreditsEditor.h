@@ -54,6 +54,10 @@ class CreditsEditor : public SpecialEditorWindow {
     void BuildControls();
     void LoadCreditsSheet();
     void LoadTilemapAndScript();
+    void ReloadFromFile() override { LoadTilemapAndScript(); }
+    // The guard's places as the window read them (or last saved them).
+    void RecordAsRead();
+    RomBytesAsRead asRead_;
     void DrawCreditsTile(int index);
     void DrawAllTiles();
     void RedrawLineList();

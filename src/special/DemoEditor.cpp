@@ -131,6 +131,10 @@ void DemoEditor::DemoSet_Click() {
 
 void DemoEditor::DemoIndex_Click() {
     if (!MayShowChosenItem(*this, *DemoIndex)) return;
+    LoadDemo();
+}
+
+void DemoEditor::LoadDemo() {
     const int set = std::max(0, DemoSet->currentIndex());
     const int demo = std::max(0, DemoIndex->currentIndex());
     std::string error;
@@ -142,6 +146,7 @@ void DemoEditor::DemoIndex_Click() {
         read.Failure = error;
     placesOk_ = read.Failure.empty();
     places_ = read.Places;
+    if (placesOk_) asRead_ = DemoEntriesAsRead(*rom, places_);
     for (int i = 0; i < kDemoRoomWords; ++i)
         DemoDoorText[i]->setText(QString::fromStdString(HexPad(read.Entries.Room[i], 4)));
     for (int i = 0; i < kDemoEquipWords; ++i)
@@ -172,14 +177,15 @@ void DemoEditor::SaveDemo_Click(int index) {
         entries.Room[i] = BoxWord(DemoDoorText[i]);
     for (int i = 0; i < kDemoEquipWords; ++i)
         entries.Equip[i] = BoxWord(DemoItemText[i]);
-    const WriteStatus status = SaveDemoEntries(state_.Rom, places_, entries);
-    if (status.ok)
-        ShowSaved("room entry " + PcRangeText(places_.RoomEntryPc, places_.RoomEntryPc + 2 * kDemoRoomWords) +
-                  ", equipment entry " +
-                  PcRangeText(places_.EquipEntryPc, places_.EquipEntryPc + 2 * kDemoEquipWords) + " in " +
-                  state_.Rom.RomPath);
-    else
-        ShowNotSaved(status.message);
+    RomWriteTransaction write(state_.Rom);
+    StageDemoEntries(write, places_, entries);
+    if (!CommitShown(write, asRead_)) return;
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+        asRead_ = DemoEntriesAsRead(*rom, places_);
+    ShowSaved("room entry " + PcRangeText(places_.RoomEntryPc, places_.RoomEntryPc + 2 * kDemoRoomWords) +
+              ", equipment entry " +
+              PcRangeText(places_.EquipEntryPc, places_.EquipEntryPc + 2 * kDemoEquipWords) + " in " +
+              state_.Rom.RomPath);
 }
 
 void DemoEditor::ImportDemo_Click(int index) {

@@ -51,6 +51,10 @@ class DemoEditor : public SpecialEditorWindow {
     EditorServices& services_;
     DemoPlaces places_;
     bool placesOk_ = false;
+    // The two entries as the window read them (or last saved them).
+    RomBytesAsRead asRead_;
+    void LoadDemo();
+    void ReloadFromFile() override { LoadDemo(); }
 };
 
 QWidget* ShowDemoEditor(AppState& state, EditorServices& services);

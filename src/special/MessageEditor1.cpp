@@ -166,6 +166,10 @@ void MessageEditor1::MsgTypeCombo1_Click() {
     LoadMessage(index);
 }
 
+void MessageEditor1::ReloadFromFile() {
+    if (shown_ && MsgTypeCombo1->currentIndex() >= 0) LoadMessage(MsgTypeCombo1->currentIndex());
+}
+
 void MessageEditor1::LoadMsg_Click() {
     MsgTypeCombo1_Click();
 }
@@ -185,6 +189,7 @@ void MessageEditor1::LoadMessage(int index) {
         return;
     }
     box_ = std::move(box);
+    asRead_ = MessageAsRead(*rom, box_);
     shown_ = true;
     ShowGoodLoad();
     UpdateSaveControl();
@@ -294,15 +299,15 @@ void MessageEditor1::MsgPicture2_MouseMove(int buttons, int x, int y) {
 
 void MessageEditor1::SaveMsg_Click() {
     if (!shown_ || LoadFailed()) return;
-    const WriteStatus status = SaveMessage(state_.Rom, box_);
-    if (status.ok)
-        ShowSaved("message " + PcRangeText(box_.MessagePc, box_.MessagePc + box_.Length) +
-                  (box_.BorderPc >= 0
-                       ? ", border " + PcRangeText(box_.BorderPc, box_.BorderPc + 2 * kMessageRowCells)
-                       : std::string()) +
-                  " in " + state_.Rom.RomPath);
-    else
-        ShowNotSaved(status.message);
+    RomWriteTransaction write(state_.Rom);
+    StageMessage(write, box_);
+    if (!CommitShown(write, asRead_)) return;
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom)) asRead_ = MessageAsRead(*rom, box_);
+    ShowSaved("message " + PcRangeText(box_.MessagePc, box_.MessagePc + box_.Length) +
+              (box_.BorderPc >= 0
+                   ? ", border " + PcRangeText(box_.BorderPc, box_.BorderPc + 2 * kMessageRowCells)
+                   : std::string()) +
+              " in " + state_.Rom.RomPath);
 }
 
 // ------------------------------------------------------------------ the menu item

@@ -64,7 +64,10 @@ class MessageEditor1 : public SpecialEditorWindow {
     AppState& state_;
     std::unique_ptr<TileSheetKit> kit_;
     MessageBox box_;
+    // The border row and the message as the window read them (or last saved them).
+    RomBytesAsRead asRead_;
     bool shown_ = false;
+    void ReloadFromFile() override;
     int drawX_ = 0;
     int drawY_ = 0;
 };

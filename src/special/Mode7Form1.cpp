@@ -109,8 +109,19 @@ void Mode7Form1::BuildControls() {
 
 void Mode7Form1::Mode7Type_Click() {
     if (!MayShowChosenItem(*this, *Mode7Type)) return;
+    LoadScene();
+}
+
+void Mode7Form1::RecordAsRead() {
+    asRead_ = {};
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+        asRead_ = PlacesAsRead(data_.Guard, *rom);
+}
+
+void Mode7Form1::LoadScene() {
     const int scene = std::clamp(Mode7Type->currentIndex(), 0, kMode7SceneCount - 1);
     data_ = LoadMode7Scene(state_.Rom, scene);
+    RecordAsRead();
     DrawSheet();
     DrawTilemap();
     const int maxH = Mode7Scenes()[scene].ScrollKind == 1 ? 32 : 0;
@@ -255,11 +266,12 @@ void Mode7Form1::SaveMode7_Click() {
         return;
     }
     const auto size = static_cast<int64_t>(packed.size());
-    const GuardedSaveResult result =
-        SaveGuardedWrites(state_.Rom, data_.Guard, {{scene.TilemapPc, std::move(packed)}}, AskLongerData);
+    const GuardedSaveResult result = SaveGuardedWrites(
+        state_.Rom, data_.Guard, {{scene.TilemapPc, std::move(packed)}}, AskLongerData, AsRead(asRead_));
     if (!ShowSaveResult(result)) return;
     const GuardedPlace* place = data_.Guard.PlaceAt(scene.TilemapPc);
     data_.Guard.MeasurePlace(place->Name, place->Pc, std::max(place->OldSize, size));
+    RecordAsRead();
 }
 
 void Mode7Form1::ImportExportMode7_Click(int index) {
@@ -293,11 +305,12 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
         return;
     }
     const auto size = static_cast<int64_t>(packed.size());
-    const GuardedSaveResult result =
-        SaveGuardedWrites(state_.Rom, data_.Guard, {{scene.GraphicsPc, std::move(packed)}}, AskLongerData);
+    const GuardedSaveResult result = SaveGuardedWrites(
+        state_.Rom, data_.Guard, {{scene.GraphicsPc, std::move(packed)}}, AskLongerData, AsRead(asRead_));
     if (!ShowSaveResult(result)) return;
     const GuardedPlace* place = data_.Guard.PlaceAt(scene.GraphicsPc);
     data_.Guard.MeasurePlace(place->Name, place->Pc, std::max(place->OldSize, size));
+    RecordAsRead();
     data_.Graphics = std::move(bytes);
     // The sheet shows the imported tiles; the tilemap picture is redrawn at the next scene choice.
     DrawSheet();

@@ -56,6 +56,11 @@ class Mode7Form1 : public SpecialEditorWindow {
     AppState& state_;
     EditorServices& services_;
     Mode7SceneData data_;
+    // The scene's measured blocks as the window read them (or last saved them).
+    RomBytesAsRead asRead_;
+    void LoadScene();
+    void ReloadFromFile() override { LoadScene(); }
+    void RecordAsRead();
     uint8_t selectedTile_ = 0;
     int pressColumn_ = 0;
     int pressRow_ = 0;

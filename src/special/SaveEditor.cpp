@@ -107,6 +107,10 @@ void SaveEditor::SaveArea_Click() {
 
 void SaveEditor::SaveIndex_Click() {
     if (!MayShowChosenItem(*this, *SaveIndex)) return;
+    LoadStation();
+}
+
+void SaveEditor::LoadStation() {
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     StationRead read;
@@ -118,6 +122,7 @@ void SaveEditor::SaveIndex_Click() {
         read = ReadStation(*rom, SaveArea->currentIndex(), SaveIndex->currentIndex());
     readOk_ = read.Failure.empty();
     listPc_ = read.ListPc;
+    if (readOk_) asRead_ = StationAsRead(*rom, listPc_, SaveIndex->currentIndex());
     for (int k = 0; k < kStationWords; ++k)
         SaveRoomData[k]->setText(Hex4(read.Words[k]));
     if (readOk_)
@@ -149,14 +154,18 @@ void SaveEditor::SaveCancel_Click(int index) {
         if (answer == kAlertCancel) return;
         raise = answer == kAlertYes;
     }
-    const WriteStatus status = SaveStation(state_.Rom, listPc_, SaveIndex->currentIndex(), words, raise);
+    RomWriteTransaction write(state_.Rom);
+    StageStation(write, listPc_, SaveIndex->currentIndex(), words, raise);
+    // The limit word was read just now, for the question.
+    RomBytesAsRead read = asRead_;
+    if (raise) read.Add(*rom, "station limit", kStationLimitPc, kStationLimitPc + 2);
+    if (!CommitShown(write, read)) return;
+    if (const std::optional<RomReader> saved = RomReader::Open(state_.Rom))
+        asRead_ = StationAsRead(*saved, listPc_, SaveIndex->currentIndex());
     const int64_t entry = listPc_ + 2 * kStationWords * SaveIndex->currentIndex();
-    if (status.ok)
-        ShowSaved("station " + SaveIndex->currentText().toStdString() + " " +
-                  PcRangeText(entry, entry + 2 * kStationWords) + (raise ? ", the station limit" : "") +
-                  " in " + state_.Rom.RomPath);
-    else
-        ShowNotSaved(status.message);
+    ShowSaved("station " + SaveIndex->currentText().toStdString() + " " +
+              PcRangeText(entry, entry + 2 * kStationWords) + (raise ? ", the station limit" : "") + " in " +
+              state_.Rom.RomPath);
 }
 
 void SaveEditor::SaveDoorSearch_Click() {

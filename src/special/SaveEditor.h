@@ -48,6 +48,10 @@ class SaveEditor : public SpecialEditorWindow {
     EditorServices& services_;
     SpecialEditorHost& host_;
     int64_t listPc_ = 0;
+    // The station's entry as the window read it (or last saved it).
+    RomBytesAsRead asRead_;
+    void LoadStation();
+    void ReloadFromFile() override { LoadStation(); }
     bool readOk_ = false;
     bool plmButtonShown_ = false;
 };

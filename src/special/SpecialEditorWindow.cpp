@@ -7,6 +7,7 @@
 #include "core/task_log.h"
 #include "widgets/editor_services.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 
 SpecialEditorWindow::SpecialEditorWindow(const QString& objectName, const QString& caption, TaskLog& log,
                                          QWidget* parent)
@@ -61,12 +62,39 @@ bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {
         ShowSaved(result.Written);
         return true;
     }
+    // The user's answer to the changed-file question: read again or nothing written, no alert.
+    if (result.Outcome == GuardedSaveOutcome::ReadAgain || result.Outcome == GuardedSaveOutcome::Cancelled)
+        return false;
     // A No to the growth question was the user's own answer: the caption says it, no alert.
     if (result.Outcome == GuardedSaveOutcome::Declined)
         ShowProblem("Not saved: " + result.Message);
     else
         ShowNotSaved(result.Message);
     return false;
+}
+
+SaveAsRead SpecialEditorWindow::AsRead(const RomBytesAsRead& read) {
+    return {read, [this](RomWriteTransaction& write, RomBytesAsRead bytes, std::string& why) {
+                const AsReadSaveResult saved = CommitAsRead(write, *this, std::move(bytes));
+                why = saved.Status.message;
+                switch (saved.Outcome) {
+                case AsReadSave::Written:
+                    return GuardedSaveOutcome::Saved;
+                case AsReadSave::ReadAgain:
+                    return GuardedSaveOutcome::ReadAgain;
+                case AsReadSave::Cancelled:
+                    return GuardedSaveOutcome::Cancelled;
+                case AsReadSave::Refused:
+                    break;
+                }
+                return GuardedSaveOutcome::Failed;
+            }};
+}
+
+bool SpecialEditorWindow::CommitShown(RomWriteTransaction& write, const RomBytesAsRead& read) {
+    const AsReadSaveResult saved = CommitAsRead(write, *this, read);
+    if (saved.Outcome == AsReadSave::Refused) ShowNotSaved(saved.Status.message);
+    return saved.Outcome == AsReadSave::Written;
 }
 
 void SpecialEditorWindow::ShowSaved(const std::string& written) {

@@ -54,6 +54,13 @@ class SpecialEditorWindow : public QWidget, public UnsavedEdits {
     // Shows a save's result: ShowSaved for Saved, the caption for Declined, and for Failed the
     // caption and the alert. True when the save was written.
     bool ShowSaveResult(const GuardedSaveResult& result);
+    // The guarded save's commit against what this window read where it writes (`read`): where
+    // the file changed since, the window asks (Yes reads it again, No writes over, Cancel
+    // writes nothing).
+    SaveAsRead AsRead(const RomBytesAsRead& read);
+    // Commits `write`, a save of this window over `read`, as AsRead does: true when it wrote;
+    // a refusal shows as ShowNotSaved.
+    bool CommitShown(RomWriteTransaction& write, const RomBytesAsRead& read);
     // A written save: "Saved." in the caption until the next edit, and one task-log line naming
     // what was written and where (`written`: the places, their PC ranges and the ROM file).
     void ShowSaved(const std::string& written);

@@ -272,6 +272,7 @@ void TextEditor1::Form_Load() {
     MeasureIntroTextPlaces(guard_, textState_);
     MeasureIntroOptionPlaces(guard_);
     guard_.MeasureBlock("Intro tilemap", session, rom->RomBase(), kIntroTilemapPc);
+    asRead_ = PlacesAsRead(guard_, *rom);
 
     if (!text.Ok)
         ShowLoadFailure(text.Message);
@@ -451,12 +452,15 @@ void TextEditor1::SaveText_Click() {
         for (PlannedWrite& write : IntroOptionsWrites(options_))
             writes.push_back(std::move(write));
     }
-    if (!ShowSaveResult(SaveGuardedWrites(state_.Rom, guard_, writes, AskLongerData))) return;
+    if (!ShowSaveResult(SaveGuardedWrites(state_.Rom, guard_, writes, AskLongerData, AsRead(asRead_))))
+        return;
     textState_ = text.State;
     // The places now hold the new data; the space they own is the larger of old and new, so a
     // later save of the same length asks nothing.
     textState_.OldListBytes = std::max(textState_.OldListBytes, static_cast<int64_t>(text.List.size()));
     guard_.KeepWrittenSizes(writes);
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+        asRead_ = PlacesAsRead(guard_, *rom);
     setWindowTitle(BaseCaption() + QString(" - Saved: intro text (%1 bytes), intro tilemap (%2 bytes)%3")
                                        .arg(text.List.size())
                                        .arg(tilemap.Write.Bytes.size())

@@ -67,6 +67,7 @@ class TextEditor1 : public SpecialEditorWindow {
   private:
     void BuildControls();
     void Form_Load();
+    void ReloadFromFile() override { Form_Load(); }
     void LoadIntroGraphics(const RomReader& rom, const CompressionSession& session);
     void DrawMenu();
     void DrawCanvas();
@@ -86,5 +87,7 @@ class TextEditor1 : public SpecialEditorWindow {
     std::vector<uint8_t> block_;
     IntroFont font_;
     SpaceGuard guard_;
+    // The guard's places as the window read them (or last saved them).
+    RomBytesAsRead asRead_;
     bool highlighting_ = false;
 };

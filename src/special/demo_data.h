@@ -63,9 +63,13 @@ std::string DemoInputText(const std::vector<uint16_t>& words);
 std::vector<uint16_t> ParseDemoInputText(const std::string& text);
 
 // The writes of "Save Demo": the 18-byte room entry and the 16-byte equipment entry, staged into
-// one transaction allowing exactly those bytes.
+// `transaction` allowing exactly those bytes.
+void StageDemoEntries(RomWriteTransaction& transaction, const DemoPlaces& places, const DemoEntries& entries);
+// The same in one transaction.
 [[nodiscard]] WriteStatus SaveDemoEntries(const RomProfile& profile, const DemoPlaces& places,
                                           const DemoEntries& entries);
+// The two entries as `rom` holds them: what the window read where "Save Demo" writes.
+RomBytesAsRead DemoEntriesAsRead(const RomReader& rom, const DemoPlaces& places);
 
 // The name with every character a file name cannot hold ("/", "\", ":", "*", "?", '"', "<",
 // ">", "|" and control characters) turned into "_".

@@ -60,9 +60,8 @@ uint16_t DoorAddress(int64_t doorPc) {
     return static_cast<uint16_t>(0x8000 | (doorPc & 0x7FFF));
 }
 
-WriteStatus SaveStation(const RomProfile& profile, int64_t listPc, int index, const StationWords& words,
-                        bool raiseLimit) {
-    RomWriteTransaction transaction(profile);
+void StageStation(RomWriteTransaction& transaction, int64_t listPc, int index, const StationWords& words,
+                  bool raiseLimit) {
     const int64_t entry = listPc + 2 * kStationWords * index;
     transaction.AllowWithinBank(entry, entry + 2 * kStationWords);
     for (int k = 0; k < kStationWords; ++k)
@@ -71,5 +70,18 @@ WriteStatus SaveStation(const RomProfile& profile, int64_t listPc, int index, co
         transaction.Allow(kStationLimitPc, kStationLimitPc + 2);
         transaction.WriteWord(kStationLimitPc, kStationLimitRaised);
     }
+}
+
+WriteStatus SaveStation(const RomProfile& profile, int64_t listPc, int index, const StationWords& words,
+                        bool raiseLimit) {
+    RomWriteTransaction transaction(profile);
+    StageStation(transaction, listPc, index, words, raiseLimit);
     return transaction.Commit();
+}
+
+RomBytesAsRead StationAsRead(const RomReader& rom, int64_t listPc, int index) {
+    RomBytesAsRead read;
+    const int64_t entry = listPc + 2 * kStationWords * index;
+    read.Add(rom, "station entry", entry, entry + 2 * kStationWords);
+    return read;
 }

@@ -46,6 +46,11 @@ std::optional<int64_t> FindDoorInto(const RomReader& rom, uint16_t roomId, int64
 // A door's PC offset as the bank-$83 address its box shows.
 uint16_t DoorAddress(int64_t doorPc);
 
-// Writes the entry at listPc + 14 index, and the raised limit when asked, in one transaction.
+// Stages the entry at listPc + 14 index, and the raised limit when asked.
+void StageStation(RomWriteTransaction& transaction, int64_t listPc, int index, const StationWords& words,
+                  bool raiseLimit);
+// The same in one transaction.
 [[nodiscard]] WriteStatus SaveStation(const RomProfile& profile, int64_t listPc, int index,
                                       const StationWords& words, bool raiseLimit);
+// The entry at listPc + 14 index as `rom` holds it: what the window read where its save writes.
+RomBytesAsRead StationAsRead(const RomReader& rom, int64_t listPc, int index);

@@ -117,8 +117,7 @@ uint16_t* MessageCell(MessageBox& box, int x, int y) {
     return nullptr;
 }
 
-WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box) {
-    RomWriteTransaction transaction(profile);
+void StageMessage(RomWriteTransaction& transaction, const MessageBox& box) {
     if (box.BorderPc >= 0) {
         transaction.AllowWithinBank(box.BorderPc, box.BorderPc + 2 * kMessageRowCells);
         for (int c = 0; c < kMessageRowCells; ++c)
@@ -127,5 +126,18 @@ WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box) {
     transaction.AllowWithinBank(box.MessagePc, box.MessagePc + box.Length);
     for (size_t k = 0; k < box.Tilemap.size(); ++k)
         transaction.WriteWord(box.MessagePc + 2 * static_cast<int64_t>(k), box.Tilemap[k]);
+}
+
+WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box) {
+    RomWriteTransaction transaction(profile);
+    StageMessage(transaction, box);
     return transaction.Commit();
+}
+
+RomBytesAsRead MessageAsRead(const RomReader& rom, const MessageBox& box) {
+    RomBytesAsRead read;
+    if (box.BorderPc >= 0) read.Add(rom, "border row", box.BorderPc, box.BorderPc + 2 * kMessageRowCells);
+    read.Add(rom, "message tilemap", box.MessagePc,
+             box.MessagePc + 2 * static_cast<int64_t>(box.Tilemap.size()));
+    return read;
 }

@@ -54,6 +54,9 @@ MessageBox ReadMessage(const RomReader& rom, int index, const MessageBox* previo
 // border of a kind that has no border place.
 uint16_t* MessageCell(MessageBox& box, int x, int y);
 
-// Writes the border row (when its kind has a place) and the message, each within its own space,
-// in one transaction.
+// Stages the border row (when its kind has a place) and the message, each within its own space.
+void StageMessage(RomWriteTransaction& transaction, const MessageBox& box);
+// The same in one transaction.
 [[nodiscard]] WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box);
+// The places StageMessage writes as `rom` holds them: what the window showing `box` read.
+RomBytesAsRead MessageAsRead(const RomReader& rom, const MessageBox& box);

@@ -51,8 +51,29 @@ std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t
     return text;
 }
 
+RomBytesAsRead PlacesAsRead(const SpaceGuard& guard, const RomReader& rom) {
+    RomBytesAsRead read;
+    for (const GuardedPlace& place : guard.Places())
+        read.Add(rom, place.Name, place.Pc, place.Pc + place.OldSize);
+    return read;
+}
+
+namespace {
+
+// `read` with each write's range covered: a part that a grown write runs past takes the bytes
+// past it as the file holds them now (the growth question named them).
+RomBytesAsRead CoveringWrites(RomBytesAsRead read, const std::vector<PlannedWrite>& writes,
+                              const RomReader& rom) {
+    for (const PlannedWrite& write : writes)
+        read.Extend(rom, write.Pc, write.Pc + static_cast<int64_t>(write.Bytes.size()));
+    return read;
+}
+
+} // namespace
+
 GuardedSaveResult SaveGuardedWrites(const RomProfile& profile, const SpaceGuard& guard,
-                                    const std::vector<PlannedWrite>& writes, const SpaceQuestion& ask) {
+                                    const std::vector<PlannedWrite>& writes, const SpaceQuestion& ask,
+                                    std::optional<SaveAsRead> asRead) {
     std::vector<std::pair<GuardedPlace, int64_t>> grown;
     for (const PlannedWrite& write : writes) {
         const GuardedPlace* place = guard.PlaceAt(write.Pc);
@@ -73,8 +94,20 @@ GuardedSaveResult SaveGuardedWrites(const RomProfile& profile, const SpaceGuard&
         transaction.Allow(write.Pc, write.Pc + static_cast<int64_t>(write.Bytes.size()));
         transaction.Write(write.Pc, write.Bytes);
     }
-    const WriteStatus status = transaction.Commit();
-    if (!status.ok) return {GuardedSaveOutcome::Failed, status.message, {}};
+    if (asRead) {
+        std::string error;
+        std::optional<RomReader> rom = RomReader::Open(profile, &error);
+        if (!rom) return {GuardedSaveOutcome::Failed, error, {}};
+        RomBytesAsRead read = CoveringWrites(asRead->Read, writes, *rom);
+        // The reader goes first, so that the commit reads the file into the kept image's buffer.
+        rom.reset();
+        std::string why;
+        const GuardedSaveOutcome outcome = asRead->Commit(transaction, std::move(read), why);
+        if (outcome != GuardedSaveOutcome::Saved) return {outcome, why, {}};
+    } else {
+        const WriteStatus status = transaction.Commit();
+        if (!status.ok) return {GuardedSaveOutcome::Failed, status.message, {}};
+    }
     std::string written;
     for (const PlannedWrite& write : writes)
         written += (written.empty() ? "" : ", ") + guard.PlaceAt(write.Pc)->Name + " " +

@@ -53,7 +53,20 @@ class SpaceGuard {
     std::vector<GuardedPlace> places_;
 };
 
-enum class GuardedSaveOutcome { Saved, Declined, Failed };
+// Saved; Declined (No to the growth question); Failed; ReadAgain and Cancelled: the file no longer
+// held what the window read there, and the user chose to read the window again or save nothing.
+enum class GuardedSaveOutcome { Saved, Declined, Failed, ReadAgain, Cancelled };
+
+// What a window read where its save writes, and the window's commit that compares it with the
+// file and asks where it changed (CommitAsRead); `why` says why a Failed commit wrote nothing.
+struct SaveAsRead {
+    const RomBytesAsRead& Read;
+    std::function<GuardedSaveOutcome(RomWriteTransaction&, RomBytesAsRead, std::string& why)> Commit;
+};
+
+// The measured places of `guard` as `rom` holds them: what a window that measured them at its
+// load read where its saves write.
+RomBytesAsRead PlacesAsRead(const SpaceGuard& guard, const RomReader& rom);
 
 struct GuardedSaveResult {
     GuardedSaveOutcome Outcome = GuardedSaveOutcome::Saved;
@@ -68,10 +81,13 @@ std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t
 
 // Checks every write against its measured place (a write to an unmeasured place fails the
 // save), asks once when any is longer, then stages all writes in one transaction allowing
-// exactly the ranges written and commits it. Declined and Failed write nothing.
+// exactly the ranges written and commits it. Declined and Failed write nothing. With `asRead` the
+// commit compares what the window read with the file; a place that grows takes the bytes past it
+// as the file holds them, since the growth question showed them.
 [[nodiscard]] GuardedSaveResult SaveGuardedWrites(const RomProfile& profile, const SpaceGuard& guard,
                                                   const std::vector<PlannedWrite>& writes,
-                                                  const SpaceQuestion& ask);
+                                                  const SpaceQuestion& ask,
+                                                  std::optional<SaveAsRead> asRead = std::nullopt);
 
 // The caption of an editor after a refusal or failure ("Not saved: <why>", "Load failed:
 // <why>"): "<caption> - <problem>".
