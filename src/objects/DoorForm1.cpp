@@ -202,7 +202,7 @@ DoorSaveResult DoorForm1::SaveShownDoors(const RomProfile& profile, int64_t room
         offsets.push_back(at);
     }
     rom.reset();
-    const AsReadSaveResult saved = CommitAsRead(write, *this, std::move(read));
+    const AsReadSaveResult saved = SaveResultOf(CommitAsRead(write, *this, std::move(read)));
     outcome = saved.Outcome;
     if (saved.Outcome != AsReadSave::Written) return {DoorSaveStatus::WriteFailed, 0, saved.Status.message};
     doors.ListPointer = header->DoorListPointer;

@@ -5,7 +5,7 @@
 SaveCommit CommitOverRead(UnsavedEdits& window, const RomBytesAsRead& read, AsReadSave& outcome) {
     outcome = AsReadSave::Written;
     return [&window, read, &outcome](RomWriteTransaction& transaction) {
-        const AsReadSaveResult saved = CommitAsRead(transaction, window, read);
+        const AsReadSaveResult saved = SaveResultOf(CommitAsRead(transaction, window, read));
         outcome = saved.Outcome;
         if (saved.Outcome == AsReadSave::Written) return WriteStatus{};
         return WriteStatus{false, saved.Status.message};

@@ -75,7 +75,7 @@ bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {
 
 SaveAsRead SpecialEditorWindow::AsRead(const RomBytesAsRead& read) {
     return {read, [this](RomWriteTransaction& write, RomBytesAsRead bytes, std::string& why) {
-                const AsReadSaveResult saved = CommitAsRead(write, *this, std::move(bytes));
+                const AsReadSaveResult saved = SaveResultOf(CommitAsRead(write, *this, std::move(bytes)));
                 why = saved.Status.message;
                 switch (saved.Outcome) {
                 case AsReadSave::Written:
@@ -92,7 +92,7 @@ SaveAsRead SpecialEditorWindow::AsRead(const RomBytesAsRead& read) {
 }
 
 bool SpecialEditorWindow::CommitShown(RomWriteTransaction& write, const RomBytesAsRead& read) {
-    const AsReadSaveResult saved = CommitAsRead(write, *this, read);
+    const AsReadSaveResult saved = SaveResultOf(CommitAsRead(write, *this, read));
     if (saved.Outcome == AsReadSave::Refused) ShowNotSaved(saved.Status.message);
     return saved.Outcome == AsReadSave::Written;
 }
