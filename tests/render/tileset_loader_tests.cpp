@@ -406,11 +406,14 @@ TEST_F(TilesetLoaderTest, ATilesetOutsideTheTableChangesNothing) {
     }
 }
 
-TEST_F(TilesetLoaderTest, AMissingTempFolderIsReportedAndTheLoadGoesOn) {
+// The program's own Temp folder is made anew when it is gone, and the load writes its caches.
+TEST_F(TilesetLoaderTest, AMissingTempFolderIsMadeAgainAndTheLoadGoesOn) {
     std::filesystem::remove_all(app.FilePath("Temp"));
     loaded.Load(rom, rom.Request(1));
     EXPECT_TRUE(loaded.Result.Loaded);
-    EXPECT_EQ(loaded.Result.Problems.size(), 3u);
+    EXPECT_TRUE(loaded.Result.Problems.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(app.FilePath("Temp")));
+    EXPECT_EQ(FileBytes(kCreGraphicsFile), SampleCreGraphics());
     EXPECT_EQ(loaded.Data.SCETileTable, SampleTilesetTileTable(0));
 }
 
