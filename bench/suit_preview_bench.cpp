@@ -4,37 +4,40 @@
 
 #include "graphics/suit_preview.h"
 
-static void BM_SuitPreviewRedraw(benchmark::State& state) {
-    // An image of $100000 bytes holds every preview tile; the bytes are a pattern.
+namespace {
+
+// An image of $100000 bytes holds every preview tile; the bytes are a pattern.
+RomReader PatternRom() {
     std::vector<uint8_t> file(0x100000);
     for (size_t i = 0; i < file.size(); ++i)
         file[i] = static_cast<uint8_t>(i * 37 + (i >> 8));
-    const RomReader rom = RomReader::FromFileBytes(std::move(file), 1);
-    const SwatchColour swatch = [](SwatchSet, int index) -> std::optional<uint32_t> {
-        return 0x010203u * static_cast<uint32_t>(index + 1);
-    };
+    return RomReader::FromFileBytes(std::move(file), 1);
+}
+
+std::optional<uint32_t> PatternSwatch(SwatchSet, int index) {
+    return 0x010203u * static_cast<uint32_t>(index + 1);
+}
+
+} // namespace
+
+static void BM_SuitPreviewRedraw(benchmark::State& state) {
+    const RomReader rom = PatternRom();
     SuitPreviewPictures pictures;
     for (auto _ : state) {
-        DrawSuitPreview(rom, true, 3, swatch, pictures);
+        DrawSuitPreview(rom, true, 3, PatternSwatch, pictures);
         benchmark::DoNotOptimize(pictures.Preview.Pixels().data());
     }
 }
 BENCHMARK(BM_SuitPreviewRedraw)->Unit(benchmark::kMicrosecond);
 
 static void BM_SuitPreviewRecolour(benchmark::State& state) {
-    std::vector<uint8_t> file(0x100000);
-    for (size_t i = 0; i < file.size(); ++i)
-        file[i] = static_cast<uint8_t>(i * 37 + (i >> 8));
-    const RomReader rom = RomReader::FromFileBytes(std::move(file), 1);
-    const SwatchColour swatch = [](SwatchSet, int index) -> std::optional<uint32_t> {
-        return 0x010203u * static_cast<uint32_t>(index + 1);
-    };
+    const RomReader rom = PatternRom();
     SuitPreviewPictures pictures;
-    DrawSuitPreview(rom, true, 0, swatch, pictures);
+    DrawSuitPreview(rom, true, 0, PatternSwatch, pictures);
     int line = 0;
     for (auto _ : state) {
         line = (line + 1) % 16;
-        RecolourSuitPreview(line, swatch, pictures);
+        RecolourSuitPreview(line, PatternSwatch, pictures);
         benchmark::DoNotOptimize(pictures.Preview.Pixels().data());
     }
 }
