@@ -169,8 +169,9 @@ TEST_P(ShownSaveAsReadTest, ASaveOverAnotherProgramsChangeAsks) {
     EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
     // The intro text's list is written from the text it shows, which holds no delay the other
     // program's byte gave; the other windows write back the bytes they read.
-    if (std::string(row.name) != "Intro Text Editor")
+    if (std::string(row.name) != "Intro Text Editor") {
         EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), changed, {}));
+    }
 }
 
 // --- The windows ---------------------------------------------------------------------------
