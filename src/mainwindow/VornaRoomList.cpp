@@ -225,9 +225,10 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
     const RoomLoadResult result = LoadRoom(state_.Room, choice, context);
     const bool loaded = result.Succeeded() && !state_.Room.RoomLoadFailed;
     if (!loaded) return false;
-    // A press in the room before names none of this one: the block-type picker writes into a
-    // tile only once one is pressed here.
+    // A press or a pointer in the room before names none of this one: the block-type picker and
+    // the keys that act on the cursor cell write into a tile only once the pointer is on one here.
     state_.BlockBrush.SelectedTileIndex.reset();
+    state_.LevelView.CursorTileIndex = kNoCursorTile;
     TakeRoomAsRead(state_);
     RememberOpenRoomBytes();
     return true;
