@@ -1,9 +1,12 @@
 #include "render/tileset_files.h"
 
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <system_error>
 
 WriteStatus RefreshTempFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
@@ -17,10 +20,19 @@ WriteStatus RefreshTempFile(const std::filesystem::path& path, std::span<const u
 }
 
 std::vector<uint8_t> ReadFilePrefix(const std::filesystem::path& path, size_t count) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    // The cache is the program's own: a link, folder or pipe at its name reads as nothing.
+    std::string message;
+    const int fd = OpenThroughDoor(path, FileOwner::Program, &message);
+    if (fd < 0) return {};
     std::vector<uint8_t> bytes(count);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-    bytes.resize(static_cast<size_t>(in.gcount()));
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(fd, bytes.data() + got, count - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
     return bytes;
 }
