@@ -1,12 +1,9 @@
 #include "render/tileset_files.h"
 
-#include "platform/file_door.h"
+#include "platform/file_read.h"
 #include "platform/file_replace.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
 
 WriteStatus RefreshTempFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
@@ -21,18 +18,5 @@ WriteStatus RefreshTempFile(const std::filesystem::path& path, std::span<const u
 
 std::vector<uint8_t> ReadFilePrefix(const std::filesystem::path& path, size_t count) {
     // The cache is the program's own: a link, folder or pipe at its name reads as nothing.
-    std::string message;
-    const int fd = OpenThroughDoor(path, FileOwner::Program, &message);
-    if (fd < 0) return {};
-    std::vector<uint8_t> bytes(count);
-    size_t got = 0;
-    while (got < count) {
-        const ssize_t n = ::read(fd, bytes.data() + got, count - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    return bytes;
+    return ReadFileRange(path, FileOwner::Program, 0, count).value_or(std::vector<uint8_t>());
 }
