@@ -25,6 +25,7 @@
 #include "leveleditor/TileTable.h"
 #include "leveleditor/level_editor_host.h"
 #include "platform/bitmap_image.h"
+#include "platform/file_door.h"
 #include "widgets/OpenSave.h"
 #include "widgets/WindowServices.h"
 #include "widgets/block_brush_kit.h"
@@ -216,13 +217,15 @@ void TileTable::ReportMode7Problem(const std::string& problem) {
 void TileTable::ReadMode7GFX(const std::filesystem::path& path) {
     LevelViewState& view = state_.LevelView;
     std::vector<uint8_t> pixels(static_cast<size_t>(kMode7Tiles) * 64, 0); // 64 bytes a tile
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    // The loader's temporary file is the program's own: never read through a link.
+    const DoorRead read = ReadThroughDoor(path, FileOwner::Program, kNoFileLimit);
+    if (read.Ok()) {
+        std::copy_n(read.Bytes->begin(), std::min(read.Bytes->size(), pixels.size()), pixels.begin());
     } else {
         // The loader's temporary file is gone: the graphics it was written from stand in.
-        state_.Log.AddTaskLogLine("The Mode 7 graphics file " + path.string() +
-                                  " cannot be read; the loaded graphics are shown.");
+        state_.Log.AddTaskLogLine(
+            (read.Missing ? "The Mode 7 graphics file " + path.string() + " cannot be read" : read.Message) +
+            "; the loaded graphics are shown.");
         pixels = view.Tileset.Mode7Pixels;
     }
     ReadMode7Graphics(view, pixels, state_.Geometry.TileSize);

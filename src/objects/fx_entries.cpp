@@ -161,12 +161,11 @@ FXSaveResult SaveFXList(const RomProfile& profile, const FXListRead& loaded,
 
 FX1Types LoadFX1Types(const std::string& path) {
     FX1Types types;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return types;
     std::vector<std::string>* blocks[] = {&types.Types, &types.BlendA, &types.BlendB};
     size_t block = 0;
-    std::string line;
-    while (block < 3 && ReadTextLine(in, line)) {
+    // Through the door: a missing, folder or pipe table gives no types.
+    for (const std::string& line : ReadTextLines(path, FileOwner::User)) {
+        if (block >= 3) break;
         if (line.empty()) {
             ++block;
             continue;

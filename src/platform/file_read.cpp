@@ -1,5 +1,8 @@
 #include "platform/file_read.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <sstream>
 
 #include "platform/file_door.h"
@@ -23,4 +26,22 @@ std::vector<std::string> ReadTextLines(const std::filesystem::path& path, FileOw
     while (ReadTextLine(in, line))
         lines.push_back(line);
     return lines;
+}
+
+std::optional<std::vector<uint8_t>> ReadFileRange(const std::filesystem::path& path, FileOwner owner,
+                                                  uint64_t offset, size_t count) {
+    std::string message;
+    const int fd = OpenThroughDoor(path, owner, &message);
+    if (fd < 0) return std::nullopt;
+    std::vector<uint8_t> bytes(count);
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return bytes;
 }

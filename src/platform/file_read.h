@@ -14,6 +14,11 @@
 // file or cannot be read. Read through the door (platform/file_door.h): a pipe never blocks.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 
+// Up to `count` bytes of the file from `offset` (fewer at its end), opened through the door;
+// nullopt when nothing readable is there.
+std::optional<std::vector<uint8_t>> ReadFileRange(const std::filesystem::path& path, FileOwner owner,
+                                                  uint64_t offset, size_t count);
+
 // The next line of `in` without its line end, "\n" or "\r\n"; false at the end, as std::getline.
 bool ReadTextLine(std::istream& in, std::string& line);
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/file_read.h"
 #include "platform/planar_tile.h"
 #include "platform/snes_colour.h"
 
@@ -24,10 +25,9 @@ std::vector<uint8_t> ReadTileBytes(int32_t offset, int count, std::string& path,
         return bytes;
     }
     if (offset < 0) return bytes;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return bytes;
-    file.seekg(offset);
-    file.read(reinterpret_cast<char*>(bytes.data()), count);
+    // Through the door: a folder or pipe at the name reads as zeros, never a hang.
+    if (const auto read = ReadFileRange(path, FileOwner::User, static_cast<uint64_t>(offset), bytes.size()))
+        std::copy(read->begin(), read->end(), bytes.begin());
     return bytes;
 }
 

@@ -1,9 +1,9 @@
 #include "render/tileset_files.h"
 
+#include "platform/file_read.h"
 #include "platform/file_replace.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 WriteStatus RefreshTempFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
@@ -17,10 +17,6 @@ WriteStatus RefreshTempFile(const std::filesystem::path& path, std::span<const u
 }
 
 std::vector<uint8_t> ReadFilePrefix(const std::filesystem::path& path, size_t count) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::vector<uint8_t> bytes(count);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
+    // The cache is the program's own: a link, folder or pipe at its name reads as nothing.
+    return ReadFileRange(path, FileOwner::Program, 0, count).value_or(std::vector<uint8_t>());
 }

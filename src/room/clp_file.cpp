@@ -1,10 +1,12 @@
 #include "room/clp_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
 #include "core/app_paths.h"
 #include "core/byte_order.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -78,15 +80,13 @@ WriteStatus SaveClip(const TileClipboard& clip, const std::filesystem::path& pat
 
 WriteStatus LoadClip(TileClipboard& clip, const std::filesystem::path& path) {
     if (path.empty()) return Failure("No clip file was chosen.");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return Failure("The clip file " + Quoted(path) + " cannot be found.");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Failure("The clip file " + Quoted(path) + " cannot be opened.");
+    const DoorRead read = ReadThroughDoor(path, FileOwner::User, kNoFileLimit);
+    if (read.Missing) return Failure("The clip file " + Quoted(path) + " cannot be found.");
+    if (!read.Ok()) return Failure(read.Message);
     // Only the first 772 bytes are read; the rest of a longer file is ignored.
     std::array<uint8_t, kClpFileSize> bytes{};
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    const auto count = static_cast<size_t>(in.gcount());
+    const size_t count = std::min(read.Bytes->size(), bytes.size());
+    std::copy_n(read.Bytes->begin(), count, bytes.begin());
 
     const ClipFileDecode decoded = DecodeClipFile(std::span<const uint8_t>(bytes.data(), count));
     if (!decoded.Clip)

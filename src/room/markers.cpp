@@ -1,5 +1,6 @@
 #include "room/markers.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "core/byte_order.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
+#include "platform/file_door.h"
 #include "room/plm_offsets.h"
 #include "room/room_header.h"
 
@@ -18,9 +20,11 @@ constexpr int kFirstNegativeTile = 0xF8;
 
 // A GIF's logical screen size: bytes 6-9 after the "GIF87a" or "GIF89a" signature.
 std::optional<std::pair<int, int>> GifScreenSize(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    // Through the door: a pipe or folder at the name is no GIF rather than a hang.
+    const DoorRead read = ReadThroughDoor(file, FileOwner::User, kNoFileLimit);
     std::array<unsigned char, 10> head{};
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
+    if (!read.Ok() || read.Bytes->size() < head.size()) return std::nullopt;
+    std::copy_n(read.Bytes->begin(), head.size(), head.begin());
     const std::string_view signature(reinterpret_cast<const char*>(head.data()), 6);
     if (signature != "GIF87a" && signature != "GIF89a") return std::nullopt;
     const int width = WordAt(head, 6);

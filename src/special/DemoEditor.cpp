@@ -12,6 +12,7 @@
 #include "core/outside_programs.h"
 #include "core/space_text.h"
 #include "document/AppState.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "widgets/HexBox.h"
 #include "widgets/OpenSave.h"
@@ -218,14 +219,13 @@ void DemoEditor::ImportInput() {
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
     if (path.empty()) return;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    if (in) buffer << in.rdbuf();
-    if (!in || in.bad()) {
-        ShowProblem("Import failed: cannot read " + path);
+    std::string readProblem;
+    const std::optional<std::string> text = ReadTextThroughDoor(path, FileOwner::User, &readProblem);
+    if (!text) {
+        ShowProblem("Import failed: " + (readProblem.empty() ? "cannot read " + path : readProblem));
         return;
     }
-    const std::vector<uint16_t> words = ParseDemoInputText(buffer.str());
+    const std::vector<uint16_t> words = ParseDemoInputText(*text);
     std::vector<uint8_t> bytes;
     for (const uint16_t word : words) {
         bytes.push_back(static_cast<uint8_t>(word & 0xFF));

@@ -10,6 +10,7 @@
 
 #include "core/hex_address.h"
 #include "document/AppState.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "render/colour_conversions.h"
 #include "render/tile_painters.h"
@@ -291,12 +292,12 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
     if (!dialog.ShowOpen()) return;
     std::string path = dialog.FileName().toStdString();
     if (path.empty()) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ShowProblem("Import failed: cannot read " + path);
+    DoorRead read = ReadThroughDoor(path, FileOwner::User);
+    if (!read.Ok()) {
+        ShowProblem("Import failed: " + (read.Missing ? "cannot read " + path : read.Message));
         return;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = std::move(*read.Bytes);
     // Only a whole sheet of 256 tiles is taken.
     if (bytes.size() != kMode7GraphicsBytes) return;
     std::vector<uint8_t> packed = CompressMode7Block(bytes);

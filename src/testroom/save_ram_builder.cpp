@@ -1,12 +1,11 @@
 #include "testroom/save_ram_builder.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include "core/rom_access.h"
+#include "platform/file_door.h"
 
 namespace fs = std::filesystem;
 
@@ -61,15 +60,13 @@ class SaveRam {
 
 WriteStatus WriteQuickLoxSave(const QuickLoxSettings& settings, const fs::path& saveFile,
                               const RomProfile& romCopy, const QuickLoxRoomState& room) {
-    std::error_code ec;
-    if (!fs::is_regular_file(saveFile, ec))
-        return {false, "The save file " + saveFile.string() + " is missing."};
+    DoorRead read = ReadThroughDoor(saveFile, FileOwner::User);
+    if (read.Missing) return {false, "The save file " + saveFile.string() + " is missing."};
+    if (!read.Ok()) return {false, read.Message};
     const WriteStatus patched = PatchRom(settings, romCopy);
     if (!patched.ok) return {false, patched.message};
 
-    std::ifstream in(saveFile, std::ios::binary);
-    SaveRam ram(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    in.close();
+    SaveRam ram(std::move(*read.Bytes));
     const auto& w = settings.Words;
     auto word = [&](int index) { return static_cast<uint16_t>(w[static_cast<size_t>(index)]); };
 

@@ -3,13 +3,12 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "core/app_paths.h"
 #include "core/byte_order.h"
 #include "core/hex_address.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "room/room_header.h"
 
@@ -53,12 +52,16 @@ int64_t BootProgramPc(bool pal) {
 }
 
 std::optional<std::vector<uint8_t>> ReadBootProgram(const fs::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) {
-        error = "The boot program " + path.string() + " is missing.";
+    if (path.empty()) {
+        error = "The boot program is missing.";
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DoorRead read = ReadThroughDoor(path, FileOwner::User);
+    if (!read.Ok()) {
+        error = read.Missing ? "The boot program " + path.string() + " is missing." : read.Message;
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes = std::move(*read.Bytes);
     if (bytes.size() < kQuickLoxBinMinimumSize) {
         error = "The boot program " + path.string() + " holds " + std::to_string(bytes.size()) +
                 " bytes; it needs at least " + std::to_string(kQuickLoxBinMinimumSize) + ".";
@@ -117,11 +120,11 @@ std::optional<fs::path> SaveRamCopyPath(const std::string& saveRamFolder) {
 
 WriteStatus CopyFileOver(const fs::path& from, const fs::path& to, FileOwner owner) {
     std::error_code ec;
-    if (!fs::is_regular_file(from, ec)) return {false, from.string() + " is missing."};
+    const DoorRead read = ReadThroughDoor(from, FileOwner::User, kNoFileLimit);
+    if (read.Missing) return {false, from.string() + " is missing."};
+    if (!read.Ok()) return {false, read.Message};
     fs::create_directories(to.parent_path(), ec);
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return {false, "Cannot read " + from.string() + "."};
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t>& bytes = *read.Bytes;
     const WriteStatus written = ReplaceOrCreateFile(to.string(), bytes, owner);
     if (!written.ok)
         return {false, "Cannot copy " + from.string() + " to " + to.string() + ": " + written.message};

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "core/hex_address.h"
+#include "platform/file_read.h"
 
 int WatchSlot::Size() const {
     if (SizeText.empty()) return 0;
@@ -49,11 +50,8 @@ std::optional<std::string> CheckWatchedRomData(WatchSlot& slot, const WatchReade
 
 std::optional<std::vector<uint8_t>> ReadFileBytesAt(const std::string& path, int64_t fileOffset, int count) {
     if (fileOffset < 0 || count < 0) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(fileOffset);
-    std::vector<uint8_t> bytes(static_cast<size_t>(count));
-    in.read(reinterpret_cast<char*>(bytes.data()), count);
-    if (in.gcount() != count) return std::nullopt;
+    auto bytes =
+        ReadFileRange(path, FileOwner::User, static_cast<uint64_t>(fileOffset), static_cast<size_t>(count));
+    if (!bytes || bytes->size() != static_cast<size_t>(count)) return std::nullopt;
     return bytes;
 }

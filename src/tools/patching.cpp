@@ -13,6 +13,7 @@
 #include "core/data_table_paths.h"
 #include "core/rom_access.h"
 #include "core/task_log.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "platform/ips.h"
 
@@ -26,24 +27,16 @@ constexpr uintmax_t kHeaderUnit = 0x1000;
 constexpr uintmax_t kHeaderLength = 512;
 
 std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
+    DoorRead read = ReadThroughDoor(path, FileOwner::User, kNoFileLimit);
+    if (read.Missing) {
         error = "Cannot open " + path + ": it is missing or not a file.";
         return std::nullopt;
     }
-    const auto length = fs::file_size(path, ec);
-    std::ifstream in(path, std::ios::binary);
-    if (ec || !in) {
-        error = "Cannot open " + path + ".";
+    if (!read.Ok()) {
+        error = read.Message;
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<size_t>(in.gcount()) != bytes.size()) {
-        error = "Cannot read " + path + ".";
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(read.Bytes);
 }
 
 bool HasCopierHeader(uintmax_t length) {

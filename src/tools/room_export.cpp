@@ -4,6 +4,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "room/room_loader.h"
 #include "room/scroll_data.h"
@@ -223,10 +224,10 @@ RoomFileRead ParseRoomFile(std::span<const uint8_t> bytes, const RoomFileLimits&
 }
 
 RoomFileRead ReadRoomFile(const fs::path& path, const RoomFileLimits& limits) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Refused("Cannot read " + path.string());
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ParseRoomFile(bytes, limits);
+    const DoorRead read = ReadThroughDoor(path, FileOwner::User);
+    if (read.Missing) return Refused("Cannot read " + path.string());
+    if (!read.Ok()) return Refused(read.Message);
+    return ParseRoomFile(*read.Bytes, limits);
 }
 
 RoomFileSizes RoomFileSizesOf(const RoomFile& file) {

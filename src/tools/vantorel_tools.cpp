@@ -14,6 +14,7 @@
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "core/task_log.h"
+#include "platform/file_door.h"
 #include "platform/file_read.h"
 #include "room/plm_list.h"
 #include "room/state_list.h"
@@ -109,13 +110,13 @@ LevelEntriesShift ShiftLevelEntries(const fs::path& entriesPath, int64_t thresho
         shift.NotWritten = NotWrittenLogLine(entriesPath.string(), writable.message);
         return shift;
     }
-    std::ifstream in(entriesPath, std::ios::binary);
-    if (!in) {
-        shift.Message = "cannot read " + entriesPath.string();
+    std::string readProblem;
+    const std::optional<std::string> old = ReadTextThroughDoor(entriesPath, FileOwner::User, &readProblem);
+    if (!old) {
+        shift.Message = readProblem.empty() ? "cannot read " + entriesPath.string() : readProblem;
         return shift;
     }
-    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream oldLines(old);
+    std::istringstream oldLines(*old);
     std::string text;
     std::string line;
     while (ReadTextLine(oldLines, line)) {
@@ -125,12 +126,11 @@ LevelEntriesShift ShiftLevelEntries(const fs::path& entriesPath, int64_t thresho
         if (value >= threshold) head = HexPad(std::max<int64_t>(0, value + delta), kEntryColumns);
         text += head + "\r\n";
     }
-    in.close();
     // The old list is kept beside it as _Backup; each file is written whole (ReplaceOrCreateFile),
     // so a failure leaves the list as it was.
     const fs::path backup = entriesPath.string() + "_Backup";
     for (const auto& [path, bytes] :
-         {std::pair{backup, std::string_view(old)}, {entriesPath, std::string_view(text)}}) {
+         {std::pair{backup, std::string_view(*old)}, {entriesPath, std::string_view(text)}}) {
         const WriteStatus written =
             ReplaceOrCreateFile(path.string(), bytes, path == backup ? FileOwner::Program : FileOwner::User);
         if (!written.ok) {
@@ -166,8 +166,14 @@ LevelDataShift ShiftLevelData(const RoomWalkSource& source, std::span<const std:
         return shift;
     }
     // Only level data pointers move with the data, so nothing else may lie behind E.
-    std::ifstream list(levelEntriesPath, std::ios::binary);
-    const std::string listText{std::istreambuf_iterator<char>(list), std::istreambuf_iterator<char>()};
+    // A missing list names no blocks; one that is there but cannot be read is refused.
+    std::string listProblem;
+    const std::string listText =
+        ReadTextThroughDoor(levelEntriesPath, FileOwner::User, &listProblem).value_or(std::string());
+    if (!listProblem.empty()) {
+        shift.Message = listProblem;
+        return shift;
+    }
     if (const std::optional<int64_t> foreign = FirstForeignByte(rom, listText, threshold)) {
         shift.Message = "the byte at $" + HexPad(*foreign, 6) +
                         " behind the open state's level data is neither in a level data block listed in " +
