@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QUrl>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -365,14 +364,6 @@ std::vector<uint8_t> HandOffFileBytes(int64_t processId, const std::string& prog
         bytes.insert(bytes.end(), text->begin(), text->begin() + static_cast<std::ptrdiff_t>(length));
     }
     return bytes;
-}
-
-std::string FileSha256(const fs::path& file) {
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&in)) return {};
-    return hash.result().toHex().toStdString();
 }
 
 std::string Sha256FromText(const std::string& text) {

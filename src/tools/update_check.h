@@ -59,8 +59,6 @@ UpdateDecision DecideOnVersionFile(const std::vector<uint8_t>& bytes, const Prog
 std::vector<uint8_t> HandOffFileBytes(int64_t processId, const std::string& programName,
                                       const std::string& folder);
 
-// The SHA-256 of a file as lower-case hex; empty when it cannot be read.
-std::string FileSha256(const std::filesystem::path& file);
 // The first 64 hex digits of a ".sha256" file, lower case; empty when there are none.
 std::string Sha256FromText(const std::string& text);
 // An updater is only taken over https, or from this machine.
