@@ -221,7 +221,8 @@ class RunningProgram {
             main_->MDBCombo->setCurrentIndex(static_cast<int>(i));
             emit main_->MDBCombo->activated(static_cast<int>(i));
             Settle();
-            return program_->State.Room.HasRoom && program_->State.Room.Room.Choice.Room == roomPc;
+            return program_->State.Document.Room().HasRoom &&
+                   program_->State.Document.Room().Room.Choice.Room == roomPc;
         }
         return false;
     }
@@ -238,7 +239,7 @@ class RunningProgram {
 
     // Flips one layer 1 cell of the open room, as a click with the flip tool leaves it.
     void ChangeOneCell() {
-        OpenRoom& open = program_->State.Room;
+        OpenRoom& open = program_->State.Document.RoomInPlace();
         LevelTile& cell = open.Room.Level.Layer1[open.Room.Level.Layer1.size() / 2];
         cell.SetXFlip(!cell.XFlip());
     }

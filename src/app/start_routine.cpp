@@ -285,7 +285,7 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     const bool firstStart = (result.Settings.Config == SettingsFileState::Missing &&
                              result.Settings.Settings == SettingsFileState::Missing) ||
                             state.Preferences.Stored.RomPath.empty();
-    const bool showEditor = firstStart && state.Room.HasRoom && !main.mnuWindows.empty();
+    const bool showEditor = firstStart && state.Document.Room().HasRoom && !main.mnuWindows.empty();
     if (showEditor) main.mnuWindows[0]->setChecked(true);
     StartProgram(program);
     intro.close();

@@ -35,7 +35,6 @@ struct LevelViewState {
     // none yet); a brightness change draws it again from what it holds.
     TilesetData Tileset;
     TilesetImageState TilesetImage;
-    Mode7UndoRing Mode7Undo;
     std::optional<TilesetLoadRequest> LastTilesetRequest;
     // The Mode 7 view: which canvas is shown, the tile sheet and the canvas (64 x TileSize square).
     Mode7ViewState Mode7;

@@ -57,8 +57,8 @@ EditorKeyContext EditorKeyDispatch::ContextNow() {
     return {Keys,
             state_.Housekeeping.ArrowFlipTicks,
             state_.LevelView.BtsEntryTicks,
-            state_.Room.Room.Level,
-            state_.Room.Doors,
+            state_.Document.RoomInPlace().Room.Level,
+            state_.Document.Room().Doors,
             state_.Tables.Rooms.Keys,
             ViewNow()};
 }
@@ -106,7 +106,7 @@ void EditorKeyDispatch::Apply(const EditorKeyActions& actions) {
     if (actions.LevelTileSizeItem) host_.SetLevelTileSize(*actions.LevelTileSizeItem);
     if (actions.TableTileSizeItem) host_.SetTableTileSize(*actions.TableTileSizeItem);
 
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     if (actions.PushUndo != UndoPush::None && open.HasRoom) {
         PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu,
                      actions.PushUndo == UndoPush::NewStep ? 1 : 0);

@@ -131,7 +131,7 @@ void LevelEditor::RoomLevel_MouseDown(int button, int shift, int x, int y) {
         state_.Housekeeping.IgnoreNextClick = false;
         return;
     }
-    if (!state_.Room.HasRoom || tileSize <= 0) return;
+    if (!state_.Document.Room().HasRoom || tileSize <= 0) return;
     switch (action) {
     case CanvasPressAction::CycleScroll:
         CanvasCycleScroll(button, x, y);
@@ -165,8 +165,8 @@ void LevelEditor::RoomLevel_MouseDown(int button, int shift, int x, int y) {
 
 void LevelEditor::CanvasCycleScroll(int button, int x, int y) {
     const RoomViewGeometry& geometry = state_.Geometry;
-    const ScrollCycleResult cycled =
-        CycleScrollAtPoint(state_.Room.Scrolls, x, y, button, RoomLevel->width(), geometry.ScrollPLMEditMode);
+    const ScrollCycleResult cycled = CycleScrollAtPoint(state_.Document.RoomInPlace().Scrolls, x, y, button,
+                                                        RoomLevel->width(), geometry.ScrollPLMEditMode);
     if (cycled.Screen < 0) return;
     // The screen's tiles and then its frames, which the redraw lays over them.
     const int last = kTilesPerScreenSide - 1;
@@ -181,9 +181,9 @@ void LevelEditor::CanvasExtensionStep(int shift) {
     const QLabel& box = *Target[kCursorBox];
     const RoomViewGeometry& geometry = state_.Geometry;
     ExtensionStroke stroke{ExtensionAnchorX, ExtensionAnchorY, ExtensionDistanceX, ExtensionDistanceY};
-    const CanvasEdit edit =
-        ExtensionStep(state_.Room.Room.Level, geometry.RoomWidthTiles, stroke, box.x() / geometry.TileSize,
-                      box.y() / geometry.TileSize, (shift & kCanvasShiftKey) != 0);
+    const CanvasEdit edit = ExtensionStep(state_.Document.RoomInPlace().Room.Level, geometry.RoomWidthTiles,
+                                          stroke, box.x() / geometry.TileSize, box.y() / geometry.TileSize,
+                                          (shift & kCanvasShiftKey) != 0);
     ExtensionAnchorX = stroke.AnchorX;
     ExtensionAnchorY = stroke.AnchorY;
     ExtensionDistanceX = stroke.DistanceX;
@@ -201,7 +201,7 @@ void LevelEditor::CanvasPaste() {
     options.YFlip = clip.VFlip;
     options.Layer1Shown = Layer1Shown();
     options.AnchorKeepsType = !PasteWritesCellType(state_.BlockBrush, clip.Active, 0);
-    ShowCanvasEdit(PasteClip(state_.Room.Room.Level, geometry.RoomWidthTiles, clip.Active,
+    ShowCanvasEdit(PasteClip(state_.Document.RoomInPlace().Room.Level, geometry.RoomWidthTiles, clip.Active,
                              box.x() / geometry.TileSize, box.y() / geometry.TileSize, options));
 }
 
@@ -214,7 +214,7 @@ void LevelEditor::CanvasPick() {
 
     int type = 0;
     std::string bts = "00";
-    const LevelData& level = state_.Room.Room.Level;
+    const LevelData& level = state_.Document.Room().Room.Level;
     const int tile = state_.LevelView.CursorTileIndex;
     if (Layer1Shown() && tile >= 0 &&
         static_cast<size_t>(tile) < std::min(level.Layer1.size(), level.BTS.size())) {
@@ -302,7 +302,7 @@ void LevelEditor::RoomLevel_MouseMove(int button, int shift, int x, int y) {
 // --- Release
 
 void LevelEditor::RoomLevel_MouseUp(int button, int /*shift*/, int x, int y) {
-    if (!state_.Room.HasRoom || state_.Geometry.TileSize <= 0) return;
+    if (!state_.Document.Room().HasRoom || state_.Geometry.TileSize <= 0) return;
     const CanvasReleaseAction action = DecideCanvasRelease(button, state_.Keys.IsDown(vk::Space),
                                                            state_.Geometry.TileSize, TileLayerShown());
     if (action == CanvasReleaseAction::EndLeftStroke)
@@ -315,7 +315,7 @@ void LevelEditor::EndLeftStroke() {
     // A release whose press never reached the canvas (swallowed, or a pan) ends no stroke.
     if (!leftStrokeOpen_) return;
     leftStrokeOpen_ = false;
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     state_.RoomSaving.LevelSave.LevelSpaceLookupValid = false;
     host_->ShowUndoMenuState();
@@ -337,7 +337,7 @@ void LevelEditor::CanvasCopyRightDrag(int x, int y) {
     TargetPositions[5] = releaseRow * tileSize;
     const TileBox copied = RightDragCopyBox(PressCellX, PressCellY, releaseColumn, releaseRow,
                                             geometry.RoomWidthTiles, geometry.RoomHeightTiles);
-    if (!CopyRoomToClip(state_.Room.Room.Level, geometry.RoomWidthTiles, copied, Layer1Shown(),
+    if (!CopyRoomToClip(state_.Document.Room().Room.Level, geometry.RoomWidthTiles, copied, Layer1Shown(),
                         state_.Clipboard.Active))
         return;
     PanStartX = copied.Column;
@@ -391,7 +391,7 @@ std::span<const uint8_t> LevelEditor::BlockDefaultsLeftHalf() const {
 
 void LevelEditor::BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) {
     const RoomViewGeometry& geometry = state_.Geometry;
-    if (!state_.Room.HasRoom || geometry.TileSize <= 0 || x < 0 || y < 0) return;
+    if (!state_.Document.Room().HasRoom || geometry.TileSize <= 0 || x < 0 || y < 0) return;
     const int column = x / geometry.TileSize;
     if (column >= geometry.RoomWidthTiles) return;
     state_.LevelView.CursorTileIndex = (y / geometry.TileSize) * geometry.RoomWidthTiles + column;
@@ -400,7 +400,7 @@ void LevelEditor::BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) {
     inputs.RoomWidthTiles = geometry.RoomWidthTiles;
     inputs.Returning = drop.Returning;
     inputs.DefaultsLeftHalf = BlockDefaultsLeftHalf();
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     const std::optional<TileBox> changed =
         ApplyBlockBrushDrop(open.Room.Level, state_.BlockBrush.LastBlockPreset, drop, inputs);
     if (!changed) return;

@@ -146,7 +146,7 @@ struct LevelEditor::MarkerMouse {
             SetTag(*e.EnemyBox[0], QString::number(index));
             return;
         }
-        const std::vector<PLMEntry>& plms = e.state_.Room.PLMs.Entries;
+        const std::vector<PLMEntry>& plms = e.state_.Document.Room().PLMs.Entries;
         if (index < static_cast<int>(plms.size())) {
             ScrollPLMState& scroll = e.state_.RoomSaving.ScrollPLM;
             const bool scrollPlm = IsScrollPLM(plms[static_cast<size_t>(index)].Id, e.state_.Rom, scroll);
@@ -207,7 +207,7 @@ struct LevelEditor::MarkerMouse {
         if (LiquidLineShown(e) || TileSize(e) <= 0) return;
         const bool moved = !pressPlace || *pressPlace != MarkerPoint{marker->x(), marker->y()};
         if (kind == Kind::Enemy) {
-            std::vector<EnemyPopulationEntry>& enemies = e.state_.Room.Enemies.Entries;
+            std::vector<EnemyPopulationEntry>& enemies = e.state_.Document.RoomInPlace().Enemies.Entries;
             if (moved && index < static_cast<int>(enemies.size())) {
                 const EnemyPosition position = EnemyReleasePosition(marker->x(), marker->y(), marker->width(),
                                                                     marker->height(), TileSize(e));
@@ -218,7 +218,7 @@ struct LevelEditor::MarkerMouse {
             if ((shift & kAltHeld) == 0) e.MovePossessors(index);
             return;
         }
-        std::vector<PLMEntry>& plms = e.state_.Room.PLMs.Entries;
+        std::vector<PLMEntry>& plms = e.state_.Document.RoomInPlace().PLMs.Entries;
         if (!moved || index >= static_cast<int>(plms.size())) return;
         PLMEntry& entry = plms[static_cast<size_t>(index)];
         const PLMPosition position =
@@ -245,7 +245,7 @@ struct LevelEditor::MarkerMouse {
     static void RefreshMarker(LevelEditor& e, Kind kind, int index) {
         QLabel* marker = MarkerAt(e, kind, index);
         if (!marker) return;
-        const OpenRoom& open = e.state_.Room;
+        const OpenRoom& open = e.state_.Document.Room();
         const bool enemy = kind == Kind::Enemy;
         const int count = static_cast<int>(enemy ? open.Enemies.Entries.size() : open.PLMs.Entries.size());
         if (index >= count) {
@@ -354,7 +354,7 @@ void LevelEditor::PLMBox_MouseUp(int index, int button, int shift, float x, floa
 
 void LevelEditor::MovePossessors(int index) {
     if (!host_->MovePossessorsChecked()) return;
-    const std::vector<int> followers = ::MovePossessors(state_.Room.Enemies.Entries, index);
+    const std::vector<int> followers = ::MovePossessors(state_.Document.RoomInPlace().Enemies.Entries, index);
     const QLabel* dragged = MarkerMouse::MarkerAt(*this, MarkerKind::Enemy, index);
     if (!dragged) return;
     const auto labelAt = [this](int i) -> QLabel* {

@@ -19,7 +19,7 @@ constexpr int kSaveDestination = 0, kDoorEditor = 2;
 } // namespace
 
 void Vorna::mnuDoorPopOptions_Click(int index) {
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     const LevelData& level = open.Room.Level;
     const int cursor = state_.LevelView.CursorTileIndex;

@@ -48,11 +48,11 @@ void Vorna::ReloadAfterRomCommand() {
 }
 
 void Vorna::ReloadOpenRoom() {
-    if (!state_.Rom.IsOpen() || !state_.Room.HasRoom) return;
+    if (!state_.Rom.IsOpen() || !state_.Document.Room().HasRoom) return;
     // The edits were saved or given up at the question; the room shown is the file's.
-    state_.Unsaved.LevelDataResizePending = false;
+    state_.Document.SetLevelDataResizePending(false);
     state_.Geometry.ScrollPLMEditMode = false;
-    const StateChoice choice = state_.Room.Room.Choice;
+    const StateChoice choice = state_.Document.Room().Room.Choice;
     // The view stays where it is, as for a choice of another state.
     const LevelEditor& editor = windows_.LevelEditorWindow();
     state_.Geometry.LevelScrollX = editor.MapHScroll1->value();
@@ -74,9 +74,9 @@ bool Vorna::RunRomCommand(const std::function<void()>& command) {
 
 void Vorna::RememberOpenRoomBytes() {
     openRoomAsRead_ = std::make_unique<RoomBytesAsRead>();
-    if (!state_.Room.HasRoom) return;
+    if (!state_.Document.Room().HasRoom) return;
     if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-        *openRoomAsRead_ = ReadOpenRoomBytes(*rom, state_.Rom, state_.Room);
+        *openRoomAsRead_ = ReadOpenRoomBytes(*rom, state_.Rom, state_.Document.Room());
 }
 
 bool Vorna::OpenRoomStillAsRead() {
@@ -90,7 +90,7 @@ bool Vorna::OpenRoomStillAsRead() {
             text += (text.empty() ? "" : ", ") + name;
         return text;
     };
-    const std::string key = HexPad(state_.Room.Room.Choice.Room, 5);
+    const std::string key = HexPad(state_.Document.Room().Room.Choice.Room, 5);
     const std::string room = "room $" + key;
     std::string line1;
     if (!notAsRead.PastEnd.empty())

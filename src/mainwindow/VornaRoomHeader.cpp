@@ -124,7 +124,7 @@ void Vorna::FillRoomHeaderPanel(const RoomPanelView& view) {
 }
 
 void Vorna::CmdSaveHeaderCheck_Click() {
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     const RoomHeaderPanelValues panel{
         .Index = TextOf(RoomIndexText1),
@@ -187,8 +187,8 @@ void Vorna::CmdSaveHeaderCheck_Click() {
     const bool tilesetChosen = HeaderBoxChanged(*StateGraphicSetCombo1);
     headerBoxesChanged_.clear();
     if (tilesetChosen) headerBoxesChanged_.insert(StateGraphicSetCombo1);
-    if (result.Resized) state_.Unsaved.LevelDataResizePending = true;
-    if (state_.Unsaved.LevelDataResizePending) ReloadResizedRoom();
+    if (result.Resized) state_.Document.SetLevelDataResizePending(true);
+    if (state_.Document.LevelDataResizePending()) ReloadResizedRoom();
     windows_.MapEditorWindow().RefreshMapHighlight();
     windows_.MapEditorWindow().HeaderPlaceSaved();
     if (result.AreaSixCrossed()) StateGraphicSetCombo1_Click();

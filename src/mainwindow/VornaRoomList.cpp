@@ -183,7 +183,7 @@ bool Vorna::LoadRoomOfListItem(int index) {
     }
     index = static_cast<int>(at - keys.begin());
     state_.Geometry.ScrollPLMEditMode = false;
-    state_.Unsaved.LevelDataResizePending = false;
+    state_.Document.SetLevelDataResizePending(false);
 
     SetTag(*TestCodeList1, "1");
     const bool loaded =
@@ -193,7 +193,7 @@ bool Vorna::LoadRoomOfListItem(int index) {
     choices.RoomPickedFromMap = false;
     if (!loaded) {
         // The room that failed is not open: the lists show the one that is, which the saves write.
-        if (!state_.IsLoading && state_.Room.HasRoom) ShowOpenRoomInLists();
+        if (!state_.IsLoading && state_.Document.Room().HasRoom) ShowOpenRoomInLists();
         return false;
     }
 
@@ -207,7 +207,7 @@ bool Vorna::LoadRoomOfListItem(int index) {
 
 void Vorna::ShowOpenRoomInLists() {
     RestoreRoomListText();
-    const OpenRoom& open = state_.Room;
+    const OpenRoom& open = state_.Document.Room();
     MainWindowLoadObserver(*this, windows_, state_.Tables.Music)
         .StateListFilled(LoadedStateList(open.StateListItems, open.StateListIndex));
 }
@@ -222,8 +222,8 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
     context.Flags.Origin = fromStateList ? RoomLoadOrigin::StateList : RoomLoadOrigin::RoomList;
     context.Music = &state_.Tables.Music;
     context.Log = &state_.Log;
-    const RoomLoadResult result = LoadRoom(state_.Room, choice, context);
-    const bool loaded = result.Succeeded() && !state_.Room.RoomLoadFailed;
+    const RoomLoadResult result = LoadRoom(state_.Document.RoomInPlace(), choice, context);
+    const bool loaded = result.Succeeded() && !state_.Document.Room().RoomLoadFailed;
     if (!loaded) return false;
     // A press or a pointer in the room before names none of this one: the block-type picker and
     // the keys that act on the cursor cell write into a tile only once the pointer is on one here.
@@ -288,6 +288,6 @@ void Vorna::RoomNameLabelCover_Click() {
 
 int Vorna::ShownAreaNumber() const {
     const int item = RegionCombo1->currentIndex();
-    if (item >= 0 || !state_.Room.HasRoom) return item;
-    return state_.Room.Room.RoomHeader.Area;
+    if (item >= 0 || !state_.Document.Room().HasRoom) return item;
+    return state_.Document.Room().Room.RoomHeader.Area;
 }

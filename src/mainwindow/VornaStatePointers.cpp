@@ -185,7 +185,7 @@ void Vorna::BuildStatePointerSection() {
 }
 
 void Vorna::ReloadRoomPointers() {
-    const RoomState& room = state_.Room.Room;
+    const RoomState& room = state_.Document.Room().Room;
     for (int i = 0; i < kPointerBoxCount; ++i) {
         const std::string text = PointerBoxText(room.StatePointerValues, static_cast<StatePointer>(i));
         SetText(*PointerText1[static_cast<size_t>(i)], QString::fromStdString(text),
@@ -247,7 +247,7 @@ void Vorna::EditLevelPointers_Click() {
 }
 
 void Vorna::CmdSavePointersCheck_Click() {
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     RoomPointersRequest request;
     for (int i = 0; i < kPointerBoxCount; ++i) {
@@ -314,7 +314,7 @@ void Vorna::CmdSavePointersCheck_Click() {
         state_.Log.AddTaskLogLine(line);
     // The state record and the lists it names are the ROM's now.
     if (result.Outcome != RoomPointersOutcome::RecordWriteFailed) RememberOpenRoomBytes();
-    TakeRepointedRoomParts(result, open, state_.Unsaved.RoomAsRead);
+    state_.Document.TakeRepointedParts(result);
     if (result.Outcome == RoomPointersOutcome::RecordWriteFailed)
         ShowRefusedSaveAlert(windows_, result.LogLines.empty() ? std::string(kPointersNotSavedStatus)
                                                                : result.LogLines.back());

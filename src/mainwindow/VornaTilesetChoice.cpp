@@ -36,7 +36,7 @@ TilesetDrawing TilesetDrawingNow(const TilesetData& tileset, Bitmap32 picture) {
 // room view is to be drawn again.
 bool ShowTilesetChange(AppState& state, WindowRegistry& windows, const TilesetDrawing& before) {
     const RoomView& view = state.LevelView.View;
-    if (!state.Room.HasRoom || !RoomViewDrawnAt(view, state.Geometry)) return false;
+    if (!state.Document.Room().HasRoom || !RoomViewDrawnAt(view, state.Geometry)) return false;
     // The picture is lent to the comparison (not copied) and given back however it ends.
     TilesetDrawing now = TilesetDrawingNow(state.LevelView.Tileset, Bitmap32{});
     struct Lent {
@@ -48,7 +48,8 @@ bool ShowTilesetChange(AppState& state, WindowRegistry& windows, const TilesetDr
     {
         std::swap(state.TilePictures.MenuPicture2, now.Picture);
         const Lent lent{state.TilePictures.MenuPicture2, now.Picture};
-        changed = TilesetChangedTiles(before, now, state.Room.Room.Level, state.Geometry, view.Window);
+        changed =
+            TilesetChangedTiles(before, now, state.Document.Room().Room.Level, state.Geometry, view.Window);
     }
     if (!changed) return false;
     // A run draws its tiles, one more on the right and the row below (where their glyphs and
@@ -94,7 +95,7 @@ void Vorna::StateGraphicSetCombo1_Click() {
         choice.AreaIndex = ShownAreaNumber();
         // The tileset as drawn before is kept only where it is compared with the new one below
         // (a copy of the 1 MB picture costs more than the rest of a reload's comparison).
-        if (!state_.LevelView.SuppressRedraw && state_.Room.HasRoom &&
+        if (!state_.LevelView.SuppressRedraw && state_.Document.Room().HasRoom &&
             RoomViewDrawnAt(state_.LevelView.View, state_.Geometry)) {
             before = TilesetDrawingNow(state_.LevelView.Tileset, state_.TilePictures.MenuPicture2);
             keptBefore = true;
@@ -105,18 +106,19 @@ void Vorna::StateGraphicSetCombo1_Click() {
         std::optional<std::pair<std::vector<uint8_t>, Mode7UndoRing>> editedMode7;
         const int32_t graphicsBefore = tileset.SCEGraphicsOffset;
         if (!state_.LevelView.SuppressRedraw && tileset.IsMode7Room && RoomMode7MapEdited(state_))
-            editedMode7.emplace(tileset.Mode7Map, state_.LevelView.Mode7Undo);
+            editedMode7.emplace(tileset.Mode7Map, state_.Document.Mode7Undo());
         const TilesetChoiceOutcome outcome =
-            LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView, state_.TilePictures);
+            LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView,
+                              state_.Document.Mode7UndoInPlace(), state_.TilePictures);
         for (const std::string& problem : outcome.Problems)
             state_.Log.AddTaskLogLine(problem);
         // A tile table not yet made shows the sheet when it is made.
         if (TileTable* table = windows_.MadeTileTable(); table && outcome.Load.Loaded) table->ShowSheet();
         // The Mode 7 map just read is the file's.
-        if (outcome.Load.Loaded) state_.Unsaved.RoomAsRead.Mode7Map = tileset.Mode7Map;
+        if (outcome.Load.Loaded) state_.Document.TakeMode7AsRead();
         if (editedMode7 && outcome.Load.Mode7Loaded && tileset.SCEGraphicsOffset == graphicsBefore) {
             tileset.Mode7Map = std::move(editedMode7->first);
-            state_.LevelView.Mode7Undo = std::move(editedMode7->second);
+            state_.Document.Mode7UndoInPlace() = std::move(editedMode7->second);
         }
         if (outcome.Load.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
         if (outcome.Load.Mode7ViewChanged) SetMode7View(state_.Options.EnableMode7, false);

@@ -267,7 +267,7 @@ void FX1Editor1::FillDoorRows(int selected) {
 void FX1Editor1::ReloadFXData(int openingRoom) {
     const int previous = FXDoorCombo->currentIndex();
     FillingControls = true;
-    const uint16_t pointer = state_.Room.Room.StatePointerValues.FX1Pointer;
+    const uint16_t pointer = state_.Document.Room().Room.StatePointerValues.FX1Pointer;
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     Loaded = rom ? ReadFXList(*rom, pointer) : ReadFXList(RomReader::FromFileBytes({}, 1), 0);
@@ -287,7 +287,7 @@ void FX1Editor1::ReloadFXData(int openingRoom) {
 }
 
 void FX1Editor1::FollowMovedList() {
-    const uint16_t pointer = state_.Room.Room.StatePointerValues.FX1Pointer;
+    const uint16_t pointer = state_.Document.Room().Room.StatePointerValues.FX1Pointer;
     if (!Loaded.HasFXData || pointer == Loaded.Pointer || pointer < kFirstFXPointer) return;
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
@@ -485,7 +485,7 @@ void FX1Editor1::EnableFX1() {
 }
 
 void FX1Editor1::DisableFX1(int mode) {
-    const bool pointerLoaded = state_.Room.Room.StateData.FX1Pointer != 0;
+    const bool pointerLoaded = state_.Document.Room().Room.StateData.FX1Pointer != 0;
     setWindowTitle(pointerLoaded ? kInvalidPointer : kNoPointer);
     if (mode == -1) {
         setWindowTitle(kNoFXData);

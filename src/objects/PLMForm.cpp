@@ -82,7 +82,7 @@ PLMForm::PLMForm(AppState& state, PLMFormHost host, QWidget* owner)
     InstallWindowHexKeyFilter(*this, {PLMInfoText1});
     // The room's PLM entry: compared with the entry the room holds.
     WatchAgainstRead(kEntryEdits, [this] {
-        const std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+        const std::vector<PLMEntry>& entries = state_.Document.Room().PLMs.Entries;
         const int n = PLMIndex();
         return n >= 0 && n < static_cast<int>(entries.size()) &&
                !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]);
@@ -108,7 +108,7 @@ uint16_t PLMForm::ImageId(const QString& idText) const {
     PLMEntry probe;
     probe.Id = static_cast<uint16_t>(HexWordValue(idText.toStdString()));
     const int n = PLMIndex();
-    const std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+    const std::vector<PLMEntry>& entries = state_.Document.Room().PLMs.Entries;
     if (n >= 0 && n < static_cast<int>(entries.size())) probe.RomId = entries[static_cast<size_t>(n)].RomId;
     return PLMEntryRomId(probe, state_.Rom.IsPal);
 }
@@ -277,7 +277,7 @@ void PLMForm::Load() {
         for (const std::string& row : SpeciesListRows(Folder()))
             PLMList->addItem(QString::fromStdString(row));
     }
-    const std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+    const std::vector<PLMEntry>& entries = state_.Document.Room().PLMs.Entries;
     const bool valid = n >= 0 && n < static_cast<int>(entries.size());
     const PLMEntry entry = valid ? entries[static_cast<size_t>(n)] : PLMEntry{};
     const QString id = QString::fromStdString(HexPad(entry.Id, 4));
@@ -391,7 +391,7 @@ bool PLMForm::SaveEdits() {
 void PLMForm::SavePLM_Click() {
     MoveFocus();
     const int n = PLMIndex();
-    std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+    std::vector<PLMEntry>& entries = state_.Document.RoomInPlace().PLMs.Entries;
     if (n >= 0 && n < static_cast<int>(entries.size())) {
         PLMEntry& entry = entries[static_cast<size_t>(n)];
         entry = EntryShown(entry);
@@ -579,7 +579,7 @@ void PLMForm::EditPLMScroll_Click() {
         return;
     }
     alert(kAlertScrollPLMEditor);
-    RoomScrolls& scrolls = state_.Room.Scrolls;
+    RoomScrolls& scrolls = state_.Document.RoomInPlace().Scrolls;
     std::fill(scrolls.ScrollPLMChanges.begin(), scrolls.ScrollPLMChanges.end(), uint8_t{0});
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);

@@ -91,7 +91,7 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
     InstallWindowHexKeyFilter(*this, {EnemyInfoText1, EnemyName2});
     // The room's population entry: compared with the entry the room holds.
     WatchAgainstRead(kEntryEdits, [this] {
-        const std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+        const std::vector<EnemyPopulationEntry>& entries = state_.Document.Room().Enemies.Entries;
         const int n = EnemyIndex();
         return n >= 0 && n < static_cast<int>(entries.size()) &&
                !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]);
@@ -261,7 +261,7 @@ void SpeciesForm::Load() {
         for (const std::string& row : SpeciesListRows(state_.Tables.Paths.EnemiesFolder))
             SpeciesList->addItem(QString::fromStdString(row));
     }
-    const std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+    const std::vector<EnemyPopulationEntry>& entries = state_.Document.Room().Enemies.Entries;
     if (n >= 0 && n < static_cast<int>(entries.size())) {
         const QString id = QString::fromStdString(HexPad(entries[static_cast<size_t>(n)].Species, 4));
         for (int row = 0; row < SpeciesList->count(); ++row) {
@@ -325,7 +325,7 @@ void SpeciesForm::cmdCancelEnemy_Click() {
 
 void SpeciesForm::ShowPopulationEntry() {
     const int n = EnemyIndex();
-    const std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+    const std::vector<EnemyPopulationEntry>& entries = state_.Document.Room().Enemies.Entries;
     if (n < 0 || n >= static_cast<int>(entries.size())) return;
     const EnemyPopulationEntry& e = entries[static_cast<size_t>(n)];
     const auto text = [](uint16_t word) { return QString::fromStdString(HexPad(word, 4)); };
@@ -339,7 +339,7 @@ void SpeciesForm::ShowPopulationEntry() {
 
 void SpeciesForm::StorePopulationEntry() {
     const int n = EnemyIndex();
-    std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+    std::vector<EnemyPopulationEntry>& entries = state_.Document.RoomInPlace().Enemies.Entries;
     if (n < 0 || n >= static_cast<int>(entries.size())) return;
     EnemyPopulationEntry& e = entries[static_cast<size_t>(n)];
     e = EntryShown(e);

@@ -361,7 +361,7 @@ TEST_F(MapEditorTest, SaveRoomHeaderMovesTheOutline) {
     // Only the header's two map bytes changed in the file.
     const std::vector<uint8_t> after = ReadFile(romPath_);
     ASSERT_EQ(after.size(), before.size());
-    const int64_t room = State().Room.Room.Choice.Room;
+    const int64_t room = State().Document.Room().Room.Choice.Room;
     EXPECT_EQ(ChangedOffsets(before, after), (std::vector<int64_t>{room + 2, room + 3}));
 }
 

@@ -54,7 +54,7 @@ class TilesetFilesTest : public SampleProgramTest {
         Start();
         Editor().BTSTimer.Stop();
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         Main().mnuWindows[kTilesetEditorItem]->trigger();
         SetProgramDragRunner(&held_);
     }

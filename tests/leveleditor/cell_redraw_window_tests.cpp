@@ -42,7 +42,7 @@ class CellRedrawWindowTest : public SampleProgramTest {
     void SetUp() override {
         OpenSample();
         Editor().BTSTimer.Stop();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         // The user shows the level editor from the Windows menu.
         if (!Main().mnuWindows[0]->isChecked()) Main().mnuWindows[0]->trigger();
         ProcessEvents();
@@ -50,7 +50,7 @@ class CellRedrawWindowTest : public SampleProgramTest {
         ASSERT_NE(Editor().windowHandle(), nullptr);
     }
 
-    LevelData& Level() { return State().Room.Room.Level; }
+    LevelData& Level() { return State().Document.RoomInPlace().Room.Level; }
     int Width() const { return program_->State.Geometry.RoomWidthTiles; }
     int Tile() const { return program_->State.Geometry.TileSize; }
     size_t Index(int column, int row) const { return static_cast<size_t>(row * Width() + column); }

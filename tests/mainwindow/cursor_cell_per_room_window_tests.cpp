@@ -24,7 +24,7 @@ class CursorCellPerRoomTest : public SampleProgramTest {
         Prepare({}, "Sample.sfc");
         Start();
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
         ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
         ASSERT_TRUE(Editor().isVisible());
@@ -54,13 +54,13 @@ TEST_F(CursorCellPerRoomTest, AFlipKeyAfterARoomChangeLeavesTheNewRoomAsTheFileH
     ASSERT_GE(State().LevelView.CursorTileIndex, 0);
 
     ChooseRoom(1);
-    const int64_t room = State().Room.Room.Choice.Room;
+    const int64_t room = State().Document.Room().Room.Choice.Room;
     const std::vector<uint8_t> before = ReadFile(romPath_);
     level.RoomLevel->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     system_input::PressKey(level, Qt::Key_Right);
     ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
-    ASSERT_EQ(State().Room.Room.Choice.Room, room);
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, room);
     EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, 0));
 }
 

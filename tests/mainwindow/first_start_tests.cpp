@@ -80,7 +80,7 @@ class FirstStartTest : public WindowTest {
 
 TEST_F(FirstStartTest, WithNoSettingsTheLevelEditorOpensBesideTheMainWindow) {
     Vorna& main = Start(romPath_);
-    ASSERT_TRUE(program_->State.Room.HasRoom);
+    ASSERT_TRUE(program_->State.Document.Room().HasRoom);
     LevelEditor& editor = program_->Windows.LevelEditorWindow();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_TRUE(main.mnuWindows[0]->isChecked());
@@ -110,7 +110,7 @@ TEST_F(FirstStartTest, AStartThatOpenedNoRomIsNotTheFirstStart) {
     ASSERT_TRUE(fs::exists(ConfigFilePath()) || fs::exists(SettingsFilePath())) << "the close wrote settings";
     fs::rename(aside, list);
     Start(romPath_);
-    ASSERT_TRUE(program_->State.Room.HasRoom);
+    ASSERT_TRUE(program_->State.Document.Room().HasRoom);
     EXPECT_TRUE(program_->Windows.LevelEditorWindow().isVisible());
     // A start that opened the ROM counts: the editor closed, it stays closed at the next start.
     Vorna& main = program_->Windows.MainWindow();
@@ -119,7 +119,7 @@ TEST_F(FirstStartTest, AStartThatOpenedNoRomIsNotTheFirstStart) {
     main.close();
     program_.reset();
     Start(romPath_);
-    ASSERT_TRUE(program_->State.Room.HasRoom);
+    ASSERT_TRUE(program_->State.Document.Room().HasRoom);
     EXPECT_FALSE(program_->Windows.LevelEditorWindow().isVisible());
 }
 

@@ -29,7 +29,7 @@ class LaptopScreenTest : public SampleProgramTest {
     // then opens the sample through the menu.
     void StartAndOpen() {
         OpenSample({.romFileName = "Sample.sfc", .start = StartAsTheExecutable});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void ShowPage(int page) {
         QTest::mouseClick(Main().PageOption[static_cast<size_t>(page)], Qt::LeftButton);

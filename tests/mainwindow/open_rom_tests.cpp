@@ -100,8 +100,8 @@ TEST_F(OpenRomTest, OpensTheSampleAndItsFirstRoom) {
     EXPECT_EQ(Main().MDBStates->count(), static_cast<int>(State().Tables.StateCodes.Items.size()));
     EXPECT_EQ(Main().MDBCombo->currentIndex(), 0);
     EXPECT_EQ(Main().NewMDBText1->text(), "78000");
-    EXPECT_TRUE(State().Room.HasRoom);
-    EXPECT_EQ(State().Room.Room.Choice.Room, 0x78000);
+    EXPECT_TRUE(State().Document.Room().HasRoom);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
     EXPECT_GT(Main().TestCodeList1->count(), 0);
 
     EXPECT_EQ(Main().RegionCombo1->count(), 8);
@@ -136,11 +136,11 @@ TEST_F(OpenRomTest, ChoosingRoomsFlushesNothingToDisk) {
     Main().MDBCombo->setFocus();
     QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
     ASSERT_EQ(Main().MDBCombo->currentIndex(), 1);
-    EXPECT_EQ(State().Room.Room.Choice.Room,
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room,
               std::strtoll(Main().MDBCombo->itemText(1).toStdString().c_str(), nullptr, 16));
     QTest::keyClick(Main().MDBCombo, Qt::Key_Up);
     ASSERT_EQ(Main().MDBCombo->currentIndex(), 0);
-    EXPECT_EQ(State().Room.Room.Choice.Room, 0x78000);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
     EXPECT_EQ(TestFaults().filesFlushed.load() - flushed, 0u);
     EXPECT_TRUE(ReadFile(romPath_) == before) << "the ROM file is only read";
 }
@@ -240,7 +240,7 @@ TEST_F(OpenRomTest, AFailingFirstRoomOpensTheNextOne) {
     EXPECT_TRUE(alerts_->Asked.empty()) << "a room that fails while a ROM opens fails quietly";
     EXPECT_EQ(Main().MDBCombo->itemText(0), "7F000");
     EXPECT_EQ(Main().MDBCombo->currentIndex(), 1);
-    EXPECT_EQ(State().Room.Room.Choice.Room, 0x78000);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
     EXPECT_EQ(Rom().RomPath, romPath_.string());
     EXPECT_TRUE(Logged("Opened " + ShortenText(romPath_.string(), kShortenLongPath)));
 }
@@ -295,7 +295,7 @@ TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoomOfTheSameFile) {
     const int rooms = Main().MDBCombo->count();
     ASSERT_GE(rooms, 2);
     SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
-    const StateChoice shown = State().Room.Room.Choice;
+    const StateChoice shown = State().Document.Room().Room.Choice;
     const int tilesets = Main().StateGraphicSetCombo1->count();
 
     // The same file again, with a room list of a single room on disk.
@@ -306,8 +306,8 @@ TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoomOfTheSameFile) {
     EXPECT_EQ(Rom().RomPath, romPath_.string());
     EXPECT_EQ(Main().MDBCombo->count(), rooms);
     EXPECT_EQ(Main().MDBCombo->currentIndex(), 1);
-    EXPECT_EQ(State().Room.Room.Choice, shown);
-    EXPECT_TRUE(State().Room.HasRoom);
+    EXPECT_EQ(State().Document.Room().Room.Choice, shown);
+    EXPECT_TRUE(State().Document.Room().HasRoom);
     EXPECT_EQ(Main().StateGraphicSetCombo1->count(), tilesets);
     EXPECT_TRUE(Logged("Opened " + ShortenText(romPath_.string(), kShortenLongPath)));
 
@@ -322,7 +322,7 @@ TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoomOfTheSameFile) {
 TEST_F(OpenRomTest, ShiftWithAnotherFileLoadsItsFirstRoom) {
     StartAndOpenSample();
     SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
-    ASSERT_NE(State().Room.Room.Choice.Room, 0x78000);
+    ASSERT_NE(State().Document.Room().Room.Choice.Room, 0x78000);
     const fs::path other = folder_->WriteRom(*rom_, "Sample_v2.sfc");
     const std::vector<uint8_t> otherBefore = ReadFile(other);
 
@@ -330,7 +330,7 @@ TEST_F(OpenRomTest, ShiftWithAnotherFileLoadsItsFirstRoom) {
     OpenThroughMenu(other);
     State().Keys.KeyReleased(vk::Shift);
     EXPECT_EQ(Rom().RomPath, other.string());
-    EXPECT_EQ(State().Room.Room.Choice.Room, 0x78000);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
     EXPECT_EQ(Main().MDBCombo->currentIndex(), 0);
     EXPECT_EQ(Main().NewMDBText1->text(), "78000");
 
@@ -352,10 +352,10 @@ TEST_F(OpenRomTest, AnEmptyFileIsRefusedAndKept) {
 // A refused save at alert 24 counts as Cancel: the room and its unsaved flags stay.
 TEST_F(OpenRomTest, ARefusedResizedSaveKeepsTheRomAndTheRoom) {
     StartAndOpenSample();
-    std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
+    std::vector<LevelTile>& layer1 = State().Document.RoomInPlace().Room.Level.Layer1;
     for (size_t i = 0; i < layer1.size(); ++i)
         layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
-    State().Unsaved.LevelDataResizePending = true;
+    State().Document.SetLevelDataResizePending(true);
     State().Housekeeping.SaveGraceTicks = 0;
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const fs::path other = folder_->WriteRom(*rom_, "Sample_v2.sfc");
@@ -367,9 +367,9 @@ TEST_F(OpenRomTest, ARefusedResizedSaveKeepsTheRomAndTheRoom) {
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{kRoomDimensionsChanged}));
     EXPECT_TRUE(dialogs_->Requests.empty()) << "no file is asked for";
     EXPECT_EQ(Rom().RomPath, romPath_.string());
-    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+    EXPECT_TRUE(State().Document.LevelDataResizePending());
     EXPECT_TRUE(RoomHoldsEdits(State()));
-    EXPECT_EQ(State().Room.Room.Level.Layer1[1].Word, 7919 & 0x3FF);
+    EXPECT_EQ(State().Document.Room().Room.Level.Layer1[1].Word, 7919 & 0x3FF);
     EXPECT_EQ(ReadFile(romPath_), before);
 }
 
@@ -448,7 +448,7 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
         QObject::connect(Windows().MapEditorWindow().SaveMap, &QPushButton::clicked,
                          [&mapSaves] { ++mapSaves; });
         Main().mnuSaveWarning->setChecked(true); // "Check Unsaved Changes" on
-        State().Unsaved.LevelDataResizePending = c.resizePending;
+        State().Document.SetLevelDataResizePending(c.resizePending);
         if (c.roomChanged) EditOpenRoom(State());
         // An edit of the map: the H key hides the cell under the pointer.
         if (c.mapDirty) Windows().MapEditorWindow().MapPicture2_KeyDown('H');
@@ -469,7 +469,7 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
         if (!c.dialogShown) {
             EXPECT_EQ(Main().MDBCombo->currentText(), "78000");
         } else {
-            EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+            EXPECT_FALSE(State().Document.LevelDataResizePending());
         }
         EXPECT_EQ(Rom().RomPath, romPath_.string()) << "the open ROM stays open";
         TearDown();
@@ -522,7 +522,7 @@ TEST_F(OpenRomTest, TheCommandLineRomOpensWithItsFirstRoom) {
     State().Start.RomPath = romPath_.string();
     Start();
     EXPECT_EQ(Rom().RomPath, romPath_.string());
-    EXPECT_TRUE(State().Room.HasRoom);
+    EXPECT_TRUE(State().Document.Room().HasRoom);
     EXPECT_EQ(Main().MDBCombo->currentIndex(), 0);
     EXPECT_FALSE(State().ReopenAtStart) << "the last room belongs to the last ROM";
     EXPECT_TRUE(State().IsLoading == false);

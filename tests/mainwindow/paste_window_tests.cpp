@@ -33,7 +33,7 @@ class PasteIntoBoxes : public SampleProgramTest {
         OpenSample();
         // The 3x2 room: it has enemies and PLMs.
         SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void TearDown() override {
         QGuiApplication::clipboard()->clear();

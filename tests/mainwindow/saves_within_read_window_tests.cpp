@@ -172,7 +172,7 @@ class SavesWithinReadTest : public SampleProgramTest, public testing::WithParamI
         if (!Editor().isVisible()) ClickMenu(*Main().mnuMainWindow, *Main().mnuWindows[kLevelEditorItem]);
         ASSERT_TRUE(Editor().isVisible());
         QWidget& canvas = *Editor().RoomLevel;
-        const LevelData& level = State().Room.Room.Level;
+        const LevelData& level = State().Document.Room().Room.Level;
         const int t = State().Geometry.TileSize;
         const int width = State().Geometry.RoomWidthTiles;
         const auto point = [&](int cell) {
@@ -194,7 +194,8 @@ class SavesWithinReadTest : public SampleProgramTest, public testing::WithParamI
         const std::filesystem::path path = State().Tables.Paths.LevelEntriesPath;
         const std::vector<uint8_t> bytes = ReadFile(path);
         std::istringstream in(std::string(bytes.begin(), bytes.end()));
-        const std::string own = HexPad(SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false), 6);
+        const std::string own =
+            HexPad(SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false), 6);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
             if (!line.empty() && line != "\r") lines.push_back(line);
@@ -257,7 +258,7 @@ std::vector<uint8_t> DoorListMoved(SavesWithinReadTest&, const std::vector<uint8
 // A state whose scroll pointer was $0000 (every screen blue) keeps blue screens at the new place.
 std::vector<uint8_t> ScrollsMoved(SavesWithinReadTest& test, const std::vector<uint8_t>& before) {
     std::vector<uint8_t> after = before;
-    const RoomState& room = test.App().Room.Room;
+    const RoomState& room = test.App().Document.Room().Room;
     const int64_t to = SnesToPc(kFreeScrollAddress, test.App().Rom.ScrollBank, false);
     const int screens = room.RoomHeader.Width * room.RoomHeader.Height;
     std::fill_n(after.begin() + to, screens, kBlueScreen);
@@ -268,7 +269,7 @@ std::vector<uint8_t> ScrollsMoved(SavesWithinReadTest& test, const std::vector<u
 // The state takes the 1x1 room's PLM list by its pointer alone.
 std::vector<uint8_t> PLMSetRead(SavesWithinReadTest& test, const std::vector<uint8_t>& before) {
     std::vector<uint8_t> after = before;
-    PutWordIn(after, test.App().Room.Room.StateDataOffset + kPLMPointerInRecord,
+    PutWordIn(after, test.App().Document.Room().Room.StateDataOffset + kPLMPointerInRecord,
               WordIn(before, kSampleRoom1x1Pc + kDefaultRecordInRoom + kPLMPointerInRecord));
     return after;
 }
@@ -354,12 +355,12 @@ TEST_P(SavesWithinReadTest, TheFileHoldsWhatWasReadAndWhatWasEdited) {
     alerts_->Buttons[kListGrowthQuestion] = AlertButton::Cancel;
     alerts_->Buttons[kSaveRoomChanges] = AlertButton::No;
     OpenThroughMenu(romPath_);
-    ASSERT_TRUE(State().Room.HasRoom);
+    ASSERT_TRUE(State().Document.Room().HasRoom);
     State().Housekeeping.IgnoreNextClick = false;
     if (!Main().mnuSaveWarning->isChecked()) ClickMenu(*Main().mnuMainPreferences, *Main().mnuSaveWarning);
     ASSERT_TRUE(Main().mnuSaveWarning->isChecked());
-    if (State().Room.Room.Choice.Room != row.room) ChooseRoom(row.room);
-    ASSERT_EQ(State().Room.Room.Choice.Room, row.room);
+    if (State().Document.Room().Room.Choice.Room != row.room) ChooseRoom(row.room);
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, row.room);
     State().Housekeeping.IgnoreNextClick = false;
     alerts_->Asked.clear();
 
@@ -376,7 +377,7 @@ TEST_P(SavesWithinReadTest, TheFileHoldsWhatWasReadAndWhatWasEdited) {
     if (!row.savedEverything) return;
     alerts_->Asked.clear();
     ChooseRoom(kSampleRoom1x1Pc);
-    EXPECT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
     EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 0) << "nothing was left unsaved";
 }
 

@@ -67,11 +67,11 @@ class RoomChoiceWindowTest : public SampleProgramTest {
         ASSERT_TRUE(rom_->Errors().empty()) << rom_->Errors().front();
         program_->State.Start.RomPath = romPath_.string();
         Start();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
 
-    int64_t OpenRoom() { return State().Room.Room.Choice.Room; }
-    std::string OpenCode() { return State().Room.Room.Choice.StateCode; }
+    int64_t OpenRoom() { return State().Document.Room().Room.Choice.Room; }
+    std::string OpenCode() { return State().Document.Room().Room.Choice.StateCode; }
 
     void ChooseRoom(int index) {
         SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
@@ -267,7 +267,7 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
             SetTag(*button, "1");
         }
         Main().mnuSaveWarning->setChecked(c.saveWarning);
-        State().Unsaved.LevelDataResizePending = c.unsaved.LevelDataResizePending;
+        State().Document.SetLevelDataResizePending(c.unsaved.LevelDataResizePending);
         if (c.unsaved.RoomEdited) EditOpenRoom(State());
         if (c.mapEdited) Windows().MapEditorWindow().MapPicture2_KeyDown('H');
         State().Choice.RoomPickedFromMap = c.pickedFromMap;
@@ -295,7 +295,7 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
             // Cancel leaves the unsaved work as it was.
             EXPECT_EQ(RoomHoldsEdits(State()), c.unsaved.RoomEdited);
             EXPECT_EQ(Windows().MapEditorWindow().HasUnsavedEdits(), c.mapEdited);
-            EXPECT_EQ(State().Unsaved.LevelDataResizePending, c.unsaved.LevelDataResizePending);
+            EXPECT_EQ(State().Document.LevelDataResizePending(), c.unsaved.LevelDataResizePending);
         } else if (c.saveWarning) {
             EXPECT_FALSE(RoomHoldsEdits(State()));
         }
@@ -339,17 +339,18 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
         alerts_ = nullptr;
         program_->State.Start.RomPath = romPath_.string();
         Start();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         Main().mnuSaveWarning->setChecked(true);
         if (control != Control::RoomListKey) ChooseRoom(1);
         if (control == Control::ConditionListKey) ChooseState(0);
         ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
         const int t = State().Geometry.TileSize;
-        const LevelTile before = State().Room.Room.Level.Layer1[0];
+        const LevelTile before = State().Document.Room().Room.Level.Layer1[0];
         ClickWith(Editor().RoomLevel, QPoint(t + t / 2, t + t / 2), Qt::RightButton);
         ClickWith(Editor().RoomLevel, QPoint(t / 2, t / 2), Qt::LeftButton);
         ASSERT_TRUE(RoomHoldsEdits(State()));
-        ASSERT_NE(State().Room.Room.Level.Layer1[0].Word, before.Word) << "the paint changed no cell";
+        ASSERT_NE(State().Document.Room().Room.Level.Layer1[0].Word, before.Word)
+            << "the paint changed no cell";
         clicked->Asked.clear();
     };
     // The ROM after Save Room of that edit, for the answer Yes.
@@ -466,14 +467,14 @@ TEST_F(RoomChoiceWindowTest, OccurrencesFromTenOnAreChosenWhole) {
 
     ChooseState(9);
     EXPECT_EQ(OpenCode(), "E612");
-    EXPECT_EQ(State().Room.Room.Choice.Occurrence, 10);
-    EXPECT_EQ(State().Room.Room.StateDataOffset, placed.RecordPcs[9]);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Occurrence, 10);
+    EXPECT_EQ(State().Document.Room().Room.StateDataOffset, placed.RecordPcs[9]);
     EXPECT_EQ(Main().StateChecker1[2]->text(), "0A");
     EXPECT_EQ(StateText(), tenth);
     EXPECT_EQ(Main().NewStateText1->text(), tenth);
 
     ChooseState(0);
-    EXPECT_EQ(State().Room.Room.Choice.Occurrence, 1);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Occurrence, 1);
     EXPECT_EQ(Main().StateChecker1[2]->text(), "01");
 }
 

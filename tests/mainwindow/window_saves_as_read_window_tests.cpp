@@ -306,7 +306,7 @@ class TilesetSavesAsReadTest : public SampleProgramTest {
         OpenSample({.romFileName = "Sample.sfc", .scriptMessages = true, .beforeOpen = [this] {
                         Editor().BTSTimer.Stop();
                     }});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[kTilesetEditorItem]);
         ASSERT_TRUE(Tse().isVisible());
         original_ = ReadFile(romPath_);

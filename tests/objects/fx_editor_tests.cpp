@@ -121,15 +121,15 @@ class FXEditorWindow : public SampleProgramTest {
     void Open(uint16_t fxPointer, int64_t doorOffset = 0) {
         OpenSample();
         SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); }); // the 3x2 room
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         PointAt(fxPointer, doorOffset);
         Main().mnuWindows[3]->trigger();
         ASSERT_TRUE(FX().isVisible());
     }
     // The state as if its record held this FX pointer, loaded through that door.
     void PointAt(uint16_t fxPointer, int64_t doorOffset = 0) {
-        State().Room.Room.StateData.FX1Pointer = fxPointer;
-        State().Room.Room.StatePointerValues.FX1Pointer = fxPointer;
+        State().Document.RoomInPlace().Room.StateData.FX1Pointer = fxPointer;
+        State().Document.RoomInPlace().Room.StatePointerValues.FX1Pointer = fxPointer;
         Main().PointerText1[5]->setText(QString::fromStdString(HexPad(fxPointer, 4)));
         State().EditorKeys.FXDoorOffset = doorOffset;
         FX().ReloadFXData(-1);
@@ -369,7 +369,7 @@ TEST_F(FXEditorWindow, SaveAfterTheListWasMovedWritesAtItsNewPlace) {
     ASSERT_TRUE(Main().OverwritePointer[5]->isChecked()) << "the list is moved";
     TypeInto(Main().PointerText1[5], "9800");
     Main().CmdSavePointersCheck->click();
-    ASSERT_EQ(State().Room.Room.StatePointerValues.FX1Pointer, 0x9800);
+    ASSERT_EQ(State().Document.Room().Room.StatePointerValues.FX1Pointer, 0x9800);
     const std::vector<uint8_t> moved = RomFile();
     const int64_t oldPlace = SampleFXPc(kSampleFXTwoDoors);
     const int64_t newPlace = SampleFXPc(0x9800);
@@ -439,7 +439,7 @@ TEST_F(FXEditorWindow, ASavedFXPointerIsReadAtOnce) {
     Main().OverwritePointer[5]->click();    // read what lies at the typed pointer
     TypeInto(Main().PointerText1[5], "9000");
     Main().CmdSavePointersCheck->click();
-    EXPECT_EQ(State().Room.Room.StatePointerValues.FX1Pointer, 0x9000);
+    EXPECT_EQ(State().Document.Room().Room.StatePointerValues.FX1Pointer, 0x9000);
     EXPECT_EQ(Rows(FX().FXDoorCombo), (QStringList{"$8A2C", "$0000"}));
     EXPECT_TRUE(FX().HasFXData());
 }

@@ -48,7 +48,7 @@ class DebugToolsWindowTest : public SampleProgramTest {
                                 return true;
                             };
                         }});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void TearDown() override {
         TestFaults().openWithDesktop = nullptr;
@@ -276,10 +276,10 @@ TEST_F(DebugToolsWindowTest, DebugCommands) {
     Main().LevelDataDecodeVal->setText("3A91C7");
     Main().DebugCommand[3]->click();
     EXPECT_NE(ReadFile(romPath_), romBefore);
-    EXPECT_EQ(State().Room.Room.StatePointerValues.LevelDataPointer,
-              ReadFile(romPath_, State().Room.Room.StateDataOffset, 3)[0] |
-                  ReadFile(romPath_, State().Room.Room.StateDataOffset, 3)[1] << 8 |
-                  ReadFile(romPath_, State().Room.Room.StateDataOffset, 3)[2] << 16);
+    EXPECT_EQ(State().Document.Room().Room.StatePointerValues.LevelDataPointer,
+              ReadFile(romPath_, State().Document.Room().Room.StateDataOffset, 3)[0] |
+                  ReadFile(romPath_, State().Document.Room().Room.StateDataOffset, 3)[1] << 8 |
+                  ReadFile(romPath_, State().Document.Room().Room.StateDataOffset, 3)[2] << 16);
     Main().DebugCommand[3]->click();
     EXPECT_EQ(ReadFile(romPath_), romBefore);
 
