@@ -20,6 +20,7 @@
 #include "room/room_header.h"
 #include "widgets/HexBox.h"
 #include "widgets/control_habits.h"
+#include "widgets/door_pixmap.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 #include "widgets/rom_changed_question.h"
@@ -292,11 +293,8 @@ void DoorForm1::LoadBubble(int direction) {
     const bool closing = bubbleTag_ == "1";
     const std::string name =
         std::string(closing ? "vorna_bubble_" : "vorna_no_bubble_") + std::to_string(direction & 3) + ".gif";
-    QPixmap picture;
-    const std::filesystem::path file = FilesPath("Images/" + name);
-    std::error_code unreadable;
-    if (!std::filesystem::exists(file, unreadable) || !picture.load(QString::fromStdString(file.string())))
-        picture = DrawnBubble(direction, closing);
+    QPixmap picture = PixmapThroughDoor(FilesPath("Images/" + name), FileOwner::User);
+    if (picture.isNull()) picture = DrawnBubble(direction, closing);
     Bubble1->setPixmap(picture);
     Bubble1->setProperty("PictureName", QString::fromStdString(name));
 }

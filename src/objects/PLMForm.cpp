@@ -4,7 +4,6 @@
 #include "objects/PLMForm.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,12 +30,14 @@
 #include "objects/hex_box_word.h"
 #include "objects/plm_instructions.h"
 #include "objects/window_commit.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "room/plm_offsets.h"
 #include "room/scroll_plm.h"
 #include "widgets/HexBox.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
+#include "widgets/door_pixmap.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 #include "widgets/window_placement.h"
@@ -415,12 +416,13 @@ void PLMForm::LoadPlmInfo() {
         PLMInfoText1->setPlainText(kNoInfoText);
         return;
     }
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly)) {
+    // Read through the door: a pipe swapped in at the name is never waited on.
+    const std::optional<std::string> read = ReadTextThroughDoor(file, FileOwner::User);
+    if (!read) {
         PLMInfoText1->setPlainText(kNoInfoText);
         return;
     }
-    QString text = QString::fromLocal8Bit(in.readAll());
+    QString text = QString::fromLocal8Bit(read->data(), static_cast<qsizetype>(read->size()));
     text.replace("\r\n", "\n");
     PLMInfoText1->setPlainText(text);
 }
@@ -468,7 +470,7 @@ void PLMForm::ShowPlmTypeFrame(int kind) {
 
 void PLMForm::AnalysePlmType(const QString& idText) {
     const std::string id = idText.toStdString();
-    PLMPreview->setPixmap(QPixmap(QString::fromStdString(SpeciesPicturePath(Folder(), id).string())));
+    PLMPreview->setPixmap(PixmapThroughDoor(SpeciesPicturePath(Folder(), id), FileOwner::User));
     for (const std::string& line : PLMOffsetLines) {
         if (line.size() < 4 || line.compare(0, 4, id) != 0) continue;
         if (line.size() >= 7) SetBoxText(PLMOffset[0], QString::fromStdString(line.substr(5, 2)));

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include "objects/enemies_folder.h"
 #include "objects/hex_box_word.h"
 #include "objects/species_tables.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "widgets/ColourKit.h"
 #include "widgets/HexBox.h"
@@ -562,12 +562,13 @@ void SpeciesForm::EnemyInfoCommand1_Click(int index) {
             EnemyInfoText1->setPlainText(kNoInfoText);
             break;
         }
-        QFile in(QString::fromStdString(file.string()));
-        if (!in.open(QIODevice::ReadOnly)) {
+        // Read through the door: a pipe swapped in at the name is never waited on.
+        const std::optional<std::string> read = ReadTextThroughDoor(file, FileOwner::User);
+        if (!read) {
             EnemyInfoText1->setPlainText(kNoInfoText);
             break;
         }
-        QString text = QString::fromLocal8Bit(in.readAll());
+        QString text = QString::fromLocal8Bit(read->data(), static_cast<qsizetype>(read->size()));
         text.replace("\r\n", "\n");
         EnemyInfoText1->setPlainText(text);
         break;

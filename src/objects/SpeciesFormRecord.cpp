@@ -19,6 +19,7 @@
 #include "objects/species_tables.h"
 #include "objects/window_commit.h"
 #include "widgets/control_habits.h"
+#include "widgets/door_pixmap.h"
 #include "widgets/form_kit.h"
 
 namespace {
@@ -196,7 +197,7 @@ void SpeciesForm::BuildDropsPage(QWidget* page) {
 void SpeciesForm::LoadSpeciesHeader(const QString& id) {
     const std::string folder = state_.Tables.Paths.EnemiesFolder;
     SpeciesPreview->setPixmap(
-        QPixmap(QString::fromStdString(SpeciesPicturePath(folder, id.toStdString()).string())));
+        PixmapThroughDoor(SpeciesPicturePath(folder, id.toStdString()), FileOwner::User));
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
     if (!rom) {
         Log("Species $" + id.toStdString() + " not read: the ROM can't be read");

@@ -15,9 +15,11 @@
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 
 // Up to `count` bytes of the file from `offset` (fewer at its end), opened through the door;
-// nullopt when nothing readable is there.
+// nullopt when nothing readable is there, with the reason naming the file in *message (empty when
+// nothing is at the name).
 std::optional<std::vector<uint8_t>> ReadFileRange(const std::filesystem::path& path, FileOwner owner,
-                                                  uint64_t offset, size_t count);
+                                                  uint64_t offset, size_t count,
+                                                  std::string* message = nullptr);
 
 // The next line of `in` without its line end, "\n" or "\r\n"; false at the end, as std::getline.
 bool ReadTextLine(std::istream& in, std::string& line);
