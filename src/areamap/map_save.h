@@ -19,6 +19,9 @@ struct MapSaveRequest {
     bool ShowIcons = true; // "Display Map Icons": hidden icons are not written
 };
 
+// A room header's map place: MapX at this byte, then MapY.
+inline constexpr int64_t kHeaderMapPlaceByte = 2;
+
 // The last two characters of "00" + text, read as hexadecimal.
 uint8_t MapPositionByte(const std::string& text);
 
@@ -26,3 +29,14 @@ uint8_t MapPositionByte(const std::string& text);
 // failure nothing was written and the message says why.
 [[nodiscard]] WriteStatus SaveAreaMap(const RomProfile& profile, const AreaMapState& map,
                                       const MapSaveRequest& request);
+
+// The bytes the Map Editor shows of the loaded map as `rom` holds them: the tilemap, the reveal
+// bytes, each icon list's entries and the map places (header bytes +2/+3) of the area's rooms.
+RomBytesAsRead MapBytesAsRead(const RomReader& rom, const RomProfile& profile, const AreaMapState& map,
+                              const std::vector<std::string>* roomKeys);
+// The save staged in `write` over what the window read: only the tile words, reveal bytes, icon
+// entries and room places that differ from `read` are written. False (and a message) when no
+// map is loaded or the ROM cannot be read; the caller commits with `read` where written.
+[[nodiscard]] WriteStatus StageAreaMap(const RomProfile& profile, const AreaMapState& map,
+                                       const MapSaveRequest& request, const RomBytesAsRead& read,
+                                       RomWriteTransaction& write);

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "areamap/MapEditor1.h"
 #include "core/alerts.h"
 #include "document/AppState.h"
+#include "document/area_map.h"
 #include "graphics/PaletteEditor.h"
 #include "graphics/TilesetEditor.h"
 #include "graphics/suit_palettes.h"
@@ -27,6 +29,7 @@
 #include "support/same_bytes.h"
 #include "support/system_input.h"
 #include "widgets/ColourKit.h"
+#include "widgets/KitPicture.h"
 
 namespace fs = std::filesystem;
 
@@ -45,8 +48,12 @@ struct SavedWindow {
     std::function<void(WindowSavesAsReadTest&, std::vector<uint8_t>& image)> edited;
     std::function<void(WindowSavesAsReadTest&)> save;
     std::function<UnsavedEdits&(WindowSavesAsReadTest&)> window;
-    int64_t outsideAt;                               // a byte the window shows and writes, not the edit's
-    std::vector<std::pair<int64_t, int64_t>> writes; // [start, end): what the save writes
+    // A byte the window shows and writes, not the edit's.
+    std::function<int64_t(WindowSavesAsReadTest&)> outsideAt;
+    // [start, end): what the save writes.
+    std::function<std::vector<std::pair<int64_t, int64_t>>(WindowSavesAsReadTest&)> writes;
+    // The question about the window's edits before a ROM command.
+    int saveQuestion = kSaveWindowChangesQuestion;
 };
 
 // What changes the file between the window's read and its save.
@@ -89,7 +96,9 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
   public:
     // What the rows reach.
     using SampleProgramTest::Main;
+    using SampleProgramTest::State;
     using SampleProgramTest::Windows;
+    MapEditor1& Map() { return Windows().MapEditorWindow(); }
 
   protected:
     void SetUp() override {
@@ -101,9 +110,9 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
     const SavedWindow& Window() const { return rows_[std::get<0>(GetParam())]; }
 
     // The file with the byte the window shows changed, as another program or a patch leaves it.
-    std::vector<uint8_t> Changed(const std::vector<uint8_t>& file) const {
+    std::vector<uint8_t> Changed(const std::vector<uint8_t>& file) {
         std::vector<uint8_t> changed = file;
-        changed[Header() + static_cast<size_t>(Window().outsideAt)] ^= 0x5A;
+        changed[Header() + static_cast<size_t>(Window().outsideAt(*this))] ^= 0x5A;
         return changed;
     }
     // `file` with the window's edit as its save writes it.
@@ -147,12 +156,12 @@ TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
     const int answer = std::get<2>(GetParam());
     row.show(*this);
     alerts_->Buttons = {{kRomChangedSinceReadQuestion, ButtonOf(answer)},
-                        {kSaveWindowChangesQuestion, ButtonOf(answer)}};
+                        {row.saveQuestion, ButtonOf(answer)}};
     switch (change) {
     case Change::OutsideProgram: {
         row.edit(*this);
         const std::vector<uint8_t> changed = Changed(original_);
-        const size_t at = Header() + static_cast<size_t>(row.outsideAt);
+        const size_t at = Header() + static_cast<size_t>(row.outsideAt(*this));
         ASSERT_TRUE(WriteByteInPlace(romPath_, at, changed[at]));
         alerts_->Asked.clear();
         row.save(*this);
@@ -163,7 +172,7 @@ TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
             // Written over: the window's bytes where it writes, the other program's elsewhere.
             std::vector<uint8_t> expected = changed;
             const std::vector<uint8_t> edited = WithEdit(original_);
-            for (const auto& [start, end] : row.writes)
+            for (const auto& [start, end] : row.writes(*this))
                 std::copy(edited.begin() + static_cast<std::ptrdiff_t>(Header() + start),
                           edited.begin() + static_cast<std::ptrdiff_t>(Header() + end),
                           expected.begin() + static_cast<std::ptrdiff_t>(Header() + start));
@@ -184,7 +193,7 @@ TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
         ApplyPatch(Changed(original_));
         // The question about the window's edit comes before the patch.
         ASSERT_FALSE(alerts_->Asked.empty());
-        EXPECT_EQ(alerts_->Asked.front(), kSaveWindowChangesQuestion);
+        EXPECT_EQ(alerts_->Asked.front(), row.saveQuestion);
         const std::vector<uint8_t> file = ReadFile(romPath_);
         if (answer == kAlertCancel) {
             EXPECT_TRUE(SameBytesOutside(file, before, {}));
@@ -225,6 +234,9 @@ TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
 
 // --- The windows ---------------------------------------------------------------------------
 
+constexpr int kMapEditorItem = 2;
+constexpr int kSaveMapChangesAlert = 8;
+
 PaletteEditor& Pe(WindowSavesAsReadTest& t) {
     return t.Windows().PaletteEditorWindow();
 }
@@ -263,13 +275,61 @@ SavedWindow PaletteRow() {
         },
         [](WindowSavesAsReadTest& t) { ASSERT_TRUE(system_input::Click(*Pe(t).SavePalette)); },
         [](WindowSavesAsReadTest& t) -> UnsavedEdits& { return Pe(t); },
-        kDefault + 6,
-        {{kDefault, kDefault + 32}},
+        [](WindowSavesAsReadTest&) { return kDefault + 6; },
+        [](WindowSavesAsReadTest&) {
+            return std::vector<std::pair<int64_t, int64_t>>{{kDefault, kDefault + 32}};
+        },
+    };
+}
+
+// The Map Editor on area 0: map tile $21 chosen from the tile menu and painted over an empty
+// cell, whose word changes in its low byte only (and the cell's reveal bit); the save writes that
+// word and that reveal byte. Another program's byte is the word's high byte.
+SavedWindow MapRow() {
+    static constexpr QPoint kCellPoint{20, 20};
+    const auto cellWord = [](WindowSavesAsReadTest& t) {
+        return t.State().AreaMap.TilemapOffset + 2 * MapCellAt(kCellPoint.x(), kCellPoint.y());
+    };
+    return {
+        "Map Editor",
+        [](WindowSavesAsReadTest& t) {
+            if (!t.Map().isVisible())
+                ChooseFromMenus(t.Main(), {t.Main().mnuMainWindow}, t.Main().mnuWindows[kMapEditorItem]);
+            ASSERT_TRUE(t.Map().isVisible());
+            t.State().Housekeeping.IgnoreNextClick = false;
+            ASSERT_EQ(t.State().AreaMap.LoadedArea, 0);
+        },
+        [](WindowSavesAsReadTest& t) {
+            MapEditor1& map = t.Map();
+            // The click that closed a file dialog is long gone (the tick is stopped in tests).
+            t.State().Housekeeping.IgnoreNextClick = false;
+            ASSERT_TRUE(system_input::Click(*map.MapMenu1[0], QPoint(8 * 1 + 2, 8 * 2 + 2)));
+            ASSERT_TRUE(system_input::Click(*map.MapPicture2, kCellPoint));
+            const int cell = MapCellAt(kCellPoint.x(), kCellPoint.y());
+            ASSERT_EQ(t.State().AreaMap.Tiles[static_cast<size_t>(cell)], 0x0021);
+            ASSERT_TRUE(map.HasUnsavedEdits());
+        },
+        [cellWord](WindowSavesAsReadTest& t, std::vector<uint8_t>& image) {
+            // The brush's word: tile $21, palette 0, no flips.
+            image[static_cast<size_t>(cellWord(t))] = 0x21;
+            image[static_cast<size_t>(cellWord(t)) + 1] = 0x00;
+            const auto reveal = PackRevealFlags(t.State().AreaMap.RevealFlags);
+            std::ranges::copy(reveal, image.begin() + t.State().AreaMap.RevealOffset);
+        },
+        [](WindowSavesAsReadTest& t) { ASSERT_TRUE(system_input::Click(*t.Map().SaveMap)); },
+        [](WindowSavesAsReadTest& t) -> UnsavedEdits& { return t.Map(); },
+        [cellWord](WindowSavesAsReadTest& t) { return cellWord(t) + 1; },
+        [cellWord](WindowSavesAsReadTest& t) {
+            const int64_t reveal = t.State().AreaMap.RevealOffset;
+            return std::vector<std::pair<int64_t, int64_t>>{{cellWord(t), cellWord(t) + 2},
+                                                            {reveal, reveal + kMapRevealBytes}};
+        },
+        kSaveMapChangesAlert,
     };
 }
 
 std::vector<SavedWindow> SavedWindows() {
-    return {PaletteRow()};
+    return {PaletteRow(), MapRow()};
 }
 
 std::string RowName(const ::testing::TestParamInfo<Row>& info) {
