@@ -101,6 +101,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void mnuLog_Click();
     // 0 saves the door destination, 2 shows the door editor; no menu item bears the name.
     void mnuDoorPopOptions_Click(int index);
+    // The commands of those items, at the level editor's cursor cell of the open room.
+    void SaveDoorDestinationAtCursor();
+    void OpenDoorEditorAtCursor();
     // The level editor's door follow: selects the door's room in the room list (adding a room
     // the list lacks, for this run) with the view scrolled where the follow says.
     void OpenDoorRoom(const DoorFollow& follow);
@@ -153,6 +156,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // Loads the chosen tileset with the chosen CRE set and draws the room with it; a start while
     // one runs returns at once.
     void StateGraphicSetCombo1_Click();
+    // The command of that list: the chosen tileset loaded again and the room drawn with it.
+    void ReloadChosenTileset();
     void StateCRESetCombo1_Click();
     // A tileset or CRE set chosen by the user reloads the windows that show the tileset: their
     // unsaved edits, and the room's Mode 7 map where other graphics replace it, are asked about
@@ -191,6 +196,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void mnuLevelSize_Click(int index);
     void mnuLevelTileSize_Click(int index);
     void mnuTableTileSize_Click(int index);
+    // The commands of "Tile Table Tile Size", the brightness items and "Enable Mode 7".
+    void SetTableTileSize(int index);
+    void ChooseBrightness(int index);
+    void ToggleMode7View();
     void mnuLayers_Click(int index);
     void mnuLightBulb_Click(int index);
     void mnuShowSpecialBTS_Click();
@@ -248,6 +257,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void EditBGData_Click();
     void AddRemoveLayer2_Click(int index);
     void mnuUndoRedo_Click(int index);
+    // "Undo Tile Changes" (false) or "Redo Tile Changes" (true) on the open room.
+    void UndoOrRedoTiles(bool redo);
     void mnuClearTilemap_Click();
     void mnuRestoreRoom_Click();
     void mnuDefaultTableBTS_Click(int index);

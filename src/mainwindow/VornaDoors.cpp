@@ -19,24 +19,31 @@ constexpr int kSaveDestination = 0, kDoorEditor = 2;
 } // namespace
 
 void Vorna::mnuDoorPopOptions_Click(int index) {
+    if (index == kSaveDestination) SaveDoorDestinationAtCursor();
+    if (index == kDoorEditor) OpenDoorEditorAtCursor();
+}
+
+void Vorna::SaveDoorDestinationAtCursor() {
+    const OpenRoom& open = state_.Document.Room();
+    if (!state_.Rom.IsOpen() || !open.HasRoom) return;
+    const int cursor = state_.LevelView.CursorTileIndex;
+    const int width = open.Room.RoomHeader.Width * kTilesPerScreenSide;
+    if (width <= 0 || cursor < 0) return;
+    DoorCursor at;
+    at.TileSize = state_.Geometry.TileSize;
+    at.RoomWidthTiles = width;
+    at.Left = (cursor % width) * at.TileSize;
+    at.Top = (cursor / width) * at.TileSize;
+    const DoorDestinationResult result = SaveDoorDestination(
+        state_.SavedDoorList, at, MDBCombo->currentText().toStdString(), open.Room.Level.BTS);
+    if (!result.CaptionStatus.empty()) ShowLevelEditorStatus(result.CaptionStatus);
+}
+
+void Vorna::OpenDoorEditorAtCursor() {
     OpenRoom& open = state_.Document.RoomInPlace();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     const LevelData& level = open.Room.Level;
     const int cursor = state_.LevelView.CursorTileIndex;
-    if (index == kSaveDestination) {
-        const int width = open.Room.RoomHeader.Width * kTilesPerScreenSide;
-        if (width <= 0 || cursor < 0) return;
-        DoorCursor at;
-        at.TileSize = state_.Geometry.TileSize;
-        at.RoomWidthTiles = width;
-        at.Left = (cursor % width) * at.TileSize;
-        at.Top = (cursor / width) * at.TileSize;
-        const DoorDestinationResult result =
-            SaveDoorDestination(state_.SavedDoorList, at, MDBCombo->currentText().toStdString(), level.BTS);
-        if (!result.CaptionStatus.empty()) ShowLevelEditorStatus(result.CaptionStatus);
-        return;
-    }
-    if (index != kDoorEditor) return;
     DoorEditorContext context;
     context.Doors = &open.Doors;
     context.Saved = &state_.SavedDoorList;

@@ -188,9 +188,12 @@ void Vorna::TilesChanged(bool pushUndo) {
 }
 
 void Vorna::mnuUndoRedo_Click(int index) {
+    UndoOrRedoTiles(index == 1);
+}
+
+void Vorna::UndoOrRedoTiles(bool redo) {
     OpenRoom& open = state_.Document.RoomInPlace();
     if (!open.HasRoom) return;
-    const bool redo = index == 1;
     const auto redraw = [this] {
         RedrawLevelView();
         Services().UpdateRoomSizeCaption(false);

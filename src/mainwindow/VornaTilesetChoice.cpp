@@ -72,6 +72,10 @@ void Vorna::StateCRESetCombo1_Click() {
 }
 
 void Vorna::StateGraphicSetCombo1_Click() {
+    ReloadChosenTileset();
+}
+
+void Vorna::ReloadChosenTileset() {
     TilesetDrawing before;
     bool keptBefore = false;
     bool onlyPicturesChanged = false;

@@ -103,6 +103,10 @@ void Vorna::SetLevelTileSize(int menuIndex, bool scrollPlmEdit) {
 }
 
 void Vorna::mnuTableTileSize_Click(int index) {
+    SetTableTileSize(index);
+}
+
+void Vorna::SetTableTileSize(int index) {
     const bool shortTabled =
         TilesetImageShifted(RegionCombo1 ? ShownAreaNumber() : -1, state_.Rom.RomVariantByte);
     TileTable& table = windows_.TileTableWindow();
@@ -171,6 +175,10 @@ void Vorna::ShowLevelEditorStatus(std::string_view status) {
 // --- Brightness and the Mode 7 view
 
 void Vorna::mnuLightBulb_Click(int index) {
+    ChooseBrightness(index);
+}
+
+void Vorna::ChooseBrightness(int index) {
     // A brightness applies to a tileset: with none chosen, the first one is.
     if (StateGraphicSetCombo1->currentIndex() < 0 && StateGraphicSetCombo1->count() > 0)
         SetListIndex(*StateGraphicSetCombo1, 0, [this] { StateGraphicSetCombo1_Click(); });
@@ -199,6 +207,10 @@ void Vorna::mnuLightBulb_Click(int index) {
 }
 
 void Vorna::mnuEnableMode7_Click() {
+    ToggleMode7View();
+}
+
+void Vorna::ToggleMode7View() {
     ToggleViewOption(&ViewOptions::EnableMode7);
     SetMode7View(state_.Options.EnableMode7, false);
 }

@@ -76,7 +76,7 @@ class RegistryTilesetEditorHost : public TilesetEditorHost {
         if (Vorna* main = MadeMainWindow(windows_)) main->ChooseCreSet(index);
     }
     void ReloadTileset() override {
-        if (windows_.MainWindowLoaded()) windows_.MainWindow().StateGraphicSetCombo1_Click();
+        if (windows_.MainWindowLoaded()) windows_.MainWindow().ReloadChosenTileset();
     }
     int ShowMessage(const std::string& caption, const std::string& line1, const std::string& line2,
                     bool okCancel) override {

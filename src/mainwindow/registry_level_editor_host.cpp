@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kDoorOptionsSaveDestination = 0;
-constexpr int kDoorOptionsDoorEditor = 2;
-
 class RegistryLevelEditorHost : public LevelEditorHost {
   public:
     RegistryLevelEditorHost(WindowRegistry& windows, AppState& state) : windows_(windows), state_(state) {}
@@ -99,25 +96,25 @@ class RegistryLevelEditorHost : public LevelEditorHost {
         if (Vorna* main = Main()) main->SaveRoom();
     }
     void UndoRedo(bool redo) override {
-        if (Vorna* main = Main()) main->mnuUndoRedo_Click(redo ? 1 : 0);
+        if (Vorna* main = Main()) main->UndoOrRedoTiles(redo);
     }
     void ToggleMode7() override {
-        if (Vorna* main = Main()) main->mnuEnableMode7_Click();
+        if (Vorna* main = Main()) main->ToggleMode7View();
     }
     void ChooseLightBulb(int item) override {
-        if (Vorna* main = Main()) main->mnuLightBulb_Click(item);
+        if (Vorna* main = Main()) main->ChooseBrightness(item);
     }
     void SetLevelTileSize(int item) override {
         if (Vorna* main = Main()) main->SetLevelTileSize(item, false);
     }
     void SetTableTileSize(int item) override {
-        if (Vorna* main = Main()) main->mnuTableTileSize_Click(item);
+        if (Vorna* main = Main()) main->SetTableTileSize(item);
     }
     void SaveDoorDestination() override {
-        if (Vorna* main = Main()) main->mnuDoorPopOptions_Click(kDoorOptionsSaveDestination);
+        if (Vorna* main = Main()) main->SaveDoorDestinationAtCursor();
     }
     void ShowDoorEditor() override {
-        if (Vorna* main = Main()) main->mnuDoorPopOptions_Click(kDoorOptionsDoorEditor);
+        if (Vorna* main = Main()) main->OpenDoorEditorAtCursor();
     }
     bool OpenDoorRoom(const DoorFollow& follow) override {
         Vorna* main = Main();
