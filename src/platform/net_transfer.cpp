@@ -384,7 +384,8 @@ TransferResult Download(const std::string& localPath, const std::string& url, ui
         !resolved.ok)
         return {TransferEnd::NotWritten, resolved.message};
     WriteStatus opened;
-    std::optional<ReplacementFile> file = ReplacementFile::Open(target.Path, target.Mode, "file", &opened);
+    std::optional<ReplacementFile> file =
+        ReplacementFile::Open(target.Path, target.Mode, "file", &opened, FileOwner::Program);
     if (!file) return {TransferEnd::NotWritten, opened.message};
 
     easy.Headers = Curl().SlistAppend(easy.Headers, "Cache-Control: no-cache");
