@@ -247,8 +247,9 @@ class OwnNamesAtStart : public SampleProgramTest {
             said += line + "\n";
         for (const std::string& text : alerts_->Texts)
             said += text + "\n";
-        for (const MessageBoxRequest& shown : messages_->Shown)
-            said += shown.text + "\n";
+        if (messages_)
+            for (const MessageBoxRequest& shown : messages_->Shown)
+                said += shown.text + "\n";
         return said;
     }
 
