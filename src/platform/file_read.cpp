@@ -17,9 +17,11 @@ bool ReadTextLine(std::istream& in, std::string& line) {
     return true;
 }
 
-std::vector<std::string> ReadTextLines(const std::filesystem::path& path, FileOwner owner) {
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path, FileOwner owner,
+                                       std::string* message) {
     std::vector<std::string> lines;
     const DoorRead read = ReadThroughDoor(path, owner);
+    if (message) *message = read.Message;
     if (!read.Ok()) return lines;
     std::istringstream in(std::string(read.Bytes->begin(), read.Bytes->end()));
     std::string line;

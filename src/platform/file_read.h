@@ -24,6 +24,8 @@ std::optional<std::vector<uint8_t>> ReadFileRange(const std::filesystem::path& p
 // The next line of `in` without its line end, "\n" or "\r\n"; false at the end, as std::getline.
 bool ReadTextLine(std::istream& in, std::string& line);
 
-// Every line of a text file as ReadTextLine gives them; none when the file cannot be read. The
-// program's own names (owner Program) are never followed through a link.
-std::vector<std::string> ReadTextLines(const std::filesystem::path& path, FileOwner owner = FileOwner::User);
+// Every line of a text file as ReadTextLine gives them; none when the file cannot be read, with
+// the reason naming it in *message (empty when nothing is at the name). The program's own names
+// (owner Program) are never followed through a link.
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path, FileOwner owner = FileOwner::User,
+                                       std::string* message = nullptr);

@@ -22,23 +22,25 @@ enum class FlushToDisk { Yes, No };
 // The permissions of a file this program creates: 0666 less the process's umask.
 mode_t NewFileMode();
 
-// Writes the pieces, in order, as a new file beside `target` (an absolute path, which need not
-// exist) and renames it over `target`, giving it `mode`. Every write, the flush to disk and the
-// close are checked before the rename, so on any failure (a full disk, a file-size limit) the
-// target is untouched and the temporary file gone. `noun` names the file in the messages
-// ("ROM file", "file"). beforeRename: a last check after the new file is whole; a failure it returns is
-// returned and nothing is renamed. flush: No leaves out the flush to disk.
-[[nodiscard]] WriteStatus WriteBesideAndRename(const std::filesystem::path& target,
-                                               std::span<const std::span<const uint8_t>> pieces, mode_t mode,
-                                               const std::string& noun,
-                                               const std::function<WriteStatus()>& beforeRename = {},
-                                               FlushToDisk flush = FlushToDisk::Yes);
-
 // Whose file a write replaces. A file of the user's (the ROM, a file the user picks or names) is
 // reached through a link at its name. The program's own files (everything under Files/Temp, its
 // logs, backups and caches) are replaced at their own name: a link found there is replaced as a
 // name, and the file it names is never followed, written or given away.
 enum class FileOwner { User, Program };
+
+// Writes the pieces, in order, as a new file beside `target` (an absolute path, which need not
+// exist) and renames it over `target`, giving it `mode`. Every write, the flush to disk and the
+// close are checked before the rename, so on any failure (a full disk, a file-size limit) the
+// target is untouched and the temporary file gone. `noun` names the file in the messages
+// ("ROM file", "file"). beforeRename: a last check after the new file is whole; a failure it returns is
+// returned and nothing is renamed. flush: No leaves out the flush to disk. owner: Program reaches
+// the folder from the program folder down through real folders only.
+[[nodiscard]] WriteStatus WriteBesideAndRename(const std::filesystem::path& target,
+                                               std::span<const std::span<const uint8_t>> pieces, mode_t mode,
+                                               const std::string& noun,
+                                               const std::function<WriteStatus()>& beforeRename = {},
+                                               FlushToDisk flush = FlushToDisk::Yes,
+                                               FileOwner owner = FileOwner::User);
 
 // The file a replacement writes: the path made absolute (for the user's file, a link followed to
 // the file it names) and the permissions its new file gets.
