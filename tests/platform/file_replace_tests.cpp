@@ -60,11 +60,6 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t salt) {
     return bytes;
 }
 
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 size_t EntriesIn(const fs::path& folder) {
     return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
@@ -114,6 +109,8 @@ TEST(FileReplace, ACopyWithTheChangesOverItReplacesTheFile) {
         EXPECT_EQ(written.ok, c.After.has_value()) << written.message;
         EXPECT_EQ(ReadFile(path), c.After.value_or(c.OnDisk));
         EXPECT_EQ(EntriesIn(folder.Path()), 1u) << "no temporary left";
-        if (c.After) EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0640));
+        if (c.After) {
+            EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0640));
+        }
     }
 }
