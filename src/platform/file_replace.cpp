@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +207,74 @@ WriteStatus WriteBesideAndRename(const fs::path& target, std::span<const std::sp
     if (!file) return opened;
     for (const std::span<const uint8_t> bytes : pieces)
         if (const WriteStatus written = file->Write(bytes.data(), bytes.size()); !written.ok) return written;
+    return file->Finish(beforeRename, flush);
+}
+
+namespace {
+
+// Errors that say the system cannot copy between these two files (no such call, another file
+// system, a kind of file it does not copy): the new file is then written from the bytes at hand.
+bool CopyNotOffered(int error) {
+    return error == ENOSYS || error == EXDEV || error == EOPNOTSUPP || error == EINVAL || error == EBADF ||
+           error == EPERM || error == ETXTBSY;
+}
+
+enum class Copied { Whole, NotOffered, Failed };
+
+// Copies the `size` bytes of `from` into the empty file `to`: a clone of its blocks where the
+// file system can, else the kernel's copy. Failed: a write failed (errno says why).
+Copied CopyBySystem(int from, int to, uint64_t size) {
+    if (::ioctl(to, FICLONE, from) == 0) return Copied::Whole;
+    loff_t in = 0;
+    loff_t out = 0;
+    while (static_cast<uint64_t>(out) < size) {
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, size - static_cast<uint64_t>(out), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return CopyNotOffered(errno) ? Copied::NotOffered : Copied::Failed;
+        if (n == 0) return Copied::NotOffered; // the file ended early: it changed since it was read
+    }
+    return Copied::Whole;
+}
+
+} // namespace
+
+WriteStatus CopyChangeAndRename(const fs::path& target, std::span<const uint8_t> old,
+                                std::span<const FileRange> changes, mode_t mode, const std::string& noun,
+                                const std::function<WriteStatus()>& beforeRename, FlushToDisk flush) {
+    for (const FileRange& change : changes)
+        if (change.Offset > old.size() || change.Bytes.size() > old.size() - change.Offset)
+            return {false,
+                    "Cannot write the " + noun + " " + target.string() + ": a change lies past its end"};
+    WriteStatus opened;
+    std::optional<ReplacementFile> file = ReplacementFile::Open(target, mode, noun, &opened);
+    if (!file) return opened;
+    const int fd = file->Descriptor();
+    Copied copied = Copied::NotOffered;
+    if (const int from = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); from >= 0) {
+        struct stat info {};
+        if (::fstat(from, &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<uint64_t>(info.st_size) == old.size())
+            copied = CopyBySystem(from, fd, old.size());
+        ::close(from);
+    }
+    if (copied == Copied::Failed) return {false, file->FailureText(errno)};
+    if (copied == Copied::NotOffered) {
+        // Written whole from the bytes read, over whatever a copy that stopped left.
+        if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+            return {false, file->FailureText(errno)};
+        if (const WriteStatus written = file->Write(old.data(), old.size()); !written.ok) return written;
+    }
+    for (const FileRange& change : changes) {
+        size_t at = 0;
+        while (at < change.Bytes.size()) {
+            const ssize_t n = ::pwrite(fd, change.Bytes.data() + at, change.Bytes.size() - at,
+                                       static_cast<off_t>(change.Offset + at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n == 0) errno = ENOSPC;
+            if (n <= 0) return {false, file->FailureText(errno)};
+            at += static_cast<size_t>(n);
+        }
+    }
     return file->Finish(beforeRename, flush);
 }
 

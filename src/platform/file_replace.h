@@ -42,6 +42,27 @@ enum class FileOwner { User, Program };
                                                FlushToDisk flush = FlushToDisk::Yes,
                                                FileOwner owner = FileOwner::User);
 
+// Bytes written over a file at an offset.
+struct FileRange {
+    uint64_t Offset = 0;
+    std::span<const uint8_t> Bytes;
+};
+
+// WriteBesideAndRename for a file that changes in a few ranges: the new file beside `target` is
+// the file as it stands, copied by the system (a clone of its blocks where the file system shares
+// them, else the kernel's copy), with only `changes` written over it, so the cost follows the
+// change and not the file's size. `old` holds the file's bytes as they were read: where the
+// system cannot copy the file, or the file is no longer `old`'s size, the new file is written
+// from them. A copy taken after the file changed is not renamed if `beforeRename` compares the
+// file again (as the ROM write does). Failures, the flush and the cleanup are
+// WriteBesideAndRename's.
+[[nodiscard]] WriteStatus CopyChangeAndRename(const std::filesystem::path& target,
+                                              std::span<const uint8_t> old,
+                                              std::span<const FileRange> changes, mode_t mode,
+                                              const std::string& noun,
+                                              const std::function<WriteStatus()>& beforeRename = {},
+                                              FlushToDisk flush = FlushToDisk::Yes);
+
 // The file a replacement writes: the path made absolute (for the user's file, a link followed to
 // the file it names) and the permissions its new file gets.
 struct ReplaceTarget {
