@@ -448,9 +448,15 @@ void RomBytesAsRead::Extend(const RomReader& rom, int64_t start, int64_t end) {
 
 std::vector<RomBytesAsRead::Part> PartsNotAsRead(const RomReader& rom, const RomBytesAsRead& read) {
     std::vector<RomBytesAsRead::Part> changed;
-    for (const RomBytesAsRead::Part& part : read.Parts)
-        if (BytesInside(rom, part.Start, part.End) != part.Bytes) changed.push_back(part);
+    for (const RomBytesAsRead::Part& part : read.Parts) {
+        const bool neverRead = part.Bytes.empty() && part.End > part.Start;
+        if (neverRead || BytesInside(rom, part.Start, part.End) != part.Bytes) changed.push_back(part);
+    }
     return changed;
+}
+
+bool RomChangedSinceRead::PastEnd(const RomBytesAsRead::Part& part) const {
+    return part.Start + std::max<int64_t>(static_cast<int64_t>(part.Bytes.size()), 1) > ImageSize;
 }
 
 std::string RomChangedSinceRead::RangesText() const {
@@ -583,7 +589,8 @@ WriteStatus RomWriteTransaction::CommitComparing(bool compare) {
             // program, a patch), the window's bytes would undo it.
             std::vector<RomBytesAsRead::Part> changed = PartsNotAsRead(rom, *asRead_);
             if (!changed.empty()) {
-                changedSinceRead_ = RomChangedSinceRead{asReadWindow_, std::move(changed)};
+                changedSinceRead_ = RomChangedSinceRead{asReadWindow_, std::move(changed),
+                                                        static_cast<int64_t>(rom.ImageSize())};
                 return WriteStatus{false,
                                    "The ROM no longer holds the " + changedSinceRead_->RangesText() +
                                        " as the " + asReadWindow_ +

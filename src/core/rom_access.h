@@ -104,13 +104,17 @@ struct RomBytesAsRead {
     void Extend(const RomReader& rom, int64_t start, int64_t end);
 };
 
-// The parts of a window's read that the file no longer holds as read: their bytes differ, or
-// the image now ends elsewhere within them.
+// The parts of a window's read that the file no longer holds as read: their bytes differ, the
+// image now ends elsewhere within them, or they lie wholly past its end (the window read nothing
+// there, so a save over them has nothing it showed).
 struct RomChangedSinceRead {
     std::string Window;
     std::vector<RomBytesAsRead::Part> Parts; // as the window read them
+    int64_t ImageSize = 0;                   // of the file they were compared with
     // "colour words $0D9400-$0D9407, ..." (each part once, PC offsets, end exclusive).
     std::string RangesText() const;
+    // True when the image now ends before the part's bytes as read (or, read empty, at its start).
+    bool PastEnd(const RomBytesAsRead::Part& part) const;
 };
 // The parts of `read` that `rom` no longer holds as read.
 std::vector<RomBytesAsRead::Part> PartsNotAsRead(const RomReader& rom, const RomBytesAsRead& read);
