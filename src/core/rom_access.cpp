@@ -446,6 +446,15 @@ void RomBytesAsRead::Extend(const RomReader& rom, int64_t start, int64_t end) {
     part->End = end;
 }
 
+RomBytesAsRead AsReadOrNow(RomBytesAsRead read, const RomProfile& profile, int64_t start, int64_t end) {
+    if (read.Covers(start, end)) return read;
+    // A part that starts elsewhere and runs into the range is not the window's read of it.
+    std::erase_if(read.Parts,
+                  [&](const RomBytesAsRead::Part& part) { return part.Start < end && start < part.End; });
+    if (const std::optional<RomReader> rom = RomReader::Open(profile)) read.Add(*rom, "bytes", start, end);
+    return read;
+}
+
 std::vector<RomBytesAsRead::Part> PartsNotAsRead(const RomReader& rom, const RomBytesAsRead& read) {
     std::vector<RomBytesAsRead::Part> changed;
     for (const RomBytesAsRead::Part& part : read.Parts) {

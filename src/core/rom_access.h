@@ -103,6 +103,10 @@ struct RomBytesAsRead {
     // range in no part is recorded as `rom` holds it.
     void Extend(const RomReader& rom, int64_t start, int64_t end);
 };
+// `read` with [start, end) as the file of `profile` holds it now where the window read nothing
+// there: a save at a place the window never showed (a pointer pasted or typed without its load)
+// has nothing of the window's to keep.
+RomBytesAsRead AsReadOrNow(RomBytesAsRead read, const RomProfile& profile, int64_t start, int64_t end);
 
 // The parts of a window's read that the file no longer holds as read: their bytes differ, the
 // image now ends elsewhere within them, or they lie wholly past its end (the window read nothing
@@ -187,9 +191,14 @@ class RomWriteTransaction {
 struct AsReadCommit {
     WriteStatus Status;
     std::optional<AsReadAnswer> Answer;
-    bool Written() const {
-        return Status.ok && Answer != AsReadAnswer::ReadAgain && Answer != AsReadAnswer::WriteNothing;
+    // The user's answer ended the save with nothing written (read again, or Cancel).
+    bool EndedByAnswer() const {
+        return Answer == AsReadAnswer::ReadAgain || Answer == AsReadAnswer::WriteNothing;
     }
+    bool Written() const { return Status.ok && !EndedByAnswer(); }
+    // The status as the save's own code takes it: a save the answer ended failed, without a message
+    // (the window has nothing more to show).
+    WriteStatus SaveOutcome() const { return EndedByAnswer() ? WriteStatus{false, {}} : Status; }
 };
 [[nodiscard]] AsReadCommit CommitAsRead(RomWriteTransaction& write, std::string window, RomBytesAsRead read,
                                         const AskWhenChanged& ask);

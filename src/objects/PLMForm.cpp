@@ -30,7 +30,6 @@
 #include "objects/enemies_folder.h"
 #include "objects/hex_box_word.h"
 #include "objects/plm_instructions.h"
-#include "objects/window_commit.h"
 #include "platform/file_replace.h"
 #include "room/plm_offsets.h"
 #include "room/scroll_plm.h"
@@ -39,6 +38,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 #include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;
@@ -534,10 +534,13 @@ void PLMForm::SavePLMData_Click(int index) {
     values.DoorHits = static_cast<uint8_t>(HexValue(PLMDoorHits->text().toStdString()));
     values.UpgradeFlag = WordOf(PLMUpgFlag);
     values.ExpansionValue = WordOf(PLMExpValue);
-    AsReadSave outcome = AsReadSave::Written;
-    const PLMPatchResult result = PatchPlmInstruction(state_.Rom, ImageId(PLMType->text()), classText, values,
-                                                      CommitOverRead(*this, argumentAsRead_, outcome));
-    if (AnsweredWithoutWriting(outcome)) return;
+    AsReadCommit commit;
+    const PLMPatchResult result = PatchPlmInstruction(
+        state_.Rom, ImageId(PLMType->text()), classText, values, [&](RomWriteTransaction& write) {
+            commit = CommitAsRead(write, *this, argumentAsRead_);
+            return commit.SaveOutcome();
+        });
+    if (commit.EndedByAnswer()) return;
     if (!result.Message.empty()) {
         RefuseSave(result.Message);
         return;
