@@ -454,11 +454,26 @@ void RomBytesAsRead::Extend(const RomReader& rom, int64_t start, int64_t end) {
     part->End = end;
 }
 
+RomBytesAsRead AsReadOrNow(RomBytesAsRead read, const RomProfile& profile, int64_t start, int64_t end) {
+    if (read.Covers(start, end)) return read;
+    // A part that starts elsewhere and runs into the range is not the window's read of it.
+    std::erase_if(read.Parts,
+                  [&](const RomBytesAsRead::Part& part) { return part.Start < end && start < part.End; });
+    if (const std::optional<RomReader> rom = RomReader::Open(profile)) read.Add(*rom, "bytes", start, end);
+    return read;
+}
+
 std::vector<RomBytesAsRead::Part> PartsNotAsRead(const RomReader& rom, const RomBytesAsRead& read) {
     std::vector<RomBytesAsRead::Part> changed;
-    for (const RomBytesAsRead::Part& part : read.Parts)
-        if (BytesInside(rom, part.Start, part.End) != part.Bytes) changed.push_back(part);
+    for (const RomBytesAsRead::Part& part : read.Parts) {
+        const bool neverRead = part.Bytes.empty() && part.End > part.Start;
+        if (neverRead || BytesInside(rom, part.Start, part.End) != part.Bytes) changed.push_back(part);
+    }
     return changed;
+}
+
+bool RomChangedSinceRead::PastEnd(const RomBytesAsRead::Part& part) const {
+    return part.Start + std::max<int64_t>(static_cast<int64_t>(part.Bytes.size()), 1) > ImageSize;
 }
 
 std::string RomChangedSinceRead::RangesText() const {
@@ -592,7 +607,8 @@ WriteStatus RomWriteTransaction::CommitComparing(bool compare) {
             // program, a patch), the window's bytes would undo it.
             std::vector<RomBytesAsRead::Part> changed = PartsNotAsRead(rom, *asRead_);
             if (!changed.empty()) {
-                changedSinceRead_ = RomChangedSinceRead{asReadWindow_, std::move(changed)};
+                changedSinceRead_ = RomChangedSinceRead{asReadWindow_, std::move(changed),
+                                                        static_cast<int64_t>(rom.ImageSize())};
                 return WriteStatus{false,
                                    "The ROM no longer holds the " + changedSinceRead_->RangesText() +
                                        " as the " + asReadWindow_ +

@@ -50,7 +50,6 @@ struct DoorFollow;
 struct RoomImportChoice;
 struct RoomImportResult;
 struct RoomEntrySelection;
-struct RoomBytesAsRead;
 struct RoomPanelView;
 struct StateChoice;
 struct StateCodeAlternatives;
@@ -133,7 +132,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // structures; Save Room asks before it writes over bytes that changed since (Yes reloads the
     // room, No saves anyway, Cancel saves nothing) and goes on only on No or when none changed.
     void RememberOpenRoomBytes();
-    bool OpenRoomStillAsRead();
     // The open room's state read again from the file, the view kept; its edits are dropped.
     void ReloadOpenRoom();
     // Switches the ROM-dependent controls on or off; with reset, also clears the room and
@@ -741,7 +739,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // Each plain check mark and the option it shows, as BindViewOptions bound them.
     std::vector<std::pair<bool ViewOptions::*, QAction*>> optionMarks_;
     // The bytes the open room was read from (RememberOpenRoomBytes).
-    std::unique_ptr<RoomBytesAsRead> openRoomAsRead_;
+    std::unique_ptr<RomBytesAsRead> openRoomAsRead_;
     std::unique_ptr<WindowServices> services_;
     // The tileset and CRE-set lists' choices of the tileset last loaded.
     int loadedTilesetIndex_ = -1;

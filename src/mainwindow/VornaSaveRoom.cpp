@@ -157,15 +157,18 @@ void Vorna::mnuSaveRoom_Click() {
     request.DefaultPLMId = static_cast<uint16_t>(state_.Preferences.Stored.DefaultPLMId);
     request.ScrollPLMEditMode = state_.Geometry.ScrollPLMEditMode;
 
-    // Bytes the room was read from that something else changed since are not written over unasked.
-    if (!OpenRoomStillAsRead()) {
-        lastSaveRoomWritten_ = false;
-        return;
-    }
     CountedAlerts asked(windows_.Alerts());
     AlertService alerts(state_.Alerts, asked);
     SaveRoomContext context = SaveContextOf(state_, *this, alerts);
+    // Bytes the room was read from that something else changed since are not written over unasked.
+    context.RoomAsRead = openRoomAsRead_.get();
     const SaveRoomResult result = state_.Document.Save(request, context);
+    if (result.Path == SaveRoomPath::ReadAgain) {
+        ShowSaveReport(result.Report, state_, windows_);
+        lastSaveRoomWritten_ = false;
+        ReloadOpenRoom();
+        return;
+    }
     ShowSaveReport(result.Report, state_, windows_);
     lastSaveRoomWritten_ = result.Status == SaveStatus::Written;
     if (lastSaveRoomWritten_) RememberOpenRoomBytes();

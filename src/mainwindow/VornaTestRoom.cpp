@@ -117,7 +117,7 @@ void Vorna::TestRoom() {
                                  XYScroll1[0]->property(kShownForProperty)};
     // The room's bytes as read from the user's ROM: the save into the copy records the copy's, and
     // a later Save Room compares the user's ROM with these again.
-    std::unique_ptr<RoomBytesAsRead> asRead = std::move(openRoomAsRead_);
+    std::unique_ptr<RomBytesAsRead> asRead = std::move(openRoomAsRead_);
     ScopeGuard restore([&] {
         openRoomAsRead_ = std::move(asRead);
         state_.Rom.RomPath = userRom;

@@ -2,7 +2,6 @@
 // entry is shown (type and transparency rows, palette blend colours, liquid boxes and their
 // rule, the flag rows, the area captions and the level editor's liquid markers).
 #include "objects/FX1Editor1.h"
-#include "objects/window_commit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +27,7 @@
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -408,15 +408,18 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
         if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
             read.Extend(*rom, Loaded.ListPc,
                         Loaded.ListPc + static_cast<int64_t>(FXListBytes(FXEntries).size()));
-    AsReadSave outcome = AsReadSave::Written;
+    AsReadCommit commit;
     const FXSaveResult result = SaveFXList(
         state_.Rom, Loaded, FXEntries,
         [this](const std::string& question) {
             if (ConfirmGrownList) return ConfirmGrownList(question);
             return services_.Messages().Show({" FX Editor", question, MessageIcon::Question, true});
         },
-        CommitOverRead(*this, read, outcome));
-    if (AnsweredWithoutWriting(outcome)) return;
+        [&](RomWriteTransaction& write) {
+            commit = CommitAsRead(write, *this, read);
+            return commit.SaveOutcome();
+        });
+    if (commit.EndedByAnswer()) return;
     if (result.Status == FXSaveStatus::Saved) {
         // The list in the ROM is now this one; a later save may rewrite what either list took.
         Loaded.Entries = FXEntries;

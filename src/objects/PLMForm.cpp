@@ -29,7 +29,6 @@
 #include "objects/enemies_folder.h"
 #include "objects/hex_box_word.h"
 #include "objects/plm_instructions.h"
-#include "objects/window_commit.h"
 #include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "room/plm_offsets.h"
@@ -40,6 +39,7 @@
 #include "widgets/door_pixmap.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 #include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;
@@ -536,10 +536,13 @@ void PLMForm::SavePLMData_Click(int index) {
     values.DoorHits = static_cast<uint8_t>(HexValue(PLMDoorHits->text().toStdString()));
     values.UpgradeFlag = WordOf(PLMUpgFlag);
     values.ExpansionValue = WordOf(PLMExpValue);
-    AsReadSave outcome = AsReadSave::Written;
-    const PLMPatchResult result = PatchPlmInstruction(state_.Rom, ImageId(PLMType->text()), classText, values,
-                                                      CommitOverRead(*this, argumentAsRead_, outcome));
-    if (AnsweredWithoutWriting(outcome)) return;
+    AsReadCommit commit;
+    const PLMPatchResult result = PatchPlmInstruction(
+        state_.Rom, ImageId(PLMType->text()), classText, values, [&](RomWriteTransaction& write) {
+            commit = CommitAsRead(write, *this, argumentAsRead_);
+            return commit.SaveOutcome();
+        });
+    if (commit.EndedByAnswer()) return;
     if (!result.Message.empty()) {
         RefuseSave(result.Message);
         return;

@@ -11,9 +11,9 @@
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "objects/SpeciesForm.h"
-#include "objects/window_commit.h"
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ bool SpeciesForm::SaveEnemyGFXList() {
             read = AsReadOrNow(std::move(read), state_.Rom, request.ClearRoomCountOffset,
                                request.ClearRoomCountOffset + 1);
     }
-    AsReadSave outcome = AsReadSave::Written;
+    AsReadCommit commit;
     const EnemyGfxSaveResult result = SaveEnemyGfxSet(
         state_.Rom, request,
         [this](const std::string& message) {
@@ -140,9 +140,12 @@ bool SpeciesForm::SaveEnemyGFXList() {
             return QMessageBox::question(this, " Enemy Editor", QString::fromStdString(message)) ==
                    QMessageBox::Yes;
         },
-        CommitOverRead(*this, read, outcome));
-    if (outcome == AsReadSave::ReadAgain) LoadEnemyGfxSet();
-    if (AnsweredWithoutWriting(outcome)) return false;
+        [&](RomWriteTransaction& write) {
+            commit = CommitAsRead(write, *this, read);
+            return commit.SaveOutcome();
+        });
+    if (commit.Answer == AsReadAnswer::ReadAgain) LoadEnemyGfxSet();
+    if (commit.EndedByAnswer()) return false;
     if (!result.Written) {
         Log(result.Message);
         // Without a set nothing is written here; the clear count belongs to the population and

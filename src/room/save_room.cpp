@@ -198,10 +198,39 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
         result.Report.Merge(problem);
     }
 
-    // Everything is staged: the commit checks the file as it stands now. The reader lets go of the
-    // ROM's image first, so that the commit can write into the image instead of copying it.
+    // Everything is staged: the commit checks the file as it stands now against what the room was
+    // read from, and the bytes the save writes beyond that (a grown list or block, a new place)
+    // against what the save found there. The reader lets go of the ROM's image first, so that the
+    // commit can write into the image instead of copying it.
+    std::optional<RomBytesAsRead> read;
+    if (context.RoomAsRead) {
+        read = *context.RoomAsRead;
+        for (const auto& [start, end] : tx.WrittenRanges())
+            read->Extend(*rom, start, end);
+    }
     rom.reset();
-    result.Commit = tx.Commit();
+    std::vector<std::string> askedLines;
+    const AsReadCommit commit = read ? CommitAsRead(tx, "room $" + HexPad(roomOffset, 5), std::move(*read),
+                                                    [&](const RomChangedSinceRead& changed) {
+                                                        return AskRoomChangedSinceRead(
+                                                            changed, roomOffset, context.Alerts, askedLines);
+                                                    })
+                                     : AsReadCommit{tx.Commit(), std::nullopt};
+    if (commit.Answer == AsReadAnswer::ReadAgain) {
+        result.Path = SaveRoomPath::ReadAgain;
+        result.Status = SaveStatus::Refused;
+        result.Report = {};
+        result.Report.TaskLogLines = std::move(askedLines);
+        return result;
+    }
+    if (commit.Answer == AsReadAnswer::WriteNothing) {
+        result = Cancelled(std::move(result), context);
+        result.Report.TaskLogLines = std::move(askedLines);
+        return result;
+    }
+    for (std::string& line : askedLines)
+        result.Report.TaskLogLines.push_back(std::move(line));
+    result.Commit = commit.Status;
     const SaveStatus staged = CombineSaveStatus(result.State.Status, CombineSaveStatus(enemies, plms));
     result.Status = StatusAfterCommit(staged, result.Commit);
     if (!result.Commit.ok) {
@@ -287,20 +316,29 @@ namespace {
 constexpr int64_t kHeaderMapXByte = 2;
 constexpr int64_t kHeaderMapYByte = 4;
 constexpr int64_t kPLMEntrySize = 6;
+constexpr const char* kRoomChangedCaption = " Room Changed In The ROM";
 
 // A part the image's end cuts is recorded as far as the image goes: that is what the reader took,
 // and a save writes nothing past it that it did not edit. A part wholly past the end has no bytes.
-void AddPart(RoomBytesAsRead& read, const RomReader& rom, const char* what, int64_t start, int64_t end) {
-    if (start <= 0 || end <= start) return;
-    end = std::min(end, std::max(start, static_cast<int64_t>(rom.ImageSize())));
-    std::optional<std::vector<uint8_t>> bytes = rom.Bytes(start, end - start);
-    read.Parts.push_back({what, start, bytes.value_or(std::vector<uint8_t>{})});
+void AddPart(RomBytesAsRead& read, const RomReader& rom, const char* what, int64_t start, int64_t end) {
+    if (start > 0) read.Add(rom, what, start, end);
+}
+
+// The parts' names, each once, in the order of the parts.
+std::string JoinedNames(const std::vector<const RomBytesAsRead::Part*>& parts) {
+    std::vector<std::string> names;
+    for (const RomBytesAsRead::Part* part : parts)
+        if (std::ranges::find(names, part->What) == names.end()) names.push_back(part->What);
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
 }
 
 } // namespace
 
-RoomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile, const OpenRoom& open) {
-    RoomBytesAsRead read;
+RomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile, const OpenRoom& open) {
+    RomBytesAsRead read;
     if (!open.HasRoom) return read;
     const int64_t roomPc = open.Room.Choice.Room;
     const bool compact = UsesCompactRoomHeader(profile);
@@ -328,18 +366,25 @@ RoomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profil
     return read;
 }
 
-RoomPartsNotAsRead OpenRoomPartsChanged(const RomReader& rom, const RoomBytesAsRead& read) {
-    RoomPartsNotAsRead parts;
-    const auto add = [](std::vector<std::string>& names, const char* what) {
-        if (std::find(names.begin(), names.end(), what) == names.end()) names.emplace_back(what);
-    };
-    for (const RoomBytesAsRead::Part& part : read.Parts) {
-        const auto length = static_cast<int64_t>(part.Bytes.size());
-        if (!rom.InRange(part.Start, std::max<int64_t>(length, 1))) {
-            add(parts.PastEnd, part.What);
-            continue;
-        }
-        if (rom.Bytes(part.Start, length) != part.Bytes) add(parts.Changed, part.What);
-    }
-    return parts;
+AsReadAnswer AskRoomChangedSinceRead(const RomChangedSinceRead& changed, int64_t roomOffset,
+                                     AlertService& alerts, std::vector<std::string>& log) {
+    std::vector<const RomBytesAsRead::Part*> pastEnd;
+    std::vector<const RomBytesAsRead::Part*> differ;
+    for (const RomBytesAsRead::Part& part : changed.Parts)
+        (changed.PastEnd(part) ? pastEnd : differ).push_back(&part);
+    const std::string key = HexPad(roomOffset, 5);
+    const std::string room = "room $" + key;
+    std::string line1;
+    if (!pastEnd.empty())
+        line1 = "The " + JoinedNames(pastEnd) + " of " + room + " lies past the end of the image ($" +
+                HexPad(changed.ImageSize, 6) + " bytes): it cannot be read or saved.";
+    if (!differ.empty())
+        line1 += std::string(line1.empty() ? "" : " ") + "The ROM no longer holds the " +
+                 JoinedNames(differ) + " of " + room + " as it was read: something else changed the file.";
+    const std::string line2 =
+        "Yes: read the room again (your edits are dropped). No: save over it anyway. Cancel: save nothing.";
+    log.push_back("Room $" + key + ": " + line1);
+    const int answer = alerts.AskQuestion(kRoomChangedInRomQuestion, kRoomChangedCaption, line1, line2);
+    if (answer == kAlertYes) return AsReadAnswer::ReadAgain;
+    return answer == kAlertNo ? AsReadAnswer::WriteOver : AsReadAnswer::WriteNothing;
 }

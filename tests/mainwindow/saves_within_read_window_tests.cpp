@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -379,6 +380,51 @@ TEST_P(SavesWithinReadTest, TheFileHoldsWhatWasReadAndWhatWasEdited) {
     ChooseRoom(kSampleRoom1x1Pc);
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
     EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 0) << "nothing was left unsaved";
+}
+
+// Another program rewrites a byte of the room's header while the list-growth question of Save
+// Room is open: the commit compares what the room was read from with the file as it then stands
+// and asks question 105. Yes reads the room again, No writes over (the header, which Save Room
+// does not write, keeps the other program's byte), Cancel writes nothing and keeps the edits.
+TEST_F(SavesWithinReadTest, AChangeWhileSaveRoomAsksIsAskedAboutAtTheCommit) {
+    for (const AlertButton answer : {AlertButton::Yes, AlertButton::No, AlertButton::Cancel}) {
+        SCOPED_TRACE(answer == AlertButton::Yes ? "Yes" : answer == AlertButton::No ? "No" : "Cancel");
+        Prepare({}, "Sample.sfc");
+        Start();
+        alerts_->Buttons[kListGrowthQuestion] = AlertButton::Yes;
+        alerts_->Buttons[kRoomChangedInRomQuestion] = answer;
+        alerts_->Buttons[kSaveRoomChanges] = AlertButton::No;
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Room.HasRoom);
+        State().Housekeeping.IgnoreNextClick = false;
+        if (State().Room.Room.Choice.Room != kSampleRoom1x1Pc) ChooseRoom(kSampleRoom1x1Pc);
+        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+        State().Housekeeping.IgnoreNextClick = false;
+        PaintWall(1);
+        RaiseEnemyBar();
+        const std::vector<uint8_t> before = Image();
+        std::vector<uint8_t> changed = before;
+        changed[static_cast<size_t>(kSampleRoom1x1Pc)] ^= 0x01;
+        alerts_->WhileAsked = [&](int index) {
+            if (index == kListGrowthQuestion) WriteFileBytes(romPath_, changed);
+        };
+        alerts_->Asked.clear();
+        SaveRoom();
+        alerts_->WhileAsked = {};
+
+        EXPECT_EQ(alerts_->Asked, (std::vector<int>{kListGrowthQuestion, kRoomChangedInRomQuestion}));
+        const std::vector<uint8_t> after = Image();
+        if (answer == AlertButton::No) {
+            EXPECT_NE(after, changed) << "the room was written over";
+            EXPECT_EQ(after[static_cast<size_t>(kSampleRoom1x1Pc)],
+                      changed[static_cast<size_t>(kSampleRoom1x1Pc)]);
+            EXPECT_FALSE(RoomHoldsEdits(State()));
+        } else {
+            EXPECT_EQ(after, changed) << "nothing was written";
+            EXPECT_EQ(RoomHoldsEdits(State()), answer == AlertButton::Cancel);
+        }
+        TearDown();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SavesWithinReadTest, testing::ValuesIn(kRows),
