@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 
 #include "areamap/MapEditor1.h"
+#include "areamap/map_save.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "mainwindow/RestoredRoomShown.h"
@@ -21,10 +22,12 @@
 #include "room/room_backup.h"
 #include "room/room_header_save.h"
 #include "room/room_load_observer.h"
+#include "room/save_room.h"
 #include "widgets/HexBox.h"
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -139,6 +142,18 @@ void Vorna::CmdSaveHeaderCheck_Click() {
         .DownScroller = TextOf(DownScrollerText1),
         .SpecialGfx = TextOf(Unknown4Text1),
     };
+    // The header as the room was read, and its map place (the area map's to compare) as the
+    // file holds it now.
+    RomBytesAsRead asRead;
+    if (openRoomAsRead_)
+        for (const RoomBytesAsRead::Part& part : openRoomAsRead_->Parts)
+            if (std::string_view(part.What) == "room header")
+                asRead.Parts.push_back({"room header", part.Start,
+                                        part.Start + static_cast<int64_t>(part.Bytes.size()), part.Bytes});
+    if (!UsesCompactRoomHeader(state_.Rom))
+        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+            asRead.Add(*rom, "map place", open.Room.Choice.Room + kHeaderMapPlaceByte,
+                       open.Room.Choice.Room + kHeaderMapPlaceByte + 2);
     AlertService alerts(state_.Alerts, windows_.Alerts());
     const std::filesystem::path entries = state_.Tables.Paths.LevelEntriesPath;
     RoomHeaderSaveContext context{
@@ -156,6 +171,11 @@ void Vorna::CmdSaveHeaderCheck_Click() {
                 details.SizeText = sizeText;
                 return alerts.ShowAlert(kRoomDimensionsAlert, AlertMode::AlwaysShown, details) == kAlertOK;
             },
+        .AsRead = &asRead,
+        .Ask =
+            [this](const RomChangedSinceRead& changed) {
+                return AskRomChangedSinceRead(changed, windows_.Alerts());
+            },
     };
     const RoomHeaderSaveResult result = SaveRoomHeader(open, panel, context);
 
@@ -169,6 +189,10 @@ void Vorna::CmdSaveHeaderCheck_Click() {
         return;
     }
     case RoomHeaderSaveOutcome::GrowthDeclined:
+    case RoomHeaderSaveOutcome::Cancelled:
+        return;
+    case RoomHeaderSaveOutcome::ReadAgain:
+        ReloadOpenRoom();
         return;
     case RoomHeaderSaveOutcome::WriteFailed:
         ShowLevelEditorStatus(std::string(kHeaderNotSavedStatus) + " - " + result.Message);

@@ -38,6 +38,8 @@ enum class RoomHeaderSaveOutcome {
     InvalidDimensions, // width x height below 1: alert 2 variant 1, nothing written
     TooManyScreens,    // above 50 screens: alert 2 variant 0, nothing written
     GrowthDeclined,    // the grown level data would not fit and the user cancelled
+    ReadAgain,         // the file changed where the room was read: the room is to be read again
+    Cancelled,         // the same, answered Cancel: nothing written
     WriteFailed,       // the header could not be read or written; nothing changed
     Saved,
 };
@@ -62,7 +64,15 @@ struct RoomHeaderSaveContext {
     // Asked when the resized level data is larger than its listed space (or its space is not
     // listed), with "size / space"; true goes on with the save.
     std::function<bool(const std::string& sizeText)> ConfirmGrowth;
+    // The header's bytes as the room was read (map place included): only the bytes that differ
+    // from them are written, and where the file no longer holds them `Ask` decides. None: the
+    // whole header is written over the file as it stands.
+    const RomBytesAsRead* AsRead = nullptr;
+    AskWhenChanged Ask = nullptr;
 };
+
+// The window name the header's save asks with.
+inline constexpr const char* kRoomHeaderWindow = "Room Header";
 
 struct RoomHeaderSaveResult {
     RoomHeaderSaveOutcome Outcome = RoomHeaderSaveOutcome::WriteFailed;
