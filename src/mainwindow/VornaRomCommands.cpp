@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include "areamap/MapEditor1.h"
+#include "areamap/map_save.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -77,6 +78,22 @@ void Vorna::RememberOpenRoomBytes() {
     if (!state_.Room.HasRoom) return;
     if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
         *openRoomAsRead_ = ReadOpenRoomBytes(*rom, state_.Rom, state_.Room);
+}
+
+RomBytesAsRead Vorna::HeaderAndRecordAsRead() const {
+    RomBytesAsRead asRead;
+    if (!state_.Room.HasRoom) return asRead;
+    if (openRoomAsRead_)
+        for (const RoomBytesAsRead::Part& part : openRoomAsRead_->Parts)
+            if (std::string_view(part.What) == "room header" || std::string_view(part.What) == "state record")
+                asRead.Parts.push_back({part.What, part.Start,
+                                        part.Start + static_cast<int64_t>(part.Bytes.size()), part.Bytes});
+    // The map place is the area map's to compare: as the file holds it now.
+    const int64_t room = state_.Room.Room.Choice.Room;
+    if (!UsesCompactRoomHeader(state_.Rom))
+        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+            asRead.Add(*rom, "map place", room + kHeaderMapPlaceByte, room + kHeaderMapPlaceByte + 2);
+    return asRead;
 }
 
 bool Vorna::OpenRoomStillAsRead() {

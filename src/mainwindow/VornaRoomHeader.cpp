@@ -13,7 +13,6 @@
 #include <QSignalBlocker>
 
 #include "areamap/MapEditor1.h"
-#include "areamap/map_save.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "mainwindow/RestoredRoomShown.h"
@@ -22,7 +21,6 @@
 #include "room/room_backup.h"
 #include "room/room_header_save.h"
 #include "room/room_load_observer.h"
-#include "room/save_room.h"
 #include "widgets/HexBox.h"
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
@@ -142,18 +140,7 @@ void Vorna::CmdSaveHeaderCheck_Click() {
         .DownScroller = TextOf(DownScrollerText1),
         .SpecialGfx = TextOf(Unknown4Text1),
     };
-    // The header as the room was read, and its map place (the area map's to compare) as the
-    // file holds it now.
-    RomBytesAsRead asRead;
-    if (openRoomAsRead_)
-        for (const RoomBytesAsRead::Part& part : openRoomAsRead_->Parts)
-            if (std::string_view(part.What) == "room header")
-                asRead.Parts.push_back({"room header", part.Start,
-                                        part.Start + static_cast<int64_t>(part.Bytes.size()), part.Bytes});
-    if (!UsesCompactRoomHeader(state_.Rom))
-        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-            asRead.Add(*rom, "map place", open.Room.Choice.Room + kHeaderMapPlaceByte,
-                       open.Room.Choice.Room + kHeaderMapPlaceByte + 2);
+    const RomBytesAsRead asRead = HeaderAndRecordAsRead();
     AlertService alerts(state_.Alerts, windows_.Alerts());
     const std::filesystem::path entries = state_.Tables.Paths.LevelEntriesPath;
     RoomHeaderSaveContext context{

@@ -100,7 +100,7 @@ RoomHeaderSaveResult SaveRoomHeader(OpenRoom& open, const RoomHeaderPanelValues&
             return result;
         }
     } else {
-        WriteWhereChanged(tx, *context.AsRead, context.RoomPc, bytes);
+        WriteFieldsWhereChanged(tx, *context.AsRead, context.RoomPc, bytes, RoomHeaderFieldSizes(compact));
         const AsReadCommit commit =
             CommitAsRead(tx, kRoomHeaderWindow, AsReadWhereWritten(*context.AsRead, tx), context.Ask);
         if (commit.Answer == AsReadAnswer::ReadAgain || commit.Answer == AsReadAnswer::WriteNothing) {

@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/rom_profile.h"
@@ -70,6 +72,16 @@ struct RoomHeaderSaveContext {
     const RomBytesAsRead* AsRead = nullptr;
     AskWhenChanged Ask = nullptr;
 };
+
+// The header's fields by size, in the ROM's order (the door-list pointer a word): a save writes a
+// changed field whole.
+inline constexpr std::array<int, 10> kRoomHeaderFieldSizes{1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
+inline constexpr std::array<int, 5> kCompactHeaderFieldSizes{1, 1, 1, 1, 2};
+// The fields of the header in the ROM's layout.
+inline std::span<const int> RoomHeaderFieldSizes(bool compact) {
+    return compact ? std::span<const int>(kCompactHeaderFieldSizes)
+                   : std::span<const int>(kRoomHeaderFieldSizes);
+}
 
 // The window name the header's save asks with.
 inline constexpr const char* kRoomHeaderWindow = "Room Header";

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int64_t kUpScrollerByte = 6;
 constexpr int64_t kDownScrollerByte = 7;
+constexpr int64_t kTilesetByte = 3;   // of the state record
+constexpr int64_t kMainCodeWord = 18; // of the state record
+constexpr size_t kMainCodeBox = 4;    // the pointer boxes' "Main ASM"
 
 AlertButton ButtonOf(int answer) {
     return answer == kAlertYes  ? AlertButton::Yes
@@ -59,6 +62,18 @@ class RoomSavesAsReadTest : public SampleProgramTest {
             system_input::PressKey(*box.window(), static_cast<Qt::Key>(std::toupper(c)), Qt::NoModifier,
                                    QString(QChar(c)));
         ASSERT_EQ(box.text().toStdString(), text);
+    }
+    void SavePointers() {
+        Reveal(*Main().CmdSavePointersCheck);
+        ASSERT_TRUE(system_input::Click(*Main().CmdSavePointersCheck));
+    }
+    // A Main ASM pointer other than the open state's, in its bank.
+    uint16_t NewMainCodePointer() {
+        const uint16_t old = WordAt(original_, State().Room.Room.StateDataOffset + kMainCodeWord);
+        return old >= 0x8000 ? static_cast<uint16_t>(old ^ 0x0001) : 0x8001;
+    }
+    uint16_t WordAt(const std::vector<uint8_t>& file, int64_t pc) const {
+        return static_cast<uint16_t>(file[At(pc)] | file[At(pc) + 1] << 8);
     }
     void SaveHeader() {
         Reveal(*Main().CmdSaveHeaderCheck);
@@ -107,6 +122,44 @@ TEST_P(RoomSavesAnsweredTest, SaveRoomHeaderOverAnotherProgramsChangeAsks) {
     }
 }
 
+// The Main ASM pointer typed anew; another program changed the word's high byte since the room
+// was read. The word is the save's field: Yes reads the room again; No writes the typed word
+// whole; Cancel writes nothing and keeps the box.
+TEST_P(RoomSavesAnsweredTest, SaveRoomPointersOverAnotherProgramsChangeAsks) {
+    const int answer = GetParam();
+    const int64_t field = State().Room.Room.StateDataOffset + kMainCodeWord;
+    const uint16_t typed = NewMainCodePointer();
+    TypeOver(*Main().PointerText1[kMainCodeBox], HexPad(typed, 4));
+
+    // Still a bank address, and not the typed one.
+    std::vector<uint8_t> changed = original_;
+    changed[At(field + 1)] = static_cast<uint8_t>(0x80 | ((changed[At(field + 1)] + 0x11) & 0x7F));
+    ASSERT_NE(changed[At(field + 1)], typed >> 8);
+    ASSERT_TRUE(WriteByteInPlace(romPath_, At(field + 1), changed[At(field + 1)]));
+    alerts_->Buttons = {{kRomChangedSinceReadQuestion, ButtonOf(answer)}};
+    alerts_->Asked.clear();
+    SavePointers();
+    ASSERT_EQ(alerts_->Asked, std::vector<int>{kRomChangedSinceReadQuestion});
+    EXPECT_NE(alerts_->Texts.back().find("Room Pointers"), std::string::npos) << alerts_->Texts.back();
+
+    std::vector<uint8_t> expected = changed;
+    if (answer == kAlertNo) {
+        expected[At(field)] = static_cast<uint8_t>(typed);
+        expected[At(field + 1)] = static_cast<uint8_t>(typed >> 8);
+    }
+    EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
+    const std::string shown = Main().PointerText1[kMainCodeBox]->text().toStdString();
+    if (answer == kAlertYes) {
+        EXPECT_EQ(shown, HexPad(WordAt(changed, field), 4));
+        alerts_->Asked.clear();
+        SavePointers();
+        EXPECT_TRUE(alerts_->Asked.empty());
+        EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), changed, {}));
+    } else {
+        EXPECT_EQ(shown, HexPad(typed, 4));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, RoomSavesAnsweredTest, ::testing::Values(kAlertYes, kAlertNo, kAlertCancel),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == kAlertYes  ? "Yes"
@@ -127,6 +180,23 @@ TEST_F(RoomSavesAsReadTest, SaveRoomHeaderWritesOnlyTheBytesItsBoxesChanged) {
     SaveHeader();
     EXPECT_TRUE(alerts_->Asked.empty());
     expected[At(room + kUpScrollerByte)] = typed;
+    EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
+}
+
+// A change another program made to a record field the boxes did not change (the tileset) is
+// kept, unasked.
+TEST_F(RoomSavesAsReadTest, SaveRoomPointersWritesOnlyTheFieldsItsBoxesChanged) {
+    const int64_t record = State().Room.Room.StateDataOffset;
+    const uint16_t typed = NewMainCodePointer();
+    TypeOver(*Main().PointerText1[kMainCodeBox], HexPad(typed, 4));
+    std::vector<uint8_t> expected = original_;
+    expected[At(record + kTilesetByte)] ^= 0x01;
+    ASSERT_TRUE(WriteByteInPlace(romPath_, At(record + kTilesetByte), expected[At(record + kTilesetByte)]));
+    alerts_->Asked.clear();
+    SavePointers();
+    EXPECT_TRUE(alerts_->Asked.empty());
+    expected[At(record + kMainCodeWord)] = static_cast<uint8_t>(typed);
+    expected[At(record + kMainCodeWord) + 1] = static_cast<uint8_t>(typed >> 8);
     EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
 }
 
