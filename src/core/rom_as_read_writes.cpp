@@ -44,6 +44,20 @@ void WriteWhereChanged(RomWriteTransaction& write, const RomBytesAsRead& read, i
     flush(size);
 }
 
+void WriteFieldsWhereChanged(RomWriteTransaction& write, const RomBytesAsRead& read, int64_t pc,
+                             std::span<const uint8_t> bytes, std::span<const int> fieldSizes) {
+    // Each field staged on its own; the transaction writes fields that follow each other as they are.
+    size_t at = 0;
+    for (const int size : fieldSizes) {
+        if (at >= bytes.size()) return;
+        const size_t length = std::min(static_cast<size_t>(std::max(size, 1)), bytes.size() - at);
+        WriteWhereChanged(write, read, pc + static_cast<int64_t>(at), bytes.subspan(at, length),
+                          static_cast<int>(length));
+        at += length;
+    }
+    if (at < bytes.size()) WriteWhereChanged(write, read, pc + static_cast<int64_t>(at), bytes.subspan(at));
+}
+
 RomBytesAsRead AsReadWhereWritten(const RomBytesAsRead& read, const RomWriteTransaction& write) {
     RomBytesAsRead where;
     for (const auto& [start, end] : write.WrittenRanges()) {

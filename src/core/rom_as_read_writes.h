@@ -20,6 +20,11 @@ std::optional<std::vector<uint8_t>> RecordedBytes(const RomBytesAsRead& read, in
 void WriteWhereChanged(RomWriteTransaction& write, const RomBytesAsRead& read, int64_t pc,
                        std::span<const uint8_t> bytes, int unit = 1);
 
+// The same for a record of fields of the given sizes, one after another (a field is written whole
+// or not at all; bytes past the fields are one unit each).
+void WriteFieldsWhereChanged(RomWriteTransaction& write, const RomBytesAsRead& read, int64_t pc,
+                             std::span<const uint8_t> bytes, std::span<const int> fieldSizes);
+
 // What `read` recorded where `write` writes: one part for each staged range, named as the part
 // that holds it. A range no part holds is left out, and the commit refuses it.
 RomBytesAsRead AsReadWhereWritten(const RomBytesAsRead& read, const RomWriteTransaction& write);

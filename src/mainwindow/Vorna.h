@@ -132,6 +132,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // structures; Save Room asks before it writes over bytes that changed since (Yes reloads the
     // room, No saves anyway, Cancel saves nothing) and goes on only on No or when none changed.
     void RememberOpenRoomBytes();
+    // The open room's header and state record as the room was read (and its map place as the
+    // file holds it): what the header's and the pointers' saves write over.
+    RomBytesAsRead HeaderAndRecordAsRead() const;
     // The open room's state read again from the file, the view kept; its edits are dropped.
     void ReloadOpenRoom();
     // Switches the ROM-dependent controls on or off; with reset, also clears the room and

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include "areamap/MapEditor1.h"
+#include "areamap/map_save.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -71,4 +72,21 @@ void Vorna::RememberOpenRoomBytes() {
     if (!state_.Document.Room().HasRoom) return;
     if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
         *openRoomAsRead_ = ReadOpenRoomBytes(*rom, state_.Rom, state_.Document.Room());
+}
+
+RomBytesAsRead Vorna::HeaderAndRecordAsRead() const {
+    RomBytesAsRead asRead;
+    if (!state_.Document.Room().HasRoom) return asRead;
+    if (openRoomAsRead_)
+        for (const RomBytesAsRead::Part& part : openRoomAsRead_->Parts)
+            if (std::string_view(part.What) == "room header" || std::string_view(part.What) == "state record")
+                asRead.Parts.push_back(part);
+    // The map place is the area map's to compare: as the file holds it now.
+    const int64_t room = state_.Document.Room().Room.Choice.Room;
+    if (!UsesCompactRoomHeader(state_.Rom))
+        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+            asRead.Add(*rom, "map place", room + kHeaderMapPlaceByte, room + kHeaderMapPlaceByte + 2);
+    return asRead;
+}
+
 }

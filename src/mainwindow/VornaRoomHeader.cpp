@@ -25,6 +25,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ void Vorna::CmdSaveHeaderCheck_Click() {
         .DownScroller = TextOf(DownScrollerText1),
         .SpecialGfx = TextOf(Unknown4Text1),
     };
+    const RomBytesAsRead asRead = HeaderAndRecordAsRead();
     AlertService alerts(state_.Alerts, windows_.Alerts());
     const std::filesystem::path entries = state_.Tables.Paths.LevelEntriesPath;
     RoomHeaderSaveContext context{
@@ -156,6 +158,11 @@ void Vorna::CmdSaveHeaderCheck_Click() {
                 details.SizeText = sizeText;
                 return alerts.ShowAlert(kRoomDimensionsAlert, AlertMode::AlwaysShown, details) == kAlertOK;
             },
+        .AsRead = &asRead,
+        .Ask =
+            [this](const RomChangedSinceRead& changed) {
+                return AskRomChangedSinceRead(changed, windows_.Alerts());
+            },
     };
     const RoomHeaderSaveResult result = SaveRoomHeader(open, panel, context);
 
@@ -169,6 +176,10 @@ void Vorna::CmdSaveHeaderCheck_Click() {
         return;
     }
     case RoomHeaderSaveOutcome::GrowthDeclined:
+    case RoomHeaderSaveOutcome::Cancelled:
+        return;
+    case RoomHeaderSaveOutcome::ReadAgain:
+        ReloadOpenRoom();
         return;
     case RoomHeaderSaveOutcome::WriteFailed:
         ShowLevelEditorStatus(std::string(kHeaderNotSavedStatus) + " - " + result.Message);

@@ -29,6 +29,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -287,6 +288,7 @@ void Vorna::CmdSavePointersCheck_Click() {
     std::vector<int64_t> rooms;
     for (const std::string& key : state_.Tables.Rooms.Keys)
         rooms.push_back(HexValue(key));
+    const RomBytesAsRead asRead = HeaderAndRecordAsRead();
     RoomPointersContext context{
         .Profile = state_.Rom,
         .Repoint = repoint,
@@ -306,9 +308,18 @@ void Vorna::CmdSavePointersCheck_Click() {
             [this](const std::string& question) {
                 return ShowMessage(" Vorna Ko", question, {}, true) == kAlertOK;
             },
+        .AsRead = &asRead,
+        .Ask =
+            [this](const RomChangedSinceRead& changed) {
+                return AskRomChangedSinceRead(changed, windows_.Alerts());
+            },
     };
     const RoomPointersResult result = SaveRoomPointers(open, request, context);
     if (result.Outcome == RoomPointersOutcome::Cancelled) return;
+    if (result.Outcome == RoomPointersOutcome::ReadAgain) {
+        ReloadOpenRoom();
+        return;
+    }
 
     for (const std::string& line : result.LogLines)
         state_.Log.AddTaskLogLine(line);
