@@ -238,6 +238,7 @@ void Vorna::ForgetOneRoomsWork() {
     state_.EditorKeys.BtsTypingTile = kNoCursorTile;
     state_.EditorKeys.LastArrowKey = 0;
     state_.Housekeeping.ArrowFlipTicks = 0;
+    state_.LevelView.SetAsideMode7.clear();
     if (LevelEditor* editor = windows_.MadeLevelEditor()) editor->ForgetRoomWork();
 }
 
