@@ -118,6 +118,10 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     void Mode7Level_MouseDown(int button, int shift, int x, int y);
     void Mode7Level_MouseMove(int button, int shift, int x, int y);
     void Mode7Level_MouseUp(int button, int shift, int x, int y);
+    // A room or state load: a press, a drag or a hover begun in the room before acts on none of
+    // the room loaded now (no stroke goes on, no marker drag ends in a write, no copy box grows,
+    // no marker counts as under the pointer) until the next press or hover here.
+    void ForgetRoomWork();
 
     // --- Markers
     // Places and shows (index -1: all of the kind) the index labels beside their markers, or
@@ -247,6 +251,9 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // The liquid line's hook: an Alt+left press or drag moves the line while the state has one.
     bool LiquidLineMovable() const;
     void MoveLiquidLine(int y);
+    // The presses themselves; a drag runs them for each new tile while its press was in this room.
+    void RoomPress(int button, int shift, int x, int y);
+    void Mode7Press(int button);
     void CanvasCycleScroll(int button, int x, int y);
     void CanvasExtensionStep(int shift);
     void CanvasPaste();
@@ -262,7 +269,8 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // size change).
     void FollowRoomView();
     bool blockBrushLinked_ = false;
-    bool leftStrokeOpen_ = false; // a left press reached the canvas; its release pushes the undo step
+    bool leftStrokeOpen_ = false;       // a left press reached the canvas; its release pushes the undo step
+    bool roomLoadedSincePress_ = false; // the buttons held were pressed in a room no longer open
     ClipPreviewPictures clipPreview_;
 
     AppState& state_;

@@ -19,6 +19,7 @@
 #include "room/undo_rings.h"
 #include "widgets/WindowServices.h"
 #include "widgets/block_brush_panel_link.h"
+#include "widgets/control_habits.h"
 #include "widgets/draw_room_view.h"
 #include "widgets/editor_services.h"
 
@@ -26,6 +27,13 @@ namespace {
 
 constexpr int kCursorBox = 1; // Target(1), the room canvas's cursor box
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
+
+// A press names the cursor cell as the tile the block-type picker re-types; before the pointer
+// was on a tile of this room there is none.
+void PressTile(AppState& state) {
+    const int tile = state.LevelView.CursorTileIndex;
+    if (tile != kNoCursorTile) state.BlockBrush.SelectedTileIndex = tile;
+}
 
 PixelRect BoxOf(const QWidget& box) {
     return PixelRect{box.x(), box.y(), box.width(), box.height()};
@@ -117,6 +125,22 @@ void LevelEditor::MoveLiquidLine(int y) {
 // --- Press
 
 void LevelEditor::RoomLevel_MouseDown(int button, int shift, int x, int y) {
+    roomLoadedSincePress_ = false;
+    RoomPress(button, shift, x, y);
+}
+
+void LevelEditor::ForgetRoomWork() {
+    roomLoadedSincePress_ = true;
+    leftStrokeOpen_ = false;
+    MarkerDragging = 0;
+    MarkerDrag.PressPlace.reset();
+    ExtensionAnchorX = ExtensionAnchorY = -1;
+    AxisLockX = AxisLockY = -1;
+    if (!EnemyBox.empty()) SetTag(*EnemyBox[0], QString());
+    if (!PLMBox.empty()) SetTag(*PLMBox[0], QString());
+}
+
+void LevelEditor::RoomPress(int button, int shift, int x, int y) {
     const int tileSize = state_.Geometry.TileSize;
     CanvasPressInputs in;
     in.Button = button;
@@ -150,11 +174,11 @@ void LevelEditor::RoomLevel_MouseDown(int button, int shift, int x, int y) {
         return;
     case CanvasPressAction::Paste:
         leftStrokeOpen_ = true;
-        state_.BlockBrush.SelectedTileIndex = state_.LevelView.CursorTileIndex;
+        PressTile(state_);
         CanvasPaste();
         return;
     case CanvasPressAction::Pick:
-        state_.BlockBrush.SelectedTileIndex = state_.LevelView.CursorTileIndex;
+        PressTile(state_);
         CanvasPick();
         return;
     case CanvasPressAction::Nothing:
@@ -290,9 +314,9 @@ void LevelEditor::RoomLevel_MouseMove(int button, int shift, int x, int y) {
             TargetPositions[4] = sx;
             TargetPositions[5] = sy;
             // A left drag paints, or draws extension tiles, once per new tile.
-            if (button == kCanvasLeftButton) RoomLevel_MouseDown(button, shift, x, y);
+            if (button == kCanvasLeftButton && !roomLoadedSincePress_) RoomPress(button, shift, x, y);
         }
-    } else if (button == kCanvasRightButton) {
+    } else if (button == kCanvasRightButton && !roomLoadedSincePress_) {
         const BoxSpan across = GrowSelectionSpan(TargetPositions[4], sx, tileSize, {box.x(), box.width()});
         const BoxSpan down = GrowSelectionSpan(TargetPositions[5], sy, tileSize, {box.y(), box.height()});
         box.setGeometry(across.Start, down.Start, across.Extent, down.Extent);
@@ -307,7 +331,7 @@ void LevelEditor::RoomLevel_MouseUp(int button, int /*shift*/, int x, int y) {
                                                            state_.Geometry.TileSize, TileLayerShown());
     if (action == CanvasReleaseAction::EndLeftStroke)
         EndLeftStroke();
-    else if (action == CanvasReleaseAction::CopyRightDrag)
+    else if (action == CanvasReleaseAction::CopyRightDrag && !roomLoadedSincePress_)
         CanvasCopyRightDrag(x, y);
 }
 

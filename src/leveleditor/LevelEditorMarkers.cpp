@@ -203,9 +203,10 @@ struct LevelEditor::MarkerMouse {
             PassToCanvas(e, MarkerEventKind::Release, button, shift, CanvasPoint(*marker, x, y));
         if (button != kLeftButton) return;
         e.MarkerDragging = 0;
-        // Without a room view (no tile size) a marker's place says nothing about its entry.
-        if (LiquidLineShown(e) || TileSize(e) <= 0) return;
-        const bool moved = !pressPlace || *pressPlace != MarkerPoint{marker->x(), marker->y()};
+        // Without a room view (no tile size) a marker's place says nothing about its entry; a
+        // press in the room before (no press place since the load) names no entry of this one.
+        if (LiquidLineShown(e) || TileSize(e) <= 0 || !pressPlace) return;
+        const bool moved = *pressPlace != MarkerPoint{marker->x(), marker->y()};
         if (kind == Kind::Enemy) {
             std::vector<EnemyPopulationEntry>& enemies = e.state_.Document.RoomInPlace().Enemies.Entries;
             if (moved && index < static_cast<int>(enemies.size())) {
@@ -229,6 +230,8 @@ struct LevelEditor::MarkerMouse {
 
     static void OpenObjectEditor(LevelEditor& e, Kind kind, int index) {
         if (kind == Kind::Enemy) {
+            // The editor opens for the marker clicked, not the one a hover named last.
+            SetTag(*e.EnemyBox[0], QString::number(index));
             if (!e.ShowSpeciesForm) return;
             e.ShowSpeciesForm();
             RefreshMarker(e, kind, MarkerIndexFromTag(*e.EnemyBox[0]));

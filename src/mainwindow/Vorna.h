@@ -668,6 +668,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void RestoreStateListText();
     // Loads a state of the room of the room list and tells this window what the load shows.
     bool LoadRoomState(const StateChoice& choice, bool fromStateList);
+    // What a press, the pointer or a key began in one room names nothing of the next: the
+    // pressed tile, the cursor cell, a half-typed BTS, a flip key's double press, the level
+    // editor's strokes, drags and hovered markers, the Mode 7 maps set aside.
+    void ForgetOneRoomsWork();
     void ShowRoomName(int roomIndex);
     // A tileset editor already made shows the main window's tileset choice.
     void SyncTilesetEditorLists();

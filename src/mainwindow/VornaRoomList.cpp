@@ -225,13 +225,21 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
     const RoomLoadResult result = LoadRoom(state_.Document.RoomInPlace(), choice, context);
     const bool loaded = result.Succeeded() && !state_.Document.Room().RoomLoadFailed;
     if (!loaded) return false;
-    // A press or a pointer in the room before names none of this one: the block-type picker and
-    // the keys that act on the cursor cell write into a tile only once the pointer is on one here.
-    state_.BlockBrush.SelectedTileIndex.reset();
-    state_.LevelView.CursorTileIndex = kNoCursorTile;
+    ForgetOneRoomsWork();
     TakeRoomAsRead(state_);
     RememberOpenRoomBytes();
     return true;
+}
+
+void Vorna::ForgetOneRoomsWork() {
+    state_.BlockBrush.SelectedTileIndex.reset();
+    state_.LevelView.CursorTileIndex = kNoCursorTile;
+    state_.LevelView.BtsEntryTicks = 0;
+    state_.EditorKeys.BtsTypingTile = kNoCursorTile;
+    state_.EditorKeys.LastArrowKey = 0;
+    state_.Housekeeping.ArrowFlipTicks = 0;
+    state_.LevelView.SetAsideMode7.clear();
+    if (LevelEditor* editor = windows_.MadeLevelEditor()) editor->ForgetRoomWork();
 }
 
 void Vorna::ShowRoomName(int roomIndex) {

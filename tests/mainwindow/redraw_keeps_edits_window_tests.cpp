@@ -136,12 +136,16 @@ class RedrawSample : public SampleProgramTest {
 struct ReloadCase {
     Change change;
     Edit edit;
+    // Preferences "Check Unsaved Changes" off: nothing asks, so the edit has to stay.
+    bool unchecked = false;
 };
 
 class ReloadKeepsEditsTest : public RedrawSample, public testing::WithParamInterface<ReloadCase> {
   protected:
     void SetUp() override {
         Begin();
+        if (GetParam().unchecked) ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuSaveWarning);
+        ASSERT_NE(Main().mnuSaveWarning->isChecked(), GetParam().unchecked);
         if (GetParam().edit == Edit::RoomMode7Map) {
             ChooseListedRoom(kSampleMode7RoomPc);
             ASSERT_TRUE(State().LevelView.Tileset.IsMode7Room);
@@ -352,12 +356,17 @@ std::vector<ReloadCase> ReloadCases() {
                           Change::TilesetEditorSave, Change::OpenRom})
         for (Edit edit : {Edit::TilesetTable, Edit::TilesetPalette, Edit::RoomMode7Map, Edit::RoomTile})
             cases.push_back({change, edit});
+    for (Change change :
+         {Change::Brightness, Change::Tileset, Change::CreSet, Change::ViewSize, Change::TilesetEditorSave})
+        for (Edit edit : {Edit::RoomMode7Map, Edit::RoomTile})
+            cases.push_back({change, edit, true});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ReloadKeepsEditsTest, testing::ValuesIn(ReloadCases()),
                          [](const testing::TestParamInfo<ReloadCase>& info) {
-                             return std::string(ChangeName(info.param.change)) + EditName(info.param.edit);
+                             return std::string(ChangeName(info.param.change)) + EditName(info.param.edit) +
+                                    (info.param.unchecked ? "Unchecked" : "");
                          });
 
 // --- Open ROM answered No, its dialog then cancelled
