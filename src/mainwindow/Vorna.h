@@ -490,7 +490,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QComboBox* MDBName = nullptr;         // hidden: the room names, index-aligned with MDBCombo
     QListWidget* MDBStates = nullptr;     // hidden: the state-code table's items
     QListWidget* TestCodeList1 = nullptr; // the open room's states
-    QLineEdit* NewMDBText1 = nullptr;     // hidden: the room key last accepted
     QComboBox* StateGraphicSetCombo1 = nullptr;
     QComboBox* StateCRESetCombo1 = nullptr;
     QComboBox* RegionCombo1 = nullptr;

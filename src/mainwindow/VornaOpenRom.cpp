@@ -100,7 +100,8 @@ void Vorna::ShowRomNotOpened(const std::string& path, const std::string& reason)
 
 void Vorna::RestoreRoomListText() {
     SetTag(*MDBCombo, "1");
-    SetListText(*MDBCombo, NewMDBText1->text(), [this] { MDBCombo_Click(); });
+    SetListText(*MDBCombo, QString::fromStdString(state_.Document.Choice().LoadedKey),
+                [this] { MDBCombo_Click(); });
     SetTag(*MDBCombo, "0");
 }
 

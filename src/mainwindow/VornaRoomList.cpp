@@ -197,7 +197,7 @@ bool Vorna::LoadRoomOfListItem(int index) {
         return false;
     }
 
-    NewMDBText1->setText(QString::fromStdString(key));
+    state_.Document.SetLoadedKey(key);
     const QListWidgetItem* state = TestCodeList1->currentItem();
     NewStateText1->setText(state ? state->text() : QString());
     state_.Preferences.Stored.LastRoomKey = key;

@@ -74,7 +74,7 @@ SaveRoomContext SaveContextOf(AppState& state, Vorna& main, AlertService& alerts
         .LevelEntriesPath = state.Tables.Paths.LevelEntriesPath,
         .TilesetEntriesPath = state.Tables.Paths.TilesetEntriesPath,
         .Mode7 = {tileset.IsMode7Room, tileset.Mode7Map, tileset.Mode7Pixels},
-        .RoomKeyText = TextOf(main.NewMDBText1),
+        .RoomKeyText = state.Document.Choice().LoadedKey,
         .RoomKeys = state.Tables.Rooms.Keys,
         .ConfirmLongList = ask,
         .AskScrollListOverrun = ask,

@@ -276,7 +276,7 @@ void Vorna::CmdSavePointersCheck_Click() {
         .SaveGraceTicks = state_.Housekeeping.SaveGraceTicks,
         .Alerts = alerts,
         .Windows = state_.WindowServices,
-        .RoomKeyText = NewMDBText1->text().toStdString(),
+        .RoomKeyText = state_.Document.Choice().LoadedKey,
         .StateItemText = stateItem ? stateItem->text().toStdString() : std::string(),
         .OldLevelDataOffset = open.OldLevelDataOffset,
         .MendedBlock = open.MendedLevelBlock,

@@ -99,7 +99,7 @@ TEST_F(OpenRomTest, OpensTheSampleAndItsFirstRoom) {
     EXPECT_EQ(Main().MDBName->itemText(0).toStdString(), rooms.Names[0]);
     EXPECT_EQ(Main().MDBStates->count(), static_cast<int>(State().Tables.StateCodes.Items.size()));
     EXPECT_EQ(Main().MDBCombo->currentIndex(), 0);
-    EXPECT_EQ(Main().NewMDBText1->text(), "78000");
+    EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78000");
     EXPECT_TRUE(State().Document.Room().HasRoom);
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
     EXPECT_GT(Main().TestCodeList1->count(), 0);
@@ -332,7 +332,7 @@ TEST_F(OpenRomTest, ShiftWithAnotherFileLoadsItsFirstRoom) {
     EXPECT_EQ(Rom().RomPath, other.string());
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
     EXPECT_EQ(Main().MDBCombo->currentIndex(), 0);
-    EXPECT_EQ(Main().NewMDBText1->text(), "78000");
+    EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78000");
 
     Main().mnuSaveRoom->trigger();
     EXPECT_EQ(ReadFile(other), otherBefore) << "an unedited save of the loaded room changes nothing";

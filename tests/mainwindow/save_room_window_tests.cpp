@@ -50,7 +50,8 @@ class SaveRoomWindowTest : public SampleProgramTest {
     // Chooses item `index` of the room list, which loads the room's default state.
     void ChooseRoom(int index) {
         SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
-        ASSERT_EQ(Main().NewMDBText1->text(), Main().MDBCombo->itemText(index));
+        ASSERT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey),
+                  Main().MDBCombo->itemText(index));
     }
     // A cell changed as the canvas will change it: the cell, an undo step, the room redrawn.
     void ChangeCell(size_t index, LevelTile tile) {

@@ -97,7 +97,7 @@ class RoomChoiceWindowTest : public SampleProgramTest {
 
 TEST_F(RoomChoiceWindowTest, ChoosingARoomLoadsItsDefaultStateAndShowsItsName) {
     Open();
-    EXPECT_EQ(Main().NewMDBText1->text(), "78000");
+    EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78000");
     EXPECT_EQ(State().Preferences.Stored.LastRoomKey, "78000");
     EXPECT_EQ(Main().RoomNameLabel->text(), " Sample Room 1x1");
     EXPECT_TRUE(Main().RoomNameLabel->isEnabled());
@@ -109,7 +109,7 @@ TEST_F(RoomChoiceWindowTest, ChoosingARoomLoadsItsDefaultStateAndShowsItsName) {
     EXPECT_EQ(OpenCode(), "");
     ASSERT_EQ(Main().TestCodeList1->count(), 2);
     EXPECT_EQ(Main().TestCodeList1->currentRow(), 1) << "the default state's entry is last";
-    EXPECT_EQ(Main().NewMDBText1->text(), "78040");
+    EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78040");
     EXPECT_EQ(Main().NewStateText1->text(), Main().TestCodeList1->item(1)->text());
     EXPECT_EQ(State().Preferences.Stored.LastRoomKey, "78040");
     EXPECT_EQ(Main().RoomNameLabel->text(), " Sample Room 3x2");
@@ -120,7 +120,7 @@ TEST_F(RoomChoiceWindowTest, ChoosingARoomLoadsItsDefaultStateAndShowsItsName) {
     ChooseState(0);
     EXPECT_EQ(OpenCode(), "E612");
     EXPECT_EQ(Main().NewStateText1->text(), Main().TestCodeList1->item(0)->text());
-    EXPECT_EQ(Main().NewMDBText1->text(), "78040");
+    EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78040");
 }
 
 TEST_F(RoomChoiceWindowTest, RoomNamesAreCutAt28CharactersOrStandIn) {
@@ -288,7 +288,8 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
         } else {
             EXPECT_EQ(OpenRoom(), c.loads ? kSampleRoom3x2Pc : roomBefore);
             EXPECT_EQ(Main().MDBCombo->currentText(), c.loads ? "78040" : roomText);
-            EXPECT_EQ(Main().NewMDBText1->text(), Main().MDBCombo->currentText());
+            EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey),
+                      Main().MDBCombo->currentText());
             EXPECT_EQ(Tag(*Main().MDBCombo), "0");
         }
         if (!c.loads) {
@@ -401,7 +402,8 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
         case Control::RoomListKey:
             EXPECT_EQ(OpenRoom(), chosen ? kSampleRoom3x2Pc : kSampleRoom1x1Pc);
             EXPECT_EQ(Main().MDBCombo->currentText(), chosen ? "78040" : "78000");
-            EXPECT_EQ(Main().NewMDBText1->text(), Main().MDBCombo->currentText());
+            EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey),
+                      Main().MDBCombo->currentText());
             break;
         case Control::StateListClick:
         case Control::StateListKey: {

@@ -991,7 +991,7 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
     int Questions() const { return alerts_->Count(kSaveRoomChanges); }
     std::string Shown() {
         const QListWidgetItem* state = Main().TestCodeList1->currentItem();
-        return Main().MDBCombo->currentText().toStdString() + " " + Main().NewMDBText1->text().toStdString() +
+        return Main().MDBCombo->currentText().toStdString() + " " + State().Document.Choice().LoadedKey +
                " " + (state ? state->text().toStdString() : "") + " " +
                Main().NewStateText1->text().toStdString();
     }
