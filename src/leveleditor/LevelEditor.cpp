@@ -142,6 +142,7 @@ LevelEditor::LevelEditor(AppState& state, EditorServices& services, std::unique_
     FakeFrame1->setMouseTracking(true);
 
     BuildCanvases();
+    connect(&state_.Document, &RoomDocument::Changed, this, &LevelEditor::ShowRoomChange);
 
     MapHScroll1 = new QScrollBar(Qt::Horizontal, FakeFrame1);
     MapHScroll1->setObjectName("MapHScroll1");

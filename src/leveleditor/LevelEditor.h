@@ -8,6 +8,7 @@
 #include "document/block_brush.h"
 #include "document/liquid_line.h"
 #include "document/marker_drag.h"
+#include "document/room_change.h"
 #include "leveleditor/canvas_editing.h"
 #include "render/clip_preview.h"
 #include "render/tileset_change.h"
@@ -263,6 +264,10 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     void UncheckClipFlipBoxes();
     void ShowCopiedClipPreview(const TileBox& box);
     void ShowCanvasEdit(const CanvasEdit& edit);
+    // The room document's change, shown: the changed cells and screens drawn again, the changed
+    // entries' markers placed anew, the undo menu after a push.
+    void ShowRoomChange(const RoomChange& change);
+    void RefreshMarkers(bool enemies, int first, int end);
     // The room canvas follows its view: the part of the room shown becomes the part the canvas
     // wants, and a canvas drawn at the present tile and room size that does not hold it is drawn
     // again around it (one drawn at another size waits for the whole redraw that comes with the
@@ -271,6 +276,8 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     bool blockBrushLinked_ = false;
     bool leftStrokeOpen_ = false;       // a left press reached the canvas; its release pushes the undo step
     bool roomLoadedSincePress_ = false; // the buttons held were pressed in a room no longer open
+    // Raised while a marker drag's release moves its entries: the drag placed those markers itself.
+    bool markersPlacedByDrag_ = false;
     ClipPreviewPictures clipPreview_;
 
     AppState& state_;

@@ -107,8 +107,37 @@ void LevelEditor::RedrawWholeRoom() {
 }
 
 void LevelEditor::ShowCanvasEdit(const CanvasEdit& edit) {
-    if (!edit.Changed.Empty()) RedrawRoomTiles(RedrawAreaOf(edit.Changed, state_.Geometry.RoomWidthTiles));
+    // The cells were drawn again on the document's change.
     if (edit.WordsDiffered) host_->UpdateRoomSizeCaption();
+}
+
+void LevelEditor::ShowRoomChange(const RoomChange& change) {
+    const int width = state_.Geometry.RoomWidthTiles;
+    switch (change.Part) {
+    case RoomPart::Cells:
+        if (!change.Cells.Empty()) RedrawRoomTiles(RedrawAreaOf(change.Cells, width));
+        return;
+    case RoomPart::Scrolls: {
+        // Scroll values and changes show in the scroll view only: each screen's tiles, then its
+        // frames, which the redraw lays over them.
+        if (state_.Geometry.TileSize != kCanvasScrollViewTileSize) return;
+        const int last = kTilesPerScreenSide - 1;
+        for (int screen = change.FirstEntry; screen < change.EndEntry; ++screen)
+            RedrawRoomTiles(TileRedrawArea{ScreenToBlockIndex(screen, width), last, last});
+        return;
+    }
+    case RoomPart::Enemies:
+    case RoomPart::PLMs:
+        if (!markersPlacedByDrag_)
+            RefreshMarkers(change.Part == RoomPart::Enemies, change.FirstEntry, change.EndEntry);
+        return;
+    case RoomPart::UndoSteps:
+        host_->ShowUndoMenuState();
+        return;
+    default:
+        // A load, a save and the whole-room operations are shown by the code that runs them.
+        return;
+    }
 }
 
 // --- The liquid line's hook
@@ -189,12 +218,14 @@ void LevelEditor::RoomPress(int button, int shift, int x, int y) {
 
 void LevelEditor::CanvasCycleScroll(int button, int x, int y) {
     const RoomViewGeometry& geometry = state_.Geometry;
-    const ScrollCycleResult cycled = CycleScrollAtPoint(state_.Document.RoomInPlace().Scrolls, x, y, button,
-                                                        RoomLevel->width(), geometry.ScrollPLMEditMode);
+    RoomScrolls scrolls = state_.Document.Room().Scrolls;
+    const ScrollCycleResult cycled =
+        CycleScrollAtPoint(scrolls, x, y, button, RoomLevel->width(), geometry.ScrollPLMEditMode);
     if (cycled.Screen < 0) return;
-    // The screen's tiles and then its frames, which the redraw lays over them.
-    const int last = kTilesPerScreenSide - 1;
-    RedrawRoomTiles(TileRedrawArea{ScreenToBlockIndex(cycled.Screen, geometry.RoomWidthTiles), last, last});
+    // The screen is shown anew on the change, even when its button stepped nothing.
+    state_.Document.Apply(
+        RoomChange{.Part = RoomPart::Scrolls, .FirstEntry = cycled.Screen, .EndEntry = cycled.Screen + 1},
+        [&](OpenRoom& open) { open.Scrolls = std::move(scrolls); });
 }
 
 void LevelEditor::SizeCursorBox(int width, int height) {
@@ -205,9 +236,12 @@ void LevelEditor::CanvasExtensionStep(int shift) {
     const QLabel& box = *Target[kCursorBox];
     const RoomViewGeometry& geometry = state_.Geometry;
     ExtensionStroke stroke{ExtensionAnchorX, ExtensionAnchorY, ExtensionDistanceX, ExtensionDistanceY};
-    const CanvasEdit edit = ExtensionStep(state_.Document.RoomInPlace().Room.Level, geometry.RoomWidthTiles,
-                                          stroke, box.x() / geometry.TileSize, box.y() / geometry.TileSize,
-                                          (shift & kCanvasShiftKey) != 0);
+    CanvasEdit edit;
+    state_.Document.EditCells([&](LevelData& level, int) {
+        edit = ExtensionStep(level, geometry.RoomWidthTiles, stroke, box.x() / geometry.TileSize,
+                             box.y() / geometry.TileSize, (shift & kCanvasShiftKey) != 0);
+        return edit.Changed;
+    });
     ExtensionAnchorX = stroke.AnchorX;
     ExtensionAnchorY = stroke.AnchorY;
     ExtensionDistanceX = stroke.DistanceX;
@@ -225,8 +259,13 @@ void LevelEditor::CanvasPaste() {
     options.YFlip = clip.VFlip;
     options.Layer1Shown = Layer1Shown();
     options.AnchorKeepsType = !PasteWritesCellType(state_.BlockBrush, clip.Active, 0);
-    ShowCanvasEdit(PasteClip(state_.Document.RoomInPlace().Room.Level, geometry.RoomWidthTiles, clip.Active,
-                             box.x() / geometry.TileSize, box.y() / geometry.TileSize, options));
+    CanvasEdit edit;
+    state_.Document.EditCells([&](LevelData& level, int) {
+        edit = PasteClip(level, geometry.RoomWidthTiles, clip.Active, box.x() / geometry.TileSize,
+                         box.y() / geometry.TileSize, options);
+        return edit.Changed;
+    });
+    ShowCanvasEdit(edit);
 }
 
 void LevelEditor::CanvasPick() {
@@ -339,10 +378,8 @@ void LevelEditor::EndLeftStroke() {
     // A release whose press never reached the canvas (swallowed, or a pan) ends no stroke.
     if (!leftStrokeOpen_) return;
     leftStrokeOpen_ = false;
-    OpenRoom& open = state_.Document.RoomInPlace();
-    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
+    state_.Document.PushUndo();
     state_.RoomSaving.LevelSave.LevelSpaceLookupValid = false;
-    host_->ShowUndoMenuState();
 }
 
 void LevelEditor::UncheckClipFlipBoxes() {
@@ -424,11 +461,11 @@ void LevelEditor::BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) {
     inputs.RoomWidthTiles = geometry.RoomWidthTiles;
     inputs.Returning = drop.Returning;
     inputs.DefaultsLeftHalf = BlockDefaultsLeftHalf();
-    OpenRoom& open = state_.Document.RoomInPlace();
-    const std::optional<TileBox> changed =
-        ApplyBlockBrushDrop(open.Room.Level, state_.BlockBrush.LastBlockPreset, drop, inputs);
-    if (!changed) return;
-    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
-    host_->ShowUndoMenuState();
-    if (const auto area = RedrawOfChange(*changed, geometry.RoomWidthTiles)) RedrawRoomTiles(*area);
+    std::optional<TileBox> changed;
+    state_.Document.EditCells([&](LevelData& level, int) {
+        changed = ApplyBlockBrushDrop(level, state_.BlockBrush.LastBlockPreset, drop, inputs);
+        return changed.value_or(TileBox{});
+    });
+    // A preset that lands pushes its undo step even where it changed no cell.
+    if (changed) state_.Document.PushUndo();
 }

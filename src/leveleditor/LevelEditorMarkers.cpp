@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <filesystem>
 
@@ -207,25 +208,23 @@ struct LevelEditor::MarkerMouse {
         // press in the room before (no press place since the load) names no entry of this one.
         if (LiquidLineShown(e) || TileSize(e) <= 0 || !pressPlace) return;
         const bool moved = *pressPlace != MarkerPoint{marker->x(), marker->y()};
+        // The drag placed the markers of the entries it moves; the document's change leaves them.
+        const QScopedValueRollback placedByDrag(e.markersPlacedByDrag_, true);
+        RoomDocument& document = e.state_.Document;
         if (kind == Kind::Enemy) {
-            std::vector<EnemyPopulationEntry>& enemies = e.state_.Document.RoomInPlace().Enemies.Entries;
-            if (moved && index < static_cast<int>(enemies.size())) {
+            if (moved) {
                 const EnemyPosition position = EnemyReleasePosition(marker->x(), marker->y(), marker->width(),
                                                                     marker->height(), TileSize(e));
-                EnemyPopulationEntry& entry = enemies[static_cast<size_t>(index)];
-                entry.X = position.X;
-                entry.Y = position.Y;
+                document.MoveEnemy(index, position.X, position.Y);
             }
             if ((shift & kAltHeld) == 0) e.MovePossessors(index);
             return;
         }
-        std::vector<PLMEntry>& plms = e.state_.Document.RoomInPlace().PLMs.Entries;
-        if (!moved || index >= static_cast<int>(plms.size())) return;
-        PLMEntry& entry = plms[static_cast<size_t>(index)];
-        const PLMPosition position =
-            PLMReleasePosition(marker->x(), marker->y(), TileSize(e), entry.Id, PLMOffsetLines(e));
-        entry.X = position.X;
-        entry.Y = position.Y;
+        const std::vector<PLMEntry>& plms = document.Room().PLMs.Entries;
+        if (!moved || index < 0 || index >= static_cast<int>(plms.size())) return;
+        const PLMPosition position = PLMReleasePosition(
+            marker->x(), marker->y(), TileSize(e), plms[static_cast<size_t>(index)].Id, PLMOffsetLines(e));
+        document.MovePLM(index, position.X, position.Y);
     }
 
     static void OpenObjectEditor(LevelEditor& e, Kind kind, int index) {
@@ -273,6 +272,11 @@ struct LevelEditor::MarkerMouse {
         marker->setVisible(layerShown && placement.Shown);
     }
 };
+
+void LevelEditor::RefreshMarkers(bool enemies, int first, int end) {
+    for (int index = first; index < end; ++index)
+        MarkerMouse::RefreshMarker(*this, enemies ? MarkerKind::Enemy : MarkerKind::PLM, index);
+}
 
 namespace {
 
@@ -357,7 +361,15 @@ void LevelEditor::PLMBox_MouseUp(int index, int button, int shift, float x, floa
 
 void LevelEditor::MovePossessors(int index) {
     if (!host_->MovePossessorsChecked()) return;
-    const std::vector<int> followers = ::MovePossessors(state_.Document.RoomInPlace().Enemies.Entries, index);
+    const std::vector<EnemyPopulationEntry>& enemies = state_.Document.Room().Enemies.Entries;
+    const std::vector<int> followers = PossessorFollowers(enemies, index);
+    if (!followers.empty()) {
+        // Every follower takes the dragged entry's place.
+        const EnemyPopulationEntry dragged = enemies[static_cast<size_t>(index)];
+        const QScopedValueRollback placedByDrag(markersPlacedByDrag_, true);
+        for (int i : followers)
+            state_.Document.MoveEnemy(i, dragged.X, dragged.Y);
+    }
     const QLabel* dragged = MarkerMouse::MarkerAt(*this, MarkerKind::Enemy, index);
     if (!dragged) return;
     const auto labelAt = [this](int i) -> QLabel* {

@@ -81,9 +81,9 @@ void LevelEditor::Mode7Press(int button) {
 
 void LevelEditor::Mode7Level_MouseUp(int button, int /*shift*/, int /*x*/, int /*y*/) {
     if (!Mode7ReleaseEndsStroke(button, state_.Keys.IsDown(vk::Space))) return;
-    OpenRoom& open = state_.Document.RoomInPlace();
     const TilesetData& tileset = state_.LevelView.Tileset;
-    if (!open.HasRoom || !tileset.IsMode7Room || tileset.Mode7Map.size() < kMode7MapBytes) return;
+    if (!state_.Document.Room().HasRoom || !tileset.IsMode7Room || tileset.Mode7Map.size() < kMode7MapBytes)
+        return;
+    // The undo menu follows on the document's change.
     state_.Document.PushMode7Undo();
-    host_->ShowUndoMenuState();
 }

@@ -392,11 +392,9 @@ bool PLMForm::SaveEdits() {
 void PLMForm::SavePLM_Click() {
     MoveFocus();
     const int n = PLMIndex();
-    std::vector<PLMEntry>& entries = state_.Document.RoomInPlace().PLMs.Entries;
-    if (n >= 0 && n < static_cast<int>(entries.size())) {
-        PLMEntry& entry = entries[static_cast<size_t>(n)];
-        entry = EntryShown(entry);
-    }
+    const std::vector<PLMEntry>& entries = state_.Document.Room().PLMs.Entries;
+    if (n >= 0 && n < static_cast<int>(entries.size()))
+        state_.Document.SetPLM(n, EntryShown(entries[static_cast<size_t>(n)]));
     done(QDialog::Accepted);
 }
 
@@ -584,7 +582,8 @@ void PLMForm::EditPLMScroll_Click() {
         return;
     }
     alert(kAlertScrollPLMEditor);
-    RoomScrolls& scrolls = state_.Document.RoomInPlace().Scrolls;
+    // The changes are read into a copy that replaces the room's in one change of every screen.
+    RoomScrolls scrolls = state_.Document.Room().Scrolls;
     std::fill(scrolls.ScrollPLMChanges.begin(), scrolls.ScrollPLMChanges.end(), uint8_t{0});
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
@@ -602,6 +601,10 @@ void PLMForm::EditPLMScroll_Click() {
         state_.RoomSaving.ScrollPLM.ScrollPLMDataPointer = {parameter, state_.Rom.ScrollPlmBank};
         Log("Scroll changes not read: " + error);
     }
+    const int screens =
+        static_cast<int>(std::max(scrolls.ScrollValues.size(), scrolls.ScrollPLMChanges.size()));
+    state_.Document.Apply(RoomChange{.Part = RoomPart::Scrolls, .FirstEntry = 0, .EndEntry = screens},
+                          [&](OpenRoom& open) { open.Scrolls = std::move(scrolls); });
     state_.WindowServices.LevelEditorTitle = kScrollEditTitle;
     if (host_.StartScrollPLMEdit) host_.StartScrollPLMEdit();
     SavePLM_Click();

@@ -339,10 +339,9 @@ void SpeciesForm::ShowPopulationEntry() {
 
 void SpeciesForm::StorePopulationEntry() {
     const int n = EnemyIndex();
-    std::vector<EnemyPopulationEntry>& entries = state_.Document.RoomInPlace().Enemies.Entries;
+    const std::vector<EnemyPopulationEntry>& entries = state_.Document.Room().Enemies.Entries;
     if (n < 0 || n >= static_cast<int>(entries.size())) return;
-    EnemyPopulationEntry& e = entries[static_cast<size_t>(n)];
-    e = EntryShown(e);
+    state_.Document.SetEnemy(n, EntryShown(entries[static_cast<size_t>(n)]));
 }
 
 EnemyPopulationEntry SpeciesForm::EntryShown(const EnemyPopulationEntry& stored) const {

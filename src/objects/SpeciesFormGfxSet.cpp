@@ -151,7 +151,7 @@ bool SpeciesForm::SaveEnemyGFXList() {
         // Without a set nothing is written here; the clear count belongs to the population and
         // reaches the ROM with the next Save Room. Species added to no set cannot be kept.
         if (request.Pointer < kFirstEnemyGfxSetPointer) {
-            state_.Document.RoomInPlace().Enemies.ClearRoomCount = request.ClearRoomCount;
+            state_.Document.SetClearRoomCount(request.ClearRoomCount);
             if (request.Entries.empty()) {
                 gfxSetRead_ = GfxSetShown();
                 return true;
@@ -166,7 +166,7 @@ bool SpeciesForm::SaveEnemyGFXList() {
     if (result.KeptUnended)
         Log("Enemy graphics set at $B4:" + HexPad(request.Pointer, 4) +
             " has no end mark; it was not edited and is kept as stored");
-    state_.Document.RoomInPlace().Enemies.ClearRoomCount = request.ClearRoomCount;
+    state_.Document.SetClearRoomCount(request.ClearRoomCount);
     setProperty("GfxSetRomEntries",
                 std::max(request.RomEntryCount, static_cast<int>(request.Entries.size())));
     if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
