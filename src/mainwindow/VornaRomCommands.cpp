@@ -88,5 +88,3 @@ RomBytesAsRead Vorna::HeaderAndRecordAsRead() const {
             asRead.Add(*rom, "map place", room + kHeaderMapPlaceByte, room + kHeaderMapPlaceByte + 2);
     return asRead;
 }
-
-}

@@ -125,17 +125,17 @@ class RoomWorkTest : public CursorCellPerRoomTest, public testing::WithParamInte
     }
     // The next (or the one before) by the room list's keys; the room's edits are answered No.
     void NextRoom(Qt::Key key = Qt::Key_Down) {
-        const int64_t before = State().Room.Room.Choice.Room;
+        const int64_t before = State().Document.Room().Room.Choice.Room;
         QComboBox& list = *Main().MDBCombo;
         list.setFocus();
         QApplication::processEvents();
         system_input::PressKey(*list.window(), key);
-        ASSERT_NE(State().Room.Room.Choice.Room, before);
+        ASSERT_NE(State().Document.Room().Room.Choice.Room, before);
         State().Housekeeping.IgnoreNextClick = false;
     }
     // A tile of the open room whose BTS is one hex digit, not 0 (the sample's door tile).
     std::optional<int> OneDigitBtsTile() {
-        const std::vector<uint8_t>& bts = State().Room.Room.Level.BTS;
+        const std::vector<uint8_t>& bts = State().Document.Room().Room.Level.BTS;
         for (size_t t = 0; t < bts.size(); ++t)
             if (bts[t] > 0 && bts[t] < 0x10) return static_cast<int>(t);
         return std::nullopt;
@@ -165,9 +165,9 @@ TEST_P(RoomWorkTest, TheNextRoomIsWrittenOnlyWhereTheUserActedInIt) {
         // same tile of the first, which holds that digit: a BTS begun anew writes what it holds.
         const std::optional<int> door = OneDigitBtsTile();
         ASSERT_TRUE(door) << "the sample room has no door tile";
-        const int digit = State().Room.Room.Level.BTS[static_cast<size_t>(*door)];
+        const int digit = State().Document.Room().Room.Level.BTS[static_cast<size_t>(*door)];
         NextRoom();
-        ASSERT_LT(*door, static_cast<int>(State().Room.Room.Level.BTS.size()));
+        ASSERT_LT(*door, static_cast<int>(State().Document.Room().Room.Level.BTS.size()));
         PointAt(*door);
         TypeDigit(digit);
         ASSERT_GT(State().LevelView.BtsEntryTicks, 0);
@@ -195,8 +195,8 @@ TEST_P(RoomWorkTest, TheNextRoomIsWrittenOnlyWhereTheUserActedInIt) {
         // A left press on the first PLM's marker of the room of two states; the other state
         // loads under the held button; the pointer moves on and lets go.
         ChooseRoom(kRoomOfTwoStates);
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
-        ASSERT_FALSE(State().Room.PLMs.Entries.empty());
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
+        ASSERT_FALSE(State().Document.Room().PLMs.Entries.empty());
         QLabel& marker = *Editor().PLMBox[0];
         ASSERT_TRUE(marker.isVisible());
         ASSERT_TRUE(system_input::PressButton(marker));
@@ -206,7 +206,7 @@ TEST_P(RoomWorkTest, TheNextRoomIsWrittenOnlyWhereTheUserActedInIt) {
         QApplication::processEvents();
         system_input::PressKey(*states.window(), state == 0 ? Qt::Key_Down : Qt::Key_Up);
         ASSERT_NE(states.currentRow(), state);
-        ASSERT_FALSE(State().Room.PLMs.Entries.empty());
+        ASSERT_FALSE(State().Document.Room().PLMs.Entries.empty());
         const QPoint to = PointOf(OtherTile());
         system_input::MovePointer(canvas, to, Qt::LeftButton);
         system_input::MovePointer(canvas, to + QPoint(State().Geometry.TileSize, 0), Qt::LeftButton);

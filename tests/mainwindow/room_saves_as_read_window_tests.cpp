@@ -39,7 +39,7 @@ class RoomSavesAsReadTest : public SampleProgramTest {
   protected:
     void SetUp() override {
         OpenSample({.romFileName = "Sample.sfc", .scriptMessages = true});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
         original_ = ReadFile(romPath_);
     }
@@ -69,7 +69,7 @@ class RoomSavesAsReadTest : public SampleProgramTest {
     }
     // A Main ASM pointer other than the open state's, in its bank.
     uint16_t NewMainCodePointer() {
-        const uint16_t old = WordAt(original_, State().Room.Room.StateDataOffset + kMainCodeWord);
+        const uint16_t old = WordAt(original_, State().Document.Room().Room.StateDataOffset + kMainCodeWord);
         return old >= 0x8000 ? static_cast<uint16_t>(old ^ 0x0001) : 0x8001;
     }
     uint16_t WordAt(const std::vector<uint8_t>& file, int64_t pc) const {
@@ -90,7 +90,7 @@ class RoomSavesAnsweredTest : public RoomSavesAsReadTest, public ::testing::With
 // nothing and keeps the box.
 TEST_P(RoomSavesAnsweredTest, SaveRoomHeaderOverAnotherProgramsChangeAsks) {
     const int answer = GetParam();
-    const int64_t room = State().Room.Room.Choice.Room;
+    const int64_t room = State().Document.Room().Room.Choice.Room;
     const uint8_t up = original_[At(room + kUpScrollerByte)];
     const auto typed = static_cast<uint8_t>(up + 1);
     TypeOver(*Main().UpScrollerText1, HexPad(typed, 2));
@@ -127,7 +127,7 @@ TEST_P(RoomSavesAnsweredTest, SaveRoomHeaderOverAnotherProgramsChangeAsks) {
 // whole; Cancel writes nothing and keeps the box.
 TEST_P(RoomSavesAnsweredTest, SaveRoomPointersOverAnotherProgramsChangeAsks) {
     const int answer = GetParam();
-    const int64_t field = State().Room.Room.StateDataOffset + kMainCodeWord;
+    const int64_t field = State().Document.Room().Room.StateDataOffset + kMainCodeWord;
     const uint16_t typed = NewMainCodePointer();
     TypeOver(*Main().PointerText1[kMainCodeBox], HexPad(typed, 4));
 
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RoomSavesAnsweredTest, ::testing::Values(kAler
 
 // A change another program made to a header byte the boxes did not change is kept, unasked.
 TEST_F(RoomSavesAsReadTest, SaveRoomHeaderWritesOnlyTheBytesItsBoxesChanged) {
-    const int64_t room = State().Room.Room.Choice.Room;
+    const int64_t room = State().Document.Room().Room.Choice.Room;
     const auto typed = static_cast<uint8_t>(original_[At(room + kUpScrollerByte)] + 1);
     TypeOver(*Main().UpScrollerText1, HexPad(typed, 2));
     std::vector<uint8_t> expected = original_;
@@ -186,7 +186,7 @@ TEST_F(RoomSavesAsReadTest, SaveRoomHeaderWritesOnlyTheBytesItsBoxesChanged) {
 // A change another program made to a record field the boxes did not change (the tileset) is
 // kept, unasked.
 TEST_F(RoomSavesAsReadTest, SaveRoomPointersWritesOnlyTheFieldsItsBoxesChanged) {
-    const int64_t record = State().Room.Room.StateDataOffset;
+    const int64_t record = State().Document.Room().Room.StateDataOffset;
     const uint16_t typed = NewMainCodePointer();
     TypeOver(*Main().PointerText1[kMainCodeBox], HexPad(typed, 4));
     std::vector<uint8_t> expected = original_;

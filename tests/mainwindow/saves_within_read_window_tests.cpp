@@ -395,10 +395,10 @@ TEST_F(SavesWithinReadTest, AChangeWhileSaveRoomAsksIsAskedAboutAtTheCommit) {
         alerts_->Buttons[kRoomChangedInRomQuestion] = answer;
         alerts_->Buttons[kSaveRoomChanges] = AlertButton::No;
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
-        if (State().Room.Room.Choice.Room != kSampleRoom1x1Pc) ChooseRoom(kSampleRoom1x1Pc);
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+        if (State().Document.Room().Room.Choice.Room != kSampleRoom1x1Pc) ChooseRoom(kSampleRoom1x1Pc);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
         State().Housekeeping.IgnoreNextClick = false;
         PaintWall(1);
         RaiseEnemyBar();
