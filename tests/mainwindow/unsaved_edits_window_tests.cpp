@@ -33,6 +33,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
 #include "modal_guard.h"
+#include "object_editor_open.h"
 #include "objects/DoorForm1.h"
 #include "objects/FX1Editor1.h"
 #include "objects/PLMForm.h"
@@ -1077,8 +1078,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, RoomEditsTest, testing::ValuesIn(RoomEditCases()
 enum class DialogPath { CloseBox, Escape, OwnList };
 constexpr std::array<const char*, 3> kDialogPathNames = {"CloseBox", "Escape", "OwnList"};
 
-enum class ObjectEditor { Enemy, PLM, Door };
-
 class ObjectEditorEditsTest;
 
 // One part of an editor: its edit, how it shows, its own save, where a save of it may write, and
@@ -1143,59 +1142,9 @@ class ObjectEditorEditsTest : public SampleProgramTest, public testing::WithPara
     int Questions() const { return alerts_->Count(kSaveWindowChangesQuestion); }
     std::vector<uint8_t> File() const { return ReadFile(romPath_); }
 
-    // Opens the editor from the level editor as the user does (a right click on the marker of
-    // entry 0, Ctrl+D over the door tile) and runs `drive` while it is shown; closes it unasked
-    // after, if `drive` left it open.
+    // `drive` run in the editor opened from the level editor (see InObjectEditor).
     void InEditor(ObjectEditor editor, const std::function<void(QDialog&)>& drive) {
-        bool opened = false;
-        const auto run = [&](QDialog& dialog) {
-            opened = true;
-            drive(dialog);
-            if (dialog.isVisible()) dialog.done(QDialog::Rejected);
-        };
-        const ModalGuard guard; // a failure inside a modal editor must not hang the test
-        LevelEditor& level = Editor();
-        switch (editor) {
-        case ObjectEditor::Enemy:
-            SpeciesForm::ShownHook() = [&](SpeciesForm& form) { run(form); };
-            EXPECT_TRUE(system_input::Click(*level.EnemyBox[0], system_input::kMiddle, Qt::RightButton));
-            SpeciesForm::ShownHook() = nullptr;
-            break;
-        case ObjectEditor::PLM:
-            PLMForm::ShownHook() = [&](PLMForm& form) { run(form); };
-            EXPECT_TRUE(system_input::Click(*level.PLMBox[0], system_input::kMiddle, Qt::RightButton));
-            PLMForm::ShownHook() = nullptr;
-            break;
-        case ObjectEditor::Door: {
-            Main().DoorEditorHook = [&](DoorForm1& form) {
-                form.show();
-                run(form);
-            };
-            const LevelData& tiles = State().Document.Room().Room.Level;
-            size_t cell = 0;
-            while (cell < tiles.Layer1.size() &&
-                   !(tiles.Layer1[cell].Type() == BlockType::Door && tiles.BTS[cell] == 1))
-                ++cell;
-            ASSERT_LT(cell, tiles.Layer1.size()) << "no door tile";
-            const int size = State().Geometry.TileSize;
-            const int width = State().Geometry.RoomWidthTiles;
-            const int at = static_cast<int>(cell);
-            // The view scrolled to the room's bottom right, where the door tile lies.
-            level.MapVScroll1->setValue(level.MapVScroll1->maximum());
-            level.MapHScroll1->setValue(0);
-            QApplication::processEvents();
-            const QPoint over(at % width * size + size / 2, at / width * size + size / 2);
-            // From the next tile: a pointer that does not move makes no move event.
-            system_input::MovePointer(*level.RoomLevel, over + QPoint(size, 0));
-            EXPECT_TRUE(system_input::MovePointer(*level.RoomLevel, over));
-            ASSERT_EQ(State().LevelView.CursorTileIndex, at);
-            level.RoomLevel->setFocus(Qt::OtherFocusReason);
-            system_input::PressKey(level, Qt::Key_D, Qt::ControlModifier);
-            Main().DoorEditorHook = {};
-            break;
-        }
-        }
-        EXPECT_TRUE(opened) << "the editor did not open";
+        InObjectEditor(Main(), Editor(), State(), editor, drive);
     }
 
     // Runs the path that replaces what the editor shows, its question answered `answer`.

@@ -5,8 +5,11 @@
 // writes nothing), and the whole file is compared after each answer.
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,14 +25,22 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "object_editor_open.h"
+#include "objects/species_palette.h"
 #include "platform/ips.h"
+#include "room/plm_list.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
+#include "support/sample_rom_plm_headers.h"
+#include "support/sample_rom_species.h"
 #include "support/system_input.h"
+#include "support/typing.h"
+#include "support/window_cast.h"
 #include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
+#include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +65,10 @@ struct SavedWindow {
     std::function<std::vector<std::pair<int64_t, int64_t>>(WindowSavesAsReadTest&)> writes;
     // The question about the window's edits before a ROM command.
     int saveQuestion = kSaveWindowChangesQuestion;
+    // Which of the window's saves, where it has several.
+    const char* part = "";
+    // A modal window: runs the body while the window is shown (none: the window stays shown).
+    std::function<void(WindowSavesAsReadTest&, const std::function<void()>& body)> within = {};
 };
 
 // What changes the file between the window's read and its save.
@@ -99,6 +114,10 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
     using SampleProgramTest::State;
     using SampleProgramTest::Windows;
     MapEditor1& Map() { return Windows().MapEditorWindow(); }
+    LevelEditor& Level() { return Editor(); }
+    const SampleRom& Rom() const { return *rom_; }
+    // The modal window a row's body runs in.
+    QDialog* Shown = nullptr;
 
   protected:
     void SetUp() override {
@@ -146,19 +165,10 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
         EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), before, {}));
     }
 
-    std::vector<SavedWindow> rows_ = SavedWindows();
-    std::vector<uint8_t> original_;
-};
-
-TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
-    const SavedWindow& row = Window();
-    const Change change = std::get<1>(GetParam());
-    const int answer = std::get<2>(GetParam());
-    row.show(*this);
-    alerts_->Buttons = {{kRomChangedSinceReadQuestion, ButtonOf(answer)},
-                        {row.saveQuestion, ButtonOf(answer)}};
-    switch (change) {
-    case Change::OutsideProgram: {
+    // Another program changes a byte of the window's range while the window holds its edit; the
+    // save asks, and the file holds what the answer says.
+    void AnotherProgramChangesTheRange(int answer) {
+        const SavedWindow& row = Window();
         row.edit(*this);
         const std::vector<uint8_t> changed = Changed(original_);
         const size_t at = Header() + static_cast<size_t>(row.outsideAt(*this));
@@ -171,12 +181,23 @@ TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
         if (answer == kAlertNo) {
             // Written over: the window's bytes where it writes, the other program's elsewhere.
             std::vector<uint8_t> expected = changed;
-            const std::vector<uint8_t> edited = WithEdit(original_);
+            const std::vector<uint8_t> edited = row.edited ? WithEdit(original_) : original_;
             for (const auto& [start, end] : row.writes(*this))
                 std::copy(edited.begin() + static_cast<std::ptrdiff_t>(Header() + start),
                           edited.begin() + static_cast<std::ptrdiff_t>(Header() + end),
                           expected.begin() + static_cast<std::ptrdiff_t>(Header() + start));
-            EXPECT_TRUE(SameBytesOutside(file, expected, {}));
+            if (row.edited) {
+                EXPECT_TRUE(SameBytesOutside(file, expected, {}));
+            } else {
+                // The edit's bytes are the window's to know: outside its ranges the file is as the
+                // other program left it, and the window wrote.
+                std::vector<ByteRange> writes;
+                for (const auto& [start, end] : row.writes(*this))
+                    writes.push_back(
+                        {start + static_cast<int64_t>(Header()), end + static_cast<int64_t>(Header())});
+                EXPECT_TRUE(SameBytesOutside(file, changed, writes));
+                EXPECT_NE(file, changed);
+            }
             EXPECT_FALSE(row.window(*this).HasUnsavedEdits());
         } else {
             EXPECT_TRUE(SameBytesOutside(file, changed, {}));
@@ -184,8 +205,31 @@ TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
             // Read again, the window shows the other program's byte and saves nothing over it.
             if (answer == kAlertYes) ExpectASaveWithoutEditsChangesNothing();
         }
-        break;
     }
+
+    std::vector<SavedWindow> rows_ = SavedWindows();
+    std::vector<uint8_t> original_;
+};
+
+TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
+    const SavedWindow& row = Window();
+    const Change change = std::get<1>(GetParam());
+    const int answer = std::get<2>(GetParam());
+    row.show(*this);
+    alerts_->Buttons = {{kRomChangedSinceReadQuestion, ButtonOf(answer)},
+                        {row.saveQuestion, ButtonOf(answer)}};
+    switch (change) {
+    case Change::OutsideProgram:
+        if (row.within) {
+            row.within(*this, [&] {
+                AnotherProgramChangesTheRange(answer);
+                // The editor closes after the body, dropping what it still holds.
+                alerts_->Buttons[row.saveQuestion] = AlertButton::No;
+            });
+        } else {
+            AnotherProgramChangesTheRange(answer);
+        }
+        break;
     case Change::PatchWithEdits: {
         row.edit(*this);
         const std::vector<uint8_t> before = ReadFile(romPath_);
@@ -236,6 +280,7 @@ TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
 
 constexpr int kMapEditorItem = 2;
 constexpr int kSaveMapChangesAlert = 8;
+constexpr uint16_t kShownSpecies = 0xCEBF; // the sample's species with a palette
 
 PaletteEditor& Pe(WindowSavesAsReadTest& t) {
     return t.Windows().PaletteEditorWindow();
@@ -328,13 +373,197 @@ SavedWindow MapRow() {
     };
 }
 
+// --- The level editor's object editors, modal: each row runs inside the open editor -------
+
+// The 3x2 room (enemies, PLMs, a door tile of BTS 1) in the level editor, its first enemy of the
+// sample's species with a palette and its first PLM a door.
+void ShowObjectRoom(WindowSavesAsReadTest& t) {
+    SetListIndex(*t.Main().MDBCombo, 1, [&t] { t.Main().MDBCombo_Click(); });
+    ASSERT_TRUE(t.State().Document.Room().HasRoom);
+    t.State().Housekeeping.IgnoreNextClick = false;
+    ChooseFromMenus(t.Main(), {t.Main().mnuMainWindow}, t.Main().mnuWindows[0]);
+    ASSERT_TRUE(t.Level().isVisible());
+    t.State().Document.RoomInPlace().Enemies.Entries.at(0).Species = kShownSpecies;
+    PLMEntry& plm = t.State().Document.RoomInPlace().PLMs.Entries.at(0);
+    plm.Id = kSamplePlmDoor;
+    plm.RomId = PLMIdToRom(kSamplePlmDoor, t.State().Rom.IsPal);
+}
+
+std::function<void(WindowSavesAsReadTest&, const std::function<void()>&)> InEditor(ObjectEditor editor) {
+    return [editor](WindowSavesAsReadTest& t, const std::function<void()>& body) {
+        InObjectEditor(t.Main(), t.Level(), t.State(), editor, [&](QDialog& dialog) {
+            t.Shown = &dialog;
+            body();
+        });
+        t.Shown = nullptr;
+    };
+}
+
+UnsavedEdits& ShownEditor(WindowSavesAsReadTest& t) {
+    return dynamic_cast<UnsavedEdits&>(*t.Shown);
+}
+
+void ClickOn(QWidget& widget) {
+    ASSERT_TRUE(widget.isVisible()) << widget.objectName().toStdString();
+    ASSERT_TRUE(system_input::Click(widget)) << widget.objectName().toStdString() << " is covered";
+}
+
+// The first text typed over the box, or the second where the box holds the first.
+void TypeOther(QLineEdit* box, const QString& one, const QString& other) {
+    TypeInto(box, box->text() == one ? other : one);
+}
+
+using Ranges = std::vector<std::pair<int64_t, int64_t>>;
+
+// The door editor on the room's door of BTS 1: its last field typed, "Save Door Link". Another
+// program's byte is one of the door's own entry.
+SavedWindow DoorRow() {
+    const auto entry = [](WindowSavesAsReadTest& t) {
+        const int row = As<DoorForm1>(*t.Shown).DoorList1->currentRow();
+        return 0x018000 + (t.State().Document.Room().Doors.DoorOffsets.at(static_cast<size_t>(row)) & 0x7FFF);
+    };
+    return {
+        .name = "Door Editor",
+        .show = ShowObjectRoom,
+        .edit =
+            [](WindowSavesAsReadTest& t) { TypeOther(As<DoorForm1>(*t.Shown).DoorProp1[8], "E302", "E303"); },
+        .edited = {}, // the window\'s own to know
+        .save = [](WindowSavesAsReadTest& t) { ClickOn(*As<DoorForm1>(*t.Shown).cmdSaveDoors); },
+        .window = ShownEditor,
+        .outsideAt = [entry](WindowSavesAsReadTest& t) { return entry(t) + 6; },
+        .writes =
+            [entry](WindowSavesAsReadTest& t) {
+                return Ranges{{entry(t), entry(t) + kDoorEntrySize}};
+            },
+        .within = InEditor(ObjectEditor::Door),
+    };
+}
+
+// The PLM editor on the door PLM: its hit count typed, "Save PLM Instructions". The count is the
+// one byte the save reads and writes: another program's byte is that one.
+SavedWindow PLMRow() {
+    const auto hits = [](WindowSavesAsReadTest& t) {
+        return SamplePlmListPc(t.Rom(), kSamplePlmDoor) + 2; // after the instruction's word
+    };
+    return {
+        .name = "PLM Editor",
+        .show = ShowObjectRoom,
+        .edit = [](WindowSavesAsReadTest& t) { TypeOther(As<PLMForm>(*t.Shown).PLMDoorHits, "07", "08"); },
+        .edited = {}, // the window\'s own to know
+        .save = [](WindowSavesAsReadTest& t) { ClickOn(*As<PLMForm>(*t.Shown).SavePLMData[0]); },
+        .window = ShownEditor,
+        .outsideAt = hits,
+        .writes =
+            [hits](WindowSavesAsReadTest& t) {
+                return Ranges{{hits(t), hits(t) + 1}};
+            },
+        .part = "Instructions",
+        .within = InEditor(ObjectEditor::PLM),
+    };
+}
+
+void ShowEnemyPage(WindowSavesAsReadTest& t, int index) {
+    ClickOn(*As<SpeciesForm>(*t.Shown).EnemyExtraPage[static_cast<size_t>(index)]);
+}
+
+// The enemy editor's species record: "Energy" typed, "Save DNA"; another program's byte is
+// further in the record.
+SavedWindow EnemyRecordRow() {
+    static const int64_t record = SampleSpeciesRecordPc(kShownSpecies);
+    return {
+        .name = "Enemy Editor",
+        .show = ShowObjectRoom,
+        .edit =
+            [](WindowSavesAsReadTest& t) { TypeOther(As<SpeciesForm>(*t.Shown).Field(2), "0150", "0160"); },
+        .edited = {}, // the window\'s own to know
+        .save = [](WindowSavesAsReadTest& t) { ClickOn(*As<SpeciesForm>(*t.Shown).cmdSaveDNA); },
+        .window = ShownEditor,
+        .outsideAt = [](WindowSavesAsReadTest&) { return record + 0x0A; },
+        .writes =
+            [](WindowSavesAsReadTest&) {
+                return Ranges{{record, record + kSpeciesHeaderSize}};
+            },
+        .part = "Record",
+        .within = InEditor(ObjectEditor::Enemy),
+    };
+}
+
+// The enemy editor's palette: colour 2's red one step up by its bar's arrow, "Save Palette";
+// another program's byte is colour 5's.
+SavedWindow EnemyPaletteRow() {
+    return {
+        .name = "Enemy Editor",
+        .show = ShowObjectRoom,
+        .edit =
+            [](WindowSavesAsReadTest& t) {
+                SpeciesForm& form = As<SpeciesForm>(*t.Shown);
+                ShowEnemyPage(t, 1);
+                ClickOn(*form.ColorLabel1[2]);
+                QScrollBar& red = *form.ColorScroll[0];
+                const bool up = red.value() < red.maximum();
+                ASSERT_TRUE(system_input::Click(red, up ? QPoint(red.width() - 3, red.height() / 2)
+                                                        : QPoint(3, red.height() / 2)));
+                ASSERT_TRUE(form.HasUnsavedEdits());
+            },
+        .edited = {}, // the window\'s own to know
+        .save =
+            [](WindowSavesAsReadTest& t) {
+                ShowEnemyPage(t, 1);
+                ClickOn(*As<SpeciesForm>(*t.Shown).PaletteCommand1[0]);
+            },
+        .window = ShownEditor,
+        .outsideAt = [](WindowSavesAsReadTest&) { return kSampleSpeciesPalettePc + 2 * 5; },
+        .writes =
+            [](WindowSavesAsReadTest&) {
+                return Ranges{
+                    {kSampleSpeciesPalettePc, kSampleSpeciesPalettePc + 2 * kSpeciesPaletteColours}};
+            },
+        .part = "Palette",
+        .within = InEditor(ObjectEditor::Enemy),
+    };
+}
+
+// The enemy editor's graphics set: the room's clear count typed, "Save" (the set and the count);
+// another program's byte is the set's first palette word.
+SavedWindow EnemyGfxSetRow() {
+    const auto set = [](WindowSavesAsReadTest& t) {
+        return SampleB4Pc(t.State().Document.Room().Room.StatePointerValues.EnemyGFXPointer);
+    };
+    return {
+        .name = "Enemy Editor",
+        .show = ShowObjectRoom,
+        .edit =
+            [](WindowSavesAsReadTest& t) { TypeOther(As<SpeciesForm>(*t.Shown).EnemyClear1, "05", "06"); },
+        .edited = {}, // the window\'s own to know
+        .save = [](WindowSavesAsReadTest& t) { ClickOn(*As<SpeciesForm>(*t.Shown).cmdSaveEnemy); },
+        .window = ShownEditor,
+        .outsideAt = [set](WindowSavesAsReadTest& t) { return set(t) + 2; },
+        .writes =
+            [set](WindowSavesAsReadTest& t) {
+                const int64_t count = t.State().Document.Room().Enemies.ClearRoomCountOffset;
+                return Ranges{{set(t), set(t) + 4 * 6 + 2}, {count, count + 1}};
+            },
+        .part = "GraphicsSet",
+        .within = InEditor(ObjectEditor::Enemy),
+    };
+}
+
 std::vector<SavedWindow> SavedWindows() {
-    return {PaletteRow(), MapRow()};
+    return {PaletteRow(),     MapRow(),          DoorRow(),       PLMRow(),
+            EnemyRecordRow(), EnemyPaletteRow(), EnemyGfxSetRow()};
+}
+
+// The rows of windows that stay shown come first; the modal editors' rows follow them.
+size_t ShownWindowRows() {
+    const std::vector<SavedWindow> rows = SavedWindows();
+    return static_cast<size_t>(
+        std::ranges::count_if(rows, [](const SavedWindow& row) { return !row.within; }));
 }
 
 std::string RowName(const ::testing::TestParamInfo<Row>& info) {
     std::string window = SavedWindows()[std::get<0>(info.param)].name;
     std::erase(window, ' ');
+    window += SavedWindows()[std::get<0>(info.param)].part;
     const Change change = std::get<1>(info.param);
     const bool asked = change == Change::OutsideProgram || change == Change::PatchWithEdits;
     return window + "_" + ChangeName(change) +
@@ -345,12 +574,12 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info) {
 
 // The changes that ask, with each answer; those that ask nothing, once.
 INSTANTIATE_TEST_SUITE_P(Asked, WindowSavesAsReadTest,
-                         ::testing::Combine(::testing::Range<size_t>(0, SavedWindows().size()),
+                         ::testing::Combine(::testing::Range<size_t>(0, ShownWindowRows()),
                                             ::testing::Values(Change::OutsideProgram, Change::PatchWithEdits),
                                             ::testing::Values(kAlertYes, kAlertNo, kAlertCancel)),
                          RowName);
 INSTANTIATE_TEST_SUITE_P(Unasked, WindowSavesAsReadTest,
-                         ::testing::Combine(::testing::Range<size_t>(0, SavedWindows().size()),
+                         ::testing::Combine(::testing::Range<size_t>(0, ShownWindowRows()),
                                             ::testing::Values(Change::PatchThenEdit, Change::CacheFilesWrite),
                                             ::testing::Values(kAlertYes)),
                          RowName);
@@ -390,3 +619,11 @@ TEST_F(TilesetSavesAsReadTest, SavePointersWritesTheSheetsTheWindowReadNotTheCac
 }
 
 } // namespace
+
+// The modal editors hold their edits only while open: another program's change while they do.
+INSTANTIATE_TEST_SUITE_P(ObjectEditors, WindowSavesAsReadTest,
+                         ::testing::Combine(::testing::Range<size_t>(ShownWindowRows(),
+                                                                     SavedWindows().size()),
+                                            ::testing::Values(Change::OutsideProgram),
+                                            ::testing::Values(kAlertYes, kAlertNo, kAlertCancel)),
+                         RowName);
