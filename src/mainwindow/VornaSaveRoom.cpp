@@ -203,8 +203,15 @@ bool Vorna::StoreLevelDataAtPointer() {
     if (!state_.Rom.IsOpen() || !open.HasRoom) return true;
     AlertService alerts(state_.Alerts, windows_.Alerts());
     SaveRoomContext context = SaveContextOf(state_, *this, alerts);
+    // As Save Room: bytes the room was read from that something else changed are not written over
+    // unasked.
+    context.RoomAsRead = openRoomAsRead_.get();
     const ResizedLevelDataSave saved = SaveResizedLevelData(open, context, TextOf(NewStateText1));
     ShowSaveReport(saved.Report, state_, windows_);
+    if (saved.Answer == AsReadAnswer::ReadAgain) {
+        ReloadOpenRoom();
+        return false;
+    }
     if (saved.Status != SaveStatus::Written) return false;
     state_.Document.TakeLevelAsRead();
     RememberOpenRoomBytes();

@@ -84,6 +84,28 @@ std::string ListProblem(const ListSaveResult& saved, const char* listName) {
     return saved.Message;
 }
 
+// The commit of a save of the room's bytes: the file as it stands now is compared with what the
+// room was read from (context.RoomAsRead), and the bytes the save writes beyond that (a grown list
+// or block, a new place) with what the save found there; question 105 asks where they differ. The
+// reader lets go of the ROM's image first, so that the commit can write into the image instead of
+// copying it. The question's log lines go to `askedLines`.
+[[nodiscard]] AsReadCommit CommitOverRoomAsRead(RomWriteTransaction& tx, std::optional<RomReader>& rom,
+                                                int64_t roomOffset, const SaveRoomContext& context,
+                                                std::vector<std::string>& askedLines) {
+    std::optional<RomBytesAsRead> read;
+    if (context.RoomAsRead && rom) {
+        read = *context.RoomAsRead;
+        for (const auto& [start, end] : tx.WrittenRanges())
+            read->Extend(*rom, start, end);
+    }
+    rom.reset();
+    if (!read) return AsReadCommit{tx.Commit(), std::nullopt};
+    return CommitAsRead(tx, "room $" + HexPad(roomOffset, 5), std::move(*read),
+                        [&](const RomChangedSinceRead& changed) {
+                            return AskRoomChangedSinceRead(changed, roomOffset, context.Alerts, askedLines);
+                        });
+}
+
 [[nodiscard]] SaveRoomResult ScrollPLMChangesOnly(OpenRoom& open, SaveRoomContext& context) {
     SaveRoomResult result;
     result.Path = SaveRoomPath::ScrollPLMChanges;
@@ -198,24 +220,9 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
         result.Report.Merge(problem);
     }
 
-    // Everything is staged: the commit checks the file as it stands now against what the room was
-    // read from, and the bytes the save writes beyond that (a grown list or block, a new place)
-    // against what the save found there. The reader lets go of the ROM's image first, so that the
-    // commit can write into the image instead of copying it.
-    std::optional<RomBytesAsRead> read;
-    if (context.RoomAsRead) {
-        read = *context.RoomAsRead;
-        for (const auto& [start, end] : tx.WrittenRanges())
-            read->Extend(*rom, start, end);
-    }
-    rom.reset();
+    // Everything is staged: one commit over what the room was read from.
     std::vector<std::string> askedLines;
-    const AsReadCommit commit = read ? CommitAsRead(tx, "room $" + HexPad(roomOffset, 5), std::move(*read),
-                                                    [&](const RomChangedSinceRead& changed) {
-                                                        return AskRoomChangedSinceRead(
-                                                            changed, roomOffset, context.Alerts, askedLines);
-                                                    })
-                                     : AsReadCommit{tx.Commit(), std::nullopt};
+    const AsReadCommit commit = CommitOverRoomAsRead(tx, rom, roomOffset, context, askedLines);
     if (commit.Answer == AsReadAnswer::ReadAgain) {
         result.Path = SaveRoomPath::ReadAgain;
         result.Status = SaveStatus::Refused;
@@ -298,8 +305,22 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
         result.Status = result.Detail.Status;
         return result;
     }
-    rom.reset(); // the commit may then write into the ROM's image instead of copying it
-    result.Commit = tx.Commit();
+    // Committed as Save Room commits: over what the room was read from, asking where it changed.
+    std::vector<std::string> askedLines;
+    const AsReadCommit commit = CommitOverRoomAsRead(tx, rom, open.Room.Choice.Room, context, askedLines);
+    result.Answer = commit.Answer;
+    if (commit.EndedByAnswer()) {
+        // Nothing was written: what the staged block reported is not the file's.
+        result.Status = SaveStatus::Refused;
+        result.Report = {};
+        if (commit.Answer == AsReadAnswer::WriteNothing)
+            result.Report.LevelEditorCaption = CaptionHead(context.Windows) + kSaveCancelledStatus;
+        result.Report.TaskLogLines = std::move(askedLines);
+        return result;
+    }
+    for (std::string& line : askedLines)
+        result.Report.TaskLogLines.push_back(std::move(line));
+    result.Commit = commit.Status;
     result.Status = StatusAfterCommit(result.Detail.Status, result.Commit);
     if (!result.Commit.ok) {
         result.Report.Merge(Failure(context, stateItemText, kWhatLevelData, result.Commit.message));

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,11 +129,15 @@ struct ResizedLevelDataSave {
     LevelDataSaveResult Detail;
     WriteStatus Commit;
     SaveReport Report;
+    // The answer to question 105 where the file no longer held what the room was read from:
+    // ReadAgain and WriteNothing wrote nothing.
+    std::optional<AsReadAnswer> Answer;
 };
 
 // The "Yes" of alert 24: the resized arrays written over the state's own level-data block
 // (the pointer box takes the state's pointer back first). The block's space is checked as for
-// Save Room, so a larger room may be refused (alert 1) rather than overwrite its neighbour.
+// Save Room, so a larger room may be refused (alert 1) rather than overwrite its neighbour, and
+// the commit compares what the room was read from with the file as Save Room's does.
 ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& context,
                                           const std::string& stateItemText);
 

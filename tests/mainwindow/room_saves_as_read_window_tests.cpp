@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "support/same_bytes.h"
 #include "support/sample_rom_rooms.h"
 #include "support/system_input.h"
+#include "widgets/control_habits.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -158,6 +162,54 @@ TEST_P(RoomSavesAnsweredTest, SaveRoomPointersOverAnotherProgramsChangeAsks) {
     } else {
         EXPECT_EQ(shown, HexPad(typed, 4));
     }
+}
+
+// The room made one screen lower by its header's Height box and "Save Room Header"; before the
+// next ROM is opened, alert 24's Yes writes the resized level data over the state's own block.
+// Another program changed the room's Down scroller since the room was read: the save asks as Save
+// Room does. Yes reads the room again and writes nothing; No writes the level data and keeps the
+// other program's byte; Cancel writes nothing. Neither Yes nor Cancel opens the other ROM.
+TEST_P(RoomSavesAnsweredTest, ResizedLevelDataOverAnotherProgramsChangeAsks) {
+    constexpr int kRoomDimensionsChanged = 24;
+    const int answer = GetParam();
+    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); }); // the 3x2 room
+    ASSERT_EQ(State().Document.Room().Room.RoomHeader.Height, 2);
+    TypeOver(*Main().HeightText1, "1");
+    SaveHeader();
+    ASSERT_TRUE(State().Document.LevelDataResizePending());
+    const std::vector<uint8_t> resized = ReadFile(romPath_);
+    const int64_t room = State().Document.Room().Room.Choice.Room;
+    const int64_t block = SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
+    int64_t blockEnd = block; // the sample's place for the block
+    for (const PlacedBlock& placed : rom_->Blocks())
+        if (placed.pc == block) blockEnd = placed.End();
+    ASSERT_GT(blockEnd, block);
+
+    std::vector<uint8_t> changed = resized;
+    changed[At(room + kDownScrollerByte)] ^= 0x5A;
+    ASSERT_TRUE(
+        WriteByteInPlace(romPath_, At(room + kDownScrollerByte), changed[At(room + kDownScrollerByte)]));
+    const fs::path other = folder_->WriteRom(*rom_, "Other.sfc");
+    alerts_->Buttons = {{kRoomDimensionsChanged, AlertButton::Yes},
+                        {kRoomChangedInRomQuestion, ButtonOf(answer)}};
+    alerts_->Asked.clear();
+    OpenThroughMenu(other);
+    ASSERT_EQ(alerts_->Count(kRoomChangedInRomQuestion), 1);
+
+    const std::vector<uint8_t> file = ReadFile(romPath_);
+    if (answer == kAlertNo) {
+        // The level data alone written: the block's bytes, the other program's byte kept.
+        EXPECT_TRUE(SameBytesOutside(
+            file, changed, {{static_cast<int64_t>(At(block)), static_cast<int64_t>(At(blockEnd))}}));
+        EXPECT_NE(file, changed);
+        EXPECT_EQ(State().Rom.RomPath, other.string());
+        return;
+    }
+    EXPECT_TRUE(SameBytesOutside(file, changed, {}));
+    EXPECT_EQ(State().Rom.RomPath, romPath_.string());
+    // Read again, the room shows the file's Down scroller; Cancel keeps the room as resized.
+    EXPECT_EQ(State().Document.Room().Room.RoomHeader.DownScroller == changed[At(room + kDownScrollerByte)],
+              answer == kAlertYes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RoomSavesAnsweredTest, ::testing::Values(kAlertYes, kAlertNo, kAlertCancel),
