@@ -6,6 +6,7 @@
 
 #include "core/rom_access.h"
 #include "document/area_map.h"
+#include "room/room_header.h"
 
 // "Save Map": one transaction that writes the rooms' map positions moved by the pending shift,
 // the open room's position, the tilemap, the reveal bits and the icon entries, each allowed
@@ -18,9 +19,6 @@ struct MapSaveRequest {
     std::string OpenRoomYText;
     bool ShowIcons = true; // "Display Map Icons": hidden icons are not written
 };
-
-// A room header's map place: MapX at this byte, then MapY.
-inline constexpr int64_t kHeaderMapPlaceByte = 2;
 
 // The last two characters of "00" + text, read as hexadecimal.
 uint8_t MapPositionByte(const std::string& text);

@@ -75,12 +75,8 @@ void Vorna::RememberOpenRoomBytes() {
 }
 
 RomBytesAsRead Vorna::HeaderAndRecordAsRead() const {
-    RomBytesAsRead asRead;
-    if (!state_.Document.Room().HasRoom) return asRead;
-    if (openRoomAsRead_)
-        for (const RomBytesAsRead::Part& part : openRoomAsRead_->Parts)
-            if (std::string_view(part.What) == "room header" || std::string_view(part.What) == "state record")
-                asRead.Parts.push_back(part);
+    if (!state_.Document.Room().HasRoom) return {};
+    RomBytesAsRead asRead = openRoomAsRead_ ? HeaderAndRecordParts(*openRoomAsRead_) : RomBytesAsRead{};
     // The map place is the area map's to compare: as the file holds it now.
     const int64_t room = state_.Document.Room().Room.Choice.Room;
     if (!UsesCompactRoomHeader(state_.Rom))

@@ -333,9 +333,9 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
 
 namespace {
 
-// The full header's map position: bytes 2 and 3.
-constexpr int64_t kHeaderMapXByte = 2;
-constexpr int64_t kHeaderMapYByte = 4;
+// The names of the open room's parts that its header's and pointers' saves compare.
+constexpr const char* kRoomHeaderPart = "room header";
+constexpr const char* kStateRecordPart = "state record";
 constexpr int64_t kPLMEntrySize = 6;
 constexpr const char* kRoomChangedCaption = " Room Changed In The ROM";
 
@@ -364,12 +364,12 @@ RomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile
     const int64_t roomPc = open.Room.Choice.Room;
     const bool compact = UsesCompactRoomHeader(profile);
     if (compact) {
-        AddPart(read, rom, "room header", roomPc, roomPc + RoomHeaderSize(true));
+        AddPart(read, rom, kRoomHeaderPart, roomPc, roomPc + RoomHeaderSize(true));
     } else {
-        AddPart(read, rom, "room header", roomPc, roomPc + kHeaderMapXByte);
-        AddPart(read, rom, "room header", roomPc + kHeaderMapYByte, roomPc + kRoomHeaderSize);
+        AddPart(read, rom, kRoomHeaderPart, roomPc, roomPc + kHeaderMapPlaceByte);
+        AddPart(read, rom, kRoomHeaderPart, roomPc + kHeaderMapPlaceByte + 2, roomPc + kRoomHeaderSize);
     }
-    AddPart(read, rom, "state record", open.Room.StateDataOffset,
+    AddPart(read, rom, kStateRecordPart, open.Room.StateDataOffset,
             open.Room.StateDataOffset + kRoomStateRecordSize);
     const int64_t levelPc = SnesLongToPc(open.Room.StateData.LevelDataPointer, rom.IsExLoRom());
     if (rom.InRange(levelPc)) {
@@ -385,6 +385,13 @@ RomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile
     if (const int64_t list = open.PLMs.ListOffset; list > 0)
         AddPart(read, rom, "PLM list", list, list + kPLMEntrySize * open.PLMs.RomEntryCount + 2);
     return read;
+}
+
+RomBytesAsRead HeaderAndRecordParts(const RomBytesAsRead& room) {
+    RomBytesAsRead parts;
+    for (const RomBytesAsRead::Part& part : room.Parts)
+        if (part.What == kRoomHeaderPart || part.What == kStateRecordPart) parts.Parts.push_back(part);
+    return parts;
 }
 
 AsReadAnswer AskRoomChangedSinceRead(const RomChangedSinceRead& changed, int64_t roomOffset,

@@ -146,6 +146,9 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
 // the enemy list with its "Clear Room" byte and the PLM list as far as the load read them. Save
 // Room's commit compares them with the file (see RomWriteTransaction::ExpectAsRead).
 RomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile, const OpenRoom& open);
+// The room header's and state record's parts of such a read: what the header's and the state
+// pointers' saves write over.
+RomBytesAsRead HeaderAndRecordParts(const RomBytesAsRead& room);
 
 // Question 105 as Save Room asks it when the file no longer holds what the room was read from:
 // the parts by name, those past the image's end first. `log` receives the question's line.
