@@ -316,15 +316,15 @@ void Vorna::CmdSavePointersCheck_Click() {
     };
     const RoomPointersResult result = SaveRoomPointers(open, request, context);
     if (result.Outcome == RoomPointersOutcome::Cancelled) return;
+    for (const std::string& line : result.LogLines)
+        state_.Log.AddTaskLogLine(line);
     if (result.Outcome == RoomPointersOutcome::ReadAgain) {
         ReloadOpenRoom();
         return;
     }
-
-    for (const std::string& line : result.LogLines)
-        state_.Log.AddTaskLogLine(line);
+    const bool recordWritten = result.Outcome == RoomPointersOutcome::Saved;
     // The state record and the lists it names are the ROM's now.
-    if (result.Outcome != RoomPointersOutcome::RecordWriteFailed) RememberOpenRoomBytes();
+    if (recordWritten) RememberOpenRoomBytes();
     state_.Document.TakeRepointedParts(result);
     if (result.Outcome == RoomPointersOutcome::RecordWriteFailed)
         ShowRefusedSaveAlert(windows_, result.LogLines.empty() ? std::string(kPointersNotSavedStatus)

@@ -1,5 +1,7 @@
 #include "room/state_pointer_save.h"
 
+#include <algorithm>
+
 #include "core/compression.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
@@ -63,6 +65,23 @@ void StageRecordAndHeader(RomWriteTransaction& tx, const RomProfile& profile, co
     WriteFieldsWhereChanged(tx, *read, roomPc, headerBytes, RoomHeaderFieldSizes(compact));
 }
 
+// `read` with the bytes in `ranges` ([start, end) each) as `rom` holds them: the user answered to
+// write over them, or this save's own move wrote them.
+RomBytesAsRead WithBytesNow(const RomReader& rom, RomBytesAsRead read,
+                            const std::vector<std::pair<int64_t, int64_t>>& ranges) {
+    for (RomBytesAsRead::Part& part : read.Parts) {
+        const auto held = static_cast<int64_t>(part.Bytes.size());
+        for (const auto& [from, to] : ranges) {
+            const int64_t start = std::max(from, part.Start);
+            const int64_t end = std::min(to, part.Start + held);
+            if (start >= end) continue;
+            const std::optional<std::vector<uint8_t>> now = rom.Bytes(start, end - start);
+            if (now) std::copy(now->begin(), now->end(), part.Bytes.begin() + (start - part.Start));
+        }
+    }
+    return read;
+}
+
 void TakeRepointEffects(const RepointResult& moved, RoomPointersResult& result) {
     result.RedrawRoom = result.RedrawRoom || moved.RedrawRoom;
     result.ReloadFX = result.ReloadFX || moved.ReloadFX;
@@ -105,7 +124,12 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
         return result;
     }
 
+    // What the record's commit compares the file with: what the room read, and where the user
+    // answered "write over" before the moves, what the file held then. A change made while a move
+    // asks (or commits) is asked about at the record's commit.
+    std::optional<RomBytesAsRead> agreed;
     if (context.AsRead && context.Ask) {
+        agreed = *context.AsRead;
         // Before anything moves: the bytes of the record and header the boxes change must still
         // hold what the room read there.
         RoomStateRecord record = room.StateData;
@@ -122,6 +146,10 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
                                                                    : RoomPointersOutcome::Cancelled;
                 return result;
             }
+            std::vector<std::pair<int64_t, int64_t>> answered;
+            for (const RomBytesAsRead::Part& part : changed)
+                answered.emplace_back(part.Start, part.End);
+            agreed = WithBytesNow(*rom, std::move(*agreed), answered);
         }
     }
 
@@ -187,6 +215,9 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
             continue;
         }
         result.Moved.set(at);
+        // The move wrote its pointer into the record: the commit below compares what it left.
+        if (agreed && stored.Committed)
+            agreed = WithBytesNow(*stored.Committed, std::move(*agreed), stored.WrittenRanges);
         if (box == StatePointer::PLMSet || box == StatePointer::EnemySet) result.ObjectsReloaded = true;
         TakeRepointEffects(stored, result);
     }
@@ -206,7 +237,30 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
     RomWriteTransaction tx(profile);
     StageRecordAndHeader(tx, profile, room, record, header, context.AsRead);
     open.OldLevelDataOffset = oldLevelPc;
-    if (const WriteStatus written = tx.Commit(); !written.ok) {
+    WriteStatus written;
+    if (agreed) {
+        const AsReadCommit commit =
+            CommitAsRead(tx, kRoomPointersWindow, AsReadWhereWritten(*agreed, tx), context.Ask);
+        if (commit.Answer == AsReadAnswer::ReadAgain) {
+            // The moves that committed stay in the file; the room is read again from it.
+            result.Outcome = RoomPointersOutcome::ReadAgain;
+            return result;
+        }
+        if (commit.Answer == AsReadAnswer::WriteNothing) {
+            // The moves that committed stay; the record keeps its old pointers, the boxes what
+            // was typed.
+            result.Outcome = RoomPointersOutcome::RecordNotWritten;
+            result.Status = kPointersNotSavedStatus;
+            result.LogLines.push_back(
+                "Room Pointers not saved: the file changed where the room was read, and the "
+                "record was left as the file holds it");
+            return result;
+        }
+        written = commit.Status;
+    } else {
+        written = tx.Commit();
+    }
+    if (!written.ok) {
         // The boxes show what the ROM holds: the moves that committed and the old record.
         room.StatePointerValues = MakeStatePointerSet(room.StateData, room.RoomHeader);
         result.Outcome = RoomPointersOutcome::RecordWriteFailed;

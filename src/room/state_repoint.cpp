@@ -321,8 +321,10 @@ RepointResult StoreStateDataAtPointer(OpenRoom& open, StatePointer which, bool f
     if (staged.Stop) return *staged.Stop;
 
     if (changed) StagePointerWord(tx, room, which, to, profile);
+    result.WrittenRanges = tx.WrittenRanges();
     if (const WriteStatus written = tx.Commit(); !written.ok)
         return Outcome(RepointStatus::WriteFailed, written.message);
+    result.Committed = tx.TakeCommittedRom();
     if (changed) ApplyPointer(room, which, to);
     if (staged.AfterCommit) staged.AfterCommit();
     return result;

@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/compression.h"
+#include "core/rom_access.h"
 #include "core/rom_profile.h"
 #include "room/level_data_save.h"
 #include "room/open_room.h"
@@ -65,6 +69,9 @@ struct RepointResult {
     // The level editor's hidden label of the PLM or enemy list (6 hex digits), when it changed.
     std::string PLMLabel;
     std::string EnemyLabel;
+    // A store that committed: [start, end) of each range it wrote, and the file as it left it.
+    std::vector<std::pair<int64_t, int64_t>> WrittenRanges;
+    std::optional<RomReader> Committed;
 };
 
 // "Write Data at Pointer" for one pointer:

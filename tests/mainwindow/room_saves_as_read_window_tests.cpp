@@ -2,6 +2,7 @@
 // program changed after the room was read, through the real program on the sample: a save writes
 // only the bytes its boxes changed; where the file no longer holds what the room read there it
 // asks (Yes reads the room again, No writes over, Cancel writes nothing). Whole files compared.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
+#include "room/plm_list.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
@@ -162,6 +164,72 @@ TEST_P(RoomSavesAnsweredTest, SaveRoomPointersOverAnotherProgramsChangeAsks) {
     } else {
         EXPECT_EQ(shown, HexPad(typed, 4));
     }
+}
+
+// The Main ASM pointer typed anew and the PLM list, which the file holds longer than the editor
+// keeps, moved in place: the move asks whether to cut it, and while that question is open another
+// program changes the Main ASM word's high byte. The cut list is committed on its own; the record's
+// commit then finds the word changed and asks: Yes reads the room again, No writes the typed word,
+// Cancel leaves the record as the file holds it and keeps the box.
+TEST_P(RoomSavesAnsweredTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommit) {
+    const int answer = GetParam();
+    constexpr int64_t kLongList = 0x07B800; // a spare stretch of the room bank
+    constexpr int64_t kPLMPointerWord = 20; // of the state record
+    constexpr size_t kPLMBox = 8;
+    constexpr int kMessage = 0; // the alert window's free-text questions
+    const int64_t record = State().Document.Room().Room.StateDataOffset;
+    std::vector<uint8_t> file = original_;
+    for (int i = 0; i <= kMaxPLMs; ++i) {
+        const uint8_t entry[] = {0x03, 0xB7, static_cast<uint8_t>(i), 0x01, 0x00, 0x00};
+        std::copy(std::begin(entry), std::end(entry),
+                  file.begin() + static_cast<std::ptrdiff_t>(At(kLongList + i * 6)));
+    }
+    file[At(kLongList + (kMaxPLMs + 1) * 6)] = 0;
+    file[At(kLongList + (kMaxPLMs + 1) * 6 + 1)] = 0;
+    file[At(record + kPLMPointerWord)] = 0x00;
+    file[At(record + kPLMPointerWord + 1)] = 0xB8;
+    WriteFileBytes(romPath_, file);
+    OpenThroughMenu(romPath_);
+    ASSERT_EQ(State().Document.Room().Room.StateDataOffset, record);
+    ASSERT_EQ(State().Document.Room().PLMListOffset, kLongList);
+    ASSERT_TRUE(State().Document.Room().PLMs.RomListTooLong);
+    State().Housekeeping.IgnoreNextClick = false;
+
+    QCheckBox& movePLMs = *Main().OverwritePointer[kPLMBox];
+    if (!movePLMs.isChecked()) {
+        Reveal(movePLMs);
+        ASSERT_TRUE(system_input::Click(movePLMs));
+    }
+    ASSERT_TRUE(movePLMs.isChecked());
+    const int64_t field = record + kMainCodeWord;
+    const uint16_t old = WordAt(file, field);
+    const uint16_t typed = old >= 0x8000 ? static_cast<uint16_t>(old ^ 0x0001) : 0x8001;
+    TypeOver(*Main().PointerText1[kMainCodeBox], HexPad(typed, 4));
+
+    std::vector<uint8_t> changed = file;
+    changed[At(field + 1)] = static_cast<uint8_t>(0x80 | ((changed[At(field + 1)] + 0x11) & 0x7F));
+    ASSERT_NE(changed[At(field + 1)], typed >> 8);
+    alerts_->Buttons = {{kMessage, AlertButton::OK}, {kRomChangedSinceReadQuestion, ButtonOf(answer)}};
+    alerts_->WhileAsked = [&](int index) {
+        if (index == kMessage) ASSERT_TRUE(WriteByteInPlace(romPath_, At(field + 1), changed[At(field + 1)]));
+    };
+    alerts_->Asked.clear();
+    SavePointers();
+    alerts_->WhileAsked = {};
+    ASSERT_EQ(alerts_->Asked, (std::vector<int>{kMessage, kRomChangedSinceReadQuestion}));
+    EXPECT_NE(alerts_->Texts.back().find("Room Pointers"), std::string::npos) << alerts_->Texts.back();
+
+    // The list ends after the 40th PLM whatever the answer: its move was committed before.
+    std::vector<uint8_t> expected = changed;
+    expected[At(kLongList + kMaxPLMs * 6)] = 0;
+    expected[At(kLongList + kMaxPLMs * 6 + 1)] = 0;
+    if (answer == kAlertNo) {
+        expected[At(field)] = static_cast<uint8_t>(typed);
+        expected[At(field + 1)] = static_cast<uint8_t>(typed >> 8);
+    }
+    EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
+    const std::string shown = Main().PointerText1[kMainCodeBox]->text().toStdString();
+    EXPECT_EQ(shown, HexPad(answer == kAlertYes ? WordAt(changed, field) : typed, 4));
 }
 
 // The room made one screen lower by its header's Height box and "Save Room Header"; before the
