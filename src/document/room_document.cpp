@@ -169,6 +169,12 @@ RoomHeaderSaveResult RoomDocument::SaveHeader(RoomHeaderSaveContext& context) {
     return result;
 }
 
+void RoomDocument::TakeLoadedValues(const RomProfile& profile) {
+    TakeWorkingValues(profile);
+    for (RoomPart part : {RoomPart::Header, RoomPart::StateValues, RoomPart::Choice})
+        Announce(RoomChange{.Part = part});
+}
+
 void RoomDocument::Apply(const RoomChange& change, const std::function<void(OpenRoom&)>& edit) {
     if (edit) edit(room_);
     Announce(change);
@@ -393,6 +399,10 @@ bool RoomDocument::SetCreSets(bool on, int item) {
     pick.CreSetsOn = on;
     pick.CreSet = item;
     return SetValue(pick_, pick, RoomPart::Choice);
+}
+
+bool RoomDocument::SetShownTileset(int item) {
+    return SetValue(pick_.ShownTileset, item, RoomPart::Choice);
 }
 
 bool RoomDocument::SetCursorTile(int tile) {

@@ -67,6 +67,9 @@ class RoomDocument : public QObject {
     [[nodiscard]] SaveRoomResult Save(const SaveRoomRequest& request, SaveRoomContext& context);
     // Save Room Header with the header's working values.
     [[nodiscard]] RoomHeaderSaveResult SaveHeader(RoomHeaderSaveContext& context);
+    // A state the window loaded into the room itself: the working values as the room holds them,
+    // announced as the header's, the state panel's and the choice's.
+    void TakeLoadedValues(const RomProfile& profile);
     // A model operation on the room (an import, a resize, a tilemap tool): runs `edit` on the
     // room and announces `change`; with no `edit`, announces what an edit in place changed.
     void Apply(const RoomChange& change, const std::function<void(OpenRoom&)>& edit);
@@ -130,6 +133,7 @@ class RoomDocument : public QObject {
     bool SetPickedKey(const std::string& key);
     bool SetTileset(int item);
     bool SetCreSets(bool on, int item);
+    bool SetShownTileset(int item);
 
     // --- The cursor cell and what belongs to the room: the tile last pressed, the selection.
     int CursorTile() const { return cursorTile_; }

@@ -51,11 +51,20 @@ bool SetArgumentBox(std::array<uint8_t, 4>& arguments, int box, uint16_t value) 
     return true;
 }
 
+std::string AcceptedStateItem(const OpenRoom& open) {
+    if (open.StateListIndex < 0 || static_cast<size_t>(open.StateListIndex) >= open.StateListItems.size())
+        return {};
+    return open.StateListItems[static_cast<size_t>(open.StateListIndex)];
+}
+
+int AreaListItem(uint8_t area, size_t areaCount) {
+    return area < areaCount ? area : -1;
+}
+
 StatePanelValues StatePanelValuesOf(const OpenRoom& open, const RoomStateValues& values, const RoomPick& pick,
                                     const RoomStateSaveView& view) {
     StatePanelValues panel;
-    if (open.StateListIndex >= 0 && static_cast<size_t>(open.StateListIndex) < open.StateListItems.size())
-        panel.AcceptedStateText = open.StateListItems[static_cast<size_t>(open.StateListIndex)];
+    panel.AcceptedStateText = AcceptedStateItem(open);
     if (values.ReplacementCode) panel.ReplacementCodeText = "$" + HexPad(*values.ReplacementCode, 4);
     panel.StateChecker = StateCheckerTexts(values.Arguments);
     panel.TilesetIndex = pick.Tileset;

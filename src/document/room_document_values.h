@@ -19,6 +19,9 @@ struct RoomPick {
     int Tileset = -1;           // the tileset list's item, the tileset's number; -1 keeps the record's
     bool CreSetsOn = false;     // the ROM has CRE sets: the CRE-set list is on
     int CreSet = -1;            // the CRE-set list's item; -1 while none is chosen
+    // The tileset list's item the room's graphics were last loaded from (the list shows it);
+    // Tileset is what Save Room writes, which only the user's own choice in the list changes.
+    int ShownTileset = -1;
     bool operator==(const RoomPick&) const = default;
 };
 
@@ -52,6 +55,13 @@ struct RoomStateSaveView {
     bool Mode7ViewEnabled = false;          // "Enable Mode 7" is checked
     std::optional<bool> Mode7Priority = {}; // the tile table's priority box; nullopt: untouched
 };
+
+// The state list's item the open state was loaded as ("" before a load): the state Save Room
+// writes back.
+std::string AcceptedStateItem(const OpenRoom& open);
+
+// The area list's item of an area: -1 for an area the list does not hold.
+int AreaListItem(uint8_t area, size_t areaCount);
 
 // The panel texts of the values, as the state save parses them.
 StatePanelValues StatePanelValuesOf(const OpenRoom& open, const RoomStateValues& values, const RoomPick& pick,

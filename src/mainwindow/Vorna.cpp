@@ -47,6 +47,7 @@ Vorna::Vorna(AppState& state, WindowRegistry& windows)
     BuildVantorelToolSection(*this, state_);
     FitRomToolBodies(*PageFrame[2]);
     FitSectionsToContent();
+    BindRoomPanel();
     BuildTimers();
     BindViewOptions();
 }

@@ -16,7 +16,6 @@
 #include "core/main_window_link.h"
 #include "core/rom_access.h"
 #include "core/tick_source.h"
-#include "document/chosen_room.h"
 #include "document/hidden_keys.h"
 #include "document/page_sections.h"
 #include "document/view_options.h"
@@ -227,11 +226,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // (-1 without one), whether the auto-scroll pause is over, and the picture of the block
     // type being dragged.
     int ChosenTilesetIndex() const;
-    // The room choice as the room controls show it now, for the other windows' hosts
-    // (VornaRoomChoice.cpp), and the commands by which they change it: each sets its list and
-    // runs the list's handler, as a click on the item does. ChooseTileset and ChooseCreSet ask
-    // about the tileset windows' edits first and do nothing on Cancel (ChooseTileset: false).
-    RoomChoice ShownRoomChoice() const;
+    // The commands by which the other windows' hosts change the room choice
+    // (VornaRoomChoice.cpp): each sets its list and runs the list's handler, as a click on the
+    // item does. ChooseTileset and ChooseCreSet ask about the tileset windows' edits first and do
+    // nothing on Cancel (ChooseTileset: false).
     void ChooseRoom(const std::string& key);
     bool ChooseTileset(int index);
     void ChooseCreSet(int index);
@@ -244,8 +242,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // open). A refused or failed save keeps the unsaved flags, and the questions before closing
     // or switching rooms take it as Cancel.
     bool SaveRoom();
-    // The user chose a tileset in the list since the room was loaded (Save Room writes it).
-    bool TilesetChosen() const;
     // What a room load shows in the "Enemies / PLMs" and "Background" sections: the bars at
     // the lists' lengths (also their Tags), the layer-2 rates and type box.
     void ShowObjectCounts();
@@ -705,12 +701,13 @@ class Vorna : public QMainWindow, public MainWindowLink {
     PonyWalkState ponyWalk_;
     std::mt19937 hiddenRandom_{std::random_device{}()};
     void BuildRoomHeaderSection();
-    // The boxes the user changed since a room load filled them (the area, width and height of
-    // the header, and the tileset list): the saves write what they show and keep the room's
-    // value for every other box, which may hold a value the box cannot show.
-    std::set<const QWidget*> headerBoxesChanged_;
-    void WatchHeaderBoxChanges();
-    bool HeaderBoxChanged(const QWidget& box) const { return headerBoxesChanged_.contains(&box); }
+    // The room panel's boxes and lists as views of the room document (VornaRoomPanelViews.cpp):
+    // an edit sets the document's value, and the document's change is shown in them; a box
+    // shown from the document does not set it again (showingDocument_).
+    void BindRoomPanel();
+    void ShowDocumentValues();
+    bool showingDocument_ = false;
+    std::vector<std::function<void()>> documentViews_; // the header boxes' showing of the document
     void BuildStatePointerSection();
     // Step 9 of Save Room Header: the open state reloaded with the new header, and the tiles,
     // lists and view put back over it.

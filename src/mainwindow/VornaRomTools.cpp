@@ -225,9 +225,10 @@ void Vorna::ShowImportedRoom(const RoomImportChoice& choice, const RoomImportRes
         DownScrollerText1->setText(hex(header.DownScroller, 2));
         SetRoomViewSize(state_.Geometry.TileSize, header.Width, header.Height);
         SetListIndex(*StateGraphicSetCombo1, tileset, [this] { StateGraphicSetCombo1_Click(); });
-        // The imported area and tileset are the user's choice: the saves write them.
-        headerBoxesChanged_.insert(RegionCombo1);
-        headerBoxesChanged_.insert(StateGraphicSetCombo1);
+        // The imported header, area and tileset are the user's choice: the saves write them.
+        state_.Document.SetHeaderValue(&RoomHeaderRecord::Index, header.Index);
+        state_.Document.SetHeaderValue(&RoomHeaderRecord::Area, header.Area);
+        state_.Document.SetTileset(tileset);
         if (creSet < 0) {
             const QSignalBlocker quiet(StateCRESetCombo1);
             StateCRESetCombo1->setCurrentIndex(-1);

@@ -33,10 +33,6 @@ constexpr int kRoomDimensionsAlert = 2;
 constexpr int kHeaderSection = 0;
 constexpr const char* kHeaderReloadTag = "1";
 
-std::string TextOf(const QLineEdit* box) {
-    return box->text().toStdString();
-}
-
 } // namespace
 
 void Vorna::BuildRoomHeaderSection() {
@@ -84,27 +80,12 @@ void Vorna::BuildRoomHeaderSection() {
     SetTag(*CmdSaveHeaderCheck, "0");
     connect(CmdSaveHeaderCheck, &QPushButton::clicked, this, [this] { CmdSaveHeaderCheck_Click(); });
     grid->addWidget(CmdSaveHeaderCheck, 6, 0, 1, 6);
-    WatchHeaderBoxChanges();
 
     if (auto* page = qobject_cast<QGridLayout*>(PageFrame[1]->layout()))
         page->addWidget(frame, page->rowCount(), 0, 1, 2);
 }
 
-void Vorna::WatchHeaderBoxChanges() {
-    // Only the user's own choices count: code that fills or sets a list does not activate it,
-    // and code that sets a box's text does not edit it.
-    for (QComboBox* list : {RegionCombo1, StateGraphicSetCombo1})
-        connect(list, &QComboBox::activated, this, [this, list] { headerBoxesChanged_.insert(list); });
-    for (QLineEdit* box : {WidthText1, HeightText1})
-        connect(box, &QLineEdit::textEdited, this, [this, box] { headerBoxesChanged_.insert(box); });
-}
-
-bool Vorna::TilesetChosen() const {
-    return HeaderBoxChanged(*StateGraphicSetCombo1);
-}
-
 void Vorna::FillRoomHeaderPanel(const RoomPanelView& view) {
-    headerBoxesChanged_.clear();
     // The area list decides the short tile table of area 6, which the tileset choice next draws.
     {
         // An area the list does not hold shows as "Unknown Area", never as the last room's.
@@ -127,19 +108,10 @@ void Vorna::FillRoomHeaderPanel(const RoomPanelView& view) {
 void Vorna::CmdSaveHeaderCheck_Click() {
     OpenRoom& open = state_.Document.RoomInPlace();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
-    const RoomHeaderPanelValues panel{
-        .Index = TextOf(RoomIndexText1),
-        .AreaIndex = HeaderBoxChanged(*RegionCombo1)
-                         ? std::optional(std::max(RegionCombo1->currentIndex(), 0))
-                         : std::nullopt,
-        .MapX = TextOf(XText1),
-        .MapY = TextOf(YText1),
-        .Width = HeaderBoxChanged(*WidthText1) ? std::optional(TextOf(WidthText1)) : std::nullopt,
-        .Height = HeaderBoxChanged(*HeightText1) ? std::optional(TextOf(HeightText1)) : std::nullopt,
-        .UpScroller = TextOf(UpScrollerText1),
-        .DownScroller = TextOf(DownScrollerText1),
-        .SpecialGfx = TextOf(Unknown4Text1),
-    };
+    // The header's values as the document holds them: the area and size count where they differ
+    // from the room's.
+    const RoomHeaderPanelValues panel =
+        HeaderPanelValuesOf(state_.Document.HeaderValues(), open.Room.RoomHeader);
     const RomBytesAsRead asRead = HeaderAndRecordAsRead();
     AlertService alerts(state_.Alerts, windows_.Alerts());
     const std::filesystem::path entries = state_.Tables.Paths.LevelEntriesPath;
@@ -194,10 +166,6 @@ void Vorna::CmdSaveHeaderCheck_Click() {
 
     state_.Log.AddTaskLogLine("Saved Room Header $" + HexPad(open.Room.Choice.Room, 6));
     RememberOpenRoomBytes();
-    // The ROM now holds what the header boxes show; the tileset list belongs to Save Room.
-    const bool tilesetChosen = HeaderBoxChanged(*StateGraphicSetCombo1);
-    headerBoxesChanged_.clear();
-    if (tilesetChosen) headerBoxesChanged_.insert(StateGraphicSetCombo1);
     if (result.Resized) state_.Document.SetLevelDataResizePending(true);
     if (state_.Document.LevelDataResizePending()) ReloadResizedRoom();
     windows_.MapEditorWindow().RefreshMapHighlight();

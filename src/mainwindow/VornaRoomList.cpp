@@ -154,6 +154,7 @@ class MainWindowLoadObserver : public RoomLoadObserver {
 } // namespace
 
 void Vorna::MDBCombo_Click() {
+    state_.Document.SetPickedKey(MDBCombo->currentText().toStdString());
     LoadRoomOfListItem(MDBCombo->currentIndex());
 }
 
@@ -227,6 +228,7 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
     if (!loaded) return false;
     ForgetOneRoomsWork();
     TakeRoomAsRead(state_);
+    state_.Document.TakeLoadedValues(state_.Rom);
     RememberOpenRoomBytes();
     return true;
 }

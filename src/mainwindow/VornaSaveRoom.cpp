@@ -31,29 +31,6 @@ namespace {
 constexpr int kPLMBar = 0;
 constexpr int kEnemyBar = 1;
 
-std::string TextOf(const QLineEdit* box) {
-    return box ? box->text().toStdString() : std::string();
-}
-
-// The room panel as Save Room writes it back into the state's entry and record.
-StatePanelValues PanelOfWindow(const Vorna& main) {
-    StatePanelValues panel;
-    panel.AcceptedStateText = TextOf(main.NewStateText1);
-    panel.ReplacementCodeText = main.RoomStatesCombo ? main.RoomStatesCombo->currentText().toStdString() : "";
-    for (size_t i = 0; i < panel.StateChecker.size() && i < main.StateChecker1.size(); ++i)
-        panel.StateChecker[i] = TextOf(main.StateChecker1[i]);
-    // A tileset the list cannot show (a number past it) is kept until the user chooses one.
-    panel.TilesetIndex = main.TilesetChosen() ? main.StateGraphicSetCombo1->currentIndex() : -1;
-    panel.MusicTrackText = main.MusicTrack1->currentText().toStdString();
-    panel.MusicControlText = main.MusicControl1->currentText().toStdString();
-    panel.CreSetIndex = main.StateCRESetCombo1->isEnabled() ? main.StateCRESetCombo1->currentIndex() : -1;
-    panel.Layer2XRate = main.XYScroll1[0]->value();
-    panel.Layer2YRate = main.XYScroll1[1]->value();
-    panel.BgData = main.Layer2TypeCheck[1]->isChecked();
-    panel.Mode7ViewEnabled = main.Options().EnableMode7;
-    return panel;
-}
-
 // Asked before a list is cut or a scroll-PLM list runs over the bytes after it; through the
 // alert window, so that it is never hidden and tests can answer it.
 bool AskToGoOn(Vorna& main, const std::string& question) {
@@ -147,8 +124,11 @@ void Vorna::mnuSaveRoom_Click() {
 
     const LevelEditor& editor = windows_.LevelEditorWindow();
     SaveRoomRequest request;
-    request.Panel = PanelOfWindow(*this);
-    request.Panel.Mode7Priority = state_.LevelView.Mode7PriorityChoice; // the Mode 7 page's box
+    // The panel's values as the document holds them; the Mode 7 page's box and view besides.
+    request.Panel = state_.Document
+                        .SaveRequest({.Mode7ViewEnabled = Options().EnableMode7,
+                                      .Mode7Priority = state_.LevelView.Mode7PriorityChoice})
+                        .Panel;
     request.PLMCount = PLMEnemyScroll[kPLMBar]->value();
     request.EnemyCount = PLMEnemyScroll[kEnemyBar]->value();
     request.ViewColumn = editor.MapHScroll1->value();
@@ -206,7 +186,7 @@ bool Vorna::StoreLevelDataAtPointer() {
     // As Save Room: bytes the room was read from that something else changed are not written over
     // unasked.
     context.RoomAsRead = openRoomAsRead_.get();
-    const ResizedLevelDataSave saved = SaveResizedLevelData(open, context, TextOf(NewStateText1));
+    const ResizedLevelDataSave saved = SaveResizedLevelData(open, context, AcceptedStateItem(open));
     ShowSaveReport(saved.Report, state_, windows_);
     if (saved.Answer == AsReadAnswer::ReadAgain) {
         ReloadOpenRoom();
@@ -267,6 +247,8 @@ void Vorna::ShowLayer2Panel(int xRate, int yRate, int typeBox) {
     SetCheckValue(*Layer2TypeCheck[static_cast<size_t>(box)], true,
                   [this, box] { Layer2TypeCheck_Click(box); });
     XYScroll1[0]->setProperty(kShownForProperty, LoadIdentity(state_));
+    // What the panel shows is what Save Room writes.
+    if (!showingDocument_) state_.Document.SetLayer2(xRate, yRate, box == 1);
 }
 
 // --- Markers

@@ -21,6 +21,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "platform/process_launcher.h"
 #include "room/save_room.h"
+#include "room/state_panel_texts.h"
 #include "testroom/quicklox_settings.h"
 #include "testroom/save_ram_builder.h"
 #include "testroom/test_run.h"
@@ -108,6 +109,7 @@ void Vorna::TestRoom() {
     const std::string userRom = state_.Rom.RomPath;
     const std::string copyPath = TestRoomCopyPath().string();
     const int playIndex = MusicControl1->currentIndex();
+    const uint8_t musicControl = state_.Document.StateValues().MusicControl;
     const OpenRoom room = state_.Document.Room();
     const RoomContent asReadBefore = state_.Document.AsRead();
     const bool resizePending = state_.Document.LevelDataResizePending();
@@ -133,6 +135,7 @@ void Vorna::TestRoom() {
             const QSignalBlocker quiet(MusicControl1);
             MusicControl1->setCurrentIndex(playIndex);
         }
+        state_.Document.SetMusicControl(musicControl);
         RefreshObjectMarkers(true, 0, LevelEditor::kEnemyMarkerCount);
         RefreshObjectMarkers(false, 0, LevelEditor::kPlmMarkerCount);
         ShowUndoMenuState();
@@ -150,9 +153,15 @@ void Vorna::TestRoom() {
                                    QString::fromStdString(ShownForOnCopy(shownFor[0], userRom, copyPath)));
     XYScroll1[0]->setProperty(kShownForProperty,
                               QString::fromStdString(ShownForOnCopy(shownFor[1], userRom, copyPath)));
+    // The copy plays the room's music: Save Room writes the first song where the state keeps the
+    // music playing.
     if (playIndex == kNoChangeItem) {
-        const QSignalBlocker quiet(MusicControl1);
-        MusicControl1->setCurrentIndex(kSongOneItem);
+        {
+            const QSignalBlocker quiet(MusicControl1);
+            MusicControl1->setCurrentIndex(kSongOneItem);
+        }
+        if (const auto song = LeadingHexByte(MusicControl1->currentText().toStdString()))
+            state_.Document.SetMusicControl(*song);
     }
 
     // Save Room decides and reports for itself; the run goes on with what it wrote.

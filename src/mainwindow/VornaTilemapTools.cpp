@@ -224,7 +224,7 @@ void Vorna::mnuRestoreRoom_Click() {
 
     const BackupTilemapRestore restored = RestoreBackupRoomTilemap(path, state_.Document.RoomInPlace());
     const std::string head =
-        SavedStateLogHead(state_.Document.Choice().LoadedKey, NewStateText1->text().toStdString());
+        SavedStateLogHead(state_.Document.Choice().LoadedKey, AcceptedStateItem(state_.Document.Room()));
     if (!restored.Ok) {
         ShowLevelEditorStatus(std::string(kStatusGap) + "Backup Tilemap Not Restored.   " + restored.Message);
         state_.Log.AddTaskLogLine(head + ": Backup Tilemap Not Restored - " + restored.Message);

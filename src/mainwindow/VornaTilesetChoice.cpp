@@ -118,6 +118,8 @@ void Vorna::ReloadChosenTileset() {
         choice.ShiftHeld = state_.Keys.IsDown(vk::Shift);
         choice.TableTileSize = state_.Geometry.TableTileSize;
         choice.AreaIndex = ShownAreaNumber();
+        state_.Document.SetShownTileset(choice.TilesetIndex);
+        state_.Document.SetCreSets(creSets, choice.CreSet);
         // The tileset as drawn before is kept only where it is compared with the new one below
         // (a copy of the 1 MB picture costs more than the rest of a reload's comparison).
         if (!state_.LevelView.SuppressRedraw && state_.Document.Room().HasRoom &&

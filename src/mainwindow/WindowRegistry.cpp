@@ -67,19 +67,19 @@ TileTable& WindowRegistry::TileTableWindow() {
 
 MapEditor1& WindowRegistry::MapEditorWindow() {
     if (!managed_[kManagedMapEditor])
-        Adopt(kManagedMapEditor, new MapEditor1(state_, *this, MakeMapEditorHost(*this)));
+        Adopt(kManagedMapEditor, new MapEditor1(state_, *this, MakeMapEditorHost(*this, state_)));
     return Get<MapEditor1>(managed_[kManagedMapEditor]);
 }
 
 FX1Editor1& WindowRegistry::FXEditorWindow() {
     if (!managed_[kManagedFXEditor])
-        Adopt(kManagedFXEditor, new FX1Editor1(state_, *this, MakeFXEditorHost(*this)));
+        Adopt(kManagedFXEditor, new FX1Editor1(state_, *this, MakeFXEditorHost(*this, state_)));
     return Get<FX1Editor1>(managed_[kManagedFXEditor]);
 }
 
 TilesetEditor& WindowRegistry::TilesetEditorWindow() {
     if (!managed_[kManagedTilesetEditor])
-        Adopt(kManagedTilesetEditor, new TilesetEditor(state_, *this, MakeTilesetEditorHost(*this)));
+        Adopt(kManagedTilesetEditor, new TilesetEditor(state_, *this, MakeTilesetEditorHost(*this, state_)));
     return Get<TilesetEditor>(managed_[kManagedTilesetEditor]);
 }
 

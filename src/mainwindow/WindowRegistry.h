@@ -37,6 +37,8 @@ class WindowRegistry : public EditorServices {
     // The main window; its first use creates it and runs its load.
     Vorna& MainWindow();
     bool MainWindowLoaded() const { return main_ != nullptr; }
+    // The program's state the windows are made over: the hosts answer from its room document.
+    const AppState& State() const { return state_; }
     MainWindowLink& DialogLink() override;
 
     LevelEditor& LevelEditorWindow();

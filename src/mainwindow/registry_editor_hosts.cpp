@@ -4,6 +4,8 @@
 
 #include "areamap/map_editor_host.h"
 #include "core/alerts.h"
+#include "document/AppState.h"
+#include "document/chosen_room.h"
 #include "graphics/palette_editor_host.h"
 #include "graphics/tileset_editor_host.h"
 #include "leveleditor/EditorKeyDispatch.h"
@@ -30,20 +32,19 @@ int CheckedPaletteType(WindowRegistry& windows) {
 
 class RegistryMapEditorHost : public MapEditorHost {
   public:
-    explicit RegistryMapEditorHost(WindowRegistry& windows) : windows_(windows) {}
+    RegistryMapEditorHost(WindowRegistry& windows, const AppState& state)
+        : windows_(windows), state_(state) {}
 
     std::optional<MapRoomBoxes> RoomBoxes() const override {
-        const Vorna* main = MadeMainWindow(windows_);
-        if (!main) return std::nullopt;
-        const RoomChoice choice = main->ShownRoomChoice();
+        if (!MadeMainWindow(windows_)) return std::nullopt;
+        const RoomChoice choice = ChosenRoom(state_.Document, state_.Tables.Areas.Items);
         return MapRoomBoxes{.Region = choice.Region, .RoomIndex = choice.RoomIndexText};
     }
     bool SaveWarningOn() const override {
         return windows_.MainWindowLoaded() && windows_.MainWindow().Options().SaveWarning;
     }
     std::string OpenRoomKey() const override {
-        const Vorna* main = MadeMainWindow(windows_);
-        return main ? main->ShownRoomChoice().LoadedRoomKey : std::string();
+        return MadeMainWindow(windows_) ? state_.Document.Choice().LoadedKey : std::string();
     }
     bool CanOpenRoom() const override { return windows_.MainWindowLoaded(); }
     void OpenRoom(const std::string& key) override {
@@ -52,17 +53,18 @@ class RegistryMapEditorHost : public MapEditorHost {
 
   private:
     WindowRegistry& windows_;
+    const AppState& state_;
 };
 
 class RegistryTilesetEditorHost : public TilesetEditorHost {
   public:
-    explicit RegistryTilesetEditorHost(WindowRegistry& windows) : windows_(windows) {}
+    RegistryTilesetEditorHost(WindowRegistry& windows, const AppState& state)
+        : windows_(windows), state_(state) {}
 
     int PaletteTypeIndex() const override { return CheckedPaletteType(windows_); }
     std::optional<MainTilesetChoice> TilesetChoice() const override {
-        const Vorna* main = MadeMainWindow(windows_);
-        if (!main) return std::nullopt;
-        const RoomChoice choice = main->ShownRoomChoice();
+        if (!MadeMainWindow(windows_)) return std::nullopt;
+        const RoomChoice choice = ChosenRoom(state_.Document, state_.Tables.Areas.Items);
         return MainTilesetChoice{.Tileset = choice.Tileset,
                                  .CreSetsOn = choice.CreSetsOn,
                                  .CreSet = choice.CreSet,
@@ -96,6 +98,7 @@ class RegistryTilesetEditorHost : public TilesetEditorHost {
 
   private:
     WindowRegistry& windows_;
+    const AppState& state_;
 };
 
 class RegistryPaletteEditorHost : public PaletteEditorHost {
@@ -110,38 +113,41 @@ class RegistryPaletteEditorHost : public PaletteEditorHost {
 
 class RegistryFXEditorHost : public FXEditorHost {
   public:
-    explicit RegistryFXEditorHost(WindowRegistry& windows) : windows_(windows) {}
+    RegistryFXEditorHost(WindowRegistry& windows, const AppState& state) : windows_(windows), state_(state) {}
 
     void ConnectLiquidLine(bool hasFXData, std::function<void(const std::string&)> surfaceDragged) override {
         windows_.LevelEditorWindow().ConnectLiquidLine(hasFXData, std::move(surfaceDragged));
     }
     void PlaceLiquidMarkers(int top) override { windows_.LevelEditorWindow().PlaceLiquidBars(top); }
     std::optional<std::string> FXPointerText() override {
-        const std::vector<std::string> texts = windows_.MainWindow().ShownRoomChoice().PointerTexts;
+        // The pointer the room's FX were read from.
+        const std::vector<std::string> texts =
+            ChosenRoom(state_.Document, state_.Tables.Areas.Items).PointerTexts;
         const auto fx = static_cast<size_t>(StatePointer::FX);
         if (texts.size() <= fx) return std::nullopt;
         return texts[fx];
     }
-    int RegionIndex() override { return windows_.MainWindow().ShownRoomChoice().Region; }
+    int RegionIndex() override { return ChosenRoom(state_.Document, state_.Tables.Areas.Items).Region; }
 
   private:
     WindowRegistry& windows_;
+    const AppState& state_;
 };
 
 } // namespace
 
-std::unique_ptr<MapEditorHost> MakeMapEditorHost(WindowRegistry& windows) {
-    return std::make_unique<RegistryMapEditorHost>(windows);
+std::unique_ptr<MapEditorHost> MakeMapEditorHost(WindowRegistry& windows, const AppState& state) {
+    return std::make_unique<RegistryMapEditorHost>(windows, state);
 }
 
-std::unique_ptr<TilesetEditorHost> MakeTilesetEditorHost(WindowRegistry& windows) {
-    return std::make_unique<RegistryTilesetEditorHost>(windows);
+std::unique_ptr<TilesetEditorHost> MakeTilesetEditorHost(WindowRegistry& windows, const AppState& state) {
+    return std::make_unique<RegistryTilesetEditorHost>(windows, state);
 }
 
 std::unique_ptr<PaletteEditorHost> MakePaletteEditorHost(WindowRegistry& windows) {
     return std::make_unique<RegistryPaletteEditorHost>(windows);
 }
 
-std::unique_ptr<FXEditorHost> MakeFXEditorHost(WindowRegistry& windows) {
-    return std::make_unique<RegistryFXEditorHost>(windows);
+std::unique_ptr<FXEditorHost> MakeFXEditorHost(WindowRegistry& windows, const AppState& state) {
+    return std::make_unique<RegistryFXEditorHost>(windows, state);
 }

@@ -3,8 +3,8 @@
 
 class WindowRegistry;
 
-// The special editors' host: answers from the main window of the registry (made at its first
-// use, as the editors' dialog owner is).
+// The special editors' host: answers from the room document and the area table of the
+// registry's state.
 class RegistrySpecialEditorHost : public SpecialEditorHost {
   public:
     explicit RegistrySpecialEditorHost(WindowRegistry& windows) : windows_(windows) {}

@@ -8,27 +8,13 @@
 #include "room/room_header.h"
 #include "room/scroll_data.h"
 #include "room/state_list.h"
+#include "room/state_panel_texts.h"
 
 namespace {
 
 constexpr const char* kWhatState = "Room State";
 constexpr const char* kWhatLevelData = "Room Level Data";
 constexpr const char* kWhatMode7 = "Mode 7 Tilemap";
-
-// A byte from the first 2 characters of a list text ("3F = ???"); nullopt when they are not
-// two hex digits.
-std::optional<uint8_t> LeadingHexByte(std::string_view text) {
-    if (text.size() < 2 || !IsHexDigit(text[0]) || !IsHexDigit(text[1])) return std::nullopt;
-    return static_cast<uint8_t>(HexValue(text.substr(0, 2)));
-}
-
-// The code of the state-code box: its last 4 characters; nullopt when they are not hex digits.
-std::optional<uint16_t> ReplacementCode(std::string_view text) {
-    if (text.size() < 4) return std::nullopt;
-    const std::string_view code = text.substr(text.size() - 4);
-    if (!std::all_of(code.begin(), code.end(), IsHexDigit)) return std::nullopt;
-    return static_cast<uint16_t>(HexValue(code));
-}
 
 struct Reporter {
     const RoomStateSaveContext& context;

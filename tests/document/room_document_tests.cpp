@@ -4,7 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "document/chosen_room.h"
 #include "document/room_document.h"
+#include "room/state_pointer_panel.h"
 #include "room_document_fixture.h"
 
 namespace {
@@ -152,6 +154,9 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
          [](const RoomDocument& d) { return d.Choice().Tileset == 4; }},
         {"CreSet", [](RoomDocument& d) { return d.SetCreSets(true, 2); }, PartOnly(RoomPart::Choice), false,
          [](const RoomDocument& d) { return d.Choice().CreSetsOn && d.Choice().CreSet == 2; }},
+        {"ShownTileset", [](RoomDocument& d) { return d.SetShownTileset(6); }, PartOnly(RoomPart::Choice),
+         false,
+         [](const RoomDocument& d) { return d.Choice().ShownTileset == 6 && d.Choice().Tileset != 6; }},
         {"CursorTile", [](RoomDocument& d) { return d.SetCursorTile(17); }, PartOnly(RoomPart::Cursor), false,
          [](const RoomDocument& d) { return d.CursorTile() == 17; }},
         {"PressedTile", [](RoomDocument& d) { return d.SetPressedTile(33); }, PartOnly(RoomPart::Cursor),
@@ -220,6 +225,7 @@ TEST_F(RoomDocumentTest, AnEditThatChangesNothingAnnouncesNothing) {
         {"TheSameHeaderValue",
          [](RoomDocument& d) { return d.SetHeaderValue(&RoomHeaderRecord::Width, d.HeaderValues().Width); }},
         {"TheSameTileset", [](RoomDocument& d) { return d.SetTileset(d.Choice().Tileset); }},
+        {"TheSameShownTileset", [](RoomDocument& d) { return d.SetShownTileset(d.Choice().ShownTileset); }},
         {"NothingToUndo", [](RoomDocument& d) { return d.UndoRedo(false, false); }},
         {"NothingToRedo", [](RoomDocument& d) { return d.UndoRedo(true, true); }},
     };
@@ -355,6 +361,56 @@ TEST_F(RoomDocumentTest, ALoadTakesTheValuesOfTheRoomItRead) {
     EXPECT_EQ(document_.PressedTile(), 0);
     EXPECT_TRUE(document_.Selection().Empty());
     EXPECT_EQ(document_.CursorTile(), 20) << "the cursor stays where the view is, inside the room";
+}
+
+// A state the window loaded into the room itself: the working values become the room's again,
+// announced as the header's, the panel's and the choice's, and the room stays as read.
+TEST_F(RoomDocumentTest, TheWindowsLoadTakesTheValuesOfTheRoom) {
+    document_.SetHeaderValue(&RoomHeaderRecord::MapX, 0x1F);
+    document_.SetArgument(0, 0x1234);
+    document_.SetReplacementCode(uint16_t{0xE612});
+    document_.SetTileset(9);
+    document_.SetPressedTile(40);
+    document_.SetLoadedKey("79C00");
+
+    QSignalSpy changes(&document_, &RoomDocument::Changed);
+    document_.TakeLoadedValues(file_.Profile);
+    const RoomPart announced[] = {RoomPart::Header, RoomPart::StateValues, RoomPart::Choice};
+    ASSERT_EQ(changes.count(), static_cast<int>(std::size(announced)));
+    for (int i = 0; i < changes.count(); ++i)
+        EXPECT_EQ(changes.at(i).at(0).value<RoomChange>(), PartOnly(announced[i]));
+    const OpenRoom& room = document_.Room();
+    EXPECT_EQ(document_.HeaderValues(), room.Room.RoomHeader);
+    EXPECT_EQ(document_.StateValues(), RoomStateValuesOf(room));
+    EXPECT_EQ(document_.Choice().Tileset, room.Room.StateData.Tileset);
+    EXPECT_EQ(document_.Choice().LoadedKey, "79C00") << "the key is the room list's, set apart";
+    EXPECT_EQ(document_.PressedTile(), 0);
+    EXPECT_FALSE(document_.Modified());
+}
+
+// The hosts' room choice comes from the document and the area table: the header's area as the
+// list's item (-1 for an area it does not hold), its room index, the pointers the room holds.
+TEST_F(RoomDocumentTest, TheHostsChoiceIsMadeFromTheDocument) {
+    const std::vector<std::string> areas = {"Area 0", "Area 1", "Area 2"};
+    document_.SetPickedKey("79C00");
+    document_.SetShownTileset(3);
+    document_.SetCreSets(true, 1);
+    document_.SetHeaderValue(&RoomHeaderRecord::Index, 0x2B);
+    for (const auto& [area, item] : {std::pair{0, 0}, std::pair{2, 2}, std::pair{3, -1}, std::pair{7, -1}}) {
+        SCOPED_TRACE(area);
+        document_.SetHeaderValue(&RoomHeaderRecord::Area, static_cast<uint8_t>(area));
+        const RoomChoice choice = ChosenRoom(document_, areas);
+        EXPECT_EQ(choice.Region, item);
+        EXPECT_EQ(choice.AreaNames, areas);
+        EXPECT_EQ(choice.RoomIndexText, "2B");
+        EXPECT_EQ(choice.PickedRoomKey, "79C00");
+        EXPECT_EQ(choice.Tileset, 3);
+        EXPECT_TRUE(choice.CreSetsOn);
+        EXPECT_EQ(choice.CreSet, 1);
+        ASSERT_EQ(choice.PointerTexts.size(), static_cast<size_t>(kStatePointerCount));
+        EXPECT_EQ(choice.PointerTexts[static_cast<size_t>(StatePointer::FX)],
+                  PointerBoxText(document_.Room().Room.StatePointerValues, StatePointer::FX));
+    }
 }
 
 TEST(RoomDocumentValues, TheArgumentBoxesShowTheConditionBytes) {
