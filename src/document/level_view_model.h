@@ -29,14 +29,6 @@
 // The cursor cell of a room the pointer has not been on yet: no key acts on a tile.
 inline constexpr int kNoCursorTile = -1;
 
-// The room's Mode 7 map as edited while other graphics are shown, by the place of the graphics
-// it belongs to, with its undo steps.
-struct SetAsideMode7Map {
-    int32_t GraphicsOffset = 0;
-    std::vector<uint8_t> Map;
-    Mode7UndoRing Undo;
-};
-
 struct LevelViewState {
     // The room canvas, drawn at RoomViewGeometry::TileSize; "Layer 1" starts checked.
     RoomView View{.RoomLevel = {}, .Layer1Shown = true, .Layer2Shown = false};
@@ -45,9 +37,6 @@ struct LevelViewState {
     TilesetData Tileset;
     TilesetImageState TilesetImage;
     std::optional<TilesetLoadRequest> LastTilesetRequest;
-    // The open room's Mode 7 maps set aside by a tileset chosen with no question asked; one
-    // comes back when its graphics are read again. A room load forgets them.
-    std::vector<SetAsideMode7Map> SetAsideMode7;
     // The Mode 7 view: which canvas is shown, the tile sheet and the canvas (64 x TileSize square).
     Mode7ViewState Mode7;
     Bitmap32 Mode7Picture;

@@ -267,6 +267,8 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // The room document's change, shown: the changed cells and screens drawn again, the changed
     // entries' markers placed anew, the undo menu after a push.
     void ShowRoomChange(const RoomChange& change);
+    // RedrawRoomTiles, with or without the special-block icons over the tiles.
+    void DrawRoomTiles(const TileRedrawArea& area, bool iconPass);
     void RefreshMarkers(bool enemies, int first, int end);
     // The room canvas follows its view: the part of the room shown becomes the part the canvas
     // wants, and a canvas drawn at the present tile and room size that does not hold it is drawn
