@@ -18,7 +18,10 @@
 #include "render/tileset_loader.h"
 #include "render/tileset_pictures.h"
 #include "room/open_room.h"
+#include "room/room_cells.h"
 #include "room/undo_rings.h"
+
+class RoomDocument;
 
 // The level editor's view without its window: what it shows (the room canvas, the Mode 7 canvas,
 // the tileset they are drawn from), the numbers the view is laid out by, and the rules of the
@@ -226,8 +229,10 @@ void RedrawMode7Canvas(LevelViewState& view, int tileSize);
 // box starts from the pixels again.
 void ReadMode7Graphics(LevelViewState& view, std::span<const uint8_t> pixels, int tileSize);
 
-// Paints the chosen block at blockIndex of the map; returns the canvas rectangle that changed.
-PixelRect PaintMode7Block(LevelViewState& view, int tileSize, int blockIndex);
+// Paints the block table's chosen block at blockIndex of the room's Mode 7 map through the room
+// document, which announces each tile that changed (the canvas draws them on the change); returns
+// the box of the tiles that changed.
+TileBox PaintMode7Block(RoomDocument& document, const LevelViewState& view, int blockIndex);
 
 // Draws the tileset held (edits included) at another brightness, reading nothing, and renews
 // the tile table's pictures from it (areaIndex: the area list's choice, for the short table of

@@ -122,6 +122,9 @@ void LevelEditor::ShowRoomChange(const RoomChange& change) {
         // Flipped cells are drawn without the special-block icons, as the flip keys always were.
         if (!change.Cells.Empty()) DrawRoomTiles(RedrawAreaOf(change.Cells, width), !change.Flipped);
         return;
+    case RoomPart::Mode7Cells:
+        ShowMode7Cells(change.Cells);
+        return;
     case RoomPart::Scrolls: {
         // Scroll values and changes show in the scroll view only: each screen's tiles, then its
         // frames, which the redraw lays over them.
