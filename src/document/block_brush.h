@@ -30,9 +30,6 @@ struct BlockBrushState {
     // The slope BTS under the pointer on the slope sheet (flip bits included), the special cell
     // under the pointer, or the preset number - 1 that PlaceBlockPreset placed last.
     uint8_t LastBlockPreset = 0;
-    // The room tile of the last plain press on the canvas of the room that is open; a change of
-    // the picker re-types it. None until a press: every room and state load clears it.
-    std::optional<int> SelectedTileIndex;
     // A picker brush is shown (the Tag of PatternPreview is "1").
     bool PickerBrushShown = false;
     // The copy options as the picker brush found them; a pick that ends the brush gives them back.

@@ -1,5 +1,7 @@
 #include "document/level_view_model.h"
 
+#include "document/room_document.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -247,12 +249,17 @@ void ReadMode7Graphics(LevelViewState& view, std::span<const uint8_t> pixels, in
                  view.Mode7Table.ChosenOffset, tileSize, -1);
 }
 
-PixelRect PaintMode7Block(LevelViewState& view, int tileSize, int blockIndex) {
+TileBox PaintMode7Block(RoomDocument& document, const LevelViewState& view, int blockIndex) {
     if (!view.Tileset.IsMode7Room) return {};
-    if (view.Mode7Picture.Empty())
-        view.Mode7Picture = BuildMode7Picture(view.Tileset.Mode7Pixels, view.Tileset.DisplayPalette);
-    return DrawMode7Map(view.Mode7Canvas, view.Tileset.Mode7Map, view.Mode7Picture, view.Mode7Table.Bytes,
-                        view.Mode7Table.ChosenOffset, tileSize, blockIndex);
+    const std::optional<Mode7BlockPaste> paste =
+        Mode7BlockPasteAt(view.Mode7Table.Bytes, view.Mode7Table.ChosenOffset, blockIndex);
+    if (!paste) return {};
+    TileBox changed;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            changed.Include(document.WriteMode7Cell(paste->Column + j, paste->Row + i,
+                                                    paste->Tiles[static_cast<size_t>(2 * i + j)]));
+    return changed;
 }
 
 bool RedrawTilesetAtBrightness(LevelViewState& view, TileTablePictures& pictures, int tableTileSize,

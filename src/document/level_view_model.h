@@ -18,7 +18,10 @@
 #include "render/tileset_loader.h"
 #include "render/tileset_pictures.h"
 #include "room/open_room.h"
+#include "room/room_cells.h"
 #include "room/undo_rings.h"
+
+class RoomDocument;
 
 // The level editor's view without its window: what it shows (the room canvas, the Mode 7 canvas,
 // the tileset they are drawn from), the numbers the view is laid out by, and the rules of the
@@ -29,14 +32,6 @@
 // The cursor cell of a room the pointer has not been on yet: no key acts on a tile.
 inline constexpr int kNoCursorTile = -1;
 
-// The room's Mode 7 map as edited while other graphics are shown, by the place of the graphics
-// it belongs to, with its undo steps.
-struct SetAsideMode7Map {
-    int32_t GraphicsOffset = 0;
-    std::vector<uint8_t> Map;
-    Mode7UndoRing Undo;
-};
-
 struct LevelViewState {
     // The room canvas, drawn at RoomViewGeometry::TileSize; "Layer 1" starts checked.
     RoomView View{.RoomLevel = {}, .Layer1Shown = true, .Layer2Shown = false};
@@ -45,9 +40,6 @@ struct LevelViewState {
     TilesetData Tileset;
     TilesetImageState TilesetImage;
     std::optional<TilesetLoadRequest> LastTilesetRequest;
-    // The open room's Mode 7 maps set aside by a tileset chosen with no question asked; one
-    // comes back when its graphics are read again. A room load forgets them.
-    std::vector<SetAsideMode7Map> SetAsideMode7;
     // The Mode 7 view: which canvas is shown, the tile sheet and the canvas (64 x TileSize square).
     Mode7ViewState Mode7;
     Bitmap32 Mode7Picture;
@@ -237,8 +229,10 @@ void RedrawMode7Canvas(LevelViewState& view, int tileSize);
 // box starts from the pixels again.
 void ReadMode7Graphics(LevelViewState& view, std::span<const uint8_t> pixels, int tileSize);
 
-// Paints the chosen block at blockIndex of the map; returns the canvas rectangle that changed.
-PixelRect PaintMode7Block(LevelViewState& view, int tileSize, int blockIndex);
+// Paints the block table's chosen block at blockIndex of the room's Mode 7 map through the room
+// document, which announces each tile that changed (the canvas draws them on the change); returns
+// the box of the tiles that changed.
+TileBox PaintMode7Block(RoomDocument& document, const LevelViewState& view, int blockIndex);
 
 // Draws the tileset held (edits included) at another brightness, reading nothing, and renews
 // the tile table's pictures from it (areaIndex: the area list's choice, for the short table of

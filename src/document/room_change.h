@@ -17,6 +17,7 @@ enum class RoomPart {
     Cursor,      // the cursor cell, the tile last pressed or the selection
     UndoSteps,   // a push: which undo and redo steps there are (an undo announces its cells)
     Whole,       // a load, a save or a whole-room operation: everything is shown anew
+    Doors,       // the door list
 };
 
 struct RoomChange {
@@ -24,6 +25,9 @@ struct RoomChange {
     TileBox Cells = {}; // Cells and Mode7Cells
     int FirstEntry = 0; // Enemies, PLMs and Scrolls: the entries whose shown form changed
     int EndEntry = 0;
+    // Cells: the edit flipped or mirrored them (the level view redraws them without the
+    // special-block icons, as the flip keys always have).
+    bool Flipped = false;
     bool operator==(const RoomChange&) const = default;
 };
 

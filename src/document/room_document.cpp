@@ -1,5 +1,6 @@
 #include "document/room_document.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -116,9 +117,11 @@ void RoomDocument::TakeWorkingValues(const RomProfile& profile) {
     const std::optional<int> creSet = CreSetOf(profile, state.RoomHeader, state.StateData);
     pick_.CreSetsOn = creSet.has_value();
     pick_.CreSet = creSet.value_or(-1);
-    // What the user pressed and selected belongs to the room that was open.
-    pressedTile_ = 0;
+    // What the user pressed and selected, and the Mode 7 maps set aside, belong to the room
+    // that was open.
+    pressedTile_.reset();
     selection_ = {};
+    mode7Aside_.clear();
     if (static_cast<size_t>(cursorTile_) >= state.Level.TileCount()) cursorTile_ = 0;
 }
 
@@ -180,6 +183,11 @@ void RoomDocument::Apply(const RoomChange& change, const std::function<void(Open
     Announce(change);
 }
 
+void RoomDocument::ReplaceRoom(const OpenRoom& room) {
+    room_ = room;
+    Announce(RoomChange{.Part = RoomPart::Whole});
+}
+
 // --- Cells
 
 TileBox RoomDocument::EditCells(const std::function<TileBox(LevelData& level, int roomWidthTiles)>& edit) {
@@ -205,6 +213,20 @@ TileBox RoomDocument::WriteMode7Cell(int column, int row, uint8_t tile) {
     const TileBox changed{column, row, 1, 1};
     Announce(RoomChange{.Part = RoomPart::Mode7Cells, .Cells = changed});
     return changed;
+}
+
+TileBox RoomDocument::EditCellsFlipping(
+    const std::function<TileBox(LevelData& level, int roomWidthTiles, bool& flipped)>& edit) {
+    bool flipped = false;
+    const TileBox changed = edit(room_.Room.Level, RoomWidthTiles(), flipped);
+    if (!changed.Empty()) Announce(RoomChange{.Part = RoomPart::Cells, .Cells = changed, .Flipped = flipped});
+    return changed;
+}
+
+bool RoomDocument::EditLevel(const std::function<bool(LevelData& level)>& edit) {
+    if (!edit(room_.Room.Level)) return false;
+    Announce(RoomChange{.Part = RoomPart::Cells, .Cells = AllCells()});
+    return true;
 }
 
 // --- Undo
@@ -234,10 +256,39 @@ bool RoomDocument::UndoRedo(bool redo, bool mode7) {
         return true;
     }
     if (!UndoRedoTiles(room_.TileUndo, room_.Room.Level, room_.UndoMenu, redo)) return false;
+    Announce(RoomChange{.Part = RoomPart::Cells, .Cells = AllCells()});
+    return true;
+}
+
+TileBox RoomDocument::AllCells() const {
     const int width = RoomWidthTiles();
     const int rows = width > 0 ? static_cast<int>(room_.Room.Level.TileCount()) / width : 0;
-    Announce(RoomChange{.Part = RoomPart::Cells, .Cells = {0, 0, width, rows}});
+    return {0, 0, width, rows};
+}
+
+void RoomDocument::SetMode7Aside(int32_t graphicsOffset) {
+    std::erase_if(mode7Aside_, [graphicsOffset](const SetAsideMode7Map& held) {
+        return held.GraphicsOffset == graphicsOffset;
+    });
+    mode7Aside_.push_back({graphicsOffset, mode7Map_, mode7Undo_});
+}
+
+bool RoomDocument::TakeMode7Back(int32_t graphicsOffset) {
+    const auto at = std::find_if(mode7Aside_.begin(), mode7Aside_.end(), [&](const SetAsideMode7Map& held) {
+        return held.GraphicsOffset == graphicsOffset && held.Map.size() == mode7Map_.size();
+    });
+    if (at == mode7Aside_.end()) return false;
+    mode7Map_ = std::move(at->Map);
+    mode7Undo_ = std::move(at->Undo);
+    mode7Aside_.erase(at);
+    Announce(RoomChange{.Part = RoomPart::Mode7Cells, .Cells = {0, 0, kMode7MapSide, kMode7MapSide}});
     return true;
+}
+
+void RoomDocument::GiveUpMode7Edits() {
+    if (mode7Map_ == asRead_.Mode7Map) return;
+    mode7Map_ = asRead_.Mode7Map;
+    Announce(RoomChange{.Part = RoomPart::Mode7Cells, .Cells = {0, 0, kMode7MapSide, kMode7MapSide}});
 }
 
 // --- List edits, the same for every list: each announces the entries whose shown form changed.
@@ -346,6 +397,37 @@ bool RoomDocument::SetScrollPLMChange(int screen, uint8_t change) {
     return SetEntry(room_.Scrolls.ScrollPLMChanges, screen, change, RoomPart::Scrolls);
 }
 
+bool RoomDocument::SetScrolls(const RoomScrolls& scrolls) {
+    RoomScrolls& held = room_.Scrolls;
+    const size_t screens = std::max({held.ScrollValues.size(), held.ScrollPLMChanges.size(),
+                                     scrolls.ScrollValues.size(), scrolls.ScrollPLMChanges.size()});
+    const auto at = [](const std::vector<uint8_t>& bytes, size_t i) {
+        return i < bytes.size() ? std::optional<uint8_t>(bytes[i]) : std::nullopt;
+    };
+    const bool sameRest = held.NoScrollData == scrolls.NoScrollData &&
+                          held.ScrollDataOffset == scrolls.ScrollDataOffset &&
+                          held.ScrollValueCount == scrolls.ScrollValueCount &&
+                          held.PackedScrollsActive == scrolls.PackedScrollsActive;
+    int first = -1;
+    int end = 0;
+    for (size_t i = 0; i < screens; ++i) {
+        if (at(held.ScrollValues, i) == at(scrolls.ScrollValues, i) &&
+            at(held.ScrollPLMChanges, i) == at(scrolls.ScrollPLMChanges, i))
+            continue;
+        if (first < 0) first = static_cast<int>(i);
+        end = static_cast<int>(i) + 1;
+    }
+    if (first < 0 && sameRest) return false;
+    held = scrolls;
+    // What the values mean changed with the rest: every screen is shown anew.
+    if (!sameRest) {
+        first = 0;
+        end = static_cast<int>(screens);
+    }
+    AnnounceEntries(RoomPart::Scrolls, first, end);
+    return true;
+}
+
 // --- Header and state values
 
 bool RoomDocument::SetHeaderValue(uint8_t RoomHeaderRecord::*field, uint8_t value) {
@@ -409,10 +491,23 @@ bool RoomDocument::SetCursorTile(int tile) {
     return SetValue(cursorTile_, tile, RoomPart::Cursor);
 }
 
-bool RoomDocument::SetPressedTile(int tile) {
+bool RoomDocument::SetPressedTile(std::optional<int> tile) {
     return SetValue(pressedTile_, tile, RoomPart::Cursor);
 }
 
 bool RoomDocument::SetSelection(const TileBox& box) {
     return SetValue(selection_, box, RoomPart::Cursor);
+}
+
+// --- The door list
+
+bool RoomDocument::SetDoors(const RoomDoorList& doors) {
+    const RoomDoorList& held = room_.Doors;
+    if (held.RoomPc == doors.RoomPc && held.ListPointer == doors.ListPointer &&
+        held.ListOffset == doors.ListOffset && held.RoomDoors == doors.RoomDoors &&
+        held.DoorOffsets == doors.DoorOffsets)
+        return false;
+    room_.Doors = doors;
+    AnnounceEntries(RoomPart::Doors, 0, static_cast<int>(doors.RoomDoors.size()));
+    return true;
 }

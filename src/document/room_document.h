@@ -2,6 +2,7 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,14 @@
 #include "room/room_loader.h"
 #include "room/save_room.h"
 #include "room/undo_rings.h"
+
+// The room's Mode 7 map as edited while other graphics are shown, by the place of the graphics
+// it belongs to, with its undo steps.
+struct SetAsideMode7Map {
+    int32_t GraphicsOffset = 0;
+    std::vector<uint8_t> Map;
+    Mode7UndoRing Undo;
+};
 
 // The open room as one document: it owns the room (OpenRoom), the room as the file held it when
 // last read or written, the undo rings, the room choice, the header's and the state panel's
@@ -73,6 +82,9 @@ class RoomDocument : public QObject {
     // A model operation on the room (an import, a resize, a tilemap tool): runs `edit` on the
     // room and announces `change`; with no `edit`, announces what an edit in place changed.
     void Apply(const RoomChange& change, const std::function<void(OpenRoom&)>& edit);
+    // Replaces the room with one made from a copy of it (an import) or kept before (a job that
+    // saved into a copy of the file in between), and announces the whole room.
+    void ReplaceRoom(const OpenRoom& room);
 
     // --- Cells, through WriteRoomCell. Each returns the changed box (empty: nothing changed).
     TileBox WriteCell(int column, int row, const CellWrite& write);
@@ -82,6 +94,13 @@ class RoomDocument : public QObject {
     TileBox EditCells(const std::function<TileBox(LevelData& level, int roomWidthTiles)>& edit);
     // One tile of the 128 x 128 Mode 7 map.
     TileBox WriteMode7Cell(int column, int row, uint8_t tile);
+    // An edit of cells that may flip or mirror them (an editor key): as EditCells; the change is
+    // announced as Flipped when `edit` sets `flipped`.
+    TileBox EditCellsFlipping(
+        const std::function<TileBox(LevelData& level, int roomWidthTiles, bool& flipped)>& edit);
+    // A whole-level operation (a tilemap tool, a layer added or removed): runs `edit` on the level
+    // arrays and, when it says it changed them, announces every cell of the room.
+    bool EditLevel(const std::function<bool(LevelData& level)>& edit);
 
     // --- Undo: a finished edit pushes the room (or the Mode 7 map) as it is; undo and redo take
     // the ring of what the view edits.
@@ -94,6 +113,14 @@ class RoomDocument : public QObject {
     // Restarts the Mode 7 ring with the map as it stands (a Mode 7 tileset was loaded).
     void StartMode7Undo();
     bool UndoRedo(bool redo, bool mode7);
+    // The edited Mode 7 map and its undo steps are set aside by the place of its graphics
+    // (`graphicsOffset`) before other graphics are read; one such map of the loaded map's size
+    // comes back when its graphics are read again (true, announced as the whole map). A load
+    // forgets them.
+    void SetMode7Aside(int32_t graphicsOffset);
+    bool TakeMode7Back(int32_t graphicsOffset);
+    // The Mode 7 map goes back to what the file held (its edits were given up).
+    void GiveUpMode7Edits();
 
     // --- The enemy population. Positions in pixels; false: nothing changed (an index outside
     // the list, a full list, the same value).
@@ -114,6 +141,9 @@ class RoomDocument : public QObject {
     // --- The scrolls: a screen's value, and its change in the scroll PLM being edited.
     bool SetScrollValue(int screen, uint8_t value);
     bool SetScrollPLMChange(int screen, uint8_t change);
+    // All scroll values and changes at once (a model operation on a copy): announces the screens
+    // whose value or change differs.
+    bool SetScrolls(const RoomScrolls& scrolls);
 
     // --- The header's working values (the header boxes and the area list).
     const RoomHeaderRecord& HeaderValues() const { return header_; }
@@ -137,11 +167,16 @@ class RoomDocument : public QObject {
 
     // --- The cursor cell and what belongs to the room: the tile last pressed, the selection.
     int CursorTile() const { return cursorTile_; }
-    int PressedTile() const { return pressedTile_; }
+    // The tile last pressed on the canvas, which a change of the block-type picker re-types
+    // (nullopt: none since the room was loaded).
+    std::optional<int> PressedTile() const { return pressedTile_; }
     const TileBox& Selection() const { return selection_; }
     bool SetCursorTile(int tile);
-    bool SetPressedTile(int tile);
+    bool SetPressedTile(std::optional<int> tile);
     bool SetSelection(const TileBox& box);
+
+    // --- The door list (the door editor's edits after they were written).
+    bool SetDoors(const RoomDoorList& doors);
 
   signals:
     void Changed(const RoomChange& change);
@@ -162,6 +197,8 @@ class RoomDocument : public QObject {
     void TakeWorkingValues(const RomProfile& profile);
     // Announces a turn of Modified() since it was last announced.
     void AnnounceModified();
+    // Every cell of the room, as one box.
+    TileBox AllCells() const;
 
     OpenRoom room_;
     std::vector<uint8_t>& mode7Map_;
@@ -173,6 +210,7 @@ class RoomDocument : public QObject {
     RoomHeaderRecord header_;
     RoomStateValues stateValues_;
     int cursorTile_ = 0;
-    int pressedTile_ = 0;
+    std::optional<int> pressedTile_;
     TileBox selection_;
+    std::vector<SetAsideMode7Map> mode7Aside_;
 };

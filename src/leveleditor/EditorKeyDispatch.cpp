@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "core/key_state.h"
 #include "document/AppState.h"
@@ -53,26 +54,37 @@ EditorKeyWindow EditorKeyDispatch::FocusedCanvas() const {
     return state_.LevelView.Mode7.Mode7Shown ? EditorKeyWindow::Mode7Canvas : EditorKeyWindow::RoomCanvas;
 }
 
-EditorKeyContext EditorKeyDispatch::ContextNow() {
-    return {Keys,
-            state_.Housekeeping.ArrowFlipTicks,
-            state_.LevelView.BtsEntryTicks,
-            state_.Document.RoomInPlace().Room.Level,
-            state_.Document.Room().Doors,
-            state_.Tables.Rooms.Keys,
+EditorKeyContext EditorKeyDispatch::ContextNow(LevelData& level) {
+    return {Keys,     state_.Housekeeping.ArrowFlipTicks, state_.LevelView.BtsEntryTicks,
+            level,    state_.Document.Room().Doors,       state_.Tables.Rooms.Keys,
             ViewNow()};
 }
 
+EditorKeyActions EditorKeyDispatch::RunKey(const std::function<EditorKeyActions(EditorKeyContext&)>& key) {
+    EditorKeyActions actions;
+    state_.Document.EditCellsFlipping([&](LevelData& level, int, bool& flipped) {
+        EditorKeyContext context = ContextNow(level);
+        actions = key(context);
+        if (!actions.Redraw) return TileBox{};
+        // The keys that draw no special-block icons over what they changed are the flips.
+        flipped = !actions.RedrawIcons;
+        const TileRedrawArea& area = *actions.Redraw;
+        const int width = std::max(context.View.RoomWidthTiles, 1);
+        return TileBox{area.StartTile % width, area.StartTile / width, area.Columns + 1, area.Rows + 1};
+    });
+    return actions;
+}
+
 void EditorKeyDispatch::KeyDown(EditorKeyWindow window, int& keyCode, int shift) {
-    EditorKeyContext context = ContextNow();
-    const EditorKeyActions actions = EditorKeyDown(context, window, keyCode, shift);
+    const int code = keyCode;
+    const EditorKeyActions actions =
+        RunKey([&](EditorKeyContext& context) { return EditorKeyDown(context, window, code, shift); });
     keyCode = actions.KeyCode;
     Apply(actions);
 }
 
 void EditorKeyDispatch::KeyUp(EditorKeyWindow window, int keyCode, int shift) {
-    EditorKeyContext context = ContextNow();
-    Apply(EditorKeyUp(context, window, keyCode, shift));
+    Apply(RunKey([&](EditorKeyContext& context) { return EditorKeyUp(context, window, keyCode, shift); }));
 }
 
 bool EditorKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
@@ -109,7 +121,6 @@ void EditorKeyDispatch::Apply(const EditorKeyActions& actions) {
     // The undo menu follows on the document's change.
     if (actions.PushUndo != UndoPush::None && state_.Document.Room().HasRoom)
         state_.Document.PushUndo(actions.PushUndo == UndoPush::NewStep ? 1 : 0);
-    if (actions.Redraw) RedrawTiles(*actions.Redraw, actions.RedrawIcons);
     if (actions.UpdateRoomSizeCaption) host_.UpdateRoomSizeCaption();
     if (actions.SaveDoorDestination) host_.SaveDoorDestination();
     if (actions.ShowDoorEditor) host_.ShowDoorEditor();
@@ -135,15 +146,6 @@ void EditorKeyDispatch::Apply(const EditorKeyActions& actions) {
         editor_.AxisLockY = -1;
     }
     if (actions.GatherWindows) GatherWindows();
-}
-
-void EditorKeyDispatch::RedrawTiles(const TileRedrawArea& area, bool iconPass) {
-    const std::optional<RoomDrawOptions> options = host_.DrawOptions();
-    if (!options) return;
-    int columns = area.Columns;
-    int rows = area.Rows;
-    const PixelRect drawn = DrawRoomView(state_, *options, area.StartTile, columns, rows, iconPass);
-    if (!drawn.Empty()) editor_.RefreshRoomCanvas(drawn);
 }
 
 void EditorKeyDispatch::ClickClipSlot(int slot) {

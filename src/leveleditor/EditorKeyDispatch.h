@@ -39,10 +39,13 @@ class EditorKeyDispatch : public QObject {
 
   private:
     EditorKeyView ViewNow() const;
-    // What the key model reads and changes, over the program's state as it is now.
-    EditorKeyContext ContextNow();
+    // What the key model reads and changes, over the program's state as it is now and the room's
+    // cells as the document hands them to its edit.
+    EditorKeyContext ContextNow(LevelData& level);
+    // Runs a key of the model as one edit of the room document: the cells it wrote are announced
+    // (a flip's as flipped), and the level view redraws them on the change.
+    EditorKeyActions RunKey(const std::function<EditorKeyActions(EditorKeyContext&)>& key);
     void Apply(const EditorKeyActions& actions);
-    void RedrawTiles(const TileRedrawArea& area, bool iconPass);
     void ClickClipSlot(int slot);
     void ShowTileInfo();
     void GatherWindows();

@@ -267,6 +267,10 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // The room document's change, shown: the changed cells and screens drawn again, the changed
     // entries' markers placed anew, the undo menu after a push.
     void ShowRoomChange(const RoomChange& change);
+    // RedrawRoomTiles, with or without the special-block icons over the tiles.
+    void DrawRoomTiles(const TileRedrawArea& area, bool iconPass);
+    // The Mode 7 map's changed tiles drawn again on the Mode 7 canvas (LevelEditorMode7.cpp).
+    void ShowMode7Cells(const TileBox& cells);
     void RefreshMarkers(bool enemies, int first, int end);
     // The room canvas follows its view: the part of the room shown becomes the part the canvas
     // wants, and a canvas drawn at the present tile and room size that does not hold it is drawn

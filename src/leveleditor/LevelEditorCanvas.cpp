@@ -32,7 +32,7 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000;
 // was on a tile of this room there is none.
 void PressTile(AppState& state) {
     const int tile = state.LevelView.CursorTileIndex;
-    if (tile != kNoCursorTile) state.BlockBrush.SelectedTileIndex = tile;
+    if (tile != kNoCursorTile) state.Document.SetPressedTile(tile);
 }
 
 PixelRect BoxOf(const QWidget& box) {
@@ -80,11 +80,15 @@ bool LevelEditor::TileLayerShown() const {
 }
 
 void LevelEditor::RedrawRoomTiles(const TileRedrawArea& area) {
+    DrawRoomTiles(area, true);
+}
+
+void LevelEditor::DrawRoomTiles(const TileRedrawArea& area, bool iconPass) {
     const std::optional<RoomDrawOptions> options = host_->DrawOptions();
     if (!options) return;
     int columns = area.Columns;
     int rows = area.Rows;
-    const PixelRect drawn = DrawRoomView(state_, *options, area.StartTile, columns, rows, true);
+    const PixelRect drawn = DrawRoomView(state_, *options, area.StartTile, columns, rows, iconPass);
     if (!drawn.Empty()) RefreshRoomCanvas(drawn);
 }
 
@@ -115,7 +119,11 @@ void LevelEditor::ShowRoomChange(const RoomChange& change) {
     const int width = state_.Geometry.RoomWidthTiles;
     switch (change.Part) {
     case RoomPart::Cells:
-        if (!change.Cells.Empty()) RedrawRoomTiles(RedrawAreaOf(change.Cells, width));
+        // Flipped cells are drawn without the special-block icons, as the flip keys always were.
+        if (!change.Cells.Empty()) DrawRoomTiles(RedrawAreaOf(change.Cells, width), !change.Flipped);
+        return;
+    case RoomPart::Mode7Cells:
+        ShowMode7Cells(change.Cells);
         return;
     case RoomPart::Scrolls: {
         // Scroll values and changes show in the scroll view only: each screen's tiles, then its
@@ -222,10 +230,11 @@ void LevelEditor::CanvasCycleScroll(int button, int x, int y) {
     const ScrollCycleResult cycled =
         CycleScrollAtPoint(scrolls, x, y, button, RoomLevel->width(), geometry.ScrollPLMEditMode);
     if (cycled.Screen < 0) return;
-    // The screen is shown anew on the change, even when its button stepped nothing.
-    state_.Document.Apply(
-        RoomChange{.Part = RoomPart::Scrolls, .FirstEntry = cycled.Screen, .EndEntry = cycled.Screen + 1},
-        [&](OpenRoom& open) { open.Scrolls = std::move(scrolls); });
+    // The screen is shown anew on the change, and as the change would show it when its button
+    // stepped nothing.
+    if (!state_.Document.SetScrolls(scrolls))
+        ShowRoomChange(RoomChange{
+            .Part = RoomPart::Scrolls, .FirstEntry = cycled.Screen, .EndEntry = cycled.Screen + 1});
 }
 
 void LevelEditor::SizeCursorBox(int width, int height) {

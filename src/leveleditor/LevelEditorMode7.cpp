@@ -64,11 +64,10 @@ void LevelEditor::Mode7Press(int button) {
         PanStartX = action.PanStartX;
         PanStartY = action.PanStartY;
         break;
-    case Mode7PressAction::Paint: {
-        const PixelRect changed = PaintMode7Block(view, tileSize, action.CursorTileIndex);
-        if (!changed.Empty()) Mode7Level->update(changed.X, changed.Y, changed.Width, changed.Height);
+    case Mode7PressAction::Paint:
+        // The canvas draws the tiles on the document's change.
+        PaintMode7Block(state_.Document, view, action.CursorTileIndex);
         break;
-    }
     case Mode7PressAction::Pick:
         // The map, the canvas and the undo ring stay; the chosen block takes the four tiles.
         if (PickMode7Block(view.Mode7Table, view.Tileset.Mode7Map, action.CursorTileIndex))
@@ -86,4 +85,15 @@ void LevelEditor::Mode7Level_MouseUp(int button, int /*shift*/, int /*x*/, int /
         return;
     // The undo menu follows on the document's change.
     state_.Document.PushMode7Undo();
+}
+
+void LevelEditor::ShowMode7Cells(const TileBox& cells) {
+    LevelViewState& view = state_.LevelView;
+    if (!view.Tileset.IsMode7Room || cells.Empty()) return;
+    if (view.Mode7Picture.Empty())
+        view.Mode7Picture = BuildMode7Picture(view.Tileset.Mode7Pixels, view.Tileset.DisplayPalette);
+    const PixelRect drawn =
+        DrawMode7Cells(view.Mode7Canvas, view.Tileset.Mode7Map, view.Mode7Picture, state_.Geometry.TileSize,
+                       cells.Column, cells.Row, cells.Columns, cells.Rows);
+    if (!drawn.Empty()) Mode7Level->update(drawn.X, drawn.Y, drawn.Width, drawn.Height);
 }

@@ -329,17 +329,18 @@ void BlockBrushPanel::VScroll1_Change() {
     brush.ChosenBlockType = type;
 
     // With no tile pressed in this room the picker only shows and highlights its type.
-    if (brush.SelectedTileIndex && state_.WindowServices.CurrentWindow != kTileTableWindow) {
+    const std::optional<int> pressed = state_.Document.PressedTile();
+    if (pressed && state_.WindowServices.CurrentWindow != kTileTableWindow) {
         const bool layer1Shown = room_->Layer1Shown();
         const int width = room_->RoomWidthTiles();
-        const BlockTypeChange change =
-            SetTileBlockType(state_.Document.RoomInPlace().Room.Level, width, state_.Clipboard,
-                             *brush.SelectedTileIndex, type, layer1Shown, state_.SettingTypePicker);
-        if (change.Changed) {
-            // The picker redraws one tile more each way than it changed.
-            if (const auto area = RedrawOfChange(change.Cells, width))
-                RedrawRoomTiles({area->StartTile, area->Columns + 1, area->Rows + 1});
-        }
+        const TileBox changed = state_.Document.EditCells([&](LevelData& level, int) {
+            return SetTileBlockType(level, width, state_.Clipboard, *pressed, type, layer1Shown,
+                                    state_.SettingTypePicker)
+                .Cells;
+        });
+        // The picker redraws one tile more each way than it changed.
+        if (const auto area = RedrawOfChange(changed, width))
+            RedrawRoomTiles({area->StartTile, area->Columns + 1, area->Rows + 1});
     }
     if (PatternPreviewCheck->isChecked()) RedrawWholeRoom();
 }
@@ -553,11 +554,12 @@ void BlockBrushPanel::ShowQuickBtsWords(const std::array<uint16_t, kSettingsQuic
 void BlockBrushPanel::SetSavedBTS(int index) {
     if (index < 0 || index >= static_cast<int>(QuickBTS.size())) return;
     const BlockPresetInputs inputs = PresetInputs();
-    const std::optional<TileBox> changed =
-        ApplySavedBts(state_.Document.RoomInPlace().Room.Level, state_.BlockBrush.LastBlockPreset,
-                      Tag(*QuickBTS[index]).toStdString(), inputs);
-    if (!changed) return;
-    if (const auto area = RedrawOfChange(*changed, inputs.RoomWidthTiles)) RedrawRoomTiles(*area);
+    const TileBox changed = state_.Document.EditCells([&](LevelData& level, int) {
+        return ApplySavedBts(level, state_.BlockBrush.LastBlockPreset, Tag(*QuickBTS[index]).toStdString(),
+                             inputs)
+            .value_or(TileBox{});
+    });
+    if (const auto area = RedrawOfChange(changed, inputs.RoomWidthTiles)) RedrawRoomTiles(*area);
 }
 
 BlockPresetInputs BlockBrushPanel::PresetInputs() const {

@@ -40,12 +40,13 @@ void Vorna::SaveDoorDestinationAtCursor() {
 }
 
 void Vorna::OpenDoorEditorAtCursor() {
-    OpenRoom& open = state_.Document.RoomInPlace();
+    const OpenRoom& open = state_.Document.Room();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     const LevelData& level = open.Room.Level;
     const int cursor = state_.LevelView.CursorTileIndex;
     DoorEditorContext context;
     context.Doors = &open.Doors;
+    context.SetDoors = [this](const RoomDoorList& doors) { state_.Document.SetDoors(doors); };
     context.Saved = &state_.SavedDoorList;
     context.Rom = &state_.Rom;
     context.RoomPc = HexValue(MDBCombo->currentText().toStdString());

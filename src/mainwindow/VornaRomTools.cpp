@@ -197,8 +197,11 @@ void Vorna::RoomImportExport_Click(int index) {
         messages.Show({"Room not imported", why, MessageIcon::Warning});
     };
     form.Import = [this, &read](const RoomImportChoice& choice, int tileset, int creSet) -> std::string {
-        const RoomImportResult result = ImportRoomFile(state_.Document.RoomInPlace(), *read.File, choice);
+        // Imported into a copy of the room, which replaces it when the import went through.
+        OpenRoom imported = state_.Document.Room();
+        const RoomImportResult result = ImportRoomFile(imported, *read.File, choice);
         if (!result.Ok) return result.Message;
+        state_.Document.ReplaceRoom(imported);
         ShowImportedRoom(choice, result, tileset, creSet);
         return {};
     };

@@ -223,7 +223,7 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
     context.Flags.Origin = fromStateList ? RoomLoadOrigin::StateList : RoomLoadOrigin::RoomList;
     context.Music = &state_.Tables.Music;
     context.Log = &state_.Log;
-    const RoomLoadResult result = LoadRoom(state_.Document.RoomInPlace(), choice, context);
+    const RoomLoadResult result = state_.Document.Load(choice, context);
     const bool loaded = result.Succeeded() && !state_.Document.Room().RoomLoadFailed;
     if (!loaded) return false;
     ForgetOneRoomsWork();
@@ -234,13 +234,12 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
 }
 
 void Vorna::ForgetOneRoomsWork() {
-    state_.BlockBrush.SelectedTileIndex.reset();
+    // The tile last pressed and the Mode 7 maps set aside went with the room's load.
     state_.LevelView.CursorTileIndex = kNoCursorTile;
     state_.LevelView.BtsEntryTicks = 0;
     state_.EditorKeys.BtsTypingTile = kNoCursorTile;
     state_.EditorKeys.LastArrowKey = 0;
     state_.Housekeeping.ArrowFlipTicks = 0;
-    state_.LevelView.SetAsideMode7.clear();
     if (LevelEditor* editor = windows_.MadeLevelEditor()) editor->ForgetRoomWork();
 }
 

@@ -96,9 +96,11 @@ void Vorna::ScrollPLMHoverStep() {
                                   ? &plms[static_cast<size_t>(index)]
                                   : nullptr;
     const bool scrollsShown = state_.Options.Layers[kScrollsItem];
+    // The changes the hovered PLM names are read into a copy that replaces the room's.
+    RoomScrolls scrolls = state_.Document.Room().Scrolls;
     const ScrollHoverTickResult tick =
-        ScrollPLMHoverTick(state_.RoomSaving.ScrollPLM, state_.Document.RoomInPlace().Scrolls, scrollsShown,
-                           hovered, state_.Rom);
+        ScrollPLMHoverTick(state_.RoomSaving.ScrollPLM, scrolls, scrollsShown, hovered, state_.Rom);
+    state_.Document.SetScrolls(scrolls);
     if (!tick.Problem.empty()) state_.Log.AddTaskLogLine("Scroll PLM: " + tick.Problem);
     const RoomViewGeometry& geometry = state_.Geometry;
     const int last = kTilesPerScreenSide - 1;

@@ -123,7 +123,7 @@ void Vorna::TestRoom() {
     ScopeGuard restore([&] {
         openRoomAsRead_ = std::move(asRead);
         state_.Rom.RomPath = userRom;
-        state_.Document.RoomInPlace() = room;
+        state_.Document.ReplaceRoom(room);
         state_.RoomSaving = saving;
         state_.Document.RestoreAsRead(asReadBefore);
         state_.Document.SetLevelDataResizePending(resizePending);

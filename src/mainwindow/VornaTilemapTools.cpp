@@ -162,11 +162,13 @@ void Vorna::EditBGData_Click() {
 
 void Vorna::AddRemoveLayer2_Click(int index) {
     if (!state_.Document.Room().HasRoom) return;
-    LevelData& level = state_.Document.RoomInPlace().Room.Level;
-    if (index == 0)
-        AddLayer2(level);
-    else
-        DeleteLayer2(level);
+    state_.Document.EditLevel([index](LevelData& level) {
+        if (index == 0)
+            AddLayer2(level);
+        else
+            DeleteLayer2(level);
+        return true;
+    });
     TilesChanged(true);
 }
 
@@ -180,9 +182,8 @@ void Vorna::ShowUndoMenuState() {
 }
 
 void Vorna::TilesChanged(bool pushUndo) {
-    OpenRoom& open = state_.Document.RoomInPlace();
-    if (pushUndo) PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
-    RedrawLevelView();
+    // The level view follows on the document's change of the cells.
+    if (pushUndo) state_.Document.PushUndo();
     Services().UpdateRoomSizeCaption(false);
     ShowUndoMenuState();
 }
@@ -192,24 +193,22 @@ void Vorna::mnuUndoRedo_Click(int index) {
 }
 
 void Vorna::UndoOrRedoTiles(bool redo) {
-    OpenRoom& open = state_.Document.RoomInPlace();
-    if (!open.HasRoom) return;
-    const auto redraw = [this] {
-        RedrawLevelView();
-        Services().UpdateRoomSizeCaption(false);
-    };
-    TilesetData& tileset = state_.LevelView.Tileset;
+    if (!state_.Document.Room().HasRoom) return;
+    const TilesetData& tileset = state_.LevelView.Tileset;
     // The Mode 7 view edits the Mode 7 map, which has a ring of its own.
-    if (tileset.IsMode7Room && state_.Options.EnableMode7 && tileset.Mode7Map.size() >= kMode7MapBytes)
-        UndoRedoMode7(state_.Document.Mode7UndoInPlace(), tileset.Mode7Map, open.UndoMenu, redo, redraw);
-    else
-        UndoRedoTiles(open.TileUndo, open.Room.Level, open.UndoMenu, redo, redraw);
+    const bool mode7 =
+        tileset.IsMode7Room && state_.Options.EnableMode7 && tileset.Mode7Map.size() >= kMode7MapBytes;
+    // The room's cells or the Mode 7 map are drawn again on the document's change.
+    if (state_.Document.UndoRedo(redo, mode7)) Services().UpdateRoomSizeCaption(false);
     ShowUndoMenuState();
 }
 
 void Vorna::mnuClearTilemap_Click() {
     if (!state_.Document.Room().HasRoom) return;
-    ClearRoomTilemap(state_.Document.RoomInPlace().Room.Level);
+    state_.Document.EditLevel([](LevelData& level) {
+        ClearRoomTilemap(level);
+        return true;
+    });
     TilesChanged(true);
 }
 
@@ -222,7 +221,9 @@ void Vorna::mnuRestoreRoom_Click() {
     std::string path = dialog.FileName().toStdString();
     if (path.empty()) return;
 
-    const BackupTilemapRestore restored = RestoreBackupRoomTilemap(path, state_.Document.RoomInPlace());
+    // Restored into a copy of the room, which replaces it when the restore went through.
+    OpenRoom room = state_.Document.Room();
+    const BackupTilemapRestore restored = RestoreBackupRoomTilemap(path, room);
     const std::string head =
         SavedStateLogHead(state_.Document.Choice().LoadedKey, AcceptedStateItem(state_.Document.Room()));
     if (!restored.Ok) {
@@ -230,6 +231,9 @@ void Vorna::mnuRestoreRoom_Click() {
         state_.Log.AddTaskLogLine(head + ": Backup Tilemap Not Restored - " + restored.Message);
         return;
     }
+    state_.Document.ReplaceRoom(room);
+    // A whole room is shown by the code that replaced it.
+    RedrawLevelView();
     TilesChanged(false);
     state_.Log.AddTaskLogLine("Restored " + head + " Tilemap From " +
                               std::filesystem::path(path).filename().string());
@@ -240,9 +244,14 @@ void Vorna::mnuDefaultTableBTS_Click(int index) {
     const int tileset = StateGraphicSetCombo1->currentIndex();
     const std::string& folder = state_.Tables.Paths.MenusFolder;
     if (tileset < 0 || folder.empty()) return;
-    const DefaultTileTypesResult result = ApplyLearnDefaultTileTypes(
-        index, kAllTiles, folder, tileset, state_.Document.RoomInPlace().Room.Level,
-        state_.Geometry.RoomWidthTiles, [this] { TilesChanged(true); });
+    DefaultTileTypesResult result;
+    bool applied = false;
+    state_.Document.EditLevel([&](LevelData& level) {
+        result = ApplyLearnDefaultTileTypes(index, kAllTiles, folder, tileset, level,
+                                            state_.Geometry.RoomWidthTiles, [&applied] { applied = true; });
+        return result.CellsChanged > 0;
+    });
+    if (applied) TilesChanged(true);
     if (!result.Ok) {
         ShowLevelEditorStatus(std::string(kStatusGap) + result.Message);
         return;

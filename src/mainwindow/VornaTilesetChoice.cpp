@@ -63,27 +63,6 @@ bool ShowTilesetChange(AppState& state, WindowRegistry& windows, const TilesetDr
     return true;
 }
 
-// The room's Mode 7 map as edited is set aside by the place of its graphics before a reload...
-void SetAsideEditedMode7(LevelViewState& view, const Mode7UndoRing& undo) {
-    const int32_t graphics = view.Tileset.SCEGraphicsOffset;
-    std::erase_if(view.SetAsideMode7,
-                  [graphics](const SetAsideMode7Map& held) { return held.GraphicsOffset == graphics; });
-    view.SetAsideMode7.push_back({graphics, view.Tileset.Mode7Map, undo});
-}
-
-// ...and comes back when the reload read those graphics again.
-void TakeBackSetAsideMode7(LevelViewState& view, Mode7UndoRing& undo) {
-    std::vector<SetAsideMode7Map>& held = view.SetAsideMode7;
-    const auto at = std::find_if(held.begin(), held.end(), [&view](const SetAsideMode7Map& map) {
-        return map.GraphicsOffset == view.Tileset.SCEGraphicsOffset &&
-               map.Map.size() == view.Tileset.Mode7Map.size();
-    });
-    if (at == held.end()) return;
-    view.Tileset.Mode7Map = std::move(at->Map);
-    undo = std::move(at->Undo);
-    held.erase(at);
-}
-
 } // namespace
 
 void Vorna::StateCRESetCombo1_Click() {
@@ -133,7 +112,7 @@ void Vorna::ReloadChosenTileset() {
         TilesetData& tileset = state_.LevelView.Tileset;
         const bool roomShown = !state_.LevelView.SuppressRedraw;
         if (roomShown && tileset.IsMode7Room && RoomMode7MapEdited(state_))
-            SetAsideEditedMode7(state_.LevelView, state_.Document.Mode7Undo());
+            state_.Document.SetMode7Aside(tileset.SCEGraphicsOffset);
         const TilesetChoiceOutcome outcome =
             LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView,
                               state_.Document.Mode7UndoInPlace(), state_.TilePictures);
@@ -143,8 +122,7 @@ void Vorna::ReloadChosenTileset() {
         if (TileTable* table = windows_.MadeTileTable(); table && outcome.Load.Loaded) table->ShowSheet();
         // The Mode 7 map just read is the file's.
         if (outcome.Load.Loaded) state_.Document.TakeMode7AsRead();
-        if (roomShown && outcome.Load.Mode7Loaded)
-            TakeBackSetAsideMode7(state_.LevelView, state_.Document.Mode7UndoInPlace());
+        if (roomShown && outcome.Load.Mode7Loaded) state_.Document.TakeMode7Back(tileset.SCEGraphicsOffset);
         if (outcome.Load.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
         if (outcome.Load.Mode7ViewChanged) SetMode7View(state_.Options.EnableMode7, false);
         loadedTilesetIndex_ = StateGraphicSetCombo1->currentIndex();
@@ -172,7 +150,7 @@ bool Vorna::TilesetChangeAllowed(bool graphicsReplaced) {
                              .Room = graphicsReplaced ? RoomEditsAsked::Mode7Map : RoomEditsAsked::None})) {
         // Answered No, the room's Mode 7 map is given up as the windows' edits are.
         if (graphicsReplaced && state_.Options.SaveWarning && RoomMode7MapEdited(state_))
-            state_.LevelView.Tileset.Mode7Map = state_.Document.AsRead().Mode7Map;
+            state_.Document.GiveUpMode7Edits();
         return true;
     }
     std::vector<QComboBox*> lists = {StateGraphicSetCombo1, StateCRESetCombo1};

@@ -98,7 +98,8 @@ QPixmap DrawnBubble(int direction, bool closing) {
 } // namespace
 
 DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
-    : UnsavedEditsDialog(parent, "Door Editor"), context_(std::move(context)) {
+    : UnsavedEditsDialog(parent, "Door Editor"), context_(std::move(context)),
+      doors_(context_.Doors ? *context_.Doors : RoomDoorList{}) {
     if (context_.Services) AskThrough(*context_.Services);
     setObjectName("DoorForm1");
     CentreAtFirstShow(*this, parent);
@@ -108,7 +109,7 @@ DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     BuildControls();
     WatchAgainstRead(1, [this] {
-        const std::vector<DoorEntry>& doors = context_.Doors->RoomDoors;
+        const std::vector<DoorEntry>& doors = doors_.RoomDoors;
         return shownRow_ < doors.size() && !(DoorShown(doors[shownRow_]) == doors[shownRow_]);
     });
     Form_Load();
@@ -178,13 +179,16 @@ void DoorForm1::RecordDoorsAsRead() {
     doorsAsRead_ = {};
     const std::optional<RomReader> rom = RomReader::Open(*context_.Rom);
     if (!rom) return;
-    for (const int64_t at : context_.Doors->DoorOffsets)
+    for (const int64_t at : doors_.DoorOffsets)
         doorsAsRead_.Add(*rom, "door entry", at, at + kDoorEntrySize);
 }
 
 void DoorForm1::ReloadFromFile() {
-    if (const std::optional<RomReader> rom = RomReader::Open(*context_.Rom))
-        (void)LoadRoomDoors(*rom, *context_.Rom, context_.RoomPc, *context_.Doors);
+    if (const std::optional<RomReader> rom = RomReader::Open(*context_.Rom)) {
+        RoomDoorList doors = doors_;
+        (void)LoadRoomDoors(*rom, *context_.Rom, context_.RoomPc, doors);
+        TakeDoors(std::move(doors));
+    }
     RecordDoorsAsRead();
     RefreshCurrentDoor(static_cast<int>(ShownRow()));
 }
@@ -192,7 +196,7 @@ void DoorForm1::ReloadFromFile() {
 void DoorForm1::Form_Load() {
     RecordDoorsAsRead();
     filling_ = true;
-    const RoomDoorList& doors = *context_.Doors;
+    const RoomDoorList& doors = doors_;
     for (size_t n = 0; n < doors.RoomDoors.size(); ++n) {
         QString row = "Door $" + QString::fromStdString(HexPad(n, 2));
         if (n < doors.DoorOffsets.size())
@@ -224,7 +228,7 @@ void DoorForm1::RefreshCurrentDoor(int n) {
     const bool wasFilling = filling_;
     filling_ = true;
     shownRow_ = static_cast<size_t>(std::max(n, 0));
-    const std::vector<DoorEntry>& doors = context_.Doors->RoomDoors;
+    const std::vector<DoorEntry>& doors = doors_.RoomDoors;
     const DoorEntry door =
         n >= 0 && static_cast<size_t>(n) < doors.size() ? doors[static_cast<size_t>(n)] : DoorEntry{};
     const std::array<QString, 9> texts = FieldTexts(door);
@@ -359,7 +363,7 @@ DoorEntry DoorForm1::DoorShown(DoorEntry door) const {
 }
 
 RoomDoorList DoorForm1::DoorsShown() const {
-    RoomDoorList edited = *context_.Doors;
+    RoomDoorList edited = doors_;
     const size_t row = ShownRow();
     if (row < edited.RoomDoors.size()) edited.RoomDoors[row] = DoorShown(edited.RoomDoors[row]);
     return edited;
@@ -394,7 +398,12 @@ bool DoorForm1::WriteDoors() {
                            std::to_string(result.DoorsWritten) + " doors of room $" +
                            HexPad(context_.RoomPc, 6) + " written) in " + context_.Rom->RomPath);
     }
-    *context_.Doors = std::move(edited);
+    TakeDoors(std::move(edited));
     RecordDoorsAsRead();
     return true;
+}
+
+void DoorForm1::TakeDoors(RoomDoorList doors) {
+    doors_ = std::move(doors);
+    if (context_.SetDoors) context_.SetDoors(doors_);
 }

@@ -20,7 +20,10 @@ class QRadioButton;
 class EditorServices;
 
 struct DoorEditorContext {
-    RoomDoorList* Doors = nullptr;
+    const RoomDoorList* Doors = nullptr; // the room's doors as the window opens
+    // The room's door list edit: the doors as written or read again (empty: the window alone
+    // keeps them).
+    std::function<void(const RoomDoorList&)> SetDoors;
     SavedDoors* Saved = nullptr;
     const RomProfile* Rom = nullptr;
     int64_t RoomPc = -1;
@@ -87,6 +90,10 @@ class DoorForm1 : public UnsavedEditsDialog {
     RoomDoorList DoorsShown() const;
 
     DoorEditorContext context_;
+    // The room's doors as the window works on them: read at its opening, written or read again.
+    RoomDoorList doors_;
+    // The doors became `doors`: kept here and handed to the room's door list edit.
+    void TakeDoors(RoomDoorList doors);
     // The room's door entries as the window read them at its opening (or last saved them).
     RomBytesAsRead doorsAsRead_;
     void RecordDoorsAsRead();

@@ -582,7 +582,8 @@ void PLMForm::EditPLMScroll_Click() {
         return;
     }
     alert(kAlertScrollPLMEditor);
-    // The changes are read into a copy that replaces the room's in one change of every screen.
+    // The changes are read into a copy that replaces the room's in one change of the screens
+    // it changed.
     RoomScrolls scrolls = state_.Document.Room().Scrolls;
     std::fill(scrolls.ScrollPLMChanges.begin(), scrolls.ScrollPLMChanges.end(), uint8_t{0});
     std::string error;
@@ -601,10 +602,7 @@ void PLMForm::EditPLMScroll_Click() {
         state_.RoomSaving.ScrollPLM.ScrollPLMDataPointer = {parameter, state_.Rom.ScrollPlmBank};
         Log("Scroll changes not read: " + error);
     }
-    const int screens =
-        static_cast<int>(std::max(scrolls.ScrollValues.size(), scrolls.ScrollPLMChanges.size()));
-    state_.Document.Apply(RoomChange{.Part = RoomPart::Scrolls, .FirstEntry = 0, .EndEntry = screens},
-                          [&](OpenRoom& open) { open.Scrolls = std::move(scrolls); });
+    state_.Document.SetScrolls(scrolls);
     state_.WindowServices.LevelEditorTitle = kScrollEditTitle;
     if (host_.StartScrollPLMEdit) host_.StartScrollPLMEdit();
     SavePLM_Click();

@@ -10,7 +10,7 @@ constexpr uint32_t kOpaque = 0xFF000000;
 constexpr int kMode7Cell = 16;
 constexpr int kMode7TilePixels = 64;
 
-void DrawMode7Tile(Bitmap32& mode7Level, const std::vector<uint8_t>& mode7Map, const Bitmap32& picture, int h,
+void DrawMode7Tile(Bitmap32& mode7Level, std::span<const uint8_t> mode7Map, const Bitmap32& picture, int h,
                    int row, int column) {
     const int t = mode7Map[static_cast<size_t>(row) * kMode7MapSide + column];
     StretchBlt(mode7Level, column * h, row * h, h, h, picture, (t & 0x0F) * kMode7Cell, t & 0xF0, kMode7Cell,
@@ -47,16 +47,14 @@ PixelRect DrawMode7Map(Bitmap32& mode7Level, std::vector<uint8_t>& mode7Map, con
         whole = true;
     }
     if (blockIndex != -1) {
-        const bool offsetInTable = selectedBlockOffset >= 0 &&
-                                   static_cast<size_t>(selectedBlockOffset) + 4 <= mode7BlockTable.size();
-        if (blockIndex >= 0 && blockIndex < kMode7MapBlocks && offsetInTable) {
-            int column = 0;
-            int row = 0;
-            Figure_RoomTileXY(column, row, blockIndex, 2, kMode7MapSide);
+        if (const std::optional<Mode7BlockPaste> paste =
+                Mode7BlockPasteAt(mode7BlockTable, selectedBlockOffset, blockIndex)) {
+            const int column = paste->Column;
+            const int row = paste->Row;
             for (int i = 0; i < 2; ++i) {
                 for (int j = 0; j < 2; ++j) {
                     mode7Map[static_cast<size_t>(row + i) * kMode7MapSide + column + j] =
-                        mode7BlockTable[static_cast<size_t>(selectedBlockOffset + 2 * i + j)];
+                        paste->Tiles[static_cast<size_t>(2 * i + j)];
                     DrawMode7Tile(mode7Level, mode7Map, mode7Picture, h, row + i, column + j);
                 }
             }
@@ -69,6 +67,37 @@ PixelRect DrawMode7Map(Bitmap32& mode7Level, std::vector<uint8_t>& mode7Map, con
         for (int column = 0; column < kMode7MapSide; ++column)
             DrawMode7Tile(mode7Level, mode7Map, mode7Picture, h, row, column);
     return {0, 0, side, side};
+}
+
+std::optional<Mode7BlockPaste> Mode7BlockPasteAt(std::span<const uint8_t> mode7BlockTable,
+                                                 int selectedBlockOffset, int blockIndex) {
+    const bool offsetInTable =
+        selectedBlockOffset >= 0 && static_cast<size_t>(selectedBlockOffset) + 4 <= mode7BlockTable.size();
+    if (blockIndex < 0 || blockIndex >= kMode7MapBlocks || !offsetInTable) return std::nullopt;
+    Mode7BlockPaste paste;
+    Figure_RoomTileXY(paste.Column, paste.Row, blockIndex, 2, kMode7MapSide);
+    for (size_t i = 0; i < paste.Tiles.size(); ++i)
+        paste.Tiles[i] = mode7BlockTable[static_cast<size_t>(selectedBlockOffset) + i];
+    return paste;
+}
+
+PixelRect DrawMode7Cells(Bitmap32& mode7Level, std::span<const uint8_t> mode7Map,
+                         const Bitmap32& mode7Picture, int tileSize, int column, int row, int columns,
+                         int rows) {
+    const int h = tileSize / 2;
+    const int side = kMode7CanvasTiles * tileSize;
+    if (h <= 0 || mode7Level.Width() != side || mode7Level.Height() != side ||
+        mode7Map.size() < static_cast<size_t>(kMode7MapSide) * kMode7MapSide)
+        return {};
+    const int left = std::max(column, 0);
+    const int top = std::max(row, 0);
+    const int right = std::min(column + columns, kMode7MapSide);
+    const int bottom = std::min(row + rows, kMode7MapSide);
+    if (left >= right || top >= bottom) return {};
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            DrawMode7Tile(mode7Level, mode7Map, mode7Picture, h, y, x);
+    return {left * h, top * h, (right - left) * h, (bottom - top) * h};
 }
 
 Mode7ViewChange SetMode7View(Mode7ViewState& state, RoomViewGeometry& geometry, WindowServicesState& windows,

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,6 +30,24 @@ inline const std::string kTileTableMode7Title = ManagedWindowTitle(kManagedTileT
 // The Mode 7 tile sheet: tile t in the 16 x 16 cell at ((t AND 15) x 16, t AND $F0), each pixel
 // doubled. Pixel value v (bit 7 dropped) takes palette[v] (black past it), colour 0 included.
 Bitmap32 BuildMode7Picture(std::span<const uint8_t> mode7Pixels, std::span<const uint32_t> palette);
+
+// The map tiles a paste of the block table's entry at byte offset selectedBlockOffset (0-508)
+// at block blockIndex (0-4095) writes: TL, TR, BL, BR at map column 2 x (blockIndex mod 64) + 0, 1
+// and row 2 x (blockIndex div 64) + 0, 1. nullopt for an index or offset out of range.
+struct Mode7BlockPaste {
+    int Column = 0;
+    int Row = 0;
+    std::array<uint8_t, 4> Tiles{}; // TL, TR, BL, BR
+};
+std::optional<Mode7BlockPaste> Mode7BlockPasteAt(std::span<const uint8_t> mode7BlockTable,
+                                                 int selectedBlockOffset, int blockIndex);
+
+// The map's tiles in columns [column, column + columns) and rows [row, row + rows), cut to the
+// map, drawn again on a canvas already made 64 x TileSize square (a canvas of another size
+// waits for the whole redraw). Returns the canvas rectangle drawn.
+PixelRect DrawMode7Cells(Bitmap32& mode7Level, std::span<const uint8_t> mode7Map,
+                         const Bitmap32& mode7Picture, int tileSize, int column, int row, int columns,
+                         int rows);
 
 // blockIndex -1 redraws the whole map. Otherwise (0-4095) the block of the block table at byte
 // offset selectedBlockOffset (0-508) is pasted at that block of the map, tiles TL, TR, BL, BR at

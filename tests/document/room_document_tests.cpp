@@ -1,6 +1,7 @@
 // The room document without a window: each edit through its methods changes the room it owns and
 // announces one change that says what changed; an edit that changes nothing announces nothing.
 #include <QSignalSpy>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -176,6 +177,75 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
          },
          PartOnly(RoomPart::UndoSteps), false,
          [](const RoomDocument& d) { return d.UndoMenu().UndoEnabled; }},
+        {"FlippedCells",
+         [](RoomDocument& d) {
+             return !d.EditCellsFlipping([](LevelData& level, int width, bool& flipped) {
+                          flipped = true;
+                          return WriteRoomCell(level, width, 4, 5, {.Layer1 = kSolidTile});
+                      }).Empty();
+         },
+         {.Part = RoomPart::Cells, .Cells = {4, 5, 1, 1}, .Flipped = true},
+         true,
+         [](const RoomDocument& d) {
+             return d.Room().Room.Level.Layer1[LevelCellIndex(4, 5, 1)] == kSolidTile;
+         }},
+        {"KeyCellsNotFlipped",
+         [](RoomDocument& d) {
+             return !d.EditCellsFlipping([](LevelData& level, int width, bool&) {
+                          return WriteRoomCell(level, width, 2, 3, {.Bts = 0x0C});
+                      }).Empty();
+         },
+         CellsAt(2, 3), true,
+         [](const RoomDocument& d) { return d.Room().Room.Level.BTS[LevelCellIndex(2, 3, 1)] == 0x0C; }},
+        {"WholeLevelAsEveryCell",
+         [](RoomDocument& d) {
+             return d.EditLevel([](LevelData& level) {
+                 std::fill(level.BTS.begin(), level.BTS.end(), uint8_t{0x33});
+                 return true;
+             });
+         },
+         CellsAt(0, 0, kScreenTiles, kScreenTiles), true,
+         [](const RoomDocument& d) { return d.Room().Room.Level.BTS.back() == 0x33; }},
+        {"ScrollsAtOnce",
+         [](RoomDocument& d) {
+             RoomScrolls scrolls = d.Room().Scrolls;
+             scrolls.ScrollValues[0] = 1;
+             scrolls.ScrollPLMChanges[0] = 2;
+             return d.SetScrolls(scrolls);
+         },
+         Entries(RoomPart::Scrolls, 0, 1), true,
+         [](const RoomDocument& d) {
+             return d.Room().Scrolls.ScrollValues[0] == 1 && d.Room().Scrolls.ScrollPLMChanges[0] == 2;
+         }},
+        // A scroll PLM's changes shown alone are no edit of the room's scrolls.
+        {"ScrollChangesShown",
+         [](RoomDocument& d) {
+             RoomScrolls scrolls = d.Room().Scrolls;
+             scrolls.ScrollPLMChanges[0] = 3;
+             return d.SetScrolls(scrolls);
+         },
+         Entries(RoomPart::Scrolls, 0, 1), false,
+         [](const RoomDocument& d) { return d.Room().Scrolls.ScrollPLMChanges[0] == 3; }},
+        // The door editor writes the doors itself: the list is not among the room's unsaved edits.
+        {"DoorList",
+         [](RoomDocument& d) {
+             RoomDoorList doors = d.Room().Doors;
+             doors.RoomDoors[0].AsmPointer = 0xBEEF;
+             return d.SetDoors(doors);
+         },
+         Entries(RoomPart::Doors, 0, 1), false,
+         [](const RoomDocument& d) { return d.Room().Doors.RoomDoors[0].AsmPointer == 0xBEEF; }},
+        {"RoomReplaced",
+         [](RoomDocument& d) {
+             OpenRoom room = d.Room();
+             room.Enemies.Entries.pop_back();
+             d.ReplaceRoom(room);
+             return true;
+         },
+         PartOnly(RoomPart::Whole), true,
+         [](const RoomDocument& d) {
+             return d.Room().Enemies.Entries.size() == static_cast<size_t>(kDocumentRoomEnemies - 1);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +298,23 @@ TEST_F(RoomDocumentTest, AnEditThatChangesNothingAnnouncesNothing) {
         {"TheSameShownTileset", [](RoomDocument& d) { return d.SetShownTileset(d.Choice().ShownTileset); }},
         {"NothingToUndo", [](RoomDocument& d) { return d.UndoRedo(false, false); }},
         {"NothingToRedo", [](RoomDocument& d) { return d.UndoRedo(true, true); }},
+        {"AFlipThatWroteNoCell",
+         [](RoomDocument& d) {
+             return !d.EditCellsFlipping([](LevelData&, int, bool& flipped) {
+                          flipped = true;
+                          return TileBox{};
+                      }).Empty();
+         }},
+        {"ALevelToolThatChangedNothing",
+         [](RoomDocument& d) { return d.EditLevel([](LevelData&) { return false; }); }},
+        {"TheSameScrolls", [](RoomDocument& d) { return d.SetScrolls(d.Room().Scrolls); }},
+        {"TheSameDoors", [](RoomDocument& d) { return d.SetDoors(d.Room().Doors); }},
+        {"NoMode7MapSetAside", [](RoomDocument& d) { return d.TakeMode7Back(0x1234); }},
+        {"NoMode7EditsToGiveUp",
+         [](RoomDocument& d) {
+             d.GiveUpMode7Edits();
+             return false;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,7 +445,7 @@ TEST_F(RoomDocumentTest, ALoadTakesTheValuesOfTheRoomItRead) {
     EXPECT_FALSE(document_.StateValues().ReplacementCode);
     EXPECT_EQ(document_.Choice().Tileset, room.Room.StateData.Tileset);
     EXPECT_EQ(document_.Room().Enemies.Entries.size(), static_cast<size_t>(kDocumentRoomEnemies));
-    EXPECT_EQ(document_.PressedTile(), 0);
+    EXPECT_FALSE(document_.PressedTile().has_value());
     EXPECT_TRUE(document_.Selection().Empty());
     EXPECT_EQ(document_.CursorTile(), 20) << "the cursor stays where the view is, inside the room";
 }
@@ -486,4 +573,44 @@ TEST(RoomDocumentValues, TheSavesReadTheValuesAsTheBoxesShowThem) {
     EXPECT_EQ(chosen.AreaIndex, 5);
     EXPECT_EQ(chosen.Width, "12");
     EXPECT_FALSE(chosen.Height);
+}
+
+// Other graphics read over the Mode 7 map set the edited map and its undo steps aside; they come
+// back when the same graphics are read again, and a load forgets them. Given-up edits go back to
+// the file's map.
+TEST_F(RoomDocumentTest, AnEditedMode7MapSetAsideComesBackWithItsGraphics) {
+    constexpr int32_t kRoomGraphics = 0x1A0000;
+    constexpr int32_t kOtherGraphics = 0x1B0000;
+    document_.StartMode7Undo();
+    document_.WriteMode7Cell(3, 4, 0x21);
+    document_.PushMode7Undo();
+    const std::vector<uint8_t> edited = mode7Map_;
+    document_.SetMode7Aside(kRoomGraphics);
+    // The other graphics' map is read and is the file's.
+    std::fill(mode7Map_.begin(), mode7Map_.end(), uint8_t{7});
+    document_.TakeMode7AsRead();
+    document_.StartMode7Undo();
+    EXPECT_FALSE(document_.TakeMode7Back(kOtherGraphics));
+
+    // The room's graphics read again: its edited map comes back over the file's, with its steps.
+    std::fill(mode7Map_.begin(), mode7Map_.end(), uint8_t{0});
+    document_.TakeMode7AsRead();
+    QSignalSpy changes(&document_, &RoomDocument::Changed);
+    ASSERT_TRUE(document_.TakeMode7Back(kRoomGraphics));
+    EXPECT_TRUE(OneChange(changes, {.Part = RoomPart::Mode7Cells, .Cells = {0, 0, 128, 128}}));
+    EXPECT_EQ(mode7Map_, edited);
+    EXPECT_TRUE(document_.Modified());
+    EXPECT_TRUE(document_.UndoRedo(false, true)) << "the undo steps came back with the map";
+    EXPECT_FALSE(document_.TakeMode7Back(kRoomGraphics)) << "a map comes back once";
+
+    document_.WriteMode7Cell(3, 4, 0x22);
+    changes.clear();
+    document_.GiveUpMode7Edits();
+    EXPECT_TRUE(OneChange(changes, {.Part = RoomPart::Mode7Cells, .Cells = {0, 0, 128, 128}}));
+    EXPECT_FALSE(document_.Modified());
+
+    document_.WriteMode7Cell(3, 4, 0x23);
+    document_.SetMode7Aside(kRoomGraphics);
+    LoadInto(document_);
+    EXPECT_FALSE(document_.TakeMode7Back(kRoomGraphics)) << "a load forgets what was set aside";
 }

@@ -7,6 +7,7 @@
 
 #include "document/level_view_model.h"
 #include "document/mode7_block_table.h"
+#include "document/room_document.h"
 #include "leveleditor/mode7_canvas.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"
@@ -115,9 +116,9 @@ TEST(Mode7Canvas, PaintingWritesTheChosenBlockAndReturnsItsRectangle) {
     view.Tileset.DisplayPalette.assign(129, 0x00102030);
     ReadMode7Graphics(view, view.Tileset.Mode7Pixels, 24);
     const std::vector<uint8_t> before = view.Tileset.Mode7Map;
+    RoomDocument document(view.Tileset.Mode7Map);
 
-    const PixelRect rect = PaintMode7Block(view, 24, 194);
-    EXPECT_EQ(rect, (PixelRect{48, 72, 24, 24}));
+    EXPECT_EQ(PaintMode7Block(document, view, 194), (TileBox{4, 6, 2, 2}));
     std::vector<uint8_t> expected = before;
     for (const auto& [column, row] : {std::pair{4, 6}, {5, 6}, {4, 7}, {5, 7}})
         expected[static_cast<size_t>(row * kSide + column)] = 0xFF;
@@ -128,7 +129,7 @@ TEST(Mode7Canvas, PaintingWritesTheChosenBlockAndReturnsItsRectangle) {
     view.Mode7Table.Bytes[9] = 2;
     view.Mode7Table.Bytes[10] = 3;
     view.Mode7Table.Bytes[11] = 4;
-    EXPECT_EQ(PaintMode7Block(view, 24, 4095), (PixelRect{126 * 12, 126 * 12, 24, 24}));
+    EXPECT_EQ(PaintMode7Block(document, view, 4095), (TileBox{126, 126, 2, 2}));
     EXPECT_EQ(view.Tileset.Mode7Map[126 * kSide + 126], 1);
     EXPECT_EQ(view.Tileset.Mode7Map[126 * kSide + 127], 2);
     EXPECT_EQ(view.Tileset.Mode7Map[127 * kSide + 126], 3);

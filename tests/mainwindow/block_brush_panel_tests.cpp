@@ -120,7 +120,7 @@ class BlockBrushPanelTest : public MainWindowTest {
 // --- Block-type picker ------------------------------------------------------------------------
 
 TEST_F(BlockBrushPanelTest, ThePickerRetypesTheSelectedTileUnlessTheTileTableIsInFront) {
-    State().BlockBrush.SelectedTileIndex = 5;
+    State().Document.SetPressedTile(5);
     Panel().VScroll1->setValue(10); // a click on the bar
     EXPECT_EQ(Level().Layer1[5].Word, 0xAC23);
     EXPECT_EQ(Panel().PatternText->text(), "Spike");
@@ -159,7 +159,7 @@ TEST_F(BlockBrushPanelTest, ThePickerRetypesTheSelectedTileUnlessTheTileTableIsI
 }
 
 TEST_F(BlockBrushPanelTest, AClickDuringAPickerBrushReturnsThePickerAndRestoresTheType) {
-    State().BlockBrush.SelectedTileIndex = 7;
+    State().Document.SetPressedTile(7);
     Panel().VScroll1->setValue(8);
     Move(*Panel().Special1[0], {3, 3});
     Press(*Panel().Special1[0], {3, 3}, Qt::RightButton);
@@ -297,7 +297,7 @@ TEST_F(BlockBrushPanelTest, WithoutACanvasLinkThePanelWorksFromTheProgramsState)
     EXPECT_EQ(Level().Layer1[t + kRoomWidth + 1].Type(), BlockType::VCopy);
     EXPECT_EQ(redraws, 1);
 
-    State().BlockBrush.SelectedTileIndex = t;
+    State().Document.SetPressedTile(t);
     State().LevelView.View.Layer1Shown = false;
     Panel().VScroll1->setValue(2);
     EXPECT_EQ(Level().Layer1[t].Word, 0x8C23) << "layer 1 hidden";

@@ -152,7 +152,7 @@ TEST_P(RoomWorkTest, TheNextRoomIsWrittenOnlyWhereTheUserActedInIt) {
         // A tile picked (a right click: no edit); in the next room the picker is stepped.
         PointAt(Width() + 1);
         ASSERT_TRUE(system_input::Click(canvas, PointOf(Width() + 1), Qt::RightButton));
-        ASSERT_TRUE(State().BlockBrush.SelectedTileIndex.has_value());
+        ASSERT_TRUE(State().Document.PressedTile().has_value());
         NextRoom();
         QScrollBar& picker = *Main().BlockBrush->VScroll1;
         Main().PagesScroll->ensureWidgetVisible(&picker, 0, 0);

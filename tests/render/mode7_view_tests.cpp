@@ -92,6 +92,48 @@ TEST_F(Mode7MapTest, OutOfRangeBlocksAndOffsetsChangeNothing) {
     EXPECT_TRUE(DrawMode7Map(canvas, shortMap, picture, blockTable, 0, 16, -1).Empty());
 }
 
+// A change of the map is drawn as its box: those tiles anew, cut to the map, nothing else; a
+// canvas not yet made at the tile size waits for the whole redraw.
+TEST_F(Mode7MapTest, DrawingCellsDrawsTheirBoxOnly) {
+    DrawMode7Map(canvas, map, picture, blockTable, 0, 16, -1);
+    const Bitmap32 shown = canvas;
+    struct Case {
+        const char* name;
+        int column, row, columns, rows;
+        PixelRect drawn;
+    };
+    const Case cases[] = {
+        {"OneTile", 5, 7, 1, 1, {40, 56, 8, 8}},
+        {"ABlock", 126, 0, 2, 2, {1008, 0, 16, 16}},
+        {"CutAtTheMapsEdges", 127, 126, 4, 5, {1016, 1008, 8, 16}},
+        {"CutBeforeTheMap", -2, -1, 3, 2, {0, 0, 8, 8}},
+        {"OffTheMap", 128, 0, 1, 1, {}},
+        {"Empty", 3, 3, 0, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas = shown;
+        std::vector<uint8_t> changed = map;
+        for (uint8_t& tile : changed)
+            tile = static_cast<uint8_t>(tile + 1);
+        EXPECT_EQ(DrawMode7Cells(canvas, changed, picture, 16, c.column, c.row, c.columns, c.rows), c.drawn);
+        for (int y = 0; y < canvas.Height(); y += 3) {
+            for (int x = 0; x < canvas.Width(); x += 3) {
+                const bool inside = x >= c.drawn.X && x < c.drawn.X + c.drawn.Width && y >= c.drawn.Y &&
+                                    y < c.drawn.Y + c.drawn.Height;
+                const int cell = (y / 8) * 128 + x / 8;
+                ASSERT_EQ(canvas.Pixel(x, y),
+                          inside ? TilePixel(changed[cell], x % 8, y % 8) : shown.Pixel(x, y))
+                    << x << "," << y;
+            }
+        }
+    }
+    Bitmap32 unmade;
+    EXPECT_TRUE(DrawMode7Cells(unmade, map, picture, 16, 0, 0, 2, 2).Empty());
+    EXPECT_TRUE(unmade.Empty());
+    EXPECT_TRUE(DrawMode7Cells(canvas, map, picture, 24, 0, 0, 2, 2).Empty()) << "a canvas of another size";
+}
+
 TEST(Mode7Picture, DoublesEachPixelIntoItsCell) {
     std::vector<uint8_t> pixels(16384, 0);
     pixels[0x2B * 64 + 9] = 0x85; // tile $2B, x 1, y 1: colour 5 (bit 7 dropped)
