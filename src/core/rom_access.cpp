@@ -710,15 +710,17 @@ WriteStatus RomWriteTransaction::CommitComparing(bool compare) {
         pieces.push_back(std::span(old).subspan(at));
         return WriteStatus{};
     };
-    // The bytes the plan compares: what the window read, and what the writes replace.
+    // The bytes the plan compares: what the window read (which holds every write), or else what
+    // the writes replace.
     FileRanges compared;
     const auto header64 = static_cast<int64_t>(header);
     if (compare && asRead_)
         for (const RomBytesAsRead::Part& part : asRead_->Parts)
             compared.emplace_back(header64 + part.Start, header64 + part.End);
-    for (const StagedWrite& write : writes_)
-        compared.emplace_back(header64 + write.pc,
-                              header64 + write.pc + static_cast<int64_t>(write.bytes.size()));
+    else
+        for (const StagedWrite& write : writes_)
+            compared.emplace_back(header64 + write.pc,
+                                  header64 + write.pc + static_cast<int64_t>(write.bytes.size()));
     RomWriteOutcome outcome = WriteRomFromCurrent(profile_.RomPath, plan, &compared);
     if (!outcome.status.ok) return outcome.status;
     std::shared_ptr<std::vector<uint8_t>> file = std::move(outcome.from->bytes);
