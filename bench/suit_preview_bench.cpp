@@ -43,4 +43,19 @@ static void BM_SuitPreviewRecolour(benchmark::State& state) {
 }
 BENCHMARK(BM_SuitPreviewRecolour)->Unit(benchmark::kMicrosecond);
 
+// A step of the animation as the Palette Editor takes it: the shown picture alone is coloured.
+static void BM_SuitPreviewRecolourShown(benchmark::State& state) {
+    const RomReader rom = PatternRom();
+    SuitPreviewPictures pictures;
+    DrawSuitPreview(rom, true, 0, PatternSwatch, pictures);
+    Bitmap32 shown = pictures.Preview;
+    int line = 0;
+    for (auto _ : state) {
+        line = (line + 1) % 16;
+        RecolourShownSuitPreview(line, PatternSwatch, pictures, shown);
+        benchmark::DoNotOptimize(shown.Pixels().data());
+    }
+}
+BENCHMARK(BM_SuitPreviewRecolourShown)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();

@@ -210,6 +210,17 @@ class RomImageStore {
         written_ = true;
     }
 
+    // The kept image, taken out of the store to stand for the file, when it is the file in state
+    // `stamp` as Find trusts it and no reader views it. nullptr otherwise.
+    std::shared_ptr<std::vector<uint8_t>> TakeTrusted(const FileStamp& stamp) {
+        const std::lock_guard lock(mutex_);
+        if (!bytes_ || bytes_.use_count() != 1 || !(stamp == stamp_) ||
+            static_cast<size_t>(stamp.size) != bytes_->size() ||
+            (!written_ && TimesTooRecent(stamp_, since_)))
+            return nullptr;
+        return std::exchange(bytes_, nullptr);
+    }
+
     // The kept image of the file at `path`, taken out of the store to be read into, when no
     // reader views it. nullptr otherwise.
     std::shared_ptr<std::vector<uint8_t>> TakeUnviewed(const std::string& path) {
@@ -232,6 +243,58 @@ class RomImageStore {
 RomImageStore& Images() {
     static RomImageStore store;
     return store;
+}
+
+// [start, end) file offsets.
+using FileRanges = std::vector<std::pair<int64_t, int64_t>>;
+
+// The file as it stands, without reading it whole: the kept image, where the file is still in
+// the state the image holds and `ranges` (the bytes a write compares) read through the open file
+// are the image's there. Else nullopt, and `spare` is the image's buffer (to read the file into),
+// when the image was taken.
+std::optional<RomFileRead> KeptImageAsFile(const std::string& path, const FileRanges& ranges,
+                                           std::shared_ptr<std::vector<uint8_t>>& spare) {
+    RomFileRead read;
+    read.since = NowNanoseconds();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !(read.bytes = Images().TakeTrusted(StampOfInfo(info)))) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    read.stamp = StampOfInfo(info);
+    const std::vector<uint8_t>& image = *read.bytes;
+    bool same = true;
+    std::vector<uint8_t> range;
+    for (const auto& [from, to] : ranges) {
+        const auto start =
+            static_cast<size_t>(std::clamp<int64_t>(from, 0, static_cast<int64_t>(image.size())));
+        const auto end = static_cast<size_t>(
+            std::clamp<int64_t>(to, static_cast<int64_t>(start), static_cast<int64_t>(image.size())));
+        range.resize(end - start);
+        size_t at = 0;
+        while (same && at < range.size()) {
+            const ssize_t n =
+                ::pread(fd, range.data() + at, range.size() - at, static_cast<off_t>(start + at));
+            if (n < 0 && errno == EINTR) continue;
+            same = n > 0;
+            at += static_cast<size_t>(std::max<ssize_t>(n, 0));
+        }
+        same = same &&
+               std::equal(range.begin(), range.end(), image.begin() + static_cast<std::ptrdiff_t>(start));
+        if (!same) break;
+    }
+    struct stat after {};
+    same = same && ::fstat(fd, &after) == 0 && StampOfInfo(after) == read.stamp;
+    ::close(fd);
+    if (FaultInjection* faults = InstalledFaultInjection()) ++faults->romRangeReads;
+    if (!same) {
+        spare = std::move(read.bytes);
+        return std::nullopt;
+    }
+    return read;
 }
 
 // Makes the pieces of the new file from the file as it stands; empty pieces: nothing to write.
@@ -269,7 +332,10 @@ bool CutAtFullDisk(std::vector<std::span<const uint8_t>>& pieces, size_t bytes) 
     return cut;
 }
 
-[[nodiscard]] RomWriteOutcome WriteRomFromCurrent(const std::string& path, const PiecesOf& plan) {
+// compared: the file ranges `plan` reads (what the write compares); given, the first try takes
+// the kept image for the file where it still is the file there, and reads only those ranges.
+[[nodiscard]] RomWriteOutcome WriteRomFromCurrent(const std::string& path, const PiecesOf& plan,
+                                                  const FileRanges* compared = nullptr) {
     if (path.empty()) return Refused({false, "No ROM is open."});
     std::error_code ec;
     const fs::path target = fs::canonical(path, ec);
@@ -283,9 +349,13 @@ bool CutAtFullDisk(std::vector<std::span<const uint8_t>>& pieces, size_t bytes) 
     constexpr int kTries = 2;
     for (int attempt = 1;; ++attempt) {
         std::string error;
+        std::shared_ptr<std::vector<uint8_t>> spare;
+        std::optional<RomFileRead> current;
+        if (compared && attempt == 1) current = KeptImageAsFile(target.string(), *compared, spare);
         // An image no reader views is read into again rather than a new buffer.
-        std::optional<RomFileRead> current =
-            ReadRomFile(target.string(), error, Images().TakeUnviewed(target.string()));
+        if (!current)
+            current =
+                ReadRomFile(target.string(), error, spare ? spare : Images().TakeUnviewed(target.string()));
         if (!current) return Refused({false, error});
         // Whatever becomes of the write, the bytes read are the file's until it is renamed.
         const auto keepRead = [&] { Images().KeepRead(target.string(), *current); };
@@ -640,7 +710,18 @@ WriteStatus RomWriteTransaction::CommitComparing(bool compare) {
         pieces.push_back(std::span(old).subspan(at));
         return WriteStatus{};
     };
-    RomWriteOutcome outcome = WriteRomFromCurrent(profile_.RomPath, plan);
+    // The bytes the plan compares: what the window read (which holds every write), or else what
+    // the writes replace.
+    FileRanges compared;
+    const auto header64 = static_cast<int64_t>(header);
+    if (compare && asRead_)
+        for (const RomBytesAsRead::Part& part : asRead_->Parts)
+            compared.emplace_back(header64 + part.Start, header64 + part.End);
+    else
+        for (const StagedWrite& write : writes_)
+            compared.emplace_back(header64 + write.pc,
+                                  header64 + write.pc + static_cast<int64_t>(write.bytes.size()));
+    RomWriteOutcome outcome = WriteRomFromCurrent(profile_.RomPath, plan, &compared);
     if (!outcome.status.ok) return outcome.status;
     std::shared_ptr<std::vector<uint8_t>> file = std::move(outcome.from->bytes);
     if (outcome.written) {

@@ -168,7 +168,6 @@ void PaletteEditor::BuildGrid() {
         connect(option, &QRadioButton::clicked, this, [this, k] { PalLineOption_Click(k); });
         PalLineOption.push_back(option);
     }
-    SetTag(*PalLineOption[0], "0");
     PalLineOption[0]->setChecked(true);
     for (int k = 0; k < kSwatchCount; ++k) {
         auto* swatch = new ColourSwatch(frame);
@@ -314,7 +313,7 @@ int PaletteEditor::SelectedColour() const {
 }
 
 int PaletteEditor::ChosenLine() const {
-    return std::clamp(Tag(*PalLineOption[0]).toInt(), 0, kLineCount - 1);
+    return chosenLine_;
 }
 
 int PaletteEditor::LineSize() const {
@@ -332,8 +331,10 @@ uint32_t PaletteEditor::BarColour() const {
 }
 
 void PaletteEditor::ShowChannelLabels() {
-    for (size_t c = 0; c < 3; ++c)
-        ColorLabel2[c]->setText(QString::fromStdString(HexPad(ColorScroll[c]->value(), 2)));
+    for (size_t c = 0; c < 3; ++c) {
+        const QString text = QString::fromStdString(HexPad(ColorScroll[c]->value(), 2));
+        if (ColorLabel2[c]->text() != text) ColorLabel2[c]->setText(text);
+    }
 }
 
 void PaletteEditor::SetStatus(const std::string& text) {
@@ -624,7 +625,7 @@ void PaletteEditor::ColorLabel1_DragDrop(int index, uint8_t code) {
 }
 
 void PaletteEditor::PalLineOption_Click(int index) {
-    SetTag(*PalLineOption[0], QString::number(index));
+    chosenLine_ = std::clamp(index, 0, kLineCount - 1);
     RefreshTavraPreview();
     ShowChannelLabels();
 }
@@ -632,7 +633,7 @@ void PaletteEditor::PalLineOption_Click(int index) {
 // A step of the animation: only the line moves, so the preview's tiles, decoded at the last
 // redraw, are coloured anew with it.
 void PaletteEditor::ShowAnimatedLine(int index) {
-    SetTag(*PalLineOption[0], QString::number(index));
+    chosenLine_ = std::clamp(index, 0, kLineCount - 1);
     RecolourTavraPreview();
     ShowChannelLabels();
 }
@@ -773,13 +774,18 @@ void PaletteEditor::RecolourTavraPreview() {
         return;
     }
     ++previewRedraws_;
-    RecolourSuitPreview(ChosenLine(), PreviewSwatches(), preview_);
-    ShowPreview();
+    RecolourShownSuitPreview(ChosenLine(), PreviewSwatches(), preview_, PalettePreview->Image());
+    PalettePreview->Refresh();
 }
 
+// After a full draw: the picture shown takes the drawn preview.
 void PaletteEditor::ShowPreview() {
     PalettePreview->Image() = preview_.Preview;
     PalettePreview->Refresh();
+}
+
+const Bitmap32& PaletteEditor::PreviewPicture() const {
+    return PalettePreview->Image();
 }
 
 // --- Fades ----------------------------------------------------------------------------------------

@@ -86,12 +86,13 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     void SetSwatchColour(int index, uint32_t colour);
     bool SwatchShown(int index) const;
     int SelectedColour() const; // ColorLabel1(0).Tag
-    int ChosenLine() const;     // PalLineOption(0).Tag, the line of the preview and of source -3
+    int ChosenLine() const;     // the line of the preview and of source -3
     int LineSize() const;       // the Tag of PaletteLine
     PaletteLayout Layout() const;
-    // The preview as last drawn (192 x 192, library RGB), and its 64 x 64 scratch picture.
-    const Bitmap32& PreviewPicture() const { return preview_.Preview; }
-    const Bitmap32& PreviewScratch() const { return preview_.Scratch; }
+    // The preview as last drawn (192 x 192, library RGB): the picture shown; and its 64 x 64
+    // scratch picture.
+    const Bitmap32& PreviewPicture() const;
+    const Bitmap32& PreviewScratch() const { return SuitPreviewScratch(preview_); }
     int PreviewRedraws() const { return previewRedraws_; }
 
     // --- Window state
@@ -172,8 +173,11 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     void ShowAnimatedLine(int index);
     ::SwatchColour PreviewSwatches() const;
 
-    SuitPreviewPictures preview_;
+    // A step of the animation colours the shown picture alone; the scratch picture takes its
+    // colours when read.
+    mutable SuitPreviewPictures preview_;
     int previewRedraws_ = 0;
+    int chosenLine_ = 0;
     int swatchX0_ = 0;
     int swatchY0_ = 0;
 };

@@ -97,11 +97,54 @@ std::array<uint32_t, 16> LineColours(int line, const SwatchColour& swatch) {
     return colours;
 }
 
-// Each pixel whose value is known takes its value's colour.
-void Recolour(Bitmap32& picture, const std::vector<int8_t>& values, const std::array<uint32_t, 16>& colours) {
+// The runs of known values of each row of a picture `width` wide.
+std::vector<SuitPreviewSpan> SpansOf(const std::vector<int8_t>& values, int width) {
+    std::vector<SuitPreviewSpan> spans;
+    const auto size = static_cast<int32_t>(values.size());
+    for (int32_t rowStart = 0; rowStart < size; rowStart += width) {
+        int32_t x = 0;
+        while (x < width) {
+            if (values[static_cast<size_t>(rowStart + x)] < 0) {
+                ++x;
+                continue;
+            }
+            SuitPreviewSpan span{rowStart + x, 0, rowStart > 0};
+            while (x < width && values[static_cast<size_t>(rowStart + x)] >= 0) {
+                span.SameAsRowAbove =
+                    span.SameAsRowAbove && values[static_cast<size_t>(rowStart + x)] ==
+                                               values[static_cast<size_t>(rowStart + x - width)];
+                ++span.Length;
+                ++x;
+            }
+            spans.push_back(span);
+        }
+    }
+    return spans;
+}
+
+// Each pixel whose value is known takes its value's colour; a run whose row above holds the same
+// values takes that row's colours, already set.
+void Recolour(Bitmap32& picture, const std::vector<int8_t>& values, const std::vector<SuitPreviewSpan>& spans,
+              const std::array<uint32_t, 16>& colours) {
     uint32_t* pixels = picture.Pixels().data();
-    for (size_t i = 0; i < values.size(); ++i)
-        if (values[i] >= 0) pixels[i] = colours[static_cast<size_t>(values[i])];
+    const int32_t width = picture.Width();
+    for (const SuitPreviewSpan& span : spans) {
+        uint32_t* to = pixels + span.Start;
+        if (span.SameAsRowAbove) {
+            std::copy_n(to - width, span.Length, to);
+            continue;
+        }
+        const int8_t* value = values.data() + span.Start;
+        for (int32_t i = 0; i < span.Length; ++i)
+            to[i] = colours[static_cast<size_t>(value[i] & 15)];
+    }
+}
+
+// The scratch picture takes the colours a recolour left due.
+void SettleScratch(SuitPreviewPictures& pictures) {
+    if (!pictures.ScratchColoursDue) return;
+    Recolour(pictures.Scratch, pictures.Values, pictures.Spans, *pictures.ScratchColoursDue);
+    pictures.ScratchColoursDue.reset();
 }
 
 } // namespace
@@ -111,6 +154,8 @@ const SuitPreviewTile* SymmetricFigureTiles(bool firstSuit) {
 }
 
 void DecodeSuitPreview(const RomReader& rom, bool firstSuit, SuitPreviewPictures& pictures) {
+    // The tiles decoded before keep the colours their last recolour gave them.
+    SettleScratch(pictures);
     std::vector<int8_t>& values = pictures.Values;
     values.assign(static_cast<size_t>(kSuitPreviewScratchSide * kSuitPreviewScratchSide), int8_t{-1});
     const auto place = [&](const SuitPreviewTile& tile) {
@@ -139,6 +184,8 @@ void DecodeSuitPreview(const RomReader& rom, bool firstSuit, SuitPreviewPictures
             enlarged[static_cast<size_t>(y * kSuitPreviewSide + x)] =
                 values[static_cast<size_t>(sy * kSuitPreviewScratchSide + sx)];
         });
+    pictures.Spans = SpansOf(values, kSuitPreviewScratchSide);
+    pictures.PreviewSpans = SpansOf(enlarged, kSuitPreviewSide);
     pictures.ValuesOfFirstSuit = firstSuit;
 }
 
@@ -146,17 +193,29 @@ bool SuitPreviewDecoded(const SuitPreviewPictures& pictures, bool firstSuit) {
     return !pictures.Values.empty() && pictures.ValuesOfFirstSuit == firstSuit;
 }
 
-void RecolourSuitPreview(int line, const SwatchColour& swatch, SuitPreviewPictures& pictures) {
-    if (pictures.Values.empty()) return;
+void RecolourShownSuitPreview(int line, const SwatchColour& swatch, SuitPreviewPictures& pictures,
+                              Bitmap32& shown) {
+    if (pictures.Values.empty() || shown.Width() != kSuitPreviewSide || shown.Height() != kSuitPreviewSide)
+        return;
     const std::array<uint32_t, 16> colours = LineColours(line, swatch);
-    Recolour(pictures.Scratch, pictures.Values, colours);
-    Recolour(pictures.Preview, pictures.PreviewValues, colours);
+    Recolour(shown, pictures.PreviewValues, pictures.PreviewSpans, colours);
+    pictures.ScratchColoursDue = colours;
+}
+
+void RecolourSuitPreview(int line, const SwatchColour& swatch, SuitPreviewPictures& pictures) {
+    RecolourShownSuitPreview(line, swatch, pictures, pictures.Preview);
+    SettleScratch(pictures);
+}
+
+const Bitmap32& SuitPreviewScratch(SuitPreviewPictures& pictures) {
+    SettleScratch(pictures);
+    return pictures.Scratch;
 }
 
 void DrawSuitPreview(const RomReader& rom, bool firstSuit, int line, const SwatchColour& swatch,
                      SuitPreviewPictures& pictures) {
     DecodeSuitPreview(rom, firstSuit, pictures);
-    Recolour(pictures.Scratch, pictures.Values, LineColours(line, swatch));
+    Recolour(pictures.Scratch, pictures.Values, pictures.Spans, LineColours(line, swatch));
     // Whole, from the scratch picture: the pixels no tile gives keep what an earlier figure left.
     for (const Copy& copy : kCopies)
         Enlarge(pictures.Scratch, pictures.Preview, copy);

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/rom_access.h"
@@ -14,6 +16,14 @@
 inline constexpr int kSuitPreviewScratchSide = 64;
 inline constexpr int kSuitPreviewSide = 192;
 
+// A run of pixels of one row that tiles give, all of them (a picture's pixels counted row after
+// row); SameAsRowAbove: the row above holds the same values there, so its colours are copied.
+struct SuitPreviewSpan {
+    int32_t Start = 0;
+    int32_t Length = 0;
+    bool SameAsRowAbove = false;
+};
+
 struct SuitPreviewPictures {
     Bitmap32 Scratch{kSuitPreviewScratchSide, kSuitPreviewScratchSide};
     Bitmap32 Preview{kSuitPreviewSide, kSuitPreviewSide};
@@ -22,7 +32,13 @@ struct SuitPreviewPictures {
     // until the first decode.
     std::vector<int8_t> Values;
     std::vector<int8_t> PreviewValues;
+    // The runs of tile pixels of each, made with them.
+    std::vector<SuitPreviewSpan> Spans;
+    std::vector<SuitPreviewSpan> PreviewSpans;
     bool ValuesOfFirstSuit = false;
+    // The colours the scratch picture's tiles take before it is next read or drawn over (see
+    // RecolourShownSuitPreview).
+    std::optional<std::array<uint32_t, 16>> ScratchColoursDue;
 };
 
 // firstSuit: the first suit's tiles for the symmetric figure. The swatches come from
@@ -39,6 +55,14 @@ bool SuitPreviewDecoded(const SuitPreviewPictures& pictures, bool firstSuit);
 // decoding or enlarging a tile (the pixels no tile gives stay as they are). For a palette that
 // moves.
 void RecolourSuitPreview(int line, const SwatchColour& swatch, SuitPreviewPictures& pictures);
+// The same for a preview shown elsewhere: `shown` holds the preview as the last draw left it (or
+// as this recoloured it), and only its tiles' pixels are coloured, in place. The scratch picture,
+// which nobody sees, takes the line's colours when it is next read (SuitPreviewScratch) or drawn
+// over: a step of a moving palette colours the picture on screen alone.
+void RecolourShownSuitPreview(int line, const SwatchColour& swatch, SuitPreviewPictures& pictures,
+                              Bitmap32& shown);
+// The scratch picture as the last draw or recolour leaves it.
+const Bitmap32& SuitPreviewScratch(SuitPreviewPictures& pictures);
 
 // The PC offsets of the tiles, for the sample image and the tests.
 struct SuitPreviewTile {

@@ -23,6 +23,9 @@ struct FaultInjection {
     // How many times a ROM file was read whole, and how many new files were flushed to disk
     // before their rename.
     std::atomic<uint64_t> romFileReads{0};
+    // How many times a ROM write read only the ranges it compares, the kept image standing for the
+    // rest of the file.
+    std::atomic<uint64_t> romRangeReads{0};
     std::atomic<uint64_t> filesFlushed{0};
 };
 

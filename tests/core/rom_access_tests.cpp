@@ -362,21 +362,23 @@ TEST_P(RomFileTest, AWriteLandingDuringACommitIsKeptOrTheCommitRefused) {
 }
 
 // The image a commit leaves is the file's: readers right after it view that image without
-// reading the file again, and the commit itself reads the file once, as it stands.
+// reading the file again, and the commit itself reads only the bytes it compares, the kept image
+// standing for the rest of the file.
 TEST_P(RomFileTest, ReadersAfterTheProgramsOwnCommitViewItsImage) {
     std::this_thread::sleep_for(std::chrono::milliseconds(120)); // the file has aged past a clock tick
     ASSERT_TRUE(RomReader::Open(profile_));
     for (int save = 0; save < 3; ++save) {
         SCOPED_TRACE(save);
         const uint64_t reads = TestFaults().romFileReads.load();
+        const uint64_t rangeReads = TestFaults().romRangeReads.load();
         RomWriteTransaction tx(profile_);
         tx.Allow(0x2000, 0x2001);
         tx.WriteByte(0x2000, static_cast<uint8_t>(0x10 + save));
         ASSERT_TRUE(tx.Commit().ok);
-        // Saves in quick succession may compare the file's bytes before the rename as well: its
-        // times cannot yet show a write within their tick.
-        EXPECT_GE(TestFaults().romFileReads.load(), reads + 1);
-        EXPECT_LE(TestFaults().romFileReads.load(), reads + (save == 0 ? 1 : 2));
+        EXPECT_EQ(TestFaults().romRangeReads.load(), rangeReads + 1);
+        // Saves in quick succession compare the file's bytes whole before the rename: its times
+        // cannot yet show a write within their tick.
+        EXPECT_LE(TestFaults().romFileReads.load(), reads + (save == 0 ? 0 : 1));
         const uint64_t afterCommit = TestFaults().romFileReads.load();
         const std::optional<RomReader> committed = tx.TakeCommittedRom();
         const std::optional<RomReader> reader = RomReader::Open(profile_);
@@ -385,6 +387,57 @@ TEST_P(RomFileTest, ReadersAfterTheProgramsOwnCommitViewItsImage) {
         EXPECT_EQ(reader->Byte(0x2000), 0x10 + save);
         EXPECT_EQ(TestFaults().romFileReads.load(), afterCommit)
             << "the file was read again after the program's own commit";
+    }
+}
+
+// A commit takes the kept image for the file only where the bytes it compares, read from the
+// file, are the image's: an image that differs from the file there (as one would after a write
+// within the tick of the file's times) leaves the file to be read whole, and the save compares
+// and writes over what the file holds. Table: the image differs where the window read; where a
+// save that compares nothing writes, holding the bytes it writes (the image would call the write
+// no change); or nowhere the save looks (the image then stands for the file).
+TEST_P(RomFileTest, ACommitReadsTheFileWholeWhereTheKeptImageIsNotTheFile) {
+    struct Case {
+        const char* name;
+        int64_t imageDiffersAt;
+        bool compare;
+        bool readWhole;
+    };
+    const Case cases[] = {{"where the window read", 0x2003, true, true},
+                          {"where the write goes", 0x2000, false, true},
+                          {"elsewhere", 0x5000, true, false}};
+    const size_t base = rom_.RomBase() - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(rom_.WriteFile(path_));
+        std::this_thread::sleep_for(std::chrono::milliseconds(120)); // the image is trusted
+        const std::vector<uint8_t> onDisk = ReadFile(path_);
+        const auto written = static_cast<uint8_t>(onDisk[base + 0x2000] ^ 0x5A);
+        RomBytesAsRead read;
+        {
+            const std::optional<RomReader> reader = RomReader::Open(profile_);
+            ASSERT_TRUE(reader);
+            read.Add(*reader, "bytes", 0x2000, 0x2008);
+            // The image alone changes: nothing the file system shows tells it from the file.
+            auto* image = const_cast<uint8_t*>(reader->FileBytes().data());
+            image[base + static_cast<size_t>(c.imageDiffersAt)] = written;
+        }
+        const uint64_t reads = TestFaults().romFileReads.load();
+        RomWriteTransaction tx(profile_);
+        tx.Allow(0x2000, 0x2008);
+        tx.WriteByte(0x2000, written);
+        const WriteStatus status = c.compare ? CommitAsRead(tx, "window", read, {}).Status : tx.Commit();
+        EXPECT_TRUE(status.ok) << status.message;
+        std::vector<uint8_t> expected = onDisk;
+        expected[base + 0x2000] = written;
+        EXPECT_EQ(ReadFile(path_), expected);
+        EXPECT_EQ(TestFaults().romFileReads.load() - reads, c.readWhole ? 1u : 0u);
+        // Read whole, the image is the file again.
+        if (c.readWhole) {
+            const std::optional<RomReader> after = RomReader::Open(profile_);
+            ASSERT_TRUE(after);
+            EXPECT_EQ(std::vector<uint8_t>(after->FileBytes().begin(), after->FileBytes().end()), expected);
+        }
     }
 }
 

@@ -133,4 +133,32 @@ TEST_F(SuitPreview, RecolouringTheDecodedTilesDrawsWhatAFullDrawDraws) {
         }
 }
 
+// The Palette Editor's step colours the picture it shows; the scratch picture takes the line when
+// read or drawn over. A draw of the other figure leaves pixels only the figure before gave (the
+// second suit's row 8 reaches further left): they keep the colours of the line last shown.
+TEST_F(SuitPreview, AShownRecolourLeavesThePicturesAsARecolourOfBothDoes) {
+    const SwatchColour swatch = [](SwatchSet set, int index) -> std::optional<uint32_t> {
+        if (set != SwatchSet::PaletteEditor) return std::nullopt;
+        return SwatchOf(index);
+    };
+    for (const bool firstSuit : {false, true}) {
+        SCOPED_TRACE(firstSuit);
+        SuitPreviewPictures both;
+        DrawSuitPreview(*reader_, firstSuit, 0, swatch, both);
+        SuitPreviewPictures shownOnly = both;
+        Bitmap32 shown = both.Preview;
+        RecolourSuitPreview(5, swatch, both);
+        RecolourShownSuitPreview(5, swatch, shownOnly, shown);
+        EXPECT_TRUE(shown.Pixels() == both.Preview.Pixels());
+        DrawSuitPreview(*reader_, !firstSuit, 2, swatch, both);
+        DrawSuitPreview(*reader_, !firstSuit, 2, swatch, shownOnly);
+        EXPECT_TRUE(shownOnly.Scratch.Pixels() == both.Scratch.Pixels());
+        EXPECT_TRUE(shownOnly.Preview.Pixels() == both.Preview.Pixels());
+        // Read without a draw between.
+        RecolourSuitPreview(7, swatch, both);
+        RecolourShownSuitPreview(7, swatch, shownOnly, shown);
+        EXPECT_TRUE(SuitPreviewScratch(shownOnly).Pixels() == both.Scratch.Pixels());
+    }
+}
+
 } // namespace

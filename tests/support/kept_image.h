@@ -12,11 +12,12 @@
 #include "support/read_file.h"
 #include "support/test_faults.h"
 
-// Runs `edit`, then `save` (a save clicked as the user does), and checks that the save read the
-// ROM file once, as it stood before the write, into the kept image's own buffer (no fresh memory
-// for a whole image); that what ran after it viewed the image the commit left instead of reading
-// the file again; that the image is the file; and that the save wrote something (`shown` says
-// what the window showed).
+// Runs `edit`, then `save` (a save clicked as the user does), and checks that the save did not
+// read the ROM file whole: the kept image stood for it, and only the ranges the save compares
+// were read, as they stood before the write; that the image's own buffer took the writes (no
+// fresh memory for a whole image); that what ran after it viewed the image the commit left
+// instead of reading the file again; that the image is the file; and that the save wrote
+// something (`shown` says what the window showed).
 inline void ExpectSaveKeepsTheImage(const RomProfile& profile, const std::filesystem::path& romPath,
                                     const std::function<void()>& edit, const std::function<void()>& save,
                                     const std::function<std::string()>& shown) {
@@ -25,8 +26,10 @@ inline void ExpectSaveKeepsTheImage(const RomProfile& profile, const std::filesy
     edit();
     const std::vector<uint8_t> before = ReadFile(romPath);
     const uint64_t reads = TestFaults().romFileReads.load();
+    const uint64_t rangeReads = TestFaults().romRangeReads.load();
     save();
-    EXPECT_EQ(TestFaults().romFileReads.load() - reads, 1u);
+    EXPECT_EQ(TestFaults().romFileReads.load() - reads, 0u);
+    EXPECT_EQ(TestFaults().romRangeReads.load() - rangeReads, 1u);
     const std::optional<RomReader> after = RomReader::Open(profile);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->FileBytes().data(), kept) << "the commit read the file into a new buffer";
