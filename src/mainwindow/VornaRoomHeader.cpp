@@ -103,6 +103,9 @@ void Vorna::FillRoomHeaderPanel(const RoomPanelView& view) {
     SetText(*DownScrollerText1, QString::fromStdString(view.DownScrollerText), none);
     SetText(*RoomIndexText1, QString::fromStdString(view.RoomIndexText), [this] { RoomIndexText1_Change(); });
     SetText(*Unknown4Text1, QString::fromStdString(view.Unknown4Text), none);
+    // The load has read the header, the state record and its condition: the document takes them
+    // now, before the tileset, the area map and the FX editor ask for them further on.
+    state_.Document.TakeLoadedValues(state_.Rom);
 }
 
 void Vorna::CmdSaveHeaderCheck_Click() {

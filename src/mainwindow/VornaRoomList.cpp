@@ -154,11 +154,11 @@ class MainWindowLoadObserver : public RoomLoadObserver {
 } // namespace
 
 void Vorna::MDBCombo_Click() {
-    state_.Document.SetPickedKey(MDBCombo->currentText().toStdString());
     LoadRoomOfListItem(MDBCombo->currentIndex());
 }
 
 bool Vorna::LoadRoomOfListItem(int index) {
+    state_.Document.SetPickedKey(MDBCombo->currentText().toStdString());
     if (Tag(*MDBCombo) != "0" || !state_.Rom.IsOpen()) return false;
     const std::vector<std::string>& keys = state_.Tables.Rooms.Keys;
     if (index < 0 || index >= static_cast<int>(keys.size())) return false;

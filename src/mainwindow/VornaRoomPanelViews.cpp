@@ -78,9 +78,10 @@ void Vorna::BindRoomPanel() {
                       header.Change);
         });
     }
-    connect(RegionCombo1, &QComboBox::activated, this, [this] {
-        state_.Document.SetHeaderValue(&RoomHeaderRecord::Area,
-                                       static_cast<uint8_t>(std::max(RegionCombo1->currentIndex(), 0)));
+    // A load shows its area with the list's signals held; any other choice of an item is the area.
+    connect(RegionCombo1, &QComboBox::currentIndexChanged, this, [this](int item) {
+        if (!showingDocument_ && item >= 0)
+            state_.Document.SetHeaderValue(&RoomHeaderRecord::Area, static_cast<uint8_t>(item));
     });
     for (size_t i = 0; i < StateChecker1.size(); ++i) {
         QLineEdit* box = StateChecker1[i];

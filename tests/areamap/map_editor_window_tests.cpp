@@ -24,6 +24,7 @@
 #include "support/read_file.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom_areamap.h"
+#include "support/typing.h"
 #include "widgets/KitPicture.h"
 #include "widgets/control_habits.h"
 
@@ -353,8 +354,8 @@ TEST_F(MapEditorTest, SaveRoomHeaderMovesTheOutline) {
     OpenSample();
     ASSERT_EQ(Map().Target3->geometry(), QRect(32, 56, 9, 9));
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    SetText(*Main().XText1, "10", [] {});
-    SetText(*Main().YText1, "02", [] {});
+    TypeInto(Main().XText1, "10");
+    TypeInto(Main().YText1, "02");
     EXPECT_EQ(Map().Target3->geometry(), QRect(32, 56, 9, 9));
     Main().CmdSaveHeaderCheck->click();
     EXPECT_EQ(Map().Target3->geometry(), QRect(128, 24, 9, 9));
