@@ -159,6 +159,19 @@ SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContex
     return result;
 }
 
+RoomPointersResult RoomDocument::SavePointers(const RoomPointersRequest& request,
+                                              RoomPointersContext& context) {
+    RoomPointersResult result = SaveRoomPointers(room_, request, context);
+    if (result.Outcome != RoomPointersOutcome::Cancelled) Announce(RoomChange{.Part = RoomPart::Whole});
+    return result;
+}
+
+ResizedLevelDataSave RoomDocument::SaveResizedLevel(SaveRoomContext& context, const std::string& stateItem) {
+    ResizedLevelDataSave saved = SaveResizedLevelData(room_, context, stateItem);
+    if (saved.Status == SaveStatus::Written) TakeLevelAsRead();
+    return saved;
+}
+
 RoomHeaderSaveResult RoomDocument::SaveHeader(RoomHeaderSaveContext& context) {
     context.RoomPc = room_.Room.Choice.Room;
     context.DoorListPointer = room_.Room.StatePointerValues.DoorListPointer;

@@ -14,6 +14,7 @@
 #include "room/room_header_save.h"
 #include "room/room_loader.h"
 #include "room/save_room.h"
+#include "room/state_pointer_save.h"
 #include "room/undo_rings.h"
 
 // The room's Mode 7 map as edited while other graphics are shown, by the place of the graphics
@@ -76,6 +77,15 @@ class RoomDocument : public QObject {
     [[nodiscard]] SaveRoomResult Save(const SaveRoomRequest& request, SaveRoomContext& context);
     // Save Room Header with the header's working values.
     [[nodiscard]] RoomHeaderSaveResult SaveHeader(RoomHeaderSaveContext& context);
+    // Save Room Pointers on the open room: the boxes as typed; what the moves and reads changed
+    // in the room is announced. The caller takes the parts that reached the file
+    // (TakeRepointedParts) once it has recorded what the room was read from.
+    [[nodiscard]] RoomPointersResult SavePointers(const RoomPointersRequest& request,
+                                                  RoomPointersContext& context);
+    // The resized level data written over the state's own block (alert 24's Yes); the level
+    // data becomes the room as read when it was written.
+    [[nodiscard]] ResizedLevelDataSave SaveResizedLevel(SaveRoomContext& context,
+                                                        const std::string& stateItem);
     // A state the window loaded into the room itself: the working values as the room holds them,
     // announced as the header's, the state panel's and the choice's.
     void TakeLoadedValues(const RomProfile& profile);

@@ -109,19 +109,13 @@ void Vorna::FillRoomHeaderPanel(const RoomPanelView& view) {
 }
 
 void Vorna::CmdSaveHeaderCheck_Click() {
-    OpenRoom& open = state_.Document.RoomInPlace();
+    const OpenRoom& open = state_.Document.Room();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
-    // The header's values as the document holds them: the area and size count where they differ
-    // from the room's.
-    const RoomHeaderPanelValues panel =
-        HeaderPanelValuesOf(state_.Document.HeaderValues(), open.Room.RoomHeader);
     const RomBytesAsRead asRead = HeaderAndRecordAsRead();
     AlertService alerts(state_.Alerts, windows_.Alerts());
     const std::filesystem::path entries = state_.Tables.Paths.LevelEntriesPath;
     RoomHeaderSaveContext context{
         .Profile = state_.Rom,
-        .RoomPc = open.Room.Choice.Room,
-        .DoorListPointer = open.Room.StatePointerValues.DoorListPointer,
         .OldSize = {state_.Geometry.RoomWidthTiles / kTilesPerScreenSide,
                     state_.Geometry.RoomHeightTiles / kTilesPerScreenSide},
         .LevelEntriesPath = entries,
@@ -139,7 +133,9 @@ void Vorna::CmdSaveHeaderCheck_Click() {
                 return AskRomChangedSinceRead(changed, windows_.Alerts());
             },
     };
-    const RoomHeaderSaveResult result = SaveRoomHeader(open, panel, context);
+    // The header's values as the document holds them: the area and size count where they differ
+    // from the room's.
+    const RoomHeaderSaveResult result = state_.Document.SaveHeader(context);
 
     switch (result.Outcome) {
     case RoomHeaderSaveOutcome::InvalidDimensions:
@@ -169,7 +165,6 @@ void Vorna::CmdSaveHeaderCheck_Click() {
 
     state_.Log.AddTaskLogLine("Saved Room Header $" + HexPad(open.Room.Choice.Room, 6));
     RememberOpenRoomBytes();
-    if (result.Resized) state_.Document.SetLevelDataResizePending(true);
     if (state_.Document.LevelDataResizePending()) ReloadResizedRoom();
     windows_.MapEditorWindow().RefreshMapHighlight();
     windows_.MapEditorWindow().HeaderPlaceSaved();

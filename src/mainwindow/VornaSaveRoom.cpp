@@ -117,7 +117,7 @@ bool Vorna::SaveRoom() {
 }
 
 void Vorna::mnuSaveRoom_Click() {
-    OpenRoom& open = state_.Document.RoomInPlace();
+    const OpenRoom& open = state_.Document.Room();
     lastSaveRoomWritten_ = true;
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     SyncRoomToolPanels();
@@ -179,21 +179,20 @@ void Vorna::mnuSaveRoom_Click() {
 }
 
 bool Vorna::StoreLevelDataAtPointer() {
-    OpenRoom& open = state_.Document.RoomInPlace();
+    const OpenRoom& open = state_.Document.Room();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return true;
     AlertService alerts(state_.Alerts, windows_.Alerts());
     SaveRoomContext context = SaveContextOf(state_, *this, alerts);
     // As Save Room: bytes the room was read from that something else changed are not written over
     // unasked.
     context.RoomAsRead = openRoomAsRead_.get();
-    const ResizedLevelDataSave saved = SaveResizedLevelData(open, context, AcceptedStateItem(open));
+    const ResizedLevelDataSave saved = state_.Document.SaveResizedLevel(context, AcceptedStateItem(open));
     ShowSaveReport(saved.Report, state_, windows_);
     if (saved.Answer == AsReadAnswer::ReadAgain) {
         ReloadOpenRoom();
         return false;
     }
     if (saved.Status != SaveStatus::Written) return false;
-    state_.Document.TakeLevelAsRead();
     RememberOpenRoomBytes();
     return true;
 }

@@ -248,7 +248,7 @@ void Vorna::EditLevelPointers_Click() {
 }
 
 void Vorna::CmdSavePointersCheck_Click() {
-    OpenRoom& open = state_.Document.RoomInPlace();
+    const OpenRoom& open = state_.Document.Room();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     RoomPointersRequest request;
     for (int i = 0; i < kPointerBoxCount; ++i) {
@@ -314,7 +314,7 @@ void Vorna::CmdSavePointersCheck_Click() {
                 return AskRomChangedSinceRead(changed, windows_.Alerts());
             },
     };
-    const RoomPointersResult result = SaveRoomPointers(open, request, context);
+    const RoomPointersResult result = state_.Document.SavePointers(request, context);
     if (result.Outcome == RoomPointersOutcome::Cancelled) return;
     for (const std::string& line : result.LogLines)
         state_.Log.AddTaskLogLine(line);

@@ -471,7 +471,7 @@ TEST_F(RoomDocumentTest, TheWindowsLoadTakesTheValuesOfTheRoom) {
     EXPECT_EQ(document_.StateValues(), RoomStateValuesOf(room));
     EXPECT_EQ(document_.Choice().Tileset, room.Room.StateData.Tileset);
     EXPECT_EQ(document_.Choice().LoadedKey, "79C00") << "the key is the room list's, set apart";
-    EXPECT_EQ(document_.PressedTile(), 0);
+    EXPECT_EQ(document_.PressedTile(), std::nullopt) << "what was pressed belonged to the room before";
     EXPECT_FALSE(document_.Modified());
 }
 

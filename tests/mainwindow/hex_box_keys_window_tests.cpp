@@ -3,6 +3,7 @@
 // sends them, to the box the user clicked.
 #include <QApplication>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <string>
 

@@ -4,6 +4,7 @@
 // window's bytes over the change, Cancel writes nothing and keeps the edit. The whole file is
 // compared after each answer.
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
