@@ -11,10 +11,13 @@
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
 #include "menu_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
 #include "support/system_input.h"
+#include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -26,12 +29,13 @@ class CursorCellPerRoomTest : public SampleProgramTest {
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Room.HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0));
         ASSERT_TRUE(Editor().isVisible());
     }
     // Steps the room list with the arrow keys, as the user does.
     void ChooseRoom(int index) {
-        QComboBox& list = *Main().MDBCombo;
+        QComboBox& list = *Drive(Main()).Find<QComboBox>("MDBCombo");
         list.setFocus();
         QApplication::processEvents();
         for (int step = 0; step < list.count() && list.currentIndex() != index; ++step)
@@ -59,7 +63,8 @@ TEST_F(CursorCellPerRoomTest, AFlipKeyAfterARoomChangeLeavesTheNewRoomAsTheFileH
     level.RoomLevel->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     system_input::PressKey(level, Qt::Key_Right);
-    ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                    Drive(Main()).Find<QAction>("mnuSaveRoom"));
     ASSERT_EQ(State().Room.Room.Choice.Room, room);
     EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, 0));
 }
