@@ -23,10 +23,13 @@
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
 #include "platform/replacement_file.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/system_input.h"
 #include "widgets/VornaLogEdit1.h"
+#include <QAction>
+#include <QMenu>
 
 namespace fs = std::filesystem;
 
@@ -147,18 +150,19 @@ class OwnNamesAtStart : public SampleProgramTest {
         hooks.CheckForUpdates = [this] { return RunStartupUpdateCheck(*program_); };
         ASSERT_FALSE(::Main(*program_, hooks).Ended);
         main_ = &Windows().MainWindow();
-        main_->SystemTimer1.Stop();
+        main_->HousekeepingTick().Stop();
     }
     // Task Log > Load Log, then Save Log, clicked in the task log's menu bar.
     void SaveAndLoadTheLog() {
-        QAction* item = Main().mnuWindows[kTaskLogItem];
+        QAction* item = Drive(Main()).Find<QAction>("mnuWindows", kTaskLogItem);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
         QMenuBar& bar = *Main().menuBar();
+        ASSERT_TRUE(system_input::Click(
+            bar, bar.actionGeometry(Drive(Main()).Find<QMenu>("mnuMainWindow")->menuAction()).center()));
+        ASSERT_TRUE(Drive(Main()).Find<QMenu>("mnuMainWindow")->isVisible());
         ASSERT_TRUE(
-            system_input::Click(bar, bar.actionGeometry(Main().mnuMainWindow->menuAction()).center()));
-        ASSERT_TRUE(Main().mnuMainWindow->isVisible());
-        ASSERT_TRUE(
-            system_input::Click(*Main().mnuMainWindow, Main().mnuMainWindow->actionGeometry(item).center()));
+            system_input::Click(*Drive(Main()).Find<QMenu>("mnuMainWindow"),
+                                Drive(Main()).Find<QMenu>("mnuMainWindow")->actionGeometry(item).center()));
         auto* log = dynamic_cast<VornaLogEdit1*>(Windows().LoadedManagedWindowAt(kTaskLogItem));
         ASSERT_NE(log, nullptr);
         ASSERT_TRUE(log->isVisible());
