@@ -21,12 +21,14 @@
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
 #include "platform/ips.h"
+#include "support/main_window_driver.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
 #include "support/system_input.h"
 #include "widgets/ColourKit.h"
+#include <QMenu>
 
 namespace fs = std::filesystem;
 
@@ -94,7 +96,7 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
   protected:
     void SetUp() override {
         OpenSample({.scriptMessages = true});
-        Main().mnuSaveWarning->setChecked(true);
+        Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
         original_ = ReadFile(romPath_);
     }
 
@@ -120,7 +122,9 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
         const fs::path patch = folder_->Path() / "change.ips";
         WriteFileBytes(patch, CreateIps(ReadFile(romPath_), to).bytes);
         dialogs_->Answer = FileDialogChoice{QString::fromStdString(patch.string()), 0};
-        ChooseFromMenus(Main(), {Main().mnuMainROM, Main().mnuIPSPatch}, Main().mnuIPSPatcher[1]);
+        ChooseFromMenus(Main(),
+                        {Drive(Main()).Find<QMenu>("mnuMainROM"), Drive(Main()).Find<QMenu>("mnuIPSPatch")},
+                        Drive(Main()).Find<QAction>("mnuIPSPatcher", 1));
     }
     // Another program on the same program folder writes the cache files.
     void WriteCacheFiles() {
@@ -237,7 +241,7 @@ SavedWindow PaletteRow() {
     return {
         "Palette Editor",
         [](WindowSavesAsReadTest& t) {
-            if (!Pe(t).isVisible()) t.Main().mnuWindows[5]->trigger();
+            if (!Pe(t).isVisible()) Drive(t.Main()).Find<QAction>("mnuWindows", 5)->trigger();
             ASSERT_EQ(Pe(t).Layout().Address, kDefault);
         },
         [](WindowSavesAsReadTest& t) {
@@ -307,7 +311,8 @@ class TilesetSavesAsReadTest : public SampleProgramTest {
                         Editor().BTSTimer.Stop();
                     }});
         ASSERT_TRUE(State().Room.HasRoom);
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[kTilesetEditorItem]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorItem));
         ASSERT_TRUE(Tse().isVisible());
         original_ = ReadFile(romPath_);
     }
