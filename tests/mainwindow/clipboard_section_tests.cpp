@@ -104,19 +104,19 @@ TEST_F(ClipboardSectionTest, TheSectionStartsWithItsDefaultsAndSitsOnTheFirstPag
     EXPECT_EQ(Drive(main).Find<QCheckBox>("CopyOptions", 1)->text(), "BTS Only");
     EXPECT_EQ(Drive(main).Find<QPushButton>("ClipCommand1", 1)->text(), "Load Clip");
     EXPECT_TRUE(
-        Drive(main).Find<QFrame>("PageFrame", 0)->isAncestorOf(Drive(main).Find<QFrame>("ClipboardFrame")));
+        Drive(main).Find<QFrame>("PageFrame", 0)->isAncestorOf(Drive(main).Find<QFrame>("ClipboardBody")));
     EXPECT_FALSE(Drive(main).Find<QCheckBox>("HFlip")->isChecked());
     EXPECT_FALSE(
-        Drive(main).Find<QFrame>("Mode7ClipMask")->isVisibleTo(Drive(main).Find<QFrame>("ClipboardFrame")));
+        Drive(main).Find<QFrame>("Mode7ClipMask")->isVisibleTo(Drive(main).Find<QFrame>("ClipboardBody")));
     // Every caption of the section fits its box at the default font, and no two boxes overlap.
     const QList<QAbstractButton*> buttons =
-        Drive(main).Find<QFrame>("ClipboardFrame")->findChildren<QAbstractButton*>();
+        Drive(main).Find<QFrame>("ClipboardBody")->findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons) {
         const int needed = qobject_cast<QCheckBox*>(button)
                                ? button->sizeHint().width()
                                : button->fontMetrics().horizontalAdvance(button->text()) + 4;
         EXPECT_LE(needed, button->width()) << button->text().toStdString();
-        EXPECT_LE(button->geometry().right(), Drive(main).Find<QFrame>("ClipboardFrame")->width())
+        EXPECT_LE(button->geometry().right(), Drive(main).Find<QFrame>("ClipboardBody")->width())
             << button->text().toStdString();
         for (QAbstractButton* other : buttons) {
             if (other != button && other->parentWidget() == button->parentWidget()) {
@@ -126,7 +126,7 @@ TEST_F(ClipboardSectionTest, TheSectionStartsWithItsDefaultsAndSitsOnTheFirstPag
         }
     }
     EXPECT_GE(Drive(main).Find<QFrame>("PageFrame", 0)->minimumHeight(),
-              Drive(main).Find<QFrame>("ClipboardFrame")->geometry().bottom());
+              Drive(main).Find<QFrame>("ClipboardBody")->geometry().bottom());
 }
 
 TEST_F(ClipboardSectionTest, CtrlOneToFourShowTheirSlotsAndEachSlotKeepsItsFlips) {

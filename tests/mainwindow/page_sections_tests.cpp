@@ -192,7 +192,7 @@ TEST_F(PageSectionsWindow, TheTogglesCollapseAndOpenSections) {
     EXPECT_EQ(Tag(*Drive(main).Find<QFrame>("ShowHideFrame", 1)), "1");
     EXPECT_EQ(Drive(main).Find<QToolButton>("ShowHideTiles", 1)->arrowType(), Qt::UpArrow);
     EXPECT_TRUE(
-        Drive(main).Find<QFrame>("ClipboardFrame")->isVisibleTo(Drive(main).Find<QFrame>("TileFrame", 3)));
+        Drive(main).Find<QFrame>("ClipboardBody")->isVisibleTo(Drive(main).Find<QFrame>("TileFrame", 3)));
 
     Drive(main).Find<QToolButton>("ShowHideTiles", 1)->click();
     EXPECT_EQ(Drive(main).Find<QFrame>("TileFrame", 2)->y(), Px(3450));
@@ -248,7 +248,7 @@ TEST_F(PageSectionsWindow, ContentSitsInItsSection) {
                     .Find<QFrame>("TileFrame", 0)
                     ->isAncestorOf(Drive(main).Find<QComboBox>("StateCRESetCombo1")));
     EXPECT_TRUE(
-        Drive(main).Find<QFrame>("TileFrame", 3)->isAncestorOf(Drive(main).Find<QFrame>("ClipboardFrame")));
+        Drive(main).Find<QFrame>("TileFrame", 3)->isAncestorOf(Drive(main).Find<QFrame>("ClipboardBody")));
     EXPECT_TRUE(Drive(main)
                     .Find<QFrame>("RoomMDBFrame", 0)
                     ->isAncestorOf(Drive(main).Find<QComboBox>("RegionCombo1")));
