@@ -9,6 +9,7 @@
 //   FirstSaveRoom           the first Save Room of a 50-screen room (5 x 10), one cell changed
 //                                                                                  goal < 30 ms
 //   FirstSaveRoomOf1Screen  the same on the sample's 1 x 1 room                    goal < 30 ms
+//   FirstSaveRoomOn8MiB     FirstSaveRoom on an image of 8 MiB                      goal < 33 ms
 //   TileSize32On50Screens   the level tile size change to 32 x 32 on the 50-screen room
 //                                                                                  goal < 100 ms
 //   TileSize48On50Screens   the same to 48 x 48                                    goal < 150 ms;
@@ -16,6 +17,7 @@
 //                           memory after going back to 16 x 16 (back_to_16_mib)
 //   TileTableSave           the Tileset Editor's tile-table Save, one block flipped  goal < 30 ms
 //   TileTableSaveOn50Screens  the same with the 50-screen room open at 32 x 32      goal < 30 ms
+//   TileTableSaveOn8MiB     TileTableSave on an image of 8 MiB                      goal < 33 ms
 //   RoomTool/...            the room tools of the "ROM Stuff" page over the sample with 250 more
 //                           rooms: Export Room Details, Show All Indexes, Search MDB Entries
 //   IdleProgram             the program at rest: the sample open, the housekeeping tick running,
@@ -130,6 +132,16 @@ const SampleRom& SampleWithBigRooms() {
     return rom;
 }
 
+// The same on an image of 8 MiB: a save's cost follows what it changes, not the image's size.
+const SampleRom& Sample8MiBWithBigRooms() {
+    static const SampleRom rom = [] {
+        SampleRom built = BuildDefaultSampleRom({.size = 0x800000});
+        AddBigRoom(built, kRoom50Pc, 5, 10, true, "Bench Room 5x10");
+        return built;
+    }();
+    return rom;
+}
+
 const SampleRom& SampleWithManyRooms() {
     static const SampleRom rom = [] {
         SampleRom built = BuildDefaultSampleRom();
@@ -223,7 +235,8 @@ class RunningProgram {
             Drive(*main_).Find<QComboBox>("MDBCombo")->setCurrentIndex(static_cast<int>(i));
             emit Drive(*main_).Find<QComboBox>("MDBCombo")->activated(static_cast<int>(i));
             Settle();
-            return program_->State.Room.HasRoom && program_->State.Room.Room.Choice.Room == roomPc;
+            return program_->State.Document.Room().HasRoom &&
+                   program_->State.Document.Room().Room.Choice.Room == roomPc;
         }
         return false;
     }
@@ -240,7 +253,7 @@ class RunningProgram {
 
     // Flips one layer 1 cell of the open room, as a click with the flip tool leaves it.
     void ChangeOneCell() {
-        OpenRoom& open = program_->State.Room;
+        OpenRoom& open = program_->State.Document.RoomInPlace();
         LevelTile& cell = open.Room.Level.Layer1[open.Room.Level.Layer1.size() / 2];
         cell.SetXFlip(!cell.XFlip());
     }
@@ -351,16 +364,16 @@ std::optional<ActionSpec> FindAction(const std::string& name) {
                           [](RunningProgram& program) { return program.Open() && program.Choose(kRoom50Pc); },
                           open,
                           {}};
-    if (name == "FirstSaveRoom" || name == "FirstSaveRoomOf1Screen")
-        return ActionSpec{
-            SampleWithBigRooms,
-            [room = name == "FirstSaveRoom" ? kRoom50Pc : kSampleRoom1x1Pc](RunningProgram& program) {
-                if (!program.Open() || !program.Choose(room)) return false;
-                program.ChangeOneCell();
-                return true;
-            },
-            [](RunningProgram& program) { return program.SaveRoom(); },
-            {}};
+    if (name == "FirstSaveRoom" || name == "FirstSaveRoomOf1Screen" || name == "FirstSaveRoomOn8MiB")
+        return ActionSpec{name == "FirstSaveRoomOn8MiB" ? Sample8MiBWithBigRooms : SampleWithBigRooms,
+                          [room = name == "FirstSaveRoomOf1Screen" ? kSampleRoom1x1Pc
+                                                                   : kRoom50Pc](RunningProgram& program) {
+                              if (!program.Open() || !program.Choose(room)) return false;
+                              program.ChangeOneCell();
+                              return true;
+                          },
+                          [](RunningProgram& program) { return program.SaveRoom(); },
+                          {}};
     if (name == "TileSize32On50Screens" || name == "TileSize48On50Screens") {
         // At 48 the memory too: the peak, and what is left after going back to 16.
         const bool at48 = name == "TileSize48On50Screens";
@@ -382,11 +395,13 @@ std::optional<ActionSpec> FindAction(const std::string& name) {
         }
         return spec;
     }
-    if (name == "TileTableSave" || name == "TileTableSaveOn50Screens") {
+    if (name == "TileTableSave" || name == "TileTableSaveOn50Screens" || name == "TileTableSaveOn8MiB") {
         // The editor is made in the preparation and found again by the action.
         auto editor = std::make_shared<TilesetEditor*>(nullptr);
         const bool bigRoom = name == "TileTableSaveOn50Screens";
-        const auto rom = bigRoom ? SampleWithBigRooms : PlainSample;
+        const auto rom = bigRoom                         ? SampleWithBigRooms
+                         : name == "TileTableSaveOn8MiB" ? Sample8MiBWithBigRooms
+                                                         : PlainSample;
         return ActionSpec{rom,
                           [editor, bigRoom](RunningProgram& program) {
                               if (!program.Open()) return false;
@@ -611,10 +626,12 @@ void RegisterBenchmarks() {
         {"ChooseRoomOf50Screens", 7},
         {"FirstSaveRoom", 7},
         {"FirstSaveRoomOf1Screen", 7},
+        {"FirstSaveRoomOn8MiB", 7},
         {"TileSize32On50Screens", 7},
         {"TileSize48On50Screens", 7},
         {"TileTableSave", 7},
         {"TileTableSaveOn50Screens", 7},
+        {"TileTableSaveOn8MiB", 7},
         {"RoomTool/ExportRoomDetails", 5},
         {"RoomTool/ShowAllIndexes", 5},
         {"RoomTool/SearchMdbEntries", 5},

@@ -78,7 +78,7 @@ void RoomChange(benchmark::State& state) {
         StepTo(main, toFirst ? first : second);
         toFirst = !toFirst;
     }
-    if (program.State.Room.Room.Choice.Room != (toFirst ? kSampleRoom3x2Pc : kSampleRoom1x1Pc))
+    if (program.State.Document.Room().Room.Choice.Room != (toFirst ? kSampleRoom3x2Pc : kSampleRoom1x1Pc))
         state.SkipWithError("the room list did not load the room chosen");
     state.counters["listed rooms"] = static_cast<double>(Drive(main).Find<QComboBox>("MDBCombo")->count());
 }

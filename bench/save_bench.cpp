@@ -3,6 +3,8 @@
 // PLMs, commits the one write transaction and reads the state list anew. The level data is
 // built like a real room's (runs of a few dozen blocks, rows repeating, layer 2 patterns), not
 // the border-and-air room that compresses to almost nothing.
+// It is timed on the sample's 3 MiB image and on an 8 MiB one: the save's cost follows the bytes
+// it changes, not the image's size.
 // This times a save after many others (warm); the user's first Save Room, in a fresh program,
 // is timed by action_bench --first-saves.
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include "bench_rooms.h"
 #include "core/alerts.h"
 #include "core/hex_address.h"
+#include "platform/file_replace.h"
 #include "room/room_loader.h"
 #include "room/save_room.h"
 #include "support/sample_rom.h"
@@ -33,8 +36,8 @@ class OKPresenter : public AlertPresenter {
     AlertResponse Present(const AlertContent&, bool) override { return {AlertButton::OK, false}; }
 };
 
-SampleRom BigRoomImage() {
-    SampleRom rom = BuildDefaultSampleRom();
+SampleRom BigRoomImage(int64_t imageBytes) {
+    SampleRom rom = BuildDefaultSampleRom({.size = imageBytes});
     SampleRoomSpec spec = SampleRoom1x1Spec(rom);
     spec.Pc = kBigRoomPc;
     spec.Name.clear();
@@ -114,8 +117,9 @@ class BigRoomSave {
     int16_t grace_ = 0;
 };
 
+// state.range(0): the image's size in MiB (the sample's 3, or an 8 MiB image).
 void SaveBigRoom(benchmark::State& state) {
-    const SampleRom rom = BigRoomImage();
+    const SampleRom rom = BigRoomImage(state.range(0) * 0x100000);
     if (!rom.Errors().empty()) {
         state.SkipWithError(rom.Errors().front().c_str());
         return;
@@ -136,7 +140,43 @@ void SaveBigRoom(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(save.Cells());
 }
 
-BENCHMARK(SaveBigRoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveBigRoom)->ArgName("MiB")->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The crash-safe replace alone, of an image with 4 KiB changed in two places, flushed to disk:
+// written whole from memory (copy 0), or copied by the system with the changed ranges written
+// over the copy (copy 1), as a ROM commit does.
+void ReplaceImage(benchmark::State& state) {
+    const auto size = static_cast<size_t>(state.range(0)) * 0x100000;
+    TempFolder folder;
+    const std::filesystem::path path = folder.Path() / "image.sfc";
+    std::vector<uint8_t> image(size);
+    for (size_t i = 0; i < size; ++i)
+        image[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+    if (!ReplaceOrCreateFile(path.string(), image).ok) {
+        state.SkipWithError("the image was not written");
+        return;
+    }
+    std::vector<uint8_t> change(2048, 0);
+    const FileRange changes[] = {{0x10000, change}, {size - 0x20000, change}};
+    const std::span<const uint8_t> whole[] = {image};
+    for (auto _ : state) {
+        ++change[0];
+        for (const FileRange& range : changes)
+            std::ranges::copy(range.Bytes, image.begin() + static_cast<std::ptrdiff_t>(range.Offset));
+        const WriteStatus written = state.range(1) != 0
+                                        ? CopyChangeAndRename(path, image, changes, 0644, "file")
+                                        : WriteBesideAndRename(path, whole, 0644, "file");
+        if (!written.ok) {
+            state.SkipWithError(written.message.c_str());
+            return;
+        }
+    }
+}
+
+BENCHMARK(ReplaceImage)
+    ->ArgNames({"MiB", "copy"})
+    ->ArgsProduct({{3, 8}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

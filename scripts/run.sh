@@ -13,6 +13,12 @@ for arg in "$@"; do
 done
 set -- ${args[@]+"${args[@]}"}
 cd "$(dirname "$0")/.."
+# VORNA_RUN_DRY=1: print the folder and the arguments the editor would start with, one a line,
+# and stop before anything is installed or built (for the script's own test).
+if [ "${VORNA_RUN_DRY:-}" = 1 ]; then
+  printf '%s\n' "$PWD" "$@"
+  exit 0
+fi
 bash scripts/setup.sh
 build=build/run
 # Unity groups and ld.lld, as scripts/test.sh: without them a clean build takes twice as long.

@@ -285,7 +285,7 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     const bool firstStart = (result.Settings.Config == SettingsFileState::Missing &&
                              result.Settings.Settings == SettingsFileState::Missing) ||
                             state.Preferences.Stored.RomPath.empty();
-    if (firstStart && state.Room.HasRoom) main.CheckWindowsItem(0);
+    if (firstStart && state.Document.Room().HasRoom) main.CheckWindowsItem(0);
     StartProgram(program);
     intro.close();
     return result;

@@ -19,6 +19,7 @@
 #include "areamap/map_save.h"
 #include "core/alerts.h"
 #include "core/hex_address.h"
+#include "core/rom_as_read_writes.h"
 #include "core/space_text.h"
 #include "document/AppState.h"
 #include "document/area_map.h"
@@ -30,6 +31,7 @@
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -309,6 +311,17 @@ void MapEditor1::ReloadFromFile() {
 void MapEditor1::TakeMapAsRead() {
     TakeAsRead();
     placeRead_ = ShownPlace();
+    mapAsRead_ = {};
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+        mapAsRead_ = MapBytesAsRead(*rom, state_.Rom, map_, &state_.Tables.Rooms.Keys);
+}
+
+void MapEditor1::TakePlaceAsRead(const std::string& roomKey) {
+    if (roomKey.empty()) return;
+    const int64_t at = HexValue(roomKey) + kHeaderMapPlaceByte;
+    std::erase_if(mapAsRead_.Parts, [at](const RomBytesAsRead::Part& part) { return part.Start == at; });
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+        mapAsRead_.Add(*rom, "room map places", at, at + 2);
 }
 
 int MapEditor1::AskWhetherToSave(EditorServices& services) {
@@ -451,6 +464,8 @@ void MapEditor1::HeaderPanelFilled(const RoomHeaderRecord& header) {
 
 void MapEditor1::HeaderPlaceSaved() {
     placeRead_ = ShownPlace();
+    // The header's save wrote the open room's place: the map's save compares with that.
+    TakePlaceAsRead(host_->OpenRoomKey());
 }
 
 void MapEditor1::SetHeaderBoxes(MapHeaderBoxes* boxes) {
@@ -681,7 +696,20 @@ void MapEditor1::SaveMap_Click() {
     request.OpenRoomXText = headerBoxes_->Text(MapHeaderBox::X);
     request.OpenRoomYText = headerBoxes_->Text(MapHeaderBox::Y);
     request.ShowIcons = ShowIcons->isChecked();
-    const WriteStatus status = SaveAreaMap(state_.Rom, map_, request);
+    // The open room's place is compared with what the window showed when the map read lacks it.
+    if (!UsesCompactRoomHeader(state_.Rom) && !request.OpenRoomKey.empty()) {
+        const int64_t at = HexValue(request.OpenRoomKey) + kHeaderMapPlaceByte;
+        if (!RecordedBytes(mapAsRead_, at, at + 2))
+            mapAsRead_.Parts.push_back(
+                {"room map places", at, at + 2, {placeRead_.first, placeRead_.second}});
+    }
+    RomWriteTransaction write(state_.Rom);
+    WriteStatus status = StageAreaMap(state_.Rom, map_, request, mapAsRead_, write);
+    if (status.ok) {
+        const AsReadCommit commit = CommitAsRead(write, *this, AsReadWhereWritten(mapAsRead_, write));
+        if (commit.Status.ok && !commit.Written()) return; // read again, or nothing written
+        status = commit.Status;
+    }
     if (!status.ok) {
         // Nothing was written: the changes stay marked.
         ShowRefusedSave(*this, kCaption + " - Not saved: " + status.message, state_.Log, services_);

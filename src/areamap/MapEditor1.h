@@ -11,6 +11,7 @@
 #include "areamap/map_editor_host.h"
 #include "areamap/map_header_boxes.h"
 #include "areamap/map_shift.h"
+#include "core/rom_access.h"
 #include "widgets/ManagedWindow.h"
 #include "widgets/TileSheetKit.h"
 #include "widgets/unsaved_edits.h"
@@ -146,6 +147,8 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     void ReadMap(int area);
     // What the window holds is what the file holds: at each read and each written save.
     void TakeMapAsRead();
+    // The room's map place as the file holds it now is what the window read there.
+    void TakePlaceAsRead(const std::string& roomKey);
     void BuildControls();
     void DrawMapTile(int cell);
     void UpdateMagnifier(int x, int y);
@@ -180,6 +183,7 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     std::array<std::vector<KitPicture*>, kMapIconKinds> iconImages_;
     QPoint dragAnchor_;
     MapPlace placeRead_{0, 0}; // the header boxes' map place when read or last written
+    RomBytesAsRead mapAsRead_; // the map's bytes as the window read or last wrote them
 
     bool lastSaveMapWritten_ = false; // set by SaveMap_Click for SaveMapChanges
 };

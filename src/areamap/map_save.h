@@ -6,6 +6,7 @@
 
 #include "core/rom_access.h"
 #include "document/area_map.h"
+#include "room/room_header.h"
 
 // "Save Map": one transaction that writes the rooms' map positions moved by the pending shift,
 // the open room's position, the tilemap, the reveal bits and the icon entries, each allowed
@@ -26,3 +27,14 @@ uint8_t MapPositionByte(const std::string& text);
 // failure nothing was written and the message says why.
 [[nodiscard]] WriteStatus SaveAreaMap(const RomProfile& profile, const AreaMapState& map,
                                       const MapSaveRequest& request);
+
+// The bytes the Map Editor shows of the loaded map as `rom` holds them: the tilemap, the reveal
+// bytes, each icon list's entries and the map places (header bytes +2/+3) of the area's rooms.
+RomBytesAsRead MapBytesAsRead(const RomReader& rom, const RomProfile& profile, const AreaMapState& map,
+                              const std::vector<std::string>* roomKeys);
+// The save staged in `write` over what the window read: only the tile words, reveal bytes, icon
+// entries and room places that differ from `read` are written. False (and a message) when no
+// map is loaded or the ROM cannot be read; the caller commits with `read` where written.
+[[nodiscard]] WriteStatus StageAreaMap(const RomProfile& profile, const AreaMapState& map,
+                                       const MapSaveRequest& request, const RomBytesAsRead& read,
+                                       RomWriteTransaction& write);

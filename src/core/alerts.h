@@ -78,8 +78,9 @@ inline constexpr int kRefusedSaveNotice = 103;
 inline constexpr int kSaveWindowChangesQuestion = 104;
 // Save Room found bytes the open room was read from changed in the ROM since they were read.
 inline constexpr int kRoomChangedInRomQuestion = 105;
-// The same for every window's save: the bytes a window read where its save writes changed.
-inline constexpr int kRomChangedSinceReadQuestion = kRoomChangedInRomQuestion;
+// The same for the other windows' saves: the bytes a window read where its save writes changed.
+// A number of its own: the two questions name different things and are scripted apart.
+inline constexpr int kRomChangedSinceReadQuestion = 106;
 
 // Asks a question of the program's own: Yes answers kAlertYes, anything else kAlertNo or
 // kAlertCancel as the buttons say.

@@ -31,7 +31,14 @@ namespace {
 bool ReplaceProgramLine(std::string_view key, const std::string* line, std::string* error) {
     const fs::path path = ProgramsFile();
     const std::string prefix = std::string(key) + "=";
-    std::vector<std::string> lines = ReadTextLines(path, FileOwner::Program);
+    std::string unread;
+    std::vector<std::string> lines = ReadTextLines(path, FileOwner::Program, &unread);
+    // Something there that cannot be read as the program's own file (a folder, a pipe, a link, no
+    // permission, too large) is kept and said: rewritten, the file would lose its other lines.
+    if (!unread.empty()) {
+        if (error) *error = unread;
+        return false;
+    }
     std::erase_if(lines, [&](const std::string& kept) { return kept.starts_with(prefix); });
     if (line) lines.push_back(*line);
     std::string text;

@@ -235,8 +235,11 @@ RomImageStore& Images() {
 }
 
 // Makes the pieces of the new file from the file as it stands; empty pieces: nothing to write.
+// `changes`, when the plan gives them, are the ranges in which the new file differs from the
+// file as read, at its size: the write then copies the file and writes those ranges alone.
 using PiecesOf =
-    std::function<WriteStatus(const RomFileRead& current, std::vector<std::span<const uint8_t>>& pieces)>;
+    std::function<WriteStatus(const RomFileRead& current, std::vector<std::span<const uint8_t>>& pieces,
+                              std::vector<FileRange>& changes)>;
 
 // Writes the ROM file anew from the file as it stands: it is read, `plan` makes the new file's
 // pieces from it, they are written beside it, and the file is renamed over only while it is
@@ -287,7 +290,8 @@ bool CutAtFullDisk(std::vector<std::span<const uint8_t>>& pieces, size_t bytes) 
         // Whatever becomes of the write, the bytes read are the file's until it is renamed.
         const auto keepRead = [&] { Images().KeepRead(target.string(), *current); };
         std::vector<std::span<const uint8_t>> pieces;
-        const WriteStatus planned = plan(*current, pieces);
+        std::vector<FileRange> changes;
+        const WriteStatus planned = plan(*current, pieces, changes);
         if (!planned.ok || pieces.empty()) keepRead();
         if (!planned.ok) return Refused(planned);
         if (pieces.empty()) return {{}, std::move(current), false};
@@ -303,19 +307,23 @@ bool CutAtFullDisk(std::vector<std::span<const uint8_t>>& pieces, size_t bytes) 
         }
         bool changed = false;
         const bool diskFull = failAfter && CutAtFullDisk(pieces, *failAfter);
+        // The rename waits for the file to be as read: a copy of the file taken after another
+        // program changed it is never put in its place.
+        const auto stillAsRead = [&]() -> WriteStatus {
+            if (diskFull)
+                return {false, "Cannot write the ROM file " + target.string() + ": " + std::strerror(ENOSPC)};
+            if (faults && faults->duringRomWrite) faults->duringRomWrite();
+            if (StillAsRead(target.string(), *current)) return {};
+            changed = true;
+            return {false, "The ROM file " + target.string() +
+                               " kept changing while it was being written (another program is writing "
+                               "it); nothing was written. Try again when the other program has finished."};
+        };
         const WriteStatus written =
-            WriteBesideAndRename(target, pieces, current->stamp.mode, "ROM file", [&]() -> WriteStatus {
-                if (diskFull)
-                    return {false,
-                            "Cannot write the ROM file " + target.string() + ": " + std::strerror(ENOSPC)};
-                if (faults && faults->duringRomWrite) faults->duringRomWrite();
-                if (StillAsRead(target.string(), *current)) return {};
-                changed = true;
-                return {false,
-                        "The ROM file " + target.string() +
-                            " kept changing while it was being written (another program is writing "
-                            "it); nothing was written. Try again when the other program has finished."};
-            });
+            !changes.empty() && !diskFull
+                ? CopyChangeAndRename(target, *current->bytes, changes, current->stamp.mode, "ROM file",
+                                      stillAsRead)
+                : WriteBesideAndRename(target, pieces, current->stamp.mode, "ROM file", stillAsRead);
         if (!written.ok) keepRead();
         if (changed && attempt < kTries) continue;
         if (!written.ok) return Refused(written);
@@ -446,11 +454,26 @@ void RomBytesAsRead::Extend(const RomReader& rom, int64_t start, int64_t end) {
     part->End = end;
 }
 
+RomBytesAsRead AsReadOrNow(RomBytesAsRead read, const RomProfile& profile, int64_t start, int64_t end) {
+    if (read.Covers(start, end)) return read;
+    // A part that starts elsewhere and runs into the range is not the window's read of it.
+    std::erase_if(read.Parts,
+                  [&](const RomBytesAsRead::Part& part) { return part.Start < end && start < part.End; });
+    if (const std::optional<RomReader> rom = RomReader::Open(profile)) read.Add(*rom, "bytes", start, end);
+    return read;
+}
+
 std::vector<RomBytesAsRead::Part> PartsNotAsRead(const RomReader& rom, const RomBytesAsRead& read) {
     std::vector<RomBytesAsRead::Part> changed;
-    for (const RomBytesAsRead::Part& part : read.Parts)
-        if (BytesInside(rom, part.Start, part.End) != part.Bytes) changed.push_back(part);
+    for (const RomBytesAsRead::Part& part : read.Parts) {
+        const bool neverRead = part.Bytes.empty() && part.End > part.Start;
+        if (neverRead || BytesInside(rom, part.Start, part.End) != part.Bytes) changed.push_back(part);
+    }
     return changed;
+}
+
+bool RomChangedSinceRead::PastEnd(const RomBytesAsRead::Part& part) const {
+    return part.Start + std::max<int64_t>(static_cast<int64_t>(part.Bytes.size()), 1) > ImageSize;
 }
 
 std::string RomChangedSinceRead::RangesText() const {
@@ -571,7 +594,8 @@ WriteStatus RomWriteTransaction::CommitComparing(bool compare) {
     // The new file is the file as it stands with the writes applied, written from its bytes and
     // the writes in file order with no copy of the whole image; only the written ranges can
     // differ, so only they are compared.
-    const PiecesOf plan = [&](const RomFileRead& current, std::vector<std::span<const uint8_t>>& pieces) {
+    const PiecesOf plan = [&](const RomFileRead& current, std::vector<std::span<const uint8_t>>& pieces,
+                              std::vector<FileRange>& changes) {
         const std::vector<uint8_t>& old = *current.bytes;
         if (old.size() < header)
             return WriteStatus{false,
@@ -583,7 +607,8 @@ WriteStatus RomWriteTransaction::CommitComparing(bool compare) {
             // program, a patch), the window's bytes would undo it.
             std::vector<RomBytesAsRead::Part> changed = PartsNotAsRead(rom, *asRead_);
             if (!changed.empty()) {
-                changedSinceRead_ = RomChangedSinceRead{asReadWindow_, std::move(changed)};
+                changedSinceRead_ = RomChangedSinceRead{asReadWindow_, std::move(changed),
+                                                        static_cast<int64_t>(rom.ImageSize())};
                 return WriteStatus{false,
                                    "The ROM no longer holds the " + changedSinceRead_->RangesText() +
                                        " as the " + asReadWindow_ +
@@ -598,17 +623,18 @@ WriteStatus RomWriteTransaction::CommitComparing(bool compare) {
                                               DollarHex6(static_cast<int64_t>(rom.ImageSize())) +
                                               " bytes; nothing was written."};
         }
-        const bool changes = std::ranges::any_of(writes_, [&](const StagedWrite& write) {
+        const bool anyChange = std::ranges::any_of(writes_, [&](const StagedWrite& write) {
             return !std::ranges::equal(
                 write.bytes,
                 std::span(old).subspan(header + static_cast<size_t>(write.pc), write.bytes.size()));
         });
-        if (!changes) return WriteStatus{}; // the file is left alone
+        if (!anyChange) return WriteStatus{}; // the file is left alone
         size_t at = 0;
         for (const StagedWrite* write : ordered) {
             const size_t start = header + static_cast<size_t>(write->pc);
             pieces.push_back(std::span(old).subspan(at, start - at));
             pieces.push_back(write->bytes);
+            changes.push_back({start, write->bytes});
             at = start + write->bytes.size();
         }
         pieces.push_back(std::span(old).subspan(at));
@@ -651,7 +677,8 @@ AsReadCommit CommitAsRead(RomWriteTransaction& write, std::string window, RomByt
 
 WriteStatus RebuildRomFile(const std::string& path, const RomFileBuild& build) {
     auto next = std::make_shared<std::vector<uint8_t>>();
-    const PiecesOf plan = [&](const RomFileRead& current, std::vector<std::span<const uint8_t>>& pieces) {
+    const PiecesOf plan = [&](const RomFileRead& current, std::vector<std::span<const uint8_t>>& pieces,
+                              std::vector<FileRange>&) {
         next->clear();
         const WriteStatus built = build(*current.bytes, *next);
         if (built.ok) pieces.push_back(*next);

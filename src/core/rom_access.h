@@ -103,14 +103,22 @@ struct RomBytesAsRead {
     // range in no part is recorded as `rom` holds it.
     void Extend(const RomReader& rom, int64_t start, int64_t end);
 };
+// `read` with [start, end) as the file of `profile` holds it now where the window read nothing
+// there: a save at a place the window never showed (a pointer pasted or typed without its load)
+// has nothing of the window's to keep.
+RomBytesAsRead AsReadOrNow(RomBytesAsRead read, const RomProfile& profile, int64_t start, int64_t end);
 
-// The parts of a window's read that the file no longer holds as read: their bytes differ, or
-// the image now ends elsewhere within them.
+// The parts of a window's read that the file no longer holds as read: their bytes differ, the
+// image now ends elsewhere within them, or they lie wholly past its end (the window read nothing
+// there, so a save over them has nothing it showed).
 struct RomChangedSinceRead {
     std::string Window;
     std::vector<RomBytesAsRead::Part> Parts; // as the window read them
+    int64_t ImageSize = 0;                   // of the file they were compared with
     // "colour words $0D9400-$0D9407, ..." (each part once, PC offsets, end exclusive).
     std::string RangesText() const;
+    // True when the image now ends before the part's bytes as read (or, read empty, at its start).
+    bool PastEnd(const RomBytesAsRead::Part& part) const;
 };
 // The parts of `read` that `rom` no longer holds as read.
 std::vector<RomBytesAsRead::Part> PartsNotAsRead(const RomReader& rom, const RomBytesAsRead& read);
@@ -183,9 +191,14 @@ class RomWriteTransaction {
 struct AsReadCommit {
     WriteStatus Status;
     std::optional<AsReadAnswer> Answer;
-    bool Written() const {
-        return Status.ok && Answer != AsReadAnswer::ReadAgain && Answer != AsReadAnswer::WriteNothing;
+    // The user's answer ended the save with nothing written (read again, or Cancel).
+    bool EndedByAnswer() const {
+        return Answer == AsReadAnswer::ReadAgain || Answer == AsReadAnswer::WriteNothing;
     }
+    bool Written() const { return Status.ok && !EndedByAnswer(); }
+    // The status as the save's own code takes it: a save the answer ended failed, without a message
+    // (the window has nothing more to show).
+    WriteStatus SaveOutcome() const { return EndedByAnswer() ? WriteStatus{false, {}} : Status; }
 };
 [[nodiscard]] AsReadCommit CommitAsRead(RomWriteTransaction& write, std::string window, RomBytesAsRead read,
                                         const AskWhenChanged& ask);

@@ -12,6 +12,7 @@
 #include "document/level_view_model.h"
 #include "document/rom_opening.h"
 #include "document/room_choice.h"
+#include "document/room_document.h"
 #include "document/settings_requests.h"
 #include "document/species_record.h"
 #include "document/start_options.h"
@@ -24,14 +25,6 @@
 #include "room/save_room.h"
 #include "room/tile_clipboard.h"
 
-// Unsaved work that closing the program, opening a ROM and choosing a room ask about.
-struct UnsavedWork {
-    bool LevelDataResizePending = false; // the room was resized and its level data not saved yet
-    // The open room as the file held it when it was last loaded or saved: the room holds edits
-    // while what it holds differs from this (RoomHoldsEdits).
-    RoomContent RoomAsRead = {};
-};
-
 // The program's state that outlives any one window: what opening a ROM records, the program
 // flags, the housekeeping counters and the settings. One object owns it (the Program); windows
 // and model functions receive the parts they use by reference.
@@ -39,7 +32,6 @@ struct AppState {
     RomProfile Rom;
     uint8_t RomPaletteMark = 0; // byte at PC $1C7FF7 of the open ROM ('i': variant palettes)
     RomTables Tables;           // the data-table paths and the tables read for the open ROM
-    OpenRoom Room;              // the room and state shown
     RoomSaveCells RoomSaving;   // what saving the room keeps between saves
     RoomBackup Backup;          // the open room's edits kept across a job's own loads
     EditorKeyState EditorKeys;  // the editor keys' timers and the picked door offsets
@@ -55,16 +47,18 @@ struct AppState {
     bool WindowSetShown = false;
     // Twips that this system's window frames add to the heights the windows compute.
     int OsExtraHeight = 0;
-    UnsavedWork Unsaved;
     HousekeepingCounters Housekeeping;
     AlertSettings Alerts;               // the "Don't show this again" masks
     KeyStateTracker Keys;               // the keyboard as the handlers and the tick read it
     WindowServicesState WindowServices; // global keys, auto focus, caption restore
     TaskLog Log;
     SettingsRequests Settings;
-    SettingsState Preferences;      // what the settings files keep, and the shared values among it
-    ViewOptions Options;            // the options the menus and view boxes set
-    LevelViewState LevelView;       // the level editor's canvases, the loaded tileset and the view flags
+    SettingsState Preferences; // what the settings files keep, and the shared values among it
+    ViewOptions Options;       // the options the menus and view boxes set
+    LevelViewState LevelView;  // the level editor's canvases, the loaded tileset and the view flags
+    // The open room and state shown, as the file held them when last read or written, its undo
+    // rings and the room's working values. It edits the Mode 7 map in the loaded tileset above.
+    RoomDocument Document{LevelView.Tileset.Mode7Map};
     RoomViewGeometry Geometry;      // tile sizes of the level view and the tile table, room size
     TileTablePictures TilePictures; // the loaded tileset as the tile table and the room view show it
     TileClipboard Clipboard;        // the level editor's brush and the four clip slots
@@ -80,23 +74,23 @@ struct AppState {
 
 // Whether the open room holds edits that the file does not: "Save Room Changes" asks about them.
 inline bool RoomHoldsEdits(const AppState& state) {
-    return state.Room.HasRoom &&
-           RoomContentDiffers(state.Room, state.LevelView.Tileset.Mode7Map, state.Unsaved.RoomAsRead);
+    return state.Document.Modified();
 }
 
 // Whether the open room's Mode 7 map differs from the file's: the part of the room that a
 // reload of its tileset replaces.
 inline bool RoomMode7MapEdited(const AppState& state) {
-    return state.Room.HasRoom && state.LevelView.Tileset.Mode7Map != state.Unsaved.RoomAsRead.Mode7Map;
+    return state.Document.Room().HasRoom &&
+           state.LevelView.Tileset.Mode7Map != state.Document.AsRead().Mode7Map;
 }
 
 // The open room as it stands is what the file holds: after a load.
 inline void TakeRoomAsRead(AppState& state) {
-    state.Unsaved.RoomAsRead = RoomContentOf(state.Room, state.LevelView.Tileset.Mode7Map);
+    state.Document.TakeAsRead();
 }
 
 // What a backup of the open room keeps and its restore puts back: the room and `checkUnsaved`,
 // the main window's "Check Unsaved Changes" mark.
 inline RoomBackupTargets OpenRoomBackupTargets(AppState& state, bool& checkUnsaved) {
-    return RoomBackupTargets{.Open = state.Room, .CheckUnsavedChanges = checkUnsaved};
+    return RoomBackupTargets{.Open = state.Document.RoomInPlace(), .CheckUnsavedChanges = checkUnsaved};
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/rom_profile.h"
 #include "document/mode7_block_table.h"
@@ -28,6 +29,14 @@
 // The cursor cell of a room the pointer has not been on yet: no key acts on a tile.
 inline constexpr int kNoCursorTile = -1;
 
+// The room's Mode 7 map as edited while other graphics are shown, by the place of the graphics
+// it belongs to, with its undo steps.
+struct SetAsideMode7Map {
+    int32_t GraphicsOffset = 0;
+    std::vector<uint8_t> Map;
+    Mode7UndoRing Undo;
+};
+
 struct LevelViewState {
     // The room canvas, drawn at RoomViewGeometry::TileSize; "Layer 1" starts checked.
     RoomView View{.RoomLevel = {}, .Layer1Shown = true, .Layer2Shown = false};
@@ -35,8 +44,10 @@ struct LevelViewState {
     // none yet); a brightness change draws it again from what it holds.
     TilesetData Tileset;
     TilesetImageState TilesetImage;
-    Mode7UndoRing Mode7Undo;
     std::optional<TilesetLoadRequest> LastTilesetRequest;
+    // The open room's Mode 7 maps set aside by a tileset chosen with no question asked; one
+    // comes back when its graphics are read again. A room load forgets them.
+    std::vector<SetAsideMode7Map> SetAsideMode7;
     // The Mode 7 view: which canvas is shown, the tile sheet and the canvas (64 x TileSize square).
     Mode7ViewState Mode7;
     Bitmap32 Mode7Picture;

@@ -78,8 +78,13 @@ MapIcons ReadMapIcons(const RomReader& rom, int area) {
     return icons;
 }
 
-void StageMapIcons(const MapIcons& icons, bool showIcons, RomWriteTransaction& transaction) {
-    if (!showIcons) return;
+std::vector<MapIconEntryBytes> MapIconEntries(const MapIcons& icons, bool showIcons) {
+    std::vector<MapIconEntryBytes> entries;
+    if (!showIcons) return entries;
+    const auto put = [](std::vector<uint8_t>& bytes, uint16_t word) {
+        bytes.push_back(static_cast<uint8_t>(word));
+        bytes.push_back(static_cast<uint8_t>(word >> 8));
+    };
     for (int k = 0; k < kMapIconKinds; ++k) {
         const auto kind = static_cast<MapIconKind>(k);
         const MapIconList& list = icons.Lists[k];
@@ -92,15 +97,22 @@ void StageMapIcons(const MapIcons& icons, bool showIcons, RomWriteTransaction& t
             int x = 0;
             int y = 0;
             IconEntryOf(kind, ship, image.Left, image.Top, x, y);
-            const int64_t at = list.ListPc + size * static_cast<int64_t>(i);
-            transaction.Allow(at, at + size);
-            transaction.WriteWord(at, static_cast<uint16_t>(std::max(0, x)));
-            transaction.WriteWord(at + 2, static_cast<uint16_t>(static_cast<int16_t>(y)));
+            MapIconEntryBytes entry{list.ListPc + size * static_cast<int64_t>(i), {}};
+            put(entry.Bytes, static_cast<uint16_t>(std::max(0, x)));
+            put(entry.Bytes, static_cast<uint16_t>(static_cast<int16_t>(y)));
             if (kind == MapIconKind::AreaLabel)
-                transaction.WriteWord(at + 4, image.Picture >= 0
-                                                  ? static_cast<uint16_t>(image.Picture + kFirstLabelId)
-                                                  : image.Id);
+                put(entry.Bytes,
+                    image.Picture >= 0 ? static_cast<uint16_t>(image.Picture + kFirstLabelId) : image.Id);
+            entries.push_back(std::move(entry));
         }
+    }
+    return entries;
+}
+
+void StageMapIcons(const MapIcons& icons, bool showIcons, RomWriteTransaction& transaction) {
+    for (const MapIconEntryBytes& entry : MapIconEntries(icons, showIcons)) {
+        transaction.Allow(entry.Pc, entry.Pc + static_cast<int64_t>(entry.Bytes.size()));
+        transaction.Write(entry.Pc, entry.Bytes);
     }
 }
 

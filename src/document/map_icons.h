@@ -68,6 +68,12 @@ MapIcons ReadMapIcons(const RomReader& rom, int area);
 // An X below 0 is stored as 0, since a negative X would end the list. Nothing is written while
 // the icons are not shown (showIcons false).
 void StageMapIcons(const MapIcons& icons, bool showIcons, RomWriteTransaction& transaction);
+// The same entries as bytes, each at its PC offset (none while the icons are not shown).
+struct MapIconEntryBytes {
+    int64_t Pc = 0;
+    std::vector<uint8_t> Bytes;
+};
+std::vector<MapIconEntryBytes> MapIconEntries(const MapIcons& icons, bool showIcons);
 
 // Moves every image by (dx, dy), keeping left And $1FF and top And $FF (the map shift).
 void MoveMapIcons(MapIcons& icons, int dx, int dy);

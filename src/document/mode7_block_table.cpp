@@ -1,10 +1,12 @@
 #include "document/mode7_block_table.h"
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
+#include <vector>
 
 #include "core/hex_address.h"
 #include "platform/draw.h"
+#include "platform/file_read.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -132,16 +134,18 @@ WriteStatus SaveKoTT(const Mode7BlockTable& table, const std::filesystem::path& 
 
 WriteStatus LoadKoTT(Mode7BlockTable& table, const std::filesystem::path& path) {
     if (path.empty()) return Failure("No tile table file was chosen.");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return Failure("The tile table file " + Quoted(path) + " cannot be found.");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Failure("The tile table file " + Quoted(path) + " cannot be opened.");
-    std::array<uint8_t, kMode7BlockTableBytes> bytes{};
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<size_t>(in.gcount()) < bytes.size())
-        return Failure("The tile table file " + Quoted(path) + " holds " + std::to_string(in.gcount()) +
+    std::string why;
+    const std::optional<std::vector<uint8_t>> read =
+        ReadFileRange(path, FileOwner::User, 0, kMode7BlockTableBytes, &why);
+    if (!read) {
+        if (why.empty()) return Failure("The tile table file " + Quoted(path) + " cannot be found.");
+        return Failure("The tile table file cannot be loaded: " + why + ".");
+    }
+    if (read->size() < kMode7BlockTableBytes)
+        return Failure("The tile table file " + Quoted(path) + " holds " + std::to_string(read->size()) +
                        " bytes, not " + std::to_string(kMode7BlockTableBytes) + ": not loaded.");
+    std::array<uint8_t, kMode7BlockTableBytes> bytes{};
+    std::copy_n(read->begin(), kMode7BlockTableBytes, bytes.begin());
     table.Bytes = bytes;
     return {true, {}};
 }

@@ -1,11 +1,10 @@
 #include "document/palette_file.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -107,8 +106,11 @@ PaletteFileRead DecodePaletteFile(std::span<const uint8_t> bytes, PaletteFileFor
 }
 
 PaletteFileRead ReadPaletteFile(const std::filesystem::path& path, std::optional<int> fixedCount) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {.Colours = {}, .Error = "can't read " + path.string()};
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return DecodePaletteFile(bytes, PaletteFormOfPath(path), fixedCount);
+    // Opened through the door: a folder or a pipe at the chosen name is a message, never a throw
+    // or a wait.
+    const DoorRead read = ReadThroughDoor(path, FileOwner::User);
+    if (!read.Ok())
+        return {.Colours = {},
+                .Error = read.Missing ? "can't read " + path.string() + ": no such file" : read.Message};
+    return DecodePaletteFile(*read.Bytes, PaletteFormOfPath(path), fixedCount);
 }

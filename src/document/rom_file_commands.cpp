@@ -1,15 +1,19 @@
 #include "document/rom_file_commands.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "core/task_log.h"
 #include "document/rom_opening.h"
+#include "platform/file_door.h"
 
 namespace fs = std::filesystem;
 
@@ -136,23 +140,44 @@ namespace {
 constexpr size_t kCompareChunk = size_t{1} << 20;
 constexpr int64_t kCompareSteps = 100;
 
-// Reads a file one chunk at a time; a read error ends the file where reading stopped.
+// Reads a file one chunk at a time, opened through the door (a folder or a pipe at the name is a
+// reason, never a throw or a wait); a read error ends the file where reading stopped.
 class ChunkedFile {
   public:
-    explicit ChunkedFile(const std::string& path) : in_(path, std::ios::binary), buffer_(kCompareChunk) {}
-    bool IsOpen() const { return static_cast<bool>(in_); }
+    explicit ChunkedFile(const std::string& path)
+        : fd_(OpenThroughDoor(path, FileOwner::User, &problem_)), buffer_(kCompareChunk) {
+        if (fd_ < 0 && problem_.empty()) problem_ = path + " cannot be read: no such file";
+    }
+    ChunkedFile(const ChunkedFile&) = delete;
+    ChunkedFile& operator=(const ChunkedFile&) = delete;
+    ~ChunkedFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool IsOpen() const { return fd_ >= 0; }
+    // Why the file could not be opened, naming it.
+    const std::string& Problem() const { return problem_; }
+    int64_t Length() const {
+        struct stat info {};
+        return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+    }
     // The next chunk's bytes; 0 once the file has ended.
     size_t Next() {
-        if (ended_) return 0;
-        in_.read(reinterpret_cast<char*>(buffer_.data()), static_cast<std::streamsize>(buffer_.size()));
-        const auto got = static_cast<size_t>(std::max<std::streamsize>(in_.gcount(), 0));
+        if (ended_ || fd_ < 0) return 0;
+        size_t got = 0;
+        while (got < buffer_.size()) {
+            const ssize_t n = ::read(fd_, buffer_.data() + got, buffer_.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
         if (got < buffer_.size()) ended_ = true;
         return got;
     }
     uint8_t operator[](size_t i) const { return buffer_[i]; }
 
   private:
-    std::ifstream in_;
+    std::string problem_;
+    int fd_;
     std::vector<uint8_t> buffer_;
     bool ended_ = false;
 };
@@ -183,12 +208,6 @@ void AppendReportLine(std::string& out, int64_t offset, std::optional<uint8_t> a
     out += "\r\n";
 }
 
-int64_t FileLength(const std::string& path) {
-    std::error_code ec;
-    const auto length = fs::file_size(path, ec);
-    return ec ? 0 : static_cast<int64_t>(length);
-}
-
 } // namespace
 
 CompareResult CompareRomFiles(const std::string& romPath, const std::string& otherPath,
@@ -201,15 +220,15 @@ CompareResult CompareRomFiles(const std::string& romPath, const std::string& oth
 
     ChunkedFile first(romPath);
     if (!first.IsOpen()) {
-        result.logLine = failed + "cannot read the ROM " + ShortPath(romPath);
+        result.logLine = failed + "cannot read the ROM: " + first.Problem();
         return result;
     }
     ChunkedFile second(otherPath);
     if (!second.IsOpen()) {
-        result.logLine = failed + "cannot read it";
+        result.logLine = failed + "cannot read it: " + second.Problem();
         return result;
     }
-    const int64_t step = (std::max(FileLength(romPath), FileLength(otherPath)) - 1) / kCompareSteps;
+    const int64_t step = (std::max(first.Length(), second.Length()) - 1) / kCompareSteps;
 
     // The report is built whole and then written whole, so a failed write keeps the old report.
     std::string out = "Offset : #1 #2\r\n";

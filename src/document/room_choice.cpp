@@ -87,7 +87,7 @@ ConditionPanelView ConditionPanelFor(std::string_view item) {
 
 TilesetChoiceOutcome LoadChosenTileset(const RomProfile& profile, const TilesetChoice& choice,
                                        RoomChoiceState& choices, LevelViewState& view,
-                                       TileTablePictures& pictures) {
+                                       Mode7UndoRing& mode7Undo, TileTablePictures& pictures) {
     TilesetChoiceOutcome outcome;
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(profile, &error);
@@ -110,7 +110,7 @@ TilesetChoiceOutcome LoadChosenTileset(const RomProfile& profile, const TilesetC
     request.LightBulbMode = choice.LightBulbMode;
     request.ShiftHeld = choice.ShiftHeld;
     const CompressionSession session(*rom);
-    outcome.Load = LoadTileset(session, profile, request, view.Tileset, view.TilesetImage, view.Mode7Undo);
+    outcome.Load = LoadTileset(session, profile, request, view.Tileset, view.TilesetImage, mode7Undo);
     for (const std::string& problem : outcome.Load.Problems)
         outcome.Problems.push_back(problem);
     if (!outcome.Load.Loaded) {

@@ -120,7 +120,8 @@ struct TilesetChoiceOutcome {
 // and 2) into choices.CRETableOffset / CREGraphicsOffset, loads the tileset once with it and
 // renews the tile table's pictures. The loaded pixels keep colour 0 transparent, which is the
 // mask the views test; no separate mask pass is made. Nothing changes in view or pictures when
-// the ROM cannot be read or the tileset is not in the table.
+// the ROM cannot be read or the tileset is not in the table. A Mode 7 tileset restarts
+// `mode7Undo` with its map.
 [[nodiscard]] TilesetChoiceOutcome LoadChosenTileset(const RomProfile& profile, const TilesetChoice& choice,
                                                      RoomChoiceState& choices, LevelViewState& view,
-                                                     TileTablePictures& pictures);
+                                                     Mode7UndoRing& mode7Undo, TileTablePictures& pictures);

@@ -96,6 +96,16 @@ void RoomDocument::TakeSavedParts(const SaveRoomResult& saved) {
     AnnounceModified();
 }
 
+void RoomDocument::TakeRepointedParts(const RoomPointersResult& saved) {
+    TakeRepointedRoomParts(saved, room_, asRead_);
+    AnnounceModified();
+}
+
+void RoomDocument::RestoreAsRead(const RoomContent& asRead) {
+    asRead_ = asRead;
+    AnnounceModified();
+}
+
 // --- Loading and saving
 
 void RoomDocument::TakeWorkingValues(const RomProfile& profile) {

@@ -48,6 +48,10 @@ class RoomDocument : public QObject {
     void TakeLevelAsRead();
     // After a Save Room: the parts that reached the file (TakeSavedRoomParts).
     void TakeSavedParts(const SaveRoomResult& saved);
+    // After a repointing save: the parts it wrote (TakeRepointedRoomParts).
+    void TakeRepointedParts(const RoomPointersResult& saved);
+    // Puts back what the file held as recorded before (a job that saved into a copy of the file).
+    void RestoreAsRead(const RoomContent& asRead);
 
     // --- Loading and saving, through the room's loader and savers.
     // Loads a state into the room; a successful load resets the working values from what it
@@ -80,6 +84,8 @@ class RoomDocument : public QObject {
     // the ring of what the view edits.
     const UndoMenuState& UndoMenu() const { return room_.UndoMenu; }
     const Mode7UndoRing& Mode7Undo() const { return mode7Undo_; }
+    // The Mode 7 ring for the code that still drives it itself (the tileset load starts it).
+    Mode7UndoRing& Mode7UndoInPlace() { return mode7Undo_; }
     void PushUndo(int step = 1);
     void PushMode7Undo(int step = 1);
     // Restarts the Mode 7 ring with the map as it stands (a Mode 7 tileset was loaded).

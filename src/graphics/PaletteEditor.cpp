@@ -1,5 +1,6 @@
 #include "graphics/PaletteEditor.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -27,6 +28,7 @@
 #include "widgets/HexBox.h"
 #include "widgets/KitPicture.h"
 #include "widgets/OpenSave.h"
+#include "widgets/backdrop_option_button.h"
 #include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
@@ -154,9 +156,15 @@ void PaletteEditor::BuildGrid() {
     auto* frame = NewFrame(this, "Palette Chooser", QRect(8, 92, 344, 334));
     swatchX0_ = 28;
     swatchY0_ = 20;
+    // The line buttons paint their own backdrop, so an animation step that moves the choice
+    // repaints two buttons, not the box under them; one group keeps them exclusive without a
+    // search of the box's 256 swatches at each toggle.
+    auto* lines = new QButtonGroup(frame);
     for (int k = 0; k < kLineCount; ++k) {
-        auto* option = NewOptionButton(frame, "PalLineOption", k, {},
-                                       QRect(6, swatchY0_ + kSwatchSide * k, 18, kSwatchSide));
+        auto* option = new BackdropOptionButton(frame);
+        NameControl(*option, "PalLineOption", k);
+        option->setGeometry(6, swatchY0_ + kSwatchSide * k, 18, kSwatchSide);
+        lines->addButton(option, k);
         connect(option, &QRadioButton::clicked, this, [this, k] { PalLineOption_Click(k); });
         PalLineOption.push_back(option);
     }
@@ -173,6 +181,9 @@ void PaletteEditor::BuildGrid() {
         ColorLabel1.push_back(swatch);
     }
     SetTag(*ColorLabel1[0], "0");
+    // Above the swatches, the line buttons' repaint looks past 15 siblings, not 256.
+    for (QRadioButton* option : PalLineOption)
+        option->raise();
     // A picture that paints its own pixels (black where no tile lies), without a copy of them: a
     // step of the animation repaints the preview alone, not the window's boxes beneath it.
     static_assert(kPreviewSide == kSuitPreviewSide);

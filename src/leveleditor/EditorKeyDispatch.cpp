@@ -57,8 +57,8 @@ EditorKeyContext EditorKeyDispatch::ContextNow() {
     return {Keys,
             state_.Housekeeping.ArrowFlipTicks,
             state_.LevelView.BtsEntryTicks,
-            state_.Room.Room.Level,
-            state_.Room.Doors,
+            state_.Document.RoomInPlace().Room.Level,
+            state_.Document.Room().Doors,
             state_.Tables.Rooms.Keys,
             ViewNow()};
 }
@@ -106,12 +106,9 @@ void EditorKeyDispatch::Apply(const EditorKeyActions& actions) {
     if (actions.LevelTileSizeItem) host_.SetLevelTileSize(*actions.LevelTileSizeItem);
     if (actions.TableTileSizeItem) host_.SetTableTileSize(*actions.TableTileSizeItem);
 
-    OpenRoom& open = state_.Room;
-    if (actions.PushUndo != UndoPush::None && open.HasRoom) {
-        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu,
-                     actions.PushUndo == UndoPush::NewStep ? 1 : 0);
-        host_.ShowUndoMenuState();
-    }
+    // The undo menu follows on the document's change.
+    if (actions.PushUndo != UndoPush::None && state_.Document.Room().HasRoom)
+        state_.Document.PushUndo(actions.PushUndo == UndoPush::NewStep ? 1 : 0);
     if (actions.Redraw) RedrawTiles(*actions.Redraw, actions.RedrawIcons);
     if (actions.UpdateRoomSizeCaption) host_.UpdateRoomSizeCaption();
     if (actions.SaveDoorDestination) host_.SaveDoorDestination();

@@ -142,6 +142,7 @@ LevelEditor::LevelEditor(AppState& state, EditorServices& services, std::unique_
     FakeFrame1->setMouseTracking(true);
 
     BuildCanvases();
+    connect(&state_.Document, &RoomDocument::Changed, this, &LevelEditor::ShowRoomChange);
 
     MapHScroll1 = new QScrollBar(Qt::Horizontal, FakeFrame1);
     MapHScroll1->setObjectName("MapHScroll1");
@@ -355,7 +356,7 @@ void LevelEditor::FollowRoomView() {
     const QRect shown = QRect(-RoomLevel->x(), -RoomLevel->y(), MapHScroll1->width(), MapVScroll1->height())
                             .intersected(QRect(0, 0, RoomLevel->width(), RoomLevel->height()));
     view.Wanted = PixelRect{shown.x(), shown.y(), shown.width(), shown.height()};
-    if (!state_.Room.HasRoom || !RoomViewDrawnAt(view, state_.Geometry) ||
+    if (!state_.Document.Room().HasRoom || !RoomViewDrawnAt(view, state_.Geometry) ||
         RoomViewHoldsWanted(view, state_.Geometry))
         return;
     const std::optional<RoomDrawOptions> options = host_->DrawOptions();
@@ -429,7 +430,7 @@ void LevelEditor::MoveTileInfoFrame() {
 
 void LevelEditor::FillTileInfoFrame() {
     const bool layer1Checked = host_->LayerChecked(kLayer1Item).value_or(true);
-    const OpenRoom& open = state_.Room;
+    const OpenRoom& open = state_.Document.Room();
     const TileInfo info =
         BuildTileInfo(open.Room.Level, state_.LevelView.CursorTileIndex, Target[1]->x(), Target[1]->y(),
                       state_.Geometry.TileSize, open.Room.RoomHeader.Width, layer1Checked);
@@ -448,7 +449,7 @@ void LevelEditor::RoomLevel_DblClick() {
     // Without the layer to take it from (layer 2 hidden in a room without one) there is no word:
     // the masked value stays as it was.
     const std::optional<std::string> word =
-        MaskWordAt(state_.Room.Room.Level, view.CursorTileIndex, view.View.Layer1Shown);
+        MaskWordAt(state_.Document.Room().Room.Level, view.CursorTileIndex, view.View.Layer1Shown);
     if (!word) return;
     state_.Clipboard.Options.MaskWriteValue = *word;
     // The masked-write box of the main window's clipboard section shows the value.

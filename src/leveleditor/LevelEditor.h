@@ -8,6 +8,7 @@
 #include "document/block_brush.h"
 #include "document/liquid_line.h"
 #include "document/marker_drag.h"
+#include "document/room_change.h"
 #include "leveleditor/canvas_editing.h"
 #include "render/clip_preview.h"
 #include "render/tileset_change.h"
@@ -118,6 +119,10 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     void Mode7Level_MouseDown(int button, int shift, int x, int y);
     void Mode7Level_MouseMove(int button, int shift, int x, int y);
     void Mode7Level_MouseUp(int button, int shift, int x, int y);
+    // A room or state load: a press, a drag or a hover begun in the room before acts on none of
+    // the room loaded now (no stroke goes on, no marker drag ends in a write, no copy box grows,
+    // no marker counts as under the pointer) until the next press or hover here.
+    void ForgetRoomWork();
 
     // --- Markers
     // Places and shows (index -1: all of the kind) the index labels beside their markers, or
@@ -247,6 +252,9 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // The liquid line's hook: an Alt+left press or drag moves the line while the state has one.
     bool LiquidLineMovable() const;
     void MoveLiquidLine(int y);
+    // The presses themselves; a drag runs them for each new tile while its press was in this room.
+    void RoomPress(int button, int shift, int x, int y);
+    void Mode7Press(int button);
     void CanvasCycleScroll(int button, int x, int y);
     void CanvasExtensionStep(int shift);
     void CanvasPaste();
@@ -256,13 +264,20 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     void UncheckClipFlipBoxes();
     void ShowCopiedClipPreview(const TileBox& box);
     void ShowCanvasEdit(const CanvasEdit& edit);
+    // The room document's change, shown: the changed cells and screens drawn again, the changed
+    // entries' markers placed anew, the undo menu after a push.
+    void ShowRoomChange(const RoomChange& change);
+    void RefreshMarkers(bool enemies, int first, int end);
     // The room canvas follows its view: the part of the room shown becomes the part the canvas
     // wants, and a canvas drawn at the present tile and room size that does not hold it is drawn
     // again around it (one drawn at another size waits for the whole redraw that comes with the
     // size change).
     void FollowRoomView();
     bool blockBrushLinked_ = false;
-    bool leftStrokeOpen_ = false; // a left press reached the canvas; its release pushes the undo step
+    bool leftStrokeOpen_ = false;       // a left press reached the canvas; its release pushes the undo step
+    bool roomLoadedSincePress_ = false; // the buttons held were pressed in a room no longer open
+    // Raised while a marker drag's release moves its entries: the drag placed those markers itself.
+    bool markersPlacedByDrag_ = false;
     ClipPreviewPictures clipPreview_;
 
     AppState& state_;

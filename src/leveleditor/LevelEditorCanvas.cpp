@@ -19,6 +19,7 @@
 #include "room/undo_rings.h"
 #include "widgets/WindowServices.h"
 #include "widgets/block_brush_panel_link.h"
+#include "widgets/control_habits.h"
 #include "widgets/draw_room_view.h"
 #include "widgets/editor_services.h"
 
@@ -26,6 +27,13 @@ namespace {
 
 constexpr int kCursorBox = 1; // Target(1), the room canvas's cursor box
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
+
+// A press names the cursor cell as the tile the block-type picker re-types; before the pointer
+// was on a tile of this room there is none.
+void PressTile(AppState& state) {
+    const int tile = state.LevelView.CursorTileIndex;
+    if (tile != kNoCursorTile) state.BlockBrush.SelectedTileIndex = tile;
+}
 
 PixelRect BoxOf(const QWidget& box) {
     return PixelRect{box.x(), box.y(), box.width(), box.height()};
@@ -99,8 +107,37 @@ void LevelEditor::RedrawWholeRoom() {
 }
 
 void LevelEditor::ShowCanvasEdit(const CanvasEdit& edit) {
-    if (!edit.Changed.Empty()) RedrawRoomTiles(RedrawAreaOf(edit.Changed, state_.Geometry.RoomWidthTiles));
+    // The cells were drawn again on the document's change.
     if (edit.WordsDiffered) host_->UpdateRoomSizeCaption();
+}
+
+void LevelEditor::ShowRoomChange(const RoomChange& change) {
+    const int width = state_.Geometry.RoomWidthTiles;
+    switch (change.Part) {
+    case RoomPart::Cells:
+        if (!change.Cells.Empty()) RedrawRoomTiles(RedrawAreaOf(change.Cells, width));
+        return;
+    case RoomPart::Scrolls: {
+        // Scroll values and changes show in the scroll view only: each screen's tiles, then its
+        // frames, which the redraw lays over them.
+        if (state_.Geometry.TileSize != kCanvasScrollViewTileSize) return;
+        const int last = kTilesPerScreenSide - 1;
+        for (int screen = change.FirstEntry; screen < change.EndEntry; ++screen)
+            RedrawRoomTiles(TileRedrawArea{ScreenToBlockIndex(screen, width), last, last});
+        return;
+    }
+    case RoomPart::Enemies:
+    case RoomPart::PLMs:
+        if (!markersPlacedByDrag_)
+            RefreshMarkers(change.Part == RoomPart::Enemies, change.FirstEntry, change.EndEntry);
+        return;
+    case RoomPart::UndoSteps:
+        host_->ShowUndoMenuState();
+        return;
+    default:
+        // A load, a save and the whole-room operations are shown by the code that runs them.
+        return;
+    }
 }
 
 // --- The liquid line's hook
@@ -117,6 +154,22 @@ void LevelEditor::MoveLiquidLine(int y) {
 // --- Press
 
 void LevelEditor::RoomLevel_MouseDown(int button, int shift, int x, int y) {
+    roomLoadedSincePress_ = false;
+    RoomPress(button, shift, x, y);
+}
+
+void LevelEditor::ForgetRoomWork() {
+    roomLoadedSincePress_ = true;
+    leftStrokeOpen_ = false;
+    MarkerDragging = 0;
+    MarkerDrag.PressPlace.reset();
+    ExtensionAnchorX = ExtensionAnchorY = -1;
+    AxisLockX = AxisLockY = -1;
+    if (!EnemyBox.empty()) SetTag(*EnemyBox[0], QString());
+    if (!PLMBox.empty()) SetTag(*PLMBox[0], QString());
+}
+
+void LevelEditor::RoomPress(int button, int shift, int x, int y) {
     const int tileSize = state_.Geometry.TileSize;
     CanvasPressInputs in;
     in.Button = button;
@@ -131,7 +184,7 @@ void LevelEditor::RoomLevel_MouseDown(int button, int shift, int x, int y) {
         state_.Housekeeping.IgnoreNextClick = false;
         return;
     }
-    if (!state_.Room.HasRoom || tileSize <= 0) return;
+    if (!state_.Document.Room().HasRoom || tileSize <= 0) return;
     switch (action) {
     case CanvasPressAction::CycleScroll:
         CanvasCycleScroll(button, x, y);
@@ -150,11 +203,11 @@ void LevelEditor::RoomLevel_MouseDown(int button, int shift, int x, int y) {
         return;
     case CanvasPressAction::Paste:
         leftStrokeOpen_ = true;
-        state_.BlockBrush.SelectedTileIndex = state_.LevelView.CursorTileIndex;
+        PressTile(state_);
         CanvasPaste();
         return;
     case CanvasPressAction::Pick:
-        state_.BlockBrush.SelectedTileIndex = state_.LevelView.CursorTileIndex;
+        PressTile(state_);
         CanvasPick();
         return;
     case CanvasPressAction::Nothing:
@@ -165,12 +218,14 @@ void LevelEditor::RoomLevel_MouseDown(int button, int shift, int x, int y) {
 
 void LevelEditor::CanvasCycleScroll(int button, int x, int y) {
     const RoomViewGeometry& geometry = state_.Geometry;
+    RoomScrolls scrolls = state_.Document.Room().Scrolls;
     const ScrollCycleResult cycled =
-        CycleScrollAtPoint(state_.Room.Scrolls, x, y, button, RoomLevel->width(), geometry.ScrollPLMEditMode);
+        CycleScrollAtPoint(scrolls, x, y, button, RoomLevel->width(), geometry.ScrollPLMEditMode);
     if (cycled.Screen < 0) return;
-    // The screen's tiles and then its frames, which the redraw lays over them.
-    const int last = kTilesPerScreenSide - 1;
-    RedrawRoomTiles(TileRedrawArea{ScreenToBlockIndex(cycled.Screen, geometry.RoomWidthTiles), last, last});
+    // The screen is shown anew on the change, even when its button stepped nothing.
+    state_.Document.Apply(
+        RoomChange{.Part = RoomPart::Scrolls, .FirstEntry = cycled.Screen, .EndEntry = cycled.Screen + 1},
+        [&](OpenRoom& open) { open.Scrolls = std::move(scrolls); });
 }
 
 void LevelEditor::SizeCursorBox(int width, int height) {
@@ -181,9 +236,12 @@ void LevelEditor::CanvasExtensionStep(int shift) {
     const QLabel& box = *Target[kCursorBox];
     const RoomViewGeometry& geometry = state_.Geometry;
     ExtensionStroke stroke{ExtensionAnchorX, ExtensionAnchorY, ExtensionDistanceX, ExtensionDistanceY};
-    const CanvasEdit edit =
-        ExtensionStep(state_.Room.Room.Level, geometry.RoomWidthTiles, stroke, box.x() / geometry.TileSize,
-                      box.y() / geometry.TileSize, (shift & kCanvasShiftKey) != 0);
+    CanvasEdit edit;
+    state_.Document.EditCells([&](LevelData& level, int) {
+        edit = ExtensionStep(level, geometry.RoomWidthTiles, stroke, box.x() / geometry.TileSize,
+                             box.y() / geometry.TileSize, (shift & kCanvasShiftKey) != 0);
+        return edit.Changed;
+    });
     ExtensionAnchorX = stroke.AnchorX;
     ExtensionAnchorY = stroke.AnchorY;
     ExtensionDistanceX = stroke.DistanceX;
@@ -201,8 +259,13 @@ void LevelEditor::CanvasPaste() {
     options.YFlip = clip.VFlip;
     options.Layer1Shown = Layer1Shown();
     options.AnchorKeepsType = !PasteWritesCellType(state_.BlockBrush, clip.Active, 0);
-    ShowCanvasEdit(PasteClip(state_.Room.Room.Level, geometry.RoomWidthTiles, clip.Active,
-                             box.x() / geometry.TileSize, box.y() / geometry.TileSize, options));
+    CanvasEdit edit;
+    state_.Document.EditCells([&](LevelData& level, int) {
+        edit = PasteClip(level, geometry.RoomWidthTiles, clip.Active, box.x() / geometry.TileSize,
+                         box.y() / geometry.TileSize, options);
+        return edit.Changed;
+    });
+    ShowCanvasEdit(edit);
 }
 
 void LevelEditor::CanvasPick() {
@@ -214,7 +277,7 @@ void LevelEditor::CanvasPick() {
 
     int type = 0;
     std::string bts = "00";
-    const LevelData& level = state_.Room.Room.Level;
+    const LevelData& level = state_.Document.Room().Room.Level;
     const int tile = state_.LevelView.CursorTileIndex;
     if (Layer1Shown() && tile >= 0 &&
         static_cast<size_t>(tile) < std::min(level.Layer1.size(), level.BTS.size())) {
@@ -290,9 +353,9 @@ void LevelEditor::RoomLevel_MouseMove(int button, int shift, int x, int y) {
             TargetPositions[4] = sx;
             TargetPositions[5] = sy;
             // A left drag paints, or draws extension tiles, once per new tile.
-            if (button == kCanvasLeftButton) RoomLevel_MouseDown(button, shift, x, y);
+            if (button == kCanvasLeftButton && !roomLoadedSincePress_) RoomPress(button, shift, x, y);
         }
-    } else if (button == kCanvasRightButton) {
+    } else if (button == kCanvasRightButton && !roomLoadedSincePress_) {
         const BoxSpan across = GrowSelectionSpan(TargetPositions[4], sx, tileSize, {box.x(), box.width()});
         const BoxSpan down = GrowSelectionSpan(TargetPositions[5], sy, tileSize, {box.y(), box.height()});
         box.setGeometry(across.Start, down.Start, across.Extent, down.Extent);
@@ -302,12 +365,12 @@ void LevelEditor::RoomLevel_MouseMove(int button, int shift, int x, int y) {
 // --- Release
 
 void LevelEditor::RoomLevel_MouseUp(int button, int /*shift*/, int x, int y) {
-    if (!state_.Room.HasRoom || state_.Geometry.TileSize <= 0) return;
+    if (!state_.Document.Room().HasRoom || state_.Geometry.TileSize <= 0) return;
     const CanvasReleaseAction action = DecideCanvasRelease(button, state_.Keys.IsDown(vk::Space),
                                                            state_.Geometry.TileSize, TileLayerShown());
     if (action == CanvasReleaseAction::EndLeftStroke)
         EndLeftStroke();
-    else if (action == CanvasReleaseAction::CopyRightDrag)
+    else if (action == CanvasReleaseAction::CopyRightDrag && !roomLoadedSincePress_)
         CanvasCopyRightDrag(x, y);
 }
 
@@ -315,10 +378,8 @@ void LevelEditor::EndLeftStroke() {
     // A release whose press never reached the canvas (swallowed, or a pan) ends no stroke.
     if (!leftStrokeOpen_) return;
     leftStrokeOpen_ = false;
-    OpenRoom& open = state_.Room;
-    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
+    state_.Document.PushUndo();
     state_.RoomSaving.LevelSave.LevelSpaceLookupValid = false;
-    host_->ShowUndoMenuState();
 }
 
 void LevelEditor::UncheckClipFlipBoxes() {
@@ -337,7 +398,7 @@ void LevelEditor::CanvasCopyRightDrag(int x, int y) {
     TargetPositions[5] = releaseRow * tileSize;
     const TileBox copied = RightDragCopyBox(PressCellX, PressCellY, releaseColumn, releaseRow,
                                             geometry.RoomWidthTiles, geometry.RoomHeightTiles);
-    if (!CopyRoomToClip(state_.Room.Room.Level, geometry.RoomWidthTiles, copied, Layer1Shown(),
+    if (!CopyRoomToClip(state_.Document.Room().Room.Level, geometry.RoomWidthTiles, copied, Layer1Shown(),
                         state_.Clipboard.Active))
         return;
     PanStartX = copied.Column;
@@ -391,7 +452,7 @@ std::span<const uint8_t> LevelEditor::BlockDefaultsLeftHalf() const {
 
 void LevelEditor::BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) {
     const RoomViewGeometry& geometry = state_.Geometry;
-    if (!state_.Room.HasRoom || geometry.TileSize <= 0 || x < 0 || y < 0) return;
+    if (!state_.Document.Room().HasRoom || geometry.TileSize <= 0 || x < 0 || y < 0) return;
     const int column = x / geometry.TileSize;
     if (column >= geometry.RoomWidthTiles) return;
     state_.LevelView.CursorTileIndex = (y / geometry.TileSize) * geometry.RoomWidthTiles + column;
@@ -400,11 +461,11 @@ void LevelEditor::BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) {
     inputs.RoomWidthTiles = geometry.RoomWidthTiles;
     inputs.Returning = drop.Returning;
     inputs.DefaultsLeftHalf = BlockDefaultsLeftHalf();
-    OpenRoom& open = state_.Room;
-    const std::optional<TileBox> changed =
-        ApplyBlockBrushDrop(open.Room.Level, state_.BlockBrush.LastBlockPreset, drop, inputs);
-    if (!changed) return;
-    PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
-    host_->ShowUndoMenuState();
-    if (const auto area = RedrawOfChange(*changed, geometry.RoomWidthTiles)) RedrawRoomTiles(*area);
+    std::optional<TileBox> changed;
+    state_.Document.EditCells([&](LevelData& level, int) {
+        changed = ApplyBlockBrushDrop(level, state_.BlockBrush.LastBlockPreset, drop, inputs);
+        return changed.value_or(TileBox{});
+    });
+    // A preset that lands pushes its undo step even where it changed no cell.
+    if (changed) state_.Document.PushUndo();
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <filesystem>
 
@@ -146,7 +147,7 @@ struct LevelEditor::MarkerMouse {
             SetTag(*e.EnemyBox[0], QString::number(index));
             return;
         }
-        const std::vector<PLMEntry>& plms = e.state_.Room.PLMs.Entries;
+        const std::vector<PLMEntry>& plms = e.state_.Document.Room().PLMs.Entries;
         if (index < static_cast<int>(plms.size())) {
             ScrollPLMState& scroll = e.state_.RoomSaving.ScrollPLM;
             const bool scrollPlm = IsScrollPLM(plms[static_cast<size_t>(index)].Id, e.state_.Rom, scroll);
@@ -203,32 +204,33 @@ struct LevelEditor::MarkerMouse {
             PassToCanvas(e, MarkerEventKind::Release, button, shift, CanvasPoint(*marker, x, y));
         if (button != kLeftButton) return;
         e.MarkerDragging = 0;
-        // Without a room view (no tile size) a marker's place says nothing about its entry.
-        if (LiquidLineShown(e) || TileSize(e) <= 0) return;
-        const bool moved = !pressPlace || *pressPlace != MarkerPoint{marker->x(), marker->y()};
+        // Without a room view (no tile size) a marker's place says nothing about its entry; a
+        // press in the room before (no press place since the load) names no entry of this one.
+        if (LiquidLineShown(e) || TileSize(e) <= 0 || !pressPlace) return;
+        const bool moved = *pressPlace != MarkerPoint{marker->x(), marker->y()};
+        // The drag placed the markers of the entries it moves; the document's change leaves them.
+        const QScopedValueRollback placedByDrag(e.markersPlacedByDrag_, true);
+        RoomDocument& document = e.state_.Document;
         if (kind == Kind::Enemy) {
-            std::vector<EnemyPopulationEntry>& enemies = e.state_.Room.Enemies.Entries;
-            if (moved && index < static_cast<int>(enemies.size())) {
+            if (moved) {
                 const EnemyPosition position = EnemyReleasePosition(marker->x(), marker->y(), marker->width(),
                                                                     marker->height(), TileSize(e));
-                EnemyPopulationEntry& entry = enemies[static_cast<size_t>(index)];
-                entry.X = position.X;
-                entry.Y = position.Y;
+                document.MoveEnemy(index, position.X, position.Y);
             }
             if ((shift & kAltHeld) == 0) e.MovePossessors(index);
             return;
         }
-        std::vector<PLMEntry>& plms = e.state_.Room.PLMs.Entries;
-        if (!moved || index >= static_cast<int>(plms.size())) return;
-        PLMEntry& entry = plms[static_cast<size_t>(index)];
-        const PLMPosition position =
-            PLMReleasePosition(marker->x(), marker->y(), TileSize(e), entry.Id, PLMOffsetLines(e));
-        entry.X = position.X;
-        entry.Y = position.Y;
+        const std::vector<PLMEntry>& plms = document.Room().PLMs.Entries;
+        if (!moved || index < 0 || index >= static_cast<int>(plms.size())) return;
+        const PLMPosition position = PLMReleasePosition(
+            marker->x(), marker->y(), TileSize(e), plms[static_cast<size_t>(index)].Id, PLMOffsetLines(e));
+        document.MovePLM(index, position.X, position.Y);
     }
 
     static void OpenObjectEditor(LevelEditor& e, Kind kind, int index) {
         if (kind == Kind::Enemy) {
+            // The editor opens for the marker clicked, not the one a hover named last.
+            SetTag(*e.EnemyBox[0], QString::number(index));
             if (!e.ShowSpeciesForm) return;
             e.ShowSpeciesForm();
             RefreshMarker(e, kind, MarkerIndexFromTag(*e.EnemyBox[0]));
@@ -245,7 +247,7 @@ struct LevelEditor::MarkerMouse {
     static void RefreshMarker(LevelEditor& e, Kind kind, int index) {
         QLabel* marker = MarkerAt(e, kind, index);
         if (!marker) return;
-        const OpenRoom& open = e.state_.Room;
+        const OpenRoom& open = e.state_.Document.Room();
         const bool enemy = kind == Kind::Enemy;
         const int count = static_cast<int>(enemy ? open.Enemies.Entries.size() : open.PLMs.Entries.size());
         if (index >= count) {
@@ -270,6 +272,11 @@ struct LevelEditor::MarkerMouse {
         marker->setVisible(layerShown && placement.Shown);
     }
 };
+
+void LevelEditor::RefreshMarkers(bool enemies, int first, int end) {
+    for (int index = first; index < end; ++index)
+        MarkerMouse::RefreshMarker(*this, enemies ? MarkerKind::Enemy : MarkerKind::PLM, index);
+}
 
 namespace {
 
@@ -354,7 +361,15 @@ void LevelEditor::PLMBox_MouseUp(int index, int button, int shift, float x, floa
 
 void LevelEditor::MovePossessors(int index) {
     if (!host_->MovePossessorsChecked()) return;
-    const std::vector<int> followers = ::MovePossessors(state_.Room.Enemies.Entries, index);
+    const std::vector<EnemyPopulationEntry>& enemies = state_.Document.Room().Enemies.Entries;
+    const std::vector<int> followers = PossessorFollowers(enemies, index);
+    if (!followers.empty()) {
+        // Every follower takes the dragged entry's place.
+        const EnemyPopulationEntry dragged = enemies[static_cast<size_t>(index)];
+        const QScopedValueRollback placedByDrag(markersPlacedByDrag_, true);
+        for (int i : followers)
+            state_.Document.MoveEnemy(i, dragged.X, dragged.Y);
+    }
     const QLabel* dragged = MarkerMouse::MarkerAt(*this, MarkerKind::Enemy, index);
     if (!dragged) return;
     const auto labelAt = [this](int i) -> QLabel* {

@@ -23,7 +23,7 @@ Mode7ScrollBar BarOf(const QScrollBar& bar) {
 
 } // namespace
 
-void LevelEditor::Mode7Level_MouseMove(int button, int shift, int x, int y) {
+void LevelEditor::Mode7Level_MouseMove(int button, int /*shift*/, int x, int y) {
     services_.RequestAutoFocus("LevelEditor", "Mode7Level");
     const int tileSize = state_.Geometry.TileSize;
     const Mode7MoveAction action = Mode7CanvasMove(button, state_.Keys.IsDown(vk::Space), x, y, tileSize,
@@ -40,7 +40,7 @@ void LevelEditor::Mode7Level_MouseMove(int button, int shift, int x, int y) {
     case Mode7MoveAction::MoveCursor:
         Target[kMode7CursorBox]->setGeometry(action.CursorLeft, action.CursorTop, tileSize, tileSize);
         // Holding the left button paints every block the pointer passes.
-        if (action.Paint) Mode7Level_MouseDown(button, shift, x, y);
+        if (action.Paint && !roomLoadedSincePress_) Mode7Press(button);
         break;
     case Mode7MoveAction::None:
         break;
@@ -48,6 +48,11 @@ void LevelEditor::Mode7Level_MouseMove(int button, int shift, int x, int y) {
 }
 
 void LevelEditor::Mode7Level_MouseDown(int button, int /*shift*/, int /*x*/, int /*y*/) {
+    roomLoadedSincePress_ = false;
+    Mode7Press(button);
+}
+
+void LevelEditor::Mode7Press(int button) {
     LevelViewState& view = state_.LevelView;
     const int tileSize = state_.Geometry.TileSize;
     const QLabel& box = *Target[kMode7CursorBox];
@@ -76,9 +81,9 @@ void LevelEditor::Mode7Level_MouseDown(int button, int /*shift*/, int /*x*/, int
 
 void LevelEditor::Mode7Level_MouseUp(int button, int /*shift*/, int /*x*/, int /*y*/) {
     if (!Mode7ReleaseEndsStroke(button, state_.Keys.IsDown(vk::Space))) return;
-    OpenRoom& open = state_.Room;
     const TilesetData& tileset = state_.LevelView.Tileset;
-    if (!open.HasRoom || !tileset.IsMode7Room || tileset.Mode7Map.size() < kMode7MapBytes) return;
-    PushMode7Undo(state_.LevelView.Mode7Undo, tileset.Mode7Map, open.UndoMenu);
-    host_->ShowUndoMenuState();
+    if (!state_.Document.Room().HasRoom || !tileset.IsMode7Room || tileset.Mode7Map.size() < kMode7MapBytes)
+        return;
+    // The undo menu follows on the document's change.
+    state_.Document.PushMode7Undo();
 }

@@ -124,6 +124,11 @@ std::string NotOpenedAddressLine(const std::string& address) {
     return "Not opened: no browser could be started for " + address;
 }
 
+std::string UnreadAddressesLine(const std::string& item, const std::string& problem) {
+    return "Not opened: \"" + item +
+           "\" takes its address from Files/network.ini, which was not read: " + problem;
+}
+
 std::string NoHelpAddressLine(const std::string& item, const std::string& key) {
     const size_t slash = key.find('/');
     return "Not opened: \"" + item + "\" has no address; set " + key.substr(slash + 1) + " in the [" +

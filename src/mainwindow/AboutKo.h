@@ -32,3 +32,5 @@ class AboutKo : public QDialog {
 std::string NotOpenedAddressLine(const std::string& address);
 // The task-log line of a help item whose address Files/network.ini lacks; key is "Section/Name".
 std::string NoHelpAddressLine(const std::string& item, const std::string& key);
+// The line and message of a help item whose address file is there but could not be read.
+std::string UnreadAddressesLine(const std::string& item, const std::string& problem);

@@ -333,8 +333,8 @@ void BlockBrushPanel::VScroll1_Change() {
         const bool layer1Shown = room_->Layer1Shown();
         const int width = room_->RoomWidthTiles();
         const BlockTypeChange change =
-            SetTileBlockType(state_.Room.Room.Level, width, state_.Clipboard, *brush.SelectedTileIndex, type,
-                             layer1Shown, state_.SettingTypePicker);
+            SetTileBlockType(state_.Document.RoomInPlace().Room.Level, width, state_.Clipboard,
+                             *brush.SelectedTileIndex, type, layer1Shown, state_.SettingTypePicker);
         if (change.Changed) {
             // The picker redraws one tile more each way than it changed.
             if (const auto area = RedrawOfChange(change.Cells, width))
@@ -554,7 +554,7 @@ void BlockBrushPanel::SetSavedBTS(int index) {
     if (index < 0 || index >= static_cast<int>(QuickBTS.size())) return;
     const BlockPresetInputs inputs = PresetInputs();
     const std::optional<TileBox> changed =
-        ApplySavedBts(state_.Room.Room.Level, state_.BlockBrush.LastBlockPreset,
+        ApplySavedBts(state_.Document.RoomInPlace().Room.Level, state_.BlockBrush.LastBlockPreset,
                       Tag(*QuickBTS[index]).toStdString(), inputs);
     if (!changed) return;
     if (const auto area = RedrawOfChange(*changed, inputs.RoomWidthTiles)) RedrawRoomTiles(*area);

@@ -50,7 +50,6 @@ struct DoorFollow;
 struct RoomImportChoice;
 struct RoomImportResult;
 struct RoomEntrySelection;
-struct RoomBytesAsRead;
 struct RoomPanelView;
 struct StateChoice;
 struct StateCodeAlternatives;
@@ -134,7 +133,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // structures; Save Room asks before it writes over bytes that changed since (Yes reloads the
     // room, No saves anyway, Cancel saves nothing) and goes on only on No or when none changed.
     void RememberOpenRoomBytes();
-    bool OpenRoomStillAsRead();
+    // The open room's header and state record as the room was read (and its map place as the
+    // file holds it): what the header's and the pointers' saves write over.
+    RomBytesAsRead HeaderAndRecordAsRead() const;
     // The open room's state read again from the file, the view kept; its edits are dropped.
     void ReloadOpenRoom();
     // Switches the ROM-dependent controls on or off; with reset, also clears the room and
@@ -535,7 +536,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QComboBox* MDBName = nullptr;         // hidden: the room names, index-aligned with MDBCombo
     QListWidget* MDBStates = nullptr;     // hidden: the state-code table's items
     QListWidget* TestCodeList1 = nullptr; // the open room's states
-    QLineEdit* NewMDBText1 = nullptr;     // hidden: the room key last accepted
     QComboBox* StateGraphicSetCombo1 = nullptr;
     QComboBox* StateCRESetCombo1 = nullptr;
     QComboBox* RegionCombo1 = nullptr;
@@ -680,6 +680,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void RestoreStateListText();
     // Loads a state of the room of the room list and tells this window what the load shows.
     bool LoadRoomState(const StateChoice& choice, bool fromStateList);
+    // What a press, the pointer or a key began in one room names nothing of the next: the
+    // pressed tile, the cursor cell, a half-typed BTS, a flip key's double press, the level
+    // editor's strokes, drags and hovered markers, the Mode 7 maps set aside.
+    void ForgetOneRoomsWork();
     void ShowRoomName(int roomIndex);
     // A tileset editor already made shows the main window's tileset choice.
     void SyncTilesetEditorLists();
@@ -754,7 +758,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // Each plain check mark and the option it shows, as BindViewOptions bound them.
     std::vector<std::pair<bool ViewOptions::*, QAction*>> optionMarks_;
     // The bytes the open room was read from (RememberOpenRoomBytes).
-    std::unique_ptr<RoomBytesAsRead> openRoomAsRead_;
+    std::unique_ptr<RomBytesAsRead> openRoomAsRead_;
     std::unique_ptr<WindowServices> services_;
     // The tileset and CRE-set lists' choices of the tileset last loaded.
     int loadedTilesetIndex_ = -1;

@@ -24,7 +24,7 @@ void Vorna::mnuDoorPopOptions_Click(int index) {
 }
 
 void Vorna::SaveDoorDestinationAtCursor() {
-    const OpenRoom& open = state_.Room;
+    const OpenRoom& open = state_.Document.Room();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     const int cursor = state_.LevelView.CursorTileIndex;
     const int width = open.Room.RoomHeader.Width * kTilesPerScreenSide;
@@ -40,7 +40,7 @@ void Vorna::SaveDoorDestinationAtCursor() {
 }
 
 void Vorna::OpenDoorEditorAtCursor() {
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     const LevelData& level = open.Room.Level;
     const int cursor = state_.LevelView.CursorTileIndex;

@@ -61,7 +61,7 @@ void Vorna::mnuOpen_Click() {
     // The room's edits answered No are given up now, as the windows' are: a dialog cancelled
     // below leaves the room as the file holds it, not an edit a later save would still write.
     if (state_.Options.SaveWarning && RoomHoldsEdits(state_)) ReloadOpenRoom();
-    state_.Unsaved.LevelDataResizePending = false;
+    state_.Document.SetLevelDataResizePending(false);
     // The temporary level data lies beside the ROM; with none open a bare ".bin" would name an
     // unrelated file. One left behind is no fault: the next save writes it anew.
     if (state_.Rom.IsOpen()) (void)DeleteFileIfAny(LevelDataFilePath(state_.Rom));
@@ -100,7 +100,8 @@ void Vorna::ShowRomNotOpened(const std::string& path, const std::string& reason)
 
 void Vorna::RestoreRoomListText() {
     SetTag(*MDBCombo, "1");
-    SetListText(*MDBCombo, NewMDBText1->text(), [this] { MDBCombo_Click(); });
+    SetListText(*MDBCombo, QString::fromStdString(state_.Document.Choice().LoadedKey),
+                [this] { MDBCombo_Click(); });
     SetTag(*MDBCombo, "0");
 }
 

@@ -185,7 +185,7 @@ void Vorna::mnuASMPatcher_Click() {
 void Vorna::ReloadAfterAssemblerRun() {
     // Whatever the run wrote, the open room is shown as the file holds it now, unless the user
     // edited it while the assembler ran: Save Room then asks before it writes over changed bytes.
-    if (RoomHoldsEdits(state_) || state_.Unsaved.LevelDataResizePending) {
+    if (RoomHoldsEdits(state_) || state_.Document.LevelDataResizePending()) {
         state_.Log.AddTaskLogLine("The open room was edited while the assembler ran; it was not read again");
         return;
     }

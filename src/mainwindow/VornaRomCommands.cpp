@@ -1,8 +1,8 @@
 // The open room and the open editors against commands that write ROM bytes other than the
 // editors' own saves (patches, .BIN imports, the ROM built from bank parts, expansion, the copier
 // header, the debug and Vantorel tools): before such a command runs, the pending edits are asked
-// about as a room change asks; after it, what is open is read again from the file. Save Room
-// checks that the bytes the open room was read from still hold what was read.
+// about as a room change asks; after it, what is open is read again from the file. Save Room's
+// commit checks that the bytes the open room was read from still hold what was read.
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include "areamap/MapEditor1.h"
+#include "areamap/map_save.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -19,12 +20,6 @@
 #include "room/save_room.h"
 #include "widgets/control_habits.h"
 #include "widgets/rom_changed_question.h"
-
-namespace {
-
-constexpr const char* kRoomChangedCaption = " Room Changed In The ROM";
-
-} // namespace
 
 bool Vorna::AskBeforeRomCommand() {
     if (!state_.Rom.IsOpen()) return true;
@@ -48,11 +43,11 @@ void Vorna::ReloadAfterRomCommand() {
 }
 
 void Vorna::ReloadOpenRoom() {
-    if (!state_.Rom.IsOpen() || !state_.Room.HasRoom) return;
+    if (!state_.Rom.IsOpen() || !state_.Document.Room().HasRoom) return;
     // The edits were saved or given up at the question; the room shown is the file's.
-    state_.Unsaved.LevelDataResizePending = false;
+    state_.Document.SetLevelDataResizePending(false);
     state_.Geometry.ScrollPLMEditMode = false;
-    const StateChoice choice = state_.Room.Room.Choice;
+    const StateChoice choice = state_.Document.Room().Room.Choice;
     // The view stays where it is, as for a choice of another state.
     const LevelEditor& editor = windows_.LevelEditorWindow();
     state_.Geometry.LevelScrollX = editor.MapHScroll1->value();
@@ -73,39 +68,19 @@ bool Vorna::RunRomCommand(const std::function<void()>& command) {
 }
 
 void Vorna::RememberOpenRoomBytes() {
-    openRoomAsRead_ = std::make_unique<RoomBytesAsRead>();
-    if (!state_.Room.HasRoom) return;
+    openRoomAsRead_ = std::make_unique<RomBytesAsRead>();
+    if (!state_.Document.Room().HasRoom) return;
     if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-        *openRoomAsRead_ = ReadOpenRoomBytes(*rom, state_.Rom, state_.Room);
+        *openRoomAsRead_ = ReadOpenRoomBytes(*rom, state_.Rom, state_.Document.Room());
 }
 
-bool Vorna::OpenRoomStillAsRead() {
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
-    if (!rom || !openRoomAsRead_) return true; // the save itself reports a file it cannot read
-    const RoomPartsNotAsRead notAsRead = OpenRoomPartsChanged(*rom, *openRoomAsRead_);
-    if (notAsRead.Empty()) return true;
-    const auto joined = [](const std::vector<std::string>& names) {
-        std::string text;
-        for (const std::string& name : names)
-            text += (text.empty() ? "" : ", ") + name;
-        return text;
-    };
-    const std::string key = HexPad(state_.Room.Room.Choice.Room, 5);
-    const std::string room = "room $" + key;
-    std::string line1;
-    if (!notAsRead.PastEnd.empty())
-        line1 = "The " + joined(notAsRead.PastEnd) + " of " + room + " lies past the end of the image ($" +
-                HexPad(static_cast<int64_t>(rom->ImageSize()), 6) + " bytes): it cannot be read or saved.";
-    if (!notAsRead.Changed.empty())
-        line1 += std::string(line1.empty() ? "" : " ") + "The ROM no longer holds the " +
-                 joined(notAsRead.Changed) + " of " + room +
-                 " as it was read: something else changed the file.";
-    const std::string line2 =
-        "Yes: read the room again (your edits are dropped). No: save over it anyway. Cancel: save nothing.";
-    state_.Log.AddTaskLogLine("Room $" + key + ": " + line1);
-    const int answer = AskQuestion(kRoomChangedInRomQuestion, kRoomChangedCaption, line1, line2,
-                                   state_.Alerts, windows_.Alerts());
-    if (answer == kAlertNo) return true;
-    if (answer == kAlertYes) ReloadOpenRoom();
-    return false;
+RomBytesAsRead Vorna::HeaderAndRecordAsRead() const {
+    if (!state_.Document.Room().HasRoom) return {};
+    RomBytesAsRead asRead = openRoomAsRead_ ? HeaderAndRecordParts(*openRoomAsRead_) : RomBytesAsRead{};
+    // The map place is the area map's to compare: as the file holds it now.
+    const int64_t room = state_.Document.Room().Room.Choice.Room;
+    if (!UsesCompactRoomHeader(state_.Rom))
+        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
+            asRead.Add(*rom, "map place", room + kHeaderMapPlaceByte, room + kHeaderMapPlaceByte + 2);
+    return asRead;
 }

@@ -162,11 +162,12 @@ void Vorna::ImportExportBinComp_Click(int index) {
 // --- Room export and import
 
 void Vorna::RoomImportExport_Click(int index) {
-    if (!state_.Rom.IsOpen() || !state_.Room.HasRoom) return;
+    if (!state_.Rom.IsOpen() || !state_.Document.Room().HasRoom) return;
     MessagePresenter& messages = windows_.Messages();
     if (index == kExport) {
         const int creSet = StateCRESetCombo1->isEnabled() ? StateCRESetCombo1->currentIndex() : -1;
-        const RoomFile file = RoomFileOf(state_.Room, StateGraphicSetCombo1->currentIndex(), creSet);
+        const RoomFile file =
+            RoomFileOf(state_.Document.Room(), StateGraphicSetCombo1->currentIndex(), creSet);
         const std::filesystem::path path =
             RoomFilePath(state_.Rom.RomPath, MDBCombo->currentText().toStdString());
         const WriteStatus written = WriteRoomFile(path, file);
@@ -196,7 +197,7 @@ void Vorna::RoomImportExport_Click(int index) {
         messages.Show({"Room not imported", why, MessageIcon::Warning});
     };
     form.Import = [this, &read](const RoomImportChoice& choice, int tileset, int creSet) -> std::string {
-        const RoomImportResult result = ImportRoomFile(state_.Room, *read.File, choice);
+        const RoomImportResult result = ImportRoomFile(state_.Document.RoomInPlace(), *read.File, choice);
         if (!result.Ok) return result.Message;
         ShowImportedRoom(choice, result, tileset, creSet);
         return {};
@@ -208,7 +209,7 @@ void Vorna::RoomImportExport_Click(int index) {
 
 void Vorna::ShowImportedRoom(const RoomImportChoice& choice, const RoomImportResult& result, int tileset,
                              int creSet) {
-    const RoomHeaderRecord& header = state_.Room.Room.RoomHeader;
+    const RoomHeaderRecord& header = state_.Document.Room().Room.RoomHeader;
     const auto hex = [](int value, int digits) { return QString::fromStdString(HexPad(value, digits)); };
     if (choice.Header) {
         SetText(*RoomIndexText1, hex(header.Index, 2), [this] { RoomIndexText1_Change(); });
@@ -245,8 +246,8 @@ void Vorna::ShowImportedRoom(const RoomImportChoice& choice, const RoomImportRes
         SetTag(scroll, QString::number(count));
         PLMEnemyScroll_Change(bar);
     };
-    if (result.PLMsTaken) showCount(0, static_cast<int>(state_.Room.PLMs.Entries.size()));
-    if (result.EnemiesTaken) showCount(1, static_cast<int>(state_.Room.Enemies.Entries.size()));
+    if (result.PLMsTaken) showCount(0, static_cast<int>(state_.Document.Room().PLMs.Entries.size()));
+    if (result.EnemiesTaken) showCount(1, static_cast<int>(state_.Document.Room().Enemies.Entries.size()));
     RedrawLevelView();
-    if (result.SizeChanged) state_.Unsaved.LevelDataResizePending = true;
+    if (result.SizeChanged) state_.Document.SetLevelDataResizePending(true);
 }

@@ -4,13 +4,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "widgets/control_habits.h"
 
 RoomChoice Vorna::ShownRoomChoice() const {
     RoomChoice choice;
     choice.PickedRoomKey = MDBCombo->currentText().toStdString();
-    choice.LoadedRoomKey = NewMDBText1->text().toStdString();
+    choice.LoadedRoomKey = state_.Document.Choice().LoadedKey;
     choice.RoomIndexText = RoomIndexText1->text().toStdString();
     choice.Region = RegionCombo1->currentIndex();
     choice.AreaNames.reserve(static_cast<size_t>(RegionCombo1->count()));

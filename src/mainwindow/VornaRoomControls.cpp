@@ -70,8 +70,6 @@ void Vorna::BuildRoomControls() {
     SetTag(*MDBCombo, "0");
     MDBName = NewList(lists, "MDBName");
     MDBName->hide();
-    NewMDBText1 = NewTextBox(lists, "NewMDBText1", -1);
-    NewMDBText1->hide();
     MDBStates = new QListWidget(lists);
     MDBStates->setObjectName("MDBStates");
     MDBStates->hide();

@@ -25,6 +25,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ void Vorna::FillRoomHeaderPanel(const RoomPanelView& view) {
 }
 
 void Vorna::CmdSaveHeaderCheck_Click() {
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     const RoomHeaderPanelValues panel{
         .Index = TextOf(RoomIndexText1),
@@ -139,6 +140,7 @@ void Vorna::CmdSaveHeaderCheck_Click() {
         .DownScroller = TextOf(DownScrollerText1),
         .SpecialGfx = TextOf(Unknown4Text1),
     };
+    const RomBytesAsRead asRead = HeaderAndRecordAsRead();
     AlertService alerts(state_.Alerts, windows_.Alerts());
     const std::filesystem::path entries = state_.Tables.Paths.LevelEntriesPath;
     RoomHeaderSaveContext context{
@@ -156,6 +158,11 @@ void Vorna::CmdSaveHeaderCheck_Click() {
                 details.SizeText = sizeText;
                 return alerts.ShowAlert(kRoomDimensionsAlert, AlertMode::AlwaysShown, details) == kAlertOK;
             },
+        .AsRead = &asRead,
+        .Ask =
+            [this](const RomChangedSinceRead& changed) {
+                return AskRomChangedSinceRead(changed, windows_.Alerts());
+            },
     };
     const RoomHeaderSaveResult result = SaveRoomHeader(open, panel, context);
 
@@ -169,6 +176,10 @@ void Vorna::CmdSaveHeaderCheck_Click() {
         return;
     }
     case RoomHeaderSaveOutcome::GrowthDeclined:
+    case RoomHeaderSaveOutcome::Cancelled:
+        return;
+    case RoomHeaderSaveOutcome::ReadAgain:
+        ReloadOpenRoom();
         return;
     case RoomHeaderSaveOutcome::WriteFailed:
         ShowLevelEditorStatus(std::string(kHeaderNotSavedStatus) + " - " + result.Message);
@@ -187,8 +198,8 @@ void Vorna::CmdSaveHeaderCheck_Click() {
     const bool tilesetChosen = HeaderBoxChanged(*StateGraphicSetCombo1);
     headerBoxesChanged_.clear();
     if (tilesetChosen) headerBoxesChanged_.insert(StateGraphicSetCombo1);
-    if (result.Resized) state_.Unsaved.LevelDataResizePending = true;
-    if (state_.Unsaved.LevelDataResizePending) ReloadResizedRoom();
+    if (result.Resized) state_.Document.SetLevelDataResizePending(true);
+    if (state_.Document.LevelDataResizePending()) ReloadResizedRoom();
     windows_.MapEditorWindow().RefreshMapHighlight();
     windows_.MapEditorWindow().HeaderPlaceSaved();
     if (result.AreaSixCrossed()) StateGraphicSetCombo1_Click();

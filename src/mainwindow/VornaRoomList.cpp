@@ -183,7 +183,7 @@ bool Vorna::LoadRoomOfListItem(int index) {
     }
     index = static_cast<int>(at - keys.begin());
     state_.Geometry.ScrollPLMEditMode = false;
-    state_.Unsaved.LevelDataResizePending = false;
+    state_.Document.SetLevelDataResizePending(false);
 
     SetTag(*TestCodeList1, "1");
     const bool loaded =
@@ -193,11 +193,11 @@ bool Vorna::LoadRoomOfListItem(int index) {
     choices.RoomPickedFromMap = false;
     if (!loaded) {
         // The room that failed is not open: the lists show the one that is, which the saves write.
-        if (!state_.IsLoading && state_.Room.HasRoom) ShowOpenRoomInLists();
+        if (!state_.IsLoading && state_.Document.Room().HasRoom) ShowOpenRoomInLists();
         return false;
     }
 
-    NewMDBText1->setText(QString::fromStdString(key));
+    state_.Document.SetLoadedKey(key);
     const QListWidgetItem* state = TestCodeList1->currentItem();
     NewStateText1->setText(state ? state->text() : QString());
     state_.Preferences.Stored.LastRoomKey = key;
@@ -207,7 +207,7 @@ bool Vorna::LoadRoomOfListItem(int index) {
 
 void Vorna::ShowOpenRoomInLists() {
     RestoreRoomListText();
-    const OpenRoom& open = state_.Room;
+    const OpenRoom& open = state_.Document.Room();
     MainWindowLoadObserver(*this, windows_, state_.Tables.Music)
         .StateListFilled(LoadedStateList(open.StateListItems, open.StateListIndex));
 }
@@ -222,16 +222,24 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
     context.Flags.Origin = fromStateList ? RoomLoadOrigin::StateList : RoomLoadOrigin::RoomList;
     context.Music = &state_.Tables.Music;
     context.Log = &state_.Log;
-    const RoomLoadResult result = LoadRoom(state_.Room, choice, context);
-    const bool loaded = result.Succeeded() && !state_.Room.RoomLoadFailed;
+    const RoomLoadResult result = LoadRoom(state_.Document.RoomInPlace(), choice, context);
+    const bool loaded = result.Succeeded() && !state_.Document.Room().RoomLoadFailed;
     if (!loaded) return false;
-    // A press or a pointer in the room before names none of this one: the block-type picker and
-    // the keys that act on the cursor cell write into a tile only once the pointer is on one here.
-    state_.BlockBrush.SelectedTileIndex.reset();
-    state_.LevelView.CursorTileIndex = kNoCursorTile;
+    ForgetOneRoomsWork();
     TakeRoomAsRead(state_);
     RememberOpenRoomBytes();
     return true;
+}
+
+void Vorna::ForgetOneRoomsWork() {
+    state_.BlockBrush.SelectedTileIndex.reset();
+    state_.LevelView.CursorTileIndex = kNoCursorTile;
+    state_.LevelView.BtsEntryTicks = 0;
+    state_.EditorKeys.BtsTypingTile = kNoCursorTile;
+    state_.EditorKeys.LastArrowKey = 0;
+    state_.Housekeeping.ArrowFlipTicks = 0;
+    state_.LevelView.SetAsideMode7.clear();
+    if (LevelEditor* editor = windows_.MadeLevelEditor()) editor->ForgetRoomWork();
 }
 
 void Vorna::ShowRoomName(int roomIndex) {
@@ -288,6 +296,6 @@ void Vorna::RoomNameLabelCover_Click() {
 
 int Vorna::ShownAreaNumber() const {
     const int item = RegionCombo1->currentIndex();
-    if (item >= 0 || !state_.Room.HasRoom) return item;
-    return state_.Room.Room.RoomHeader.Area;
+    if (item >= 0 || !state_.Document.Room().HasRoom) return item;
+    return state_.Document.Room().Room.RoomHeader.Area;
 }

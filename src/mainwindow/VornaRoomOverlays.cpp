@@ -51,11 +51,12 @@ std::optional<uint16_t> FXSurface(const RomReader& rom, uint16_t fxPointer, uint
 
 void Vorna::InstallRoomSizeMeasurer() {
     services_->SetRoomSizeMeasurer([this](bool openingRoom) -> std::optional<std::string> {
-        if (!state_.Room.HasRoom || !state_.Rom.IsOpen()) return std::nullopt;
+        if (!state_.Document.Room().HasRoom || !state_.Rom.IsOpen()) return std::nullopt;
         bool tooLarge = false;
-        const std::string text = MeasureRoomLevelData(
-            state_.Room.Room.StateData.LevelDataPointer, state_.Room.Room.Level, state_.Rom,
-            state_.Tables.Paths.LevelEntriesPath, state_.RoomSaving.LevelSave, openingRoom, tooLarge);
+        const std::string text = MeasureRoomLevelData(state_.Document.Room().Room.StateData.LevelDataPointer,
+                                                      state_.Document.Room().Room.Level, state_.Rom,
+                                                      state_.Tables.Paths.LevelEntriesPath,
+                                                      state_.RoomSaving.LevelSave, openingRoom, tooLarge);
         if (text.empty()) return std::nullopt;
         return text;
     });
@@ -67,8 +68,8 @@ void Vorna::ShowRoomOverlays() {
     // The liquid line follows the state's FX entry until the FX editor keeps it.
     LevelEditor& editor = windows_.LevelEditorWindow();
     FXLiquidStandIn& liquid = editor.FXLiquid;
-    const uint16_t fxPointer = state_.Room.Room.StateData.FX1Pointer;
-    liquid.HasFXData = state_.Room.HasRoom && fxPointer >= kFirstFXPointer;
+    const uint16_t fxPointer = state_.Document.Room().Room.StateData.FX1Pointer;
+    liquid.HasFXData = state_.Document.Room().HasRoom && fxPointer >= kFirstFXPointer;
     editor.Layer3Picture1->hide();
     editor.Layer3Picture2->hide();
     if (!liquid.HasFXData) return;
@@ -86,17 +87,18 @@ void Vorna::ShowRoomOverlays() {
 }
 
 void Vorna::ScrollPLMHoverStep() {
-    if (!state_.Room.HasRoom || !windows_.MainWindowLoaded()) return;
+    if (!state_.Document.Room().HasRoom || !windows_.MainWindowLoaded()) return;
     LevelEditor& editor = windows_.LevelEditorWindow();
-    const std::vector<PLMEntry>& plms = state_.Room.PLMs.Entries;
+    const std::vector<PLMEntry>& plms = state_.Document.Room().PLMs.Entries;
     bool ok = false;
     const int index = editor.PLMBox.empty() ? -1 : Tag(*editor.PLMBox[0]).toInt(&ok);
     const PLMEntry* hovered = ok && index >= 0 && index < static_cast<int>(plms.size())
                                   ? &plms[static_cast<size_t>(index)]
                                   : nullptr;
     const bool scrollsShown = state_.Options.Layers[kScrollsItem];
-    const ScrollHoverTickResult tick = ScrollPLMHoverTick(state_.RoomSaving.ScrollPLM, state_.Room.Scrolls,
-                                                          scrollsShown, hovered, state_.Rom);
+    const ScrollHoverTickResult tick =
+        ScrollPLMHoverTick(state_.RoomSaving.ScrollPLM, state_.Document.RoomInPlace().Scrolls, scrollsShown,
+                           hovered, state_.Rom);
     if (!tick.Problem.empty()) state_.Log.AddTaskLogLine("Scroll PLM: " + tick.Problem);
     const RoomViewGeometry& geometry = state_.Geometry;
     const int last = kTilesPerScreenSide - 1;
@@ -104,8 +106,9 @@ void Vorna::ScrollPLMHoverStep() {
         editor.RedrawRoomTiles(
             TileRedrawArea{ScreenToBlockIndex(screen, geometry.RoomWidthTiles), last, last});
     if (!tick.DrawChangeOverlay) return;
-    const ScrollOverlaySources sources{.Scrolls = state_.Room.Scrolls,
-                                       .ScrollPointer = state_.Room.Room.StatePointerValues.ScrollPointer,
+    const ScrollOverlaySources sources{.Scrolls = state_.Document.Room().Scrolls,
+                                       .ScrollPointer =
+                                           state_.Document.Room().Room.StatePointerValues.ScrollPointer,
                                        .TileSize = geometry.TileSize,
                                        .RoomWidthTiles = geometry.RoomWidthTiles,
                                        .ScrollsChecked = scrollsShown,

@@ -74,7 +74,7 @@ SaveRoomContext SaveContextOf(AppState& state, Vorna& main, AlertService& alerts
         .LevelEntriesPath = state.Tables.Paths.LevelEntriesPath,
         .TilesetEntriesPath = state.Tables.Paths.TilesetEntriesPath,
         .Mode7 = {tileset.IsMode7Room, tileset.Mode7Map, tileset.Mode7Pixels},
-        .RoomKeyText = TextOf(main.NewMDBText1),
+        .RoomKeyText = state.Document.Choice().LoadedKey,
         .RoomKeys = state.Tables.Rooms.Keys,
         .ConfirmLongList = ask,
         .AskScrollListOverrun = ask,
@@ -122,7 +122,7 @@ std::string RefusalText(const SaveReport& report) {
 
 // Which load the sections show: ROM, room, state record and the two lists' places.
 QString LoadIdentity(const AppState& state) {
-    const OpenRoom& open = state.Room;
+    const OpenRoom& open = state.Document.Room();
     return QString::fromStdString(state.Rom.RomPath + ":" + HexPad(open.Room.Choice.Room, 6) + ":" +
                                   HexPad(open.Room.StateDataOffset, 6) + ":" +
                                   HexPad(open.EnemyListOffset, 6) + ":" + HexPad(open.PLMListOffset, 6));
@@ -140,7 +140,7 @@ bool Vorna::SaveRoom() {
 }
 
 void Vorna::mnuSaveRoom_Click() {
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     lastSaveRoomWritten_ = true;
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     SyncRoomToolPanels();
@@ -157,18 +157,18 @@ void Vorna::mnuSaveRoom_Click() {
     request.DefaultPLMId = static_cast<uint16_t>(state_.Preferences.Stored.DefaultPLMId);
     request.ScrollPLMEditMode = state_.Geometry.ScrollPLMEditMode;
 
-    // Bytes the room was read from that something else changed since are not written over unasked.
-    if (!OpenRoomStillAsRead()) {
-        lastSaveRoomWritten_ = false;
-        return;
-    }
     CountedAlerts asked(windows_.Alerts());
     AlertService alerts(state_.Alerts, asked);
     SaveRoomContext context = SaveContextOf(state_, *this, alerts);
-    UnsavedWork& unsaved = state_.Unsaved;
-    const SaveRoomResult result =
-        ::SaveRoom(open.Room.Choice.Room, request, open, context, unsaved.LevelDataResizePending);
-    TakeSavedRoomParts(result, open, state_.LevelView.Tileset.Mode7Map, unsaved.RoomAsRead);
+    // Bytes the room was read from that something else changed since are not written over unasked.
+    context.RoomAsRead = openRoomAsRead_.get();
+    const SaveRoomResult result = state_.Document.Save(request, context);
+    if (result.Path == SaveRoomPath::ReadAgain) {
+        ShowSaveReport(result.Report, state_, windows_);
+        lastSaveRoomWritten_ = false;
+        ReloadOpenRoom();
+        return;
+    }
     ShowSaveReport(result.Report, state_, windows_);
     lastSaveRoomWritten_ = result.Status == SaveStatus::Written;
     if (lastSaveRoomWritten_) RememberOpenRoomBytes();
@@ -199,14 +199,21 @@ void Vorna::mnuSaveRoom_Click() {
 }
 
 bool Vorna::StoreLevelDataAtPointer() {
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return true;
     AlertService alerts(state_.Alerts, windows_.Alerts());
     SaveRoomContext context = SaveContextOf(state_, *this, alerts);
+    // As Save Room: bytes the room was read from that something else changed are not written over
+    // unasked.
+    context.RoomAsRead = openRoomAsRead_.get();
     const ResizedLevelDataSave saved = SaveResizedLevelData(open, context, TextOf(NewStateText1));
     ShowSaveReport(saved.Report, state_, windows_);
+    if (saved.Answer == AsReadAnswer::ReadAgain) {
+        ReloadOpenRoom();
+        return false;
+    }
     if (saved.Status != SaveStatus::Written) return false;
-    state_.Unsaved.RoomAsRead.Level = open.Room.Level;
+    state_.Document.TakeLevelAsRead();
     RememberOpenRoomBytes();
     return true;
 }
@@ -214,7 +221,7 @@ bool Vorna::StoreLevelDataAtPointer() {
 // --- The count bars
 
 void Vorna::ShowObjectCounts() {
-    const OpenRoom& open = state_.Room;
+    const OpenRoom& open = state_.Document.Room();
     const int counts[] = {static_cast<int>(open.PLMs.Entries.size()),
                           static_cast<int>(open.Enemies.Entries.size())};
     for (int i : {kPLMBar, kEnemyBar}) {
@@ -235,7 +242,7 @@ void Vorna::PLMEnemyScroll_Change(int index) {
 }
 
 void Vorna::SyncRoomToolPanels() {
-    const OpenRoom& open = state_.Room;
+    const OpenRoom& open = state_.Document.Room();
     if (!open.HasRoom) return;
     const QString shown = LoadIdentity(state_);
     if (PLMEnemyScroll[kPLMBar]->property(kShownForProperty).toString() != shown) ShowObjectCounts();
@@ -267,7 +274,7 @@ void Vorna::ShowLayer2Panel(int xRate, int yRate, int typeBox) {
 void Vorna::RefreshObjectMarkers(bool enemies, int from, int to) {
     LevelEditor& editor = windows_.LevelEditorWindow();
     std::vector<QLabel*>& markers = enemies ? editor.EnemyBox : editor.PLMBox;
-    const OpenRoom& open = state_.Room;
+    const OpenRoom& open = state_.Document.Room();
     const int count =
         enemies ? static_cast<int>(open.Enemies.Entries.size()) : static_cast<int>(open.PLMs.Entries.size());
     const bool layerShown = state_.Options.Layers[enemies ? kEnemiesItem : kPlmsItem];

@@ -44,7 +44,7 @@ void LogNotWritten(TaskLog& log, const std::string& what, const std::string& pat
 } // namespace
 
 void Vorna::mnuLevelToBitmap_Click(int index) {
-    if (!state_.Rom.IsOpen() || !state_.Room.HasRoom) return;
+    if (!state_.Rom.IsOpen() || !state_.Document.Room().HasRoom) return;
     state_.Alerts.AlertSubKind = static_cast<uint8_t>(index - 1);
     if (index == kRoomItem) {
         const std::string path = RoomScreenshotPath(state_.Rom, MDBCombo->currentText().toStdString());
@@ -109,9 +109,8 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
     const int viewColumn = editor.MapHScroll1->value();
     const int viewRow = editor.MapVScroll1->value();
     // The walk's own loads ask nothing; the pending resize comes back with the restore.
-    UnsavedWork& unsaved = state_.Unsaved;
-    const bool resizePending = unsaved.LevelDataResizePending;
-    unsaved.LevelDataResizePending = false;
+    const bool resizePending = state_.Document.LevelDataResizePending();
+    state_.Document.SetLevelDataResizePending(false);
     bool checkUnsaved = state_.Options.SaveWarning;
     RoomBackupTargets targets = OpenRoomBackupTargets(state_, checkUnsaved);
     RestoredRoomShown shown(*this);
@@ -126,8 +125,8 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
         SetListIndex(*MDBCombo, listIndex,
                      [this, listIndex, &loaded] { loaded = LoadRoomOfListItem(listIndex); });
         if (loaded) {
-            const Bitmap32 picture = ScaledRoomPicture(
-                DrawRoomPicture(state_, MainWindowDrawOptions(state_)), tileSize, pixelsPerTile);
+            const Bitmap32 picture = ScaledRoomPicture(DrawRoomPicture(state_, MainWindowDrawOptions(state_)),
+                                                       tileSize, pixelsPerTile);
             if (!canvas->OrPicture(room.MapX * screenPixels, room.MapY * screenPixels, picture, &error)) {
                 drawn = false;
                 break;
@@ -150,7 +149,7 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
     }
     state_.Choice.KeepViewScroll = false;
     BackupRestoreRoom(state_.Backup, RoomBackupStep::Restore, targets, &shown);
-    unsaved.LevelDataResizePending = resizePending;
+    state_.Document.SetLevelDataResizePending(resizePending);
 
     if (!drawn || !canvas->Finish(&error)) {
         canvas->Abandon();

@@ -29,6 +29,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ void Vorna::BuildStatePointerSection() {
 }
 
 void Vorna::ReloadRoomPointers() {
-    const RoomState& room = state_.Room.Room;
+    const RoomState& room = state_.Document.Room().Room;
     for (int i = 0; i < kPointerBoxCount; ++i) {
         const std::string text = PointerBoxText(room.StatePointerValues, static_cast<StatePointer>(i));
         SetText(*PointerText1[static_cast<size_t>(i)], QString::fromStdString(text),
@@ -247,7 +248,7 @@ void Vorna::EditLevelPointers_Click() {
 }
 
 void Vorna::CmdSavePointersCheck_Click() {
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     RoomPointersRequest request;
     for (int i = 0; i < kPointerBoxCount; ++i) {
@@ -275,7 +276,7 @@ void Vorna::CmdSavePointersCheck_Click() {
         .SaveGraceTicks = state_.Housekeeping.SaveGraceTicks,
         .Alerts = alerts,
         .Windows = state_.WindowServices,
-        .RoomKeyText = NewMDBText1->text().toStdString(),
+        .RoomKeyText = state_.Document.Choice().LoadedKey,
         .StateItemText = stateItem ? stateItem->text().toStdString() : std::string(),
         .OldLevelDataOffset = open.OldLevelDataOffset,
         .MendedBlock = open.MendedLevelBlock,
@@ -287,6 +288,7 @@ void Vorna::CmdSavePointersCheck_Click() {
     std::vector<int64_t> rooms;
     for (const std::string& key : state_.Tables.Rooms.Keys)
         rooms.push_back(HexValue(key));
+    const RomBytesAsRead asRead = HeaderAndRecordAsRead();
     RoomPointersContext context{
         .Profile = state_.Rom,
         .Repoint = repoint,
@@ -306,15 +308,24 @@ void Vorna::CmdSavePointersCheck_Click() {
             [this](const std::string& question) {
                 return ShowMessage(" Vorna Ko", question, {}, true) == kAlertOK;
             },
+        .AsRead = &asRead,
+        .Ask =
+            [this](const RomChangedSinceRead& changed) {
+                return AskRomChangedSinceRead(changed, windows_.Alerts());
+            },
     };
     const RoomPointersResult result = SaveRoomPointers(open, request, context);
     if (result.Outcome == RoomPointersOutcome::Cancelled) return;
+    if (result.Outcome == RoomPointersOutcome::ReadAgain) {
+        ReloadOpenRoom();
+        return;
+    }
 
     for (const std::string& line : result.LogLines)
         state_.Log.AddTaskLogLine(line);
     // The state record and the lists it names are the ROM's now.
     if (result.Outcome != RoomPointersOutcome::RecordWriteFailed) RememberOpenRoomBytes();
-    TakeRepointedRoomParts(result, open, state_.Unsaved.RoomAsRead);
+    state_.Document.TakeRepointedParts(result);
     if (result.Outcome == RoomPointersOutcome::RecordWriteFailed)
         ShowRefusedSaveAlert(windows_, result.LogLines.empty() ? std::string(kPointersNotSavedStatus)
                                                                : result.LogLines.back());

@@ -72,7 +72,7 @@ bool Vorna::WaitForAssembler(ProcessRun& run) {
 }
 
 void Vorna::TestRoom() {
-    if (!state_.Rom.IsOpen() || !state_.Room.HasRoom) return;
+    if (!state_.Rom.IsOpen() || !state_.Document.Room().HasRoom) return;
     MessagePresenter& messages = windows_.Messages();
     const auto stop = [&](const std::string& why) {
         messages.Show({kRunTitle, "The test run was stopped.\n\n" + why, MessageIcon::Warning});
@@ -108,21 +108,23 @@ void Vorna::TestRoom() {
     const std::string userRom = state_.Rom.RomPath;
     const std::string copyPath = TestRoomCopyPath().string();
     const int playIndex = MusicControl1->currentIndex();
-    const OpenRoom room = state_.Room;
+    const OpenRoom room = state_.Document.Room();
+    const RoomContent asReadBefore = state_.Document.AsRead();
+    const bool resizePending = state_.Document.LevelDataResizePending();
     const RoomSaveCells saving = state_.RoomSaving;
-    const UnsavedWork unsaved = state_.Unsaved;
     const QString barTags[] = {Tag(*PLMEnemyScroll[0]), Tag(*PLMEnemyScroll[1])};
     const QVariant shownFor[] = {PLMEnemyScroll[0]->property(kShownForProperty),
                                  XYScroll1[0]->property(kShownForProperty)};
     // The room's bytes as read from the user's ROM: the save into the copy records the copy's, and
     // a later Save Room compares the user's ROM with these again.
-    std::unique_ptr<RoomBytesAsRead> asRead = std::move(openRoomAsRead_);
+    std::unique_ptr<RomBytesAsRead> asRead = std::move(openRoomAsRead_);
     ScopeGuard restore([&] {
         openRoomAsRead_ = std::move(asRead);
         state_.Rom.RomPath = userRom;
-        state_.Room = room;
+        state_.Document.RoomInPlace() = room;
         state_.RoomSaving = saving;
-        state_.Unsaved = unsaved;
+        state_.Document.RestoreAsRead(asReadBefore);
+        state_.Document.SetLevelDataResizePending(resizePending);
         SetTag(*PLMEnemyScroll[0], barTags[0]);
         SetTag(*PLMEnemyScroll[1], barTags[1]);
         PLMEnemyScroll[0]->setProperty(kShownForProperty, shownFor[0]);

@@ -161,8 +161,8 @@ void Vorna::EditBGData_Click() {
 }
 
 void Vorna::AddRemoveLayer2_Click(int index) {
-    if (!state_.Room.HasRoom) return;
-    LevelData& level = state_.Room.Room.Level;
+    if (!state_.Document.Room().HasRoom) return;
+    LevelData& level = state_.Document.RoomInPlace().Room.Level;
     if (index == 0)
         AddLayer2(level);
     else
@@ -173,14 +173,14 @@ void Vorna::AddRemoveLayer2_Click(int index) {
 // --- Tools menu
 
 void Vorna::ShowUndoMenuState() {
-    const UndoMenuState& menu = state_.Room.UndoMenu;
+    const UndoMenuState& menu = state_.Document.Room().UndoMenu;
     if (mnuUndoRedo.size() < 2) return;
     mnuUndoRedo[0]->setEnabled(menu.UndoEnabled);
     mnuUndoRedo[1]->setEnabled(menu.RedoEnabled);
 }
 
 void Vorna::TilesChanged(bool pushUndo) {
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     if (pushUndo) PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     RedrawLevelView();
     Services().UpdateRoomSizeCaption(false);
@@ -192,7 +192,7 @@ void Vorna::mnuUndoRedo_Click(int index) {
 }
 
 void Vorna::UndoOrRedoTiles(bool redo) {
-    OpenRoom& open = state_.Room;
+    OpenRoom& open = state_.Document.RoomInPlace();
     if (!open.HasRoom) return;
     const auto redraw = [this] {
         RedrawLevelView();
@@ -201,20 +201,20 @@ void Vorna::UndoOrRedoTiles(bool redo) {
     TilesetData& tileset = state_.LevelView.Tileset;
     // The Mode 7 view edits the Mode 7 map, which has a ring of its own.
     if (tileset.IsMode7Room && state_.Options.EnableMode7 && tileset.Mode7Map.size() >= kMode7MapBytes)
-        UndoRedoMode7(state_.LevelView.Mode7Undo, tileset.Mode7Map, open.UndoMenu, redo, redraw);
+        UndoRedoMode7(state_.Document.Mode7UndoInPlace(), tileset.Mode7Map, open.UndoMenu, redo, redraw);
     else
         UndoRedoTiles(open.TileUndo, open.Room.Level, open.UndoMenu, redo, redraw);
     ShowUndoMenuState();
 }
 
 void Vorna::mnuClearTilemap_Click() {
-    if (!state_.Room.HasRoom) return;
-    ClearRoomTilemap(state_.Room.Room.Level);
+    if (!state_.Document.Room().HasRoom) return;
+    ClearRoomTilemap(state_.Document.RoomInPlace().Room.Level);
     TilesChanged(true);
 }
 
 void Vorna::mnuRestoreRoom_Click() {
-    if (!state_.Room.HasRoom) return;
+    if (!state_.Document.Room().HasRoom) return;
     OpenSave dialog(*this, windows_.FileDialogs());
     dialog.SetDialogTitle(kBackupDialogTitle);
     dialog.SetFilter(kBackupFilter);
@@ -222,9 +222,9 @@ void Vorna::mnuRestoreRoom_Click() {
     std::string path = dialog.FileName().toStdString();
     if (path.empty()) return;
 
-    const BackupTilemapRestore restored = RestoreBackupRoomTilemap(path, state_.Room);
+    const BackupTilemapRestore restored = RestoreBackupRoomTilemap(path, state_.Document.RoomInPlace());
     const std::string head =
-        SavedStateLogHead(NewMDBText1->text().toStdString(), NewStateText1->text().toStdString());
+        SavedStateLogHead(state_.Document.Choice().LoadedKey, NewStateText1->text().toStdString());
     if (!restored.Ok) {
         ShowLevelEditorStatus(std::string(kStatusGap) + "Backup Tilemap Not Restored.   " + restored.Message);
         state_.Log.AddTaskLogLine(head + ": Backup Tilemap Not Restored - " + restored.Message);
@@ -236,13 +236,13 @@ void Vorna::mnuRestoreRoom_Click() {
 }
 
 void Vorna::mnuDefaultTableBTS_Click(int index) {
-    if (!state_.Room.HasRoom) return;
+    if (!state_.Document.Room().HasRoom) return;
     const int tileset = StateGraphicSetCombo1->currentIndex();
     const std::string& folder = state_.Tables.Paths.MenusFolder;
     if (tileset < 0 || folder.empty()) return;
-    const DefaultTileTypesResult result =
-        ApplyLearnDefaultTileTypes(index, kAllTiles, folder, tileset, state_.Room.Room.Level,
-                                   state_.Geometry.RoomWidthTiles, [this] { TilesChanged(true); });
+    const DefaultTileTypesResult result = ApplyLearnDefaultTileTypes(
+        index, kAllTiles, folder, tileset, state_.Document.RoomInPlace().Room.Level,
+        state_.Geometry.RoomWidthTiles, [this] { TilesChanged(true); });
     if (!result.Ok) {
         ShowLevelEditorStatus(std::string(kStatusGap) + result.Message);
         return;

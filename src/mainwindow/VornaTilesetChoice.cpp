@@ -36,7 +36,7 @@ TilesetDrawing TilesetDrawingNow(const TilesetData& tileset, Bitmap32 picture) {
 // room view is to be drawn again.
 bool ShowTilesetChange(AppState& state, WindowRegistry& windows, const TilesetDrawing& before) {
     const RoomView& view = state.LevelView.View;
-    if (!state.Room.HasRoom || !RoomViewDrawnAt(view, state.Geometry)) return false;
+    if (!state.Document.Room().HasRoom || !RoomViewDrawnAt(view, state.Geometry)) return false;
     // The picture is lent to the comparison (not copied) and given back however it ends.
     TilesetDrawing now = TilesetDrawingNow(state.LevelView.Tileset, Bitmap32{});
     struct Lent {
@@ -48,7 +48,8 @@ bool ShowTilesetChange(AppState& state, WindowRegistry& windows, const TilesetDr
     {
         std::swap(state.TilePictures.MenuPicture2, now.Picture);
         const Lent lent{state.TilePictures.MenuPicture2, now.Picture};
-        changed = TilesetChangedTiles(before, now, state.Room.Room.Level, state.Geometry, view.Window);
+        changed =
+            TilesetChangedTiles(before, now, state.Document.Room().Room.Level, state.Geometry, view.Window);
     }
     if (!changed) return false;
     // A run draws its tiles, one more on the right and the row below (where their glyphs and
@@ -60,6 +61,27 @@ bool ShowTilesetChange(AppState& state, WindowRegistry& windows, const TilesetDr
     if (runTiles >= int64_t{view.Window.Width / s} * (view.Window.Height / s)) return false;
     windows.LevelEditorWindow().RedrawRoomTileRuns(*changed);
     return true;
+}
+
+// The room's Mode 7 map as edited is set aside by the place of its graphics before a reload...
+void SetAsideEditedMode7(LevelViewState& view, const Mode7UndoRing& undo) {
+    const int32_t graphics = view.Tileset.SCEGraphicsOffset;
+    std::erase_if(view.SetAsideMode7,
+                  [graphics](const SetAsideMode7Map& held) { return held.GraphicsOffset == graphics; });
+    view.SetAsideMode7.push_back({graphics, view.Tileset.Mode7Map, undo});
+}
+
+// ...and comes back when the reload read those graphics again.
+void TakeBackSetAsideMode7(LevelViewState& view, Mode7UndoRing& undo) {
+    std::vector<SetAsideMode7Map>& held = view.SetAsideMode7;
+    const auto at = std::find_if(held.begin(), held.end(), [&view](const SetAsideMode7Map& map) {
+        return map.GraphicsOffset == view.Tileset.SCEGraphicsOffset &&
+               map.Map.size() == view.Tileset.Mode7Map.size();
+    });
+    if (at == held.end()) return;
+    view.Tileset.Mode7Map = std::move(at->Map);
+    undo = std::move(at->Undo);
+    held.erase(at);
 }
 
 } // namespace
@@ -98,30 +120,29 @@ void Vorna::ReloadChosenTileset() {
         choice.AreaIndex = ShownAreaNumber();
         // The tileset as drawn before is kept only where it is compared with the new one below
         // (a copy of the 1 MB picture costs more than the rest of a reload's comparison).
-        if (!state_.LevelView.SuppressRedraw && state_.Room.HasRoom &&
+        if (!state_.LevelView.SuppressRedraw && state_.Document.Room().HasRoom &&
             RoomViewDrawnAt(state_.LevelView.View, state_.Geometry)) {
             before = TilesetDrawingNow(state_.LevelView.Tileset, state_.TilePictures.MenuPicture2);
             keptBefore = true;
         }
-        // The room's own Mode 7 map as edited, kept through a reload of the same graphics (a
-        // Tileset Editor save reads its tileset again). A room load reads the file's map.
+        // The room's own Mode 7 map as edited stays the room's through a reload of its graphics (a
+        // Tileset Editor save) and through other graphics chosen unasked. A room load reads the
+        // file's map.
         TilesetData& tileset = state_.LevelView.Tileset;
-        std::optional<std::pair<std::vector<uint8_t>, Mode7UndoRing>> editedMode7;
-        const int32_t graphicsBefore = tileset.SCEGraphicsOffset;
-        if (!state_.LevelView.SuppressRedraw && tileset.IsMode7Room && RoomMode7MapEdited(state_))
-            editedMode7.emplace(tileset.Mode7Map, state_.LevelView.Mode7Undo);
+        const bool roomShown = !state_.LevelView.SuppressRedraw;
+        if (roomShown && tileset.IsMode7Room && RoomMode7MapEdited(state_))
+            SetAsideEditedMode7(state_.LevelView, state_.Document.Mode7Undo());
         const TilesetChoiceOutcome outcome =
-            LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView, state_.TilePictures);
+            LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView,
+                              state_.Document.Mode7UndoInPlace(), state_.TilePictures);
         for (const std::string& problem : outcome.Problems)
             state_.Log.AddTaskLogLine(problem);
         // A tile table not yet made shows the sheet when it is made.
         if (TileTable* table = windows_.MadeTileTable(); table && outcome.Load.Loaded) table->ShowSheet();
         // The Mode 7 map just read is the file's.
-        if (outcome.Load.Loaded) state_.Unsaved.RoomAsRead.Mode7Map = tileset.Mode7Map;
-        if (editedMode7 && outcome.Load.Mode7Loaded && tileset.SCEGraphicsOffset == graphicsBefore) {
-            tileset.Mode7Map = std::move(editedMode7->first);
-            state_.LevelView.Mode7Undo = std::move(editedMode7->second);
-        }
+        if (outcome.Load.Loaded) state_.Document.TakeMode7AsRead();
+        if (roomShown && outcome.Load.Mode7Loaded)
+            TakeBackSetAsideMode7(state_.LevelView, state_.Document.Mode7UndoInPlace());
         if (outcome.Load.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
         if (outcome.Load.Mode7ViewChanged) SetMode7View(state_.Options.EnableMode7, false);
         loadedTilesetIndex_ = StateGraphicSetCombo1->currentIndex();
@@ -146,8 +167,12 @@ bool Vorna::TilesetChangeAllowed(bool graphicsReplaced) {
     if (AskAboutUnsavedWork({.ResizedRoom = false,
                              .AreaMap = false,
                              .Editors = EditsAsked::ReloadedWithTileset,
-                             .Room = graphicsReplaced ? RoomEditsAsked::Mode7Map : RoomEditsAsked::None}))
+                             .Room = graphicsReplaced ? RoomEditsAsked::Mode7Map : RoomEditsAsked::None})) {
+        // Answered No, the room's Mode 7 map is given up as the windows' edits are.
+        if (graphicsReplaced && state_.Options.SaveWarning && RoomMode7MapEdited(state_))
+            state_.LevelView.Tileset.Mode7Map = state_.Document.AsRead().Mode7Map;
         return true;
+    }
     std::vector<QComboBox*> lists = {StateGraphicSetCombo1, StateCRESetCombo1};
     TilesetEditor* editor = windows_.MadeTilesetEditor();
     if (editor) lists.insert(lists.end(), {editor->GraphicSetCombo1, editor->GraphicCRESetCombo1});

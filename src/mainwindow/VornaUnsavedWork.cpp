@@ -45,14 +45,13 @@ bool Vorna::AskAboutUnsavedWork(const UnsavedWorkQuestions& questions) {
 }
 
 bool Vorna::AskAboutResizedRoom() {
-    UnsavedWork& unsaved = state_.Unsaved;
-    if (!unsaved.LevelDataResizePending) return true;
+    if (!state_.Document.LevelDataResizePending()) return true;
     const int answer = ShowAlert(kAlertRoomDimensionsChanged, AlertMode::AlwaysShown);
     if (answer == kAlertCancel) return false;
     if (answer == kAlertYes) {
         // A resized room whose level data could not be written is not left behind unsaved.
         if (!StoreLevelDataAtPointer()) return false;
-        unsaved.LevelDataResizePending = false;
+        state_.Document.SetLevelDataResizePending(false);
     }
     return true;
 }

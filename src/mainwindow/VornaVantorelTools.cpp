@@ -93,12 +93,12 @@ void VantorelTool_Click(Vorna& main, AppState& state, int index) {
         main.ShowAlert(kAlertVantorelOnly, AlertMode::AlwaysShown);
         return;
     }
-    if (!state.Room.HasRoom) return;
+    if (!state.Document.Room().HasRoom) return;
     // An image above 4 MB maps banks below $80 past $400000.
     std::error_code sizeError;
     const auto fileSize = std::filesystem::file_size(state.Rom.RomPath, sizeError);
     const bool exLoRom = !sizeError && fileSize > static_cast<uintmax_t>(state.Rom.RomBase - 1) + 0x400000;
-    const int64_t threshold = SnesLongToPc(state.Room.Room.StateData.LevelDataPointer, exLoRom);
+    const int64_t threshold = SnesLongToPc(state.Document.Room().Room.StateData.LevelDataPointer, exLoRom);
     const std::string entries = state.Tables.Paths.LevelEntriesPath;
     const auto shiftEntries = [&](int64_t delta) {
         const LevelEntriesShift shifted = ShiftLevelEntries(entries, threshold, delta);
@@ -174,7 +174,7 @@ void AddRemoveState_Click(Vorna& main, AppState& state, int index) {
         main.ShowAlert(kAlertVantorelOnly, AlertMode::AlwaysShown);
         return;
     }
-    if (!state.Room.HasRoom) return;
+    if (!state.Document.Room().HasRoom) return;
     const bool adding = index == kAddState;
     const int selected = main.TestCodeList1->currentRow();
     // The default state (the list's last item) is not removed, and nothing is said.
@@ -182,7 +182,7 @@ void AddRemoveState_Click(Vorna& main, AppState& state, int index) {
     const char* caption = " Vantorel Tools";
     const std::string failed = adding ? "No state was added:" : "No state was removed:";
     // The open state's record moves: a save of edits made before would write to its old place.
-    if (RoomHoldsEdits(state) || state.Unsaved.LevelDataResizePending) {
+    if (RoomHoldsEdits(state) || state.Document.LevelDataResizePending()) {
         main.ShowMessage(caption, failed, "save the open room first; the tool moves its state data.");
         return;
     }

@@ -96,7 +96,7 @@ void Vorna::SetLevelTileSize(int menuIndex, bool scrollPlmEdit) {
     editor.ScaleCursorBoxes(change->OldSize, change->NewSize);
     // The enemy and PLM markers are made anew at the new size: a marker left at the old size
     // and place would give a drag a wrong X/Y.
-    if (state_.Room.HasRoom) {
+    if (state_.Document.Room().HasRoom) {
         RefreshObjectMarkers(true, 0, kMaxEnemies);
         RefreshObjectMarkers(false, 0, kMaxPLMs);
     }
@@ -123,7 +123,8 @@ void Vorna::SetTableTileSize(int index) {
 void Vorna::mnuLayers_Click(int index) {
     LevelViewState& view = state_.LevelView;
     LayersChecks checks = state_.Options.Layers;
-    const bool roomHasLayer2 = state_.Room.HasRoom && state_.Room.Room.Level.HasLayer2();
+    const bool roomHasLayer2 =
+        state_.Document.Room().HasRoom && state_.Document.Room().Room.Level.HasLayer2();
     const LayersClick click = ::ClickLayersItem(checks, index, roomHasLayer2, view.AllLayersUnlocked);
     if (!click.Status.empty()) ShowLevelEditorStatus(click.Status);
     if (click.Refused) return;

@@ -6,6 +6,7 @@
 
 #include "areamap/MapEditor1.h"
 #include "core/app_paths.h"
+#include "core/message_presenter.h"
 #include "document/AppState.h"
 #include "mainwindow/AboutKo.h"
 #include "mainwindow/Vorna.h"
@@ -82,11 +83,18 @@ void Vorna::OpenHelpAddress(HelpAddress which) {
     // Read at each click, so an address written into the file works without a restart.
     const NetworkAddresses addresses = ReadNetworkAddresses(FilesPath("network.ini"));
     const bool guide = which == HelpAddress::Guide;
+    const std::string item =
+        guide ? mnuHelpGuide->text().toStdString() : mnuManualUpdate->text().toStdString();
+    // A network.ini that is there but cannot be read (a folder, a pipe, a link) is said, naming it.
+    if (!addresses.Problem.empty()) {
+        const std::string line = UnreadAddressesLine(item, addresses.Problem);
+        state_.Log.AddTaskLogLine(line);
+        windows_.Messages().Show({"Not opened", line, MessageIcon::Critical});
+        return;
+    }
     const std::string& address = guide ? addresses.HelpGuideUrl : addresses.ManualUpdateUrl;
     if (address.empty()) {
-        state_.Log.AddTaskLogLine(NoHelpAddressLine(guide ? mnuHelpGuide->text().toStdString()
-                                                          : mnuManualUpdate->text().toStdString(),
-                                                    guide ? kHelpGuideUrlKey : kManualUpdateUrlKey));
+        state_.Log.AddTaskLogLine(NoHelpAddressLine(item, guide ? kHelpGuideUrlKey : kManualUpdateUrlKey));
         return;
     }
     OpenAddress(address);

@@ -98,7 +98,7 @@ void ReopenLastRoom(const ProgramSettings& stored, AppState& state, WindowRegist
         kept.WindowPositions[kSlotEnemyWindow] = {};
         // A ROM named on the command line has opened its first room: the windows come as they
         // do with a reopened one (with none stored, the start's own choice shows).
-        if (!state.Start.RomPath.empty() && state.Rom.IsOpen() && state.Room.HasRoom) {
+        if (!state.Start.RomPath.empty() && state.Rom.IsOpen() && state.Document.Room().HasRoom) {
             if (std::ranges::any_of(stored.OpenWindows, [](uint8_t open) { return open == 1; }))
                 SettingsOnMainWindow::ShowStoredWindows(stored, state, windows, main);
             state.WindowSetShown = true;

@@ -20,6 +20,7 @@
 #include "room/room_header.h"
 #include "widgets/HexBox.h"
 #include "widgets/control_habits.h"
+#include "widgets/door_pixmap.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 #include "widgets/rom_changed_question.h"
@@ -173,45 +174,6 @@ void DoorForm1::BuildControls() {
     FocusTaker = NewOptionButton(this, "FocusTaker", -1, {}, QRect(-100, -100, 10, 10));
 }
 
-DoorSaveResult DoorForm1::SaveShownDoors(const RomProfile& profile, int64_t roomPc, RoomDoorList& doors,
-                                         AsReadSave& outcome) {
-    // The doors are written where the room's list names them now, as the room's door save
-    // does; the commit compares the entries with what the window read.
-    DoorSaveResult result;
-    outcome = AsReadSave::Written;
-    if (doors.RoomPc != roomPc) return SaveRoomDoors(profile, roomPc, doors); // its refusal
-    std::string error;
-    std::optional<RomReader> rom = RomReader::Open(profile, &error);
-    if (!rom) return {DoorSaveStatus::WriteFailed, 0, error};
-    const auto header = ReadRoomHeader(*rom, roomPc, UsesCompactRoomHeader(profile));
-    if (!header) return SaveRoomDoors(profile, roomPc, doors);
-    std::vector<uint16_t> words;
-    const int64_t listOffset = rom->SnesToPc(header->DoorListPointer, kRoomBank);
-    if (header->DoorListPointer >= kFirstValidDoorPointer) words = ReadDoorPointerWords(*rom, listOffset);
-    const size_t count = std::min(words.size(), doors.DoorCount());
-    if (count == 0) return {DoorSaveStatus::NothingToWrite, 0, {}};
-    RomWriteTransaction write(profile);
-    RomBytesAsRead read = doorsAsRead_;
-    std::vector<int64_t> offsets;
-    for (size_t n = 0; n < count; ++n) {
-        const int64_t at = rom->SnesToPc(words[n], kDoorEntryBank);
-        write.AllowWithinBank(at, at + kDoorEntrySize);
-        write.Write(at, DoorEntryBytes(doors.RoomDoors[n]));
-        // A door the list names at a place the window did not read: as the file holds it now.
-        if (!read.Covers(at, at + kDoorEntrySize)) read.Add(*rom, "door entry", at, at + kDoorEntrySize);
-        offsets.push_back(at);
-    }
-    rom.reset();
-    const AsReadSaveResult saved = SaveResultOf(CommitAsRead(write, *this, std::move(read)));
-    outcome = saved.Outcome;
-    if (saved.Outcome != AsReadSave::Written) return {DoorSaveStatus::WriteFailed, 0, saved.Status.message};
-    doors.ListPointer = header->DoorListPointer;
-    doors.ListOffset = listOffset;
-    std::copy(offsets.begin(), offsets.end(), doors.DoorOffsets.begin());
-    result.DoorsWritten = static_cast<int>(count);
-    return result;
-}
-
 void DoorForm1::RecordDoorsAsRead() {
     doorsAsRead_ = {};
     const std::optional<RomReader> rom = RomReader::Open(*context_.Rom);
@@ -292,11 +254,8 @@ void DoorForm1::LoadBubble(int direction) {
     const bool closing = bubbleTag_ == "1";
     const std::string name =
         std::string(closing ? "vorna_bubble_" : "vorna_no_bubble_") + std::to_string(direction & 3) + ".gif";
-    QPixmap picture;
-    const std::filesystem::path file = FilesPath("Images/" + name);
-    std::error_code unreadable;
-    if (!std::filesystem::exists(file, unreadable) || !picture.load(QString::fromStdString(file.string())))
-        picture = DrawnBubble(direction, closing);
+    QPixmap picture = PixmapThroughDoor(FilesPath("Images/" + name), FileOwner::User);
+    if (picture.isNull()) picture = DrawnBubble(direction, closing);
     Bubble1->setPixmap(picture);
     Bubble1->setProperty("PictureName", QString::fromStdString(name));
 }
@@ -414,9 +373,12 @@ bool DoorForm1::WriteDoors() {
     FocusTaker->setFocus();
     const int row = static_cast<int>(ShownRow());
     RoomDoorList edited = DoorsShown();
-    AsReadSave outcome = AsReadSave::Written;
-    const DoorSaveResult result = SaveShownDoors(*context_.Rom, context_.RoomPc, edited, outcome);
-    if (outcome == AsReadSave::ReadAgain || outcome == AsReadSave::Cancelled) return false;
+    // Written over what the window read, asking where the file changed since.
+    const WindowAsRead asRead{EditsWindowName().toStdString(), doorsAsRead_, AskingWindow(*this)};
+    const DoorSaveResult result = SaveRoomDoors(*context_.Rom, context_.RoomPc, edited, &asRead);
+    const AsReadCommit commit{{result.Status == DoorSaveStatus::Saved, {}}, result.Answer};
+    FinishAsReadSave(*this, commit, result.DoorsWritten > 0);
+    if (commit.EndedByAnswer()) return false;
     if (result.Status == DoorSaveStatus::Refused || result.Status == DoorSaveStatus::WriteFailed) {
         // The edits stay in the window so the user can try again; the ROM file is unchanged.
         if (context_.Log) context_.Log("Doors not saved: " + result.Message);

@@ -90,10 +90,6 @@ class DoorForm1 : public UnsavedEditsDialog {
     // The room's door entries as the window read them at its opening (or last saved them).
     RomBytesAsRead doorsAsRead_;
     void RecordDoorsAsRead();
-    // "Save Door Link"'s writes, committed over what the window read (asking where the file
-    // changed since); `outcome` says what the question's answer did.
-    DoorSaveResult SaveShownDoors(const RomProfile& profile, int64_t roomPc, RoomDoorList& doors,
-                                  AsReadSave& outcome);
     QString bubbleTag_ = "0";
     // Raised while the window writes the fields itself (opening, showing or linking a door):
     // the direction field then only follows the option, it never runs the option's rule.

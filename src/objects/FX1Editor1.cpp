@@ -2,7 +2,6 @@
 // entry is shown (type and transparency rows, palette blend colours, liquid boxes and their
 // rule, the flag rows, the area captions and the level editor's liquid markers).
 #include "objects/FX1Editor1.h"
-#include "objects/window_commit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +27,7 @@
 #include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -267,7 +267,7 @@ void FX1Editor1::FillDoorRows(int selected) {
 void FX1Editor1::ReloadFXData(int openingRoom) {
     const int previous = FXDoorCombo->currentIndex();
     FillingControls = true;
-    const uint16_t pointer = state_.Room.Room.StatePointerValues.FX1Pointer;
+    const uint16_t pointer = state_.Document.Room().Room.StatePointerValues.FX1Pointer;
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     Loaded = rom ? ReadFXList(*rom, pointer) : ReadFXList(RomReader::FromFileBytes({}, 1), 0);
@@ -287,7 +287,7 @@ void FX1Editor1::ReloadFXData(int openingRoom) {
 }
 
 void FX1Editor1::FollowMovedList() {
-    const uint16_t pointer = state_.Room.Room.StatePointerValues.FX1Pointer;
+    const uint16_t pointer = state_.Document.Room().Room.StatePointerValues.FX1Pointer;
     if (!Loaded.HasFXData || pointer == Loaded.Pointer || pointer < kFirstFXPointer) return;
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
@@ -408,15 +408,18 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
         if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
             read.Extend(*rom, Loaded.ListPc,
                         Loaded.ListPc + static_cast<int64_t>(FXListBytes(FXEntries).size()));
-    AsReadSave outcome = AsReadSave::Written;
+    AsReadCommit commit;
     const FXSaveResult result = SaveFXList(
         state_.Rom, Loaded, FXEntries,
         [this](const std::string& question) {
             if (ConfirmGrownList) return ConfirmGrownList(question);
             return services_.Messages().Show({" FX Editor", question, MessageIcon::Question, true});
         },
-        CommitOverRead(*this, read, outcome));
-    if (AnsweredWithoutWriting(outcome)) return;
+        [&](RomWriteTransaction& write) {
+            commit = CommitAsRead(write, *this, read);
+            return commit.SaveOutcome();
+        });
+    if (commit.EndedByAnswer()) return;
     if (result.Status == FXSaveStatus::Saved) {
         // The list in the ROM is now this one; a later save may rewrite what either list took.
         Loaded.Entries = FXEntries;
@@ -485,7 +488,7 @@ void FX1Editor1::EnableFX1() {
 }
 
 void FX1Editor1::DisableFX1(int mode) {
-    const bool pointerLoaded = state_.Room.Room.StateData.FX1Pointer != 0;
+    const bool pointerLoaded = state_.Document.Room().Room.StateData.FX1Pointer != 0;
     setWindowTitle(pointerLoaded ? kInvalidPointer : kNoPointer);
     if (mode == -1) {
         setWindowTitle(kNoFXData);

@@ -4,7 +4,6 @@
 #include "objects/PLMForm.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,15 +29,17 @@
 #include "objects/enemies_folder.h"
 #include "objects/hex_box_word.h"
 #include "objects/plm_instructions.h"
-#include "objects/window_commit.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "room/plm_offsets.h"
 #include "room/scroll_plm.h"
 #include "widgets/HexBox.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
+#include "widgets/door_pixmap.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
+#include "widgets/rom_changed_question.h"
 #include "widgets/window_placement.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +83,7 @@ PLMForm::PLMForm(AppState& state, PLMFormHost host, QWidget* owner)
     InstallWindowHexKeyFilter(*this, {PLMInfoText1});
     // The room's PLM entry: compared with the entry the room holds.
     WatchAgainstRead(kEntryEdits, [this] {
-        const std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+        const std::vector<PLMEntry>& entries = state_.Document.Room().PLMs.Entries;
         const int n = PLMIndex();
         return n >= 0 && n < static_cast<int>(entries.size()) &&
                !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]);
@@ -108,7 +109,7 @@ uint16_t PLMForm::ImageId(const QString& idText) const {
     PLMEntry probe;
     probe.Id = static_cast<uint16_t>(HexWordValue(idText.toStdString()));
     const int n = PLMIndex();
-    const std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+    const std::vector<PLMEntry>& entries = state_.Document.Room().PLMs.Entries;
     if (n >= 0 && n < static_cast<int>(entries.size())) probe.RomId = entries[static_cast<size_t>(n)].RomId;
     return PLMEntryRomId(probe, state_.Rom.IsPal);
 }
@@ -277,7 +278,7 @@ void PLMForm::Load() {
         for (const std::string& row : SpeciesListRows(Folder()))
             PLMList->addItem(QString::fromStdString(row));
     }
-    const std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
+    const std::vector<PLMEntry>& entries = state_.Document.Room().PLMs.Entries;
     const bool valid = n >= 0 && n < static_cast<int>(entries.size());
     const PLMEntry entry = valid ? entries[static_cast<size_t>(n)] : PLMEntry{};
     const QString id = QString::fromStdString(HexPad(entry.Id, 4));
@@ -391,11 +392,9 @@ bool PLMForm::SaveEdits() {
 void PLMForm::SavePLM_Click() {
     MoveFocus();
     const int n = PLMIndex();
-    std::vector<PLMEntry>& entries = state_.Room.PLMs.Entries;
-    if (n >= 0 && n < static_cast<int>(entries.size())) {
-        PLMEntry& entry = entries[static_cast<size_t>(n)];
-        entry = EntryShown(entry);
-    }
+    const std::vector<PLMEntry>& entries = state_.Document.Room().PLMs.Entries;
+    if (n >= 0 && n < static_cast<int>(entries.size()))
+        state_.Document.SetPLM(n, EntryShown(entries[static_cast<size_t>(n)]));
     done(QDialog::Accepted);
 }
 
@@ -415,12 +414,13 @@ void PLMForm::LoadPlmInfo() {
         PLMInfoText1->setPlainText(kNoInfoText);
         return;
     }
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly)) {
+    // Read through the door: a pipe swapped in at the name is never waited on.
+    const std::optional<std::string> read = ReadTextThroughDoor(file, FileOwner::User);
+    if (!read) {
         PLMInfoText1->setPlainText(kNoInfoText);
         return;
     }
-    QString text = QString::fromLocal8Bit(in.readAll());
+    QString text = QString::fromLocal8Bit(read->data(), static_cast<qsizetype>(read->size()));
     text.replace("\r\n", "\n");
     PLMInfoText1->setPlainText(text);
 }
@@ -468,7 +468,7 @@ void PLMForm::ShowPlmTypeFrame(int kind) {
 
 void PLMForm::AnalysePlmType(const QString& idText) {
     const std::string id = idText.toStdString();
-    PLMPreview->setPixmap(QPixmap(QString::fromStdString(SpeciesPicturePath(Folder(), id).string())));
+    PLMPreview->setPixmap(PixmapThroughDoor(SpeciesPicturePath(Folder(), id), FileOwner::User));
     for (const std::string& line : PLMOffsetLines) {
         if (line.size() < 4 || line.compare(0, 4, id) != 0) continue;
         if (line.size() >= 7) SetBoxText(PLMOffset[0], QString::fromStdString(line.substr(5, 2)));
@@ -534,10 +534,13 @@ void PLMForm::SavePLMData_Click(int index) {
     values.DoorHits = static_cast<uint8_t>(HexValue(PLMDoorHits->text().toStdString()));
     values.UpgradeFlag = WordOf(PLMUpgFlag);
     values.ExpansionValue = WordOf(PLMExpValue);
-    AsReadSave outcome = AsReadSave::Written;
-    const PLMPatchResult result = PatchPlmInstruction(state_.Rom, ImageId(PLMType->text()), classText, values,
-                                                      CommitOverRead(*this, argumentAsRead_, outcome));
-    if (AnsweredWithoutWriting(outcome)) return;
+    AsReadCommit commit;
+    const PLMPatchResult result = PatchPlmInstruction(
+        state_.Rom, ImageId(PLMType->text()), classText, values, [&](RomWriteTransaction& write) {
+            commit = CommitAsRead(write, *this, argumentAsRead_);
+            return commit.SaveOutcome();
+        });
+    if (commit.EndedByAnswer()) return;
     if (!result.Message.empty()) {
         RefuseSave(result.Message);
         return;
@@ -579,7 +582,8 @@ void PLMForm::EditPLMScroll_Click() {
         return;
     }
     alert(kAlertScrollPLMEditor);
-    RoomScrolls& scrolls = state_.Room.Scrolls;
+    // The changes are read into a copy that replaces the room's in one change of every screen.
+    RoomScrolls scrolls = state_.Document.Room().Scrolls;
     std::fill(scrolls.ScrollPLMChanges.begin(), scrolls.ScrollPLMChanges.end(), uint8_t{0});
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
@@ -597,6 +601,10 @@ void PLMForm::EditPLMScroll_Click() {
         state_.RoomSaving.ScrollPLM.ScrollPLMDataPointer = {parameter, state_.Rom.ScrollPlmBank};
         Log("Scroll changes not read: " + error);
     }
+    const int screens =
+        static_cast<int>(std::max(scrolls.ScrollValues.size(), scrolls.ScrollPLMChanges.size()));
+    state_.Document.Apply(RoomChange{.Part = RoomPart::Scrolls, .FirstEntry = 0, .EndEntry = screens},
+                          [&](OpenRoom& open) { open.Scrolls = std::move(scrolls); });
     state_.WindowServices.LevelEditorTitle = kScrollEditTitle;
     if (host_.StartScrollPLMEdit) host_.StartScrollPLMEdit();
     SavePLM_Click();

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include "objects/enemies_folder.h"
 #include "objects/hex_box_word.h"
 #include "objects/species_tables.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "widgets/ColourKit.h"
 #include "widgets/HexBox.h"
@@ -91,7 +91,7 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
     InstallWindowHexKeyFilter(*this, {EnemyInfoText1, EnemyName2});
     // The room's population entry: compared with the entry the room holds.
     WatchAgainstRead(kEntryEdits, [this] {
-        const std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+        const std::vector<EnemyPopulationEntry>& entries = state_.Document.Room().Enemies.Entries;
         const int n = EnemyIndex();
         return n >= 0 && n < static_cast<int>(entries.size()) &&
                !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]);
@@ -261,7 +261,7 @@ void SpeciesForm::Load() {
         for (const std::string& row : SpeciesListRows(state_.Tables.Paths.EnemiesFolder))
             SpeciesList->addItem(QString::fromStdString(row));
     }
-    const std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+    const std::vector<EnemyPopulationEntry>& entries = state_.Document.Room().Enemies.Entries;
     if (n >= 0 && n < static_cast<int>(entries.size())) {
         const QString id = QString::fromStdString(HexPad(entries[static_cast<size_t>(n)].Species, 4));
         for (int row = 0; row < SpeciesList->count(); ++row) {
@@ -325,7 +325,7 @@ void SpeciesForm::cmdCancelEnemy_Click() {
 
 void SpeciesForm::ShowPopulationEntry() {
     const int n = EnemyIndex();
-    const std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+    const std::vector<EnemyPopulationEntry>& entries = state_.Document.Room().Enemies.Entries;
     if (n < 0 || n >= static_cast<int>(entries.size())) return;
     const EnemyPopulationEntry& e = entries[static_cast<size_t>(n)];
     const auto text = [](uint16_t word) { return QString::fromStdString(HexPad(word, 4)); };
@@ -339,10 +339,9 @@ void SpeciesForm::ShowPopulationEntry() {
 
 void SpeciesForm::StorePopulationEntry() {
     const int n = EnemyIndex();
-    std::vector<EnemyPopulationEntry>& entries = state_.Room.Enemies.Entries;
+    const std::vector<EnemyPopulationEntry>& entries = state_.Document.Room().Enemies.Entries;
     if (n < 0 || n >= static_cast<int>(entries.size())) return;
-    EnemyPopulationEntry& e = entries[static_cast<size_t>(n)];
-    e = EntryShown(e);
+    state_.Document.SetEnemy(n, EntryShown(entries[static_cast<size_t>(n)]));
 }
 
 EnemyPopulationEntry SpeciesForm::EntryShown(const EnemyPopulationEntry& stored) const {
@@ -562,12 +561,13 @@ void SpeciesForm::EnemyInfoCommand1_Click(int index) {
             EnemyInfoText1->setPlainText(kNoInfoText);
             break;
         }
-        QFile in(QString::fromStdString(file.string()));
-        if (!in.open(QIODevice::ReadOnly)) {
+        // Read through the door: a pipe swapped in at the name is never waited on.
+        const std::optional<std::string> read = ReadTextThroughDoor(file, FileOwner::User);
+        if (!read) {
             EnemyInfoText1->setPlainText(kNoInfoText);
             break;
         }
-        QString text = QString::fromLocal8Bit(in.readAll());
+        QString text = QString::fromLocal8Bit(read->data(), static_cast<qsizetype>(read->size()));
         text.replace("\r\n", "\n");
         EnemyInfoText1->setPlainText(text);
         break;

@@ -11,9 +11,9 @@
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "objects/SpeciesForm.h"
-#include "objects/window_commit.h"
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -89,30 +89,32 @@ void SpeciesForm::LoadEnemyGfxSet() {
         return;
     }
     const EnemyGfxSetRead read = ReadEnemyGfxSet(
-        *rom, state_.Rom, state_.Room.Room.StatePointerValues.EnemyGFXPointer, GfxSetCapacity);
+        *rom, state_.Rom, state_.Document.Room().Room.StatePointerValues.EnemyGFXPointer, GfxSetCapacity);
     setProperty("GfxSetRomEntries", read.RomEntryCount);
     if (read.NoSet)
         Log("The state's enemy graphics pointer $" +
-            HexPad(state_.Room.Room.StatePointerValues.EnemyGFXPointer, 4) + " names no enemy graphics set");
+            HexPad(state_.Document.Room().Room.StatePointerValues.EnemyGFXPointer, 4) +
+            " names no enemy graphics set");
     for (const EnemyGFXEntry& e : read.Entries) {
         AddRow(AllowedSpecies, QString::fromStdString("$" + HexPad(e.Species, 4)));
         AddRow(AllowedSpeciesCounter, QString::fromStdString("$" + HexPad(e.PaletteIndex, 4)));
     }
     // The count is the population's, read with it, whether or not the set is empty.
-    EnemyClear1->setText(QString::fromStdString(HexPad(state_.Room.Enemies.ClearRoomCount, 2)));
-    GfxSetAsRead = EnemyGfxSetAsRead(*rom, state_.Rom, state_.Room.Room.StatePointerValues.EnemyGFXPointer,
-                                     read, state_.Room.Enemies.ClearRoomCountOffset);
+    EnemyClear1->setText(QString::fromStdString(HexPad(state_.Document.Room().Enemies.ClearRoomCount, 2)));
+    GfxSetAsRead =
+        EnemyGfxSetAsRead(*rom, state_.Rom, state_.Document.Room().Room.StatePointerValues.EnemyGFXPointer,
+                          read, state_.Document.Room().Enemies.ClearRoomCountOffset);
     gfxSetRead_ = GfxSetShown();
 }
 
 bool SpeciesForm::SaveEnemyGFXList() {
     EnemyGfxSaveRequest request;
-    request.Pointer = state_.Room.Room.StatePointerValues.EnemyGFXPointer;
+    request.Pointer = state_.Document.Room().Room.StatePointerValues.EnemyGFXPointer;
     for (int row = 0; row < AllowedSpecies->count(); ++row)
         request.Entries.push_back({RowValue(AllowedSpecies, row), RowValue(AllowedSpeciesCounter, row)});
     request.RomEntryCount = property("GfxSetRomEntries").toInt();
     request.EditorHolds = GfxSetCapacity;
-    request.ClearRoomCountOffset = state_.Room.Enemies.ClearRoomCountOffset;
+    request.ClearRoomCountOffset = state_.Document.Room().Enemies.ClearRoomCountOffset;
     request.ClearRoomCount = static_cast<uint8_t>(HexValue(EnemyClear1->text().toStdString()));
     // The set as the ROM holds it now: one without an end mark stays as stored while unedited.
     RomBytesAsRead read = GfxSetAsRead;
@@ -130,7 +132,7 @@ bool SpeciesForm::SaveEnemyGFXList() {
             read = AsReadOrNow(std::move(read), state_.Rom, request.ClearRoomCountOffset,
                                request.ClearRoomCountOffset + 1);
     }
-    AsReadSave outcome = AsReadSave::Written;
+    AsReadCommit commit;
     const EnemyGfxSaveResult result = SaveEnemyGfxSet(
         state_.Rom, request,
         [this](const std::string& message) {
@@ -138,15 +140,18 @@ bool SpeciesForm::SaveEnemyGFXList() {
             return QMessageBox::question(this, " Enemy Editor", QString::fromStdString(message)) ==
                    QMessageBox::Yes;
         },
-        CommitOverRead(*this, read, outcome));
-    if (outcome == AsReadSave::ReadAgain) LoadEnemyGfxSet();
-    if (AnsweredWithoutWriting(outcome)) return false;
+        [&](RomWriteTransaction& write) {
+            commit = CommitAsRead(write, *this, read);
+            return commit.SaveOutcome();
+        });
+    if (commit.Answer == AsReadAnswer::ReadAgain) LoadEnemyGfxSet();
+    if (commit.EndedByAnswer()) return false;
     if (!result.Written) {
         Log(result.Message);
         // Without a set nothing is written here; the clear count belongs to the population and
         // reaches the ROM with the next Save Room. Species added to no set cannot be kept.
         if (request.Pointer < kFirstEnemyGfxSetPointer) {
-            state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
+            state_.Document.SetClearRoomCount(request.ClearRoomCount);
             if (request.Entries.empty()) {
                 gfxSetRead_ = GfxSetShown();
                 return true;
@@ -161,7 +166,7 @@ bool SpeciesForm::SaveEnemyGFXList() {
     if (result.KeptUnended)
         Log("Enemy graphics set at $B4:" + HexPad(request.Pointer, 4) +
             " has no end mark; it was not edited and is kept as stored");
-    state_.Room.Enemies.ClearRoomCount = request.ClearRoomCount;
+    state_.Document.SetClearRoomCount(request.ClearRoomCount);
     setProperty("GfxSetRomEntries",
                 std::max(request.RomEntryCount, static_cast<int>(request.Entries.size())));
     if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))

@@ -19,12 +19,12 @@
 #include "objects/address_box.h"
 #include "objects/enemy_tile_preview.h"
 #include "objects/species_palette.h"
-#include "objects/window_commit.h"
 #include "platform/bitmap_image.h"
 #include "widgets/ColourKit.h"
 #include "widgets/OpenSave.h"
 #include "widgets/control_habits.h"
 #include "widgets/form_kit.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -165,11 +165,13 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
             if (stored && ((*stored)[i] & 0x7FFF) == words[i]) words[i] = (*stored)[i];
         }
         const int64_t end = *pc + 2 * kSpeciesPaletteColours;
-        AsReadSave outcome = AsReadSave::Written;
-        const WriteStatus status = WriteSpeciesPalette(
-            state_.Rom, *pc, words,
-            CommitOverRead(*this, AsReadOrNow(PaletteAsRead, state_.Rom, *pc, end), outcome));
-        if (AnsweredWithoutWriting(outcome)) return;
+        AsReadCommit commit;
+        const WriteStatus status =
+            WriteSpeciesPalette(state_.Rom, *pc, words, [&](RomWriteTransaction& write) {
+                commit = CommitAsRead(write, *this, AsReadOrNow(PaletteAsRead, state_.Rom, *pc, end));
+                return commit.SaveOutcome();
+            });
+        if (commit.EndedByAnswer()) return;
         if (!status.ok) {
             RefuseSave("Enemy palette not saved: " + status.message);
             return;

@@ -17,9 +17,10 @@
 #include "objects/SpeciesForm.h"
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"
-#include "objects/window_commit.h"
 #include "widgets/control_habits.h"
+#include "widgets/door_pixmap.h"
 #include "widgets/form_kit.h"
+#include "widgets/rom_changed_question.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ void SpeciesForm::BuildDropsPage(QWidget* page) {
 void SpeciesForm::LoadSpeciesHeader(const QString& id) {
     const std::string folder = state_.Tables.Paths.EnemiesFolder;
     SpeciesPreview->setPixmap(
-        QPixmap(QString::fromStdString(SpeciesPicturePath(folder, id.toStdString()).string())));
+        PixmapThroughDoor(SpeciesPicturePath(folder, id.toStdString()), FileOwner::User));
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
     if (!rom) {
         Log("Species $" + id.toStdString() + " not read: the ROM can't be read");
@@ -229,11 +230,13 @@ std::optional<std::string> SpeciesForm::SaveSpeciesHeader(const QString& id) {
     const uint16_t held = BoxAddress(id.toStdString());
     const int64_t pc = SpeciesRecordPc(SpeciesToRom(held, state_.Rom.IsPal), state_.Rom);
     const SpeciesHeaderBytes bytes = SpeciesBytesFromTexts(texts);
-    AsReadSave outcome = AsReadSave::Written;
-    const WriteStatus status = CommitWithinBank(
-        state_.Rom, pc, bytes,
-        CommitOverRead(*this, AsReadOrNow(RecordAsRead, state_.Rom, pc, pc + kSpeciesHeaderSize), outcome));
-    if (AnsweredWithoutWriting(outcome)) return std::nullopt;
+    AsReadCommit commit;
+    const WriteStatus status = CommitWithinBank(state_.Rom, pc, bytes, [&](RomWriteTransaction& write) {
+        commit =
+            CommitAsRead(write, *this, AsReadOrNow(RecordAsRead, state_.Rom, pc, pc + kSpeciesHeaderSize));
+        return commit.SaveOutcome();
+    });
+    if (commit.EndedByAnswer()) return std::nullopt;
     if (!status.ok) {
         RefuseSave("Species $" + id.toStdString() + " not saved: " + status.message);
         return std::nullopt;
@@ -311,11 +314,13 @@ std::optional<std::string> SpeciesForm::SaveEnemyDrops() {
         drops[static_cast<size_t>(i)] =
             static_cast<uint8_t>(HexValue(EnemyDrop1[static_cast<size_t>(i)]->text().toStdString()));
     const int64_t pc = SpeciesDataPc(*pointer, state_.Rom);
-    AsReadSave outcome = AsReadSave::Written;
-    const WriteStatus status = WriteSpeciesDrops(
-        state_.Rom, *pointer, drops,
-        CommitOverRead(*this, AsReadOrNow(DropsAsRead, state_.Rom, pc, pc + kDropCount), outcome));
-    if (AnsweredWithoutWriting(outcome)) return std::nullopt;
+    AsReadCommit commit;
+    const WriteStatus status =
+        WriteSpeciesDrops(state_.Rom, *pointer, drops, [&](RomWriteTransaction& write) {
+            commit = CommitAsRead(write, *this, AsReadOrNow(DropsAsRead, state_.Rom, pc, pc + kDropCount));
+            return commit.SaveOutcome();
+        });
+    if (commit.EndedByAnswer()) return std::nullopt;
     if (!status.ok) {
         RefuseSave("Drops not saved: " + status.message);
         return std::nullopt;
@@ -407,11 +412,13 @@ std::optional<std::string> SpeciesForm::SaveWeakness() {
         WeaknessByteToSave(ShownWeakness.value_or(0), changed, EnemyDamageValue->text().toStdString(),
                            EnemyIceWeak[1]->isChecked(), EnemyIceWeak[0]->isChecked());
     const int64_t pc = SpeciesDataPc(*pointer, state_.Rom) + row;
-    AsReadSave outcome = AsReadSave::Written;
+    AsReadCommit commit;
     const WriteStatus status =
-        WriteWeakness(state_.Rom, *pointer, row, value,
-                      CommitOverRead(*this, AsReadOrNow(WeaknessAsRead, state_.Rom, pc, pc + 1), outcome));
-    if (AnsweredWithoutWriting(outcome)) return std::nullopt;
+        WriteWeakness(state_.Rom, *pointer, row, value, [&](RomWriteTransaction& write) {
+            commit = CommitAsRead(write, *this, AsReadOrNow(WeaknessAsRead, state_.Rom, pc, pc + 1));
+            return commit.SaveOutcome();
+        });
+    if (commit.EndedByAnswer()) return std::nullopt;
     if (!status.ok) {
         RefuseSave("Weakness not saved: " + status.message);
         return std::nullopt;

@@ -5,8 +5,9 @@
 
 #include "core/rom_access.h"
 
-// How a save's transaction is committed. A window passes its commit over the bytes it read (see
-// window_commit.h), which asks where the file changed since; without one the commit is plain.
+// How a save's transaction is committed. A window passes its commit over the bytes it read
+// (CommitAsRead in widgets/rom_changed_question.h, which asks where the file changed since) and
+// keeps the answer; without one the commit is plain.
 using SaveCommit = std::function<WriteStatus(RomWriteTransaction&)>;
 
 inline WriteStatus CommitPlainly(RomWriteTransaction& transaction) {

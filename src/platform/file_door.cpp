@@ -56,6 +56,11 @@ class Descriptor {
         if (fd_ >= 0) ::close(fd_);
     }
     int Get() const { return fd_; }
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     void Reset(int fd) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
@@ -85,39 +90,10 @@ int OpenThroughDoor(const fs::path& path, FileOwner owner, std::string* message)
     int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     if (owner == FileOwner::Program) flags |= O_NOFOLLOW;
 
-    Descriptor folder(AT_FDCWD);
-    fs::path reached;
-    std::string name = path.string();
-    if (owner == FileOwner::Program) {
-        const fs::path root = ProgramFolderForChecks();
-        if (const auto folders = FoldersBelow(root, path)) {
-            std::error_code ec;
-            reached = fs::absolute(root, ec).lexically_normal();
-            const int rootFd = ::open(reached.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (rootFd < 0) {
-                if (errno == ENOENT) return fail({});
-                return fail(reached.string() + " cannot be read: " + Why(errno));
-            }
-            folder.Reset(rootFd);
-            for (const std::string& part : *folders) {
-                reached /= part;
-                const int next =
-                    ::openat(folder.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                if (next < 0) {
-                    const int error = errno;
-                    if (error == ENOENT) return fail({});
-                    struct stat info {};
-                    if ((error == ELOOP || error == ENOTDIR) &&
-                        ::fstatat(folder.Get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
-                        return fail("Cannot read " + shown + ": " + WhatIsAt(reached.string(), info));
-                    return fail("Cannot read " + shown + ": " + reached.string() +
-                                " cannot be read: " + Why(error));
-                }
-                folder.Reset(next);
-            }
-            name = path.filename().string();
-        }
-    }
+    FolderOfName held = OpenFolderOf(path, owner, false, "read");
+    if (held.Fd < 0) return fail(held.Problem);
+    Descriptor folder(held.Fd);
+    const std::string name = held.Leaf;
     const int fd = ::openat(folder.Get(), name.c_str(), flags);
     if (fd < 0) {
         const int error = errno;
@@ -200,27 +176,70 @@ std::string NotARegularFileReason(const fs::path& path) {
 }
 
 WriteStatus CheckProgramFolders(const fs::path& path, bool make) {
+    if (!FoldersBelow(ProgramFolderForChecks(), path)) return {};
+    const FolderOfName held = OpenFolderOf(path, FileOwner::Program, make, "write");
+    if (held.Fd < 0 && !held.Problem.empty()) return {false, held.Problem};
+    if (held.Fd >= 0) ::close(held.Fd);
+    return {};
+}
+
+FolderOfName OpenFolderOf(const fs::path& path, FileOwner owner, bool make, const char* verb) {
+    FolderOfName held;
+    const std::string shown = path.string();
+    const auto fail = [&](std::string why) {
+        held.Problem = std::move(why);
+        return std::move(held);
+    };
+    if (path.empty()) return fail("No file name was given.");
+    held.Leaf = path.filename().string();
+    if (held.Leaf.empty()) return fail(std::string("Cannot ") + verb + " " + shown + ": it names a folder");
     const fs::path root = ProgramFolderForChecks();
-    const auto folders = FoldersBelow(root, path);
+    const auto folders = owner == FileOwner::Program ? FoldersBelow(root, path) : std::nullopt;
+    if (!folders) {
+        // Outside the program folder the folder is opened by its name, as the user keeps it.
+        const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        const int fd = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) return fail({});
+            return fail(std::string("Cannot ") + verb + " " + shown + ": " + parent.string() + ": " +
+                        Why(errno));
+        }
+        held.Fd = fd;
+        return held;
+    }
+    // From the program folder down every folder is opened on the descriptor of the one above and
+    // never through a link, so a folder swapped for a link after any check cannot lead elsewhere.
     std::error_code ec;
-    if (!folders) return {};
     fs::path reached = fs::absolute(root, ec).lexically_normal();
+    Descriptor folder(::open(reached.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() < 0) {
+        if (errno == ENOENT) return fail({});
+        return fail(std::string("Cannot ") + verb + " " + shown + ": " + reached.string() + ": " +
+                    Why(errno));
+    }
     for (const std::string& part : *folders) {
         reached /= part;
-        struct stat info {};
-        if (::lstat(reached.c_str(), &info) != 0) {
-            if (errno != ENOENT)
-                return {false, "Cannot write " + path.string() + ": " + reached.string() + ": " + Why(errno)};
-            if (!make) return {};
-            if (::mkdir(reached.c_str(), 0777) != 0 && errno != EEXIST)
-                return {false, "Cannot make the folder " + reached.string() + ": " + Why(errno)};
-            if (::lstat(reached.c_str(), &info) != 0)
-                return {false, "Cannot make the folder " + reached.string() + ": " + Why(errno)};
+        int next = ::openat(folder.Get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && make) {
+            if (::mkdirat(folder.Get(), part.c_str(), 0777) != 0 && errno != EEXIST)
+                return fail("Cannot make the folder " + reached.string() + ": " + Why(errno));
+            next = ::openat(folder.Get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
-        if (!S_ISDIR(info.st_mode))
-            return {false, "Cannot write " + path.string() + ": " + WhatIsAt(reached.string(), info)};
+        if (next < 0) {
+            const int error = errno;
+            if (error == ENOENT) return fail({});
+            struct stat info {};
+            if ((error == ELOOP || error == ENOTDIR) &&
+                ::fstatat(folder.Get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+                return fail(std::string("Cannot ") + verb + " " + shown + ": " +
+                            WhatIsAt(reached.string(), info));
+            return fail(std::string("Cannot ") + verb + " " + shown + ": " + reached.string() + ": " +
+                        Why(error));
+        }
+        folder.Reset(next);
     }
-    return {};
+    held.Fd = folder.Release();
+    return held;
 }
 
 std::string DescriptorPath(int fd) {

@@ -58,6 +58,20 @@ std::optional<std::vector<uint8_t>> ReadDescriptor(int fd, const std::filesystem
 // folder and why. A path outside the program folder is not checked.
 [[nodiscard]] WriteStatus CheckProgramFolders(const std::filesystem::path& path, bool make = true);
 
+// The folder that holds `path`, open as a descriptor (O_PATH) for the *at calls, and the name
+// within it. For the program's own names under the program folder every folder from the program
+// folder down is opened on the one above with O_NOFOLLOW (missing ones made when `make` is set),
+// so no link there, found before or put there after a check, is ever followed; elsewhere the
+// folder is opened by its name. Fd -1 with Problem naming the file and why (verb: "read",
+// "write"), or with an empty Problem when a folder is missing and not made.
+struct FolderOfName {
+    int Fd = -1;
+    std::string Leaf;
+    std::string Problem;
+};
+[[nodiscard]] FolderOfName OpenFolderOf(const std::filesystem::path& path, FileOwner owner, bool make,
+                                        const char* verb);
+
 // A name that reaches the open file `fd` itself (for this process and a program it starts, which
 // inherits the descriptor), whatever is at the name it was opened by.
 std::string DescriptorPath(int fd);

@@ -17,9 +17,11 @@ bool ReadTextLine(std::istream& in, std::string& line) {
     return true;
 }
 
-std::vector<std::string> ReadTextLines(const std::filesystem::path& path, FileOwner owner) {
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path, FileOwner owner,
+                                       std::string* message) {
     std::vector<std::string> lines;
     const DoorRead read = ReadThroughDoor(path, owner);
+    if (message) *message = read.Message;
     if (!read.Ok()) return lines;
     std::istringstream in(std::string(read.Bytes->begin(), read.Bytes->end()));
     std::string line;
@@ -29,16 +31,24 @@ std::vector<std::string> ReadTextLines(const std::filesystem::path& path, FileOw
 }
 
 std::optional<std::vector<uint8_t>> ReadFileRange(const std::filesystem::path& path, FileOwner owner,
-                                                  uint64_t offset, size_t count) {
-    std::string message;
-    const int fd = OpenThroughDoor(path, owner, &message);
-    if (fd < 0) return std::nullopt;
+                                                  uint64_t offset, size_t count, std::string* message) {
+    std::string why;
+    const int fd = OpenThroughDoor(path, owner, &why);
+    if (fd < 0) {
+        if (message) *message = std::move(why);
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes(count);
     size_t got = 0;
     while (got < count) {
         const ssize_t n = ::pread(fd, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            if (message) *message = path.string() + " cannot be read: " + ErrnoText();
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
         got += static_cast<size_t>(n);
     }
     ::close(fd);

@@ -15,13 +15,17 @@
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 
 // Up to `count` bytes of the file from `offset` (fewer at its end), opened through the door;
-// nullopt when nothing readable is there.
+// nullopt when nothing readable is there, with the reason naming the file in *message (empty when
+// nothing is at the name).
 std::optional<std::vector<uint8_t>> ReadFileRange(const std::filesystem::path& path, FileOwner owner,
-                                                  uint64_t offset, size_t count);
+                                                  uint64_t offset, size_t count,
+                                                  std::string* message = nullptr);
 
 // The next line of `in` without its line end, "\n" or "\r\n"; false at the end, as std::getline.
 bool ReadTextLine(std::istream& in, std::string& line);
 
-// Every line of a text file as ReadTextLine gives them; none when the file cannot be read. The
-// program's own names (owner Program) are never followed through a link.
-std::vector<std::string> ReadTextLines(const std::filesystem::path& path, FileOwner owner = FileOwner::User);
+// Every line of a text file as ReadTextLine gives them; none when the file cannot be read, with
+// the reason naming it in *message (empty when nothing is at the name). The program's own names
+// (owner Program) are never followed through a link.
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path, FileOwner owner = FileOwner::User,
+                                       std::string* message = nullptr);

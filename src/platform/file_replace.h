@@ -22,23 +22,46 @@ enum class FlushToDisk { Yes, No };
 // The permissions of a file this program creates: 0666 less the process's umask.
 mode_t NewFileMode();
 
-// Writes the pieces, in order, as a new file beside `target` (an absolute path, which need not
-// exist) and renames it over `target`, giving it `mode`. Every write, the flush to disk and the
-// close are checked before the rename, so on any failure (a full disk, a file-size limit) the
-// target is untouched and the temporary file gone. `noun` names the file in the messages
-// ("ROM file", "file"). beforeRename: a last check after the new file is whole; a failure it returns is
-// returned and nothing is renamed. flush: No leaves out the flush to disk.
-[[nodiscard]] WriteStatus WriteBesideAndRename(const std::filesystem::path& target,
-                                               std::span<const std::span<const uint8_t>> pieces, mode_t mode,
-                                               const std::string& noun,
-                                               const std::function<WriteStatus()>& beforeRename = {},
-                                               FlushToDisk flush = FlushToDisk::Yes);
-
 // Whose file a write replaces. A file of the user's (the ROM, a file the user picks or names) is
 // reached through a link at its name. The program's own files (everything under Files/Temp, its
 // logs, backups and caches) are replaced at their own name: a link found there is replaced as a
 // name, and the file it names is never followed, written or given away.
 enum class FileOwner { User, Program };
+
+// Writes the pieces, in order, as a new file beside `target` (an absolute path, which need not
+// exist) and renames it over `target`, giving it `mode`. Every write, the flush to disk and the
+// close are checked before the rename, so on any failure (a full disk, a file-size limit) the
+// target is untouched and the temporary file gone. `noun` names the file in the messages
+// ("ROM file", "file"). beforeRename: a last check after the new file is whole; a failure it returns is
+// returned and nothing is renamed. flush: No leaves out the flush to disk. owner: Program reaches
+// the folder from the program folder down through real folders only.
+[[nodiscard]] WriteStatus WriteBesideAndRename(const std::filesystem::path& target,
+                                               std::span<const std::span<const uint8_t>> pieces, mode_t mode,
+                                               const std::string& noun,
+                                               const std::function<WriteStatus()>& beforeRename = {},
+                                               FlushToDisk flush = FlushToDisk::Yes,
+                                               FileOwner owner = FileOwner::User);
+
+// Bytes written over a file at an offset.
+struct FileRange {
+    uint64_t Offset = 0;
+    std::span<const uint8_t> Bytes;
+};
+
+// WriteBesideAndRename for a file that changes in a few ranges: the new file beside `target` is
+// the file as it stands, copied by the system (a clone of its blocks where the file system shares
+// them, else the kernel's copy), with only `changes` written over it, so the cost follows the
+// change and not the file's size. `old` holds the file's bytes as they were read: where the
+// system cannot copy the file, or the file is no longer `old`'s size, the new file is written
+// from them. A copy taken after the file changed is not renamed if `beforeRename` compares the
+// file again (as the ROM write does). Failures, the flush and the cleanup are
+// WriteBesideAndRename's.
+[[nodiscard]] WriteStatus CopyChangeAndRename(const std::filesystem::path& target,
+                                              std::span<const uint8_t> old,
+                                              std::span<const FileRange> changes, mode_t mode,
+                                              const std::string& noun,
+                                              const std::function<WriteStatus()>& beforeRename = {},
+                                              FlushToDisk flush = FlushToDisk::Yes);
 
 // The file a replacement writes: the path made absolute (for the user's file, a link followed to
 // the file it names) and the permissions its new file gets.

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <strings.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "platform/replacement_file.h"
 
@@ -384,7 +386,8 @@ TransferResult Download(const std::string& localPath, const std::string& url, ui
         !resolved.ok)
         return {TransferEnd::NotWritten, resolved.message};
     WriteStatus opened;
-    std::optional<ReplacementFile> file = ReplacementFile::Open(target.Path, target.Mode, "file", &opened);
+    std::optional<ReplacementFile> file =
+        ReplacementFile::Open(target.Path, target.Mode, "file", &opened, FileOwner::Program);
     if (!file) return {TransferEnd::NotWritten, opened.message};
 
     easy.Headers = Curl().SlistAppend(easy.Headers, "Cache-Control: no-cache");
@@ -415,10 +418,19 @@ TransferResult Upload(const std::string& localPath, const std::string& url, cons
     if (const LoadedCurl& curl = Loaded(); !curl.Failure.Ok()) return curl.Failure;
     Easy easy;
     if (!easy.Handle) return {TransferEnd::Unreachable, "The upload could not be prepared."};
-    std::FILE* file = std::fopen(localPath.c_str(), "rbe");
-    if (!file) return {TransferEnd::Unreachable, "Cannot read " + localPath + "."};
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(localPath, sizeError);
+    // The report is the program's own file, opened through the door: a pipe or a link put at its
+    // name after it was written is never waited on nor sent.
+    std::string why;
+    const int fd = OpenThroughDoor(localPath, FileOwner::Program, &why);
+    if (fd < 0) return {TransferEnd::Unreachable, why.empty() ? "Cannot read " + localPath + "." : why + "."};
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return {TransferEnd::Unreachable, "Cannot read " + localPath + "."};
+    }
+    struct stat info {};
+    const bool sizeError = ::fstat(fd, &info) != 0;
+    const auto size = static_cast<uint64_t>(info.st_size);
     Curl().EasySetopt(easy.Handle, CURLOPT_URL, url.c_str());
     Curl().EasySetopt(easy.Handle, CURLOPT_USERNAME, account.User.c_str());
     Curl().EasySetopt(easy.Handle, CURLOPT_PASSWORD, account.Password.c_str());

@@ -17,9 +17,12 @@
 // not finished is removed, and the target stays as it was.
 class ReplacementFile {
   public:
-    // nullopt and the reason in *error when the file cannot be made beside `target`.
+    // nullopt and the reason in *error when the file cannot be made beside `target`. The
+    // program's own names (owner Program) are reached from the program folder down through real
+    // folders only, missing ones made (see OpenFolderOf).
     static std::optional<ReplacementFile> Open(const std::filesystem::path& target, mode_t mode,
-                                               const std::string& noun, WriteStatus* error = nullptr);
+                                               const std::string& noun, WriteStatus* error = nullptr,
+                                               FileOwner owner = FileOwner::User);
     ReplacementFile(ReplacementFile&& other) noexcept;
     ReplacementFile& operator=(ReplacementFile&&) = delete;
     ReplacementFile(const ReplacementFile&) = delete;
@@ -40,10 +43,13 @@ class ReplacementFile {
     void Abandon();
 
   private:
-    ReplacementFile(std::filesystem::path target, std::string written, int fd, mode_t mode, std::string noun);
+    ReplacementFile(std::filesystem::path target, int folder, std::string leaf, std::string written, int fd,
+                    mode_t mode, std::string noun);
 
     std::filesystem::path target_;
-    std::string written_;
+    int folder_ = -1;     // the folder that holds the target, held open (O_PATH)
+    std::string leaf_;    // the target's name in it
+    std::string written_; // the temporary's name in it
     int fd_ = -1;
     mode_t mode_ = 0;
     std::string noun_;

@@ -1,8 +1,11 @@
 #include "room/default_block_types.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -10,6 +13,7 @@
 
 #include "core/hex_address.h"
 #include "core/slope_bts.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -58,30 +62,38 @@ struct FileBytes {
     std::string Error; // the file exists but cannot be read
 };
 
-// Reads up to `limit` bytes from the start of a file.
+// Reads up to `limit` bytes from the start of a file, opened through the door: a folder or a
+// pipe at the name is an error naming it, never a wait or a throw.
 FileBytes ReadFileStart(const std::filesystem::path& path, size_t limit) {
     FileBytes out;
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found) return out;
+    std::string message;
+    const int fd = OpenThroughDoor(path, FileOwner::User, &message);
+    if (fd < 0) {
+        out.Exists = !message.empty();
+        out.Error = std::move(message);
+        return out;
+    }
     out.Exists = true;
-    if (status.type() != std::filesystem::file_type::regular) {
-        out.Error = "it is not a file";
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        out.Error = path.string() + " cannot be read: " + ErrnoText();
+        ::close(fd);
         return out;
     }
-    out.FileSize = std::filesystem::file_size(path, ec);
-    if (ec) {
-        out.Error = ec.message();
-        return out;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        out.Error = "it cannot be opened";
-        return out;
-    }
+    out.FileSize = static_cast<uint64_t>(info.st_size);
     out.Bytes.resize(static_cast<size_t>(std::min<uint64_t>(out.FileSize, limit)));
-    in.read(reinterpret_cast<char*>(out.Bytes.data()), static_cast<std::streamsize>(out.Bytes.size()));
-    if (static_cast<size_t>(in.gcount()) != out.Bytes.size()) out.Error = "it cannot be read";
+    size_t got = 0;
+    while (got < out.Bytes.size()) {
+        const ssize_t n =
+            ::pread(fd, out.Bytes.data() + got, out.Bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            out.Error = path.string() + " cannot be read" + (n < 0 ? ": " + ErrnoText() : std::string());
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
     return out;
 }
 

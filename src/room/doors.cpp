@@ -105,7 +105,8 @@ DoorListRead LoadRoomDoors(const RomReader& rom, const RomProfile& profile, int6
     return read;
 }
 
-DoorSaveResult SaveRoomDoors(const RomProfile& profile, int64_t roomPc, RoomDoorList& doors) {
+DoorSaveResult SaveRoomDoors(const RomProfile& profile, int64_t roomPc, RoomDoorList& doors,
+                             const WindowAsRead* asRead) {
     DoorSaveResult result;
     if (doors.RoomPc != roomPc) {
         result.Status = DoorSaveStatus::Refused;
@@ -115,7 +116,7 @@ DoorSaveResult SaveRoomDoors(const RomProfile& profile, int64_t roomPc, RoomDoor
         return result;
     }
     std::string error;
-    const auto rom = RomReader::Open(profile, &error);
+    std::optional<RomReader> rom = RomReader::Open(profile, &error);
     if (!rom) {
         result.Status = DoorSaveStatus::WriteFailed;
         result.Message = error;
@@ -138,17 +139,23 @@ DoorSaveResult SaveRoomDoors(const RomProfile& profile, int64_t roomPc, RoomDoor
     }
 
     RomWriteTransaction tx(profile);
+    RomBytesAsRead read = asRead ? asRead->Read : RomBytesAsRead{};
     std::vector<int64_t> offsets;
     for (size_t n = 0; n < count; ++n) {
         const int64_t at = rom->SnesToPc(words[n], kDoorEntryBank);
         tx.AllowWithinBank(at, at + kDoorEntrySize);
         tx.Write(at, DoorEntryBytes(doors.RoomDoors[n]));
+        if (asRead && !read.Covers(at, at + kDoorEntrySize))
+            read.Add(*rom, "door entry", at, at + kDoorEntrySize);
         offsets.push_back(at);
     }
-    const WriteStatus status = tx.Commit();
-    if (!status.ok) {
+    rom.reset(); // the commit may then write into the ROM's image instead of copying it
+    const AsReadCommit commit = asRead ? CommitAsRead(tx, asRead->Window, std::move(read), asRead->Ask)
+                                       : AsReadCommit{tx.Commit(), std::nullopt};
+    result.Answer = commit.Answer;
+    if (!commit.Written()) {
         result.Status = DoorSaveStatus::WriteFailed;
-        result.Message = status.message;
+        result.Message = commit.EndedByAnswer() ? std::string() : commit.Status.message;
         return result;
     }
     doors.ListPointer = header->DoorListPointer;

@@ -87,6 +87,8 @@ struct DoorSaveResult {
     DoorSaveStatus Status = DoorSaveStatus::Saved;
     int DoorsWritten = 0;
     std::string Message; // why nothing was written; empty otherwise
+    // The answer to the window's question where the file changed since it read (see below).
+    std::optional<AsReadAnswer> Answer;
 };
 
 // Writes every door of `doors` into the ROM in one transaction. The list is found from room
@@ -94,8 +96,11 @@ struct DoorSaveResult {
 // room. Each door is written at the place its list word names, and the transaction allows
 // exactly the 12 bytes of each door written. Doors the ROM's list holds beyond the loaded
 // ones are left alone; the pointer list itself is never written. On success the door offsets
-// follow the list.
-[[nodiscard]] DoorSaveResult SaveRoomDoors(const RomProfile& profile, int64_t roomPc, RoomDoorList& doors);
+// follow the list. With `asRead` (a window's save) the commit compares the entries with what the
+// window read, a door at a place it did not read as the file holds it now, and asks where the
+// file changed since: an answer that ends the save leaves Status WriteFailed without a message.
+[[nodiscard]] DoorSaveResult SaveRoomDoors(const RomProfile& profile, int64_t roomPc, RoomDoorList& doors,
+                                           const WindowAsRead* asRead = nullptr);
 
 // A door record leading into a room, kept for the door editor to copy into a door of another
 // room. Index 0 of the list is an empty placeholder; saved doors start at index 1.

@@ -41,6 +41,8 @@ inline constexpr uint16_t kFirstDataAddress = 0x8000;
 inline constexpr int kScreenTiles = 16;
 inline constexpr int kGamePixelsPerTile = 16;
 inline constexpr int kRoomHeaderSize = 11;
+// A full room header's map place: MapX at this byte, then MapY.
+inline constexpr int64_t kHeaderMapPlaceByte = 2;
 inline constexpr int kCompactRoomHeaderSize = 6;
 inline constexpr uint8_t kCompactHeaderFlag = 0x40; // bit 6 of the flag byte at PC 0
 // What a compact header expands to where it has no field of its own.

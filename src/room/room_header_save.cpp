@@ -2,6 +2,7 @@
 
 #include "core/hex_address.h"
 #include "core/rom_access.h"
+#include "core/rom_as_read_writes.h"
 #include "room/undo_rings.h"
 
 namespace {
@@ -81,17 +82,36 @@ RoomHeaderSaveResult SaveRoomHeader(OpenRoom& open, const RoomHeaderPanelValues&
     RomWriteTransaction tx(context.Profile);
     const int size = RoomHeaderSize(compact);
     tx.Allow(context.RoomPc, context.RoomPc + size);
+    std::vector<uint8_t> bytes;
     if (compact) {
         const CompactRoomHeader packed = ConvertPackedRoomHeader(header);
-        tx.Write(context.RoomPc, CompactHeaderBytes(packed));
+        const auto packedBytes = CompactHeaderBytes(packed);
+        bytes.assign(packedBytes.begin(), packedBytes.end());
         // Index, map place and scrollers are not stored: the open room reads as a reload would.
         header = ConvertPackedRoomHeader(packed);
     } else {
-        tx.Write(context.RoomPc, RoomHeaderBytes(header));
+        const auto fullBytes = RoomHeaderBytes(header);
+        bytes.assign(fullBytes.begin(), fullBytes.end());
     }
-    if (const WriteStatus written = tx.Commit(); !written.ok) {
-        result.Message = written.message;
-        return result;
+    if (!context.AsRead) {
+        tx.Write(context.RoomPc, bytes);
+        if (const WriteStatus written = tx.Commit(); !written.ok) {
+            result.Message = written.message;
+            return result;
+        }
+    } else {
+        WriteFieldsWhereChanged(tx, *context.AsRead, context.RoomPc, bytes, RoomHeaderFieldSizes(compact));
+        const AsReadCommit commit =
+            CommitAsRead(tx, kRoomHeaderWindow, AsReadWhereWritten(*context.AsRead, tx), context.Ask);
+        if (commit.Answer == AsReadAnswer::ReadAgain || commit.Answer == AsReadAnswer::WriteNothing) {
+            result.Outcome = commit.Answer == AsReadAnswer::ReadAgain ? RoomHeaderSaveOutcome::ReadAgain
+                                                                      : RoomHeaderSaveOutcome::Cancelled;
+            return result;
+        }
+        if (!commit.Status.ok) {
+            result.Message = commit.Status.message;
+            return result;
+        }
     }
 
     result.Outcome = RoomHeaderSaveOutcome::Saved;

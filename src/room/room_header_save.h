@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/rom_profile.h"
@@ -38,6 +40,8 @@ enum class RoomHeaderSaveOutcome {
     InvalidDimensions, // width x height below 1: alert 2 variant 1, nothing written
     TooManyScreens,    // above 50 screens: alert 2 variant 0, nothing written
     GrowthDeclined,    // the grown level data would not fit and the user cancelled
+    ReadAgain,         // the file changed where the room was read: the room is to be read again
+    Cancelled,         // the same, answered Cancel: nothing written
     WriteFailed,       // the header could not be read or written; nothing changed
     Saved,
 };
@@ -62,7 +66,25 @@ struct RoomHeaderSaveContext {
     // Asked when the resized level data is larger than its listed space (or its space is not
     // listed), with "size / space"; true goes on with the save.
     std::function<bool(const std::string& sizeText)> ConfirmGrowth;
+    // The header's bytes as the room was read (map place included): only the bytes that differ
+    // from them are written, and where the file no longer holds them `Ask` decides. None: the
+    // whole header is written over the file as it stands.
+    const RomBytesAsRead* AsRead = nullptr;
+    AskWhenChanged Ask = nullptr;
 };
+
+// The header's fields by size, in the ROM's order (the door-list pointer a word): a save writes a
+// changed field whole.
+inline constexpr std::array<int, 10> kRoomHeaderFieldSizes{1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
+inline constexpr std::array<int, 5> kCompactHeaderFieldSizes{1, 1, 1, 1, 2};
+// The fields of the header in the ROM's layout.
+inline std::span<const int> RoomHeaderFieldSizes(bool compact) {
+    return compact ? std::span<const int>(kCompactHeaderFieldSizes)
+                   : std::span<const int>(kRoomHeaderFieldSizes);
+}
+
+// The window name the header's save asks with.
+inline constexpr const char* kRoomHeaderWindow = "Room Header";
 
 struct RoomHeaderSaveResult {
     RoomHeaderSaveOutcome Outcome = RoomHeaderSaveOutcome::WriteFailed;

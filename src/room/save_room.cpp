@@ -84,6 +84,28 @@ std::string ListProblem(const ListSaveResult& saved, const char* listName) {
     return saved.Message;
 }
 
+// The commit of a save of the room's bytes: the file as it stands now is compared with what the
+// room was read from (context.RoomAsRead), and the bytes the save writes beyond that (a grown list
+// or block, a new place) with what the save found there; question 105 asks where they differ. The
+// reader lets go of the ROM's image first, so that the commit can write into the image instead of
+// copying it. The question's log lines go to `askedLines`.
+[[nodiscard]] AsReadCommit CommitOverRoomAsRead(RomWriteTransaction& tx, std::optional<RomReader>& rom,
+                                                int64_t roomOffset, const SaveRoomContext& context,
+                                                std::vector<std::string>& askedLines) {
+    std::optional<RomBytesAsRead> read;
+    if (context.RoomAsRead && rom) {
+        read = *context.RoomAsRead;
+        for (const auto& [start, end] : tx.WrittenRanges())
+            read->Extend(*rom, start, end);
+    }
+    rom.reset();
+    if (!read) return AsReadCommit{tx.Commit(), std::nullopt};
+    return CommitAsRead(tx, "room $" + HexPad(roomOffset, 5), std::move(*read),
+                        [&](const RomChangedSinceRead& changed) {
+                            return AskRoomChangedSinceRead(changed, roomOffset, context.Alerts, askedLines);
+                        });
+}
+
 [[nodiscard]] SaveRoomResult ScrollPLMChangesOnly(OpenRoom& open, SaveRoomContext& context) {
     SaveRoomResult result;
     result.Path = SaveRoomPath::ScrollPLMChanges;
@@ -198,10 +220,24 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
         result.Report.Merge(problem);
     }
 
-    // Everything is staged: the commit checks the file as it stands now. The reader lets go of the
-    // ROM's image first, so that the commit can write into the image instead of copying it.
-    rom.reset();
-    result.Commit = tx.Commit();
+    // Everything is staged: one commit over what the room was read from.
+    std::vector<std::string> askedLines;
+    const AsReadCommit commit = CommitOverRoomAsRead(tx, rom, roomOffset, context, askedLines);
+    if (commit.Answer == AsReadAnswer::ReadAgain) {
+        result.Path = SaveRoomPath::ReadAgain;
+        result.Status = SaveStatus::Refused;
+        result.Report = {};
+        result.Report.TaskLogLines = std::move(askedLines);
+        return result;
+    }
+    if (commit.Answer == AsReadAnswer::WriteNothing) {
+        result = Cancelled(std::move(result), context);
+        result.Report.TaskLogLines = std::move(askedLines);
+        return result;
+    }
+    for (std::string& line : askedLines)
+        result.Report.TaskLogLines.push_back(std::move(line));
+    result.Commit = commit.Status;
     const SaveStatus staged = CombineSaveStatus(result.State.Status, CombineSaveStatus(enemies, plms));
     result.Status = StatusAfterCommit(staged, result.Commit);
     if (!result.Commit.ok) {
@@ -269,8 +305,22 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
         result.Status = result.Detail.Status;
         return result;
     }
-    rom.reset(); // the commit may then write into the ROM's image instead of copying it
-    result.Commit = tx.Commit();
+    // Committed as Save Room commits: over what the room was read from, asking where it changed.
+    std::vector<std::string> askedLines;
+    const AsReadCommit commit = CommitOverRoomAsRead(tx, rom, open.Room.Choice.Room, context, askedLines);
+    result.Answer = commit.Answer;
+    if (commit.EndedByAnswer()) {
+        // Nothing was written: what the staged block reported is not the file's.
+        result.Status = SaveStatus::Refused;
+        result.Report = {};
+        if (commit.Answer == AsReadAnswer::WriteNothing)
+            result.Report.LevelEditorCaption = CaptionHead(context.Windows) + kSaveCancelledStatus;
+        result.Report.TaskLogLines = std::move(askedLines);
+        return result;
+    }
+    for (std::string& line : askedLines)
+        result.Report.TaskLogLines.push_back(std::move(line));
+    result.Commit = commit.Status;
     result.Status = StatusAfterCommit(result.Detail.Status, result.Commit);
     if (!result.Commit.ok) {
         result.Report.Merge(Failure(context, stateItemText, kWhatLevelData, result.Commit.message));
@@ -283,34 +333,43 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
 
 namespace {
 
-// The full header's map position: bytes 2 and 3.
-constexpr int64_t kHeaderMapXByte = 2;
-constexpr int64_t kHeaderMapYByte = 4;
+// The names of the open room's parts that its header's and pointers' saves compare.
+constexpr const char* kRoomHeaderPart = "room header";
+constexpr const char* kStateRecordPart = "state record";
 constexpr int64_t kPLMEntrySize = 6;
+constexpr const char* kRoomChangedCaption = " Room Changed In The ROM";
 
 // A part the image's end cuts is recorded as far as the image goes: that is what the reader took,
 // and a save writes nothing past it that it did not edit. A part wholly past the end has no bytes.
-void AddPart(RoomBytesAsRead& read, const RomReader& rom, const char* what, int64_t start, int64_t end) {
-    if (start <= 0 || end <= start) return;
-    end = std::min(end, std::max(start, static_cast<int64_t>(rom.ImageSize())));
-    std::optional<std::vector<uint8_t>> bytes = rom.Bytes(start, end - start);
-    read.Parts.push_back({what, start, bytes.value_or(std::vector<uint8_t>{})});
+void AddPart(RomBytesAsRead& read, const RomReader& rom, const char* what, int64_t start, int64_t end) {
+    if (start > 0) read.Add(rom, what, start, end);
+}
+
+// The parts' names, each once, in the order of the parts.
+std::string JoinedNames(const std::vector<const RomBytesAsRead::Part*>& parts) {
+    std::vector<std::string> names;
+    for (const RomBytesAsRead::Part* part : parts)
+        if (std::ranges::find(names, part->What) == names.end()) names.push_back(part->What);
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
 }
 
 } // namespace
 
-RoomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile, const OpenRoom& open) {
-    RoomBytesAsRead read;
+RomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile, const OpenRoom& open) {
+    RomBytesAsRead read;
     if (!open.HasRoom) return read;
     const int64_t roomPc = open.Room.Choice.Room;
     const bool compact = UsesCompactRoomHeader(profile);
     if (compact) {
-        AddPart(read, rom, "room header", roomPc, roomPc + RoomHeaderSize(true));
+        AddPart(read, rom, kRoomHeaderPart, roomPc, roomPc + RoomHeaderSize(true));
     } else {
-        AddPart(read, rom, "room header", roomPc, roomPc + kHeaderMapXByte);
-        AddPart(read, rom, "room header", roomPc + kHeaderMapYByte, roomPc + kRoomHeaderSize);
+        AddPart(read, rom, kRoomHeaderPart, roomPc, roomPc + kHeaderMapPlaceByte);
+        AddPart(read, rom, kRoomHeaderPart, roomPc + kHeaderMapPlaceByte + 2, roomPc + kRoomHeaderSize);
     }
-    AddPart(read, rom, "state record", open.Room.StateDataOffset,
+    AddPart(read, rom, kStateRecordPart, open.Room.StateDataOffset,
             open.Room.StateDataOffset + kRoomStateRecordSize);
     const int64_t levelPc = SnesLongToPc(open.Room.StateData.LevelDataPointer, rom.IsExLoRom());
     if (rom.InRange(levelPc)) {
@@ -328,18 +387,32 @@ RoomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profil
     return read;
 }
 
-RoomPartsNotAsRead OpenRoomPartsChanged(const RomReader& rom, const RoomBytesAsRead& read) {
-    RoomPartsNotAsRead parts;
-    const auto add = [](std::vector<std::string>& names, const char* what) {
-        if (std::find(names.begin(), names.end(), what) == names.end()) names.emplace_back(what);
-    };
-    for (const RoomBytesAsRead::Part& part : read.Parts) {
-        const auto length = static_cast<int64_t>(part.Bytes.size());
-        if (!rom.InRange(part.Start, std::max<int64_t>(length, 1))) {
-            add(parts.PastEnd, part.What);
-            continue;
-        }
-        if (rom.Bytes(part.Start, length) != part.Bytes) add(parts.Changed, part.What);
-    }
+RomBytesAsRead HeaderAndRecordParts(const RomBytesAsRead& room) {
+    RomBytesAsRead parts;
+    for (const RomBytesAsRead::Part& part : room.Parts)
+        if (part.What == kRoomHeaderPart || part.What == kStateRecordPart) parts.Parts.push_back(part);
     return parts;
+}
+
+AsReadAnswer AskRoomChangedSinceRead(const RomChangedSinceRead& changed, int64_t roomOffset,
+                                     AlertService& alerts, std::vector<std::string>& log) {
+    std::vector<const RomBytesAsRead::Part*> pastEnd;
+    std::vector<const RomBytesAsRead::Part*> differ;
+    for (const RomBytesAsRead::Part& part : changed.Parts)
+        (changed.PastEnd(part) ? pastEnd : differ).push_back(&part);
+    const std::string key = HexPad(roomOffset, 5);
+    const std::string room = "room $" + key;
+    std::string line1;
+    if (!pastEnd.empty())
+        line1 = "The " + JoinedNames(pastEnd) + " of " + room + " lies past the end of the image ($" +
+                HexPad(changed.ImageSize, 6) + " bytes): it cannot be read or saved.";
+    if (!differ.empty())
+        line1 += std::string(line1.empty() ? "" : " ") + "The ROM no longer holds the " +
+                 JoinedNames(differ) + " of " + room + " as it was read: something else changed the file.";
+    const std::string line2 =
+        "Yes: read the room again (your edits are dropped). No: save over it anyway. Cancel: save nothing.";
+    log.push_back("Room $" + key + ": " + line1);
+    const int answer = alerts.AskQuestion(kRoomChangedInRomQuestion, kRoomChangedCaption, line1, line2);
+    if (answer == kAlertYes) return AsReadAnswer::ReadAgain;
+    return answer == kAlertNo ? AsReadAnswer::WriteOver : AsReadAnswer::WriteNothing;
 }

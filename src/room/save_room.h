@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ struct SaveRoomContext {
     std::span<const std::string> RoomKeys = {}; // every listed room, for the states naming a mended block
     LongListQuestion ConfirmLongList;
     ScrollListOverrunQuestion AskScrollListOverrun;
+    // What the room was read from (ReadOpenRoomBytes): the commit asks where the file changed
+    // since. Without it the commit does not compare.
+    const RomBytesAsRead* RoomAsRead = nullptr;
 };
 
 enum class SaveRoomPath {
@@ -80,6 +84,7 @@ enum class SaveRoomPath {
     ScrollPLMChanges, // scroll-PLM edit mode: only the edited change list
     MaxPLMsDeclined,  // alert 22 was answered Cancel: nothing was written
     Cancelled,        // a question inside the save was answered Cancel: nothing was written
+    ReadAgain,        // the file changed where the room was read; Yes: the room is to be read again
 };
 
 struct SaveRoomResult {
@@ -111,7 +116,9 @@ bool AsksMaxPLMsAlert(int plmCount, int16_t saveGraceTicks);
 // the lists sized to the bars (new entries at the view); the state, scrolls and level data or
 // Mode 7 tilemap; the enemies; the PLMs; one commit. Cancel to a question on the way (a list
 // that grows, a mended level block) ends the save there with nothing written; No leaves that
-// part as it was and saves the others. After a successful commit the lists are
+// part as it was and saves the others. The commit compares what the room was read from with the
+// file (context.RoomAsRead) and asks question 105 where it changed: Yes ends the save for the room
+// to be read again, No writes over, Cancel writes nothing. After a successful commit the lists are
 // recorded as the ROM's and a list of several states is read anew. The pending resize is
 // cleared only when everything was written.
 [[nodiscard]] SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, OpenRoom& open,
@@ -122,34 +129,28 @@ struct ResizedLevelDataSave {
     LevelDataSaveResult Detail;
     WriteStatus Commit;
     SaveReport Report;
+    // The answer to question 105 where the file no longer held what the room was read from:
+    // ReadAgain and WriteNothing wrote nothing.
+    std::optional<AsReadAnswer> Answer;
 };
 
 // The "Yes" of alert 24: the resized arrays written over the state's own level-data block
 // (the pointer box takes the state's pointer back first). The block's space is checked as for
-// Save Room, so a larger room may be refused (alert 1) rather than overwrite its neighbour.
+// Save Room, so a larger room may be refused (alert 1) rather than overwrite its neighbour, and
+// the commit compares what the room was read from with the file as Save Room's does.
 ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& context,
                                           const std::string& stateItemText);
 
-// The bytes a room load read the open room from: each part a name and its bytes from a PC
-// offset on. Save Room compares them with the file before it writes.
-struct RoomBytesAsRead {
-    struct Part {
-        const char* What = "";
-        int64_t Start = 0;
-        std::vector<uint8_t> Bytes;
-    };
-    std::vector<Part> Parts;
-};
+// The bytes the open room was read from, as the ROM holds them now: the room header (without
+// the map position, which the area map's save writes), the state record, the level block, and
+// the enemy list with its "Clear Room" byte and the PLM list as far as the load read them. Save
+// Room's commit compares them with the file (see RomWriteTransaction::ExpectAsRead).
+RomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile, const OpenRoom& open);
+// The room header's and state record's parts of such a read: what the header's and the state
+// pointers' saves write over.
+RomBytesAsRead HeaderAndRecordParts(const RomBytesAsRead& room);
 
-// The open room's bytes as the ROM holds them now: the room header (without the map position,
-// which the area map's save writes), the state record, the level block, and the enemy list
-// with its "Clear Room" byte and the PLM list as far as the load read them.
-RoomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile, const OpenRoom& open);
-// The parts of `read` the ROM no longer holds as read, by name: those whose bytes changed, and
-// those that lie past the end of the image (never read, or cut off since).
-struct RoomPartsNotAsRead {
-    std::vector<std::string> Changed;
-    std::vector<std::string> PastEnd;
-    bool Empty() const { return Changed.empty() && PastEnd.empty(); }
-};
-RoomPartsNotAsRead OpenRoomPartsChanged(const RomReader& rom, const RoomBytesAsRead& read);
+// Question 105 as Save Room asks it when the file no longer holds what the room was read from:
+// the parts by name, those past the image's end first. `log` receives the question's line.
+AsReadAnswer AskRoomChangedSinceRead(const RomChangedSinceRead& changed, int64_t roomOffset,
+                                     AlertService& alerts, std::vector<std::string>& log);

@@ -3,9 +3,11 @@
 #include "core/compression.h"
 #include "core/hex_address.h"
 #include "core/rom_access.h"
+#include "core/rom_as_read_writes.h"
 #include "room/entries_file.h"
 #include "room/level_data_save.h"
 #include "room/room_header.h"
+#include "room/room_header_save.h"
 #include "room/state_pointer_panel.h"
 
 namespace {
@@ -28,6 +30,37 @@ std::string LevelDataOverSpace(const OpenRoom& open, int64_t destination,
     if (RecompressData(image, compressed, size, sizes) == 0) return {};
     if (size <= *lookup.Space) return {};
     return std::to_string(size) + " / " + std::to_string(*lookup.Space);
+}
+
+// The state record's fields by size: the level-data pointer, tileset, music track and control,
+// then words.
+constexpr std::array<int, 14> kStateRecordFieldSizes{3, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+
+// Stages the record and header where they differ from what the room read (all of them without
+// a read).
+void StageRecordAndHeader(RomWriteTransaction& tx, const RomProfile& profile, const RoomState& room,
+                          const RoomStateRecord& record, const RoomHeaderRecord& header,
+                          const RomBytesAsRead* read) {
+    const bool compact = UsesCompactRoomHeader(profile);
+    const int64_t roomPc = room.Choice.Room;
+    const auto recordBytes = RoomStateRecordBytes(record);
+    std::vector<uint8_t> headerBytes;
+    if (compact) {
+        const auto packed = CompactHeaderBytes(ConvertPackedRoomHeader(header));
+        headerBytes.assign(packed.begin(), packed.end());
+    } else {
+        const auto full = RoomHeaderBytes(header);
+        headerBytes.assign(full.begin(), full.end());
+    }
+    tx.Allow(room.StateDataOffset, room.StateDataOffset + kRoomStateRecordSize);
+    tx.Allow(roomPc, roomPc + RoomHeaderSize(compact));
+    if (!read) {
+        tx.Write(room.StateDataOffset, recordBytes);
+        tx.Write(roomPc, headerBytes);
+        return;
+    }
+    WriteFieldsWhereChanged(tx, *read, room.StateDataOffset, recordBytes, kStateRecordFieldSizes);
+    WriteFieldsWhereChanged(tx, *read, roomPc, headerBytes, RoomHeaderFieldSizes(compact));
 }
 
 void TakeRepointEffects(const RepointResult& moved, RoomPointersResult& result) {
@@ -70,6 +103,26 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
     if (result.Invalid.any() && (!context.ConfirmInvalid || !context.ConfirmInvalid(result.Invalid))) {
         result.Outcome = RoomPointersOutcome::Cancelled;
         return result;
+    }
+
+    if (context.AsRead && context.Ask) {
+        // Before anything moves: the bytes of the record and header the boxes change must still
+        // hold what the room read there.
+        RoomStateRecord record = room.StateData;
+        RoomHeaderRecord header = room.RoomHeader;
+        ApplyStatePointerSet(typed, record, header);
+        RomWriteTransaction staged(profile);
+        StageRecordAndHeader(staged, profile, room, record, header, context.AsRead);
+        const std::vector<RomBytesAsRead::Part> changed =
+            PartsNotAsRead(*rom, AsReadWhereWritten(*context.AsRead, staged));
+        if (!changed.empty()) {
+            const AsReadAnswer answer = context.Ask(RomChangedSinceRead{kRoomPointersWindow, changed});
+            if (answer != AsReadAnswer::WriteOver) {
+                result.Outcome = answer == AsReadAnswer::ReadAgain ? RoomPointersOutcome::ReadAgain
+                                                                   : RoomPointersOutcome::Cancelled;
+                return result;
+            }
+        }
     }
 
     const int64_t oldLevelPc = SnesLongToPc(room.StateData.LevelDataPointer, exLoRom);
@@ -150,15 +203,8 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
     ApplyStatePointerSet(final, record, header);
 
     const bool compact = UsesCompactRoomHeader(profile);
-    const int64_t roomPc = room.Choice.Room;
     RomWriteTransaction tx(profile);
-    tx.Allow(room.StateDataOffset, room.StateDataOffset + kRoomStateRecordSize);
-    tx.Write(room.StateDataOffset, RoomStateRecordBytes(record));
-    tx.Allow(roomPc, roomPc + RoomHeaderSize(compact));
-    if (compact)
-        tx.Write(roomPc, CompactHeaderBytes(ConvertPackedRoomHeader(header)));
-    else
-        tx.Write(roomPc, RoomHeaderBytes(header));
+    StageRecordAndHeader(tx, profile, room, record, header, context.AsRead);
     open.OldLevelDataOffset = oldLevelPc;
     if (const WriteStatus written = tx.Commit(); !written.ok) {
         // The boxes show what the ROM holds: the moves that committed and the old record.

@@ -36,10 +36,19 @@ struct RoomPointersContext {
     std::function<bool(const std::bitset<kStatePointerCount>& invalid)> ConfirmInvalid;
     // A PLM or enemy list in the ROM longer than the editor keeps would be cut; true cuts it.
     std::function<bool(const std::string& message)> ConfirmLongList;
+    // The record's and header's bytes as the room was read: the record and header are written
+    // only where the boxes change them, and before anything is moved or written the save asks
+    // through `Ask` when the file no longer holds what the room read there. None: no question.
+    const RomBytesAsRead* AsRead = nullptr;
+    AskWhenChanged Ask = nullptr;
 };
+
+// The window name the pointers' save asks with.
+inline constexpr const char* kRoomPointersWindow = "Room Pointers";
 
 enum class RoomPointersOutcome {
     Cancelled,         // alert 12 or a move's question answered Cancel: nothing moved or written
+    ReadAgain,         // the file changed where the room was read, answered Yes: nothing written
     Saved,             // the record and header are written (single moves may have been refused)
     RecordWriteFailed, // the moves that committed stay; the record keeps its old pointers
 };

@@ -182,7 +182,7 @@ void SaveEditor::SaveDoorSearch_Click() {
 }
 
 void SaveEditor::ReadPLMSave_Click() {
-    for (const PLMEntry& plm : state_.Room.PLMs.Entries) {
+    for (const PLMEntry& plm : state_.Document.Room().PLMs.Entries) {
         if (plm.Id != kSaveStationPlmId) continue;
         const uint16_t door = static_cast<uint16_t>(HexValue(SaveRoomData[1]->text().toStdString()));
         const StationWords words = StationFromPlm(RoomId(), plm.X, plm.Y, door);

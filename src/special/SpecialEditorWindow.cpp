@@ -75,26 +75,18 @@ bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {
 
 SaveAsRead SpecialEditorWindow::AsRead(const RomBytesAsRead& read) {
     return {read, [this](RomWriteTransaction& write, RomBytesAsRead bytes, std::string& why) {
-                const AsReadSaveResult saved = SaveResultOf(CommitAsRead(write, *this, std::move(bytes)));
-                why = saved.Status.message;
-                switch (saved.Outcome) {
-                case AsReadSave::Written:
-                    return GuardedSaveOutcome::Saved;
-                case AsReadSave::ReadAgain:
-                    return GuardedSaveOutcome::ReadAgain;
-                case AsReadSave::Cancelled:
-                    return GuardedSaveOutcome::Cancelled;
-                case AsReadSave::Refused:
-                    break;
-                }
-                return GuardedSaveOutcome::Failed;
+                const AsReadCommit commit = CommitAsRead(write, *this, std::move(bytes));
+                why = commit.Status.message;
+                if (commit.Answer == AsReadAnswer::ReadAgain) return GuardedSaveOutcome::ReadAgain;
+                if (commit.Answer == AsReadAnswer::WriteNothing) return GuardedSaveOutcome::Cancelled;
+                return commit.Status.ok ? GuardedSaveOutcome::Saved : GuardedSaveOutcome::Failed;
             }};
 }
 
 bool SpecialEditorWindow::CommitShown(RomWriteTransaction& write, const RomBytesAsRead& read) {
-    const AsReadSaveResult saved = SaveResultOf(CommitAsRead(write, *this, read));
-    if (saved.Outcome == AsReadSave::Refused) ShowNotSaved(saved.Status.message);
-    return saved.Outcome == AsReadSave::Written;
+    const AsReadCommit commit = CommitAsRead(write, *this, read);
+    if (!commit.Status.ok) ShowNotSaved(commit.Status.message);
+    return commit.Written();
 }
 
 void SpecialEditorWindow::ShowSaved(const std::string& written) {

@@ -52,8 +52,12 @@ WriteStatus WriteQuickLoxSettings(const fs::path& path, const QuickLoxSettings& 
     for (const uint16_t event : settings.Events)
         put(event);
 
+    // Under the program folder its folders are made from the program folder down, never through a
+    // link; elsewhere the folder the settings name is made as it stands.
+    if (const WriteStatus folders = CheckProgramFolders(path); !folders.ok) return folders;
     std::error_code ec;
-    if (!fs::is_directory(path.parent_path(), ec)) fs::create_directories(path.parent_path(), ec);
+    if (!fs::exists(fs::symlink_status(path.parent_path(), ec)))
+        fs::create_directories(path.parent_path(), ec);
     const WriteStatus written = ReplaceOrCreateFile(path.string(), bytes, FileOwner::Program);
     if (!written.ok) return {false, written.message};
     return {};

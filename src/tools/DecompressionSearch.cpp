@@ -7,10 +7,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <fstream>
-#include <iterator>
 
 #include "core/task_log.h"
+#include "platform/file_door.h"
 #include "tools/room_reports.h"
 #include "widgets/HexBox.h"
 #include "widgets/control_habits.h"
@@ -96,12 +95,14 @@ void DecompressionSearch::CmdSearch_Click() {
         message_("Enter at least one whole byte (two hex digits) to search for.");
         return;
     }
-    std::ifstream in(romPath_, std::ios::binary);
-    std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) {
-        message_("The ROM " + romPath_ + " could not be read.");
+    // The ROM is read through the door: a folder or a pipe put at its name is said, never waited on.
+    DoorRead read = ReadThroughDoor(romPath_, FileOwner::User, kNoFileLimit);
+    if (!read.Ok()) {
+        message_("The ROM " + romPath_ + " could not be read" +
+                 (read.Message.empty() ? ": no such file." : ": " + read.Message + "."));
         return;
     }
+    std::vector<uint8_t> file = std::move(*read.Bytes);
     CmdSearch->setEnabled(false);
     DataText->setEnabled(false);
     stopRequested_ = false;

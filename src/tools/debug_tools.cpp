@@ -1,10 +1,12 @@
 #include "tools/debug_tools.h"
 
-#include <fstream>
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <system_error>
 
 #include "core/hex_address.h"
+#include "platform/file_read.h"
 #include "room/doors.h"
 #include "room/room_state_record.h"
 
@@ -63,11 +65,13 @@ BankPartBuild BuildRomFromBankParts(const std::string& chosenPart, const std::fu
     for (int i = 0; i < kPartBanks; ++i) {
         const int bank = kFirstPartBank + i;
         if (progress) progress(bank);
-        std::ifstream part(base + HexPad(bank, 2) + ".BIN", std::ios::binary);
-        if (!part) continue;
-        part.read(reinterpret_cast<char*>(rom.data()) + static_cast<size_t>(i) * kBankPartSize,
-                  kBankPartSize);
-        if (part.gcount() > 0) ++build.PartsRead;
+        // Each part is read through the door: a folder or a pipe at a part's name is skipped, never
+        // waited on.
+        const std::optional<std::vector<uint8_t>> part = ReadFileRange(
+            base + HexPad(bank, 2) + ".BIN", FileOwner::User, 0, static_cast<size_t>(kBankPartSize));
+        if (!part || part->empty()) continue;
+        std::copy(part->begin(), part->end(), rom.begin() + static_cast<std::ptrdiff_t>(i) * kBankPartSize);
+        ++build.PartsRead;
     }
     // An existing ROM is replaced as every ROM write is: behind the program's own assembler run
     // and only while no other program is writing it.

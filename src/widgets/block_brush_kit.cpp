@@ -1,7 +1,6 @@
 #include "widgets/block_brush_kit.h"
 
 #include <QDrag>
-#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QWidget>
@@ -11,6 +10,7 @@
 #include "platform/bitmap32.h"
 #include "platform/bitmap_image.h"
 #include "render/panel_pictures.h"
+#include "widgets/door_pixmap.h"
 
 void BlockBrushDragController::StartDrag(QWidget& source, std::unique_ptr<QMimeData> data,
                                          const QPixmap& icon) {
@@ -27,11 +27,8 @@ std::optional<BlockBrushDragSource> BlockBrushDragSourceOf(const QMimeData* data
 }
 
 QPixmap BlockTypePixmap(int type) {
-    const QString file =
-        QString::fromStdString(FilesPath("Images/" + std::to_string(type) + ".gif").string());
-    if (QFile::exists(file)) {
-        const QPixmap installed(file);
-        if (!installed.isNull()) return installed;
-    }
+    const QPixmap installed =
+        PixmapThroughDoor(FilesPath("Images/" + std::to_string(type) + ".gif"), FileOwner::User);
+    if (!installed.isNull()) return installed;
     return PixmapOf(BlockTypePicture(type));
 }

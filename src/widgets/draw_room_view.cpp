@@ -48,8 +48,8 @@ Bitmap32 DrawRoomPicture(AppState& state, const RoomDrawOptions& options,
 PixelRect DrawRoomView(AppState& state, RoomView& into, const RoomDrawOptions& options, int startTile,
                        int& columns, int& rows, bool iconPass) {
     LevelViewState& view = state.LevelView;
-    if (!state.Room.HasRoom || view.SuppressRedraw) return {};
-    const LevelData& level = state.Room.Room.Level;
+    if (!state.Document.Room().HasRoom || view.SuppressRedraw) return {};
+    const LevelData& level = state.Document.Room().Room.Level;
     const RoomViewGeometry& geometry = state.Geometry;
     if (!view.BtsText) view.BtsText.emplace();
     if (view.SpecialIconSheet.Empty()) view.SpecialIconSheet = BuildSpecialBtsIconSheet();
@@ -73,8 +73,9 @@ PixelRect DrawRoomView(AppState& state, RoomView& into, const RoomDrawOptions& o
                                      .CRETileTable = view.Tileset.CRETileTable,
                                      .SCETileTable = view.Tileset.SCETileTable,
                                      .TileNotBlank = view.Tileset.TileNotBlank};
-    const ScrollOverlaySources scrolls{.Scrolls = state.Room.Scrolls,
-                                       .ScrollPointer = state.Room.Room.StatePointerValues.ScrollPointer,
+    const ScrollOverlaySources scrolls{.Scrolls = state.Document.Room().Scrolls,
+                                       .ScrollPointer =
+                                           state.Document.Room().Room.StatePointerValues.ScrollPointer,
                                        .TileSize = geometry.TileSize,
                                        .RoomWidthTiles = geometry.RoomWidthTiles,
                                        .ScrollsChecked = options.Layers.Scrolls};

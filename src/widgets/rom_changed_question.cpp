@@ -43,13 +43,6 @@ AsReadCommit CommitAsRead(RomWriteTransaction& write, UnsavedEdits& window, RomB
     return commit;
 }
 
-AsReadSaveResult SaveResultOf(const AsReadCommit& commit) {
-    if (commit.Answer == AsReadAnswer::ReadAgain) return {AsReadSave::ReadAgain, {}};
-    if (commit.Answer == AsReadAnswer::WriteNothing) return {AsReadSave::Cancelled, {}};
-    if (!commit.Status.ok) return {AsReadSave::Refused, commit.Status};
-    return {};
-}
-
 void ReadWindowsAgain(const UnsavedEdits* except) {
     for (QWidget* shown : QApplication::topLevelWidgets()) {
         auto* edits = dynamic_cast<UnsavedEdits*>(shown);

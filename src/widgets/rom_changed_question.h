@@ -25,15 +25,6 @@ bool FinishAsReadSave(UnsavedEdits& window, const AsReadCommit& commit, bool wro
 [[nodiscard]] AsReadCommit CommitAsRead(RomWriteTransaction& write, UnsavedEdits& window,
                                         RomBytesAsRead read);
 
-// A save's commit in one word, for windows that end each way their own way; Status says why
-// when Refused (a save that read again or was cancelled has nothing to say).
-enum class AsReadSave { Written, Refused, ReadAgain, Cancelled };
-struct AsReadSaveResult {
-    AsReadSave Outcome = AsReadSave::Written;
-    WriteStatus Status;
-};
-AsReadSaveResult SaveResultOf(const AsReadCommit& commit);
-
 // After the ROM file changed under the windows (a command wrote it, another window saved): every
 // window that shows ROM data and holds no edits reads it again; a window holding edits keeps
 // them, and its save compares what it read with the file. `except`: the window that wrote.

@@ -136,11 +136,9 @@ void MoveBelowMenuBarOn(QWidget& window, const QWidget& mainWindow, const Deskto
     const QWidget* bar = main ? main->menuWidget() : nullptr;
     if (!bar || !bar->isVisible()) return;
     const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-    const QRect frame = FrameAround(window.geometry().topLeft(), window.size(), desktop.Frame);
-    if (!frame.intersects(barOnScreen)) return;
-    PlaceWindowOn(window,
-                  QPoint(frame.left() + desktop.Frame.left(), barOnScreen.bottom() + 1 + desktop.Frame.top()),
-                  desktop);
+    const QPoint client = window.geometry().topLeft();
+    const QPoint clear = *StoredClientPlaceClearOf(barOnScreen, client, window.size(), desktop.Frame);
+    if (clear != client) PlaceWindowOn(window, clear, desktop);
 }
 
 // The main window whose menu bar the other windows keep clear of, once FitWindowsAtEachShow names it.
@@ -309,6 +307,14 @@ QPoint BesideClientPlace(QRect anchorFrame, QMargins frame) {
 
 QRect FrameAround(QPoint client, QSize clientSize, QMargins frame) {
     return QRect(client, clientSize).marginsAdded(frame);
+}
+
+std::optional<QPoint> StoredClientPlaceClearOf(QRect menuBar, QPoint client, QSize clientSize,
+                                               std::optional<QMargins> drawnFrame) {
+    if (!drawnFrame) return std::nullopt;
+    const QRect frame = FrameAround(client, clientSize, *drawnFrame);
+    if (!frame.intersects(menuBar)) return client;
+    return QPoint(client.x(), menuBar.bottom() + 1 + drawnFrame->top());
 }
 
 QSize LargestClientSize(QRect available, QMargins frame) {

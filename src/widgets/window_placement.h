@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/settings_files.h"
@@ -50,6 +51,14 @@ QRect FrameAround(QPoint client, QSize clientSize, QMargins frame);
 // between them. Window managers differ and tell nothing of it; this allows for the usual three
 // buttons, so that a caption is not cut to "Corr... ROM".
 inline constexpr int kTitleBarButtonsWidth = 130;
+
+// Where a window at a place kept from an earlier start goes, judged by its frame as the window
+// manager draws it (`drawnFrame`): kept where that frame leaves `menuBar` (the main window's menu
+// bar on the screen) free, else just below the bar. nullopt while no frame is drawn: an assumed
+// frame, wider than a drawn one, would take a window flush beside the main window for one over
+// its menu bar and move it lower at every start; the place is judged once a frame is drawn.
+std::optional<QPoint> StoredClientPlaceClearOf(QRect menuBar, QPoint client, QSize clientSize,
+                                               std::optional<QMargins> drawnFrame);
 
 // The largest client size whose frame fits inside `available`.
 QSize LargestClientSize(QRect available, QMargins frame);

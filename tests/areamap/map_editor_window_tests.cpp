@@ -169,7 +169,7 @@ TEST_F(MapEditorTest, Alert8YesWithAFailedSaveCountsAsCancel) {
     ASSERT_TRUE(Map().HasUnsavedEdits());
     const uint16_t painted = MapState().Tiles[cell];
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    const QString room = Drive(Main()).Find<QLineEdit>("NewMDBText1")->text();
+    const QString room = QString::fromStdString(State().Document.Choice().LoadedKey);
     const size_t at = static_cast<size_t>(MapState().TilemapOffset) + 2 * static_cast<size_t>(cell);
     std::optional<FailingRomWrites> failing(std::in_place, 0);
     alerts_->Buttons = {{kSaveMapChanges, AlertButton::Yes}};
@@ -183,7 +183,7 @@ TEST_F(MapEditorTest, Alert8YesWithAFailedSaveCountsAsCancel) {
         {"the room choice",
          [this] { QTest::keyClick(Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down); },
          [&] {
-             EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewMDBText1")->text(), room);
+             EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), room);
              EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), room);
          }},
         {"Open ROM",
@@ -210,7 +210,7 @@ TEST_F(MapEditorTest, Alert8YesWithAFailedSaveCountsAsCancel) {
     // A save that works: the room choice goes on and the map is in the file.
     failing.reset();
     QTest::keyClick(Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
-    EXPECT_NE(Drive(Main()).Find<QLineEdit>("NewMDBText1")->text(), room);
+    EXPECT_NE(QString::fromStdString(State().Document.Choice().LoadedKey), room);
     EXPECT_FALSE(Map().HasUnsavedEdits());
     EXPECT_EQ(ReadFile(romPath_)[at], 0x21);
 }
@@ -364,7 +364,7 @@ TEST_F(MapEditorTest, SaveRoomHeaderMovesTheOutline) {
     // Only the header's two map bytes changed in the file.
     const std::vector<uint8_t> after = ReadFile(romPath_);
     ASSERT_EQ(after.size(), before.size());
-    const int64_t room = State().Room.Room.Choice.Room;
+    const int64_t room = State().Document.Room().Room.Choice.Room;
     EXPECT_EQ(ChangedOffsets(before, after), (std::vector<int64_t>{room + 2, room + 3}));
 }
 
@@ -383,14 +383,15 @@ TEST_F(MapEditorTest, EKeyOverOverlappingRooms) {
     map.MapPicture2_KeyDown('E');
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0], (std::vector<std::string>{"78000", kOverlapKey}));
-    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewMDBText1")->text(), "78000");
+    EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78000");
 
     // A choice opens the room with no alert 8 and no map reload: the edits stay.
     map.MapPicture2_MouseDown(kKitLeftButton, 0, 0);
     const uint16_t painted = MapState().Tiles[0];
     answer = 1;
     map.MapPicture2_KeyDown('E');
-    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewMDBText1")->text(), QString::fromStdString(kOverlapKey));
+    EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey),
+              QString::fromStdString(kOverlapKey));
     EXPECT_EQ(alerts_->Count(kSaveMapChanges), 0);
     EXPECT_EQ(MapState().Tiles[0], painted);
     EXPECT_TRUE(Map().HasUnsavedEdits());

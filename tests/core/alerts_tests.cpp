@@ -93,6 +93,28 @@ TEST(AlertPolicy, UntickedAnswersChangeNoMask) {
     }
 }
 
+// The program's own questions: each has a number of its own past the numbered alerts (Save
+// Room's "Room Changed In The ROM" and the windows' "Bytes Changed In The ROM" are two), none
+// offers "Don't show this again", and an answer to one leaves the masks as they were.
+TEST(AlertPolicy, OwnQuestionsHaveTheirOwnNumbersAndAreNeverSwitchedOff) {
+    const std::vector<int> questions = {kListGrowthQuestion,       kMendedLevelBlockQuestion,
+                                        kRefusedSaveNotice,        kSaveWindowChangesQuestion,
+                                        kRoomChangedInRomQuestion, kRomChangedSinceReadQuestion};
+    for (size_t i = 0; i < questions.size(); ++i) {
+        EXPECT_GT(questions[i], kLastAlert) << questions[i];
+        for (size_t j = i + 1; j < questions.size(); ++j)
+            EXPECT_NE(questions[i], questions[j]) << "questions " << i << " and " << j << " share a number";
+        AlertSettings settings;
+        ScriptedPresenter presenter;
+        presenter.Script = {{AlertButton::Yes, true}, {AlertButton::No, true}};
+        EXPECT_EQ(AskQuestion(questions[i], " Caption", "line 1", "line 2", settings, presenter), kAlertYes);
+        EXPECT_EQ(AskQuestion(questions[i], " Caption", "line 1", "line 2", settings, presenter), kAlertNo);
+        EXPECT_EQ(presenter.CheckOffered, (std::vector<bool>{false, false})) << questions[i];
+        EXPECT_EQ(settings.AlertSuppressMask, 0) << questions[i];
+        EXPECT_EQ(settings.AlertAnswerMask, 0) << questions[i];
+    }
+}
+
 TEST(AlertPolicy, ModeZeroIgnoresTheMasksAndOffersNoBox) {
     AlertSettings settings;
     settings.AlertSuppressMask = -1;

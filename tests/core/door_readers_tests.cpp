@@ -7,8 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "document/mode7_block_table.h"
+#include "document/palette_file.h"
+#include "document/rom_file_commands.h"
 #include "room/clp_file.h"
 #include "room/tile_clipboard.h"
+#include "support/read_file.h"
 #include "support/temp_folder.h"
 #include "testroom/test_run.h"
 #include "tools/room_export.h"
@@ -34,6 +38,21 @@ const DoorReaderCase kReaders[] = {
      [](const fs::path& path) {
          TileClipboard clip;
          return LoadClip(clip, path).message;
+     }},
+    {"palette file", [](const fs::path& path) { return ReadPaletteFile(path, std::nullopt).Error; }},
+    {"tile table file",
+     [](const fs::path& path) {
+         Mode7BlockTable table;
+         return LoadKoTT(table, path).message;
+     }},
+    {"ROM compared with",
+     [](const fs::path& path) {
+         const fs::path rom = path.parent_path() / "rom.sfc";
+         WriteFileBytes(rom, std::vector<uint8_t>(0x100, 1));
+         const CompareResult compared =
+             CompareRomFiles(rom.string(), path.string(), (path.parent_path() / "report.txt").string());
+         EXPECT_FALSE(fs::exists(path.parent_path() / "report.txt"));
+         return compared.logLine;
      }},
 };
 

@@ -57,7 +57,7 @@ class TilesetEditorWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
         OpenSample({.romFileName = "Sample.sfc", .beforeOpen = [this] { Editor().BTSTimer.Stop(); }});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorItem)->trigger();
         ASSERT_NE(Windows().LoadedManagedWindowAt(kTilesetEditorItem), nullptr);
     }

@@ -55,7 +55,7 @@ class TilesetFilesTest : public SampleProgramTest {
         Start();
         Editor().BTSTimer.Stop();
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorItem)->trigger();
         SetProgramDragRunner(&held_);
     }

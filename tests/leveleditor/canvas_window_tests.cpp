@@ -40,7 +40,7 @@ class CanvasWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
         OpenSample({.romFileName = "Sample.sfc", .beforeOpen = [this] { Editor().BTSTimer.Stop(); }});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         ChooseSampleRoom3x2();
         // The click that closed the file dialog is long gone.
         State().Housekeeping.IgnoreNextClick = false;
@@ -48,11 +48,11 @@ class CanvasWindowTest : public SampleProgramTest {
 
     void OpenAgain() {
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void ChooseSampleRoom3x2() {
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
         ASSERT_EQ(State().Geometry.RoomWidthTiles, 48);
         ASSERT_GT(State().Geometry.TileSize, 8);
     }
@@ -102,9 +102,9 @@ class CanvasWindowTest : public SampleProgramTest {
         ASSERT_TRUE(SetClipRectangle(clip, columns, rows));
     }
 
-    LevelData& Level() { return State().Room.Room.Level; }
+    LevelData& Level() { return State().Document.RoomInPlace().Room.Level; }
     size_t Cell(int column, int row) const { return static_cast<size_t>(row * 48 + column); }
-    int UndoPosition() { return State().Room.TileUndo.TileUndoIndex; }
+    int UndoPosition() { return State().Document.Room().TileUndo.TileUndoIndex; }
     // The canvas after the edits' partial redraws equals a whole redraw of the room.
     void ExpectCanvasIsWholeRedraw() {
         const Bitmap32 partial = State().LevelView.View.RoomLevel;
@@ -319,7 +319,7 @@ TEST_F(CanvasWindowTest, AltLeftMovesTheLiquidLineInsteadOfPainting) {
 }
 
 TEST_F(CanvasWindowTest, AtEightPixelsPressesStepTheScrollValues) {
-    RoomScrolls& scrolls = State().Room.Scrolls;
+    RoomScrolls& scrolls = State().Document.RoomInPlace().Scrolls;
     scrolls.NoScrollData = false;
     scrolls.ScrollValueCount = 3;
     scrolls.ScrollValues.assign(6, 0);
@@ -365,7 +365,7 @@ TEST_F(CanvasWindowTest, APanelDropWritesTheTileAndCanBeUndone) {
 } // namespace
 
 TEST_F(CanvasWindowTest, LoadingARoomPlacesOneMarkerPerEnemyAndPLM) {
-    const OpenRoom& open = State().Room;
+    const OpenRoom& open = State().Document.Room();
     ASSERT_FALSE(open.Enemies.Entries.empty());
     ASSERT_FALSE(open.PLMs.Entries.empty());
     LevelEditor& editor = Editor();

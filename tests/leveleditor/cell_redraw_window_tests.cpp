@@ -43,7 +43,7 @@ class CellRedrawWindowTest : public SampleProgramTest {
     void SetUp() override {
         OpenSample();
         Editor().BTSTimer.Stop();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         // The user shows the level editor from the Windows menu.
         if (!Drive(Main()).Find<QAction>("mnuWindows", 0)->isChecked())
             Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger();
@@ -52,7 +52,7 @@ class CellRedrawWindowTest : public SampleProgramTest {
         ASSERT_NE(Editor().windowHandle(), nullptr);
     }
 
-    LevelData& Level() { return State().Room.Room.Level; }
+    LevelData& Level() { return State().Document.RoomInPlace().Room.Level; }
     int Width() const { return program_->State.Geometry.RoomWidthTiles; }
     int Tile() const { return program_->State.Geometry.TileSize; }
     size_t Index(int column, int row) const { return static_cast<size_t>(row * Width() + column); }
@@ -134,6 +134,32 @@ class CellRedrawWindowTest : public SampleProgramTest {
                                     row * Tile() + Tile() / 2 - view.Window.Y);
     }
 
+    // Every tile of `changed` shows the room as it now is; tiles two or more away from it keep
+    // their sentinels.
+    void ExpectOnlyChangedRedrawn(const TileBox& changed) {
+        const Bitmap32 whole = DrawRoomPicture(State(), MainWindowDrawOptions(State()));
+        const RoomView& view = State().LevelView.View;
+        for (int r = changed.Row; r < changed.Row + changed.Rows; ++r)
+            for (int col = changed.Column; col < changed.Column + changed.Columns; ++col) {
+                const int x = col * Tile() + Tile() / 2;
+                const int y = r * Tile() + Tile() / 2;
+                EXPECT_EQ(CanvasPixel(col, r), whole.Pixel(x, y)) << "changed tile " << col << "," << r;
+            }
+        // Tiles two or more away from the changed box were not drawn again.
+        int untouched = 0;
+        int redrawn = 0;
+        const int t = Tile();
+        for (int r = view.Window.Y / t + 1; r < (view.Window.Y + view.Window.Height) / t - 1; ++r)
+            for (int col = view.Window.X / t + 1; col < (view.Window.X + view.Window.Width) / t - 1; ++col) {
+                if (col >= changed.Column - 2 && col < changed.Column + changed.Columns + 2 &&
+                    r >= changed.Row - 2 && r < changed.Row + changed.Rows + 2)
+                    continue;
+                ++(CanvasPixel(col, r) == kSentinel ? untouched : redrawn);
+            }
+        EXPECT_GT(untouched, 0);
+        EXPECT_EQ(redrawn, 0) << "tiles away from the edit were drawn again";
+    }
+
     static TileBox ChangedCells(const LevelData& before, const LevelData& after, int width) {
         TileBox box;
         for (size_t i = 0; i < before.Layer1.size(); ++i)
@@ -202,27 +228,47 @@ TEST_F(CellRedrawWindowTest, EachEditPathRedrawsTheCellsItChanged) {
         ASSERT_FALSE(changed.Empty()) << "the edit changes the room";
         EXPECT_LE(changed.Column + changed.Columns, column + 2) << "within the cursor's 2 x 2 tiles";
         EXPECT_LE(changed.Row + changed.Rows, row + 2);
-        const Bitmap32 whole = DrawRoomPicture(State(), MainWindowDrawOptions(State()));
-        const RoomView& view = State().LevelView.View;
-        for (int r = changed.Row; r < changed.Row + changed.Rows; ++r)
-            for (int col = changed.Column; col < changed.Column + changed.Columns; ++col) {
-                const int x = col * Tile() + Tile() / 2;
-                const int y = r * Tile() + Tile() / 2;
-                EXPECT_EQ(CanvasPixel(col, r), whole.Pixel(x, y)) << "changed tile " << col << "," << r;
-            }
-        // Tiles two or more away from the changed box were not drawn again.
-        int untouched = 0;
-        int redrawn = 0;
-        const int t = Tile();
-        for (int r = view.Window.Y / t + 1; r < (view.Window.Y + view.Window.Height) / t - 1; ++r)
-            for (int col = view.Window.X / t + 1; col < (view.Window.X + view.Window.Width) / t - 1; ++col) {
-                if (col >= changed.Column - 2 && col < changed.Column + changed.Columns + 2 &&
-                    r >= changed.Row - 2 && r < changed.Row + changed.Rows + 2)
-                    continue;
-                ++(CanvasPixel(col, r) == kSentinel ? untouched : redrawn);
-            }
-        EXPECT_GT(untouched, 0);
-        EXPECT_EQ(redrawn, 0) << "tiles away from the edit were drawn again";
+        ExpectOnlyChangedRedrawn(changed);
+    }
+}
+
+// The canvas is a view of the room document: cells written through the document alone, with no
+// input to the window, are drawn as the room now is, and nothing away from them is drawn again.
+TEST_F(CellRedrawWindowTest, CellsEditedThroughTheDocumentAreDrawnOnTheCanvas) {
+    struct Case {
+        const char* Name;
+        std::function<void(RoomDocument& document, int column, int row)> Edit;
+    };
+    const Case cases[] = {
+        {"one cell's BTS", [](RoomDocument& document, int column,
+                              int row) { document.WriteCell(column, row, CellWrite{.Bts = 0x0A}); }},
+        {"one tile's block type",
+         [this](RoomDocument& document, int column, int row) {
+             LevelTile tile = Level().Layer1[Index(column, row)];
+             tile.SetType(BlockType::Air);
+             document.WriteTile(static_cast<int64_t>(Index(column, row)), CellWrite{.Layer1 = tile});
+         }},
+        {"two cells as one edit",
+         [](RoomDocument& document, int column, int row) {
+             document.EditCells([&](LevelData& level, int width) {
+                 TileBox box = WriteRoomCell(level, width, column, row, CellWrite{.Bts = 0x0B});
+                 box.Include(WriteRoomCell(level, width, column + 1, row, CellWrite{.Bts = 0x0B}));
+                 return box;
+             });
+         }},
+    };
+    const std::vector<std::pair<int, int>> pairs = WallPairs();
+    ASSERT_GE(pairs.size(), std::size(cases)) << "the view shows enough walls";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        const auto [column, row] = pairs[i];
+        PlantSentinels();
+        const LevelData before = Level();
+        cases[i].Edit(State().Document, column, row);
+        ProcessEvents();
+        const TileBox changed = ChangedCells(before, Level(), Width());
+        ASSERT_FALSE(changed.Empty()) << "the edit changes the room";
+        ExpectOnlyChangedRedrawn(changed);
     }
 }
 

@@ -44,13 +44,13 @@ class EditorKeysWindow : public SampleProgramTest {
         program_->State.Start.RomPath = romPath_.string();
         Start();
         Editor().BTSTimer.Stop();
-        ASSERT_TRUE(State().Room.HasRoom);
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
         keys_ = EditorKeysOf(Editor());
         ASSERT_NE(keys_, nullptr);
     }
     TileTable& Table() { return program_->Windows.TileTableWindow(); }
-    LevelData& Level() { return State().Room.Room.Level; }
+    LevelData& Level() { return State().Document.RoomInPlace().Room.Level; }
     int Width() const { return program_->State.Geometry.RoomWidthTiles; }
     int Cell(int column, int row) const { return row * Width() + column; }
     int DoorRow() const { return program_->State.Geometry.RoomHeightTiles - kDoorRowFromBottom; }
@@ -63,7 +63,7 @@ class EditorKeysWindow : public SampleProgramTest {
     }
     // The tiles a test wrote are one undo step, as an edit on the canvas would make them.
     void RecordEdit() {
-        OpenRoom& open = State().Room;
+        OpenRoom& open = State().Document.RoomInPlace();
         PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     }
     static void Send(QWidget* to, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -214,7 +214,7 @@ TEST_F(EditorKeysWindow, PageKeysStepTheBrightness) {
 // --- Door keys
 
 TEST_F(EditorKeysWindow, CtrlEFollowsADoorToItsRoomAndScreen) {
-    const RoomDoorList& doors = State().Room.Doors;
+    const RoomDoorList& doors = State().Document.Room().Doors;
     ASSERT_GE(doors.DoorCount(), 2u);
     const int64_t doorOffset = doors.DoorOffsets[1];
     const DoorEntry door = doors.RoomDoors[1];
@@ -222,7 +222,7 @@ TEST_F(EditorKeysWindow, CtrlEFollowsADoorToItsRoomAndScreen) {
     PlaceCursor(kDoorColumn, DoorRow());
 
     Press(Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), "78040");
     EXPECT_EQ(Editor().MapHScroll1->value(), std::min(door.ScreenX * 16, Editor().MapHScroll1->maximum()));
     EXPECT_EQ(Editor().MapVScroll1->value(), std::min(door.ScreenY * 16, Editor().MapVScroll1->maximum()));
@@ -236,17 +236,17 @@ TEST_F(EditorKeysWindow, CtrlEFollowsADoorToItsRoomAndScreen) {
 TEST_F(EditorKeysWindow, ADoorToAnUnlistedRoomOpensItOnlyWithShift) {
     PlaceCursor(kDoorColumn, DoorRow());
     Press(Qt::Key_E, Qt::ControlModifier); // through the 1x1 room's door into the 3x2 room
-    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
     const int listed = Drive(Main()).Find<QComboBox>("MDBCombo")->count();
     PlaceCursor(kDoorColumn, DoorRow());
-    ASSERT_EQ(State().Room.Doors.RoomDoors[1].RoomId, kSampleUnlistedRoomId);
+    ASSERT_EQ(State().Document.Room().Doors.RoomDoors[1].RoomId, kSampleUnlistedRoomId);
 
     Press(Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc) << "nothing happens";
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc) << "nothing happens";
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), listed);
 
     Press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(State().Room.Room.Choice.Room, kSampleUnlistedRoomPc);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleUnlistedRoomPc);
     ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), listed + 1);
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(listed), "79A00");
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), listed);
@@ -257,8 +257,8 @@ TEST_F(EditorKeysWindow, ADoorToAnUnlistedRoomOpensItOnlyWithShift) {
 TEST_F(EditorKeysWindow, CtrlDOnABadBtsShowsTheCaptionAndCtrlLTheOffset) {
     PlaceCursor(kDoorColumn, DoorRow());
     Press(Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(keys_->Keys.PickedDoorOffset, State().Room.Doors.DoorOffsets[1]);
-    EXPECT_EQ(keys_->Keys.FXDoorOffset, State().Room.Doors.DoorOffsets[1]);
+    EXPECT_EQ(keys_->Keys.PickedDoorOffset, State().Document.Room().Doors.DoorOffsets[1]);
+    EXPECT_EQ(keys_->Keys.FXDoorOffset, State().Document.Room().Doors.DoorOffsets[1]);
 
     Level().BTS[static_cast<size_t>(Cell(kDoorColumn, DoorRow()))] = 0x30;
     Press(Qt::Key_D, Qt::ControlModifier);
@@ -267,7 +267,7 @@ TEST_F(EditorKeysWindow, CtrlDOnABadBtsShowsTheCaptionAndCtrlLTheOffset) {
     Editor().setWindowTitle(" Level Editor");
     Press(Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(Editor().windowTitle().endsWith(" is not a valid door in this room"));
-    EXPECT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
 }
 
 TEST_F(EditorKeysWindow, CtrlEOnAnotherTileStartsTheTestRoom) {

@@ -98,7 +98,7 @@ TEST_F(LevelEditorWindow, TheInfoPanelSitsBesideTheCursorBoxAt32Pixels) {
 TEST_F(LevelEditorWindow, TheInfoPanelShowsTheTileUnderTheBox) {
     ShowRoom(kSampleRoom3x2Pc, 16);
     LevelEditor& editor = Editor();
-    const LevelData& level = State().Room.Room.Level;
+    const LevelData& level = State().Document.Room().Room.Level;
     const int index = 2 * 48 + 2;
     State().LevelView.CursorTileIndex = index;
     editor.Target[1]->move(2 * 16, 2 * 16);
@@ -116,10 +116,10 @@ TEST_F(LevelEditorWindow, ADoubleClickTakesTheWordOfTheShownLayer) {
     ShowRoom(kSampleRoom3x2Pc, 16, 0);
     // The 3x2 room's default state has no layer 2; its event state has one.
     AppState& state = State();
-    state.Room.Room.Level = SampleLevel(3, 2, true);
+    state.Document.RoomInPlace().Room.Level = SampleLevel(3, 2, true);
     const int index = 3 * 48 + 7;
-    state.Room.Room.Level.Layer1[index] = LevelTile{0x80A5};
-    state.Room.Room.Level.Layer2[index] = LevelTile{0x04C2};
+    state.Document.RoomInPlace().Room.Level.Layer1[index] = LevelTile{0x80A5};
+    state.Document.RoomInPlace().Room.Level.Layer2[index] = LevelTile{0x04C2};
     state.LevelView.CursorTileIndex = index;
     // The clipboard section's box shows the word.
     Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger();
@@ -135,7 +135,7 @@ TEST_F(LevelEditorWindow, ADoubleClickTakesTheWordOfTheShownLayer) {
     EXPECT_EQ(state.Clipboard.Options.MaskWriteValue, "04C2");
 
     // Without a layer 2 there is no word to take: the value stays.
-    state.Room.Room.Level.Layer2.clear();
+    state.Document.RoomInPlace().Room.Level.Layer2.clear();
     Editor().RoomLevel_DblClick();
     EXPECT_EQ(state.Clipboard.Options.MaskWriteValue, "04C2");
 }

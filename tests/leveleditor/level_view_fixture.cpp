@@ -44,26 +44,26 @@ void LevelViewTest::ShowRoom(int64_t roomPc, int tileSize, int tileset) {
     QuietObserver observer;
     const StateCodeTable codes = ParseStateCodeTable(*rom_->Files().Find("Data/mdb_state.txt"));
     RoomLoadContext context{.Profile = state.Rom, .StateCodes = codes, .Observer = observer};
-    const RoomLoadResult loaded = LoadRoom(state.Room, StateChoice{roomPc, "", 1}, context);
+    const RoomLoadResult loaded = LoadRoom(state.Document.RoomInPlace(), StateChoice{roomPc, "", 1}, context);
     ASSERT_TRUE(loaded.Succeeded()) << loaded.Message;
 
     const RomReader reader = RomReader::FromFileBytes(rom_->FileBytes(), rom_->RomBase());
     const std::optional<CreOffsets> cre = FindCreOffsets(reader, state.Rom.RomFlagBits, 0);
     ASSERT_TRUE(cre);
     TilesetLoadRequest request;
-    request.Tileset = (tileset < 0 ? state.Room.Room.StateData.Tileset : tileset) + 1;
+    request.Tileset = (tileset < 0 ? state.Document.Room().Room.StateData.Tileset : tileset) + 1;
     request.CRETableOffset = cre->CRETableOffset;
     request.CREGraphicsOffset = cre->CREGraphicsOffset;
     request.LightBulbMode = state.Preferences.LightBulbMode;
     LevelViewState& view = state.LevelView;
     const CompressionSession session(state.Rom);
-    const TilesetLoadResult result =
-        LoadTileset(session, state.Rom, request, view.Tileset, view.TilesetImage, view.Mode7Undo);
+    const TilesetLoadResult result = LoadTileset(session, state.Rom, request, view.Tileset, view.TilesetImage,
+                                                 state.Document.Mode7UndoInPlace());
     ASSERT_TRUE(result.Loaded);
     view.LastTilesetRequest = request;
     ShowTilesetImage(view.TilesetImage, state.TilePictures, 0, state.Rom.RomVariantByte, 16);
 
-    const RoomHeaderRecord& header = state.Room.Room.RoomHeader;
+    const RoomHeaderRecord& header = state.Document.Room().Room.RoomHeader;
     Main().SetRoomViewSize(tileSize, header.Width, header.Height);
     Main().RedrawLevelView();
 }

@@ -31,15 +31,15 @@ class MarkerWindow : public LevelViewTest {
     void SetUp() override {
         LevelViewTest::SetUp();
         ShowRoom(kSampleRoom3x2Pc, 16);
-        State().Room.Enemies.Entries.clear();
-        State().Room.PLMs.Entries.clear();
+        State().Document.RoomInPlace().Enemies.Entries.clear();
+        State().Document.RoomInPlace().PLMs.Entries.clear();
         Drive(Main()).Find<QTimer>("ScrollTimer1")->stop();
     }
 
     // Enemy i of the open state with its marker in use at (left, top), the entry's X and Y on
     // the marker's centre.
     QLabel& PlaceEnemy(int i, uint16_t species, int left, int top, int width = 16, int height = 16) {
-        auto& entries = State().Room.Enemies.Entries;
+        auto& entries = State().Document.RoomInPlace().Enemies.Entries;
         if (static_cast<int>(entries.size()) <= i) entries.resize(static_cast<size_t>(i) + 1);
         const int tileSize = State().Geometry.TileSize;
         EnemyPopulationEntry& entry = entries[static_cast<size_t>(i)];
@@ -50,7 +50,7 @@ class MarkerWindow : public LevelViewTest {
     }
 
     QLabel& PlacePLM(int i, uint16_t id, int left, int top, int width = 16, int height = 16) {
-        auto& entries = State().Room.PLMs.Entries;
+        auto& entries = State().Document.RoomInPlace().PLMs.Entries;
         if (static_cast<int>(entries.size()) <= i) entries.resize(static_cast<size_t>(i) + 1);
         PLMEntry& entry = entries[static_cast<size_t>(i)];
         entry.Id = id;
@@ -129,7 +129,7 @@ TEST_F(MarkerWindow, EnemyReleaseWritesTheMarkersCentreInGamePixels) {
     MoveTo(marker, {200, 150}); // 195, 143: 194, 142 by pixels, then 192, 132 by half tiles
     EXPECT_EQ(marker.pos(), QPoint(192, 132));
     Release(marker, {5, 7});
-    const EnemyPopulationEntry& entry = State().Room.Enemies.Entries[0];
+    const EnemyPopulationEntry& entry = State().Document.Room().Enemies.Entries[0];
     EXPECT_EQ(entry.X, (12 + 192) * 2 / 3);
     EXPECT_EQ(entry.Y, (12 + 132) * 2 / 3);
     EXPECT_TRUE(RoomHoldsEdits(State()));
@@ -139,13 +139,13 @@ TEST_F(MarkerWindow, AClickLeavesAnOddSizedEnemyWhereItIs) {
     // A 33-pixel marker centred on X 129 lies at 113: its centre reads 129.5, which would round
     // to 130 if a click wrote it.
     QLabel& marker = PlaceEnemy(0, kPlainSpecies, 113, 50, 33, 33);
-    State().Room.Enemies.Entries[0].X = 129;
-    State().Room.Enemies.Entries[0].Y = 0x43;
+    State().Document.RoomInPlace().Enemies.Entries[0].X = 129;
+    State().Document.RoomInPlace().Enemies.Entries[0].Y = 0x43;
     TakeRoomAsRead(State()); // the entry as placed counts as read
     Press(marker, {10, 10});
     Release(marker, {10, 10});
-    EXPECT_EQ(State().Room.Enemies.Entries[0].X, 129);
-    EXPECT_EQ(State().Room.Enemies.Entries[0].Y, 0x43);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries[0].X, 129);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries[0].Y, 0x43);
     EXPECT_FALSE(RoomHoldsEdits(State()));
 }
 
@@ -156,8 +156,8 @@ TEST_F(MarkerWindow, AnEnemyDragInTheScrollViewMovesByWholePixels) {
     MoveTo(marker, {63.5, 71});
     EXPECT_EQ(marker.pos(), QPoint(62, 69)) << "61.5 rounds to 62";
     Release(marker, {2, 2});
-    EXPECT_EQ(State().Room.Enemies.Entries[0].X, (62 + 4) * 2);
-    EXPECT_EQ(State().Room.Enemies.Entries[0].Y, (69 + 4) * 2);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries[0].X, (62 + 4) * 2);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries[0].Y, (69 + 4) * 2);
 }
 
 TEST_F(MarkerWindow, APLMGrabbedInItsSecondTileMovesTileByTile) {
@@ -170,8 +170,8 @@ TEST_F(MarkerWindow, APLMGrabbedInItsSecondTileMovesTileByTile) {
     MoveTo(marker, {112, 48});
     EXPECT_EQ(marker.pos(), QPoint(96, 48));
     Release(marker, {20, 5});
-    EXPECT_EQ(State().Room.PLMs.Entries[0].X, 6);
-    EXPECT_EQ(State().Room.PLMs.Entries[0].Y, 3);
+    EXPECT_EQ(State().Document.Room().PLMs.Entries[0].X, 6);
+    EXPECT_EQ(State().Document.Room().PLMs.Entries[0].Y, 3);
 }
 
 TEST_F(MarkerWindow, APLMLeftOfTheRoomGetsFFAndItsOffsetIsAddedBack) {
@@ -181,7 +181,7 @@ TEST_F(MarkerWindow, APLMLeftOfTheRoomGetsFFAndItsOffsetIsAddedBack) {
     MoveTo(plain, {-20, 32});
     ASSERT_EQ(plain.x(), -16);
     Release(plain, {0, 0});
-    EXPECT_EQ(State().Room.PLMs.Entries[0].X, 0xFF);
+    EXPECT_EQ(State().Document.Room().PLMs.Entries[0].X, 0xFF);
 
     // The $C842 marker is drawn one tile left of its PLM: one tile left of the room is column 0.
     QLabel& shifted = PlacePLM(1, 0xC842, 32, 32);
@@ -189,8 +189,8 @@ TEST_F(MarkerWindow, APLMLeftOfTheRoomGetsFFAndItsOffsetIsAddedBack) {
     MoveTo(shifted, {-20, 48});
     ASSERT_EQ(shifted.x(), -16);
     Release(shifted, {0, 0});
-    EXPECT_EQ(State().Room.PLMs.Entries[1].X, 0x00);
-    EXPECT_EQ(State().Room.PLMs.Entries[1].Y, 0x03);
+    EXPECT_EQ(State().Document.Room().PLMs.Entries[1].X, 0x00);
+    EXPECT_EQ(State().Document.Room().PLMs.Entries[1].Y, 0x03);
 }
 
 TEST_F(MarkerWindow, AModifierOnAPLMActsOnTheCanvasFromThePress) {
@@ -200,7 +200,7 @@ TEST_F(MarkerWindow, AModifierOnAPLMActsOnTheCanvasFromThePress) {
     MoveTo(marker, {100, 100}, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(marker.pos(), QPoint(32, 32));
     Release(marker, {3, 3}, Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(State().Room.PLMs.Entries[0].X, 2);
+    EXPECT_EQ(State().Document.Room().PLMs.Entries[0].X, 2);
 }
 
 TEST_F(MarkerWindow, AModifierDuringAnEnemyDragStopsTheMarker) {
@@ -215,19 +215,19 @@ TEST_F(MarkerWindow, AModifierDuringAnEnemyDragStopsTheMarker) {
     MoveTo(marker, {140, 64});
     EXPECT_EQ(marker.pos(), QPoint(80, 64));
     Release(marker, {60, 0});
-    EXPECT_EQ(State().Room.Enemies.Entries[0].X, 88);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries[0].X, 88);
 }
 
 TEST_F(MarkerWindow, AnEnemyPressWithShiftWritesTheUnchangedPlaceBack) {
     QLabel& marker = PlaceEnemy(0, kPlainSpecies, 64, 64);
-    const EnemyPopulationEntry before = State().Room.Enemies.Entries[0];
+    const EnemyPopulationEntry before = State().Document.Room().Enemies.Entries[0];
     Press(marker, {3, 3}, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(Editor().MarkerDragging, -1);
     MoveTo(marker, {150, 90}, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(Editor().MarkerDragging, 0);
     EXPECT_EQ(marker.pos(), QPoint(64, 64));
     Release(marker, {3, 3}, Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(State().Room.Enemies.Entries[0], before);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries[0], before);
 }
 
 TEST_F(MarkerWindow, SpaceOverAMarkerPans) {
@@ -260,7 +260,7 @@ TEST_F(MarkerWindow, ARightClickOpensTheEditorButNeverDuringADrag) {
     Press(second, {3, 3}, Qt::RightButton);
     EXPECT_EQ(plmForms, 1);
     Release(first, {3, 3});
-    EXPECT_EQ(State().Room.PLMs.Entries[0].X, 4) << "the right press did not spoil the drag";
+    EXPECT_EQ(State().Document.Room().PLMs.Entries[0].X, 4) << "the right press did not spoil the drag";
 
     // The liquid line takes every button: no editor either.
     Editor().Layer3Picture1->show();
@@ -275,8 +275,8 @@ TEST_F(MarkerWindow, TheEnemyEditorTakesTheHoveredEnemyAndItsMarkerIsRedrawn) {
     Editor().ShowSpeciesForm = [&] {
         tagSeen = Tag(*Editor().EnemyBox[0]);
         // The editor moves the enemy to $80, $40.
-        State().Room.Enemies.Entries[3].X = 0x80;
-        State().Room.Enemies.Entries[3].Y = 0x40;
+        State().Document.RoomInPlace().Enemies.Entries[3].X = 0x80;
+        State().Document.RoomInPlace().Enemies.Entries[3].Y = 0x40;
     };
     Hover(hovered, {70, 70});
     Press(hovered, {6, 6}, Qt::RightButton);
@@ -349,14 +349,14 @@ TEST_F(MarkerWindow, EnteringAScrollPLMFromAnotherMarkerRestartsTheDelay) {
 
 TEST_F(MarkerWindow, TheLiquidLineTakesTheMarkersEvents) {
     QLabel& marker = PlaceEnemy(0, kPlainSpecies, 64, 64);
-    const EnemyPopulationEntry before = State().Room.Enemies.Entries[0];
+    const EnemyPopulationEntry before = State().Document.Room().Enemies.Entries[0];
     Editor().Layer3Picture1->show();
     Press(marker, {3, 3});
     EXPECT_EQ(Editor().MarkerDragging, 0);
     MoveTo(marker, {150, 90});
     EXPECT_EQ(marker.pos(), QPoint(64, 64));
     Release(marker, {3, 3});
-    EXPECT_EQ(State().Room.Enemies.Entries[0], before);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries[0], before);
 
     // Shown while a drag runs, the line ends it at the release, and no entry changes.
     Editor().Layer3Picture1->hide();
@@ -366,7 +366,7 @@ TEST_F(MarkerWindow, TheLiquidLineTakesTheMarkersEvents) {
     Editor().Layer3Picture1->show();
     Release(marker, {0, 0});
     EXPECT_EQ(Editor().MarkerDragging, 0);
-    EXPECT_EQ(State().Room.Enemies.Entries[0], before);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries[0], before);
 }
 
 TEST_F(MarkerWindow, LinkedEnemiesFollowWhileMovePossessorsIsChecked) {
@@ -381,19 +381,19 @@ TEST_F(MarkerWindow, LinkedEnemiesFollowWhileMovePossessorsIsChecked) {
     Release(head, {0, 0});
 
     Drive(Main()).Find<QAction>("mnuMovePossessors")->setChecked(true);
-    const EnemyPopulationEntry before = State().Room.Enemies.Entries[0];
+    const EnemyPopulationEntry before = State().Document.Room().Enemies.Entries[0];
     Press(head, {0, 0});
     MoveTo(head, {128, 112});
     for (int i : {1, 2}) {
         EXPECT_EQ(Editor().EnemyBox[static_cast<size_t>(i)]->pos(), QPoint(128, 112)) << i;
-        EXPECT_EQ(State().Room.Enemies.Entries[static_cast<size_t>(i)].X, before.X) << i;
+        EXPECT_EQ(State().Document.Room().Enemies.Entries[static_cast<size_t>(i)].X, before.X) << i;
     }
     Release(head, {0, 0});
-    const EnemyPopulationEntry& moved = State().Room.Enemies.Entries[0];
+    const EnemyPopulationEntry& moved = State().Document.Room().Enemies.Entries[0];
     EXPECT_EQ(moved.X, 128 + 8);
     for (int i : {1, 2}) {
-        EXPECT_EQ(State().Room.Enemies.Entries[static_cast<size_t>(i)].X, moved.X) << i;
-        EXPECT_EQ(State().Room.Enemies.Entries[static_cast<size_t>(i)].Y, moved.Y) << i;
+        EXPECT_EQ(State().Document.Room().Enemies.Entries[static_cast<size_t>(i)].X, moved.X) << i;
+        EXPECT_EQ(State().Document.Room().Enemies.Entries[static_cast<size_t>(i)].Y, moved.Y) << i;
         EXPECT_EQ(Editor().EnemyIndexInfo[static_cast<size_t>(i)]->pos(), Editor().EnemyIndexInfo[0]->pos())
             << i;
     }
@@ -403,12 +403,12 @@ TEST_F(MarkerWindow, AReleaseWithAltLeavesTheLinkedEnemiesBehind) {
     Drive(Main()).Find<QAction>("mnuMovePossessors")->setChecked(true);
     QLabel& head = PlaceEnemy(0, 0xE63F, 64, 64);
     PlaceEnemy(1, 0xE63F, 160, 64);
-    const uint16_t oldX = State().Room.Enemies.Entries[0].X;
+    const uint16_t oldX = State().Document.Room().Enemies.Entries[0].X;
     Press(head, {0, 0});
     MoveTo(head, {128, 64});
     Release(head, {0, 0}, Qt::LeftButton, Qt::AltModifier);
-    EXPECT_EQ(State().Room.Enemies.Entries[0].X, 128 + 8);
-    EXPECT_EQ(State().Room.Enemies.Entries[1].X, oldX) << "the value taken during the drag";
+    EXPECT_EQ(State().Document.Room().Enemies.Entries[0].X, 128 + 8);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries[1].X, oldX) << "the value taken during the drag";
 }
 
 TEST_F(MarkerWindow, AnIndexLabelStartsNoMarkerDrag) {

@@ -56,7 +56,7 @@ class Mode7WindowTest : public SampleProgramTest {
     }
 
     void ChooseMode7Room() {
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         ChooseListedRoom(kSampleMode7RoomPc);
         ASSERT_TRUE(State().LevelView.Tileset.IsMode7Room);
         State().Housekeeping.IgnoreNextClick = false;
@@ -174,14 +174,14 @@ TEST_F(Mode7WindowTest, ChoosingDroppingAndPaintingIsOneUndoStep) {
     EXPECT_EQ(Tag(*Table().Mode7TilePreview), "68");
     EXPECT_EQ(Table().Target[2]->pos(), QPoint(97, 97));
 
-    const int undoBefore = State().LevelView.Mode7Undo.Mode7UndoIndex;
+    const int undoBefore = State().Document.Mode7Undo().Mode7UndoIndex;
     // One stroke over two blocks, passing the first twice.
     Hover(Block(1, 1));
     Press(Block(1, 1), Qt::LeftButton);
     Drag(Block(2, 1), Qt::LeftButton);
     Drag(Block(2, 1) + QPoint(1, 0), Qt::LeftButton);
     Release(Block(2, 1), Qt::LeftButton);
-    EXPECT_EQ(State().LevelView.Mode7Undo.Mode7UndoIndex, undoBefore + 1);
+    EXPECT_EQ(State().Document.Mode7Undo().Mode7UndoIndex, undoBefore + 1);
     EXPECT_TRUE(RoomHoldsEdits(State()));
     std::vector<uint8_t> painted = loaded;
     for (int block : {1, 2}) {
@@ -234,7 +234,7 @@ TEST_F(Mode7WindowTest, APaintedBlockIsSavedAndIsThereAfterReopening) {
 
 TEST_F(Mode7WindowTest, ARightPressCopiesTheMapBlockIntoTheChosenBlock) {
     const std::vector<uint8_t> loaded = Map();
-    const int undoBefore = State().LevelView.Mode7Undo.Mode7UndoIndex;
+    const int undoBefore = State().Document.Mode7Undo().Mode7UndoIndex;
     ChooseTableBlock(5);
     // Block 296: columns 80-81, rows 8-9, tile $1A in the sample.
     Hover(Block(40, 4));
@@ -247,7 +247,7 @@ TEST_F(Mode7WindowTest, ARightPressCopiesTheMapBlockIntoTheChosenBlock) {
     Release(Block(2, 0), Qt::RightButton);
     EXPECT_EQ(Captions(), "1A 1A 1A 1A ");
     EXPECT_EQ(Map(), loaded);
-    EXPECT_EQ(State().LevelView.Mode7Undo.Mode7UndoIndex, undoBefore);
+    EXPECT_EQ(State().Document.Mode7Undo().Mode7UndoIndex, undoBefore);
     // The preview and the table cell show the tile.
     const Bitmap32& sheet = State().LevelView.Mode7Picture;
     const uint32_t tile1A = sheet.Pixel((0x1A & 15) * 16, 0x1A & 0xF0);
@@ -267,7 +267,7 @@ TEST_F(Mode7WindowTest, AMiddleDragPansOneBlockPerMoveAndNeverPaints) {
     ASSERT_GT(h.maximum(), 10);
     h.setValue(10);
     const std::vector<uint8_t> loaded = Map();
-    const int undoBefore = State().LevelView.Mode7Undo.Mode7UndoIndex;
+    const int undoBefore = State().Document.Mode7Undo().Mode7UndoIndex;
     Hover(Block(20, 5));
     Press(Block(20, 5), Qt::MiddleButton);
     Drag(Block(22, 5), Qt::MiddleButton);
@@ -276,7 +276,7 @@ TEST_F(Mode7WindowTest, AMiddleDragPansOneBlockPerMoveAndNeverPaints) {
     EXPECT_EQ(h.value(), 8);
     Release(Block(22, 5), Qt::MiddleButton);
     EXPECT_EQ(Map(), loaded);
-    EXPECT_EQ(State().LevelView.Mode7Undo.Mode7UndoIndex, undoBefore);
+    EXPECT_EQ(State().Document.Mode7Undo().Mode7UndoIndex, undoBefore);
     EXPECT_EQ(Editor().Mode7Level->x(), -8 * T());
 
     // At Min nothing moves.
@@ -288,7 +288,7 @@ TEST_F(Mode7WindowTest, AMiddleDragPansOneBlockPerMoveAndNeverPaints) {
 }
 
 TEST_F(Mode7WindowTest, SpaceReleasedMidDragTurnsTheRestIntoPainting) {
-    const int undoBefore = State().LevelView.Mode7Undo.Mode7UndoIndex;
+    const int undoBefore = State().Document.Mode7Undo().Mode7UndoIndex;
     State().Keys.KeyPressed(vk::Space);
     Hover(Block(1, 1));
     Press(Block(1, 1), Qt::LeftButton);
@@ -298,14 +298,14 @@ TEST_F(Mode7WindowTest, SpaceReleasedMidDragTurnsTheRestIntoPainting) {
     Drag(Block(3, 1), Qt::LeftButton);
     EXPECT_EQ(MapAt(6, 2), 0xFF);
     Release(Block(3, 1), Qt::LeftButton);
-    EXPECT_EQ(State().LevelView.Mode7Undo.Mode7UndoIndex, undoBefore + 1);
+    EXPECT_EQ(State().Document.Mode7Undo().Mode7UndoIndex, undoBefore + 1);
 
     // A left release with Space held adds no step.
     State().Keys.KeyPressed(vk::Space);
     Press(Block(5, 5), Qt::LeftButton);
     Release(Block(5, 5), Qt::LeftButton);
     State().Keys.KeyReleased(vk::Space);
-    EXPECT_EQ(State().LevelView.Mode7Undo.Mode7UndoIndex, undoBefore + 1);
+    EXPECT_EQ(State().Document.Mode7Undo().Mode7UndoIndex, undoBefore + 1);
 }
 
 TEST_F(Mode7WindowTest, AForeignDropOnThePreviewIsIgnored) {

@@ -56,7 +56,7 @@ class RoomCanvasWindowTest : public SampleProgramTest {
     void SetUp() override {
         OpenSample();
         Editor().BTSTimer.Stop();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         Drive(Main()).Find<QAction>("mnuLevelSize", kMiddleLevelSizeItem)->trigger();
         // Glyphs, icons and scroll frames lie over the tiles, some reaching into the next tile.
         for (int item : {kBtsItem, kScrollsItem})
@@ -76,7 +76,7 @@ class RoomCanvasWindowTest : public SampleProgramTest {
                          [this] { Main().MDBCombo_Click(); });
             break;
         }
-        ASSERT_EQ(State().Room.Room.Choice.Room, pc);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, pc);
     }
 
     // The room pixels the view shows.
@@ -188,9 +188,9 @@ TEST_F(RoomCanvasWindowTest, EditsAndScrollsKeepTheCanvasTheRoomsDrawing) {
         const QPoint to = shown.center();
         const int width = State().Geometry.RoomWidthTiles;
         const int toIndex = (to.y() / t) * width + to.x() / t;
-        const LevelTile copied =
-            State().Room.Room.Level.Layer1[static_cast<size_t>((from.y() / t) * width + from.x() / t)];
-        const LevelTile before = State().Room.Room.Level.Layer1[static_cast<size_t>(toIndex)];
+        const LevelTile copied = State().Document.Room().Room.Level.Layer1[static_cast<size_t>(
+            (from.y() / t) * width + from.x() / t)];
+        const LevelTile before = State().Document.Room().Room.Level.Layer1[static_cast<size_t>(toIndex)];
         SendMouse(editor.RoomLevel, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
         SendMouse(editor.RoomLevel, QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
         SendMouse(editor.RoomLevel, QEvent::MouseButtonRelease, from, Qt::RightButton, Qt::NoButton);
@@ -198,7 +198,7 @@ TEST_F(RoomCanvasWindowTest, EditsAndScrollsKeepTheCanvasTheRoomsDrawing) {
         SendMouse(editor.RoomLevel, QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
         SendMouse(editor.RoomLevel, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
         ProcessEvents();
-        ASSERT_EQ(State().Room.Room.Level.Layer1[static_cast<size_t>(toIndex)], copied);
+        ASSERT_EQ(State().Document.Room().Room.Level.Layer1[static_cast<size_t>(toIndex)], copied);
         if (copied == before) ADD_FAILURE() << "the edit changed nothing to see";
         ExpectCanvasIsTheRoomsDrawing("after the edit");
         // Far down and back: the edited cell is drawn again from the room when it comes back.
@@ -250,7 +250,7 @@ TEST_F(RoomCanvasWindowTest, ATileTableSaveRedrawsOnlyTheTilesOfTheBlocksItChang
     // A sentinel pixel in a tile of the canvas that shows other blocks, as do the tiles left of it
     // and above it (a redrawn tile's glyphs and icons reach one tile right and down).
     const RoomView& view = State().LevelView.View;
-    const LevelData& level = State().Room.Room.Level;
+    const LevelData& level = State().Document.Room().Room.Level;
     const int t = State().Geometry.TileSize;
     const int width = State().Geometry.RoomWidthTiles;
     const auto showsWall = [&](int column, int row) {

@@ -324,7 +324,7 @@ TEST_F(TileTableWindow, EachButtonFillsTheClipWithItsOwnDefaults) {
 }
 
 TEST_F(TileTableWindow, AReleaseSetsThePickerToCellZeroWithoutTouchingTheRoom) {
-    LevelData& level = State().Room.Room.Level;
+    LevelData& level = State().Document.RoomInPlace().Room.Level;
     level.Layer1.assign(256, LevelTile{0x8123});
     level.BTS.assign(256, 0x11);
     const LevelData before = level;
@@ -346,10 +346,10 @@ TEST_F(TileTableWindow, TheBrushPanelsPickerShowsCellZeroAndItsBrushEnds) {
     Table().Hooks = {};
     BlockBrushPanel* brush = Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel");
     ASSERT_NE(brush, nullptr);
-    LevelData& level = State().Room.Room.Level;
+    LevelData& level = State().Document.RoomInPlace().Room.Level;
     level.Layer1.assign(256, LevelTile{0x8123});
     level.BTS.assign(256, 0x11);
-    State().Room.HasRoom = true;
+    State().Document.RoomInPlace().HasRoom = true;
     const LevelData before = level;
     SetTag(*brush->PatternPreview, "1"); // a one-cell picker brush is shown
 

@@ -70,10 +70,10 @@ class BlockBrushPanelTest : public MainWindowTest {
         MainWindowTest::SetUp();
         panel_ = Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel");
         ASSERT_NE(panel_, nullptr);
-        LevelData& level = State().Room.Room.Level;
+        LevelData& level = State().Document.RoomInPlace().Room.Level;
         level.Layer1.assign(kRoomWidth * kRoomWidth, LevelTile{0x8C23});
         level.BTS.assign(kRoomWidth * kRoomWidth, 0);
-        State().Room.HasRoom = true;
+        State().Document.RoomInPlace().HasRoom = true;
         // A room stands open: the pages are enabled as an opened ROM leaves them.
         Main().EnableRomControls(true, false);
         panel_->SetRoomLink(&room_);
@@ -86,7 +86,7 @@ class BlockBrushPanelTest : public MainWindowTest {
     }
 
     BlockBrushPanel& Panel() { return *panel_; }
-    LevelData& Level() { return State().Room.Room.Level; }
+    LevelData& Level() { return State().Document.RoomInPlace().Room.Level; }
 
     static void Move(QWidget& widget, QPoint at) {
         QMouseEvent event(QEvent::MouseMove, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::NoButton,

@@ -35,7 +35,7 @@ class RepeatedCaptionTest : public SampleProgramTest, public testing::WithParamI
   protected:
     void SetUp() override {
         OpenSample();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
     }
     // Real ticks until the window shows `title` again; -1 when it does not within `most`.

@@ -39,9 +39,9 @@ class ClipboardSectionTest : public SampleProgramTest {
   protected:
     void SetUp() override {
         OpenSample({.romFileName = "Sample.sfc", .beforeOpen = [this] { Editor().BTSTimer.Stop(); }});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
         State().Housekeeping.IgnoreNextClick = false;
     }
 
@@ -84,7 +84,7 @@ class ClipboardSectionTest : public SampleProgramTest {
     }
 
     ClipboardSlot& Clip() { return State().Clipboard.Active; }
-    LevelData& Level() { return State().Room.Room.Level; }
+    LevelData& Level() { return State().Document.RoomInPlace().Room.Level; }
     size_t Cell(int column, int row) const { return static_cast<size_t>(row * 48 + column); }
     // Writes words base + column to the room's row so that every copied cell differs.
     void NumberRow(int column, int row, int columns, uint16_t base) {

@@ -116,7 +116,7 @@ TEST_F(CloseSequence, AsksAboutUnsavedWorkAndEndsOrStays) {
         TearDown();
         SetUp();
         Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(c.checkUnsaved);
-        State().Unsaved.LevelDataResizePending = c.resizePending;
+        State().Document.SetLevelDataResizePending(c.resizePending);
         if (c.roomChanged) EditOpenRoom(State());
         // An edit of the map: the H key hides the cell under the pointer.
         if (c.mapDirty) Windows().MapEditorWindow().MapPicture2_KeyDown('H');
@@ -137,12 +137,12 @@ TEST_F(CloseSequence, AsksAboutUnsavedWorkAndEndsOrStays) {
 
 TEST_F(CloseSequence, ACancelKeepsWhatEarlierAnswersSettled) {
     Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
-    State().Unsaved.LevelDataResizePending = true;
+    State().Document.SetLevelDataResizePending(true);
     Windows().MapEditorWindow().MapPicture2_KeyDown('H');
     answers = {kYes, kCancel};
     EXPECT_FALSE(Main().close());
     EXPECT_EQ(asked, (std::vector<int>{24, 8}));
-    EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+    EXPECT_FALSE(State().Document.LevelDataResizePending());
     EXPECT_TRUE(Windows().MapEditorWindow().HasUnsavedEdits());
     // The housekeeping tick goes on working.
     State().Housekeeping.TimerTickCount = 299;

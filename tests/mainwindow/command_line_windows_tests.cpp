@@ -53,7 +53,7 @@ class CommandLineWindowsTest : public SampleProgramTest {
 
 TEST_F(CommandLineWindowsTest, TheRomOpensWithTheStoredWindows) {
     StartWith({});
-    ASSERT_TRUE(State().Room.HasRoom);
+    ASSERT_TRUE(State().Document.Room().HasRoom);
     EXPECT_TRUE(Windows().LevelEditorWindow().isVisible());
     EXPECT_TRUE(Windows().ManagedWindowAt(kTaskLogItem)->isVisible());
     EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuWindows", kLevelEditorItem)->isChecked());

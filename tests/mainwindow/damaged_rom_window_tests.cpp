@@ -75,7 +75,7 @@ class DamagedRomTest : public SampleProgramTest {
         Start();
         alerts_->Buttons[kBadRomSize] = AlertButton::No; // a cut image has no copier header
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         // The click that closed the file dialog is long gone (the tick is stopped in tests).
         State().Housekeeping.IgnoreNextClick = false;
         // Leaving a room whose save was refused: its edits are dropped.
@@ -106,7 +106,7 @@ class DamagedRomTest : public SampleProgramTest {
                             ->findText(QString::fromStdString(HexPad(pc, 5)), Qt::MatchStartsWith);
         ASSERT_GE(row, 0);
         ChooseRoom(row);
-        ASSERT_EQ(State().Room.Room.Choice.Room, pc);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, pc);
     }
     void ChooseDamagedRoom() { ChooseRoomAt(kSampleDamagedRoomPc); }
     std::string Where() const {
@@ -114,7 +114,9 @@ class DamagedRomTest : public SampleProgramTest {
                Drive(*main_).Find<QLineEdit>("NewStateText1")->text().toStdString();
     }
     size_t Header() const { return static_cast<size_t>(program_->State.Rom.RomBase - 1); }
-    int64_t LevelBlockPc() { return SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false); }
+    int64_t LevelBlockPc() {
+        return SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
+    }
     // The compressed extent of the block at pc in the image of `file`.
     ByteRange BlockIn(const std::vector<uint8_t>& file, int64_t pc) const {
         std::vector<uint8_t> scratch(kCodecMaxSize);
@@ -188,7 +190,7 @@ class DamagedRomTest : public SampleProgramTest {
     // Opens the enemy editor with a right-click on the open room's first enemy marker in the
     // level editor and runs `act` on it while it is shown; the editor is closed after.
     void InEnemyEditor(const std::function<void(SpeciesForm&)>& act) {
-        ASSERT_FALSE(State().Room.Enemies.Entries.empty());
+        ASSERT_FALSE(State().Document.Room().Enemies.Entries.empty());
         ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
                         Drive(Main()).Find<QAction>("mnuWindows", 0));
         QLabel& marker = *Editor().EnemyBox[0];
@@ -235,8 +237,8 @@ TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
         ChooseRoom(room);
         for (int row = 0; row < Drive(Main()).Find<QListWidget>("TestCodeList1")->count(); ++row) {
             ChooseState(row);
-            if (!State().Room.HasRoom) continue;
-            const OpenRoom& open = State().Room;
+            if (!State().Document.Room().HasRoom) continue;
+            const OpenRoom& open = State().Document.Room();
             if (open.MendedLevelBlock)
                 mendedSeen = true;
             else if (!open.LevelDataSaveBlocked)
@@ -335,14 +337,14 @@ TEST_P(DamagedRomTable, AnUneditedSaveOfWhatTheLoadMendedAsksFirst) {
     for (const AlertButton answer : {AlertButton::No, AlertButton::Cancel, AlertButton::Yes}) {
         SCOPED_TRACE(answer == AlertButton::Yes ? "Yes" : answer == AlertButton::No ? "No" : "Cancel");
         OpenDamaged(damage);
-        if (State().Room.Room.Choice.Room != mended->Room) ChooseRoomAt(mended->Room);
+        if (State().Document.Room().Room.Choice.Room != mended->Room) ChooseRoomAt(mended->Room);
         const std::vector<uint8_t> before = ReadFile(romPath_);
         std::vector<std::string> asked;
         std::vector<ByteRange> written;
         if (mended->Question < 0) {
             // The enemy editor's Save, with no edit, of a set longer than the editor holds.
-            const int64_t set =
-                SnesToPc(State().Room.Room.StatePointerValues.EnemyGFXPointer, kEnemyGfxBank, false);
+            const int64_t set = SnesToPc(State().Document.Room().Room.StatePointerValues.EnemyGFXPointer,
+                                         kEnemyGfxBank, false);
             written.push_back({set, set + 4 * kSampleLongGfxSetEntries + 2});
             InEnemyEditor([&](SpeciesForm& form) {
                 form.ConfirmGrownSet = [&](const std::string& message) {
@@ -370,8 +372,8 @@ TEST_P(DamagedRomTable, AnUneditedSaveOfWhatTheLoadMendedAsksFirst) {
         const std::vector<uint8_t> after = ReadFile(romPath_);
         if (answer == AlertButton::Yes && mended->Question == kMendedLevelBlockQuestion) {
             EXPECT_TRUE(SameBytesOutside(before, after, written, Header()));
-            EXPECT_TRUE(SavedLevel() == State().Room.Room.Level);
-            EXPECT_EQ(State().Room.MendedLevelBlock, std::nullopt);
+            EXPECT_TRUE(SavedLevel() == State().Document.Room().Room.Level);
+            EXPECT_EQ(State().Document.Room().MendedLevelBlock, std::nullopt);
         } else if (answer == AlertButton::Yes && mended->Question < 0) {
             EXPECT_TRUE(SameBytesOutside(before, after, written, Header()));
             EXPECT_NE(after, before);
@@ -405,7 +407,7 @@ TEST_F(DamagedRomTest, ABlockTheLoadMendedIsOverwrittenOnlyWhenTheUserSaysSo) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         OpenDamaged(SampleDamage::LevelIntoIntroFont);
         ChooseDamagedRoom();
-        ASSERT_EQ(State().Room.MendedLevelBlock, std::optional<int64_t>(kSampleIntroFontPc));
+        ASSERT_EQ(State().Document.Room().MendedLevelBlock, std::optional<int64_t>(kSampleIntroFontPc));
         const std::vector<uint8_t> before = ReadFile(romPath_);
         const ByteRange font = BlockIn(before, kSampleIntroFontPc);
         ASSERT_GT(font.End, font.Start);
@@ -420,8 +422,8 @@ TEST_F(DamagedRomTest, ABlockTheLoadMendedIsOverwrittenOnlyWhenTheUserSaysSo) {
         const std::vector<uint8_t> after = ReadFile(romPath_);
         if (yes) {
             EXPECT_FALSE(RoomHoldsEdits(State()));
-            EXPECT_EQ(State().Room.MendedLevelBlock, std::nullopt);
-            EXPECT_TRUE(SavedLevel() == State().Room.Room.Level);
+            EXPECT_EQ(State().Document.Room().MendedLevelBlock, std::nullopt);
+            EXPECT_TRUE(SavedLevel() == State().Document.Room().Room.Level);
         } else {
             EXPECT_EQ(alerts_->Asked.size(), 1u);
             EXPECT_TRUE(SameBytesOutside(before, after, {}, Header()));
@@ -438,8 +440,8 @@ TEST_F(DamagedRomTest, ABlockTheLoadMendedIsOverwrittenOnlyWhenTheUserSaysSo) {
 TEST_F(DamagedRomTest, ARoomLargerThanAnyRoomLoadsWithoutACanvas) {
     OpenDamaged(SampleDamage::HugeRoom);
     ChooseDamagedRoom();
-    ASSERT_EQ(State().Room.Room.RoomHeader.Width, kSampleHugeWidth);
-    EXPECT_TRUE(State().Room.LevelDataSaveBlocked);
+    ASSERT_EQ(State().Document.Room().Room.RoomHeader.Width, kSampleHugeWidth);
+    EXPECT_TRUE(State().Document.Room().LevelDataSaveBlocked);
     EXPECT_EQ(State().Geometry.RoomWidthTiles, 0);
     EXPECT_TRUE(State().LevelView.View.RoomLevel.Empty());
     const std::vector<std::string>& log = State().Log.Lines();
@@ -476,15 +478,15 @@ TEST_F(DamagedRomTest, ARoomOfNoScreenLoadsAsDamaged) {
         OpenDamaged(r.Damage);
         // The level data of the room listed first (the 1x1 room), for the level-data box below.
         ChooseRoom(0);
-        const uint32_t other = State().Room.Room.StateData.LevelDataPointer;
+        const uint32_t other = State().Document.Room().Room.StateData.LevelDataPointer;
         const int row = Drive(Main())
                             .Find<QComboBox>("MDBCombo")
                             ->findText(QString::fromStdString(HexPad(r.Room, 5)), Qt::MatchStartsWith);
         ASSERT_GE(row, 0);
         ChooseRoom(row);
-        ASSERT_EQ(State().Room.Room.Choice.Room, r.Room);
-        EXPECT_TRUE(State().Room.LevelDataSaveBlocked);
-        EXPECT_EQ(State().Room.MendedLevelBlock, std::nullopt);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, r.Room);
+        EXPECT_TRUE(State().Document.Room().LevelDataSaveBlocked);
+        EXPECT_EQ(State().Document.Room().MendedLevelBlock, std::nullopt);
         EXPECT_EQ(State().Geometry.RoomWidthTiles, 0);
         const std::vector<std::string>& log = State().Log.Lines();
         EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
@@ -502,8 +504,8 @@ TEST_F(DamagedRomTest, ARoomOfNoScreenLoadsAsDamaged) {
             QTest::mouseClick(Drive(Main()).Find<QCheckBox>("OverwritePointer", levelBox), Qt::LeftButton);
         TypeInto(Drive(Main()).Find<QLineEdit>("PointerText1", levelBox), HexPad(other, 6).c_str());
         SavePointers();
-        ASSERT_EQ(State().Room.Room.StateData.LevelDataPointer, other);
-        EXPECT_TRUE(State().Room.LevelDataSaveBlocked);
+        ASSERT_EQ(State().Document.Room().Room.StateData.LevelDataPointer, other);
+        EXPECT_TRUE(State().Document.Room().LevelDataSaveBlocked);
         const std::vector<uint8_t> repointed = ReadFile(romPath_);
         SaveRoom();
         EXPECT_TRUE(SameBytesOutside(repointed, ReadFile(romPath_), {}, Header()));
@@ -520,9 +522,9 @@ TEST_F(DamagedRomTest, ABlockTheRoomSizeCutShortIsOverwrittenOnlyWhenTheUserSays
         OpenDamaged(SampleDamage::NarrowRoom);
         ChooseDamagedRoom();
         const int64_t blockPc = LevelBlockPc();
-        ASSERT_EQ(State().Room.MendedLevelBlock, std::optional<int64_t>(blockPc));
+        ASSERT_EQ(State().Document.Room().MendedLevelBlock, std::optional<int64_t>(blockPc));
         const size_t screenCells = kTilesPerScreen;
-        ASSERT_EQ(State().Room.Room.Level.TileCount(), screenCells);
+        ASSERT_EQ(State().Document.Room().Room.Level.TileCount(), screenCells);
         const std::vector<uint8_t> before = ReadFile(romPath_);
         const ByteRange block = BlockIn(before, blockPc);
 
@@ -536,7 +538,7 @@ TEST_F(DamagedRomTest, ABlockTheRoomSizeCutShortIsOverwrittenOnlyWhenTheUserSays
         if (answer == AlertButton::Yes) {
             EXPECT_TRUE(SameBytesOutside(before, after, {block}, Header()));
             EXPECT_EQ(SavedLevel().TileCount(), screenCells);
-            EXPECT_EQ(State().Room.MendedLevelBlock, std::nullopt);
+            EXPECT_EQ(State().Document.Room().MendedLevelBlock, std::nullopt);
         } else {
             EXPECT_TRUE(SameBytesOutside(before, after, {}, Header()));
             EXPECT_TRUE(Editor().windowTitle().contains("Level Data Not Saved"))
@@ -560,12 +562,12 @@ TEST_F(DamagedRomTest, AfterARoomFailsToLoadTheListsShowTheOpenRoom) {
     // The room above it in the list is open; one key down chooses the one that fails.
     ChooseRoom(failing - 1);
     const QString openKey = list.currentText();
-    const int64_t openRoom = State().Room.Room.Choice.Room;
-    const std::vector<std::string> states = State().Room.StateListItems;
+    const int64_t openRoom = State().Document.Room().Room.Choice.Room;
+    const std::vector<std::string> states = State().Document.Room().StateListItems;
     list.setFocus();
     QTest::keyClick(&list, Qt::Key_Down);
     ASSERT_EQ(alerts_->Count(kCorruptRoomHeader), 1);
-    EXPECT_EQ(State().Room.Room.Choice.Room, openRoom);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, openRoom);
     EXPECT_EQ(list.currentText(), openKey);
     ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), static_cast<int>(states.size()));
     for (int row = 0; row < Drive(Main()).Find<QListWidget>("TestCodeList1")->count(); ++row)
@@ -599,7 +601,7 @@ TEST_F(DamagedRomTest, SaveRoomPointersDoesNotListABlockTheLoadMended) {
 TEST_F(DamagedRomTest, ABlockAnotherRoomPointsAtIsOverwrittenOnlyWhenTheUserSaysSo) {
     OpenDamaged(SampleDamage::LevelIntoOtherRoom);
     ChooseDamagedRoom();
-    ASSERT_TRUE(State().Room.MendedLevelBlock.has_value());
+    ASSERT_TRUE(State().Document.Room().MendedLevelBlock.has_value());
     const std::vector<uint8_t> before = ReadFile(romPath_);
     alerts_->Buttons[kMendedLevelBlockQuestion] = AlertButton::No;
     SaveRoom();
@@ -611,7 +613,7 @@ TEST_F(DamagedRomTest, ABlockAnotherRoomPointsAtIsOverwrittenOnlyWhenTheUserSays
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
     SaveRoom();
     EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 2);
-    EXPECT_TRUE(SavedLevel() == State().Room.Room.Level);
+    EXPECT_TRUE(SavedLevel() == State().Document.Room().Room.Level);
 }
 
 // A tileset palette block that does not decompress: the load says so, and Save Palette refuses
@@ -656,11 +658,11 @@ TEST_F(DamagedRomTest, TheEnemyEditorsSavesKeepWhatTheyDidNotChange) {
 TEST_F(DamagedRomTest, AWidthTheBoxCannotShowIsKeptUntilTheUserTypesOne) {
     OpenDamaged(SampleDamage::WideRoom);
     ChooseDamagedRoom();
-    ASSERT_EQ(State().Room.Room.RoomHeader.Width, kSampleDamagedWidth);
+    ASSERT_EQ(State().Document.Room().Room.RoomHeader.Width, kSampleDamagedWidth);
     const std::vector<uint8_t> before = ReadFile(romPath_);
     SaveHeader();
     EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
-    EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+    EXPECT_FALSE(State().Document.LevelDataResizePending());
 
     // A typed height of 3 makes 54 screens with the kept width: refused.
     TypeInto(Drive(Main()).Find<QLineEdit>("HeightText1"), "3");
@@ -678,7 +680,7 @@ TEST_F(DamagedRomTest, AWidthTheBoxCannotShowIsKeptUntilTheUserTypesOne) {
     ASSERT_TRUE(header);
     EXPECT_EQ(header->Width, 4);
     EXPECT_EQ(header->Height, 1);
-    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+    EXPECT_TRUE(State().Document.LevelDataResizePending());
 }
 
 // A tileset past the list: the list shows tileset 0, Save Room keeps the record's number until
@@ -686,7 +688,7 @@ TEST_F(DamagedRomTest, AWidthTheBoxCannotShowIsKeptUntilTheUserTypesOne) {
 TEST_F(DamagedRomTest, ATilesetPastTheListIsKeptUntilTheUserChoosesOne) {
     OpenDamaged(SampleDamage::TilesetPastList);
     ChooseDamagedRoom();
-    const int64_t record = State().Room.Room.StateDataOffset;
+    const int64_t record = State().Document.Room().Room.StateDataOffset;
     const auto tilesetInFile = [&] {
         return ReadFile(romPath_)[Header() + static_cast<size_t>(record) + kTilesetInRecord];
     };
@@ -707,7 +709,7 @@ TEST_F(DamagedRomTest, ATilesetPastTheListIsKeptUntilTheUserChoosesOne) {
 TEST_F(DamagedRomTest, ListEndsAreKeptWhileTheListIsNotEdited) {
     OpenDamaged(SampleDamage::PLMListStop);
     ChooseDamagedRoom();
-    const PLMList& plms = State().Room.PLMs;
+    const PLMList& plms = State().Document.Room().PLMs;
     ASSERT_FALSE(plms.Entries.empty());
     const size_t end = Header() + static_cast<size_t>(plms.ListOffset) + 6 * plms.Entries.size();
     const size_t count = plms.Entries.size();
@@ -730,8 +732,8 @@ TEST_F(DamagedRomTest, ListEndsAreKeptWhileTheListIsNotEdited) {
 
     OpenDamaged(SampleDamage::EmptyEnemyList);
     ChooseDamagedRoom();
-    ASSERT_TRUE(State().Room.Enemies.Entries.empty());
-    const size_t clear = Header() + static_cast<size_t>(State().Room.Enemies.ListOffset) + 2;
+    ASSERT_TRUE(State().Document.Room().Enemies.Entries.empty());
+    const size_t clear = Header() + static_cast<size_t>(State().Document.Room().Enemies.ListOffset) + 2;
     SaveRoom();
     EXPECT_EQ(ReadFile(romPath_)[clear], kSampleDamagedClearCount);
 }
@@ -778,7 +780,7 @@ TEST_F(DamagedRomTest, AnOKForAlert1FromTheSettingsFileIsNotTaken) {
     OpenThroughMenu(romPath_);
     State().Housekeeping.IgnoreNextClick = false;
     ChooseRoom(0);
-    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
 
     // Border tiles painted into the empty middle break its runs: the block grows.
     PaintBorderTileOver({{3, 5}, {7, 9}, {11, 4}, {9, 12}});
@@ -798,7 +800,7 @@ TEST_F(DamagedRomTest, AnExceptionFromACommandIsReportedAndTheProgramGoesOn) {
     Windows().SetMessagePresenter(std::move(messages));
     Start();
     OpenThroughMenu(romPath_);
-    ASSERT_TRUE(State().Room.HasRoom);
+    ASSERT_TRUE(State().Document.Room().HasRoom);
     const QMetaObject::Connection failing =
         QObject::connect(Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck"), &QPushButton::clicked,
                          [] { throw std::runtime_error("a test failure"); });
@@ -812,7 +814,9 @@ TEST_F(DamagedRomTest, AnExceptionFromACommandIsReportedAndTheProgramGoesOn) {
     ChooseRoom(1);
     TypeInto(Drive(Main()).Find<QLineEdit>("XText1"), "1D");
     SaveHeader();
-    EXPECT_EQ(ReadFile(romPath_)[Header() + static_cast<size_t>(State().Room.Room.Choice.Room) + 2], 0x1D);
+    EXPECT_EQ(
+        ReadFile(romPath_)[Header() + static_cast<size_t>(State().Document.Room().Room.Choice.Room) + 2],
+        0x1D);
 }
 
 // A limit on the size of the files the program writes, with the signal such a write raises

@@ -42,7 +42,7 @@ class DialogEnter : public SampleProgramTest {
         OpenThroughMenu(romPath_);
         // The 3x2 room: it has enemies, PLMs and the door editor's doors.
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
 };
 
@@ -57,7 +57,7 @@ TEST_F(DialogEnter, EnterInABoxPressesNoButtonOfAnyDialog) {
         {"door editor",
          [&]() -> std::unique_ptr<QDialog> {
              DoorEditorContext context;
-             context.Doors = &State().Room.Doors;
+             context.Doors = &State().Document.RoomInPlace().Doors;
              context.Saved = &State().SavedDoorList;
              context.Rom = &State().Rom;
              context.RoomPc =

@@ -207,7 +207,7 @@ class EveryEditorSaveTest : public SampleProgramTest {
         OpenSample({.romFileName = "Sample.sfc", .change = [](SampleRom& rom) {
                         rom.PutWord(kSample1x1DefaultRecordPc + kFXPointerInRecord, kSampleFXTwoDoors);
                     }});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         // The click that closed the file dialog is long gone (the tick is stopped in tests).
         State().Housekeeping.IgnoreNextClick = false;
         alerts_->Asked.clear();
@@ -311,7 +311,7 @@ namespace {} // namespace
 // A tile picked with the right button and painted with the left onto a tile that differs.
 EditMade EveryEditorSaveTest::EditLevel(QWidget& window) {
     LevelEditor& editor = As<LevelEditor>(window);
-    const LevelData& level = State().Room.Room.Level;
+    const LevelData& level = State().Document.Room().Room.Level;
     const int t = State().Geometry.TileSize;
     const int width = State().Geometry.RoomWidthTiles;
     int from = 0;
@@ -325,12 +325,12 @@ EditMade EveryEditorSaveTest::EditLevel(QWidget& window) {
     ClickWith(editor.RoomLevel, point(to), Qt::LeftButton);
     const LevelTile painted = level.Layer1[static_cast<size_t>(to)];
     EXPECT_EQ(painted, level.Layer1[static_cast<size_t>(from)]);
-    const int64_t block = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+    const int64_t block = SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
     return {[block](const auto& before, const auto& after) {
                 return std::vector<ByteRange>{CompressedExtent(before, after, block)};
             },
             [this, to, painted](QWidget&) {
-                EXPECT_EQ(State().Room.Room.Level.Layer1[static_cast<size_t>(to)], painted);
+                EXPECT_EQ(State().Document.Room().Room.Level.Layer1[static_cast<size_t>(to)], painted);
             }};
 }
 
@@ -566,7 +566,7 @@ TEST_P(EveryEditorEditTest, OneEditChangesOnlyItsStructureAndShowsAgain) {
     CloseEditor(window);
 
     OpenThroughMenu(romPath_);
-    ASSERT_TRUE(State().Room.HasRoom);
+    ASSERT_TRUE(State().Document.Room().HasRoom);
     State().Housekeeping.IgnoreNextClick = false;
     window = OpenEditor(row);
     ASSERT_NE(window, nullptr);
@@ -608,11 +608,11 @@ EveryEditorSaveTest::GrowthMade EveryEditorSaveTest::GrowLevel(QWidget& window) 
     LevelEditor& editor = As<LevelEditor>(window);
     const int t = State().Geometry.TileSize;
     const int width = State().Geometry.RoomWidthTiles;
-    EXPECT_EQ(State().Room.Room.Level.Layer1[static_cast<size_t>(8 * width + 8)], kNewLevelTile);
+    EXPECT_EQ(State().Document.Room().Room.Level.Layer1[static_cast<size_t>(8 * width + 8)], kNewLevelTile);
     ClickWith(editor.RoomLevel, QPoint(2 * t + t / 2, 2 * t + t / 2), Qt::RightButton);
     ClickWith(editor.RoomLevel, QPoint(8 * t + t / 2, 8 * t + t / 2), Qt::LeftButton);
-    EXPECT_NE(State().Room.Room.Level.Layer1[static_cast<size_t>(8 * width + 8)], kNewLevelTile);
-    const int64_t block = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+    EXPECT_NE(State().Document.Room().Room.Level.Layer1[static_cast<size_t>(8 * width + 8)], kNewLevelTile);
+    const int64_t block = SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
     return {SampleSpaceOf(block), {}, false, [block](const std::vector<uint8_t>& file) {
                 return CompressedSizeAt(file, block);
             }};
@@ -795,7 +795,8 @@ class EveryEditorRefusedSaveTest : public EveryEditorSaveTest,
     // The enemy editor from its marker: a palette colour stepped, then "Save Palette".
     void EnemyPalette() {
         LevelEditor& editor = ShowObjectRoom();
-        State().Room.Enemies.Entries.at(0).Species = 0xCEBF; // the sample's species with a palette
+        State().Document.RoomInPlace().Enemies.Entries.at(0).Species =
+            0xCEBF; // the sample's species with a palette
         int shown = 0;
         SpeciesForm::ShownHook() = [&](SpeciesForm& form) {
             ++shown;
@@ -814,7 +815,7 @@ class EveryEditorRefusedSaveTest : public EveryEditorSaveTest,
     // The PLM editor from its marker on a door PLM: the hit count typed and saved.
     void PLMDoorHits() {
         LevelEditor& editor = ShowObjectRoom();
-        PLMEntry& entry = State().Room.PLMs.Entries.at(0);
+        PLMEntry& entry = State().Document.RoomInPlace().PLMs.Entries.at(0);
         entry.Id = kSamplePlmDoor;
         entry.RomId = PLMIdToRom(kSamplePlmDoor, State().Rom.IsPal);
         int shown = 0;
@@ -915,7 +916,7 @@ class EditorCloseFixture : public EveryEditorSaveTest {
     // The ROM opened again, every window read afresh.
     void Reopen() {
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
     }
 };
@@ -1076,7 +1077,8 @@ class EveryEditorSavedSignTest : public EveryEditorSaveTest,
     SignShown EnemySave(const std::function<QPushButton*(SpeciesForm&)>& button,
                         const std::function<void(SpeciesForm&)>& prepare = {}) {
         LevelEditor& editor = ShowObjectRoom();
-        State().Room.Enemies.Entries.at(0).Species = 0xCEBF; // the sample's species with a palette
+        State().Document.RoomInPlace().Enemies.Entries.at(0).Species =
+            0xCEBF; // the sample's species with a palette
         SignShown shown;
         SpeciesForm::ShownHook() = [&](SpeciesForm& form) {
             if (prepare) prepare(form);
@@ -1110,7 +1112,7 @@ class EveryEditorSavedSignTest : public EveryEditorSaveTest,
     // The PLM editor from its marker on a door PLM; `prepare` runs in it before `button`.
     SignShown PLMSave(const std::function<QPushButton*(PLMForm&)>& button) {
         LevelEditor& editor = ShowObjectRoom();
-        PLMEntry& entry = State().Room.PLMs.Entries.at(0);
+        PLMEntry& entry = State().Document.RoomInPlace().PLMs.Entries.at(0);
         entry.Id = kSamplePlmDoor;
         entry.RomId = PLMIdToRom(kSamplePlmDoor, State().Rom.IsPal);
         SignShown shown;
@@ -1149,7 +1151,7 @@ class EveryEditorSavedSignTest : public EveryEditorSaveTest,
     SignShown DoorLink() {
         LevelEditor& editor = Editor();
         editor.show();
-        LevelData& level = State().Room.Room.Level;
+        LevelData& level = State().Document.RoomInPlace().Room.Level;
         level.Layer1[1].SetType(BlockType::Door);
         level.BTS[1] = 1;
         SignShown shown;

@@ -161,7 +161,7 @@ class EveryWindowLayout : public SampleProgramTest, public testing::WithParamInt
         OpenThroughMenu(romPath_);
         // The 3x2 room: it has enemies, PLMs and the door editor's doors.
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
     }
     void TearDown() override {
@@ -275,7 +275,7 @@ TEST_P(EveryWindowLayout, ThePLMEditor) {
 // buttons uncover.
 TEST_P(EveryWindowLayout, TheStationEditorOpenedFromAStationPLM) {
     ShowLevelEditor();
-    auto& plms = State().Room.PLMs.Entries;
+    auto& plms = State().Document.RoomInPlace().PLMs.Entries;
     ASSERT_GE(plms.size(), 2u);
     plms[0].Id = kSamplePlmSave;
     plms[0].RomId = PLMIdToRom(kSamplePlmSave, State().Rom.IsPal);
@@ -301,7 +301,7 @@ TEST_P(EveryWindowLayout, TheStationEditorOpenedFromAStationPLM) {
 TEST_P(EveryWindowLayout, TheDoorEditor) {
     ShowLevelEditor();
     // A door tile of door 1 under the cursor; Ctrl+D opens its editor.
-    LevelData& level = State().Room.Room.Level;
+    LevelData& level = State().Document.RoomInPlace().Room.Level;
     level.Layer1[1].SetType(BlockType::Door);
     level.BTS[1] = 1;
     State().LevelView.CursorTileIndex = 1;

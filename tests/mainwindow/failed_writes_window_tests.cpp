@@ -91,7 +91,7 @@ class FailedWritesTest : public SampleProgramTest,
         OpenSample({.scriptMessages = true, .beforeOpen = [] {
                         TestFaults().openWithDesktop = [](const std::string&) { return true; };
                     }});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void TearDown() override {
         TestFaults().openWithDesktop = nullptr;
@@ -114,7 +114,7 @@ class FailedWritesTest : public SampleProgramTest,
     }
     BinFilePlace Place() { return {State().Tables.Paths.RomFolder, State().Tables.Paths.RomBaseName}; }
     std::string LevelDataAddress() {
-        return HexPad(SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false), 6);
+        return HexPad(SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false), 6);
     }
     std::string LogText() const {
         std::string text;

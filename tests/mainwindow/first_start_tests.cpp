@@ -82,7 +82,7 @@ class FirstStartTest : public WindowTest {
 
 TEST_F(FirstStartTest, WithNoSettingsTheLevelEditorOpensBesideTheMainWindow) {
     Vorna& main = Start(romPath_);
-    ASSERT_TRUE(program_->State.Room.HasRoom);
+    ASSERT_TRUE(program_->State.Document.Room().HasRoom);
     LevelEditor& editor = program_->Windows.LevelEditorWindow();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_TRUE(Drive(main).Find<QAction>("mnuWindows", 0)->isChecked());
@@ -112,7 +112,7 @@ TEST_F(FirstStartTest, AStartThatOpenedNoRomIsNotTheFirstStart) {
     ASSERT_TRUE(fs::exists(ConfigFilePath()) || fs::exists(SettingsFilePath())) << "the close wrote settings";
     fs::rename(aside, list);
     Start(romPath_);
-    ASSERT_TRUE(program_->State.Room.HasRoom);
+    ASSERT_TRUE(program_->State.Document.Room().HasRoom);
     EXPECT_TRUE(program_->Windows.LevelEditorWindow().isVisible());
     // A start that opened the ROM counts: the editor closed, it stays closed at the next start.
     Vorna& main = program_->Windows.MainWindow();
@@ -122,7 +122,7 @@ TEST_F(FirstStartTest, AStartThatOpenedNoRomIsNotTheFirstStart) {
     main.close();
     program_.reset();
     Start(romPath_);
-    ASSERT_TRUE(program_->State.Room.HasRoom);
+    ASSERT_TRUE(program_->State.Document.Room().HasRoom);
     EXPECT_FALSE(program_->Windows.LevelEditorWindow().isVisible());
 }
 
@@ -272,10 +272,10 @@ TEST_F(FirstStartTest, TheMainWindowFitsItsControls) {
     // The sections of the first two pages hold their content whole at their open heights:
     // nothing laid out below the bottom edge. "Room State Pointers" opens higher than drawn for
     // that, with the state-condition panel inside it.
-    std::vector<const QFrame*> sections(Drive(main).FindAll<QFrame>("TileFrame").begin(),
-                                        Drive(main).FindAll<QFrame>("TileFrame").end());
-    sections.insert(sections.end(), Drive(main).FindAll<QFrame>("RoomMDBFrame").begin(),
-                    Drive(main).FindAll<QFrame>("RoomMDBFrame").end());
+    const std::vector<QFrame*> tileFrames = Drive(main).FindAll<QFrame>("TileFrame");
+    const std::vector<QFrame*> roomFrames = Drive(main).FindAll<QFrame>("RoomMDBFrame");
+    std::vector<const QFrame*> sections(tileFrames.begin(), tileFrames.end());
+    sections.insert(sections.end(), roomFrames.begin(), roomFrames.end());
     EXPECT_GT(Tag(*Drive(main).Find<QFrame>("RoomMDBFrame", 1)).toInt(), 4815);
     const QWidget* panel =
         Drive(main).Find<QFrame>("RoomMDBFrame", 1)->findChild<QWidget*>("StateConditionPanel");

@@ -20,7 +20,7 @@ class HexBoxKeysTest : public SampleProgramTest {
   protected:
     void SetUp() override {
         OpenSample();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     // The page that holds the box shown, the box in view, clicked: the focus stands in it.
     void ClickIntoBox(QLineEdit& box) {

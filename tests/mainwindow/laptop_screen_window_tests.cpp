@@ -30,7 +30,7 @@ class LaptopScreenTest : public SampleProgramTest {
     // then opens the sample through the menu.
     void StartAndOpen() {
         OpenSample({.romFileName = "Sample.sfc", .start = StartAsTheExecutable});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void ShowPage(int page) {
         QTest::mouseClick(Drive(Main()).Find<QRadioButton>("PageOption", page), Qt::LeftButton);

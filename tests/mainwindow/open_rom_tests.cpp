@@ -101,9 +101,9 @@ TEST_F(OpenRomTest, OpensTheSampleAndItsFirstRoom) {
     EXPECT_EQ(Drive(Main()).Find<QListWidget>("MDBStates")->count(),
               static_cast<int>(State().Tables.StateCodes.Items.size()));
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 0);
-    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewMDBText1")->text(), "78000");
-    EXPECT_TRUE(State().Room.HasRoom);
-    EXPECT_EQ(State().Room.Room.Choice.Room, 0x78000);
+    EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78000");
+    EXPECT_TRUE(State().Document.Room().HasRoom);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
     EXPECT_GT(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 0);
 
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("RegionCombo1")->count(), 8);
@@ -138,12 +138,12 @@ TEST_F(OpenRomTest, ChoosingRoomsFlushesNothingToDisk) {
     Drive(Main()).Find<QComboBox>("MDBCombo")->setFocus();
     QTest::keyClick(Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
     ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 1);
-    EXPECT_EQ(State().Room.Room.Choice.Room,
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room,
               std::strtoll(Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(1).toStdString().c_str(),
                            nullptr, 16));
     QTest::keyClick(Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up);
     ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 0);
-    EXPECT_EQ(State().Room.Room.Choice.Room, 0x78000);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
     EXPECT_EQ(TestFaults().filesFlushed.load() - flushed, 0u);
     EXPECT_TRUE(ReadFile(romPath_) == before) << "the ROM file is only read";
 }
@@ -243,7 +243,7 @@ TEST_F(OpenRomTest, AFailingFirstRoomOpensTheNextOne) {
     EXPECT_TRUE(alerts_->Asked.empty()) << "a room that fails while a ROM opens fails quietly";
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(0), "7F000");
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 1);
-    EXPECT_EQ(State().Room.Room.Choice.Room, 0x78000);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
     EXPECT_EQ(Rom().RomPath, romPath_.string());
     EXPECT_TRUE(Logged("Opened " + ShortenText(romPath_.string(), kShortenLongPath)));
 }
@@ -303,7 +303,7 @@ TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoomOfTheSameFile) {
     const int rooms = Drive(Main()).Find<QComboBox>("MDBCombo")->count();
     ASSERT_GE(rooms, 2);
     SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
-    const StateChoice shown = State().Room.Room.Choice;
+    const StateChoice shown = State().Document.Room().Room.Choice;
     const int tilesets = Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->count();
 
     // The same file again, with a room list of a single room on disk.
@@ -314,8 +314,8 @@ TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoomOfTheSameFile) {
     EXPECT_EQ(Rom().RomPath, romPath_.string());
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), rooms);
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 1);
-    EXPECT_EQ(State().Room.Room.Choice, shown);
-    EXPECT_TRUE(State().Room.HasRoom);
+    EXPECT_EQ(State().Document.Room().Room.Choice, shown);
+    EXPECT_TRUE(State().Document.Room().HasRoom);
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->count(), tilesets);
     EXPECT_TRUE(Logged("Opened " + ShortenText(romPath_.string(), kShortenLongPath)));
 
@@ -330,7 +330,7 @@ TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoomOfTheSameFile) {
 TEST_F(OpenRomTest, ShiftWithAnotherFileLoadsItsFirstRoom) {
     StartAndOpenSample();
     SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
-    ASSERT_NE(State().Room.Room.Choice.Room, 0x78000);
+    ASSERT_NE(State().Document.Room().Room.Choice.Room, 0x78000);
     const fs::path other = folder_->WriteRom(*rom_, "Sample_v2.sfc");
     const std::vector<uint8_t> otherBefore = ReadFile(other);
 
@@ -338,9 +338,9 @@ TEST_F(OpenRomTest, ShiftWithAnotherFileLoadsItsFirstRoom) {
     OpenThroughMenu(other);
     State().Keys.KeyReleased(vk::Shift);
     EXPECT_EQ(Rom().RomPath, other.string());
-    EXPECT_EQ(State().Room.Room.Choice.Room, 0x78000);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 0);
-    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewMDBText1")->text(), "78000");
+    EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78000");
 
     Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     EXPECT_EQ(ReadFile(other), otherBefore) << "an unedited save of the loaded room changes nothing";
@@ -360,10 +360,10 @@ TEST_F(OpenRomTest, AnEmptyFileIsRefusedAndKept) {
 // A refused save at alert 24 counts as Cancel: the room and its unsaved flags stay.
 TEST_F(OpenRomTest, ARefusedResizedSaveKeepsTheRomAndTheRoom) {
     StartAndOpenSample();
-    std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
+    std::vector<LevelTile>& layer1 = State().Document.RoomInPlace().Room.Level.Layer1;
     for (size_t i = 0; i < layer1.size(); ++i)
         layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
-    State().Unsaved.LevelDataResizePending = true;
+    State().Document.SetLevelDataResizePending(true);
     State().Housekeeping.SaveGraceTicks = 0;
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const fs::path other = folder_->WriteRom(*rom_, "Sample_v2.sfc");
@@ -375,9 +375,9 @@ TEST_F(OpenRomTest, ARefusedResizedSaveKeepsTheRomAndTheRoom) {
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{kRoomDimensionsChanged}));
     EXPECT_TRUE(dialogs_->Requests.empty()) << "no file is asked for";
     EXPECT_EQ(Rom().RomPath, romPath_.string());
-    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+    EXPECT_TRUE(State().Document.LevelDataResizePending());
     EXPECT_TRUE(RoomHoldsEdits(State()));
-    EXPECT_EQ(State().Room.Room.Level.Layer1[1].Word, 7919 & 0x3FF);
+    EXPECT_EQ(State().Document.Room().Room.Level.Layer1[1].Word, 7919 & 0x3FF);
     EXPECT_EQ(ReadFile(romPath_), before);
 }
 
@@ -457,7 +457,7 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
         QObject::connect(Windows().MapEditorWindow().SaveMap, &QPushButton::clicked,
                          [&mapSaves] { ++mapSaves; });
         Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true); // "Check Unsaved Changes" on
-        State().Unsaved.LevelDataResizePending = c.resizePending;
+        State().Document.SetLevelDataResizePending(c.resizePending);
         if (c.roomChanged) EditOpenRoom(State());
         // An edit of the map: the H key hides the cell under the pointer.
         if (c.mapDirty) Windows().MapEditorWindow().MapPicture2_KeyDown('H');
@@ -478,7 +478,7 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
         if (!c.dialogShown) {
             EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), "78000");
         } else {
-            EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+            EXPECT_FALSE(State().Document.LevelDataResizePending());
         }
         EXPECT_EQ(Rom().RomPath, romPath_.string()) << "the open ROM stays open";
         TearDown();
@@ -531,7 +531,7 @@ TEST_F(OpenRomTest, TheCommandLineRomOpensWithItsFirstRoom) {
     State().Start.RomPath = romPath_.string();
     Start();
     EXPECT_EQ(Rom().RomPath, romPath_.string());
-    EXPECT_TRUE(State().Room.HasRoom);
+    EXPECT_TRUE(State().Document.Room().HasRoom);
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 0);
     EXPECT_FALSE(State().ReopenAtStart) << "the last room belongs to the last ROM";
     EXPECT_TRUE(State().IsLoading == false);

@@ -1,8 +1,9 @@
 // Every name the program opens by itself, and every table, with something else planted at it (a
 // folder, a pipe, a link to a file elsewhere, a link at the folder above, an unreadable, empty or
-// huge file): the real start with the ROM on the command line, the close's settings save and the
-// task log's Load Log and Save Log end, each bad file is said by its name, and nothing outside
-// the program folder changes.
+// huge file, or a link put at the program's folders a second after the start): the real start with
+// the ROM on the command line, the close's settings save, the task log's Load Log and Save Log, the
+// Text Editor preference, the test-room settings and the help items end, each bad file is said by
+// its name, and nothing outside the program folder changes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,7 +28,9 @@
 #include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
+#include "support/scripted_messages.h"
 #include "support/system_input.h"
+#include "testroom/QuickLox1.h"
 #include "widgets/VornaLogEdit1.h"
 #include <QAction>
 #include <QMenu>
@@ -46,26 +50,41 @@ enum class Kind {
     LinkedFilesFolder,
     Unreadable,
     Empty,
-    Huge
+    Huge,
+    LinkedLater
+};
+
+enum class Role {
+    Own,   // the program's own name, read and written (never followed)
+    Table, // a table, which may be a link to a regular file
+    Cache  // a cache under Files/Temp, only written: its name is replaced, whatever was there
 };
 
 struct Name {
     const char* Relative; // under Files/
-    bool Own;             // the program's own name (never followed); else a table, which may be a link
+    Role Is;
+    bool Own() const { return Is != Role::Table; }
 };
 
-// The names read at the start or written at the close, and the task log of Load Log and Save Log.
+// The names read at the start or written at the close, the caches the start writes, the task log
+// of Load Log and Save Log, and the files of the Preferences and help items.
 constexpr Name kNames[] = {
-    {"Ko_Config.ini", true},
-    {"Ko_Settings.ini", true},
-    {"network.ini", true},
-    {"Temp/Kolog.txt", true},
-    {"Data/mdb.txt", false},
-    {"Data/mdb_state.txt", false},
-    {"Data/music_names.txt", false},
-    {"Data/level_entries.txt", false},
-    {"Data/tileset_entries.txt", false},
-    {"Data/palette_entries.txt", false},
+    {"Ko_Config.ini", Role::Own},
+    {"Ko_Settings.ini", Role::Own},
+    {"network.ini", Role::Own},
+    {"Temp/Kolog.txt", Role::Own},
+    {"Ko_Programs.ini", Role::Own},
+    {"testroom/QuickLox.ini", Role::Own},
+    {"Temp/CRE.bin", Role::Cache},
+    {"Temp/ttable.bin", Role::Cache},
+    {"Temp/var.bin", Role::Cache},
+    {"Data/mdb.txt", Role::Table},
+    {"Data/mdb_state.txt", Role::Table},
+    {"Data/music_names.txt", Role::Table},
+    {"Data/level_entries.txt", Role::Table},
+    {"Data/tileset_entries.txt", Role::Table},
+    {"Data/palette_entries.txt", Role::Table},
+    {"Data/special_gfx.txt", Role::Table},
 };
 
 struct Row;
@@ -101,7 +120,8 @@ class OwnNamesAtStart : public SampleProgramTest {
             }
             case Kind::LinkedFolderAbove:
             case Kind::LinkedFilesFolder:
-                break; // whole folders: PlantFolders
+            case Kind::LinkedLater:
+                break; // whole folders: PlantFolders, PlantLater
             case Kind::Unreadable:
                 WriteFileString(at, held);
                 ::chmod(at.c_str(), 0);
@@ -133,6 +153,24 @@ class OwnNamesAtStart : public SampleProgramTest {
         } else if (kind == Kind::LinkedFilesFolder) {
             LinkFolder(folder_->FilesFolder());
         }
+    }
+    // A second after the start, when every folder check of the start is done: Files/Temp and
+    // Files/testroom are moved aside and links put in their place, to folders outside that hold
+    // files of the same names. A write that checked its folders by name and then wrote by name
+    // would go through them.
+    void PlantLater() {
+        for (const char* name : {"Temp", "testroom"}) {
+            const fs::path folder = folder_->FilePath(name);
+            const fs::path decoy = outside_->Path() / (std::string("decoy-") + name);
+            fs::create_directories(decoy);
+            for (const Name& planted : kNames)
+                if (fs::path(planted.Relative).parent_path() == name)
+                    WriteFileString(decoy / fs::path(planted.Relative).filename(), "outside");
+            fs::create_directories(folder);
+            fs::rename(folder, folder_->FilePath(std::string(name) + "-aside"));
+            fs::create_symlink(decoy, folder);
+        }
+        plantedLater_ = true;
     }
     // Every file outside the program folder, with its bytes.
     std::vector<std::pair<fs::path, std::string>> Outside() const {
@@ -173,12 +211,53 @@ class OwnNamesAtStart : public SampleProgramTest {
             QApplication::processEvents();
         }
     }
+    // Clicks `item` in the menu bar's `top` menu, or in its submenu `sub`, as the user does.
+    void ClickMenuItem(QMenu& top, QAction& item, QMenu* sub = nullptr) {
+        QMenuBar& bar = *Main().menuBar();
+        ASSERT_TRUE(system_input::Click(bar, bar.actionGeometry(top.menuAction()).center()));
+        ASSERT_TRUE(top.isVisible());
+        QMenu& holder = sub ? *sub : top;
+        if (sub) {
+            ASSERT_TRUE(system_input::Click(top, top.actionGeometry(sub->menuAction()).center()));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sub->isVisible(); }, 1000));
+        }
+        ASSERT_TRUE(system_input::Click(holder, holder.actionGeometry(&item).center()));
+        QApplication::processEvents();
+    }
+    // Preferences > Text Editor... with a program chosen, Preferences > QuickLox Settings > SRM
+    // Settings saved (or cancelled when the save is refused), and the help guide item.
+    void ChooseEditorSaveTestRoomAndAskForHelp() {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+        dialogs_->Answer = FileDialogChoice{"/usr/bin/some-editor", 0};
+        ClickMenuItem(*Drive(Main()).Find<QMenu>("mnuMainPreferences"),
+                      *Drive(Main()).Find<QAction>("mnuChooseTextEditor"));
+
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* window = qobject_cast<QuickLox1*>(QApplication::activeModalWidget());
+            if (!window) return;
+            ran = true;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+            system_input::Click(*window->SaveSRM);
+            if (window->isVisible()) system_input::Click(*window->CancelSRM);
+        });
+        ClickMenuItem(*Drive(Main()).Find<QMenu>("mnuMainPreferences"),
+                      *Drive(Main()).Find<QAction>("mnuTestRoomProperties"),
+                      Drive(Main()).Find<QMenu>("mnuQuickLoxSettings"));
+        EXPECT_TRUE(ran) << "the test-room settings did not open";
+
+        ClickMenuItem(*Drive(Main()).Find<QMenu>("mnuMainHelp"),
+                      *Drive(Main()).Find<QAction>("mnuHelpGuide"));
+    }
     std::string Said() const {
         std::string said;
         for (const std::string& line : program_->State.Log.Lines())
             said += line + "\n";
         for (const std::string& text : alerts_->Texts)
             said += text + "\n";
+        if (messages_)
+            for (const MessageBoxRequest& shown : messages_->Shown)
+                said += shown.text + "\n";
         return said;
     }
 
@@ -187,6 +266,7 @@ class OwnNamesAtStart : public SampleProgramTest {
 
     std::optional<TempFolder> outside_;
     std::function<bool(const Name&)> planted_;
+    bool plantedLater_ = false;
 };
 
 struct Row {
@@ -205,10 +285,33 @@ const Row kRows[] = {
     {Kind::Unreadable, "unreadable", true, true},
     {Kind::Empty, "empty", false, false},
     {Kind::Huge, "64 MB", true, true},
+    {Kind::LinkedLater, "links at Temp and testroom a second after the start", false, false},
 };
 
 bool IsTaskLog(const Name& name) {
     return std::string_view(name.Relative) == "Temp/Kolog.txt";
+}
+
+// The names the Preferences items read and write rather than the start.
+bool IsPreferencesName(const Name& name) {
+    const std::string_view relative = name.Relative;
+    return relative == "Ko_Programs.ini" || relative == "testroom/QuickLox.ini";
+}
+
+bool IsCache(const Name& name) {
+    return name.Is == Role::Cache;
+}
+
+// Those and the help items' address file.
+bool IsMenuItemsName(const Name& name) {
+    return IsPreferencesName(name) || std::string_view(name.Relative) == "network.ini";
+}
+
+// A cache's name is replaced when a link or a file stands there; a write refused is said: a folder,
+// a pipe or a file that cannot be written there, or a link at a folder above it.
+bool CacheSaid(Kind kind) {
+    return kind == Kind::Folder || kind == Kind::Pipe || kind == Kind::Unreadable ||
+           kind == Kind::LinkedFolderAbove || kind == Kind::LinkedFilesFolder;
 }
 
 } // namespace
@@ -224,12 +327,20 @@ void OwnNamesAtStart::RunRow(const Row& row, const std::function<bool(const Name
     program_.reset();
     folder_.reset();
     Prepare({}, "Sample.sfc");
+    auto messages = std::make_unique<ScriptedMessages>();
+    messages_ = messages.get();
+    Windows().SetMessagePresenter(std::move(messages));
+    plantedLater_ = false;
     // Settings of a former start, so that there are files of the program's own to plant over.
     ProgramSettings stored;
     stored.RomPath = romPath_.string();
     ASSERT_TRUE(SaveSettingsFiles(stored).ConfigWritten);
-    WriteFileString(folder_->FilePath("network.ini"), "[Help]\nGuideUrl=http://127.0.0.1:1/guide\n");
+    // No guide address: the help item that reads the file whole starts no browser.
+    WriteFileString(folder_->FilePath("network.ini"), "[Help]\nNote=none\n");
     WriteFileString(folder_->FilePath("Temp/Kolog.txt"), "a line of the log\r\n");
+    WriteFileString(folder_->FilePath("Ko_Programs.ini"), "Emulator=/usr/bin/an-emulator\r\n");
+    fs::create_directories(folder_->FilePath("testroom"));
+    WriteFileBytes(folder_->FilePath("testroom/QuickLox.ini"), std::vector<uint8_t>(54, 0));
     // A table the sample leaves out (the song names) is written, so that each name holds a file.
     for (const Name& name : kNames)
         if (!fs::exists(At(name))) WriteFileString(At(name), "00 = a table line\r\n");
@@ -237,23 +348,39 @@ void OwnNamesAtStart::RunRow(const Row& row, const std::function<bool(const Name
     Plant(row.What);
     PlantFolders(row.What);
     const auto outsideBefore = Outside();
+    if (row.What == Kind::LinkedLater) QTimer::singleShot(1000, [this] { PlantLater(); });
 
     StartWithRom();
     EXPECT_TRUE(Main().isVisible());
+    if (row.What == Kind::LinkedLater) {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return plantedLater_; }, 5000));
+    }
     if (commands) commands();
     (void)SaveSettings(State(), Windows());
 
     const std::string said = Said();
     for (const Name& name : kNames) {
         if (!planted(name)) continue;
-        const bool inLinkedFolder = row.What == Kind::LinkedFolderAbove && name.Own &&
+        const bool inLinkedFolder = row.What == Kind::LinkedFolderAbove && name.Own() &&
                                     std::string_view(name.Relative).starts_with("Temp/");
-        if (!(name.Own ? row.SaidForOwn || inLinkedFolder : row.SaidForTable)) continue;
+        const bool saidHere = name.Is == Role::Cache ? CacheSaid(row.What)
+                              : name.Own()           ? row.SaidForOwn || inLinkedFolder
+                                                     : row.SaidForTable;
+        if (!saidHere) continue;
         EXPECT_NE(said.find(At(name).filename().string()), std::string::npos)
             << name.Relative << " is not said in:\n"
             << said;
     }
-    EXPECT_EQ(Outside(), outsideBefore) << "a file outside the program folder changed";
+    const auto outsideAfter = Outside();
+    if (row.What == Kind::LinkedLater) {
+        // The decoys were put outside after the first look: each is still as it was put.
+        for (const auto& [path, bytes] : outsideAfter) {
+            if (!path.parent_path().filename().string().starts_with("decoy-")) continue;
+            EXPECT_EQ(bytes, "outside") << path << " was written through a link put at its folder";
+        }
+    } else {
+        EXPECT_EQ(outsideAfter, outsideBefore) << "a file outside the program folder changed";
+    }
     program_.reset();
     // The planted files go with the program folder; an unreadable one is made readable first.
     for (const Name& name : kNames)
@@ -265,7 +392,26 @@ namespace {
 TEST_F(OwnNamesAtStart, EveryNameTheStartOpensWithSomethingElseThereIsSaidAndNothingOutsideChanges) {
     for (const Row& row : kRows) {
         if (row.What == Kind::Unreadable && ::geteuid() == 0) continue; // the super-user reads every file
-        RunRow(row, [](const Name& name) { return !IsTaskLog(name); }, {});
+        RunRow(
+            row,
+            [](const Name& name) { return !IsTaskLog(name) && !IsPreferencesName(name) && !IsCache(name); },
+            {});
+    }
+}
+
+// The caches alone, so that the start's tables are whole and a room loads and writes them.
+TEST_F(OwnNamesAtStart, TheCachesTheStartWritesWithSomethingElseThereAreSaidOrReplaced) {
+    for (const Row& row : kRows) {
+        if (row.What == Kind::Unreadable && ::geteuid() == 0) continue;
+        RunRow(row, IsCache, {});
+    }
+}
+
+TEST_F(OwnNamesAtStart, ThePreferencesAndHelpItemsFilesWithSomethingElseThereAreSaid) {
+    for (const Row& row : kRows) {
+        if (row.What == Kind::Unreadable && ::geteuid() == 0) continue;
+        if (row.What == Kind::LinkedFilesFolder) continue; // the start's own row
+        RunRow(row, IsMenuItemsName, [this] { ChooseEditorSaveTestRoomAndAskForHelp(); });
     }
 }
 

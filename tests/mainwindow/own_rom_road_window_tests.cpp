@@ -75,7 +75,7 @@ TEST_F(OwnRomRoadTest, SearchFromTheFirstRoomListsEveryRoomOfMdbTxt) {
     Prepare({}, "Sample.sfc");
     Start();
     OpenThroughMenu(romPath_);
-    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
     SearchFromTheOpenRoom();
     const std::set<std::string> listed = ListedKeys();
     for (const std::string& key : SampleKeys())
@@ -104,7 +104,7 @@ TEST_F(OwnRomRoadTest, FromOneKeyToEveryRoom) {
     fs::create_directories(own.parent_path());
     std::ofstream(own) << HexPad(kSampleRoom1x1Pc, 5) << "\r\n";
     OpenThroughMenu(romPath_);
-    ASSERT_TRUE(State().Room.HasRoom);
+    ASSERT_TRUE(State().Document.Room().HasRoom);
     ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), 1);
 
     SearchFromTheOpenRoom();
@@ -115,7 +115,7 @@ TEST_F(OwnRomRoadTest, FromOneKeyToEveryRoom) {
     MakeProgram();
     Start();
     OpenThroughMenu(romPath_);
-    ASSERT_TRUE(State().Room.HasRoom);
+    ASSERT_TRUE(State().Document.Room().HasRoom);
     const std::set<std::string> listed = ListedKeys();
     for (const std::string& key : SampleKeys())
         EXPECT_TRUE(listed.count(key)) << key << " is not listed";

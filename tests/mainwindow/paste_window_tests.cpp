@@ -36,7 +36,7 @@ class PasteIntoBoxes : public SampleProgramTest {
         OpenSample();
         // The 3x2 room: it has enemies and PLMs.
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void TearDown() override {
         QGuiApplication::clipboard()->clear();

@@ -103,7 +103,7 @@ class RedrawSample : public SampleProgramTest {
                 [](SampleRom& rom) { (void)AddCreSets(rom); });
         Start();
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
             ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
                             Drive(Main()).Find<QAction>("mnuSaveWarning"));
@@ -130,9 +130,9 @@ class RedrawSample : public SampleProgramTest {
 
     // A tile of the room painted onto a cell that holds another: the cell painted.
     size_t PaintTile() {
-        const std::optional<size_t> cell =
-            PaintReachableTile(*Editor().RoomLevel, State().Room.Room.Level, State().Geometry.TileSize,
-                               State().Geometry.RoomWidthTiles, State().Room.Room.Level.Layer1.size());
+        const std::optional<size_t> cell = PaintReachableTile(
+            *Editor().RoomLevel, State().Document.Room().Room.Level, State().Geometry.TileSize,
+            State().Geometry.RoomWidthTiles, State().Document.Room().Room.Level.Layer1.size());
         return cell.value_or(0);
     }
 };
@@ -142,12 +142,18 @@ class RedrawSample : public SampleProgramTest {
 struct ReloadCase {
     Change change;
     Edit edit;
+    // Preferences "Check Unsaved Changes" off: nothing asks, so the edit has to stay.
+    bool unchecked = false;
 };
 
 class ReloadKeepsEditsTest : public RedrawSample, public testing::WithParamInterface<ReloadCase> {
   protected:
     void SetUp() override {
         Begin();
+        if (GetParam().unchecked)
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
+                            Drive(Main()).Find<QAction>("mnuSaveWarning"));
+        ASSERT_NE(Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked(), GetParam().unchecked);
         if (GetParam().edit == Edit::RoomMode7Map) {
             ChooseListedRoom(kSampleMode7RoomPc);
             ASSERT_TRUE(State().LevelView.Tileset.IsMode7Room);
@@ -223,7 +229,7 @@ class ReloadKeepsEditsTest : public RedrawSample, public testing::WithParamInter
             PaintTile();
             held_ = [this] {
                 std::vector<uint8_t> words;
-                for (const LevelTile& tile : State().Room.Room.Level.Layer1) {
+                for (const LevelTile& tile : State().Document.Room().Room.Level.Layer1) {
                     words.push_back(static_cast<uint8_t>(tile.Word));
                     words.push_back(static_cast<uint8_t>(tile.Word >> 8));
                 }
@@ -348,10 +354,10 @@ TEST_P(ReloadKeepsEditsTest, TheEditStaysOrTheChangeAsksAndCancelKeepsBoth) {
     const std::vector<uint8_t> saved = File();
     EXPECT_NE(saved, before) << "the save wrote nothing";
     EXPECT_TRUE(SameBytesOutside(before, saved, Places(), State().Rom.RomBase - 1));
-    const StateChoice shown = State().Room.Room.Choice;
+    const StateChoice shown = State().Document.Room().Room.Choice;
     OpenThroughMenu(romPath_);
     EXPECT_TRUE(alerts_->Asked.empty()) << "edits were left after the save";
-    if (State().Room.Room.Choice.Room != shown.Room) ChooseListedRoom(shown.Room);
+    if (State().Document.Room().Room.Choice.Room != shown.Room) ChooseListedRoom(shown.Room);
     if (GetParam().edit == Edit::TilesetTable || GetParam().edit == Edit::TilesetPalette) OpenTilesetEditor();
     EXPECT_EQ(held_(), edited_) << "the file does not hold the edit";
 }
@@ -362,12 +368,17 @@ std::vector<ReloadCase> ReloadCases() {
                           Change::TilesetEditorSave, Change::OpenRom})
         for (Edit edit : {Edit::TilesetTable, Edit::TilesetPalette, Edit::RoomMode7Map, Edit::RoomTile})
             cases.push_back({change, edit});
+    for (Change change :
+         {Change::Brightness, Change::Tileset, Change::CreSet, Change::ViewSize, Change::TilesetEditorSave})
+        for (Edit edit : {Edit::RoomMode7Map, Edit::RoomTile})
+            cases.push_back({change, edit, true});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ReloadKeepsEditsTest, testing::ValuesIn(ReloadCases()),
                          [](const testing::TestParamInfo<ReloadCase>& info) {
-                             return std::string(ChangeName(info.param.change)) + EditName(info.param.edit);
+                             return std::string(ChangeName(info.param.change)) + EditName(info.param.edit) +
+                                    (info.param.unchecked ? "Unchecked" : "");
                          });
 
 // --- Open ROM answered No, its dialog then cancelled
@@ -379,7 +390,7 @@ class OpenRomAnsweredNoTest : public RedrawSample {
 
 TEST_F(OpenRomAnsweredNoTest, TheRoomAndTheWindowsShowTheFileAndASaveWritesNothing) {
     const std::vector<uint8_t> file = File();
-    const LevelData asRead = State().Room.Room.Level;
+    const LevelData asRead = State().Document.Room().Room.Level;
     PaintTile();
     ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
                     Drive(Main()).Find<QAction>("mnuWindows", kPaletteEditorItem));
@@ -399,7 +410,7 @@ TEST_F(OpenRomAnsweredNoTest, TheRoomAndTheWindowsShowTheFileAndASaveWritesNothi
     EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 1);
     EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
     EXPECT_EQ(pe.SwatchColour(1), colour);
-    EXPECT_TRUE(State().Room.Room.Level == asRead) << "the room still shows the edit answered No";
+    EXPECT_TRUE(State().Document.Room().Room.Level == asRead) << "the room still shows the edit answered No";
     EXPECT_FALSE(RoomHoldsEdits(State()));
 
     alerts_->Asked.clear();
@@ -462,19 +473,19 @@ class TypePickerTest : public RedrawSample {
 TEST_F(TypePickerTest, ThePickerWritesOnlyIntoATilePressedInTheRoomOpen) {
     // No tile pressed: the picker only shows its type.
     const std::vector<uint8_t> file = File();
-    const LevelData asRead = State().Room.Room.Level;
+    const LevelData asRead = State().Document.Room().Room.Level;
     StepPicker();
-    EXPECT_TRUE(State().Room.Room.Level == asRead);
+    EXPECT_TRUE(State().Document.Room().Room.Level == asRead);
     SaveRoom();
     EXPECT_EQ(File(), file);
 
     // A tile pressed: only its type follows the picker.
     const size_t painted = PaintTile();
-    const LevelData afterPaint = State().Room.Room.Level;
+    const LevelData afterPaint = State().Document.Room().Room.Level;
     const int type = bar_->value();
     StepPicker();
     ASSERT_NE(bar_->value(), type) << "the steps left the picker where it was";
-    const LevelData& now = State().Room.Room.Level;
+    const LevelData& now = State().Document.Room().Room.Level;
     for (size_t cell = 0; cell < now.Layer1.size(); ++cell) {
         if (cell == painted) {
             EXPECT_EQ(now.Layer1[cell].Word & 0x0FFF, afterPaint.Layer1[cell].Word & 0x0FFF);
@@ -488,11 +499,11 @@ TEST_F(TypePickerTest, ThePickerWritesOnlyIntoATilePressedInTheRoomOpen) {
     // Another room: the tile pressed before names none of it.
     const std::vector<uint8_t> saved = File();
     KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
-    ASSERT_NE(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+    ASSERT_NE(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
     State().Housekeeping.IgnoreNextClick = false;
-    const LevelData other = State().Room.Room.Level;
+    const LevelData other = State().Document.Room().Room.Level;
     StepPicker();
-    EXPECT_TRUE(State().Room.Room.Level == other);
+    EXPECT_TRUE(State().Document.Room().Room.Level == other);
     SaveRoom();
     EXPECT_EQ(File(), saved);
 }
@@ -507,7 +518,7 @@ class StationEditorsTest : public RedrawSample {
         State().Housekeeping.IgnoreNextClick = false;
         // The room's first PLM made a save station (of station 1), as the PLM list of a room
         // with one holds it.
-        PLMEntry& plm = State().Room.PLMs.Entries.at(0);
+        PLMEntry& plm = State().Document.RoomInPlace().PLMs.Entries.at(0);
         plm.Id = kSamplePlmSave;
         plm.RomId = PLMIdToRom(kSamplePlmSave, false);
         plm.Parameter = 0x0001;

@@ -54,13 +54,13 @@ class RomCommandWindowTest : public SampleProgramTest {
         Prepare({}, romFileName);
         program_->State.Start.RomPath = romPath_.string();
         Start();
-        ASSERT_TRUE(State().Room.HasRoom);
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
         Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
         ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
                         Drive(Main()).Find<QAction>("mnuWindows", 0));
-        levelPc_ = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
-        levelAddress_ = HexPad(State().Room.Room.StateData.LevelDataPointer, 6);
+        levelPc_ = SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
+        levelAddress_ = HexPad(State().Document.Room().Room.StateData.LevelDataPointer, 6);
     }
 
     // Right-clicks cell (1, 1) to take its tile and paints it over cell (0, 0).
@@ -91,7 +91,7 @@ class RomCommandWindowTest : public SampleProgramTest {
         std::vector<uint16_t> words;
         for (const LevelTile tile : level.Layer1)
             if (std::find(words.begin(), words.end(), tile.Word) == words.end()) words.push_back(tile.Word);
-        const size_t picked = LevelCellIndex(1, 1, State().Room.Room.RoomHeader.Width);
+        const size_t picked = LevelCellIndex(1, 1, State().Document.Room().Room.RoomHeader.Width);
         for (size_t cell = 1; cell < level.Layer1.size(); ++cell) {
             if (cell == picked) continue;
             for (const uint16_t word : words) {
@@ -114,10 +114,11 @@ class RomCommandWindowTest : public SampleProgramTest {
     // After the command and a cell painted and saved: the room was read again, and the file is
     // the command's with the painted cell saved over the patched level.
     void ExpectCommandBytesKept(const std::vector<uint8_t>& afterCommand) {
-        EXPECT_EQ(State().Room.Room.Level.Layer1[patchedCell_].Word, patchedLevel_.Layer1[patchedCell_].Word)
+        EXPECT_EQ(State().Document.Room().Room.Level.Layer1[patchedCell_].Word,
+                  patchedLevel_.Layer1[patchedCell_].Word)
             << "the open room shows the command's bytes";
         PaintCell();
-        const LevelTile painted = State().Room.Room.Level.Layer1[kPaintedCell];
+        const LevelTile painted = State().Document.Room().Room.Level.Layer1[kPaintedCell];
         ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
                         Drive(Main()).Find<QAction>("mnuSaveRoom"));
         EXPECT_FALSE(RoomHoldsEdits(State()));
@@ -170,7 +171,7 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
         MakePatchedFile();
         const fs::path folder = romPath_.parent_path();
         PaintCell();
-        const LevelTile paintedBefore = State().Room.Room.Level.Layer1[kPaintedCell];
+        const LevelTile paintedBefore = State().Document.Room().Room.Level.Layer1[kPaintedCell];
         alerts_->Buttons = {{kSaveRoomChanges, c.answer}};
         alerts_->Asked.clear();
 
@@ -247,7 +248,7 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
         if (c.answer == AlertButton::Cancel) {
             EXPECT_EQ(ReadFile(romPath_), original_) << "Cancel runs nothing";
             EXPECT_TRUE(RoomHoldsEdits(State()));
-            EXPECT_EQ(State().Room.Room.Level.Layer1[kPaintedCell].Word, paintedBefore.Word)
+            EXPECT_EQ(State().Document.Room().Room.Level.Layer1[kPaintedCell].Word, paintedBefore.Word)
                 << "the edit stays";
             TearDown();
             continue;
@@ -271,7 +272,7 @@ TEST_F(RomCommandWindowTest, SaveRoomAsksAboutALevelBlockChangedByAnotherProgram
         OpenAt("Sample_v1.sfc");
         MakePatchedFile();
         PaintCell();
-        const LevelTile painted = State().Room.Room.Level.Layer1[kPaintedCell];
+        const LevelTile painted = State().Document.Room().Room.Level.Layer1[kPaintedCell];
         for (size_t i = 0; i < compressed_.size(); ++i)
             ASSERT_TRUE(WriteByteInPlace(romPath_, static_cast<size_t>(levelPc_) + i, compressed_[i]));
         alerts_->Buttons = {{kRoomChangedInRomQuestion, answer}};
@@ -288,7 +289,7 @@ TEST_F(RomCommandWindowTest, SaveRoomAsksAboutALevelBlockChangedByAnotherProgram
         case AlertButton::Yes:
             EXPECT_EQ(file, patched_) << "nothing is written";
             EXPECT_FALSE(RoomHoldsEdits(State()));
-            EXPECT_EQ(State().Room.Room.Level.Layer1[patchedCell_].Word,
+            EXPECT_EQ(State().Document.Room().Room.Level.Layer1[patchedCell_].Word,
                       patchedLevel_.Layer1[patchedCell_].Word)
                 << "the room shows the other program's bytes";
             // Read again, the room saves without a question.
@@ -311,7 +312,7 @@ TEST_F(RomCommandWindowTest, SaveRoomAsksAboutALevelBlockChangedByAnotherProgram
         default:
             EXPECT_EQ(file, patched_) << "Cancel writes nothing";
             EXPECT_TRUE(RoomHoldsEdits(State()));
-            EXPECT_EQ(State().Room.Room.Level.Layer1[kPaintedCell].Word, painted.Word);
+            EXPECT_EQ(State().Document.Room().Room.Level.Layer1[kPaintedCell].Word, painted.Word);
             break;
         }
         TearDown();

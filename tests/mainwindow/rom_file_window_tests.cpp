@@ -28,12 +28,12 @@ class RomFileWindowTest : public SampleProgramTest {
   protected:
     void OpenSample(bool copierHeader) {
         SampleProgramTest::OpenSample({.options = {.copierHeader = copierHeader}});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     const std::string& LastLog() { return State().Log.Lines().back(); }
     // Changes one tile of the open room and saves it through Save Room.
     void SaveChangedTile(LevelTile tile) {
-        OpenRoom& open = State().Room;
+        OpenRoom& open = State().Document.RoomInPlace();
         open.Room.Level.Layer1[5] = tile;
         PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
         alerts_->Buttons[kTooLarge] = AlertButton::OK;

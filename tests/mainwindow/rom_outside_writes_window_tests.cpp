@@ -44,9 +44,9 @@ class RomOutsideWritesWindowTest : public SampleProgramTest {
     void SetUp() override {
         // Named as Build .BIN ROM names what it builds from the bank parts beside it.
         OpenSample({.romFileName = "Sample.SFC"});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         original_ = ReadFile(romPath_);
-        const int64_t level = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+        const int64_t level = SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
         const EntryLookup lookup = LookUpEntryFile(State().Tables.Paths.LevelEntriesPath, level);
         ASSERT_TRUE(lookup.Space.has_value());
         block_ = {static_cast<int64_t>(FileAt(level)), static_cast<int64_t>(FileAt(level + *lookup.Space))};
@@ -60,7 +60,7 @@ class RomOutsideWritesWindowTest : public SampleProgramTest {
     size_t FileAt(int64_t pc) { return static_cast<size_t>(State().Rom.RomBase - 1 + pc); }
     // One cell of layer 1 changed as the canvas changes it, then Save Room from its menu item.
     void EditAndSave(uint16_t block) {
-        OpenRoom& open = State().Room;
+        OpenRoom& open = State().Document.RoomInPlace();
         open.Room.Level.Layer1.at(kCell) = LevelTile::Make(block, false, true, BlockType::Crumble);
         PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
         Main().RedrawLevelView();
@@ -75,7 +75,7 @@ class RomOutsideWritesWindowTest : public SampleProgramTest {
         EXPECT_TRUE(SameBytesOutside(expected, after,
                                      saved ? std::vector<ByteRange>{block_} : std::vector<ByteRange>{}));
         if (saved) {
-            EXPECT_EQ(SavedLevel().Layer1.at(kCell), State().Room.Room.Level.Layer1.at(kCell));
+            EXPECT_EQ(SavedLevel().Layer1.at(kCell), State().Document.Room().Room.Level.Layer1.at(kCell));
         }
         EXPECT_EQ(RoomHoldsEdits(State()), !saved);
     }

@@ -36,9 +36,9 @@ class RoomHeaderWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
         OpenSample({.romFileName = "Sample.sfc"});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         ChooseRoom(1);
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
     }
 
     void ChooseRoom(int index) {
@@ -68,7 +68,7 @@ class RoomHeaderWindowTest : public SampleProgramTest {
 };
 
 TEST_F(RoomHeaderWindowTest, TheBoxesShowTheLoadedHeader) {
-    const RoomHeaderRecord& header = State().Room.Room.RoomHeader;
+    const RoomHeaderRecord& header = State().Document.Room().Room.RoomHeader;
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("WidthText1")->text(), "3");
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("HeightText1")->text(), "2");
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("XText1")->text().toStdString(), HexPad(header.MapX, 2));
@@ -108,7 +108,7 @@ TEST_F(RoomHeaderWindowTest, SizesOutOfRangeAreRefusedWithAlertAndCaption) {
         EXPECT_TRUE(Caption().endsWith(c.status)) << Caption().toStdString();
         EXPECT_TRUE(Caption().startsWith(QString::fromStdString(State().WindowServices.LevelEditorTitle)));
         EXPECT_TRUE(ReadFile(romPath_) == before);
-        EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+        EXPECT_FALSE(State().Document.LevelDataResizePending());
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(RoomHeaderWindowTest, AnUnchangedSizeWritesOnlyTheHeader) {
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0], kSampleRoom3x2Pc + 2); // MapX
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 0);
-    EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+    EXPECT_FALSE(State().Document.LevelDataResizePending());
 }
 
 // A written header says so on screen, as every save does: the level editor's caption ends with
@@ -153,17 +153,17 @@ TEST_F(RoomHeaderWindowTest, WideningARoomBeyondItsBlockAsksFirst) {
             ->findText(QString::fromStdString(HexPad(kSampleTightRoomPc, 5)), Qt::MatchStartsWith);
     ASSERT_GE(tight, 0);
     ChooseRoom(tight);
-    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleTightRoomPc);
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleTightRoomPc);
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    const LevelData original = State().Room.Room.Level;
+    const LevelData original = State().Document.Room().Room.Level;
     Type(Drive(Main()).Find<QLineEdit>("WidthText1"), "2");
     alerts_->Buttons[kRoomDimensions] = AlertButton::Cancel;
     Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->click();
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 1);
     EXPECT_EQ(State().Alerts.AlertSubKind, kGrowthTooLargeVariant);
     EXPECT_TRUE(ReadFile(romPath_) == before);
-    EXPECT_EQ(State().Room.Room.Level, original);
-    EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+    EXPECT_EQ(State().Document.Room().Room.Level, original);
+    EXPECT_FALSE(State().Document.LevelDataResizePending());
 }
 
 // Widening within the block's space: no question, the resize once the header is written, the
@@ -172,14 +172,14 @@ TEST_F(RoomHeaderWindowTest, WideningARoomBeyondItsBlockAsksFirst) {
 TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
     Type(Drive(Main()).Find<QLineEdit>("WidthText1"), "4");
     alerts_->Buttons[kRoomDimensions] = AlertButton::Cancel;
-    const LevelData original = State().Room.Room.Level;
+    const LevelData original = State().Document.Room().Room.Level;
     Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->click();
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 0) << "the widened level fits its block";
     EXPECT_EQ(HeaderInFile().Width, 4);
-    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+    EXPECT_TRUE(State().Document.LevelDataResizePending());
     EXPECT_EQ(State().Geometry.RoomWidthTiles, 64) << "the editor shows the widened room";
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("WidthText1")->text(), "4");
-    const LevelData& grown = State().Room.Room.Level;
+    const LevelData& grown = State().Document.Room().Room.Level;
     ASSERT_EQ(grown.TileCount(), 4u * 2 * kTilesPerScreen);
     EXPECT_EQ(grown.Layer1[LevelCellIndex(47, 5, 4)], original.Layer1[LevelCellIndex(47, 5, 3)]);
     EXPECT_EQ(grown.Layer1[LevelCellIndex(5, 20, 4)], original.Layer1[LevelCellIndex(5, 20, 3)]);
@@ -190,15 +190,15 @@ TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
     // A tile painted after the resize survives the next header save's reload.
     const size_t cell = LevelCellIndex(52, 9, 4);
     const LevelTile tile = LevelTile::Make(0x0123, true, false, BlockType::Solid);
-    OpenRoom& open = State().Room;
+    OpenRoom& open = State().Document.RoomInPlace();
     open.Room.Level.Layer1[cell] = tile;
     PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     Type(Drive(Main()).Find<QLineEdit>("YText1"), "07");
     Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->click();
     EXPECT_EQ(HeaderInFile().MapY, 0x07);
-    EXPECT_EQ(State().Room.Room.Level.Layer1[cell], tile);
+    EXPECT_EQ(State().Document.Room().Room.Level.Layer1[cell], tile);
     EXPECT_TRUE(RoomHoldsEdits(State()));
-    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+    EXPECT_TRUE(State().Document.LevelDataResizePending());
 
     // Choosing the other state asks about the resized room again.
     alerts_->Buttons[kDimensionsChanged] = AlertButton::Cancel;
@@ -212,14 +212,14 @@ TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
     alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
     ASSERT_TRUE(Main().SaveRoom());
     EXPECT_EQ(alerts_->Count(kTooLarge), 0);
-    EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+    EXPECT_FALSE(State().Document.LevelDataResizePending());
     const LevelData saved = SavedLevel();
     ASSERT_EQ(saved.TileCount(), 4u * 2 * kTilesPerScreen);
     EXPECT_EQ(saved.Layer1[cell], tile);
     OpenThroughMenu(romPath_);
     ChooseRoom(1);
-    EXPECT_EQ(State().Room.Room.RoomHeader.Width, 4);
-    EXPECT_EQ(State().Room.Room.Level.Layer1[cell], tile);
+    EXPECT_EQ(State().Document.Room().Room.RoomHeader.Width, 4);
+    EXPECT_EQ(State().Document.Room().Room.Level.Layer1[cell], tile);
 }
 
 // An area past the list shows "Unknown Area": a save keeps it until the user chooses an area.
@@ -230,7 +230,7 @@ TEST_F(RoomHeaderWindowTest, AnAreaTheListCannotShowIsKeptUntilTheUserChoosesOne
     std::ofstream(romPath_, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     ChooseRoom(0);
-    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
     ASSERT_EQ(Drive(Main()).Find<QComboBox>("RegionCombo1")->currentIndex(), -1)
         << "the list shows \"Unknown Area\"";
 
@@ -245,7 +245,7 @@ TEST_F(RoomHeaderWindowTest, AnAreaTheListCannotShowIsKeptUntilTheUserChoosesOne
     EXPECT_EQ(after.size(), file.size());
     EXPECT_EQ(ChangedOffsets(file, after), std::vector<int64_t>{kAreaByte});
     EXPECT_EQ(after[kAreaByte], 2);
-    EXPECT_EQ(State().Room.Room.RoomHeader.Area, 2);
+    EXPECT_EQ(State().Document.Room().Room.RoomHeader.Area, 2);
 }
 
 // Area 6 draws the tile table shifted: moving into or out of it reloads the tileset.

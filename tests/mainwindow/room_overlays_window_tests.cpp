@@ -33,13 +33,13 @@ class RoomOverlaysTest : public SampleProgramTest {
     void SetUp() override {
         OpenSample({.romFileName = "Sample.sfc", .beforeOpen = [this] { Editor().BTSTimer.Stop(); }});
         Main().OpenWindows(0, true); // the level editor in view
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         ChooseRoom3x2();
         State().Housekeeping.IgnoreNextClick = false;
     }
     void ChooseRoom3x2() {
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
     }
     // Writes bytes into the ROM file at a PC offset of its image.
     void Patch(int64_t pc, const std::vector<uint8_t>& bytes) {
@@ -75,7 +75,7 @@ TEST_F(RoomOverlaysTest, AltShowsTheLiquidLineOfTheStatesFXEntry) {
     fx[2] = 0x20;
     fx[3] = 0x01;
     Patch(0x019000, fx);
-    Patch(State().Room.Room.StateDataOffset + kSampleRecordFXPointer, {0x00, 0x90});
+    Patch(State().Document.Room().Room.StateDataOffset + kSampleRecordFXPointer, {0x00, 0x90});
     std::string surface;
     Editor().FXSurfaceDragged = [&surface](const std::string& text) { surface = text; };
     ChooseRoom3x2();
@@ -99,7 +99,7 @@ TEST_F(RoomOverlaysTest, AltShowsTheLiquidLineOfTheStatesFXEntry) {
 }
 
 TEST_F(RoomOverlaysTest, RestingOnAScrollPLMShowsItsChangesAfter40Ticks) {
-    std::vector<PLMEntry>& plms = State().Room.PLMs.Entries;
+    std::vector<PLMEntry>& plms = State().Document.RoomInPlace().PLMs.Entries;
     if (plms.empty()) {
         PLMEntry plm;
         plm.X = 3;
@@ -123,9 +123,10 @@ TEST_F(RoomOverlaysTest, RestingOnAScrollPLMShowsItsChangesAfter40Ticks) {
     QApplication::sendEvent(&marker, &move);
     ASSERT_TRUE(State().RoomSaving.ScrollPLM.ScrollPLMHover);
     Main().HousekeepingTick().Advance(39);
-    EXPECT_EQ(State().Room.Scrolls.ScrollPLMChanges.at(2), 0);
+    EXPECT_EQ(State().Document.Room().Scrolls.ScrollPLMChanges.at(2), 0);
     Main().HousekeepingTick().Advance(1);
-    EXPECT_EQ(State().Room.Scrolls.ScrollPLMChanges.at(2), 2) << "a change is kept as the new value + 1";
+    EXPECT_EQ(State().Document.Room().Scrolls.ScrollPLMChanges.at(2), 2)
+        << "a change is kept as the new value + 1";
     EXPECT_NE(State().LevelView.View.RoomLevel.Pixels(), before) << "the change frames are drawn";
 }
 

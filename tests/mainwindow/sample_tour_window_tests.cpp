@@ -39,7 +39,7 @@ class SampleTourTest : public SampleProgramTest {
   protected:
     void SetUp() override {
         OpenSample({.romFileName = "Sample.sfc"});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
         alerts_->Asked.clear();
     }
@@ -57,8 +57,8 @@ class SampleTourTest : public SampleProgramTest {
         const auto it = std::find(keys.begin(), keys.end(), HexPad(roomPc, 5));
         ASSERT_NE(it, keys.end()) << HexPad(roomPc, 5) << " is not listed";
         ChooseRoom(static_cast<int>(it - keys.begin()));
-        ASSERT_TRUE(State().Room.HasRoom);
-        ASSERT_EQ(State().Room.Room.Choice.Room, roomPc);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, roomPc);
     }
     void ChooseState(int row) {
         QListWidget& list = *Drive(Main()).Find<QListWidget>("TestCodeList1");
@@ -73,7 +73,7 @@ class SampleTourTest : public SampleProgramTest {
     void ForEveryState(const std::function<void(const std::string& where)>& visit) {
         for (int room = 0; room < Drive(Main()).Find<QComboBox>("MDBCombo")->count(); ++room) {
             ChooseRoom(room);
-            ASSERT_TRUE(State().Room.HasRoom)
+            ASSERT_TRUE(State().Document.Room().HasRoom)
                 << Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(room).toStdString();
             for (int row = 0; row < Drive(Main()).Find<QListWidget>("TestCodeList1")->count(); ++row) {
                 ChooseState(row);
@@ -111,7 +111,7 @@ TEST_F(SampleTourTest, SavingThePointersOfEveryStateAsksNothing) {
         EXPECT_EQ(alerts_->Count(kInvalidPointers), 0) << where;
         EXPECT_TRUE(alerts_->Asked.empty()) << where << ": alert " << alerts_->Asked.front();
         EXPECT_TRUE(ReadFile(romPath_) == before) << where;
-        EXPECT_NE(State().Room.Room.StatePointerValues.EnemyGFXPointer, 0) << where;
+        EXPECT_NE(State().Document.Room().Room.StatePointerValues.EnemyGFXPointer, 0) << where;
     });
     EXPECT_GE(states, 8);
 }
@@ -133,12 +133,12 @@ TEST_F(SampleTourTest, EveryEnemyAndPLMMarkerShowsItsOwnPicture) {
             << what;
     };
     ForEveryState([&](const std::string& where) {
-        const auto& population = State().Room.Enemies.Entries;
+        const auto& population = State().Document.Room().Enemies.Entries;
         for (size_t i = 0; i < population.size(); ++i, ++enemies)
             expectPicture(*Editor().EnemyBox[i],
                           folder_->FilePath("Enemies/" + HexPad(population[i].Species, 4) + ".gif"),
                           folder_->FilePath("Enemies/unknown.gif"), where + " enemy " + std::to_string(i));
-        const auto& list = State().Room.PLMs.Entries;
+        const auto& list = State().Document.Room().PLMs.Entries;
         for (size_t i = 0; i < list.size(); ++i, ++plms)
             expectPicture(*Editor().PLMBox[i], folder_->FilePath("PLM/" + HexPad(list[i].Id, 4) + ".gif"),
                           folder_->FilePath("PLM/unknown.gif"), where + " PLM " + std::to_string(i));

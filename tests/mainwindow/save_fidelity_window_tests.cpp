@@ -56,7 +56,7 @@ class SaveFidelityTest : public SampleProgramTest {
         SampleProgramTest::OpenSample({.options = options, .romFileName = "Sample.sfc", .beforeOpen = [this] {
                                            alerts_->Buttons[kPalRom] = AlertButton::OK;
                                        }});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         alerts_->Asked.clear();
     }
     void ChooseRoom(int index) {
@@ -71,7 +71,9 @@ class SaveFidelityTest : public SampleProgramTest {
                Drive(*main_).Find<QLineEdit>("NewStateText1")->text().toStdString();
     }
     size_t Header() const { return static_cast<size_t>(program_->State.Rom.RomBase - 1); }
-    int64_t LevelBlockPc() { return SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false); }
+    int64_t LevelBlockPc() {
+        return SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
+    }
     // Save Room with the grace over, so a block that grew would ask alert 1.
     void SaveRoom() {
         State().Housekeeping.SaveGraceTicks = 0;
@@ -81,7 +83,7 @@ class SaveFidelityTest : public SampleProgramTest {
     RoomStateRecord SavedRecord() {
         const std::vector<uint8_t> file = ReadFile(romPath_);
         std::array<uint8_t, kRoomStateRecordSize> bytes{};
-        const size_t at = Header() + static_cast<size_t>(State().Room.Room.StateDataOffset);
+        const size_t at = Header() + static_cast<size_t>(State().Document.Room().Room.StateDataOffset);
         std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), bytes.size(), bytes.begin());
         return RoomStateRecordFromBytes(bytes);
     }
@@ -134,8 +136,8 @@ TEST_P(SaveFidelityVariants, SavingWithoutAnEditChangesOnlyTheLevelBlock) {
         ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), room);
         for (int row = 0; row < Drive(Main()).Find<QListWidget>("TestCodeList1")->count(); ++row) {
             ChooseState(row);
-            ASSERT_TRUE(State().Room.HasRoom) << Where();
-            ASSERT_FALSE(State().Room.LevelDataSaveBlocked) << Where();
+            ASSERT_TRUE(State().Document.Room().HasRoom) << Where();
+            ASSERT_FALSE(State().Document.Room().LevelDataSaveBlocked) << Where();
             ++states;
             const int64_t block = LevelBlockPc();
 
@@ -147,7 +149,7 @@ TEST_P(SaveFidelityVariants, SavingWithoutAnEditChangesOnlyTheLevelBlock) {
 
             // A paint and its undo through the Tools menu.
             before = ReadFile(romPath_);
-            OpenRoom& open = State().Room;
+            OpenRoom& open = State().Document.RoomInPlace();
             const LevelTile kept = open.Room.Level.Layer1.at(17);
             open.Room.Level.Layer1[17] = LevelTile::Make(0x0123, true, false, BlockType::Crumble);
             PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
@@ -193,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Images, SaveFidelityVariants,
 TEST_F(SaveFidelityTest, TheMusicListsShowTheStateAndItsValuesAreSavedBack) {
     OpenSample();
     ChooseRoom(1);
-    const int64_t record = State().Room.Room.StateDataOffset;
-    const RoomStateRecord loaded = State().Room.Room.StateData;
+    const int64_t record = State().Document.Room().Room.StateDataOffset;
+    const RoomStateRecord loaded = State().Document.Room().Room.StateData;
     EXPECT_TRUE(Drive(Main())
                     .Find<QComboBox>("MusicTrack1")
                     ->currentText()
@@ -218,10 +220,11 @@ TEST_F(SaveFidelityTest, TheMusicListsShowTheStateAndItsValuesAreSavedBack) {
 
     // A level data too large for its space is refused (whatever alert 1 would answer): the record
     // keeps its music.
-    std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
+    std::vector<LevelTile>& layer1 = State().Document.RoomInPlace().Room.Level.Layer1;
     for (size_t i = 0; i < layer1.size(); ++i)
         layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
-    PushTileUndo(State().Room.TileUndo, State().Room.Room.Level, State().Room.UndoMenu);
+    PushTileUndo(State().Document.RoomInPlace().TileUndo, State().Document.RoomInPlace().Room.Level,
+                 State().Document.RoomInPlace().UndoMenu);
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
     SaveRoom();
     EXPECT_EQ(alerts_->Count(kTooLarge), 0);
@@ -235,7 +238,7 @@ TEST_F(SaveFidelityTest, TheLayer2ScrollWordKeepsWhatThePanelCannotShow) {
     OpenSample();
     ChooseRoom(1);
     ChooseState(0);
-    ASSERT_EQ(State().Room.Room.StateData.Layer2Scroll, 0x0190);
+    ASSERT_EQ(State().Document.Room().Room.StateData.Layer2Scroll, 0x0190);
     SaveRoom();
     EXPECT_EQ(SavedRecord().Layer2Scroll, 0x0190);
 
@@ -254,7 +257,7 @@ TEST_F(SaveFidelityTest, AListThatWouldGrowAsksFirst) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         OpenSample();
         ChooseRoom(1);
-        EnemyPopulation& enemies = State().Room.Enemies;
+        EnemyPopulation& enemies = State().Document.RoomInPlace().Enemies;
         const int64_t list = enemies.ListOffset;
         const size_t count = enemies.Entries.size();
         ASSERT_GT(list, 0);
@@ -267,7 +270,7 @@ TEST_F(SaveFidelityTest, AListThatWouldGrowAsksFirst) {
         const std::vector<uint8_t> after = ReadFile(romPath_);
         if (yes) {
             EXPECT_FALSE(RoomHoldsEdits(State()));
-            EXPECT_EQ(State().Room.Enemies.RomEntryCount, static_cast<int>(count) + 1);
+            EXPECT_EQ(State().Document.Room().Enemies.RomEntryCount, static_cast<int>(count) + 1);
             const size_t end =
                 Header() + static_cast<size_t>(list) + static_cast<size_t>(kEnemyEntrySize) * (count + 1);
             EXPECT_EQ(after[end], 0xFF);
@@ -285,7 +288,7 @@ TEST_F(SaveFidelityTest, AListThatWouldGrowAsksFirst) {
 TEST_F(SaveFidelityTest, MarkersFollowATileSizeChange) {
     OpenSample();
     ChooseRoom(1);
-    const EnemyPopulation& enemies = State().Room.Enemies;
+    const EnemyPopulation& enemies = State().Document.Room().Enemies;
     ASSERT_FALSE(enemies.Entries.empty());
     const EnemyPopulationEntry entry = enemies.Entries[0];
     Drive(Main()).Find<QAction>("mnuLevelTileSize", 2)->trigger(); // 32 x 32
@@ -306,7 +309,7 @@ TEST_F(SaveFidelityTest, MarkersFollowATileSizeChange) {
     send(QEvent::MouseMove, grip + QPointF(4, 4), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, grip + QPointF(4, 4), Qt::LeftButton, Qt::NoButton);
     Drive(Main()).Find<QTimer>("ScrollTimer1")->stop();
-    const EnemyPopulationEntry& moved = State().Room.Enemies.Entries[0];
+    const EnemyPopulationEntry& moved = State().Document.Room().Enemies.Entries[0];
     EXPECT_LE(std::abs(moved.X - entry.X), 4) << entry.X << " -> " << moved.X;
     EXPECT_LE(std::abs(moved.Y - entry.Y), 4) << entry.Y << " -> " << moved.Y;
 }
@@ -315,8 +318,8 @@ TEST_F(SaveFidelityTest, MarkersFollowATileSizeChange) {
 // data aimed at the state's own record) refuses the whole save: nothing is written.
 TEST_F(SaveFidelityTest, TwoPartsOverTheSameBytesWriteNothing) {
     OpenSample();
-    const int64_t recordPc = State().Room.Room.StateDataOffset;
-    RoomStateRecord record = State().Room.Room.StateData;
+    const int64_t recordPc = State().Document.Room().Room.StateDataOffset;
+    RoomStateRecord record = State().Document.Room().Room.StateData;
     record.ScrollPointer = static_cast<uint16_t>(0x8000 | (recordPc & 0x7FFF));
     std::vector<uint8_t> file = ReadFile(romPath_);
     const auto bytes = RoomStateRecordBytes(record);
@@ -324,10 +327,12 @@ TEST_F(SaveFidelityTest, TwoPartsOverTheSameBytesWriteNothing) {
     WriteFileBytes(romPath_, file);
     ChooseRoom(1);
     ChooseRoom(0);
-    ASSERT_EQ(State().Room.Room.StateData.ScrollPointer, record.ScrollPointer);
+    ASSERT_EQ(State().Document.Room().Room.StateData.ScrollPointer, record.ScrollPointer);
 
-    State().Room.Room.Level.Layer1[3] = LevelTile::Make(0x0101, false, false, BlockType::Solid);
-    PushTileUndo(State().Room.TileUndo, State().Room.Room.Level, State().Room.UndoMenu);
+    State().Document.RoomInPlace().Room.Level.Layer1[3] =
+        LevelTile::Make(0x0101, false, false, BlockType::Solid);
+    PushTileUndo(State().Document.RoomInPlace().TileUndo, State().Document.RoomInPlace().Room.Level,
+                 State().Document.RoomInPlace().UndoMenu);
     SaveRoom();
     EXPECT_EQ(ReadFile(romPath_), file);
     EXPECT_TRUE(RoomHoldsEdits(State())) << "the edit is still unsaved";
@@ -341,7 +346,7 @@ TEST_F(SaveFidelityTest, UndoBringsBackTheLayer2ThatWasAddedOrDeleted) {
     OpenSample();
     ChooseRoom(1);
     ChooseState(0);
-    LevelData& level = State().Room.Room.Level;
+    LevelData& level = State().Document.RoomInPlace().Room.Level;
     ASSERT_TRUE(level.HasLayer2());
     const std::vector<LevelTile> layer2 = level.Layer2;
     Drive(Main()).Find<QPushButton>("AddRemoveLayer2", 1)->click(); // Delete Layer 2
@@ -351,7 +356,7 @@ TEST_F(SaveFidelityTest, UndoBringsBackTheLayer2ThatWasAddedOrDeleted) {
     EXPECT_EQ(level.Layer2, layer2);
 
     ChooseRoom(0);
-    LevelData& plain = State().Room.Room.Level;
+    LevelData& plain = State().Document.RoomInPlace().Room.Level;
     ASSERT_FALSE(plain.HasLayer2());
     Drive(Main()).Find<QPushButton>("AddRemoveLayer2", 0)->click(); // Add Layer 2
     ASSERT_TRUE(plain.HasLayer2());
@@ -370,7 +375,7 @@ TEST_F(SaveFidelityTest, AnUnknownAreaIsShownAsUnknown) {
     file[Header() + 0x078000 + kAreaInHeader] = 0x09;
     WriteFileBytes(romPath_, file);
     ChooseRoom(0);
-    ASSERT_EQ(State().Room.Room.RoomHeader.Area, 0x09);
+    ASSERT_EQ(State().Document.Room().Room.RoomHeader.Area, 0x09);
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("RegionCombo1")->currentIndex(), -1);
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("RegionCombo1")->placeholderText(), "Unknown Area");
     ChooseRoom(1);
@@ -389,9 +394,9 @@ TEST_F(SaveFidelityTest, Preset10GivesTheNeighboursTheirDefaults) {
     defaults[1024 + kBlock] = 0x33;
     WriteFileBytes(DefaultTileTypesPath(State().Tables.Paths.MenusFolder, tileset), defaults);
 
-    LevelData& level = State().Room.Room.Level;
+    LevelData& level = State().Document.RoomInPlace().Room.Level;
     const int width = State().Geometry.RoomWidthTiles;
-    const size_t cursor = LevelCellIndex(4, 4, State().Room.Room.RoomHeader.Width);
+    const size_t cursor = LevelCellIndex(4, 4, State().Document.Room().Room.RoomHeader.Width);
     for (const size_t cell :
          {cursor + 1, cursor + static_cast<size_t>(width), cursor + static_cast<size_t>(width) + 1}) {
         level.Layer1[cell] = LevelTile::Make(kBlock, false, false, BlockType::Solid);
@@ -436,7 +441,7 @@ TEST_F(SaveFidelityTest, Preset10WithoutADefaultsFileClearsTheNeighbours) {
         ASSERT_TRUE(drag.DropOn(*Editor().RoomLevel, cursorTile));
     };
 
-    LevelData& level = State().Room.Room.Level;
+    LevelData& level = State().Document.RoomInPlace().Room.Level;
     const size_t width = static_cast<size_t>(State().Geometry.RoomWidthTiles);
     const size_t cursor = 4 * width + 4;
     const std::array<size_t, 3> neighbours = {cursor + 1, cursor + width, cursor + width + 1};

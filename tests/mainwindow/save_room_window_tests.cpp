@@ -46,18 +46,18 @@ class SaveRoomWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
         OpenSample({.romFileName = "Sample.sfc"});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
 
     // Chooses item `index` of the room list, which loads the room's default state.
     void ChooseRoom(int index) {
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
-        ASSERT_EQ(Drive(Main()).Find<QLineEdit>("NewMDBText1")->text(),
+        ASSERT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey),
                   Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(index));
     }
     // A cell changed as the canvas will change it: the cell, an undo step, the room redrawn.
     void ChangeCell(size_t index, LevelTile tile) {
-        OpenRoom& open = State().Room;
+        OpenRoom& open = State().Document.RoomInPlace();
         open.Room.Level.Layer1[index] = tile;
         PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
         Main().RedrawLevelView();
@@ -71,17 +71,17 @@ class SaveRoomWindowTest : public SampleProgramTest {
                 ->findText(QString::fromStdString(HexPad(kSampleTightRoomPc, 5)), Qt::MatchStartsWith);
         ASSERT_GE(index, 0);
         ChooseRoom(index);
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleTightRoomPc);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleTightRoomPc);
     }
     // Fills layer 1 with tiles that compress far beyond the block's space.
     void Scramble() {
-        std::vector<LevelTile>& layer1 = State().Room.Room.Level.Layer1;
+        std::vector<LevelTile>& layer1 = State().Document.RoomInPlace().Room.Level.Layer1;
         for (size_t i = 0; i < layer1.size(); ++i)
             layer1[i] = LevelTile{static_cast<uint16_t>((i * 7919) & 0x3FF)};
     }
     // The level block of the open state with the block after it.
     std::pair<int64_t, int64_t> LevelBlockAndNext() {
-        const int64_t level = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+        const int64_t level = SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
         const EntryLookup lookup = LookUpEntryFile(State().Tables.Paths.LevelEntriesPath, level);
         EXPECT_TRUE(lookup.Space.has_value());
         return {level, level + lookup.Space.value_or(0) + 0x100};
@@ -92,7 +92,7 @@ class SaveRoomWindowTest : public SampleProgramTest {
 TEST_F(SaveRoomWindowTest, TwelveChangedTilesFitTheRoomsBlock) {
     const std::vector<uint8_t> before = ReadFile(romPath_);
     for (int n = 0; n < 12; ++n) {
-        const size_t cell = LevelCellIndex(2 + n, 3 + n % 5, State().Room.Room.RoomHeader.Width);
+        const size_t cell = LevelCellIndex(2 + n, 3 + n % 5, State().Document.Room().Room.RoomHeader.Width);
         ChangeCell(cell, LevelTile::Make(static_cast<uint16_t>(0x111 + 37 * n), n % 2 == 0, n % 3 == 0,
                                          static_cast<BlockType>(n % kBlockTypeCount)));
     }
@@ -101,15 +101,15 @@ TEST_F(SaveRoomWindowTest, TwelveChangedTilesFitTheRoomsBlock) {
     EXPECT_TRUE(Main().SaveRoom());
     EXPECT_EQ(alerts_->Count(kTooLarge), 0);
     EXPECT_FALSE(RoomHoldsEdits(State()));
-    EXPECT_EQ(SavedLevel(), State().Room.Room.Level);
+    EXPECT_EQ(SavedLevel(), State().Document.Room().Room.Level);
     const std::vector<uint8_t> after = ReadFile(romPath_);
     ASSERT_TRUE(SameBytesOutside(before, after, {{block, end - 0x100}})) << "outside the block";
 }
 
 TEST_F(SaveRoomWindowTest, AChangedTileIsThereAfterSavingAndReopening) {
     ChooseRoom(1);
-    const int64_t room = State().Room.Room.Choice.Room;
-    const size_t cell = LevelCellIndex(20, 9, State().Room.Room.RoomHeader.Width);
+    const int64_t room = State().Document.Room().Room.Choice.Room;
+    const size_t cell = LevelCellIndex(20, 9, State().Document.Room().Room.RoomHeader.Width);
     const LevelTile tile = LevelTile::Make(0x0155, false, true, BlockType::Crumble);
     ChangeCell(cell, tile);
     ASSERT_TRUE(RoomHoldsEdits(State()));
@@ -129,8 +129,8 @@ TEST_F(SaveRoomWindowTest, AChangedTileIsThereAfterSavingAndReopening) {
     OpenThroughMenu(romPath_);
     EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 0) << "nothing is left unsaved";
     ChooseRoom(1);
-    EXPECT_EQ(State().Room.Room.Choice.Room, room);
-    EXPECT_EQ(State().Room.Room.Level.Layer1.at(cell), tile);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, room);
+    EXPECT_EQ(State().Document.Room().Room.Level.Layer1.at(cell), tile);
 }
 
 // A level data larger than its listed space is refused unasked, and nothing past the block
@@ -197,52 +197,52 @@ TEST_F(SaveRoomWindowTest, ARefusedSaveShowsItsReasonInTheAlertWindow) {
 // and once the level fits again closing saves it.
 TEST_F(SaveRoomWindowTest, ARefusedResizedSaveKeepsTheWindowOpen) {
     ChooseTightRoom();
-    const LevelData loaded = State().Room.Room.Level;
+    const LevelData loaded = State().Document.Room().Room.Level;
     Scramble();
-    State().Unsaved.LevelDataResizePending = true;
+    State().Document.SetLevelDataResizePending(true);
     State().Housekeeping.SaveGraceTicks = 0;
     const std::vector<uint8_t> before = ReadFile(romPath_);
     alerts_->Buttons[24] = AlertButton::Yes;
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
     EXPECT_FALSE(Main().close());
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{24}));
-    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+    EXPECT_TRUE(State().Document.LevelDataResizePending());
     EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_EQ(ReadFile(romPath_), before);
 
-    State().Room.Room.Level = loaded; // as loaded it fits its block exactly
+    State().Document.RoomInPlace().Room.Level = loaded; // as loaded it fits its block exactly
     State().Housekeeping.SaveGraceTicks = 0;
     Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(false);
     EXPECT_TRUE(Main().close());
-    EXPECT_EQ(SavedLevel(), State().Room.Room.Level);
+    EXPECT_EQ(SavedLevel(), State().Document.Room().Room.Level);
 }
 
 TEST_F(SaveRoomWindowTest, TheCountBarsResizeTheListsAtSaveRoom) {
     ChooseRoom(1);
-    const size_t loaded = State().Room.Enemies.Entries.size();
+    const size_t loaded = State().Document.Room().Enemies.Entries.size();
     ASSERT_GE(loaded, 2u);
     // Moving a bar shows the open room's counts first, then the new one.
     Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 1)->setValue(1);
     EXPECT_EQ(Drive(Main()).Find<QLabel>("PLMEnemyLabel", 1)->text(), "01");
     EXPECT_EQ(Tag(*Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 1)), QString::number(loaded));
     EXPECT_EQ(Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 0)->value(),
-              static_cast<int>(State().Room.PLMs.Entries.size()));
-    EXPECT_EQ(State().Room.Enemies.Entries.size(), loaded) << "nothing changes until Save Room";
+              static_cast<int>(State().Document.Room().PLMs.Entries.size()));
+    EXPECT_EQ(State().Document.Room().Enemies.Entries.size(), loaded) << "nothing changes until Save Room";
 
     LevelEditor& editor = Windows().LevelEditorWindow();
     editor.MapHScroll1->setValue(0);
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
     Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
-    EXPECT_EQ(State().Room.Enemies.Entries.size(), 1u);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries.size(), 1u);
     EXPECT_EQ(Tag(*Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 1)), "1");
     EXPECT_FALSE(editor.EnemyBox[1]->isEnabled());
     EXPECT_TRUE(editor.EnemyBox[1]->isHidden());
 
     Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 1)->setValue(3);
     Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
-    ASSERT_EQ(State().Room.Enemies.Entries.size(), 3u);
-    EXPECT_EQ(State().Room.Enemies.Entries[2].Special, 0x2000);
-    EXPECT_EQ(State().Room.Enemies.Entries[2].X, 16);
+    ASSERT_EQ(State().Document.Room().Enemies.Entries.size(), 3u);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries[2].Special, 0x2000);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries[2].X, 16);
     EXPECT_TRUE(editor.EnemyBox[2]->isEnabled());
 }
 
@@ -288,9 +288,9 @@ TEST_F(SaveRoomWindowTest, TheLayer2PanelIsSavedWithTheState) {
     Drive(Main()).Find<QCheckBox>("Layer2TypeCheck", 1)->click();
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
     EXPECT_TRUE(Main().SaveRoom());
-    EXPECT_EQ(State().Room.Room.StateData.Layer2Scroll, 0xC131);
+    EXPECT_EQ(State().Document.Room().Room.StateData.Layer2Scroll, 0xC131);
     const std::vector<uint8_t> file = ReadFile(romPath_);
-    const auto record = static_cast<size_t>(State().Room.Room.StateDataOffset);
+    const auto record = static_cast<size_t>(State().Document.Room().Room.StateDataOffset);
     EXPECT_EQ(file[record + 12] | file[record + 13] << 8, 0xC131);
 }
 
@@ -305,64 +305,64 @@ TEST_F(SaveRoomWindowTest, DefaultTileTypesAreLearnedAndApplied) {
     EXPECT_NE(State().Log.Lines().back().find("written to " + file.string()), std::string::npos)
         << State().Log.Lines().back();
 
-    const LevelData learned = State().Room.Room.Level;
+    const LevelData learned = State().Document.Room().Room.Level;
     size_t typed = 0;
     while (typed < learned.Layer1.size() && learned.Layer1[typed].Type() == BlockType::Air)
         ++typed;
     ASSERT_LT(typed, learned.Layer1.size());
     LevelTile retyped = learned.Layer1[typed];
     retyped.SetType(BlockType::Air);
-    State().Room.Room.Level.Layer1[typed] = retyped;
+    State().Document.RoomInPlace().Room.Level.Layer1[typed] = retyped;
     TakeRoomAsRead(State()); // the room as a file with that cell untyped holds it
     Drive(Main()).Find<QAction>("mnuDefaultTableBTS", 0)->trigger();
-    EXPECT_EQ(State().Room.Room.Level.Layer1[typed].Type(), learned.Layer1[typed].Type());
+    EXPECT_EQ(State().Document.Room().Room.Level.Layer1[typed].Type(), learned.Layer1[typed].Type());
     EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
 }
 
 TEST_F(SaveRoomWindowTest, AddingAndDeletingLayer2ReachesTheRom) {
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
-    const size_t cells = State().Room.Room.Level.Layer1.size();
+    const size_t cells = State().Document.Room().Room.Level.Layer1.size();
     Drive(Main()).Find<QPushButton>("AddRemoveLayer2", 0)->click();
-    EXPECT_EQ(State().Room.Room.Level.Layer2, std::vector<LevelTile>(cells, LevelTile{0x00FF}));
+    EXPECT_EQ(State().Document.Room().Room.Level.Layer2, std::vector<LevelTile>(cells, LevelTile{0x00FF}));
     EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
     EXPECT_TRUE(Main().SaveRoom());
     EXPECT_EQ(SavedLevel().Layer2.size(), cells);
 
     Drive(Main()).Find<QPushButton>("AddRemoveLayer2", 1)->click();
-    EXPECT_FALSE(State().Room.Room.Level.HasLayer2());
+    EXPECT_FALSE(State().Document.Room().Room.Level.HasLayer2());
     EXPECT_TRUE(Main().SaveRoom());
     EXPECT_FALSE(SavedLevel().HasLayer2());
 }
 
 TEST_F(SaveRoomWindowTest, ClearUndoAndRedoThroughTheToolsMenu) {
-    const LevelData loaded = State().Room.Room.Level;
+    const LevelData loaded = State().Document.Room().Room.Level;
     EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
     ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuClearTilemap")->isEnabled());
 
     Drive(Main()).Find<QAction>("mnuClearTilemap")->trigger();
     LevelData cleared = loaded;
     ClearRoomTilemap(cleared);
-    EXPECT_EQ(State().Room.Room.Level, cleared);
+    EXPECT_EQ(State().Document.Room().Room.Level, cleared);
     EXPECT_TRUE(RoomHoldsEdits(State()));
     ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
 
     Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->trigger();
-    EXPECT_EQ(State().Room.Room.Level, loaded);
+    EXPECT_EQ(State().Document.Room().Room.Level, loaded);
     ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 1)->isEnabled());
     Drive(Main()).Find<QAction>("mnuUndoRedo", 1)->trigger();
-    EXPECT_EQ(State().Room.Room.Level, cleared);
+    EXPECT_EQ(State().Document.Room().Room.Level, cleared);
     EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuUndoRedo", 1)->isEnabled());
 }
 
 TEST_F(SaveRoomWindowTest, RestoreBackupRoomTilemapFromABackupWithACopierHeader) {
     // The backup holds other tiles for the open state, and a copier header the open ROM lacks.
     SampleRom backup = BuildDefaultSampleRom({.copierHeader = true});
-    LevelData backupLevel = State().Room.Room.Level;
+    LevelData backupLevel = State().Document.Room().Room.Level;
     for (size_t i = 0; i < backupLevel.Layer1.size(); i += 3)
         backupLevel.Layer1[i] = LevelTile::Make(0x0077, true, false, BlockType::Solid);
-    const int64_t block = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+    const int64_t block = SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
     backup.PutBytes(block, CompressBlock(EncodeLevelData(backupLevel)));
     const fs::path backupPath = folder_->Path() / "Backup.smc";
     ASSERT_TRUE(backup.WriteFile(backupPath));
@@ -377,7 +377,7 @@ TEST_F(SaveRoomWindowTest, RestoreBackupRoomTilemapFromABackupWithACopierHeader)
 
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(backupPath.string()), 0};
     Drive(Main()).Find<QAction>("mnuRestoreRoom")->trigger();
-    EXPECT_EQ(State().Room.Room.Level, backupLevel);
+    EXPECT_EQ(State().Document.Room().Room.Level, backupLevel);
     EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_EQ(State().Rom.RomPath, romPath_.string());
     EXPECT_EQ(State().Rom.RomBase, 1);

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
@@ -175,7 +176,7 @@ class SavesWithinReadTest : public SampleProgramTest, public testing::WithParamI
                       *Drive(Main()).Find<QAction>("mnuWindows", kLevelEditorItem));
         ASSERT_TRUE(Editor().isVisible());
         QWidget& canvas = *Editor().RoomLevel;
-        const LevelData& level = State().Room.Room.Level;
+        const LevelData& level = State().Document.Room().Room.Level;
         const int t = State().Geometry.TileSize;
         const int width = State().Geometry.RoomWidthTiles;
         const auto point = [&](int cell) {
@@ -197,7 +198,8 @@ class SavesWithinReadTest : public SampleProgramTest, public testing::WithParamI
         const std::filesystem::path path = State().Tables.Paths.LevelEntriesPath;
         const std::vector<uint8_t> bytes = ReadFile(path);
         std::istringstream in(std::string(bytes.begin(), bytes.end()));
-        const std::string own = HexPad(SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false), 6);
+        const std::string own =
+            HexPad(SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false), 6);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
             if (!line.empty() && line != "\r") lines.push_back(line);
@@ -260,7 +262,7 @@ std::vector<uint8_t> DoorListMoved(SavesWithinReadTest&, const std::vector<uint8
 // A state whose scroll pointer was $0000 (every screen blue) keeps blue screens at the new place.
 std::vector<uint8_t> ScrollsMoved(SavesWithinReadTest& test, const std::vector<uint8_t>& before) {
     std::vector<uint8_t> after = before;
-    const RoomState& room = test.App().Room.Room;
+    const RoomState& room = test.App().Document.Room().Room;
     const int64_t to = SnesToPc(kFreeScrollAddress, test.App().Rom.ScrollBank, false);
     const int screens = room.RoomHeader.Width * room.RoomHeader.Height;
     std::fill_n(after.begin() + to, screens, kBlueScreen);
@@ -271,7 +273,7 @@ std::vector<uint8_t> ScrollsMoved(SavesWithinReadTest& test, const std::vector<u
 // The state takes the 1x1 room's PLM list by its pointer alone.
 std::vector<uint8_t> PLMSetRead(SavesWithinReadTest& test, const std::vector<uint8_t>& before) {
     std::vector<uint8_t> after = before;
-    PutWordIn(after, test.App().Room.Room.StateDataOffset + kPLMPointerInRecord,
+    PutWordIn(after, test.App().Document.Room().Room.StateDataOffset + kPLMPointerInRecord,
               WordIn(before, kSampleRoom1x1Pc + kDefaultRecordInRoom + kPLMPointerInRecord));
     return after;
 }
@@ -357,14 +359,14 @@ TEST_P(SavesWithinReadTest, TheFileHoldsWhatWasReadAndWhatWasEdited) {
     alerts_->Buttons[kListGrowthQuestion] = AlertButton::Cancel;
     alerts_->Buttons[kSaveRoomChanges] = AlertButton::No;
     OpenThroughMenu(romPath_);
-    ASSERT_TRUE(State().Room.HasRoom);
+    ASSERT_TRUE(State().Document.Room().HasRoom);
     State().Housekeeping.IgnoreNextClick = false;
     if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
         ClickMenu(*Drive(Main()).Find<QMenu>("mnuMainPreferences"),
                   *Drive(Main()).Find<QAction>("mnuSaveWarning"));
     ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked());
-    if (State().Room.Room.Choice.Room != row.room) ChooseRoom(row.room);
-    ASSERT_EQ(State().Room.Room.Choice.Room, row.room);
+    if (State().Document.Room().Room.Choice.Room != row.room) ChooseRoom(row.room);
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, row.room);
     State().Housekeeping.IgnoreNextClick = false;
     alerts_->Asked.clear();
 
@@ -381,8 +383,53 @@ TEST_P(SavesWithinReadTest, TheFileHoldsWhatWasReadAndWhatWasEdited) {
     if (!row.savedEverything) return;
     alerts_->Asked.clear();
     ChooseRoom(kSampleRoom1x1Pc);
-    EXPECT_EQ(State().Room.Room.Choice.Room, kSampleRoom1x1Pc);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
     EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 0) << "nothing was left unsaved";
+}
+
+// Another program rewrites a byte of the room's header while the list-growth question of Save
+// Room is open: the commit compares what the room was read from with the file as it then stands
+// and asks question 105. Yes reads the room again, No writes over (the header, which Save Room
+// does not write, keeps the other program's byte), Cancel writes nothing and keeps the edits.
+TEST_F(SavesWithinReadTest, AChangeWhileSaveRoomAsksIsAskedAboutAtTheCommit) {
+    for (const AlertButton answer : {AlertButton::Yes, AlertButton::No, AlertButton::Cancel}) {
+        SCOPED_TRACE(answer == AlertButton::Yes ? "Yes" : answer == AlertButton::No ? "No" : "Cancel");
+        Prepare({}, "Sample.sfc");
+        Start();
+        alerts_->Buttons[kListGrowthQuestion] = AlertButton::Yes;
+        alerts_->Buttons[kRoomChangedInRomQuestion] = answer;
+        alerts_->Buttons[kSaveRoomChanges] = AlertButton::No;
+        OpenThroughMenu(romPath_);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
+        State().Housekeeping.IgnoreNextClick = false;
+        if (State().Document.Room().Room.Choice.Room != kSampleRoom1x1Pc) ChooseRoom(kSampleRoom1x1Pc);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
+        State().Housekeeping.IgnoreNextClick = false;
+        PaintWall(1);
+        RaiseEnemyBar();
+        const std::vector<uint8_t> before = Image();
+        std::vector<uint8_t> changed = before;
+        changed[static_cast<size_t>(kSampleRoom1x1Pc)] ^= 0x01;
+        alerts_->WhileAsked = [&](int index) {
+            if (index == kListGrowthQuestion) WriteFileBytes(romPath_, changed);
+        };
+        alerts_->Asked.clear();
+        SaveRoom();
+        alerts_->WhileAsked = {};
+
+        EXPECT_EQ(alerts_->Asked, (std::vector<int>{kListGrowthQuestion, kRoomChangedInRomQuestion}));
+        const std::vector<uint8_t> after = Image();
+        if (answer == AlertButton::No) {
+            EXPECT_NE(after, changed) << "the room was written over";
+            EXPECT_EQ(after[static_cast<size_t>(kSampleRoom1x1Pc)],
+                      changed[static_cast<size_t>(kSampleRoom1x1Pc)]);
+            EXPECT_FALSE(RoomHoldsEdits(State()));
+        } else {
+            EXPECT_EQ(after, changed) << "nothing was written";
+            EXPECT_EQ(RoomHoldsEdits(State()), answer == AlertButton::Cancel);
+        }
+        TearDown();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SavesWithinReadTest, testing::ValuesIn(kRows),

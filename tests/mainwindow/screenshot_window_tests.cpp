@@ -73,7 +73,7 @@ class ScreenshotWindowTest : public SampleProgramTest {
         Prepare(options, "Sample.sfc", [](SampleRom& rom) { AddSampleAreaRoom(rom); });
         Start();
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         alerts_->Buttons[kCreateArea] = AlertButton::OK;
     }
     void ChooseRoom(int64_t roomPc) {
@@ -81,7 +81,7 @@ class ScreenshotWindowTest : public SampleProgramTest {
         const int index = Drive(Main()).Find<QComboBox>("MDBCombo")->findText(key);
         ASSERT_GE(index, 0) << key.toStdString();
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
-        ASSERT_EQ(State().Room.Room.Choice.Room, roomPc);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, roomPc);
     }
     void TileSize(const char* caption) {
         for (QAction* item : Drive(Main()).FindAll<QAction>("mnuLevelTileSize"))
@@ -168,13 +168,13 @@ TEST_F(ScreenshotWindowTest, AnAreaAt16x16IsTwiceAsLargeAndNamedAfterTheArea) {
 TEST_F(ScreenshotWindowTest, CancelAtTheQuestionLoadsAndWritesNothing) {
     Begin();
     ChooseRoom(kSampleRoom3x2Pc);
-    const int64_t stateOffset = State().Room.Room.StateDataOffset;
+    const int64_t stateOffset = State().Document.Room().Room.StateDataOffset;
     alerts_->Buttons[kCreateArea] = AlertButton::Cancel;
     Drive(Main()).Find<QAction>("mnuLevelToBitmap", kArea8Item)->trigger();
     EXPECT_EQ(alerts_->Count(kCreateArea), 1);
     EXPECT_EQ(alerts_->Count(kAreaSaved), 0);
     EXPECT_FALSE(fs::exists(Sibling("_01_Area_8x8.BMP")));
-    EXPECT_EQ(State().Room.Room.StateDataOffset, stateOffset);
+    EXPECT_EQ(State().Document.Room().Room.StateDataOffset, stateOffset);
 }
 
 // After the walk the user's room, its event state, unsaved tiles, view and pending resize are back.
@@ -185,14 +185,14 @@ TEST_F(ScreenshotWindowTest, TheWalkGivesBackTheUsersRoomStateAndEdits) {
     SetListIndex(*Drive(Main()).Find<QListWidget>("TestCodeList1"), eventRow,
                  [this] { Main().TestCodeList1_Click(); });
     const QString eventItem = Drive(Main()).Find<QLineEdit>("NewStateText1")->text();
-    const int64_t eventRecord = State().Room.Room.StateDataOffset;
+    const int64_t eventRecord = State().Document.Room().Room.StateDataOffset;
     ASSERT_TRUE(eventItem.startsWith("E612")) << eventItem.toStdString();
-    OpenRoom& open = State().Room;
+    OpenRoom& open = State().Document.RoomInPlace();
     const size_t cell = LevelCellIndex(7, 7, 3);
     const LevelTile tile = LevelTile::Make(0x0222, false, false, BlockType::Solid);
     open.Room.Level.Layer1[cell] = tile;
     PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
-    State().Unsaved.LevelDataResizePending = true;
+    State().Document.SetLevelDataResizePending(true);
     const bool saveWarning = Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked();
     Editor().MapHScroll1->setValue(Editor().MapHScroll1->maximum());
     const int viewColumn = Editor().MapHScroll1->value();
@@ -201,12 +201,12 @@ TEST_F(ScreenshotWindowTest, TheWalkGivesBackTheUsersRoomStateAndEdits) {
     Drive(Main()).Find<QAction>("mnuLevelToBitmap", kArea8Item)->trigger();
     EXPECT_EQ(alerts_->Count(kAreaSaved), 1);
     EXPECT_EQ(alerts_->Count(24), 0) << "the walk's loads ask nothing";
-    EXPECT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewStateText1")->text(), eventItem);
-    EXPECT_EQ(State().Room.Room.StateDataOffset, eventRecord);
-    EXPECT_EQ(State().Room.Room.Level.Layer1[cell], tile);
+    EXPECT_EQ(State().Document.Room().Room.StateDataOffset, eventRecord);
+    EXPECT_EQ(State().Document.Room().Room.Level.Layer1[cell], tile);
     EXPECT_TRUE(RoomHoldsEdits(State()));
-    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+    EXPECT_TRUE(State().Document.LevelDataResizePending());
     EXPECT_EQ(Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked(), saveWarning);
     EXPECT_EQ(Editor().MapHScroll1->value(), viewColumn);
     EXPECT_TRUE(Main().isEnabled());

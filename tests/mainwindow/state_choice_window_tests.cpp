@@ -69,11 +69,11 @@ class RoomChoiceWindowTest : public SampleProgramTest {
         ASSERT_TRUE(rom_->Errors().empty()) << rom_->Errors().front();
         program_->State.Start.RomPath = romPath_.string();
         Start();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
 
-    int64_t OpenRoom() { return State().Room.Room.Choice.Room; }
-    std::string OpenCode() { return State().Room.Room.Choice.StateCode; }
+    int64_t OpenRoom() { return State().Document.Room().Room.Choice.Room; }
+    std::string OpenCode() { return State().Document.Room().Room.Choice.StateCode; }
 
     void ChooseRoom(int index) {
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
@@ -101,7 +101,7 @@ class RoomChoiceWindowTest : public SampleProgramTest {
 
 TEST_F(RoomChoiceWindowTest, ChoosingARoomLoadsItsDefaultStateAndShowsItsName) {
     Open();
-    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewMDBText1")->text(), "78000");
+    EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78000");
     EXPECT_EQ(State().Preferences.Stored.LastRoomKey, "78000");
     EXPECT_EQ(Drive(Main()).Find<QLabel>("RoomNameLabel")->text(), " Sample Room 1x1");
     EXPECT_TRUE(Drive(Main()).Find<QLabel>("RoomNameLabel")->isEnabled());
@@ -114,7 +114,7 @@ TEST_F(RoomChoiceWindowTest, ChoosingARoomLoadsItsDefaultStateAndShowsItsName) {
     ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 2);
     EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentRow(), 1)
         << "the default state's entry is last";
-    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewMDBText1")->text(), "78040");
+    EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78040");
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewStateText1")->text(),
               Drive(Main()).Find<QListWidget>("TestCodeList1")->item(1)->text());
     EXPECT_EQ(State().Preferences.Stored.LastRoomKey, "78040");
@@ -127,7 +127,7 @@ TEST_F(RoomChoiceWindowTest, ChoosingARoomLoadsItsDefaultStateAndShowsItsName) {
     EXPECT_EQ(OpenCode(), "E612");
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewStateText1")->text(),
               Drive(Main()).Find<QListWidget>("TestCodeList1")->item(0)->text());
-    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewMDBText1")->text(), "78040");
+    EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78040");
 }
 
 TEST_F(RoomChoiceWindowTest, RoomNamesAreCutAt28CharactersOrStandIn) {
@@ -274,7 +274,7 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
             SetTag(*button, "1");
         }
         Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(c.saveWarning);
-        State().Unsaved.LevelDataResizePending = c.unsaved.LevelDataResizePending;
+        State().Document.SetLevelDataResizePending(c.unsaved.LevelDataResizePending);
         if (c.unsaved.RoomEdited) EditOpenRoom(State());
         if (c.mapEdited) Windows().MapEditorWindow().MapPicture2_KeyDown('H');
         State().Choice.RoomPickedFromMap = c.pickedFromMap;
@@ -296,7 +296,7 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
         } else {
             EXPECT_EQ(OpenRoom(), c.loads ? kSampleRoom3x2Pc : roomBefore);
             EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), c.loads ? "78040" : roomText);
-            EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewMDBText1")->text(),
+            EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey),
                       Drive(Main()).Find<QComboBox>("MDBCombo")->currentText());
             EXPECT_EQ(Tag(*Drive(Main()).Find<QComboBox>("MDBCombo")), "0");
         }
@@ -304,7 +304,7 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
             // Cancel leaves the unsaved work as it was.
             EXPECT_EQ(RoomHoldsEdits(State()), c.unsaved.RoomEdited);
             EXPECT_EQ(Windows().MapEditorWindow().HasUnsavedEdits(), c.mapEdited);
-            EXPECT_EQ(State().Unsaved.LevelDataResizePending, c.unsaved.LevelDataResizePending);
+            EXPECT_EQ(State().Document.LevelDataResizePending(), c.unsaved.LevelDataResizePending);
         } else if (c.saveWarning) {
             EXPECT_FALSE(RoomHoldsEdits(State()));
         }
@@ -348,18 +348,19 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
         alerts_ = nullptr;
         program_->State.Start.RomPath = romPath_.string();
         Start();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
         if (control != Control::RoomListKey) ChooseRoom(1);
         if (control == Control::ConditionListKey) ChooseState(0);
         ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
                         Drive(Main()).Find<QAction>("mnuWindows", 0));
         const int t = State().Geometry.TileSize;
-        const LevelTile before = State().Room.Room.Level.Layer1[0];
+        const LevelTile before = State().Document.Room().Room.Level.Layer1[0];
         ClickWith(Editor().RoomLevel, QPoint(t + t / 2, t + t / 2), Qt::RightButton);
         ClickWith(Editor().RoomLevel, QPoint(t / 2, t / 2), Qt::LeftButton);
         ASSERT_TRUE(RoomHoldsEdits(State()));
-        ASSERT_NE(State().Room.Room.Level.Layer1[0].Word, before.Word) << "the paint changed no cell";
+        ASSERT_NE(State().Document.Room().Room.Level.Layer1[0].Word, before.Word)
+            << "the paint changed no cell";
         clicked->Asked.clear();
     };
     // The ROM after Save Room of that edit, for the answer Yes.
@@ -411,7 +412,7 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
         case Control::RoomListKey:
             EXPECT_EQ(OpenRoom(), chosen ? kSampleRoom3x2Pc : kSampleRoom1x1Pc);
             EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), chosen ? "78040" : "78000");
-            EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewMDBText1")->text(),
+            EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey),
                       Drive(Main()).Find<QComboBox>("MDBCombo")->currentText());
             break;
         case Control::StateListClick:
@@ -479,14 +480,14 @@ TEST_F(RoomChoiceWindowTest, OccurrencesFromTenOnAreChosenWhole) {
 
     ChooseState(9);
     EXPECT_EQ(OpenCode(), "E612");
-    EXPECT_EQ(State().Room.Room.Choice.Occurrence, 10);
-    EXPECT_EQ(State().Room.Room.StateDataOffset, placed.RecordPcs[9]);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Occurrence, 10);
+    EXPECT_EQ(State().Document.Room().Room.StateDataOffset, placed.RecordPcs[9]);
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("StateChecker1", 2)->text(), "0A");
     EXPECT_EQ(StateText(), tenth);
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewStateText1")->text(), tenth);
 
     ChooseState(0);
-    EXPECT_EQ(State().Room.Room.Choice.Occurrence, 1);
+    EXPECT_EQ(State().Document.Room().Room.Choice.Occurrence, 1);
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("StateChecker1", 2)->text(), "01");
 }
 
@@ -592,8 +593,8 @@ TEST_F(RoomChoiceWindowTest, EnemyBankLabelFollowsTheRoomIndex) {
 TEST_F(RoomChoiceWindowTest, HexBoxesTakeOnlyHexDigits) {
     Open();
     std::vector<QLineEdit*> boxes = {Drive(Main()).Find<QLineEdit>("RoomIndexText1")};
-    boxes.insert(boxes.end(), Drive(Main()).FindAll<QLineEdit>("StateChecker1").begin(),
-                 Drive(Main()).FindAll<QLineEdit>("StateChecker1").end());
+    const std::vector<QLineEdit*> checkers = Drive(Main()).FindAll<QLineEdit>("StateChecker1");
+    boxes.insert(boxes.end(), checkers.begin(), checkers.end());
     for (QLineEdit* box : boxes) {
         SCOPED_TRACE(box->objectName().toStdString() + " " + std::to_string(ControlIndex(*box)));
         box->clear();

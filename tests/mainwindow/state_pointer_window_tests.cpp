@@ -44,7 +44,7 @@ class StatePointerWindowTest : public SampleProgramTest {
   protected:
     void Begin(const std::function<void(SampleRom&)>& change = {}) {
         OpenSample({.romFileName = "Sample.sfc", .change = change});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         alerts_->Buttons[kInvalidPointers] = AlertButton::OK;
         // The move boxes as designed (a missing settings file leaves them all unchecked).
         for (size_t i : kMovableBoxes)
@@ -75,7 +75,7 @@ class StatePointerWindowTest : public SampleProgramTest {
 TEST_F(StatePointerWindowTest, TheBoxesShowTheLoadedPointersAndTheirValidity) {
     Begin();
     ChooseRoom(1);
-    const StatePointerSet& pointers = State().Room.Room.StatePointerValues;
+    const StatePointerSet& pointers = State().Document.Room().Room.StatePointerValues;
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("PointerText1", kLevelBox)->text().toStdString(),
               HexPad(pointers.LevelDataPointer, 6));
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("PointerText1", kEnemyBox)->text().toStdString(),
@@ -150,9 +150,9 @@ TEST_F(StatePointerWindowTest, InvalidBoxesAreAskedAboutFirst) {
 TEST_F(StatePointerWindowTest, MovingTheLevelDataWritesItThereAndListsIt) {
     Begin();
     ChooseRoom(0);
-    const int64_t recordPc = State().Room.Room.StateDataOffset;
-    const int64_t oldPc = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
-    const LevelData level = State().Room.Room.Level;
+    const int64_t recordPc = State().Document.Room().Room.StateDataOffset;
+    const int64_t oldPc = SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
+    const LevelData level = State().Document.Room().Room.Level;
     Type(Drive(Main()).Find<QLineEdit>("PointerText1", kLevelBox),
          QString::fromStdString(HexPad(kSampleFreeLevelPointer, 6)));
     Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")->click();
@@ -165,8 +165,8 @@ TEST_F(StatePointerWindowTest, MovingTheLevelDataWritesItThereAndListsIt) {
 
     ChooseRoom(1);
     ChooseRoom(0);
-    EXPECT_EQ(State().Room.Room.StateData.LevelDataPointer, kSampleFreeLevelPointer);
-    EXPECT_EQ(State().Room.Room.Level.Layer1, level.Layer1);
+    EXPECT_EQ(State().Document.Room().Room.StateData.LevelDataPointer, kSampleFreeLevelPointer);
+    EXPECT_EQ(State().Document.Room().Room.Level.Layer1, level.Layer1);
 }
 
 // A room widened by the header panel does not fit its tight block: the block and its pointer
@@ -179,7 +179,7 @@ TEST_F(StatePointerWindowTest, AWidenedRoomKeepsItsLevelDataWhenItNoLongerFits) 
             ->findText(QString::fromStdString(HexPad(kSampleTightRoomPc, 5)), Qt::MatchStartsWith);
     ASSERT_GE(tight, 0);
     ChooseRoom(tight);
-    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleTightRoomPc);
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleTightRoomPc);
     alerts_->Buttons[kRoomDimensions] = AlertButton::OK;
     QLineEdit& width = *Drive(Main()).Find<QLineEdit>("WidthText1");
     width.setFocus();
@@ -187,8 +187,8 @@ TEST_F(StatePointerWindowTest, AWidenedRoomKeepsItsLevelDataWhenItNoLongerFits) 
     QTest::keyClicks(&width, "2");
     ASSERT_EQ(width.text(), "2");
     Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->click();
-    ASSERT_TRUE(State().Unsaved.LevelDataResizePending);
-    const int64_t recordPc = State().Room.Room.StateDataOffset;
+    ASSERT_TRUE(State().Document.LevelDataResizePending());
+    const int64_t recordPc = State().Document.Room().Room.StateDataOffset;
     const uint32_t levelPointer = LongInFile(recordPc);
     const int64_t levelPc = SnesLongToPc(levelPointer, false);
     const std::vector<uint8_t> before = ReadFile(romPath_);
@@ -213,21 +213,21 @@ TEST_F(StatePointerWindowTest, AnotherEnemySetIsReadFromItsPointer) {
     ChooseRoom(1);
     const int defaultRow = Drive(Main()).Find<QListWidget>("TestCodeList1")->currentRow();
     ChooseState(1 - defaultRow);
-    const uint16_t otherSet = State().Room.Room.StateData.EnemyPopulationPointer;
-    const std::vector<EnemyPopulationEntry> otherEntries = State().Room.Enemies.Entries;
+    const uint16_t otherSet = State().Document.Room().Room.StateData.EnemyPopulationPointer;
+    const std::vector<EnemyPopulationEntry> otherEntries = State().Document.Room().Enemies.Entries;
     ChooseState(defaultRow);
-    ASSERT_NE(State().Room.Room.StateData.EnemyPopulationPointer, otherSet);
+    ASSERT_NE(State().Document.Room().Room.StateData.EnemyPopulationPointer, otherSet);
 
     Drive(Main()).Find<QCheckBox>("OverwritePointer", kEnemyBox)->click();
     Type(Drive(Main()).Find<QLineEdit>("PointerText1", kEnemyBox),
          QString::fromStdString(HexPad(otherSet, 4)));
     Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")->click();
-    EXPECT_EQ(State().Room.Room.StateData.EnemyPopulationPointer, otherSet);
+    EXPECT_EQ(State().Document.Room().Room.StateData.EnemyPopulationPointer, otherSet);
 
     ChooseState(1 - defaultRow);
     ChooseState(defaultRow);
-    EXPECT_EQ(State().Room.Room.StateData.EnemyPopulationPointer, otherSet);
-    ASSERT_EQ(State().Room.Enemies.Entries.size(), otherEntries.size());
+    EXPECT_EQ(State().Document.Room().Room.StateData.EnemyPopulationPointer, otherSet);
+    ASSERT_EQ(State().Document.Room().Enemies.Entries.size(), otherEntries.size());
     for (size_t i = 0; i < otherEntries.size(); ++i)
         EXPECT_TRUE(Editor().EnemyBox[i]->isEnabled()) << i;
     EXPECT_FALSE(Editor().EnemyBox[otherEntries.size()]->isEnabled());
@@ -241,7 +241,7 @@ TEST_F(StatePointerWindowTest, ALongPlmListIsAskedAboutThroughTheAlertWindow) {
     constexpr int64_t kLongList = 0x07B800; // a spare stretch of the room bank
     constexpr size_t kPlmPointerInRecord = 20;
     constexpr int kMessage = 0; // the alert window's free-text questions
-    const auto recordPc = static_cast<size_t>(State().Room.Room.StateDataOffset);
+    const auto recordPc = static_cast<size_t>(State().Document.Room().Room.StateDataOffset);
     std::vector<uint8_t> file = ReadFile(romPath_);
     for (int i = 0; i <= kMaxPLMs; ++i) {
         const uint8_t entry[] = {0x03, 0xB7, static_cast<uint8_t>(i), 0x01, 0x00, 0x00};
@@ -255,8 +255,8 @@ TEST_F(StatePointerWindowTest, ALongPlmListIsAskedAboutThroughTheAlertWindow) {
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     ChooseRoom(0);
     ChooseRoom(1);
-    ASSERT_EQ(State().Room.PLMListOffset, kLongList);
-    ASSERT_TRUE(State().Room.PLMs.RomListTooLong);
+    ASSERT_EQ(State().Document.Room().PLMListOffset, kLongList);
+    ASSERT_TRUE(State().Document.Room().PLMs.RomListTooLong);
     alerts_->Asked.clear();
 
     // A question asked around the alert window would wait for a user: close it and fail.
@@ -284,7 +284,7 @@ TEST_F(StatePointerWindowTest, ALongPlmListIsAskedAboutThroughTheAlertWindow) {
     const int64_t endMark = kLongList + kMaxPLMs * 6;
     EXPECT_EQ(ChangedOffsets(file, after), (std::vector<int64_t>{endMark, endMark + 1}))
         << "the end mark after the 40th PLM";
-    EXPECT_FALSE(State().Room.PLMs.RomListTooLong);
+    EXPECT_FALSE(State().Document.Room().PLMs.RomListTooLong);
 }
 
 TEST_F(StatePointerWindowTest, EditLevelEntriesOpensTheFileThroughTheLauncher) {

@@ -51,7 +51,7 @@ class LoadChosenTilesetTest : public ::testing::Test {
         TilesetChoice choice;
         choice.TilesetIndex = tilesetIndex;
         choice.CreSet = creSet;
-        return LoadChosenTileset(profile, choice, choices_, view_, pictures_);
+        return LoadChosenTileset(profile, choice, choices_, view_, mode7Undo_, pictures_);
     }
 
     TempFolder folder_;
@@ -59,6 +59,7 @@ class LoadChosenTilesetTest : public ::testing::Test {
     std::array<CreOffsets, 4> sets_{};
     RoomChoiceState choices_;
     LevelViewState view_;
+    Mode7UndoRing mode7Undo_;
     TileTablePictures pictures_;
 };
 
@@ -141,7 +142,7 @@ class TilesetListsTest : public WindowTest {
         program_->State.Start.RomPath = path.string();
         main_ = &StartProgram(*program_);
         main_->HousekeepingTick().Stop();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void TearDown() override {
         program_.reset();
@@ -224,7 +225,7 @@ TEST_F(TilesetListsTest, ARoomLoadChoosesItsCreSetBeforeItsTileset) {
     EXPECT_EQ(CreInUse(), sets_[0]);
 
     ChooseRoom(1); // room index $85: set 1
-    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->currentIndex(), 1);
     EXPECT_EQ(CreInUse(), sets_[1]);
     ASSERT_TRUE(State().LevelView.LastTilesetRequest);

@@ -33,6 +33,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
 #include "modal_guard.h"
+#include "object_editor_open.h"
 #include "objects/DoorForm1.h"
 #include "objects/FX1Editor1.h"
 #include "objects/PLMForm.h"
@@ -164,7 +165,7 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
         });
         Start();
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
         alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::Cancel;
         alerts_->Buttons[10] = AlertButton::No; // a station past the limit: the entry only
@@ -756,7 +757,7 @@ class RoomUndoTest : public SampleProgramTest, public testing::WithParamInterfac
   protected:
     void SetUp() override {
         OpenSample();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
         if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
             ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
@@ -766,7 +767,7 @@ class RoomUndoTest : public SampleProgramTest, public testing::WithParamInterfac
     // A tile picked with the right button and painted with the left onto a cell that differs.
     void Paint() {
         LevelEditor& editor = Editor();
-        const LevelData& level = State().Room.Room.Level;
+        const LevelData& level = State().Document.Room().Room.Level;
         const int t = State().Geometry.TileSize;
         const int width = State().Geometry.RoomWidthTiles;
         int to = 1;
@@ -904,7 +905,7 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
             const int64_t pc = PlaceInRange(rom, kSamplePLMLists, scrolls, "3x2 room scrolls");
             rom.PutWord(state.StateDataOffset + kScrollPointerInRecordAt, rom.PcToSnes(pc).Address());
         });
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
             ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
                             Drive(Main()).Find<QAction>("mnuSaveWarning"));
@@ -923,14 +924,14 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
             KeyThroughWindow(rooms, rooms.currentIndex() < 1 ? Qt::Key_Down : Qt::Key_Up);
         QListWidget& states = *Drive(Main()).Find<QListWidget>("TestCodeList1");
         if (states.currentRow() + 1 != states.count()) KeyThroughWindow(states, Qt::Key_End);
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
         State().Housekeeping.IgnoreNextClick = false;
     }
 
     void Edit(RoomEdit edit) {
         State().Housekeeping.IgnoreNextClick = false;
         LevelEditor& editor = Editor();
-        const OpenRoom& open = State().Room;
+        const OpenRoom& open = State().Document.Room();
         switch (edit) {
         case RoomEdit::Tile:
             return PaintTile();
@@ -948,7 +949,7 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
     // that holds another tile.
     void PaintTile() {
         const int width = State().Geometry.RoomWidthTiles;
-        ASSERT_TRUE(PaintReachableTile(*Editor().RoomLevel, State().Room.Room.Level,
+        ASSERT_TRUE(PaintReachableTile(*Editor().RoomLevel, State().Document.Room().Room.Level,
                                        State().Geometry.TileSize, width, 8u * static_cast<size_t>(width)));
     }
     // The marker dragged two tiles right and one down.
@@ -956,14 +957,14 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
         ASSERT_TRUE(marker.isVisible());
         const std::optional<QPoint> at = Reachable(marker, marker.rect().center());
         ASSERT_TRUE(at) << "the marker lies under another widget";
-        const RoomContent before = RoomContentOf(State().Room, {});
+        const RoomContent before = RoomContentOf(State().Document.Room(), {});
         const int t = State().Geometry.TileSize;
         DragThroughWindow(marker, *at, QPoint(2 * t, t));
-        ASSERT_FALSE(RoomContentOf(State().Room, {}) == before) << "the drag moved nothing";
+        ASSERT_FALSE(RoomContentOf(State().Document.Room(), {}) == before) << "the drag moved nothing";
     }
     // The scroll view (8 x 8), its first screen's value stepped with a left click.
     void CycleScroll() {
-        ASSERT_FALSE(State().Room.Scrolls.NoScrollData);
+        ASSERT_FALSE(State().Document.Room().Scrolls.NoScrollData);
         if (State().Geometry.TileSize != 8) {
             auto* view = Main().findChild<QMenu*>("mnuViewSettings");
             auto* sizes = Main().findChild<QMenu*>("mnuLevelTileSizeMenu");
@@ -972,14 +973,14 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
             ASSERT_EQ(State().Geometry.TileSize, 8);
         }
         State().Housekeeping.IgnoreNextClick = false;
-        const uint8_t was = State().Room.Scrolls.ScrollValues.at(0);
+        const uint8_t was = State().Document.Room().Scrolls.ScrollValues.at(0);
         std::optional<QPoint> at;
         for (int y = 4; y < 128 && !at; y += 8)
             for (int x = 4; x < 128 && !at; x += 8)
                 at = Reachable(*Editor().RoomLevel, QPoint(x, y));
         ASSERT_TRUE(at) << "no point of the first screen to click";
         ClickThroughWindow(*Editor().RoomLevel, *at);
-        ASSERT_NE(State().Room.Scrolls.ScrollValues.at(0), was) << "the click changed no scroll";
+        ASSERT_NE(State().Document.Room().Scrolls.ScrollValues.at(0), was) << "the click changed no scroll";
     }
 
     // Runs the path, its question answered `answer`.
@@ -1011,8 +1012,7 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
     std::string Shown() {
         const QListWidgetItem* state = Drive(Main()).Find<QListWidget>("TestCodeList1")->currentItem();
         return Drive(Main()).Find<QComboBox>("MDBCombo")->currentText().toStdString() + " " +
-               Drive(Main()).Find<QLineEdit>("NewMDBText1")->text().toStdString() + " " +
-               (state ? state->text().toStdString() : "") + " " +
+               State().Document.Choice().LoadedKey + " " + (state ? state->text().toStdString() : "") + " " +
                Drive(Main()).Find<QLineEdit>("NewStateText1")->text().toStdString();
     }
 
@@ -1028,7 +1028,7 @@ TEST_P(RoomEditsTest, EachAnswerDoesWhatItSays) {
     QObject::connect(&Main(), &Vorna::ProgramEnding, [&ended] { ended = true; });
     const std::string shown = Shown();
     Edit(c.edit);
-    const RoomContent edited = RoomContentOf(State().Room, State().LevelView.Tileset.Mode7Map);
+    const RoomContent edited = RoomContentOf(State().Document.Room(), State().LevelView.Tileset.Mode7Map);
     ASSERT_TRUE(RoomHoldsEdits(State()));
 
     // Cancel: the edit, the room and its state stay.
@@ -1036,7 +1036,7 @@ TEST_P(RoomEditsTest, EachAnswerDoesWhatItSays) {
     EXPECT_EQ(Questions(), 1) << "Cancel";
     EXPECT_FALSE(ended);
     EXPECT_EQ(Shown(), shown) << "Cancel puts the choice back";
-    EXPECT_TRUE(RoomContentOf(State().Room, State().LevelView.Tileset.Mode7Map) == edited)
+    EXPECT_TRUE(RoomContentOf(State().Document.Room(), State().LevelView.Tileset.Mode7Map) == edited)
         << "Cancel keeps the edit";
     EXPECT_EQ(File(), before);
 
@@ -1056,7 +1056,7 @@ TEST_P(RoomEditsTest, EachAnswerDoesWhatItSays) {
         EXPECT_EQ(File(), before) << "the save after No wrote the edit given up";
 
         Edit(c.edit);
-        ASSERT_TRUE(RoomContentOf(State().Room, State().LevelView.Tileset.Mode7Map) == edited);
+        ASSERT_TRUE(RoomContentOf(State().Document.Room(), State().LevelView.Tileset.Mode7Map) == edited);
     }
 
     // Yes (or the close's No): the edit written as Save Room writes it, or nothing.
@@ -1072,7 +1072,7 @@ TEST_P(RoomEditsTest, EachAnswerDoesWhatItSays) {
     EXPECT_FALSE(RoomHoldsEdits(State()));
     alerts_->Asked.clear();
     ShowEditedRoom();
-    EXPECT_TRUE(RoomContentOf(State().Room, State().LevelView.Tileset.Mode7Map) == edited)
+    EXPECT_TRUE(RoomContentOf(State().Document.Room(), State().LevelView.Tileset.Mode7Map) == edited)
         << "the room read again shows what Yes wrote";
     EXPECT_FALSE(RoomHoldsEdits(State()));
     CloseBox(Main());
@@ -1097,8 +1097,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, RoomEditsTest, testing::ValuesIn(RoomEditCases()
 
 enum class DialogPath { CloseBox, Escape, OwnList };
 constexpr std::array<const char*, 3> kDialogPathNames = {"CloseBox", "Escape", "OwnList"};
-
-enum class ObjectEditor { Enemy, PLM, Door };
 
 class ObjectEditorEditsTest;
 
@@ -1145,14 +1143,14 @@ class ObjectEditorEditsTest : public SampleProgramTest, public testing::WithPara
         OpenThroughMenu(romPath_);
         // The 3x2 room: enemies, PLMs and a door tile.
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         ASSERT_FALSE(State().Rom.IsPal);
         State().Housekeeping.IgnoreNextClick = false;
         ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
                         Drive(Main()).Find<QAction>("mnuWindows", 0));
         ASSERT_TRUE(Editor().isVisible());
-        State().Room.Enemies.Entries.at(0).Species = 0xCEBF;
-        PLMEntry& plm = State().Room.PLMs.Entries.at(0);
+        State().Document.RoomInPlace().Enemies.Entries.at(0).Species = 0xCEBF;
+        PLMEntry& plm = State().Document.RoomInPlace().PLMs.Entries.at(0);
         plm.Id = kSamplePlmDoor;
         plm.RomId = PLMIdToRom(kSamplePlmDoor, false);
         alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::Cancel;
@@ -1165,59 +1163,9 @@ class ObjectEditorEditsTest : public SampleProgramTest, public testing::WithPara
     int Questions() const { return alerts_->Count(kSaveWindowChangesQuestion); }
     std::vector<uint8_t> File() const { return ReadFile(romPath_); }
 
-    // Opens the editor from the level editor as the user does (a right click on the marker of
-    // entry 0, Ctrl+D over the door tile) and runs `drive` while it is shown; closes it unasked
-    // after, if `drive` left it open.
+    // `drive` run in the editor opened from the level editor (see InObjectEditor).
     void InEditor(ObjectEditor editor, const std::function<void(QDialog&)>& drive) {
-        bool opened = false;
-        const auto run = [&](QDialog& dialog) {
-            opened = true;
-            drive(dialog);
-            if (dialog.isVisible()) dialog.done(QDialog::Rejected);
-        };
-        const ModalGuard guard; // a failure inside a modal editor must not hang the test
-        LevelEditor& level = Editor();
-        switch (editor) {
-        case ObjectEditor::Enemy:
-            SpeciesForm::ShownHook() = [&](SpeciesForm& form) { run(form); };
-            EXPECT_TRUE(system_input::Click(*level.EnemyBox[0], system_input::kMiddle, Qt::RightButton));
-            SpeciesForm::ShownHook() = nullptr;
-            break;
-        case ObjectEditor::PLM:
-            PLMForm::ShownHook() = [&](PLMForm& form) { run(form); };
-            EXPECT_TRUE(system_input::Click(*level.PLMBox[0], system_input::kMiddle, Qt::RightButton));
-            PLMForm::ShownHook() = nullptr;
-            break;
-        case ObjectEditor::Door: {
-            Main().SetDoorEditorHook([&](DoorForm1& form) {
-                form.show();
-                run(form);
-            });
-            const LevelData& tiles = State().Room.Room.Level;
-            size_t cell = 0;
-            while (cell < tiles.Layer1.size() &&
-                   !(tiles.Layer1[cell].Type() == BlockType::Door && tiles.BTS[cell] == 1))
-                ++cell;
-            ASSERT_LT(cell, tiles.Layer1.size()) << "no door tile";
-            const int size = State().Geometry.TileSize;
-            const int width = State().Geometry.RoomWidthTiles;
-            const int at = static_cast<int>(cell);
-            // The view scrolled to the room's bottom right, where the door tile lies.
-            level.MapVScroll1->setValue(level.MapVScroll1->maximum());
-            level.MapHScroll1->setValue(0);
-            QApplication::processEvents();
-            const QPoint over(at % width * size + size / 2, at / width * size + size / 2);
-            // From the next tile: a pointer that does not move makes no move event.
-            system_input::MovePointer(*level.RoomLevel, over + QPoint(size, 0));
-            EXPECT_TRUE(system_input::MovePointer(*level.RoomLevel, over));
-            ASSERT_EQ(State().LevelView.CursorTileIndex, at);
-            level.RoomLevel->setFocus(Qt::OtherFocusReason);
-            system_input::PressKey(level, Qt::Key_D, Qt::ControlModifier);
-            Main().SetDoorEditorHook({});
-            break;
-        }
-        }
-        EXPECT_TRUE(opened) << "the editor did not open";
+        InObjectEditor(Main(), Editor(), State(), editor, drive);
     }
 
     // Runs the path that replaces what the editor shows, its question answered `answer`.
@@ -1267,7 +1215,8 @@ const EditorPart kEnemyEntry{
     [](QDialog& d) { ClickOn(*As<SpeciesForm>(d).cmdSaveEnemy); },
     [](ObjectEditorEditsTest&, QDialog&) { return std::vector<ByteRange>{}; },
     [](ObjectEditorEditsTest& t) {
-        return QString::fromStdString(HexPad(t.AppStateOf().Room.Enemies.Entries.at(0).Orientation, 4));
+        return QString::fromStdString(
+            HexPad(t.AppStateOf().Document.Room().Enemies.Entries.at(0).Orientation, 4));
     }};
 
 const EditorPart kEnemyRecord{
@@ -1343,7 +1292,7 @@ const EditorPart kEnemyGfxSet{"EnemyGfxSet",
                               [](QDialog& d) { return As<SpeciesForm>(d).EnemyClear1->text(); },
                               [](QDialog& d) { ClickOn(*As<SpeciesForm>(d).cmdSaveEnemy); },
                               [](ObjectEditorEditsTest& t, QDialog&) {
-                                  const OpenRoom& room = t.AppStateOf().Room;
+                                  const OpenRoom& room = t.AppStateOf().Document.Room();
                                   const int64_t set =
                                       SampleB4Pc(room.Room.StatePointerValues.EnemyGFXPointer);
                                   const int64_t count = room.Enemies.ClearRoomCountOffset;
@@ -1358,7 +1307,7 @@ const EditorPart kPLMEntry{"PLMEntry",
                            [](ObjectEditorEditsTest&, QDialog&) { return std::vector<ByteRange>{}; },
                            [](ObjectEditorEditsTest& t) {
                                return QString::fromStdString(
-                                   HexPad(t.AppStateOf().Room.PLMs.Entries.at(0).Parameter, 4));
+                                   HexPad(t.AppStateOf().Document.Room().PLMs.Entries.at(0).Parameter, 4));
                            }};
 
 // The door PLM's hit count, saved by "Save PLM Instructions".
@@ -1381,9 +1330,9 @@ const EditorPart kDoor{"Door",
                        [](ObjectEditorEditsTest& t, QDialog& d) {
                            // Bank $83: the door entry of the row shown.
                            const int row = As<DoorForm1>(d).DoorList1->currentRow();
-                           const int64_t pc =
-                               0x018000 +
-                               (t.AppStateOf().Room.Doors.DoorOffsets.at(static_cast<size_t>(row)) & 0x7FFF);
+                           const int64_t pc = 0x018000 + (t.AppStateOf().Document.Room().Doors.DoorOffsets.at(
+                                                              static_cast<size_t>(row)) &
+                                                          0x7FFF);
                            return std::vector<ByteRange>{{pc, pc + kDoorEntrySize}};
                        }};
 
@@ -1524,7 +1473,7 @@ class MapEditsTableTest : public SampleProgramTest, public testing::WithParamInt
     void Begin() {
         Start();
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), "78000");
         State().Housekeeping.IgnoreNextClick = false;
         if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
@@ -1627,7 +1576,7 @@ const MapEdit kMapPlace{
                Drive(t.MainOf()).Find<QLineEdit>("YText1")->text();
     },
     [](MapEditsTableTest& t, MapEditor1&) {
-        const int64_t room = t.AppStateOf().Room.Room.Choice.Room;
+        const int64_t room = t.AppStateOf().Document.Room().Room.Choice.Room;
         return std::vector<ByteRange>{{room + 2, room + 4}}; // the header's map X and Y
     }};
 

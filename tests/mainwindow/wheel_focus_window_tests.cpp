@@ -175,7 +175,7 @@ class WheelFocusTest : public SampleProgramTest {
     void SetUp() override {
         laptop_ = std::make_unique<TestScreenChange>(kLaptopScreenSize, kLaptopPanelHeight);
         OpenSample({.romFileName = "Sample.sfc", .start = StartAsTheExecutable});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         State().Housekeeping.IgnoreNextClick = false;
         before_ = ReadFile(romPath_);

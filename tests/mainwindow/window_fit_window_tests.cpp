@@ -25,7 +25,7 @@ class WindowFitTest : public SampleProgramTest {
   protected:
     void SetUp() override {
         OpenSample();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
     }
     void ChooseLevelSize(int item) {

@@ -29,7 +29,7 @@ class WindowPlacementTest : public SampleProgramTest {
   protected:
     void SetUp() override {
         OpenSample();
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     static QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 };
@@ -78,7 +78,7 @@ TEST_F(WindowPlacementTest, TheLevelEditorWithNoPlaceOpensClearOfTheMainWindowsM
         MakeProgram();
         Start();
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom) << c.Name;
+        ASSERT_TRUE(State().Document.Room().HasRoom) << c.Name;
         LevelEditor& editor = Editor();
         ASSERT_FALSE(editor.isVisible()) << c.Name;
         ASSERT_FALSE(WindowHasPlace(editor)) << c.Name;

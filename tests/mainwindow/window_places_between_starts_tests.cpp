@@ -129,7 +129,7 @@ TEST_F(WindowPlacesTest, TheSecondStartsWindowsStandClearOfTheMainWindowsMenuBar
         folder_.reset();
         Prepare({}, "Sample.sfc");
         StartAgain();
-        ASSERT_TRUE(State().Room.HasRoom) << c.Name;
+        ASSERT_TRUE(State().Document.Room().HasRoom) << c.Name;
         if (c.FirstStart == Before::ClosedAtOnce) {
             CloseProgram();
             // Only the level editor was shown: the others keep no place.
@@ -152,7 +152,7 @@ TEST_F(WindowPlacesTest, TheSecondStartsWindowsStandClearOfTheMainWindowsMenuBar
         }
 
         StartAgain();
-        ASSERT_TRUE(State().Room.HasRoom) << c.Name;
+        ASSERT_TRUE(State().Document.Room().HasRoom) << c.Name;
         ForEachWindowsMenuWindow(Main(), Windows(), [&](QWidget& window, const std::string& item) {
             ExpectClearOfTheMenuBar(window, std::string(c.Name) + ", " + item);
         });

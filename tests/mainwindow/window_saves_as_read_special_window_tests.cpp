@@ -103,7 +103,7 @@ class ShownSaveAsReadTest : public SampleProgramTest, public testing::WithParamI
                             rom.PutWord(kSample1x1DefaultRecordPc + kFXPointerInRecord, kSampleFXTwoDoors);
                         },
                     .scriptMessages = true});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
     }
 

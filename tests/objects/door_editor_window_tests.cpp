@@ -36,10 +36,10 @@ class DoorEditorWindow : public SampleProgramTest {
     void Open() {
         OpenSample({.romFileName = "Sample.sfc", .change = [](SampleRom& rom) { AddDoorEditorDoors(rom); }});
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
-        ASSERT_TRUE(State().Room.HasRoom);
-        ASSERT_EQ(State().Room.Doors.DoorCount(), static_cast<size_t>(kDoorEditorDoorCount));
+        ASSERT_TRUE(State().Document.Room().HasRoom);
+        ASSERT_EQ(State().Document.Room().Doors.DoorCount(), static_cast<size_t>(kDoorEditorDoorCount));
         // Door tiles on the room's first row: BTS 0, 1, 2 and 5 in columns 1 to 4.
-        LevelData& level = State().Room.Room.Level;
+        LevelData& level = State().Document.RoomInPlace().Room.Level;
         const int bts[] = {0, 1, 2, 5};
         for (int i = 0; i < 4; ++i) {
             level.Layer1[static_cast<size_t>(i + 1)].SetType(BlockType::Door);
@@ -170,7 +170,7 @@ TEST_F(DoorEditorWindow, TypedFieldsFollowTheThreeRules) {
 TEST_F(DoorEditorWindow, VariantRomOptionsSetOneCapOnly) {
     Open();
     DoorEditorContext context;
-    context.Doors = &State().Room.Doors;
+    context.Doors = &State().Document.RoomInPlace().Doors;
     context.Saved = &State().SavedDoorList;
     context.Rom = &State().Rom;
     context.VariantLayout = true;
@@ -233,14 +233,14 @@ TEST_F(DoorEditorWindow, SaveWritesTheShownDoorOnlyAndCloses) {
     ASSERT_EQ(after.size(), expected.size());
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i], expected[i]) << "file offset " << std::hex << i;
-    EXPECT_EQ(State().Room.Doors.RoomDoors[1].AsmPointer, 0xFFFF);
+    EXPECT_EQ(State().Document.Room().Doors.RoomDoors[1].AsmPointer, 0xFFFF);
 }
 
 // Enter in a box is the box's: a half-typed value is neither saved nor does the window close.
 TEST_F(DoorEditorWindow, EnterInABoxNeitherSavesNorCloses) {
     Open();
     const std::vector<uint8_t> before = RomFile();
-    const DoorEntry door = State().Room.Doors.RoomDoors[1];
+    const DoorEntry door = State().Document.Room().Doors.RoomDoors[1];
     EXPECT_TRUE(CtrlD(2, [](DoorForm1& form) {
         for (int field : {8, 0, 3}) {
             QLineEdit* box = form.DoorProp1[static_cast<size_t>(field)];
@@ -254,7 +254,7 @@ TEST_F(DoorEditorWindow, EnterInABoxNeitherSavesNorCloses) {
         EXPECT_TRUE(form.isVisible());
     }));
     EXPECT_EQ(RomFile(), before);
-    EXPECT_EQ(State().Room.Doors.RoomDoors[1], door);
+    EXPECT_EQ(State().Document.Room().Doors.RoomDoors[1], door);
 }
 
 // Edit, save, and open the editor again on the room as read anew: the door shows the edit, and
@@ -285,7 +285,7 @@ TEST_F(DoorEditorWindow, RefusedSaveKeepsTheWindowAndItsEdits) {
     const std::vector<uint8_t> before = RomFile();
     std::vector<std::string> log;
     DoorEditorContext context;
-    context.Doors = &State().Room.Doors;
+    context.Doors = &State().Document.RoomInPlace().Doors;
     context.Saved = &State().SavedDoorList;
     context.Rom = &State().Rom;
     context.RoomPc = kSampleRoom1x1Pc; // not the room whose doors are held
@@ -300,7 +300,7 @@ TEST_F(DoorEditorWindow, RefusedSaveKeepsTheWindowAndItsEdits) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(log[0].starts_with("Doors not saved: "));
     EXPECT_EQ(RomFile(), before);
-    EXPECT_EQ(State().Room.Doors.RoomDoors[0].AsmPointer, 0x0000);
+    EXPECT_EQ(State().Document.Room().Doors.RoomDoors[0].AsmPointer, 0x0000);
 }
 
 // One field typed, then Escape: the question. No closes the window and writes nothing, Cancel

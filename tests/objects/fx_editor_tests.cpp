@@ -123,15 +123,15 @@ class FXEditorWindow : public SampleProgramTest {
         OpenSample();
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1,
                      [this] { Main().MDBCombo_Click(); }); // the 3x2 room
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         PointAt(fxPointer, doorOffset);
         Drive(Main()).Find<QAction>("mnuWindows", 3)->trigger();
         ASSERT_TRUE(FX().isVisible());
     }
     // The state as if its record held this FX pointer, loaded through that door.
     void PointAt(uint16_t fxPointer, int64_t doorOffset = 0) {
-        State().Room.Room.StateData.FX1Pointer = fxPointer;
-        State().Room.Room.StatePointerValues.FX1Pointer = fxPointer;
+        State().Document.RoomInPlace().Room.StateData.FX1Pointer = fxPointer;
+        State().Document.RoomInPlace().Room.StatePointerValues.FX1Pointer = fxPointer;
         Drive(Main())
             .Find<QLineEdit>("PointerText1", 5)
             ->setText(QString::fromStdString(HexPad(fxPointer, 4)));
@@ -373,7 +373,7 @@ TEST_F(FXEditorWindow, SaveAfterTheListWasMovedWritesAtItsNewPlace) {
     ASSERT_TRUE(Drive(Main()).Find<QCheckBox>("OverwritePointer", 5)->isChecked()) << "the list is moved";
     TypeInto(Drive(Main()).Find<QLineEdit>("PointerText1", 5), "9800");
     Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")->click();
-    ASSERT_EQ(State().Room.Room.StatePointerValues.FX1Pointer, 0x9800);
+    ASSERT_EQ(State().Document.Room().Room.StatePointerValues.FX1Pointer, 0x9800);
     const std::vector<uint8_t> moved = RomFile();
     const int64_t oldPlace = SampleFXPc(kSampleFXTwoDoors);
     const int64_t newPlace = SampleFXPc(0x9800);
@@ -443,7 +443,7 @@ TEST_F(FXEditorWindow, ASavedFXPointerIsReadAtOnce) {
     Drive(Main()).Find<QCheckBox>("OverwritePointer", 5)->click(); // read what lies at the typed pointer
     TypeInto(Drive(Main()).Find<QLineEdit>("PointerText1", 5), "9000");
     Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")->click();
-    EXPECT_EQ(State().Room.Room.StatePointerValues.FX1Pointer, 0x9000);
+    EXPECT_EQ(State().Document.Room().Room.StatePointerValues.FX1Pointer, 0x9000);
     EXPECT_EQ(Rows(FX().FXDoorCombo), (QStringList{"$8A2C", "$0000"}));
     EXPECT_TRUE(FX().HasFXData());
 }

@@ -118,13 +118,13 @@ class PLMEditorWindow : public SampleProgramTest {
                     .beforeOpen = [this] { alerts_->Buttons[11] = AlertButton::OK; }}); // the PAL question
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1,
                      [this] { Main().MDBCombo_Click(); }); // the 3x2 room
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
 
     // An editor of PLM `index` (the entries grow to hold it), as the level editor makes it but
     // for the level editor's part of scroll editing and the save station editor.
     std::unique_ptr<PLMForm> Form(int index = 0) {
-        auto& entries = State().Room.PLMs.Entries;
+        auto& entries = State().Document.RoomInPlace().PLMs.Entries;
         if (static_cast<int>(entries.size()) <= index) entries.resize(static_cast<size_t>(index) + 1);
         PLMFormHost host;
         host.PLMIndex = [index] { return index; };
@@ -133,9 +133,11 @@ class PLMEditorWindow : public SampleProgramTest {
         return std::make_unique<PLMForm>(State(), std::move(host), nullptr);
     }
 
-    PLMEntry& Entry(int index = 0) { return State().Room.PLMs.Entries[static_cast<size_t>(index)]; }
+    PLMEntry& Entry(int index = 0) {
+        return State().Document.RoomInPlace().PLMs.Entries[static_cast<size_t>(index)];
+    }
     void SetEntry(uint16_t id, uint16_t parameter, int index = 0) {
-        auto& entries = State().Room.PLMs.Entries;
+        auto& entries = State().Document.RoomInPlace().PLMs.Entries;
         if (static_cast<int>(entries.size()) <= index) entries.resize(static_cast<size_t>(index) + 1);
         Entry(index) = PLMEntry{};
         Entry(index).Id = id;
@@ -391,7 +393,7 @@ TEST_F(PLMEditorWindow, SaveStoresIdAndParametersAndCancelStoresNothing) {
 // original only in the edited parameter's bytes.
 TEST_F(PLMEditorWindow, EditSaveSaveRoomAndReopenChangesOnlyTheEditedField) {
     Open();
-    ASSERT_FALSE(State().Room.PLMs.Entries.empty());
+    ASSERT_FALSE(State().Document.Room().PLMs.Entries.empty());
     const std::vector<uint8_t> before = RomFile();
     {
         auto form = Form();
@@ -403,7 +405,7 @@ TEST_F(PLMEditorWindow, EditSaveSaveRoomAndReopenChangesOnlyTheEditedField) {
     Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     EXPECT_EQ(Form()->PLMVariable1->text(), "4321");
     std::vector<uint8_t> expected = before;
-    const int64_t at = State().Rom.RomBase - 1 + State().Room.PLMs.ListOffset + 4;
+    const int64_t at = State().Rom.RomBase - 1 + State().Document.Room().PLMs.ListOffset + 4;
     expected[static_cast<size_t>(at)] = 0x21;
     expected[static_cast<size_t>(at + 1)] = 0x43;
     EXPECT_EQ(RomFile(), expected);
@@ -471,11 +473,11 @@ TEST_F(PLMEditorWindow, ScrollPointerBelow8000GivesAlert14Only) {
     SetEntry(kSamplePlmScroll, 0x7FFF);
     auto form = Form();
     form->show();
-    const std::vector<uint8_t> before = State().Room.Scrolls.ScrollPLMChanges;
+    const std::vector<uint8_t> before = State().Document.Room().Scrolls.ScrollPLMChanges;
     Click(form->EditPLMScroll);
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{14}));
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(State().Room.Scrolls.ScrollPLMChanges, before);
+    EXPECT_EQ(State().Document.Room().Scrolls.ScrollPLMChanges, before);
     TypeInto(form->PLMVariable1, "812");
     Click(form->EditPLMScroll);
     EXPECT_EQ(alerts_->Count(14), 2) << "fewer than four digits";
@@ -485,11 +487,12 @@ TEST_F(PLMEditorWindow, ScrollPointerBelow8000GivesAlert14Only) {
 // in scroll-PLM mode, the entry is stored and the window closes.
 TEST_F(PLMEditorWindow, ScrollDataFromTheMarkerEntersScrollPlmEditing) {
     Open();
-    ASSERT_GE(State().Room.PLMs.Entries.size(), 2u);
-    ASSERT_GE(State().Room.Scrolls.ScrollPLMChanges.size(), 4u);
+    ASSERT_GE(State().Document.Room().PLMs.Entries.size(), 2u);
+    ASSERT_GE(State().Document.Room().Scrolls.ScrollPLMChanges.size(), 4u);
     SetEntry(kSamplePlmScroll, 0x1111, 1);
-    State().Room.Scrolls.ScrollPLMChanges.assign(State().Room.Scrolls.ScrollPLMChanges.size(), 5);
-    const size_t screens = State().Room.Scrolls.ScrollPLMChanges.size();
+    State().Document.RoomInPlace().Scrolls.ScrollPLMChanges.assign(
+        State().Document.RoomInPlace().Scrolls.ScrollPLMChanges.size(), 5);
+    const size_t screens = State().Document.Room().Scrolls.ScrollPLMChanges.size();
     RightClickMarker(1, [&](PLMForm& form) {
         EXPECT_EQ(form.windowTitle(), " PLM Editor - PLM Index $01");
         TypeInto(form.PLMVariable1, "F800");
@@ -499,7 +502,7 @@ TEST_F(PLMEditorWindow, ScrollDataFromTheMarkerEntersScrollPlmEditing) {
     std::vector<uint8_t> expected(screens, 0);
     expected[1] = 3; // value 2 held as 3
     expected[3] = 1;
-    EXPECT_EQ(State().Room.Scrolls.ScrollPLMChanges, expected);
+    EXPECT_EQ(State().Document.Room().Scrolls.ScrollPLMChanges, expected);
     EXPECT_EQ(State().RoomSaving.ScrollPLM.ScrollPLMDataPointer, (ScrollPLMPointer{0xF800, 0x8F}));
     EXPECT_EQ(Entry(1).Parameter, 0xF800);
     EXPECT_EQ(State().Geometry.TileSize, 8);
@@ -514,7 +517,7 @@ TEST_F(PLMEditorWindow, ScrollDataFromTheMarkerEntersScrollPlmEditing) {
         TypeInto(form.PLMVariable1, "F804");
         Click(form.EditPLMScroll);
     });
-    EXPECT_EQ(State().Room.Scrolls.ScrollPLMChanges, std::vector<uint8_t>(screens, 0));
+    EXPECT_EQ(State().Document.Room().Scrolls.ScrollPLMChanges, std::vector<uint8_t>(screens, 0));
     EXPECT_TRUE(State().Geometry.ScrollPLMEditMode) << "entered also from the 8-pixel view";
 }
 

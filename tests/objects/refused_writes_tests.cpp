@@ -28,7 +28,7 @@ void AddPlmHeadersNearBankEdges(SampleRom& rom) {
 class RefusedWrites : public SpeciesFormTest {
   protected:
     std::unique_ptr<PLMForm> PlmForm(uint16_t id) {
-        auto& entries = State().Room.PLMs.Entries;
+        auto& entries = State().Document.RoomInPlace().PLMs.Entries;
         if (entries.empty()) entries.resize(1);
         entries[0] = PLMEntry{};
         entries[0].Id = id;
@@ -106,7 +106,7 @@ TEST_F(RefusedWrites, EachLeavesTheFileAsItWasAndSaysWhy) {
          "Weakness not saved: The data at $1A7FF0 (17 bytes) would run past the end of its bank"},
         {"graphics set at $FFFC",
          [&] {
-             State().Room.Room.StatePointerValues.EnemyGFXPointer = 0xFFFC;
+             State().Document.RoomInPlace().Room.StatePointerValues.EnemyGFXPointer = 0xFFFC;
              form = Form();
              form->ConfirmGrownSet = [](const std::string&) { return true; };
              QTest::mouseDClick(form->EnemySpecies, Qt::LeftButton);

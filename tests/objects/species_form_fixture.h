@@ -32,13 +32,13 @@ class SpeciesFormTest : public SampleProgramTest {
                     }}); // the PAL question
         // The 3x2 room: its states have enemies.
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
-        ASSERT_TRUE(State().Room.HasRoom);
-        ASSERT_FALSE(State().Room.Enemies.Entries.empty());
+        ASSERT_TRUE(State().Document.Room().HasRoom);
+        ASSERT_FALSE(State().Document.Room().Enemies.Entries.empty());
     }
 
     // An editor of enemy `index` (the entries grow to hold it).
     std::unique_ptr<SpeciesForm> Form(int index = 0) {
-        auto& entries = State().Room.Enemies.Entries;
+        auto& entries = State().Document.RoomInPlace().Enemies.Entries;
         if (static_cast<int>(entries.size()) <= index) entries.resize(static_cast<size_t>(index) + 1);
         SpeciesFormHost host;
         host.Link = &Main();
@@ -51,7 +51,7 @@ class SpeciesFormTest : public SampleProgramTest {
     }
 
     EnemyPopulationEntry& Entry(int index = 0) {
-        return State().Room.Enemies.Entries[static_cast<size_t>(index)];
+        return State().Document.RoomInPlace().Enemies.Entries[static_cast<size_t>(index)];
     }
 
     std::vector<uint8_t> RomFile() const { return ReadFile(romPath_); }

@@ -164,12 +164,12 @@ TEST_F(SpeciesFormWindow, SaveThatChangesTheEntryMarksTheRoomChanged) {
     EXPECT_TRUE(RoomHoldsEdits(State()));
     if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
         Drive(Main()).Find<QAction>("mnuSaveWarning")->trigger(); // "Check Unsaved Changes"
-    const int64_t room = State().Room.Room.Choice.Room;
+    const int64_t room = State().Document.Room().Room.Choice.Room;
     alerts_->Buttons[9] = AlertButton::Cancel; // "save the room's changes?"
     alerts_->Asked.clear();
     QTest::keyClick(Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up); // the room above in the list
     EXPECT_EQ(alerts_->Count(9), 1);
-    ASSERT_EQ(State().Room.Room.Choice.Room, room);
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, room);
     EXPECT_EQ(Entry().Speed, 0x42);
 }
 

@@ -211,7 +211,7 @@ class GfxSetWindow : public SpeciesPaletteWindow {
   protected:
     void OpenWithSet(uint16_t pointer, const std::function<void(SampleRom&)>& change = {}) {
         Open({}, change);
-        State().Room.Room.StatePointerValues.EnemyGFXPointer = pointer;
+        State().Document.RoomInPlace().Room.StatePointerValues.EnemyGFXPointer = pointer;
     }
     int64_t SetPc(uint16_t pointer) const { return SampleB4Pc(pointer); }
 };
@@ -221,7 +221,8 @@ TEST_F(GfxSetWindow, SetShowsItsRowsAndSaveWithoutEditsWritesTheSameFile) {
     auto form = Form();
     EXPECT_EQ(Rows(form->AllowedSpecies), (QStringList{"$F353", "$F4BF"}));
     EXPECT_EQ(Rows(form->AllowedSpeciesCounter), (QStringList{"$0001", "$0002"}));
-    EXPECT_EQ(form->EnemyClear1->text().toStdString(), HexPad(State().Room.Enemies.ClearRoomCount, 2));
+    EXPECT_EQ(form->EnemyClear1->text().toStdString(),
+              HexPad(State().Document.Room().Enemies.ClearRoomCount, 2));
     const std::vector<uint8_t> before = RomFile();
     Click(form->cmdSaveEnemy);
     EXPECT_TRUE(RomFile() == before);
@@ -391,7 +392,7 @@ TEST_F(GfxSetWindow, PointerBelow8000NamesNoSet) {
     EXPECT_TRUE(
         LoggedPart("Enemy graphics set not saved: the state's enemy graphics pointer $0000 names no set"));
     // The clear count belongs to the population: it waits for Save Room.
-    EXPECT_EQ(State().Room.Enemies.ClearRoomCount, 7);
+    EXPECT_EQ(State().Document.Room().Enemies.ClearRoomCount, 7);
     EXPECT_TRUE(RoomHoldsEdits(State()));
 }
 
@@ -445,7 +446,7 @@ TEST_F(GfxSetWindow, ASetNotWrittenKeepsTheWindowAndItsEdits) {
     Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        State().Room.Room.StatePointerValues.EnemyGFXPointer = c.Pointer;
+        State().Document.RoomInPlace().Room.StatePointerValues.EnemyGFXPointer = c.Pointer;
         notSaved_.clear();
         auto form = Form();
         form->ConfirmGrownSet = [&c](const std::string&) { return c.Grow; };
@@ -482,7 +483,7 @@ TEST_F(GfxSetWindow, ASetNotWrittenKeepsTheWindowAndItsEdits) {
         const auto species = static_cast<uint16_t>(HexValue(c.Species));
         EXPECT_EQ(RomBytes(SetPc(kSampleGfxSetPointer) + 4 * row, 2),
                   (std::vector<uint8_t>{static_cast<uint8_t>(species), static_cast<uint8_t>(species >> 8)}));
-        EXPECT_EQ(RomBytes(State().Room.Enemies.ClearRoomCountOffset, 1),
+        EXPECT_EQ(RomBytes(State().Document.Room().Enemies.ClearRoomCountOffset, 1),
                   std::vector<uint8_t>{static_cast<uint8_t>(HexValue(c.Count))});
         EXPECT_EQ(notSaved_.size(), 1u);
     }
@@ -490,9 +491,9 @@ TEST_F(GfxSetWindow, ASetNotWrittenKeepsTheWindowAndItsEdits) {
 
 TEST_F(GfxSetWindow, EmptySetKeepsTheRoomsClearCount) {
     OpenWithSet(kSampleEmptyGfxSetPointer);
-    const int64_t countPc = State().Room.Enemies.ClearRoomCountOffset;
+    const int64_t countPc = State().Document.Room().Enemies.ClearRoomCountOffset;
     ASSERT_GT(countPc, 0);
-    State().Room.Enemies.ClearRoomCount = 5; // as the population read it
+    State().Document.RoomInPlace().Enemies.ClearRoomCount = 5; // as the population read it
     {
         std::fstream file(romPath_, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(State().Rom.RomBase - 1 + countPc);

@@ -24,7 +24,7 @@ struct RoundTrip {
 
 TEST_F(SpeciesRoundTrip, EachFieldChangesOnlyItsOwnBytes) {
     Open();
-    ASSERT_FALSE(State().Room.Enemies.Entries.empty());
+    ASSERT_FALSE(State().Document.Room().Enemies.Entries.empty());
     // The sample's enemy 0 is a $D93F, whose drops are the table it shares with $CEBF.
     ASSERT_EQ(Entry().Species, 0xD93F);
     const RoundTrip trips[] = {
@@ -35,7 +35,7 @@ TEST_F(SpeciesRoundTrip, EachFieldChangesOnlyItsOwnBytes) {
              Click(f.cmdSaveEnemy);
          },
          true,
-         [this] { return State().Room.Enemies.ListOffset + 12; },
+         [this] { return State().Document.Room().Enemies.ListOffset + 12; },
          {0x42, 0x00},
          [](SpeciesForm& f) { EXPECT_EQ(f.EnemySpeed->text(), "0042"); }},
         {"species record",
@@ -94,7 +94,9 @@ TEST_F(SpeciesRoundTrip, EachFieldChangesOnlyItsOwnBytes) {
         {"graphics set palette index",
          // The sample's state has no graphics set: point it at the sample's own set in memory,
          // as a saved pointer would.
-         [this] { State().Room.Room.StatePointerValues.EnemyGFXPointer = kSampleGfxSetPointer; },
+         [this] {
+             State().Document.RoomInPlace().Room.StatePointerValues.EnemyGFXPointer = kSampleGfxSetPointer;
+         },
          [](SpeciesForm& f) {
              ShowActive(f);
              DoubleClickRow(f.AllowedSpeciesCounter, 0);

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "platform/file_door.h"
@@ -169,6 +171,51 @@ TEST_F(DoorTest, ALinkAtTheProgramsOwnFolderIsNeverGoneThrough) {
     EXPECT_TRUE(ReplaceOrCreateFile((Files() / "Clipboard" / "x.txt").string(), std::string_view("own"),
                                     FileOwner::Program)
                     .ok);
+}
+
+// The folder swapped for a link after the write began (after every check by name): the new file
+// is made and renamed in the folder the write opened, never through the link.
+TEST_F(DoorTest, AFolderSwappedForALinkDuringAWriteIsNotGoneThrough) {
+    const fs::path decoy = outside_.Path() / "decoy";
+    fs::create_directories(decoy);
+    WriteFileString(decoy / "CRE.bin", "outside");
+    const fs::path cache = Files() / "Temp" / "CRE.bin";
+    const auto swap = [&] {
+        fs::rename(Files() / "Temp", Files() / "Temp-aside");
+        fs::create_symlink(decoy, Files() / "Temp");
+    };
+
+    // Between the open of the new file and its rename.
+    const std::string bytes = "cache";
+    const std::span<const uint8_t> whole[] = {{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}};
+    const WriteStatus written = WriteBesideAndRename(
+        cache, whole, 0644, "file",
+        [&] {
+            swap();
+            return WriteStatus{};
+        },
+        FlushToDisk::No, FileOwner::Program);
+    EXPECT_TRUE(written.ok) << written.message;
+    EXPECT_EQ(ReadFileString(decoy / "CRE.bin"), "outside");
+    EXPECT_EQ(ReadFileString(Files() / "Temp-aside" / "CRE.bin"), "cache");
+    EXPECT_EQ(std::distance(fs::directory_iterator(decoy), fs::directory_iterator()), 1)
+        << "nothing was made beside the file outside";
+
+    // Between the open of the new file and its writes: a download or a picture written piece by piece.
+    fs::remove(Files() / "Temp");
+    fs::rename(Files() / "Temp-aside", Files() / "Temp");
+    WriteStatus opened;
+    std::optional<ReplacementFile> file =
+        ReplacementFile::Open(cache, 0644, "file", &opened, FileOwner::Program);
+    ASSERT_TRUE(file) << opened.message;
+    swap();
+    ASSERT_TRUE(file->Write(bytes.data(), bytes.size()).ok);
+    EXPECT_TRUE(file->Finish().ok);
+    EXPECT_EQ(ReadFileString(decoy / "CRE.bin"), "outside");
+    EXPECT_EQ(std::distance(fs::directory_iterator(decoy), fs::directory_iterator()), 1);
+    // Written at last by name, now the link is there: refused.
+    EXPECT_FALSE(ReplaceOrCreateFile(cache.string(), std::string_view("own"), FileOwner::Program).ok);
+    EXPECT_EQ(ReadFileString(decoy / "CRE.bin"), "outside");
 }
 
 // A save killed while it wrote leaves its temporary; the next start removes it, while a

@@ -214,7 +214,7 @@ TEST_F(SaveEditorTest, OpenedForAPlmsStationTheEntryComesFromThePlm) {
     plm.X = 0x23;
     plm.Y = 0x15;
     plm.Parameter = 0x0005;
-    State().Room.PLMs.Entries.push_back(plm);
+    State().Document.RoomInPlace().PLMs.Entries.push_back(plm);
     const std::vector<uint8_t> original = ReadFile(romPath_);
     bool ran = false;
     SaveEditorShownHook() = [&](SaveEditor& ed) {

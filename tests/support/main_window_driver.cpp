@@ -56,8 +56,15 @@ bool OwnedBy(const QObject& object, const QWidget& window) {
 QObject* MainWindowDriver::FindObject(std::string_view name, int index) const {
     const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     if (window_.objectName() == wanted && index < 0) return &window_;
-    for (QObject* object : window_.findChildren<QObject*>(wanted))
-        if (ControlIndex(*object) == index && OwnedBy(*object, window_)) return object;
+    std::vector<QObject*> named;
+    for (QObject* object : window_.findChildren<QObject*>(wanted)) {
+        if (!OwnedBy(*object, window_)) continue;
+        if (ControlIndex(*object) == index) return object;
+        named.push_back(object);
+    }
+    // A section's content renamed when its page took it (the clipboard's "ClipboardBody") keeps
+    // the index of the array it was built in; asked for without an index, the one of its name.
+    if (index < 0 && named.size() == 1) return named.front();
     Fail("the window has no control " + Named(name, index));
 }
 

@@ -90,7 +90,7 @@ void SampleProgramTest::ChooseListedRoom(int64_t key) {
         if (std::strtoll(keys[i].c_str(), nullptr, 16) == key)
             SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), static_cast<int>(i),
                          [this] { Main().MDBCombo_Click(); });
-    ASSERT_EQ(State().Room.Room.Choice.Room, key);
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, key);
 }
 
 void SampleProgramTest::TearDown() {
@@ -106,7 +106,7 @@ LevelData SampleProgramTest::SavedLevel() const {
     const std::vector<uint8_t> file = ReadFile(romPath_);
     const auto image =
         std::span<const uint8_t>(file).subspan(static_cast<size_t>(program_->State.Rom.RomBase - 1));
-    const int64_t pc = SnesLongToPc(program_->State.Room.Room.StateData.LevelDataPointer, false);
+    const int64_t pc = SnesLongToPc(program_->State.Document.Room().Room.StateData.LevelDataPointer, false);
     const auto decoded = DecodeLevelData(DecompressToVector(image, static_cast<size_t>(pc)));
     EXPECT_TRUE(decoded.Data.has_value());
     return decoded.Data.value_or(LevelData{});

@@ -5,9 +5,9 @@
 // another tile number. The room then differs from the file until it is saved or read again.
 // Without a ROM (the questions tested alone) the edit goes to a room of one cell that no file holds.
 inline void EditOpenRoom(AppState& state) {
-    LevelData& level = state.Room.Room.Level;
-    if (!state.Room.HasRoom) {
-        state.Room.HasRoom = true;
+    LevelData& level = state.Document.RoomInPlace().Room.Level;
+    if (!state.Document.Room().HasRoom) {
+        state.Document.RoomInPlace().HasRoom = true;
         level.Layer1.assign(1, LevelTile{});
         level.BTS.assign(1, 0);
     }

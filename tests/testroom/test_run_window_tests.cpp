@@ -65,7 +65,7 @@ class TestRunWindow : public SampleProgramTest {
                         alerts_->Buttons[kPalAlert] = AlertButton::OK;
                     }});
         SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
-        ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
         original_ = ReadFile(romPath_);
         emulatorLog_ = folder_->Path() / "emulator.log";
         qputenv("FAKE_EMULATOR_LOG", QByteArray::fromStdString(emulatorLog_.string()));
@@ -78,7 +78,7 @@ class TestRunWindow : public SampleProgramTest {
     int Width() const { return program_->State.Geometry.RoomWidthTiles; }
     int Cell(int column, int row) const { return row * Width() + column; }
     void EditTile() {
-        OpenRoom& open = State().Room;
+        OpenRoom& open = State().Document.RoomInPlace();
         open.Room.Level.Layer1[static_cast<size_t>(Cell(kColumn + 1, kRow))] =
             LevelTile::Make(0x0123, false, false, BlockType::Solid);
         PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
@@ -115,7 +115,7 @@ class TestRunWindow : public SampleProgramTest {
     LevelData LevelIn(const std::vector<uint8_t>& file) {
         const auto image =
             std::span<const uint8_t>(file).subspan(static_cast<size_t>(State().Rom.RomBase - 1));
-        const int64_t pc = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+        const int64_t pc = SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
         return DecodeLevelData(DecompressToVector(image, static_cast<size_t>(pc))).Data.value_or(LevelData{});
     }
 
@@ -136,9 +136,9 @@ TEST_P(TestRunRegions, CtrlERunsTheRoomOnACopy) {
         const QSignalBlocker quiet(Drive(Main()).Find<QComboBox>("MusicControl1"));
         Drive(Main()).Find<QComboBox>("MusicControl1")->setCurrentIndex(0);
     }
-    const UnsavedWork unsaved = State().Unsaved;
+    const bool resizePending = State().Document.LevelDataResizePending();
     ASSERT_TRUE(RoomHoldsEdits(State()));
-    const LevelData edited = State().Room.Room.Level;
+    const LevelData edited = State().Document.Room().Room.Level;
     const QString barTag = Tag(*Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 0));
 
     PressCtrlE();
@@ -150,11 +150,11 @@ TEST_P(TestRunRegions, CtrlERunsTheRoomOnACopy) {
     EXPECT_EQ(ReadFile(romPath_), original_) << "the user's ROM is untouched";
     EXPECT_EQ(State().Rom.RomPath, romPath_.string());
     EXPECT_TRUE(RoomHoldsEdits(State())) << "the edit is still unsaved";
-    EXPECT_EQ(State().Unsaved.LevelDataResizePending, unsaved.LevelDataResizePending);
+    EXPECT_EQ(State().Document.LevelDataResizePending(), resizePending);
     EXPECT_FALSE(State().RoomSaving.LevelSave.SkipSpaceCheck);
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MusicControl1")->currentIndex(), 0);
     EXPECT_EQ(Tag(*Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 0)), barTag);
-    EXPECT_EQ(State().Room.Room.Level, edited);
+    EXPECT_EQ(State().Document.Room().Room.Level, edited);
 
     const std::vector<uint8_t> copy = ReadFile(Copy());
     EXPECT_EQ(QCryptographicHash::hash(
@@ -165,7 +165,7 @@ TEST_P(TestRunRegions, CtrlERunsTheRoomOnACopy) {
               runs[0]["sha256"].toString().toStdString())
         << "the emulator started on the finished copy";
     EXPECT_EQ(LevelIn(copy), edited) << "the copy holds the edit";
-    const int64_t record = State().Room.Room.StateDataOffset;
+    const int64_t record = State().Document.Room().Room.StateDataOffset;
     EXPECT_EQ(copy[static_cast<size_t>(record + kMusicControlInRecord)], 0x05) << "saved as item 5";
     for (const BootByte& patch : kBootPatch)
         EXPECT_EQ(copy[static_cast<size_t>(patch.Pc)], patch.Value);

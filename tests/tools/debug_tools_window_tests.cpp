@@ -49,7 +49,7 @@ class DebugToolsWindowTest : public SampleProgramTest {
                                 return true;
                             };
                         }});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void TearDown() override {
         TestFaults().openWithDesktop = nullptr;
@@ -277,10 +277,10 @@ TEST_F(DebugToolsWindowTest, DebugCommands) {
     Drive(Main()).Find<QLineEdit>("LevelDataDecodeVal")->setText("3A91C7");
     Drive(Main()).Find<QPushButton>("DebugCommand", 3)->click();
     EXPECT_NE(ReadFile(romPath_), romBefore);
-    EXPECT_EQ(State().Room.Room.StatePointerValues.LevelDataPointer,
-              ReadFile(romPath_, State().Room.Room.StateDataOffset, 3)[0] |
-                  ReadFile(romPath_, State().Room.Room.StateDataOffset, 3)[1] << 8 |
-                  ReadFile(romPath_, State().Room.Room.StateDataOffset, 3)[2] << 16);
+    EXPECT_EQ(State().Document.Room().Room.StatePointerValues.LevelDataPointer,
+              ReadFile(romPath_, State().Document.Room().Room.StateDataOffset, 3)[0] |
+                  ReadFile(romPath_, State().Document.Room().Room.StateDataOffset, 3)[1] << 8 |
+                  ReadFile(romPath_, State().Document.Room().Room.StateDataOffset, 3)[2] << 16);
     Drive(Main()).Find<QPushButton>("DebugCommand", 3)->click();
     EXPECT_EQ(ReadFile(romPath_), romBefore);
 

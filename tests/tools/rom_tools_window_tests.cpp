@@ -254,7 +254,7 @@ TEST_F(RomToolsWindow, BinExportAndImportThroughTheButtons) {
 
 TEST_F(RomToolsWindow, DecompressThenRecompressTheOpenRoomsLevelData) {
     Open();
-    const int64_t pc = SnesLongToPc(State().Room.Room.StateData.LevelDataPointer, false);
+    const int64_t pc = SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
     const std::string address = HexPad(pc, 6);
     const std::vector<uint8_t> block = DecompressToVector(original_, static_cast<size_t>(pc));
     ASSERT_FALSE(block.empty());
@@ -319,7 +319,7 @@ TEST_F(RoomTransferWindow, ImportRoomOpensOnTheScreen) {
 
 TEST_F(RoomTransferWindow, ExportThenImportIntoItselfLeavesTheRoom) {
     Open();
-    const OpenRoom before = State().Room;
+    const OpenRoom before = State().Document.Room();
     const fs::path file = ExportOpenRoom();
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(file.filename(), "Sample_v1.sfc_Room_78000.room");
@@ -332,34 +332,34 @@ TEST_F(RoomTransferWindow, ExportThenImportIntoItselfLeavesTheRoom) {
             EXPECT_TRUE(tick->isChecked());
     }));
     EXPECT_EQ(dialogs_->Requests.back().title, "Choose Import Room");
-    EXPECT_EQ(State().Room.Room.RoomHeader, before.Room.RoomHeader);
-    EXPECT_EQ(State().Room.Room.Level, before.Room.Level);
-    EXPECT_EQ(State().Room.PLMs.Entries, before.PLMs.Entries);
-    EXPECT_EQ(State().Room.Enemies.Entries, before.Enemies.Entries);
+    EXPECT_EQ(State().Document.Room().Room.RoomHeader, before.Room.RoomHeader);
+    EXPECT_EQ(State().Document.Room().Room.Level, before.Room.Level);
+    EXPECT_EQ(State().Document.Room().PLMs.Entries, before.PLMs.Entries);
+    EXPECT_EQ(State().Document.Room().Enemies.Entries, before.Enemies.Entries);
     EXPECT_TRUE(RoomHoldsEdits(State())) << "an import asks to be saved";
-    EXPECT_FALSE(State().Unsaved.LevelDataResizePending);
+    EXPECT_FALSE(State().Document.LevelDataResizePending());
     EXPECT_EQ(ReadFile(romPath_), original_);
 }
 
 TEST_F(RoomTransferWindow, AWiderRoomImportsIntoTheOneScreenRoom) {
     Open();
     ChooseRoom(1);
-    ASSERT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
-    const LevelData wide = State().Room.Room.Level;
+    ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
+    const LevelData wide = State().Document.Room().Room.Level;
     const fs::path file = ExportOpenRoom();
     ChooseRoom(0);
-    ASSERT_EQ(State().Room.Room.RoomHeader.Width, 1);
+    ASSERT_EQ(State().Document.Room().Room.RoomHeader.Width, 1);
     ASSERT_TRUE(Import(file));
-    EXPECT_EQ(State().Room.Room.RoomHeader.Width, 3);
-    EXPECT_EQ(State().Room.Room.RoomHeader.Height, 2);
+    EXPECT_EQ(State().Document.Room().Room.RoomHeader.Width, 3);
+    EXPECT_EQ(State().Document.Room().Room.RoomHeader.Height, 2);
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("WidthText1")->text(), "3");
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("HeightText1")->text(), "2");
     EXPECT_EQ(State().Geometry.RoomWidthTiles, 48) << "the view is sized anew";
-    EXPECT_EQ(State().Room.Room.Level.Layer1, wide.Layer1);
+    EXPECT_EQ(State().Document.Room().Room.Level.Layer1, wide.Layer1);
     EXPECT_TRUE(RoomHoldsEdits(State()));
-    EXPECT_TRUE(State().Unsaved.LevelDataResizePending);
+    EXPECT_TRUE(State().Document.LevelDataResizePending());
     EXPECT_EQ(Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 0)->value(),
-              static_cast<int>(State().Room.PLMs.Entries.size()));
+              static_cast<int>(State().Document.Room().PLMs.Entries.size()));
     EXPECT_EQ(ReadFile(romPath_), original_) << "nothing is written until saved";
 }
 
@@ -382,12 +382,12 @@ TEST_F(RoomTransferWindow, DamagedFilesAreRefusedWithAMessage) {
     std::vector<uint8_t> bytes = ReadFile(file);
     bytes.pop_back();
     WriteFileBytes(file, bytes);
-    const OpenRoom before = State().Room;
+    const OpenRoom before = State().Document.Room();
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(file.string()), 0};
     Drive(Main()).Find<QPushButton>("RoomImportExport", 0)->click();
     ASSERT_EQ(messages_->Shown.size(), 1u);
     EXPECT_EQ(messages_->Shown[0].title, "Room not imported");
-    EXPECT_EQ(State().Room.Room.Level, before.Room.Level);
+    EXPECT_EQ(State().Document.Room().Room.Level, before.Room.Level);
     EXPECT_FALSE(RoomHoldsEdits(State()));
 
     // A header the level data does not fit is refused in the window, which stays open.
@@ -402,8 +402,8 @@ TEST_F(RoomTransferWindow, DamagedFilesAreRefusedWithAMessage) {
     });
     EXPECT_TRUE(stayedOpen);
     ASSERT_FALSE(messages_->Shown.empty());
-    EXPECT_EQ(State().Room.Room.RoomHeader, before.Room.RoomHeader);
-    EXPECT_EQ(State().Room.Room.Level, before.Room.Level);
+    EXPECT_EQ(State().Document.Room().Room.RoomHeader, before.Room.RoomHeader);
+    EXPECT_EQ(State().Document.Room().Room.Level, before.Room.Level);
     EXPECT_FALSE(RoomHoldsEdits(State()));
 }
 

@@ -46,7 +46,7 @@ class RoomToolsWindowTest : public SampleProgramTest {
                                 return true;
                             };
                         }});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         romBefore_ = ReadFile(romPath_);
     }
     void TearDown() override {
@@ -76,7 +76,7 @@ TEST_F(RoomToolsWindowTest, ExportRoomDetailsLeavesTheOpenRoomAndItsEditsAlone) 
     Begin();
     ChooseRoom(HexPad(kSampleRoom3x2Pc, 5));
     // Unsaved edits of every kind, and the flags that go with them.
-    OpenRoom& open = State().Room;
+    OpenRoom& open = State().Document.RoomInPlace();
     open.Room.Level.Layer1[5].Word = 0x1234;
     ASSERT_FALSE(open.PLMs.Entries.empty());
     open.PLMs.Entries[0].X = 0x3E;
@@ -243,7 +243,7 @@ TEST_F(RoomToolsWindowTest, SearchMdbEntriesNewFollowsTheDoorsAndReloadsTheOpenR
     // The event state is open; the search brings the room back at its default state.
     SetListIndex(*Drive(Main()).Find<QListWidget>("TestCodeList1"), 0,
                  [this] { Main().TestCodeList1_Click(); });
-    ASSERT_EQ(State().Room.Room.Choice.StateCode, "E612");
+    ASSERT_EQ(State().Document.Room().Room.Choice.StateCode, "E612");
     const std::string name3 = Drive(Main())
                                   .Find<QComboBox>("MDBName")
                                   ->itemText(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex())
@@ -263,8 +263,8 @@ TEST_F(RoomToolsWindowTest, SearchMdbEntriesNewFollowsTheDoorsAndReloadsTheOpenR
     // The names stay with their keys; the unlisted room has none.
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBName")->itemText(0).toStdString(), name3);
     EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBName")->itemText(2).toStdString(), "");
-    EXPECT_EQ(State().Room.Room.Choice.Room, kSampleRoom3x2Pc);
-    EXPECT_EQ(State().Room.Room.Choice.StateCode, "");
+    EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
+    EXPECT_EQ(State().Document.Room().Room.Choice.StateCode, "");
     std::string file;
     for (const std::string& key : keys)
         file += key + "\r\n";

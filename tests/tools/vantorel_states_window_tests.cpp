@@ -43,7 +43,7 @@ class VantorelStatesWindowTest : public SampleProgramTest {
         });
         Start();
         OpenThroughMenu(romPath_);
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
         // The click that closed the file dialog is long gone (the tick is stopped in tests).
         State().Housekeeping.IgnoreNextClick = false;
         before_ = ReadFile(romPath_);
@@ -128,12 +128,12 @@ TEST_F(VantorelStatesWindowTest, AddRoomStateMovesTheRoomsAfterTheOpenOne) {
     ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 2);
     EXPECT_TRUE(Drive(Main()).Find<QListWidget>("TestCodeList1")->item(0)->text().startsWith("FF85"));
     EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentRow(), 1);
-    EXPECT_EQ(State().Room.Room.StateDataOffset, VantorelRoomPc(0) + 11 + 8 + 2);
+    EXPECT_EQ(State().Document.Room().Room.StateDataOffset, VantorelRoomPc(0) + 11 + 8 + 2);
 
     // The moved room B opens from its new key.
     ChooseRoom(1);
     EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 3);
-    EXPECT_EQ(State().Room.Room.StateDataOffset, VantorelRoomPc(1) + 34 + 11 + 16 + 2);
+    EXPECT_EQ(State().Document.Room().Room.StateDataOffset, VantorelRoomPc(1) + 34 + 11 + 16 + 2);
 }
 
 // The ROM is written; the adjusted list cannot be (a folder holds its name): a message and a
@@ -163,14 +163,14 @@ TEST_F(VantorelStatesWindowTest, AnOpenFF85StateStaysOpenBehindTheAddedOne) {
         Drive(Main()).Find<QListWidget>("TestCodeList1")->currentItem()->text().toStdString();
     ASSERT_EQ(open.substr(0, 4), "FF85");
     ASSERT_EQ(open.back(), '1');
-    ASSERT_EQ(State().Room.Room.StateDataOffset, VantorelRecordPc(2, 0));
+    ASSERT_EQ(State().Document.Room().Room.StateDataOffset, VantorelRecordPc(2, 0));
     Button(kAdd)->click();
     EXPECT_TRUE(alerts_->Texts.empty()) << alerts_->Texts.front();
     ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 3);
     EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentRow(), 1);
     EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentItem()->text().toStdString(),
               open.substr(0, open.size() - 1) + "2");
-    EXPECT_EQ(State().Room.Room.StateDataOffset, VantorelRecordPc(2, 0) + 8);
+    EXPECT_EQ(State().Document.Room().Room.StateDataOffset, VantorelRecordPc(2, 0) + 8);
     EXPECT_EQ(ListItems(), MovedKeys(2, 34));
 }
 
@@ -186,7 +186,7 @@ TEST_F(VantorelStatesWindowTest, RemoveRoomStateTakesOutTheChosenState) {
     Drive(Main()).Find<QListWidget>("TestCodeList1")->setCurrentRow(0);
     ASSERT_TRUE(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentItem()->text().startsWith("FF77"));
     const int64_t b = VantorelRoomPc(1);
-    ASSERT_EQ(State().Room.Room.StateDataOffset, b + 55);
+    ASSERT_EQ(State().Document.Room().Room.StateDataOffset, b + 55);
     const std::vector<uint8_t> expected =
         ModelResult([this](const RomProfile& profile, const RomReader& rom) {
             return RemoveVantorelRoomState(profile, rom, State().Tables.Rooms.Keys, 1, 0);
@@ -200,7 +200,7 @@ TEST_F(VantorelStatesWindowTest, RemoveRoomStateTakesOutTheChosenState) {
     ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 2);
     EXPECT_TRUE(Drive(Main()).Find<QListWidget>("TestCodeList1")->item(0)->text().startsWith("FF94"));
     EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentRow(), 1);
-    EXPECT_EQ(State().Room.Room.StateDataOffset, b + 11 + 8 + 2);
+    EXPECT_EQ(State().Document.Room().Room.StateDataOffset, b + 11 + 8 + 2);
     std::string lines;
     for (const std::string& key : MovedKeys(1, -34))
         lines += key + "\r\n";

@@ -30,7 +30,7 @@ class VantorelToolsWindowTest : public SampleProgramTest {
                         if (vantorel) rom = base;
                         if (change) change(rom);
                     }});
-        ASSERT_TRUE(State().Room.HasRoom);
+        ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     // VantorelTool(0-3) by their Index.
     std::vector<QPushButton*> Tools() {
@@ -77,11 +77,11 @@ TEST_F(VantorelToolsWindowTest, ShiftLevelDataMovesTheDataAndTheEntries) {
     const std::string entriesBefore = ReadFileString(entries);
     ASSERT_EQ(entriesBefore.rfind("' Vantorel", 0), 0u);
     // The first room's state is open: its level data lie at E.
-    ASSERT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xDEFD00u);
+    ASSERT_EQ(State().Document.Room().Room.StateData.LevelDataPointer, 0xDEFD00u);
     Tools()[0]->click();
     const std::vector<uint8_t> after = ReadFile(romPath_);
     EXPECT_EQ(after, ExpectedAfterLevelShift(before, 1, kVantorelLevelE, VantorelRecordPcs()));
-    EXPECT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xDEFE00u);
+    EXPECT_EQ(State().Document.Room().Room.StateData.LevelDataPointer, 0xDEFE00u);
     EXPECT_EQ(ReadFileString(entries.string() + "_Backup"), entriesBefore);
     const std::string up = ShiftedEntries(entriesBefore, kVantorelLevelE, 0x100);
     EXPECT_EQ(ReadFileString(entries), up);
@@ -114,7 +114,7 @@ TEST_F(VantorelToolsWindowTest, ShiftLevelDataRefusesWhenOtherDataLiesBehind) {
     EXPECT_EQ(ReadFile(romPath_), before);
     EXPECT_EQ(ReadFileString(entries), entriesBefore);
     EXPECT_FALSE(fs::exists(entries.string() + "_Backup"));
-    EXPECT_EQ(State().Room.Room.StateData.LevelDataPointer, 0xDEFD00u);
+    EXPECT_EQ(State().Document.Room().Room.StateData.LevelDataPointer, 0xDEFD00u);
     EXPECT_TRUE(Main().isEnabled());
 }
 
@@ -122,8 +122,8 @@ TEST_F(VantorelToolsWindowTest, ShiftScrollPLMsGathersTheDataAndReloadsTheLists)
     Begin(true);
     // The first room's default state is open, its PLM list in bank $B8.
     const int64_t listA = VantorelPLMList(ReadFile(romPath_), 1, VantorelDefaultRecordPc(0));
-    ASSERT_EQ(State().Room.PLMListOffset, listA);
-    ASSERT_EQ(State().Room.PLMs.Entries.at(0).Parameter, kVantorelScrollA);
+    ASSERT_EQ(State().Document.Room().PLMListOffset, listA);
+    ASSERT_EQ(State().Document.Room().PLMs.Entries.at(0).Parameter, kVantorelScrollA);
     ASSERT_TRUE(Tools()[1]->isEnabled());
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const std::string entries = ReadFileString(State().Tables.Paths.LevelEntriesPath);
@@ -131,9 +131,9 @@ TEST_F(VantorelToolsWindowTest, ShiftScrollPLMsGathersTheDataAndReloadsTheLists)
     EXPECT_EQ(ReadFile(romPath_), ExpectedAfterScrollShift(before, 1));
     EXPECT_EQ(ReadFileString(State().Tables.Paths.LevelEntriesPath), entries);
     // Its list is read again.
-    ASSERT_EQ(State().Room.PLMListOffset, listA);
-    ASSERT_EQ(State().Room.PLMs.Entries.size(), 2u);
-    EXPECT_EQ(State().Room.PLMs.Entries[0].Parameter, 0xD000);
+    ASSERT_EQ(State().Document.Room().PLMListOffset, listA);
+    ASSERT_EQ(State().Document.Room().PLMs.Entries.size(), 2u);
+    EXPECT_EQ(State().Document.Room().PLMs.Entries[0].Parameter, 0xD000);
     EXPECT_TRUE(Main().isEnabled());
 }
 

@@ -111,6 +111,51 @@ TEST(BesideClientPlace, BesideTheMainWindowTopsAligned) {
     EXPECT_TRUE(kAvailable.contains(FrameAround(pulled, {628, 540}, frame)));
 }
 
+// A place kept from the last start on a 1366 x 768 screen, judged against the main window's menu
+// bar by the frame as drawn: a window flush beside the main window (frame 3,10 to 279) keeps its
+// place under a window manager's frame and the offscreen platform's; one over the bar goes just
+// below it; with no frame drawn yet the place waits. The last row is why it waits: the assumed
+// frame, wider than the drawn one, reaches over the bar from the same place.
+TEST(StoredClientPlaceClearOf, AFrameFlushBesideTheMainWindowKeepsItsPlace) {
+    const QMargins manager(1, 23, 1, 1);
+    const QMargins offscreen(2, 2, 2, 2);
+    const QSize size(420, 300);
+    struct Case {
+        const char* Name;
+        QMargins Main;                  // the main window's frame, as drawn
+        QPoint Frame;                   // the window's frame corner at the last close
+        std::optional<QMargins> Judged; // the frame it is judged by
+        std::optional<QPoint> Client;   // where its client area goes
+    };
+    const Case cases[] = {
+        {"beside, a window manager's frame", manager, {280, 10}, manager, QPoint(281, 33)},
+        {"beside, the offscreen frame", offscreen, {280, 10}, offscreen, QPoint(282, 12)},
+        {"over the menu bar, a window manager's frame",
+         manager,
+         {100, 20},
+         manager,
+         QPoint(101, 33 + 22 + 23)},
+        {"over the menu bar, the offscreen frame", offscreen, {100, 12}, offscreen, QPoint(102, 12 + 22 + 2)},
+        {"beside, no frame drawn yet", manager, {280, 10}, std::nullopt, std::nullopt},
+        {"beside, judged by the assumed frame",
+         manager,
+         {280, 10},
+         kAssumedFrameMargins,
+         QPoint(281, 33 + 22 + kAssumedFrameMargins.top())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The main window's frame at 3,10, 277 pixels wide; its menu bar 22 pixels tall across its
+        // client area.
+        const QRect mainFrame(3, 10, 277, 600);
+        const QRect mainClient = mainFrame.marginsRemoved(c.Main);
+        const QRect menuBar(mainClient.topLeft(), QSize(mainClient.width(), 22));
+        const QMargins drawn = c.Judged == kAssumedFrameMargins ? manager : c.Judged.value_or(manager);
+        const QPoint client = c.Frame + QPoint(drawn.left(), drawn.top());
+        EXPECT_EQ(StoredClientPlaceClearOf(menuBar, client, size, c.Judged), c.Client);
+    }
+}
+
 TEST(NearestAvailableArea, TheScreenTheFrameLiesOnOrComesNearest) {
     const std::vector<ScreenArea> screens = {{kScreen, kAvailable},
                                              {QRect(1280, 0, 1920, 1080), QRect(1280, 0, 1920, 1040)}};
