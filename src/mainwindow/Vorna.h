@@ -53,6 +53,7 @@ struct RoomEntrySelection;
 struct RoomPanelView;
 struct StateChoice;
 struct StateCodeAlternatives;
+struct StatePanelValues;
 class WindowRegistry;
 struct Program;
 class DoorForm1;
@@ -419,11 +420,17 @@ class Vorna : public QMainWindow, public MainWindowLink {
 
   private:
     // What the files of the main window outside the class reach of its controls: the settings'
-    // load and collection (settings_apply.cpp) and the program's start (Program.cpp).
+    // load and collection (settings_apply.cpp), the program's start (Program.cpp), the room
+    // load's observer (VornaRoomList.cpp), Save Room's panel values (VornaSaveRoom.cpp) and the
+    // section of the state and scroll tools (VornaVantorelTools.cpp).
     friend struct SettingsOnMainWindow;
     friend Vorna& StartProgram(Program& program);
+    friend class MainWindowLoadObserver;
+    friend StatePanelValues PanelOfWindow(const Vorna& main);
+    friend void BuildVantorelToolSection(Vorna& main, AppState& state);
+    friend void AddRemoveState_Click(Vorna& main, AppState& state, int index);
+    friend void ReloadOpenState(Vorna& main, bool added);
 
-  public: // H117B-TEMP
     // The controls: tests find them by their names (each has its member's name as objectName).
     std::vector<QCheckBox*> FindIndexOption; // 0 "Door", 1 "Item"
     QLineEdit* IndexSearch = nullptr;
@@ -609,7 +616,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     TickSource SystemTimer1;
     QTimer* ScrollTimer1 = nullptr;
 
-  private: // H117B-TEMP
     std::function<void(DoorForm1&)> DoorEditorHook;
     PatchMemory LastPatch;
     std::function<QDateTime()> PatchClock = [] { return QDateTime::currentDateTime(); };

@@ -35,7 +35,10 @@ std::string TextOf(const QLineEdit* box) {
     return box ? box->text().toStdString() : std::string();
 }
 
-// The room panel as Save Room writes it back into the state's entry and record.
+} // namespace
+
+// The room panel as Save Room writes it back into the state's entry and record (a friend of the
+// main window).
 StatePanelValues PanelOfWindow(const Vorna& main) {
     StatePanelValues panel;
     panel.AcceptedStateText = TextOf(main.NewStateText1);
@@ -53,6 +56,8 @@ StatePanelValues PanelOfWindow(const Vorna& main) {
     panel.Mode7ViewEnabled = main.Options().EnableMode7;
     return panel;
 }
+
+namespace {
 
 // Asked before a list is cut or a scroll-PLM list runs over the bytes after it; through the
 // alert window, so that it is never hidden and tests can answer it.

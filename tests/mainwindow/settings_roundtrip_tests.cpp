@@ -373,7 +373,7 @@ TEST_P(ApplyToggleByte, OneAndFFAsTheItemExpects) {
 
 #define TOGGLE(field, item, onWithOne)                                                                       \
     ToggleByteCase {                                                                                         \
-#field, &ProgramSettings::field, [](Vorna & m) { return m.item; }, onWithOne                         \
+#field, &ProgramSettings::field, [](Vorna & m) { return Drive(m).Find<QAction>(#item); }, onWithOne  \
     }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, ApplyToggleByte,
