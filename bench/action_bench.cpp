@@ -84,6 +84,7 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom.h"
@@ -210,8 +211,9 @@ class RunningProgram {
         dialogs_ = dialogs.get();
         program_->Windows.SetFileDialogRunner(std::move(dialogs));
         main_ = &StartProgram(*program_);
-        main_->SystemTimer1.Stop();
-        if (!main_->mnuWindows[kLevelEditorItem]->isChecked()) main_->mnuWindows[kLevelEditorItem]->trigger();
+        main_->HousekeepingTick().Stop();
+        if (!Drive(*main_).Find<QAction>("mnuWindows", kLevelEditorItem)->isChecked())
+            Drive(*main_).Find<QAction>("mnuWindows", kLevelEditorItem)->trigger();
         Settle();
     }
     ~RunningProgram() {
@@ -221,7 +223,7 @@ class RunningProgram {
 
     bool Open() {
         dialogs_->Answer = FileDialogChoice{QString::fromStdString(romPath_.string()), 0};
-        main_->mnuOpen->trigger();
+        Drive(*main_).Find<QAction>("mnuOpen")->trigger();
         Settle();
         return program_->State.Rom.IsOpen();
     }
@@ -230,8 +232,8 @@ class RunningProgram {
         const std::vector<std::string>& keys = program_->State.Tables.Rooms.Keys;
         for (size_t i = 0; i < keys.size(); ++i) {
             if (std::strtoll(keys[i].c_str(), nullptr, 16) != roomPc) continue;
-            main_->MDBCombo->setCurrentIndex(static_cast<int>(i));
-            emit main_->MDBCombo->activated(static_cast<int>(i));
+            Drive(*main_).Find<QComboBox>("MDBCombo")->setCurrentIndex(static_cast<int>(i));
+            emit Drive(*main_).Find<QComboBox>("MDBCombo")->activated(static_cast<int>(i));
             Settle();
             return program_->State.Document.Room().HasRoom &&
                    program_->State.Document.Room().Room.Choice.Room == roomPc;
@@ -240,7 +242,7 @@ class RunningProgram {
     }
 
     void TileSize(int item) {
-        main_->mnuLevelTileSize[static_cast<size_t>(item)]->trigger();
+        Drive(*main_).Find<QAction>("mnuLevelTileSize", item)->trigger();
         Settle();
     }
 
@@ -258,14 +260,14 @@ class RunningProgram {
 
     // Save Room from its menu item; true when it wrote the room.
     bool SaveRoom() {
-        main_->mnuSaveRoom->trigger();
+        Drive(*main_).Find<QAction>("mnuSaveRoom")->trigger();
         Settle();
         return !RoomHoldsEdits(program_->State);
     }
 
     // Shows the Tileset Editor from the Windows menu and flips the current block's first tile.
     TilesetEditor& ShowTilesetEditorWithAFlip() {
-        main_->mnuWindows[kTilesetEditorItem]->trigger();
+        Drive(*main_).Find<QAction>("mnuWindows", kTilesetEditorItem)->trigger();
         Settle();
         TilesetEditor& editor = program_->Windows.TilesetEditorWindow();
         editor.TileTableHFlip.front()->click();
@@ -283,7 +285,7 @@ class RunningProgram {
     // 16 lines, chosen in the presets list) and "Animated Palette" ticked by a click; `fastest`:
     // the speed bar at its fastest. Null when the palette shows one line only (it would not move).
     PaletteEditor* ShowAnimatedPalette(bool fastest = false) {
-        main_->mnuWindows[kPaletteEditorItem]->trigger();
+        Drive(*main_).Find<QAction>("mnuWindows", kPaletteEditorItem)->trigger();
         Settle();
         PaletteEditor& editor = program_->Windows.PaletteEditorWindow();
         QComboBox& presets = *editor.PaletteCombo[2];
@@ -305,7 +307,7 @@ class RunningProgram {
     // Runs the event loop with the housekeeping tick going for `seconds`; returns the CPU
     // milliseconds the process used per second meanwhile.
     double IdleCpuPerSecond(double seconds) {
-        main_->SystemTimer1.Start();
+        main_->HousekeepingTick().Start();
         // The tick runs until its next settings save (at most 300 ticks, 4.8 s) has kept what
         // the open changed; then it rests.
         RunEventLoopFor(6.0);
@@ -345,9 +347,9 @@ struct ActionSpec {
 };
 
 QPushButton* RoomToolButton(Vorna& main, const std::string& tool) {
-    if (tool == "ExportRoomDetails") return main.cmdScanRooms;
-    if (tool == "ShowAllIndexes") return main.FindIndex[1];
-    if (tool == "SearchMdbEntries") return main.MakeMDB;
+    if (tool == "ExportRoomDetails") return Drive(main).Find<QPushButton>("cmdScanRooms");
+    if (tool == "ShowAllIndexes") return Drive(main).Find<QPushButton>("FindIndex", 1);
+    if (tool == "SearchMdbEntries") return Drive(main).Find<QPushButton>("MakeMDB");
     return nullptr;
 }
 
@@ -384,7 +386,7 @@ std::optional<ActionSpec> FindAction(const std::string& name) {
                         },
                         [item](RunningProgram& program) {
                             program.TileSize(item);
-                            return program.Main().mnuLevelTileSize[static_cast<size_t>(item)]->isChecked();
+                            return Drive(program.Main()).Find<QAction>("mnuLevelTileSize", item)->isChecked();
                         },
                         {}};
         if (at48) {

@@ -17,11 +17,13 @@
 #include "core/hex_address.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include <QAction>
 
 namespace {
 
@@ -40,7 +42,7 @@ SampleRom SampleWithRoomList(int extra) {
 
 // One step up or down the room list with the arrow keys, as the user goes from room to room.
 void StepTo(Vorna& main, int index) {
-    QComboBox& list = *main.MDBCombo;
+    QComboBox& list = *Drive(main).Find<QComboBox>("MDBCombo");
     QTest::keyClick(&list, index > list.currentIndex() ? Qt::Key_Down : Qt::Key_Up);
     QApplication::processEvents();
 }
@@ -56,13 +58,17 @@ void RoomChange(benchmark::State& state) {
     dialogs->Answer = FileDialogChoice{QString::fromStdString(romPath.string()), 0};
     program.Windows.SetFileDialogRunner(std::move(dialogs));
     Vorna& main = StartProgram(program);
-    main.SystemTimer1.Stop();
-    main.mnuOpen->trigger();
+    main.HousekeepingTick().Stop();
+    Drive(main).Find<QAction>("mnuOpen")->trigger();
     QApplication::processEvents();
     // The first two rooms of the list are neighbours.
-    const int first = main.MDBCombo->findText(QString::fromStdString(HexPad(kSampleRoom1x1Pc, 5)));
-    const int second = main.MDBCombo->findText(QString::fromStdString(HexPad(kSampleRoom3x2Pc, 5)));
-    main.MDBCombo->setFocus();
+    const int first = Drive(main)
+                          .Find<QComboBox>("MDBCombo")
+                          ->findText(QString::fromStdString(HexPad(kSampleRoom1x1Pc, 5)));
+    const int second = Drive(main)
+                           .Find<QComboBox>("MDBCombo")
+                           ->findText(QString::fromStdString(HexPad(kSampleRoom3x2Pc, 5)));
+    Drive(main).Find<QComboBox>("MDBCombo")->setFocus();
     if (!program.State.Rom.IsOpen() || first != 0 || second != 1) {
         state.SkipWithError("the sample did not open with its rooms listed");
         return;
@@ -74,7 +80,7 @@ void RoomChange(benchmark::State& state) {
     }
     if (program.State.Document.Room().Room.Choice.Room != (toFirst ? kSampleRoom3x2Pc : kSampleRoom1x1Pc))
         state.SkipWithError("the room list did not load the room chosen");
-    state.counters["listed rooms"] = static_cast<double>(main.MDBCombo->count());
+    state.counters["listed rooms"] = static_cast<double>(Drive(main).Find<QComboBox>("MDBCombo")->count());
 }
 BENCHMARK(RoomChange)->Arg(10)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -285,8 +285,7 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     const bool firstStart = (result.Settings.Config == SettingsFileState::Missing &&
                              result.Settings.Settings == SettingsFileState::Missing) ||
                             state.Preferences.Stored.RomPath.empty();
-    const bool showEditor = firstStart && state.Document.Room().HasRoom && !main.mnuWindows.empty();
-    if (showEditor) main.mnuWindows[0]->setChecked(true);
+    if (firstStart && state.Document.Room().HasRoom) main.CheckWindowsItem(0);
     StartProgram(program);
     intro.close();
     return result;

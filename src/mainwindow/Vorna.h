@@ -52,7 +52,9 @@ struct RoomEntrySelection;
 struct RoomPanelView;
 struct StateChoice;
 struct StateCodeAlternatives;
+struct StatePanelValues;
 class WindowRegistry;
+struct Program;
 class DoorForm1;
 class DecompressionSearch;
 class WindowServices;
@@ -106,7 +108,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // the list lacks, for this run) with the view scrolled where the follow says.
     void OpenDoorRoom(const DoorFollow& follow);
     // Tests drive the door editor here instead of its modal loop.
-    std::function<void(DoorForm1&)> DoorEditorHook;
+    void SetDoorEditorHook(std::function<void(DoorForm1&)> hook) { DoorEditorHook = std::move(hook); }
 
     void SaveSettings();
 
@@ -303,9 +305,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // the assembler ended), else up to a minute.
     [[nodiscard]] WriteStatus ApplyLastPatch(const std::string& romPath,
                                              std::function<bool(ProcessRun&)> waitFor = {});
-    PatchMemory LastPatch;
+    const PatchMemory& RememberedPatch() const { return LastPatch; }
     // The time of the backups' names; tests put a clock of their own.
-    std::function<QDateTime()> PatchClock = [] { return QDateTime::currentDateTime(); };
+    void SetPatchClock(std::function<QDateTime()> clock) { PatchClock = std::move(clock); }
 
     // Preferences > "QuickLox Settings" (VornaTestRoomSettings.cpp).
     void mnuTestRoomProperties_Click();
@@ -323,12 +325,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void cmdScanRooms_Click();
     void FindIndex_Click(int index);
     void MakeMDB_Click();
-    std::vector<QCheckBox*> FindIndexOption; // 0 "Door", 1 "Item"
-    QLineEdit* IndexSearch = nullptr;
-    std::vector<QPushButton*> FindIndex; // 0 "Find Index", 1 "Show All Indexes"
-    QPushButton* cmdScanRooms = nullptr;
-    std::vector<QCheckBox*> FindMDBOption; // 0 "Append", 1 "New"
-    QPushButton* MakeMDB = nullptr;
     // "Data Watcher", "ROM Data" (the compressed data search) and "Debug Stuff" of the
     // "ROM Stuff" page (VornaDebugTools.cpp).
     void BuildDebugToolSections();
@@ -337,13 +333,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void CheckWatchedRomData(int slot);
     void HexDataSearch_Click(int index);
     void DebugCommand_Click(int index);
-    std::vector<QLineEdit*> ChangedDataChecker; // 0/2 addresses, 1/3 sizes
-    std::vector<QCheckBox*> DataCheckEnabled;
-    DataWatcher DataWatch;
-    std::vector<QPushButton*> HexDataSearch; // 1 "Compressed  Data  Search"
-    QPointer<DecompressionSearch> DecompressionSearchWindow;
-    std::vector<QPushButton*> DebugCommand; // 0, 1, 3, 4, 5; element 2 is nullptr
-    QLineEdit* LevelDataDecodeVal = nullptr;
     // Ctrl+E's test run (VornaTestRoom.cpp): the open room in the emulator from the cursor tile,
     // on a copy of the ROM. ConnectTestRoom gives the level editor's key the run.
     void ConnectTestRoom();
@@ -362,10 +351,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // the count bars and the room redrawn; the room is marked changed.
     void ShowImportedRoom(const RoomImportChoice& choice, const RoomImportResult& result, int tileset,
                           int creSet);
-    std::vector<QPushButton*> RoomImportExport;
-    std::vector<QPushButton*> ImportExportBin;
-    std::vector<QPushButton*> ImportExportBinComp;
-    std::vector<QLineEdit*> ImportExportBinText; // 0 the address (6 digits), 1 the size (4)
 
     // Follows a managed window so that closing it unchecks its Windows item.
     void WatchManagedWindow(QWidget& window);
@@ -374,6 +359,91 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // A managed window was closed by the user and is now hidden.
     void ManagedWindowHidden(int index);
 
+    // "Debug Stuff": hidden by the settings loader unless stored as shown; shown by the first
+    // hidden key sequence (false when it was shown already).
+    void HideDebugSection();
+    bool ShowDebugSection();
+    // The About window, modal (VornaHiddenKeys.cpp).
+    void mnuAbout_Click();
+    // The housekeeping tick's step of the hidden key sequences and of the walk they start.
+    void EasterEggTick();
+    // A room load ends the walk.
+    void StopHiddenAnimation();
+    void SeedHiddenRandom(unsigned seed);
+    const PonyWalkState& PonyWalk() const { return ponyWalk_; }
+
+    // The "Clipboard" section (VornaClipboard.cpp): the four clip slots and their previews, the
+    // flip boxes, the paste options and the .CLP commands.
+    void ClipboardCopy_Click(int index);
+    void PreviewClip_MouseDown(int index, int x, int y);
+    void ClipCommand1_Click(int index);
+    void CopyOptions_Click(int index);
+    void MaskWriteTiles_Click(int index);
+    // A filler (the canvas copy, the tile table) drew the active clip: its slot takes the pictures.
+    void ShowClipPreview(const ClipPreviewPictures& pictures);
+    // The Mode 7 view disables the section and lays its mask over slot 0's pane.
+    void ShowClipboardMode7(bool mode7);
+    // The level editor's commands on the section: both flip boxes cleared (a checked one
+    // mirrors the clip back), clip slot `slot` chosen as its box's click (false: no such box),
+    // and the mask word shown in its box.
+    void UncheckClipFlips();
+    bool ChooseClipSlot(int slot);
+    void ShowMaskWriteValue(const std::string& word);
+    // A message or question of the program's own, shown through the alert window; OK gives 1.
+    int ShowMessage(const std::string& caption, const std::string& line1, const std::string& line2 = {},
+                    bool okCancel = false);
+
+    // The behaviour all windows share, run by the housekeeping tick.
+    WindowServices& Services() { return *services_; }
+    // The housekeeping tick; tests stop it and advance it by hand.
+    TickSource& HousekeepingTick() { return SystemTimer1; }
+    // The places of the pages' sections; the watched ROM data; the compressed data search window
+    // when it was made.
+    const PageSections& SectionLayout() const { return Pages; }
+    const DataWatcher& Watcher() const { return DataWatch; }
+    DecompressionSearch* DecompressionSearchShown() const;
+    // The block brush panel of the "Tiles && BTS" page, for the level editor's host.
+    BlockBrushPanel* BlockBrushControls() const { return BlockBrush; }
+    // The start shows the managed windows whose Windows items are checked: item `index` checked.
+    void CheckWindowsItem(int index);
+
+  signals:
+    // The close sequence has run to its end; the application quits next.
+    void ProgramEnding();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // What the files of the main window outside the class reach of its controls: the settings'
+    // load and collection (settings_apply.cpp), the program's start (Program.cpp), the room
+    // load's observer (VornaRoomList.cpp) and the section of the state and scroll tools
+    // (VornaVantorelTools.cpp).
+    friend struct SettingsOnMainWindow;
+    friend Vorna& StartProgram(Program& program);
+    friend class MainWindowLoadObserver;
+    friend void BuildVantorelToolSection(Vorna& main, AppState& state);
+    friend void AddRemoveState_Click(Vorna& main, AppState& state, int index);
+    friend void ReloadOpenState(Vorna& main, bool added);
+
+    // The controls: tests find them by their names (each has its member's name as objectName).
+    std::vector<QCheckBox*> FindIndexOption; // 0 "Door", 1 "Item"
+    QLineEdit* IndexSearch = nullptr;
+    std::vector<QPushButton*> FindIndex; // 0 "Find Index", 1 "Show All Indexes"
+    QPushButton* cmdScanRooms = nullptr;
+    std::vector<QCheckBox*> FindMDBOption; // 0 "Append", 1 "New"
+    QPushButton* MakeMDB = nullptr;
+    std::vector<QLineEdit*> ChangedDataChecker; // 0/2 addresses, 1/3 sizes
+    std::vector<QCheckBox*> DataCheckEnabled;
+    DataWatcher DataWatch;
+    std::vector<QPushButton*> HexDataSearch; // 1 "Compressed  Data  Search"
+    QPointer<DecompressionSearch> DecompressionSearchWindow;
+    std::vector<QPushButton*> DebugCommand; // 0, 1, 3, 4, 5; element 2 is nullptr
+    QLineEdit* LevelDataDecodeVal = nullptr;
+    std::vector<QPushButton*> RoomImportExport;
+    std::vector<QPushButton*> ImportExportBin;
+    std::vector<QPushButton*> ImportExportBinComp;
+    std::vector<QLineEdit*> ImportExportBinText; // 0 the address (6 digits), 1 the size (4)
     // ROM menu
     QMenu* mnuMainROM = nullptr;
     QAction* mnuOpen = nullptr;
@@ -389,7 +459,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QAction* mnuPatchSpace = nullptr;
     QAction* mnuApplyLastPatch = nullptr;
     QAction* mnuAutoApplyLastPatch = nullptr;
-
     // Tools menu
     QMenu* mnuMainTools = nullptr;
     std::vector<QAction*> mnuUndoRedo;
@@ -400,7 +469,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QAction* mnuOffscreenEnemies = nullptr;
     QMenu* mnuSnapshot = nullptr;
     std::vector<QAction*> mnuLevelToBitmap;
-
     // Preferences menu
     QMenu* mnuMainPreferences = nullptr;
     std::vector<QAction*> mnuLevelSize;
@@ -425,7 +493,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QAction* mnuTestRoomProperties = nullptr;
     QAction* mnuEmulator = nullptr;
     QAction* mnuSRMFolder = nullptr;
-
     // Windows menu
     QMenu* mnuMainWindow = nullptr;
     std::vector<QAction*> mnuWindows;
@@ -437,7 +504,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QAction* mnuDemoEditor = nullptr;
     QAction* mnuSaveEditor = nullptr;
     QAction* mnuMessageEditor = nullptr;
-
     // "?" menu
     QMenu* mnuMainHelp = nullptr;
     QAction* mnuHelpGuide = nullptr;
@@ -448,7 +514,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QAction* mnuSwitchView = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* TSEClipSelectMirror = nullptr;
-
     // The pages: "Tiles && BTS", "Room MDB", "ROM Stuff".
     QWidget* KoContainer = nullptr;
     std::vector<QRadioButton*> PageOption;
@@ -468,19 +533,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     std::vector<QToolButton*> ShowHideRoom;
     std::vector<QToolButton*> ShowHideROM;
     std::vector<QFrame*> ShowHideFrame; // by flag number: page x 10 + place
-    // "Debug Stuff": hidden by the settings loader unless stored as shown; shown by the first
-    // hidden key sequence (false when it was shown already).
-    void HideDebugSection();
-    bool ShowDebugSection();
-    // The About window, modal (VornaHiddenKeys.cpp).
-    void mnuAbout_Click();
-    // The housekeeping tick's step of the hidden key sequences and of the walk they start.
-    void EasterEggTick();
-    // A room load ends the walk.
-    void StopHiddenAnimation();
-    void SeedHiddenRandom(unsigned seed);
-    const PonyWalkState& PonyWalk() const { return ponyWalk_; }
-
     // The room lists and the lists of the room panel that opening a ROM fills.
     QComboBox* MDBCombo = nullptr;        // RoomKeys; Tag "1" while code sets its text
     QComboBox* MDBName = nullptr;         // hidden: the room names, index-aligned with MDBCombo
@@ -493,7 +545,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QComboBox* MusicControl1 = nullptr;
     // The bank labels before the state pointer boxes; 7 "Room Scrolls", 8 "PLM Set".
     std::vector<QLabel*> PointerTextLabel;
-
     // Room and state choice: the state last accepted, the room name and the state-condition
     // panel, whose six frames StateFrame1 lie in StateFrames with one in front. Control arrays
     // are indexed by their Index; elements the design lacks are nullptr.
@@ -508,7 +559,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     std::vector<QLabel*> StateDesc1;       // 1-3
     std::vector<QLabel*> StateTextLabel;   // 2 "D820", 3 "078D"
     std::vector<QLineEdit*> StateChecker1; // 0-3
-
     // "Room Header": the header's boxes (hex digits) and its save button, whose Tag is "1"
     // while the save reloads the resized room.
     QLineEdit* XText1 = nullptr;
@@ -529,12 +579,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     QPushButton* EditLevelPointers = nullptr;
     std::vector<QLineEdit*> SNESPCAddress; // 0 LoROM address, 1 PC offset
     QScrollBar* FocusTaker = nullptr;      // takes the focus away from the boxes; never shown
-
     // The block-type grid of the block brush panel, slid by the tick; built with that panel.
     QWidget* PatternGridFrame = nullptr;
     // The block brush panel on the "Tiles && BTS" page: VScroll1_Change, SetSavedBTS and the rest.
     BlockBrushPanel* BlockBrush = nullptr;
-
     // The "Enemies / PLMs" section: bar 0 the PLMs (0-40), bar 1 the enemies (0-32) the state
     // is to have; a bar's Tag is its list's length when last loaded or saved.
     std::vector<QScrollBar*> PLMEnemyScroll;
@@ -546,27 +594,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     std::vector<QCheckBox*> Layer2TypeCheck;
     QPushButton* EditBGData = nullptr;
     std::vector<QPushButton*> AddRemoveLayer2;
-
-    // The "Clipboard" section (VornaClipboard.cpp): the four clip slots and their previews, the
-    // flip boxes, the paste options and the .CLP commands.
-    void ClipboardCopy_Click(int index);
-    void PreviewClip_MouseDown(int index, int x, int y);
-    void ClipCommand1_Click(int index);
-    void CopyOptions_Click(int index);
-    void MaskWriteTiles_Click(int index);
-    // A filler (the canvas copy, the tile table) drew the active clip: its slot takes the pictures.
-    void ShowClipPreview(const ClipPreviewPictures& pictures);
-    // The Mode 7 view disables the section and lays its mask over slot 0's pane.
-    void ShowClipboardMode7(bool mode7);
-    // The level editor's commands on the section: both flip boxes cleared (a checked one
-    // mirrors the clip back), clip slot `slot` chosen as its box's click (false: no such box),
-    // and the mask word shown in its box.
-    void UncheckClipFlips();
-    bool ChooseClipSlot(int slot);
-    void ShowMaskWriteValue(const std::string& word);
-    // A message or question of the program's own, shown through the alert window; OK gives 1.
-    int ShowMessage(const std::string& caption, const std::string& line1, const std::string& line2 = {},
-                    bool okCancel = false);
     QFrame* ClipboardFrame = nullptr; // TileFrame (3)
     std::vector<QCheckBox*> ClipboardCopy;
     QFrame* ClipboardContainerFrame = nullptr;
@@ -580,22 +607,13 @@ class Vorna : public QMainWindow, public MainWindowLink {
     std::vector<QPushButton*> ClipCommand1;
     QFrame* Mode7ClipMask = nullptr;
     QLabel* Mode7ClipText = nullptr;
-
-    // The behaviour all windows share, run by the housekeeping tick.
-    WindowServices& Services() { return *services_; }
-
     // The housekeeping tick; tests stop it and advance it by hand.
     TickSource SystemTimer1;
     QTimer* ScrollTimer1 = nullptr;
 
-  signals:
-    // The close sequence has run to its end; the application quits next.
-    void ProgramEnding();
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
+    std::function<void(DoorForm1&)> DoorEditorHook;
+    PatchMemory LastPatch;
+    std::function<QDateTime()> PatchClock = [] { return QDateTime::currentDateTime(); };
     // A whole-file command's task-log line, and a message when it wrote nothing.
     void ShowRomFileCommandLine(const std::string& line);
     // "Map Tile Size": hidden, kept for the settings only.

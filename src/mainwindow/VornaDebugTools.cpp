@@ -150,6 +150,10 @@ void Vorna::CheckWatchedRomData(int slot) {
     watched.ReportShown = false;
 }
 
+DecompressionSearch* Vorna::DecompressionSearchShown() const {
+    return DecompressionSearchWindow.data();
+}
+
 void Vorna::HexDataSearch_Click(int index) {
     if (index != 1 || !state_.Rom.IsOpen()) return;
     if (DecompressionSearchWindow && !DecompressionSearchWindow->isVisible()) {

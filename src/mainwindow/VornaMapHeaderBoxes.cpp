@@ -9,7 +9,8 @@ namespace {
 
 class PanelMapHeaderBoxes : public MapHeaderBoxes {
   public:
-    explicit PanelMapHeaderBoxes(Vorna& main) : main_(main) {}
+    PanelMapHeaderBoxes(QLineEdit& x, QLineEdit& y, QLineEdit& width, QLineEdit& height)
+        : x_(x), y_(y), width_(width), height_(height) {}
     std::string Text(MapHeaderBox box) override { return Box(box).text().toStdString(); }
     void SetText(MapHeaderBox box, const std::string& text) override {
         Box(box).setText(QString::fromStdString(text));
@@ -19,23 +20,24 @@ class PanelMapHeaderBoxes : public MapHeaderBoxes {
     QLineEdit& Box(MapHeaderBox box) {
         switch (box) {
         case MapHeaderBox::X:
-            return *main_.XText1;
+            return x_;
         case MapHeaderBox::Y:
-            return *main_.YText1;
+            return y_;
         case MapHeaderBox::Width:
-            return *main_.WidthText1;
+            return width_;
         case MapHeaderBox::Height:
             break;
         }
-        return *main_.HeightText1;
+        return height_;
     }
 
-    Vorna& main_;
+    QLineEdit &x_, &y_, &width_, &height_;
 };
 
 } // namespace
 
 MapHeaderBoxes& Vorna::MainMapHeaderBoxes() {
-    if (!mapHeaderBoxes_) mapHeaderBoxes_ = std::make_unique<PanelMapHeaderBoxes>(*this);
+    if (!mapHeaderBoxes_)
+        mapHeaderBoxes_ = std::make_unique<PanelMapHeaderBoxes>(*XText1, *YText1, *WidthText1, *HeightText1);
     return *mapHeaderBoxes_;
 }

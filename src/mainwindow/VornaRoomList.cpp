@@ -70,7 +70,10 @@ void SelectMusicItem(QComboBox& list, const std::vector<std::string>& items, siz
     list.setCurrentIndex(index < items.size() ? static_cast<int>(index) : -1);
 }
 
-// What a load tells the main window, shown in its controls and those of the windows it drives.
+} // namespace
+
+// What a load tells the main window, shown in its controls and those of the windows it drives
+// (a friend of the main window).
 class MainWindowLoadObserver : public RoomLoadObserver {
   public:
     MainWindowLoadObserver(Vorna& main, WindowRegistry& windows, const MusicLists& music)
@@ -150,8 +153,6 @@ class MainWindowLoadObserver : public RoomLoadObserver {
     WindowRegistry& windows_;
     const MusicLists& music_;
 };
-
-} // namespace
 
 void Vorna::MDBCombo_Click() {
     LoadRoomOfListItem(MDBCombo->currentIndex());

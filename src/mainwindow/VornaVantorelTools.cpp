@@ -144,11 +144,9 @@ void VantorelTool_Click(Vorna& main, AppState& state, int index) {
     shiftEntries(kLevelDataShift);
 }
 
-namespace {
-
 // The open room's state as the ROM holds it after the move: the state list's handler loads it
 // (nothing is unsaved, so it asks nothing). An added $FF85 entry in front counts before an open
-// $FF85 state; a removed state leaves the default one.
+// $FF85 state; a removed state leaves the default one. A friend of the main window.
 void ReloadOpenState(Vorna& main, bool added) {
     QListWidget& states = *main.TestCodeList1;
     SetTag(states, "1");
@@ -165,8 +163,6 @@ void ReloadOpenState(Vorna& main, bool added) {
     SetTag(states, "0");
     main.TestCodeList1_Click();
 }
-
-} // namespace
 
 void AddRemoveState_Click(Vorna& main, AppState& state, int index) {
     if ((index != kAddState && index != kRemoveState) || !state.Rom.IsOpen()) return;

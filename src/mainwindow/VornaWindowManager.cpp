@@ -39,6 +39,11 @@ void Vorna::OpenWindows(int index, bool forceOpen) {
     ApplyAlwaysOnTop();
 }
 
+void Vorna::CheckWindowsItem(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < mnuWindows.size())
+        mnuWindows[static_cast<size_t>(index)]->setChecked(true);
+}
+
 void Vorna::mnuWindows_Click(int index) {
     state_.WindowSetShown = true;
     OpenWindows(index, false);

@@ -28,7 +28,7 @@ class RegistryLevelEditorHost : public LevelEditorHost {
         if (LevelEditor* editor = windows_.MadeLevelEditor()) editor->SizeCursorBox(width, height);
     }
 
-    BlockBrushPanelLink* BlockBrush() override { return Main() ? Main()->BlockBrush : nullptr; }
+    BlockBrushPanelLink* BlockBrush() override { return Main() ? Main()->BlockBrushControls() : nullptr; }
     // The options are the main window's: none while it is not made.
     std::optional<bool> LayerChecked(std::size_t item) const override {
         if (!Main() || item >= state_.Options.Layers.size()) return std::nullopt;

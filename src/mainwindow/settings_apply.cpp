@@ -20,6 +20,16 @@
 #include "widgets/control_habits.h"
 #include "widgets/window_placement.h"
 
+// The settings' reach into the main window's menus and section toggles (a friend of it).
+struct SettingsOnMainWindow {
+    static void CollapseSection(Vorna& main, int section);
+    static void ShowStoredWindows(const ProgramSettings& stored, AppState& state, WindowRegistry& windows,
+                                  Vorna& main);
+    static void Apply(const ProgramSettings& stored, AppState& state, WindowRegistry& windows,
+                      const SettingsApplyHooks& hooks);
+    static ProgramSettings Collect(AppState& state, WindowRegistry& windows);
+};
+
 namespace {
 
 // The last item of "Level Editor Size" ("Cutsom"); a stored index above it selects it, and a
@@ -52,7 +62,9 @@ WindowEdges EdgesOf(const QWidget* window, const WindowEdges& stored) {
     return window && WindowWasShown(*window) ? StoredEdgesOf(*window) : stored;
 }
 
-void CollapseSection(Vorna& main, int section) {
+} // namespace
+
+void SettingsOnMainWindow::CollapseSection(Vorna& main, int section) {
     const int page = section / kSectionsPerPage;
     const std::vector<QToolButton*>& toggles = page == 0   ? main.ShowHideTiles
                                                : page == 1 ? main.ShowHideRoom
@@ -65,7 +77,8 @@ void CollapseSection(Vorna& main, int section) {
 
 // Step 22: the last room and the windows that were open, only when the last ROM was reopened.
 // The stored windows checked in the Windows menu (the start shows them) at their stored places.
-void ShowStoredWindows(const ProgramSettings& stored, AppState& state, WindowRegistry& windows, Vorna& main) {
+void SettingsOnMainWindow::ShowStoredWindows(const ProgramSettings& stored, AppState& state,
+                                             WindowRegistry& windows, Vorna& main) {
     for (int i = 0; i < kSettingsOpenWindowCount && i < static_cast<int>(main.mnuWindows.size()); ++i)
         if (stored.OpenWindows[i] == 1) main.mnuWindows[i]->setChecked(true);
     for (const ManagedWindowEntry& row : kManagedWindows)
@@ -73,6 +86,8 @@ void ShowStoredWindows(const ProgramSettings& stored, AppState& state, WindowReg
             MoveToStoredEdges(*window, stored.WindowPositions[row.Slot]);
     state.WindowSetShown = true;
 }
+
+namespace {
 
 void ReopenLastRoom(const ProgramSettings& stored, AppState& state, WindowRegistry& windows, Vorna& main,
                     const SettingsApplyHooks& hooks) {
@@ -85,7 +100,7 @@ void ReopenLastRoom(const ProgramSettings& stored, AppState& state, WindowRegist
         // do with a reopened one (with none stored, the start's own choice shows).
         if (!state.Start.RomPath.empty() && state.Rom.IsOpen() && state.Document.Room().HasRoom) {
             if (std::ranges::any_of(stored.OpenWindows, [](uint8_t open) { return open == 1; }))
-                ShowStoredWindows(stored, state, windows, main);
+                SettingsOnMainWindow::ShowStoredWindows(stored, state, windows, main);
             state.WindowSetShown = true;
         }
         return;
@@ -103,7 +118,7 @@ void ReopenLastRoom(const ProgramSettings& stored, AppState& state, WindowRegist
         kept.WindowPositions[kSlotEnemyWindow] = {};
         return;
     }
-    ShowStoredWindows(stored, state, windows, main);
+    SettingsOnMainWindow::ShowStoredWindows(stored, state, windows, main);
 }
 
 } // namespace
@@ -117,6 +132,11 @@ SettingsLoadReport LoadSettings(AppState& state, WindowRegistry& windows, const 
 
 void ApplySettings(const ProgramSettings& stored, AppState& state, WindowRegistry& windows,
                    const SettingsApplyHooks& hooks) {
+    SettingsOnMainWindow::Apply(stored, state, windows, hooks);
+}
+
+void SettingsOnMainWindow::Apply(const ProgramSettings& stored, AppState& state, WindowRegistry& windows,
+                                 const SettingsApplyHooks& hooks) {
     // The shared values first: the commands below read them (the custom editor size).
     state.Preferences.Stored = stored;
     CopyAlertMasksTo(stored, state.Alerts);
@@ -175,6 +195,10 @@ void ApplySettings(const ProgramSettings& stored, AppState& state, WindowRegistr
 }
 
 ProgramSettings CollectSettings(AppState& state, WindowRegistry& windows) {
+    return SettingsOnMainWindow::Collect(state, windows);
+}
+
+ProgramSettings SettingsOnMainWindow::Collect(AppState& state, WindowRegistry& windows) {
     ProgramSettings s = state.Preferences.Stored;
     s.RomPath = state.Rom.RomPath;
     CopyAlertMasksFrom(state.Alerts, s);

@@ -20,6 +20,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "platform/snes_colour.h"
 #include "support/failing_rom_writes.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
@@ -47,7 +48,8 @@ class MapEditorTest : public SampleProgramTest {
     uint32_t CanvasPixel(int x, int y) { return Map().MapPicture2->Image().Pixel(x, y); }
     // Chooses a room of the main window's list, as the user does.
     void ChooseRoom(const std::string& key) {
-        SetListText(*Main().MDBCombo, QString::fromStdString(key), [this] { Main().MDBCombo_Click(); });
+        SetListText(*Drive(Main()).Find<QComboBox>("MDBCombo"), QString::fromStdString(key),
+                    [this] { Main().MDBCombo_Click(); });
     }
     // Picks tile `tile` of menu row 0 as the brush.
     void PickTile(int tile) { Map().MapMenu1_MouseDown(0, 8 * (tile & 15), 8 * (tile / 16)); }
@@ -104,7 +106,7 @@ TEST_F(MapEditorTest, TheSwatchesFollowTheRomOpened) {
 
 TEST_F(MapEditorTest, PaintThenAnotherAreaAsksAlert8AndFollowsWhileHidden) {
     OpenSample();
-    Main().mnuSaveWarning->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->trigger();
     ASSERT_FALSE(Map().isVisible());
     PickTile(0x21);
     QTest::mouseClick(Map().MapPicture2, Qt::LeftButton, {}, {20, 20});
@@ -131,7 +133,7 @@ TEST_F(MapEditorTest, PaintThenAnotherAreaAsksAlert8AndFollowsWhileHidden) {
 
 TEST_F(MapEditorTest, LoadMapRereadsAfterAlert8AndCancelKeepsAll) {
     OpenSample();
-    Main().mnuSaveWarning->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->trigger();
     PickTile(0x21);
     Map().MapPicture2_MouseDown(kKitLeftButton, 0, 0);
     alerts_->Buttons = {{kSaveMapChanges, AlertButton::Cancel}};
@@ -160,7 +162,7 @@ TEST_F(MapEditorTest, LoadMapRereadsAfterAlert8AndCancelKeepsAll) {
 // nothing is written, the edit and its mark stay, and what was asked for does not happen.
 TEST_F(MapEditorTest, Alert8YesWithAFailedSaveCountsAsCancel) {
     OpenSample();
-    Main().mnuSaveWarning->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->trigger();
     QTest::mouseClick(Map().MapMenu1[0], Qt::LeftButton, {}, QPoint(8 * 1 + 2, 8 * 2 + 2)); // tile $21
     QTest::mouseClick(Map().MapPicture2, Qt::LeftButton, {}, {20, 20});
     const int cell = MapCellAt(20, 20);
@@ -179,10 +181,11 @@ TEST_F(MapEditorTest, Alert8YesWithAFailedSaveCountsAsCancel) {
         std::function<void()> nothingHappened;
     };
     const std::vector<Caller> callers = {
-        {"the room choice", [this] { QTest::keyClick(Main().MDBCombo, Qt::Key_Down); },
+        {"the room choice",
+         [this] { QTest::keyClick(Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down); },
          [&] {
              EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), room);
-             EXPECT_EQ(Main().MDBCombo->currentText(), room);
+             EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), room);
          }},
         {"Open ROM",
          [this] {
@@ -207,7 +210,7 @@ TEST_F(MapEditorTest, Alert8YesWithAFailedSaveCountsAsCancel) {
 
     // A save that works: the room choice goes on and the map is in the file.
     failing.reset();
-    QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
+    QTest::keyClick(Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
     EXPECT_NE(QString::fromStdString(State().Document.Choice().LoadedKey), room);
     EXPECT_FALSE(Map().HasUnsavedEdits());
     EXPECT_EQ(ReadFile(romPath_)[at], 0x21);
@@ -219,9 +222,9 @@ TEST_F(MapEditorTest, AMapThatCouldNotBeReadCannotBeChanged) {
     SampleRomOptions options;
     options.variantLayout = true;
     OpenSample(options);
-    Main().mnuSaveWarning->trigger();
-    QTest::keyClick(Main().RoomIndexText1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(Main().RoomIndexText1, "2E");
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->trigger();
+    QTest::keyClick(Drive(Main()).Find<QLineEdit>("RoomIndexText1"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Drive(Main()).Find<QLineEdit>("RoomIndexText1"), "2E");
     QTest::mouseClick(Map().LoadMapData, Qt::LeftButton);
     ASSERT_EQ(MapState().LoadedArea, 14);
     ASSERT_FALSE(Map().SaveMap->isEnabled());
@@ -243,12 +246,12 @@ TEST_F(MapEditorTest, AMapThatCouldNotBeReadCannotBeChanged) {
     EXPECT_EQ(alerts_->Count(kSaveMapChanges), 0);
     // A map place typed into the header panel cannot be saved with this map: Yes counts as
     // Cancel.
-    QTest::keyClick(Main().XText1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(Main().XText1, "13");
+    QTest::keyClick(Drive(Main()).Find<QLineEdit>("XText1"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Drive(Main()).Find<QLineEdit>("XText1"), "13");
     ASSERT_TRUE(Map().HasUnsavedEdits());
     alerts_->Buttons = {{kSaveMapChanges, AlertButton::Yes}};
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
+    QTest::keyClick(Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
     EXPECT_EQ(alerts_->Count(kSaveMapChanges), 1);
     EXPECT_TRUE(Map().HasUnsavedEdits());
     EXPECT_EQ(ReadFile(romPath_), before);
@@ -330,8 +333,8 @@ TEST_F(MapEditorTest, MKeyAndDraggingTheOutline) {
     EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "06");
     EXPECT_EQ(map.Target3->geometry(), QRect(80, 56, 9, 9));
     // The editor moves the room through the header panel's own boxes.
-    EXPECT_EQ(Main().XText1->text(), "0A");
-    EXPECT_EQ(Main().YText1->text(), "06");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("XText1")->text(), "0A");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("YText1")->text(), "06");
     // On the top row only X changes.
     map.MapPicture2_MouseMove(0, 8 * 12, 3);
     map.MapPicture2_KeyDown('M');
@@ -354,10 +357,10 @@ TEST_F(MapEditorTest, SaveRoomHeaderMovesTheOutline) {
     OpenSample();
     ASSERT_EQ(Map().Target3->geometry(), QRect(32, 56, 9, 9));
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    TypeInto(Main().XText1, "10");
-    TypeInto(Main().YText1, "02");
+    TypeInto(Drive(Main()).Find<QLineEdit>("XText1"), "10");
+    TypeInto(Drive(Main()).Find<QLineEdit>("YText1"), "02");
     EXPECT_EQ(Map().Target3->geometry(), QRect(32, 56, 9, 9));
-    Main().CmdSaveHeaderCheck->click();
+    Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->click();
     EXPECT_EQ(Map().Target3->geometry(), QRect(128, 24, 9, 9));
     // Only the header's two map bytes changed in the file.
     const std::vector<uint8_t> after = ReadFile(romPath_);
@@ -368,7 +371,7 @@ TEST_F(MapEditorTest, SaveRoomHeaderMovesTheOutline) {
 
 TEST_F(MapEditorTest, EKeyOverOverlappingRooms) {
     OpenSample();
-    Main().mnuSaveWarning->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->trigger();
     MapEditor1& map = Map();
     std::vector<std::vector<std::string>> offered;
     std::optional<int> answer;
@@ -400,9 +403,9 @@ TEST_F(MapEditorTest, EKeyOverOverlappingRooms) {
 TEST_F(MapEditorTest, MagnifierAtTheCornerAndClosingTheWindow) {
     OpenSample();
     MapEditor1& map = Map();
-    Main().mnuWindows[2]->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", 2)->trigger();
     ASSERT_TRUE(map.isVisible());
-    ASSERT_TRUE(Main().mnuWindows[2]->isChecked());
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuWindows", 2)->isChecked());
     map.MapPicture2_MouseMove(0, 511, 255);
     // The 24 x 24 square (488, 232)-(511, 255) stretched to 60 x 60.
     const Bitmap32& magnifier = map.MapMagnify2->Image();
@@ -415,7 +418,7 @@ TEST_F(MapEditorTest, MagnifierAtTheCornerAndClosingTheWindow) {
 
     map.close();
     EXPECT_FALSE(map.isVisible());
-    EXPECT_FALSE(Main().mnuWindows[2]->isChecked());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", 2)->isChecked());
 }
 
 TEST_F(MapEditorTest, VariantArea14LoadsNoMapAndCannotBeSaved) {
@@ -424,12 +427,12 @@ TEST_F(MapEditorTest, VariantArea14LoadsNoMapAndCannotBeSaved) {
     OpenSample(options);
     MapEditor1& map = Map();
     EXPECT_TRUE(map.SaveMap->isEnabled());
-    Main().RoomIndexText1->setText("2E");
+    Drive(Main()).Find<QLineEdit>("RoomIndexText1")->setText("2E");
     map.LoadMapData->click();
     EXPECT_EQ(MapState().LoadedArea, 14);
     EXPECT_FALSE(map.SaveMap->isEnabled());
     EXPECT_TRUE(map.windowTitle().contains("No map"));
-    Main().RoomIndexText1->setText("23");
+    Drive(Main()).Find<QLineEdit>("RoomIndexText1")->setText("23");
     map.LoadMapData->click();
     EXPECT_TRUE(map.SaveMap->isEnabled());
     EXPECT_EQ(MapState().TilemapOffset, 0x173000);

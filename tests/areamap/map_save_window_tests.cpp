@@ -15,6 +15,7 @@
 #include "document/area_map.h"
 #include "mainwindow/WindowRegistry.h"
 #include "support/failing_rom_writes.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_areamap.h"
 #include "widgets/KitPicture.h"
@@ -36,7 +37,8 @@ class MapSaveWindowTest : public SampleProgramTest {
     MapEditor1& Map() { return Windows().MapEditorWindow(); }
     AreaMapState& MapState() { return State().AreaMap; }
     void ChooseRoom(const std::string& key) {
-        SetListText(*Main().MDBCombo, QString::fromStdString(key), [this] { Main().MDBCombo_Click(); });
+        SetListText(*Drive(Main()).Find<QComboBox>("MDBCombo"), QString::fromStdString(key),
+                    [this] { Main().MDBCombo_Click(); });
     }
     uint16_t FileWord(const std::vector<uint8_t>& file, int64_t pc) {
         return static_cast<uint16_t>(file[pc] | file[pc + 1] << 8);
@@ -133,7 +135,7 @@ TEST_F(MapSaveWindowTest, IconListsFollowTheArea) {
 
 TEST_F(MapSaveWindowTest, ADiscardedShiftMovesNoRoomOfALaterSave) {
     OpenSample();
-    Main().mnuSaveWarning->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->trigger();
     MapEditor1& map = Map();
     map.ShiftMapV->setValue(1);
     EXPECT_EQ(MapState().ShiftV, 1);

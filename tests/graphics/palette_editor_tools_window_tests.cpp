@@ -15,16 +15,17 @@
 #include "document/AppState.h"
 #include "document/palette_file.h"
 #include "graphics/PaletteEditor.h"
-#include "widgets/KitPicture.h"
 #include "graphics/palette_exports.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/planar_tile.h"
 #include "platform/snes_colour.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_palettes.h"
 #include "support/typing.h"
 #include "widgets/ColourKit.h"
+#include "widgets/KitPicture.h"
 #include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +42,7 @@ class PaletteToolsWindowTest : public SampleProgramTest {
     void Open(const std::function<void(SampleRom&)>& change = {}) {
         OpenSample({.romFileName = "hack.smc", .change = change});
         Pe().AnimateTimer.Stop();
-        Main().mnuWindows[kPaletteEditorItem]->trigger();
+        Drive(Main()).Find<QAction>("mnuWindows", kPaletteEditorItem)->trigger();
     }
     PaletteEditor& Pe() { return Windows().PaletteEditorWindow(); }
     void Choose(int list, int index) {
@@ -53,8 +54,8 @@ class PaletteToolsWindowTest : public SampleProgramTest {
         Choose(1, condition);
     }
     void CheckFormat(int item) {
-        for (size_t i = 0; i < Main().mnuPaletteType.size(); ++i)
-            Main().mnuPaletteType[i]->setChecked(static_cast<int>(i) == item);
+        for (size_t i = 0; i < Drive(Main()).FindAll<QAction>("mnuPaletteType").size(); ++i)
+            Drive(Main()).Find<QAction>("mnuPaletteType", i)->setChecked(static_cast<int>(i) == item);
     }
     fs::path Beside(const std::string& name) const { return romPath_.parent_path() / name; }
     void Import(const fs::path& path) {

@@ -19,15 +19,16 @@
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "graphics/PaletteEditor.h"
-#include "widgets/KitPicture.h"
 #include "graphics/suit_palettes.h"
 #include "mainwindow/WindowRegistry.h"
 #include "support/held_drags.h"
 #include "support/kept_image.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_palettes.h"
 #include "support/typing.h"
 #include "widgets/ColourKit.h"
+#include "widgets/KitPicture.h"
 #include "widgets/control_habits.h"
 
 namespace {
@@ -50,7 +51,7 @@ class PaletteEditorWindowTest : public SampleProgramTest {
         OpenSample({.romFileName = "hack.smc", .change = change});
         Pe().AnimateTimer.Stop();
         ASSERT_FALSE(Pe().isVisible());
-        Main().mnuWindows[kPaletteEditorItem]->trigger();
+        Drive(Main()).Find<QAction>("mnuWindows", kPaletteEditorItem)->trigger();
     }
     PaletteEditor& Pe() { return Windows().PaletteEditorWindow(); }
     void Choose(int list, int index) {
@@ -121,7 +122,7 @@ TEST_F(PaletteEditorWindowTest, OpeningTheRomMakesTheWindowHiddenAndTheMenuShows
     Open();
     PaletteEditor& pe = Pe();
     EXPECT_TRUE(pe.isVisible());
-    EXPECT_TRUE(Main().mnuWindows[kPaletteEditorItem]->isChecked());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuWindows", kPaletteEditorItem)->isChecked());
     EXPECT_EQ(pe.windowTitle(), " Palette Editor");
     ASSERT_EQ(pe.PaletteCombo[2]->count(), 5);
     EXPECT_EQ(pe.PaletteCombo[2]->itemText(0), "I'm A Genius");
@@ -141,7 +142,7 @@ TEST_F(PaletteEditorWindowTest, OpeningTheRomMakesTheWindowHiddenAndTheMenuShows
     // Closing hides it and unchecks the item.
     pe.close();
     EXPECT_FALSE(pe.isVisible());
-    EXPECT_FALSE(Main().mnuWindows[kPaletteEditorItem]->isChecked());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", kPaletteEditorItem)->isChecked());
 }
 
 // The palette shown at the open: the first preset whose colours all lie in the ROM.

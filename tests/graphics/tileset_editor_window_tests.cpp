@@ -38,6 +38,7 @@
 #include "platform/snes_colour.h"
 #include "support/held_drags.h"
 #include "support/kept_image.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom_rooms.h"
@@ -57,7 +58,7 @@ class TilesetEditorWindowTest : public SampleProgramTest {
     void SetUp() override {
         OpenSample({.romFileName = "Sample.sfc", .beforeOpen = [this] { Editor().BTSTimer.Stop(); }});
         ASSERT_TRUE(State().Document.Room().HasRoom);
-        Main().mnuWindows[kTilesetEditorItem]->trigger();
+        Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorItem)->trigger();
         ASSERT_NE(Windows().LoadedManagedWindowAt(kTilesetEditorItem), nullptr);
     }
     TilesetEditor& Tse() { return Windows().TilesetEditorWindow(); }
@@ -66,7 +67,8 @@ class TilesetEditorWindowTest : public SampleProgramTest {
         SetListIndex(*Tse().GraphicSetCombo1, index, [this] { Tse().GraphicSetCombo1_Click(); });
     }
     void ChooseInMain(int index) {
-        SetListIndex(*Main().StateGraphicSetCombo1, index, [this] { Main().StateGraphicSetCombo1_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1"), index,
+                     [this] { Main().StateGraphicSetCombo1_Click(); });
     }
     void MoveOnSheet(QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
         QWidget& sheet = *Tse().GraphicSheetPicture;
@@ -85,7 +87,7 @@ class TilesetEditorWindowTest : public SampleProgramTest {
 TEST_F(TilesetEditorWindowTest, TheWindowIsLaidOutAndShowsTheMainWindowsChoice) {
     TilesetEditor& tse = Tse();
     EXPECT_TRUE(tse.isVisible());
-    EXPECT_TRUE(Main().mnuWindows[kTilesetEditorItem]->isChecked());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorItem)->isChecked());
     EXPECT_EQ(tse.size(), QSize(850, 519));
     EXPECT_EQ(tse.windowTitle(), " Tileset Editor");
     for (const char* name :
@@ -98,9 +100,10 @@ TEST_F(TilesetEditorWindowTest, TheWindowIsLaidOutAndShowsTheMainWindowsChoice) 
     ASSERT_EQ(tse.PaletteDisplay.size(), 8u);
     EXPECT_TRUE(tse.PaletteDisplay[0]->isChecked());
     EXPECT_EQ(tse.PaletteDisplay[7]->text(), "7");
-    EXPECT_EQ(tse.GraphicSetCombo1->count(), Main().StateGraphicSetCombo1->count());
+    EXPECT_EQ(tse.GraphicSetCombo1->count(), Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->count());
     EXPECT_EQ(tse.GraphicSetCombo1->count(), 27);
-    EXPECT_EQ(tse.GraphicSetCombo1->currentIndex(), Main().StateGraphicSetCombo1->currentIndex());
+    EXPECT_EQ(tse.GraphicSetCombo1->currentIndex(),
+              Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex());
     // The sample ROM has no CRE sets: the list is off with no selection.
     EXPECT_FALSE(tse.GraphicCRESetCombo1->isEnabled());
     EXPECT_EQ(tse.GraphicCRESetCombo1->currentIndex(), -1);
@@ -110,7 +113,7 @@ TEST_F(TilesetEditorWindowTest, TheWindowIsLaidOutAndShowsTheMainWindowsChoice) 
 
 TEST_F(TilesetEditorWindowTest, AChoiceInEitherWindowSelectsTheSameTilesetInBoth) {
     ChooseInEditor(2);
-    EXPECT_EQ(Main().StateGraphicSetCombo1->currentIndex(), 2);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex(), 2);
     ASSERT_TRUE(State().LevelView.LastTilesetRequest.has_value());
     EXPECT_EQ(State().LevelView.LastTilesetRequest->Tileset, 3);
 
@@ -119,12 +122,13 @@ TEST_F(TilesetEditorWindowTest, AChoiceInEitherWindowSelectsTheSameTilesetInBoth
     EXPECT_EQ(State().LevelView.LastTilesetRequest->Tileset, 2);
 
     // Choosing a room sets both lists to its tileset.
-    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
-    EXPECT_EQ(Tse().GraphicSetCombo1->currentIndex(), Main().StateGraphicSetCombo1->currentIndex());
+    SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
+    EXPECT_EQ(Tse().GraphicSetCombo1->currentIndex(),
+              Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex());
 
     // Tileset $1A: 64 rows, a maximum of 34, and an index that is its tile number.
     ChooseInEditor(kSampleWideTileset);
-    EXPECT_EQ(Main().StateGraphicSetCombo1->currentIndex(), kSampleWideTileset);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex(), kSampleWideTileset);
     EXPECT_EQ(Tse().SheetRows(), 64);
     EXPECT_EQ(Tse().Menu8x8VScroll1->maximum(), 34);
     Tse().Menu8x8VScroll1->setValue(10);
@@ -191,8 +195,8 @@ TEST_F(TilesetEditorWindowTest, ClosingHidesTheWindowAndShowingItKeepsTheSelecti
     ChooseInEditor(2);
     Tse().close();
     EXPECT_FALSE(Tse().isVisible());
-    EXPECT_FALSE(Main().mnuWindows[kTilesetEditorItem]->isChecked());
-    Main().mnuWindows[kTilesetEditorItem]->trigger();
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorItem)->isChecked());
+    Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorItem)->trigger();
     EXPECT_TRUE(Tse().isVisible());
     EXPECT_EQ(Tse().GraphicSetCombo1->currentIndex(), 2);
 }
@@ -267,7 +271,7 @@ TEST_F(BlockEditorWindowTest, ArrowsMoveTheBlockWithinItsRows) {
 TEST_F(BlockEditorWindowTest, AClipboardSelectionAt32PixelsIsTheClickedBlock) {
     QTest::mouseClick(Tse().ClipboardSelect, Qt::LeftButton);
     ASSERT_TRUE(Tse().ClipboardSelect->isChecked());
-    Main().mnuTableTileSize[1]->trigger(); // 32 x 32
+    Drive(Main()).Find<QAction>("mnuTableTileSize", 1)->trigger(); // 32 x 32
     ASSERT_EQ(State().Geometry.TableTileSize, 32);
     ClickBlock(3 * 32 + 5);
     const ClipboardSlot& brush = State().Clipboard.Active;

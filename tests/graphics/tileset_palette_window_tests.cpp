@@ -32,6 +32,7 @@
 #include "support/file_blocks.h"
 #include "support/held_drags.h"
 #include "support/kept_image.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_tileset_files.h"
 #include "support/sample_rom_tilesets.h"
@@ -55,7 +56,7 @@ class TilesetFilesTest : public SampleProgramTest {
         Editor().BTSTimer.Stop();
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Document.Room().HasRoom);
-        Main().mnuWindows[kTilesetEditorItem]->trigger();
+        Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorItem)->trigger();
         SetProgramDragRunner(&held_);
     }
     void TearDown() override {
@@ -580,7 +581,8 @@ TEST_F(TilesetFilesTest, WithCreSetsTheChosenSetsEntryTakesTheCrePair) {
         rom.PutBytes(1, pointer);
     });
     ASSERT_TRUE(Tse().GraphicCRESetCombo1->isEnabled());
-    SetListIndex(*Main().StateCRESetCombo1, 2, [this] { Main().StateCRESetCombo1_Click(); });
+    SetListIndex(*Drive(Main()).Find<QComboBox>("StateCRESetCombo1"), 2,
+                 [this] { Main().StateCRESetCombo1_Click(); });
     const int32_t oldTiles = State().Choice.CREGraphicsOffset;
     const std::string entries = State().Tables.Paths.TilesetEntriesPath;
     const TilesetOffsetList list =
@@ -643,8 +645,8 @@ QAction* PaletteMenuItem(TilesetEditor& editor, const char* text) {
 
 TEST_F(TilesetFilesTest, ThePaletteMenuExportsAndImportsTheColours) {
     Open();
-    for (size_t k = 0; k < Main().mnuPaletteType.size(); ++k)
-        Main().mnuPaletteType[k]->setChecked(k == 2); // ".PAL": the raw records
+    for (size_t k = 0; k < Drive(Main()).FindAll<QAction>("mnuPaletteType").size(); ++k)
+        Drive(Main()).Find<QAction>("mnuPaletteType", k)->setChecked(k == 2); // ".PAL": the raw records
     const std::vector<uint8_t> rom = ReadFile(romPath_);
     const std::vector<uint32_t> original = Colours();
     ASSERT_GE(original.size(), 128u);

@@ -19,6 +19,7 @@
 #include "mainwindow/Vorna.h"
 #include "platform/codec.h"
 #include "support/held_drags.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
@@ -50,7 +51,7 @@ class CanvasWindowTest : public SampleProgramTest {
         ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void ChooseSampleRoom3x2() {
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
         ASSERT_EQ(State().Geometry.RoomWidthTiles, 48);
         ASSERT_GT(State().Geometry.TileSize, 8);
@@ -127,18 +128,18 @@ TEST_F(CanvasWindowTest, APaintedStrokeIsOneUndoStepAndIsThereAfterSavingAndReop
     }
     EXPECT_EQ(UndoPosition(), before + 1) << "one step for the whole stroke";
     EXPECT_TRUE(RoomHoldsEdits(State()));
-    EXPECT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
     ExpectCanvasIsWholeRedraw();
     const LevelData painted = Level();
 
-    Main().mnuUndoRedo[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->trigger();
     EXPECT_EQ(Level(), loaded) << "the undo restores the room exactly";
-    Main().mnuUndoRedo[1]->trigger();
+    Drive(Main()).Find<QAction>("mnuUndoRedo", 1)->trigger();
     EXPECT_EQ(Level(), painted);
 
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
-    ASSERT_TRUE(Main().mnuSaveRoom->isEnabled());
-    Main().mnuSaveRoom->trigger();
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuSaveRoom")->isEnabled());
+    Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_EQ(SavedLevel().Layer1, painted.Layer1);
 
@@ -215,7 +216,7 @@ TEST_F(CanvasWindowTest, CtrlLeftDrawsExtensionTiles) {
     ExpectCanvasIsWholeRedraw();
 
     // Shift held over 6 and 7 and let go at 8: only 8 is written, with the whole distance.
-    Main().mnuUndoRedo[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->trigger();
     ASSERT_EQ(Level(), loaded);
     const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::ShiftModifier;
     Hover(TilePoint(5, 3), Qt::ControlModifier);
@@ -239,7 +240,7 @@ TEST_F(CanvasWindowTest, ARightClickPicksTheTileIntoTheBrush) {
     State().Clipboard.HFlip = true;
     Stroke({TilePoint(9, 7)}, Qt::RightButton);
 
-    BlockBrushPanel& brush = *Main().BlockBrush;
+    BlockBrushPanel& brush = *Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel");
     EXPECT_EQ(brush.VScroll1->value(), static_cast<int>(BlockType::Shot));
     EXPECT_EQ(brush.BTS_List1->text(), "2A");
     EXPECT_EQ(Level(), before) << "the picker leaves the room alone";
@@ -322,7 +323,7 @@ TEST_F(CanvasWindowTest, AtEightPixelsPressesStepTheScrollValues) {
     scrolls.NoScrollData = false;
     scrolls.ScrollValueCount = 3;
     scrolls.ScrollValues.assign(6, 0);
-    Main().mnuLevelTileSize[5]->trigger(); // 8 x 8
+    Drive(Main()).Find<QAction>("mnuLevelTileSize", 5)->trigger(); // 8 x 8
     ASSERT_EQ(State().Geometry.TileSize, 8);
     const LevelData loaded = Level();
     const int before = UndoPosition();
@@ -339,7 +340,7 @@ TEST_F(CanvasWindowTest, AtEightPixelsPressesStepTheScrollValues) {
 // --- Drops from the block brush panel ---------------------------------------------------------
 
 TEST_F(CanvasWindowTest, APanelDropWritesTheTileAndCanBeUndone) {
-    BlockBrushPanel& panel = *Main().BlockBrush;
+    BlockBrushPanel& panel = *Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel");
     HeldBlockBrushDrag drag;
     panel.SetDragController(&drag);
     const LevelData loaded = Level();
@@ -357,7 +358,7 @@ TEST_F(CanvasWindowTest, APanelDropWritesTheTileAndCanBeUndone) {
     EXPECT_EQ(Level().Layer1[Cell(7, 6)], loaded.Layer1[Cell(7, 6)]) << "the word stays";
     EXPECT_EQ(UndoPosition(), before + 1);
     ExpectCanvasIsWholeRedraw();
-    Main().mnuUndoRedo[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->trigger();
     EXPECT_EQ(Level(), loaded);
 }
 
@@ -375,7 +376,7 @@ TEST_F(CanvasWindowTest, LoadingARoomPlacesOneMarkerPerEnemyAndPLM) {
     EXPECT_GT(editor.EnemyBox[0]->width(), 0);
 
     // The plain 1x1 room has no objects: every marker is put away again.
-    SetListIndex(*Main().MDBCombo, 0, [this] { Main().MDBCombo_Click(); });
+    SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 0, [this] { Main().MDBCombo_Click(); });
     for (QLabel* marker : editor.EnemyBox)
         EXPECT_FALSE(marker->isEnabled());
     for (QLabel* marker : editor.PLMBox)

@@ -22,6 +22,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/main_window_redraw.h"
 #include "room/room_cells.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_showrooms.h"
 #include "support/window_fixture.h"
@@ -44,7 +45,8 @@ class CellRedrawWindowTest : public SampleProgramTest {
         Editor().BTSTimer.Stop();
         ASSERT_TRUE(State().Document.Room().HasRoom);
         // The user shows the level editor from the Windows menu.
-        if (!Main().mnuWindows[0]->isChecked()) Main().mnuWindows[0]->trigger();
+        if (!Drive(Main()).Find<QAction>("mnuWindows", 0)->isChecked())
+            Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger();
         ProcessEvents();
         ChooseListedRoom(kSampleBigRoomPc);
         ASSERT_NE(Editor().windowHandle(), nullptr);
@@ -174,7 +176,7 @@ TEST_F(CellRedrawWindowTest, EachEditPathRedrawsTheCellsItChanged) {
         std::function<void(int column, int row)> Ready;
         std::function<void(int column, int row)> Edit;
     };
-    BlockBrushPanel& panel = *Main().BlockBrush;
+    BlockBrushPanel& panel = *Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel");
     const auto slot = [&panel](uint16_t word) { panel.ShowQuickBtsWords({word, 0}); };
     const Case cases[] = {
         {"keys: a hex digit", [this](int column, int row) { MoveTo(column, row); },

@@ -19,6 +19,7 @@
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_doors.h"
@@ -95,11 +96,11 @@ TEST_F(EditorKeysWindow, LeftFlipsASlopeAndUndoTakesItBack) {
     EXPECT_TRUE(Level().Layer1[static_cast<size_t>(Cell(4, 4))].XFlip());
     EXPECT_EQ(Level().BTS[static_cast<size_t>(Cell(4, 4))], 0x45);
     EXPECT_TRUE(RoomHoldsEdits(State()));
-    EXPECT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
 
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Level(), before);
-    EXPECT_TRUE(Main().mnuUndoRedo[1]->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 1)->isEnabled());
     Press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Level().BTS[static_cast<size_t>(Cell(4, 4))], 0x45);
 }
@@ -118,7 +119,7 @@ TEST_F(EditorKeysWindow, TheDoublePressWindowIsCountedByTheHousekeepingTick) {
     };
 
     Press(Qt::Key_Left);
-    Main().SystemTimer1.Advance(kFlipDoublePressTicks - 1);
+    Main().HousekeepingTick().Advance(kFlipDoublePressTicks - 1);
     Press(Qt::Key_Left);
     EXPECT_EQ(block(6, 6), 0x42);
     EXPECT_EQ(block(7, 6), 0x41);
@@ -127,7 +128,7 @@ TEST_F(EditorKeysWindow, TheDoublePressWindowIsCountedByTheHousekeepingTick) {
     EXPECT_EQ(Level(), before) << "the two presses are one undo step";
 
     Press(Qt::Key_Left);
-    Main().SystemTimer1.Advance(kFlipDoublePressTicks);
+    Main().HousekeepingTick().Advance(kFlipDoublePressTicks);
     Press(Qt::Key_Left);
     EXPECT_EQ(Level(), before) << "too late: the tile flipped back, the box stayed";
 }
@@ -155,15 +156,17 @@ TEST_F(EditorKeysWindow, TheSecondDigitMustComeWithin60Ticks) {
 }
 
 TEST_F(EditorKeysWindow, EqualsTakesThePickersTypeAndItsReleaseRecordsTheStep) {
-    ASSERT_NE(Main().BlockBrush, nullptr);
-    Main().BlockBrush->VScroll1->setValue(static_cast<int>(BlockType::Crumble));
+    ASSERT_NE(Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel"), nullptr);
+    Drive(Main())
+        .Find<BlockBrushPanel>("BlockBrushPanel")
+        ->VScroll1->setValue(static_cast<int>(BlockType::Crumble));
     PlaceCursor(5, 5);
-    const bool undoBefore = Main().mnuUndoRedo[0]->isEnabled();
+    const bool undoBefore = Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled();
     Send(Editor().RoomLevel, QEvent::KeyPress, Qt::Key_Equal, Qt::NoModifier);
     EXPECT_EQ(Level().Layer1[static_cast<size_t>(Cell(5, 5))].Type(), BlockType::Crumble);
-    EXPECT_EQ(Main().mnuUndoRedo[0]->isEnabled(), undoBefore);
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled(), undoBefore);
     Send(Editor().RoomLevel, QEvent::KeyRelease, Qt::Key_Equal, Qt::NoModifier);
-    EXPECT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
 }
 
 // --- Brightness and tile sizes
@@ -174,12 +177,12 @@ TEST_F(EditorKeysWindow, HomeAndEndStopAt48And8) {
         Press(Qt::Key_Home);
         EXPECT_EQ(State().Geometry.TileSize, expected);
     }
-    EXPECT_EQ(CheckedItem(Main().mnuLevelTileSize), 3);
+    EXPECT_EQ(CheckedItem(Drive(Main()).FindAll<QAction>("mnuLevelTileSize")), 3);
     for (int expected : {32, 24, 16, 8, 8}) {
         Press(Qt::Key_End);
         EXPECT_EQ(State().Geometry.TileSize, expected);
     }
-    EXPECT_EQ(CheckedItem(Main().mnuLevelTileSize), 5);
+    EXPECT_EQ(CheckedItem(Drive(Main()).FindAll<QAction>("mnuLevelTileSize")), 5);
     Press(Qt::Key_Home);
     EXPECT_EQ(State().Geometry.TileSize, 16);
 }
@@ -188,7 +191,7 @@ TEST_F(EditorKeysWindow, TheTileTableSetsItsOwnBlockSize) {
     ASSERT_TRUE(Table().Hooks.EditorKey);
     Send(Table().MenuPicture1, QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
     EXPECT_EQ(State().Geometry.TableTileSize, 32);
-    EXPECT_EQ(CheckedItem(Main().mnuTableTileSize), 1);
+    EXPECT_EQ(CheckedItem(Drive(Main()).FindAll<QAction>("mnuTableTileSize")), 1);
     Send(Table().MenuPicture1, QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
     EXPECT_EQ(State().Geometry.TableTileSize, 16);
     EXPECT_EQ(State().Geometry.TileSize, 16) << "the level tile size stays";
@@ -201,7 +204,7 @@ TEST_F(EditorKeysWindow, PageKeysStepTheBrightness) {
     Press(Qt::Key_PageUp);
     Press(Qt::Key_PageUp);
     EXPECT_EQ(State().Preferences.LightBulbMode, 3);
-    EXPECT_EQ(CheckedItem(Main().mnuLightBulb), 2);
+    EXPECT_EQ(CheckedItem(Drive(Main()).FindAll<QAction>("mnuLightBulb")), 2);
     Press(Qt::Key_PageUp);
     EXPECT_EQ(State().Preferences.LightBulbMode, 3);
     Send(Table().MenuPicture1, QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
@@ -220,7 +223,7 @@ TEST_F(EditorKeysWindow, CtrlEFollowsADoorToItsRoomAndScreen) {
 
     Press(Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
-    EXPECT_EQ(Main().MDBCombo->currentText(), "78040");
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), "78040");
     EXPECT_EQ(Editor().MapHScroll1->value(), std::min(door.ScreenX * 16, Editor().MapHScroll1->maximum()));
     EXPECT_EQ(Editor().MapVScroll1->value(), std::min(door.ScreenY * 16, Editor().MapVScroll1->maximum()));
     EXPECT_GT(Editor().MapHScroll1->value() + Editor().MapVScroll1->value(), 0);
@@ -234,19 +237,19 @@ TEST_F(EditorKeysWindow, ADoorToAnUnlistedRoomOpensItOnlyWithShift) {
     PlaceCursor(kDoorColumn, DoorRow());
     Press(Qt::Key_E, Qt::ControlModifier); // through the 1x1 room's door into the 3x2 room
     ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
-    const int listed = Main().MDBCombo->count();
+    const int listed = Drive(Main()).Find<QComboBox>("MDBCombo")->count();
     PlaceCursor(kDoorColumn, DoorRow());
     ASSERT_EQ(State().Document.Room().Doors.RoomDoors[1].RoomId, kSampleUnlistedRoomId);
 
     Press(Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc) << "nothing happens";
-    EXPECT_EQ(Main().MDBCombo->count(), listed);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), listed);
 
     Press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleUnlistedRoomPc);
-    ASSERT_EQ(Main().MDBCombo->count(), listed + 1);
-    EXPECT_EQ(Main().MDBCombo->itemText(listed), "79A00");
-    EXPECT_EQ(Main().MDBCombo->currentIndex(), listed);
+    ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), listed + 1);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(listed), "79A00");
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), listed);
     EXPECT_EQ(State().Tables.Rooms.Keys.back(), "79A00");
     EXPECT_EQ(State().Tables.Rooms.Keys.size(), static_cast<size_t>(listed + 1));
 }

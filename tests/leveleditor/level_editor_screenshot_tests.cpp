@@ -11,6 +11,7 @@
 
 #include "document/AppState.h"
 #include "level_view_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/sample_rom_rooms.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST_F(LevelEditorPictures, SampleRoomAt16And32Pixels) {
     const std::filesystem::path folder = named && *named ? std::filesystem::path(named) : scratch.Path();
     std::filesystem::create_directories(folder);
     ShowRoom(kSampleRoom3x2Pc, 16);
-    Main().mnuWindows[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger();
     LevelEditor& editor = Editor();
     // The cursor box on the door tile, the information panel beside it.
     const int door = 13 * 48 + 1;
@@ -37,7 +38,7 @@ TEST_F(LevelEditorPictures, SampleRoomAt16And32Pixels) {
     const std::filesystem::path at16 = folder / "level-editor-16px.png";
     ASSERT_TRUE(editor.grab().save(QString::fromStdString(at16.string())));
 
-    Main().mnuLevelTileSize[2]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelTileSize", 2)->trigger();
     editor.MapVScroll1->setValue(editor.MapVScroll1->maximum());
     editor.TileInfoFrame->hide();
     ProcessEvents();

@@ -14,6 +14,7 @@
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "level_view_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_tilesets.h"
 
@@ -36,11 +37,11 @@ void ExpectCanvasShowsPicture(QWidget& canvas, const Bitmap32& picture) {
 
 TEST_F(LevelEditorWindow, TheCanvasShowsTheRoomPixelForPixel) {
     ShowRoom(kSampleRoom3x2Pc, 16);
-    Main().mnuWindows[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger();
     const Bitmap32& picture = State().LevelView.View.RoomLevel;
     ASSERT_EQ(picture.Width(), 3 * 256);
     ExpectCanvasShowsPicture(*Editor().RoomLevel, picture);
-    Main().mnuLevelTileSize[2]->trigger(); // 32 x 32
+    Drive(Main()).Find<QAction>("mnuLevelTileSize", 2)->trigger(); // 32 x 32
     ASSERT_EQ(picture.Width(), 3 * 512);
     EXPECT_EQ(Editor().RoomLevel->width(), 3 * 512);
     ExpectCanvasShowsPicture(*Editor().RoomLevel, picture);
@@ -78,7 +79,7 @@ TEST_F(LevelEditorWindow, AtTheLargestValueTheRoomsEdgesLieOnTheViews) {
 
 TEST_F(LevelEditorWindow, TheInfoPanelSitsBesideTheCursorBoxAt32Pixels) {
     ShowRoom(kSampleRoom3x2Pc, 16);
-    Main().mnuLevelTileSize[2]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelTileSize", 2)->trigger();
     LevelEditor& editor = Editor();
     ASSERT_EQ(editor.MapHScroll1->maximum(), 32);
     editor.MapHScroll1->setValue(30); // two steps short of the end: the edge counts as 1504
@@ -121,14 +122,14 @@ TEST_F(LevelEditorWindow, ADoubleClickTakesTheWordOfTheShownLayer) {
     state.Document.RoomInPlace().Room.Level.Layer2[index] = LevelTile{0x04C2};
     state.LevelView.CursorTileIndex = index;
     // The clipboard section's box shows the word.
-    Main().mnuWindows[0]->trigger();
-    QLineEdit* box = Main().MaskWriteValue;
+    Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger();
+    QLineEdit* box = Drive(Main()).Find<QLineEdit>("MaskWriteValue");
 
     QTest::mouseDClick(Editor().RoomLevel, Qt::LeftButton, Qt::NoModifier, QPoint(7 * 16 + 3, 3 * 16 + 3));
     EXPECT_EQ(state.Clipboard.Options.MaskWriteValue, "80A5");
     EXPECT_EQ(box->text(), "80A5");
 
-    Main().mnuLayers[0]->trigger(); // "Layer 1" off: layer 2 is shown alone
+    Drive(Main()).Find<QAction>("mnuLayers", 0)->trigger(); // "Layer 1" off: layer 2 is shown alone
     ASSERT_FALSE(state.LevelView.View.Layer1Shown);
     Editor().RoomLevel_DblClick();
     EXPECT_EQ(state.Clipboard.Options.MaskWriteValue, "04C2");
@@ -161,15 +162,15 @@ TEST_F(LevelEditorWindow, TheBtsTimerRestsWithoutAnEntryUntilAKey) {
 
 TEST_F(LevelEditorWindow, ClosingHidesItAndKeepsTheView) {
     ShowRoom(kSampleRoom3x2Pc, 16);
-    Main().mnuWindows[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger();
     LevelEditor& editor = Editor();
     ASSERT_TRUE(editor.isVisible());
     editor.MapHScroll1->setValue(9);
     editor.MapVScroll1->setValue(4);
     editor.close();
     EXPECT_FALSE(editor.isVisible());
-    EXPECT_FALSE(Main().mnuWindows[0]->isChecked());
-    Main().mnuWindows[0]->trigger();
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", 0)->isChecked());
+    Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(&editor, &Editor()) << "the same window";
     EXPECT_EQ(editor.MapHScroll1->value(), 9);
@@ -180,8 +181,8 @@ TEST_F(LevelEditorWindow, TheMode7ViewMovesTheMode7CanvasOnly) {
     ShowRoom(kSampleRoom3x2Pc, 16, kSampleMode7Tileset);
     ASSERT_TRUE(State().LevelView.Tileset.IsMode7Room);
     LevelEditor& editor = Editor();
-    Main().mnuEnableMode7->trigger();
-    EXPECT_TRUE(Main().mnuEnableMode7->isChecked());
+    Drive(Main()).Find<QAction>("mnuEnableMode7")->trigger();
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuEnableMode7")->isChecked());
     EXPECT_FALSE(editor.Mode7Level->isHidden());
     EXPECT_TRUE(editor.RoomLevel->isHidden());
     EXPECT_TRUE(editor.windowTitle().startsWith(" Level Editor - Mode 7 Enabled"));
@@ -194,7 +195,7 @@ TEST_F(LevelEditorWindow, TheMode7ViewMovesTheMode7CanvasOnly) {
     EXPECT_EQ(editor.RoomLevel->pos(), roomAt);
     ExpectCanvasShowsPicture(*editor.Mode7Level, State().LevelView.Mode7Canvas);
 
-    Main().mnuEnableMode7->trigger();
+    Drive(Main()).Find<QAction>("mnuEnableMode7")->trigger();
     EXPECT_TRUE(editor.Mode7Level->isHidden());
     EXPECT_FALSE(editor.RoomLevel->isHidden());
     EXPECT_FALSE(editor.windowTitle().contains("Mode 7"));

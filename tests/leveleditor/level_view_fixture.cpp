@@ -6,6 +6,7 @@
 #include "render/cre_offsets.h"
 #include "room/room_loader.h"
 #include "room/state_code_table.h"
+#include "support/main_window_driver.h"
 #include "support/sample_rom_objects.h"
 
 namespace {
@@ -23,7 +24,7 @@ void LevelViewTest::SetUp() {
     alerts_ = alerts.get();
     program_->Windows.SetAlertPresenter(std::move(alerts));
     main_ = &StartProgram(*program_);
-    main_->SystemTimer1.Stop();
+    main_->HousekeepingTick().Stop();
     Editor().BTSTimer.Stop();
 }
 

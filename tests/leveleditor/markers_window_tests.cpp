@@ -14,6 +14,7 @@
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "level_view_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/sample_rom_rooms.h"
 #include "support/temp_folder.h"
 #include "widgets/control_habits.h"
@@ -32,7 +33,7 @@ class MarkerWindow : public LevelViewTest {
         ShowRoom(kSampleRoom3x2Pc, 16);
         State().Document.RoomInPlace().Enemies.Entries.clear();
         State().Document.RoomInPlace().PLMs.Entries.clear();
-        Main().ScrollTimer1->stop();
+        Drive(Main()).Find<QTimer>("ScrollTimer1")->stop();
     }
 
     // Enemy i of the open state with its marker in use at (left, top), the entry's X and Y on
@@ -104,7 +105,7 @@ TEST_F(MarkerWindow, EnemyDragSnapsPerTileSizeWithTheGridOnAndOff) {
                  {32, false, 2}, {32, true, 16}, {48, false, 3}, {48, true, 24}};
     for (const auto& c : cases) {
         State().Geometry.TileSize = c.TileSize;
-        Main().mnuDoSnap->setChecked(c.Grid);
+        Drive(Main()).Find<QAction>("mnuDoSnap")->setChecked(c.Grid);
         QLabel& marker = PlaceEnemy(0, kPlainSpecies, 120, 96, c.TileSize, c.TileSize);
         Press(marker, {5, 7});
         ASSERT_EQ(Editor().MarkerDragging, -1);
@@ -116,13 +117,13 @@ TEST_F(MarkerWindow, EnemyDragSnapsPerTileSizeWithTheGridOnAndOff) {
         }
         Release(marker, {5, 7});
         EXPECT_EQ(Editor().MarkerDragging, 0);
-        Main().ScrollTimer1->stop();
+        Drive(Main()).Find<QTimer>("ScrollTimer1")->stop();
     }
 }
 
 TEST_F(MarkerWindow, EnemyReleaseWritesTheMarkersCentreInGamePixels) {
     State().Geometry.TileSize = 24;
-    Main().mnuDoSnap->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuDoSnap")->setChecked(true);
     QLabel& marker = PlaceEnemy(0, kPlainSpecies, 120, 96, 24, 24);
     Press(marker, {5, 7});
     MoveTo(marker, {200, 150}); // 195, 143: 194, 142 by pixels, then 192, 132 by half tiles
@@ -285,7 +286,7 @@ TEST_F(MarkerWindow, TheEnemyEditorTakesTheHoveredEnemyAndItsMarkerIsRedrawn) {
 }
 
 TEST_F(MarkerWindow, AutoScrollMovesOneStepPerTimerTick) {
-    QTimer& pause = *Main().ScrollTimer1;
+    QTimer& pause = *Drive(Main()).Find<QTimer>("ScrollTimer1");
     LevelEditor& editor = Editor();
     ASSERT_EQ(editor.MapVScroll1->maximum(), 16);
     QLabel& marker = PlaceEnemy(0, kPlainSpecies, 100, 100);
@@ -312,7 +313,8 @@ TEST_F(MarkerWindow, AtScrollZeroTheTopLeftCornerDoesNotScroll) {
     EXPECT_EQ(marker.pos(), QPoint(0, 0));
     EXPECT_EQ(editor.MapHScroll1->value(), 0);
     EXPECT_EQ(editor.MapVScroll1->value(), 0);
-    EXPECT_TRUE(Main().ScrollTimer1->isActive()) << "a drag step starts the pause even without a step";
+    EXPECT_TRUE(Drive(Main()).Find<QTimer>("ScrollTimer1")->isActive())
+        << "a drag step starts the pause even without a step";
     Release(marker, {2, 2});
 }
 
@@ -368,8 +370,8 @@ TEST_F(MarkerWindow, TheLiquidLineTakesTheMarkersEvents) {
 }
 
 TEST_F(MarkerWindow, LinkedEnemiesFollowWhileMovePossessorsIsChecked) {
-    Main().mnuShowEnemyPLMIndex->setChecked(true);
-    Main().mnuMovePossessors->setChecked(false);
+    Drive(Main()).Find<QAction>("mnuShowEnemyPLMIndex")->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuMovePossessors")->setChecked(false);
     QLabel& head = PlaceEnemy(0, 0xE63F, 64, 64);
     QLabel& middle = PlaceEnemy(1, 0xE63F, 160, 64, 24, 24);
     PlaceEnemy(2, 0xE67F, 200, 64);
@@ -378,7 +380,7 @@ TEST_F(MarkerWindow, LinkedEnemiesFollowWhileMovePossessorsIsChecked) {
     EXPECT_EQ(middle.pos(), QPoint(160, 64)) << "unchecked: nothing else moves";
     Release(head, {0, 0});
 
-    Main().mnuMovePossessors->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuMovePossessors")->setChecked(true);
     const EnemyPopulationEntry before = State().Document.Room().Enemies.Entries[0];
     Press(head, {0, 0});
     MoveTo(head, {128, 112});
@@ -398,7 +400,7 @@ TEST_F(MarkerWindow, LinkedEnemiesFollowWhileMovePossessorsIsChecked) {
 }
 
 TEST_F(MarkerWindow, AReleaseWithAltLeavesTheLinkedEnemiesBehind) {
-    Main().mnuMovePossessors->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuMovePossessors")->setChecked(true);
     QLabel& head = PlaceEnemy(0, 0xE63F, 64, 64);
     PlaceEnemy(1, 0xE63F, 160, 64);
     const uint16_t oldX = State().Document.Room().Enemies.Entries[0].X;
@@ -410,7 +412,7 @@ TEST_F(MarkerWindow, AReleaseWithAltLeavesTheLinkedEnemiesBehind) {
 }
 
 TEST_F(MarkerWindow, AnIndexLabelStartsNoMarkerDrag) {
-    Main().mnuShowEnemyPLMIndex->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuShowEnemyPLMIndex")->setChecked(true);
     PlaceEnemy(0, kPlainSpecies, 64, 64);
     Editor().MoveEnemyIndexInfo(0);
     QLabel& label = *Editor().EnemyIndexInfo[0];

@@ -26,6 +26,7 @@
 #include "platform/codec.h"
 #include "room/tileset_table.h"
 #include "support/held_drags.h"
+#include "support/main_window_driver.h"
 #include "support/profile_reads.h"
 #include "support/program_fixture.h"
 #include "support/same_bytes.h"
@@ -45,8 +46,8 @@ class Mode7WindowTest : public SampleProgramTest {
     void SetUp() override {
         OpenSample({.romFileName = "Sample.sfc", .beforeOpen = [this] { Editor().BTSTimer.Stop(); }});
         ChooseMode7Room();
-        Main().mnuEnableMode7->trigger();
-        ASSERT_TRUE(Main().mnuEnableMode7->isChecked());
+        Drive(Main()).Find<QAction>("mnuEnableMode7")->trigger();
+        ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuEnableMode7")->isChecked());
         ASSERT_TRUE(State().LevelView.Mode7.Mode7Shown);
     }
     void TearDown() override {
@@ -153,7 +154,7 @@ TEST_F(Mode7WindowTest, TheViewShowsTheMode7PageWithTheTableReset) {
         EXPECT_EQ(MapAt(c, r), 0xFF);
 
     // Leaving the Mode 7 view gives the block sheet back.
-    Main().mnuEnableMode7->trigger();
+    Drive(Main()).Find<QAction>("mnuEnableMode7")->trigger();
     EXPECT_FALSE(Table().NormalTiles->isHidden());
     EXPECT_FALSE(Table().PictureVScroll->isHidden());
     EXPECT_TRUE(Table().Mode7Tiles->isHidden());
@@ -209,7 +210,7 @@ TEST_F(Mode7WindowTest, APaintedBlockIsSavedAndIsThereAfterReopening) {
         painted[static_cast<size_t>(r * kMapSide + c)] = kSampleTile1A;
     ASSERT_EQ(Map(), painted);
 
-    Main().mnuSaveRoom->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     EXPECT_TRUE(alerts_->Asked.empty());
     const std::vector<uint8_t> block = SavedMode7Block();
     ASSERT_EQ(block.size(), 0x8000u);
@@ -354,12 +355,12 @@ TEST_F(Mode7WindowTest, TablesAreSavedAndLoadedThroughTheMenusFolder) {
 // alone, a save with no edit leaves the whole ROM file as it was.
 TEST_F(Mode7WindowTest, ThePriorityBoxChangesThePixelsOnlyWhenTheUserSetsIt) {
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    Main().mnuSaveRoom->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     EXPECT_EQ(ReadFile(romPath_), before);
 
     Table().Mode7Priority->click();
     ASSERT_TRUE(Table().Mode7Priority->isChecked());
-    Main().mnuSaveRoom->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     std::vector<uint8_t> block = SavedMode7Block();
     ASSERT_EQ(block.size(), 0x8000u);
     for (size_t i = 0; i < 0x4000; ++i)
@@ -367,7 +368,7 @@ TEST_F(Mode7WindowTest, ThePriorityBoxChangesThePixelsOnlyWhenTheUserSetsIt) {
 
     Table().Mode7Priority->click();
     ASSERT_FALSE(Table().Mode7Priority->isChecked());
-    Main().mnuSaveRoom->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     block = SavedMode7Block();
     ASSERT_EQ(block.size(), 0x8000u);
     for (size_t i = 0; i < 0x4000; ++i)

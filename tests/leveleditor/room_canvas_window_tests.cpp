@@ -25,6 +25,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/main_window_redraw.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
@@ -56,11 +57,13 @@ class RoomCanvasWindowTest : public SampleProgramTest {
         OpenSample();
         Editor().BTSTimer.Stop();
         ASSERT_TRUE(State().Document.Room().HasRoom);
-        Main().mnuLevelSize[kMiddleLevelSizeItem]->trigger();
+        Drive(Main()).Find<QAction>("mnuLevelSize", kMiddleLevelSizeItem)->trigger();
         // Glyphs, icons and scroll frames lie over the tiles, some reaching into the next tile.
         for (int item : {kBtsItem, kScrollsItem})
-            if (!Main().mnuLayers[item]->isChecked()) Main().mnuLayers[item]->trigger();
-        if (!Main().mnuShowSpecialBTS->isChecked()) Main().mnuShowSpecialBTS->trigger();
+            if (!Drive(Main()).Find<QAction>("mnuLayers", item)->isChecked())
+                Drive(Main()).Find<QAction>("mnuLayers", item)->trigger();
+        if (!Drive(Main()).Find<QAction>("mnuShowSpecialBTS")->isChecked())
+            Drive(Main()).Find<QAction>("mnuShowSpecialBTS")->trigger();
         ChooseRoom(kSampleBigRoomPc);
         ASSERT_EQ(State().Geometry.RoomWidthTiles, kSampleBigRoomWidth * 16);
     }
@@ -69,7 +72,8 @@ class RoomCanvasWindowTest : public SampleProgramTest {
         const std::vector<std::string>& keys = State().Tables.Rooms.Keys;
         for (size_t i = 0; i < keys.size(); ++i) {
             if (std::strtoll(keys[i].c_str(), nullptr, 16) != pc) continue;
-            SetListIndex(*Main().MDBCombo, static_cast<int>(i), [this] { Main().MDBCombo_Click(); });
+            SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), static_cast<int>(i),
+                         [this] { Main().MDBCombo_Click(); });
             break;
         }
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, pc);
@@ -146,7 +150,7 @@ TEST_F(RoomCanvasWindowTest, TheCanvasIsTheWholeRoomsDrawingWhereverTheViewIs) {
     LevelEditor& editor = Editor();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Main().mnuLevelTileSize[static_cast<size_t>(c.TileSizeItem)]->trigger();
+        Drive(Main()).Find<QAction>("mnuLevelTileSize", c.TileSizeItem)->trigger();
         ProcessEvents();
         // From the top left a screen down and right, then two more down (within the margin or
         // past it), to the bottom right and a tile back up.
@@ -173,7 +177,7 @@ TEST_F(RoomCanvasWindowTest, EditsAndScrollsKeepTheCanvasTheRoomsDrawing) {
     LevelEditor& editor = Editor();
     for (int item : {kTileSize16Item, kTileSize48Item}) {
         SCOPED_TRACE(item);
-        Main().mnuLevelTileSize[static_cast<size_t>(item)]->trigger();
+        Drive(Main()).Find<QAction>("mnuLevelTileSize", item)->trigger();
         KeyOnBar(editor.MapVScroll1, Qt::Key_PageDown);
         KeyOnBar(editor.MapVScroll1, Qt::Key_PageDown);
         const QRect shown = Shown();
@@ -208,16 +212,16 @@ TEST_F(RoomCanvasWindowTest, EditsAndScrollsKeepTheCanvasTheRoomsDrawing) {
 }
 
 TEST_F(RoomCanvasWindowTest, TheCanvasGivesMemoryBackWhenTheTileSizeGoesDown) {
-    Main().mnuLevelTileSize[kTileSize48Item]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelTileSize", kTileSize48Item)->trigger();
     const RoomView& view = State().LevelView.View;
     const size_t at48 = view.RoomLevel.Pixels().capacity();
     // The room at 48 pixels a tile is far larger than the canvas.
     const int64_t room =
         int64_t{State().Geometry.RoomWidthTiles} * 48 * State().Geometry.RoomHeightTiles * 48;
     EXPECT_LT(static_cast<int64_t>(at48) * 8, room);
-    Main().mnuLevelTileSize[kTileSize16Item]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelTileSize", kTileSize16Item)->trigger();
     EXPECT_LE(view.RoomLevel.Pixels().capacity(), at48) << "back at 16 pixels";
-    Main().mnuLevelTileSize[kScrollViewItem]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelTileSize", kScrollViewItem)->trigger();
     // At 8 pixels the canvas holds the whole room, which is small.
     EXPECT_EQ(view.Window,
               (PixelRect{0, 0, State().Geometry.RoomWidthTiles * 8, State().Geometry.RoomHeightTiles * 8}));
@@ -233,8 +237,8 @@ TEST_F(RoomCanvasWindowTest, TheCanvasGivesMemoryBackWhenTheTileSizeGoesDown) {
 // The tile-table Save reloads the tileset: the canvas draws again only the tiles whose blocks now
 // look otherwise, none after a save of no edit, and is the room's drawing afterwards.
 TEST_F(RoomCanvasWindowTest, ATileTableSaveRedrawsOnlyTheTilesOfTheBlocksItChanged) {
-    Main().mnuLevelTileSize[kTileSize32Item]->trigger();
-    Main().mnuWindows[kTilesetEditorItem]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelTileSize", kTileSize32Item)->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorItem)->trigger();
     ProcessEvents();
     TilesetEditor& tileset = program_->Windows.TilesetEditorWindow();
     // A click on the walls' block in the blocks' picture makes it the editor's current block.

@@ -31,6 +31,7 @@
 #include "mainwindow/settings_apply.h"
 #include "render/room_view_geometry.h"
 #include "room/tile_clipboard.h"
+#include "support/main_window_driver.h"
 #include "support/sample_rom.h"
 #include "support/sample_val.h"
 #include "support/temp_folder.h"
@@ -186,12 +187,12 @@ class TileTableWindow : public WindowTest {
     void SetUp() override {
         program_ = std::make_unique<Program>();
         main_ = &StartProgram(*program_);
-        main_->SystemTimer1.Stop();
+        main_->HousekeepingTick().Stop();
         State().Tables.Paths.MenusFolder = app_.FilePath("Menus").string() + "/";
         {
-            const QSignalBlocker quiet(main_->StateGraphicSetCombo1);
-            main_->StateGraphicSetCombo1->addItems({"$00", "$01"});
-            main_->StateGraphicSetCombo1->setCurrentIndex(0);
+            const QSignalBlocker quiet(Drive(*main_).Find<QComboBox>("StateGraphicSetCombo1"));
+            Drive(*main_).Find<QComboBox>("StateGraphicSetCombo1")->addItems({"$00", "$01"});
+            Drive(*main_).Find<QComboBox>("StateGraphicSetCombo1")->setCurrentIndex(0);
         }
         sample_val::Write(ValFile(), sample_val::Bytes());
         SetTableTileSize(16);
@@ -343,7 +344,7 @@ TEST_F(TileTableWindow, AReleaseSetsThePickerToCellZeroWithoutTouchingTheRoom) {
 // Without hooks the release reaches the main window's own block brush panel.
 TEST_F(TileTableWindow, TheBrushPanelsPickerShowsCellZeroAndItsBrushEnds) {
     Table().Hooks = {};
-    BlockBrushPanel* brush = Main().BlockBrush;
+    BlockBrushPanel* brush = Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel");
     ASSERT_NE(brush, nullptr);
     LevelData& level = State().Document.RoomInPlace().Room.Level;
     level.Layer1.assign(256, LevelTile{0x8123});
@@ -574,7 +575,7 @@ TEST_F(TileTableWindow, ClosingHidesTheWindowAndKeepsItsFrameAndClip) {
 
     EXPECT_FALSE(Table().close());
     EXPECT_FALSE(Table().isVisible());
-    EXPECT_FALSE(Main().mnuWindows[1]->isChecked());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", 1)->isChecked());
     Main().OpenWindows(1, false);
     EXPECT_TRUE(Table().isVisible());
     EXPECT_EQ(Table().Target[0]->geometry(), frame);
@@ -619,8 +620,8 @@ class TileTableOnSampleRom : public WindowTest {
         dialogs->Path = QString::fromStdString(folder_->WriteRom(*rom_, "Sample_v1.sfc").string());
         program_->Windows.SetFileDialogRunner(std::move(dialogs));
         main_ = &StartProgram(*program_);
-        main_->SystemTimer1.Stop();
-        main_->mnuOpen->trigger();
+        main_->HousekeepingTick().Stop();
+        Drive(*main_).Find<QAction>("mnuOpen")->trigger();
     }
     void TearDown() override {
         program_.reset();
@@ -634,7 +635,7 @@ class TileTableOnSampleRom : public WindowTest {
 
 TEST_F(TileTableOnSampleRom, APickOnTheLoadedTilesetFillsTheClipFromItsDefaultsFile) {
     AppState& state = program_->State;
-    const int tileset = main_->StateGraphicSetCombo1->currentIndex();
+    const int tileset = Drive(*main_).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex();
     ASSERT_GE(tileset, 0);
     ASSERT_FALSE(state.Tables.Paths.MenusFolder.empty());
     sample_val::Write(DefaultTileTypesPath(state.Tables.Paths.MenusFolder, tileset), sample_val::Bytes());

@@ -16,6 +16,7 @@
 #include "level_view_fixture.h"
 #include "leveleditor/LevelSizeForm1.h"
 #include "render/tileset_loader.h"
+#include "support/main_window_driver.h"
 #include "support/sample_rom_rooms.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
@@ -63,42 +64,43 @@ TEST_F(ViewMenus, MarkerItemsShowAndHideMarkersWithoutARedraw) {
     Bitmap32& canvas = State().LevelView.View.RoomLevel;
     canvas.SetPixel(0, 0, kSentinel);
 
-    Main().mnuLayers[kPlmsItem]->trigger();
-    EXPECT_FALSE(Main().mnuLayers[kPlmsItem]->isChecked());
+    Drive(Main()).Find<QAction>("mnuLayers", kPlmsItem)->trigger();
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuLayers", kPlmsItem)->isChecked());
     EXPECT_EQ(ShownCount(editor.PLMBox), 0);
     EXPECT_EQ(ShownCount(editor.EnemyBox), 2);
-    Main().mnuLayers[kPlmsItem]->trigger();
+    Drive(Main()).Find<QAction>("mnuLayers", kPlmsItem)->trigger();
     EXPECT_EQ(ShownCount(editor.PLMBox), 3) << "markers not in use stay hidden";
-    Main().mnuLayers[kEnemiesItem]->trigger();
+    Drive(Main()).Find<QAction>("mnuLayers", kEnemiesItem)->trigger();
     EXPECT_EQ(ShownCount(editor.EnemyBox), 0);
     EXPECT_EQ(canvas.Pixel(0, 0), kSentinel) << "the room was not redrawn";
 
-    Main().mnuLayers[kHideAllItem]->trigger();
+    Drive(Main()).Find<QAction>("mnuLayers", kHideAllItem)->trigger();
     EXPECT_EQ(ShownCount(editor.PLMBox) + ShownCount(editor.EnemyBox), 0);
-    EXPECT_TRUE(Main().mnuLayers[kLayer1Item]->isChecked());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuLayers", kLayer1Item)->isChecked());
     EXPECT_NE(canvas.Pixel(0, 0), kSentinel) << "Hide All redraws";
-    Main().mnuLayers[kShowAllItem]->trigger();
+    Drive(Main()).Find<QAction>("mnuLayers", kShowAllItem)->trigger();
     EXPECT_EQ(ShownCount(editor.PLMBox), 3);
     EXPECT_EQ(ShownCount(editor.EnemyBox), 2);
     for (int i = 0; i <= kEnemiesItem; ++i)
-        EXPECT_TRUE(Main().mnuLayers[i]->isChecked()) << i;
+        EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuLayers", i)->isChecked()) << i;
 }
 
 TEST_F(ViewMenus, ARefusedLayerChangeOnlySaysWhy) {
     ShowRoom(kSampleRoom1x1Pc); // no layer 2
     Bitmap32& canvas = State().LevelView.View.RoomLevel;
     canvas.SetPixel(0, 0, kSentinel);
-    Main().mnuLayers[kLayer1Item]->trigger();
-    EXPECT_TRUE(Main().mnuLayers[kLayer1Item]->isChecked());
+    Drive(Main()).Find<QAction>("mnuLayers", kLayer1Item)->trigger();
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuLayers", kLayer1Item)->isChecked());
     EXPECT_TRUE(Editor().windowTitle().endsWith(kNoLayer2Status));
     EXPECT_EQ(canvas.Pixel(0, 0), kSentinel);
 
     // Hiding layer 2 leaves layer 1 alone; then layer 1 cannot go.
-    Main().mnuLayers[kLayer2Item]->trigger();
-    EXPECT_FALSE(Main().mnuLayers[kLayer2Item]->isChecked());
+    Drive(Main()).Find<QAction>("mnuLayers", kLayer2Item)->trigger();
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuLayers", kLayer2Item)->isChecked());
     State().LevelView.AllLayersUnlocked = true;
-    Main().mnuLayers[kLayer1Item]->trigger();
-    EXPECT_FALSE(Main().mnuLayers[kLayer1Item]->isChecked()) << "unlocked, both may go";
+    Drive(Main()).Find<QAction>("mnuLayers", kLayer1Item)->trigger();
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuLayers", kLayer1Item)->isChecked())
+        << "unlocked, both may go";
     EXPECT_EQ(canvas.Pixel(8 * 16 + 8, 8 * 16 + 8), 0xFF000000u) << "no layer shown: a black room";
 }
 
@@ -106,21 +108,21 @@ TEST_F(ViewMenus, TileSizesScaleTheCursorBoxesAndNameTheBitmapItem) {
     ShowRoom(kSampleRoom3x2Pc);
     LevelEditor& editor = Editor();
     editor.Target[1]->resize(32, 16); // a clip of 2 x 1 tiles
-    Main().mnuLevelTileSize[2]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelTileSize", 2)->trigger();
     EXPECT_EQ(State().Geometry.TileSize, 32);
-    EXPECT_EQ(CheckedIndex(Main().mnuLevelTileSize), 2);
+    EXPECT_EQ(CheckedIndex(Drive(Main()).FindAll<QAction>("mnuLevelTileSize")), 2);
     EXPECT_EQ(editor.Target[1]->size(), QSize(64, 32));
-    EXPECT_EQ(Main().mnuLevelToBitmap[0]->text(), "Room 32x32");
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuLevelToBitmap", 0)->text(), "Room 32x32");
     EXPECT_EQ(State().LevelView.View.RoomLevel.Width(), 3 * 16 * 32);
-    Main().mnuLevelTileSize[5]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelTileSize", 5)->trigger();
     EXPECT_EQ(editor.Target[1]->size(), QSize(16, 8));
 }
 
 TEST_F(ViewMenus, FixedAndCustomEditorSizes) {
     ShowRoom(kSampleRoom3x2Pc);
     LevelEditor& editor = Editor();
-    Main().mnuLevelSize[1]->trigger();
-    EXPECT_EQ(CheckedIndex(Main().mnuLevelSize), 1);
+    Drive(Main()).Find<QAction>("mnuLevelSize", 1)->trigger();
+    EXPECT_EQ(CheckedIndex(Drive(Main()).FindAll<QAction>("mnuLevelSize")), 1);
     EXPECT_EQ(editor.MapHScroll1->width(), 768);
     EXPECT_EQ(editor.MapVScroll1->height(), 512);
     EXPECT_EQ(editor.MapHScroll1->y(), 512);
@@ -128,14 +130,14 @@ TEST_F(ViewMenus, FixedAndCustomEditorSizes) {
     EXPECT_EQ(editor.MapClicker->pos(), QPoint(768, 512));
     EXPECT_EQ(editor.size(), QSize(768 + 17, 512 + 17));
     EXPECT_EQ(editor.MapHScroll1->maximum(), 0) << "the 3x2 room fits the 3x2 view";
-    EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom");
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuLevelSize", 4)->text(), "Custom");
 
     AnswerSizeDialog("4", "3", 0);
-    Main().mnuLevelSize[4]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelSize", 4)->trigger();
     EXPECT_EQ(State().Preferences.Stored.CustomViewWidth, 4);
     EXPECT_EQ(State().Preferences.Stored.CustomViewHeight, 3);
-    EXPECT_EQ(CheckedIndex(Main().mnuLevelSize), 4);
-    EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom (4x3)");
+    EXPECT_EQ(CheckedIndex(Drive(Main()).FindAll<QAction>("mnuLevelSize")), 4);
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuLevelSize", 4)->text(), "Custom (4x3)");
     EXPECT_EQ(editor.MapHScroll1->width(), 1024);
     EXPECT_EQ(editor.MapVScroll1->height(), 768);
 }
@@ -164,10 +166,10 @@ TEST_F(ViewMenus, TheSizeDialogIsFilledWithTabAndCtrlA) {
             dialog->reject();
         }
     });
-    Main().mnuLevelSize[4]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelSize", 4)->trigger();
     EXPECT_EQ(State().Preferences.Stored.CustomViewWidth, 4);
     EXPECT_EQ(State().Preferences.Stored.CustomViewHeight, 3);
-    EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom (4x3)");
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuLevelSize", 4)->text(), "Custom (4x3)");
 }
 
 // Enter on a focused button answers as its click does; in a box it types nothing and closes nothing.
@@ -192,7 +194,7 @@ TEST_F(ViewMenus, EnterAnswersTheSizeDialogsFocusedButton) {
             stayedOpen = dialog->isVisible();
             if (stayedOpen) dialog->cmdOKCancel[1]->click();
         });
-        Main().mnuLevelSize[4]->trigger();
+        Drive(Main()).Find<QAction>("mnuLevelSize", 4)->trigger();
         EXPECT_EQ(stayedOpen, c.Button < 0) << "button " << c.Button;
         EXPECT_EQ(State().Preferences.Stored.CustomViewWidth, c.Width) << "button " << c.Button;
         EXPECT_EQ(State().Preferences.Stored.CustomViewHeight, c.Height) << "button " << c.Button;
@@ -201,30 +203,30 @@ TEST_F(ViewMenus, EnterAnswersTheSizeDialogsFocusedButton) {
 
 TEST_F(ViewMenus, CancelOrAZeroSizeChangesNothing) {
     ShowRoom(kSampleRoom3x2Pc);
-    Main().mnuLevelSize[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelSize", 0)->trigger();
     State().Preferences.Stored.CustomViewWidth = 5;
     State().Preferences.Stored.CustomViewHeight = 2;
     AnswerSizeDialog("4", "3", 1);
-    Main().mnuLevelSize[4]->trigger();
-    EXPECT_EQ(CheckedIndex(Main().mnuLevelSize), 0);
+    Drive(Main()).Find<QAction>("mnuLevelSize", 4)->trigger();
+    EXPECT_EQ(CheckedIndex(Drive(Main()).FindAll<QAction>("mnuLevelSize")), 0);
     EXPECT_EQ(Editor().MapHScroll1->width(), 512);
     EXPECT_EQ(State().Preferences.Stored.CustomViewWidth, 5);
 
     AnswerSizeDialog("4", "", 0); // OK with an empty height: stored as 0, the view stays
-    Main().mnuLevelSize[4]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelSize", 4)->trigger();
     EXPECT_EQ(State().Preferences.Stored.CustomViewWidth, 4);
     EXPECT_EQ(State().Preferences.Stored.CustomViewHeight, 0);
-    EXPECT_EQ(CheckedIndex(Main().mnuLevelSize), 0);
-    EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom");
+    EXPECT_EQ(CheckedIndex(Drive(Main()).FindAll<QAction>("mnuLevelSize")), 0);
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuLevelSize", 4)->text(), "Custom");
 }
 
 TEST_F(ViewMenus, AStoredCustomSizeIsKeptToOneToNineAtStartUp) {
     State().Preferences.Stored.CustomViewWidth = 0;
     State().Preferences.Stored.CustomViewHeight = 12;
     State().IsLoading = true;
-    Main().mnuLevelSize[4]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelSize", 4)->trigger();
     State().IsLoading = false;
-    EXPECT_EQ(Main().mnuLevelSize[4]->text(), "Custom (1x9)");
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuLevelSize", 4)->text(), "Custom (1x9)");
     EXPECT_EQ(Editor().MapHScroll1->width(), 256);
     // Nine screens are higher than the screen: the view is as high as the available area leaves.
     const int room = Editor().screen()->availableGeometry().height() - FrameMarginsOf(Editor()).top() -
@@ -234,23 +236,23 @@ TEST_F(ViewMenus, AStoredCustomSizeIsKeptToOneToNineAtStartUp) {
 
 TEST_F(ViewMenus, TheCheckedBrightnessDoesNotReload) {
     ShowRoom(kSampleRoom3x2Pc);
-    Main().mnuLightBulb[0]->trigger(); // Normal, as the settings leave it
-    ASSERT_EQ(CheckedIndex(Main().mnuLightBulb), 0);
+    Drive(Main()).Find<QAction>("mnuLightBulb", 0)->trigger(); // Normal, as the settings leave it
+    ASSERT_EQ(CheckedIndex(Drive(Main()).FindAll<QAction>("mnuLightBulb")), 0);
     TilesetData& tileset = State().LevelView.Tileset;
     ASSERT_GT(tileset.DisplayPalette.size(), 2u);
     tileset.DisplayPalette[1] = 0x00FEFEFE; // a reload would put the real colour back
-    Main().mnuLightBulb[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuLightBulb", 0)->trigger();
     EXPECT_EQ(tileset.DisplayPalette[1], 0x00FEFEFEu);
 
-    Main().mnuLightBulb[1]->trigger();
-    EXPECT_EQ(CheckedIndex(Main().mnuLightBulb), 1);
+    Drive(Main()).Find<QAction>("mnuLightBulb", 1)->trigger();
+    EXPECT_EQ(CheckedIndex(Drive(Main()).FindAll<QAction>("mnuLightBulb")), 1);
     EXPECT_EQ(State().Preferences.LightBulbMode, 2);
     for (size_t i = 0; i < tileset.TruePalette.size(); ++i)
         ASSERT_EQ(tileset.DisplayPalette[i], BrightenColour(tileset.TruePalette[i], kLightBulbBright)) << i;
     EXPECT_EQ(State().LevelView.LastTilesetRequest->LightBulbMode, kLightBulbBright);
     // The room is drawn from the brighter tileset.
     const Bitmap32 bright = State().LevelView.View.RoomLevel;
-    Main().mnuLightBulb[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuLightBulb", 0)->trigger();
     EXPECT_NE(bright.Pixels(), State().LevelView.View.RoomLevel.Pixels());
 }
 
@@ -258,31 +260,31 @@ TEST_F(ViewMenus, MarkerBoxesAndIndexLabels) {
     ShowRoom(kSampleRoom3x2Pc);
     LevelEditor& editor = Editor();
     UseMarkers(editor.PLMBox, 2);
-    Main().mnuShowEnemyPLMBox->trigger();
+    Drive(Main()).Find<QAction>("mnuShowEnemyPLMBox")->trigger();
     EXPECT_EQ(editor.PLMBox[0]->frameShape(), QFrame::Box);
     EXPECT_EQ(editor.EnemyBox[31]->frameShape(), QFrame::Box);
-    Main().mnuShowEnemyPLMBox->trigger();
+    Drive(Main()).Find<QAction>("mnuShowEnemyPLMBox")->trigger();
     EXPECT_EQ(editor.PLMBox[0]->frameShape(), QFrame::NoFrame);
 
-    Main().mnuShowEnemyPLMIndex->trigger();
+    Drive(Main()).Find<QAction>("mnuShowEnemyPLMIndex")->trigger();
     EXPECT_FALSE(editor.PLMIndexInfo[1]->isHidden());
     EXPECT_EQ(editor.PLMIndexInfo[1]->pos(), QPoint(16 + 16, 32 - 18));
     EXPECT_TRUE(editor.PLMIndexInfo[2]->isHidden()) << "its marker is not shown";
-    Main().mnuShowEnemyPLMIndex->trigger();
+    Drive(Main()).Find<QAction>("mnuShowEnemyPLMIndex")->trigger();
     EXPECT_TRUE(editor.PLMIndexInfo[1]->isHidden());
 }
 
 TEST_F(ViewMenus, ShowRoomSizeKeepsTheStatusBehindIt) {
     ShowRoom(kSampleRoom3x2Pc);
     Main().Services().SetRoomSizeMeasurer([](bool) { return std::optional<std::string>("$0123"); });
-    Main().mnuShowRoomSize->trigger();
-    ASSERT_TRUE(Main().mnuShowRoomSize->isChecked());
+    Drive(Main()).Find<QAction>("mnuShowRoomSize")->trigger();
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuShowRoomSize")->isChecked());
     const std::string sized = State().WindowServices.LevelEditorTitle + State().WindowServices.RoomSizeText;
     ASSERT_NE(State().WindowServices.RoomSizeText, "");
     Main().ShowLevelEditorStatus("       Saved");
-    Main().mnuShowRoomSize->trigger();
+    Drive(Main()).Find<QAction>("mnuShowRoomSize")->trigger();
     EXPECT_EQ(Editor().windowTitle().toStdString(), " Level Editor       Saved");
-    Main().mnuShowRoomSize->trigger();
+    Drive(Main()).Find<QAction>("mnuShowRoomSize")->trigger();
     EXPECT_EQ(Editor().windowTitle().toStdString(), sized + "       Saved");
 }
 
@@ -290,33 +292,36 @@ TEST_F(ViewMenus, ResetAlertMessagesAsksFirst) {
     State().Alerts.AlertSuppressMask = 0x40;
     State().Alerts.AlertAnswerMask = 0x40;
     alerts_->Script = {AlertButton::Cancel};
-    Main().mnuResetWarning->trigger();
+    Drive(Main()).Find<QAction>("mnuResetWarning")->trigger();
     EXPECT_EQ(alerts_->Asked, std::vector<int>{31});
     EXPECT_EQ(State().Alerts.AlertSuppressMask, 0x40);
     alerts_->Script = {AlertButton::OK};
-    Main().mnuResetWarning->trigger();
+    Drive(Main()).Find<QAction>("mnuResetWarning")->trigger();
     EXPECT_EQ(State().Alerts.AlertSuppressMask, 0);
     EXPECT_EQ(State().Alerts.AlertAnswerMask, 0);
 }
 
 TEST_F(ViewMenus, AlwaysOnTopReachesEveryLoadedWindow) {
-    Main().mnuWindows[0]->trigger();
-    Main().mnuAlwaysOnTop->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger();
+    Drive(Main()).Find<QAction>("mnuAlwaysOnTop")->trigger();
     EXPECT_TRUE(Editor().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(Main().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    Main().mnuAlwaysOnTop->trigger();
+    Drive(Main()).Find<QAction>("mnuAlwaysOnTop")->trigger();
     EXPECT_FALSE(Editor().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(ViewMenus, PreferenceTogglesAreCommandsNow) {
-    for (QAction* item : {Main().mnuShowSpecialBTS, Main().mnuEnableMode7, Main().mnuShowEnemyPLMIndex,
-                          Main().mnuShowEnemyPLMBox, Main().mnuShowRoomSize, Main().mnuCheckUpdate}) {
+    for (QAction* item :
+         {Drive(Main()).Find<QAction>("mnuShowSpecialBTS"), Drive(Main()).Find<QAction>("mnuEnableMode7"),
+          Drive(Main()).Find<QAction>("mnuShowEnemyPLMIndex"),
+          Drive(Main()).Find<QAction>("mnuShowEnemyPLMBox"), Drive(Main()).Find<QAction>("mnuShowRoomSize"),
+          Drive(Main()).Find<QAction>("mnuCheckUpdate")}) {
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
         const bool before = item->isChecked();
         item->trigger();
         EXPECT_NE(item->isChecked(), before) << item->objectName().toStdString();
     }
-    EXPECT_FALSE(Main().mnuSwitchView->isEnabled());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuSwitchView")->isEnabled());
 }
 
 // --- The dialog itself

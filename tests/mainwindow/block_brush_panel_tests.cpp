@@ -23,6 +23,8 @@
 
 #include "main_window_fixture.h"
 #include "support/held_drags.h"
+#include "support/main_window_driver.h"
+#include <QWidget>
 
 namespace {
 
@@ -66,7 +68,7 @@ class BlockBrushPanelTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        panel_ = Main().BlockBrush;
+        panel_ = Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel");
         ASSERT_NE(panel_, nullptr);
         LevelData& level = State().Document.RoomInPlace().Room.Level;
         level.Layer1.assign(kRoomWidth * kRoomWidth, LevelTile{0x8C23});
@@ -105,7 +107,7 @@ class BlockBrushPanelTest : public MainWindowTest {
     }
     void Tick(int ticks) {
         for (int i = 0; i < ticks; ++i)
-            Main().SystemTimer1.Advance();
+            Main().HousekeepingTick().Advance();
     }
 
     RecordingRoom room_;
@@ -180,7 +182,7 @@ TEST_F(BlockBrushPanelTest, AClickDuringAPickerBrushReturnsThePickerAndRestoresT
 
 TEST_F(BlockBrushPanelTest, TheGridSlidesOutAndAPressAtX40OfRowTwoPicksSpike) {
     QFrame& grid = *Panel().PatternGridFrame;
-    ASSERT_EQ(Main().PatternGridFrame, &grid);
+    ASSERT_EQ(Drive(Main()).Find<QWidget>("PatternGridFrame"), &grid);
     EXPECT_EQ(grid.x(), kTypeGridTuckedLeft);
     Press(*Panel().PatternPreview, {10, 10}, Qt::MiddleButton);
     EXPECT_FALSE(State().Housekeeping.TypeGridSliding) << "the middle button does nothing";
@@ -411,8 +413,8 @@ TEST_F(BlockBrushPanelTest, XYFlipExcludesTheOtherHighlightBoxes) {
 
 TEST_F(BlockBrushPanelTest, TheClipFlipBoxesMirrorTheClipUnlessCodeSetsThem) {
     // The clipboard section's own boxes.
-    QCheckBox& hFlip = *Main().HFlip;
-    QCheckBox& vFlip = *Main().VFlip;
+    QCheckBox& hFlip = *Drive(Main()).Find<QCheckBox>("HFlip");
+    QCheckBox& vFlip = *Drive(Main()).Find<QCheckBox>("VFlip");
     TileClipboard& clip = State().Clipboard;
     ASSERT_TRUE(SetClipRectangle(clip.Active, 2, 1));
     clip.Active.ClipBTS[0] = 1;

@@ -10,7 +10,10 @@
 #include "graphics/TilesetEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
+#include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -38,7 +41,7 @@ class RepeatedCaptionTest : public SampleProgramTest, public testing::WithParamI
     // Real ticks until the window shows `title` again; -1 when it does not within `most`.
     int TicksUntilTitle(QWidget& window, const QString& title, int most) {
         for (int tick = 1; tick <= most; ++tick) {
-            Main().SystemTimer1.Advance();
+            Main().HousekeepingTick().Advance();
             if (window.windowTitle() == title) return tick;
         }
         return -1;
@@ -47,12 +50,13 @@ class RepeatedCaptionTest : public SampleProgramTest, public testing::WithParamI
 
 TEST_P(RepeatedCaptionTest, TheSameResultTwiceStandsForItsTimeEachTime) {
     const CaptionCase& c = GetParam();
-    ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[c.managedIndex]);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                    Drive(Main()).Find<QAction>("mnuWindows", c.managedIndex));
     QWidget* window = Windows().LoadedManagedWindowAt(c.managedIndex);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isVisible());
     // The caption the tick gives back, once whatever the open showed is gone.
-    Main().SystemTimer1.Advance(2 * kCaptionRestoreTicks);
+    Main().HousekeepingTick().Advance(2 * kCaptionRestoreTicks);
     const QString title = window->windowTitle();
     constexpr int kMost = 4 * kCaptionRestoreTicks;
     std::vector<QString> shown;
@@ -70,17 +74,21 @@ TEST_P(RepeatedCaptionTest, TheSameResultTwiceStandsForItsTimeEachTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, RepeatedCaptionTest,
-    testing::Values(
-        CaptionCase{"Level Editor", 0,
-                    [](Vorna& m, QWidget&) { ChooseFromMenus(m, {m.mnuMainROM}, m.mnuSaveRoom); }},
-        CaptionCase{"Tileset Editor", 4,
-                    [](Vorna&, QWidget& w) {
-                        QTest::mouseClick(dynamic_cast<TilesetEditor&>(w).TileTableSave1, Qt::LeftButton);
-                    }},
-        CaptionCase{"Palette Editor", 5,
-                    [](Vorna&, QWidget& w) {
-                        QTest::mouseClick(dynamic_cast<PaletteEditor&>(w).SavePalette, Qt::LeftButton);
-                    }}),
+    testing::Values(CaptionCase{"Level Editor", 0,
+                                [](Vorna& m, QWidget&) {
+                                    ChooseFromMenus(m, {Drive(m).Find<QMenu>("mnuMainROM")},
+                                                    Drive(m).Find<QAction>("mnuSaveRoom"));
+                                }},
+                    CaptionCase{"Tileset Editor", 4,
+                                [](Vorna&, QWidget& w) {
+                                    QTest::mouseClick(dynamic_cast<TilesetEditor&>(w).TileTableSave1,
+                                                      Qt::LeftButton);
+                                }},
+                    CaptionCase{"Palette Editor", 5,
+                                [](Vorna&, QWidget& w) {
+                                    QTest::mouseClick(dynamic_cast<PaletteEditor&>(w).SavePalette,
+                                                      Qt::LeftButton);
+                                }}),
     LettersOf);
 
 } // namespace

@@ -24,10 +24,12 @@
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
 #include "room/clp_file.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
 #include "widgets/control_habits.h"
+#include <QAction>
 
 namespace fs = std::filesystem;
 
@@ -38,7 +40,7 @@ class ClipboardSectionTest : public SampleProgramTest {
     void SetUp() override {
         OpenSample({.romFileName = "Sample.sfc", .beforeOpen = [this] { Editor().BTSTimer.Stop(); }});
         ASSERT_TRUE(State().Document.Room().HasRoom);
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
         State().Housekeeping.IgnoreNextClick = false;
     }
@@ -76,7 +78,7 @@ class ClipboardSectionTest : public SampleProgramTest {
         QApplication::sendEvent(Editor().RoomLevel, &release);
     }
     void ClickPreview(int column, int row) {
-        QLabel& preview = *Main().PreviewClip[static_cast<size_t>(State().Clipboard.ActiveClipSlot)];
+        QLabel& preview = *Drive(Main()).Find<QLabel>("PreviewClip", State().Clipboard.ActiveClipSlot);
         const QPoint at(column * 14 + 5, row * 14 + 5);
         Send(preview, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     }
@@ -93,25 +95,29 @@ class ClipboardSectionTest : public SampleProgramTest {
 
 TEST_F(ClipboardSectionTest, TheSectionStartsWithItsDefaultsAndSitsOnTheFirstPage) {
     Vorna& main = Main();
-    ASSERT_EQ(main.ClipboardCopy.size(), 4u);
-    EXPECT_TRUE(main.ClipboardCopy[0]->isChecked());
+    ASSERT_EQ(Drive(main).FindAll<QCheckBox>("ClipboardCopy").size(), 4u);
+    EXPECT_TRUE(Drive(main).Find<QCheckBox>("ClipboardCopy", 0)->isChecked());
     for (int i = 1; i < 4; ++i)
-        EXPECT_FALSE(main.ClipboardCopy[static_cast<size_t>(i)]->isChecked()) << i;
-    EXPECT_EQ(main.ClipboardCopy[2]->text(), "Clip 3");
-    EXPECT_EQ(main.MaskWriteValue->text(), "0000");
-    EXPECT_EQ(main.CopyOptions[1]->text(), "BTS Only");
-    EXPECT_EQ(main.ClipCommand1[1]->text(), "Load Clip");
-    EXPECT_TRUE(main.PageFrame[0]->isAncestorOf(main.ClipboardFrame));
-    EXPECT_FALSE(main.HFlip->isChecked());
-    EXPECT_FALSE(main.Mode7ClipMask->isVisibleTo(main.ClipboardFrame));
+        EXPECT_FALSE(Drive(main).Find<QCheckBox>("ClipboardCopy", i)->isChecked()) << i;
+    EXPECT_EQ(Drive(main).Find<QCheckBox>("ClipboardCopy", 2)->text(), "Clip 3");
+    EXPECT_EQ(Drive(main).Find<QLineEdit>("MaskWriteValue")->text(), "0000");
+    EXPECT_EQ(Drive(main).Find<QCheckBox>("CopyOptions", 1)->text(), "BTS Only");
+    EXPECT_EQ(Drive(main).Find<QPushButton>("ClipCommand1", 1)->text(), "Load Clip");
+    EXPECT_TRUE(
+        Drive(main).Find<QFrame>("PageFrame", 0)->isAncestorOf(Drive(main).Find<QFrame>("ClipboardBody")));
+    EXPECT_FALSE(Drive(main).Find<QCheckBox>("HFlip")->isChecked());
+    EXPECT_FALSE(
+        Drive(main).Find<QFrame>("Mode7ClipMask")->isVisibleTo(Drive(main).Find<QFrame>("ClipboardBody")));
     // Every caption of the section fits its box at the default font, and no two boxes overlap.
-    const QList<QAbstractButton*> buttons = main.ClipboardFrame->findChildren<QAbstractButton*>();
+    const QList<QAbstractButton*> buttons =
+        Drive(main).Find<QFrame>("ClipboardBody")->findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons) {
         const int needed = qobject_cast<QCheckBox*>(button)
                                ? button->sizeHint().width()
                                : button->fontMetrics().horizontalAdvance(button->text()) + 4;
         EXPECT_LE(needed, button->width()) << button->text().toStdString();
-        EXPECT_LE(button->geometry().right(), main.ClipboardFrame->width()) << button->text().toStdString();
+        EXPECT_LE(button->geometry().right(), Drive(main).Find<QFrame>("ClipboardBody")->width())
+            << button->text().toStdString();
         for (QAbstractButton* other : buttons) {
             if (other != button && other->parentWidget() == button->parentWidget()) {
                 EXPECT_FALSE(button->geometry().intersects(other->geometry()))
@@ -119,44 +125,50 @@ TEST_F(ClipboardSectionTest, TheSectionStartsWithItsDefaultsAndSitsOnTheFirstPag
             }
         }
     }
-    EXPECT_GE(main.PageFrame[0]->minimumHeight(), main.ClipboardFrame->geometry().bottom());
+    EXPECT_GE(Drive(main).Find<QFrame>("PageFrame", 0)->minimumHeight(),
+              Drive(main).Find<QFrame>("ClipboardBody")->geometry().bottom());
 }
 
 TEST_F(ClipboardSectionTest, CtrlOneToFourShowTheirSlotsAndEachSlotKeepsItsFlips) {
     NumberRow(4, 2, 3, 0x0101);
     CopyFromRoom(4, 2, 3, 1);
-    EXPECT_EQ(Main().PreviewClip[0]->width(), 3 * 14);
-    Main().HFlip->click();
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("PreviewClip", 0)->width(), 3 * 14);
+    Drive(Main()).Find<QCheckBox>("HFlip")->click();
     ASSERT_TRUE(State().Clipboard.HFlip);
     EXPECT_EQ(Clip().ClipTiles[0].Word, 0x0103) << "X flip of 3 columns swaps 0 and 2";
     EXPECT_EQ(Clip().ClipTiles[1].Word, 0x0102);
     EXPECT_EQ(Clip().ClipTiles[2].Word, 0x0101);
 
     CtrlDigit(Qt::Key_3);
-    EXPECT_TRUE(Main().ClipboardCopy[2]->isChecked());
-    EXPECT_FALSE(Main().ClipboardCopy[0]->isChecked());
-    EXPECT_TRUE(Main().ClipboardContainer[2]->isVisibleTo(Main().ClipboardContainerFrame));
-    EXPECT_FALSE(Main().ClipboardContainer[0]->isVisibleTo(Main().ClipboardContainerFrame));
-    EXPECT_FALSE(Main().HFlip->isChecked()) << "slot 3 shows its own boxes";
+    EXPECT_TRUE(Drive(Main()).Find<QCheckBox>("ClipboardCopy", 2)->isChecked());
+    EXPECT_FALSE(Drive(Main()).Find<QCheckBox>("ClipboardCopy", 0)->isChecked());
+    EXPECT_TRUE(Drive(Main())
+                    .Find<QFrame>("ClipboardContainer", 2)
+                    ->isVisibleTo(Drive(Main()).Find<QFrame>("ClipboardContainerFrame")));
+    EXPECT_FALSE(Drive(Main())
+                     .Find<QFrame>("ClipboardContainer", 0)
+                     ->isVisibleTo(Drive(Main()).Find<QFrame>("ClipboardContainerFrame")));
+    EXPECT_FALSE(Drive(Main()).Find<QCheckBox>("HFlip")->isChecked()) << "slot 3 shows its own boxes";
     EXPECT_EQ(ClipColumns(Clip()), 0);
 
     CtrlDigit(Qt::Key_1);
-    EXPECT_TRUE(Main().ClipboardCopy[0]->isChecked());
-    EXPECT_TRUE(Main().HFlip->isChecked());
+    EXPECT_TRUE(Drive(Main()).Find<QCheckBox>("ClipboardCopy", 0)->isChecked());
+    EXPECT_TRUE(Drive(Main()).Find<QCheckBox>("HFlip")->isChecked());
     EXPECT_EQ(Clip().ClipTiles[0].Word, 0x0103) << "not mirrored a second time";
     // Clicking the checked box leaves it checked and the clip as it was.
-    Main().ClipboardCopy[0]->click();
-    EXPECT_TRUE(Main().ClipboardCopy[0]->isChecked());
+    Drive(Main()).Find<QCheckBox>("ClipboardCopy", 0)->click();
+    EXPECT_TRUE(Drive(Main()).Find<QCheckBox>("ClipboardCopy", 0)->isChecked());
     EXPECT_EQ(Clip().ClipTiles[0].Word, 0x0103);
 }
 
 TEST_F(ClipboardSectionTest, ASwitchedOffCellIsNotPasted) {
     NumberRow(4, 2, 2, 0x0111);
     CopyFromRoom(4, 2, 2, 1);
-    const QImage before = Main().PreviewClip[0]->pixmap().toImage();
+    const QImage before = Drive(Main()).Find<QLabel>("PreviewClip", 0)->pixmap().toImage();
     ClickPreview(1, 0);
     EXPECT_EQ(Clip().ClipMask[1], kClipCellOff);
-    EXPECT_NE(Main().PreviewClip[0]->pixmap().toImage(), before) << "the cell is marked";
+    EXPECT_NE(Drive(Main()).Find<QLabel>("PreviewClip", 0)->pixmap().toImage(), before)
+        << "the cell is marked";
     const LevelTile kept = Level().Layer1[Cell(21, 8)];
 
     Paste(20, 8);
@@ -172,11 +184,12 @@ TEST_F(ClipboardSectionTest, MaskedTileDataLeavesCellsOfTheValueAndInvertedWrite
     Level().Layer1[Cell(11, 4)] = LevelTile{0x0001};
     NumberRow(2, 1, 1, 0x0222);
     CopyFromRoom(2, 1, 1, 1);
-    Main().MaskWriteTiles[0]->click();
-    Main().MaskWriteValue->clear();
-    Main().MaskWriteValue->setFocus();
-    QTest::keyClicks(Main().MaskWriteValue, "80z0g0");
-    EXPECT_EQ(Main().MaskWriteValue->text(), "8000") << "only hex digits reach the box";
+    Drive(Main()).Find<QCheckBox>("MaskWriteTiles", 0)->click();
+    Drive(Main()).Find<QLineEdit>("MaskWriteValue")->clear();
+    Drive(Main()).Find<QLineEdit>("MaskWriteValue")->setFocus();
+    QTest::keyClicks(Drive(Main()).Find<QLineEdit>("MaskWriteValue"), "80z0g0");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("MaskWriteValue")->text(), "8000")
+        << "only hex digits reach the box";
     EXPECT_EQ(State().Clipboard.Options.MaskWriteValue, "8000");
 
     Paste(10, 4);
@@ -184,7 +197,7 @@ TEST_F(ClipboardSectionTest, MaskedTileDataLeavesCellsOfTheValueAndInvertedWrite
     EXPECT_EQ(Level().Layer1[Cell(10, 4)].Word, 0x8000) << "the masked word is left alone";
     EXPECT_EQ(Level().Layer1[Cell(11, 4)].Word, 0x0222);
 
-    Main().MaskWriteTiles[1]->click();
+    Drive(Main()).Find<QCheckBox>("MaskWriteTiles", 1)->click();
     Level().Layer1[Cell(12, 4)] = LevelTile{0x0003};
     Paste(10, 4);
     Paste(12, 4);
@@ -193,27 +206,28 @@ TEST_F(ClipboardSectionTest, MaskedTileDataLeavesCellsOfTheValueAndInvertedWrite
 }
 
 TEST_F(ClipboardSectionTest, TheCopyOptionsExcludeEachOther) {
-    Main().CopyOptions[0]->click();
-    Main().CopyOptions[1]->click();
-    EXPECT_FALSE(Main().CopyOptions[0]->isChecked());
+    Drive(Main()).Find<QCheckBox>("CopyOptions", 0)->click();
+    Drive(Main()).Find<QCheckBox>("CopyOptions", 1)->click();
+    EXPECT_FALSE(Drive(Main()).Find<QCheckBox>("CopyOptions", 0)->isChecked());
     EXPECT_TRUE(State().Clipboard.Options.BtsOnly);
     EXPECT_FALSE(State().Clipboard.Options.GraphicOnly);
-    Main().CopyOptions[1]->click();
+    Drive(Main()).Find<QCheckBox>("CopyOptions", 1)->click();
     EXPECT_FALSE(State().Clipboard.Options.BtsOnly);
-    EXPECT_FALSE(Main().CopyOptions[0]->isChecked()) << "unchecking one leaves the other";
+    EXPECT_FALSE(Drive(Main()).Find<QCheckBox>("CopyOptions", 0)->isChecked())
+        << "unchecking one leaves the other";
 }
 
 TEST_F(ClipboardSectionTest, SaveClipThenLoadClipGivesTheSameClipAndABadFileIsRefused) {
     NumberRow(6, 3, 4, 0x0301);
     CopyFromRoom(6, 3, 4, 2);
-    Main().HFlip->click(); // saved in its mirrored order
-    ClickPreview(0, 1);    // switched off: on again after loading
+    Drive(Main()).Find<QCheckBox>("HFlip")->click(); // saved in its mirrored order
+    ClickPreview(0, 1);                              // switched off: on again after loading
     const ClipboardSlot saved = Clip();
     const fs::path file = folder_->Path() / "Files" / "Clipboard" / "two.CLP";
     fs::create_directories(file.parent_path());
 
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(file.string()), 0};
-    Main().ClipCommand1[0]->click();
+    Drive(Main()).Find<QPushButton>("ClipCommand1", 0)->click();
     ASSERT_EQ(fs::file_size(file), kClpFileSize);
     ASSERT_FALSE(dialogs_->Requests.empty());
     EXPECT_EQ(dialogs_->Requests.back().kind, FileDialogRequest::Save);
@@ -221,14 +235,14 @@ TEST_F(ClipboardSectionTest, SaveClipThenLoadClipGivesTheSameClipAndABadFileIsRe
     // Another clip meanwhile, then the file back.
     State().Housekeeping.IgnoreNextClick = false; // the click that closed the dialog is long gone
     CopyFromRoom(0, 0, 1, 1);
-    Main().ClipCommand1[1]->click();
+    Drive(Main()).Find<QPushButton>("ClipCommand1", 1)->click();
     EXPECT_EQ(dialogs_->Requests.back().kind, FileDialogRequest::Open);
     EXPECT_EQ(Clip().ClipTiles, saved.ClipTiles);
     EXPECT_EQ(Clip().ClipBTS, saved.ClipBTS);
     EXPECT_EQ(Clip().ClipPreviewWidth, 4 * 14);
     EXPECT_EQ(Clip().ClipMask[ClipCellIndex(0, 1)], kClipCellInUse);
-    EXPECT_FALSE(Main().HFlip->isChecked());
-    EXPECT_EQ(Main().PreviewClip[0]->size(), QSize(4 * 14, 2 * 14));
+    EXPECT_FALSE(Drive(Main()).Find<QCheckBox>("HFlip")->isChecked());
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("PreviewClip", 0)->size(), QSize(4 * 14, 2 * 14));
 
     // A file of 700 bytes is refused with a message; the clip stays.
     const fs::path shortFile = file.parent_path() / "short.CLP";
@@ -236,14 +250,14 @@ TEST_F(ClipboardSectionTest, SaveClipThenLoadClipGivesTheSameClipAndABadFileIsRe
     const ClipboardSlot before = Clip();
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(shortFile.string()), 0};
     const size_t asked = alerts_->Asked.size();
-    Main().ClipCommand1[1]->click();
+    Drive(Main()).Find<QPushButton>("ClipCommand1", 1)->click();
     EXPECT_EQ(Clip(), before);
     EXPECT_EQ(alerts_->Asked.size(), asked + 1) << "a message says why";
     EXPECT_EQ(fs::file_size(shortFile), 700u);
 
     // Cancel changes nothing.
     dialogs_->Answer.reset();
-    Main().ClipCommand1[1]->click();
+    Drive(Main()).Find<QPushButton>("ClipCommand1", 1)->click();
     EXPECT_EQ(Clip(), before);
 }
 
@@ -279,7 +293,7 @@ TEST_F(ClipboardSectionTest, SaveClipAddsTheClpExtensionToATypedName) {
     };
 
     whenShown([&](QFileDialog& dialog) { typeName(dialog, "ledge"); });
-    QTest::mouseClick(Main().ClipCommand1[0], Qt::LeftButton);
+    QTest::mouseClick(Drive(Main()).Find<QPushButton>("ClipCommand1", 0), Qt::LeftButton);
     EXPECT_FALSE(fs::exists(folder / "ledge"));
     ASSERT_TRUE(fs::exists(folder / "ledge.CLP"));
     EXPECT_EQ(fs::file_size(folder / "ledge.CLP"), kClpFileSize);
@@ -294,28 +308,29 @@ TEST_F(ClipboardSectionTest, SaveClipAddsTheClpExtensionToATypedName) {
         EXPECT_TRUE(shown.contains("ledge.CLP")) << shown.join(", ").toStdString();
         typeName(dialog, "ledge.CLP");
     });
-    QTest::mouseClick(Main().ClipCommand1[1], Qt::LeftButton);
+    QTest::mouseClick(Drive(Main()).Find<QPushButton>("ClipCommand1", 1), Qt::LeftButton);
     EXPECT_EQ(Clip().ClipTiles, saved.ClipTiles);
     EXPECT_EQ(Clip().ClipPreviewWidth, 3 * 14);
 }
 
 TEST_F(ClipboardSectionTest, APickerBrushLeavesBtsOnlyShownAndTheUserCanClearIt) {
-    BlockBrushPanel& brush = *Main().BlockBrush;
+    BlockBrushPanel& brush = *Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel");
     QLabel& special = *brush.Special1[0];
     Send(special, QEvent::MouseMove, {3, 3}, Qt::NoButton, Qt::NoButton);
     Send(special, QEvent::MouseButtonPress, {3, 3}, Qt::RightButton, Qt::RightButton);
     ASSERT_TRUE(State().Clipboard.Options.BtsOnly);
-    EXPECT_TRUE(Main().CopyOptions[1]->isChecked()) << "the forced option is in view";
-    EXPECT_EQ(Main().PreviewClip[0]->size(), QSize(14, 14));
+    EXPECT_TRUE(Drive(Main()).Find<QCheckBox>("CopyOptions", 1)->isChecked())
+        << "the forced option is in view";
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("PreviewClip", 0)->size(), QSize(14, 14));
 
     brush.VScroll1->setValue(3); // returns the picker; the options stay
     ASSERT_TRUE(State().Clipboard.Options.BtsOnly);
-    Main().CopyOptions[1]->click();
+    Drive(Main()).Find<QCheckBox>("CopyOptions", 1)->click();
     EXPECT_FALSE(State().Clipboard.Options.BtsOnly);
 }
 
 TEST_F(ClipboardSectionTest, ATilePickedOnTheTileTableIsPaintedAndSaved) {
-    Main().mnuWindows[1]->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", 1)->trigger();
     QWidget* table = Windows().LoadedManagedWindowAt(1);
     ASSERT_NE(table, nullptr);
     QWidget* sheet = table->findChild<QWidget*>("MenuPicture1");
@@ -327,12 +342,12 @@ TEST_F(ClipboardSectionTest, ATilePickedOnTheTileTableIsPaintedAndSaved) {
     Send(*sheet, QEvent::MouseButtonRelease, block5, Qt::LeftButton, Qt::NoButton);
     ASSERT_EQ(ClipColumns(Clip()), 1);
     EXPECT_EQ(Clip().ClipTiles[0].Word & 0x3FF, 5);
-    EXPECT_EQ(Main().PreviewClip[0]->size(), QSize(14, 14));
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("PreviewClip", 0)->size(), QSize(14, 14));
 
     Paste(7, 9);
     EXPECT_EQ(Level().Layer1[Cell(7, 9)].Word & 0x3FF, 5);
     alerts_->Buttons[1] = AlertButton::OK;
-    Main().mnuSaveRoom->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_EQ(SavedLevel().Layer1.at(Cell(7, 9)).Word & 0x3FF, 5);
 }

@@ -6,6 +6,7 @@
 
 #include "areamap/MapEditor1.h"
 #include "main_window_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/room_edit.h"
 #include "support/temp_folder.h"
 #include "widgets/WindowServices.h"
@@ -49,7 +50,8 @@ class CloseSequence : public MainWindowTest {
         script->answers = &answers;
         script->asked = &asked;
         Windows().SetAlertPresenter(std::move(script));
-        QObject::connect(Main().mnuSaveRoom, &QAction::triggered, [this] { ++roomSaves; });
+        QObject::connect(Drive(Main()).Find<QAction>("mnuSaveRoom"), &QAction::triggered,
+                         [this] { ++roomSaves; });
         QObject::connect(Windows().MapEditorWindow().SaveMap, &QPushButton::clicked, [this] { ++mapSaves; });
         QObject::connect(&Main(), &Vorna::ProgramEnding, [this] { ++endings; });
     }
@@ -113,7 +115,7 @@ TEST_F(CloseSequence, AsksAboutUnsavedWorkAndEndsOrStays) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        Main().mnuSaveWarning->setChecked(c.checkUnsaved);
+        Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(c.checkUnsaved);
         State().Document.SetLevelDataResizePending(c.resizePending);
         if (c.roomChanged) EditOpenRoom(State());
         // An edit of the map: the H key hides the cell under the pointer.
@@ -134,7 +136,7 @@ TEST_F(CloseSequence, AsksAboutUnsavedWorkAndEndsOrStays) {
 }
 
 TEST_F(CloseSequence, ACancelKeepsWhatEarlierAnswersSettled) {
-    Main().mnuSaveWarning->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
     State().Document.SetLevelDataResizePending(true);
     Windows().MapEditorWindow().MapPicture2_KeyDown('H');
     answers = {kYes, kCancel};
@@ -144,7 +146,7 @@ TEST_F(CloseSequence, ACancelKeepsWhatEarlierAnswersSettled) {
     EXPECT_TRUE(Windows().MapEditorWindow().HasUnsavedEdits());
     // The housekeeping tick goes on working.
     State().Housekeeping.TimerTickCount = 299;
-    Main().SystemTimer1.Advance();
+    Main().HousekeepingTick().Advance();
     EXPECT_EQ(State().Settings.SavesRequested, 1);
 }
 
@@ -176,5 +178,5 @@ TEST_F(CloseSequence, HidesEveryWindowOfTheProgram) {
     for (QWidget* window : LoadedForms())
         EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
     // Hidden, not unchecked: the settings remember which windows were open.
-    EXPECT_TRUE(Main().mnuWindows[0]->isChecked());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuWindows", 0)->isChecked());
 }

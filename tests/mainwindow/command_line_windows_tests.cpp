@@ -12,6 +12,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ class CommandLineWindowsTest : public SampleProgramTest {
         State().Start.RomPath = rom.empty() ? romPath_.string() : rom.string();
         (void)::Main(*program_);
         main_ = &Windows().MainWindow();
-        main_->SystemTimer1.Stop();
+        main_->HousekeepingTick().Stop();
     }
     // The window set the settings files hold after the program saved them.
     std::array<uint8_t, kSettingsOpenWindowCount> SavedWindowSet() {
@@ -55,13 +56,13 @@ TEST_F(CommandLineWindowsTest, TheRomOpensWithTheStoredWindows) {
     ASSERT_TRUE(State().Document.Room().HasRoom);
     EXPECT_TRUE(Windows().LevelEditorWindow().isVisible());
     EXPECT_TRUE(Windows().ManagedWindowAt(kTaskLogItem)->isVisible());
-    EXPECT_TRUE(Main().mnuWindows[kLevelEditorItem]->isChecked());
-    EXPECT_FALSE(Main().mnuWindows[kTileTableItem]->isChecked());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuWindows", kLevelEditorItem)->isChecked());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", kTileTableItem)->isChecked());
     EXPECT_EQ(SavedWindowSet(), Set({kLevelEditorItem, kTaskLogItem})) << "the housekeeping save keeps them";
 
     // The user closes the task log and opens the tile table: the set follows.
     Windows().ManagedWindowAt(kTaskLogItem)->close();
-    Main().mnuWindows[kTileTableItem]->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", kTileTableItem)->trigger();
     EXPECT_EQ(SavedWindowSet(), Set({kLevelEditorItem, kTileTableItem}));
 }
 

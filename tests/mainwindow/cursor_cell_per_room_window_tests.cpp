@@ -19,11 +19,14 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "menu_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom_rooms.h"
 #include "support/system_input.h"
+#include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -35,12 +38,13 @@ class CursorCellPerRoomTest : public SampleProgramTest {
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0));
         ASSERT_TRUE(Editor().isVisible());
     }
     // Steps the room list with the arrow keys, as the user does.
     void ChooseRoom(int index) {
-        QComboBox& list = *Main().MDBCombo;
+        QComboBox& list = *Drive(Main()).Find<QComboBox>("MDBCombo");
         list.setFocus();
         QApplication::processEvents();
         for (int step = 0; step < list.count() && list.currentIndex() != index; ++step)
@@ -68,7 +72,8 @@ TEST_F(CursorCellPerRoomTest, AFlipKeyAfterARoomChangeLeavesTheNewRoomAsTheFileH
     level.RoomLevel->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     system_input::PressKey(level, Qt::Key_Right);
-    ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                    Drive(Main()).Find<QAction>("mnuSaveRoom"));
     ASSERT_EQ(State().Document.Room().Room.Choice.Room, room);
     EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, 0));
 }
@@ -126,7 +131,7 @@ class RoomWorkTest : public CursorCellPerRoomTest, public testing::WithParamInte
     // The next (or the one before) by the room list's keys; the room's edits are answered No.
     void NextRoom(Qt::Key key = Qt::Key_Down) {
         const int64_t before = State().Document.Room().Room.Choice.Room;
-        QComboBox& list = *Main().MDBCombo;
+        QComboBox& list = *Drive(Main()).Find<QComboBox>("MDBCombo");
         list.setFocus();
         QApplication::processEvents();
         system_input::PressKey(*list.window(), key);
@@ -154,8 +159,8 @@ TEST_P(RoomWorkTest, TheNextRoomIsWrittenOnlyWhereTheUserActedInIt) {
         ASSERT_TRUE(system_input::Click(canvas, PointOf(Width() + 1), Qt::RightButton));
         ASSERT_TRUE(State().Document.PressedTile().has_value());
         NextRoom();
-        QScrollBar& picker = *Main().BlockBrush->VScroll1;
-        Main().PagesScroll->ensureWidgetVisible(&picker, 0, 0);
+        QScrollBar& picker = *Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel")->VScroll1;
+        Drive(Main()).Find<QScrollArea>("PagesScroll")->ensureWidgetVisible(&picker, 0, 0);
         QApplication::processEvents();
         ASSERT_TRUE(system_input::Click(picker, QPoint(picker.width() / 2, picker.height() - 4)));
         break;
@@ -200,7 +205,7 @@ TEST_P(RoomWorkTest, TheNextRoomIsWrittenOnlyWhereTheUserActedInIt) {
         QLabel& marker = *Editor().PLMBox[0];
         ASSERT_TRUE(marker.isVisible());
         ASSERT_TRUE(system_input::PressButton(marker));
-        QListWidget& states = *Main().TestCodeList1;
+        QListWidget& states = *Drive(Main()).Find<QListWidget>("TestCodeList1");
         const int state = states.currentRow();
         states.setFocus();
         QApplication::processEvents();
@@ -215,7 +220,8 @@ TEST_P(RoomWorkTest, TheNextRoomIsWrittenOnlyWhereTheUserActedInIt) {
     }
     }
     ASSERT_FALSE(HasFailure());
-    ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                    Drive(Main()).Find<QAction>("mnuSaveRoom"));
     EXPECT_TRUE(SameBytesOutside(file_, ReadFile(romPath_), {}, 0));
 }
 

@@ -45,6 +45,7 @@
 #include "special/credits.h"
 #include "special/intro_text.h"
 #include "support/file_size_limit.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom_damage.h"
@@ -53,6 +54,7 @@
 #include "support/sample_rom_showrooms.h"
 #include "support/scripted_messages.h"
 #include "support/typing.h"
+#include <QMenu>
 
 namespace {
 
@@ -91,23 +93,25 @@ class DamagedRomTest : public SampleProgramTest {
         ASSERT_EQ(current(), index);
     }
     void ChooseRoom(int index) {
-        QComboBox& list = *Main().MDBCombo;
+        QComboBox& list = *Drive(Main()).Find<QComboBox>("MDBCombo");
         StepTo(list, index, [&list] { return list.currentIndex(); });
     }
     void ChooseState(int row) {
-        QListWidget& list = *Main().TestCodeList1;
+        QListWidget& list = *Drive(Main()).Find<QListWidget>("TestCodeList1");
         StepTo(list, row, [&list] { return list.currentRow(); });
     }
     void ChooseRoomAt(int64_t pc) {
-        const int row = Main().MDBCombo->findText(QString::fromStdString(HexPad(pc, 5)), Qt::MatchStartsWith);
+        const int row = Drive(Main())
+                            .Find<QComboBox>("MDBCombo")
+                            ->findText(QString::fromStdString(HexPad(pc, 5)), Qt::MatchStartsWith);
         ASSERT_GE(row, 0);
         ChooseRoom(row);
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, pc);
     }
     void ChooseDamagedRoom() { ChooseRoomAt(kSampleDamagedRoomPc); }
     std::string Where() const {
-        return main_->MDBCombo->currentText().toStdString() + " / " +
-               main_->NewStateText1->text().toStdString();
+        return Drive(*main_).Find<QComboBox>("MDBCombo")->currentText().toStdString() + " / " +
+               Drive(*main_).Find<QLineEdit>("NewStateText1")->text().toStdString();
     }
     size_t Header() const { return static_cast<size_t>(program_->State.Rom.RomBase - 1); }
     int64_t LevelBlockPc() {
@@ -123,15 +127,20 @@ class DamagedRomTest : public SampleProgramTest {
     }
     void SaveRoom() {
         State().Housekeeping.SaveGraceTicks = 0;
-        ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                        Drive(Main()).Find<QAction>("mnuSaveRoom"));
     }
-    void SaveHeader() { QTest::mouseClick(Main().CmdSaveHeaderCheck, Qt::LeftButton); }
-    void SavePointers() { QTest::mouseClick(Main().CmdSavePointersCheck, Qt::LeftButton); }
+    void SaveHeader() {
+        QTest::mouseClick(Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck"), Qt::LeftButton);
+    }
+    void SavePointers() {
+        QTest::mouseClick(Drive(Main()).Find<QPushButton>("CmdSavePointersCheck"), Qt::LeftButton);
+    }
     // The move boxes as designed: every box with one moves its data (onto itself when unedited).
     void CheckMoveBoxes() {
         for (size_t i : kMovableBoxes)
-            if (!Main().OverwritePointer[i]->isChecked())
-                QTest::mouseClick(Main().OverwritePointer[i], Qt::LeftButton);
+            if (!Drive(Main()).Find<QCheckBox>("OverwritePointer", i)->isChecked())
+                QTest::mouseClick(Drive(Main()).Find<QCheckBox>("OverwritePointer", i), Qt::LeftButton);
         alerts_->Buttons[kInvalidPointers] = AlertButton::OK;
     }
     std::string EntriesText() const {
@@ -139,12 +148,15 @@ class DamagedRomTest : public SampleProgramTest {
         return std::string(bytes.begin(), bytes.end());
     }
     TilesetEditor& OpenTilesetEditor() {
-        Main().mnuWindows[kTilesetEditorItem]->trigger();
+        Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorItem)->trigger();
         return Windows().TilesetEditorWindow();
     }
     // Clicks the special editor's item in the menus; null when no such editor opened.
     template <typename Editor> Editor* OpenSpecialEditor(QAction* item, const char* name) {
-        ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, item);
+        ChooseFromMenus(
+            Main(),
+            {Drive(Main()).Find<QMenu>("mnuMainWindow"), Drive(Main()).Find<QMenu>("mnuSpecialEditors")},
+            item);
         auto* editor = dynamic_cast<Editor*>(Windows().OpenSpecialEditor(name));
         // No save without an edit may ask to make a block longer.
         if (editor)
@@ -155,12 +167,13 @@ class DamagedRomTest : public SampleProgramTest {
         return editor;
     }
     TextEditor1* OpenIntroEditor() {
-        return OpenSpecialEditor<TextEditor1>(Main().mnuTextEditor, "TextEditor1");
+        return OpenSpecialEditor<TextEditor1>(Drive(Main()).Find<QAction>("mnuTextEditor"), "TextEditor1");
     }
     // Paints the tile of the room's top-left cell (the border) over the given cells of the level
     // editor, picking it with the right button and painting with the left.
     void PaintBorderTileOver(const std::vector<QPoint>& cells) {
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0));
         const int t = State().Geometry.TileSize;
         const auto at = [t](QPoint cell) { return QPoint(cell.x() * t + t / 2, cell.y() * t + t / 2); };
         ClickWith(Editor().RoomLevel, at({0, 0}), Qt::RightButton);
@@ -178,7 +191,8 @@ class DamagedRomTest : public SampleProgramTest {
     // level editor and runs `act` on it while it is shown; the editor is closed after.
     void InEnemyEditor(const std::function<void(SpeciesForm&)>& act) {
         ASSERT_FALSE(State().Document.Room().Enemies.Entries.empty());
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0));
         QLabel& marker = *Editor().EnemyBox[0];
         ASSERT_TRUE(marker.isVisible());
         bool acted = false;
@@ -219,9 +233,9 @@ TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
     const std::string entries = EntriesText();
     std::vector<ByteRange> rewritable;
     bool mendedSeen = false;
-    for (int room = 0; room < Main().MDBCombo->count(); ++room) {
+    for (int room = 0; room < Drive(Main()).Find<QComboBox>("MDBCombo")->count(); ++room) {
         ChooseRoom(room);
-        for (int row = 0; row < Main().TestCodeList1->count(); ++row) {
+        for (int row = 0; row < Drive(Main()).Find<QListWidget>("TestCodeList1")->count(); ++row) {
             ChooseState(row);
             if (!State().Document.Room().HasRoom) continue;
             const OpenRoom& open = State().Document.Room();
@@ -246,7 +260,8 @@ TEST_P(DamagedRomTable, SavesWithoutAnEditWriteNothingTheyDidNotRead) {
     ASSERT_NE(intro, nullptr);
     QTest::mouseClick(intro->SaveText, Qt::LeftButton);
     CloseEditor(intro);
-    auto* credits = OpenSpecialEditor<CreditsEditor>(Main().mnuCreditsEditor, "CreditsEditor");
+    auto* credits =
+        OpenSpecialEditor<CreditsEditor>(Drive(Main()).Find<QAction>("mnuCreditsEditor"), "CreditsEditor");
     ASSERT_NE(credits, nullptr);
     const bool stopped = credits->windowTitle().contains(QString::number(kCreditsMaxLines) + " lines");
     EXPECT_EQ(stopped, damage == SampleDamage::CreditsRepeatFlood) << credits->windowTitle().toStdString();
@@ -435,10 +450,11 @@ TEST_F(DamagedRomTest, ARoomLargerThanAnyRoomLoadsWithoutACanvas) {
     }));
 
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
-    for (QAction* size : Main().mnuLevelTileSize)
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                    Drive(Main()).Find<QAction>("mnuWindows", 0));
+    for (QAction* size : Drive(Main()).FindAll<QAction>("mnuLevelTileSize"))
         if (!size->isSeparator()) size->trigger();
-    for (QAction* layer : Main().mnuLayers)
+    for (QAction* layer : Drive(Main()).FindAll<QAction>("mnuLayers"))
         layer->trigger();
     TilesetEditor& tilesets = OpenTilesetEditor();
     QTest::mouseClick(tilesets.TileTableSave1, Qt::LeftButton);
@@ -463,8 +479,9 @@ TEST_F(DamagedRomTest, ARoomOfNoScreenLoadsAsDamaged) {
         // The level data of the room listed first (the 1x1 room), for the level-data box below.
         ChooseRoom(0);
         const uint32_t other = State().Document.Room().Room.StateData.LevelDataPointer;
-        const int row =
-            Main().MDBCombo->findText(QString::fromStdString(HexPad(r.Room, 5)), Qt::MatchStartsWith);
+        const int row = Drive(Main())
+                            .Find<QComboBox>("MDBCombo")
+                            ->findText(QString::fromStdString(HexPad(r.Room, 5)), Qt::MatchStartsWith);
         ASSERT_GE(row, 0);
         ChooseRoom(row);
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, r.Room);
@@ -483,9 +500,9 @@ TEST_F(DamagedRomTest, ARoomOfNoScreenLoadsAsDamaged) {
 
         // The box reads the block at the pointer rather than moving the room's level data there.
         const size_t levelBox = static_cast<size_t>(StatePointer::LevelData);
-        if (Main().OverwritePointer[levelBox]->isChecked())
-            QTest::mouseClick(Main().OverwritePointer[levelBox], Qt::LeftButton);
-        TypeInto(Main().PointerText1[levelBox], HexPad(other, 6).c_str());
+        if (Drive(Main()).Find<QCheckBox>("OverwritePointer", levelBox)->isChecked())
+            QTest::mouseClick(Drive(Main()).Find<QCheckBox>("OverwritePointer", levelBox), Qt::LeftButton);
+        TypeInto(Drive(Main()).Find<QLineEdit>("PointerText1", levelBox), HexPad(other, 6).c_str());
         SavePointers();
         ASSERT_EQ(State().Document.Room().Room.StateData.LevelDataPointer, other);
         EXPECT_TRUE(State().Document.Room().LevelDataSaveBlocked);
@@ -538,7 +555,7 @@ TEST_F(DamagedRomTest, AfterARoomFailsToLoadTheListsShowTheOpenRoom) {
     OpenDamaged(SampleDamage::WideRoom, [](SampleRom& rom) {
         rom.Files().AddLine("Data/mdb.txt", HexPad(kSampleUnknownCodeRoomPc, 5) + " Unknown Code Room");
     });
-    QComboBox& list = *Main().MDBCombo;
+    QComboBox& list = *Drive(Main()).Find<QComboBox>("MDBCombo");
     const int failing =
         list.findText(QString::fromStdString(HexPad(kSampleUnknownCodeRoomPc, 5)), Qt::MatchStartsWith);
     ASSERT_GT(failing, 0);
@@ -552,9 +569,10 @@ TEST_F(DamagedRomTest, AfterARoomFailsToLoadTheListsShowTheOpenRoom) {
     ASSERT_EQ(alerts_->Count(kCorruptRoomHeader), 1);
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, openRoom);
     EXPECT_EQ(list.currentText(), openKey);
-    ASSERT_EQ(Main().TestCodeList1->count(), static_cast<int>(states.size()));
-    for (int row = 0; row < Main().TestCodeList1->count(); ++row)
-        EXPECT_EQ(Main().TestCodeList1->item(row)->text().toStdString(), states[static_cast<size_t>(row)]);
+    ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), static_cast<int>(states.size()));
+    for (int row = 0; row < Drive(Main()).Find<QListWidget>("TestCodeList1")->count(); ++row)
+        EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->item(row)->text().toStdString(),
+                  states[static_cast<size_t>(row)]);
 }
 
 // A level-data pointer into the intro font, the level box moving its data: Save Room asks
@@ -647,14 +665,14 @@ TEST_F(DamagedRomTest, AWidthTheBoxCannotShowIsKeptUntilTheUserTypesOne) {
     EXPECT_FALSE(State().Document.LevelDataResizePending());
 
     // A typed height of 3 makes 54 screens with the kept width: refused.
-    TypeInto(Main().HeightText1, "3");
+    TypeInto(Drive(Main()).Find<QLineEdit>("HeightText1"), "3");
     SaveHeader();
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 1);
     EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
 
     // Typed width and height are written and resize the room.
-    TypeInto(Main().WidthText1, "4");
-    TypeInto(Main().HeightText1, "1");
+    TypeInto(Drive(Main()).Find<QLineEdit>("WidthText1"), "4");
+    TypeInto(Drive(Main()).Find<QLineEdit>("HeightText1"), "1");
     SaveHeader();
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 1);
     const RomReader reader = RomReader::FromFileBytes(ReadFile(romPath_), 1);
@@ -677,7 +695,7 @@ TEST_F(DamagedRomTest, ATilesetPastTheListIsKeptUntilTheUserChoosesOne) {
     SaveRoom();
     EXPECT_EQ(tilesetInFile(), kSampleTilesetPastList);
 
-    QComboBox& list = *Main().StateGraphicSetCombo1;
+    QComboBox& list = *Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1");
     list.setFocus();
     QTest::keyClick(&list, Qt::Key_Home);
     QTest::keyClick(&list, Qt::Key_Down);
@@ -701,7 +719,7 @@ TEST_F(DamagedRomTest, ListEndsAreKeptWhileTheListIsNotEdited) {
     EXPECT_EQ(file[end + 1], 0xFF);
 
     // Emptied with the bar: the settled end, $0000 at the list's start.
-    QScrollBar& bar = *Main().PLMEnemyScroll[0];
+    QScrollBar& bar = *Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 0);
     bar.setFocus();
     QTest::keyClick(&bar, Qt::Key_Home);
     ASSERT_EQ(bar.value(), 0);
@@ -757,7 +775,7 @@ TEST_F(DamagedRomTest, AnOKForAlert1FromTheSettingsFileIsNotTaken) {
     ASSERT_TRUE(WriteSettingsFile(SettingsFilePath(), settings));
     (void)::Main(*program_);
     main_ = &Windows().MainWindow();
-    main_->SystemTimer1.Stop();
+    main_->HousekeepingTick().Stop();
     ASSERT_EQ(State().Alerts.AlertAnswerMask, AlertBit(kTooLarge));
     OpenThroughMenu(romPath_);
     State().Housekeeping.IgnoreNextClick = false;
@@ -783,8 +801,9 @@ TEST_F(DamagedRomTest, AnExceptionFromACommandIsReportedAndTheProgramGoesOn) {
     Start();
     OpenThroughMenu(romPath_);
     ASSERT_TRUE(State().Document.Room().HasRoom);
-    const QMetaObject::Connection failing = QObject::connect(
-        Main().CmdSaveHeaderCheck, &QPushButton::clicked, [] { throw std::runtime_error("a test failure"); });
+    const QMetaObject::Connection failing =
+        QObject::connect(Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck"), &QPushButton::clicked,
+                         [] { throw std::runtime_error("a test failure"); });
     SaveHeader();
     QObject::disconnect(failing);
     ASSERT_EQ(shown.Shown.size(), 1u);
@@ -793,7 +812,7 @@ TEST_F(DamagedRomTest, AnExceptionFromACommandIsReportedAndTheProgramGoesOn) {
 
     // The program goes on: the next click saves the header.
     ChooseRoom(1);
-    TypeInto(Main().XText1, "1D");
+    TypeInto(Drive(Main()).Find<QLineEdit>("XText1"), "1D");
     SaveHeader();
     EXPECT_EQ(
         ReadFile(romPath_)[Header() + static_cast<size_t>(State().Document.Room().Room.Choice.Room) + 2],

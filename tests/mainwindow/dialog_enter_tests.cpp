@@ -19,6 +19,7 @@
 #include "objects/DoorForm1.h"
 #include "objects/PLMForm.h"
 #include "objects/SpeciesForm.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_door_editor.h"
 #include "support/scripted_messages.h"
@@ -40,7 +41,7 @@ class DialogEnter : public SampleProgramTest {
         alerts_->Buttons[11] = AlertButton::OK; // the PAL question
         OpenThroughMenu(romPath_);
         // The 3x2 room: it has enemies, PLMs and the door editor's doors.
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_TRUE(State().Document.Room().HasRoom);
     }
 };
@@ -59,7 +60,8 @@ TEST_F(DialogEnter, EnterInABoxPressesNoButtonOfAnyDialog) {
              context.Doors = &State().Document.RoomInPlace().Doors;
              context.Saved = &State().SavedDoorList;
              context.Rom = &State().Rom;
-             context.RoomPc = HexValue(Main().MDBCombo->currentText().toStdString());
+             context.RoomPc =
+                 HexValue(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText().toStdString());
              return std::make_unique<DoorForm1>(std::move(context), &Main());
          }},
         {"enemy editor",

@@ -50,6 +50,7 @@
 #include "special/background_data.h"
 #include "special/intro_text.h"
 #include "support/file_blocks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_backgrounds.h"
@@ -109,37 +110,53 @@ struct EditMade {
 
 const std::vector<EditorRow>& Rows() {
     static const std::vector<EditorRow> rows = {
-        {"Level Editor", false, 0, nullptr, [](Vorna& m) { return m.mnuWindows[0]; },
-         [](Vorna& m, QWidget&) { ChooseFromMenus(m, {m.mnuMainROM}, m.mnuSaveRoom); }},
+        {"Level Editor", false, 0, nullptr, [](Vorna& m) { return Drive(m).Find<QAction>("mnuWindows", 0); },
+         [](Vorna& m, QWidget&) {
+             ChooseFromMenus(m, {Drive(m).Find<QMenu>("mnuMainROM")}, Drive(m).Find<QAction>("mnuSaveRoom"));
+         }},
         // The tile table writes the ROM only for a Mode 7 room.
-        {"Tile Table", false, 1, nullptr, [](Vorna& m) { return m.mnuWindows[1]; }, {}},
-        {"Map Editor", false, 2, nullptr, [](Vorna& m) { return m.mnuWindows[2]; },
+        {"Tile Table",
+         false,
+         1,
+         nullptr,
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuWindows", 1); },
+         {}},
+        {"Map Editor", false, 2, nullptr, [](Vorna& m) { return Drive(m).Find<QAction>("mnuWindows", 2); },
          [](Vorna&, QWidget& w) { ClickButton(As<MapEditor1>(w).SaveMap); }},
-        {"FX Editor", false, 3, nullptr, [](Vorna& m) { return m.mnuWindows[3]; },
+        {"FX Editor", false, 3, nullptr, [](Vorna& m) { return Drive(m).Find<QAction>("mnuWindows", 3); },
          [](Vorna&, QWidget& w) { ClickButton(As<FX1Editor1>(w).SaveLoadFXData[0]); }},
-        {"Tileset Editor", false, 4, nullptr, [](Vorna& m) { return m.mnuWindows[4]; },
+        {"Tileset Editor", false, 4, nullptr,
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuWindows", 4); },
          [](Vorna&, QWidget& w) {
              TilesetEditor& tse = As<TilesetEditor>(w);
              ClickButton(tse.TileTableSave1);
              ClickButton(tse.SavePalette);
              ClickButton(tse.SavePointers);
          }},
-        {"Palette Editor", false, 5, nullptr, [](Vorna& m) { return m.mnuWindows[5]; },
+        {"Palette Editor", false, 5, nullptr,
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuWindows", 5); },
          [](Vorna&, QWidget& w) { ClickButton(As<PaletteEditor>(w).SavePalette); }},
-        {"Task Log", false, 6, nullptr, [](Vorna& m) { return m.mnuWindows[6]; }, {}},
-        {"Intro Text Editor", true, -1, "TextEditor1", [](Vorna& m) { return m.mnuTextEditor; },
+        {"Task Log", false, 6, nullptr, [](Vorna& m) { return Drive(m).Find<QAction>("mnuWindows", 6); }, {}},
+        {"Intro Text Editor", true, -1, "TextEditor1",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuTextEditor"); },
          [](Vorna&, QWidget& w) { ClickButton(As<TextEditor1>(w).SaveText); }},
-        {"Ending Credits Editor", true, -1, "CreditsEditor", [](Vorna& m) { return m.mnuCreditsEditor; },
+        {"Ending Credits Editor", true, -1, "CreditsEditor",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuCreditsEditor"); },
          [](Vorna&, QWidget& w) { ClickButton(As<CreditsEditor>(w).SaveCredits[1]); }},
-        {"BG / Tilemap Editor", true, -1, "BGEditor", [](Vorna& m) { return m.mnuBackgroundEditor; },
+        {"BG / Tilemap Editor", true, -1, "BGEditor",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuBackgroundEditor"); },
          [](Vorna&, QWidget& w) { ClickButton(As<BGEditor>(w).SaveBG); }},
-        {"Mode 7 Scene Editor", true, -1, "Mode7Form1", [](Vorna& m) { return m.mnuMode7Editor; },
+        {"Mode 7 Scene Editor", true, -1, "Mode7Form1",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuMode7Editor"); },
          [](Vorna&, QWidget& w) { ClickButton(As<Mode7Form1>(w).SaveMode7); }},
-        {"Demo Scene Editor", true, -1, "DemoEditor", [](Vorna& m) { return m.mnuDemoEditor; },
+        {"Demo Scene Editor", true, -1, "DemoEditor",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuDemoEditor"); },
          [](Vorna&, QWidget& w) { ClickButton(As<DemoEditor>(w).SaveDemo[0]); }},
-        {"Save Station Editor", true, -1, "SaveEditor", [](Vorna& m) { return m.mnuSaveEditor; },
+        {"Save Station Editor", true, -1, "SaveEditor",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuSaveEditor"); },
          [](Vorna&, QWidget& w) { ClickButton(As<SaveEditor>(w).SaveCancel[0]); }},
-        {"Message Box Editor", true, -1, "MessageEditor1", [](Vorna& m) { return m.mnuMessageEditor; },
+        {"Message Box Editor", true, -1, "MessageEditor1",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuMessageEditor"); },
          [](Vorna&, QWidget& w) { ClickButton(As<MessageEditor1>(w).SaveMsg); }},
     };
     return rows;
@@ -177,7 +194,7 @@ class EveryEditorSaveTest : public SampleProgramTest {
 
     // The 3x2 room, whose state has enemies and PLMs, with the level editor shown.
     LevelEditor& ShowObjectRoom() {
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         LevelEditor& editor = Windows().LevelEditorWindow();
         editor.show();
         return editor;
@@ -198,9 +215,12 @@ class EveryEditorSaveTest : public SampleProgramTest {
     // Clicks the row's menu item and returns the window it shows.
     QWidget* OpenEditor(const EditorRow& row) {
         if (row.special)
-            ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, row.item(Main()));
+            ChooseFromMenus(
+                Main(),
+                {Drive(Main()).Find<QMenu>("mnuMainWindow"), Drive(Main()).Find<QMenu>("mnuSpecialEditors")},
+                row.item(Main()));
         else
-            ChooseFromMenus(Main(), {Main().mnuMainWindow}, row.item(Main()));
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")}, row.item(Main()));
         QWidget* window = row.special ? Windows().OpenSpecialEditor(row.objectName)
                                       : Windows().LoadedManagedWindowAt(row.managedIndex);
         if (window) {
@@ -881,7 +901,7 @@ class EditorCloseFixture : public EveryEditorSaveTest {
         if (row.special)
             window->close();
         else
-            ChooseFromMenus(Main(), {Main().mnuMainWindow}, row.item(Main()));
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")}, row.item(Main()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProcessEvents();
     }
@@ -958,7 +978,7 @@ TEST_P(EveryEditorCloseTest, ClosingAWindowWithAnEditAsksAndDoesAsAnswered) {
     // Saved, nothing is left to ask about.
     alerts_->Asked.clear();
     if (!window.isNull() && !row.special) {
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, row.item(Main()));
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")}, row.item(Main()));
         CloseAnswering(row, window, AlertButton::Cancel);
         EXPECT_EQ(Questions(), 0);
     }
@@ -987,9 +1007,10 @@ TEST_F(ProgramCloseTest, TheProgramsCloseAsksAboutEachWindow) {
     bool ended = false;
     QObject::connect(&Main(), &Vorna::ProgramEnding, [&ended] { ended = true; });
     // "Check Unsaved Changes", as the user leaves it on.
-    if (!Main().mnuSaveWarning->isChecked())
-        ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuSaveWarning);
-    ASSERT_TRUE(Main().mnuSaveWarning->isChecked());
+    if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
+                        Drive(Main()).Find<QAction>("mnuSaveWarning"));
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked());
 
     alerts_->Asked.clear();
     alerts_->Texts.clear();
@@ -1134,7 +1155,7 @@ class EveryEditorSavedSignTest : public EveryEditorSaveTest,
         level.Layer1[1].SetType(BlockType::Door);
         level.BTS[1] = 1;
         SignShown shown;
-        Main().DoorEditorHook = [&](DoorForm1& form) {
+        Main().SetDoorEditorHook([&](DoorForm1& form) {
             form.show();
             QLineEdit* box = form.DoorProp1[5];
             box->setFocus();
@@ -1143,7 +1164,7 @@ class EveryEditorSavedSignTest : public EveryEditorSaveTest,
             QTest::keyClicks(box, "03");
             shown = Watch(editor, [&] { QTest::mouseClick(form.cmdSaveDoors, Qt::LeftButton); });
             EXPECT_FALSE(form.isVisible());
-        };
+        });
         State().LevelView.CursorTileIndex = 1;
         const int size = State().Geometry.TileSize;
         editor.Target[1]->setGeometry(size, 0, size, size);
@@ -1151,7 +1172,7 @@ class EveryEditorSavedSignTest : public EveryEditorSaveTest,
             QKeyEvent event(type, Qt::Key_D, Qt::ControlModifier);
             QApplication::sendEvent(editor.RoomLevel, &event);
         }
-        Main().DoorEditorHook = {};
+        Main().SetDoorEditorHook({});
         return shown;
     }
     TilesetEditor& Tileset() { return As<TilesetEditor>(*OpenEditor(RowNamed("Tileset Editor"))); }
@@ -1173,7 +1194,9 @@ class EveryEditorSavedSignTest : public EveryEditorSaveTest,
     }
     SignShown RoomDetails() {
         TestFaults().openWithDesktop = [](const std::string&) { return true; };
-        SignShown shown = Watch(Main(), [&] { QTest::mouseClick(Main().cmdScanRooms, Qt::LeftButton); });
+        SignShown shown = Watch(Main(), [&] {
+            QTest::mouseClick(Drive(Main()).Find<QPushButton>("cmdScanRooms"), Qt::LeftButton);
+        });
         TestFaults().openWithDesktop = nullptr;
         return shown;
     }

@@ -40,6 +40,7 @@
 #include "room/plm_list.h"
 #include "special/SaveEditor.h"
 #include "special/load_stations.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_door_editor.h"
 #include "support/sample_rom_plm_headers.h"
@@ -48,6 +49,7 @@
 #include "widgets/control_habits.h"
 #include "widgets/readable_text.h"
 #include "widgets/window_placement.h"
+#include <QComboBox>
 
 namespace {
 
@@ -158,7 +160,7 @@ class EveryWindowLayout : public SampleProgramTest, public testing::WithParamInt
         alerts_->Buttons[11] = AlertButton::OK; // the PAL question
         OpenThroughMenu(romPath_);
         // The 3x2 room: it has enemies, PLMs and the door editor's doors.
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
     }
@@ -219,8 +221,9 @@ class EveryWindowLayout : public SampleProgramTest, public testing::WithParamInt
     }
 
     void ShowLevelEditor() {
-        if (!Main().mnuWindows[0]->isChecked())
-            ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        if (!Drive(Main()).Find<QAction>("mnuWindows", 0)->isChecked())
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                            Drive(Main()).Find<QAction>("mnuWindows", 0));
         ASSERT_TRUE(Editor().isVisible());
     }
 
@@ -228,9 +231,11 @@ class EveryWindowLayout : public SampleProgramTest, public testing::WithParamInt
 };
 
 TEST_P(EveryWindowLayout, TheMainWindowsPages) {
-    for (int page = 0; page < static_cast<int>(Main().PageOption.size()); ++page) {
-        QTest::mouseClick(Main().PageOption[static_cast<size_t>(page)], Qt::LeftButton);
-        ExpectTidy(Main(), "page " + Main().PageOption[static_cast<size_t>(page)]->text().toStdString());
+    for (int page = 0; page < static_cast<int>(Drive(Main()).FindAll<QRadioButton>("PageOption").size());
+         ++page) {
+        QTest::mouseClick(Drive(Main()).Find<QRadioButton>("PageOption", page), Qt::LeftButton);
+        ExpectTidy(Main(),
+                   "page " + Drive(Main()).Find<QRadioButton>("PageOption", page)->text().toStdString());
     }
 }
 
@@ -346,7 +351,8 @@ TEST_P(EveryWindowLayout, TheLevelEditorSizeDialog) {
     ASSERT_NE(view, nullptr);
     ASSERT_NE(sizes, nullptr);
     ExpectTidyModal("level editor size dialog", [&] {
-        ChooseFromMenus(Main(), {Main().mnuMainPreferences, view, sizes}, Main().mnuLevelSize[4]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences"), view, sizes},
+                        Drive(Main()).Find<QAction>("mnuLevelSize", 4));
     });
 }
 

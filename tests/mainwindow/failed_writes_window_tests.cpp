@@ -33,6 +33,7 @@
 #include "special/demo_data.h"
 #include "special/mode7_scenes.h"
 #include "support/file_size_limit.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/scripted_messages.h"
 #include "support/test_faults.h"
@@ -168,37 +169,41 @@ fs::path FileMadeBy(const fs::path& folder, const std::function<void()>& run) {
 const WriterCase kCases[] = {
     {"ExportBinData", [](FailedWritesTest& t) { return BinExportPath(t.Place(), "8F8000", "0200"); },
      [](FailedWritesTest& t) {
-         TypeInto(*t.Main().ImportExportBinText[0], "8F8000");
-         TypeInto(*t.Main().ImportExportBinText[1], "0200");
-         t.Main().ImportExportBin[kExportButton]->click();
+         TypeInto(*Drive(t.Main()).Find<QLineEdit>("ImportExportBinText", 0), "8F8000");
+         TypeInto(*Drive(t.Main()).Find<QLineEdit>("ImportExportBinText", 1), "0200");
+         Drive(t.Main()).Find<QPushButton>("ImportExportBin", kExportButton)->click();
      },
      [](FailedWritesTest& t) { return t.LogText(); }, "Not exported - "},
     {"DecompressToBin",
      [](FailedWritesTest& t) { return BinDecompressPath(t.Place(), t.LevelDataAddress()); },
      [](FailedWritesTest& t) {
-         TypeInto(*t.Main().ImportExportBinText[0], QString::fromStdString(t.LevelDataAddress()));
-         t.Main().ImportExportBinComp[kExportButton]->click();
+         TypeInto(*Drive(t.Main()).Find<QLineEdit>("ImportExportBinText", 0),
+                  QString::fromStdString(t.LevelDataAddress()));
+         Drive(t.Main()).Find<QPushButton>("ImportExportBinComp", kExportButton)->click();
      },
      [](FailedWritesTest& t) { return t.LogText(); }, "Not decompressed - "},
     {"ExportRoomData",
      [](FailedWritesTest& t) {
-         return RoomFilePath(t.romPath_.string(), t.Main().MDBCombo->currentText().toStdString());
+         return RoomFilePath(t.romPath_.string(),
+                             Drive(t.Main()).Find<QComboBox>("MDBCombo")->currentText().toStdString());
      },
-     [](FailedWritesTest& t) { t.Main().RoomImportExport[kExportButton]->click(); },
+     [](FailedWritesTest& t) {
+         Drive(t.Main()).Find<QPushButton>("RoomImportExport", kExportButton)->click();
+     },
      [](FailedWritesTest& t) { return t.MessagesText(); }, "Room not exported"},
     {"FileCompare",
      [](FailedWritesTest& t) {
          t.Choose(t.ChangedCopy("Other.sfc", 0x100, 40));
          return fs::path(RomSiblingPath(t.State().Rom, "_Changes.txt"));
      },
-     [](FailedWritesTest& t) { t.Main().mnuFileCompare->trigger(); },
+     [](FailedWritesTest& t) { Drive(t.Main()).Find<QAction>("mnuFileCompare")->trigger(); },
      [](FailedWritesTest& t) { return t.LogText(); }, "ROM not compared with"},
     {"CreateIpsPatch",
      [](FailedWritesTest& t) {
          t.Choose(t.ChangedCopy("Unchanged.sfc", 0x100, 40));
          return fs::path(IpsPathOfRom(t.romPath_.string()));
      },
-     [](FailedWritesTest& t) { t.Main().mnuIPSPatcher[kCreateIpsItem]->trigger(); },
+     [](FailedWritesTest& t) { Drive(t.Main()).Find<QAction>("mnuIPSPatcher", kCreateIpsItem)->trigger(); },
      [](FailedWritesTest& t) { return t.MessagesText(); }, "IPS not saved"},
     {"ApplyIpsPatchBackup",
      [](FailedWritesTest& t) {
@@ -211,23 +216,26 @@ const WriterCase kCases[] = {
          t.Choose(patch);
          return t.folder_->FilesFolder() / "Temp" / "tempbackup.SFC";
      },
-     [](FailedWritesTest& t) { t.Main().mnuIPSPatcher[kApplyIpsItem]->trigger(); },
+     [](FailedWritesTest& t) { Drive(t.Main()).Find<QAction>("mnuIPSPatcher", kApplyIpsItem)->trigger(); },
      [](FailedWritesTest& t) { return t.MessagesText(); }, "Patch not applied"},
     {"RoomScreenshot",
      [](FailedWritesTest& t) {
-         return fs::path(RoomScreenshotPath(t.State().Rom, t.Main().MDBCombo->currentText().toStdString()));
+         return fs::path(RoomScreenshotPath(
+             t.State().Rom, Drive(t.Main()).Find<QComboBox>("MDBCombo")->currentText().toStdString()));
      },
-     [](FailedWritesTest& t) { t.Main().mnuLevelToBitmap[kRoomScreenshotItem]->trigger(); },
+     [](FailedWritesTest& t) {
+         Drive(t.Main()).Find<QAction>("mnuLevelToBitmap", kRoomScreenshotItem)->trigger();
+     },
      [](FailedWritesTest& t) { return t.LogText(); }, "Room screenshot not saved"},
     {"TextEditorChoice", [](FailedWritesTest&) { return OutsideProgramsPath(); },
      [](FailedWritesTest& t) {
          t.Choose(t.folder_->Path() / "editor");
-         t.Main().mnuChooseTextEditor->trigger();
+         Drive(t.Main()).Find<QAction>("mnuChooseTextEditor")->trigger();
      },
      [](FailedWritesTest& t) { return t.LogText(); }, "Text editor not saved"},
     {"TileTableExport",
      [](FailedWritesTest& t) {
-         t.Main().mnuWindows[kTilesetEditorItem]->trigger();
+         Drive(t.Main()).Find<QAction>("mnuWindows", kTilesetEditorItem)->trigger();
          t.tilesets_ = &t.Windows().TilesetEditorWindow();
          TilesetEditor& editor = *t.tilesets_;
          return fs::path(TileTableFileName(t.romPath_.string(), true, editor.GraphicCRESetCombo1->isEnabled(),
@@ -238,14 +246,14 @@ const WriterCase kCases[] = {
      [](FailedWritesTest& t) { return CaptionOf(t.tilesets_); }, "Tile Table Not Saved"},
     {"Mode7SceneExport",
      [](FailedWritesTest& t) {
-         t.mode7_ = t.OpenEditor<Mode7Form1>(*t.Main().mnuMode7Editor, "Mode7Form1");
+         t.mode7_ = t.OpenEditor<Mode7Form1>(*Drive(t.Main()).Find<QAction>("mnuMode7Editor"), "Mode7Form1");
          return fs::path(Mode7ExportPath(t.State().Rom, 0));
      },
      [](FailedWritesTest& t) { t.mode7_->ImportExportMode7[1]->click(); },
      [](FailedWritesTest& t) { return CaptionOf(t.mode7_); }, "Export failed"},
     {"DemoInputExport",
      [](FailedWritesTest& t) {
-         t.demo_ = t.OpenEditor<DemoEditor>(*t.Main().mnuDemoEditor, "DemoEditor");
+         t.demo_ = t.OpenEditor<DemoEditor>(*Drive(t.Main()).Find<QAction>("mnuDemoEditor"), "DemoEditor");
          t.demo_->OpenTextFile = [](const std::string&, std::string*) { return true; };
          return fs::path(
              DemoInputFilePath(t.romPath_.string(), t.demo_->DemoIndex->currentText().toStdString()));
@@ -254,12 +262,12 @@ const WriterCase kCases[] = {
      [](FailedWritesTest& t) { return CaptionOf(t.demo_); }, "Export failed"},
     {"RoomDetailsReport",
      [](FailedWritesTest& t) { return fs::path(t.State().Rom.RomPath + kRoomDetailsSuffix); },
-     [](FailedWritesTest& t) { t.Main().cmdScanRooms->click(); },
+     [](FailedWritesTest& t) { Drive(t.Main()).Find<QPushButton>("cmdScanRooms")->click(); },
      [](FailedWritesTest& t) { return t.AlertsText(); }, "The room details could not be written"},
     {"CompressedSearchReport",
      [](FailedWritesTest& t) {
-         t.Main().HexDataSearch[kSearchWindowButton]->click();
-         t.search_ = t.Main().DecompressionSearchWindow;
+         Drive(t.Main()).Find<QPushButton>("HexDataSearch", kSearchWindowButton)->click();
+         t.search_ = t.Main().DecompressionSearchShown();
          return fs::path(t.State().Rom.RomPath + kCompressedSearchSuffix);
      },
      [](FailedWritesTest& t) {
@@ -275,7 +283,7 @@ const WriterCase kCases[] = {
      [](FailedWritesTest& t) { return t.AlertsText(); }, "The search report could not be written"},
     {"PaletteExport",
      [](FailedWritesTest& t) {
-         t.Main().mnuWindows[kPaletteEditorItem]->trigger();
+         Drive(t.Main()).Find<QAction>("mnuWindows", kPaletteEditorItem)->trigger();
          t.palettes_ = &t.Windows().PaletteEditorWindow();
          TypeInto(*t.palettes_->MaxColText1, "10"); // 17 colours, more than the full disk takes
          return FileMadeBy(t.romPath_.parent_path(), [&t] { t.palettes_->ImportExportPalette[1]->click(); });
@@ -290,7 +298,9 @@ const WriterCase kCases[] = {
          t.Choose(part);
          return part.parent_path() / "Parts.SFC";
      },
-     [](FailedWritesTest& t) { t.Main().DebugCommand[kBuildBinRomButton]->click(); },
+     [](FailedWritesTest& t) {
+         Drive(t.Main()).Find<QPushButton>("DebugCommand", kBuildBinRomButton)->click();
+     },
      [](FailedWritesTest& t) { return t.AlertsText(); }, "was not built"},
 };
 

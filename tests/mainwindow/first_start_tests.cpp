@@ -27,6 +27,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_rooms.h"
@@ -34,6 +35,7 @@
 #include "support/window_fixture.h"
 #include "widgets/control_habits.h"
 #include "widgets/window_placement.h"
+#include <QMenu>
 
 namespace fs = std::filesystem;
 
@@ -64,7 +66,7 @@ class FirstStartTest : public WindowTest {
         program_->State.Start.RomPath = romPath.string();
         (void)Main(*program_);
         Vorna& main = program_->Windows.MainWindow();
-        main.SystemTimer1.Stop();
+        main.HousekeepingTick().Stop();
         return main;
     }
     void WriteBytes(const fs::path& file, const std::string& bytes) {
@@ -83,7 +85,7 @@ TEST_F(FirstStartTest, WithNoSettingsTheLevelEditorOpensBesideTheMainWindow) {
     ASSERT_TRUE(program_->State.Document.Room().HasRoom);
     LevelEditor& editor = program_->Windows.LevelEditorWindow();
     EXPECT_TRUE(editor.isVisible());
-    EXPECT_TRUE(main.mnuWindows[0]->isChecked());
+    EXPECT_TRUE(Drive(main).Find<QAction>("mnuWindows", 0)->isChecked());
     EXPECT_GE(editor.frameGeometry().left(), main.frameGeometry().right()) << "beside, not over it";
     EXPECT_EQ(editor.frameGeometry().top(), main.frameGeometry().top());
     // Both title bars on the screen; the main window was placed before any frame was drawn,
@@ -114,7 +116,8 @@ TEST_F(FirstStartTest, AStartThatOpenedNoRomIsNotTheFirstStart) {
     EXPECT_TRUE(program_->Windows.LevelEditorWindow().isVisible());
     // A start that opened the ROM counts: the editor closed, it stays closed at the next start.
     Vorna& main = program_->Windows.MainWindow();
-    ChooseFromMenus(main, {main.mnuMainWindow}, main.mnuWindows[0]);
+    ChooseFromMenus(main, {Drive(main).Find<QMenu>("mnuMainWindow")},
+                    Drive(main).Find<QAction>("mnuWindows", 0));
     ASSERT_FALSE(program_->Windows.LevelEditorWindow().isVisible());
     main.close();
     program_.reset();
@@ -149,9 +152,9 @@ TEST_F(FirstStartTest, AFileThatIsNoRomGetsAMessageAndLeavesTheControlsOff) {
             ASSERT_FALSE(alerts_->Texts.empty()) << c.Name;
             EXPECT_NE(alerts_->Texts.back().find("could not be opened"), std::string::npos) << c.Name;
         }
-        EXPECT_FALSE(main.MDBCombo->isEnabled()) << c.Name;
-        EXPECT_FALSE(main.RFContainer->isEnabled()) << c.Name;
-        EXPECT_FALSE(main.mnuSaveRoom->isEnabled()) << c.Name;
+        EXPECT_FALSE(Drive(main).Find<QComboBox>("MDBCombo")->isEnabled()) << c.Name;
+        EXPECT_FALSE(Drive(main).Find<QStackedWidget>("RFContainer")->isEnabled()) << c.Name;
+        EXPECT_FALSE(Drive(main).Find<QAction>("mnuSaveRoom")->isEnabled()) << c.Name;
         EXPECT_FALSE(program_->Windows.LevelEditorWindow().isVisible()) << c.Name;
         EXPECT_EQ(fs::exists(file), c.Bytes.has_value()) << c.Name << ": the file stays as it was";
         if (c.Bytes) {
@@ -189,7 +192,7 @@ TEST_F(FirstStartTest, AnImageCutShortNamesTheRoomsPastItsEnd) {
                 program_->Windows.SetFileDialogRunner(std::move(dialogs));
                 alerts_->Texts.clear();
                 alerts_->Asked.clear();
-                main.mnuOpen->trigger();
+                Drive(main).Find<QAction>("mnuOpen")->trigger();
             }
             const auto message = std::ranges::find_if(alerts_->Texts, [](const std::string& text) {
                 return text.find("ends at $") != std::string::npos;
@@ -198,7 +201,7 @@ TEST_F(FirstStartTest, AnImageCutShortNamesTheRoomsPastItsEnd) {
             EXPECT_NE(message->find("78040"), std::string::npos) << name << ": " << *message;
             EXPECT_EQ(message->find("78000") != std::string::npos, c.NamesFirstRoom)
                 << name << ": " << *message;
-            EXPECT_EQ(main.MDBCombo->isEnabled(), c.ARoomLoads) << name;
+            EXPECT_EQ(Drive(main).Find<QComboBox>("MDBCombo")->isEnabled(), c.ARoomLoads) << name;
             EXPECT_EQ(alerts_->Count(kCorruptedRom), c.ARoomLoads ? 0 : 1) << name;
             std::ifstream in(file, std::ios::binary);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes)
@@ -211,15 +214,18 @@ TEST_F(FirstStartTest, WithNoRomTheRoomControlsAndPagesWaitForOne) {
     Vorna& main = Start(fs::path());
     ASSERT_FALSE(program_->State.Rom.IsOpen());
     const auto waiting = [&main] {
-        return std::vector<bool>{main.MDBCombo->isEnabled(), main.TestCodeList1->isEnabled(),
-                                 main.RFContainer->isEnabled(), main.mnuSaveRoom->isEnabled()};
+        return std::vector<bool>{Drive(main).Find<QComboBox>("MDBCombo")->isEnabled(),
+                                 Drive(main).Find<QListWidget>("TestCodeList1")->isEnabled(),
+                                 Drive(main).Find<QStackedWidget>("RFContainer")->isEnabled(),
+                                 Drive(main).Find<QAction>("mnuSaveRoom")->isEnabled()};
     };
     EXPECT_EQ(waiting(), std::vector<bool>(4, false));
-    EXPECT_TRUE(main.PageOption[1]->isEnabled()) << "the pages can still be looked at";
+    EXPECT_TRUE(Drive(main).Find<QRadioButton>("PageOption", 1)->isEnabled())
+        << "the pages can still be looked at";
     auto dialogs = std::make_unique<ScriptedDialogs>();
     dialogs->Answer = FileDialogChoice{QString::fromStdString(romPath_.string()), 0};
     program_->Windows.SetFileDialogRunner(std::move(dialogs));
-    main.mnuOpen->trigger();
+    Drive(main).Find<QAction>("mnuOpen")->trigger();
     ASSERT_TRUE(program_->State.Rom.IsOpen());
     EXPECT_EQ(waiting(), std::vector<bool>(4, true));
 }
@@ -256,22 +262,26 @@ TEST_F(FirstStartTest, TheLoadingWindowGivesWayToAQuestion) {
 
 TEST_F(FirstStartTest, TheMainWindowFitsItsControls) {
     Vorna& main = Start(romPath_);
-    ASSERT_TRUE(main.RFContainer->isEnabled());
+    ASSERT_TRUE(Drive(main).Find<QStackedWidget>("RFContainer")->isEnabled());
     for (int page = 0; page < 3; ++page) {
-        main.PageOption[static_cast<size_t>(page)]->click();
-        QWidget& shown = *main.PageFrame[static_cast<size_t>(page)];
-        EXPECT_GE(main.RFContainer->height(), shown.minimumHeight()) << "page " << page;
+        Drive(main).Find<QRadioButton>("PageOption", page)->click();
+        QWidget& shown = *Drive(main).Find<QFrame>("PageFrame", page);
+        EXPECT_GE(Drive(main).Find<QStackedWidget>("RFContainer")->height(), shown.minimumHeight())
+            << "page " << page;
     }
     // The sections of the first two pages hold their content whole at their open heights:
     // nothing laid out below the bottom edge. "Room State Pointers" opens higher than drawn for
     // that, with the state-condition panel inside it.
-    std::vector<const QFrame*> sections(main.TileFrame.begin(), main.TileFrame.end());
-    sections.insert(sections.end(), main.RoomMDBFrame.begin(), main.RoomMDBFrame.end());
-    EXPECT_GT(Tag(*main.RoomMDBFrame[1]).toInt(), 4815);
-    const QWidget* panel = main.RoomMDBFrame[1]->findChild<QWidget*>("StateConditionPanel");
+    const std::vector<QFrame*> tileFrames = Drive(main).FindAll<QFrame>("TileFrame");
+    const std::vector<QFrame*> roomFrames = Drive(main).FindAll<QFrame>("RoomMDBFrame");
+    std::vector<const QFrame*> sections(tileFrames.begin(), tileFrames.end());
+    sections.insert(sections.end(), roomFrames.begin(), roomFrames.end());
+    EXPECT_GT(Tag(*Drive(main).Find<QFrame>("RoomMDBFrame", 1)).toInt(), 4815);
+    const QWidget* panel =
+        Drive(main).Find<QFrame>("RoomMDBFrame", 1)->findChild<QWidget*>("StateConditionPanel");
     ASSERT_NE(panel, nullptr);
-    EXPECT_LE(panel->mapTo(main.RoomMDBFrame[1], QPoint(0, panel->height())).y(),
-              main.RoomMDBFrame[1]->height());
+    EXPECT_LE(panel->mapTo(Drive(main).Find<QFrame>("RoomMDBFrame", 1), QPoint(0, panel->height())).y(),
+              Drive(main).Find<QFrame>("RoomMDBFrame", 1)->height());
     for (const QFrame* section : sections) {
         ASSERT_EQ(section->height(), TwipsToPixels(Tag(*section).toInt())) << "open";
         for (const QWidget* content : section->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -10,8 +10,10 @@
 #include "document/AppState.h"
 #include "mainwindow/BlockBrushPanel.h"
 #include "mainwindow/Vorna.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/system_input.h"
+#include <QRadioButton>
 
 namespace {
 
@@ -23,8 +25,9 @@ class HexBoxKeysTest : public SampleProgramTest {
     }
     // The page that holds the box shown, the box in view, clicked: the focus stands in it.
     void ClickIntoBox(QLineEdit& box) {
-        for (size_t page = 0; page < Main().PageOption.size() && !box.isVisible(); ++page)
-            system_input::Click(*Main().PageOption[page]);
+        for (size_t page = 0;
+             page < Drive(Main()).FindAll<QRadioButton>("PageOption").size() && !box.isVisible(); ++page)
+            system_input::Click(*Drive(Main()).Find<QRadioButton>("PageOption", page));
         ASSERT_TRUE(box.isVisible()) << box.objectName().toStdString();
         for (QWidget* up = box.parentWidget(); up; up = up->parentWidget())
             if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(&box, 0, 0);
@@ -39,9 +42,9 @@ TEST_F(HexBoxKeysTest, FocusKeysAndShortcutsPassEveryHexFilter) {
         const char* Name;
         QLineEdit* Box;
     } boxes[] = {
-        {"BTS $ box of Tiles & BTS", Main().BlockBrush->BTS_List1},
-        {"mask value of the clipboard section", Main().MaskWriteValue},
-        {"room header's X box", Main().XText1},
+        {"BTS $ box of Tiles & BTS", Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel")->BTS_List1},
+        {"mask value of the clipboard section", Drive(Main()).Find<QLineEdit>("MaskWriteValue")},
+        {"room header's X box", Drive(Main()).Find<QLineEdit>("XText1")},
     };
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.Name);

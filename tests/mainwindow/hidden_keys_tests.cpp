@@ -184,17 +184,17 @@ class HiddenKeysWindow : public MainWindowTest {
 TEST_F(HiddenKeysWindow, SequenceOneShowsDebugStuffOnce) {
     Vorna& main = Main();
     main.HideDebugSection();
-    main.PageOption[2]->click();
-    const int page = main.RFContainer->height();
+    Drive(main).Find<QRadioButton>("PageOption", 2)->click();
+    const int page = Drive(main).Find<QStackedWidget>("RFContainer")->height();
     const int window = main.height();
     TypeInWindow(kHiddenKeySequences[0]);
-    EXPECT_EQ(main.ROMFrame[5]->height(), TwipsToPixels(1680));
-    EXPECT_EQ(main.Pages.PageHeight[2], 7830 + 1725);
-    EXPECT_EQ(main.RFContainer->height(), TwipsToPixels(7830 + 1725));
-    EXPECT_EQ(main.height() - window, main.RFContainer->height() - page);
+    EXPECT_EQ(Drive(main).Find<QFrame>("ROMFrame", 5)->height(), TwipsToPixels(1680));
+    EXPECT_EQ(main.SectionLayout().PageHeight[2], 7830 + 1725);
+    EXPECT_EQ(Drive(main).Find<QStackedWidget>("RFContainer")->height(), TwipsToPixels(7830 + 1725));
+    EXPECT_EQ(main.height() - window, Drive(main).Find<QStackedWidget>("RFContainer")->height() - page);
     TypeInWindow(kHiddenKeySequences[0]);
-    EXPECT_EQ(main.Pages.PageHeight[2], 7830 + 1725);
-    EXPECT_EQ(main.height(), window + main.RFContainer->height() - page);
+    EXPECT_EQ(main.SectionLayout().PageHeight[2], 7830 + 1725);
+    EXPECT_EQ(main.height(), window + Drive(main).Find<QStackedWidget>("RFContainer")->height() - page);
 }
 
 TEST_F(HiddenKeysWindow, SequenceTwoWalksTheFigureUntilARoomLoads) {
@@ -223,18 +223,18 @@ TEST_F(HiddenKeysWindow, SequenceTwoWalksTheFigureUntilARoomLoads) {
 TEST_F(HiddenKeysWindow, SequenceOneTypedOnTheKeyboardShowsDebugStuff) {
     Vorna& main = Main();
     main.HideDebugSection();
-    ASSERT_LE(main.ROMFrame[5]->height(), 1);
+    ASSERT_LE(Drive(main).Find<QFrame>("ROMFrame", 5)->height(), 1);
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
         {Qt::Key_At, Qt::ShiftModifier}, {Qt::Key_Q, Qt::NoModifier},     {Qt::Key_K, Qt::NoModifier},
         {Qt::Key_4, Qt::NoModifier},     {Qt::Key_C, Qt::NoModifier},     {Qt::Key_T, Qt::NoModifier},
         {Qt::Key_2, Qt::NoModifier},     {Qt::Key_Return, Qt::NoModifier}};
     for (const auto& [key, modifiers] : keys) {
         QTest::keyPress(&main, key, modifiers);
-        main.SystemTimer1.Advance(1);
+        main.HousekeepingTick().Advance(1);
         QTest::keyRelease(&main, key, modifiers);
-        main.SystemTimer1.Advance(1);
+        main.HousekeepingTick().Advance(1);
     }
-    EXPECT_EQ(main.ROMFrame[5]->height(), TwipsToPixels(1680));
+    EXPECT_EQ(Drive(main).Find<QFrame>("ROMFrame", 5)->height(), TwipsToPixels(1680));
 }
 
 // Shift+Esc gathers every window; an Esc whose release went elsewhere must not stay down.
@@ -244,7 +244,7 @@ TEST_F(HiddenKeysWindow, HeldKeysAreLetGoWhenAWindowIsActivatedOrAModalDialogClo
     const auto shiftAloneGathers = [&] {
         main.move(place);
         QTest::keyPress(&main, Qt::Key_Shift, Qt::ShiftModifier);
-        main.SystemTimer1.Advance(1);
+        main.HousekeepingTick().Advance(1);
         QTest::keyRelease(&main, Qt::Key_Shift, Qt::NoModifier);
         return main.pos() != place;
     };
@@ -266,14 +266,14 @@ TEST_F(HiddenKeysWindow, HeldKeysAreLetGoWhenAWindowIsActivatedOrAModalDialogClo
         shown = true;
         QTest::keyPress(about, Qt::Key_Escape);
     });
-    main.mnuAbout->trigger();
+    Drive(main).Find<QAction>("mnuAbout")->trigger();
     ASSERT_TRUE(shown);
     EXPECT_FALSE(State().Keys.IsDown(vk::Escape));
     EXPECT_FALSE(shiftAloneGathers());
 
     // Both keys held together still gather the windows.
     QTest::keyPress(&main, Qt::Key_Escape, Qt::ShiftModifier);
-    main.SystemTimer1.Advance(1);
+    main.HousekeepingTick().Advance(1);
     QTest::keyRelease(&main, Qt::Key_Escape, Qt::ShiftModifier);
     EXPECT_NE(main.pos(), place);
 }
@@ -281,9 +281,9 @@ TEST_F(HiddenKeysWindow, HeldKeysAreLetGoWhenAWindowIsActivatedOrAModalDialogClo
 TEST_F(HiddenKeysWindow, TheSettingsRecordDebugStuffAsShown) {
     Vorna& main = Main();
     main.HideDebugSection();
-    EXPECT_LE(main.ROMFrame[5]->height(), 1);
+    EXPECT_LE(Drive(main).Find<QFrame>("ROMFrame", 5)->height(), 1);
     TypeInWindow(kHiddenKeySequences[0]);
-    EXPECT_GT(PixelsToTwips(main.ROMFrame[5]->height()), 100);
+    EXPECT_GT(PixelsToTwips(Drive(main).Find<QFrame>("ROMFrame", 5)->height()), 100);
 }
 
 TEST(AboutWindow, ReadsTheVersionWithATwoDigitRevision) {
@@ -320,7 +320,7 @@ TEST_F(HiddenKeysWindow, AboutOpensFromTheMenuBelowTheMainWindowAndItsLinksOpen)
         QTest::mouseClick(about->LinkLabel[2], Qt::LeftButton);
         about->reject();
     });
-    main.mnuAbout->trigger();
+    Drive(main).Find<QAction>("mnuAbout")->trigger();
     QDesktopServices::unsetUrlHandler("https");
     EXPECT_TRUE(seen);
     ASSERT_EQ(catcher.Opened.size(), 1u);
@@ -342,8 +342,10 @@ TEST_F(HiddenKeysWindow, HelpItemsOpenTheAddressesOfNetworkIniOrSayTheyHaveNone)
     TempAppFolder folder;
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "Open");
-    ChooseFromMenus(main, {main.mnuMainHelp}, main.mnuHelpGuide);
-    ChooseFromMenus(main, {main.mnuMainHelp}, main.mnuManualUpdate);
+    ChooseFromMenus(main, {Drive(main).Find<QMenu>("mnuMainHelp")},
+                    Drive(main).Find<QAction>("mnuHelpGuide"));
+    ChooseFromMenus(main, {Drive(main).Find<QMenu>("mnuMainHelp")},
+                    Drive(main).Find<QAction>("mnuManualUpdate"));
     EXPECT_TRUE(catcher.Opened.empty());
     const std::vector<std::string>& log = State().Log.Lines();
     ASSERT_GE(log.size(), 2u);
@@ -355,8 +357,10 @@ TEST_F(HiddenKeysWindow, HelpItemsOpenTheAddressesOfNetworkIniOrSayTheyHaveNone)
               "section of Files/network.ini");
 
     WriteHelpAddresses(folder);
-    ChooseFromMenus(main, {main.mnuMainHelp}, main.mnuHelpGuide);
-    ChooseFromMenus(main, {main.mnuMainHelp}, main.mnuManualUpdate);
+    ChooseFromMenus(main, {Drive(main).Find<QMenu>("mnuMainHelp")},
+                    Drive(main).Find<QAction>("mnuHelpGuide"));
+    ChooseFromMenus(main, {Drive(main).Find<QMenu>("mnuMainHelp")},
+                    Drive(main).Find<QAction>("mnuManualUpdate"));
     QDesktopServices::unsetUrlHandler("https");
     EXPECT_EQ(catcher.Opened, (std::vector<QUrl>{QUrl(kGuideAddress), QUrl(kDownloadAddress)}));
 }
@@ -369,8 +373,8 @@ TEST_F(HiddenKeysWindow, AddressesThatNoBrowserOpensAreSaidInTheLog) {
     // A handler that cannot take the address stands for a desktop without a browser.
     UrlCatcher noBrowser;
     QDesktopServices::setUrlHandler("https", &noBrowser, "NoSuchBrowser");
-    main.mnuHelpGuide->trigger();
-    main.mnuManualUpdate->trigger();
+    Drive(main).Find<QAction>("mnuHelpGuide")->trigger();
+    Drive(main).Find<QAction>("mnuManualUpdate")->trigger();
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* about = qobject_cast<AboutKo*>(QApplication::activeModalWidget());
@@ -379,7 +383,7 @@ TEST_F(HiddenKeysWindow, AddressesThatNoBrowserOpensAreSaidInTheLog) {
         QTest::mouseClick(about->LinkLabel[3], Qt::LeftButton);
         about->reject();
     });
-    main.mnuAbout->trigger();
+    Drive(main).Find<QAction>("mnuAbout")->trigger();
     QDesktopServices::unsetUrlHandler("https");
     EXPECT_TRUE(seen);
     const std::vector<std::string>& log = State().Log.Lines();
@@ -395,3 +399,6 @@ TEST_F(HiddenKeysWindow, AddressesThatNoBrowserOpensAreSaidInTheLog) {
 } // namespace
 
 #include "hidden_keys_tests.moc"
+#include "support/main_window_driver.h"
+#include <QFrame>
+#include <QMenu>

@@ -18,6 +18,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/test_screen.h"
 
@@ -32,13 +33,13 @@ class LaptopScreenTest : public SampleProgramTest {
         ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void ShowPage(int page) {
-        QTest::mouseClick(Main().PageOption[static_cast<size_t>(page)], Qt::LeftButton);
+        QTest::mouseClick(Drive(Main()).Find<QRadioButton>("PageOption", page), Qt::LeftButton);
         ProcessEvents();
-        ASSERT_EQ(Main().RFContainer->currentIndex(), page);
+        ASSERT_EQ(Drive(Main()).Find<QStackedWidget>("RFContainer")->currentIndex(), page);
     }
     // Scrolls the control into the pages' view; true when all of it is then in view.
     bool ScrollIntoView(QWidget& control) {
-        QScrollArea& pages = *Main().PagesScroll;
+        QScrollArea& pages = *Drive(Main()).Find<QScrollArea>("PagesScroll");
         pages.ensureWidgetVisible(&control, 0, 0);
         ProcessEvents();
         const QRect shown(control.mapTo(pages.viewport(), QPoint(0, 0)), control.size());
@@ -61,18 +62,20 @@ TEST_F(LaptopScreenTest, EveryPageFitsTheScreenAndItsSectionsScrollIntoView) {
 
     // "Room MDB" is taller than the screen: its last sections scroll into view and take clicks.
     ShowPage(1);
-    EXPECT_GT(main.PagesScroll->verticalScrollBar()->maximum(), 0);
-    for (QScrollBar* bar : {main.PLMEnemyScroll[0], main.PLMEnemyScroll[1]}) {
+    EXPECT_GT(Drive(main).Find<QScrollArea>("PagesScroll")->verticalScrollBar()->maximum(), 0);
+    for (QScrollBar* bar : {Drive(main).Find<QScrollBar>("PLMEnemyScroll", 0),
+                            Drive(main).Find<QScrollBar>("PLMEnemyScroll", 1)}) {
         ASSERT_TRUE(ScrollIntoView(*bar));
         const int before = bar->value();
         // The arrow at the right end adds one.
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
         EXPECT_EQ(bar->value(), std::min(before + 1, bar->maximum()));
     }
-    ASSERT_TRUE(ScrollIntoView(*main.MusicTrack1));
-    QTest::mouseClick(main.MusicTrack1, Qt::LeftButton);
-    EXPECT_TRUE(main.MusicTrack1->view()->isVisible()) << "the click opens the list";
-    main.MusicTrack1->hidePopup();
+    ASSERT_TRUE(ScrollIntoView(*Drive(main).Find<QComboBox>("MusicTrack1")));
+    QTest::mouseClick(Drive(main).Find<QComboBox>("MusicTrack1"), Qt::LeftButton);
+    EXPECT_TRUE(Drive(main).Find<QComboBox>("MusicTrack1")->view()->isVisible())
+        << "the click opens the list";
+    Drive(main).Find<QComboBox>("MusicTrack1")->hidePopup();
 }
 
 // On the usual screen no page scrolls: each shows whole, in a window as high as it needs.
@@ -82,8 +85,11 @@ TEST_F(LaptopScreenTest, OnALargeScreenThePagesShowWhole) {
     const int width = main.width();
     for (int page = 0; page < kPageCount; ++page) {
         ShowPage(page);
-        EXPECT_EQ(main.PagesScroll->verticalScrollBar()->maximum(), 0) << "page " << page;
-        EXPECT_EQ(main.PagesScroll->viewport()->height(), main.RFContainer->height()) << "page " << page;
+        EXPECT_EQ(Drive(main).Find<QScrollArea>("PagesScroll")->verticalScrollBar()->maximum(), 0)
+            << "page " << page;
+        EXPECT_EQ(Drive(main).Find<QScrollArea>("PagesScroll")->viewport()->height(),
+                  Drive(main).Find<QStackedWidget>("RFContainer")->height())
+            << "page " << page;
         EXPECT_EQ(main.width(), width);
         EXPECT_TRUE(main.screen()->availableGeometry().contains(main.frameGeometry()));
     }

@@ -5,6 +5,7 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "support/main_window_driver.h"
 #include "support/window_fixture.h"
 
 // Starts the program as the executable does (settings applied, the main window placed) and
@@ -21,7 +22,7 @@ class MainWindowTest : public WindowTest {
     void SetUp() override {
         program_ = std::make_unique<Program>();
         main_ = &StartProgram(*program_);
-        main_->SystemTimer1.Stop();
+        main_->HousekeepingTick().Stop();
     }
     void TearDown() override { program_.reset(); }
 

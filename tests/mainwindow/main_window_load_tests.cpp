@@ -6,6 +6,7 @@
 
 #include "leveleditor/LevelEditor.h"
 #include "main_window_fixture.h"
+#include "support/main_window_driver.h"
 
 using MainWindowLoad = MainWindowTest;
 
@@ -34,34 +35,34 @@ TEST_F(MainWindowLoad, TheCursorBoxLiesAboveTheMarkers) {
 TEST_F(MainWindowLoad, StartsWithItsCaptionMenusAndFirstPage) {
     EXPECT_EQ(Main().windowTitle(), " Vorna Ko");
     EXPECT_TRUE(Main().isVisible());
-    EXPECT_TRUE(Main().mnuMainHelp->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QMenu>("mnuMainHelp")->isEnabled());
     EXPECT_FALSE(State().IsLoading);
     EXPECT_FALSE(State().ReopenAtStart); // no ROM was reopened
     for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(Main().mnuLayers[i]->isChecked(), i <= 5) << "Layers item " << i;
-    EXPECT_EQ(Main().findChild<QAction*>("mnuSaveRoom"), Main().mnuSaveRoom);
-    EXPECT_EQ(Main().findChild<QMenu*>("mnuMainWindow"), Main().mnuMainWindow);
-    EXPECT_FALSE(Main().mnuSwitchView->isEnabled());
-    EXPECT_FALSE(Main().mnuApplyLastPatch->isVisible());
+        EXPECT_EQ(Drive(Main()).Find<QAction>("mnuLayers", i)->isChecked(), i <= 5) << "Layers item " << i;
+    EXPECT_EQ(Main().findChild<QAction*>("mnuSaveRoom"), Drive(Main()).Find<QAction>("mnuSaveRoom"));
+    EXPECT_EQ(Main().findChild<QMenu*>("mnuMainWindow"), Drive(Main()).Find<QMenu>("mnuMainWindow"));
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuSwitchView")->isEnabled());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuApplyLastPatch")->isVisible());
 }
 
 TEST_F(MainWindowLoad, CheckMarkItemsToggleOnlyThroughTheirHandler) {
     // (It starts as the settings left it: on for a fresh install.)
-    const bool before = Main().mnuSaveWarning->isChecked();
-    Main().mnuSaveWarning->trigger();
-    EXPECT_NE(Main().mnuSaveWarning->isChecked(), before);
-    Main().mnuSaveWarning->trigger();
-    EXPECT_EQ(Main().mnuSaveWarning->isChecked(), before);
-    Main().mnuPaletteType[2]->trigger();
-    Main().mnuPaletteType[2]->trigger(); // a radio item stays chosen
-    EXPECT_FALSE(Main().mnuPaletteType[0]->isChecked());
-    EXPECT_TRUE(Main().mnuPaletteType[2]->isChecked());
+    const bool before = Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked();
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->trigger();
+    EXPECT_NE(Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked(), before);
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->trigger();
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked(), before);
+    Drive(Main()).Find<QAction>("mnuPaletteType", 2)->trigger();
+    Drive(Main()).Find<QAction>("mnuPaletteType", 2)->trigger(); // a radio item stays chosen
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuPaletteType", 0)->isChecked());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuPaletteType", 2)->isChecked());
 }
 
 TEST_F(MainWindowLoad, ThePageOptionsSwitchPages) {
-    Main().PageOption[2]->click();
-    EXPECT_EQ(Main().RFContainer->currentIndex(), 2);
-    Main().PageOption[0]->click();
-    EXPECT_EQ(Main().RFContainer->currentIndex(), 0);
-    EXPECT_EQ(Main().PageOption[1]->text(), "Room MDB");
+    Drive(Main()).Find<QRadioButton>("PageOption", 2)->click();
+    EXPECT_EQ(Drive(Main()).Find<QStackedWidget>("RFContainer")->currentIndex(), 2);
+    Drive(Main()).Find<QRadioButton>("PageOption", 0)->click();
+    EXPECT_EQ(Drive(Main()).Find<QStackedWidget>("RFContainer")->currentIndex(), 0);
+    EXPECT_EQ(Drive(Main()).Find<QRadioButton>("PageOption", 1)->text(), "Room MDB");
 }

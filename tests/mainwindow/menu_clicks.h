@@ -12,6 +12,7 @@
 
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "support/main_window_driver.h"
 
 // The main window's menus, and the mouse, clicked as a user clicks them.
 
@@ -61,10 +62,10 @@ inline void ChooseFromMenus(Vorna& main, const std::vector<QMenu*>& path, QActio
 // `check` with the item's caption.
 inline void ForEachWindowsMenuWindow(Vorna& main, WindowRegistry& windows,
                                      const std::function<void(QWidget&, const std::string&)>& check) {
-    for (int i = 0; i < static_cast<int>(main.mnuWindows.size()); ++i) {
-        QAction* item = main.mnuWindows[static_cast<size_t>(i)];
+    for (int i = 0; i < static_cast<int>(Drive(main).FindAll<QAction>("mnuWindows").size()); ++i) {
+        QAction* item = Drive(main).Find<QAction>("mnuWindows", i);
         if (item->isSeparator()) continue;
-        if (!item->isChecked()) ChooseFromMenus(main, {main.mnuMainWindow}, item);
+        if (!item->isChecked()) ChooseFromMenus(main, {Drive(main).Find<QMenu>("mnuMainWindow")}, item);
         QWidget* window = windows.LoadedManagedWindowAt(i);
         ASSERT_NE(window, nullptr) << item->text().toStdString();
         ASSERT_TRUE(window->isVisible()) << item->text().toStdString();
@@ -76,10 +77,12 @@ inline void ForEachWindowsMenuWindow(Vorna& main, WindowRegistry& windows,
 // and closes it.
 inline void ForEachSpecialEditor(Vorna& main,
                                  const std::function<void(QWidget&, const std::string&)>& check) {
-    for (QAction* item : main.mnuSpecialEditors->actions()) {
+    for (QAction* item : Drive(main).Find<QMenu>("mnuSpecialEditors")->actions()) {
         if (item->isSeparator() || !item->isVisible()) continue;
         const QList<QWidget*> before = QApplication::topLevelWidgets();
-        ChooseFromMenus(main, {main.mnuMainWindow, main.mnuSpecialEditors}, item);
+        ChooseFromMenus(
+            main, {Drive(main).Find<QMenu>("mnuMainWindow"), Drive(main).Find<QMenu>("mnuSpecialEditors")},
+            item);
         QWidget* shown = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (!before.contains(w) && w->isVisible()) shown = w;

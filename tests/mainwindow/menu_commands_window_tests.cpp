@@ -10,6 +10,7 @@
 #include "core/managed_windows.h"
 #include "main_window_fixture.h"
 #include "menu_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -75,12 +76,12 @@ TEST_F(MenuCommandsTest, EveryItemOfEveryMenuHasItsCommandAndNoneIsGreyedForLack
 using ManagedWindowsTable = MainWindowTest;
 
 TEST_F(ManagedWindowsTable, EachWindowsItemShowsTheWindowOfItsRowNamedAndCaptionedByIt) {
-    ASSERT_EQ(Main().mnuWindows.size(), kManagedWindows.size());
+    ASSERT_EQ(Drive(Main()).FindAll<QAction>("mnuWindows").size(), kManagedWindows.size());
     for (const ManagedWindowEntry& row : kManagedWindows) {
-        QAction* item = Main().mnuWindows[static_cast<size_t>(row.Index)];
+        QAction* item = Drive(Main()).Find<QAction>("mnuWindows", row.Index);
         SCOPED_TRACE(std::string(row.MenuCaption));
         EXPECT_EQ(item->text().toStdString(), row.MenuCaption);
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, item);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")}, item);
         QWidget* window = Windows().LoadedManagedWindowAt(row.Index);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());

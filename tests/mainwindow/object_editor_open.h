@@ -39,10 +39,10 @@ inline void InObjectEditor(Vorna& main, LevelEditor& level, const AppState& stat
         PLMForm::ShownHook() = nullptr;
         break;
     case ObjectEditor::Door: {
-        main.DoorEditorHook = [&](DoorForm1& form) {
+        main.SetDoorEditorHook([&](DoorForm1& form) {
             form.show();
             run(form);
-        };
+        });
         const LevelData& tiles = state.Document.Room().Room.Level;
         size_t cell = 0;
         while (cell < tiles.Layer1.size() &&
@@ -63,7 +63,7 @@ inline void InObjectEditor(Vorna& main, LevelEditor& level, const AppState& stat
         ASSERT_EQ(state.LevelView.CursorTileIndex, at);
         level.RoomLevel->setFocus(Qt::OtherFocusReason);
         system_input::PressKey(level, Qt::Key_D, Qt::ControlModifier);
-        main.DoorEditorHook = {};
+        main.SetDoorEditorHook({});
         break;
     }
     }

@@ -25,6 +25,7 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "platform/file_replace.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/room_edit.h"
@@ -87,59 +88,61 @@ TEST_F(OpenRomTest, OpensTheSampleAndItsFirstRoom) {
     EXPECT_FALSE(Rom().IsPal);
     EXPECT_EQ(Rom().PlmBank, 0x8F);
     EXPECT_EQ(Rom().ScrollBank, 0x8F);
-    EXPECT_EQ(Main().PointerTextLabel[8]->text(), "$8F");
-    EXPECT_EQ(Main().PointerTextLabel[7]->text(), "$8F");
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("PointerTextLabel", 8)->text(), "$8F");
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("PointerTextLabel", 7)->text(), "$8F");
     EXPECT_FALSE(State().IsLoading);
 
     const MdbList& rooms = State().Tables.Rooms;
     ASSERT_FALSE(rooms.Empty());
-    ASSERT_EQ(Main().MDBCombo->count(), static_cast<int>(rooms.Size()));
-    ASSERT_EQ(Main().MDBName->count(), static_cast<int>(rooms.Size()));
-    EXPECT_EQ(Main().MDBCombo->itemText(0), "78000");
-    EXPECT_EQ(Main().MDBName->itemText(0).toStdString(), rooms.Names[0]);
-    EXPECT_EQ(Main().MDBStates->count(), static_cast<int>(State().Tables.StateCodes.Items.size()));
-    EXPECT_EQ(Main().MDBCombo->currentIndex(), 0);
+    ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), static_cast<int>(rooms.Size()));
+    ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBName")->count(), static_cast<int>(rooms.Size()));
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(0), "78000");
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBName")->itemText(0).toStdString(), rooms.Names[0]);
+    EXPECT_EQ(Drive(Main()).Find<QListWidget>("MDBStates")->count(),
+              static_cast<int>(State().Tables.StateCodes.Items.size()));
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 0);
     EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78000");
     EXPECT_TRUE(State().Document.Room().HasRoom);
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
-    EXPECT_GT(Main().TestCodeList1->count(), 0);
+    EXPECT_GT(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 0);
 
-    EXPECT_EQ(Main().RegionCombo1->count(), 8);
-    EXPECT_EQ(Main().RegionCombo1->currentText(), "$00 Landing");
-    EXPECT_EQ(Main().MusicControl1->count(), 9);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("RegionCombo1")->count(), 8);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("RegionCombo1")->currentText(), "$00 Landing");
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MusicControl1")->count(), 9);
     const int tilesets = State().Tables.LastTileset + 1;
     ASSERT_GT(tilesets, 0);
-    EXPECT_EQ(Main().StateGraphicSetCombo1->count(), tilesets);
-    EXPECT_EQ(Main().StateGraphicSetCombo1->itemText(0), "$00");
-    EXPECT_FALSE(Main().StateCRESetCombo1->isEnabled());
-    EXPECT_TRUE(Main().findChild<QComboBox*>("MDBCombo") == Main().MDBCombo);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->count(), tilesets);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->itemText(0), "$00");
+    EXPECT_FALSE(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->isEnabled());
+    EXPECT_TRUE(Main().findChild<QComboBox*>("MDBCombo") == Drive(Main()).Find<QComboBox>("MDBCombo"));
 
     EXPECT_TRUE(Logged("Opened " + ShortenText(romPath_.string(), kShortenLongPath)));
     EXPECT_FALSE(LoggedStarting("Missing table")) << "the sample brings every table";
     EXPECT_TRUE(Windows().LevelEditorWindow().RoomLevel->isVisibleTo(&Windows().LevelEditorWindow()));
 
     // The ROM controls are on.
-    EXPECT_TRUE(Main().MDBCombo->isEnabled());
-    EXPECT_TRUE(Main().mnuSaveRoom->isEnabled());
-    EXPECT_TRUE(Main().mnuMainTools->isEnabled());
-    EXPECT_TRUE(Main().PageOption[1]->isEnabled());
-    EXPECT_TRUE(Main().mnuExpandRom->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QComboBox>("MDBCombo")->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuSaveRoom")->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QMenu>("mnuMainTools")->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QRadioButton>("PageOption", 1)->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuExpandRom")->isEnabled());
 }
 
 // The level data a room load stages beside the ROM is a scratch copy made again at every load:
 // choosing rooms flushes nothing to disk, and the ROM file stays byte for byte as it was.
 TEST_F(OpenRomTest, ChoosingRoomsFlushesNothingToDisk) {
     StartAndOpenSample();
-    ASSERT_GT(Main().MDBCombo->count(), 1);
+    ASSERT_GT(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), 1);
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const uint64_t flushed = TestFaults().filesFlushed.load();
-    Main().MDBCombo->setFocus();
-    QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
-    ASSERT_EQ(Main().MDBCombo->currentIndex(), 1);
+    Drive(Main()).Find<QComboBox>("MDBCombo")->setFocus();
+    QTest::keyClick(Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
+    ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 1);
     EXPECT_EQ(State().Document.Room().Room.Choice.Room,
-              std::strtoll(Main().MDBCombo->itemText(1).toStdString().c_str(), nullptr, 16));
-    QTest::keyClick(Main().MDBCombo, Qt::Key_Up);
-    ASSERT_EQ(Main().MDBCombo->currentIndex(), 0);
+              std::strtoll(Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(1).toStdString().c_str(),
+                           nullptr, 16));
+    QTest::keyClick(Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up);
+    ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 0);
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
     EXPECT_EQ(TestFaults().filesFlushed.load() - flushed, 0u);
     EXPECT_TRUE(ReadFile(romPath_) == before) << "the ROM file is only read";
@@ -175,7 +178,7 @@ TEST_F(OpenRomTest, CopierHeaderAndOddLengths) {
         EXPECT_EQ(alerts_->Count(kBadRomSize), c.answer ? 1 : 0);
         if (c.base == 0) {
             EXPECT_FALSE(Rom().IsOpen());
-            EXPECT_EQ(Main().MDBCombo->count(), 0) << "nothing was read";
+            EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), 0) << "nothing was read";
         } else {
             EXPECT_EQ(Rom().RomBase, c.base);
             EXPECT_EQ(Rom().IsOpen(), c.roomLoads);
@@ -208,8 +211,8 @@ TEST_F(OpenRomTest, AVariantLayoutImageUsesBankB8) {
     EXPECT_EQ(Rom().PlmBank, 0xB8);
     EXPECT_EQ(Rom().ScrollPlmBank, 0xB8);
     EXPECT_EQ(Rom().ScrollBank, 0xB8);
-    EXPECT_EQ(Main().PointerTextLabel[8]->text(), "$B8");
-    EXPECT_EQ(Main().PointerTextLabel[7]->text(), "$B8");
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("PointerTextLabel", 8)->text(), "$B8");
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("PointerTextLabel", 7)->text(), "$B8");
     EXPECT_EQ(State().RomPaletteMark, 'i');
 }
 
@@ -224,9 +227,9 @@ TEST_F(OpenRomTest, CreSetListsFollowTheFlagByte) {
         StartAndOpenSample({.flagByte = c.flag});
         ASSERT_TRUE(Rom().IsOpen()) << "a room of the sample loads";
         EXPECT_EQ(Rom().RomFlagBits, c.flag);
-        EXPECT_EQ(Main().StateCRESetCombo1->isEnabled(), c.enabled);
+        EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->isEnabled(), c.enabled);
         if (!c.enabled) {
-            EXPECT_EQ(Main().StateCRESetCombo1->currentIndex(), -1);
+            EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->currentIndex(), -1);
         }
         TearDown();
     }
@@ -238,8 +241,8 @@ TEST_F(OpenRomTest, AFailingFirstRoomOpensTheNextOne) {
     Start();
     OpenThroughMenu(romPath_);
     EXPECT_TRUE(alerts_->Asked.empty()) << "a room that fails while a ROM opens fails quietly";
-    EXPECT_EQ(Main().MDBCombo->itemText(0), "7F000");
-    EXPECT_EQ(Main().MDBCombo->currentIndex(), 1);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(0), "7F000");
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 1);
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
     EXPECT_EQ(Rom().RomPath, romPath_.string());
     EXPECT_TRUE(Logged("Opened " + ShortenText(romPath_.string(), kShortenLongPath)));
@@ -266,19 +269,24 @@ TEST_F(OpenRomTest, NoRoomThatLoadsClosesTheRomAgain) {
         OpenThroughMenu(romPath_);
         EXPECT_EQ(alerts_->Asked, std::vector<int>{kCorruptedRom});
         EXPECT_FALSE(Rom().IsOpen());
-        EXPECT_FALSE(Main().MDBCombo->isEnabled());
-        EXPECT_FALSE(Main().TestCodeList1->isEnabled());
-        EXPECT_EQ(Main().MDBCombo->currentIndex(), -1);
-        EXPECT_EQ(Main().MDBCombo->palette().color(QPalette::Base), QColor(224, 224, 224));
-        EXPECT_FALSE(Main().mnuSaveRoom->isEnabled());
-        EXPECT_FALSE(Main().mnuMainTools->isEnabled());
-        EXPECT_FALSE(Main().mnuMainWindow->isEnabled());
-        EXPECT_FALSE(Main().PageOption[0]->isEnabled());
-        EXPECT_FALSE(Main().RFContainer->isEnabled());
+        EXPECT_FALSE(Drive(Main()).Find<QComboBox>("MDBCombo")->isEnabled());
+        EXPECT_FALSE(Drive(Main()).Find<QListWidget>("TestCodeList1")->isEnabled());
+        EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), -1);
+        EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->palette().color(QPalette::Base),
+                  QColor(224, 224, 224));
+        EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuSaveRoom")->isEnabled());
+        EXPECT_FALSE(Drive(Main()).Find<QMenu>("mnuMainTools")->isEnabled());
+        EXPECT_FALSE(Drive(Main()).Find<QMenu>("mnuMainWindow")->isEnabled());
+        EXPECT_FALSE(Drive(Main()).Find<QRadioButton>("PageOption", 0)->isEnabled());
+        EXPECT_FALSE(Drive(Main()).Find<QStackedWidget>("RFContainer")->isEnabled());
         // Switched on themselves, inside the switched-off pages.
-        EXPECT_TRUE(Main().StateGraphicSetCombo1->isEnabledTo(Main().RFContainer));
-        EXPECT_TRUE(Main().StateCRESetCombo1->isEnabledTo(Main().RFContainer));
-        EXPECT_EQ(Main().StateGraphicSetCombo1->currentIndex(), -1);
+        EXPECT_TRUE(Drive(Main())
+                        .Find<QComboBox>("StateGraphicSetCombo1")
+                        ->isEnabledTo(Drive(Main()).Find<QStackedWidget>("RFContainer")));
+        EXPECT_TRUE(Drive(Main())
+                        .Find<QComboBox>("StateCRESetCombo1")
+                        ->isEnabledTo(Drive(Main()).Find<QStackedWidget>("RFContainer")));
+        EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex(), -1);
         EXPECT_FALSE(LoggedStarting("Opened ")) << "a ROM that was closed again is not reported opened";
         EXPECT_TRUE(Logged(NoRoomLoadsLogLine(romPath_.string())));
         // A list without rooms is named with both places it is looked for; one whose rooms fail is not.
@@ -292,11 +300,11 @@ TEST_F(OpenRomTest, NoRoomThatLoadsClosesTheRomAgain) {
 TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoomOfTheSameFile) {
     StartAndOpenSample();
     ASSERT_TRUE(Rom().IsOpen());
-    const int rooms = Main().MDBCombo->count();
+    const int rooms = Drive(Main()).Find<QComboBox>("MDBCombo")->count();
     ASSERT_GE(rooms, 2);
-    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+    SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
     const StateChoice shown = State().Document.Room().Room.Choice;
-    const int tilesets = Main().StateGraphicSetCombo1->count();
+    const int tilesets = Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->count();
 
     // The same file again, with a room list of a single room on disk.
     WriteFileString(MdbFile(), "78000 Only\r\n");
@@ -304,24 +312,24 @@ TEST_F(OpenRomTest, ShiftKeepsTheListsAndTheRoomOfTheSameFile) {
     OpenThroughMenu(romPath_);
     State().Keys.KeyReleased(vk::Shift);
     EXPECT_EQ(Rom().RomPath, romPath_.string());
-    EXPECT_EQ(Main().MDBCombo->count(), rooms);
-    EXPECT_EQ(Main().MDBCombo->currentIndex(), 1);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), rooms);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 1);
     EXPECT_EQ(State().Document.Room().Room.Choice, shown);
     EXPECT_TRUE(State().Document.Room().HasRoom);
-    EXPECT_EQ(Main().StateGraphicSetCombo1->count(), tilesets);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->count(), tilesets);
     EXPECT_TRUE(Logged("Opened " + ShortenText(romPath_.string(), kShortenLongPath)));
 
     // Without Shift the lists are read again.
     OpenThroughMenu(romPath_);
-    EXPECT_EQ(Main().MDBCombo->count(), 1);
-    EXPECT_EQ(Main().MDBName->itemText(0), " Only");
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), 1);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBName")->itemText(0), " Only");
 }
 
 // Shift with another file: that file's offsets may hold anything, so its first room is loaded
 // and a Save Room writes that room, never the old one at the old offsets.
 TEST_F(OpenRomTest, ShiftWithAnotherFileLoadsItsFirstRoom) {
     StartAndOpenSample();
-    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+    SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
     ASSERT_NE(State().Document.Room().Room.Choice.Room, 0x78000);
     const fs::path other = folder_->WriteRom(*rom_, "Sample_v2.sfc");
     const std::vector<uint8_t> otherBefore = ReadFile(other);
@@ -331,10 +339,10 @@ TEST_F(OpenRomTest, ShiftWithAnotherFileLoadsItsFirstRoom) {
     State().Keys.KeyReleased(vk::Shift);
     EXPECT_EQ(Rom().RomPath, other.string());
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, 0x78000);
-    EXPECT_EQ(Main().MDBCombo->currentIndex(), 0);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 0);
     EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78000");
 
-    Main().mnuSaveRoom->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     EXPECT_EQ(ReadFile(other), otherBefore) << "an unedited save of the loaded room changes nothing";
 }
 
@@ -444,10 +452,11 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
         StartAndOpenSample();
         ASSERT_TRUE(Rom().IsOpen());
         int roomSaves = 0, mapSaves = 0;
-        QObject::connect(Main().mnuSaveRoom, &QAction::triggered, [&roomSaves] { ++roomSaves; });
+        QObject::connect(Drive(Main()).Find<QAction>("mnuSaveRoom"), &QAction::triggered,
+                         [&roomSaves] { ++roomSaves; });
         QObject::connect(Windows().MapEditorWindow().SaveMap, &QPushButton::clicked,
                          [&mapSaves] { ++mapSaves; });
-        Main().mnuSaveWarning->setChecked(true); // "Check Unsaved Changes" on
+        Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true); // "Check Unsaved Changes" on
         State().Document.SetLevelDataResizePending(c.resizePending);
         if (c.roomChanged) EditOpenRoom(State());
         // An edit of the map: the H key hides the cell under the pointer.
@@ -458,16 +467,16 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
         dialogs_->Answer.reset(); // the dialog, when shown, is cancelled
         // The list shows another room than the one accepted; a cancel puts the accepted one back.
         {
-            const QSignalBlocker quiet(Main().MDBCombo);
-            Main().MDBCombo->setCurrentIndex(1);
+            const QSignalBlocker quiet(Drive(Main()).Find<QComboBox>("MDBCombo"));
+            Drive(Main()).Find<QComboBox>("MDBCombo")->setCurrentIndex(1);
         }
-        Main().mnuOpen->trigger();
+        Drive(Main()).Find<QAction>("mnuOpen")->trigger();
         EXPECT_EQ(alerts_->Asked, c.asked);
         EXPECT_EQ(dialogs_->Requests.size(), c.dialogShown ? 1u : 0u);
         EXPECT_EQ(roomSaves, c.roomSaves);
         EXPECT_EQ(mapSaves, c.mapSaves);
         if (!c.dialogShown) {
-            EXPECT_EQ(Main().MDBCombo->currentText(), "78000");
+            EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), "78000");
         } else {
             EXPECT_FALSE(State().Document.LevelDataResizePending());
         }
@@ -480,12 +489,12 @@ TEST_F(OpenRomTest, UnsavedWorkIsAskedAboutFirst) {
 // and the program's close asks about them again.
 TEST_F(OpenRomTest, ACancelAfterANoKeepsTheEditsAnsweredNo) {
     StartAndOpenSample();
-    Main().mnuSaveWarning->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
     EditOpenRoom(State());
     Windows().MapEditorWindow().MapPicture2_KeyDown('H');
     alerts_->Buttons = {{kSaveRoomChanges, AlertButton::No}, {kSaveMapChanges, AlertButton::Cancel}};
     alerts_->Asked.clear();
-    Main().mnuOpen->trigger();
+    Drive(Main()).Find<QAction>("mnuOpen")->trigger();
     EXPECT_EQ(alerts_->Asked, (std::vector<int>{kSaveRoomChanges, kSaveMapChanges}));
     EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(Windows().MapEditorWindow().HasUnsavedEdits());
@@ -500,7 +509,7 @@ TEST_F(OpenRomTest, ACancelledDialogOrAMissingFileChangesNothing) {
     StartAndOpenSample();
     const size_t lines = State().Log.Lines().size();
     dialogs_->Answer.reset();
-    Main().mnuOpen->trigger();
+    Drive(Main()).Find<QAction>("mnuOpen")->trigger();
     OpenThroughMenu(folder_->Path() / "missing.sfc");
     EXPECT_EQ(Rom().RomPath, romPath_.string());
     EXPECT_EQ(State().Log.Lines().size(), lines);
@@ -514,7 +523,7 @@ TEST_F(OpenRomTest, AFileTooShortForAROMIsNotOpened) {
     OpenThroughMenu(tiny);
     EXPECT_EQ(Rom().RomPath, romPath_.string()) << "the open ROM stays open";
     EXPECT_TRUE(LoggedStarting("Not opened ("));
-    EXPECT_TRUE(Main().MDBCombo->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QComboBox>("MDBCombo")->isEnabled());
 }
 
 TEST_F(OpenRomTest, TheCommandLineRomOpensWithItsFirstRoom) {
@@ -523,7 +532,7 @@ TEST_F(OpenRomTest, TheCommandLineRomOpensWithItsFirstRoom) {
     Start();
     EXPECT_EQ(Rom().RomPath, romPath_.string());
     EXPECT_TRUE(State().Document.Room().HasRoom);
-    EXPECT_EQ(Main().MDBCombo->currentIndex(), 0);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 0);
     EXPECT_FALSE(State().ReopenAtStart) << "the last room belongs to the last ROM";
     EXPECT_TRUE(State().IsLoading == false);
     EXPECT_TRUE(Logged("Opened " + ShortenText(romPath_.string(), kShortenLongPath)));
@@ -553,11 +562,11 @@ TEST_F(ReopenAtStartTest, ReopensTheLastRom) {
     EXPECT_TRUE(alerts_->Asked.empty());
     EXPECT_EQ(Rom().RomPath, romPath_.string());
     EXPECT_TRUE(State().ReopenAtStart);
-    EXPECT_GT(Main().MDBCombo->count(), 0);
-    EXPECT_GT(Main().StateGraphicSetCombo1->count(), 0);
-    EXPECT_EQ(Main().RegionCombo1->count(), 8);
-    EXPECT_EQ(Main().PointerTextLabel[8]->text(), "$8F");
-    EXPECT_TRUE(Main().MDBCombo->isEnabled());
+    EXPECT_GT(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), 0);
+    EXPECT_GT(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->count(), 0);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("RegionCombo1")->count(), 8);
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("PointerTextLabel", 8)->text(), "$8F");
+    EXPECT_TRUE(Drive(Main()).Find<QComboBox>("MDBCombo")->isEnabled());
     EXPECT_TRUE(Logged("Opened previous ROM " + ShortenText(romPath_.string(), kShortenLongPath)));
 }
 
@@ -588,7 +597,7 @@ TEST_F(ReopenAtStartTest, NothingIsReopened) {
         Start();
         EXPECT_FALSE(Rom().IsOpen());
         EXPECT_FALSE(State().ReopenAtStart);
-        EXPECT_EQ(Main().MDBCombo->count(), 0);
+        EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), 0);
         TearDown();
     }
 }
@@ -602,7 +611,7 @@ TEST_F(ReopenAtStartTest, CancelAtTheHeaderQuestionLeavesNoRomBehind) {
     EXPECT_EQ(alerts_->Asked, std::vector<int>{kBadRomSize});
     EXPECT_TRUE(Rom().RomPath.empty()) << "no path of a ROM that is not loaded";
     EXPECT_FALSE(State().ReopenAtStart) << "the settings loader must not look for its last room";
-    EXPECT_EQ(Main().MDBCombo->count(), 0);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), 0);
 }
 
 TEST_F(ReopenAtStartTest, TheStartUpAnswerOfTheHeaderQuestionIsKept) {
@@ -619,15 +628,15 @@ TEST_F(OpenRomTest, EnableRomControlsWithoutResetKeepsTheRom) {
     StartAndOpenSample();
     Main().EnableRomControls(false, false);
     EXPECT_TRUE(Rom().IsOpen());
-    EXPECT_EQ(Main().MDBCombo->currentIndex(), 0);
-    EXPECT_FALSE(Main().MDBCombo->isEnabled());
-    EXPECT_FALSE(Main().mnuMainPreferences->isEnabled());
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), 0);
+    EXPECT_FALSE(Drive(Main()).Find<QComboBox>("MDBCombo")->isEnabled());
+    EXPECT_FALSE(Drive(Main()).Find<QMenu>("mnuMainPreferences")->isEnabled());
     Main().EnableRomControls(true, false);
-    EXPECT_TRUE(Main().mnuMainPreferences->isEnabled());
-    EXPECT_TRUE(Main().mnuCheckSum->isEnabled());
-    EXPECT_TRUE(Main().mnuExpandRom->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QMenu>("mnuMainPreferences")->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuCheckSum")->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuExpandRom")->isEnabled());
     Main().EnableRomControls(false, false);
-    EXPECT_FALSE(Main().mnuExpandRom->isEnabled());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuExpandRom")->isEnabled());
 }
 
 } // namespace

@@ -25,12 +25,15 @@
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
 #include "platform/replacement_file.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/scripted_messages.h"
 #include "support/system_input.h"
 #include "testroom/QuickLox1.h"
 #include "widgets/VornaLogEdit1.h"
+#include <QAction>
+#include <QMenu>
 
 namespace fs = std::filesystem;
 
@@ -185,18 +188,19 @@ class OwnNamesAtStart : public SampleProgramTest {
         hooks.CheckForUpdates = [this] { return RunStartupUpdateCheck(*program_); };
         ASSERT_FALSE(::Main(*program_, hooks).Ended);
         main_ = &Windows().MainWindow();
-        main_->SystemTimer1.Stop();
+        main_->HousekeepingTick().Stop();
     }
     // Task Log > Load Log, then Save Log, clicked in the task log's menu bar.
     void SaveAndLoadTheLog() {
-        QAction* item = Main().mnuWindows[kTaskLogItem];
+        QAction* item = Drive(Main()).Find<QAction>("mnuWindows", kTaskLogItem);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
         QMenuBar& bar = *Main().menuBar();
+        ASSERT_TRUE(system_input::Click(
+            bar, bar.actionGeometry(Drive(Main()).Find<QMenu>("mnuMainWindow")->menuAction()).center()));
+        ASSERT_TRUE(Drive(Main()).Find<QMenu>("mnuMainWindow")->isVisible());
         ASSERT_TRUE(
-            system_input::Click(bar, bar.actionGeometry(Main().mnuMainWindow->menuAction()).center()));
-        ASSERT_TRUE(Main().mnuMainWindow->isVisible());
-        ASSERT_TRUE(
-            system_input::Click(*Main().mnuMainWindow, Main().mnuMainWindow->actionGeometry(item).center()));
+            system_input::Click(*Drive(Main()).Find<QMenu>("mnuMainWindow"),
+                                Drive(Main()).Find<QMenu>("mnuMainWindow")->actionGeometry(item).center()));
         auto* log = dynamic_cast<VornaLogEdit1*>(Windows().LoadedManagedWindowAt(kTaskLogItem));
         ASSERT_NE(log, nullptr);
         ASSERT_TRUE(log->isVisible());
@@ -225,7 +229,8 @@ class OwnNamesAtStart : public SampleProgramTest {
     void ChooseEditorSaveTestRoomAndAskForHelp() {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
         dialogs_->Answer = FileDialogChoice{"/usr/bin/some-editor", 0};
-        ClickMenuItem(*Main().mnuMainPreferences, *Main().mnuChooseTextEditor);
+        ClickMenuItem(*Drive(Main()).Find<QMenu>("mnuMainPreferences"),
+                      *Drive(Main()).Find<QAction>("mnuChooseTextEditor"));
 
         bool ran = false;
         QTimer::singleShot(0, [&] {
@@ -236,10 +241,13 @@ class OwnNamesAtStart : public SampleProgramTest {
             system_input::Click(*window->SaveSRM);
             if (window->isVisible()) system_input::Click(*window->CancelSRM);
         });
-        ClickMenuItem(*Main().mnuMainPreferences, *Main().mnuTestRoomProperties, Main().mnuQuickLoxSettings);
+        ClickMenuItem(*Drive(Main()).Find<QMenu>("mnuMainPreferences"),
+                      *Drive(Main()).Find<QAction>("mnuTestRoomProperties"),
+                      Drive(Main()).Find<QMenu>("mnuQuickLoxSettings"));
         EXPECT_TRUE(ran) << "the test-room settings did not open";
 
-        ClickMenuItem(*Main().mnuMainHelp, *Main().mnuHelpGuide);
+        ClickMenuItem(*Drive(Main()).Find<QMenu>("mnuMainHelp"),
+                      *Drive(Main()).Find<QAction>("mnuHelpGuide"));
     }
     std::string Said() const {
         std::string said;

@@ -18,6 +18,7 @@
 #include "document/AppState.h"
 #include "document/page_sections.h"
 #include "mainwindow/Vorna.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_rooms.h"
 
@@ -47,14 +48,14 @@ class OwnRomRoadTest : public SampleProgramTest {
     }
     // "Search MDB Entries" from the open room, clicked on the "ROM Stuff" page.
     void SearchFromTheOpenRoom() {
-        QTest::mouseClick(Main().PageOption[kRomStuffPage], Qt::LeftButton);
+        QTest::mouseClick(Drive(Main()).Find<QRadioButton>("PageOption", kRomStuffPage), Qt::LeftButton);
         // On its box: the caption is shorter than the control.
-        QTest::mouseClick(Main().FindMDBOption[1], Qt::LeftButton, {},
-                          QPoint(6, Main().FindMDBOption[1]->height() / 2));
-        ASSERT_TRUE(Main().FindMDBOption[1]->isChecked());
+        QTest::mouseClick(Drive(Main()).Find<QCheckBox>("FindMDBOption", 1), Qt::LeftButton, {},
+                          QPoint(6, Drive(Main()).Find<QCheckBox>("FindMDBOption", 1)->height() / 2));
+        ASSERT_TRUE(Drive(Main()).Find<QCheckBox>("FindMDBOption", 1)->isChecked());
         alerts_->Asked.clear();
         alerts_->Texts.clear();
-        QTest::mouseClick(Main().MakeMDB, Qt::LeftButton);
+        QTest::mouseClick(Drive(Main()).Find<QPushButton>("MakeMDB"), Qt::LeftButton);
     }
     fs::path ListFile() const { return romPath_.parent_path() / "Sample_MDB.txt"; }
     // The search's message and its log line name the list's file.
@@ -104,7 +105,7 @@ TEST_F(OwnRomRoadTest, FromOneKeyToEveryRoom) {
     std::ofstream(own) << HexPad(kSampleRoom1x1Pc, 5) << "\r\n";
     OpenThroughMenu(romPath_);
     ASSERT_TRUE(State().Document.Room().HasRoom);
-    ASSERT_EQ(Main().MDBCombo->count(), 1);
+    ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), 1);
 
     SearchFromTheOpenRoom();
     ExpectTheListFileNamed();

@@ -18,6 +18,7 @@
 #include "document/AppState.h"
 #include "document/page_sections.h"
 #include "main_window_fixture.h"
+#include "support/main_window_driver.h"
 #include "widgets/control_habits.h"
 
 namespace {
@@ -176,72 +177,90 @@ int Px(int twips) {
 
 TEST_F(PageSectionsWindow, TheTogglesCollapseAndOpenSections) {
     Vorna& main = Main();
-    main.PageOption[0]->click();
-    ASSERT_EQ(main.TileFrame.size(), 4u);
-    EXPECT_EQ(main.TileFrame[2]->geometry(), TwipsRect(60, 3450, 3600, 1200));
-    EXPECT_EQ(main.RFContainer->height(), Px(9630));
-    EXPECT_EQ(Tag(*main.TileFrame[1]), "2055");
+    Drive(main).Find<QRadioButton>("PageOption", 0)->click();
+    ASSERT_EQ(Drive(main).FindAll<QFrame>("TileFrame").size(), 4u);
+    EXPECT_EQ(Drive(main).Find<QFrame>("TileFrame", 2)->geometry(), TwipsRect(60, 3450, 3600, 1200));
+    EXPECT_EQ(Drive(main).Find<QStackedWidget>("RFContainer")->height(), Px(9630));
+    EXPECT_EQ(Tag(*Drive(main).Find<QFrame>("TileFrame", 1)), "2055");
     const int window = main.height();
 
-    main.ShowHideTiles[1]->click();
-    EXPECT_EQ(main.TileFrame[1]->height(), Px(345));
-    EXPECT_EQ(main.TileFrame[2]->y(), Px(3450 - 1710));
-    EXPECT_EQ(main.TileFrame[3]->y(), Px(4695 - 1710));
+    Drive(main).Find<QToolButton>("ShowHideTiles", 1)->click();
+    EXPECT_EQ(Drive(main).Find<QFrame>("TileFrame", 1)->height(), Px(345));
+    EXPECT_EQ(Drive(main).Find<QFrame>("TileFrame", 2)->y(), Px(3450 - 1710));
+    EXPECT_EQ(Drive(main).Find<QFrame>("TileFrame", 3)->y(), Px(4695 - 1710));
     EXPECT_EQ(main.height(), window - (Px(9630) - Px(9630 - 1710)));
-    EXPECT_EQ(Tag(*main.ShowHideFrame[1]), "1");
-    EXPECT_EQ(main.ShowHideTiles[1]->arrowType(), Qt::UpArrow);
-    EXPECT_TRUE(main.ClipboardFrame->isVisibleTo(main.TileFrame[3]));
+    EXPECT_EQ(Tag(*Drive(main).Find<QFrame>("ShowHideFrame", 1)), "1");
+    EXPECT_EQ(Drive(main).Find<QToolButton>("ShowHideTiles", 1)->arrowType(), Qt::UpArrow);
+    EXPECT_TRUE(
+        Drive(main).Find<QFrame>("ClipboardBody")->isVisibleTo(Drive(main).Find<QFrame>("TileFrame", 3)));
 
-    main.ShowHideTiles[1]->click();
-    EXPECT_EQ(main.TileFrame[2]->y(), Px(3450));
+    Drive(main).Find<QToolButton>("ShowHideTiles", 1)->click();
+    EXPECT_EQ(Drive(main).Find<QFrame>("TileFrame", 2)->y(), Px(3450));
     EXPECT_EQ(main.height(), window);
-    EXPECT_EQ(Tag(*main.ShowHideFrame[1]), "0");
+    EXPECT_EQ(Tag(*Drive(main).Find<QFrame>("ShowHideFrame", 1)), "0");
 }
 
 TEST_F(PageSectionsWindow, RomStuffMasksACollapsedSectionAndPageSwitchesFitTheWindow) {
     Vorna& main = Main();
-    main.PageOption[2]->click();
-    ASSERT_EQ(main.ROMFrame.size(), 6u);
-    EXPECT_EQ(main.RFContainer->height(), Px(ColumnHeight(main.Pages, 2)));
-    const int below = main.ROMFrame[3]->y();
-    EXPECT_FALSE(main.FrameHiderMask[2]->isVisibleTo(main.ROMFrame[2]));
-    main.ShowHideROM[2]->click();
-    EXPECT_TRUE(main.FrameHiderMask[2]->isVisibleTo(main.ROMFrame[2]));
-    EXPECT_EQ(main.ROMFrame[3]->y(), below - Px(1215));
-    EXPECT_EQ(main.ROMFrame[5]->y(), Px(main.Pages.Pages[2][5].Top));
-    main.ShowHideROM[2]->click();
-    EXPECT_FALSE(main.FrameHiderMask[2]->isVisibleTo(main.ROMFrame[2]));
+    Drive(main).Find<QRadioButton>("PageOption", 2)->click();
+    ASSERT_EQ(Drive(main).FindAll<QFrame>("ROMFrame").size(), 6u);
+    EXPECT_EQ(Drive(main).Find<QStackedWidget>("RFContainer")->height(),
+              Px(ColumnHeight(main.SectionLayout(), 2)));
+    const int below = Drive(main).Find<QFrame>("ROMFrame", 3)->y();
+    EXPECT_FALSE(
+        Drive(main).Find<QFrame>("FrameHiderMask", 2)->isVisibleTo(Drive(main).Find<QFrame>("ROMFrame", 2)));
+    Drive(main).Find<QToolButton>("ShowHideROM", 2)->click();
+    EXPECT_TRUE(
+        Drive(main).Find<QFrame>("FrameHiderMask", 2)->isVisibleTo(Drive(main).Find<QFrame>("ROMFrame", 2)));
+    EXPECT_EQ(Drive(main).Find<QFrame>("ROMFrame", 3)->y(), below - Px(1215));
+    EXPECT_EQ(Drive(main).Find<QFrame>("ROMFrame", 5)->y(), Px(main.SectionLayout().Pages[2][5].Top));
+    Drive(main).Find<QToolButton>("ShowHideROM", 2)->click();
+    EXPECT_FALSE(
+        Drive(main).Find<QFrame>("FrameHiderMask", 2)->isVisibleTo(Drive(main).Find<QFrame>("ROMFrame", 2)));
 
     // The window is the part above the pages and the shown column, whichever page.
-    const int above = main.height() - main.RFContainer->height();
+    const int above = main.height() - Drive(main).Find<QStackedWidget>("RFContainer")->height();
     for (int page : {0, 1, 2}) {
-        main.PageOption[static_cast<size_t>(page)]->click();
-        EXPECT_EQ(main.RFContainer->height(), Px(ColumnHeight(main.Pages, page))) << page;
-        EXPECT_EQ(main.height() - main.RFContainer->height(), above) << page;
-        EXPECT_EQ(main.Pages.WindowWidth, 3810);
+        Drive(main).Find<QRadioButton>("PageOption", page)->click();
+        EXPECT_EQ(Drive(main).Find<QStackedWidget>("RFContainer")->height(),
+                  Px(ColumnHeight(main.SectionLayout(), page)))
+            << page;
+        EXPECT_EQ(main.height() - Drive(main).Find<QStackedWidget>("RFContainer")->height(), above) << page;
+        EXPECT_EQ(main.SectionLayout().WindowWidth, 3810);
     }
 }
 
 TEST_F(PageSectionsWindow, APressOnAPageOptionTakesTheFocus) {
     Vorna& main = Main();
     main.activateWindow();
-    main.MusicTrack1->setFocus();
-    QTest::mousePress(main.PageOption[1], Qt::LeftButton);
-    QTest::mouseRelease(main.PageOption[1], Qt::LeftButton);
-    EXPECT_EQ(main.focusWidget(), main.FocusTaker);
+    Drive(main).Find<QComboBox>("MusicTrack1")->setFocus();
+    QTest::mousePress(Drive(main).Find<QRadioButton>("PageOption", 1), Qt::LeftButton);
+    QTest::mouseRelease(Drive(main).Find<QRadioButton>("PageOption", 1), Qt::LeftButton);
+    EXPECT_EQ(main.focusWidget(), Drive(main).Find<QScrollBar>("FocusTaker"));
 }
 
 TEST_F(PageSectionsWindow, ContentSitsInItsSection) {
     Vorna& main = Main();
-    EXPECT_TRUE(main.TileFrame[0]->isAncestorOf(main.StateGraphicSetCombo1));
-    EXPECT_TRUE(main.TileFrame[0]->isAncestorOf(main.StateCRESetCombo1));
-    EXPECT_TRUE(main.TileFrame[3]->isAncestorOf(main.ClipboardFrame));
-    EXPECT_TRUE(main.RoomMDBFrame[0]->isAncestorOf(main.RegionCombo1));
-    EXPECT_TRUE(main.RoomMDBFrame[3]->isAncestorOf(main.MusicTrack1));
-    EXPECT_TRUE(main.RoomMDBFrame[3]->isAncestorOf(main.MusicControl1));
-    for (QFrame* section : main.TileFrame) {
+    EXPECT_TRUE(Drive(main)
+                    .Find<QFrame>("TileFrame", 0)
+                    ->isAncestorOf(Drive(main).Find<QComboBox>("StateGraphicSetCombo1")));
+    EXPECT_TRUE(Drive(main)
+                    .Find<QFrame>("TileFrame", 0)
+                    ->isAncestorOf(Drive(main).Find<QComboBox>("StateCRESetCombo1")));
+    EXPECT_TRUE(
+        Drive(main).Find<QFrame>("TileFrame", 3)->isAncestorOf(Drive(main).Find<QFrame>("ClipboardBody")));
+    EXPECT_TRUE(Drive(main)
+                    .Find<QFrame>("RoomMDBFrame", 0)
+                    ->isAncestorOf(Drive(main).Find<QComboBox>("RegionCombo1")));
+    EXPECT_TRUE(Drive(main)
+                    .Find<QFrame>("RoomMDBFrame", 3)
+                    ->isAncestorOf(Drive(main).Find<QComboBox>("MusicTrack1")));
+    EXPECT_TRUE(Drive(main)
+                    .Find<QFrame>("RoomMDBFrame", 3)
+                    ->isAncestorOf(Drive(main).Find<QComboBox>("MusicControl1")));
+    for (QFrame* section : Drive(main).FindAll<QFrame>("TileFrame")) {
         const int top = section->geometry().bottom();
-        for (QFrame* other : main.TileFrame) {
+        for (QFrame* other : Drive(main).FindAll<QFrame>("TileFrame")) {
             if (other->y() > section->y()) {
                 EXPECT_GT(other->y(), top);
             }
@@ -272,13 +291,13 @@ QRect InSection(QWidget* control, QFrame& section) {
 
 TEST_F(PageSectionsWindow, RomStuffToolsSitBelowTheHeaderBandOfTheirSections) {
     Vorna& main = Main();
-    main.PageOption[2]->click();
-    ASSERT_EQ(main.ROMFrame.size(), 6u);
+    Drive(main).Find<QRadioButton>("PageOption", 2)->click();
+    ASSERT_EQ(Drive(main).FindAll<QFrame>("ROMFrame").size(), 6u);
     // "Debug Stuff" is hidden until the key sequence (the settings hide it at start): its
     // controls lie past its 15 twips.
-    QFrame& debug = *main.ROMFrame[5];
+    QFrame& debug = *Drive(main).Find<QFrame>("ROMFrame", 5);
     main.HideDebugSection();
-    ASSERT_TRUE(LastSectionHidden(main.Pages));
+    ASSERT_TRUE(LastSectionHidden(main.SectionLayout()));
     for (QWidget* control : SectionControls(debug))
         EXPECT_GE(InSection(control, debug).top(), debug.height()) << control->objectName().toStdString();
     ASSERT_TRUE(main.ShowDebugSection());
@@ -289,19 +308,32 @@ TEST_F(PageSectionsWindow, RomStuffToolsSitBelowTheHeaderBandOfTheirSections) {
         std::vector<QWidget*> controls;
     };
     const Named expected[] = {
-        {0, {main.ChangedDataChecker[0], main.ChangedDataChecker[3], main.DataCheckEnabled[1]}},
+        {0,
+         {Drive(main).Find<QLineEdit>("ChangedDataChecker", 0),
+          Drive(main).Find<QLineEdit>("ChangedDataChecker", 3),
+          Drive(main).Find<QCheckBox>("DataCheckEnabled", 1)}},
         {4, {main.findChild<QWidget*>("VantorelTool"), main.findChild<QWidget*>("AddRemoveState")}},
-        {1, {main.FindIndex[0], main.FindIndex[1], main.IndexSearch, main.FindIndexOption[1]}},
-        {2, {main.cmdScanRooms, main.MakeMDB, main.FindMDBOption[0], main.RoomImportExport[0]}},
-        {3, {main.HexDataSearch[1], main.ImportExportBin[1], main.ImportExportBinText[0]}},
-        {5, {main.DebugCommand[0], main.DebugCommand[5], main.LevelDataDecodeVal}},
+        {1,
+         {Drive(main).Find<QPushButton>("FindIndex", 0), Drive(main).Find<QPushButton>("FindIndex", 1),
+          Drive(main).Find<QLineEdit>("IndexSearch"), Drive(main).Find<QCheckBox>("FindIndexOption", 1)}},
+        {2,
+         {Drive(main).Find<QPushButton>("cmdScanRooms"), Drive(main).Find<QPushButton>("MakeMDB"),
+          Drive(main).Find<QCheckBox>("FindMDBOption", 0),
+          Drive(main).Find<QPushButton>("RoomImportExport", 0)}},
+        {3,
+         {Drive(main).Find<QPushButton>("HexDataSearch", 1),
+          Drive(main).Find<QPushButton>("ImportExportBin", 1),
+          Drive(main).Find<QLineEdit>("ImportExportBinText", 0)}},
+        {5,
+         {Drive(main).Find<QPushButton>("DebugCommand", 0), Drive(main).Find<QPushButton>("DebugCommand", 5),
+          Drive(main).Find<QLineEdit>("LevelDataDecodeVal")}},
     };
     for (const auto& [k, named] : expected)
         for (QWidget* control : named)
-            EXPECT_TRUE(main.ROMFrame[k]->isAncestorOf(control)) << k;
+            EXPECT_TRUE(Drive(main).Find<QFrame>("ROMFrame", k)->isAncestorOf(control)) << k;
 
-    for (size_t k = 0; k < main.ROMFrame.size(); ++k) {
-        QFrame& section = *main.ROMFrame[k];
+    for (size_t k = 0; k < Drive(main).FindAll<QFrame>("ROMFrame").size(); ++k) {
+        QFrame& section = *Drive(main).Find<QFrame>("ROMFrame", k);
         ASSERT_EQ(section.height(), Px(Tag(section).toInt())) << k;
         const std::vector<QWidget*> controls = SectionControls(section);
         EXPECT_GE(controls.size(), 3u) << k;
@@ -320,11 +352,11 @@ TEST_F(PageSectionsWindow, RomStuffToolsSitBelowTheHeaderBandOfTheirSections) {
             }
         }
         // Collapsed, the section ends at its band and cuts every control off.
-        main.ShowHideROM[k]->click();
+        Drive(main).Find<QToolButton>("ShowHideROM", k)->click();
         EXPECT_EQ(section.height(), band) << k;
         for (QWidget* control : controls)
             EXPECT_GE(InSection(control, section).top(), section.height()) << k;
-        main.ShowHideROM[k]->click();
+        Drive(main).Find<QToolButton>("ShowHideROM", k)->click();
     }
 }
 

@@ -19,11 +19,14 @@
 #include "objects/PLMForm.h"
 #include "objects/SpeciesForm.h"
 #include "special/TextEditor1.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/scripted_messages.h"
 #include "tools/DecompressionSearch.h"
 #include "tools/ReportForm1.h"
 #include "widgets/control_habits.h"
+#include <QAction>
+#include <QComboBox>
 
 namespace {
 
@@ -32,7 +35,7 @@ class PasteIntoBoxes : public SampleProgramTest {
     void SetUp() override {
         OpenSample();
         // The 3x2 room: it has enemies and PLMs.
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void TearDown() override {
@@ -106,8 +109,8 @@ TEST_F(PasteIntoBoxes, APasteWithoutTextLeavesEveryMultiLineBoxAsItWas) {
         {"compressed data search",
          {"DataText"},
          [this](std::unique_ptr<QWidget>&) -> QWidget* {
-             Main().HexDataSearch[1]->click();
-             return Main().DecompressionSearchWindow.data();
+             Drive(Main()).Find<QPushButton>("HexDataSearch", 1)->click();
+             return Main().DecompressionSearchShown();
          }},
         {"feedback report",
          {"ReportText"},
@@ -135,7 +138,8 @@ TEST_F(PasteIntoBoxes, APasteWithoutTextLeavesEveryMultiLineBoxAsItWas) {
         {"intro text editor",
          {"TextDisplay"},
          [this](std::unique_ptr<QWidget>&) -> QWidget* {
-             return OpenSpecialEditorFrom<TextEditor1>(*Main().mnuTextEditor, "TextEditor1");
+             return OpenSpecialEditorFrom<TextEditor1>(*Drive(Main()).Find<QAction>("mnuTextEditor"),
+                                                       "TextEditor1");
          }},
     };
     const EmptyClipboard clipboards[] = {

@@ -13,6 +13,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/ips.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/scripted_messages.h"
@@ -25,7 +26,7 @@ class PatchingWindowTest : public SampleProgramTest {
   protected:
     void SetUp() override {
         OpenSample({.scriptMessages = true});
-        Main().PatchClock = [] { return QDateTime(QDate(2026, 3, 5), QTime(14, 3, 22)); };
+        Main().SetPatchClock([] { return QDateTime(QDate(2026, 3, 5), QTime(14, 3, 22)); });
         original_ = ReadFile(romPath_);
         changed_ = original_;
         for (size_t i = 0x100; i < 0x180; ++i)
@@ -47,7 +48,7 @@ class PatchingWindowTest : public SampleProgramTest {
     }
     void ApplyFix() {
         Choose(fix_);
-        Main().mnuIPSPatcher[1]->trigger();
+        Drive(Main()).Find<QAction>("mnuIPSPatcher", 1)->trigger();
     }
 
     std::vector<uint8_t> original_;
@@ -61,7 +62,7 @@ TEST_F(PatchingWindowTest, CreateWritesThePatchBesideTheRom) {
     WriteFileBytes(romPath_, changed_);
     const size_t logLines = State().Log.Lines().size();
     Choose(unchanged);
-    Main().mnuIPSPatcher[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuIPSPatcher", 0)->trigger();
 
     EXPECT_EQ(dialogs_->Requests.back().title, "Choose *unchanged* ROM.");
     const fs::path ips = folder_->Path() / "Sample_v1.IPS";
@@ -72,7 +73,7 @@ TEST_F(PatchingWindowTest, CreateWritesThePatchBesideTheRom) {
     ASSERT_TRUE(applied.ok) << applied.error;
     EXPECT_EQ(applied.bytes, changed_);
     EXPECT_EQ(State().Log.Lines().size(), logLines);
-    EXPECT_FALSE(Main().mnuApplyLastPatch->isVisible());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuApplyLastPatch")->isVisible());
     EXPECT_TRUE(TempFiles().empty());
 }
 
@@ -82,7 +83,7 @@ TEST_F(PatchingWindowTest, CreateRefusesRomsWhoseCopierHeadersDiffer) {
     headed.insert(headed.end(), original_.begin(), original_.end());
     WriteFileBytes(unchanged, headed);
     Choose(unchanged);
-    Main().mnuIPSPatcher[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuIPSPatcher", 0)->trigger();
     ASSERT_EQ(messages_->Shown.size(), 1u);
     EXPECT_EQ(messages_->Shown[0].title, "IPS not saved");
     EXPECT_FALSE(fs::exists(folder_->Path() / "Sample_v1.IPS"));
@@ -96,13 +97,13 @@ TEST_F(PatchingWindowTest, ApplyBacksUpPatchesLogsAndOffersReapply) {
     ASSERT_EQ(TempFiles(), std::vector<fs::path>{"Sample_Backup_20260305_140322.SFC"});
     EXPECT_EQ(ReadFile(folder_->FilePath("Temp/Sample_Backup_20260305_140322.SFC")), original_);
     EXPECT_EQ(State().Log.Lines().back(), "Patched ROM with " + ShortenText(fix_.string(), kShortenLongPath));
-    EXPECT_TRUE(Main().mnuPatchSpace->isVisible());
-    EXPECT_TRUE(Main().mnuApplyLastPatch->isVisible());
-    EXPECT_EQ(Main().mnuApplyLastPatch->text(), "Reapply fix.ips");
-    EXPECT_TRUE(Main().mnuAutoApplyLastPatch->isVisible());
-    EXPECT_EQ(Main().mnuAutoApplyLastPatch->text(), "QuickLox Auto Reapply fix.ips");
-    EXPECT_EQ(Main().LastPatch.Kind, PatchKind::Ips);
-    EXPECT_EQ(Main().LastPatch.Path, fix_.string());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuPatchSpace")->isVisible());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuApplyLastPatch")->isVisible());
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuApplyLastPatch")->text(), "Reapply fix.ips");
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuAutoApplyLastPatch")->isVisible());
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuAutoApplyLastPatch")->text(), "QuickLox Auto Reapply fix.ips");
+    EXPECT_EQ(Main().RememberedPatch().Kind, PatchKind::Ips);
+    EXPECT_EQ(Main().RememberedPatch().Path, fix_.string());
 
     // Within the same second the next backup takes a free name.
     ApplyFix();
@@ -113,7 +114,7 @@ TEST_F(PatchingWindowTest, ApplyBacksUpPatchesLogsAndOffersReapply) {
     // Reapply: its own name form, the log line again.
     WriteFileBytes(romPath_, original_);
     State().Log.ClearLog();
-    Main().mnuApplyLastPatch->trigger();
+    Drive(Main()).Find<QAction>("mnuApplyLastPatch")->trigger();
     EXPECT_EQ(ReadFile(romPath_), changed_);
     EXPECT_TRUE(fs::exists(folder_->FilePath("Temp/Sample_20260305_140322.SFC")));
     ASSERT_EQ(State().Log.Lines().size(), 1u);
@@ -126,46 +127,46 @@ TEST_F(PatchingWindowTest, ADamagedPatchChangesNothing) {
     WriteFileBytes(bad, damaged);
     const size_t logLines = State().Log.Lines().size();
     Choose(bad);
-    Main().mnuIPSPatcher[1]->trigger();
+    Drive(Main()).Find<QAction>("mnuIPSPatcher", 1)->trigger();
     ASSERT_EQ(messages_->Shown.size(), 1u);
     EXPECT_EQ(messages_->Shown[0].title, "Patch not applied");
     EXPECT_NE(messages_->Shown[0].text.find("$"), std::string::npos) << messages_->Shown[0].text;
     EXPECT_EQ(ReadFile(romPath_), original_);
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_EQ(State().Log.Lines().size(), logLines);
-    EXPECT_FALSE(Main().mnuApplyLastPatch->isVisible());
-    EXPECT_EQ(Main().LastPatch.Kind, PatchKind::None);
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuApplyLastPatch")->isVisible());
+    EXPECT_EQ(Main().RememberedPatch().Kind, PatchKind::None);
 }
 
 TEST_F(PatchingWindowTest, ReapplyOfADeletedPatchHidesTheItem) {
     ApplyFix();
-    Main().mnuAutoApplyLastPatch->trigger();
+    Drive(Main()).Find<QAction>("mnuAutoApplyLastPatch")->trigger();
     fs::remove(fix_);
     const auto backups = TempFiles();
     const size_t logLines = State().Log.Lines().size();
-    Main().mnuApplyLastPatch->trigger();
-    EXPECT_FALSE(Main().mnuPatchSpace->isVisible());
-    EXPECT_FALSE(Main().mnuApplyLastPatch->isVisible());
-    EXPECT_TRUE(Main().mnuAutoApplyLastPatch->isVisible());
-    EXPECT_TRUE(Main().mnuAutoApplyLastPatch->isChecked());
-    EXPECT_EQ(Main().LastPatch.Kind, PatchKind::None);
+    Drive(Main()).Find<QAction>("mnuApplyLastPatch")->trigger();
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuPatchSpace")->isVisible());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuApplyLastPatch")->isVisible());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuAutoApplyLastPatch")->isVisible());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuAutoApplyLastPatch")->isChecked());
+    EXPECT_EQ(Main().RememberedPatch().Kind, PatchKind::None);
     EXPECT_EQ(TempFiles(), backups);
     EXPECT_EQ(State().Log.Lines().size(), logLines);
 }
 
 TEST_F(PatchingWindowTest, AutoReapplyChosenTwiceEndsUnchecked) {
     ApplyFix();
-    EXPECT_FALSE(Main().mnuAutoApplyLastPatch->isChecked());
-    Main().mnuAutoApplyLastPatch->trigger();
-    EXPECT_TRUE(Main().mnuAutoApplyLastPatch->isChecked());
-    Main().mnuAutoApplyLastPatch->trigger();
-    EXPECT_FALSE(Main().mnuAutoApplyLastPatch->isChecked());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuAutoApplyLastPatch")->isChecked());
+    Drive(Main()).Find<QAction>("mnuAutoApplyLastPatch")->trigger();
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuAutoApplyLastPatch")->isChecked());
+    Drive(Main()).Find<QAction>("mnuAutoApplyLastPatch")->trigger();
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuAutoApplyLastPatch")->isChecked());
 }
 
 TEST_F(PatchingWindowTest, CancelDoesNothing) {
     dialogs_->Answer.reset();
-    Main().mnuIPSPatcher[0]->trigger();
-    Main().mnuIPSPatcher[1]->trigger();
+    Drive(Main()).Find<QAction>("mnuIPSPatcher", 0)->trigger();
+    Drive(Main()).Find<QAction>("mnuIPSPatcher", 1)->trigger();
     EXPECT_TRUE(messages_->Shown.empty());
     EXPECT_EQ(ReadFile(romPath_), original_);
     EXPECT_TRUE(TempFiles().empty());
@@ -235,11 +236,11 @@ TEST_F(AsmPatchWindowTest, TheAssemblerGetsTheFilesAndTheLogLineWaitsForItsEnd) 
     ::setenv("FAKE_ASSEMBLER_SLEEP", "0.5", 1);
     queued_->Answers = {source_.string()};
     const size_t logLines = State().Log.Lines().size();
-    Main().mnuASMPatcher->trigger();
+    Drive(Main()).Find<QAction>("mnuASMPatcher")->trigger();
     EXPECT_EQ(queued_->Requests.back().title, "Choose asm file to apply.");
     EXPECT_EQ(TempFiles(), std::vector<fs::path>{"20260305_140322.SFC"});
     EXPECT_EQ(State().Log.Lines().size(), logLines) << "nothing is logged while the assembler runs";
-    EXPECT_FALSE(Main().mnuApplyLastPatch->isVisible());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuApplyLastPatch")->isVisible());
 
     ASSERT_TRUE(WaitForAssembler());
     const std::vector<uint8_t> log = ReadFile(log_);
@@ -248,13 +249,13 @@ TEST_F(AsmPatchWindowTest, TheAssemblerGetsTheFilesAndTheLogLineWaitsForItsEnd) 
     EXPECT_EQ(ReadFile(romPath_), Patched());
     EXPECT_EQ(State().Log.Lines().back(),
               "Patched ROM with " + ShortenText(source_.string(), kShortenLongPath));
-    EXPECT_EQ(Main().mnuApplyLastPatch->text(), "Reapply hud.asm");
-    EXPECT_EQ(Main().mnuAutoApplyLastPatch->text(), "QuickLox Auto Reapply hud.asm");
-    EXPECT_EQ(Main().LastPatch.Kind, PatchKind::Asm);
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuApplyLastPatch")->text(), "Reapply hud.asm");
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuAutoApplyLastPatch")->text(), "QuickLox Auto Reapply hud.asm");
+    EXPECT_EQ(Main().RememberedPatch().Kind, PatchKind::Asm);
 
     // Reapply runs it again on the open ROM, with its own backup name.
     WriteFileBytes(romPath_, original_);
-    Main().mnuApplyLastPatch->trigger();
+    Drive(Main()).Find<QAction>("mnuApplyLastPatch")->trigger();
     ASSERT_TRUE(WaitForAssembler());
     EXPECT_EQ(ReadFile(romPath_), Patched());
     EXPECT_TRUE(fs::exists(folder_->FilePath("Temp/Sample_20260305_140322.SFC")));
@@ -272,7 +273,7 @@ TEST_F(AsmPatchWindowTest, AFailingAssemblerGivesAMessageAndNoLogLine) {
     ::setenv("FAKE_ASSEMBLER_ERROR", "hud.asm:2: unknown opcode", 1);
     queued_->Answers = {source_.string()};
     const size_t logLines = State().Log.Lines().size();
-    Main().mnuASMPatcher->trigger();
+    Drive(Main()).Find<QAction>("mnuASMPatcher")->trigger();
     ASSERT_TRUE(WaitForAssembler());
     ASSERT_EQ(messages_->Shown.size(), 1u);
     const std::string& text = messages_->Shown[0].text;
@@ -280,8 +281,8 @@ TEST_F(AsmPatchWindowTest, AFailingAssemblerGivesAMessageAndNoLogLine) {
     EXPECT_NE(text.find("hud.asm:2: unknown opcode"), std::string::npos) << text;
     EXPECT_NE(text.find("20260305_140322.SFC"), std::string::npos) << text;
     EXPECT_EQ(State().Log.Lines().size(), logLines);
-    EXPECT_FALSE(Main().mnuApplyLastPatch->isVisible());
-    EXPECT_EQ(Main().LastPatch.Kind, PatchKind::None);
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuApplyLastPatch")->isVisible());
+    EXPECT_EQ(Main().RememberedPatch().Kind, PatchKind::None);
     EXPECT_EQ(ReadFile(romPath_), original_);
 }
 
@@ -290,14 +291,14 @@ TEST_F(AsmPatchWindowTest, AMissingAssemblerIsChosenWithItsArguments) {
     const std::string stub = (kStubs / "fake_assembler").string();
     // Cancel at the arguments keeps everything as it was.
     queued_->Answers = {stub};
-    Main().mnuASMPatcher->trigger();
+    Drive(Main()).Find<QAction>("mnuASMPatcher")->trigger();
     EXPECT_EQ(queued_->Requests.back().title, "Choose your assembler.");
     EXPECT_EQ(State().Preferences.Stored.AssemblerPath, folder_->FilePath("xkas").string()) << "the default";
     EXPECT_TRUE(TempFiles().empty());
 
     queued_->Answers = {stub, source_.string()};
     messages_->Texts = {std::string("\"%ASM%\" \"%ROM%\"")};
-    Main().mnuASMPatcher->trigger();
+    Drive(Main()).Find<QAction>("mnuASMPatcher")->trigger();
     ASSERT_EQ(messages_->Asked.size(), 2u);
     EXPECT_EQ(messages_->Asked.back().text, "%ASM% %ROM%") << "prefilled with the default";
     EXPECT_EQ(State().Preferences.Stored.AssemblerPath, stub);

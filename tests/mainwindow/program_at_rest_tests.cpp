@@ -13,6 +13,7 @@
 #include "core/settings_files.h"
 #include "core/window_service_rules.h"
 #include "leveleditor/LevelEditor.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 
@@ -53,7 +54,7 @@ using ProgramAtRest = SampleProgramTest;
 TEST_F(ProgramAtRest, TheSettingsFilesAreWrittenOnlyWhenTheirBytesChange) {
     OpenSample();
     const std::array<std::filesystem::path, 2> files = {ConfigFilePath(), SettingsFilePath()};
-    Main().SystemTimer1.Advance(kSaveTicks);
+    Main().HousekeepingTick().Advance(kSaveTicks);
     std::array<FileIdentity, 2> before{};
     for (size_t i = 0; i < files.size(); ++i) {
         ASSERT_TRUE(std::filesystem::exists(files[i])) << files[i] << ": the first save writes it";
@@ -61,13 +62,13 @@ TEST_F(ProgramAtRest, TheSettingsFilesAreWrittenOnlyWhenTheirBytesChange) {
     }
     const std::array<std::vector<uint8_t>, 2> bytes = {ReadFile(files[0], 0), ReadFile(files[1], 0)};
 
-    Main().SystemTimer1.Advance(3 * kSaveTicks);
+    Main().HousekeepingTick().Advance(3 * kSaveTicks);
     for (size_t i = 0; i < files.size(); ++i)
         EXPECT_EQ(IdentityOf(files[i]), before[i]) << files[i] << " was written with nothing changed";
 
     // A changed setting is kept at the next save, in the file that holds it.
-    Main().mnuAutoFocus->trigger();
-    Main().SystemTimer1.Advance(kSaveTicks);
+    Drive(Main()).Find<QAction>("mnuAutoFocus")->trigger();
+    Main().HousekeepingTick().Advance(kSaveTicks);
     int changed = 0;
     for (size_t i = 0; i < files.size(); ++i)
         if (ReadFile(files[i], 0) != bytes[i]) ++changed;
@@ -76,72 +77,72 @@ TEST_F(ProgramAtRest, TheSettingsFilesAreWrittenOnlyWhenTheirBytesChange) {
 
 TEST_F(ProgramAtRest, TheTickRestsAfterASaveUntilTheNextInput) {
     OpenSample();
-    Main().mnuWindows[0]->trigger();                       // the Level Editor, as a user has it
-    Main().SystemTimer1.Advance(2 * kSaveTicks);           // the open's status captions run out
-    State().Housekeeping.TimerTickCount = kSaveTicks - 10; // the next save comes soon
-    Main().SystemTimer1.Start();
-    RunEventLoopUntil([&] { return Main().SystemTimer1.IsResting(); }, std::chrono::seconds(20));
-    ASSERT_TRUE(Main().SystemTimer1.IsResting()) << "nothing is pending after the save";
+    Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger(); // the Level Editor, as a user has it
+    Main().HousekeepingTick().Advance(2 * kSaveTicks);       // the open's status captions run out
+    State().Housekeeping.TimerTickCount = kSaveTicks - 10;   // the next save comes soon
+    Main().HousekeepingTick().Start();
+    RunEventLoopUntil([&] { return Main().HousekeepingTick().IsResting(); }, std::chrono::seconds(20));
+    ASSERT_TRUE(Main().HousekeepingTick().IsResting()) << "nothing is pending after the save";
     EXPECT_EQ(State().Settings.SavesRequested, 3); // two by hand, one by the timer
 
-    const long long ticks = Main().SystemTimer1.TicksRun();
+    const long long ticks = Main().HousekeepingTick().TicksRun();
     RunEventLoopFor(std::chrono::milliseconds(1000));
-    EXPECT_EQ(Main().SystemTimer1.TicksRun(), ticks) << "no tick at rest";
+    EXPECT_EQ(Main().HousekeepingTick().TicksRun(), ticks) << "no tick at rest";
 
     // A key wakes it: the key is polled, and a status caption set meanwhile is restored.
     QTest::keyClick(&Main(), Qt::Key_A);
-    EXPECT_TRUE(Main().SystemTimer1.IsRunning());
-    EXPECT_FALSE(Main().SystemTimer1.IsResting());
-    RunEventLoopUntil([&] { return Main().SystemTimer1.TicksRun() > ticks; }, std::chrono::seconds(10));
-    EXPECT_GT(Main().SystemTimer1.TicksRun(), ticks);
-    Main().SystemTimer1.Stop();
+    EXPECT_TRUE(Main().HousekeepingTick().IsRunning());
+    EXPECT_FALSE(Main().HousekeepingTick().IsResting());
+    RunEventLoopUntil([&] { return Main().HousekeepingTick().TicksRun() > ticks; }, std::chrono::seconds(10));
+    EXPECT_GT(Main().HousekeepingTick().TicksRun(), ticks);
+    Main().HousekeepingTick().Stop();
 }
 
 // With nothing pending the tick does not wait for its next scheduled save: after a quiet second
 // it keeps the settings at once and rests.
 TEST_F(ProgramAtRest, AQuietSecondKeepsTheSettingsAndRestsBeforeTheScheduledSave) {
     OpenSample();
-    Main().mnuWindows[0]->trigger();             // the Level Editor, as a user has it
-    Main().SystemTimer1.Advance(2 * kSaveTicks); // the open's status captions run out
-    Main().mnuAutoFocus->trigger();              // a setting changed since the last save
+    Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger(); // the Level Editor, as a user has it
+    Main().HousekeepingTick().Advance(2 * kSaveTicks);       // the open's status captions run out
+    Drive(Main()).Find<QAction>("mnuAutoFocus")->trigger();  // a setting changed since the last save
     const std::vector<uint8_t> before = ReadFile(SettingsFilePath(), 0);
     const std::vector<uint8_t> configBefore = ReadFile(ConfigFilePath(), 0);
     const int saves = State().Settings.SavesRequested;
     State().Housekeeping.TimerTickCount = 1; // the scheduled save is far off
-    Main().SystemTimer1.Start();
-    RunEventLoopUntil([&] { return Main().SystemTimer1.IsResting(); }, std::chrono::seconds(20));
-    ASSERT_TRUE(Main().SystemTimer1.IsResting());
+    Main().HousekeepingTick().Start();
+    RunEventLoopUntil([&] { return Main().HousekeepingTick().IsResting(); }, std::chrono::seconds(20));
+    ASSERT_TRUE(Main().HousekeepingTick().IsResting());
     EXPECT_LT(State().Housekeeping.TimerTickCount, kSaveTicks) << "rested before the scheduled save";
     EXPECT_EQ(State().Settings.SavesRequested, saves + 1);
     EXPECT_TRUE(ReadFile(SettingsFilePath(), 0) != before || ReadFile(ConfigFilePath(), 0) != configBefore)
         << "the changed setting was kept before the rest";
-    Main().SystemTimer1.Stop();
+    Main().HousekeepingTick().Stop();
 }
 
 // A status caption waiting for its restore needs no tick before then: the tick rests, wakes by
 // itself for the restore and rests again, with no tick between.
 TEST_F(ProgramAtRest, AWaitingCaptionRestsTheTickUntilItsRestore) {
     OpenSample();
-    Main().mnuWindows[0]->trigger();             // the Level Editor, as a user has it
-    Main().SystemTimer1.Advance(2 * kSaveTicks); // the open's status captions run out
+    Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger(); // the Level Editor, as a user has it
+    Main().HousekeepingTick().Advance(2 * kSaveTicks);       // the open's status captions run out
     const QString restored = Editor().windowTitle();
     Editor().setWindowTitle(restored + "  Level Data Saved");
-    Main().SystemTimer1.Advance(1); // the tick sees the status and starts its count
+    Main().HousekeepingTick().Advance(1); // the tick sees the status and starts its count
     // About a second of count is left after the quiet second before the rest.
     State().WindowServices.LevelCaption.Age = kCaptionRestoreTicks - 120;
-    Main().SystemTimer1.Start();
+    Main().HousekeepingTick().Start();
     const auto restingOrLate = [&](std::chrono::seconds limit) {
-        return RunEventLoopUntil([&] { return Main().SystemTimer1.IsResting(); }, limit);
+        return RunEventLoopUntil([&] { return Main().HousekeepingTick().IsResting(); }, limit);
     };
     ASSERT_TRUE(restingOrLate(std::chrono::seconds(10)));
     ASSERT_NE(Editor().windowTitle(), restored) << "rested with the caption still waiting";
-    const long long ticks = Main().SystemTimer1.TicksRun();
+    const long long ticks = Main().HousekeepingTick().TicksRun();
 
     RunEventLoopUntil([&] { return Editor().windowTitle() == restored; }, std::chrono::seconds(10));
     EXPECT_EQ(Editor().windowTitle(), restored) << "the caption came back";
     EXPECT_TRUE(restingOrLate(std::chrono::seconds(1)));
-    EXPECT_EQ(Main().SystemTimer1.TicksRun(), ticks + 1) << "one tick ran: the one that restored";
-    Main().SystemTimer1.Stop();
+    EXPECT_EQ(Main().HousekeepingTick().TicksRun(), ticks + 1) << "one tick ran: the one that restored";
+    Main().HousekeepingTick().Stop();
 }
 
 } // namespace

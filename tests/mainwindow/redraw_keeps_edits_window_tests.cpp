@@ -35,6 +35,7 @@
 #include "painted_tile.h"
 #include "room/plm_list.h"
 #include "special/SaveEditor.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
@@ -103,21 +104,26 @@ class RedrawSample : public SampleProgramTest {
         Start();
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Document.Room().HasRoom);
-        if (!Main().mnuSaveWarning->isChecked())
-            ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuSaveWarning);
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]); // the Level Editor
+        if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
+                            Drive(Main()).Find<QAction>("mnuSaveWarning"));
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0)); // the Level Editor
         State().Housekeeping.IgnoreNextClick = false;
         alerts_->Asked.clear();
     }
     QMenu* ViewMenu(const char* name) { return Main().findChild<QMenu*>(name); }
     void ChooseViewItem(const char* submenu, QAction* item) {
-        ChooseFromMenus(Main(), {Main().mnuMainPreferences, ViewMenu("mnuViewSettings"), ViewMenu(submenu)},
-                        item);
+        ChooseFromMenus(
+            Main(),
+            {Drive(Main()).Find<QMenu>("mnuMainPreferences"), ViewMenu("mnuViewSettings"), ViewMenu(submenu)},
+            item);
     }
     TilesetEditor& OpenTilesetEditor() {
         auto* editor = dynamic_cast<TilesetEditor*>(Windows().LoadedManagedWindowAt(kTilesetEditorItem));
         if (!editor || !editor->isVisible())
-            ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[kTilesetEditorItem]);
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                            Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorItem));
         return As<TilesetEditor>(*Windows().LoadedManagedWindowAt(kTilesetEditorItem));
     }
     std::vector<uint8_t> File() const { return ReadFile(romPath_); }
@@ -144,13 +150,16 @@ class ReloadKeepsEditsTest : public RedrawSample, public testing::WithParamInter
   protected:
     void SetUp() override {
         Begin();
-        if (GetParam().unchecked) ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuSaveWarning);
-        ASSERT_NE(Main().mnuSaveWarning->isChecked(), GetParam().unchecked);
+        if (GetParam().unchecked)
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
+                            Drive(Main()).Find<QAction>("mnuSaveWarning"));
+        ASSERT_NE(Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked(), GetParam().unchecked);
         if (GetParam().edit == Edit::RoomMode7Map) {
             ChooseListedRoom(kSampleMode7RoomPc);
             ASSERT_TRUE(State().LevelView.Tileset.IsMode7Room);
-            ChooseFromMenus(Main(), {Main().mnuMainPreferences, ViewMenu("mnuViewSettings")},
-                            Main().mnuEnableMode7);
+            ChooseFromMenus(Main(),
+                            {Drive(Main()).Find<QMenu>("mnuMainPreferences"), ViewMenu("mnuViewSettings")},
+                            Drive(Main()).Find<QAction>("mnuEnableMode7"));
             ASSERT_TRUE(State().LevelView.Mode7.Mode7Shown);
             State().Housekeeping.IgnoreNextClick = false;
         }
@@ -240,7 +249,8 @@ class ReloadKeepsEditsTest : public RedrawSample, public testing::WithParamInter
             return Press(*OpenTilesetEditor().SavePalette);
         case Edit::RoomMode7Map:
         case Edit::RoomTile:
-            return ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+            return ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                                   Drive(Main()).Find<QAction>("mnuSaveRoom"));
         }
     }
     // Where the edit's own save may write: its block and the free bytes the builder leaves after
@@ -263,8 +273,8 @@ class ReloadKeepsEditsTest : public RedrawSample, public testing::WithParamInter
     // --- The changes, and the change back where one was made unasked
 
     QComboBox& ChangedList() {
-        return GetParam().change == Change::CreSet ? *Main().StateCRESetCombo1
-                                                   : *Main().StateGraphicSetCombo1;
+        return GetParam().change == Change::CreSet ? *Drive(Main()).Find<QComboBox>("StateCRESetCombo1")
+                                                   : *Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1");
     }
     Qt::Key StepKey(bool back) {
         QComboBox& list = ChangedList();
@@ -274,14 +284,16 @@ class ReloadKeepsEditsTest : public RedrawSample, public testing::WithParamInter
     void RunChange(bool back) {
         switch (GetParam().change) {
         case Change::Brightness:
-            return ChooseViewItem("mnuBrightnessMenu", Main().mnuLightBulb[back ? 0 : kBrightItem]);
+            return ChooseViewItem("mnuBrightnessMenu",
+                                  Drive(Main()).Find<QAction>("mnuLightBulb", back ? 0 : kBrightItem));
         case Change::Tileset:
         case Change::CreSet:
             if (!back) stepKey_ = StepKey(false);
             return KeyThroughWindow(ChangedList(),
                                     back ? (stepKey_ == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down) : stepKey_);
         case Change::ViewSize:
-            return ChooseViewItem("mnuLevelSizeMenu", Main().mnuLevelSize[back ? 0 : 1]);
+            return ChooseViewItem("mnuLevelSizeMenu",
+                                  Drive(Main()).Find<QAction>("mnuLevelSize", back ? 0 : 1));
         case Change::TilesetEditorSave: {
             if (back) return;
             // The Tileset Editor's other part: written, and the tileset read again after it.
@@ -309,9 +321,9 @@ class ReloadKeepsEditsTest : public RedrawSample, public testing::WithParamInter
 TEST_P(ReloadKeepsEditsTest, TheEditStaysOrTheChangeAsksAndCancelKeepsBoth) {
     MakeEdit();
     ASSERT_FALSE(HasFailure());
-    const int tilesetShown = Main().StateGraphicSetCombo1->currentIndex();
-    const int creShown = Main().StateCRESetCombo1->currentIndex();
-    const int brightness = CheckedIndex(Main().mnuLightBulb);
+    const int tilesetShown = Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex();
+    const int creShown = Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->currentIndex();
+    const int brightness = CheckedIndex(Drive(Main()).FindAll<QAction>("mnuLightBulb"));
     std::vector<uint8_t> before = File();
 
     alerts_->Buttons[kSaveRoomChanges] = AlertButton::Cancel;
@@ -327,9 +339,9 @@ TEST_P(ReloadKeepsEditsTest, TheEditStaysOrTheChangeAsksAndCancelKeepsBoth) {
         EXPECT_EQ(File(), before);
     }
     if (asked) {
-        EXPECT_EQ(Main().StateGraphicSetCombo1->currentIndex(), tilesetShown);
-        EXPECT_EQ(Main().StateCRESetCombo1->currentIndex(), creShown);
-        EXPECT_EQ(CheckedIndex(Main().mnuLightBulb), brightness);
+        EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex(), tilesetShown);
+        EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->currentIndex(), creShown);
+        EXPECT_EQ(CheckedIndex(Drive(Main()).FindAll<QAction>("mnuLightBulb")), brightness);
     } else {
         RunChange(true);
         ASSERT_EQ(held_(), edited_) << "the change back dropped the edit";
@@ -380,7 +392,8 @@ TEST_F(OpenRomAnsweredNoTest, TheRoomAndTheWindowsShowTheFileAndASaveWritesNothi
     const std::vector<uint8_t> file = File();
     const LevelData asRead = State().Document.Room().Room.Level;
     PaintTile();
-    ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[kPaletteEditorItem]);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                    Drive(Main()).Find<QAction>("mnuWindows", kPaletteEditorItem));
     PaletteEditor& pe = As<PaletteEditor>(*Windows().LoadedManagedWindowAt(kPaletteEditorItem));
     const uint32_t colour = pe.SwatchColour(1);
     ClickThroughWindow(*pe.ColorLabel1[1], pe.ColorLabel1[1]->rect().center());
@@ -392,7 +405,8 @@ TEST_F(OpenRomAnsweredNoTest, TheRoomAndTheWindowsShowTheFileAndASaveWritesNothi
     alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
     alerts_->Asked.clear();
     dialogs_->Answer.reset(); // Escape in the file dialog
-    ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuOpen);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                    Drive(Main()).Find<QAction>("mnuOpen"));
     EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 1);
     EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
     EXPECT_EQ(pe.SwatchColour(1), colour);
@@ -400,7 +414,8 @@ TEST_F(OpenRomAnsweredNoTest, TheRoomAndTheWindowsShowTheFileAndASaveWritesNothi
     EXPECT_FALSE(RoomHoldsEdits(State()));
 
     alerts_->Asked.clear();
-    ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                    Drive(Main()).Find<QAction>("mnuSaveRoom"));
     EXPECT_EQ(File(), file);
 }
 
@@ -410,12 +425,12 @@ class TypePickerTest : public RedrawSample {
   protected:
     void SetUp() override {
         Begin();
-        bar_ = Main().BlockBrush->VScroll1;
+        bar_ = Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel")->VScroll1;
         ASSERT_TRUE(bar_ && bar_->isVisible());
     }
     // The bar scrolled into the pages' view, as the user scrolls them.
     void ShowBar() {
-        Main().PagesScroll->ensureWidgetVisible(bar_, 0, 0);
+        Drive(Main()).Find<QScrollArea>("PagesScroll")->ensureWidgetVisible(bar_, 0, 0);
         QApplication::processEvents();
     }
     // The middle of a part of the bar (an arrow, the track below its handle).
@@ -448,7 +463,10 @@ class TypePickerTest : public RedrawSample {
         wheel(1);
         click(QStyle::SC_ScrollBarAddLine);
     }
-    void SaveRoom() { ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom); }
+    void SaveRoom() {
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                        Drive(Main()).Find<QAction>("mnuSaveRoom"));
+    }
     QScrollBar* bar_ = nullptr;
 };
 
@@ -480,7 +498,7 @@ TEST_F(TypePickerTest, ThePickerWritesOnlyIntoATilePressedInTheRoomOpen) {
 
     // Another room: the tile pressed before names none of it.
     const std::vector<uint8_t> saved = File();
-    KeyThroughWindow(*Main().MDBCombo, Qt::Key_Down);
+    KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
     ASSERT_NE(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
     State().Housekeeping.IgnoreNextClick = false;
     const LevelData other = State().Document.Room().Room.Level;
@@ -562,7 +580,9 @@ TEST_F(StationEditorsTest, ThePLMEditorAsksAboutItsEditsBeforeItEnds) {
 // about it first, and Cancel keeps it, its edit shown, and opens no other.
 TEST_F(StationEditorsTest, TheStationEditorOpenFromTheMenuAsksBeforeItGoes) {
     const std::vector<uint8_t> file = File();
-    ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, Main().mnuSaveEditor);
+    ChooseFromMenus(
+        Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow"), Drive(Main()).Find<QMenu>("mnuSpecialEditors")},
+        Drive(Main()).Find<QAction>("mnuSaveEditor"));
     QPointer<SaveEditor> open = dynamic_cast<SaveEditor*>(Windows().OpenSpecialEditor("SaveEditor"));
     ASSERT_TRUE(open && open->isVisible());
     QLineEdit& box = *open->SaveRoomData[2];

@@ -24,11 +24,13 @@
 #include "platform/codec.h"
 #include "platform/ips.h"
 #include "room/level_data.h"
+#include "support/main_window_driver.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom_rooms.h"
+#include <QMenu>
 
 namespace fs = std::filesystem;
 
@@ -54,8 +56,9 @@ class RomCommandWindowTest : public SampleProgramTest {
         Start();
         ASSERT_TRUE(State().Document.Room().HasRoom);
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
-        Main().mnuSaveWarning->setChecked(true);
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0));
         levelPc_ = SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
         levelAddress_ = HexPad(State().Document.Room().Room.StateData.LevelDataPointer, 6);
     }
@@ -116,7 +119,8 @@ class RomCommandWindowTest : public SampleProgramTest {
             << "the open room shows the command's bytes";
         PaintCell();
         const LevelTile painted = State().Document.Room().Room.Level.Layer1[kPaintedCell];
-        ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                        Drive(Main()).Find<QAction>("mnuSaveRoom"));
         EXPECT_FALSE(RoomHoldsEdits(State()));
         const std::vector<uint8_t> saved = ReadFile(romPath_);
         size_t end = 0;
@@ -178,10 +182,16 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
             WriteBytes(ips, CreateIps(original_, patched_).bytes);
             if (c.command == Command::IpsApply) {
                 dialogs_->Answer = FileDialogChoice{QString::fromStdString(ips.string()), 0};
-                ChooseFromMenus(Main(), {Main().mnuMainROM, Main().mnuIPSPatch}, Main().mnuIPSPatcher[1]);
+                ChooseFromMenus(
+                    Main(),
+                    {Drive(Main()).Find<QMenu>("mnuMainROM"), Drive(Main()).Find<QMenu>("mnuIPSPatch")},
+                    Drive(Main()).Find<QAction>("mnuIPSPatcher", 1));
             } else {
                 Main().RememberLastPatch(ips.string(), PatchKind::Ips);
-                ChooseFromMenus(Main(), {Main().mnuMainROM, Main().mnuIPSPatch}, Main().mnuApplyLastPatch);
+                ChooseFromMenus(
+                    Main(),
+                    {Drive(Main()).Find<QMenu>("mnuMainROM"), Drive(Main()).Find<QMenu>("mnuIPSPatch")},
+                    Drive(Main()).Find<QAction>("mnuApplyLastPatch"));
             }
             break;
         }
@@ -197,7 +207,9 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
             asmFile << "\n";
             asmFile.close();
             dialogs_->Answer = FileDialogChoice{QString::fromStdString(source.string()), 0};
-            ChooseFromMenus(Main(), {Main().mnuMainROM, Main().mnuIPSPatch}, Main().mnuASMPatcher);
+            ChooseFromMenus(
+                Main(), {Drive(Main()).Find<QMenu>("mnuMainROM"), Drive(Main()).Find<QMenu>("mnuIPSPatch")},
+                Drive(Main()).Find<QAction>("mnuASMPatcher"));
             if (Main().AssemblerRun()) {
                 ASSERT_TRUE(Main().AssemblerRun()->Wait(30000));
             }
@@ -212,10 +224,12 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
             else
                 WriteBytes(bin, compressed_);
             dialogs_->Answer = FileDialogChoice{QString::fromStdString(bin.string()), 0};
-            QLineEdit& address = *Main().ImportExportBinText[0];
+            QLineEdit& address = *Drive(Main()).Find<QLineEdit>("ImportExportBinText", 0);
             address.clear();
             QTest::keyClicks(&address, QString::fromStdString(levelAddress_));
-            (compressed ? Main().ImportExportBinComp : Main().ImportExportBin)[kImport]->click();
+            (compressed ? Drive(Main()).FindAll<QPushButton>("ImportExportBinComp")
+                        : Drive(Main()).FindAll<QPushButton>("ImportExportBin"))[kImport]
+                ->click();
             break;
         }
         case Command::BuildBinRom: {
@@ -224,7 +238,7 @@ TEST_F(RomCommandWindowTest, CommandsThatWriteTheRomAskFirstAndReloadTheRoom) {
                 WriteBytes(base + HexPad(static_cast<int64_t>(0x80 + bank), 2) + ".BIN",
                            std::span(patched_).subspan(bank * kBankPartSize, kBankPartSize));
             dialogs_->Answer = FileDialogChoice{QString::fromStdString(base + "80.BIN"), 0};
-            Main().DebugCommand[kBuildBinRom]->click();
+            Drive(Main()).Find<QPushButton>("DebugCommand", kBuildBinRom)->click();
             break;
         }
         }
@@ -263,7 +277,8 @@ TEST_F(RomCommandWindowTest, SaveRoomAsksAboutALevelBlockChangedByAnotherProgram
             ASSERT_TRUE(WriteByteInPlace(romPath_, static_cast<size_t>(levelPc_) + i, compressed_[i]));
         alerts_->Buttons = {{kRoomChangedInRomQuestion, answer}};
         alerts_->Asked.clear();
-        ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                        Drive(Main()).Find<QAction>("mnuSaveRoom"));
         ProcessEvents();
 
         EXPECT_EQ(alerts_->Asked, std::vector<int>{kRoomChangedInRomQuestion});
@@ -280,7 +295,8 @@ TEST_F(RomCommandWindowTest, SaveRoomAsksAboutALevelBlockChangedByAnotherProgram
             // Read again, the room saves without a question.
             PaintCell();
             alerts_->Asked.clear();
-            ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                            Drive(Main()).Find<QAction>("mnuSaveRoom"));
             EXPECT_TRUE(alerts_->Asked.empty());
             EXPECT_EQ(LevelInFile(ReadFile(romPath_)).Layer1[patchedCell_].Word,
                       patchedLevel_.Layer1[patchedCell_].Word);

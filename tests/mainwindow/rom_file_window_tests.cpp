@@ -13,6 +13,7 @@
 #include "document/rom_file_commands.h"
 #include "mainwindow/Vorna.h"
 #include "room/undo_rings.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom.h"
@@ -36,7 +37,7 @@ class RomFileWindowTest : public SampleProgramTest {
         open.Room.Level.Layer1[5] = tile;
         PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
         alerts_->Buttons[kTooLarge] = AlertButton::OK;
-        Main().mnuSaveRoom->trigger();
+        Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
         EXPECT_FALSE(RoomHoldsEdits(State()));
         EXPECT_EQ(SavedLevel().Layer1.at(5), tile);
     }
@@ -49,15 +50,15 @@ class RomFileWindowTest : public SampleProgramTest {
 TEST_F(RomFileWindowTest, RemoveAndAddHeaderMoveTheImageAndSaveRoomFollows) {
     OpenSample(true);
     ASSERT_EQ(State().Rom.RomBase, 513);
-    ASSERT_TRUE(Main().mnuROMHeader->isEnabled());
+    ASSERT_TRUE(Drive(Main()).Find<QMenu>("mnuROMHeader")->isEnabled());
     const std::vector<uint8_t> image = Image();
     ASSERT_EQ(image.size(), static_cast<size_t>(kSampleRomDefaultSize));
 
-    Main().mnuAddRemoveHeader[1]->trigger();
+    Drive(Main()).Find<QAction>("mnuAddRemoveHeader", 1)->trigger();
     EXPECT_EQ(State().Rom.RomBase, 1);
     EXPECT_EQ(ReadFile(romPath_), image);
     EXPECT_EQ(LastLog(), "Removed Header from " + ShortenText(State().Rom.RomPath, kShortenLongPath));
-    Main().mnuAddRemoveHeader[1]->trigger();
+    Drive(Main()).Find<QAction>("mnuAddRemoveHeader", 1)->trigger();
     EXPECT_EQ(LastLog(), "No Header removed - ROM doesn't have a header");
     EXPECT_EQ(ReadFile(romPath_), image);
 
@@ -65,13 +66,13 @@ TEST_F(RomFileWindowTest, RemoveAndAddHeaderMoveTheImageAndSaveRoomFollows) {
     const std::vector<uint8_t> saved = ReadFile(romPath_);
     ASSERT_EQ(saved.size(), image.size());
 
-    Main().mnuAddRemoveHeader[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuAddRemoveHeader", 0)->trigger();
     EXPECT_EQ(State().Rom.RomBase, 513);
     std::vector<uint8_t> headed(512, 0xFF);
     headed.insert(headed.end(), saved.begin(), saved.end());
     EXPECT_EQ(ReadFile(romPath_), headed);
     EXPECT_EQ(LastLog(), "Added Header to " + ShortenText(State().Rom.RomPath, kShortenLongPath));
-    Main().mnuAddRemoveHeader[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuAddRemoveHeader", 0)->trigger();
     EXPECT_EQ(LastLog(), "No Header added - ROM already has a header");
     EXPECT_EQ(ReadFile(romPath_), headed);
 
@@ -83,8 +84,8 @@ TEST_F(RomFileWindowTest, RemoveAndAddHeaderMoveTheImageAndSaveRoomFollows) {
 TEST_F(RomFileWindowTest, ResetChecksumWritesOnlyTheTwoWords) {
     OpenSample(false);
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    ASSERT_TRUE(Main().mnuCheckSum->isEnabled());
-    Main().mnuCheckSum->trigger();
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuCheckSum")->isEnabled());
+    Drive(Main()).Find<QAction>("mnuCheckSum")->trigger();
     const std::vector<uint8_t> after = ReadFile(romPath_);
     ASSERT_EQ(after.size(), before.size());
     const uint16_t checksum = MirroredChecksum(before);
@@ -112,7 +113,7 @@ TEST_F(RomFileWindowTest, FileCompareWritesTheReportWithTheCaptionMoving) {
     });
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(other.string()), 0};
 
-    Main().mnuFileCompare->trigger();
+    Drive(Main()).Find<QAction>("mnuFileCompare")->trigger();
     ASSERT_EQ(dialogs_->Requests.size(), 2u); // the Open ROM dialog, then this one
     EXPECT_TRUE(dialogs_->Requests.back().nameFilters.value(0).startsWith("SNES ROMS (*.SFC"));
     const fs::path report = romPath_.parent_path() / "Sample_v1_Changes.txt";
@@ -134,9 +135,9 @@ TEST_F(RomFileWindowTest, FileCompareWithCancelOrTheRomItselfWritesNothing) {
     const fs::path report = romPath_.parent_path() / "Sample_v1_Changes.txt";
     const size_t logLines = State().Log.Lines().size();
     dialogs_->Answer.reset();
-    Main().mnuFileCompare->trigger();
+    Drive(Main()).Find<QAction>("mnuFileCompare")->trigger();
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(romPath_.string()), 0};
-    Main().mnuFileCompare->trigger();
+    Drive(Main()).Find<QAction>("mnuFileCompare")->trigger();
     EXPECT_FALSE(fs::exists(report));
     EXPECT_EQ(State().Log.Lines().size(), logLines);
     EXPECT_EQ(Main().windowTitle(), " Vorna Ko");

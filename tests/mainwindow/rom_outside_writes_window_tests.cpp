@@ -23,6 +23,7 @@
 #include "mainwindow/Vorna.h"
 #include "room/entries_file.h"
 #include "room/undo_rings.h"
+#include "support/main_window_driver.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/same_bytes.h"
@@ -63,8 +64,8 @@ class RomOutsideWritesWindowTest : public SampleProgramTest {
         open.Room.Level.Layer1.at(kCell) = LevelTile::Make(block, false, true, BlockType::Crumble);
         PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
         Main().RedrawLevelView();
-        EXPECT_TRUE(Main().mnuSaveRoom->isEnabled());
-        Main().mnuSaveRoom->trigger();
+        EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuSaveRoom")->isEnabled());
+        Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     }
     // The file is `expected` outside the room's level block; inside it, the saved level holds
     // the edit when the save was written, and the block is as it was otherwise.
@@ -174,7 +175,7 @@ const AssemblerRunCase kAssemblerRunCases[] = {
          const std::vector<uint8_t> built = BuiltFromParts();
          std::ofstream(part, std::ios::binary).write(reinterpret_cast<const char*>(built.data()), 0x8000);
          t.dialogs_->Answer = FileDialogChoice{QString::fromStdString(part.string()), 0};
-         t.Main().DebugCommand[kBuildBinRomButton]->click();
+         Drive(t.Main()).Find<QPushButton>("DebugCommand", kBuildBinRomButton)->click();
      },
      [](AssemblerRunWritesTest& t, const std::vector<uint8_t>& patched, bool written) {
          EXPECT_EQ(ReadFile(t.romPath_), written ? BuiltFromParts() : patched);
@@ -196,7 +197,7 @@ TEST_P(AssemblerRunWritesTest, WaitsForTheRunOrIsRefused) {
         patched[FileAt(0x2FFF90)] = patch;
         ::setenv("FAKE_ASSEMBLER_SLEEP", cancel ? "3" : "1", 1);
         dialogs_->Answer = FileDialogChoice{QString::fromStdString(source.string()), 0};
-        Main().mnuASMPatcher->trigger();
+        Drive(Main()).Find<QAction>("mnuASMPatcher")->trigger();
         ASSERT_TRUE(Main().AssemblerRun() && Main().AssemblerRun()->Running());
 
         QString boxText;

@@ -17,6 +17,7 @@
 #include "room/room_header.h"
 #include "room/room_header_save.h"
 #include "room/undo_rings.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
@@ -25,6 +26,7 @@
 #include "support/system_input.h"
 #include "support/typing.h"
 #include "widgets/control_habits.h"
+#include <QRadioButton>
 
 namespace {
 
@@ -40,7 +42,7 @@ class RoomHeaderWindowTest : public SampleProgramTest {
     }
 
     void ChooseRoom(int index) {
-        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
     }
     // Types `text` into the box as the user does, and checks that the box took it whole.
     void Type(QLineEdit* box, const char* text) {
@@ -54,26 +56,30 @@ class RoomHeaderWindowTest : public SampleProgramTest {
     QString Caption() { return Editor().windowTitle(); }
     // The user picks area `area` in the list with the keyboard.
     void ChooseArea(int area) {
-        QComboBox& list = *Main().RegionCombo1;
+        QComboBox& list = *Drive(Main()).Find<QComboBox>("RegionCombo1");
         QTest::keyClick(&list, Qt::Key_Home);
         for (int i = 0; i < area; ++i)
             QTest::keyClick(&list, Qt::Key_Down);
         ASSERT_EQ(list.currentIndex(), area);
     }
-    void SaveHeader() { QTest::mouseClick(Main().CmdSaveHeaderCheck, Qt::LeftButton); }
+    void SaveHeader() {
+        QTest::mouseClick(Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck"), Qt::LeftButton);
+    }
 };
 
 TEST_F(RoomHeaderWindowTest, TheBoxesShowTheLoadedHeader) {
     const RoomHeaderRecord& header = State().Document.Room().Room.RoomHeader;
-    EXPECT_EQ(Main().WidthText1->text(), "3");
-    EXPECT_EQ(Main().HeightText1->text(), "2");
-    EXPECT_EQ(Main().XText1->text().toStdString(), HexPad(header.MapX, 2));
-    EXPECT_EQ(Main().UpScrollerText1->text().toStdString(), HexPad(header.UpScroller, 2));
-    EXPECT_EQ(Main().DownScrollerText1->text().toStdString(), HexPad(header.DownScroller, 2));
-    EXPECT_EQ(Main().RoomIndexText1->text(), "85");
-    EXPECT_EQ(Main().RegionCombo1->currentIndex(), header.Area);
-    EXPECT_EQ(Main().WidthText1->maxLength(), 1);
-    EXPECT_EQ(Main().Unknown4Text1->maxLength(), 2);
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("WidthText1")->text(), "3");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("HeightText1")->text(), "2");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("XText1")->text().toStdString(), HexPad(header.MapX, 2));
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("UpScrollerText1")->text().toStdString(),
+              HexPad(header.UpScroller, 2));
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("DownScrollerText1")->text().toStdString(),
+              HexPad(header.DownScroller, 2));
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("RoomIndexText1")->text(), "85");
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("RegionCombo1")->currentIndex(), header.Area);
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("WidthText1")->maxLength(), 1);
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("Unknown4Text1")->maxLength(), 2);
 }
 
 struct RefusalCase {
@@ -94,9 +100,9 @@ TEST_F(RoomHeaderWindowTest, SizesOutOfRangeAreRefusedWithAlertAndCaption) {
     int asked = 0;
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Type(Main().WidthText1, c.width);
-        Type(Main().HeightText1, c.height);
-        Main().CmdSaveHeaderCheck->click();
+        Type(Drive(Main()).Find<QLineEdit>("WidthText1"), c.width);
+        Type(Drive(Main()).Find<QLineEdit>("HeightText1"), c.height);
+        Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->click();
         EXPECT_EQ(alerts_->Count(kRoomDimensions), ++asked);
         EXPECT_EQ(State().Alerts.AlertSubKind, c.variant);
         EXPECT_TRUE(Caption().endsWith(c.status)) << Caption().toStdString();
@@ -108,8 +114,8 @@ TEST_F(RoomHeaderWindowTest, SizesOutOfRangeAreRefusedWithAlertAndCaption) {
 
 TEST_F(RoomHeaderWindowTest, AnUnchangedSizeWritesOnlyTheHeader) {
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    Type(Main().XText1, "1D");
-    Main().CmdSaveHeaderCheck->click();
+    Type(Drive(Main()).Find<QLineEdit>("XText1"), "1D");
+    Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->click();
     const std::vector<uint8_t> after = ReadFile(romPath_);
     ASSERT_EQ(after.size(), before.size());
     const std::vector<int64_t> changed = ChangedOffsets(before, after);
@@ -123,10 +129,11 @@ TEST_F(RoomHeaderWindowTest, AnUnchangedSizeWritesOnlyTheHeader) {
 // the sign, and the file changed only in the header's byte.
 TEST_F(RoomHeaderWindowTest, AWrittenHeaderShowsItsSignInTheLevelEditorsCaption) {
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    Type(Main().XText1, "1D");
-    QPushButton& save = *Main().CmdSaveHeaderCheck;
-    for (size_t page = 0; page < Main().PageOption.size() && !save.isVisible(); ++page)
-        system_input::Click(*Main().PageOption[page]);
+    Type(Drive(Main()).Find<QLineEdit>("XText1"), "1D");
+    QPushButton& save = *Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck");
+    for (size_t page = 0;
+         page < Drive(Main()).FindAll<QRadioButton>("PageOption").size() && !save.isVisible(); ++page)
+        system_input::Click(*Drive(Main()).Find<QRadioButton>("PageOption", page));
     ASSERT_TRUE(save.isVisible());
     for (QWidget* up = save.parentWidget(); up; up = up->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(&save, 0, 0);
@@ -141,15 +148,17 @@ TEST_F(RoomHeaderWindowTest, AWrittenHeaderShowsItsSignInTheLevelEditorsCaption)
 // nothing and keeps the level as it was.
 TEST_F(RoomHeaderWindowTest, WideningARoomBeyondItsBlockAsksFirst) {
     const int tight =
-        Main().MDBCombo->findText(QString::fromStdString(HexPad(kSampleTightRoomPc, 5)), Qt::MatchStartsWith);
+        Drive(Main())
+            .Find<QComboBox>("MDBCombo")
+            ->findText(QString::fromStdString(HexPad(kSampleTightRoomPc, 5)), Qt::MatchStartsWith);
     ASSERT_GE(tight, 0);
     ChooseRoom(tight);
     ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleTightRoomPc);
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const LevelData original = State().Document.Room().Room.Level;
-    Type(Main().WidthText1, "2");
+    Type(Drive(Main()).Find<QLineEdit>("WidthText1"), "2");
     alerts_->Buttons[kRoomDimensions] = AlertButton::Cancel;
-    Main().CmdSaveHeaderCheck->click();
+    Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->click();
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 1);
     EXPECT_EQ(State().Alerts.AlertSubKind, kGrowthTooLargeVariant);
     EXPECT_TRUE(ReadFile(romPath_) == before);
@@ -161,22 +170,22 @@ TEST_F(RoomHeaderWindowTest, WideningARoomBeyondItsBlockAsksFirst) {
 // reload that shows the widened room, later edits kept by a second header save, and Save Room
 // writing it.
 TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
-    Type(Main().WidthText1, "4");
+    Type(Drive(Main()).Find<QLineEdit>("WidthText1"), "4");
     alerts_->Buttons[kRoomDimensions] = AlertButton::Cancel;
     const LevelData original = State().Document.Room().Room.Level;
-    Main().CmdSaveHeaderCheck->click();
+    Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->click();
     EXPECT_EQ(alerts_->Count(kRoomDimensions), 0) << "the widened level fits its block";
     EXPECT_EQ(HeaderInFile().Width, 4);
     EXPECT_TRUE(State().Document.LevelDataResizePending());
     EXPECT_EQ(State().Geometry.RoomWidthTiles, 64) << "the editor shows the widened room";
-    EXPECT_EQ(Main().WidthText1->text(), "4");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("WidthText1")->text(), "4");
     const LevelData& grown = State().Document.Room().Room.Level;
     ASSERT_EQ(grown.TileCount(), 4u * 2 * kTilesPerScreen);
     EXPECT_EQ(grown.Layer1[LevelCellIndex(47, 5, 4)], original.Layer1[LevelCellIndex(47, 5, 3)]);
     EXPECT_EQ(grown.Layer1[LevelCellIndex(5, 20, 4)], original.Layer1[LevelCellIndex(5, 20, 3)]);
     EXPECT_EQ(grown.Layer1[LevelCellIndex(50, 5, 4)], kNewLevelTile);
     EXPECT_EQ(grown.BTS[LevelCellIndex(63, 31, 4)], 0);
-    EXPECT_EQ(Tag(*Main().CmdSaveHeaderCheck), "0");
+    EXPECT_EQ(Tag(*Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")), "0");
 
     // A tile painted after the resize survives the next header save's reload.
     const size_t cell = LevelCellIndex(52, 9, 4);
@@ -184,8 +193,8 @@ TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
     OpenRoom& open = State().Document.RoomInPlace();
     open.Room.Level.Layer1[cell] = tile;
     PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
-    Type(Main().YText1, "07");
-    Main().CmdSaveHeaderCheck->click();
+    Type(Drive(Main()).Find<QLineEdit>("YText1"), "07");
+    Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->click();
     EXPECT_EQ(HeaderInFile().MapY, 0x07);
     EXPECT_EQ(State().Document.Room().Room.Level.Layer1[cell], tile);
     EXPECT_TRUE(RoomHoldsEdits(State()));
@@ -193,10 +202,11 @@ TEST_F(RoomHeaderWindowTest, WideningTheRoomResizesItAndSaveRoomWritesIt) {
 
     // Choosing the other state asks about the resized room again.
     alerts_->Buttons[kDimensionsChanged] = AlertButton::Cancel;
-    const int stateRow = Main().TestCodeList1->currentRow();
-    SetListIndex(*Main().TestCodeList1, 1 - stateRow, [this] { Main().TestCodeList1_Click(); });
+    const int stateRow = Drive(Main()).Find<QListWidget>("TestCodeList1")->currentRow();
+    SetListIndex(*Drive(Main()).Find<QListWidget>("TestCodeList1"), 1 - stateRow,
+                 [this] { Main().TestCodeList1_Click(); });
     EXPECT_EQ(alerts_->Count(kDimensionsChanged), 1);
-    EXPECT_EQ(Main().TestCodeList1->currentRow(), stateRow);
+    EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentRow(), stateRow);
 
     // Save Room writes the 4x2 level data within its block's space, and a reopen shows it.
     alerts_->Buttons[kTooLarge] = AlertButton::Cancel;
@@ -221,12 +231,13 @@ TEST_F(RoomHeaderWindowTest, AnAreaTheListCannotShowIsKeptUntilTheUserChoosesOne
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     ChooseRoom(0);
     ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
-    ASSERT_EQ(Main().RegionCombo1->currentIndex(), -1) << "the list shows \"Unknown Area\"";
+    ASSERT_EQ(Drive(Main()).Find<QComboBox>("RegionCombo1")->currentIndex(), -1)
+        << "the list shows \"Unknown Area\"";
 
     SaveHeader();
     EXPECT_TRUE(ReadFile(romPath_) == file) << "an unedited save leaves the file as it was";
     EXPECT_TRUE(alerts_->Asked.empty());
-    EXPECT_EQ(Main().RegionCombo1->currentIndex(), -1);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("RegionCombo1")->currentIndex(), -1);
 
     ChooseArea(2);
     SaveHeader();

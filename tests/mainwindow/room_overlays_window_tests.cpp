@@ -17,6 +17,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Vorna.h"
 #include "room/scroll_plm.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
@@ -37,7 +38,7 @@ class RoomOverlaysTest : public SampleProgramTest {
         State().Housekeeping.IgnoreNextClick = false;
     }
     void ChooseRoom3x2() {
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
     }
     // Writes bytes into the ROM file at a PC offset of its image.
@@ -55,14 +56,14 @@ class RoomOverlaysTest : public SampleProgramTest {
 
 TEST_F(RoomOverlaysTest, TheRoomSizeCaptionMeasuresEachLoadedRoom) {
     EXPECT_EQ(Caption().find(" / "), std::string::npos) << "off by default";
-    Main().mnuShowRoomSize->trigger();
+    Drive(Main()).Find<QAction>("mnuShowRoomSize")->trigger();
     ChooseRoom3x2();
     const std::string shown = Caption();
     EXPECT_NE(shown.find(" / "), std::string::npos) << shown;
     EXPECT_FALSE(State().WindowServices.RoomSizeText.empty());
 
     // Another room measures its own block.
-    SetListIndex(*Main().MDBCombo, 0, [this] { Main().MDBCombo_Click(); });
+    SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 0, [this] { Main().MDBCombo_Click(); });
     EXPECT_NE(Caption(), shown);
     EXPECT_NE(Caption().find(" / "), std::string::npos);
 }
@@ -111,8 +112,9 @@ TEST_F(RoomOverlaysTest, RestingOnAScrollPLMShowsItsChangesAfter40Ticks) {
     Patch((State().Rom.ScrollPlmBank & 0x7F) * 0x8000 + (list - 0x8000), {0x02, 0x01, 0x80});
     plms[0].Id = kScrollPLMId;
     plms[0].Parameter = list;
-    if (!Main().mnuLayers[kScrollsItem]->isChecked()) Main().mnuLayers[kScrollsItem]->trigger();
-    ASSERT_TRUE(Main().mnuLayers[kScrollsItem]->isChecked());
+    if (!Drive(Main()).Find<QAction>("mnuLayers", kScrollsItem)->isChecked())
+        Drive(Main()).Find<QAction>("mnuLayers", kScrollsItem)->trigger();
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuLayers", kScrollsItem)->isChecked());
     const std::vector<uint32_t> before = State().LevelView.View.RoomLevel.Pixels();
 
     QLabel& marker = *Editor().PLMBox[0];
@@ -120,9 +122,9 @@ TEST_F(RoomOverlaysTest, RestingOnAScrollPLMShowsItsChangesAfter40Ticks) {
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&marker, &move);
     ASSERT_TRUE(State().RoomSaving.ScrollPLM.ScrollPLMHover);
-    Main().SystemTimer1.Advance(39);
+    Main().HousekeepingTick().Advance(39);
     EXPECT_EQ(State().Document.Room().Scrolls.ScrollPLMChanges.at(2), 0);
-    Main().SystemTimer1.Advance(1);
+    Main().HousekeepingTick().Advance(1);
     EXPECT_EQ(State().Document.Room().Scrolls.ScrollPLMChanges.at(2), 2)
         << "a change is kept as the new value + 1";
     EXPECT_NE(State().LevelView.View.RoomLevel.Pixels(), before) << "the change frames are drawn";

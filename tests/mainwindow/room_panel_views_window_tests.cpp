@@ -17,6 +17,7 @@
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "room/room_header.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
@@ -35,15 +36,17 @@ class RoomPanelViewsTest : public SampleProgramTest {
         OpenSample({.romFileName = "Sample.sfc"});
         ASSERT_TRUE(State().Document.Room().HasRoom);
         // The 3x2 room's event state: its condition entry carries one argument byte.
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
-        SetListIndex(*Main().TestCodeList1, 0, [this] { Main().TestCodeList1_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QListWidget>("TestCodeList1"), 0,
+                     [this] { Main().TestCodeList1_Click(); });
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
     }
     // The box's page shown and the box scrolled into view, clicked, its text selected and
     // `text` typed over it key by key.
     void TypeInto(QLineEdit& box, const QString& text) {
-        for (size_t page = 0; page < Main().PageOption.size() && !box.isVisible(); ++page)
-            system_input::Click(*Main().PageOption[page]);
+        for (size_t page = 0;
+             page < Drive(Main()).FindAll<QRadioButton>("PageOption").size() && !box.isVisible(); ++page)
+            system_input::Click(*Drive(Main()).Find<QRadioButton>("PageOption", static_cast<int>(page)));
         ASSERT_TRUE(box.isVisible()) << box.objectName().toStdString();
         ASSERT_TRUE(system_input::ScrollIntoView(box));
         ASSERT_TRUE(system_input::Click(box));
@@ -73,16 +76,16 @@ TEST_F(RoomPanelViewsTest, TypedValuesAreTheDocumentsAndTheSavesWriteThemAlone) 
         int64_t at;  // its PC offset; -1 where the test does not know it
     };
     const Case cases[] = {
-        {"EventArgument", [this] { return Main().StateChecker1[2]; }, "2A",
+        {"EventArgument", [this] { return Drive(Main()).Find<QLineEdit>("StateChecker1", 2); }, "2A",
          [](const RoomDocument& d) { return d.StateValues().Arguments[0]; },
          [this] {
              State().Housekeeping.SaveGraceTicks = 0;
-             Main().mnuSaveRoom->trigger();
+             Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
          },
          0x0E, -1},
-        {"HeaderMapX", [this] { return Main().XText1; }, "1D",
+        {"HeaderMapX", [this] { return Drive(Main()).Find<QLineEdit>("XText1"); }, "1D",
          [](const RoomDocument& d) { return d.HeaderValues().MapX; },
-         [this] { ASSERT_TRUE(system_input::Click(*Main().CmdSaveHeaderCheck)); },
+         [this] { ASSERT_TRUE(system_input::Click(*Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck"))); },
          static_cast<uint8_t>(HeaderInFile().MapX), kSampleRoom3x2Pc + kHeaderMapXAt},
     };
     for (const Case& c : cases) {
@@ -108,18 +111,20 @@ TEST_F(RoomPanelViewsTest, TypedValuesAreTheDocumentsAndTheSavesWriteThemAlone) 
 TEST_F(RoomPanelViewsTest, TheBoxesShowTheDocumentsChanges) {
     RoomDocument& document = State().Document;
     document.SetHeaderValue(&RoomHeaderRecord::MapY, 0x07);
-    EXPECT_EQ(Main().YText1->text(), "07");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("YText1")->text(), "07");
     document.SetArgument(3, 0x1234);
-    EXPECT_EQ(Main().StateChecker1[3]->text(), "1234");
-    EXPECT_EQ(Main().StateChecker1[2]->text(), "34") << "the byte box shows the same byte";
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("StateChecker1", 3)->text(), "1234");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("StateChecker1", 2)->text(), "34")
+        << "the byte box shows the same byte";
     document.SetLayer2(5, 3, true);
-    EXPECT_EQ(Main().XYScroll1[0]->value(), 5);
-    EXPECT_EQ(Main().XYScroll1[1]->value(), 3);
-    EXPECT_TRUE(Main().Layer2TypeCheck[1]->isChecked());
+    EXPECT_EQ(Drive(Main()).Find<QScrollBar>("XYScroll1", 0)->value(), 5);
+    EXPECT_EQ(Drive(Main()).Find<QScrollBar>("XYScroll1", 1)->value(), 3);
+    EXPECT_TRUE(Drive(Main()).Find<QCheckBox>("Layer2TypeCheck", 1)->isChecked());
 
-    TypeInto(*Main().UpScrollerText1, "7");
+    TypeInto(*Drive(Main()).Find<QLineEdit>("UpScrollerText1"), "7");
     EXPECT_EQ(document.HeaderValues().UpScroller, 0x07);
-    EXPECT_EQ(Main().UpScrollerText1->text(), "7") << "typing is not rewritten under the cursor";
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("UpScrollerText1")->text(), "7")
+        << "typing is not rewritten under the cursor";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "room/plm_list.h"
+#include "support/main_window_driver.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
@@ -54,8 +55,9 @@ class RoomSavesAsReadTest : public SampleProgramTest {
 
     // Shows the page that holds `widget` and scrolls it into view, as the user does.
     void Reveal(QWidget& widget) {
-        for (size_t page = 0; page < Main().PageOption.size() && !widget.isVisible(); ++page)
-            ASSERT_TRUE(system_input::Click(*Main().PageOption[page]));
+        for (size_t page = 0;
+             page < Drive(Main()).FindAll<QRadioButton>("PageOption").size() && !widget.isVisible(); ++page)
+            ASSERT_TRUE(system_input::Click(*Drive(Main()).Find<QRadioButton>("PageOption", page)));
         ASSERT_TRUE(widget.isVisible());
         ASSERT_TRUE(system_input::ScrollIntoView(widget));
     }
@@ -70,8 +72,8 @@ class RoomSavesAsReadTest : public SampleProgramTest {
         ASSERT_EQ(box.text().toStdString(), text);
     }
     void SavePointers() {
-        Reveal(*Main().CmdSavePointersCheck);
-        ASSERT_TRUE(system_input::Click(*Main().CmdSavePointersCheck));
+        Reveal(*Drive(Main()).Find<QPushButton>("CmdSavePointersCheck"));
+        ASSERT_TRUE(system_input::Click(*Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")));
     }
     // A Main ASM pointer other than the open state's, in its bank.
     uint16_t NewMainCodePointer() {
@@ -82,8 +84,8 @@ class RoomSavesAsReadTest : public SampleProgramTest {
         return static_cast<uint16_t>(file[At(pc)] | file[At(pc) + 1] << 8);
     }
     void SaveHeader() {
-        Reveal(*Main().CmdSaveHeaderCheck);
-        ASSERT_TRUE(system_input::Click(*Main().CmdSaveHeaderCheck));
+        Reveal(*Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck"));
+        ASSERT_TRUE(system_input::Click(*Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")));
     }
 
     std::vector<uint8_t> original_;
@@ -99,7 +101,7 @@ TEST_P(RoomSavesAnsweredTest, SaveRoomHeaderOverAnotherProgramsChangeAsks) {
     const int64_t room = State().Document.Room().Room.Choice.Room;
     const uint8_t up = original_[At(room + kUpScrollerByte)];
     const auto typed = static_cast<uint8_t>(up + 1);
-    TypeOver(*Main().UpScrollerText1, HexPad(typed, 2));
+    TypeOver(*Drive(Main()).Find<QLineEdit>("UpScrollerText1"), HexPad(typed, 2));
 
     std::vector<uint8_t> changed = original_;
     for (const int64_t byte : {kUpScrollerByte, kDownScrollerByte}) {
@@ -115,7 +117,7 @@ TEST_P(RoomSavesAnsweredTest, SaveRoomHeaderOverAnotherProgramsChangeAsks) {
     std::vector<uint8_t> expected = changed;
     if (answer == kAlertNo) expected[At(room + kUpScrollerByte)] = typed;
     EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
-    const std::string shown = Main().UpScrollerText1->text().toStdString();
+    const std::string shown = Drive(Main()).Find<QLineEdit>("UpScrollerText1")->text().toStdString();
     if (answer == kAlertYes) {
         // Read again: the box shows the other program's byte, and a save writes nothing.
         EXPECT_EQ(shown, HexPad(changed[At(room + kUpScrollerByte)], 2));
@@ -135,7 +137,7 @@ TEST_P(RoomSavesAnsweredTest, SaveRoomPointersOverAnotherProgramsChangeAsks) {
     const int answer = GetParam();
     const int64_t field = State().Document.Room().Room.StateDataOffset + kMainCodeWord;
     const uint16_t typed = NewMainCodePointer();
-    TypeOver(*Main().PointerText1[kMainCodeBox], HexPad(typed, 4));
+    TypeOver(*Drive(Main()).Find<QLineEdit>("PointerText1", kMainCodeBox), HexPad(typed, 4));
 
     // Still a bank address, and not the typed one.
     std::vector<uint8_t> changed = original_;
@@ -154,7 +156,8 @@ TEST_P(RoomSavesAnsweredTest, SaveRoomPointersOverAnotherProgramsChangeAsks) {
         expected[At(field + 1)] = static_cast<uint8_t>(typed >> 8);
     }
     EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
-    const std::string shown = Main().PointerText1[kMainCodeBox]->text().toStdString();
+    const std::string shown =
+        Drive(Main()).Find<QLineEdit>("PointerText1", kMainCodeBox)->text().toStdString();
     if (answer == kAlertYes) {
         EXPECT_EQ(shown, HexPad(WordAt(changed, field), 4));
         alerts_->Asked.clear();
@@ -195,7 +198,7 @@ TEST_P(RoomSavesAnsweredTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommi
     ASSERT_TRUE(State().Document.Room().PLMs.RomListTooLong);
     State().Housekeeping.IgnoreNextClick = false;
 
-    QCheckBox& movePLMs = *Main().OverwritePointer[kPLMBox];
+    QCheckBox& movePLMs = *Drive(Main()).Find<QCheckBox>("OverwritePointer", static_cast<int>(kPLMBox));
     if (!movePLMs.isChecked()) {
         Reveal(movePLMs);
         ASSERT_TRUE(system_input::Click(movePLMs));
@@ -204,7 +207,8 @@ TEST_P(RoomSavesAnsweredTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommi
     const int64_t field = record + kMainCodeWord;
     const uint16_t old = WordAt(file, field);
     const uint16_t typed = old >= 0x8000 ? static_cast<uint16_t>(old ^ 0x0001) : 0x8001;
-    TypeOver(*Main().PointerText1[kMainCodeBox], HexPad(typed, 4));
+    TypeOver(*Drive(Main()).Find<QLineEdit>("PointerText1", static_cast<int>(kMainCodeBox)),
+             HexPad(typed, 4));
 
     std::vector<uint8_t> changed = file;
     changed[At(field + 1)] = static_cast<uint8_t>(0x80 | ((changed[At(field + 1)] + 0x11) & 0x7F));
@@ -228,7 +232,8 @@ TEST_P(RoomSavesAnsweredTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommi
         expected[At(field + 1)] = static_cast<uint8_t>(typed >> 8);
     }
     EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
-    const std::string shown = Main().PointerText1[kMainCodeBox]->text().toStdString();
+    const std::string shown =
+        Drive(Main()).Find<QLineEdit>("PointerText1", static_cast<int>(kMainCodeBox))->text().toStdString();
     EXPECT_EQ(shown, HexPad(answer == kAlertYes ? WordAt(changed, field) : typed, 4));
 }
 
@@ -240,9 +245,10 @@ TEST_P(RoomSavesAnsweredTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommi
 TEST_P(RoomSavesAnsweredTest, ResizedLevelDataOverAnotherProgramsChangeAsks) {
     constexpr int kRoomDimensionsChanged = 24;
     const int answer = GetParam();
-    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); }); // the 3x2 room
+    SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1,
+                 [this] { Main().MDBCombo_Click(); }); // the 3x2 room
     ASSERT_EQ(State().Document.Room().Room.RoomHeader.Height, 2);
-    TypeOver(*Main().HeightText1, "1");
+    TypeOver(*Drive(Main()).Find<QLineEdit>("HeightText1"), "1");
     SaveHeader();
     ASSERT_TRUE(State().Document.LevelDataResizePending());
     const std::vector<uint8_t> resized = ReadFile(romPath_);
@@ -291,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RoomSavesAnsweredTest, ::testing::Values(kAler
 TEST_F(RoomSavesAsReadTest, SaveRoomHeaderWritesOnlyTheBytesItsBoxesChanged) {
     const int64_t room = State().Document.Room().Room.Choice.Room;
     const auto typed = static_cast<uint8_t>(original_[At(room + kUpScrollerByte)] + 1);
-    TypeOver(*Main().UpScrollerText1, HexPad(typed, 2));
+    TypeOver(*Drive(Main()).Find<QLineEdit>("UpScrollerText1"), HexPad(typed, 2));
     std::vector<uint8_t> expected = original_;
     expected[At(room + kDownScrollerByte)] ^= 0x5A;
     ASSERT_TRUE(
@@ -308,7 +314,7 @@ TEST_F(RoomSavesAsReadTest, SaveRoomHeaderWritesOnlyTheBytesItsBoxesChanged) {
 TEST_F(RoomSavesAsReadTest, SaveRoomPointersWritesOnlyTheFieldsItsBoxesChanged) {
     const int64_t record = State().Document.Room().Room.StateDataOffset;
     const uint16_t typed = NewMainCodePointer();
-    TypeOver(*Main().PointerText1[kMainCodeBox], HexPad(typed, 4));
+    TypeOver(*Drive(Main()).Find<QLineEdit>("PointerText1", kMainCodeBox), HexPad(typed, 4));
     std::vector<uint8_t> expected = original_;
     expected[At(record + kTilesetByte)] ^= 0x01;
     ASSERT_TRUE(WriteByteInPlace(romPath_, At(record + kTilesetByte), expected[At(record + kTilesetByte)]));

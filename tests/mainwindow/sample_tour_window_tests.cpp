@@ -19,11 +19,13 @@
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
 #include "objects/FX1Editor1.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_fx.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_showrooms.h"
+#include <QMenu>
 
 namespace fs = std::filesystem;
 
@@ -43,7 +45,7 @@ class SampleTourTest : public SampleProgramTest {
     }
     // Chooses a room of the list with the arrow keys, as a user steps through it.
     void ChooseRoom(int index) {
-        QComboBox& list = *Main().MDBCombo;
+        QComboBox& list = *Drive(Main()).Find<QComboBox>("MDBCombo");
         while (list.currentIndex() < index)
             QTest::keyClick(&list, Qt::Key_Down);
         while (list.currentIndex() > index)
@@ -59,7 +61,7 @@ class SampleTourTest : public SampleProgramTest {
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, roomPc);
     }
     void ChooseState(int row) {
-        QListWidget& list = *Main().TestCodeList1;
+        QListWidget& list = *Drive(Main()).Find<QListWidget>("TestCodeList1");
         if (list.currentRow() < 0) QTest::keyClick(&list, Qt::Key_Home);
         while (list.currentRow() < row)
             QTest::keyClick(&list, Qt::Key_Down);
@@ -69,13 +71,15 @@ class SampleTourTest : public SampleProgramTest {
     }
     // Runs `visit` in every state of every listed room, with the room and the state's row.
     void ForEveryState(const std::function<void(const std::string& where)>& visit) {
-        for (int room = 0; room < Main().MDBCombo->count(); ++room) {
+        for (int room = 0; room < Drive(Main()).Find<QComboBox>("MDBCombo")->count(); ++room) {
             ChooseRoom(room);
-            ASSERT_TRUE(State().Document.Room().HasRoom) << Main().MDBCombo->itemText(room).toStdString();
-            for (int row = 0; row < Main().TestCodeList1->count(); ++row) {
+            ASSERT_TRUE(State().Document.Room().HasRoom)
+                << Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(room).toStdString();
+            for (int row = 0; row < Drive(Main()).Find<QListWidget>("TestCodeList1")->count(); ++row) {
                 ChooseState(row);
-                visit("room " + Main().MDBCombo->itemText(room).toStdString() + " state " +
-                      Main().TestCodeList1->item(row)->text().toStdString());
+                visit("room " + Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(room).toStdString() +
+                      " state " +
+                      Drive(Main()).Find<QListWidget>("TestCodeList1")->item(row)->text().toStdString());
             }
         }
     }
@@ -103,7 +107,7 @@ TEST_F(SampleTourTest, SavingThePointersOfEveryStateAsksNothing) {
     ForEveryState([&](const std::string& where) {
         ++states;
         alerts_->Asked.clear();
-        QTest::mouseClick(Main().CmdSavePointersCheck, Qt::LeftButton);
+        QTest::mouseClick(Drive(Main()).Find<QPushButton>("CmdSavePointersCheck"), Qt::LeftButton);
         EXPECT_EQ(alerts_->Count(kInvalidPointers), 0) << where;
         EXPECT_TRUE(alerts_->Asked.empty()) << where << ": alert " << alerts_->Asked.front();
         EXPECT_TRUE(ReadFile(romPath_) == before) << where;
@@ -146,7 +150,8 @@ TEST_F(SampleTourTest, EveryEnemyAndPLMMarkerShowsItsOwnPicture) {
 // The layer-2 room's water (a list of two entries) and the 5x10 room's haze show in the FX
 // editor; Alt shows the water's liquid line. A room without a list leaves the editor off.
 TEST_F(SampleTourTest, TheTwoRoomsWithFXListsShowThemAndTheWaterLine) {
-    ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[kFXEditorItem]);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                    Drive(Main()).Find<QAction>("mnuWindows", kFXEditorItem));
     ASSERT_TRUE(FX().isVisible());
     EXPECT_FALSE(FX().FXTypeCombo->isEnabled()) << "the first room has no FX list";
 
@@ -164,7 +169,8 @@ TEST_F(SampleTourTest, TheTwoRoomsWithFXListsShowThemAndTheWaterLine) {
     EXPECT_EQ(FX().FXLiquidOption[0]->text(), "01B0");
     EXPECT_EQ(FX().FXLiquidOption[1]->text(), "FFFF");
 
-    ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[kLevelEditorItem]);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                    Drive(Main()).Find<QAction>("mnuWindows", kLevelEditorItem));
     LevelEditor& level = Editor();
     ASSERT_TRUE(level.isVisible());
     ASSERT_TRUE(level.FXLiquid.HasFXData);

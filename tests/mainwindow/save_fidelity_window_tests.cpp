@@ -31,6 +31,7 @@
 #include "room/room_state_record.h"
 #include "room/undo_rings.h"
 #include "support/held_drags.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
@@ -59,14 +60,15 @@ class SaveFidelityTest : public SampleProgramTest {
         alerts_->Asked.clear();
     }
     void ChooseRoom(int index) {
-        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
     }
     void ChooseState(int row) {
-        SetListIndex(*Main().TestCodeList1, row, [this] { Main().TestCodeList1_Click(); });
+        SetListIndex(*Drive(Main()).Find<QListWidget>("TestCodeList1"), row,
+                     [this] { Main().TestCodeList1_Click(); });
     }
     std::string Where() const {
-        return main_->MDBCombo->currentText().toStdString() + " / " +
-               main_->NewStateText1->text().toStdString();
+        return Drive(*main_).Find<QComboBox>("MDBCombo")->currentText().toStdString() + " / " +
+               Drive(*main_).Find<QLineEdit>("NewStateText1")->text().toStdString();
     }
     size_t Header() const { return static_cast<size_t>(program_->State.Rom.RomBase - 1); }
     int64_t LevelBlockPc() {
@@ -75,7 +77,7 @@ class SaveFidelityTest : public SampleProgramTest {
     // Save Room with the grace over, so a block that grew would ask alert 1.
     void SaveRoom() {
         State().Housekeeping.SaveGraceTicks = 0;
-        Main().mnuSaveRoom->trigger();
+        Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     }
     // The state record as the ROM file holds it.
     RoomStateRecord SavedRecord() {
@@ -126,13 +128,13 @@ class SaveFidelityVariants : public SaveFidelityTest, public testing::WithParamI
 // and its undo. Only the level-data block may change, and it decodes to the same data.
 TEST_P(SaveFidelityVariants, SavingWithoutAnEditChangesOnlyTheLevelBlock) {
     OpenSample(GetParam().options);
-    const int rooms = Main().MDBCombo->count();
+    const int rooms = Drive(Main()).Find<QComboBox>("MDBCombo")->count();
     ASSERT_GE(rooms, 2);
     int states = 0;
     for (int room = 0; room < rooms; ++room) {
         ChooseRoom(room);
-        ASSERT_EQ(Main().MDBCombo->currentIndex(), room);
-        for (int row = 0; row < Main().TestCodeList1->count(); ++row) {
+        ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex(), room);
+        for (int row = 0; row < Drive(Main()).Find<QListWidget>("TestCodeList1")->count(); ++row) {
             ChooseState(row);
             ASSERT_TRUE(State().Document.Room().HasRoom) << Where();
             ASSERT_FALSE(State().Document.Room().LevelDataSaveBlocked) << Where();
@@ -152,8 +154,8 @@ TEST_P(SaveFidelityVariants, SavingWithoutAnEditChangesOnlyTheLevelBlock) {
             open.Room.Level.Layer1[17] = LevelTile::Make(0x0123, true, false, BlockType::Crumble);
             PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
             Main().ShowUndoMenuState();
-            ASSERT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
-            Main().mnuUndoRedo[0]->trigger();
+            ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
+            Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->trigger();
             ASSERT_EQ(open.Room.Level.Layer1[17], kept) << Where();
             SaveRoom();
             EXPECT_TRUE(alerts_->Asked.empty()) << Where();
@@ -195,12 +197,16 @@ TEST_F(SaveFidelityTest, TheMusicListsShowTheStateAndItsValuesAreSavedBack) {
     ChooseRoom(1);
     const int64_t record = State().Document.Room().Room.StateDataOffset;
     const RoomStateRecord loaded = State().Document.Room().Room.StateData;
-    EXPECT_TRUE(
-        Main().MusicTrack1->currentText().startsWith(QString::fromStdString(HexPad(loaded.MusicTrack, 2))))
-        << Main().MusicTrack1->currentText().toStdString();
-    EXPECT_TRUE(Main().MusicControl1->currentText().startsWith(
-        QString::fromStdString(HexPad(loaded.MusicControl, 2))))
-        << Main().MusicControl1->currentText().toStdString();
+    EXPECT_TRUE(Drive(Main())
+                    .Find<QComboBox>("MusicTrack1")
+                    ->currentText()
+                    .startsWith(QString::fromStdString(HexPad(loaded.MusicTrack, 2))))
+        << Drive(Main()).Find<QComboBox>("MusicTrack1")->currentText().toStdString();
+    EXPECT_TRUE(Drive(Main())
+                    .Find<QComboBox>("MusicControl1")
+                    ->currentText()
+                    .startsWith(QString::fromStdString(HexPad(loaded.MusicControl, 2))))
+        << Drive(Main()).Find<QComboBox>("MusicControl1")->currentText().toStdString();
 
     // Values the lists do not hold, written into the file and read by choosing the room again.
     std::vector<uint8_t> file = ReadFile(romPath_);
@@ -209,8 +215,8 @@ TEST_F(SaveFidelityTest, TheMusicListsShowTheStateAndItsValuesAreSavedBack) {
     WriteFileBytes(romPath_, file);
     ChooseRoom(0);
     ChooseRoom(1);
-    EXPECT_EQ(Main().MusicTrack1->currentText(), "E7 = ???");
-    EXPECT_EQ(Main().MusicControl1->currentText(), "D3 = ???");
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MusicTrack1")->currentText(), "E7 = ???");
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MusicControl1")->currentText(), "D3 = ???");
 
     // A level data too large for its space is refused (whatever alert 1 would answer): the record
     // keeps its music.
@@ -236,10 +242,10 @@ TEST_F(SaveFidelityTest, TheLayer2ScrollWordKeepsWhatThePanelCannotShow) {
     SaveRoom();
     EXPECT_EQ(SavedRecord().Layer2Scroll, 0x0190);
 
-    Main().XYScroll1[0]->setValue(5);
+    Drive(Main()).Find<QScrollBar>("XYScroll1", 0)->setValue(5);
     SaveRoom();
     EXPECT_EQ(SavedRecord().Layer2Scroll, 0x0150);
-    Main().XYScroll1[1]->setValue(3);
+    Drive(Main()).Find<QScrollBar>("XYScroll1", 1)->setValue(3);
     SaveRoom();
     EXPECT_EQ(SavedRecord().Layer2Scroll, 0x3150);
 }
@@ -258,7 +264,7 @@ TEST_F(SaveFidelityTest, AListThatWouldGrowAsksFirst) {
         const int64_t block = LevelBlockPc();
         const std::vector<uint8_t> before = ReadFile(romPath_);
         alerts_->Buttons[kListGrowthQuestion] = yes ? AlertButton::Yes : AlertButton::No;
-        Main().PLMEnemyScroll[1]->setValue(static_cast<int>(count) + 1);
+        Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 1)->setValue(static_cast<int>(count) + 1);
         SaveRoom();
         EXPECT_EQ(alerts_->Asked, (std::vector<int>{kListGrowthQuestion}));
         const std::vector<uint8_t> after = ReadFile(romPath_);
@@ -285,14 +291,14 @@ TEST_F(SaveFidelityTest, MarkersFollowATileSizeChange) {
     const EnemyPopulation& enemies = State().Document.Room().Enemies;
     ASSERT_FALSE(enemies.Entries.empty());
     const EnemyPopulationEntry entry = enemies.Entries[0];
-    Main().mnuLevelTileSize[2]->trigger(); // 32 x 32
+    Drive(Main()).Find<QAction>("mnuLevelTileSize", 2)->trigger(); // 32 x 32
     ASSERT_EQ(State().Geometry.TileSize, 32);
     const MarkerPlacement placed = EnemyMarkerPlacement(entry, 32, State().Tables.Paths.EnemiesFolder);
     QLabel& marker = *Editor().EnemyBox[0];
     EXPECT_EQ(marker.geometry(), QRect(placed.Left, placed.Top, placed.Width, placed.Height));
 
     // A 4-pixel drag at 32 pixels a tile: 2 pixels of the game.
-    Main().mnuDoSnap->setChecked(false);
+    Drive(Main()).Find<QAction>("mnuDoSnap")->setChecked(false);
     const auto send = [&marker](QEvent::Type type, QPointF local, Qt::MouseButton button,
                                 Qt::MouseButtons buttons) {
         QMouseEvent event(type, local, marker.mapToGlobal(local), button, buttons, Qt::NoModifier);
@@ -302,7 +308,7 @@ TEST_F(SaveFidelityTest, MarkersFollowATileSizeChange) {
     send(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, grip + QPointF(4, 4), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, grip + QPointF(4, 4), Qt::LeftButton, Qt::NoButton);
-    Main().ScrollTimer1->stop();
+    Drive(Main()).Find<QTimer>("ScrollTimer1")->stop();
     const EnemyPopulationEntry& moved = State().Document.Room().Enemies.Entries[0];
     EXPECT_LE(std::abs(moved.X - entry.X), 4) << entry.X << " -> " << moved.X;
     EXPECT_LE(std::abs(moved.Y - entry.Y), 4) << entry.Y << " -> " << moved.Y;
@@ -343,20 +349,20 @@ TEST_F(SaveFidelityTest, UndoBringsBackTheLayer2ThatWasAddedOrDeleted) {
     LevelData& level = State().Document.RoomInPlace().Room.Level;
     ASSERT_TRUE(level.HasLayer2());
     const std::vector<LevelTile> layer2 = level.Layer2;
-    Main().AddRemoveLayer2[1]->click(); // Delete Layer 2
+    Drive(Main()).Find<QPushButton>("AddRemoveLayer2", 1)->click(); // Delete Layer 2
     ASSERT_FALSE(level.HasLayer2());
-    ASSERT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
-    Main().mnuUndoRedo[0]->trigger();
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
+    Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->trigger();
     EXPECT_EQ(level.Layer2, layer2);
 
     ChooseRoom(0);
     LevelData& plain = State().Document.RoomInPlace().Room.Level;
     ASSERT_FALSE(plain.HasLayer2());
-    Main().AddRemoveLayer2[0]->click(); // Add Layer 2
+    Drive(Main()).Find<QPushButton>("AddRemoveLayer2", 0)->click(); // Add Layer 2
     ASSERT_TRUE(plain.HasLayer2());
-    Main().mnuUndoRedo[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->trigger();
     EXPECT_FALSE(plain.HasLayer2());
-    Main().mnuUndoRedo[1]->trigger();
+    Drive(Main()).Find<QAction>("mnuUndoRedo", 1)->trigger();
     EXPECT_TRUE(plain.HasLayer2());
 }
 
@@ -370,17 +376,17 @@ TEST_F(SaveFidelityTest, AnUnknownAreaIsShownAsUnknown) {
     WriteFileBytes(romPath_, file);
     ChooseRoom(0);
     ASSERT_EQ(State().Document.Room().Room.RoomHeader.Area, 0x09);
-    EXPECT_EQ(Main().RegionCombo1->currentIndex(), -1);
-    EXPECT_EQ(Main().RegionCombo1->placeholderText(), "Unknown Area");
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("RegionCombo1")->currentIndex(), -1);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("RegionCombo1")->placeholderText(), "Unknown Area");
     ChooseRoom(1);
-    EXPECT_GE(Main().RegionCombo1->currentIndex(), 0);
+    EXPECT_GE(Drive(Main()).Find<QComboBox>("RegionCombo1")->currentIndex(), 0);
 }
 
 // Preset 10 gives the cursor's neighbours the tileset's block defaults.
 TEST_F(SaveFidelityTest, Preset10GivesTheNeighboursTheirDefaults) {
     OpenSample();
     ChooseRoom(1);
-    const int tileset = Main().StateGraphicSetCombo1->currentIndex();
+    const int tileset = Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex();
     ASSERT_GE(tileset, 0);
     constexpr uint16_t kBlock = 0x012;
     std::vector<uint8_t> defaults(4096, 0);
@@ -414,10 +420,11 @@ TEST_F(SaveFidelityTest, Preset10WithoutADefaultsFileClearsTheNeighbours) {
     OpenSample();
     ChooseRoom(1);
     const std::filesystem::path defaults =
-        DefaultTileTypesPath(State().Tables.Paths.MenusFolder, Main().StateGraphicSetCombo1->currentIndex());
+        DefaultTileTypesPath(State().Tables.Paths.MenusFolder,
+                             Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex());
     std::filesystem::remove(defaults);
     HeldBlockBrushDrag drag;
-    BlockBrushPanel& panel = *Main().BlockBrush;
+    BlockBrushPanel& panel = *Drive(Main()).Find<BlockBrushPanel>("BlockBrushPanel");
     panel.SetDragController(&drag);
     const int size = State().Geometry.TileSize;
     const QPoint cursorTile(4 * size + 1, 4 * size + 1);

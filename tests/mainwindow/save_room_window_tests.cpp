@@ -23,6 +23,7 @@
 #include "room/default_block_types.h"
 #include "room/entries_file.h"
 #include "room/room_tilemap_tools.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/room_edit.h"
 #include "support/same_bytes.h"
@@ -33,6 +34,7 @@
 #include "support/window_fixture.h"
 #include "widgets/OpenSave.h"
 #include "widgets/control_habits.h"
+#include <QMenu>
 
 namespace fs = std::filesystem;
 
@@ -49,9 +51,9 @@ class SaveRoomWindowTest : public SampleProgramTest {
 
     // Chooses item `index` of the room list, which loads the room's default state.
     void ChooseRoom(int index) {
-        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
         ASSERT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey),
-                  Main().MDBCombo->itemText(index));
+                  Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(index));
     }
     // A cell changed as the canvas will change it: the cell, an undo step, the room redrawn.
     void ChangeCell(size_t index, LevelTile tile) {
@@ -63,8 +65,10 @@ class SaveRoomWindowTest : public SampleProgramTest {
     QString LevelEditorCaption() { return Windows().LevelEditorWindow().windowTitle(); }
     // Chooses the room whose level block has no room to grow.
     void ChooseTightRoom() {
-        const int index = Main().MDBCombo->findText(QString::fromStdString(HexPad(kSampleTightRoomPc, 5)),
-                                                    Qt::MatchStartsWith);
+        const int index =
+            Drive(Main())
+                .Find<QComboBox>("MDBCombo")
+                ->findText(QString::fromStdString(HexPad(kSampleTightRoomPc, 5)), Qt::MatchStartsWith);
         ASSERT_GE(index, 0);
         ChooseRoom(index);
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleTightRoomPc);
@@ -111,8 +115,8 @@ TEST_F(SaveRoomWindowTest, AChangedTileIsThereAfterSavingAndReopening) {
     ASSERT_TRUE(RoomHoldsEdits(State()));
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
 
-    ASSERT_TRUE(Main().mnuSaveRoom->isEnabled());
-    Main().mnuSaveRoom->trigger();
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuSaveRoom")->isEnabled());
+    Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_EQ(SavedLevel().Layer1.at(cell), tile);
     EXPECT_TRUE(LevelEditorCaption().contains("Room Level Data Compressed Size: "))
@@ -151,7 +155,7 @@ TEST_F(SaveRoomWindowTest, ARefusedSaveKeepsTheRoomUnsavedAndTheWindowOpen) {
     State().Housekeeping.SaveGraceTicks = 60; // the grace after a save does not let it through either
     EXPECT_FALSE(Main().SaveRoom());
     State().Housekeeping.SaveGraceTicks = 0;
-    Main().mnuSaveWarning->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
     alerts_->Buttons[kSaveRoomChanges] = AlertButton::Yes;
     EXPECT_FALSE(Main().close());
     EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 1);
@@ -172,7 +176,8 @@ TEST_F(SaveRoomWindowTest, ARefusedSaveShowsItsReasonInTheAlertWindow) {
     ChangeCell(0, LevelTile{0x0001});
     alerts_->Asked.clear();
     for (int command = 1; command <= 2; ++command) {
-        ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                        Drive(Main()).Find<QAction>("mnuSaveRoom"));
         EXPECT_EQ(alerts_->Count(kRefusedSaveNotice), command);
         ASSERT_FALSE(alerts_->Texts.empty());
         EXPECT_NE(alerts_->Texts.back().find("it would overwrite the next block"), std::string::npos)
@@ -182,7 +187,8 @@ TEST_F(SaveRoomWindowTest, ARefusedSaveShowsItsReasonInTheAlertWindow) {
     ChooseRoom(0);
     ChangeCell(0, LevelTile{0x0002});
     alerts_->Asked.clear();
-    ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                    Drive(Main()).Find<QAction>("mnuSaveRoom"));
     EXPECT_FALSE(RoomHoldsEdits(State()));
     EXPECT_EQ(alerts_->Count(kRefusedSaveNotice), 0);
 }
@@ -206,7 +212,7 @@ TEST_F(SaveRoomWindowTest, ARefusedResizedSaveKeepsTheWindowOpen) {
 
     State().Document.RoomInPlace().Room.Level = loaded; // as loaded it fits its block exactly
     State().Housekeeping.SaveGraceTicks = 0;
-    Main().mnuSaveWarning->setChecked(false);
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(false);
     EXPECT_TRUE(Main().close());
     EXPECT_EQ(SavedLevel(), State().Document.Room().Room.Level);
 }
@@ -216,24 +222,24 @@ TEST_F(SaveRoomWindowTest, TheCountBarsResizeTheListsAtSaveRoom) {
     const size_t loaded = State().Document.Room().Enemies.Entries.size();
     ASSERT_GE(loaded, 2u);
     // Moving a bar shows the open room's counts first, then the new one.
-    Main().PLMEnemyScroll[1]->setValue(1);
-    EXPECT_EQ(Main().PLMEnemyLabel[1]->text(), "01");
-    EXPECT_EQ(Tag(*Main().PLMEnemyScroll[1]), QString::number(loaded));
-    EXPECT_EQ(Main().PLMEnemyScroll[0]->value(),
+    Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 1)->setValue(1);
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("PLMEnemyLabel", 1)->text(), "01");
+    EXPECT_EQ(Tag(*Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 1)), QString::number(loaded));
+    EXPECT_EQ(Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 0)->value(),
               static_cast<int>(State().Document.Room().PLMs.Entries.size()));
     EXPECT_EQ(State().Document.Room().Enemies.Entries.size(), loaded) << "nothing changes until Save Room";
 
     LevelEditor& editor = Windows().LevelEditorWindow();
     editor.MapHScroll1->setValue(0);
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
-    Main().mnuSaveRoom->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     EXPECT_EQ(State().Document.Room().Enemies.Entries.size(), 1u);
-    EXPECT_EQ(Tag(*Main().PLMEnemyScroll[1]), "1");
+    EXPECT_EQ(Tag(*Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 1)), "1");
     EXPECT_FALSE(editor.EnemyBox[1]->isEnabled());
     EXPECT_TRUE(editor.EnemyBox[1]->isHidden());
 
-    Main().PLMEnemyScroll[1]->setValue(3);
-    Main().mnuSaveRoom->trigger();
+    Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 1)->setValue(3);
+    Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     ASSERT_EQ(State().Document.Room().Enemies.Entries.size(), 3u);
     EXPECT_EQ(State().Document.Room().Enemies.Entries[2].Special, 0x2000);
     EXPECT_EQ(State().Document.Room().Enemies.Entries[2].X, 16);
@@ -241,8 +247,8 @@ TEST_F(SaveRoomWindowTest, TheCountBarsResizeTheListsAtSaveRoom) {
 }
 
 TEST_F(SaveRoomWindowTest, AFullPLMBarAsksAlert22) {
-    Main().PLMEnemyScroll[0]->setValue(40);
-    EXPECT_EQ(Main().PLMEnemyLabel[0]->text(), "40");
+    Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 0)->setValue(40);
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("PLMEnemyLabel", 0)->text(), "40");
     State().Housekeeping.SaveGraceTicks = 0;
     EditOpenRoom(State());
     alerts_->Buttons[kMaxPLMs] = AlertButton::Cancel;
@@ -257,29 +263,29 @@ TEST_F(SaveRoomWindowTest, AFullPLMBarAsksAlert22) {
 TEST_F(SaveRoomWindowTest, TheBackgroundSection) {
     const std::pair<int, const char*> rates[] = {{2, "6%"}, {8, "46%"}, {16, "100%"}, {1, "0%"}};
     for (const auto& [value, text] : rates) {
-        Main().XYScroll1[0]->setValue(value);
-        EXPECT_EQ(Main().XYScrollLabel[0]->text(), text);
+        Drive(Main()).Find<QScrollBar>("XYScroll1", 0)->setValue(value);
+        EXPECT_EQ(Drive(Main()).Find<QLabel>("XYScrollLabel", 0)->text(), text);
     }
 
     // Exactly one of "Layer 2" and "BG Data" is checked; "Edit BG Data" goes with "BG Data".
-    QCheckBox& layer2 = *Main().Layer2TypeCheck[0];
-    QCheckBox& bgData = *Main().Layer2TypeCheck[1];
+    QCheckBox& layer2 = *Drive(Main()).Find<QCheckBox>("Layer2TypeCheck", 0);
+    QCheckBox& bgData = *Drive(Main()).Find<QCheckBox>("Layer2TypeCheck", 1);
     bgData.click();
     EXPECT_FALSE(layer2.isChecked());
     EXPECT_TRUE(bgData.isChecked());
-    EXPECT_TRUE(Main().EditBGData->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QPushButton>("EditBGData")->isEnabled());
     bgData.click(); // unchecking the only box checks it again
     EXPECT_TRUE(bgData.isChecked());
-    EXPECT_TRUE(Main().EditBGData->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QPushButton>("EditBGData")->isEnabled());
     layer2.click();
     EXPECT_FALSE(bgData.isChecked());
-    EXPECT_FALSE(Main().EditBGData->isEnabled());
+    EXPECT_FALSE(Drive(Main()).Find<QPushButton>("EditBGData")->isEnabled());
 }
 
 TEST_F(SaveRoomWindowTest, TheLayer2PanelIsSavedWithTheState) {
-    Main().XYScroll1[0]->setValue(3);
-    Main().XYScroll1[1]->setValue(12);
-    Main().Layer2TypeCheck[1]->click();
+    Drive(Main()).Find<QScrollBar>("XYScroll1", 0)->setValue(3);
+    Drive(Main()).Find<QScrollBar>("XYScroll1", 1)->setValue(12);
+    Drive(Main()).Find<QCheckBox>("Layer2TypeCheck", 1)->click();
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
     EXPECT_TRUE(Main().SaveRoom());
     EXPECT_EQ(State().Document.Room().Room.StateData.Layer2Scroll, 0xC131);
@@ -289,11 +295,11 @@ TEST_F(SaveRoomWindowTest, TheLayer2PanelIsSavedWithTheState) {
 }
 
 TEST_F(SaveRoomWindowTest, DefaultTileTypesAreLearnedAndApplied) {
-    const int tileset = Main().StateGraphicSetCombo1->currentIndex();
+    const int tileset = Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex();
     ASSERT_GE(tileset, 0);
     const fs::path file = DefaultTileTypesPath(State().Tables.Paths.MenusFolder, tileset);
     fs::remove(file);
-    Main().mnuDefaultTableBTS[1]->trigger();
+    Drive(Main()).Find<QAction>("mnuDefaultTableBTS", 1)->trigger();
     ASSERT_TRUE(fs::exists(file));
     EXPECT_FALSE(RoomHoldsEdits(State())) << "learning leaves the room alone";
     EXPECT_NE(State().Log.Lines().back().find("written to " + file.string()), std::string::npos)
@@ -308,23 +314,23 @@ TEST_F(SaveRoomWindowTest, DefaultTileTypesAreLearnedAndApplied) {
     retyped.SetType(BlockType::Air);
     State().Document.RoomInPlace().Room.Level.Layer1[typed] = retyped;
     TakeRoomAsRead(State()); // the room as a file with that cell untyped holds it
-    Main().mnuDefaultTableBTS[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuDefaultTableBTS", 0)->trigger();
     EXPECT_EQ(State().Document.Room().Room.Level.Layer1[typed].Type(), learned.Layer1[typed].Type());
     EXPECT_TRUE(RoomHoldsEdits(State()));
-    EXPECT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
 }
 
 TEST_F(SaveRoomWindowTest, AddingAndDeletingLayer2ReachesTheRom) {
     alerts_->Buttons[kTooLarge] = AlertButton::OK;
     const size_t cells = State().Document.Room().Room.Level.Layer1.size();
-    Main().AddRemoveLayer2[0]->click();
+    Drive(Main()).Find<QPushButton>("AddRemoveLayer2", 0)->click();
     EXPECT_EQ(State().Document.Room().Room.Level.Layer2, std::vector<LevelTile>(cells, LevelTile{0x00FF}));
     EXPECT_TRUE(RoomHoldsEdits(State()));
-    EXPECT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
     EXPECT_TRUE(Main().SaveRoom());
     EXPECT_EQ(SavedLevel().Layer2.size(), cells);
 
-    Main().AddRemoveLayer2[1]->click();
+    Drive(Main()).Find<QPushButton>("AddRemoveLayer2", 1)->click();
     EXPECT_FALSE(State().Document.Room().Room.Level.HasLayer2());
     EXPECT_TRUE(Main().SaveRoom());
     EXPECT_FALSE(SavedLevel().HasLayer2());
@@ -332,22 +338,22 @@ TEST_F(SaveRoomWindowTest, AddingAndDeletingLayer2ReachesTheRom) {
 
 TEST_F(SaveRoomWindowTest, ClearUndoAndRedoThroughTheToolsMenu) {
     const LevelData loaded = State().Document.Room().Room.Level;
-    EXPECT_FALSE(Main().mnuUndoRedo[0]->isEnabled());
-    ASSERT_TRUE(Main().mnuClearTilemap->isEnabled());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuClearTilemap")->isEnabled());
 
-    Main().mnuClearTilemap->trigger();
+    Drive(Main()).Find<QAction>("mnuClearTilemap")->trigger();
     LevelData cleared = loaded;
     ClearRoomTilemap(cleared);
     EXPECT_EQ(State().Document.Room().Room.Level, cleared);
     EXPECT_TRUE(RoomHoldsEdits(State()));
-    ASSERT_TRUE(Main().mnuUndoRedo[0]->isEnabled());
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->isEnabled());
 
-    Main().mnuUndoRedo[0]->trigger();
+    Drive(Main()).Find<QAction>("mnuUndoRedo", 0)->trigger();
     EXPECT_EQ(State().Document.Room().Room.Level, loaded);
-    ASSERT_TRUE(Main().mnuUndoRedo[1]->isEnabled());
-    Main().mnuUndoRedo[1]->trigger();
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuUndoRedo", 1)->isEnabled());
+    Drive(Main()).Find<QAction>("mnuUndoRedo", 1)->trigger();
     EXPECT_EQ(State().Document.Room().Room.Level, cleared);
-    EXPECT_FALSE(Main().mnuUndoRedo[1]->isEnabled());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuUndoRedo", 1)->isEnabled());
 }
 
 TEST_F(SaveRoomWindowTest, RestoreBackupRoomTilemapFromABackupWithACopierHeader) {
@@ -363,14 +369,14 @@ TEST_F(SaveRoomWindowTest, RestoreBackupRoomTilemapFromABackupWithACopierHeader)
     const std::vector<uint8_t> before = ReadFile(romPath_);
 
     dialogs_->Answer.reset();
-    Main().mnuRestoreRoom->trigger();
+    Drive(Main()).Find<QAction>("mnuRestoreRoom")->trigger();
     ASSERT_EQ(dialogs_->Requests.size(), 2u); // the open, then this one
     EXPECT_EQ(dialogs_->Requests.back().title, "Choose Backup ROM");
     EXPECT_TRUE(dialogs_->Requests.back().nameFilters.value(0).startsWith("SNES ROMS (*.SFC"));
     EXPECT_FALSE(RoomHoldsEdits(State())) << "Cancel restores nothing";
 
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(backupPath.string()), 0};
-    Main().mnuRestoreRoom->trigger();
+    Drive(Main()).Find<QAction>("mnuRestoreRoom")->trigger();
     EXPECT_EQ(State().Document.Room().Room.Level, backupLevel);
     EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_EQ(State().Rom.RomPath, romPath_.string());
@@ -395,12 +401,14 @@ TEST_F(SaveRoomWindowTest, OffscreenMarkersComeIntoView) {
     lost.setGeometry(-3, 10, 16, 16);
     inView.setGeometry(500, 30, 16, 16);
 
-    Main().mnuLayers[kPlmsItem]->setChecked(false); // the PLMs layer is off: nothing moves
-    Main().mnuOffscreenPLM->trigger();
+    Drive(Main())
+        .Find<QAction>("mnuLayers", kPlmsItem)
+        ->setChecked(false); // the PLMs layer is off: nothing moves
+    Drive(Main()).Find<QAction>("mnuOffscreenPLM")->trigger();
     EXPECT_EQ(lost.pos(), QPoint(-3, 10));
 
-    Main().mnuLayers[kPlmsItem]->setChecked(true);
-    Main().mnuOffscreenPLM->trigger();
+    Drive(Main()).Find<QAction>("mnuLayers", kPlmsItem)->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuOffscreenPLM")->trigger();
     EXPECT_EQ(lost.pos(), QPoint(416, 16));
     EXPECT_EQ(inView.pos(), QPoint(500, 30));
     EXPECT_EQ(State().Log.Lines().back(),
@@ -410,7 +418,7 @@ TEST_F(SaveRoomWindowTest, OffscreenMarkersComeIntoView) {
     enemy.setEnabled(true);
     enemy.show();
     enemy.setGeometry(2000, 10, 16, 16);
-    Main().mnuOffscreenEnemies->trigger();
+    Drive(Main()).Find<QAction>("mnuOffscreenEnemies")->trigger();
     EXPECT_EQ(enemy.pos(), QPoint(416, 16));
 }
 

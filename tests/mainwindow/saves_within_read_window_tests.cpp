@@ -27,6 +27,7 @@
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
@@ -103,11 +104,11 @@ class SavesWithinReadTest : public SampleProgramTest, public testing::WithParamI
     }
     void SaveRoom() {
         State().Housekeeping.SaveGraceTicks = 0;
-        ClickMenu(*Main().mnuMainROM, *Main().mnuSaveRoom);
+        ClickMenu(*Drive(Main()).Find<QMenu>("mnuMainROM"), *Drive(Main()).Find<QAction>("mnuSaveRoom"));
     }
     // The room list opened with a click, moved with the arrow keys and closed with Return.
     void ChooseRoom(int64_t room) {
-        QComboBox& list = *Main().MDBCombo;
+        QComboBox& list = *Drive(Main()).Find<QComboBox>("MDBCombo");
         const int row = list.findText(QString::fromStdString(HexPad(room, 5)), Qt::MatchStartsWith);
         ASSERT_GE(row, 0) << HexPad(room, 5);
         ASSERT_TRUE(ScrollIntoView(list));
@@ -121,11 +122,11 @@ class SavesWithinReadTest : public SampleProgramTest, public testing::WithParamI
         QApplication::processEvents();
     }
     void ShowPage(int page) {
-        ASSERT_TRUE(system_input::Click(*Main().PageOption[static_cast<size_t>(page)]));
+        ASSERT_TRUE(system_input::Click(*Drive(Main()).Find<QRadioButton>("PageOption", page)));
         QApplication::processEvents();
     }
     bool ScrollIntoView(QWidget& control) {
-        Main().PagesScroll->ensureWidgetVisible(&control, 0, 0);
+        Drive(Main()).Find<QScrollArea>("PagesScroll")->ensureWidgetVisible(&control, 0, 0);
         QApplication::processEvents();
         return control.isVisible();
     }
@@ -145,8 +146,8 @@ class SavesWithinReadTest : public SampleProgramTest, public testing::WithParamI
     // A pointer box given a new value with its move box ticked ("Write Data at Pointer") or not.
     void Repoint(size_t box, const std::string& text, bool move) {
         ShowPage(kRoomMDBPage);
-        TypeInto(*Main().PointerText1[box], text);
-        QCheckBox& tick = *Main().OverwritePointer[box];
+        TypeInto(*Drive(Main()).Find<QLineEdit>("PointerText1", box), text);
+        QCheckBox& tick = *Drive(Main()).Find<QCheckBox>("OverwritePointer", box);
         if (tick.isChecked() != move) {
             ASSERT_TRUE(ScrollIntoView(tick));
             ASSERT_TRUE(system_input::Click(tick));
@@ -154,13 +155,13 @@ class SavesWithinReadTest : public SampleProgramTest, public testing::WithParamI
         ASSERT_EQ(tick.isChecked(), move);
     }
     void SavePointers() {
-        ASSERT_TRUE(ScrollIntoView(*Main().CmdSavePointersCheck));
-        ASSERT_TRUE(system_input::Click(*Main().CmdSavePointersCheck));
+        ASSERT_TRUE(ScrollIntoView(*Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")));
+        ASSERT_TRUE(system_input::Click(*Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")));
         QApplication::processEvents();
     }
     void RaiseEnemyBar() {
         ShowPage(kRoomMDBPage);
-        QScrollBar& bar = *Main().PLMEnemyScroll[kEnemyBar];
+        QScrollBar& bar = *Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", kEnemyBar);
         ASSERT_TRUE(ScrollIntoView(bar));
         const int before = bar.value();
         // The arrow at the right end adds one.
@@ -170,7 +171,9 @@ class SavesWithinReadTest : public SampleProgramTest, public testing::WithParamI
     // The tile of cell 0 (the wall) picked with the right button and painted with the left onto
     // up to `count` scattered cells that hold another tile.
     void PaintWall(int count) {
-        if (!Editor().isVisible()) ClickMenu(*Main().mnuMainWindow, *Main().mnuWindows[kLevelEditorItem]);
+        if (!Editor().isVisible())
+            ClickMenu(*Drive(Main()).Find<QMenu>("mnuMainWindow"),
+                      *Drive(Main()).Find<QAction>("mnuWindows", kLevelEditorItem));
         ASSERT_TRUE(Editor().isVisible());
         QWidget& canvas = *Editor().RoomLevel;
         const LevelData& level = State().Document.Room().Room.Level;
@@ -358,8 +361,10 @@ TEST_P(SavesWithinReadTest, TheFileHoldsWhatWasReadAndWhatWasEdited) {
     OpenThroughMenu(romPath_);
     ASSERT_TRUE(State().Document.Room().HasRoom);
     State().Housekeeping.IgnoreNextClick = false;
-    if (!Main().mnuSaveWarning->isChecked()) ClickMenu(*Main().mnuMainPreferences, *Main().mnuSaveWarning);
-    ASSERT_TRUE(Main().mnuSaveWarning->isChecked());
+    if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
+        ClickMenu(*Drive(Main()).Find<QMenu>("mnuMainPreferences"),
+                  *Drive(Main()).Find<QAction>("mnuSaveWarning"));
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked());
     if (State().Document.Room().Room.Choice.Room != row.room) ChooseRoom(row.room);
     ASSERT_EQ(State().Document.Room().Room.Choice.Room, row.room);
     State().Housekeeping.IgnoreNextClick = false;

@@ -18,6 +18,7 @@
 #include "platform/bmp_canvas.h"
 #include "render/room_screenshot.h"
 #include "room/undo_rings.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_area_room.h"
 #include "support/sample_rom_rooms.h"
@@ -77,13 +78,13 @@ class ScreenshotWindowTest : public SampleProgramTest {
     }
     void ChooseRoom(int64_t roomPc) {
         const QString key = QString::fromStdString(HexPad(roomPc, 5));
-        const int index = Main().MDBCombo->findText(key);
+        const int index = Drive(Main()).Find<QComboBox>("MDBCombo")->findText(key);
         ASSERT_GE(index, 0) << key.toStdString();
-        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, roomPc);
     }
     void TileSize(const char* caption) {
-        for (QAction* item : Main().mnuLevelTileSize)
+        for (QAction* item : Drive(Main()).FindAll<QAction>("mnuLevelTileSize"))
             if (item->text() == caption) item->trigger();
     }
     fs::path Sibling(const std::string& suffix) { return RomSiblingPath(State().Rom, suffix); }
@@ -112,8 +113,9 @@ TEST_F(ScreenshotWindowTest, TheRoomItemSavesTheCanvasWithABlackEdge) {
     ChooseRoom(kSampleRoom3x2Pc);
     TileSize("32 x 32");
     ASSERT_EQ(State().Geometry.TileSize, 32);
-    Main().mnuLevelToBitmap[kRoomItem]->trigger();
-    const fs::path path = Sibling("_" + Main().MDBCombo->currentText().toStdString() + "_Room.BMP");
+    Drive(Main()).Find<QAction>("mnuLevelToBitmap", kRoomItem)->trigger();
+    const fs::path path =
+        Sibling("_" + Drive(Main()).Find<QComboBox>("MDBCombo")->currentText().toStdString() + "_Room.BMP");
     ASSERT_TRUE(fs::exists(path)) << path;
     BmpFile file(path);
     EXPECT_EQ(file.Width, 3 * 16 * 32 + 2);
@@ -138,7 +140,7 @@ TEST_F(ScreenshotWindowTest, AnAreaAt8x8PlacesItsRoomsOnABlackPicture) {
     for (const char* size : {"16 x 16", "32 x 32"}) {
         SCOPED_TRACE(size);
         TileSize(size);
-        Main().mnuLevelToBitmap[kArea8Item]->trigger();
+        Drive(Main()).Find<QAction>("mnuLevelToBitmap", kArea8Item)->trigger();
         ASSERT_TRUE(fs::exists(path));
         BmpFile file(path);
         EXPECT_EQ(file.Width, 8192);
@@ -152,14 +154,14 @@ TEST_F(ScreenshotWindowTest, AnAreaAt8x8PlacesItsRoomsOnABlackPicture) {
 TEST_F(ScreenshotWindowTest, AnAreaAt16x16IsTwiceAsLargeAndNamedAfterTheArea) {
     Begin();
     ChooseRoom(kSampleRoom2x2Pc);
-    Main().mnuLevelToBitmap[kArea16Item]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelToBitmap", kArea16Item)->trigger();
     BmpFile file(Sibling("_02_Area_16x16.BMP"));
     EXPECT_EQ(file.Width, 16384);
     EXPECT_EQ(file.Height, 8192);
     ExpectRoomOnlyIn(file, 768, 1280, 768 + 512, 1280 + 512);
 
-    SetListIndex(*Main().RegionCombo1, 7, [] {});
-    Main().mnuLevelToBitmap[kArea16Item]->trigger();
+    SetListIndex(*Drive(Main()).Find<QComboBox>("RegionCombo1"), 7, [] {});
+    Drive(Main()).Find<QAction>("mnuLevelToBitmap", kArea16Item)->trigger();
     EXPECT_TRUE(fs::exists(Sibling("_07_Area_16x16.BMP")));
 }
 
@@ -168,7 +170,7 @@ TEST_F(ScreenshotWindowTest, CancelAtTheQuestionLoadsAndWritesNothing) {
     ChooseRoom(kSampleRoom3x2Pc);
     const int64_t stateOffset = State().Document.Room().Room.StateDataOffset;
     alerts_->Buttons[kCreateArea] = AlertButton::Cancel;
-    Main().mnuLevelToBitmap[kArea8Item]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelToBitmap", kArea8Item)->trigger();
     EXPECT_EQ(alerts_->Count(kCreateArea), 1);
     EXPECT_EQ(alerts_->Count(kAreaSaved), 0);
     EXPECT_FALSE(fs::exists(Sibling("_01_Area_8x8.BMP")));
@@ -180,8 +182,9 @@ TEST_F(ScreenshotWindowTest, TheWalkGivesBackTheUsersRoomStateAndEdits) {
     Begin();
     ChooseRoom(kSampleRoom3x2Pc);
     const int eventRow = 0;
-    SetListIndex(*Main().TestCodeList1, eventRow, [this] { Main().TestCodeList1_Click(); });
-    const QString eventItem = Main().NewStateText1->text();
+    SetListIndex(*Drive(Main()).Find<QListWidget>("TestCodeList1"), eventRow,
+                 [this] { Main().TestCodeList1_Click(); });
+    const QString eventItem = Drive(Main()).Find<QLineEdit>("NewStateText1")->text();
     const int64_t eventRecord = State().Document.Room().Room.StateDataOffset;
     ASSERT_TRUE(eventItem.startsWith("E612")) << eventItem.toStdString();
     OpenRoom& open = State().Document.RoomInPlace();
@@ -190,28 +193,28 @@ TEST_F(ScreenshotWindowTest, TheWalkGivesBackTheUsersRoomStateAndEdits) {
     open.Room.Level.Layer1[cell] = tile;
     PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     State().Document.SetLevelDataResizePending(true);
-    const bool saveWarning = Main().mnuSaveWarning->isChecked();
+    const bool saveWarning = Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked();
     Editor().MapHScroll1->setValue(Editor().MapHScroll1->maximum());
     const int viewColumn = Editor().MapHScroll1->value();
 
-    SetListIndex(*Main().RegionCombo1, kSampleRoom2x2Area, [] {});
-    Main().mnuLevelToBitmap[kArea8Item]->trigger();
+    SetListIndex(*Drive(Main()).Find<QComboBox>("RegionCombo1"), kSampleRoom2x2Area, [] {});
+    Drive(Main()).Find<QAction>("mnuLevelToBitmap", kArea8Item)->trigger();
     EXPECT_EQ(alerts_->Count(kAreaSaved), 1);
     EXPECT_EQ(alerts_->Count(24), 0) << "the walk's loads ask nothing";
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
-    EXPECT_EQ(Main().NewStateText1->text(), eventItem);
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewStateText1")->text(), eventItem);
     EXPECT_EQ(State().Document.Room().Room.StateDataOffset, eventRecord);
     EXPECT_EQ(State().Document.Room().Room.Level.Layer1[cell], tile);
     EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(State().Document.LevelDataResizePending());
-    EXPECT_EQ(Main().mnuSaveWarning->isChecked(), saveWarning);
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked(), saveWarning);
     EXPECT_EQ(Editor().MapHScroll1->value(), viewColumn);
     EXPECT_TRUE(Main().isEnabled());
 }
 
 TEST_F(ScreenshotWindowTest, CompactHeaderImagesRefuseTheAreaItems) {
     Begin(SampleRomOptions{.flagByte = 0x40});
-    Main().mnuLevelToBitmap[kArea8Item]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelToBitmap", kArea8Item)->trigger();
     EXPECT_EQ(alerts_->Count(kCreateArea), 0);
     EXPECT_FALSE(fs::exists(Sibling("_00_Area_8x8.BMP")));
     EXPECT_TRUE(Editor().windowTitle().contains("Area Screenshot Not Saved"))
@@ -220,7 +223,7 @@ TEST_F(ScreenshotWindowTest, CompactHeaderImagesRefuseTheAreaItems) {
 
 TEST_F(ScreenshotWindowTest, TheMapItemWritesTheAreaMapAsTheMapEditorDrawsIt) {
     Begin();
-    Main().mnuLevelToBitmap[kMapItem]->trigger();
+    Drive(Main()).Find<QAction>("mnuLevelToBitmap", kMapItem)->trigger();
     ASSERT_TRUE(fs::exists(Sibling("_00_Map.BMP")));
     BmpFile file(Sibling("_00_Map.BMP"));
     EXPECT_EQ(file.Width, 512);

@@ -25,6 +25,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
+#include "support/main_window_driver.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
 #include "widgets/control_habits.h"
@@ -45,7 +46,7 @@ class SettingsWindowTest : public WindowTest {
         program_ = std::make_unique<Program>();
         result_ = Main(*program_, hooks);
         Vorna& main = program_->Windows.MainWindow();
-        main.SystemTimer1.Stop();
+        main.HousekeepingTick().Stop();
         return main;
     }
     // A program whose main window exists but whose settings are applied by the test.
@@ -53,7 +54,7 @@ class SettingsWindowTest : public WindowTest {
         program_.reset();
         program_ = std::make_unique<Program>();
         Vorna& main = program_->Windows.MainWindow();
-        main.SystemTimer1.Stop();
+        main.HousekeepingTick().Stop();
         return main;
     }
     // The user closes the main window: the close sequence saves the settings.
@@ -108,34 +109,36 @@ TEST_F(StartRoutine, WithoutSettingsFilesTheDefaultsApply) {
     EXPECT_EQ(Result().Settings.Settings, SettingsFileState::Missing);
     EXPECT_FALSE(State().IsLoading);
     EXPECT_TRUE(main.isVisible());
-    EXPECT_TRUE(main.mnuMainHelp->isEnabled());
+    EXPECT_TRUE(Drive(main).Find<QMenu>("mnuMainHelp")->isEnabled());
     EXPECT_FALSE(main.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(main.windowFlags() & Qt::WindowMaximizeButtonHint);
 
-    EXPECT_TRUE(main.mnuCheckUpdate->isChecked());
+    EXPECT_TRUE(Drive(main).Find<QAction>("mnuCheckUpdate")->isChecked());
     // A fresh install asks before closing throws edits away.
-    EXPECT_TRUE(main.mnuSaveWarning->isChecked());
-    EXPECT_EQ(CheckedIndex(main.mnuLevelSize), 0);
-    EXPECT_EQ(main.mnuLevelSize[0]->text(), "2x1");
-    EXPECT_EQ(CheckedIndex(main.mnuLevelTileSize), 0);
-    EXPECT_EQ(CheckedIndex(main.mnuTableTileSize), 0);
-    EXPECT_EQ(CheckedIndex(main.mnuLightBulb), 0);
+    EXPECT_TRUE(Drive(main).Find<QAction>("mnuSaveWarning")->isChecked());
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuLevelSize")), 0);
+    EXPECT_EQ(Drive(main).Find<QAction>("mnuLevelSize", 0)->text(), "2x1");
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuLevelTileSize")), 0);
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuTableTileSize")), 0);
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuLightBulb")), 0);
     EXPECT_EQ(State().Preferences.LightBulbMode, 1);
-    EXPECT_EQ(CheckedIndex(main.mnuPaletteType), 0);
-    EXPECT_EQ(main.mnuPaletteType[0]->text(), ".TPL (Tile Layer Pro)");
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuPaletteType")), 0);
+    EXPECT_EQ(Drive(main).Find<QAction>("mnuPaletteType", 0)->text(), ".TPL (Tile Layer Pro)");
     for (QAction* toggle :
-         {main.mnuEnableMode7, main.mnuShowSpecialBTS, main.mnuDoSnap, main.mnuMovePossessors,
-          main.mnuShowEnemyPLMIndex, main.mnuShowEnemyPLMBox, main.mnuShowRoomSize, main.mnuAutoFocus,
-          main.mnuAlwaysOnTop, main.TSEClipSelectMirror})
+         {Drive(main).Find<QAction>("mnuEnableMode7"), Drive(main).Find<QAction>("mnuShowSpecialBTS"),
+          Drive(main).Find<QAction>("mnuDoSnap"), Drive(main).Find<QAction>("mnuMovePossessors"),
+          Drive(main).Find<QAction>("mnuShowEnemyPLMIndex"), Drive(main).Find<QAction>("mnuShowEnemyPLMBox"),
+          Drive(main).Find<QAction>("mnuShowRoomSize"), Drive(main).Find<QAction>("mnuAutoFocus"),
+          Drive(main).Find<QAction>("mnuAlwaysOnTop"), Drive(main).Find<QAction>("TSEClipSelectMirror")})
         EXPECT_FALSE(toggle->isChecked()) << toggle->objectName().toStdString();
-    EXPECT_TRUE(main.PageOption[0]->isChecked());
+    EXPECT_TRUE(Drive(main).Find<QRadioButton>("PageOption", 0)->isChecked());
     // At the top left corner of the screen: its frame, as assumed before the frame is drawn,
     // at the corner of the available area.
     const QRect area = main.screen()->availableGeometry();
     EXPECT_EQ(main.geometry().topLeft(),
               area.topLeft() + QPoint(kAssumedFrameMargins.left(), kAssumedFrameMargins.top()));
     EXPECT_TRUE(area.contains(main.frameGeometry()));
-    EXPECT_EQ(CheckedIndex(main.mnuWindows), -1);
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuWindows")), -1);
     EXPECT_FALSE(AnyManagedWindowShown(Windows()));
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_NE(window->objectName(), "IntroLoading") << "the loading window is gone";
@@ -198,27 +201,27 @@ using SettingsRoundTrip = SettingsWindowTest;
 TEST_F(SettingsRoundTrip, ChangedPreferencesAreBackAfterARestart) {
     Vorna& first = Start();
     // What the user changes through commands that exist...
-    first.mnuDoSnap->trigger();
-    first.mnuMovePossessors->trigger();
-    first.mnuPaletteType[2]->trigger();
-    first.mnuSaveWarning->trigger(); // off: a fresh install starts with it on
-    first.mnuAutoFocus->trigger();
-    first.mnuAlwaysOnTop->trigger();
+    Drive(first).Find<QAction>("mnuDoSnap")->trigger();
+    Drive(first).Find<QAction>("mnuMovePossessors")->trigger();
+    Drive(first).Find<QAction>("mnuPaletteType", 2)->trigger();
+    Drive(first).Find<QAction>("mnuSaveWarning")->trigger(); // off: a fresh install starts with it on
+    Drive(first).Find<QAction>("mnuAutoFocus")->trigger();
+    Drive(first).Find<QAction>("mnuAlwaysOnTop")->trigger();
     // ...and the check marks of commands still to come, as those commands will leave them.
-    for (QAction* item : first.mnuLevelSize)
-        item->setChecked(item == first.mnuLevelSize[4]);
-    for (QAction* item : first.mnuLevelTileSize)
-        item->setChecked(item == first.mnuLevelTileSize[2]);
-    for (QAction* item : first.mnuTableTileSize)
-        item->setChecked(item == first.mnuTableTileSize[1]);
-    for (QAction* item : first.mnuLightBulb)
-        item->setChecked(item == first.mnuLightBulb[1]);
-    first.mnuEnableMode7->setChecked(true);
-    first.mnuShowSpecialBTS->setChecked(true);
-    first.mnuShowEnemyPLMIndex->setChecked(true);
-    first.mnuShowEnemyPLMBox->setChecked(true);
-    first.mnuShowRoomSize->setChecked(true);
-    first.mnuCheckUpdate->setChecked(false);
+    for (QAction* item : Drive(first).FindAll<QAction>("mnuLevelSize"))
+        item->setChecked(item == Drive(first).Find<QAction>("mnuLevelSize", 4));
+    for (QAction* item : Drive(first).FindAll<QAction>("mnuLevelTileSize"))
+        item->setChecked(item == Drive(first).Find<QAction>("mnuLevelTileSize", 2));
+    for (QAction* item : Drive(first).FindAll<QAction>("mnuTableTileSize"))
+        item->setChecked(item == Drive(first).Find<QAction>("mnuTableTileSize", 1));
+    for (QAction* item : Drive(first).FindAll<QAction>("mnuLightBulb"))
+        item->setChecked(item == Drive(first).Find<QAction>("mnuLightBulb", 1));
+    Drive(first).Find<QAction>("mnuEnableMode7")->setChecked(true);
+    Drive(first).Find<QAction>("mnuShowSpecialBTS")->setChecked(true);
+    Drive(first).Find<QAction>("mnuShowEnemyPLMIndex")->setChecked(true);
+    Drive(first).Find<QAction>("mnuShowEnemyPLMBox")->setChecked(true);
+    Drive(first).Find<QAction>("mnuShowRoomSize")->setChecked(true);
+    Drive(first).Find<QAction>("mnuCheckUpdate")->setChecked(false);
     first.move(45, 30);
     State().Alerts.AlertSuppressMask = 0x41;
     State().Alerts.AlertAnswerMask = 0x01;
@@ -231,23 +234,23 @@ TEST_F(SettingsRoundTrip, ChangedPreferencesAreBackAfterARestart) {
     Vorna& second = Start();
     EXPECT_EQ(Result().Settings.Config, SettingsFileState::Complete);
     EXPECT_EQ(Result().Settings.Settings, SettingsFileState::Complete);
-    EXPECT_TRUE(second.mnuDoSnap->isChecked());
-    EXPECT_TRUE(second.mnuMovePossessors->isChecked());
-    EXPECT_EQ(CheckedIndex(second.mnuPaletteType), 2);
-    EXPECT_FALSE(second.mnuSaveWarning->isChecked());
-    EXPECT_TRUE(second.mnuAutoFocus->isChecked());
-    EXPECT_TRUE(second.mnuAlwaysOnTop->isChecked());
-    EXPECT_EQ(CheckedIndex(second.mnuLevelSize), 4);
-    EXPECT_EQ(CheckedIndex(second.mnuLevelTileSize), 2);
-    EXPECT_EQ(CheckedIndex(second.mnuTableTileSize), 1);
-    EXPECT_EQ(CheckedIndex(second.mnuLightBulb), 1);
+    EXPECT_TRUE(Drive(second).Find<QAction>("mnuDoSnap")->isChecked());
+    EXPECT_TRUE(Drive(second).Find<QAction>("mnuMovePossessors")->isChecked());
+    EXPECT_EQ(CheckedIndex(Drive(second).FindAll<QAction>("mnuPaletteType")), 2);
+    EXPECT_FALSE(Drive(second).Find<QAction>("mnuSaveWarning")->isChecked());
+    EXPECT_TRUE(Drive(second).Find<QAction>("mnuAutoFocus")->isChecked());
+    EXPECT_TRUE(Drive(second).Find<QAction>("mnuAlwaysOnTop")->isChecked());
+    EXPECT_EQ(CheckedIndex(Drive(second).FindAll<QAction>("mnuLevelSize")), 4);
+    EXPECT_EQ(CheckedIndex(Drive(second).FindAll<QAction>("mnuLevelTileSize")), 2);
+    EXPECT_EQ(CheckedIndex(Drive(second).FindAll<QAction>("mnuTableTileSize")), 1);
+    EXPECT_EQ(CheckedIndex(Drive(second).FindAll<QAction>("mnuLightBulb")), 1);
     EXPECT_EQ(State().Preferences.LightBulbMode, 2);
-    EXPECT_TRUE(second.mnuEnableMode7->isChecked());
-    EXPECT_TRUE(second.mnuShowSpecialBTS->isChecked());
-    EXPECT_TRUE(second.mnuShowEnemyPLMIndex->isChecked());
-    EXPECT_TRUE(second.mnuShowEnemyPLMBox->isChecked());
-    EXPECT_TRUE(second.mnuShowRoomSize->isChecked());
-    EXPECT_FALSE(second.mnuCheckUpdate->isChecked());
+    EXPECT_TRUE(Drive(second).Find<QAction>("mnuEnableMode7")->isChecked());
+    EXPECT_TRUE(Drive(second).Find<QAction>("mnuShowSpecialBTS")->isChecked());
+    EXPECT_TRUE(Drive(second).Find<QAction>("mnuShowEnemyPLMIndex")->isChecked());
+    EXPECT_TRUE(Drive(second).Find<QAction>("mnuShowEnemyPLMBox")->isChecked());
+    EXPECT_TRUE(Drive(second).Find<QAction>("mnuShowRoomSize")->isChecked());
+    EXPECT_FALSE(Drive(second).Find<QAction>("mnuCheckUpdate")->isChecked());
     EXPECT_EQ(second.pos(), QPoint(45, 30));
     EXPECT_EQ(State().Alerts.AlertSuppressMask, 0x41);
     EXPECT_EQ(State().Alerts.AlertAnswerMask, 0x01);
@@ -259,11 +262,11 @@ TEST_F(SettingsRoundTrip, ChangedPreferencesAreBackAfterARestart) {
 
 TEST_F(SettingsRoundTrip, TheHousekeepingTickSavesEvery300Ticks) {
     Vorna& main = Start();
-    main.mnuDoSnap->trigger();
+    Drive(main).Find<QAction>("mnuDoSnap")->trigger();
     for (int tick = 0; tick < 299; ++tick)
-        main.SystemTimer1.Advance();
+        main.HousekeepingTick().Advance();
     EXPECT_FALSE(fs::exists(SettingsFile()));
-    main.SystemTimer1.Advance();
+    main.HousekeepingTick().Advance();
     ASSERT_TRUE(fs::exists(SettingsFile()));
     ProgramSettings saved;
     EXPECT_EQ(ReadSettingsFile(SettingsFile(), saved), SettingsFileState::Complete);
@@ -314,9 +317,10 @@ TEST_F(SettingsRoundTrip, DamagedFilesStartWithDefaultsAndTheNextSaveIsGood) {
     Vorna& main = Start();
     EXPECT_EQ(Result().Settings.Config, SettingsFileState::BadRecord);
     EXPECT_EQ(Result().Settings.Settings, SettingsFileState::Short);
-    EXPECT_EQ(CheckedIndex(main.mnuLevelSize), 4) << "a size index past the menu selects its last item";
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuLevelSize")), 4)
+        << "a size index past the menu selects its last item";
     EXPECT_EQ(State().Preferences.Stored.EmulatorPath, std::nullopt);
-    EXPECT_TRUE(main.mnuCheckUpdate->isChecked());
+    EXPECT_TRUE(Drive(main).Find<QAction>("mnuCheckUpdate")->isChecked());
     Close();
 
     ProgramSettings saved;
@@ -335,13 +339,13 @@ TEST_F(ApplyStored, SizeIndexFiveSelectsCutsom) {
     ProgramSettings stored;
     stored.LevelSizeIndex = kLevelSizeNoneChecked;
     ApplySettings(stored, State(), Windows());
-    EXPECT_EQ(CheckedIndex(main.mnuLevelSize), 4);
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuLevelSize")), 4);
     // The item built as "Cutsom" takes the applied size in its caption once a size is applied.
-    EXPECT_TRUE(main.mnuLevelSize[4]->text().startsWith("Custom ("))
-        << main.mnuLevelSize[4]->text().toStdString();
+    EXPECT_TRUE(Drive(main).Find<QAction>("mnuLevelSize", 4)->text().startsWith("Custom ("))
+        << Drive(main).Find<QAction>("mnuLevelSize", 4)->text().toStdString();
     // Nothing checked is collected as 5 again; the custom item as 4.
     EXPECT_EQ(CollectSettings(State(), Windows()).LevelSizeIndex, 4);
-    for (QAction* item : main.mnuLevelSize)
+    for (QAction* item : Drive(main).FindAll<QAction>("mnuLevelSize"))
         item->setChecked(false);
     EXPECT_EQ(CollectSettings(State(), Windows()).LevelSizeIndex, kLevelSizeNoneChecked);
 }
@@ -369,7 +373,7 @@ TEST_P(ApplyToggleByte, OneAndFFAsTheItemExpects) {
 
 #define TOGGLE(field, item, onWithOne)                                                                       \
     ToggleByteCase {                                                                                         \
-#field, &ProgramSettings::field, [](Vorna & m) { return m.item; }, onWithOne                         \
+#field, &ProgramSettings::field, [](Vorna & m) { return Drive(m).Find<QAction>(#item); }, onWithOne  \
     }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, ApplyToggleByte,
@@ -396,11 +400,11 @@ TEST_F(ApplyStored, MenuIndexesOutsideTheirMenus) {
     stored.LevelTileSizeIndex = 4; // the separator
     stored.LevelSizeIndex = 3;     // the separator
     ApplySettings(stored, State(), Windows());
-    EXPECT_EQ(CheckedIndex(main.mnuLightBulb), -1);
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuLightBulb")), -1);
     EXPECT_EQ(State().Preferences.LightBulbMode, 1);
-    EXPECT_EQ(CheckedIndex(main.mnuPaletteType), -1);
-    EXPECT_EQ(CheckedIndex(main.mnuLevelTileSize), 0);
-    EXPECT_EQ(CheckedIndex(main.mnuLevelSize), 0);
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuPaletteType")), -1);
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuLevelTileSize")), 0);
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuLevelSize")), 0);
 }
 
 TEST_F(ApplyStored, StoredEdgesOffEveryScreenLeaveTheWindowInPlace) {
@@ -451,7 +455,7 @@ TEST_F(ReopenAtStart, RoomReloadedChecksTheOpenWindowsAndPlacesThem) {
     EXPECT_EQ(askedKey, "791F8");
     EXPECT_TRUE(romControls.empty());
     std::vector<bool> checked;
-    for (QAction* item : main.mnuWindows)
+    for (QAction* item : Drive(main).FindAll<QAction>("mnuWindows"))
         checked.push_back(item->isChecked());
     EXPECT_EQ(checked, (std::vector<bool>{true, false, true, false, false, false, true}));
     EXPECT_EQ(Windows().ManagedWindowAt(0)->pos(), QPoint(100, 50));
@@ -509,7 +513,7 @@ TEST_F(ReopenAtStart, RoomNotReloadedReopensNothing) {
     State().ReopenAtStart = true;
     ApplySettings(StoredWithOpenWindows(), State(), Windows(), Hooks(false));
     EXPECT_EQ(romControls, (std::vector<std::pair<bool, bool>>{{false, true}}));
-    EXPECT_EQ(CheckedIndex(main.mnuWindows), -1);
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuWindows")), -1);
     EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotPLMWindow], WindowEdges{});
     StartProgram(TheProgram());
     EXPECT_FALSE(AnyManagedWindowShown(Windows()));
@@ -521,7 +525,7 @@ TEST_F(ReopenAtStart, NoRomReopenedLeavesWindowsAndObjectWindowPlaces) {
     State().ReopenAtStart = false;
     ApplySettings(StoredWithOpenWindows(), State(), Windows(), Hooks(true));
     EXPECT_EQ(askedKey, "") << "no room is asked for";
-    EXPECT_EQ(CheckedIndex(main.mnuWindows), -1);
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuWindows")), -1);
     EXPECT_EQ(Windows().ManagedWindowAt(0)->pos(), QPoint(7, 9));
     EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotPLMWindow], WindowEdges{});
     EXPECT_EQ(State().Preferences.Stored.WindowPositions[kSlotEnemyWindow], WindowEdges{});
@@ -568,20 +572,20 @@ TEST_F(NamedControls, SectionsThreeAndFourteenComeBackCollapsed) {
 TEST_F(SettingsRoundTrip, CollapsedSectionsComeBackCollapsedAfterARestart) {
     Vorna& first = Start();
     first.EnableRomControls(true, false); // the toggles wait for a ROM
-    first.ShowHideTiles[1]->click();
-    first.ShowHideRoom[0]->click();
+    Drive(first).Find<QToolButton>("ShowHideTiles", 1)->click();
+    Drive(first).Find<QToolButton>("ShowHideRoom", 0)->click();
     Close();
     Vorna& main = Start();
-    EXPECT_TRUE(main.ShowHideTiles[1]->isChecked());
-    EXPECT_TRUE(main.ShowHideRoom[0]->isChecked());
-    EXPECT_FALSE(main.ShowHideTiles[0]->isChecked());
-    EXPECT_EQ(main.TileFrame[1]->height(), TwipsToPixels(345));
+    EXPECT_TRUE(Drive(main).Find<QToolButton>("ShowHideTiles", 1)->isChecked());
+    EXPECT_TRUE(Drive(main).Find<QToolButton>("ShowHideRoom", 0)->isChecked());
+    EXPECT_FALSE(Drive(main).Find<QToolButton>("ShowHideTiles", 0)->isChecked());
+    EXPECT_EQ(Drive(main).Find<QFrame>("TileFrame", 1)->height(), TwipsToPixels(345));
     // The section below stands 45 under the band.
-    EXPECT_EQ(main.TileFrame[2]->y(), TwipsToPixels(1305 + 45 + 345 + 45));
-    EXPECT_EQ(main.RoomMDBFrame[1]->y(), TwipsToPixels(345 + 45));
+    EXPECT_EQ(Drive(main).Find<QFrame>("TileFrame", 2)->y(), TwipsToPixels(1305 + 45 + 345 + 45));
+    EXPECT_EQ(Drive(main).Find<QFrame>("RoomMDBFrame", 1)->y(), TwipsToPixels(345 + 45));
     // "Debug Stuff" stays hidden until shown, and the page is 60 shorter meanwhile.
-    EXPECT_EQ(ColumnHeight(main.Pages, 2), 7830);
-    EXPECT_LE(main.ROMFrame[5]->height(), 1);
+    EXPECT_EQ(ColumnHeight(main.SectionLayout(), 2), 7830);
+    EXPECT_LE(Drive(main).Find<QFrame>("ROMFrame", 5)->height(), 1);
 }
 
 TEST_F(NamedControls, QuickBtsSlotsGetTheirTagsAndIcons) {
@@ -622,8 +626,9 @@ TEST_F(NamedControls, QuickBtsIconOutsideItsSheetLeavesTheSlotBlank) {
 TEST_F(NamedControls, StatePointerBoxesKeepTheirValues) {
     Vorna& main = Create();
     // The pointer panel's own boxes; a third state (2) must come back too.
-    ASSERT_EQ(main.OverwritePointer.size(), static_cast<size_t>(kSettingsOverwritePointerCount));
-    for (QCheckBox* box : main.OverwritePointer)
+    ASSERT_EQ(Drive(main).FindAll<QCheckBox>("OverwritePointer").size(),
+              static_cast<size_t>(kSettingsOverwritePointerCount));
+    for (QCheckBox* box : Drive(main).FindAll<QCheckBox>("OverwritePointer"))
         box->setTristate(true);
     ProgramSettings stored;
     stored.OverwritePointer = {1, 0, 2, 1, 0, 0, 1, 0, 0, 0, 1};

@@ -21,6 +21,7 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "menu_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/room_edit.h"
@@ -29,6 +30,7 @@
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
 #include "widgets/control_habits.h"
+#include <QMenu>
 
 namespace fs = std::filesystem;
 
@@ -74,52 +76,57 @@ class RoomChoiceWindowTest : public SampleProgramTest {
     std::string OpenCode() { return State().Document.Room().Room.Choice.StateCode; }
 
     void ChooseRoom(int index) {
-        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
     }
     void ChooseState(int row) {
-        SetListIndex(*Main().TestCodeList1, row, [this] { Main().TestCodeList1_Click(); });
+        SetListIndex(*Drive(Main()).Find<QListWidget>("TestCodeList1"), row,
+                     [this] { Main().TestCodeList1_Click(); });
     }
     void ChooseCondition(const QString& item) {
-        SetListText(*Main().RoomStatesCombo, item, [this] { Main().RoomStatesCombo_Click(); });
+        SetListText(*Drive(Main()).Find<QComboBox>("RoomStatesCombo"), item,
+                    [this] { Main().RoomStatesCombo_Click(); });
     }
     QString StateText() {
-        const QListWidgetItem* item = Main().TestCodeList1->currentItem();
+        const QListWidgetItem* item = Drive(Main()).Find<QListWidget>("TestCodeList1")->currentItem();
         return item ? item->text() : QString();
     }
     QStringList ConditionItems() {
         QStringList items;
-        for (int i = 0; i < Main().RoomStatesCombo->count(); ++i)
-            items << Main().RoomStatesCombo->itemText(i);
+        for (int i = 0; i < Drive(Main()).Find<QComboBox>("RoomStatesCombo")->count(); ++i)
+            items << Drive(Main()).Find<QComboBox>("RoomStatesCombo")->itemText(i);
         return items;
     }
-    int FrontFrame() { return Main().StateFrames->currentIndex(); }
+    int FrontFrame() { return Drive(Main()).Find<QStackedWidget>("StateFrames")->currentIndex(); }
 };
 
 TEST_F(RoomChoiceWindowTest, ChoosingARoomLoadsItsDefaultStateAndShowsItsName) {
     Open();
     EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78000");
     EXPECT_EQ(State().Preferences.Stored.LastRoomKey, "78000");
-    EXPECT_EQ(Main().RoomNameLabel->text(), " Sample Room 1x1");
-    EXPECT_TRUE(Main().RoomNameLabel->isEnabled());
-    EXPECT_EQ(Main().NewStateText1->text(), StateText());
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("RoomNameLabel")->text(), " Sample Room 1x1");
+    EXPECT_TRUE(Drive(Main()).Find<QLabel>("RoomNameLabel")->isEnabled());
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewStateText1")->text(), StateText());
 
     ChooseRoom(1);
     EXPECT_TRUE(alerts_->Asked.empty());
     EXPECT_EQ(OpenRoom(), kSampleRoom3x2Pc);
     EXPECT_EQ(OpenCode(), "");
-    ASSERT_EQ(Main().TestCodeList1->count(), 2);
-    EXPECT_EQ(Main().TestCodeList1->currentRow(), 1) << "the default state's entry is last";
+    ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 2);
+    EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentRow(), 1)
+        << "the default state's entry is last";
     EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78040");
-    EXPECT_EQ(Main().NewStateText1->text(), Main().TestCodeList1->item(1)->text());
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewStateText1")->text(),
+              Drive(Main()).Find<QListWidget>("TestCodeList1")->item(1)->text());
     EXPECT_EQ(State().Preferences.Stored.LastRoomKey, "78040");
-    EXPECT_EQ(Main().RoomNameLabel->text(), " Sample Room 3x2");
-    EXPECT_EQ(Tag(*Main().TestCodeList1), "0");
-    EXPECT_EQ(Tag(*Main().MDBCombo), "0");
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("RoomNameLabel")->text(), " Sample Room 3x2");
+    EXPECT_EQ(Tag(*Drive(Main()).Find<QListWidget>("TestCodeList1")), "0");
+    EXPECT_EQ(Tag(*Drive(Main()).Find<QComboBox>("MDBCombo")), "0");
 
     // Choosing the state the list already shows loads it again.
     ChooseState(0);
     EXPECT_EQ(OpenCode(), "E612");
-    EXPECT_EQ(Main().NewStateText1->text(), Main().TestCodeList1->item(0)->text());
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewStateText1")->text(),
+              Drive(Main()).Find<QListWidget>("TestCodeList1")->item(0)->text());
     EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey), "78040");
 }
 
@@ -127,10 +134,10 @@ TEST_F(RoomChoiceWindowTest, RoomNamesAreCutAt28CharactersOrStandIn) {
     Open({}, [](SampleRom& rom) {
         rom.Files().Set("Data/mdb.txt", "78000 A name that runs on far past the label\r\n78040    \r\n");
     });
-    EXPECT_EQ(Main().RoomNameLabel->text(), " A name that runs on far pas");
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("RoomNameLabel")->text(), " A name that runs on far pas");
     ChooseRoom(1);
-    EXPECT_EQ(Main().RoomNameLabel->text(), " (No Room Name For $78040)");
-    EXPECT_FALSE(Main().RoomNameLabel->isEnabled());
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("RoomNameLabel")->text(), " (No Room Name For $78040)");
+    EXPECT_FALSE(Drive(Main()).Find<QLabel>("RoomNameLabel")->isEnabled());
 }
 
 TEST_F(RoomChoiceWindowTest, AStateSwitchKeepsTheViewAndARoomSwitchStartsTopLeft) {
@@ -258,7 +265,7 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
         SCOPED_TRACE(c.name);
         Open();
         if (c.stateChoice) ChooseRoom(1); // its default state, the list's second item
-        const QString roomText = Main().MDBCombo->currentText();
+        const QString roomText = Drive(Main()).Find<QComboBox>("MDBCombo")->currentText();
         const QString stateText = StateText();
         const int64_t roomBefore = OpenRoom();
         if (c.saveHeaderReload) {
@@ -266,7 +273,7 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
             button->setObjectName("CmdSaveHeaderCheck");
             SetTag(*button, "1");
         }
-        Main().mnuSaveWarning->setChecked(c.saveWarning);
+        Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(c.saveWarning);
         State().Document.SetLevelDataResizePending(c.unsaved.LevelDataResizePending);
         if (c.unsaved.RoomEdited) EditOpenRoom(State());
         if (c.mapEdited) Windows().MapEditorWindow().MapPicture2_KeyDown('H');
@@ -282,15 +289,16 @@ TEST_F(RoomChoiceWindowTest, QuestionsAboutUnsavedWork) {
         EXPECT_FALSE(State().Choice.RoomPickedFromMap);
         if (c.stateChoice) {
             EXPECT_EQ(OpenCode(), c.loads ? "E612" : "");
-            EXPECT_EQ(StateText(), c.loads ? Main().TestCodeList1->item(0)->text() : stateText);
-            EXPECT_EQ(Main().NewStateText1->text(), StateText());
-            EXPECT_EQ(Tag(*Main().TestCodeList1), "0");
+            EXPECT_EQ(StateText(), c.loads ? Drive(Main()).Find<QListWidget>("TestCodeList1")->item(0)->text()
+                                           : stateText);
+            EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewStateText1")->text(), StateText());
+            EXPECT_EQ(Tag(*Drive(Main()).Find<QListWidget>("TestCodeList1")), "0");
         } else {
             EXPECT_EQ(OpenRoom(), c.loads ? kSampleRoom3x2Pc : roomBefore);
-            EXPECT_EQ(Main().MDBCombo->currentText(), c.loads ? "78040" : roomText);
+            EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), c.loads ? "78040" : roomText);
             EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey),
-                      Main().MDBCombo->currentText());
-            EXPECT_EQ(Tag(*Main().MDBCombo), "0");
+                      Drive(Main()).Find<QComboBox>("MDBCombo")->currentText());
+            EXPECT_EQ(Tag(*Drive(Main()).Find<QComboBox>("MDBCombo")), "0");
         }
         if (!c.loads) {
             // Cancel leaves the unsaved work as it was.
@@ -341,10 +349,11 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
         program_->State.Start.RomPath = romPath_.string();
         Start();
         ASSERT_TRUE(State().Document.Room().HasRoom);
-        Main().mnuSaveWarning->setChecked(true);
+        Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
         if (control != Control::RoomListKey) ChooseRoom(1);
         if (control == Control::ConditionListKey) ChooseState(0);
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0));
         const int t = State().Geometry.TileSize;
         const LevelTile before = State().Document.Room().Room.Level.Layer1[0];
         ClickWith(Editor().RoomLevel, QPoint(t + t / 2, t + t / 2), Qt::RightButton);
@@ -358,7 +367,8 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
     std::map<Control, std::vector<uint8_t>> savedEdit;
     for (const Control control : {Control::RoomListKey, Control::StateListClick}) {
         openAndPaint(control);
-        ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                        Drive(Main()).Find<QAction>("mnuSaveRoom"));
         ASSERT_FALSE(RoomHoldsEdits(State()));
         savedEdit[control] = ReadFile(romPath_);
         TearDown();
@@ -370,11 +380,11 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
         openAndPaint(c.control);
         const std::vector<uint8_t> before = ReadFile(romPath_);
         clicked->Buttons = {{kSaveRoomChanges, c.answer}};
-        QListWidget& states = *Main().TestCodeList1;
-        const int tilesetBefore = Main().StateGraphicSetCombo1->currentIndex();
+        QListWidget& states = *Drive(Main()).Find<QListWidget>("TestCodeList1");
+        const int tilesetBefore = Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex();
         switch (c.control) {
         case Control::RoomListKey:
-            QTest::keyClick(Main().MDBCombo, Qt::Key_Down);
+            QTest::keyClick(Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
             break;
         case Control::StateListClick:
             states.scrollToItem(states.item(0)); // as the user brings the row into view first
@@ -385,10 +395,10 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
             QTest::keyClick(&states, Qt::Key_Up);
             break;
         case Control::TilesetListKey:
-            QTest::keyClick(Main().StateGraphicSetCombo1, Qt::Key_Down);
+            QTest::keyClick(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1"), Qt::Key_Down);
             break;
         case Control::ConditionListKey:
-            QTest::keyClick(Main().RoomStatesCombo, Qt::Key_Down);
+            QTest::keyClick(Drive(Main()).Find<QComboBox>("RoomStatesCombo"), Qt::Key_Down);
             break;
         }
         ProcessEvents();
@@ -401,9 +411,9 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
         switch (c.control) {
         case Control::RoomListKey:
             EXPECT_EQ(OpenRoom(), chosen ? kSampleRoom3x2Pc : kSampleRoom1x1Pc);
-            EXPECT_EQ(Main().MDBCombo->currentText(), chosen ? "78040" : "78000");
+            EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), chosen ? "78040" : "78000");
             EXPECT_EQ(QString::fromStdString(State().Document.Choice().LoadedKey),
-                      Main().MDBCombo->currentText());
+                      Drive(Main()).Find<QComboBox>("MDBCombo")->currentText());
             break;
         case Control::StateListClick:
         case Control::StateListKey: {
@@ -414,19 +424,20 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
             EXPECT_EQ(states.currentRow(), row);
             EXPECT_EQ(states.selectedItems(), QList<QListWidgetItem*>{states.item(row)})
                 << "the list highlights the state that is open";
-            EXPECT_EQ(Main().NewStateText1->text(), states.item(row)->text());
+            EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewStateText1")->text(), states.item(row)->text());
             EXPECT_EQ(Tag(states), "0");
             break;
         }
         case Control::TilesetListKey:
-            EXPECT_EQ(Main().StateGraphicSetCombo1->currentIndex(), tilesetBefore + 1);
+            EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex(),
+                      tilesetBefore + 1);
             ASSERT_TRUE(State().LevelView.LastTilesetRequest.has_value());
             EXPECT_EQ(State().LevelView.LastTilesetRequest->Tileset, tilesetBefore + 2);
             break;
         case Control::ConditionListKey:
-            EXPECT_EQ(Main().RoomStatesCombo->currentText(), "$E629");
+            EXPECT_EQ(Drive(Main()).Find<QComboBox>("RoomStatesCombo")->currentText(), "$E629");
             EXPECT_EQ(FrontFrame(), 2);
-            EXPECT_EQ(Main().StateLabel[2]->text(), "Boss State ");
+            EXPECT_EQ(Drive(Main()).Find<QLabel>("StateLabel", 2)->text(), "Boss State ");
             break;
         }
         EXPECT_TRUE(ReadFile(romPath_) == (asks && c.answer == B::Yes ? savedEdit[c.control] : before))
@@ -440,7 +451,7 @@ TEST_F(RoomChoiceWindowTest, EveryChoiceControlAnsweredByClicks) {
 TEST_F(RoomChoiceWindowTest, ACancelAfterANoKeepsTheEditsAnsweredNo) {
     Open();
     const int64_t roomBefore = OpenRoom();
-    Main().mnuSaveWarning->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
     EditOpenRoom(State());
     Windows().MapEditorWindow().MapPicture2_KeyDown('H');
     alerts_->Buttons = {{kSaveRoomChanges, AlertButton::No}, {kSaveMapChanges, AlertButton::Cancel}};
@@ -461,46 +472,46 @@ TEST_F(RoomChoiceWindowTest, ACancelAfterANoKeepsTheEditsAnsweredNo) {
 TEST_F(RoomChoiceWindowTest, OccurrencesFromTenOnAreChosenWhole) {
     SampleRoomPlacement placed;
     Open({}, [&](SampleRom& rom) { placed = PlaceSampleRoom(rom, ManyEventsRoom()); });
-    ChooseRoom(Main().MDBCombo->count() - 1); // listed after the sample's own rooms
+    ChooseRoom(Drive(Main()).Find<QComboBox>("MDBCombo")->count() - 1); // listed after the sample's own rooms
     ASSERT_EQ(OpenRoom(), kManyEventsRoomPc);
-    ASSERT_EQ(Main().TestCodeList1->count(), 11);
-    const QString tenth = Main().TestCodeList1->item(9)->text();
+    ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 11);
+    const QString tenth = Drive(Main()).Find<QListWidget>("TestCodeList1")->item(9)->text();
     ASSERT_TRUE(tenth.endsWith(" 10")) << tenth.toStdString();
 
     ChooseState(9);
     EXPECT_EQ(OpenCode(), "E612");
     EXPECT_EQ(State().Document.Room().Room.Choice.Occurrence, 10);
     EXPECT_EQ(State().Document.Room().Room.StateDataOffset, placed.RecordPcs[9]);
-    EXPECT_EQ(Main().StateChecker1[2]->text(), "0A");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("StateChecker1", 2)->text(), "0A");
     EXPECT_EQ(StateText(), tenth);
-    EXPECT_EQ(Main().NewStateText1->text(), tenth);
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("NewStateText1")->text(), tenth);
 
     ChooseState(0);
     EXPECT_EQ(State().Document.Room().Room.Choice.Occurrence, 1);
-    EXPECT_EQ(Main().StateChecker1[2]->text(), "01");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("StateChecker1", 2)->text(), "01");
 }
 
 TEST_F(RoomChoiceWindowTest, ConditionPanelOfTheSampleCodes) {
     Open();
     EXPECT_EQ(FrontFrame(), 0); // the 1x1 room's default state
     EXPECT_EQ(ConditionItems(), QStringList{"$E5E6"});
-    EXPECT_FALSE(Main().RoomStatesCombo->isEnabled());
+    EXPECT_FALSE(Drive(Main()).Find<QComboBox>("RoomStatesCombo")->isEnabled());
 
     ChooseRoom(1);
     ChooseState(0);
     EXPECT_EQ(FrontFrame(), 2);
     EXPECT_EQ(ConditionItems(), (QStringList{"$E612", "$E629"}));
-    EXPECT_TRUE(Main().RoomStatesCombo->isEnabled());
-    EXPECT_EQ(Main().RoomStatesCombo->currentIndex(), 0);
-    EXPECT_EQ(Main().StateLabel[2]->text(), "Event State ");
-    EXPECT_EQ(Main().StateDesc1[3]->text(), "Event");
-    EXPECT_EQ(Main().StateChecker1[2]->text(), "0E");
-    EXPECT_EQ(Main().StateChecker1[3]->text(), "000E");
+    EXPECT_TRUE(Drive(Main()).Find<QComboBox>("RoomStatesCombo")->isEnabled());
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("RoomStatesCombo")->currentIndex(), 0);
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("StateLabel", 2)->text(), "Event State ");
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("StateDesc1", 3)->text(), "Event");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("StateChecker1", 2)->text(), "0E");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("StateChecker1", 3)->text(), "000E");
 
     ChooseCondition("$E629");
     EXPECT_EQ(FrontFrame(), 2);
-    EXPECT_EQ(Main().StateLabel[2]->text(), "Boss State ");
-    EXPECT_EQ(Main().StateDesc1[3]->text(), "Boss");
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("StateLabel", 2)->text(), "Boss State ");
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("StateDesc1", 3)->text(), "Boss");
 
     ChooseState(1);
     EXPECT_EQ(FrontFrame(), 0);
@@ -516,14 +527,14 @@ TEST_F(RoomChoiceWindowTest, ConditionPanelOfTheVariantLayoutCodes) {
     ChooseState(0);
     EXPECT_EQ(ConditionItems(), (QStringList{"$FF77", "$FF85", "$FF94", "$FFA2"}));
     EXPECT_EQ(FrontFrame(), 4);
-    EXPECT_EQ(Main().StateDesc1[1]->text(), "Door");
-    EXPECT_EQ(Main().StateDesc1[2]->text(), "=");
-    EXPECT_FALSE(Main().StateTextLabel[3]->isHidden());
-    EXPECT_EQ(Main().StateTextLabel[3]->text(), "078D");
-    EXPECT_TRUE(Main().StateTextLabel[2]->isHidden());
-    EXPECT_FALSE(Main().StateChecker1[0]->isEnabled());
-    EXPECT_EQ(Main().StateChecker1[0]->text(), "1234");
-    EXPECT_EQ(Main().StateChecker1[1]->text(), "5678");
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("StateDesc1", 1)->text(), "Door");
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("StateDesc1", 2)->text(), "=");
+    EXPECT_FALSE(Drive(Main()).Find<QLabel>("StateTextLabel", 3)->isHidden());
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("StateTextLabel", 3)->text(), "078D");
+    EXPECT_TRUE(Drive(Main()).Find<QLabel>("StateTextLabel", 2)->isHidden());
+    EXPECT_FALSE(Drive(Main()).Find<QLineEdit>("StateChecker1", 0)->isEnabled());
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("StateChecker1", 0)->text(), "1234");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("StateChecker1", 1)->text(), "5678");
 
     struct Case {
         const char* item;
@@ -542,11 +553,11 @@ TEST_F(RoomChoiceWindowTest, ConditionPanelOfTheVariantLayoutCodes) {
         SCOPED_TRACE(c.item);
         ChooseCondition(c.item);
         EXPECT_EQ(FrontFrame(), 4);
-        EXPECT_EQ(Main().StateDesc1[1]->text(), c.compared);
-        EXPECT_EQ(Main().StateDesc1[2]->text(), c.comparison);
-        EXPECT_EQ(!Main().StateTextLabel[2]->isHidden(), c.d820);
-        EXPECT_EQ(!Main().StateTextLabel[3]->isHidden(), c.o78d);
-        EXPECT_EQ(Main().StateChecker1[0]->isEnabled(), !c.d820 && !c.o78d);
+        EXPECT_EQ(Drive(Main()).Find<QLabel>("StateDesc1", 1)->text(), c.compared);
+        EXPECT_EQ(Drive(Main()).Find<QLabel>("StateDesc1", 2)->text(), c.comparison);
+        EXPECT_EQ(!Drive(Main()).Find<QLabel>("StateTextLabel", 2)->isHidden(), c.d820);
+        EXPECT_EQ(!Drive(Main()).Find<QLabel>("StateTextLabel", 3)->isHidden(), c.o78d);
+        EXPECT_EQ(Drive(Main()).Find<QLineEdit>("StateChecker1", 0)->isEnabled(), !c.d820 && !c.o78d);
     }
 }
 
@@ -561,8 +572,8 @@ TEST_F(RoomChoiceWindowTest, EnemyBankLabelFollowsTheRoomIndex) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.flagByte));
         Open({.flagByte = c.flagByte});
-        QLabel& bank = *Main().PointerTextLabel[kEnemyBankLabel];
-        QLineEdit& index = *Main().RoomIndexText1;
+        QLabel& bank = *Drive(Main()).Find<QLabel>("PointerTextLabel", kEnemyBankLabel);
+        QLineEdit& index = *Drive(Main()).Find<QLineEdit>("RoomIndexText1");
         ChooseRoom(1);
         EXPECT_EQ(index.text(), "85");
         EXPECT_EQ(bank.text(), c.loaded);
@@ -581,8 +592,9 @@ TEST_F(RoomChoiceWindowTest, EnemyBankLabelFollowsTheRoomIndex) {
 
 TEST_F(RoomChoiceWindowTest, HexBoxesTakeOnlyHexDigits) {
     Open();
-    std::vector<QLineEdit*> boxes = {Main().RoomIndexText1};
-    boxes.insert(boxes.end(), Main().StateChecker1.begin(), Main().StateChecker1.end());
+    std::vector<QLineEdit*> boxes = {Drive(Main()).Find<QLineEdit>("RoomIndexText1")};
+    const std::vector<QLineEdit*> checkers = Drive(Main()).FindAll<QLineEdit>("StateChecker1");
+    boxes.insert(boxes.end(), checkers.begin(), checkers.end());
     for (QLineEdit* box : boxes) {
         SCOPED_TRACE(box->objectName().toStdString() + " " + std::to_string(ControlIndex(*box)));
         box->clear();

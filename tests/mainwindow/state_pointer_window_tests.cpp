@@ -24,6 +24,7 @@
 #include "room/state_pointer_panel.h"
 #include "room/state_pointer_save.h"
 #include "room/undo_rings.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
@@ -47,17 +48,20 @@ class StatePointerWindowTest : public SampleProgramTest {
         alerts_->Buttons[kInvalidPointers] = AlertButton::OK;
         // The move boxes as designed (a missing settings file leaves them all unchecked).
         for (size_t i : kMovableBoxes)
-            SetCheckValue(*Main().OverwritePointer[i], true,
+            SetCheckValue(*Drive(Main()).Find<QCheckBox>("OverwritePointer", i), true,
                           [this, i] { Main().OverwritePointer_Click(static_cast<int>(i)); });
     }
     void ChooseRoom(int index) {
-        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
     }
     void ChooseState(int row) {
-        SetListIndex(*Main().TestCodeList1, row, [this] { Main().TestCodeList1_Click(); });
+        SetListIndex(*Drive(Main()).Find<QListWidget>("TestCodeList1"), row,
+                     [this] { Main().TestCodeList1_Click(); });
     }
     void Type(QLineEdit* box, const QString& text) { box->setText(text); }
-    QColor LabelColour(size_t box) { return Main().PointerLabel[box]->palette().color(QPalette::Window); }
+    QColor LabelColour(size_t box) {
+        return Drive(Main()).Find<QLabel>("PointerLabel", box)->palette().color(QPalette::Window);
+    }
     std::string EntriesText() {
         const std::vector<uint8_t> bytes = ReadFile(State().Tables.Paths.LevelEntriesPath);
         return std::string(bytes.begin(), bytes.end());
@@ -72,34 +76,37 @@ TEST_F(StatePointerWindowTest, TheBoxesShowTheLoadedPointersAndTheirValidity) {
     Begin();
     ChooseRoom(1);
     const StatePointerSet& pointers = State().Document.Room().Room.StatePointerValues;
-    EXPECT_EQ(Main().PointerText1[kLevelBox]->text().toStdString(), HexPad(pointers.LevelDataPointer, 6));
-    EXPECT_EQ(Main().PointerText1[kEnemyBox]->text().toStdString(),
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("PointerText1", kLevelBox)->text().toStdString(),
+              HexPad(pointers.LevelDataPointer, 6));
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("PointerText1", kEnemyBox)->text().toStdString(),
               HexPad(pointers.EnemyPopulationPointer, 4));
-    EXPECT_EQ(Main().PointerTextLabel[kEnemyBox]->text(), "$A1") << "flag byte 0: bank $A1 for every room";
+    EXPECT_EQ(Drive(Main()).Find<QLabel>("PointerTextLabel", kEnemyBox)->text(), "$A1")
+        << "flag byte 0: bank $A1 for every room";
     EXPECT_EQ(LabelColour(kLevelBox), QColor(192, 255, 192));
-    Type(Main().PointerText1[kLevelBox], "FF0000");
+    Type(Drive(Main()).Find<QLineEdit>("PointerText1", kLevelBox), "FF0000");
     EXPECT_EQ(LabelColour(kLevelBox), QColor(255, 192, 192));
-    Type(Main().PointerText1[kLevelBox], "FF8000");
+    Type(Drive(Main()).Find<QLineEdit>("PointerText1", kLevelBox), "FF8000");
     EXPECT_EQ(LabelColour(kLevelBox), QColor(192, 255, 192));
 
     for (size_t i : {3u, 4u, 6u}) {
-        EXPECT_TRUE(Main().OverwritePointer[i]->isHidden());
-        EXPECT_FALSE(Main().OverwritePointer[i]->isChecked());
-        EXPECT_NE(Main().OverwritePointerFake[i], nullptr);
+        EXPECT_TRUE(Drive(Main()).Find<QCheckBox>("OverwritePointer", i)->isHidden());
+        EXPECT_FALSE(Drive(Main()).Find<QCheckBox>("OverwritePointer", i)->isChecked());
+        EXPECT_NE(Drive(Main()).Find<QLabel>("OverwritePointerFake", i), nullptr);
     }
     for (size_t i : kMovableBoxes) {
-        EXPECT_TRUE(Main().OverwritePointer[i]->isChecked()) << i;
-        EXPECT_EQ(Main().OverwritePointer[i]->toolTip(), "Write Data at Pointer");
+        EXPECT_TRUE(Drive(Main()).Find<QCheckBox>("OverwritePointer", i)->isChecked()) << i;
+        EXPECT_EQ(Drive(Main()).Find<QCheckBox>("OverwritePointer", i)->toolTip(), "Write Data at Pointer");
     }
-    Main().OverwritePointer[kEnemyBox]->click();
-    EXPECT_EQ(Main().OverwritePointer[kEnemyBox]->toolTip(), "Read Data from Pointer");
+    Drive(Main()).Find<QCheckBox>("OverwritePointer", kEnemyBox)->click();
+    EXPECT_EQ(Drive(Main()).Find<QCheckBox>("OverwritePointer", kEnemyBox)->toolTip(),
+              "Read Data from Pointer");
 }
 
 TEST_F(StatePointerWindowTest, TheConverterFollowsBothBoxesAndTheBoxClicks) {
     Begin();
     ChooseRoom(1);
-    QLineEdit& loRom = *Main().SNESPCAddress[0];
-    QLineEdit& pc = *Main().SNESPCAddress[1];
+    QLineEdit& loRom = *Drive(Main()).Find<QLineEdit>("SNESPCAddress", 0);
+    QLineEdit& pc = *Drive(Main()).Find<QLineEdit>("SNESPCAddress", 1);
     Type(&pc, "3F8000");
     EXPECT_EQ(loRom.text(), "FF8000");
     Type(&pc, "400000");
@@ -107,12 +114,12 @@ TEST_F(StatePointerWindowTest, TheConverterFollowsBothBoxesAndTheBoxClicks) {
     Type(&loRom, "8F8123");
     EXPECT_EQ(pc.text(), "078123");
 
-    Type(Main().PointerText1[kEnemyBox], "9ABC");
-    QTest::mouseClick(Main().PointerText1[kEnemyBox], Qt::LeftButton);
+    Type(Drive(Main()).Find<QLineEdit>("PointerText1", kEnemyBox), "9ABC");
+    QTest::mouseClick(Drive(Main()).Find<QLineEdit>("PointerText1", kEnemyBox), Qt::LeftButton);
     EXPECT_EQ(loRom.text(), "A19ABC");
     EXPECT_EQ(pc.text().toStdString(), HexPad(SnesToPc(0x9ABC, 0xA1, false), 6));
-    Type(Main().PointerText1[kEnemyBox], "7FFF");
-    QTest::mouseClick(Main().PointerText1[kEnemyBox], Qt::LeftButton);
+    Type(Drive(Main()).Find<QLineEdit>("PointerText1", kEnemyBox), "7FFF");
+    QTest::mouseClick(Drive(Main()).Find<QLineEdit>("PointerText1", kEnemyBox), Qt::LeftButton);
     EXPECT_EQ(loRom.text(), "");
     EXPECT_EQ(pc.text(), "");
 }
@@ -123,7 +130,7 @@ TEST_F(StatePointerWindowTest, DefaultBoxesWithNothingChangedLeaveTheRomAsItWas)
     ChooseRoom(1);
     const std::vector<uint8_t> before = ReadFile(romPath_);
     const std::string entries = EntriesText();
-    Main().CmdSavePointersCheck->click();
+    Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")->click();
     EXPECT_TRUE(ReadFile(romPath_) == before);
     EXPECT_EQ(EntriesText(), entries);
 }
@@ -132,9 +139,9 @@ TEST_F(StatePointerWindowTest, InvalidBoxesAreAskedAboutFirst) {
     Begin();
     ChooseRoom(1);
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    Type(Main().PointerText1[2], "0000");
+    Type(Drive(Main()).Find<QLineEdit>("PointerText1", 2), "0000");
     alerts_->Buttons[kInvalidPointers] = AlertButton::Cancel;
-    Main().CmdSavePointersCheck->click();
+    Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")->click();
     EXPECT_EQ(alerts_->Count(kInvalidPointers), 1);
     EXPECT_TRUE(ReadFile(romPath_) == before);
 }
@@ -146,13 +153,15 @@ TEST_F(StatePointerWindowTest, MovingTheLevelDataWritesItThereAndListsIt) {
     const int64_t recordPc = State().Document.Room().Room.StateDataOffset;
     const int64_t oldPc = SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false);
     const LevelData level = State().Document.Room().Room.Level;
-    Type(Main().PointerText1[kLevelBox], QString::fromStdString(HexPad(kSampleFreeLevelPointer, 6)));
-    Main().CmdSavePointersCheck->click();
+    Type(Drive(Main()).Find<QLineEdit>("PointerText1", kLevelBox),
+         QString::fromStdString(HexPad(kSampleFreeLevelPointer, 6)));
+    Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")->click();
     EXPECT_EQ(LongInFile(recordPc), kSampleFreeLevelPointer);
     const std::string entries = EntriesText();
     EXPECT_EQ(entries.find(HexPad(oldPc, 6)), std::string::npos) << entries;
     EXPECT_NE(entries.find(HexPad(kSampleFreeLevelStretch.start, 6)), std::string::npos) << entries;
-    EXPECT_EQ(Main().PointerText1[kLevelBox]->text().toStdString(), HexPad(kSampleFreeLevelPointer, 6));
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("PointerText1", kLevelBox)->text().toStdString(),
+              HexPad(kSampleFreeLevelPointer, 6));
 
     ChooseRoom(1);
     ChooseRoom(0);
@@ -165,17 +174,19 @@ TEST_F(StatePointerWindowTest, MovingTheLevelDataWritesItThereAndListsIt) {
 TEST_F(StatePointerWindowTest, AWidenedRoomKeepsItsLevelDataWhenItNoLongerFits) {
     Begin();
     const int tight =
-        Main().MDBCombo->findText(QString::fromStdString(HexPad(kSampleTightRoomPc, 5)), Qt::MatchStartsWith);
+        Drive(Main())
+            .Find<QComboBox>("MDBCombo")
+            ->findText(QString::fromStdString(HexPad(kSampleTightRoomPc, 5)), Qt::MatchStartsWith);
     ASSERT_GE(tight, 0);
     ChooseRoom(tight);
     ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleTightRoomPc);
     alerts_->Buttons[kRoomDimensions] = AlertButton::OK;
-    QLineEdit& width = *Main().WidthText1;
+    QLineEdit& width = *Drive(Main()).Find<QLineEdit>("WidthText1");
     width.setFocus();
     QTest::keyClick(&width, Qt::Key_Backspace);
     QTest::keyClicks(&width, "2");
     ASSERT_EQ(width.text(), "2");
-    Main().CmdSaveHeaderCheck->click();
+    Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->click();
     ASSERT_TRUE(State().Document.LevelDataResizePending());
     const int64_t recordPc = State().Document.Room().Room.StateDataOffset;
     const uint32_t levelPointer = LongInFile(recordPc);
@@ -183,8 +194,8 @@ TEST_F(StatePointerWindowTest, AWidenedRoomKeepsItsLevelDataWhenItNoLongerFits) 
     const std::vector<uint8_t> before = ReadFile(romPath_);
 
     alerts_->Buttons[kTooLarge] = AlertButton::OK; // no answer lets it overwrite the next block
-    Type(Main().PointerText1[4], "8321");          // Main ASM: only the pointer
-    Main().CmdSavePointersCheck->click();
+    Type(Drive(Main()).Find<QLineEdit>("PointerText1", 4), "8321"); // Main ASM: only the pointer
+    Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")->click();
     EXPECT_EQ(alerts_->Count(kTooLarge), 0);
     const std::vector<uint8_t> after = ReadFile(romPath_);
     EXPECT_TRUE(
@@ -200,16 +211,17 @@ TEST_F(StatePointerWindowTest, AWidenedRoomKeepsItsLevelDataWhenItNoLongerFits) 
 TEST_F(StatePointerWindowTest, AnotherEnemySetIsReadFromItsPointer) {
     Begin();
     ChooseRoom(1);
-    const int defaultRow = Main().TestCodeList1->currentRow();
+    const int defaultRow = Drive(Main()).Find<QListWidget>("TestCodeList1")->currentRow();
     ChooseState(1 - defaultRow);
     const uint16_t otherSet = State().Document.Room().Room.StateData.EnemyPopulationPointer;
     const std::vector<EnemyPopulationEntry> otherEntries = State().Document.Room().Enemies.Entries;
     ChooseState(defaultRow);
     ASSERT_NE(State().Document.Room().Room.StateData.EnemyPopulationPointer, otherSet);
 
-    Main().OverwritePointer[kEnemyBox]->click();
-    Type(Main().PointerText1[kEnemyBox], QString::fromStdString(HexPad(otherSet, 4)));
-    Main().CmdSavePointersCheck->click();
+    Drive(Main()).Find<QCheckBox>("OverwritePointer", kEnemyBox)->click();
+    Type(Drive(Main()).Find<QLineEdit>("PointerText1", kEnemyBox),
+         QString::fromStdString(HexPad(otherSet, 4)));
+    Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")->click();
     EXPECT_EQ(State().Document.Room().Room.StateData.EnemyPopulationPointer, otherSet);
 
     ChooseState(1 - defaultRow);
@@ -259,13 +271,13 @@ TEST_F(StatePointerWindowTest, ALongPlmListIsAskedAboutThroughTheAlertWindow) {
     guard.start(0);
 
     alerts_->Buttons[kMessage] = AlertButton::Cancel;
-    QTest::mouseClick(Main().CmdSavePointersCheck, Qt::LeftButton);
+    QTest::mouseClick(Drive(Main()).Find<QPushButton>("CmdSavePointersCheck"), Qt::LeftButton);
     ASSERT_EQ(alerts_->Count(kMessage), 1);
     EXPECT_NE(alerts_->Texts.back().find("more than 40 PLMs"), std::string::npos) << alerts_->Texts.back();
     EXPECT_TRUE(ReadFile(romPath_) == file) << "No writes nothing";
 
     alerts_->Buttons[kMessage] = AlertButton::OK;
-    QTest::mouseClick(Main().CmdSavePointersCheck, Qt::LeftButton);
+    QTest::mouseClick(Drive(Main()).Find<QPushButton>("CmdSavePointersCheck"), Qt::LeftButton);
     EXPECT_EQ(alerts_->Count(kMessage), 2);
     const std::vector<uint8_t> after = ReadFile(romPath_);
     ASSERT_EQ(after.size(), file.size());
@@ -279,22 +291,22 @@ TEST_F(StatePointerWindowTest, EditLevelEntriesOpensTheFileThroughTheLauncher) {
     Begin();
     Main().show();
     Main().activateWindow();
-    Main().PointerText1[kLevelBox]->setFocus();
+    Drive(Main()).Find<QLineEdit>("PointerText1", kLevelBox)->setFocus();
     // No editor chosen: the desktop's default application gets the file.
     std::vector<std::string> opened;
     TestFaults().openWithDesktop = [&opened](const std::string& path) {
         opened.push_back(path);
         return true;
     };
-    Main().EditLevelPointers->click();
-    EXPECT_FALSE(Main().PointerText1[kLevelBox]->hasFocus());
+    Drive(Main()).Find<QPushButton>("EditLevelPointers")->click();
+    EXPECT_FALSE(Drive(Main()).Find<QLineEdit>("PointerText1", kLevelBox)->hasFocus());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], State().Tables.Paths.LevelEntriesPath);
     // A chosen editor that cannot be started is reported in the task log, nothing else opens.
     ASSERT_TRUE(
         WriteTextEditorSetting((std::filesystem::path(romPath_).parent_path() / "no such editor").string()));
     const size_t lines = State().Log.Lines().size();
-    Main().EditLevelPointers->click();
+    Drive(Main()).Find<QPushButton>("EditLevelPointers")->click();
     TestFaults().openWithDesktop = nullptr;
     EXPECT_EQ(opened.size(), 1u);
     ASSERT_EQ(State().Log.Lines().size(), lines + 1);

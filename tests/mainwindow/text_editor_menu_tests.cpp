@@ -6,6 +6,7 @@
 #include "core/outside_programs.h"
 #include "document/AppState.h"
 #include "platform/process_launcher.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/test_faults.h"
 
@@ -32,12 +33,12 @@ TEST_F(TextEditorMenuTest, ChosenProgramIsKeptAndCancelKeepsIt) {
     EXPECT_EQ(opened, State().Tables.Paths.MDBPath) << "no editor chosen: the desktop's default";
 
     dialogs_->Answer = FileDialogChoice{"/usr/bin/some-editor", 0};
-    Main().mnuChooseTextEditor->trigger();
+    Drive(Main()).Find<QAction>("mnuChooseTextEditor")->trigger();
     EXPECT_EQ(ReadTextEditorSetting(), "/usr/bin/some-editor");
     dialogs_->Answer.reset();
-    Main().mnuChooseTextEditor->trigger();
+    Drive(Main()).Find<QAction>("mnuChooseTextEditor")->trigger();
     EXPECT_EQ(ReadTextEditorSetting(), "/usr/bin/some-editor");
-    EXPECT_EQ(Main().mnuChooseTextEditor->text(), "Text Editor...");
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuChooseTextEditor")->text(), "Text Editor...");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "core/key_state.h"
 #include "main_window_fixture.h"
+#include "support/main_window_driver.h"
 #include "widgets/WindowServices.h"
 
 // The housekeeping tick runs the shared window services: the global keys and the restoring
@@ -15,11 +16,11 @@ class TickWindowServices : public MainWindowTest {
     }
     void Press(int key) {
         State().Keys.KeyPressed(key);
-        Main().SystemTimer1.Advance();
+        Main().HousekeepingTick().Advance();
     }
     void Release(int key) {
         State().Keys.KeyReleased(key);
-        Main().SystemTimer1.Advance();
+        Main().HousekeepingTick().Advance();
     }
 };
 
@@ -28,12 +29,12 @@ TEST_F(TickWindowServices, CtrlF1SwitchesTheLevelEditorOncePerPress) {
     Press(vk::F1);
     QWidget* editor = Windows().LoadedManagedWindowAt(0);
     EXPECT_TRUE(editor->isVisible());
-    Main().SystemTimer1.Advance(5); // held: no further switch
+    Main().HousekeepingTick().Advance(5); // held: no further switch
     EXPECT_TRUE(editor->isVisible());
     Release(vk::F1);
     Press(vk::F1);
     EXPECT_FALSE(editor->isVisible());
-    EXPECT_FALSE(Main().mnuWindows[0]->isChecked());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", 0)->isChecked());
 }
 
 TEST_F(TickWindowServices, CtrlF8AndCtrlF9ReachNoWindow) {
@@ -41,22 +42,22 @@ TEST_F(TickWindowServices, CtrlF8AndCtrlF9ReachNoWindow) {
     Press(vk::F1 + 7);
     Press(vk::F9);
     for (int i = 0; i < kManagedWindowCount; ++i)
-        EXPECT_FALSE(Main().mnuWindows[i]->isChecked()) << i;
+        EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", i)->isChecked()) << i;
 }
 
 TEST_F(TickWindowServices, NoShortcutActsWhileTheProgramIsNotInFront) {
     Main().Services().SetActiveWindowQuery([] { return nullptr; });
     State().Keys.KeyPressed(vk::Control);
     Press(vk::F1 + 1);
-    EXPECT_FALSE(Main().mnuWindows[1]->isChecked());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", 1)->isChecked());
 }
 
 TEST_F(TickWindowServices, AStatusCaptionOfTheLevelEditorIsRestoredAfter500QuietTicks) {
     State().WindowServices.LevelCaption = {}; // past the shortened count of start-up
     QWidget* editor = Windows().LoadedManagedWindowAt(0);
     editor->setWindowTitle(" Level Editor       Room Saved");
-    Main().SystemTimer1.Advance(500);
+    Main().HousekeepingTick().Advance(500);
     EXPECT_EQ(editor->windowTitle(), " Level Editor       Room Saved");
-    Main().SystemTimer1.Advance(2);
+    Main().HousekeepingTick().Advance(2);
     EXPECT_EQ(editor->windowTitle(), " Level Editor");
 }

@@ -16,6 +16,7 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "render/cre_offsets.h"
+#include "support/main_window_driver.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_cre.h"
 #include "support/sample_rom_rooms.h"
@@ -140,7 +141,7 @@ class TilesetListsTest : public WindowTest {
         program_ = std::make_unique<Program>();
         program_->State.Start.RomPath = path.string();
         main_ = &StartProgram(*program_);
-        main_->SystemTimer1.Stop();
+        main_->HousekeepingTick().Stop();
         ASSERT_TRUE(State().Document.Room().HasRoom);
     }
     void TearDown() override {
@@ -151,10 +152,11 @@ class TilesetListsTest : public WindowTest {
     Vorna& Main() { return *main_; }
     CreOffsets CreInUse() { return {State().Choice.CRETableOffset, State().Choice.CREGraphicsOffset}; }
     void ChooseRoom(int index) {
-        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
     }
     void ChooseCreSet(int set) {
-        SetListIndex(*Main().StateCRESetCombo1, set, [this] { Main().StateCRESetCombo1_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("StateCRESetCombo1"), set,
+                     [this] { Main().StateCRESetCombo1_Click(); });
     }
 
     std::unique_ptr<SampleRom> rom_;
@@ -166,10 +168,11 @@ class TilesetListsTest : public WindowTest {
 
 TEST_F(TilesetListsTest, WithoutCreSetsTheCodeOperandsAreUsedAndTheRoomIsDrawn) {
     Open(0x00);
-    EXPECT_FALSE(Main().StateCRESetCombo1->isEnabled());
-    EXPECT_EQ(Main().StateCRESetCombo1->currentIndex(), -1);
+    EXPECT_FALSE(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->isEnabled());
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->currentIndex(), -1);
     EXPECT_EQ(CreInUse(), OperandCre(*rom_));
-    EXPECT_EQ(Main().StateGraphicSetCombo1->currentIndex(), 0); // the 1x1 room's tileset
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex(),
+              0); // the 1x1 room's tileset
     ASSERT_TRUE(State().LevelView.LastTilesetRequest);
     EXPECT_EQ(State().LevelView.LastTilesetRequest->Tileset, 1);
     EXPECT_FALSE(State().TilePictures.MenuPicture2.Empty());
@@ -177,12 +180,13 @@ TEST_F(TilesetListsTest, WithoutCreSetsTheCodeOperandsAreUsedAndTheRoomIsDrawn) 
 
     // The tileset editor is made at its first use, and then shows the choice.
     EXPECT_EQ(program_->Windows.LoadedManagedWindowAt(kTilesetEditorWindow), nullptr);
-    Main().mnuWindows[kTilesetEditorWindow]->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorWindow)->trigger();
     auto* editor =
         dynamic_cast<TilesetEditor*>(program_->Windows.LoadedManagedWindowAt(kTilesetEditorWindow));
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->GraphicSetCombo1->currentIndex(), Main().StateGraphicSetCombo1->currentIndex());
+    EXPECT_EQ(editor->GraphicSetCombo1->currentIndex(),
+              Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex());
 
     // The level editor's canvas shows the room: one screen of 16 tiles of 16 pixels.
     const Bitmap32& canvas = State().LevelView.View.RoomLevel;
@@ -208,21 +212,21 @@ TEST_F(TilesetListsTest, EveryRedrawLaysTheOverlaysOverTheTiles) {
     EXPECT_EQ(canvas.Pixels(), plain);
     // The door and slope tiles carry their block-type glyphs while "BTS" is checked, as it is
     // from the start.
-    ASSERT_TRUE(Main().mnuLayers[2]->isChecked());
-    Main().mnuLayers[2]->setChecked(false);
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuLayers", 2)->isChecked());
+    Drive(Main()).Find<QAction>("mnuLayers", 2)->setChecked(false);
     Main().RedrawLevelView();
     EXPECT_NE(canvas.Pixels(), plain);
 }
 
 TEST_F(TilesetListsTest, ARoomLoadChoosesItsCreSetBeforeItsTileset) {
     Open(0x02); // CRE mode 2: the set is the room index AND 3
-    EXPECT_TRUE(Main().StateCRESetCombo1->isEnabled());
-    EXPECT_EQ(Main().StateCRESetCombo1->currentIndex(), 0);
+    EXPECT_TRUE(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->isEnabled());
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->currentIndex(), 0);
     EXPECT_EQ(CreInUse(), sets_[0]);
 
     ChooseRoom(1); // room index $85: set 1
     ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
-    EXPECT_EQ(Main().StateCRESetCombo1->currentIndex(), 1);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->currentIndex(), 1);
     EXPECT_EQ(CreInUse(), sets_[1]);
     ASSERT_TRUE(State().LevelView.LastTilesetRequest);
     EXPECT_EQ(State().LevelView.LastTilesetRequest->CRETableOffset, sets_[1].CRETableOffset)
@@ -241,18 +245,18 @@ TEST_F(TilesetListsTest, CreSetChoices) {
 
     // No set chosen: set 0 is selected and used.
     {
-        const QSignalBlocker quiet(Main().StateCRESetCombo1);
-        Main().StateCRESetCombo1->setCurrentIndex(-1);
+        const QSignalBlocker quiet(Drive(Main()).Find<QComboBox>("StateCRESetCombo1"));
+        Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->setCurrentIndex(-1);
     }
     Main().StateGraphicSetCombo1_Click();
-    EXPECT_EQ(Main().StateCRESetCombo1->currentIndex(), 0);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->currentIndex(), 0);
     EXPECT_EQ(CreInUse(), sets_[0]);
 
     // While a room load fills the lists, a CRE-set change only changes the list.
     State().LevelView.SuppressRedraw = true;
     ChooseCreSet(2);
     State().LevelView.SuppressRedraw = false;
-    EXPECT_EQ(Main().StateCRESetCombo1->currentIndex(), 2);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->currentIndex(), 2);
     EXPECT_EQ(CreInUse(), sets_[0]);
 
     // A choice while one runs (or while the tileset editor saves) returns at once.
@@ -269,13 +273,13 @@ TEST_F(TilesetListsTest, CreSetChoices) {
 // the tileset drawn with it follow the user's choice there.
 TEST_F(TilesetListsTest, TheTilesetEditorsCreSetListChoosesTheMainWindowsSet) {
     Open(0x01);
-    Main().mnuWindows[kTilesetEditorWindow]->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorWindow)->trigger();
     auto* editor =
         dynamic_cast<TilesetEditor*>(program_->Windows.LoadedManagedWindowAt(kTilesetEditorWindow));
     ASSERT_NE(editor, nullptr);
     QComboBox& list = *editor->GraphicCRESetCombo1;
     ASSERT_TRUE(list.isEnabled());
-    ASSERT_EQ(list.currentIndex(), Main().StateCRESetCombo1->currentIndex());
+    ASSERT_EQ(list.currentIndex(), Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->currentIndex());
     const int chosen = list.currentIndex() + 2;
     ASSERT_LT(chosen, static_cast<int>(sets_.size()));
 
@@ -286,7 +290,7 @@ TEST_F(TilesetListsTest, TheTilesetEditorsCreSetListChoosesTheMainWindowsSet) {
     system_input::PressKey(*popup, Qt::Key_Down);
     system_input::PressKey(*popup, Qt::Key_Return);
 
-    EXPECT_EQ(Main().StateCRESetCombo1->currentIndex(), chosen);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->currentIndex(), chosen);
     EXPECT_EQ(list.currentIndex(), chosen);
     EXPECT_EQ(CreInUse(), sets_[static_cast<size_t>(chosen)]);
     ASSERT_TRUE(State().LevelView.LastTilesetRequest);

@@ -15,7 +15,9 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
+#include <QMenu>
 
 namespace {
 
@@ -25,7 +27,10 @@ constexpr int kSaveTicks = 300; // the housekeeping tick saves the settings this
 
 class TimersAtRest : public SampleProgramTest {
   protected:
-    void OpenWindow(int item) { ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[item]); }
+    void OpenWindow(int item) {
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", item));
+    }
     // Closes every window but the main one through its close button's path.
     void CloseOtherWindows() {
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -53,7 +58,7 @@ struct TimerCase {
 
 TEST_F(TimersAtRest, EachTimerRestsWhileItsWindowIsClosedOrMinimisedAndGoesOnWhenShown) {
     OpenSample();
-    Main().SystemTimer1.Advance(2 * kSaveTicks); // the open's status captions run out
+    Main().HousekeepingTick().Advance(2 * kSaveTicks); // the open's status captions run out
     const auto palette = [&]() -> PaletteEditor& { return Windows().PaletteEditorWindow(); };
     const std::vector<TimerCase> cases = {
         {"Animated Palette", [&]() -> TickSource& { return palette().AnimateTimer; },
@@ -71,24 +76,26 @@ TEST_F(TimersAtRest, EachTimerRestsWhileItsWindowIsClosedOrMinimisedAndGoesOnWhe
              QTest::keyClick(&Editor(), Qt::Key_Shift);
          },
          [&] { Editor().close(); }, [&] { OpenWindow(kLevelEditorItem); }},
-        {"housekeeping with the Data Watcher on", [&]() -> TickSource& { return Main().SystemTimer1; },
+        {"housekeeping with the Data Watcher on", [&]() -> TickSource& { return Main().HousekeepingTick(); },
          [&]() -> QWidget& { return Main(); },
          [&] {
-             Main().DataCheckEnabled[0]->setChecked(true); // the watch reads the ROM every tick
-             Main().SystemTimer1.Start();
+             Drive(Main())
+                 .Find<QCheckBox>("DataCheckEnabled", 0)
+                 ->setChecked(true); // the watch reads the ROM every tick
+             Main().HousekeepingTick().Start();
          },
          [&] { HideEveryWindow(); }, [&] { Main().showNormal(); }},
         {"housekeeping waiting for a status caption's restore",
-         [&]() -> TickSource& { return Main().SystemTimer1; }, [&]() -> QWidget& { return Main(); },
+         [&]() -> TickSource& { return Main().HousekeepingTick(); }, [&]() -> QWidget& { return Main(); },
          [&] {
-             Main().DataCheckEnabled[0]->setChecked(false);
+             Drive(Main()).Find<QCheckBox>("DataCheckEnabled", 0)->setChecked(false);
              OpenWindow(kLevelEditorItem);
              Editor().setWindowTitle(Editor().windowTitle() + "  Level Data Saved");
-             Main().SystemTimer1.Advance(1); // the tick sees the status and starts its count
+             Main().HousekeepingTick().Advance(1); // the tick sees the status and starts its count
              State().WindowServices.LevelCaption.Age = 0;
-             Main().SystemTimer1.Start();
+             Main().HousekeepingTick().Start();
              // After a quiet second it rests until the restore is due.
-             ASSERT_TRUE(QTest::qWaitFor([&] { return Main().SystemTimer1.IsResting(); }, 20000));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return Main().HousekeepingTick().IsResting(); }, 20000));
          },
          [&] { HideEveryWindow(); }, [&] { Main().showNormal(); }},
     };

@@ -53,6 +53,7 @@
 #include "special/credits.h"
 #include "special/intro_text.h"
 #include "support/file_blocks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/same_bytes.h"
@@ -72,6 +73,7 @@
 #include "widgets/ColourKit.h"
 #include "widgets/KitPicture.h"
 #include "widgets/control_habits.h"
+#include <QAction>
 
 namespace {
 
@@ -168,8 +170,9 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
         alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::Cancel;
         alerts_->Buttons[10] = AlertButton::No; // a station past the limit: the entry only
         // "Check Unsaved Changes", as the user leaves it on.
-        if (!Main().mnuSaveWarning->isChecked())
-            ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuSaveWarning);
+        if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
+                            Drive(Main()).Find<QAction>("mnuSaveWarning"));
         alerts_->Asked.clear();
     }
 
@@ -180,13 +183,16 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
         if (w.managedIndex >= 0) {
             window = Windows().LoadedManagedWindowAt(w.managedIndex);
             if (!window || !window->isVisible())
-                ChooseFromMenus(Main(), {Main().mnuMainWindow},
-                                Main().mnuWindows[static_cast<size_t>(w.managedIndex)]);
+                ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                                Drive(Main()).Find<QAction>("mnuWindows", w.managedIndex));
             window = Windows().LoadedManagedWindowAt(w.managedIndex);
         } else {
             window = Windows().OpenSpecialEditor(w.objectName);
             if (!window)
-                ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, w.item(Main()));
+                ChooseFromMenus(Main(),
+                                {Drive(Main()).Find<QMenu>("mnuMainWindow"),
+                                 Drive(Main()).Find<QMenu>("mnuSpecialEditors")},
+                                w.item(Main()));
             window = Windows().OpenSpecialEditor(w.objectName);
             if (auto* special = dynamic_cast<SpecialEditorWindow*>(window))
                 special->AskLongerData = [](const std::string&) { return true; };
@@ -208,8 +214,8 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
             CloseBox(window);
             break;
         case Path::WindowsMenu:
-            ChooseFromMenus(Main(), {Main().mnuMainWindow},
-                            Main().mnuWindows[static_cast<size_t>(w.managedIndex)]);
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                            Drive(Main()).Find<QAction>("mnuWindows", w.managedIndex));
             break;
         case Path::OwnList:
             KeyThroughWindow(*w.list(window), Qt::Key_Down);
@@ -222,10 +228,10 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
             State().Housekeeping.IgnoreNextClick = false;
             break;
         case Path::OtherRoom:
-            KeyThroughWindow(*Main().MDBCombo, Qt::Key_Down);
+            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
             break;
         case Path::OtherTileset:
-            KeyThroughWindow(*Main().StateGraphicSetCombo1, Qt::Key_Down);
+            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1"), Qt::Key_Down);
             break;
         }
         alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::Cancel;
@@ -240,8 +246,9 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
             w.changeBoxBack(*window);
             return window;
         }
-        if (path == Path::OtherRoom) KeyThroughWindow(*Main().MDBCombo, Qt::Key_Up);
-        if (path == Path::OtherTileset) KeyThroughWindow(*Main().StateGraphicSetCombo1, Qt::Key_Up);
+        if (path == Path::OtherRoom) KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up);
+        if (path == Path::OtherTileset)
+            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1"), Qt::Key_Up);
         return Open(w);
     }
 };
@@ -372,7 +379,7 @@ const EditsWindow kMode7{
     "Mode 7 Scene Editor",
     -1,
     "Mode7Form1",
-    [](Vorna& m) { return m.mnuMode7Editor; },
+    [](Vorna& m) { return Drive(m).Find<QAction>("mnuMode7Editor"); },
     EditMode7,
     [](QWidget& w) { return QString::number(As<Mode7Form1>(w).Data().Tilemap[30 + 128 * 20]); },
     [](QWidget& w) { Press(As<Mode7Form1>(w).SaveMode7); },
@@ -385,7 +392,7 @@ const EditsWindow kDemo{
     "Demo Scene Editor",
     -1,
     "DemoEditor",
-    [](Vorna& m) { return m.mnuDemoEditor; },
+    [](Vorna& m) { return Drive(m).Find<QAction>("mnuDemoEditor"); },
     [](UnsavedEditsTableTest&, QWidget& w) {
         QLineEdit* box = As<DemoEditor>(w).DemoDoorText[3];
         TypeInto(box, box->text() == "0013" ? "0023" : "0013");
@@ -400,7 +407,7 @@ const EditsWindow kDemo{
 const EditsWindow kStation{"Save Station Editor",
                            -1,
                            "SaveEditor",
-                           [](Vorna& m) { return m.mnuSaveEditor; },
+                           [](Vorna& m) { return Drive(m).Find<QAction>("mnuSaveEditor"); },
                            [](UnsavedEditsTableTest&, QWidget& w) {
                                QLineEdit* box = As<SaveEditor>(w).SaveRoomData[2];
                                TypeInto(box, box->text() == "0014" ? "0024" : "0014");
@@ -419,7 +426,7 @@ const EditsWindow kMessage{
     "Message Box Editor",
     -1,
     "MessageEditor1",
-    [](Vorna& m) { return m.mnuMessageEditor; },
+    [](Vorna& m) { return Drive(m).Find<QAction>("mnuMessageEditor"); },
     EditMessage,
     [](QWidget& w) { return QString::number(As<MessageEditor1>(w).Shown().Tilemap[5]); },
     [](QWidget& w) { Press(As<MessageEditor1>(w).SaveMsg); },
@@ -432,7 +439,7 @@ const EditsWindow kMessage{
 const EditsWindow kBackground{"BG / Tilemap Editor",
                               -1,
                               "BGEditor",
-                              [](Vorna& m) { return m.mnuBackgroundEditor; },
+                              [](Vorna& m) { return Drive(m).Find<QAction>("mnuBackgroundEditor"); },
                               EditBackground,
                               [](QWidget& w) { return QString::number(As<BGEditor>(w).Words()[5 + 32 * 2]); },
                               [](QWidget& w) { Press(As<BGEditor>(w).SaveBG); },
@@ -545,7 +552,7 @@ const EditsWindow kIntro{
     "Intro Text Editor",
     -1,
     "TextEditor1",
-    [](Vorna& m) { return m.mnuTextEditor; },
+    [](Vorna& m) { return Drive(m).Find<QAction>("mnuTextEditor"); },
     [](UnsavedEditsTableTest&, QWidget& w) {
         QCheckBox* box = As<TextEditor1>(w).IntroOptions[kIntroTextGreen];
         ClickThroughWindow(*box, QPoint(4, box->height() / 2));
@@ -588,7 +595,7 @@ const EditsWindow kCredits{
     "Credits Editor",
     -1,
     "CreditsEditor",
-    [](Vorna& m) { return m.mnuCreditsEditor; },
+    [](Vorna& m) { return Drive(m).Find<QAction>("mnuCreditsEditor"); },
     EditCredits,
     [](QWidget& w) { return QString::number(CreditsWord(w)); },
     [](QWidget& w) { Press(As<CreditsEditor>(w).SaveCredits[1]); },
@@ -622,7 +629,8 @@ TEST_P(UnsavedEditsTableTest, EachAnswerDoesWhatItSays) {
     const QString read = w.shown(*window);
     const int item = w.list ? w.list(*window)->currentIndex() : -1;
     const QString box = w.boxShown ? w.boxShown(*window) : QString();
-    const QString choice = Main().MDBCombo->currentText() + ":" + Main().StateGraphicSetCombo1->currentText();
+    const QString choice = Drive(Main()).Find<QComboBox>("MDBCombo")->currentText() + ":" +
+                           Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentText();
     w.edit(*this, *window);
     const QString edited = w.shown(*window);
     ASSERT_NE(edited, read) << "the edit changed nothing";
@@ -637,7 +645,9 @@ TEST_P(UnsavedEditsTableTest, EachAnswerDoesWhatItSays) {
     if (path == Path::OwnBox) {
         EXPECT_EQ(w.boxShown(*window), box) << "Cancel puts the box back";
     }
-    EXPECT_EQ(Main().MDBCombo->currentText() + ":" + Main().StateGraphicSetCombo1->currentText(), choice)
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText() + ":" +
+                  Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentText(),
+              choice)
         << "Cancel puts the main window's choice back";
     EXPECT_EQ(w.shown(*window), edited) << "Cancel keeps the edit";
     EXPECT_EQ(File(), before);
@@ -668,8 +678,8 @@ TEST_P(UnsavedEditsTableTest, EachAnswerDoesWhatItSays) {
     EXPECT_EQ(w.shown(*window), edited) << "the window shows what Yes wrote";
     alerts_->Asked.clear();
     if (w.managedIndex >= 0) {
-        ChooseFromMenus(Main(), {Main().mnuMainWindow},
-                        Main().mnuWindows[static_cast<size_t>(w.managedIndex)]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", w.managedIndex));
     } else {
         CloseBox(*window);
     }
@@ -749,8 +759,9 @@ class RoomUndoTest : public SampleProgramTest, public testing::WithParamInterfac
         OpenSample();
         ASSERT_TRUE(State().Document.Room().HasRoom);
         State().Housekeeping.IgnoreNextClick = false;
-        if (!Main().mnuSaveWarning->isChecked())
-            ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuSaveWarning);
+        if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
+                            Drive(Main()).Find<QAction>("mnuSaveWarning"));
         Editor().show();
     }
     // A tile picked with the right button and painted with the left onto a cell that differs.
@@ -774,11 +785,14 @@ class RoomUndoTest : public SampleProgramTest, public testing::WithParamInterfac
         case RoomStep::Paint:
             return Paint();
         case RoomStep::Save:
-            return ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+            return ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                                   Drive(Main()).Find<QAction>("mnuSaveRoom"));
         case RoomStep::Undo:
-            return ChooseFromMenus(Main(), {Main().mnuMainTools}, Main().mnuUndoRedo[0]);
+            return ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainTools")},
+                                   Drive(Main()).Find<QAction>("mnuUndoRedo", 0));
         case RoomStep::Redo:
-            return ChooseFromMenus(Main(), {Main().mnuMainTools}, Main().mnuUndoRedo[1]);
+            return ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainTools")},
+                                   Drive(Main()).Find<QAction>("mnuUndoRedo", 1));
         }
     }
 };
@@ -870,7 +884,8 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
         if (!saved.contains(edit)) {
             Begin();
             Edit(edit);
-            ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                            Drive(Main()).Find<QAction>("mnuSaveRoom"));
             EXPECT_FALSE(RoomHoldsEdits(State()));
             saved[edit] = File();
             SampleProgramTest::TearDown();
@@ -891,9 +906,11 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
             rom.PutWord(state.StateDataOffset + kScrollPointerInRecordAt, rom.PcToSnes(pc).Address());
         });
         ASSERT_TRUE(State().Document.Room().HasRoom);
-        if (!Main().mnuSaveWarning->isChecked())
-            ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuSaveWarning);
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]); // the Level Editor
+        if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
+                            Drive(Main()).Find<QAction>("mnuSaveWarning"));
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0)); // the Level Editor
         ASSERT_TRUE(Editor().isVisible());
         ShowEditedRoom();
         alerts_->Asked.clear();
@@ -902,10 +919,10 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
   public:
     // The sample's room 78040 in its default state: two states, enemies, PLMs and scrolls.
     void ShowEditedRoom() {
-        QComboBox& rooms = *Main().MDBCombo;
+        QComboBox& rooms = *Drive(Main()).Find<QComboBox>("MDBCombo");
         for (int i = 0; i < 4 && rooms.currentIndex() != 1; ++i)
             KeyThroughWindow(rooms, rooms.currentIndex() < 1 ? Qt::Key_Down : Qt::Key_Up);
-        QListWidget& states = *Main().TestCodeList1;
+        QListWidget& states = *Drive(Main()).Find<QListWidget>("TestCodeList1");
         if (states.currentRow() + 1 != states.count()) KeyThroughWindow(states, Qt::Key_End);
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
         State().Housekeeping.IgnoreNextClick = false;
@@ -951,7 +968,8 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
         if (State().Geometry.TileSize != 8) {
             auto* view = Main().findChild<QMenu*>("mnuViewSettings");
             auto* sizes = Main().findChild<QMenu*>("mnuLevelTileSizeMenu");
-            ChooseFromMenus(Main(), {Main().mnuMainPreferences, view, sizes}, Main().mnuLevelTileSize[5]);
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences"), view, sizes},
+                            Drive(Main()).Find<QAction>("mnuLevelTileSize", 5));
             ASSERT_EQ(State().Geometry.TileSize, 8);
         }
         State().Housekeeping.IgnoreNextClick = false;
@@ -971,14 +989,15 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
         alerts_->Buttons[kSaveRoomChanges] = answer;
         switch (path) {
         case RoomPath::OtherRoom:
-            KeyThroughWindow(*Main().MDBCombo, Qt::Key_Up);
+            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up);
             break;
         case RoomPath::OtherState:
-            KeyThroughWindow(*Main().TestCodeList1, Qt::Key_Up);
+            KeyThroughWindow(*Drive(Main()).Find<QListWidget>("TestCodeList1"), Qt::Key_Up);
             break;
         case RoomPath::OpenRom:
             dialogs_->Answer = FileDialogChoice{QString::fromStdString(romPath_.string()), 0};
-            ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuOpen);
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                            Drive(Main()).Find<QAction>("mnuOpen"));
             break;
         case RoomPath::Close:
             CloseBox(Main());
@@ -991,10 +1010,10 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
     std::vector<uint8_t> File() const { return ReadFile(romPath_); }
     int Questions() const { return alerts_->Count(kSaveRoomChanges); }
     std::string Shown() {
-        const QListWidgetItem* state = Main().TestCodeList1->currentItem();
-        return Main().MDBCombo->currentText().toStdString() + " " + State().Document.Choice().LoadedKey +
-               " " + (state ? state->text().toStdString() : "") + " " +
-               Main().NewStateText1->text().toStdString();
+        const QListWidgetItem* state = Drive(Main()).Find<QListWidget>("TestCodeList1")->currentItem();
+        return Drive(Main()).Find<QComboBox>("MDBCombo")->currentText().toStdString() + " " +
+               State().Document.Choice().LoadedKey + " " + (state ? state->text().toStdString() : "") + " " +
+               Drive(Main()).Find<QLineEdit>("NewStateText1")->text().toStdString();
     }
 
     std::vector<uint8_t> savedEdit_;
@@ -1032,7 +1051,8 @@ TEST_P(RoomEditsTest, EachAnswerDoesWhatItSays) {
         EXPECT_EQ(Questions(), 0) << "going back asked again";
         EXPECT_EQ(Shown(), shown);
         EXPECT_FALSE(RoomHoldsEdits(State()));
-        ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                        Drive(Main()).Find<QAction>("mnuSaveRoom"));
         EXPECT_EQ(File(), before) << "the save after No wrote the edit given up";
 
         Edit(c.edit);
@@ -1122,11 +1142,12 @@ class ObjectEditorEditsTest : public SampleProgramTest, public testing::WithPara
         Start();
         OpenThroughMenu(romPath_);
         // The 3x2 room: enemies, PLMs and a door tile.
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_TRUE(State().Document.Room().HasRoom);
         ASSERT_FALSE(State().Rom.IsPal);
         State().Housekeeping.IgnoreNextClick = false;
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0));
         ASSERT_TRUE(Editor().isVisible());
         State().Document.RoomInPlace().Enemies.Entries.at(0).Species = 0xCEBF;
         PLMEntry& plm = State().Document.RoomInPlace().PLMs.Entries.at(0);
@@ -1453,10 +1474,11 @@ class MapEditsTableTest : public SampleProgramTest, public testing::WithParamInt
         Start();
         OpenThroughMenu(romPath_);
         ASSERT_TRUE(State().Document.Room().HasRoom);
-        ASSERT_EQ(Main().MDBCombo->currentText(), "78000");
+        ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), "78000");
         State().Housekeeping.IgnoreNextClick = false;
-        if (!Main().mnuSaveWarning->isChecked())
-            ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuSaveWarning);
+        if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
+                            Drive(Main()).Find<QAction>("mnuSaveWarning"));
         alerts_->Asked.clear();
     }
 
@@ -1465,7 +1487,8 @@ class MapEditsTableTest : public SampleProgramTest, public testing::WithParamInt
     Vorna& MainOf() { return Main(); }
     MapEditor1& Open() {
         if (!Windows().MapEditorWindow().isVisible())
-            ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[2]);
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                            Drive(Main()).Find<QAction>("mnuWindows", 2));
         MapEditor1& map = Windows().MapEditorWindow();
         EXPECT_TRUE(map.isVisible());
         return map;
@@ -1482,7 +1505,8 @@ class MapEditsTableTest : public SampleProgramTest, public testing::WithParamInt
             CloseBox(map);
             break;
         case MapPath::WindowsMenu:
-            ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[2]);
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                            Drive(Main()).Find<QAction>("mnuWindows", 2));
             break;
         case MapPath::LoadMap:
             ClickThroughWindow(*map.LoadMapData, map.LoadMapData->rect().center());
@@ -1493,11 +1517,11 @@ class MapEditsTableTest : public SampleProgramTest, public testing::WithParamInt
             break;
         case MapPath::RoomChange:
             // The next room of the list lies in another area.
-            KeyThroughWindow(*Main().MDBCombo, Qt::Key_Down);
+            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
             break;
         case MapPath::SameAreaRoom:
             // The last room of the list lies in the same area: the map stays loaded.
-            KeyThroughWindow(*Main().MDBCombo, Qt::Key_End);
+            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_End);
             break;
         case MapPath::ProgramClose:
             CloseBox(Main());
@@ -1508,13 +1532,15 @@ class MapEditsTableTest : public SampleProgramTest, public testing::WithParamInt
     // Back to what was edited: the first room again, or the window opened again (after the
     // program's close, in the program started again).
     MapEditor1& Return(MapPath path) {
-        if (path == MapPath::RoomChange) KeyThroughWindow(*Main().MDBCombo, Qt::Key_Up);
-        if (path == MapPath::SameAreaRoom) KeyThroughWindow(*Main().MDBCombo, Qt::Key_Home);
+        if (path == MapPath::RoomChange)
+            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up);
+        if (path == MapPath::SameAreaRoom)
+            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Home);
         if (path == MapPath::ProgramClose) {
             MakeProgram();
             Begin();
         }
-        EXPECT_EQ(Main().MDBCombo->currentText(), "78000");
+        EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), "78000");
         return Open();
     }
 };
@@ -1546,7 +1572,8 @@ const MapEdit kMapPlace{
         KeyThroughWindow(*map.MapPicture2, Qt::Key_M);
     },
     [](MapEditsTableTest& t, MapEditor1&) {
-        return t.MainOf().XText1->text() + "," + t.MainOf().YText1->text();
+        return Drive(t.MainOf()).Find<QLineEdit>("XText1")->text() + "," +
+               Drive(t.MainOf()).Find<QLineEdit>("YText1")->text();
     },
     [](MapEditsTableTest& t, MapEditor1&) {
         const int64_t room = t.AppStateOf().Document.Room().Room.Choice.Room;
@@ -1570,7 +1597,7 @@ TEST_P(MapEditsTableTest, EachAnswerDoesWhatItSays) {
     EXPECT_EQ(Questions(), 1) << "Cancel";
     EXPECT_TRUE(map->isVisible()) << "Cancel keeps the window";
     EXPECT_TRUE(Main().isVisible()) << "Cancel keeps the program";
-    EXPECT_EQ(Main().MDBCombo->currentText(), "78000") << "Cancel keeps the room";
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText(), "78000") << "Cancel keeps the room";
     EXPECT_EQ(e.shown(*this, *map), edited) << "Cancel keeps the edit";
     EXPECT_EQ(File(), before);
 
@@ -1598,7 +1625,8 @@ TEST_P(MapEditsTableTest, EachAnswerDoesWhatItSays) {
     map = &Return(path);
     EXPECT_EQ(e.shown(*this, *map), edited) << "the window shows what Yes wrote";
     alerts_->Asked.clear();
-    ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[2]);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                    Drive(Main()).Find<QAction>("mnuWindows", 2));
     EXPECT_EQ(Questions(), 0) << "saved, nothing is left to ask about";
 }
 

@@ -19,6 +19,7 @@
 #include "mainwindow/settings_apply.h"
 #include "menu_clicks.h"
 #include "room/room_backup.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/room_edit.h"
 #include "widgets/control_habits.h"
@@ -53,8 +54,8 @@ class ViewOptionMarks : public SampleProgramTest {
         EditOpenRoom(State());
         alerts_->Buttons = {{kSaveRoomChanges, AlertButton::No}};
         alerts_->Asked.clear();
-        const int other = Main().MDBCombo->currentIndex() == 1 ? 0 : 1;
-        SetListIndex(*Main().MDBCombo, other, [this] { Main().MDBCombo_Click(); });
+        const int other = Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex() == 1 ? 0 : 1;
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), other, [this] { Main().MDBCombo_Click(); });
         return alerts_->Count(kSaveRoomChanges) > 0;
     }
 
@@ -77,7 +78,7 @@ struct OptionCase {
 
 TEST_F(ViewOptionMarks, EachWayOfSettingAnOptionLeavesOptionAndMarkAgreeingAndIsFollowed) {
     OpenSample();
-    ASSERT_GE(Main().MDBCombo->count(), 2);
+    ASSERT_GE(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), 2);
     // Two PLM markers in use at least, which the PLM layer shows or hides.
     for (int i = 0; i < 2; ++i) {
         QLabel* marker = Editor().PLMBox[static_cast<size_t>(i)];
@@ -86,16 +87,17 @@ TEST_F(ViewOptionMarks, EachWayOfSettingAnOptionLeavesOptionAndMarkAgreeingAndIs
     }
     const auto mode7 = [] { return std::optional<bool>(); }; // the sample has no Mode 7 room
     const std::vector<OptionCase> cases = {
-        {"Layers: PLMs", [&] { return Main().mnuLayers[kPlmsItem]; },
+        {"Layers: PLMs", [&] { return Drive(Main()).Find<QAction>("mnuLayers", kPlmsItem); },
          [&] {
-             return std::vector<QMenu*>{Main().mnuMainPreferences, Submenu("mnuViewSettings"),
-                                        Submenu("mnuLayersMenu")};
+             return std::vector<QMenu*>{Drive(Main()).Find<QMenu>("mnuMainPreferences"),
+                                        Submenu("mnuViewSettings"), Submenu("mnuLayersMenu")};
          },
          [](const ViewOptions& o) { return o.Layers[kPlmsItem]; }, nullptr,
          [&] { return std::optional<bool>(ShownPlmMarkers() > 0); }},
-        {"Show PLM / Enemy Boxes", [&] { return Main().mnuShowEnemyPLMBox; },
+        {"Show PLM / Enemy Boxes", [&] { return Drive(Main()).Find<QAction>("mnuShowEnemyPLMBox"); },
          [&] {
-             return std::vector<QMenu*>{Main().mnuMainPreferences, Submenu("mnuMarkerSettings")};
+             return std::vector<QMenu*>{Drive(Main()).Find<QMenu>("mnuMainPreferences"),
+                                        Submenu("mnuMarkerSettings")};
          },
          [](const ViewOptions& o) { return o.ShowEnemyPlmBox; },
          [&](bool on) {
@@ -103,33 +105,35 @@ TEST_F(ViewOptionMarks, EachWayOfSettingAnOptionLeavesOptionAndMarkAgreeingAndIs
                  [on](ProgramSettings& s) { s.ShowEnemyPLMBox = on ? kCheckMarkOn : kCheckMarkOff; });
          },
          [&] { return std::optional<bool>(Editor().PLMBox[0]->frameShape() == QFrame::Box); }},
-        {"Always On Top", [&] { return Main().mnuAlwaysOnTop; },
-         [&] { return std::vector<QMenu*>{Main().mnuMainPreferences}; },
+        {"Always On Top", [&] { return Drive(Main()).Find<QAction>("mnuAlwaysOnTop"); },
+         [&] { return std::vector<QMenu*>{Drive(Main()).Find<QMenu>("mnuMainPreferences")}; },
          [](const ViewOptions& o) { return o.AlwaysOnTop; },
          [&](bool on) {
              RestoreSettings([on](ProgramSettings& s) { s.AlwaysOnTop = on ? kCheckMarkOn : kCheckMarkOff; });
          },
          [&] { return std::optional<bool>(Main().windowFlags().testFlag(Qt::WindowStaysOnTopHint)); }},
-        {"Enable Mode 7", [&] { return Main().mnuEnableMode7; },
+        {"Enable Mode 7", [&] { return Drive(Main()).Find<QAction>("mnuEnableMode7"); },
          [&] {
-             return std::vector<QMenu*>{Main().mnuMainPreferences, Submenu("mnuViewSettings")};
+             return std::vector<QMenu*>{Drive(Main()).Find<QMenu>("mnuMainPreferences"),
+                                        Submenu("mnuViewSettings")};
          },
          [](const ViewOptions& o) { return o.EnableMode7; },
          [&](bool on) { RestoreSettings([on](ProgramSettings& s) { s.EnableMode7 = on ? 1 : 0; }); }, mode7},
-        {"Check Updates", [&] { return Main().mnuCheckUpdate; }, [] { return std::vector<QMenu*>{}; },
-         [](const ViewOptions& o) { return o.CheckUpdate; },
+        {"Check Updates", [&] { return Drive(Main()).Find<QAction>("mnuCheckUpdate"); },
+         [] { return std::vector<QMenu*>{}; }, [](const ViewOptions& o) { return o.CheckUpdate; },
          [&](bool on) {
              RestoreSettings([on](ProgramSettings& s) { s.UpdatePrompt = on ? 0 : kUpdatePromptOff; });
          },
          [] { return std::optional<bool>(); }},
-        {"Check Unsaved Changes", [&] { return Main().mnuSaveWarning; },
-         [&] { return std::vector<QMenu*>{Main().mnuMainPreferences}; },
+        {"Check Unsaved Changes", [&] { return Drive(Main()).Find<QAction>("mnuSaveWarning"); },
+         [&] { return std::vector<QMenu*>{Drive(Main()).Find<QMenu>("mnuMainPreferences")}; },
          [](const ViewOptions& o) { return o.SaveWarning; },
          [&](bool on) { RestoreSettings([on](ProgramSettings& s) { s.SaveWarning = on ? 1 : 0; }); },
          [&] { return std::optional<bool>(RoomChoiceAsks()); }},
-        {"Check Unsaved Changes after a room restore", [&] { return Main().mnuSaveWarning; },
-         [] { return std::vector<QMenu*>{}; }, [](const ViewOptions& o) { return o.SaveWarning; },
-         [&](bool on) { BackupAndRestoreRoom(on); }, [&] { return std::optional<bool>(RoomChoiceAsks()); }},
+        {"Check Unsaved Changes after a room restore",
+         [&] { return Drive(Main()).Find<QAction>("mnuSaveWarning"); }, [] { return std::vector<QMenu*>{}; },
+         [](const ViewOptions& o) { return o.SaveWarning; }, [&](bool on) { BackupAndRestoreRoom(on); },
+         [&] { return std::optional<bool>(RoomChoiceAsks()); }},
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -40,6 +40,7 @@
 #include "menu_clicks.h"
 #include "objects/SpeciesForm.h"
 #include "objects/marker_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_showrooms.h"
@@ -149,7 +150,7 @@ QPoint GripPoint(QWidget& control) {
 // A control of one of the main window's pages, which scroll on a laptop's screen.
 bool InAScrolledPage(const QWidget& control) {
     const auto* main = qobject_cast<const Vorna*>(control.window());
-    return main && main->PagesScroll->isAncestorOf(&control);
+    return main && Drive(*main).Find<QScrollArea>("PagesScroll")->isAncestorOf(&control);
 }
 
 // A text box of the window other than the control, where the user's focus stands meanwhile.
@@ -175,12 +176,13 @@ class WheelFocusTest : public SampleProgramTest {
         laptop_ = std::make_unique<TestScreenChange>(kLaptopScreenSize, kLaptopPanelHeight);
         OpenSample({.romFileName = "Sample.sfc", .start = StartAsTheExecutable});
         ASSERT_TRUE(State().Document.Room().HasRoom);
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         State().Housekeeping.IgnoreNextClick = false;
         before_ = ReadFile(romPath_);
     }
     void ShowPage(int page) {
-        EXPECT_TRUE(system_input::Click(*Main().PageOption[static_cast<size_t>(page)])) << "page " << page;
+        EXPECT_TRUE(system_input::Click(*Drive(Main()).Find<QRadioButton>("PageOption", page)))
+            << "page " << page;
         ProcessEvents();
     }
     static void Activate(QWidget& window) {
@@ -252,13 +254,15 @@ class WheelFocusTest : public SampleProgramTest {
     }
     // "Save Room" and "Save Room Header" write nothing new.
     void ExpectSavesLeaveTheRom() {
-        ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuSaveRoom);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                        Drive(Main()).Find<QAction>("mnuSaveRoom"));
         // The button on its page, in view, clicked where it is.
-        for (int page = 0; page < kPageCount && !Main().CmdSaveHeaderCheck->isVisible(); ++page)
+        for (int page = 0;
+             page < kPageCount && !Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->isVisible(); ++page)
             ShowPage(page);
-        ASSERT_TRUE(Main().CmdSaveHeaderCheck->isVisible());
-        BringIntoView(*Main().CmdSaveHeaderCheck);
-        EXPECT_TRUE(system_input::Click(*Main().CmdSaveHeaderCheck));
+        ASSERT_TRUE(Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")->isVisible());
+        BringIntoView(*Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck"));
+        EXPECT_TRUE(system_input::Click(*Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")));
         ProcessEvents();
         EXPECT_EQ(ReadFile(romPath_), before_);
     }
@@ -324,10 +328,12 @@ TEST_F(WheelFocusTest, EveryEditorWindowKeepsItsValues) {
     SpeciesForm::ShownHook() = nullptr;
     EXPECT_EQ(shown, 1);
     // A room with FX: the FX editor's lists are on.
-    const int fxRoom = Main().MDBCombo->findText(QString::fromStdString(HexPad(kSampleLayer2RoomPc, 5)),
-                                                 Qt::MatchStartsWith);
+    const int fxRoom =
+        Drive(Main())
+            .Find<QComboBox>("MDBCombo")
+            ->findText(QString::fromStdString(HexPad(kSampleLayer2RoomPc, 5)), Qt::MatchStartsWith);
     ASSERT_GE(fxRoom, 0);
-    SetListIndex(*Main().MDBCombo, fxRoom, [this] { Main().MDBCombo_Click(); });
+    SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), fxRoom, [this] { Main().MDBCombo_Click(); });
     State().Housekeeping.IgnoreNextClick = false;
     ForEachWindowsMenuWindow(Main(), Windows(), [this](QWidget& window, const std::string&) {
         if (window.objectName() == "FX1Editor1") CheckWindow(window);

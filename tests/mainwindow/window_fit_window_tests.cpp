@@ -15,6 +15,7 @@
 #include "leveleditor/LevelSizeForm1.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/test_screen.h"
 
@@ -31,13 +32,15 @@ class WindowFitTest : public SampleProgramTest {
         QMenu* view = Main().findChild<QMenu*>("mnuViewSettings");
         QMenu* sizes = Main().findChild<QMenu*>("mnuLevelSizeMenu");
         ASSERT_TRUE(view && sizes);
-        ChooseFromMenus(Main(), {Main().mnuMainPreferences, view, sizes}, Main().mnuLevelSize[item]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences"), view, sizes},
+                        Drive(Main()).Find<QAction>("mnuLevelSize", item));
     }
 };
 
 TEST_F(WindowFitTest, EveryLevelEditorSizeFitsTheLaptopScreen) {
     const TestScreenChange laptop(kLaptopScreenSize, kLaptopPanelHeight);
-    ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                    Drive(Main()).Find<QAction>("mnuWindows", 0));
     LevelEditor& editor = Windows().LevelEditorWindow();
     ASSERT_TRUE(editor.isVisible());
     const QRect area = editor.screen()->availableGeometry();

@@ -10,6 +10,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/settings_apply.h"
 #include "menu_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/system_input.h"
 #include "widgets/WindowServices.h"
 #include "widgets/window_placement.h"
@@ -32,7 +33,7 @@ QString Text(std::string_view text) {
 // name and title, is known by that title, and has its place kept in the row's settings slot.
 TEST_F(WindowManager, EachTableRowIsTheWindowItsMenuItemOpens) {
     QMenuBar& bar = *Main().menuBar();
-    QMenu& menu = *Main().mnuMainWindow;
+    QMenu& menu = *Drive(Main()).Find<QMenu>("mnuMainWindow");
     for (const ManagedWindowEntry& row : kManagedWindows) {
         SCOPED_TRACE(std::string(row.MenuCaption));
         QAction* item = nullptr;
@@ -63,7 +64,7 @@ TEST_F(WindowManager, EachTableRowIsTheWindowItsMenuItemOpens) {
         EXPECT_EQ(window->objectName(), Text(row.ObjectName));
         EXPECT_EQ(window->windowTitle(), Text(row.Title));
         EXPECT_EQ(ProgramWindowFromTitle(row.Title), ProgramWindowOf(row.Index));
-        EXPECT_TRUE(Main().mnuWindows[static_cast<size_t>(row.Index)]->isChecked());
+        EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuWindows", row.Index)->isChecked());
 
         window->move(window->pos() + QPoint(3 * (row.Index + 1), 2 * (row.Index + 1)));
         EXPECT_EQ(CollectSettings(State(), Windows()).WindowPositions[row.Slot], StoredEdgesOf(*window));
@@ -78,11 +79,11 @@ TEST_F(WindowManager, EachWindowsItemShowsItsWindowAndHidesItAgain) {
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->windowTitle(), kCaptions[i]);
-        EXPECT_TRUE(Main().mnuWindows[i]->isChecked());
+        EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuWindows", i)->isChecked());
 
         Main().OpenWindows(i, false);
         EXPECT_FALSE(window->isVisible());
-        EXPECT_FALSE(Main().mnuWindows[i]->isChecked());
+        EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", i)->isChecked());
         // Hidden, never destroyed.
         EXPECT_EQ(Windows().LoadedManagedWindowAt(i), window);
     }
@@ -92,7 +93,7 @@ TEST_F(WindowManager, ForceOpenShowsACheckedWindowInsteadOfHidingIt) {
     Main().OpenWindows(1, false);
     Main().OpenWindows(1, true);
     EXPECT_TRUE(Windows().LoadedManagedWindowAt(1)->isVisible());
-    EXPECT_TRUE(Main().mnuWindows[1]->isChecked());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuWindows", 1)->isChecked());
 }
 
 TEST_F(WindowManager, ClosingAManagedWindowHidesItAndUnchecksItsItem) {
@@ -100,17 +101,17 @@ TEST_F(WindowManager, ClosingAManagedWindowHidesItAndUnchecksItsItem) {
     QWidget* editor = Windows().LoadedManagedWindowAt(0);
     EXPECT_FALSE(editor->close()); // the close is refused: the window stays loaded
     EXPECT_FALSE(editor->isVisible());
-    EXPECT_FALSE(Main().mnuWindows[0]->isChecked());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", 0)->isChecked());
     EXPECT_EQ(Windows().LoadedManagedWindowAt(0), editor);
 }
 
 TEST_F(WindowManager, TheTaskLogKeepsBothOfItsItemsInStep) {
-    Main().mnuLog->trigger();
-    EXPECT_TRUE(Main().mnuLog->isChecked());
-    EXPECT_TRUE(Main().mnuWindows[6]->isChecked());
+    Drive(Main()).Find<QAction>("mnuLog")->trigger();
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuLog")->isChecked());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuWindows", 6)->isChecked());
     Windows().LoadedManagedWindowAt(6)->close();
-    EXPECT_FALSE(Main().mnuLog->isChecked());
-    EXPECT_FALSE(Main().mnuWindows[6]->isChecked());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuLog")->isChecked());
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", 6)->isChecked());
 }
 
 TEST_F(WindowManager, IndexesWithoutAWindowDoNothing) {
@@ -119,7 +120,7 @@ TEST_F(WindowManager, IndexesWithoutAWindowDoNothing) {
         Main().OpenWindows(index, true);
     }
     for (int i = 0; i < kManagedWindowCount; ++i) {
-        EXPECT_FALSE(Main().mnuWindows[i]->isChecked()) << i;
+        EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", i)->isChecked()) << i;
         // The level editor exists from the main window's load; no other window was created.
         if (i != 0) {
             EXPECT_EQ(Windows().LoadedManagedWindowAt(i), nullptr) << i;
@@ -140,8 +141,8 @@ TEST_F(WindowManager, AWindowShownAgainStandsWhereItWas) {
 
 TEST_F(WindowManager, AlwaysOnTopReachesEveryLoadedWindowWhenOneIsShown) {
     Main().OpenWindows(4, false);
-    Main().mnuAlwaysOnTop->trigger();
-    ASSERT_TRUE(Main().mnuAlwaysOnTop->isChecked());
+    Drive(Main()).Find<QAction>("mnuAlwaysOnTop")->trigger();
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuAlwaysOnTop")->isChecked());
     Main().OpenWindows(5, false);
     for (QWidget* window : LoadedForms())
         EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
@@ -168,11 +169,13 @@ class FlagsAtShow : public QObject {
 // With "Always On Top" checked, every Windows-menu window opened from its menu item carries the
 // flag already at its show: given after, the system frames the placed window anew, lower each time.
 TEST_F(WindowManager, AlwaysOnTopWindowsCarryTheFlagAtTheirShow) {
-    ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuAlwaysOnTop);
-    ASSERT_TRUE(Main().mnuAlwaysOnTop->isChecked());
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
+                    Drive(Main()).Find<QAction>("mnuAlwaysOnTop"));
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuAlwaysOnTop")->isChecked());
     FlagsAtShow seen;
     for (const ManagedWindowEntry& row : kManagedWindows) {
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[static_cast<size_t>(row.Index)]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", row.Index));
         const QString name = Text(row.ObjectName);
         ASSERT_TRUE(seen.onTop_.contains(name)) << row.ObjectName;
         EXPECT_TRUE(seen.onTop_[name]) << row.ObjectName << " got the flag after its show";

@@ -13,6 +13,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "widgets/window_placement.h"
@@ -47,9 +48,10 @@ TEST_F(WindowPlacementTest, TheLevelEditorFromTheWindowsMenuComesOnTheScreen) {
     };
     for (const auto& c : cases) {
         if (editor.isVisible()) editor.close();
-        ASSERT_FALSE(Main().mnuWindows[0]->isChecked()) << c.Name;
+        ASSERT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", 0)->isChecked()) << c.Name;
         editor.setGeometry(QRect(c.Client, editor.size()));
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0));
         ASSERT_TRUE(editor.isVisible()) << c.Name;
         EXPECT_TRUE(Area().contains(editor.frameGeometry()))
             << c.Name << ": " << Text(editor.frameGeometry());
@@ -83,7 +85,8 @@ TEST_F(WindowPlacementTest, TheLevelEditorWithNoPlaceOpensClearOfTheMainWindowsM
         Main().move(c.MainFrame);
         const std::vector<uint8_t> before = ReadFile(romPath_);
 
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[0]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0));
         ASSERT_TRUE(editor.isVisible()) << c.Name;
         const QRect frame = editor.frameGeometry();
         const QRect owner = Main().frameGeometry();
@@ -114,7 +117,10 @@ TEST_F(WindowPlacementTest, TheBackgroundEditorCentredOnTheMainWindowStaysOnTheS
     };
     for (const auto& c : cases) {
         Main().move(c.MainFrame);
-        ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, Main().mnuBackgroundEditor);
+        ChooseFromMenus(
+            Main(),
+            {Drive(Main()).Find<QMenu>("mnuMainWindow"), Drive(Main()).Find<QMenu>("mnuSpecialEditors")},
+            Drive(Main()).Find<QAction>("mnuBackgroundEditor"));
         QWidget* editor = Windows().OpenSpecialEditor("BGEditor");
         ASSERT_NE(editor, nullptr) << c.Name;
         ASSERT_TRUE(editor->isVisible()) << c.Name;

@@ -25,6 +25,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/test_screen.h"
 #include "widgets/window_placement.h"
@@ -75,7 +76,7 @@ class WindowPlacesTest : public SampleProgramTest {
         native_.Forget();
         (void)::Main(*program_);
         main_ = &Windows().MainWindow();
-        main_->SystemTimer1.Stop();
+        main_->HousekeepingTick().Stop();
         ProcessEvents();
     }
     // The user closes the main window: the close sequence writes the settings.
@@ -144,8 +145,9 @@ TEST_F(WindowPlacesTest, TheSecondStartsWindowsStandClearOfTheMainWindowsMenuBar
                 window.move(window.pos() + Main().geometry().topLeft() - window.geometry().topLeft());
             });
             if (c.FirstStart == Before::LeftOverTheMenusClosed)
-                for (QAction* item : Main().mnuWindows)
-                    if (item->isChecked()) ChooseFromMenus(Main(), {Main().mnuMainWindow}, item);
+                for (QAction* item : Drive(Main()).FindAll<QAction>("mnuWindows"))
+                    if (item->isChecked())
+                        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")}, item);
             CloseProgram();
         }
 
@@ -169,13 +171,14 @@ TEST_F(WindowPlacesTest, TheLevelEditorBackFromALargeSizeComesBelowTheMenuBar) {
     State().Preferences.Stored.CustomViewWidth = 9;
     State().Preferences.Stored.CustomViewHeight = 9;
     State().IsLoading = true;
-    Main().mnuLevelSize.back()->trigger();
+    Drive(Main()).FindAll<QAction>("mnuLevelSize").back()->trigger();
     State().IsLoading = false;
     auto* view = Main().findChild<QMenu*>("mnuViewSettings");
     auto* sizes = Main().findChild<QMenu*>("mnuLevelSizeMenu");
     ASSERT_TRUE(view && sizes);
-    ChooseFromMenus(Main(), {Main().mnuMainPreferences, view, sizes}, Main().mnuLevelSize.front());
-    ASSERT_TRUE(Main().mnuLevelSize.front()->isChecked());
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences"), view, sizes},
+                    Drive(Main()).FindAll<QAction>("mnuLevelSize").front());
+    ASSERT_TRUE(Drive(Main()).FindAll<QAction>("mnuLevelSize").front()->isChecked());
     ExpectClearOfTheMenuBar(editor, "back at 2x1");
     CloseProgram();
     StartAgain();
@@ -188,15 +191,16 @@ TEST_F(WindowPlacesTest, TheLevelEditorBackFromALargeSizeComesBelowTheMenuBar) {
 // leaves every window's native window, flag and place as they were.
 TEST_F(WindowPlacesTest, AlwaysOnTopKeepsEveryWindowsPlaceAndNativeWindow) {
     StartAgain();
-    ChooseFromMenus(Main(), {Main().mnuMainPreferences}, Main().mnuAlwaysOnTop);
-    ASSERT_TRUE(Main().mnuAlwaysOnTop->isChecked());
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainPreferences")},
+                    Drive(Main()).Find<QAction>("mnuAlwaysOnTop"));
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuAlwaysOnTop")->isChecked());
     // The main window fills the laptop screen's height: it moves along it.
     Main().move(Main().pos() + QPoint(40, 0));
     const QPoint place = Main().geometry().topLeft();
     for (int start = 1; start <= 3; ++start) {
         StartAgain();
         const std::string name = "start " + std::to_string(start);
-        ASSERT_TRUE(Main().mnuAlwaysOnTop->isChecked()) << name;
+        ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuAlwaysOnTop")->isChecked()) << name;
         EXPECT_EQ(Main().geometry().topLeft(), place) << name;
         EXPECT_TRUE(Main().windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << name;
         EXPECT_EQ(native_.Made(Main()), 1) << name << ": the main window's native windows";
@@ -205,7 +209,7 @@ TEST_F(WindowPlacesTest, AlwaysOnTopKeepsEveryWindowsPlaceAndNativeWindow) {
         EXPECT_EQ(native_.Made(Editor()), 1) << name << ": the level editor's native windows";
     }
 
-    Main().mnuWindows.back()->trigger(); // the task log as well
+    Drive(Main()).FindAll<QAction>("mnuWindows").back()->trigger(); // the task log as well
     std::vector<QWidget*> shown;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && !window->objectName().isEmpty()) shown.push_back(window);
@@ -214,7 +218,8 @@ TEST_F(WindowPlacesTest, AlwaysOnTopKeepsEveryWindowsPlaceAndNativeWindow) {
     for (QWidget* window : shown)
         before[window] = {window->internalWinId(), window->geometry()};
     dialogs_->Answer = std::nullopt;
-    ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuOpen);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                    Drive(Main()).Find<QAction>("mnuOpen"));
     ASSERT_EQ(dialogs_->Requests.size(), 1u);
     EXPECT_TRUE(dialogs_->Requests[0].stayOnTop) << "the dialog goes above the windows on top";
     for (QWidget* window : shown) {

@@ -27,6 +27,7 @@
 #include "special/SaveEditor.h"
 #include "special/TextEditor1.h"
 #include "special/background_data.h"
+#include "support/main_window_driver.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
@@ -42,6 +43,7 @@
 #include "support/window_cast.h"
 #include "widgets/KitPicture.h"
 #include "widgets/tile_sheet_kit_model.h"
+#include <QMenu>
 
 namespace {
 
@@ -108,9 +110,12 @@ class ShownSaveAsReadTest : public SampleProgramTest, public testing::WithParamI
 
     QWidget* Open(const ShownSave& row) {
         if (row.special)
-            ChooseFromMenus(Main(), {Main().mnuMainWindow, Main().mnuSpecialEditors}, row.item(Main()));
+            ChooseFromMenus(
+                Main(),
+                {Drive(Main()).Find<QMenu>("mnuMainWindow"), Drive(Main()).Find<QMenu>("mnuSpecialEditors")},
+                row.item(Main()));
         else
-            ChooseFromMenus(Main(), {Main().mnuMainWindow}, row.item(Main()));
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")}, row.item(Main()));
         QWidget* window =
             row.special ? Windows().OpenSpecialEditor(row.objectName) : &Windows().FXEditorWindow();
         if (auto* special = dynamic_cast<SpecialEditorWindow*>(window))
@@ -180,7 +185,7 @@ TEST_P(ShownSaveAsReadTest, ASaveOverAnotherProgramsChangeAsks) {
 std::vector<ShownSave> Saves() {
     return {
         // The liquid surface of the shown entry typed into its box.
-        {"FX Editor", false, nullptr, [](Vorna& m) { return m.mnuWindows[3]; },
+        {"FX Editor", false, nullptr, [](Vorna& m) { return Drive(m).Find<QAction>("mnuWindows", 3); },
          [](QWidget& w) {
              FX1Editor1& fx = As<FX1Editor1>(w);
              TypeOver(*fx.FXLiquidOption[0], fx.FXLiquidOption[0]->text() == "0050" ? "0060" : "0050");
@@ -192,7 +197,8 @@ std::vector<ShownSave> Saves() {
              return std::vector<ByteRange>{{list.ListPc, list.ListPc + list.LoadedBytes}};
          }},
         // The first letter of the green text typed over.
-        {"Intro Text Editor", true, "TextEditor1", [](Vorna& m) { return m.mnuTextEditor; },
+        {"Intro Text Editor", true, "TextEditor1",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuTextEditor"); },
          [](QWidget& w) {
              TextEditor1& editor = As<TextEditor1>(w);
              ClickOn(*editor.TextDisplay->viewport());
@@ -207,7 +213,8 @@ std::vector<ShownSave> Saves() {
              return std::vector<ByteRange>{{kSampleIntroListPc, kSampleIntroListPc + size}};
          }},
         // The last line of the script deleted.
-        {"Ending Credits Editor", true, "CreditsEditor", [](Vorna& m) { return m.mnuCreditsEditor; },
+        {"Ending Credits Editor", true, "CreditsEditor",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuCreditsEditor"); },
          [](QWidget& w) {
              CreditsEditor& editor = As<CreditsEditor>(w);
              ClickOn(*editor.CreditsPictureMap, QPoint(10, 8 * 3 + 3));
@@ -220,7 +227,8 @@ std::vector<ShownSave> Saves() {
              return std::vector<ByteRange>{{kSampleCreditsScriptPc, kSampleCreditsScriptPc + size}};
          }},
         // A sheet tile painted on a cell of the first fixed type.
-        {"BG / Tilemap Editor", true, "BGEditor", [](Vorna& m) { return m.mnuBackgroundEditor; },
+        {"BG / Tilemap Editor", true, "BGEditor",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuBackgroundEditor"); },
          [](QWidget& w) {
              BGEditor& editor = As<BGEditor>(w);
              const int cell = 5 + 32 * 2;
@@ -243,7 +251,8 @@ std::vector<ShownSave> Saves() {
                      : ByteRange{type.Pc + type.SceneOffset, type.Pc + type.SceneOffset + kBGShownBytes}};
          }},
         // Sheet tile $44 painted on cell (30, 20) of scene 0.
-        {"Mode 7 Scene Editor", true, "Mode7Form1", [](Vorna& m) { return m.mnuMode7Editor; },
+        {"Mode 7 Scene Editor", true, "Mode7Form1",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuMode7Editor"); },
          [](QWidget& w) {
              Mode7Form1& editor = As<Mode7Form1>(w);
              ClickOn(*editor.Mode7GFX, QPoint(8 * 4 + 1, 8 * 4 + 1));
@@ -255,7 +264,8 @@ std::vector<ShownSave> Saves() {
              return std::vector<ByteRange>{t.SampleSpaceOf(kScene0Tilemap)};
          }},
         // Word 3 of the first demo's room entry typed into its box.
-        {"Demo Scene Editor", true, "DemoEditor", [](Vorna& m) { return m.mnuDemoEditor; },
+        {"Demo Scene Editor", true, "DemoEditor",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuDemoEditor"); },
          [](QWidget& w) { TypeOver(*As<DemoEditor>(w).DemoDoorText[3], "ABCD"); },
          [](QWidget& w) { ClickOn(*As<DemoEditor>(w).SaveDemo[0]); },
          [](ShownSaveAsReadTest&, QWidget& w) { return As<DemoEditor>(w).Places().RoomEntryPc + 1; },
@@ -265,7 +275,8 @@ std::vector<ShownSave> Saves() {
                                            {places.EquipEntryPc, places.EquipEntryPc + 2 * kDemoEquipWords}};
          }},
         // Word 2 of the shown station typed into its box.
-        {"Save Station Editor", true, "SaveEditor", [](Vorna& m) { return m.mnuSaveEditor; },
+        {"Save Station Editor", true, "SaveEditor",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuSaveEditor"); },
          [](QWidget& w) { TypeOver(*As<SaveEditor>(w).SaveRoomData[2], "ABCD"); },
          [](QWidget& w) { ClickOn(*As<SaveEditor>(w).SaveCancel[0]); },
          [](ShownSaveAsReadTest&, QWidget& w) {
@@ -278,7 +289,8 @@ std::vector<ShownSave> Saves() {
              return std::vector<ByteRange>{{entry, entry + 14}};
          }},
         // Tile 'Z' of the front menu painted on the first message's cell 5.
-        {"Message Box Editor", true, "MessageEditor1", [](Vorna& m) { return m.mnuMessageEditor; },
+        {"Message Box Editor", true, "MessageEditor1",
+         [](Vorna& m) { return Drive(m).Find<QAction>("mnuMessageEditor"); },
          [](QWidget& w) {
              MessageEditor1& editor = As<MessageEditor1>(w);
              KitPicture* menu = editor.Kit().Menus[static_cast<size_t>(editor.Kit().FrontMenu())];

@@ -29,6 +29,7 @@
 #include "objects/species_palette.h"
 #include "platform/ips.h"
 #include "room/plm_list.h"
+#include "support/main_window_driver.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
@@ -122,7 +123,7 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
   protected:
     void SetUp() override {
         OpenSample({.scriptMessages = true});
-        Main().mnuSaveWarning->setChecked(true);
+        Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
         original_ = ReadFile(romPath_);
     }
 
@@ -148,7 +149,9 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
         const fs::path patch = folder_->Path() / "change.ips";
         WriteFileBytes(patch, CreateIps(ReadFile(romPath_), to).bytes);
         dialogs_->Answer = FileDialogChoice{QString::fromStdString(patch.string()), 0};
-        ChooseFromMenus(Main(), {Main().mnuMainROM, Main().mnuIPSPatch}, Main().mnuIPSPatcher[1]);
+        ChooseFromMenus(Main(),
+                        {Drive(Main()).Find<QMenu>("mnuMainROM"), Drive(Main()).Find<QMenu>("mnuIPSPatch")},
+                        Drive(Main()).Find<QAction>("mnuIPSPatcher", 1));
     }
     // Another program on the same program folder writes the cache files.
     void WriteCacheFiles() {
@@ -294,7 +297,7 @@ SavedWindow PaletteRow() {
     return {
         "Palette Editor",
         [](WindowSavesAsReadTest& t) {
-            if (!Pe(t).isVisible()) t.Main().mnuWindows[5]->trigger();
+            if (!Pe(t).isVisible()) Drive(t.Main()).Find<QAction>("mnuWindows", 5)->trigger();
             ASSERT_EQ(Pe(t).Layout().Address, kDefault);
         },
         [](WindowSavesAsReadTest& t) {
@@ -339,7 +342,8 @@ SavedWindow MapRow() {
         "Map Editor",
         [](WindowSavesAsReadTest& t) {
             if (!t.Map().isVisible())
-                ChooseFromMenus(t.Main(), {t.Main().mnuMainWindow}, t.Main().mnuWindows[kMapEditorItem]);
+                ChooseFromMenus(t.Main(), {Drive(t.Main()).Find<QMenu>("mnuMainWindow")},
+                                Drive(t.Main()).Find<QAction>("mnuWindows", kMapEditorItem));
             ASSERT_TRUE(t.Map().isVisible());
             t.State().Housekeeping.IgnoreNextClick = false;
             ASSERT_EQ(t.State().AreaMap.LoadedArea, 0);
@@ -378,10 +382,11 @@ SavedWindow MapRow() {
 // The 3x2 room (enemies, PLMs, a door tile of BTS 1) in the level editor, its first enemy of the
 // sample's species with a palette and its first PLM a door.
 void ShowObjectRoom(WindowSavesAsReadTest& t) {
-    SetListIndex(*t.Main().MDBCombo, 1, [&t] { t.Main().MDBCombo_Click(); });
+    SetListIndex(*Drive(t.Main()).Find<QComboBox>("MDBCombo"), 1, [&t] { t.Main().MDBCombo_Click(); });
     ASSERT_TRUE(t.State().Document.Room().HasRoom);
     t.State().Housekeeping.IgnoreNextClick = false;
-    ChooseFromMenus(t.Main(), {t.Main().mnuMainWindow}, t.Main().mnuWindows[0]);
+    ChooseFromMenus(t.Main(), {Drive(t.Main()).Find<QMenu>("mnuMainWindow")},
+                    Drive(t.Main()).Find<QAction>("mnuWindows", 0));
     ASSERT_TRUE(t.Level().isVisible());
     t.State().Document.RoomInPlace().Enemies.Entries.at(0).Species = kShownSpecies;
     PLMEntry& plm = t.State().Document.RoomInPlace().PLMs.Entries.at(0);
@@ -596,7 +601,8 @@ class TilesetSavesAsReadTest : public SampleProgramTest {
                         Editor().BTSTimer.Stop();
                     }});
         ASSERT_TRUE(State().Document.Room().HasRoom);
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[kTilesetEditorItem]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", kTilesetEditorItem));
         ASSERT_TRUE(Tse().isVisible());
         original_ = ReadFile(romPath_);
     }

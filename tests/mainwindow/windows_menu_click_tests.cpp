@@ -4,7 +4,9 @@
 #include "app/start_routine.h"
 #include "main_window_fixture.h"
 #include "menu_clicks.h"
+#include "support/main_window_driver.h"
 #include "support/temp_folder.h"
+#include <QMenu>
 
 // The program started the way the executable starts it, driven through its menu bar.
 using WindowsMenu = MainWindowTest;
@@ -15,18 +17,19 @@ const int kBuiltWindows[] = {0, 1, 2, 3, 4, 5, 6};
 
 TEST_F(WindowsMenu, ClickingEachItemShowsItsWindowAndClickingAgainHidesIt) {
     for (const int i : kBuiltWindows) {
-        QAction* item = Main().mnuWindows[i];
+        QAction* item = Drive(Main()).Find<QAction>("mnuWindows", i);
         SCOPED_TRACE(item->text().toStdString());
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, item);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")}, item);
         QWidget* window = Windows().LoadedManagedWindowAt(i);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(item->isChecked());
     }
     for (const int i : kBuiltWindows) {
-        ChooseFromMenus(Main(), {Main().mnuMainWindow}, Main().mnuWindows[i]);
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", i));
         EXPECT_FALSE(Windows().LoadedManagedWindowAt(i)->isVisible()) << i;
-        EXPECT_FALSE(Main().mnuWindows[i]->isChecked()) << i;
+        EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", i)->isChecked()) << i;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/Vorna.h"
 #include "objects/DoorForm1.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_door_editor.h"
@@ -34,7 +35,7 @@ class DoorEditorWindow : public SampleProgramTest {
   protected:
     void Open() {
         OpenSample({.romFileName = "Sample.sfc", .change = [](SampleRom& rom) { AddDoorEditorDoors(rom); }});
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_TRUE(State().Document.Room().HasRoom);
         ASSERT_EQ(State().Document.Room().Doors.DoorCount(), static_cast<size_t>(kDoorEditorDoorCount));
         // Door tiles on the room's first row: BTS 0, 1, 2 and 5 in columns 1 to 4.
@@ -50,28 +51,28 @@ class DoorEditorWindow : public SampleProgramTest {
     // no editor opened.
     bool CtrlD(int cell, const std::function<void(DoorForm1&)>& drive) {
         bool opened = false;
-        Main().DoorEditorHook = [&](DoorForm1& form) {
+        Main().SetDoorEditorHook([&](DoorForm1& form) {
             opened = true;
             form.show();
             drive(form);
-        };
+        });
         State().LevelView.CursorTileIndex = cell;
         const int size = State().Geometry.TileSize;
         const int width = State().Geometry.RoomWidthTiles;
         Editor().Target[1]->setGeometry(cell % width * size, cell / width * size, size, size);
         Press(Qt::Key_D);
-        Main().DoorEditorHook = {};
+        Main().SetDoorEditorHook({});
         return opened;
     }
     // The main window's door option 2, which does not check the tile.
     void FromMenu(int cell, const std::function<void(DoorForm1&)>& drive) {
-        Main().DoorEditorHook = [&](DoorForm1& form) {
+        Main().SetDoorEditorHook([&](DoorForm1& form) {
             form.show();
             drive(form);
-        };
+        });
         State().LevelView.CursorTileIndex = cell;
         Main().mnuDoorPopOptions_Click(2);
-        Main().DoorEditorHook = {};
+        Main().SetDoorEditorHook({});
     }
     void Press(Qt::Key key) {
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -265,7 +266,8 @@ TEST_F(DoorEditorWindow, EditSaveAndReopenChangesOnlyTheEditedField) {
         TypeInto(form.DoorProp1[7], "0456");
         form.cmdSaveDoors->click();
     }));
-    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); }); // the room read again
+    SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1,
+                 [this] { Main().MDBCombo_Click(); }); // the room read again
     FromMenu(0, [](DoorForm1& form) {
         form.DoorList1->scrollToItem(form.DoorList1->item(1)); // as the user brings the row into view
         QTest::mouseClick(form.DoorList1->viewport(), Qt::LeftButton, {},

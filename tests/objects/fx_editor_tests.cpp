@@ -15,6 +15,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "objects/FX1Editor1.h"
 #include "objects/fx_entries.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_fx.h"
 #include "support/typing.h"
@@ -120,17 +121,20 @@ class FXEditorWindow : public SampleProgramTest {
   protected:
     void Open(uint16_t fxPointer, int64_t doorOffset = 0) {
         OpenSample();
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); }); // the 3x2 room
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1,
+                     [this] { Main().MDBCombo_Click(); }); // the 3x2 room
         ASSERT_TRUE(State().Document.Room().HasRoom);
         PointAt(fxPointer, doorOffset);
-        Main().mnuWindows[3]->trigger();
+        Drive(Main()).Find<QAction>("mnuWindows", 3)->trigger();
         ASSERT_TRUE(FX().isVisible());
     }
     // The state as if its record held this FX pointer, loaded through that door.
     void PointAt(uint16_t fxPointer, int64_t doorOffset = 0) {
         State().Document.RoomInPlace().Room.StateData.FX1Pointer = fxPointer;
         State().Document.RoomInPlace().Room.StatePointerValues.FX1Pointer = fxPointer;
-        Main().PointerText1[5]->setText(QString::fromStdString(HexPad(fxPointer, 4)));
+        Drive(Main())
+            .Find<QLineEdit>("PointerText1", 5)
+            ->setText(QString::fromStdString(HexPad(fxPointer, 4)));
         State().EditorKeys.FXDoorOffset = doorOffset;
         FX().ReloadFXData(-1);
     }
@@ -222,12 +226,12 @@ TEST_F(FXEditorWindow, ShowsTheEntryFields) {
 
 TEST_F(FXEditorWindow, AreaCaptionsAndLiquidMarkers) {
     Open(kSampleFXTwoDoors, 0x018A2C);
-    Main().RegionCombo1->setCurrentIndex(1);
+    Drive(Main()).Find<QComboBox>("RegionCombo1")->setCurrentIndex(1);
     FX().RefreshFX1();
     EXPECT_EQ(FX().AnimatedCheck[5]->text(), "Plant Mouth");
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(FX().AnimatedCheck[static_cast<size_t>(i)]->text(), "Unused") << i;
-    Main().RegionCombo1->setCurrentIndex(3);
+    Drive(Main()).Find<QComboBox>("RegionCombo1")->setCurrentIndex(3);
     FX().RefreshFX1();
     EXPECT_EQ(FX().AnimatedCheck[5]->text(), "Conveyor (R)");
     EXPECT_EQ(FX().AnimatedCheck[4]->text(), "Conveyor (L)");
@@ -352,7 +356,7 @@ TEST_F(FXEditorWindow, ClosingWithNoGivesTheEditUp) {
     FX().close();
     EXPECT_EQ(alerts_->Count(kSaveWindowChangesQuestion), 1);
     EXPECT_FALSE(FX().isVisible());
-    Main().mnuWindows[3]->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", 3)->trigger();
     EXPECT_TRUE(FX().isVisible());
     EXPECT_EQ(FX().FXLiquidOption[0]->text(), read);
     FX().close();
@@ -366,9 +370,9 @@ TEST_F(FXEditorWindow, SaveAfterTheListWasMovedWritesAtItsNewPlace) {
     Open(kSampleFXTwoDoors, 0x018A2C);
     TypeInto(FX().FXLiquidOption[0], "0077"); // not saved yet
     alerts_->Buttons[12] = AlertButton::OK;   // the sample's other boxes
-    ASSERT_TRUE(Main().OverwritePointer[5]->isChecked()) << "the list is moved";
-    TypeInto(Main().PointerText1[5], "9800");
-    Main().CmdSavePointersCheck->click();
+    ASSERT_TRUE(Drive(Main()).Find<QCheckBox>("OverwritePointer", 5)->isChecked()) << "the list is moved";
+    TypeInto(Drive(Main()).Find<QLineEdit>("PointerText1", 5), "9800");
+    Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")->click();
     ASSERT_EQ(State().Document.Room().Room.StatePointerValues.FX1Pointer, 0x9800);
     const std::vector<uint8_t> moved = RomFile();
     const int64_t oldPlace = SampleFXPc(kSampleFXTwoDoors);
@@ -391,9 +395,9 @@ TEST_F(FXEditorWindow, UneditedSaveKeepsTheSpeedAndDelayTheRuleHides) {
         rom.PutWord(first + 6, 0x0020); // speed of the entry whose target is $FFFF
         rom.PutByte(first + 8, 0x05);   // delay
     });
-    SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+    SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
     PointAt(kSampleFXTwoDoors, 0x018A2C);
-    Main().mnuWindows[3]->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", 3)->trigger();
     FX1Editor1& fx = FX();
     ASSERT_EQ(fx.FXLiquidOption[1]->text(), "FFFF");
     ASSERT_EQ(fx.FXLiquidOption[2]->text(), "0000") << "the rule shows zero";
@@ -422,7 +426,7 @@ TEST_F(FXEditorWindow, EditSaveCloseAndReopenChangesOnlyTheEditedField) {
     TypeInto(FX().PalBlendVal, "0C");
     Click(FX().SaveLoadFXData[0]);
     FX().close();
-    Main().mnuWindows[3]->trigger();
+    Drive(Main()).Find<QAction>("mnuWindows", 3)->trigger();
     Click(FX().SaveLoadFXData[1]); // read again from the ROM
     EXPECT_EQ(FX().PalBlendVal->text(), "0C");
     std::vector<uint8_t> expected = before;
@@ -435,10 +439,10 @@ TEST_F(FXEditorWindow, EditSaveCloseAndReopenChangesOnlyTheEditedField) {
 TEST_F(FXEditorWindow, ASavedFXPointerIsReadAtOnce) {
     Open(0x0000);
     ASSERT_EQ(Rows(FX().FXDoorCombo), QStringList{"$FFFF"});
-    alerts_->Buttons[12] = AlertButton::OK; // the sample's other boxes
-    Main().OverwritePointer[5]->click();    // read what lies at the typed pointer
-    TypeInto(Main().PointerText1[5], "9000");
-    Main().CmdSavePointersCheck->click();
+    alerts_->Buttons[12] = AlertButton::OK;                        // the sample's other boxes
+    Drive(Main()).Find<QCheckBox>("OverwritePointer", 5)->click(); // read what lies at the typed pointer
+    TypeInto(Drive(Main()).Find<QLineEdit>("PointerText1", 5), "9000");
+    Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")->click();
     EXPECT_EQ(State().Document.Room().Room.StatePointerValues.FX1Pointer, 0x9000);
     EXPECT_EQ(Rows(FX().FXDoorCombo), (QStringList{"$8A2C", "$0000"}));
     EXPECT_TRUE(FX().HasFXData());

@@ -23,12 +23,14 @@
 #include "objects/PLMForm.h"
 #include "objects/plm_instructions.h"
 #include "special/SaveEditor.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_objects.h"
 #include "support/sample_rom_plm_headers.h"
 #include "support/sample_rom_stations.h"
 #include "support/typing.h"
 #include "widgets/control_habits.h"
+#include <QAction>
 #include <QComboBox>
 
 namespace fs = std::filesystem;
@@ -114,7 +116,8 @@ class PLMEditorWindow : public SampleProgramTest {
     void Open(const SampleRomOptions& options = {}) {
         OpenSample({.options = options,
                     .beforeOpen = [this] { alerts_->Buttons[11] = AlertButton::OK; }}); // the PAL question
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });         // the 3x2 room
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1,
+                     [this] { Main().MDBCombo_Click(); }); // the 3x2 room
         ASSERT_TRUE(State().Document.Room().HasRoom);
     }
 
@@ -399,7 +402,7 @@ TEST_F(PLMEditorWindow, EditSaveSaveRoomAndReopenChangesOnlyTheEditedField) {
         Click(form->SavePLM);
     }
     State().Housekeeping.SaveGraceTicks = 0;
-    Main().mnuSaveRoom->trigger();
+    Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
     EXPECT_EQ(Form()->PLMVariable1->text(), "4321");
     std::vector<uint8_t> expected = before;
     const int64_t at = State().Rom.RomBase - 1 + State().Document.Room().PLMs.ListOffset + 4;
@@ -549,11 +552,12 @@ TEST_F(PLMEditorWindow, SaveStationFromTheMarkerOpensTheStationEditorModally) {
     ASSERT_NE(State().EditorKeys.PickedDoorOffset, 0);
 
     // The 14 bytes of station 3 of the room's area, and nothing else.
-    const uint16_t room =
-        static_cast<uint16_t>(HexValue(Main().MDBCombo->currentText().right(4).toStdString()));
+    const uint16_t room = static_cast<uint16_t>(
+        HexValue(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText().right(4).toStdString()));
     const StationWords words =
         StationFromPlm(room, 0x23, 0x15, DoorAddress(State().EditorKeys.PickedDoorOffset));
-    const int64_t entry = SampleStationListPc(Main().RegionCombo1->currentIndex()) + 14 * 3;
+    const int64_t entry =
+        SampleStationListPc(Drive(Main()).Find<QComboBox>("RegionCombo1")->currentIndex()) + 14 * 3;
     std::vector<uint8_t> expected = before;
     for (int k = 0; k < kStationWords; ++k) {
         expected[static_cast<size_t>(entry + 2 * k)] = static_cast<uint8_t>(words[k] & 0xFF);

@@ -16,6 +16,7 @@
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "objects/SpeciesForm.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_species.h"
 #include "support/typing.h"
@@ -30,7 +31,7 @@ class SpeciesFormTest : public SampleProgramTest {
                         alerts_->Buttons[11] = AlertButton::OK;
                     }}); // the PAL question
         // The 3x2 room: its states have enemies.
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_TRUE(State().Document.Room().HasRoom);
         ASSERT_FALSE(State().Document.Room().Enemies.Entries.empty());
     }

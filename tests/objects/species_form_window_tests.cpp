@@ -15,7 +15,10 @@
 #include "mainwindow/WindowRegistry.h"
 #include "marker_clicks.h"
 #include "species_form_fixture.h"
+#include "support/main_window_driver.h"
 #include "widgets/control_habits.h"
+#include <QAction>
+#include <QComboBox>
 
 namespace fs = std::filesystem;
 
@@ -159,11 +162,12 @@ TEST_F(SpeciesFormWindow, SaveThatChangesTheEntryMarksTheRoomChanged) {
         Click(form->cmdSaveEnemy);
     }
     EXPECT_TRUE(RoomHoldsEdits(State()));
-    if (!Main().mnuSaveWarning->isChecked()) Main().mnuSaveWarning->trigger(); // "Check Unsaved Changes"
+    if (!Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked())
+        Drive(Main()).Find<QAction>("mnuSaveWarning")->trigger(); // "Check Unsaved Changes"
     const int64_t room = State().Document.Room().Room.Choice.Room;
     alerts_->Buttons[9] = AlertButton::Cancel; // "save the room's changes?"
     alerts_->Asked.clear();
-    QTest::keyClick(Main().MDBCombo, Qt::Key_Up); // the room above in the list
+    QTest::keyClick(Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up); // the room above in the list
     EXPECT_EQ(alerts_->Count(9), 1);
     ASSERT_EQ(State().Document.Room().Room.Choice.Room, room);
     EXPECT_EQ(Entry().Speed, 0x42);

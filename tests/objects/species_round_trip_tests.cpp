@@ -4,7 +4,9 @@
 #include <QScrollBar>
 
 #include "species_form_fixture.h"
+#include "support/main_window_driver.h"
 #include "widgets/ColourKit.h"
+#include <QAction>
 
 namespace {
 
@@ -116,7 +118,7 @@ TEST_F(SpeciesRoundTrip, EachFieldChangesOnlyItsOwnBytes) {
         }
         if (trip.SaveRoom) {
             State().Housekeeping.SaveGraceTicks = 0;
-            Main().mnuSaveRoom->trigger();
+            Drive(Main()).Find<QAction>("mnuSaveRoom")->trigger();
         }
         auto reopened = Form();
         trip.CheckReopened(*reopened);

@@ -14,6 +14,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "special/BGEditor.h"
 #include "support/file_blocks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom_backgrounds.h"
@@ -31,15 +32,15 @@ class BGEditorTest : public SampleProgramTest {
     }
     int asked_ = 0;
     BGEditor* OpenFromMenu() {
-        EXPECT_TRUE(Main().mnuBackgroundEditor->isEnabled());
-        Main().mnuBackgroundEditor->trigger();
+        EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuBackgroundEditor")->isEnabled());
+        Drive(Main()).Find<QAction>("mnuBackgroundEditor")->trigger();
         return Editor();
     }
     BGEditor* OpenFromEditBGData(const QString& pointer) {
-        Main().Layer2TypeCheck[1]->click();
-        EXPECT_TRUE(Main().EditBGData->isEnabled());
-        Main().PointerText1[1]->setText(pointer);
-        Main().EditBGData->click();
+        Drive(Main()).Find<QCheckBox>("Layer2TypeCheck", 1)->click();
+        EXPECT_TRUE(Drive(Main()).Find<QPushButton>("EditBGData")->isEnabled());
+        Drive(Main()).Find<QLineEdit>("PointerText1", 1)->setText(pointer);
+        Drive(Main()).Find<QPushButton>("EditBGData")->click();
         return Editor();
     }
     void CloseEditor(BGEditor* editor) {
@@ -90,7 +91,7 @@ TEST_F(BGEditorTest, FixedTypesReadTheirPlacesAndSaveUnchangedFilesUnchanged) {
                                  {{kSampleScenesBlockPc, PlacedCompressedEnd(*rom_, kSampleScenesBlockPc)}}));
 
     // The menu item of the open editor only shows it.
-    Main().mnuBackgroundEditor->trigger();
+    Drive(Main()).Find<QAction>("mnuBackgroundEditor")->trigger();
     EXPECT_EQ(Editor(), editor);
     EXPECT_EQ(editor->CurrentBGType(), 7);
 }
@@ -246,7 +247,7 @@ TEST_F(BGEditorTest, RoomstateModePicksFromTheTilesetSheet) {
     ASSERT_TRUE(editor->RoomstateMode());
     EXPECT_EQ(editor->BGTypeCombo->count(), 1);
     EXPECT_EQ(editor->CurrentBGType(), kRoomstateBGType);
-    ASSERT_NE(Main().StateGraphicSetCombo1->currentIndex(), 0x1A);
+    ASSERT_NE(Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->currentIndex(), 0x1A);
     EXPECT_EQ(editor->MenuVScroll1->maximum(), 37);
     editor->PaletteDisplay[2]->click();
     editor->MenuVScroll1->setValue(30);
@@ -257,9 +258,9 @@ TEST_F(BGEditorTest, RoomstateModePicksFromTheTilesetSheet) {
 TEST_F(BGEditorTest, EditBGDataOnAStateWithABlockListPaintsSavesAndReopens) {
     OpenSample([](SampleRom& rom) { PointSampleStateAtBGList(rom, kSampleBGListBlockPc); });
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    EXPECT_EQ(Main().PointerText1[1]->text(), "B000");
-    Main().Layer2TypeCheck[1]->click();
-    Main().EditBGData->click();
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("PointerText1", 1)->text(), "B000");
+    Drive(Main()).Find<QCheckBox>("Layer2TypeCheck", 1)->click();
+    Drive(Main()).Find<QPushButton>("EditBGData")->click();
     BGEditor* editor = Editor();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->RoomstateMode());
@@ -282,7 +283,7 @@ TEST_F(BGEditorTest, EditBGDataOnAStateWithABlockListPaintsSavesAndReopens) {
     EXPECT_EQ(DecompressFileAt(after, kSampleTavraBlockPc), block);
     EXPECT_TRUE(SameBytesOutside(before, after, {{kSampleTavraBlockPc, kSampleTavraBlockPc + 1094}}));
 
-    Main().EditBGData->click();
+    Drive(Main()).Find<QPushButton>("EditBGData")->click();
     editor = Editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Word(*editor, 9, 11), 0x0024);

@@ -18,6 +18,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "platform/snes_colour.h"
 #include "special/CreditsEditor.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_credits.h"
@@ -30,7 +31,8 @@ class CreditsEditorTest : public SampleProgramTest {
     void Open(const std::function<void(SampleRom&)>& change = {}) {
         OpenSample(change);
         alerts_->Asked.clear();
-        editor_ = OpenSpecialEditorFrom<CreditsEditor>(*Main().mnuCreditsEditor, "CreditsEditor");
+        editor_ = OpenSpecialEditorFrom<CreditsEditor>(*Drive(Main()).Find<QAction>("mnuCreditsEditor"),
+                                                       "CreditsEditor");
         ASSERT_TRUE(editor_);
         editor_->AskLongerData = [](const std::string&) {
             ADD_FAILURE() << "asked about longer data";
@@ -76,7 +78,7 @@ TEST_F(CreditsEditorTest, TheMenuAsksAlert29ThenShowsTheRomsCredits) {
     alerts_->Asked.clear();
     CloseEditor();
     State().Alerts.AlertSuppressMask |= 1 << 28;
-    Main().mnuCreditsEditor->trigger();
+    Drive(Main()).Find<QAction>("mnuCreditsEditor")->trigger();
     EXPECT_TRUE(alerts_->Asked.empty());
     EXPECT_NE(Windows().OpenSpecialEditor("CreditsEditor"), nullptr);
 }
@@ -257,7 +259,7 @@ TEST_F(CreditsEditorTest, SaveCloseAndReopenGiveTheSameLinesAndTilemap) {
     EXPECT_EQ(after, expected);
 
     CloseEditor();
-    Main().mnuCreditsEditor->trigger();
+    Drive(Main()).Find<QAction>("mnuCreditsEditor")->trigger();
     editor_ = static_cast<CreditsEditor*>(Windows().OpenSpecialEditor("CreditsEditor"));
     ASSERT_TRUE(editor_);
     EXPECT_EQ(Lines(), lines);
@@ -344,7 +346,8 @@ TEST_F(CreditsEditorTest, AScriptThatStopsEarlyIsNeverShortened) {
     // The refused line is dropped at the close.
     alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::No;
     CloseEditor();
-    editor_ = OpenSpecialEditorFrom<CreditsEditor>(*Main().mnuCreditsEditor, "CreditsEditor");
+    editor_ = OpenSpecialEditorFrom<CreditsEditor>(*Drive(Main()).Find<QAction>("mnuCreditsEditor"),
+                                                   "CreditsEditor");
     ASSERT_TRUE(editor_);
     EXPECT_EQ(Lines(), (std::vector<int16_t>{16, 8}));
 }

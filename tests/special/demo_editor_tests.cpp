@@ -14,6 +14,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "special/DemoEditor.h"
 #include "special/demo_data.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_demos.h"
@@ -74,7 +75,8 @@ class DemoEditorTest : public SampleProgramTest {
   protected:
     void Open(const std::function<void(SampleRom&)>& change = {}) {
         OpenSample(change);
-        editor_ = OpenSpecialEditorFrom<DemoEditor>(*Main().mnuDemoEditor, "DemoEditor");
+        editor_ =
+            OpenSpecialEditorFrom<DemoEditor>(*Drive(Main()).Find<QAction>("mnuDemoEditor"), "DemoEditor");
         ASSERT_TRUE(editor_);
         editor_->OpenTextFile = [this](const std::string& path, std::string*) {
             opened_.push_back(path);

@@ -18,6 +18,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "special/TextEditor1.h"
 #include "support/file_blocks.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_intro.h"
 #include "support/sample_rom_intro_graphics.h"
@@ -36,8 +37,8 @@ class IntroEditorTest : public SampleProgramTest {
     void SetUp() override { OpenSample(); }
 
     TextEditor1* Open() {
-        EXPECT_TRUE(Main().mnuTextEditor->isEnabled());
-        Main().mnuTextEditor->trigger();
+        EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuTextEditor")->isEnabled());
+        Drive(Main()).Find<QAction>("mnuTextEditor")->trigger();
         return dynamic_cast<TextEditor1*>(Windows().OpenSpecialEditor("TextEditor1"));
     }
 
@@ -322,7 +323,7 @@ TEST_F(IntroEditorBadTilemapTest, AShortTilemapBlockIsALoadFailureAndDisablesThe
     Start();
     OpenThroughMenu(romPath_);
     const std::vector<uint8_t> before = ReadFile(romPath_);
-    Main().mnuTextEditor->trigger();
+    Drive(Main()).Find<QAction>("mnuTextEditor")->trigger();
     auto* editor = static_cast<TextEditor1*>(Windows().OpenSpecialEditor("TextEditor1"));
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->SaveText->isEnabled());

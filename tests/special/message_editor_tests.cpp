@@ -18,6 +18,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "special/MessageEditor1.h"
 #include "support/failing_rom_writes.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_messages.h"
@@ -35,7 +36,8 @@ class MessageEditorTest : public SampleProgramTest {
   protected:
     void Open(const std::function<void(SampleRom&)>& change = {}) {
         OpenSample(change);
-        editor_ = OpenSpecialEditorFrom<MessageEditor1>(*Main().mnuMessageEditor, "MessageEditor1");
+        editor_ = OpenSpecialEditorFrom<MessageEditor1>(*Drive(Main()).Find<QAction>("mnuMessageEditor"),
+                                                        "MessageEditor1");
         ASSERT_TRUE(editor_);
         original_ = ReadFile(romPath_);
     }

@@ -14,6 +14,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "special/Mode7Form1.h"
 #include "special/mode7_scenes.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_mode7_scenes.h"
@@ -39,7 +40,8 @@ class Mode7EditorTest : public SampleProgramTest {
         OpenEditor();
     }
     void OpenEditor() {
-        editor_ = OpenSpecialEditorFrom<Mode7Form1>(*Main().mnuMode7Editor, "Mode7Form1");
+        editor_ =
+            OpenSpecialEditorFrom<Mode7Form1>(*Drive(Main()).Find<QAction>("mnuMode7Editor"), "Mode7Form1");
         ASSERT_TRUE(editor_);
         editor_->AskLongerData = [this](const std::string&) {
             ++asked_;

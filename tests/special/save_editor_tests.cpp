@@ -18,6 +18,7 @@
 #include "mainwindow/registry_special_editor_host.h"
 #include "special/SaveEditor.h"
 #include "special/load_stations.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_stations.h"
@@ -45,7 +46,7 @@ class SaveEditorTest : public SampleProgramTest {
         ASSERT_TRUE(State().Rom.IsOpen());
     }
     SaveEditor* FromMenu() {
-        Main().mnuSaveEditor->trigger();
+        Drive(Main()).Find<QAction>("mnuSaveEditor")->trigger();
         return static_cast<SaveEditor*>(Windows().OpenSpecialEditor("SaveEditor"));
     }
     void Choose(SaveEditor& ed, int area, int index) {
@@ -58,7 +59,8 @@ class SaveEditorTest : public SampleProgramTest {
         return static_cast<uint16_t>(HexValue(ed.SaveRoomData[k]->text().toStdString()));
     }
     uint16_t RoomId() {
-        return static_cast<uint16_t>(HexValue(Main().MDBCombo->currentText().right(4).toStdString()));
+        return static_cast<uint16_t>(
+            HexValue(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText().right(4).toStdString()));
     }
     void SetLimit(uint16_t value) {
         std::fstream file(romPath_, std::ios::in | std::ios::out | std::ios::binary);
@@ -81,7 +83,7 @@ TEST_F(SaveEditorTest, TheMenuShowsTheAreasStationsAndReadsEntries) {
     EXPECT_EQ(ed->windowTitle(), " Save Station Editor");
     EXPECT_FALSE(ed->PlmButtonShown());
     EXPECT_EQ(ed->SaveArea->count(), 8);
-    EXPECT_EQ(ed->SaveArea->itemText(0), Main().RegionCombo1->itemText(0));
+    EXPECT_EQ(ed->SaveArea->itemText(0), Drive(Main()).Find<QComboBox>("RegionCombo1")->itemText(0));
     Choose(*ed, 2, 0);
     ASSERT_EQ(ed->SaveIndex->count(), 23);
     EXPECT_EQ(ed->SaveIndex->itemText(0), "Save $00");
@@ -236,7 +238,7 @@ TEST_F(SaveEditorTest, OpenedForAPlmsStationTheEntryComesFromThePlm) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(Windows().OpenSpecialEditor("SaveEditor"), nullptr);
     // The 14 bytes read back.
-    const int area = Main().RegionCombo1->currentIndex();
+    const int area = Drive(Main()).Find<QComboBox>("RegionCombo1")->currentIndex();
     const std::vector<uint8_t> entry = ReadFile(romPath_, SampleStationListPc(area) + 14 * 5, 14);
     const uint16_t door = DoorAddress(State().EditorKeys.PickedDoorOffset);
     const StationWords words = StationFromPlm(RoomId(), 0x23, 0x15, door);

@@ -9,6 +9,7 @@
 
 #include "mainwindow/WindowRegistry.h"
 #include "special/SpecialEditorWindow.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST_F(SpecialEditorTest, ARegisteredEditorClosesWhenAnotherRomOpens) {
 TEST_F(SpecialEditorTest, ACancelledOpenKeepsTheEditorAndClosingTheRomClosesIt) {
     QPointer<QWidget> editor = OpenEditor("TestEditorA");
     dialogs_->Answer.reset();
-    Main().mnuOpen->trigger();
+    Drive(Main()).Find<QAction>("mnuOpen")->trigger();
     EXPECT_FALSE(editor.isNull());
 
     Main().EnableRomControls(false, true);

@@ -8,8 +8,10 @@
 #include "core/hex_address.h"
 #include "leveleditor/LevelEditor.h"
 #include "platform/codec.h"
+#include "support/main_window_driver.h"
 #include "support/scripted_messages.h"
 #include "widgets/control_habits.h"
+#include <QComboBox>
 
 AlertResponse ScriptedAlerts::Present(const AlertContent& content, bool) {
     Asked.push_back(content.Index);
@@ -52,12 +54,12 @@ void SampleProgramTest::MakeProgram() {
 
 void SampleProgramTest::Start() {
     main_ = &StartProgram(*program_);
-    main_->SystemTimer1.Stop();
+    main_->HousekeepingTick().Stop();
 }
 
 void SampleProgramTest::OpenThroughMenu(const std::filesystem::path& path) {
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(path.string()), 0};
-    Main().mnuOpen->trigger();
+    Drive(Main()).Find<QAction>("mnuOpen")->trigger();
 }
 
 void SampleProgramTest::OpenSample(const SampleOpening& opening) {
@@ -69,7 +71,7 @@ void SampleProgramTest::OpenSample(const SampleOpening& opening) {
     }
     if (opening.start) {
         main_ = &opening.start(*program_);
-        main_->SystemTimer1.Stop();
+        main_->HousekeepingTick().Stop();
     } else {
         Start();
     }
@@ -86,7 +88,8 @@ void SampleProgramTest::ChooseListedRoom(int64_t key) {
     const std::vector<std::string>& keys = State().Tables.Rooms.Keys;
     for (size_t i = 0; i < keys.size(); ++i)
         if (std::strtoll(keys[i].c_str(), nullptr, 16) == key)
-            SetListIndex(*Main().MDBCombo, static_cast<int>(i), [this] { Main().MDBCombo_Click(); });
+            SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), static_cast<int>(i),
+                         [this] { Main().MDBCombo_Click(); });
     ASSERT_EQ(State().Document.Room().Room.Choice.Room, key);
 }
 

@@ -19,6 +19,7 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_testroom.h"
@@ -64,7 +65,7 @@ class QuickLoxWindowTest : public SampleProgramTest {
             act(*window);
             if (window->isVisible()) window->CancelSRM->click();
         });
-        Main().mnuTestRoomProperties->trigger();
+        Drive(Main()).Find<QAction>("mnuTestRoomProperties")->trigger();
         EXPECT_TRUE(ran);
     }
     static void Type(QLineEdit& box, const QString& text) {
@@ -202,11 +203,11 @@ TEST_F(QuickLoxWindowTest, SaveRamFolderAndEmulatorChoicesSurviveARestart) {
     WriteFileBytes(notProgram, {'x'});
 
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(folder_->Path().string()), 0};
-    Main().mnuSRMFolder->trigger();
+    Drive(Main()).Find<QAction>("mnuSRMFolder")->trigger();
     EXPECT_EQ(State().Preferences.Stored.SaveRamFolder, folder_->Path().string());
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(emulator.string()), 0};
     messages_->Texts = {std::string("--fast \"%ROM%\"")};
-    Main().mnuEmulator->trigger();
+    Drive(Main()).Find<QAction>("mnuEmulator")->trigger();
     EXPECT_EQ(State().Preferences.Stored.EmulatorPath, emulator.string());
     ASSERT_EQ(messages_->Asked.size(), 1u);
     EXPECT_EQ(messages_->Asked[0].text, "%ROM%") << "prefilled with the default";
@@ -217,17 +218,17 @@ TEST_F(QuickLoxWindowTest, SaveRamFolderAndEmulatorChoicesSurviveARestart) {
     WriteFileBytes(other, {'#', '!'});
     fs::permissions(other, fs::perms::owner_exec, fs::perm_options::add);
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(other.string()), 0};
-    Main().mnuEmulator->trigger();
+    Drive(Main()).Find<QAction>("mnuEmulator")->trigger();
     EXPECT_EQ(messages_->Asked.back().text, "--fast \"%ROM%\"");
     EXPECT_EQ(State().Preferences.Stored.EmulatorPath, emulator.string());
     EXPECT_EQ(ReadProgramArguments(kEmulatorArgumentsKey, ""), "--fast \"%ROM%\"");
 
     // Cancel and a file that is not a program keep the choices.
     dialogs_->Answer.reset();
-    Main().mnuSRMFolder->trigger();
-    Main().mnuEmulator->trigger();
+    Drive(Main()).Find<QAction>("mnuSRMFolder")->trigger();
+    Drive(Main()).Find<QAction>("mnuEmulator")->trigger();
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(notProgram.string()), 0};
-    Main().mnuEmulator->trigger();
+    Drive(Main()).Find<QAction>("mnuEmulator")->trigger();
     ASSERT_EQ(messages_->Shown.size(), 1u);
     EXPECT_EQ(State().Preferences.Stored.EmulatorPath, emulator.string());
     EXPECT_EQ(State().Preferences.Stored.SaveRamFolder, folder_->Path().string());

@@ -28,6 +28,7 @@
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "platform/codec.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
@@ -63,7 +64,7 @@ class TestRunWindow : public SampleProgramTest {
         OpenSample({.options = options, .scriptMessages = true, .beforeOpen = [this] {
                         alerts_->Buttons[kPalAlert] = AlertButton::OK;
                     }});
-        SetListIndex(*Main().MDBCombo, 1, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), 1, [this] { Main().MDBCombo_Click(); });
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
         original_ = ReadFile(romPath_);
         emulatorLog_ = folder_->Path() / "emulator.log";
@@ -132,13 +133,13 @@ TEST_P(TestRunRegions, CtrlERunsTheRoomOnACopy) {
     Open({.pal = pal});
     EditTile();
     {
-        const QSignalBlocker quiet(Main().MusicControl1);
-        Main().MusicControl1->setCurrentIndex(0);
+        const QSignalBlocker quiet(Drive(Main()).Find<QComboBox>("MusicControl1"));
+        Drive(Main()).Find<QComboBox>("MusicControl1")->setCurrentIndex(0);
     }
     const bool resizePending = State().Document.LevelDataResizePending();
     ASSERT_TRUE(RoomHoldsEdits(State()));
     const LevelData edited = State().Document.Room().Room.Level;
-    const QString barTag = Tag(*Main().PLMEnemyScroll[0]);
+    const QString barTag = Tag(*Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 0));
 
     PressCtrlE();
 
@@ -151,8 +152,8 @@ TEST_P(TestRunRegions, CtrlERunsTheRoomOnACopy) {
     EXPECT_TRUE(RoomHoldsEdits(State())) << "the edit is still unsaved";
     EXPECT_EQ(State().Document.LevelDataResizePending(), resizePending);
     EXPECT_FALSE(State().RoomSaving.LevelSave.SkipSpaceCheck);
-    EXPECT_EQ(Main().MusicControl1->currentIndex(), 0);
-    EXPECT_EQ(Tag(*Main().PLMEnemyScroll[0]), barTag);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MusicControl1")->currentIndex(), 0);
+    EXPECT_EQ(Tag(*Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 0)), barTag);
     EXPECT_EQ(State().Document.Room().Room.Level, edited);
 
     const std::vector<uint8_t> copy = ReadFile(Copy());
@@ -186,8 +187,8 @@ TEST_P(TestRunRegions, CtrlERunsTheRoomOnACopy) {
 
     // The same save into the user's ROM, then the boot data: the copy, byte for byte.
     {
-        const QSignalBlocker quiet(Main().MusicControl1);
-        Main().MusicControl1->setCurrentIndex(5);
+        const QSignalBlocker quiet(Drive(Main()).Find<QComboBox>("MusicControl1"));
+        Drive(Main()).Find<QComboBox>("MusicControl1")->setCurrentIndex(5);
     }
     State().RoomSaving.LevelSave.SkipSpaceCheck = true;
     Main().SaveRoom();
@@ -206,8 +207,8 @@ TEST_F(TestRunWindow, CancellingTheEmulatorChoiceChangesNothing) {
     Open();
     State().Preferences.Stored.EmulatorPath = (folder_->Path() / "no-emulator").string();
     {
-        const QSignalBlocker quiet(Main().MusicControl1);
-        Main().MusicControl1->setCurrentIndex(0);
+        const QSignalBlocker quiet(Drive(Main()).Find<QComboBox>("MusicControl1"));
+        Drive(Main()).Find<QComboBox>("MusicControl1")->setCurrentIndex(0);
     }
     dialogs_->Answer = std::nullopt;
     dialogs_->Requests.clear();
@@ -215,7 +216,7 @@ TEST_F(TestRunWindow, CancellingTheEmulatorChoiceChangesNothing) {
     ASSERT_EQ(dialogs_->Requests.size(), 1u);
     EXPECT_EQ(dialogs_->Requests[0].title, "Choose Emulator");
     EXPECT_FALSE(fs::exists(Copy()));
-    EXPECT_EQ(Main().MusicControl1->currentIndex(), 0);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MusicControl1")->currentIndex(), 0);
     EXPECT_EQ(State().Preferences.Stored.EmulatorPath, (folder_->Path() / "no-emulator").string());
     EXPECT_TRUE(EmulatorRuns(false).empty());
 
@@ -293,7 +294,7 @@ class TestRunReapply : public TestRunWindow {
         WriteFileString(asm_, "org $8BF000\ndb $12, $34, $56\n");
         State().Preferences.Stored.AssemblerPath = (kStubs / "fake_assembler").string();
         Main().RememberLastPatch(asm_.string(), PatchKind::Asm);
-        Main().mnuAutoApplyLastPatch->setChecked(true);
+        Drive(Main()).Find<QAction>("mnuAutoApplyLastPatch")->setChecked(true);
     }
     fs::path asm_;
 };

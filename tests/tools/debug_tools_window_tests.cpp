@@ -20,6 +20,7 @@
 #include "mainwindow/Vorna.h"
 #include "platform/process_launcher.h"
 #include "support/file_size_limit.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
@@ -55,8 +56,8 @@ class DebugToolsWindowTest : public SampleProgramTest {
         SampleProgramTest::TearDown();
     }
     DecompressionSearch& OpenSearch() {
-        Main().HexDataSearch[1]->click();
-        return *Main().DecompressionSearchWindow;
+        Drive(Main()).Find<QPushButton>("HexDataSearch", 1)->click();
+        return *Main().DecompressionSearchShown();
     }
     void RunToEnd(DecompressionSearch& search) {
         for (int i = 0; i < 100000 && search.Searching(); ++i)
@@ -190,7 +191,7 @@ TEST_F(DebugToolsWindowTest, ABinRomThatCannotBeWrittenLeavesTheOlderOne) {
     {
         FileSizeLimit limit(1 << 20);
         ASSERT_TRUE(limit.Lowered());
-        Main().DebugCommand[1]->click();
+        Drive(Main()).Find<QPushButton>("DebugCommand", 1)->click();
     }
     EXPECT_EQ(ReadFileString(built), old);
     ASSERT_FALSE(alerts_->Texts.empty());
@@ -217,9 +218,9 @@ TEST_F(DebugToolsWindowTest, TheWatcherReportsOnTheFourthTick) {
     Begin();
     const int64_t pc = 0x0A0000;
     PokeRom(pc + 2, 0x12);
-    Main().ChangedDataChecker[0]->setText("0A0000");
-    Main().ChangedDataChecker[1]->setText("04");
-    Main().DataCheckEnabled[0]->setChecked(true);
+    Drive(Main()).Find<QLineEdit>("ChangedDataChecker", 0)->setText("0A0000");
+    Drive(Main()).Find<QLineEdit>("ChangedDataChecker", 1)->setText("04");
+    Drive(Main()).Find<QCheckBox>("DataCheckEnabled", 0)->setChecked(true);
     PokeRom(pc + 2, 0x34);
     const size_t before = alerts_->Texts.size();
     for (int i = 0; i < 3; ++i)
@@ -232,7 +233,7 @@ TEST_F(DebugToolsWindowTest, TheWatcherReportsOnTheFourthTick) {
         Main().SystemTimer1_Timer();
     EXPECT_EQ(alerts_->Texts.size(), before + 1);
     // Switched off, the slot does nothing.
-    Main().DataCheckEnabled[0]->setChecked(false);
+    Drive(Main()).Find<QCheckBox>("DataCheckEnabled", 0)->setChecked(false);
     PokeRom(pc + 2, 0x56);
     for (int i = 0; i < 5; ++i)
         Main().SystemTimer1_Timer();
@@ -242,17 +243,17 @@ TEST_F(DebugToolsWindowTest, TheWatcherReportsOnTheFourthTick) {
 TEST_F(DebugToolsWindowTest, DebugCommands) {
     Begin();
     const std::vector<uint8_t> romBefore = ReadFile(romPath_);
-    Main().DebugCommand[0]->click();
+    Drive(Main()).Find<QPushButton>("DebugCommand", 0)->click();
     ASSERT_FALSE(alerts_->Texts.empty());
     EXPECT_EQ(alerts_->Texts.back(), "No Files Open");
     {
         std::ifstream held(romPath_);
-        Main().DebugCommand[0]->click();
+        Drive(Main()).Find<QPushButton>("DebugCommand", 0)->click();
         EXPECT_EQ(alerts_->Texts.back(), fs::canonical(romPath_).string());
     }
 
     // Two clicks on the layer switch leave the layers locked.
-    QPushButton& layers = *Main().DebugCommand[5];
+    QPushButton& layers = *Drive(Main()).Find<QPushButton>("DebugCommand", 5);
     EXPECT_EQ(layers.text(), "Unlock All Layers");
     layers.click();
     EXPECT_TRUE(State().LevelView.AllLayersUnlocked);
@@ -262,25 +263,25 @@ TEST_F(DebugToolsWindowTest, DebugCommands) {
     EXPECT_EQ(layers.text(), "Unlock Layers");
     EXPECT_TRUE(Editor().windowTitle().endsWith("       Layers Locked"))
         << Editor().windowTitle().toStdString();
-    EXPECT_EQ(Main().DebugCommand[4]->text(), "Count All Doors");
+    EXPECT_EQ(Drive(Main()).Find<QPushButton>("DebugCommand", 4)->text(), "Count All Doors");
 
     // The doors of every listed room, an empty list counting 1.
-    Main().DebugCommand[4]->click();
+    Drive(Main()).Find<QPushButton>("DebugCommand", 4)->click();
     EXPECT_FALSE(alerts_->Texts.back().empty());
     EXPECT_GT(std::stoi(alerts_->Texts.back()), 0);
 
     // The decode with 000000 writes nothing new; twice with one value gives the file back.
-    Main().LevelDataDecodeVal->setText("000000");
-    Main().DebugCommand[3]->click();
+    Drive(Main()).Find<QLineEdit>("LevelDataDecodeVal")->setText("000000");
+    Drive(Main()).Find<QPushButton>("DebugCommand", 3)->click();
     EXPECT_EQ(ReadFile(romPath_), romBefore);
-    Main().LevelDataDecodeVal->setText("3A91C7");
-    Main().DebugCommand[3]->click();
+    Drive(Main()).Find<QLineEdit>("LevelDataDecodeVal")->setText("3A91C7");
+    Drive(Main()).Find<QPushButton>("DebugCommand", 3)->click();
     EXPECT_NE(ReadFile(romPath_), romBefore);
     EXPECT_EQ(State().Document.Room().Room.StatePointerValues.LevelDataPointer,
               ReadFile(romPath_, State().Document.Room().Room.StateDataOffset, 3)[0] |
                   ReadFile(romPath_, State().Document.Room().Room.StateDataOffset, 3)[1] << 8 |
                   ReadFile(romPath_, State().Document.Room().Room.StateDataOffset, 3)[2] << 16);
-    Main().DebugCommand[3]->click();
+    Drive(Main()).Find<QPushButton>("DebugCommand", 3)->click();
     EXPECT_EQ(ReadFile(romPath_), romBefore);
 
     // A ROM from two bank parts.
@@ -288,7 +289,7 @@ TEST_F(DebugToolsWindowTest, DebugCommands) {
     { std::ofstream(part, std::ios::binary) << std::string(0x8000, 'a'); }
     { std::ofstream(folder_->Path() / "Parts81.BIN", std::ios::binary) << std::string(0x8000, 'b'); }
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(part.string()), 0};
-    Main().DebugCommand[1]->click();
+    Drive(Main()).Find<QPushButton>("DebugCommand", 1)->click();
     ASSERT_FALSE(dialogs_->Requests.empty());
     EXPECT_EQ(dialogs_->Requests.back().title, QString("Choose Backup ROM"));
     EXPECT_EQ(fs::file_size(folder_->Path() / "Parts.SFC"), 0x400000u);

@@ -22,6 +22,7 @@
 #include "leveleditor/LevelEditor.h"
 #include "mainwindow/WindowRegistry.h"
 #include "support/loopback_servers.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/scripted_messages.h"
@@ -97,7 +98,7 @@ TEST_F(OwnFilesWindow, ALinkAtAnOwnNameIsReplacedAndNeverFollowed) {
          {{"tempbackup.SFC", Left::Nothing}},
          [&] {
              dialogs_->Answer = FileDialogChoice{QString::fromStdString(ips.string()), 0};
-             Main().mnuIPSPatcher[1]->trigger();
+             Drive(Main()).Find<QAction>("mnuIPSPatcher", 1)->trigger();
          }},
         {"Report Bugs / Feedback (the report and its fetch-back)",
          {{"Report.txt", Left::Data}, {"ReportCheck.txt", Left::Data}},
@@ -110,7 +111,7 @@ TEST_F(OwnFilesWindow, ALinkAtAnOwnNameIsReplacedAndNeverFollowed) {
                  form->cmdSendReport->click();
                  if (form->isVisible()) form->cmdCancel->click();
              });
-             Main().mnuReport->trigger();
+             Drive(Main()).Find<QAction>("mnuReport")->trigger();
          }},
         {"Save Log (the task log)",
          {{"Kolog.txt", Left::Data}},
@@ -139,8 +140,9 @@ TEST_F(OwnFilesWindow, ALinkAtAnOwnNameIsReplacedAndNeverFollowed) {
           {"UpdateKo.sha256", Left::Nothing},
           {"UpdateKo.bin", Left::Data, true}},
          [&] {
-             if (Main().mnuCheckUpdate->isChecked()) Main().mnuCheckUpdate->trigger();
-             Main().mnuCheckUpdate->trigger();
+             if (Drive(Main()).Find<QAction>("mnuCheckUpdate")->isChecked())
+                 Drive(Main()).Find<QAction>("mnuCheckUpdate")->trigger();
+             Drive(Main()).Find<QAction>("mnuCheckUpdate")->trigger();
          }},
     };
     const auto Outside = [](const OwnName& name) {

@@ -29,6 +29,7 @@
 #include "mainwindow/menu_clicks.h"
 #include "platform/codec.h"
 #include "support/failing_rom_writes.h"
+#include "support/main_window_driver.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
@@ -41,6 +42,7 @@
 #include "tools/ImportRoomForm.h"
 #include "tools/room_export.h"
 #include "widgets/control_habits.h"
+#include <QMenu>
 
 namespace fs = std::filesystem;
 
@@ -84,8 +86,8 @@ class RomToolsWindow : public SampleProgramTest {
 
 TEST_F(RomToolsWindow, ExpandRomFromItsMenuItem) {
     Open();
-    ASSERT_TRUE(Main().mnuExpandRom->isEnabled());
-    const bool ran = WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
+    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuExpandRom")->isEnabled());
+    const bool ran = WithModal<ExpandForm>([this] { Drive(Main()).Find<QAction>("mnuExpandRom")->trigger(); },
                                            [](ExpandForm& form) {
                                                EXPECT_EQ(form.ROMSize->text(), "$300000");
                                                EXPECT_EQ(form.NewROMSize->text(), "$308000");
@@ -113,7 +115,7 @@ TEST_F(RomToolsWindow, ExpandRomOpensCentredOnTheScreen) {
     const QRect area = Main().screen()->availableGeometry();
     Main().move(area.topLeft());
     QRect frame;
-    ASSERT_TRUE(WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
+    ASSERT_TRUE(WithModal<ExpandForm>([this] { Drive(Main()).Find<QAction>("mnuExpandRom")->trigger(); },
                                       [&frame](ExpandForm& form) { frame = form.frameGeometry(); }));
     EXPECT_TRUE(area.contains(frame));
     EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
@@ -124,7 +126,7 @@ TEST_F(RomToolsWindow, ExpandRomOpensCentredOnTheScreen) {
 TEST_F(RomToolsWindow, Alert20AsksWithTheBankCountsAndCancelKeepsTheBanksAdded) {
     Open({.size = 0x380000});
     alerts_->Buttons[20] = AlertButton::Cancel;
-    WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
+    WithModal<ExpandForm>([this] { Drive(Main()).Find<QAction>("mnuExpandRom")->trigger(); },
                           [](ExpandForm& form) {
                               TypeInto(*form.Banks, "20");
                               form.ExpandROM->click();
@@ -153,7 +155,7 @@ TEST_F(RomToolsWindow, ExpandRomKeepsWhatAnotherProgramWritesMeanwhile) {
         EXPECT_TRUE(WriteByteInPlace(romPath_, 0x101, 0x78));
         expected[0x101] = 0x78;
     };
-    WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
+    WithModal<ExpandForm>([this] { Drive(Main()).Find<QAction>("mnuExpandRom")->trigger(); },
                           [](ExpandForm& form) {
                               TypeInto(*form.Banks, "20");
                               form.ExpandROM->click();
@@ -167,7 +169,7 @@ TEST_F(RomToolsWindow, ExpandRomKeepsWhatAnotherProgramWritesMeanwhile) {
 
 TEST_F(RomToolsWindow, AFullRomGetsAlert21AndNoBank) {
     Open({.size = 0x800000});
-    WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
+    WithModal<ExpandForm>([this] { Drive(Main()).Find<QAction>("mnuExpandRom")->trigger(); },
                           [](ExpandForm& form) {
                               TypeInto(*form.Banks, "40");
                               EXPECT_EQ(form.NewROMSize->text(), "$800000") << "the preview is capped";
@@ -185,7 +187,7 @@ TEST_F(RomToolsWindow, AFailedExpandOrChecksumIsShownAndTheFileKept) {
     Open();
     const FailingRomWrites failing(0);
     bool stayed = false;
-    ASSERT_TRUE(WithModal<ExpandForm>([this] { Main().mnuExpandRom->trigger(); },
+    ASSERT_TRUE(WithModal<ExpandForm>([this] { Drive(Main()).Find<QAction>("mnuExpandRom")->trigger(); },
                                       [&](ExpandForm& form) {
                                           TypeInto(*form.Banks, "01");
                                           EXPECT_TRUE(system_input::Click(*form.ExpandROM));
@@ -201,7 +203,8 @@ TEST_F(RomToolsWindow, AFailedExpandOrChecksumIsShownAndTheFileKept) {
     ASSERT_TRUE(WriteByteInPlace(romPath_, 0x7FDE, static_cast<uint8_t>(original_[0x7FDE] ^ 0xFF)));
     original_ = ReadFile(romPath_);
     messages_->Shown.clear();
-    ChooseFromMenus(Main(), {Main().mnuMainROM}, Main().mnuCheckSum);
+    ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                    Drive(Main()).Find<QAction>("mnuCheckSum"));
     ASSERT_EQ(messages_->Shown.size(), 1u) << LastLine();
     EXPECT_EQ(messages_->Shown[0].title, "CheckSum not reset");
     EXPECT_EQ(messages_->Shown[0].icon, MessageIcon::Critical);
@@ -215,10 +218,10 @@ TEST_F(RomToolsWindow, AFailedExpandOrChecksumIsShownAndTheFileKept) {
 
 TEST_F(RomToolsWindow, BinExportAndImportThroughTheButtons) {
     Open();
-    TypeInto(*Main().ImportExportBinText[0], "8f8000");
-    TypeInto(*Main().ImportExportBinText[1], "0020");
-    EXPECT_EQ(Main().ImportExportBinText[0]->text(), "8F8000");
-    Main().ImportExportBin[1]->click();
+    TypeInto(*Drive(Main()).Find<QLineEdit>("ImportExportBinText", 0), "8f8000");
+    TypeInto(*Drive(Main()).Find<QLineEdit>("ImportExportBinText", 1), "0020");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("ImportExportBinText", 0)->text(), "8F8000");
+    Drive(Main()).Find<QPushButton>("ImportExportBin", 1)->click();
     const fs::path exported = romPath_.parent_path() / "Sample Data $8F8000 (Size $0020).bin";
     ASSERT_TRUE(fs::exists(exported)) << LastLine();
     EXPECT_EQ(ReadFile(exported),
@@ -228,9 +231,9 @@ TEST_F(RomToolsWindow, BinExportAndImportThroughTheButtons) {
 
     const fs::path patch = folder_->Path() / "patch.bin";
     WriteFileBytes(patch, std::vector<uint8_t>(0x100, 0x5A));
-    TypeInto(*Main().ImportExportBinText[0], "0A0000");
+    TypeInto(*Drive(Main()).Find<QLineEdit>("ImportExportBinText", 0), "0A0000");
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(patch.string()), 0};
-    Main().ImportExportBin[0]->click();
+    Drive(Main()).Find<QPushButton>("ImportExportBin", 0)->click();
     ASSERT_FALSE(dialogs_->Requests.empty());
     EXPECT_TRUE(dialogs_->Requests.back().nameFilters.join(";").contains("*.bin"));
     std::vector<uint8_t> expected = original_;
@@ -241,10 +244,10 @@ TEST_F(RomToolsWindow, BinExportAndImportThroughTheButtons) {
 
     // Cancel in the dialog writes nothing; an import past the end is refused.
     dialogs_->Answer = std::nullopt;
-    Main().ImportExportBin[0]->click();
+    Drive(Main()).Find<QPushButton>("ImportExportBin", 0)->click();
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(patch.string()), 0};
-    TypeInto(*Main().ImportExportBinText[0], "2FFFF0");
-    Main().ImportExportBin[0]->click();
+    TypeInto(*Drive(Main()).Find<QLineEdit>("ImportExportBinText", 0), "2FFFF0");
+    Drive(Main()).Find<QPushButton>("ImportExportBin", 0)->click();
     EXPECT_EQ(LastLine().rfind("Not imported - ", 0), 0u) << LastLine();
     EXPECT_EQ(ReadFile(romPath_), expected);
 }
@@ -255,13 +258,13 @@ TEST_F(RomToolsWindow, DecompressThenRecompressTheOpenRoomsLevelData) {
     const std::string address = HexPad(pc, 6);
     const std::vector<uint8_t> block = DecompressToVector(original_, static_cast<size_t>(pc));
     ASSERT_FALSE(block.empty());
-    TypeInto(*Main().ImportExportBinText[0], QString::fromStdString(address));
-    Main().ImportExportBinComp[1]->click();
+    TypeInto(*Drive(Main()).Find<QLineEdit>("ImportExportBinText", 0), QString::fromStdString(address));
+    Drive(Main()).Find<QPushButton>("ImportExportBinComp", 1)->click();
     const fs::path out = romPath_.parent_path() / ("Sample Decompressed Data $" + address + ".bin");
     ASSERT_TRUE(fs::exists(out)) << LastLine();
     EXPECT_EQ(ReadFile(out), block);
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(out.string()), 0};
-    Main().ImportExportBinComp[0]->click();
+    Drive(Main()).Find<QPushButton>("ImportExportBinComp", 0)->click();
     EXPECT_EQ(LastLine().rfind("Recompressed ", 0), 0u) << LastLine();
     const std::vector<uint8_t> after = ReadFile(romPath_);
     EXPECT_EQ(DecompressToVector(after, static_cast<size_t>(pc)), block);
@@ -273,11 +276,12 @@ TEST_F(RomToolsWindow, DecompressThenRecompressTheOpenRoomsLevelData) {
 class RoomTransferWindow : public RomToolsWindow {
   protected:
     void ChooseRoom(int index) {
-        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
     }
     fs::path ExportOpenRoom() {
-        Main().RoomImportExport[1]->click();
-        const fs::path file = RoomFilePath(romPath_.string(), Main().MDBCombo->currentText().toStdString());
+        Drive(Main()).Find<QPushButton>("RoomImportExport", 1)->click();
+        const fs::path file = RoomFilePath(
+            romPath_.string(), Drive(Main()).Find<QComboBox>("MDBCombo")->currentText().toStdString());
         // The export says in the task log what it wrote where.
         const std::string& line = State().Log.Lines().back();
         EXPECT_NE(line.find("exported to " + file.string()), std::string::npos) << line;
@@ -286,11 +290,12 @@ class RoomTransferWindow : public RomToolsWindow {
     // Imports `file` through the button and the window; `act` may change the window first.
     bool Import(const fs::path& file, const std::function<void(ImportRoomForm&)>& act = {}) {
         dialogs_->Answer = FileDialogChoice{QString::fromStdString(file.string()), 0};
-        return WithModal<ImportRoomForm>([this] { Main().RoomImportExport[0]->click(); },
-                                         [&](ImportRoomForm& form) {
-                                             if (act) act(form);
-                                             form.ImportRoom[0]->click();
-                                         });
+        return WithModal<ImportRoomForm>(
+            [this] { Drive(Main()).Find<QPushButton>("RoomImportExport", 0)->click(); },
+            [&](ImportRoomForm& form) {
+                if (act) act(form);
+                form.ImportRoom[0]->click();
+            });
     }
 };
 
@@ -305,8 +310,9 @@ TEST_F(RoomTransferWindow, ImportRoomOpensOnTheScreen) {
     const QRect area = editor.screen()->availableGeometry();
     QRect frame;
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(file.string()), 0};
-    ASSERT_TRUE(WithModal<ImportRoomForm>([this] { Main().RoomImportExport[0]->click(); },
-                                          [&frame](ImportRoomForm& form) { frame = form.frameGeometry(); }));
+    ASSERT_TRUE(
+        WithModal<ImportRoomForm>([this] { Drive(Main()).Find<QPushButton>("RoomImportExport", 0)->click(); },
+                                  [&frame](ImportRoomForm& form) { frame = form.frameGeometry(); }));
     EXPECT_TRUE(area.contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
@@ -346,13 +352,13 @@ TEST_F(RoomTransferWindow, AWiderRoomImportsIntoTheOneScreenRoom) {
     ASSERT_TRUE(Import(file));
     EXPECT_EQ(State().Document.Room().Room.RoomHeader.Width, 3);
     EXPECT_EQ(State().Document.Room().Room.RoomHeader.Height, 2);
-    EXPECT_EQ(Main().WidthText1->text(), "3");
-    EXPECT_EQ(Main().HeightText1->text(), "2");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("WidthText1")->text(), "3");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("HeightText1")->text(), "2");
     EXPECT_EQ(State().Geometry.RoomWidthTiles, 48) << "the view is sized anew";
     EXPECT_EQ(State().Document.Room().Room.Level.Layer1, wide.Layer1);
     EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(State().Document.LevelDataResizePending());
-    EXPECT_EQ(Main().PLMEnemyScroll[0]->value(),
+    EXPECT_EQ(Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 0)->value(),
               static_cast<int>(State().Document.Room().PLMs.Entries.size()));
     EXPECT_EQ(ReadFile(romPath_), original_) << "nothing is written until saved";
 }
@@ -360,13 +366,14 @@ TEST_F(RoomTransferWindow, AWiderRoomImportsIntoTheOneScreenRoom) {
 TEST_F(RoomTransferWindow, ACreByteOf255ClearsTheCreChoice) {
     Open();
     const fs::path file = ExportOpenRoom();
-    RoomFileLimits limits{8, Main().StateGraphicSetCombo1->count(), Main().StateCRESetCombo1->count()};
+    RoomFileLimits limits{8, Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1")->count(),
+                          Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->count()};
     RoomFile room = *ReadRoomFile(file, limits).File;
     room.CreSet = kRoomFileNoChoice;
     ASSERT_TRUE(WriteRoomFile(file, room).ok);
     ASSERT_TRUE(
         Import(file, [](ImportRoomForm& form) { EXPECT_FALSE(form.StateCRESetCombo1->isEnabled()); }));
-    EXPECT_EQ(Main().StateCRESetCombo1->currentIndex(), -1);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("StateCRESetCombo1")->currentIndex(), -1);
 }
 
 TEST_F(RoomTransferWindow, DamagedFilesAreRefusedWithAMessage) {
@@ -377,7 +384,7 @@ TEST_F(RoomTransferWindow, DamagedFilesAreRefusedWithAMessage) {
     WriteFileBytes(file, bytes);
     const OpenRoom before = State().Document.Room();
     dialogs_->Answer = FileDialogChoice{QString::fromStdString(file.string()), 0};
-    Main().RoomImportExport[0]->click();
+    Drive(Main()).Find<QPushButton>("RoomImportExport", 0)->click();
     ASSERT_EQ(messages_->Shown.size(), 1u);
     EXPECT_EQ(messages_->Shown[0].title, "Room not imported");
     EXPECT_EQ(State().Document.Room().Room.Level, before.Room.Level);

@@ -17,6 +17,7 @@
 #include "mainwindow/Vorna.h"
 #include "platform/process_launcher.h"
 #include "support/file_size_limit.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/sample_rom_doors.h"
@@ -25,6 +26,7 @@
 #include "support/sample_rom_walk.h"
 #include "support/test_faults.h"
 #include "widgets/control_habits.h"
+#include <QAction>
 
 namespace fs = std::filesystem;
 
@@ -52,9 +54,9 @@ class RoomToolsWindowTest : public SampleProgramTest {
         SampleProgramTest::TearDown();
     }
     void ChooseRoom(const std::string& key) {
-        const int index = Main().MDBCombo->findText(QString::fromStdString(key));
+        const int index = Drive(Main()).Find<QComboBox>("MDBCombo")->findText(QString::fromStdString(key));
         ASSERT_GE(index, 0) << key;
-        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
     }
     bool LogHas(const std::string& line) const {
         const std::vector<std::string>& lines = program_->State.Log.Lines();
@@ -81,12 +83,12 @@ TEST_F(RoomToolsWindowTest, ExportRoomDetailsLeavesTheOpenRoomAndItsEditsAlone) 
     ASSERT_FALSE(open.Enemies.Entries.empty());
     open.Enemies.Entries[0].X = 0x0777;
     Windows().MapEditorWindow().MapPicture2_KeyDown('H');
-    Main().mnuSaveWarning->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
     const StateChoice choice = open.Room.Choice;
     const RoomStateRecord record = open.Room.StateData;
-    const QString stateText = Main().TestCodeList1->currentItem()->text();
+    const QString stateText = Drive(Main()).Find<QListWidget>("TestCodeList1")->currentItem()->text();
 
-    Main().cmdScanRooms->click();
+    Drive(Main()).Find<QPushButton>("cmdScanRooms")->click();
 
     const std::string report = State().Rom.RomPath + "_Room_Details.txt";
     ASSERT_EQ(opened_, std::vector<std::string>{report});
@@ -110,13 +112,13 @@ TEST_F(RoomToolsWindowTest, ExportRoomDetailsLeavesTheOpenRoomAndItsEditsAlone) 
     EXPECT_EQ(open.Enemies.Entries[0].X, 0x0777);
     EXPECT_TRUE(RoomHoldsEdits(State()));
     EXPECT_TRUE(Windows().MapEditorWindow().HasUnsavedEdits());
-    EXPECT_TRUE(Main().mnuSaveWarning->isChecked());
-    EXPECT_EQ(Main().TestCodeList1->currentItem()->text(), stateText);
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuSaveWarning")->isChecked());
+    EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentItem()->text(), stateText);
     EXPECT_EQ(ReadFile(romPath_), romBefore_);
 
     // A second run replaces the file.
     fs::resize_file(report, 3);
-    Main().cmdScanRooms->click();
+    Drive(Main()).Find<QPushButton>("cmdScanRooms")->click();
     EXPECT_EQ(ReadFileString(report), text);
 }
 
@@ -125,7 +127,7 @@ TEST_F(RoomToolsWindowTest, AReportThatCannotBeWrittenOpensNothing) {
     const std::string report = State().Rom.RomPath + "_Room_Details.txt";
     fs::create_directory(report);
     fs::create_directory(fs::path(report) / "inside");
-    Main().cmdScanRooms->click();
+    Drive(Main()).Find<QPushButton>("cmdScanRooms")->click();
     EXPECT_TRUE(opened_.empty());
     ASSERT_FALSE(alerts_->Texts.empty());
     EXPECT_NE(alerts_->Texts.back().find("could not be written"), std::string::npos);
@@ -152,9 +154,9 @@ TEST_F(RoomToolsWindowTest, WritesThatFailOnAFullDiskAreSaidAndLeaveNoHalfFile) 
     {
         FileSizeLimit limit(16);
         ASSERT_TRUE(limit.Lowered());
-        Main().cmdScanRooms->click();
-        Main().FindIndex[1]->click();
-        Main().MakeMDB->click();
+        Drive(Main()).Find<QPushButton>("cmdScanRooms")->click();
+        Drive(Main()).Find<QPushButton>("FindIndex", 1)->click();
+        Drive(Main()).Find<QPushButton>("MakeMDB")->click();
     }
     EXPECT_TRUE(opened_.empty());
     EXPECT_EQ(ReadFileString(details), old);
@@ -180,8 +182,8 @@ TEST_F(RoomToolsWindowTest, WritesThatFailOnAFullDiskAreSaidAndLeaveNoHalfFile) 
 TEST_F(RoomToolsWindowTest, AReportNoProgramOpensIsSaidInTheLog) {
     Begin();
     TestFaults().openWithDesktop = [](const std::string&) { return false; };
-    Main().cmdScanRooms->click();
-    Main().FindIndex[1]->click();
+    Drive(Main()).Find<QPushButton>("cmdScanRooms")->click();
+    Drive(Main()).Find<QPushButton>("FindIndex", 1)->click();
     const std::string details = State().Rom.RomPath + "_Room_Details.txt";
     const std::string index = RomSiblingPath(State().Rom, "_Door Index.txt");
     EXPECT_TRUE(fs::exists(details));
@@ -192,16 +194,16 @@ TEST_F(RoomToolsWindowTest, AReportNoProgramOpensIsSaidInTheLog) {
 TEST_F(RoomToolsWindowTest, FindIndexLogsEachUseAndShowAllWritesTheReport) {
     Begin();
     // The pair: a click on the checked box keeps it, a click on the other moves the check.
-    Main().FindIndexOption[0]->click();
-    EXPECT_TRUE(Main().FindIndexOption[0]->isChecked());
-    Main().FindIndexOption[1]->click();
-    EXPECT_TRUE(Main().FindIndexOption[1]->isChecked());
-    EXPECT_FALSE(Main().FindIndexOption[0]->isChecked());
-    Main().FindIndexOption[0]->click();
-    ASSERT_TRUE(Main().FindIndexOption[0]->isChecked());
+    Drive(Main()).Find<QCheckBox>("FindIndexOption", 0)->click();
+    EXPECT_TRUE(Drive(Main()).Find<QCheckBox>("FindIndexOption", 0)->isChecked());
+    Drive(Main()).Find<QCheckBox>("FindIndexOption", 1)->click();
+    EXPECT_TRUE(Drive(Main()).Find<QCheckBox>("FindIndexOption", 1)->isChecked());
+    EXPECT_FALSE(Drive(Main()).Find<QCheckBox>("FindIndexOption", 0)->isChecked());
+    Drive(Main()).Find<QCheckBox>("FindIndexOption", 0)->click();
+    ASSERT_TRUE(Drive(Main()).Find<QCheckBox>("FindIndexOption", 0)->isChecked());
 
-    Main().IndexSearch->setText("5");
-    Main().FindIndex[0]->click();
+    Drive(Main()).Find<QLineEdit>("IndexSearch")->setText("5");
+    Drive(Main()).Find<QPushButton>("FindIndex", 0)->click();
     const std::string a = walkRooms_.PlmRoomA;
     const std::string b = walkRooms_.PlmRoomB;
     EXPECT_EQ(LogTail(4),
@@ -209,15 +211,15 @@ TEST_F(RoomToolsWindowTest, FindIndexLogsEachUseAndShowAllWritesTheReport) {
                   "Door Index $005 Found In:", "   Room $" + a + "   E5E6 Default 1   PLM Index $00",
                   "   Room $" + b + "   E5E6 Default 1   PLM Index $00",
                   "   Room $" + b + "   E612 Event Flag Set 1   PLM Index $00"}));
-    EXPECT_TRUE(Main().mnuLog->isChecked());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuLog")->isChecked());
 
-    Main().IndexSearch->setText("7"); // a $F004 door: no door on this ROM
-    Main().FindIndex[0]->click();
+    Drive(Main()).Find<QLineEdit>("IndexSearch")->setText("7"); // a $F004 door: no door on this ROM
+    Drive(Main()).Find<QPushButton>("FindIndex", 0)->click();
     EXPECT_EQ(LogTail(1), std::vector<std::string>{"Door Index $007 Not Found"});
     EXPECT_FALSE(LogHas("Door Index $007 Found In:"));
 
-    Main().FindIndexOption[1]->click();
-    Main().FindIndex[1]->click();
+    Drive(Main()).Find<QCheckBox>("FindIndexOption", 1)->click();
+    Drive(Main()).Find<QPushButton>("FindIndex", 1)->click();
     const fs::path report = RomSiblingPath(State().Rom, "_Item Index.txt");
     ASSERT_EQ(opened_, std::vector<std::string>{report.string()});
     const std::string text = ReadFileString(report);
@@ -239,24 +241,28 @@ TEST_F(RoomToolsWindowTest, SearchMdbEntriesNewFollowsTheDoorsAndReloadsTheOpenR
     const std::string r3 = HexPad(kSampleRoom3x2Pc, 5);
     ChooseRoom(r3);
     // The event state is open; the search brings the room back at its default state.
-    SetListIndex(*Main().TestCodeList1, 0, [this] { Main().TestCodeList1_Click(); });
+    SetListIndex(*Drive(Main()).Find<QListWidget>("TestCodeList1"), 0,
+                 [this] { Main().TestCodeList1_Click(); });
     ASSERT_EQ(State().Document.Room().Room.Choice.StateCode, "E612");
-    const std::string name3 = Main().MDBName->itemText(Main().MDBCombo->currentIndex()).toStdString();
+    const std::string name3 = Drive(Main())
+                                  .Find<QComboBox>("MDBName")
+                                  ->itemText(Drive(Main()).Find<QComboBox>("MDBCombo")->currentIndex())
+                                  .toStdString();
 
-    Main().FindMDBOption[1]->click();
-    ASSERT_FALSE(Main().FindMDBOption[0]->isChecked());
-    Main().MakeMDB->click();
+    Drive(Main()).Find<QCheckBox>("FindMDBOption", 1)->click();
+    ASSERT_FALSE(Drive(Main()).Find<QCheckBox>("FindMDBOption", 0)->isChecked());
+    Drive(Main()).Find<QPushButton>("MakeMDB")->click();
 
     const std::vector<std::string>& keys = State().Tables.Rooms.Keys;
     ASSERT_GE(keys.size(), 3u);
     EXPECT_EQ(keys[0], r3);
     EXPECT_EQ(keys[1], r1);
     EXPECT_EQ(keys[2], HexPad(kSampleUnlistedRoomPc, 5));
-    ASSERT_EQ(Main().MDBCombo->count(), static_cast<int>(keys.size()));
-    EXPECT_EQ(Main().MDBCombo->currentText().toStdString(), r3);
+    ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->count(), static_cast<int>(keys.size()));
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText().toStdString(), r3);
     // The names stay with their keys; the unlisted room has none.
-    EXPECT_EQ(Main().MDBName->itemText(0).toStdString(), name3);
-    EXPECT_EQ(Main().MDBName->itemText(2).toStdString(), "");
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBName")->itemText(0).toStdString(), name3);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBName")->itemText(2).toStdString(), "");
     EXPECT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
     EXPECT_EQ(State().Document.Room().Room.Choice.StateCode, "");
     std::string file;
@@ -269,8 +275,8 @@ TEST_F(RoomToolsWindowTest, SearchMdbEntriesNewFollowsTheDoorsAndReloadsTheOpenR
 TEST_F(RoomToolsWindowTest, SearchMdbEntriesAppendKeepsTheListAndAddsRoomsBehindDoors) {
     Begin();
     const std::vector<std::string> before = State().Tables.Rooms.Keys;
-    ASSERT_TRUE(Main().FindMDBOption[0]->isChecked());
-    Main().MakeMDB->click();
+    ASSERT_TRUE(Drive(Main()).Find<QCheckBox>("FindMDBOption", 0)->isChecked());
+    Drive(Main()).Find<QPushButton>("MakeMDB")->click();
     const std::vector<std::string>& after = State().Tables.Rooms.Keys;
     ASSERT_GT(after.size(), before.size());
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
@@ -280,7 +286,7 @@ TEST_F(RoomToolsWindowTest, SearchMdbEntriesAppendKeepsTheListAndAddsRoomsBehind
     EXPECT_EQ(added, (std::vector<std::string>{HexPad(kSampleUnlistedRoomPc, 5),
                                                HexPad(kSampleUnknownCodeRoomPc, 5)}));
     // A second search finds the list complete.
-    Main().MakeMDB->click();
+    Drive(Main()).Find<QPushButton>("MakeMDB")->click();
     EXPECT_EQ(State().Tables.Rooms.Keys, after);
 }
 

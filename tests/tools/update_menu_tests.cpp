@@ -14,6 +14,7 @@
 #include "document/AppState.h"
 #include "mainwindow/WindowRegistry.h"
 #include "support/loopback_servers.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/room_edit.h"
@@ -75,8 +76,9 @@ class UpdateMenu : public SampleProgramTest {
     }
     // Switches "Check Updates" on through its menu item, which runs the check.
     void CheckUpdatesOn() {
-        if (Main().mnuCheckUpdate->isChecked()) Main().mnuCheckUpdate->trigger();
-        Main().mnuCheckUpdate->trigger();
+        if (Drive(Main()).Find<QAction>("mnuCheckUpdate")->isChecked())
+            Drive(Main()).Find<QAction>("mnuCheckUpdate")->trigger();
+        Drive(Main()).Find<QAction>("mnuCheckUpdate")->trigger();
     }
 
     void TearDown() override {
@@ -104,7 +106,8 @@ TEST_F(UpdateMenu, TheUpdaterStartsOnlyAfterTheCloseHasSavedTheSettings) {
         return true;
     };
     CheckUpdatesOn();
-    EXPECT_EQ(Main().mnuCheckUpdate->text(), "Check Updates (Update 99.0.00 Available)");
+    EXPECT_EQ(Drive(Main()).Find<QAction>("mnuCheckUpdate")->text(),
+              "Check Updates (Update 99.0.00 Available)");
     ASSERT_EQ(started.size(), 1u);
     EXPECT_TRUE(settingsSaved);
     EXPECT_FALSE(Main().isVisible());
@@ -122,7 +125,7 @@ TEST_F(UpdateMenu, CancelInTheCloseQuestionsAbandonsTheUpdate) {
         started.push_back(program);
         return true;
     };
-    Main().mnuSaveWarning->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuSaveWarning")->setChecked(true);
     EditOpenRoom(State());
     alerts_->Buttons[9] = AlertButton::Cancel;
     CheckUpdatesOn();
@@ -136,9 +139,10 @@ TEST_F(UpdateMenu, SwitchingTheCheckOffContactsNothing) {
     Start();
     WriteText(folder_->FilesFolder() / "network.ini",
               "[Update]\nVersionUrl=http://127.0.0.1:9/UpdateKo.vko\n");
-    if (!Main().mnuCheckUpdate->isChecked()) Main().mnuCheckUpdate->setChecked(true);
-    Main().mnuCheckUpdate->trigger();
-    EXPECT_FALSE(Main().mnuCheckUpdate->isChecked());
+    if (!Drive(Main()).Find<QAction>("mnuCheckUpdate")->isChecked())
+        Drive(Main()).Find<QAction>("mnuCheckUpdate")->setChecked(true);
+    Drive(Main()).Find<QAction>("mnuCheckUpdate")->trigger();
+    EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuCheckUpdate")->isChecked());
     EXPECT_TRUE(messages_->Shown.empty());
 }
 
@@ -152,7 +156,7 @@ TEST_F(UpdateMenu, TheReportItemAsksAlertThirtyAndOpensTheFeedbackWindow) {
         form->cmdSendReport->click();
         form->cmdCancel->click();
     });
-    Main().mnuReport->trigger();
+    Drive(Main()).Find<QAction>("mnuReport")->trigger();
     EXPECT_TRUE(seen);
     ASSERT_EQ(alerts_->Asked, std::vector<int>{30});
     EXPECT_EQ(alerts_->Texts[0].find("Windows"), std::string::npos);
@@ -201,7 +205,7 @@ TEST_F(UpdateMenu, AnAddressFileThatCannotBeReadContactsNothing) {
     fs::remove(network);
     fs::create_symlink(network.filename(), network);
     CheckUpdatesOn();
-    EXPECT_TRUE(Main().mnuCheckUpdate->isChecked());
+    EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuCheckUpdate")->isChecked());
     EXPECT_TRUE(messages_->Shown.empty());
     EXPECT_TRUE(Main().isVisible());
 }

@@ -12,6 +12,7 @@
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
+#include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/read_file.h"
 #include "support/room_edit.h"
@@ -65,12 +66,12 @@ class VantorelStatesWindowTest : public SampleProgramTest {
         return bytes;
     }
     void ChooseRoom(int index) {
-        SetListIndex(*Main().MDBCombo, index, [this] { Main().MDBCombo_Click(); });
+        SetListIndex(*Drive(Main()).Find<QComboBox>("MDBCombo"), index, [this] { Main().MDBCombo_Click(); });
     }
     std::vector<std::string> ListItems() {
         std::vector<std::string> items;
-        for (int i = 0; i < Main().MDBCombo->count(); ++i)
-            items.push_back(Main().MDBCombo->itemText(i).toStdString());
+        for (int i = 0; i < Drive(Main()).Find<QComboBox>("MDBCombo")->count(); ++i)
+            items.push_back(Drive(Main()).Find<QComboBox>("MDBCombo")->itemText(i).toStdString());
         return items;
     }
     std::vector<std::string> MovedKeys(int room, int64_t shift) {
@@ -103,8 +104,8 @@ TEST_F(VantorelStatesWindowTest, AddRoomStateMovesTheRoomsAfterTheOpenOne) {
     ASSERT_NE(mdb.find("Custom/Vantorel/Data/mdb.txt"), std::string::npos) << mdb;
     const std::string mdbText = ReadFileString(mdb);
     const std::string entries = ReadFileString(State().Tables.Paths.LevelEntriesPath);
-    ASSERT_EQ(Main().MDBCombo->currentText().toStdString(), VantorelRoomKey(0));
-    ASSERT_EQ(Main().TestCodeList1->count(), 1);
+    ASSERT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText().toStdString(), VantorelRoomKey(0));
+    ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 1);
     const std::vector<uint8_t> expected =
         ModelResult([this](const RomProfile& profile, const RomReader& rom) {
             return AddVantorelRoomState(profile, rom, State().Tables.Rooms.Keys, 0);
@@ -123,15 +124,15 @@ TEST_F(VantorelStatesWindowTest, AddRoomStateMovesTheRoomsAfterTheOpenOne) {
     // The list holds the moved keys, the open room chosen; its states read again.
     EXPECT_EQ(ListItems(), MovedKeys(0, 34));
     EXPECT_EQ(State().Tables.Rooms.Keys, MovedKeys(0, 34));
-    EXPECT_EQ(Main().MDBCombo->currentText().toStdString(), VantorelRoomKey(0));
-    ASSERT_EQ(Main().TestCodeList1->count(), 2);
-    EXPECT_TRUE(Main().TestCodeList1->item(0)->text().startsWith("FF85"));
-    EXPECT_EQ(Main().TestCodeList1->currentRow(), 1);
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText().toStdString(), VantorelRoomKey(0));
+    ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 2);
+    EXPECT_TRUE(Drive(Main()).Find<QListWidget>("TestCodeList1")->item(0)->text().startsWith("FF85"));
+    EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentRow(), 1);
     EXPECT_EQ(State().Document.Room().Room.StateDataOffset, VantorelRoomPc(0) + 11 + 8 + 2);
 
     // The moved room B opens from its new key.
     ChooseRoom(1);
-    EXPECT_EQ(Main().TestCodeList1->count(), 3);
+    EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 3);
     EXPECT_EQ(State().Document.Room().Room.StateDataOffset, VantorelRoomPc(1) + 34 + 11 + 16 + 2);
 }
 
@@ -157,16 +158,17 @@ TEST_F(VantorelStatesWindowTest, AnAdjustedListThatCannotBeWrittenIsSaid) {
 TEST_F(VantorelStatesWindowTest, AnOpenFF85StateStaysOpenBehindTheAddedOne) {
     Begin(true);
     ChooseRoom(2); // $FF85 and the default
-    Main().TestCodeList1->setCurrentRow(0);
-    const std::string open = Main().TestCodeList1->currentItem()->text().toStdString();
+    Drive(Main()).Find<QListWidget>("TestCodeList1")->setCurrentRow(0);
+    const std::string open =
+        Drive(Main()).Find<QListWidget>("TestCodeList1")->currentItem()->text().toStdString();
     ASSERT_EQ(open.substr(0, 4), "FF85");
     ASSERT_EQ(open.back(), '1');
     ASSERT_EQ(State().Document.Room().Room.StateDataOffset, VantorelRecordPc(2, 0));
     Button(kAdd)->click();
     EXPECT_TRUE(alerts_->Texts.empty()) << alerts_->Texts.front();
-    ASSERT_EQ(Main().TestCodeList1->count(), 3);
-    EXPECT_EQ(Main().TestCodeList1->currentRow(), 1);
-    EXPECT_EQ(Main().TestCodeList1->currentItem()->text().toStdString(),
+    ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 3);
+    EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentRow(), 1);
+    EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentItem()->text().toStdString(),
               open.substr(0, open.size() - 1) + "2");
     EXPECT_EQ(State().Document.Room().Room.StateDataOffset, VantorelRecordPc(2, 0) + 8);
     EXPECT_EQ(ListItems(), MovedKeys(2, 34));
@@ -175,14 +177,14 @@ TEST_F(VantorelStatesWindowTest, AnOpenFF85StateStaysOpenBehindTheAddedOne) {
 TEST_F(VantorelStatesWindowTest, RemoveRoomStateTakesOutTheChosenState) {
     Begin(true);
     ChooseRoom(1);
-    ASSERT_EQ(Main().TestCodeList1->count(), 3);
+    ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 3);
     // The default state chosen: nothing happens, nothing is said.
     Button(kRemove)->click();
     EXPECT_EQ(ReadFile(romPath_), before_);
     EXPECT_TRUE(alerts_->Texts.empty());
 
-    Main().TestCodeList1->setCurrentRow(0);
-    ASSERT_TRUE(Main().TestCodeList1->currentItem()->text().startsWith("FF77"));
+    Drive(Main()).Find<QListWidget>("TestCodeList1")->setCurrentRow(0);
+    ASSERT_TRUE(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentItem()->text().startsWith("FF77"));
     const int64_t b = VantorelRoomPc(1);
     ASSERT_EQ(State().Document.Room().Room.StateDataOffset, b + 55);
     const std::vector<uint8_t> expected =
@@ -193,11 +195,11 @@ TEST_F(VantorelStatesWindowTest, RemoveRoomStateTakesOutTheChosenState) {
     EXPECT_TRUE(alerts_->Texts.empty()) << alerts_->Texts.front();
     EXPECT_EQ(ReadFile(romPath_), expected);
     EXPECT_EQ(ListItems(), MovedKeys(1, -34));
-    EXPECT_EQ(Main().MDBCombo->currentText().toStdString(), VantorelRoomKey(1));
+    EXPECT_EQ(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText().toStdString(), VantorelRoomKey(1));
     // The removed state was open: the default state is loaded.
-    ASSERT_EQ(Main().TestCodeList1->count(), 2);
-    EXPECT_TRUE(Main().TestCodeList1->item(0)->text().startsWith("FF94"));
-    EXPECT_EQ(Main().TestCodeList1->currentRow(), 1);
+    ASSERT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->count(), 2);
+    EXPECT_TRUE(Drive(Main()).Find<QListWidget>("TestCodeList1")->item(0)->text().startsWith("FF94"));
+    EXPECT_EQ(Drive(Main()).Find<QListWidget>("TestCodeList1")->currentRow(), 1);
     EXPECT_EQ(State().Document.Room().Room.StateDataOffset, b + 11 + 8 + 2);
     std::string lines;
     for (const std::string& key : MovedKeys(1, -34))
