@@ -97,9 +97,10 @@ void Vorna::TestRoom() {
         stop(bootError);
         return;
     }
-    const std::optional<TestRoomStart> start = TestRoomStartOf(
-        state_.LevelView.CursorTileIndex, static_cast<int>(HexValue(WidthText1->text().toStdString())),
-        MDBCombo->currentText().toStdString());
+    // The room as the document holds it: the width typed in the header, the key the list shows.
+    const std::optional<TestRoomStart> start =
+        TestRoomStartOf(state_.LevelView.CursorTileIndex, state_.Document.HeaderValues().Width,
+                        state_.Document.Choice().PickedKey);
     if (!start) {
         stop("The room key or the room width cannot be read.");
         return;
@@ -189,9 +190,9 @@ void Vorna::TestRoom() {
     QuickLoxRoomState shown;
     if (QListWidgetItem* item = TestCodeList1->currentItem())
         shown.StateCode = item->text().left(4).toStdString();
-    if (StateChecker1.size() > 2 && StateChecker1[2])
-        shown.Argument = static_cast<uint8_t>(HexValue(StateChecker1[2]->text().toStdString()));
-    shown.Area = RegionCombo1->currentIndex();
+    // The condition's argument byte and the area the panel holds.
+    shown.Argument = state_.Document.StateValues().Arguments[0];
+    shown.Area = AreaListItem(state_.Document.HeaderValues().Area, state_.Tables.Areas.Items.size());
     const WriteStatus built = WriteQuickLoxSave(settings.Settings, savePath, state_.Rom, shown);
     if (!built.ok) {
         stop("The save file could not be built: " + built.message);
