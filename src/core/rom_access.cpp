@@ -20,6 +20,7 @@
 #include "core/hex_address.h"
 #include "core/rom_profile.h"
 #include "platform/fault_injection.h"
+#include "platform/file_read.h"
 #include "platform/fresh_pages.h"
 
 namespace fs = std::filesystem;
@@ -113,21 +114,14 @@ std::optional<RomFileRead> ReadRomFile(const std::string& path, std::string& err
         const auto size = static_cast<size_t>(info.st_size);
         ReserveFreshStorage(bytes, size);
         bytes.resize(size);
-        size_t at = 0;
-        bool failed = false;
         // One sized read: byte-wise stream iteration is far too slow for multi-megabyte images.
-        while (at < bytes.size()) {
-            const ssize_t n = ::pread(fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(at));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) failed = true;
-            if (n <= 0) break;
-            at += static_cast<size_t>(n);
-        }
-        if (failed) {
+        const std::optional<size_t> got = ReadAt(fd, 0, bytes);
+        if (!got) {
             error = "Cannot read the ROM file " + path + ": " + ErrnoText();
             ::close(fd);
             return std::nullopt;
         }
+        const size_t at = *got;
         bytes.resize(at);
         if (FaultInjection* faults = InstalledFaultInjection()) ++faults->romFileReads;
         struct stat after {};
@@ -274,15 +268,7 @@ std::optional<RomFileRead> KeptImageAsFile(const std::string& path, const FileRa
         const auto end = static_cast<size_t>(
             std::clamp<int64_t>(to, static_cast<int64_t>(start), static_cast<int64_t>(image.size())));
         range.resize(end - start);
-        size_t at = 0;
-        while (same && at < range.size()) {
-            const ssize_t n =
-                ::pread(fd, range.data() + at, range.size() - at, static_cast<off_t>(start + at));
-            if (n < 0 && errno == EINTR) continue;
-            same = n > 0;
-            at += static_cast<size_t>(std::max<ssize_t>(n, 0));
-        }
-        same = same &&
+        same = ReadAt(fd, start, range) == range.size() &&
                std::equal(range.begin(), range.end(), image.begin() + static_cast<std::ptrdiff_t>(start));
         if (!same) break;
     }

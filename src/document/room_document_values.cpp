@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr int kArgumentHighWord = 1;
-constexpr int kArgumentByte = 2;
-
 uint16_t WordAt(const std::array<uint8_t, 4>& bytes, size_t at) {
     return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }

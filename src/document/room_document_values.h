@@ -46,6 +46,8 @@ RoomStateValues RoomStateValuesOf(const OpenRoom& open);
 
 // The argument boxes over the bytes: 0 word b1b0, 1 word b3b2, 2 byte b0, 3 word b1b0.
 inline constexpr int kArgumentBoxCount = 4;
+inline constexpr int kArgumentHighWord = 1;
+inline constexpr int kArgumentByte = 2;
 uint16_t ArgumentBox(const std::array<uint8_t, 4>& arguments, int box);
 // Sets the bytes a box shows; false, changing nothing, for a box outside 0-3.
 bool SetArgumentBox(std::array<uint8_t, 4>& arguments, int box, uint16_t value);

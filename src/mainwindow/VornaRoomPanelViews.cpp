@@ -17,9 +17,6 @@
 
 namespace {
 
-// The argument boxes: the byte box shows 2 digits, the word boxes 4.
-constexpr int kArgumentByteBox = 2;
-
 uint32_t BoxValue(const QLineEdit& box) {
     return HexValue(box.text().toStdString());
 }
@@ -148,8 +145,7 @@ void Vorna::ShowDocumentValues() {
     const RoomStateValues& values = document.StateValues();
     for (size_t i = 0; i < StateChecker1.size(); ++i) {
         const int box = static_cast<int>(i);
-        ShowValue(*StateChecker1[i], ArgumentBox(values.Arguments, box), box == kArgumentByteBox ? 2 : 4,
-                  [] {});
+        ShowValue(*StateChecker1[i], ArgumentBox(values.Arguments, box), box == kArgumentByte ? 2 : 4, [] {});
     }
     if (values.ReplacementCode &&
         ReplacementCode(RoomStatesCombo->currentText().toStdString()) != values.ReplacementCode) {

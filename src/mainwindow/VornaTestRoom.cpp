@@ -191,7 +191,8 @@ void Vorna::TestRoom() {
     if (QListWidgetItem* item = TestCodeList1->currentItem())
         shown.StateCode = item->text().left(4).toStdString();
     // The condition's argument byte and the area the panel holds.
-    shown.Argument = state_.Document.StateValues().Arguments[0];
+    shown.Argument =
+        static_cast<uint8_t>(ArgumentBox(state_.Document.StateValues().Arguments, kArgumentByte));
     shown.Area = AreaListItem(state_.Document.HeaderValues().Area, state_.Tables.Areas.Items.size());
     const WriteStatus built = WriteQuickLoxSave(settings.Settings, savePath, state_.Rom, shown);
     if (!built.ok) {

@@ -39,19 +39,25 @@ std::optional<std::vector<uint8_t>> ReadFileRange(const std::filesystem::path& p
         return std::nullopt;
     }
     std::vector<uint8_t> bytes(count);
+    const std::optional<size_t> got = ReadAt(fd, offset, bytes);
+    if (!got) {
+        if (message) *message = path.string() + " cannot be read: " + ErrnoText();
+        ::close(fd);
+        return std::nullopt;
+    }
+    ::close(fd);
+    bytes.resize(*got);
+    return bytes;
+}
+
+std::optional<size_t> ReadAt(int fd, uint64_t offset, std::span<uint8_t> into) {
     size_t got = 0;
-    while (got < count) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
+    while (got < into.size()) {
+        const ssize_t n = ::pread(fd, into.data() + got, into.size() - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            if (message) *message = path.string() + " cannot be read: " + ErrnoText();
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (n < 0) return std::nullopt;
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
-    ::close(fd);
-    bytes.resize(got);
-    return bytes;
+    return got;
 }

@@ -3,12 +3,17 @@
 #include <filesystem>
 #include <istream>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/file_replace.h"
 
 // Reading files whole and text files a line at a time.
+
+// Reads `fd` from `offset` into `into` until it is full or the file ends (an interrupted read is
+// tried again): the count read, or nullopt with errno set when a read fails.
+std::optional<size_t> ReadAt(int fd, uint64_t offset, std::span<uint8_t> into);
 
 // The bytes of a regular file (a link to one is followed); nullopt when it is missing, no regular
 // file or cannot be read. Read through the door (platform/file_door.h): a pipe never blocks.

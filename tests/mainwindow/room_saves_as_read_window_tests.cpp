@@ -80,6 +80,12 @@ class RoomSavesAsReadTest : public SampleProgramTest {
         const uint16_t old = WordAt(original_, State().Document.Room().Room.StateDataOffset + kMainCodeWord);
         return old >= 0x8000 ? static_cast<uint16_t>(old ^ 0x0001) : 0x8001;
     }
+    // `file` with the high byte of the word at `field` changed by another program: still a bank
+    // address.
+    std::vector<uint8_t> WithHighByteChanged(std::vector<uint8_t> file, int64_t field) const {
+        file[At(field + 1)] = static_cast<uint8_t>(0x80 | ((file[At(field + 1)] + 0x11) & 0x7F));
+        return file;
+    }
     uint16_t WordAt(const std::vector<uint8_t>& file, int64_t pc) const {
         return static_cast<uint16_t>(file[At(pc)] | file[At(pc) + 1] << 8);
     }
@@ -139,9 +145,8 @@ TEST_P(RoomSavesAnsweredTest, SaveRoomPointersOverAnotherProgramsChangeAsks) {
     const uint16_t typed = NewMainCodePointer();
     TypeOver(*Drive(Main()).Find<QLineEdit>("PointerText1", kMainCodeBox), HexPad(typed, 4));
 
-    // Still a bank address, and not the typed one.
-    std::vector<uint8_t> changed = original_;
-    changed[At(field + 1)] = static_cast<uint8_t>(0x80 | ((changed[At(field + 1)] + 0x11) & 0x7F));
+    // Not the typed high byte.
+    const std::vector<uint8_t> changed = WithHighByteChanged(original_, field);
     ASSERT_NE(changed[At(field + 1)], typed >> 8);
     ASSERT_TRUE(WriteByteInPlace(romPath_, At(field + 1), changed[At(field + 1)]));
     alerts_->Buttons = {{kRomChangedSinceReadQuestion, ButtonOf(answer)}};
@@ -205,17 +210,17 @@ TEST_P(RoomSavesAnsweredTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommi
     }
     ASSERT_TRUE(movePLMs.isChecked());
     const int64_t field = record + kMainCodeWord;
-    const uint16_t old = WordAt(file, field);
-    const uint16_t typed = old >= 0x8000 ? static_cast<uint16_t>(old ^ 0x0001) : 0x8001;
+    const uint16_t typed = NewMainCodePointer(); // the record's words are the sample's
     TypeOver(*Drive(Main()).Find<QLineEdit>("PointerText1", static_cast<int>(kMainCodeBox)),
              HexPad(typed, 4));
 
-    std::vector<uint8_t> changed = file;
-    changed[At(field + 1)] = static_cast<uint8_t>(0x80 | ((changed[At(field + 1)] + 0x11) & 0x7F));
+    const std::vector<uint8_t> changed = WithHighByteChanged(file, field);
     ASSERT_NE(changed[At(field + 1)], typed >> 8);
     alerts_->Buttons = {{kMessage, AlertButton::OK}, {kRomChangedSinceReadQuestion, ButtonOf(answer)}};
     alerts_->WhileAsked = [&](int index) {
-        if (index == kMessage) ASSERT_TRUE(WriteByteInPlace(romPath_, At(field + 1), changed[At(field + 1)]));
+        if (index == kMessage) {
+            ASSERT_TRUE(WriteByteInPlace(romPath_, At(field + 1), changed[At(field + 1)]));
+        }
     };
     alerts_->Asked.clear();
     SavePointers();
