@@ -177,14 +177,15 @@ TEST_P(RoomSavesAnsweredTest, SaveRoomPointersOverAnotherProgramsChangeAsks) {
 // The Main ASM pointer typed anew and the PLM list, which the file holds longer than the editor
 // keeps, moved in place: the move asks whether to cut it, and while that question is open another
 // program changes the Main ASM word's high byte. The cut list is committed on its own; the record's
-// commit then finds the word changed and asks: Yes reads the room again, No writes the typed word,
-// Cancel leaves the record as the file holds it and keeps the box.
-TEST_P(RoomSavesAnsweredTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommit) {
-    const int answer = GetParam();
+// commit then finds the word changed and asks: Yes reads the room again, No writes the typed word
+// (and a second save writes and asks nothing), Cancel leaves the record as the file holds it and
+// keeps the box. The three answers in one program, the file made anew and opened for each.
+TEST_F(RoomSavesAsReadTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommit) {
     constexpr int64_t kLongList = 0x07B800; // a spare stretch of the room bank
     constexpr int64_t kPLMPointerWord = 20; // of the state record
-    constexpr size_t kPLMBox = 8;
-    constexpr int kMessage = 0; // the alert window's free-text questions
+    constexpr int kPLMBox = 8;
+    constexpr int kMessage = 0;         // the alert window's free-text questions
+    constexpr int kSaveRoomChanges = 9; // asked before another ROM is opened over edits
     const int64_t record = State().Document.Room().Room.StateDataOffset;
     std::vector<uint8_t> file = original_;
     for (int i = 0; i <= kMaxPLMs; ++i) {
@@ -196,50 +197,61 @@ TEST_P(RoomSavesAnsweredTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommi
     file[At(kLongList + (kMaxPLMs + 1) * 6 + 1)] = 0;
     file[At(record + kPLMPointerWord)] = 0x00;
     file[At(record + kPLMPointerWord + 1)] = 0xB8;
-    WriteFileBytes(romPath_, file);
-    OpenThroughMenu(romPath_);
-    ASSERT_EQ(State().Document.Room().Room.StateDataOffset, record);
-    ASSERT_EQ(State().Document.Room().PLMListOffset, kLongList);
-    ASSERT_TRUE(State().Document.Room().PLMs.RomListTooLong);
-    State().Housekeeping.IgnoreNextClick = false;
-
-    QCheckBox& movePLMs = *Drive(Main()).Find<QCheckBox>("OverwritePointer", static_cast<int>(kPLMBox));
-    if (!movePLMs.isChecked()) {
-        Reveal(movePLMs);
-        ASSERT_TRUE(system_input::Click(movePLMs));
-    }
-    ASSERT_TRUE(movePLMs.isChecked());
     const int64_t field = record + kMainCodeWord;
     const uint16_t typed = NewMainCodePointer(); // the record's words are the sample's
-    TypeOver(*Drive(Main()).Find<QLineEdit>("PointerText1", static_cast<int>(kMainCodeBox)),
-             HexPad(typed, 4));
-
     const std::vector<uint8_t> changed = WithHighByteChanged(file, field);
     ASSERT_NE(changed[At(field + 1)], typed >> 8);
-    alerts_->Buttons = {{kMessage, AlertButton::OK}, {kRomChangedSinceReadQuestion, ButtonOf(answer)}};
-    alerts_->WhileAsked = [&](int index) {
-        if (index == kMessage) {
-            ASSERT_TRUE(WriteByteInPlace(romPath_, At(field + 1), changed[At(field + 1)]));
-        }
-    };
-    alerts_->Asked.clear();
-    SavePointers();
-    alerts_->WhileAsked = {};
-    ASSERT_EQ(alerts_->Asked, (std::vector<int>{kMessage, kRomChangedSinceReadQuestion}));
-    EXPECT_NE(alerts_->Texts.back().find("Room Pointers"), std::string::npos) << alerts_->Texts.back();
+    QLineEdit& mainCodeBox = *Drive(Main()).Find<QLineEdit>("PointerText1", static_cast<int>(kMainCodeBox));
 
-    // The list ends after the 40th PLM whatever the answer: its move was committed before.
-    std::vector<uint8_t> expected = changed;
-    expected[At(kLongList + kMaxPLMs * 6)] = 0;
-    expected[At(kLongList + kMaxPLMs * 6 + 1)] = 0;
-    if (answer == kAlertNo) {
-        expected[At(field)] = static_cast<uint8_t>(typed);
-        expected[At(field + 1)] = static_cast<uint8_t>(typed >> 8);
+    for (const int answer : {kAlertYes, kAlertNo, kAlertCancel}) {
+        SCOPED_TRACE(answer == kAlertYes ? "Yes" : answer == kAlertNo ? "No" : "Cancel");
+        alerts_->Buttons = {{kSaveRoomChanges, AlertButton::No}};
+        WriteFileBytes(romPath_, file);
+        OpenThroughMenu(romPath_);
+        ASSERT_EQ(State().Document.Room().Room.StateDataOffset, record);
+        ASSERT_EQ(State().Document.Room().PLMListOffset, kLongList);
+        ASSERT_TRUE(State().Document.Room().PLMs.RomListTooLong);
+        State().Housekeeping.IgnoreNextClick = false;
+
+        QCheckBox& movePLMs = *Drive(Main()).Find<QCheckBox>("OverwritePointer", kPLMBox);
+        if (!movePLMs.isChecked()) {
+            Reveal(movePLMs);
+            ASSERT_TRUE(system_input::Click(movePLMs));
+        }
+        ASSERT_TRUE(movePLMs.isChecked());
+        TypeOver(mainCodeBox, HexPad(typed, 4));
+
+        alerts_->Buttons = {{kMessage, AlertButton::OK}, {kRomChangedSinceReadQuestion, ButtonOf(answer)}};
+        alerts_->WhileAsked = [&](int index) {
+            if (index == kMessage) {
+                ASSERT_TRUE(WriteByteInPlace(romPath_, At(field + 1), changed[At(field + 1)]));
+            }
+        };
+        alerts_->Asked.clear();
+        SavePointers();
+        alerts_->WhileAsked = {};
+        ASSERT_EQ(alerts_->Asked, (std::vector<int>{kMessage, kRomChangedSinceReadQuestion}));
+        EXPECT_NE(alerts_->Texts.back().find("Room Pointers"), std::string::npos) << alerts_->Texts.back();
+
+        // The list ends after the 40th PLM whatever the answer: its move was committed before.
+        std::vector<uint8_t> expected = changed;
+        expected[At(kLongList + kMaxPLMs * 6)] = 0;
+        expected[At(kLongList + kMaxPLMs * 6 + 1)] = 0;
+        if (answer == kAlertNo) {
+            expected[At(field)] = static_cast<uint8_t>(typed);
+            expected[At(field + 1)] = static_cast<uint8_t>(typed >> 8);
+        }
+        EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
+        EXPECT_EQ(mainCodeBox.text().toStdString(),
+                  HexPad(answer == kAlertYes ? WordAt(changed, field) : typed, 4));
+        if (answer == kAlertNo) {
+            // What was written is what the room holds now: a second save asks and writes nothing.
+            alerts_->Asked.clear();
+            SavePointers();
+            EXPECT_TRUE(alerts_->Asked.empty());
+            EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
+        }
     }
-    EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
-    const std::string shown =
-        Drive(Main()).Find<QLineEdit>("PointerText1", static_cast<int>(kMainCodeBox))->text().toStdString();
-    EXPECT_EQ(shown, HexPad(answer == kAlertYes ? WordAt(changed, field) : typed, 4));
 }
 
 // The room made one screen lower by its header's Height box and "Save Room Header"; before the
