@@ -30,6 +30,10 @@
 //                                                                                  goal < 2 ms/s
 //   IdleProgram/AnimatedPaletteShownFastest  the same at the fastest speed
 // The animated palette is one that moves: the preset "Heat Thermal", 16 lines.
+// The ROM files live under TMPDIR. A save copies the image beside it, changes the copy and
+// renames it over the file: where TMPDIR's file system shares blocks between files (XFS,
+// Btrfs) the copy is a clone and the save's cost follows the bytes it changes; elsewhere (ext4)
+// the whole copy is flushed to the disk before the rename, and that flush bounds the 8 MiB rows.
 // Each iteration works on a fresh copy of the ROM file, written at least 100 ms before the
 // program opens it, as a user's ROM is (a file written within the last few milliseconds is read
 // again at each use, since its times cannot yet tell it from a later write).

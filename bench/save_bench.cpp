@@ -4,7 +4,8 @@
 // built like a real room's (runs of a few dozen blocks, rows repeating, layer 2 patterns), not
 // the border-and-air room that compresses to almost nothing.
 // It is timed on the sample's 3 MiB image and on an 8 MiB one: the save's cost follows the bytes
-// it changes, not the image's size.
+// it changes, not the image's size, where the file system under TMPDIR clones the image's
+// blocks for the save's copy (XFS, Btrfs); on ext4 the copy is written and flushed whole.
 // This times a save after many others (warm); the user's first Save Room, in a fresh program,
 // is timed by action_bench --first-saves.
 #include <benchmark/benchmark.h>
