@@ -18,6 +18,8 @@ enum class RoomPart {
     UndoSteps,   // a push: which undo and redo steps there are (an undo announces its cells)
     Whole,       // a load, a save or a whole-room operation: everything is shown anew
     Doors,       // the door list
+    // The state pointer boxes' working texts.
+    PointerTexts,
 };
 
 struct RoomChange {

@@ -117,6 +117,7 @@ void RoomDocument::TakeWorkingValues(const RomProfile& profile) {
     const std::optional<int> creSet = CreSetOf(profile, state.RoomHeader, state.StateData);
     pick_.CreSetsOn = creSet.has_value();
     pick_.CreSet = creSet.value_or(-1);
+    pointerTexts_ = PointerTextsOf(state.StatePointerValues);
     // What the user pressed and selected, and the Mode 7 maps set aside, belong to the room
     // that was open.
     pressedTile_.reset();
@@ -162,7 +163,10 @@ SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContex
 RoomPointersResult RoomDocument::SavePointers(const RoomPointersRequest& request,
                                               RoomPointersContext& context) {
     RoomPointersResult result = SaveRoomPointers(room_, request, context);
-    if (result.Outcome != RoomPointersOutcome::Cancelled) Announce(RoomChange{.Part = RoomPart::Whole});
+    if (result.Outcome == RoomPointersOutcome::Cancelled) return result;
+    if (result.Outcome != RoomPointersOutcome::ReadAgain)
+        pointerTexts_ = PointerTextsOf(room_.Room.StatePointerValues);
+    Announce(RoomChange{.Part = RoomPart::Whole});
     return result;
 }
 
@@ -187,7 +191,7 @@ RoomHeaderSaveResult RoomDocument::SaveHeader(RoomHeaderSaveContext& context) {
 
 void RoomDocument::TakeLoadedValues(const RomProfile& profile) {
     TakeWorkingValues(profile);
-    for (RoomPart part : {RoomPart::Header, RoomPart::StateValues, RoomPart::Choice})
+    for (RoomPart part : {RoomPart::Header, RoomPart::StateValues, RoomPart::Choice, RoomPart::PointerTexts})
         Announce(RoomChange{.Part = part});
 }
 
@@ -523,4 +527,16 @@ bool RoomDocument::SetDoors(const RoomDoorList& doors) {
     room_.Doors = doors;
     AnnounceEntries(RoomPart::Doors, 0, static_cast<int>(doors.RoomDoors.size()));
     return true;
+}
+
+// --- The state pointer boxes' working texts
+
+bool RoomDocument::SetPointerText(StatePointer which, const std::string& text) {
+    const auto at = static_cast<size_t>(which);
+    if (at >= pointerTexts_.size()) return false;
+    return SetValue(pointerTexts_[at], text, RoomPart::PointerTexts);
+}
+
+RoomPointersRequest RoomDocument::PointersRequest(std::span<const uint8_t> moveChoices) const {
+    return PointersRequestOf(pointerTexts_, moveChoices);
 }

@@ -78,8 +78,9 @@ class RoomDocument : public QObject {
     // Save Room Header with the header's working values.
     [[nodiscard]] RoomHeaderSaveResult SaveHeader(RoomHeaderSaveContext& context);
     // Save Room Pointers on the open room: the boxes as typed; what the moves and reads changed
-    // in the room is announced. The caller takes the parts that reached the file
-    // (TakeRepointedParts) once it has recorded what the room was read from.
+    // in the room is announced, and the pointer texts become the room's pointers (a refusal keeps
+    // them as typed; a read-again leaves them to the load). The caller takes the parts that
+    // reached the file (TakeRepointedParts) once it has recorded what the room was read from.
     [[nodiscard]] RoomPointersResult SavePointers(const RoomPointersRequest& request,
                                                   RoomPointersContext& context);
     // The resized level data written over the state's own block (alert 24's Yes); the level
@@ -188,6 +189,14 @@ class RoomDocument : public QObject {
     // --- The door list (the door editor's edits after they were written).
     bool SetDoors(const RoomDoorList& doors);
 
+    // --- The state pointer boxes' working texts: a load and a pointer save that reached the
+    // record set them from the room's pointers; what the user types stays here until Save Room
+    // Pointers takes it (Save Room writes the room's pointers, never these).
+    const StatePointerTexts& PointerTexts() const { return pointerTexts_; }
+    bool SetPointerText(StatePointer which, const std::string& text);
+    // Save Room Pointers' request from the texts and the move boxes' choices, by StatePointer.
+    RoomPointersRequest PointersRequest(std::span<const uint8_t> moveChoices) const;
+
   signals:
     void Changed(const RoomChange& change);
     // Modified() turned true or false.
@@ -223,4 +232,5 @@ class RoomDocument : public QObject {
     std::optional<int> pressedTile_;
     TileBox selection_;
     std::vector<SetAsideMode7Map> mode7Aside_;
+    StatePointerTexts pointerTexts_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/hex_address.h"
 #include "room/state_code_alternatives.h"
+#include "room/state_pointer_panel.h"
 
 namespace {
 
@@ -92,4 +93,24 @@ RoomHeaderPanelValues HeaderPanelValuesOf(const RoomHeaderRecord& values, const 
         .DownScroller = text(values.DownScroller),
         .SpecialGfx = text(values.SpecialGfx),
     };
+}
+
+StatePointerTexts PointerTextsOf(const StatePointerSet& pointers) {
+    StatePointerTexts texts;
+    for (int i = 0; i < kStatePointerCount; ++i)
+        texts[static_cast<size_t>(i)] = PointerBoxText(pointers, static_cast<StatePointer>(i));
+    return texts;
+}
+
+bool PointerDataMovable(StatePointer pointer) {
+    return pointer != StatePointer::MainCode && pointer != StatePointer::SetupCode &&
+           pointer != StatePointer::XRayGraphics;
+}
+
+RoomPointersRequest PointersRequestOf(const StatePointerTexts& texts, std::span<const uint8_t> moveChoices) {
+    RoomPointersRequest request;
+    request.Texts = texts;
+    for (size_t i = 0; i < request.Move.size() && i < moveChoices.size(); ++i)
+        request.Move[i] = PointerDataMovable(static_cast<StatePointer>(i)) && moveChoices[i] != 0;
+    return request;
 }

@@ -2,11 +2,13 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "room/open_room.h"
 #include "room/room_header_save.h"
 #include "room/room_state_save.h"
+#include "room/state_pointer_save.h"
 
 // The room document's typed working values, which the main window's room controls, state panel
 // and header boxes show and set, and the texts the room saves read from them.
@@ -72,3 +74,15 @@ StatePanelValues StatePanelValuesOf(const OpenRoom& open, const RoomStateValues&
 // The header boxes' texts of the values. The area and the size count as chosen only where they
 // differ from the open room's header: a size kept from the room is written unchecked.
 RoomHeaderPanelValues HeaderPanelValuesOf(const RoomHeaderRecord& values, const RoomHeaderRecord& open);
+
+// The "Room State Pointers" boxes' working texts, by StatePointer: what the user typed, which only
+// Save Room Pointers writes (Save Room writes the pointers the room holds).
+using StatePointerTexts = std::array<std::string, kStatePointerCount>;
+// The texts the boxes show for the room's pointers.
+StatePointerTexts PointerTextsOf(const StatePointerSet& pointers);
+// The pointers whose data Save Room Pointers may move to the typed place; the code pointers
+// (main and setup ASM) and the X-ray graphics are only ever written, and have no move box.
+bool PointerDataMovable(StatePointer pointer);
+// Save Room Pointers' request: the texts as typed, and a move where the pointer's data may move
+// and its move choice (a check box value, by StatePointer) is set.
+RoomPointersRequest PointersRequestOf(const StatePointerTexts& texts, std::span<const uint8_t> moveChoices);

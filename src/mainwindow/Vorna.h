@@ -272,6 +272,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void FillRoomHeaderPanel(const RoomPanelView& view);
     void CmdSaveHeaderCheck_Click();
     void ReloadRoomPointers();
+    // The pointer boxes as views of the document's pointer texts (VornaRoomPanelViews.cpp): a
+    // box's edit sets its text, and each change of the texts is shown in the boxes and captions.
+    void BindStatePointerBoxes();
+    void ShowPointerTexts();
     void PointerText1_Change(int index);
     void PointerText1_Click(int index);
     void OverwritePointer_Click(int index);

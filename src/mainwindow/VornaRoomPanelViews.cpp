@@ -1,8 +1,8 @@
 // The room panel's boxes and lists as views of the room document: the header boxes and the area
 // list, the state-code list and the argument boxes, the music lists, the layer-2 bars and type
-// boxes, and the tileset list's choice. Each edit sets the document's value; each change of the
-// document is shown in them. A box whose text already stands for the document's value is left
-// as typed, so typing is never rewritten under the cursor.
+// boxes, the tileset list's choice, and the state pointer boxes' texts. Each edit sets the document's value;
+// each change of the document is shown in them. A box whose text already stands for the document's value is
+// left as typed, so typing is never rewritten under the cursor.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -158,4 +158,27 @@ void Vorna::ShowDocumentValues() {
         Layer2TypeCheck[1]->isChecked() != values.BgData)
         ShowLayer2Panel(values.Layer2XRate, values.Layer2YRate, values.BgData ? 1 : 0);
     showingDocument_ = false;
+}
+
+void Vorna::BindStatePointerBoxes() {
+    for (size_t at = 0; at < PointerText1.size(); ++at) {
+        QLineEdit* box = PointerText1[at];
+        const auto i = static_cast<int>(at);
+        connect(box, &QLineEdit::textChanged, this, [this, box, i] {
+            state_.Document.SetPointerText(static_cast<StatePointer>(i), box->text().toStdString());
+        });
+    }
+    connect(&state_.Document, &RoomDocument::Changed, this, [this](const RoomChange& change) {
+        if (change.Part == RoomPart::PointerTexts || change.Part == RoomPart::Whole) ShowPointerTexts();
+    });
+}
+
+void Vorna::ShowPointerTexts() {
+    const StatePointerTexts& texts = state_.Document.PointerTexts();
+    for (size_t at = 0; at < PointerText1.size() && at < texts.size(); ++at) {
+        const QString text = QString::fromStdString(texts[at]);
+        // The box's text is the document's as typed; only another's change is written into it.
+        if (PointerText1[at]->text() != text) SetText(*PointerText1[at], text, {});
+        PointerText1_Change(static_cast<int>(at));
+    }
 }

@@ -48,22 +48,13 @@ const char* const kReadDataTip = "Read Data from Pointer";
 struct BoxDesign {
     int Index;
     const char* Caption;
-    bool Movable;
-    bool StartsChecked;
 };
-// Top to bottom as the section shows them.
+// Top to bottom as the section shows them. A pointer whose data may move has a move box, checked
+// until the settings say otherwise.
 constexpr BoxDesign kBoxes[] = {
-    {0, " Level Data", true, true},
-    {1, " Background", true, true},
-    {5, " FX / Layer 3", true, true},
-    {7, " Room Scrolls", true, true},
-    {2, " Doors", true, true},
-    {8, " PLM Set", true, true},
-    {9, " Enemy Set", true, true},
-    {10, " Enemy GFX", true, true},
-    {4, " Main ASM", false, false},
-    {3, " Setup ASM", false, false},
-    {6, " X-Ray Graphics", false, false},
+    {0, " Level Data"}, {1, " Background"}, {5, " FX / Layer 3"},   {7, " Room Scrolls"},
+    {2, " Doors"},      {8, " PLM Set"},    {9, " Enemy Set"},      {10, " Enemy GFX"},
+    {4, " Main ASM"},   {3, " Setup ASM"},  {6, " X-Ray Graphics"},
 };
 
 void SetLabelBackground(QLabel& label, const QColor& colour) {
@@ -120,7 +111,6 @@ void Vorna::BuildStatePointerSection() {
         QLineEdit* box =
             NewHexBox(frame, "PointerText1", i, i == 0 ? kLevelDataBoxDigits : kWordBoxDigits, filter, false);
         PointerText1[at] = box;
-        connect(box, &QLineEdit::textChanged, this, [this, i] { PointerText1_Change(i); });
         // A click into the box shows its address in the converter.
         box->installEventFilter(new ClickFilter(box, [this, i] { PointerText1_Click(i); }));
         grid->addWidget(caption, row, 0);
@@ -131,9 +121,9 @@ void Vorna::BuildStatePointerSection() {
         OverwritePointer[at] = move;
         // Also when the settings set the box: the tooltip always tells its meaning.
         connect(move, &QCheckBox::toggled, this, [this, i] { OverwritePointer_Click(i); });
-        if (design.Movable) {
-            move->setChecked(design.StartsChecked);
-            move->setToolTip(design.StartsChecked ? kWriteDataTip : kReadDataTip);
+        if (PointerDataMovable(static_cast<StatePointer>(i))) {
+            move->setChecked(true);
+            move->setToolTip(kWriteDataTip);
             grid->addWidget(move, row, 3);
         } else {
             move->setChecked(false);
@@ -183,31 +173,27 @@ void Vorna::BuildStatePointerSection() {
             page->setRowStretch(r, 0);
         page->addWidget(frame, page->rowCount(), 0, 1, 2);
     }
+    BindStatePointerBoxes();
 }
 
 void Vorna::ReloadRoomPointers() {
-    const RoomState& room = state_.Document.Room().Room;
-    for (int i = 0; i < kPointerBoxCount; ++i) {
-        const std::string text = PointerBoxText(room.StatePointerValues, static_cast<StatePointer>(i));
-        SetText(*PointerText1[static_cast<size_t>(i)], QString::fromStdString(text),
-                [this, i] { PointerText1_Change(i); });
-    }
+    ShowPointerTexts();
     PointerTextLabel[static_cast<size_t>(StatePointer::EnemySet)]->setText(
-        QString::fromStdString("$" + HexPad(room.EnemyPopulationBank, 2)));
+        QString::fromStdString("$" + HexPad(state_.Document.Room().Room.EnemyPopulationBank, 2)));
 }
 
 void Vorna::PointerText1_Change(int index) {
     const auto at = static_cast<size_t>(index);
     if (at >= PointerLabel.size() || !PointerLabel[at]) return;
-    const bool valid = PointerBoxValid(static_cast<StatePointer>(index),
-                                       PointerText1[at]->text().toStdString(), IsExLoRom(state_.Rom));
+    const bool valid = PointerBoxValid(static_cast<StatePointer>(index), state_.Document.PointerTexts()[at],
+                                       IsExLoRom(state_.Rom));
     SetLabelBackground(*PointerLabel[at], valid ? kValidColour : kInvalidColour);
 }
 
 void Vorna::PointerText1_Click(int index) {
     const auto at = static_cast<size_t>(index);
     const std::string text =
-        ConverterTextOfBox(static_cast<StatePointer>(index), PointerText1[at]->text().toStdString(),
+        ConverterTextOfBox(static_cast<StatePointer>(index), state_.Document.PointerTexts()[at],
                            PointerTextLabel[at]->text().toStdString());
     if (text.empty()) {
         SetTag(*SNESPCAddress[kLoRomBox], kConvertingTag);
@@ -220,8 +206,14 @@ void Vorna::PointerText1_Click(int index) {
 }
 
 void Vorna::OverwritePointer_Click(int index) {
-    QCheckBox& box = *OverwritePointer[static_cast<size_t>(index)];
+    const auto at = static_cast<size_t>(index);
+    QCheckBox& box = *OverwritePointer[at];
     box.setToolTip(box.isChecked() ? kWriteDataTip : kReadDataTip);
+    // The box's choice is the view option Save Room Pointers reads; a third state stays as set.
+    if (at < state_.Options.OverwritePointer.size()) {
+        uint8_t& choice = state_.Options.OverwritePointer[at];
+        if ((choice != 0) != box.isChecked()) choice = box.isChecked() ? 1 : 0;
+    }
 }
 
 void Vorna::SNESPCAddress_Change(int index) {
@@ -250,12 +242,7 @@ void Vorna::EditLevelPointers_Click() {
 void Vorna::CmdSavePointersCheck_Click() {
     const OpenRoom& open = state_.Document.Room();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
-    RoomPointersRequest request;
-    for (int i = 0; i < kPointerBoxCount; ++i) {
-        const auto at = static_cast<size_t>(i);
-        request.Texts[at] = PointerText1[at]->text().toStdString();
-        request.Move[at] = !OverwritePointer[at]->isHidden() && OverwritePointer[at]->isChecked();
-    }
+    const RoomPointersRequest request = state_.Document.PointersRequest(state_.Options.OverwritePointer);
 
     AlertService alerts(state_.Alerts, windows_.Alerts());
     std::string error;

@@ -157,7 +157,8 @@ void Vorna::Layer2TypeCheck_Click(int index) {
 
 void Vorna::EditBGData_Click() {
     // The background box as a 16-bit hex value; empty gives 0 (fixed-type mode).
-    OpenBGEditor(static_cast<uint16_t>(PointerText1[1]->text().trimmed().toUInt(nullptr, 16)));
+    const std::string& text = state_.Document.PointerTexts()[static_cast<size_t>(StatePointer::Background)];
+    OpenBGEditor(static_cast<uint16_t>(QString::fromStdString(text).trimmed().toUInt(nullptr, 16)));
 }
 
 void Vorna::AddRemoveLayer2_Click(int index) {

@@ -239,3 +239,34 @@ TEST_F(RoomDocumentSave, AWiderRoomIsCheckedResizedAndLeftToSaveRoom) {
     EXPECT_EQ(ReadFile(file_.Path), before);
     EXPECT_EQ(document_.HeaderValues().Height, 0x40) << "the typed value stays for the user to mend";
 }
+
+// Pointers typed into the boxes are Save Room Pointers' alone: Save Room writes the pointers the
+// room holds, so the file is the one the same edit writes with nothing typed, and the texts stay.
+TEST_F(RoomDocumentSave, SaveRoomWritesTheRoomsPointersNotTheTypedTexts) {
+    const auto saveCellEdit = [](RoomDocument& document, SampleRoomFile& file,
+                                 const StatePointerTexts* typed) {
+        Saving saving(file);
+        RoomLoadObserver observer;
+        RoomLoadContext load{file.Profile, file.StateCodes, observer};
+        ASSERT_EQ(document.Load(StateChoice{kDocumentRoomPc, "", 1}, load).Status, RoomLoadStatus::Loaded);
+        for (size_t i = 0; typed && i < typed->size(); ++i)
+            document.SetPointerText(static_cast<StatePointer>(i), (*typed)[i]);
+        document.WriteCell(4, 5, {.Layer1 = kSolidTile, .Bts = 0x42});
+        SaveRoomContext context = saving.RoomContext();
+        EXPECT_EQ(document.Save(document.SaveRequest({}), context).Status, SaveStatus::Written);
+    };
+    std::vector<uint8_t> otherMode7(kMode7MapBytes, 0);
+    RoomDocument untyped(otherMode7);
+    saveCellEdit(untyped, window_, nullptr);
+    const std::vector<uint8_t> expected = ReadFile(window_.Path);
+
+    const StatePointerTexts typed = {"C38000", "9000", "9100", "9200", "9300", "9400",
+                                     "9500",   "9600", "9700", "9800", "9900"};
+    saveCellEdit(document_, file_, &typed);
+    EXPECT_EQ(ChangedOffsets(expected, ReadFile(file_.Path)), std::vector<int64_t>{})
+        << "the whole file as with nothing typed";
+    EXPECT_NE(ChangedOffsets(file_.Built, ReadFile(file_.Path)), std::vector<int64_t>{})
+        << "the edit was saved";
+    EXPECT_EQ(document_.PointerTexts(), typed);
+    EXPECT_NE(PointerTextsOf(document_.Room().Room.StatePointerValues), typed);
+}

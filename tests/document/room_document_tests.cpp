@@ -2,8 +2,11 @@
 // announces one change that says what changed; an edit that changes nothing announces nothing.
 #include <QSignalSpy>
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "document/chosen_room.h"
 #include "document/room_document.h"
@@ -235,6 +238,13 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
          },
          Entries(RoomPart::Doors, 0, 1), false,
          [](const RoomDocument& d) { return d.Room().Doors.RoomDoors[0].AsmPointer == 0xBEEF; }},
+        // A typed pointer is the box's text alone: the room keeps the pointer it holds.
+        {"PointerText", [](RoomDocument& d) { return d.SetPointerText(StatePointer::PLMSet, "9ABC"); },
+         PartOnly(RoomPart::PointerTexts), false,
+         [](const RoomDocument& d) {
+             return d.PointerTexts()[static_cast<size_t>(StatePointer::PLMSet)] == "9ABC" &&
+                    d.Room().Room.StatePointerValues.PLMPointer != 0x9ABC;
+         }},
         {"RoomReplaced",
          [](RoomDocument& d) {
              OpenRoom room = d.Room();
@@ -309,6 +319,15 @@ TEST_F(RoomDocumentTest, AnEditThatChangesNothingAnnouncesNothing) {
          [](RoomDocument& d) { return d.EditLevel([](LevelData&) { return false; }); }},
         {"TheSameScrolls", [](RoomDocument& d) { return d.SetScrolls(d.Room().Scrolls); }},
         {"TheSameDoors", [](RoomDocument& d) { return d.SetDoors(d.Room().Doors); }},
+        {"TheSamePointerText",
+         [](RoomDocument& d) {
+             return d.SetPointerText(StatePointer::FX,
+                                     d.PointerTexts()[static_cast<size_t>(StatePointer::FX)]);
+         }},
+        {"APointerTextPastTheBoxes",
+         [](RoomDocument& d) {
+             return d.SetPointerText(static_cast<StatePointer>(kStatePointerCount), "8000");
+         }},
         {"NoMode7MapSetAside", [](RoomDocument& d) { return d.TakeMode7Back(0x1234); }},
         {"NoMode7EditsToGiveUp",
          [](RoomDocument& d) {
@@ -429,6 +448,7 @@ TEST_F(RoomDocumentTest, ALoadTakesTheValuesOfTheRoomItRead) {
     document_.SetPressedTile(40);
     document_.SetSelection({1, 1, 3, 3});
     document_.SetCursorTile(20);
+    document_.SetPointerText(StatePointer::LevelData, "C3");
     document_.AddEnemy({.Species = 1});
     ASSERT_TRUE(document_.Modified());
 
@@ -448,6 +468,7 @@ TEST_F(RoomDocumentTest, ALoadTakesTheValuesOfTheRoomItRead) {
     EXPECT_FALSE(document_.PressedTile().has_value());
     EXPECT_TRUE(document_.Selection().Empty());
     EXPECT_EQ(document_.CursorTile(), 20) << "the cursor stays where the view is, inside the room";
+    EXPECT_EQ(document_.PointerTexts(), PointerTextsOf(room.Room.StatePointerValues));
 }
 
 // A state the window loaded into the room itself: the working values become the room's again,
@@ -459,10 +480,12 @@ TEST_F(RoomDocumentTest, TheWindowsLoadTakesTheValuesOfTheRoom) {
     document_.SetTileset(9);
     document_.SetPressedTile(40);
     document_.SetLoadedKey("79C00");
+    document_.SetPointerText(StatePointer::Doors, "9");
 
     QSignalSpy changes(&document_, &RoomDocument::Changed);
     document_.TakeLoadedValues(file_.Profile);
-    const RoomPart announced[] = {RoomPart::Header, RoomPart::StateValues, RoomPart::Choice};
+    const RoomPart announced[] = {RoomPart::Header, RoomPart::StateValues, RoomPart::Choice,
+                                  RoomPart::PointerTexts};
     ASSERT_EQ(changes.count(), static_cast<int>(std::size(announced)));
     for (int i = 0; i < changes.count(); ++i)
         EXPECT_EQ(changes.at(i).at(0).value<RoomChange>(), PartOnly(announced[i]));
@@ -470,6 +493,7 @@ TEST_F(RoomDocumentTest, TheWindowsLoadTakesTheValuesOfTheRoom) {
     EXPECT_EQ(document_.HeaderValues(), room.Room.RoomHeader);
     EXPECT_EQ(document_.StateValues(), RoomStateValuesOf(room));
     EXPECT_EQ(document_.Choice().Tileset, room.Room.StateData.Tileset);
+    EXPECT_EQ(document_.PointerTexts(), PointerTextsOf(room.Room.StatePointerValues));
     EXPECT_EQ(document_.Choice().LoadedKey, "79C00") << "the key is the room list's, set apart";
     EXPECT_EQ(document_.PressedTile(), std::nullopt) << "what was pressed belonged to the room before";
     EXPECT_FALSE(document_.Modified());
@@ -613,4 +637,87 @@ TEST_F(RoomDocumentTest, AnEditedMode7MapSetAsideComesBackWithItsGraphics) {
     document_.SetMode7Aside(kRoomGraphics);
     LoadInto(document_);
     EXPECT_FALSE(document_.TakeMode7Back(kRoomGraphics)) << "a load forgets what was set aside";
+}
+
+// Save Room Pointers asks for the texts as the document holds them, and moves a pointer's data
+// only where it may move and its box is checked (any check box value but 0).
+TEST_F(RoomDocumentTest, ThePointerSavesRequestIsTheTextsAndTheChosenMoves) {
+    document_.SetPointerText(StatePointer::Background, "B000");
+    std::array<uint8_t, kStatePointerCount> choices{};
+    choices.fill(1);
+    choices[static_cast<size_t>(StatePointer::PLMSet)] = 0;
+    choices[static_cast<size_t>(StatePointer::EnemySet)] = 2; // a third state
+    const RoomPointersRequest request = document_.PointersRequest(choices);
+    EXPECT_EQ(request.Texts, document_.PointerTexts());
+    EXPECT_EQ(request.Texts[static_cast<size_t>(StatePointer::Background)], "B000");
+    // The setup and main code pointers and the X-ray graphics (3, 4, 6) have no move box.
+    const std::array<bool, kStatePointerCount> moves = {true,  true, true,  false, false, true,
+                                                        false, true, false, true,  true};
+    EXPECT_EQ(request.Move, moves);
+    EXPECT_EQ(document_.PointersRequest({}).Move, (std::array<bool, kStatePointerCount>{}))
+        << "no choices: nothing moves";
+}
+
+// Save Room Pointers with no move chosen: one answered "save as typed" at the invalid-pointer
+// question writes the record and sets the texts from the pointers it wrote (each in its box's
+// form); one refused there writes nothing, announces nothing and keeps what was typed.
+TEST_F(RoomDocumentTest, APointerSaveThatWroteSetsTheTextsAndARefusedOneKeepsThem) {
+    struct Case {
+        const char* name;
+        bool saveInvalid;
+        RoomPointersOutcome outcome;
+    };
+    const std::vector<int64_t> rooms = {kDocumentRoomPc};
+    for (const Case& c : {Case{"Refused", false, RoomPointersOutcome::Cancelled},
+                          Case{"SavedAsTyped", true, RoomPointersOutcome::Saved}}) {
+        SCOPED_TRACE(c.name);
+        LoadInto(document_);
+        const std::vector<uint8_t> before = ReadFile(file_.Path);
+        const StatePointerSet held = document_.Room().Room.StatePointerValues;
+        ASSERT_NE(held.MainAsmPointer, 0x8321);
+        document_.SetPointerText(StatePointer::MainCode, "8321");
+        document_.SetPointerText(StatePointer::SetupCode, "9"); // too short: asked about
+
+        StateRepointContext repoint{file_.Profile};
+        std::bitset<kStatePointerCount> asked;
+        RoomPointersContext context{
+            .Profile = file_.Profile,
+            .Repoint = repoint,
+            .LevelEntriesPath = file_.App.FilePath(kLevelEntriesTable),
+            .Rooms = rooms,
+            .StateCodes = file_.StateCodes,
+            .SaveGraceTicks = 0,
+            .ConfirmInvalid =
+                [&](const std::bitset<kStatePointerCount>& invalid) {
+                    asked = invalid;
+                    return c.saveInvalid;
+                },
+            .ConfirmLongList = {},
+        };
+        QSignalSpy changes(&document_, &RoomDocument::Changed);
+        const RoomPointersResult result = document_.SavePointers(document_.PointersRequest({}), context);
+        ASSERT_EQ(result.Outcome, c.outcome);
+        EXPECT_TRUE(asked[static_cast<size_t>(StatePointer::SetupCode)]);
+        EXPECT_FALSE(asked[static_cast<size_t>(StatePointer::MainCode)]);
+        const StatePointerTexts& texts = document_.PointerTexts();
+        if (c.outcome == RoomPointersOutcome::Cancelled) {
+            EXPECT_EQ(changes.count(), 0);
+            EXPECT_EQ(texts[static_cast<size_t>(StatePointer::MainCode)], "8321");
+            EXPECT_EQ(texts[static_cast<size_t>(StatePointer::SetupCode)], "9");
+            EXPECT_EQ(document_.Room().Room.StatePointerValues, held);
+            EXPECT_EQ(ReadFile(file_.Path), before);
+            continue;
+        }
+        EXPECT_TRUE(OneChange(changes, PartOnly(RoomPart::Whole)));
+        EXPECT_EQ(texts, PointerTextsOf(document_.Room().Room.StatePointerValues));
+        EXPECT_EQ(texts[static_cast<size_t>(StatePointer::MainCode)], "8321");
+        EXPECT_EQ(texts[static_cast<size_t>(StatePointer::SetupCode)], "0009");
+        // The file holds them: a load reads them back.
+        OpenRoom reread;
+        RoomLoadObserver observer;
+        RoomLoadContext load{file_.Profile, file_.StateCodes, observer};
+        ASSERT_EQ(LoadRoom(reread, StateChoice{kDocumentRoomPc, "", 1}, load).Status, RoomLoadStatus::Loaded);
+        EXPECT_EQ(reread.Room.StatePointerValues.MainAsmPointer, 0x8321);
+        EXPECT_EQ(reread.Room.StatePointerValues.SetupAsmPointer, 0x0009);
+    }
 }

@@ -5,8 +5,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,6 +15,7 @@
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 #include "room/plm_list.h"
+#include "shown_box_input.h"
 #include "support/main_window_driver.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
@@ -53,24 +52,8 @@ class RoomSavesAsReadTest : public SampleProgramTest {
     size_t Header() const { return static_cast<size_t>(program_->State.Rom.RomBase - 1); }
     size_t At(int64_t pc) const { return Header() + static_cast<size_t>(pc); }
 
-    // Shows the page that holds `widget` and scrolls it into view, as the user does.
-    void Reveal(QWidget& widget) {
-        for (size_t page = 0;
-             page < Drive(Main()).FindAll<QRadioButton>("PageOption").size() && !widget.isVisible(); ++page)
-            ASSERT_TRUE(system_input::Click(*Drive(Main()).Find<QRadioButton>("PageOption", page)));
-        ASSERT_TRUE(widget.isVisible());
-        ASSERT_TRUE(system_input::ScrollIntoView(widget));
-    }
-    // The box clicked, its text selected with Ctrl+A and `text` typed over it, key by key.
-    void TypeOver(QLineEdit& box, const std::string& text) {
-        Reveal(box);
-        ASSERT_TRUE(system_input::Click(box));
-        system_input::PressKey(*box.window(), Qt::Key_A, Qt::ControlModifier);
-        for (const char c : text)
-            system_input::PressKey(*box.window(), static_cast<Qt::Key>(std::toupper(c)), Qt::NoModifier,
-                                   QString(QChar(c)));
-        ASSERT_EQ(box.text().toStdString(), text);
-    }
+    void Reveal(QWidget& widget) { RevealOnItsPage(Main(), widget); }
+    void TypeOver(QLineEdit& box, const std::string& text) { TypeOverShownBox(Main(), box, text); }
     void SavePointers() {
         Reveal(*Drive(Main()).Find<QPushButton>("CmdSavePointersCheck"));
         ASSERT_TRUE(system_input::Click(*Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")));
