@@ -352,7 +352,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
 
     // Follows a managed window so that closing it unchecks its Windows item.
     void WatchManagedWindow(QWidget& window);
-    // The header panel's map boxes, for the area map editor.
+    // The open room's map place and size in the room document, for the area map editor.
     MapHeaderBoxes& MainMapHeaderBoxes();
     // A managed window was closed by the user and is now hidden.
     void ManagedWindowHidden(int index);
