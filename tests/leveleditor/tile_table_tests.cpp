@@ -33,6 +33,7 @@
 #include "render/room_view_geometry.h"
 #include "room/tile_clipboard.h"
 #include "support/main_window_driver.h"
+#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_val.h"
 #include "support/system_input.h"
@@ -700,6 +701,20 @@ TEST_F(TileTableOnSampleRom, APickTakesTheDefaultsOfTheTilesetChosenInTheList) {
     const int picked = 9 * 32 + 8;
     EXPECT_EQ(clip.ClipTiles[0], TileTableBrushWord(picked, sample_val::LeftType(picked)));
     EXPECT_EQ(clip.ClipBTS[0], sample_val::LeftBts(picked));
+}
+
+// A file in which no room loads is closed again: the tileset list shows none, and neither does
+// the room document the tile table and the level editor ask.
+TEST_F(TileTableOnSampleRom, AFileClosedAgainShowsNoTileset) {
+    AppState& state = program_->State;
+    QComboBox& list = *Drive(*main_).Find<QComboBox>("StateGraphicSetCombo1");
+    ASSERT_GE(list.currentIndex(), 0);
+    ASSERT_EQ(state.Document.Choice().ShownTileset, list.currentIndex());
+    WriteFileString(folder_->FilePath("Data/mdb.txt"), "7F000 Broken\r\n7F200 Broken too\r\n");
+    Drive(*main_).Find<QAction>("mnuOpen")->trigger();
+    ASSERT_FALSE(state.Rom.IsOpen());
+    EXPECT_EQ(list.currentIndex(), -1);
+    EXPECT_EQ(state.Document.Choice().ShownTileset, -1);
 }
 
 } // namespace
