@@ -473,22 +473,20 @@ void MapEditor1::SetHeaderBoxes(MapHeaderBoxes* boxes) {
     placeRead_ = ShownPlace();
 }
 
-MapEditor1::MapPlace MapEditor1::ShownPlace() {
-    return {MapPositionByte(headerBoxes_->Text(MapHeaderBox::X)),
-            MapPositionByte(headerBoxes_->Text(MapHeaderBox::Y))};
+MapEditor1::MapPlace MapEditor1::ShownPlace() const {
+    return {headerBoxes_->Value(MapHeaderBox::X), headerBoxes_->Value(MapHeaderBox::Y)};
 }
 
 void MapEditor1::ShowPlace(const MapPlace& place) {
     if (ShownPlace() == place) return;
-    headerBoxes_->SetText(MapHeaderBox::X, HexPad(place.first, 2));
-    headerBoxes_->SetText(MapHeaderBox::Y, HexPad(place.second, 2));
+    headerBoxes_->SetValue(MapHeaderBox::X, place.first);
+    headerBoxes_->SetValue(MapHeaderBox::Y, place.second);
 }
 
 void MapEditor1::RefreshMapHighlight() {
-    MapHeaderBoxes& boxes = *headerBoxes_;
-    const auto value = [&](MapHeaderBox box) { return static_cast<int>(HexValue(boxes.Text(box))); };
-    PlaceOutline(value(MapHeaderBox::X), value(MapHeaderBox::Y), value(MapHeaderBox::Width),
-                 value(MapHeaderBox::Height));
+    const MapHeaderBoxes& header = *headerBoxes_;
+    PlaceOutline(header.Value(MapHeaderBox::X), header.Value(MapHeaderBox::Y),
+                 header.Value(MapHeaderBox::Width), header.Value(MapHeaderBox::Height));
 }
 
 void MapEditor1::PlaceOutline(int x, int y, int width, int height) {
@@ -499,10 +497,9 @@ void MapEditor1::PlaceOutline(int x, int y, int width, int height) {
 }
 
 void MapEditor1::MoveRoomToPointer(int x, int y) {
-    MapHeaderBoxes& boxes = *headerBoxes_;
-    boxes.SetText(MapHeaderBox::X, HexPad(x / 8, 2));
+    headerBoxes_->SetValue(MapHeaderBox::X, static_cast<uint8_t>(x / 8));
     // The top canvas row stands above map Y 0: there only X changes.
-    if (y / 8 > 0) boxes.SetText(MapHeaderBox::Y, HexPad(y / 8 - 1, 2));
+    if (y / 8 > 0) headerBoxes_->SetValue(MapHeaderBox::Y, static_cast<uint8_t>(y / 8 - 1));
     RefreshMapHighlight();
 }
 
@@ -554,9 +551,8 @@ void MapEditor1::MapPicture2_MouseMove(int buttons, int x, int y) {
     if (buttons == 0 && state_.Keys.IsDown('M')) {
         // The top canvas row stands above map Y 0.
         row = std::max(row, 1);
-        MapHeaderBoxes& boxes = *headerBoxes_;
-        boxes.SetText(MapHeaderBox::X, HexPad(column, 2));
-        boxes.SetText(MapHeaderBox::Y, HexPad(row - 1, 2));
+        headerBoxes_->SetValue(MapHeaderBox::X, static_cast<uint8_t>(column));
+        headerBoxes_->SetValue(MapHeaderBox::Y, static_cast<uint8_t>(row - 1));
         RefreshMapHighlight();
     }
     cursorCell_ = ((row * 32) | (column & 31)) + (column >= 32 ? kMapPageCells : 0);
@@ -693,8 +689,8 @@ void MapEditor1::SaveMap_Click() {
     MapSaveRequest request;
     request.RoomKeys = &state_.Tables.Rooms.Keys;
     request.OpenRoomKey = host_->OpenRoomKey();
-    request.OpenRoomXText = headerBoxes_->Text(MapHeaderBox::X);
-    request.OpenRoomYText = headerBoxes_->Text(MapHeaderBox::Y);
+    request.OpenRoomX = headerBoxes_->Value(MapHeaderBox::X);
+    request.OpenRoomY = headerBoxes_->Value(MapHeaderBox::Y);
     request.ShowIcons = ShowIcons->isChecked();
     // The open room's place is compared with what the window showed when the map read lacks it.
     if (!UsesCompactRoomHeader(state_.Rom) && !request.OpenRoomKey.empty()) {

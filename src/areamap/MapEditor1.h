@@ -50,7 +50,7 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     void LoadMapGFX();
     // Redraws all 2048 cells.
     void RefreshMap();
-    // Places the room outline from the header boxes.
+    // Places the room outline where the open room's header says.
     void RefreshMapHighlight();
     // The header panel was filled from the room just loaded: its map place is the file's.
     void HeaderPanelFilled(const RoomHeaderRecord& header);
@@ -68,8 +68,8 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     // The map canvas as shown, for the screenshot command.
     const Bitmap32& MapPicture() const;
 
-    // The header panel's map boxes: the main window's when it is loaded (it puts them here),
-    // else a stand-in filled on each room load.
+    // The open room's map place and size: the main window's room document when it is loaded (it
+    // puts them here), else a stand-in filled on each room load.
     void SetHeaderBoxes(MapHeaderBoxes* boxes);
     MapHeaderBoxes& HeaderBoxes() { return *headerBoxes_; }
 
@@ -137,9 +137,9 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     void ReloadFromFile() override;
 
   private:
-    // The open room's map place as the header boxes show it (the bytes a save writes).
+    // The open room's map place as its header holds it (the bytes a save writes).
     using MapPlace = std::pair<uint8_t, uint8_t>;
-    MapPlace ShownPlace();
+    MapPlace ShownPlace() const;
     void ShowPlace(const MapPlace& place);
     // Asks alert 8 about pending edits while "Check Unsaved Changes" is on: false on Cancel.
     bool MayReplaceMap();
@@ -182,7 +182,7 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     int cursorCell_ = 0;
     std::array<std::vector<KitPicture*>, kMapIconKinds> iconImages_;
     QPoint dragAnchor_;
-    MapPlace placeRead_{0, 0}; // the header boxes' map place when read or last written
+    MapPlace placeRead_{0, 0}; // the header's map place when read or last written
     RomBytesAsRead mapAsRead_; // the map's bytes as the window read or last wrote them
 
     bool lastSaveMapWritten_ = false; // set by SaveMap_Click for SaveMapChanges

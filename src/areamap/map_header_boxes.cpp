@@ -1,8 +1,15 @@
 #include "areamap/map_header_boxes.h"
 
-#include "core/hex_address.h"
-
-void MapHeaderBoxesStandIn::RoomLoaded(const RoomHeaderRecord& header) {
-    texts_ = {HexPad(header.MapX, 2), HexPad(header.MapY, 2), HexPad(header.Width, 2),
-              HexPad(header.Height, 2)};
+uint8_t RoomHeaderRecord::*MapHeaderField(MapHeaderBox box) {
+    switch (box) {
+    case MapHeaderBox::X:
+        return &RoomHeaderRecord::MapX;
+    case MapHeaderBox::Y:
+        return &RoomHeaderRecord::MapY;
+    case MapHeaderBox::Width:
+        return &RoomHeaderRecord::Width;
+    case MapHeaderBox::Height:
+        break;
+    }
+    return &RoomHeaderRecord::Height;
 }

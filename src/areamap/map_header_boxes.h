@@ -1,32 +1,31 @@
 #pragma once
-#include <array>
 #include <cstdint>
-#include <string>
 
 #include "room/room_header.h"
 
-// The room header panel's map boxes of the main window (XText1, YText1, WidthText1,
-// HeightText1: two-digit hexadecimal texts of the open room's header) as the area map editor
-// reads and sets them.
+// The open room's map place and size in its header (the main window shows them in XText1, YText1,
+// WidthText1 and HeightText1) as the area map editor reads and sets them.
 enum class MapHeaderBox { X, Y, Width, Height };
+
+// The header field a box stands for.
+uint8_t RoomHeaderRecord::*MapHeaderField(MapHeaderBox box);
 
 class MapHeaderBoxes {
   public:
     virtual ~MapHeaderBoxes() = default;
-    virtual std::string Text(MapHeaderBox box) = 0;
-    virtual void SetText(MapHeaderBox box, const std::string& text) = 0;
+    virtual uint8_t Value(MapHeaderBox box) const = 0;
+    virtual void SetValue(MapHeaderBox box, uint8_t value) = 0;
 };
 
-// Stands in for the header panel until the main window has those boxes: it holds the four
-// texts, filled from the open room's header whenever another room (or the same room again
-// after a load) is open, as the panel is on every room load.
+// Stands in for the main window until it is there: it holds the four values, taken from the open
+// room's header whenever another room (or the same room again after a load) is open.
 class MapHeaderBoxesStandIn : public MapHeaderBoxes {
   public:
-    std::string Text(MapHeaderBox box) override { return texts_[static_cast<int>(box)]; }
-    void SetText(MapHeaderBox box, const std::string& text) override { texts_[static_cast<int>(box)] = text; }
-    // A room load filled the panel from this header.
-    void RoomLoaded(const RoomHeaderRecord& header);
+    uint8_t Value(MapHeaderBox box) const override { return header_.*MapHeaderField(box); }
+    void SetValue(MapHeaderBox box, uint8_t value) override { header_.*MapHeaderField(box) = value; }
+    // A room load read this header.
+    void RoomLoaded(const RoomHeaderRecord& header) { header_ = header; }
 
   private:
-    std::array<std::string, 4> texts_{"00", "00", "00", "00"};
+    RoomHeaderRecord header_{};
 };

@@ -7,11 +7,6 @@
 #include "core/rom_as_read_writes.h"
 #include "room/room_header.h"
 
-uint8_t MapPositionByte(const std::string& text) {
-    const std::string padded = "00" + text;
-    return static_cast<uint8_t>(HexValue(padded.substr(padded.size() - 2)));
-}
-
 namespace {
 
 // The area's rooms by header offset: those whose header names `area`.
@@ -76,8 +71,7 @@ WriteStatus StageAreaMap(const RomProfile& profile, const AreaMapState& map, con
         }
         const auto openPc = static_cast<int64_t>(HexValue(request.OpenRoomKey));
         if (!request.OpenRoomKey.empty() && rom->InRange(openPc, kHeaderMapPlaceByte + 2))
-            positions[openPc] = {MapPositionByte(request.OpenRoomXText),
-                                 MapPositionByte(request.OpenRoomYText)};
+            positions[openPc] = {request.OpenRoomX, request.OpenRoomY};
         for (const auto& [pc, xy] : positions) {
             transaction.Allow(pc + kHeaderMapPlaceByte, pc + kHeaderMapPlaceByte + 2);
             const std::array<uint8_t, 2> place{xy.first, xy.second};

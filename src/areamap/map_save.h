@@ -15,13 +15,10 @@
 struct MapSaveRequest {
     const std::vector<std::string>* RoomKeys = nullptr; // the room list (5-hex-digit PC offsets)
     std::string OpenRoomKey;                            // the room the room list last loaded
-    std::string OpenRoomXText;                          // XText1, YText1 (hexadecimal)
-    std::string OpenRoomYText;
+    uint8_t OpenRoomX = 0;                              // its header's map place
+    uint8_t OpenRoomY = 0;
     bool ShowIcons = true; // "Display Map Icons": hidden icons are not written
 };
-
-// The last two characters of "00" + text, read as hexadecimal.
-uint8_t MapPositionByte(const std::string& text);
 
 // Writes the map. On success the caller clears the shift counts and the unsaved flags; on
 // failure nothing was written and the message says why.

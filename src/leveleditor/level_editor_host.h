@@ -45,7 +45,8 @@ class LevelEditorHost {
     // The options a redraw of the room view follows (Layers, "Show Special BTS Tiles", the
     // panel's highlight boxes).
     virtual std::optional<RoomDrawOptions> DrawOptions() const = 0;
-    // The tileset chosen in the room state's tileset list; -1 while none is.
+    // The tileset the room's graphics were last loaded from, which the tileset list shows; -1
+    // while none is.
     virtual int CurrentTileset() const = 0;
     // The pause that paces the scroll steps of a marker dragged to the view's edge: a step may
     // run while it rests (never without the main window), and each step starts it again.

@@ -224,10 +224,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void RedrawLevelView();
     // A status text in the level editor's caption, after its title and the room size.
     void ShowLevelEditorStatus(std::string_view status);
-    // What the level editor asks of the main window's state: the tileset chosen in the list
-    // (-1 without one), whether the auto-scroll pause is over, and the picture of the block
-    // type being dragged.
-    int ChosenTilesetIndex() const;
+    // What the level editor asks of the main window's state: whether the auto-scroll pause is
+    // over, and the picture of the block type being dragged.
     // The commands by which the other windows' hosts change the room choice
     // (VornaRoomChoice.cpp): each sets its list and runs the list's handler, as a click on the
     // item does. ChooseTileset and ChooseCreSet ask about the tileset windows' edits first and do
@@ -358,7 +356,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
 
     // Follows a managed window so that closing it unchecks its Windows item.
     void WatchManagedWindow(QWidget& window);
-    // The header panel's map boxes, for the area map editor.
+    // The open room's map place and size in the room document, for the area map editor.
     MapHeaderBoxes& MainMapHeaderBoxes();
     // A managed window was closed by the user and is now hidden.
     void ManagedWindowHidden(int index);

@@ -1,43 +1,27 @@
-// The room header panel's map place and size boxes as the area map editor sees them: it reads
-// them to place the room outline and sets X and Y when the room is moved on the map.
-#include <QLineEdit>
-
+// The open room's map place and size as the area map editor sees them: it reads them to place the
+// room outline and sets X and Y when the room is moved on the map. They are the room document's
+// header values, which the header panel's boxes show and set.
 #include "areamap/map_header_boxes.h"
+#include "document/AppState.h"
 #include "mainwindow/Vorna.h"
 
 namespace {
 
-class PanelMapHeaderBoxes : public MapHeaderBoxes {
+class DocumentMapHeaderBoxes : public MapHeaderBoxes {
   public:
-    PanelMapHeaderBoxes(QLineEdit& x, QLineEdit& y, QLineEdit& width, QLineEdit& height)
-        : x_(x), y_(y), width_(width), height_(height) {}
-    std::string Text(MapHeaderBox box) override { return Box(box).text().toStdString(); }
-    void SetText(MapHeaderBox box, const std::string& text) override {
-        Box(box).setText(QString::fromStdString(text));
+    explicit DocumentMapHeaderBoxes(RoomDocument& document) : document_(document) {}
+    uint8_t Value(MapHeaderBox box) const override { return document_.HeaderValues().*MapHeaderField(box); }
+    void SetValue(MapHeaderBox box, uint8_t value) override {
+        document_.SetHeaderValue(MapHeaderField(box), value);
     }
 
   private:
-    QLineEdit& Box(MapHeaderBox box) {
-        switch (box) {
-        case MapHeaderBox::X:
-            return x_;
-        case MapHeaderBox::Y:
-            return y_;
-        case MapHeaderBox::Width:
-            return width_;
-        case MapHeaderBox::Height:
-            break;
-        }
-        return height_;
-    }
-
-    QLineEdit &x_, &y_, &width_, &height_;
+    RoomDocument& document_;
 };
 
 } // namespace
 
 MapHeaderBoxes& Vorna::MainMapHeaderBoxes() {
-    if (!mapHeaderBoxes_)
-        mapHeaderBoxes_ = std::make_unique<PanelMapHeaderBoxes>(*XText1, *YText1, *WidthText1, *HeightText1);
+    if (!mapHeaderBoxes_) mapHeaderBoxes_ = std::make_unique<DocumentMapHeaderBoxes>(state_.Document);
     return *mapHeaderBoxes_;
 }

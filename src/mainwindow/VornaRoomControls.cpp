@@ -128,6 +128,8 @@ void Vorna::EnableRomControls(bool enabled, bool reset) {
     SetBackground(*TestCodeList1, kClosedListBackground);
     ClearSelection(*StateGraphicSetCombo1);
     ClearSelection(*StateCRESetCombo1);
+    // The list shows no tileset now, as the document says.
+    state_.Document.SetShownTileset(-1);
     StateGraphicSetCombo1->setEnabled(true);
     StateCRESetCombo1->setEnabled(true);
     state_.Rom.RomPath.clear();

@@ -88,7 +88,11 @@ void Vorna::ReloadChosenTileset() {
             SetListIndex(*StateCRESetCombo1, 0, [this] { StateCRESetCombo1_Click(); });
         if (StateGraphicSetCombo1->currentIndex() < 0)
             SetListIndex(*StateGraphicSetCombo1, 0, [this] { StateGraphicSetCombo1_Click(); });
-        if (StateGraphicSetCombo1->currentIndex() < 0) return; // the ROM has no tileset
+        if (StateGraphicSetCombo1->currentIndex() < 0) {
+            // The ROM has no tileset: none is shown.
+            state_.Document.SetShownTileset(-1);
+            return;
+        }
 
         TilesetChoice choice;
         choice.TilesetIndex = StateGraphicSetCombo1->currentIndex();
@@ -135,10 +139,6 @@ void Vorna::ReloadChosenTileset() {
     if (state_.LevelView.SuppressRedraw) return;
     if (onlyPicturesChanged && keptBefore && ShowTilesetChange(state_, windows_, before)) return;
     RedrawLevelView();
-}
-
-int Vorna::ChosenTilesetIndex() const {
-    return StateGraphicSetCombo1 ? StateGraphicSetCombo1->currentIndex() : -1;
 }
 
 bool Vorna::TilesetChangeAllowed(bool graphicsReplaced) {

@@ -45,10 +45,8 @@ class RegistryLevelEditorHost : public LevelEditorHost {
         if (Main()) return MainWindowDrawOptions(state_);
         return std::nullopt;
     }
-    int CurrentTileset() const override {
-        const Vorna* main = Main();
-        return main ? main->ChosenTilesetIndex() : -1;
-    }
+    // The tileset the room's graphics were last loaded from, which the list shows.
+    int CurrentTileset() const override { return Main() ? state_.Document.Choice().ShownTileset : -1; }
     bool ScrollPauseResting() const override {
         const Vorna* main = Main();
         return main && main->ScrollPauseResting();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "areamap/MapEditor1.h"
 #include "core/hex_address.h"
+#include "core/managed_windows.h"
 #include "document/area_map.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
@@ -25,6 +27,7 @@
 #include "support/read_file.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom_areamap.h"
+#include "support/system_input.h"
 #include "support/typing.h"
 #include "widgets/KitPicture.h"
 #include "widgets/control_habits.h"
@@ -329,8 +332,8 @@ TEST_F(MapEditorTest, MKeyAndDraggingTheOutline) {
     map.MapPicture2_MouseMove(0, 8 * 10 + 2, 8 * 7 + 2);
     map.MapPicture2_KeyDown('M');
     EXPECT_TRUE(Map().HasUnsavedEdits());
-    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::X), "0A");
-    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "06");
+    EXPECT_EQ(map.HeaderBoxes().Value(MapHeaderBox::X), 0x0A);
+    EXPECT_EQ(map.HeaderBoxes().Value(MapHeaderBox::Y), 0x06);
     EXPECT_EQ(map.Target3->geometry(), QRect(80, 56, 9, 9));
     // The editor moves the room through the header panel's own boxes.
     EXPECT_EQ(Drive(Main()).Find<QLineEdit>("XText1")->text(), "0A");
@@ -338,16 +341,16 @@ TEST_F(MapEditorTest, MKeyAndDraggingTheOutline) {
     // On the top row only X changes.
     map.MapPicture2_MouseMove(0, 8 * 12, 3);
     map.MapPicture2_KeyDown('M');
-    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::X), "0C");
-    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "06");
+    EXPECT_EQ(map.HeaderBoxes().Value(MapHeaderBox::X), 0x0C);
+    EXPECT_EQ(map.HeaderBoxes().Value(MapHeaderBox::Y), 0x06);
 
     // M held while moving drags the outline; the top row lands on map Y 0.
     State().Keys.KeyPressed('M');
     map.MapPicture2_MouseMove(0, 8 * 40, 8 * 9);
-    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::X), "28");
-    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "08");
+    EXPECT_EQ(map.HeaderBoxes().Value(MapHeaderBox::X), 0x28);
+    EXPECT_EQ(map.HeaderBoxes().Value(MapHeaderBox::Y), 0x08);
     map.MapPicture2_MouseMove(0, 8 * 41, 2);
-    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "00");
+    EXPECT_EQ(map.HeaderBoxes().Value(MapHeaderBox::Y), 0x00);
     EXPECT_EQ(map.Target3->geometry().top(), 8);
     State().Keys.KeyReleased('M');
 }
@@ -367,6 +370,42 @@ TEST_F(MapEditorTest, SaveRoomHeaderMovesTheOutline) {
     ASSERT_EQ(after.size(), before.size());
     const int64_t room = State().Document.Room().Room.Choice.Room;
     EXPECT_EQ(ChangedOffsets(before, after), (std::vector<int64_t>{room + 2, room + 3}));
+}
+
+// The room moved on the map by the user (the pointer over the canvas, a right click there, the
+// M key): the room's header takes the new place, the header panel's boxes show it, and Save Room
+// Header writes those two bytes alone.
+TEST_F(MapEditorTest, TheRoomMovedOnTheMapIsTheHeaderSaveRoomHeaderWrites) {
+    OpenSample();
+    if (!Map().isVisible()) Drive(Main()).Find<QAction>("mnuWindows", kManagedMapEditor)->trigger();
+    ASSERT_TRUE(Map().isVisible());
+    MapEditor1& map = Map();
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const int64_t room = State().Document.Room().Room.Choice.Room;
+    ASSERT_EQ(map.Target3->geometry(), QRect(32, 56, 9, 9));
+
+    const QPoint at(8 * 10 + 2, 8 * 7 + 2);
+    ASSERT_TRUE(system_input::MovePointer(*map.MapPicture2, at));
+    ASSERT_TRUE(system_input::Click(*map.MapPicture2, at, Qt::RightButton));
+    system_input::PressKey(map, Qt::Key_M, Qt::NoModifier, "m");
+    EXPECT_EQ(State().Document.HeaderValues().MapX, 0x0A);
+    EXPECT_EQ(State().Document.HeaderValues().MapY, 0x06);
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("XText1")->text(), "0A");
+    EXPECT_EQ(Drive(Main()).Find<QLineEdit>("YText1")->text(), "06");
+    EXPECT_EQ(map.Target3->geometry(), QRect(80, 56, 9, 9));
+    EXPECT_EQ(ReadFile(romPath_), before) << "nothing is written before a save";
+
+    QPushButton& save = *Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck");
+    for (size_t page = 0;
+         page < Drive(Main()).FindAll<QRadioButton>("PageOption").size() && !save.isVisible(); ++page)
+        system_input::Click(*Drive(Main()).Find<QRadioButton>("PageOption", page));
+    ASSERT_TRUE(save.isVisible());
+    ASSERT_TRUE(system_input::Click(save));
+    std::vector<uint8_t> expected = before;
+    expected[static_cast<size_t>(room + 2)] = 0x0A; // map X
+    expected[static_cast<size_t>(room + 3)] = 0x06; // map Y
+    EXPECT_TRUE(SameBytesOutside(expected, ReadFile(romPath_), {}));
+    EXPECT_EQ(map.Target3->geometry(), QRect(80, 56, 9, 9));
 }
 
 TEST_F(MapEditorTest, EKeyOverOverlappingRooms) {

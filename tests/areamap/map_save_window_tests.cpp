@@ -68,7 +68,7 @@ TEST_F(MapSaveWindowTest, PaintDragShiftSaveAndReopen) {
     map.ShiftMapH->setValue(1);
     EXPECT_EQ(map.ShiftMapH->value(), 0);
     EXPECT_EQ(MapState().ShiftH, 1);
-    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::X), "05");
+    EXPECT_EQ(map.HeaderBoxes().Value(MapHeaderBox::X), 0x05);
     EXPECT_TRUE(map.HasUnsavedEdits());
     map.SaveMap->click();
     EXPECT_FALSE(map.HasUnsavedEdits());
@@ -164,10 +164,10 @@ TEST_F(MapSaveWindowTest, ADiscardedShiftMovesNoRoomOfALaterSave) {
 TEST_F(MapSaveWindowTest, UpShiftWithTheOpenRoomOnTop) {
     OpenSample();
     MapEditor1& map = Map();
-    map.HeaderBoxes().SetText(MapHeaderBox::Y, "00");
+    map.HeaderBoxes().SetValue(MapHeaderBox::Y, 0);
     map.RefreshMapHighlight();
     map.ShiftMapV->setValue(-1);
-    EXPECT_EQ(map.HeaderBoxes().Text(MapHeaderBox::Y), "00");
+    EXPECT_EQ(map.HeaderBoxes().Value(MapHeaderBox::Y), 0x00);
     map.SaveMap->click();
     const std::vector<uint8_t> file = ReadFile(romPath_);
     EXPECT_EQ(file[0x78000 + 3], 0);

@@ -140,12 +140,12 @@ class MapSaveTest : public ::testing::Test {
         ASSERT_TRUE(ReadAreaMap(reader, 0, false, map_));
         map_.Icons = ReadMapIcons(reader, 0);
     }
-    MapSaveRequest Request(const std::string& x = "04", const std::string& y = "06") {
+    MapSaveRequest Request(uint8_t x = 4, uint8_t y = 6) {
         MapSaveRequest request;
         request.RoomKeys = &keys_;
         request.OpenRoomKey = "78000";
-        request.OpenRoomXText = x;
-        request.OpenRoomYText = y;
+        request.OpenRoomX = x;
+        request.OpenRoomY = y;
         return request;
     }
 
@@ -174,7 +174,7 @@ TEST_F(MapSaveTest, ShiftedRoomsTilesRevealAndIcons) {
     label.Picture = (label.Picture + 3) % 6; // Id 92 right-clicked three times
     auto& save = map_.Icons.Of(MapIconKind::Save).Images[1];
     save.Left = -5; // dragged past the left edge
-    ASSERT_TRUE(SaveAreaMap(profile_, map_, Request("04", "05")).ok);
+    ASSERT_TRUE(SaveAreaMap(profile_, map_, Request(4, 5)).ok);
     const std::vector<uint8_t> file = ReadFile(path_);
     // The other area-0 room moved up by one (MapY + 31 And $1F); the open room as the boxes say;
     // area 1's room stays.
@@ -216,7 +216,7 @@ TEST_F(MapSaveTest, IconsOffAndCompactHeadersAndAFailedCommit) {
     int px = 0, py = 0;
     ShiftMap(map_, MapShiftDirection::Right, 32, 56, px, py);
     const std::vector<uint8_t> original = ReadFile(path_);
-    ASSERT_TRUE(SaveAreaMap(profile_, map_, Request("09", "09")).ok);
+    ASSERT_TRUE(SaveAreaMap(profile_, map_, Request(9, 9)).ok);
     const std::vector<uint8_t> after = ReadFile(path_);
     // The tilemap changed; no header byte did.
     EXPECT_NE(after, original);

@@ -20,6 +20,7 @@
 
 #include "core/alerts.h"
 #include "core/key_state.h"
+#include "core/managed_windows.h"
 #include "core/twips.h"
 #include "leveleditor/LevelEditor.h"
 #include "leveleditor/TileTable.h"
@@ -32,8 +33,10 @@
 #include "render/room_view_geometry.h"
 #include "room/tile_clipboard.h"
 #include "support/main_window_driver.h"
+#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_val.h"
+#include "support/system_input.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
 #include "widgets/OpenSave.h"
@@ -194,6 +197,8 @@ class TileTableWindow : public WindowTest {
             Drive(*main_).Find<QComboBox>("StateGraphicSetCombo1")->addItems({"$00", "$01"});
             Drive(*main_).Find<QComboBox>("StateGraphicSetCombo1")->setCurrentIndex(0);
         }
+        // The tileset shown is the document's: the list shows it.
+        State().Document.SetShownTileset(0);
         sample_val::Write(ValFile(), sample_val::Bytes());
         SetTableTileSize(16);
 
@@ -660,6 +665,56 @@ TEST_F(TileTableOnSampleRom, APickOnTheLoadedTilesetFillsTheClipFromItsDefaultsF
         EXPECT_EQ(clip.ClipTiles[c], TileTableBrushWord(block, sample_val::LeftType(block)));
         EXPECT_EQ(clip.ClipBTS[c], sample_val::LeftBts(block));
     }
+}
+
+// The tileset chosen in the main window's list is the one whose defaults file a pick on the
+// sheet reads: a user's choice through the list's popup, then the sheet clicked.
+TEST_F(TileTableOnSampleRom, APickTakesTheDefaultsOfTheTilesetChosenInTheList) {
+    AppState& state = program_->State;
+    QComboBox& list = *Drive(*main_).Find<QComboBox>("StateGraphicSetCombo1");
+    const int loaded = list.currentIndex();
+    ASSERT_GE(loaded, 0);
+    ASSERT_EQ(state.Document.Choice().ShownTileset, loaded);
+    const int chosen = loaded + 1;
+    ASSERT_LT(chosen, list.count());
+    // Only the chosen tileset's file holds the sample defaults; the loaded one's holds none.
+    const std::string& menus = state.Tables.Paths.MenusFolder;
+    sample_val::Write(DefaultTileTypesPath(menus, chosen), sample_val::Bytes());
+    fs::remove(DefaultTileTypesPath(menus, loaded));
+
+    ASSERT_TRUE(system_input::Click(list));
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    system_input::PressKey(*popup, Qt::Key_Down);
+    system_input::PressKey(*popup, Qt::Key_Return);
+    ASSERT_EQ(list.currentIndex(), chosen);
+    EXPECT_EQ(state.Document.Choice().ShownTileset, chosen);
+
+    Drive(*main_).Find<QAction>("mnuWindows", kManagedTileTable)->trigger();
+    TileTable& table = program_->Windows.TileTableWindow();
+    table.Hooks.SetBlockTypePicker = [](int, const std::string&) {};
+    const int z = state.Geometry.TableTileSize == 32 ? 32 : 16;
+    const QPoint block(8 * z + 3, 9 * z + 3);
+    ASSERT_TRUE(system_input::MovePointer(*table.MenuPicture1, block));
+    ASSERT_TRUE(system_input::Click(*table.MenuPicture1, block));
+    const ClipboardSlot& clip = state.Clipboard.Active;
+    const int picked = 9 * 32 + 8;
+    EXPECT_EQ(clip.ClipTiles[0], TileTableBrushWord(picked, sample_val::LeftType(picked)));
+    EXPECT_EQ(clip.ClipBTS[0], sample_val::LeftBts(picked));
+}
+
+// A file in which no room loads is closed again: the tileset list shows none, and neither does
+// the room document the tile table and the level editor ask.
+TEST_F(TileTableOnSampleRom, AFileClosedAgainShowsNoTileset) {
+    AppState& state = program_->State;
+    QComboBox& list = *Drive(*main_).Find<QComboBox>("StateGraphicSetCombo1");
+    ASSERT_GE(list.currentIndex(), 0);
+    ASSERT_EQ(state.Document.Choice().ShownTileset, list.currentIndex());
+    WriteFileString(folder_->FilePath("Data/mdb.txt"), "7F000 Broken\r\n7F200 Broken too\r\n");
+    Drive(*main_).Find<QAction>("mnuOpen")->trigger();
+    ASSERT_FALSE(state.Rom.IsOpen());
+    EXPECT_EQ(list.currentIndex(), -1);
+    EXPECT_EQ(state.Document.Choice().ShownTileset, -1);
 }
 
 } // namespace
