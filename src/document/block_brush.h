@@ -158,7 +158,5 @@ class BlockBrushRoomLink {
     virtual int RoomWidthTiles() const = 0;
     // The left half of the tileset's block defaults (empty when there is no defaults file).
     virtual std::span<const uint8_t> BlockDefaultsLeftHalf() const { return {}; }
-    // Redraws the tiles of `area` with their icons.
-    virtual void RedrawRoomTiles(const TileRedrawArea& area) = 0;
     virtual void RedrawWholeRoom() = 0;
 };

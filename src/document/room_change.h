@@ -30,6 +30,9 @@ struct RoomChange {
     // Cells: the edit flipped or mirrored them (the level view redraws them without the
     // special-block icons, as the flip keys always have).
     bool Flipped = false;
+    // Cells: the tiles beyond the box on the right and below that the level view redraws with it
+    // (where re-typed tiles' type glyphs reach).
+    int Reach = 0;
     bool operator==(const RoomChange&) const = default;
 };
 

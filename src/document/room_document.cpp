@@ -246,6 +246,14 @@ bool RoomDocument::EditLevel(const std::function<bool(LevelData& level)>& edit) 
     return true;
 }
 
+TileBox
+RoomDocument::EditCellsReaching(int reach,
+                                const std::function<TileBox(LevelData& level, int roomWidthTiles)>& edit) {
+    const TileBox changed = edit(room_.Room.Level, RoomWidthTiles());
+    if (!changed.Empty()) Announce(RoomChange{.Part = RoomPart::Cells, .Cells = changed, .Reach = reach});
+    return changed;
+}
+
 // --- Undo
 
 void RoomDocument::PushUndo(int step) {

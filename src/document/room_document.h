@@ -112,6 +112,9 @@ class RoomDocument : public QObject {
     // A whole-level operation (a tilemap tool, a layer added or removed): runs `edit` on the level
     // arrays and, when it says it changed them, announces every cell of the room.
     bool EditLevel(const std::function<bool(LevelData& level)>& edit);
+    // As EditCells; the change reaches `reach` tiles beyond the box on the right and below.
+    TileBox EditCellsReaching(int reach,
+                              const std::function<TileBox(LevelData& level, int roomWidthTiles)>& edit);
 
     // --- Undo: a finished edit pushes the room (or the Mode 7 map) as it is; undo and redo take
     // the ring of what the view edits.

@@ -159,7 +159,7 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     void BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) override;
     // The one redraw of edited cells: the tiles of `area` drawn again with their glyphs and
     // icons, and only the rectangle drawn repainted.
-    void RedrawRoomTiles(const TileRedrawArea& area) override;
+    void RedrawRoomTiles(const TileRedrawArea& area);
     // The same for several runs of one row each (a tileset change): the icons are drawn once,
     // after the last run, and the rectangle all of them drew is repainted.
     void RedrawRoomTileRuns(const std::vector<TileRun>& runs);

@@ -118,10 +118,15 @@ void LevelEditor::ShowCanvasEdit(const CanvasEdit& edit) {
 void LevelEditor::ShowRoomChange(const RoomChange& change) {
     const int width = state_.Geometry.RoomWidthTiles;
     switch (change.Part) {
-    case RoomPart::Cells:
+    case RoomPart::Cells: {
+        if (change.Cells.Empty()) return;
+        TileRedrawArea area = RedrawAreaOf(change.Cells, width);
+        area.Columns += change.Reach;
+        area.Rows += change.Reach;
         // Flipped cells are drawn without the special-block icons, as the flip keys always were.
-        if (!change.Cells.Empty()) DrawRoomTiles(RedrawAreaOf(change.Cells, width), !change.Flipped);
+        DrawRoomTiles(area, !change.Flipped);
         return;
+    }
     case RoomPart::Mode7Cells:
         ShowMode7Cells(change.Cells);
         return;

@@ -78,7 +78,6 @@ class StateRoomLink : public BlockBrushRoomLink {
     bool Layer1Shown() const override { return state_.LevelView.View.Layer1Shown; }
     int CursorTileIndex() const override { return state_.LevelView.CursorTileIndex; }
     int RoomWidthTiles() const override { return state_.Geometry.RoomWidthTiles; }
-    void RedrawRoomTiles(const TileRedrawArea& /*area*/) override { RedrawWholeRoom(); }
     void RedrawWholeRoom() override {
         if (Redraw) Redraw();
     }
@@ -333,14 +332,13 @@ void BlockBrushPanel::VScroll1_Change() {
     if (pressed && state_.WindowServices.CurrentWindow != kTileTableWindow) {
         const bool layer1Shown = room_->Layer1Shown();
         const int width = room_->RoomWidthTiles();
-        const TileBox changed = state_.Document.EditCells([&](LevelData& level, int) {
+        // The level view draws one tile more right and below than changed, where the new type's
+        // glyph reaches.
+        state_.Document.EditCellsReaching(1, [&](LevelData& level, int) {
             return SetTileBlockType(level, width, state_.Clipboard, *pressed, type, layer1Shown,
                                     state_.SettingTypePicker)
                 .Cells;
         });
-        // The picker redraws one tile more each way than it changed.
-        if (const auto area = RedrawOfChange(changed, width))
-            RedrawRoomTiles({area->StartTile, area->Columns + 1, area->Rows + 1});
     }
     if (PatternPreviewCheck->isChecked()) RedrawWholeRoom();
 }
@@ -554,12 +552,12 @@ void BlockBrushPanel::ShowQuickBtsWords(const std::array<uint16_t, kSettingsQuic
 void BlockBrushPanel::SetSavedBTS(int index) {
     if (index < 0 || index >= static_cast<int>(QuickBTS.size())) return;
     const BlockPresetInputs inputs = PresetInputs();
-    const TileBox changed = state_.Document.EditCells([&](LevelData& level, int) {
+    // The level view draws the cells on the document's change.
+    state_.Document.EditCells([&](LevelData& level, int) {
         return ApplySavedBts(level, state_.BlockBrush.LastBlockPreset, Tag(*QuickBTS[index]).toStdString(),
                              inputs)
             .value_or(TileBox{});
     });
-    if (const auto area = RedrawOfChange(changed, inputs.RoomWidthTiles)) RedrawRoomTiles(*area);
 }
 
 BlockPresetInputs BlockBrushPanel::PresetInputs() const {
@@ -622,10 +620,6 @@ void BlockBrushPanel::VFlip_Click(bool checked) {
 }
 
 // --- The room ---------------------------------------------------------------------------------
-
-void BlockBrushPanel::RedrawRoomTiles(const TileRedrawArea& area) {
-    room_->RedrawRoomTiles(area);
-}
 
 void BlockBrushPanel::RedrawWholeRoom() {
     room_->RedrawWholeRoom();

@@ -146,7 +146,6 @@ class BlockBrushPanel : public QWidget, public BlockBrushPanelLink {
     void DrawSlopeSheet(uint8_t startBts, bool redrawQuickBts);
     // The room's inputs for the presets, at the canvas cursor.
     BlockPresetInputs PresetInputs() const;
-    void RedrawRoomTiles(const TileRedrawArea& area);
     void RedrawWholeRoom();
     void RequestAutoFocus();
 

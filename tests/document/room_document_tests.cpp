@@ -256,6 +256,18 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
          [](const RoomDocument& d) {
              return d.Room().Enemies.Entries.size() == static_cast<size_t>(kDocumentRoomEnemies - 1);
          }},
+        // A re-typed tile's glyph reaches a tile beyond it: the change says so.
+        {"CellsReachingBeyond",
+         [](RoomDocument& d) {
+             return !d.EditCellsReaching(1, [](LevelData& level, int width) {
+                          return WriteRoomCell(level, width, 6, 2, {.Layer1 = kSolidTile});
+                      }).Empty();
+         },
+         {.Part = RoomPart::Cells, .Cells = {6, 2, 1, 1}, .Reach = 1},
+         true,
+         [](const RoomDocument& d) {
+             return d.Room().Room.Level.Layer1[LevelCellIndex(6, 2, 1)] == kSolidTile;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,13 +34,11 @@ constexpr int kRoomWidth = 16;
 struct RecordingRoom : BlockBrushRoomLink {
     bool Layer1 = true;
     int Cursor = 0;
-    std::vector<TileRedrawArea> Redrawn;
     int WholeRedraws = 0;
 
     bool Layer1Shown() const override { return Layer1; }
     int CursorTileIndex() const override { return Cursor; }
     int RoomWidthTiles() const override { return kRoomWidth; }
-    void RedrawRoomTiles(const TileRedrawArea& area) override { Redrawn.push_back(area); }
     void RedrawWholeRoom() override { ++WholeRedraws; }
 };
 
@@ -78,6 +76,9 @@ class BlockBrushPanelTest : public MainWindowTest {
         Main().EnableRomControls(true, false);
         panel_->SetRoomLink(&room_);
         panel_->SetDragController(&drag_);
+        QObject::connect(&State().Document, &RoomDocument::Changed, panel_, [this](const RoomChange& change) {
+            if (change.Part == RoomPart::Cells) cellChanges_.push_back(change);
+        });
     }
     void TearDown() override {
         panel_->SetRoomLink(nullptr);
@@ -112,6 +113,8 @@ class BlockBrushPanelTest : public MainWindowTest {
 
     RecordingRoom room_;
     HeldBlockBrushDrag drag_;
+    // The cell changes the room document announced, which the level view draws.
+    std::vector<RoomChange> cellChanges_;
 
   private:
     BlockBrushPanel* panel_ = nullptr;
@@ -130,8 +133,8 @@ TEST_F(BlockBrushPanelTest, ThePickerRetypesTheSelectedTileUnlessTheTileTableIsI
     EXPECT_EQ(ImageOf(*Panel().PatternPreview),
               QImage(BlockTypePixmap(10).toImage().convertToFormat(QImage::Format_RGB32)));
     EXPECT_TRUE(RoomHoldsEdits(State()));
-    ASSERT_EQ(room_.Redrawn.size(), 1u);
-    EXPECT_EQ(room_.Redrawn[0], (TileRedrawArea{5, 1, 1}));
+    ASSERT_EQ(cellChanges_.size(), 1u);
+    EXPECT_EQ(cellChanges_[0], (RoomChange{.Part = RoomPart::Cells, .Cells = {5, 0, 1, 1}, .Reach = 1}));
     EXPECT_EQ(room_.WholeRedraws, 0);
 
     State().WindowServices.CurrentWindow = kTileTableWindow;
@@ -230,8 +233,8 @@ TEST_F(BlockBrushPanelTest, HFlipHoverGives4AAndF11AppliesItsSlot) {
     Panel().SetSavedBTS(0);
     EXPECT_EQ(Level().BTS[t], 0x4A);
     EXPECT_EQ(Level().Layer1[t].Word, 0x1C23) << "type Slope, the flip and block bits kept";
-    ASSERT_FALSE(room_.Redrawn.empty());
-    EXPECT_EQ(room_.Redrawn.back(), (TileRedrawArea{t, 0, 0}));
+    ASSERT_FALSE(cellChanges_.empty());
+    EXPECT_EQ(cellChanges_.back(), (RoomChange{.Part = RoomPart::Cells, .Cells = {4, 3, 1, 1}}));
 
     const LevelData before = Level();
     Panel().SetSavedBTS(1); // still "No"
@@ -282,7 +285,8 @@ TEST_F(BlockBrushPanelTest, SpecialCell11OnSlot1NotReturningPlacesPreset12WithF1
     EXPECT_EQ(Level().Layer1[t].Word, 0x8C23);
     EXPECT_EQ(Level().Layer1[t + kRoomWidth].Type(), BlockType::VCopy);
     EXPECT_EQ(Level().BTS[t + kRoomWidth], 0xFF);
-    EXPECT_EQ(room_.Redrawn.back(), (TileRedrawArea{t, 0, 1})) << "the 1 x 2 block it changed";
+    EXPECT_EQ(cellChanges_.back(), (RoomChange{.Part = RoomPart::Cells, .Cells = {2, 2, 1, 2}}))
+        << "the 1 x 2 block it changed";
 }
 
 TEST_F(BlockBrushPanelTest, WithoutACanvasLinkThePanelWorksFromTheProgramsState) {
@@ -297,7 +301,8 @@ TEST_F(BlockBrushPanelTest, WithoutACanvasLinkThePanelWorksFromTheProgramsState)
     EXPECT_EQ(Level().BTS[t], 0x03);
     EXPECT_EQ(Level().Layer1[t + 1].Type(), BlockType::HCopy);
     EXPECT_EQ(Level().Layer1[t + kRoomWidth + 1].Type(), BlockType::VCopy);
-    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(redraws, 0) << "the level view draws the document's change";
+    EXPECT_FALSE(cellChanges_.empty());
 
     State().Document.SetPressedTile(t);
     State().LevelView.View.Layer1Shown = false;
@@ -306,7 +311,7 @@ TEST_F(BlockBrushPanelTest, WithoutACanvasLinkThePanelWorksFromTheProgramsState)
     State().LevelView.View.Layer1Shown = true;
     Panel().VScroll1->setValue(3);
     EXPECT_EQ(Level().Layer1[t].Word, 0x3C23);
-    EXPECT_EQ(redraws, 2);
+    EXPECT_EQ(redraws, 0);
     Panel().SetWholeRoomRedraw({});
 }
 
