@@ -162,10 +162,32 @@ SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContex
 
 RoomPointersResult RoomDocument::SavePointers(const RoomPointersRequest& request,
                                               RoomPointersContext& context) {
+    // The save gives the room the typed pointers before it moves anything. Where it ends without
+    // writing the record, the room keeps the pointers it held (a committed move's own excepted),
+    // so that Save Room never writes a typed pointer; what was typed stays in the boxes.
+    const StatePointerSet held = room_.Room.StatePointerValues;
     RoomPointersResult result = SaveRoomPointers(room_, request, context);
-    if (result.Outcome == RoomPointersOutcome::Cancelled) return result;
-    if (result.Outcome != RoomPointersOutcome::ReadAgain)
+    switch (result.Outcome) {
+    case RoomPointersOutcome::Cancelled:
+        room_.Room.StatePointerValues = held;
+        return result;
+    case RoomPointersOutcome::ReadAgain: // the load sets the texts
+        break;
+    case RoomPointersOutcome::RecordNotWritten: {
+        const StatePointerSet record = MakeStatePointerSet(room_.Room.StateData, room_.Room.RoomHeader);
+        StatePointerSet kept = held;
+        for (int i = 0; i < kStatePointerCount; ++i)
+            if (result.Moved[static_cast<size_t>(i)]) {
+                const auto box = static_cast<StatePointer>(i);
+                SetStatePointerValue(kept, box, StatePointerValue(record, box));
+            }
+        room_.Room.StatePointerValues = kept;
+        break;
+    }
+    default:
         pointerTexts_ = PointerTextsOf(room_.Room.StatePointerValues);
+        break;
+    }
     Announce(RoomChange{.Part = RoomPart::Whole});
     return result;
 }

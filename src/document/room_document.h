@@ -78,9 +78,11 @@ class RoomDocument : public QObject {
     // Save Room Header with the header's working values.
     [[nodiscard]] RoomHeaderSaveResult SaveHeader(RoomHeaderSaveContext& context);
     // Save Room Pointers on the open room: the boxes as typed; what the moves and reads changed
-    // in the room is announced, and the pointer texts become the room's pointers (a refusal keeps
-    // them as typed; a read-again leaves them to the load). The caller takes the parts that
-    // reached the file (TakeRepointedParts) once it has recorded what the room was read from.
+    // in the room is announced, and the pointer texts become the room's pointers. A save
+    // cancelled, or told to leave the record as the file holds it, keeps the texts as typed and
+    // the room's pointers as they were (but for a committed move's); a read-again leaves them to
+    // the load. The caller takes the parts that reached the file (TakeRepointedParts) once it
+    // has recorded what the room was read from.
     [[nodiscard]] RoomPointersResult SavePointers(const RoomPointersRequest& request,
                                                   RoomPointersContext& context);
     // The resized level data written over the state's own block (alert 24's Yes); the level

@@ -40,6 +40,7 @@
 #include "room/room_header.h"
 #include "room/room_state_record.h"
 #include "room/state_pointer_save.h"
+#include "shown_box_input.h"
 #include "special/CreditsEditor.h"
 #include "special/TextEditor1.h"
 #include "special/credits.h"
@@ -594,6 +595,42 @@ TEST_F(DamagedRomTest, SaveRoomPointersDoesNotListABlockTheLoadMended) {
     SaveRoom();
     EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 3);
     EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
+}
+
+// A level-data pointer into the intro font, the level box moving its data, and a Main ASM pointer
+// typed: Save Room Pointers asks question 102 before it moves anything, and Cancel ends it with
+// nothing written. The room keeps the pointers it held: the Save Room after it (Yes: over the
+// font) writes the Main ASM pointer the file holds, never the typed one, which stays in its box.
+TEST_F(DamagedRomTest, ACancelledPointerSaveLeavesTheTypedPointerInItsBoxAlone) {
+    constexpr int64_t kMainCodeWord = 18; // of the state record
+    constexpr int kMainCodeBox = 4;
+    OpenDamaged(SampleDamage::LevelIntoIntroFont);
+    CheckMoveBoxes();
+    ChooseDamagedRoom();
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    const size_t field =
+        Header() + static_cast<size_t>(State().Document.Room().Room.StateDataOffset + kMainCodeWord);
+    const auto typed = static_cast<uint16_t>(0x8000 | ((before[field] | before[field + 1] << 8) ^ 0x0101));
+    QLineEdit& box = *Drive(Main()).Find<QLineEdit>("PointerText1", kMainCodeBox);
+    TypeOverShownBox(Main(), box, HexPad(typed, 4));
+
+    alerts_->Buttons[kMendedLevelBlockQuestion] = AlertButton::Cancel;
+    QPushButton& savePointers = *Drive(Main()).Find<QPushButton>("CmdSavePointersCheck");
+    RevealOnItsPage(Main(), savePointers);
+    ASSERT_TRUE(system_input::Click(savePointers));
+    EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 1);
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
+    EXPECT_EQ(box.text().toStdString(), HexPad(typed, 4));
+
+    alerts_->Buttons[kMendedLevelBlockQuestion] = AlertButton::Yes;
+    alerts_->Buttons[kTooLarge] = AlertButton::OK; // the room compresses worse than the font
+    SaveRoom();
+    ASSERT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 2);
+    ASSERT_TRUE(SavedLevel() == State().Document.Room().Room.Level) << "Save Room wrote the room";
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    EXPECT_EQ(after[field], before[field]);
+    EXPECT_EQ(after[field + 1], before[field + 1]);
+    EXPECT_EQ(box.text().toStdString(), HexPad(typed, 4));
 }
 
 // A level-data pointer into the 1x1 room's listed block: the load mends it, and Save Room asks

@@ -169,6 +169,7 @@ TEST_F(RoomSavesAsReadTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommit)
     constexpr int kPLMBox = 8;
     constexpr int kMessage = 0;         // the alert window's free-text questions
     constexpr int kSaveRoomChanges = 9; // asked before another ROM is opened over edits
+    constexpr int kFullPLMList = 22;    // asked by Save Room before it writes 40 PLMs
     const int64_t record = State().Document.Room().Room.StateDataOffset;
     std::vector<uint8_t> file = original_;
     for (int i = 0; i <= kMaxPLMs; ++i) {
@@ -233,6 +234,18 @@ TEST_F(RoomSavesAsReadTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommit)
             SavePointers();
             EXPECT_TRUE(alerts_->Asked.empty());
             EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
+        }
+        if (answer == kAlertCancel) {
+            // The record was left as the file holds it: Save Room, told to write over the other
+            // program's change, writes the pointer the room read, never the typed one the box keeps.
+            alerts_->Buttons = {{kFullPLMList, AlertButton::OK},
+                                {kRoomChangedInRomQuestion, AlertButton::No}};
+            alerts_->Asked.clear();
+            State().Housekeeping.SaveGraceTicks = 0;
+            ASSERT_TRUE(Drive(Main()).Choose("mnuSaveRoom"));
+            EXPECT_EQ(alerts_->Count(kRoomChangedInRomQuestion), 1);
+            EXPECT_EQ(WordAt(ReadFile(romPath_), field), WordAt(file, field));
+            EXPECT_EQ(mainCodeBox.text().toStdString(), HexPad(typed, 4));
         }
     }
 }
