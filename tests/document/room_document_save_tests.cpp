@@ -8,9 +8,11 @@
 #include "../room/room_save_support.h"
 #include "core/hex_address.h"
 #include "document/room_document.h"
+#include "platform/fault_injection.h"
 #include "room/room_header_save.h"
 #include "room/save_room.h"
 #include "room_document_fixture.h"
+#include "support/outside_writer.h"
 #include "support/same_bytes.h"
 
 namespace {
@@ -269,4 +271,95 @@ TEST_F(RoomDocumentSave, SaveRoomWritesTheRoomsPointersNotTheTypedTexts) {
         << "the edit was saved";
     EXPECT_EQ(document_.PointerTexts(), typed);
     EXPECT_NE(PointerTextsOf(document_.Room().Room.StatePointerValues), typed);
+}
+
+// A pointer save that ends without writing the record (the write failed, or the user left the
+// record as another program changed it) read the lists at the typed pointers: the room keeps the
+// lists it held, so that the next Save Room writes them where the record points, and the file is
+// the one the same cell edit writes when nothing was typed.
+TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld) {
+    constexpr int64_t kPLMPointerHighByte = 21; // of the state record
+    constexpr uint16_t kPastTheList = 0x40;     // into the zeros after each of the room's lists
+    enum class Left { WriteFailed, NotWritten };
+    const auto saveCellEdit = [](RoomDocument& document, SampleRoomFile& file) {
+        Saving saving(file);
+        document.WriteCell(4, 5, {.Layer1 = kSolidTile, .Bts = 0x42});
+        SaveRoomContext context = saving.RoomContext();
+        EXPECT_EQ(document.Save(document.SaveRequest({}), context).Status, SaveStatus::Written);
+    };
+    const std::vector<int64_t> rooms = {kDocumentRoomPc};
+    for (const Left left : {Left::WriteFailed, Left::NotWritten}) {
+        SCOPED_TRACE(left == Left::WriteFailed ? "WriteFailed" : "NotWritten");
+        SampleRoomFile file;
+        SampleRoomFile other; // the same cell edit with nothing typed
+        std::vector<uint8_t> mode7(kMode7MapBytes, 0);
+        std::vector<uint8_t> otherMode7(kMode7MapBytes, 0);
+        RoomDocument document(mode7);
+        RoomDocument untyped(otherMode7);
+        for (auto [d, f] : {std::pair{&document, &file}, std::pair{&untyped, &other}}) {
+            RoomLoadObserver observer;
+            RoomLoadContext load{f->Profile, f->StateCodes, observer};
+            ASSERT_EQ(d->Load(StateChoice{kDocumentRoomPc, "", 1}, load).Status, RoomLoadStatus::Loaded);
+        }
+        const OpenRoom held = document.Room();
+        const int64_t record = held.Room.StateDataOffset;
+        const StatePointerSet& pointers = held.Room.StatePointerValues;
+        document.SetPointerText(StatePointer::PLMSet, HexPad(pointers.PLMPointer + kPastTheList, 4));
+        document.SetPointerText(StatePointer::EnemySet,
+                                HexPad(pointers.EnemyPopulationPointer + kPastTheList, 4));
+        document.SetPointerText(StatePointer::SetupCode, "9"); // too short: asked about
+
+        std::optional<RomReader> rom = RomReader::Open(file.Profile);
+        ASSERT_TRUE(rom);
+        // The header and record as the room read them, the map place as the file holds it.
+        RomBytesAsRead asRead = HeaderAndRecordParts(ReadOpenRoomBytes(*rom, file.Profile, held));
+        asRead.Add(*rom, "map place", kDocumentRoomPc + kHeaderMapPlaceByte,
+                   kDocumentRoomPc + kHeaderMapPlaceByte + 2);
+        FaultInjection faults;
+        if (left == Left::WriteFailed) faults.failRomWritesAfter = 0;
+        FaultInjection* const before = InstallFaultInjection(&faults);
+        StateRepointContext repoint{file.Profile};
+        RoomPointersContext context{
+            .Profile = file.Profile,
+            .Repoint = repoint,
+            .LevelEntriesPath = file.App.FilePath(kLevelEntriesTable),
+            .Rooms = rooms,
+            .StateCodes = file.StateCodes,
+            .SaveGraceTicks = 0,
+            // Another program changes the record while the question is open.
+            .ConfirmInvalid =
+                [&](const std::bitset<kStatePointerCount>&) {
+                    if (left == Left::NotWritten) {
+                        EXPECT_TRUE(WriteByteInPlace(
+                            file.Path, static_cast<size_t>(record + kPLMPointerHighByte), 0x7E));
+                    }
+                    return true;
+                },
+            .ConfirmLongList = {},
+            .AsRead = &asRead,
+            .Ask = [](const RomChangedSinceRead&) { return AsReadAnswer::WriteNothing; },
+        };
+        const RoomPointersResult result = document.SavePointers(document.PointersRequest({}), context);
+        InstallFaultInjection(before);
+        ASSERT_EQ(result.Outcome, left == Left::WriteFailed ? RoomPointersOutcome::RecordWriteFailed
+                                                            : RoomPointersOutcome::RecordNotWritten)
+            << result.Message;
+        ASSERT_TRUE(result.Read[static_cast<size_t>(StatePointer::PLMSet)]);
+        ASSERT_TRUE(result.Read[static_cast<size_t>(StatePointer::EnemySet)]);
+        EXPECT_EQ(document.Room().PLMs.Entries, held.PLMs.Entries);
+        EXPECT_EQ(document.Room().PLMListOffset, held.PLMListOffset);
+        EXPECT_EQ(document.Room().Enemies.Entries, held.Enemies.Entries);
+        EXPECT_EQ(document.Room().EnemyListOffset, held.EnemyListOffset);
+        EXPECT_TRUE(result.PLMLabel.empty());
+        EXPECT_TRUE(result.EnemyLabel.empty());
+
+        // The other program's byte is the untyped file's too: then the two saves match whole.
+        if (left == Left::NotWritten) {
+            ASSERT_TRUE(
+                WriteByteInPlace(other.Path, static_cast<size_t>(record + kPLMPointerHighByte), 0x7E));
+        }
+        saveCellEdit(untyped, other);
+        saveCellEdit(document, file);
+        EXPECT_EQ(ChangedOffsets(ReadFile(other.Path), ReadFile(file.Path)), std::vector<int64_t>{});
+    }
 }
