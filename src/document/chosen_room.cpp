@@ -18,8 +18,8 @@ RoomChoice ChosenRoom(const RoomDocument& document, const std::vector<std::strin
         .CreSet = pick.CreSet,
         .PointerTexts = {},
     };
-    const StatePointerSet& pointers = document.Room().Room.StatePointerValues;
-    for (int i = 0; i < kStatePointerCount; ++i)
-        choice.PointerTexts.push_back(PointerBoxText(pointers, static_cast<StatePointer>(i)));
+    // The pointer boxes as they read, typed or not: the FX editor takes its pointer from its box.
+    const StatePointerTexts& texts = document.PointerTexts();
+    choice.PointerTexts.assign(texts.begin(), texts.end());
     return choice;
 }

@@ -18,7 +18,7 @@ void Vorna::OpenBGEditor(uint16_t bgPointer) {
     ShowSpecialEditor(windows_, "BGEditor", [this, bgPointer] {
         BGEditorLinks links;
         links.BankLabel = PointerTextLabel[1]->text();
-        links.TilesetNumber = [this] { return StateGraphicSetCombo1->currentIndex(); };
+        links.TilesetNumber = [this] { return state_.Document.Choice().ShownTileset; };
         return new BGEditor(state_, bgPointer, std::move(links), this);
     });
 }

@@ -165,9 +165,9 @@ void Vorna::RoomImportExport_Click(int index) {
     if (!state_.Rom.IsOpen() || !state_.Document.Room().HasRoom) return;
     MessagePresenter& messages = windows_.Messages();
     if (index == kExport) {
-        const int creSet = StateCRESetCombo1->isEnabled() ? StateCRESetCombo1->currentIndex() : -1;
+        const RoomPick& pick = state_.Document.Choice();
         const RoomFile file =
-            RoomFileOf(state_.Document.Room(), StateGraphicSetCombo1->currentIndex(), creSet);
+            RoomFileOf(state_.Document.Room(), pick.ShownTileset, pick.CreSetsOn ? pick.CreSet : -1);
         const std::filesystem::path path =
             RoomFilePath(state_.Rom.RomPath, MDBCombo->currentText().toStdString());
         const WriteStatus written = WriteRoomFile(path, file);

@@ -242,7 +242,7 @@ void Vorna::mnuRestoreRoom_Click() {
 
 void Vorna::mnuDefaultTableBTS_Click(int index) {
     if (!state_.Document.Room().HasRoom) return;
-    const int tileset = StateGraphicSetCombo1->currentIndex();
+    const int tileset = state_.Document.Choice().ShownTileset;
     const std::string& folder = state_.Tables.Paths.MenusFolder;
     if (tileset < 0 || folder.empty()) return;
     DefaultTileTypesResult result;
