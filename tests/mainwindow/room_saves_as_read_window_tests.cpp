@@ -41,23 +41,8 @@ AlertButton ButtonOf(int answer) {
                                 : AlertButton::Cancel;
 }
 
-class RoomSavesAsReadTest : public SampleProgramTest {
+class RoomSavesAsReadTest : public ShownSampleRoomTest {
   protected:
-    void SetUp() override {
-        OpenSample({.romFileName = "Sample.sfc", .scriptMessages = true});
-        ASSERT_TRUE(State().Document.Room().HasRoom);
-        State().Housekeeping.IgnoreNextClick = false;
-        original_ = ReadFile(romPath_);
-    }
-    size_t Header() const { return static_cast<size_t>(program_->State.Rom.RomBase - 1); }
-    size_t At(int64_t pc) const { return Header() + static_cast<size_t>(pc); }
-
-    void Reveal(QWidget& widget) { RevealOnItsPage(Main(), widget); }
-    void TypeOver(QLineEdit& box, const std::string& text) { TypeOverShownBox(Main(), box, text); }
-    void SavePointers() {
-        Reveal(*Drive(Main()).Find<QPushButton>("CmdSavePointersCheck"));
-        ASSERT_TRUE(system_input::Click(*Drive(Main()).Find<QPushButton>("CmdSavePointersCheck")));
-    }
     // A Main ASM pointer other than the open state's, in its bank.
     uint16_t NewMainCodePointer() {
         const uint16_t old = WordAt(original_, State().Document.Room().Room.StateDataOffset + kMainCodeWord);
@@ -76,8 +61,6 @@ class RoomSavesAsReadTest : public SampleProgramTest {
         Reveal(*Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck"));
         ASSERT_TRUE(system_input::Click(*Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")));
     }
-
-    std::vector<uint8_t> original_;
 };
 
 class RoomSavesAnsweredTest : public RoomSavesAsReadTest, public ::testing::WithParamInterface<int> {};

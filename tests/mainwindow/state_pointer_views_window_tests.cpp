@@ -22,26 +22,12 @@ namespace {
 constexpr int64_t kMainCodeWord = 18;  // of the state record
 constexpr int64_t kSetupCodeWord = 24; // of the state record
 
-class StatePointerViewsTest : public SampleProgramTest {
+class StatePointerViewsTest : public ShownSampleRoomTest {
   protected:
-    void SetUp() override {
-        OpenSample({.romFileName = "Sample.sfc", .scriptMessages = true});
-        ASSERT_TRUE(State().Document.Room().HasRoom);
-        State().Housekeeping.IgnoreNextClick = false;
-        original_ = ReadFile(romPath_);
-    }
-    size_t At(int64_t pc) const { return static_cast<size_t>(program_->State.Rom.RomBase - 1 + pc); }
     QLineEdit& Box(StatePointer pointer) {
         return *Drive(Main()).Find<QLineEdit>("PointerText1", static_cast<int>(pointer));
     }
 
-    void Reveal(QWidget& widget) { RevealOnItsPage(Main(), widget); }
-    void TypeOver(QLineEdit& box, const std::string& text) { TypeOverShownBox(Main(), box, text); }
-    void SavePointers() {
-        QPushButton& save = *Drive(Main()).Find<QPushButton>("CmdSavePointersCheck");
-        Reveal(save);
-        ASSERT_TRUE(system_input::Click(save));
-    }
     // A code pointer other than the one at `field` of the open state's record, in its bank.
     uint16_t NewPointerAt(int64_t field) {
         const size_t at = At(State().Document.Room().Room.StateDataOffset + field);
@@ -56,8 +42,6 @@ class StatePointerViewsTest : public SampleProgramTest {
         file[at + 1] = static_cast<uint8_t>(word >> 8);
         return file;
     }
-
-    std::vector<uint8_t> original_;
 };
 
 // A code pointer typed anew is the document's text, and "Save Room Pointers" writes its word
