@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "room/room_header.h"
-#include "room/undo_rings.h"
 
 namespace {
 
@@ -161,93 +160,15 @@ SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContex
     return result;
 }
 
-namespace {
-
-// The parts of the open room a pointer save may read anew from a typed pointer.
-struct HeldRoomParts {
-    LevelData Level;
-    std::optional<int64_t> MendedLevelBlock;
-    bool LevelDataSaveBlocked = false;
-    std::string LevelDataProblem;
-    RoomScrolls Scrolls;
-    PLMList PLMs;
-    int64_t PLMListOffset = 0;
-    EnemyPopulation Enemies;
-    int64_t EnemyListOffset = 0;
-};
-
-HeldRoomParts HeldRoomPartsOf(const OpenRoom& open) {
-    return HeldRoomParts{.Level = open.Room.Level,
-                         .MendedLevelBlock = open.MendedLevelBlock,
-                         .LevelDataSaveBlocked = open.LevelDataSaveBlocked,
-                         .LevelDataProblem = open.LevelDataProblem,
-                         .Scrolls = open.Scrolls,
-                         .PLMs = open.PLMs,
-                         .PLMListOffset = open.PLMListOffset,
-                         .Enemies = open.Enemies,
-                         .EnemyListOffset = open.EnemyListOffset};
-}
-
-// Puts back the parts the save read from a typed pointer (a moved part's data is the room's own,
-// written at its new place). The labels of lists put back keep their old place.
-void KeepHeldParts(HeldRoomParts held, RoomPointersResult& result, OpenRoom& open) {
-    const auto read = [&](StatePointer box) {
-        const auto at = static_cast<size_t>(box);
-        return result.Read[at] && !result.Moved[at];
-    };
-    if (read(StatePointer::LevelData)) {
-        open.Room.Level = std::move(held.Level);
-        open.MendedLevelBlock = held.MendedLevelBlock;
-        open.LevelDataSaveBlocked = held.LevelDataSaveBlocked;
-        open.LevelDataProblem = std::move(held.LevelDataProblem);
-        // The read's undo step becomes the level the room holds again.
-        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, 0);
-    }
-    if (read(StatePointer::Scrolls)) open.Scrolls = std::move(held.Scrolls);
-    if (read(StatePointer::PLMSet)) {
-        open.PLMs = std::move(held.PLMs);
-        open.PLMListOffset = held.PLMListOffset;
-        result.PLMLabel.clear();
-    }
-    if (read(StatePointer::EnemySet)) {
-        open.Enemies = std::move(held.Enemies);
-        open.EnemyListOffset = held.EnemyListOffset;
-        result.EnemyLabel.clear();
-    }
-}
-
-} // namespace
-
 RoomPointersResult RoomDocument::SavePointers(const RoomPointersRequest& request,
                                               RoomPointersContext& context) {
-    // The save gives the room the typed pointers before it moves anything. Where it ends without
-    // writing the record, the room keeps the pointers it held (a committed move's own excepted),
-    // so that Save Room never writes a typed pointer; what was typed stays in the boxes.
-    const StatePointerSet held = room_.Room.StatePointerValues;
-    HeldRoomParts parts = HeldRoomPartsOf(room_);
     RoomPointersResult result = SaveRoomPointers(room_, request, context);
-    const bool recordLeft = result.Outcome == RoomPointersOutcome::RecordNotWritten ||
-                            result.Outcome == RoomPointersOutcome::RecordWriteFailed;
-    // What the save read at a typed pointer belongs to a record it did not write: the room keeps
-    // what it held, or a later Save Room would write it where the record still points.
-    if (recordLeft) KeepHeldParts(std::move(parts), result, room_);
     switch (result.Outcome) {
     case RoomPointersOutcome::Cancelled:
-        room_.Room.StatePointerValues = held;
         return result;
-    case RoomPointersOutcome::ReadAgain: // the load sets the texts
+    case RoomPointersOutcome::ReadAgain:        // the load sets the texts
+    case RoomPointersOutcome::RecordNotWritten: // the texts stay as typed
         break;
-    case RoomPointersOutcome::RecordNotWritten: {
-        const StatePointerSet record = MakeStatePointerSet(room_.Room.StateData, room_.Room.RoomHeader);
-        StatePointerSet kept = held;
-        for (int i = 0; i < kStatePointerCount; ++i)
-            if (result.Moved[static_cast<size_t>(i)]) {
-                const auto box = static_cast<StatePointer>(i);
-                SetStatePointerValue(kept, box, StatePointerValue(record, box));
-            }
-        room_.Room.StatePointerValues = kept;
-        break;
-    }
     default:
         pointerTexts_ = PointerTextsOf(room_.Room.StatePointerValues);
         break;

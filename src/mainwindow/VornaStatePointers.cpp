@@ -119,8 +119,9 @@ void Vorna::BuildStatePointerSection() {
 
         auto* move = NewCheckBox(frame, "OverwritePointer", i, {});
         OverwritePointer[at] = move;
-        // Also when the settings set the box: the tooltip always tells its meaning.
-        connect(move, &QCheckBox::toggled, this, [this, i] { OverwritePointer_Click(i); });
+        // Also when the settings set the box: the tooltip always tells its meaning, and the option
+        // Save Room Pointers reads always holds the box's value.
+        connect(move, &QCheckBox::stateChanged, this, [this, i] { OverwritePointer_Click(i); });
         if (PointerDataMovable(static_cast<StatePointer>(i))) {
             move->setChecked(true);
             move->setToolTip(kWriteDataTip);
@@ -209,11 +210,8 @@ void Vorna::OverwritePointer_Click(int index) {
     const auto at = static_cast<size_t>(index);
     QCheckBox& box = *OverwritePointer[at];
     box.setToolTip(box.isChecked() ? kWriteDataTip : kReadDataTip);
-    // The box's choice is the view option Save Room Pointers reads; a third state stays as set.
-    if (at < state_.Options.OverwritePointer.size()) {
-        uint8_t& choice = state_.Options.OverwritePointer[at];
-        if ((choice != 0) != box.isChecked()) choice = box.isChecked() ? 1 : 0;
-    }
+    // The box's value is the view option Save Room Pointers reads.
+    if (at < state_.Options.OverwritePointer.size()) state_.Options.OverwritePointer[at] = CheckBoxValue(box);
 }
 
 void Vorna::SNESPCAddress_Change(int index) {

@@ -282,23 +282,6 @@ void Vorna::mnuResetWarning_Click() {
 
 // --- The options the menus and boxes show
 
-namespace {
-
-uint8_t CheckBoxValue(const QCheckBox& box) {
-    return static_cast<uint8_t>(box.checkState() == Qt::Checked            ? 1
-                                : box.checkState() == Qt::PartiallyChecked ? 2
-                                                                           : 0);
-}
-
-void ShowCheckBoxValue(QCheckBox& box, uint8_t value) {
-    if (value == 2 && box.isTristate())
-        box.setCheckState(Qt::PartiallyChecked);
-    else
-        box.setChecked(value != 0);
-}
-
-} // namespace
-
 void Vorna::BindViewOptions() {
     // Each write reads the control as it is then, so a handler that sets it back is followed.
     const auto bindGroup = [this](const std::vector<QAction*>& group, int ViewOptions::*option) {
@@ -339,14 +322,6 @@ void Vorna::BindViewOptions() {
     bindMark(mnuAutoFocus, &ViewOptions::AutoFocus);
     bindMark(mnuAlwaysOnTop, &ViewOptions::AlwaysOnTop);
     bindMark(mnuCheckUpdate, &ViewOptions::CheckUpdate);
-
-    for (size_t i = 0; i < OverwritePointer.size() && i < state_.Options.OverwritePointer.size(); ++i) {
-        QCheckBox* box = OverwritePointer[i];
-        if (!box) continue;
-        const auto write = [this, box, i] { state_.Options.OverwritePointer[i] = CheckBoxValue(*box); };
-        connect(box, &QCheckBox::stateChanged, this, write);
-        write();
-    }
 }
 
 const ViewOptions& Vorna::Options() const {

@@ -11,6 +11,7 @@
 #include "room/room_header.h"
 #include "room/room_header_save.h"
 #include "room/state_pointer_panel.h"
+#include "room/undo_rings.h"
 
 namespace {
 
@@ -90,6 +91,73 @@ void TakeRepointEffects(const RepointResult& moved, RoomPointersResult& result) 
     if (!moved.EnemyLabel.empty()) result.EnemyLabel = moved.EnemyLabel;
 }
 
+// What a pointer save changes in the open room before it writes the record: the pointers, and
+// the parts it may read anew from a typed pointer.
+struct HeldRoomParts {
+    StatePointerSet Pointers;
+    LevelData Level;
+    std::optional<int64_t> MendedLevelBlock;
+    bool LevelDataSaveBlocked = false;
+    std::string LevelDataProblem;
+    RoomScrolls Scrolls;
+    PLMList PLMs;
+    int64_t PLMListOffset = 0;
+    EnemyPopulation Enemies;
+    int64_t EnemyListOffset = 0;
+};
+
+HeldRoomParts HeldRoomPartsOf(const OpenRoom& open) {
+    return HeldRoomParts{.Pointers = open.Room.StatePointerValues,
+                         .Level = open.Room.Level,
+                         .MendedLevelBlock = open.MendedLevelBlock,
+                         .LevelDataSaveBlocked = open.LevelDataSaveBlocked,
+                         .LevelDataProblem = open.LevelDataProblem,
+                         .Scrolls = open.Scrolls,
+                         .PLMs = open.PLMs,
+                         .PLMListOffset = open.PLMListOffset,
+                         .Enemies = open.Enemies,
+                         .EnemyListOffset = open.EnemyListOffset};
+}
+
+// A save that ends without writing the record leaves the room as it held it: its pointers (but
+// for a committed move's, which the record now holds) and the parts read from a typed pointer (a
+// moved part's data is the room's own, written at its new place), so that Save Room never writes
+// a typed pointer, nor another place's data where the record still points. The labels of lists
+// put back keep their old place.
+void KeepHeldParts(HeldRoomParts held, RoomPointersResult& result, OpenRoom& open) {
+    StatePointerSet& pointers = open.Room.StatePointerValues;
+    const StatePointerSet record = MakeStatePointerSet(open.Room.StateData, open.Room.RoomHeader);
+    pointers = held.Pointers;
+    for (int i = 0; i < kStatePointerCount; ++i)
+        if (result.Moved[static_cast<size_t>(i)]) {
+            const auto box = static_cast<StatePointer>(i);
+            SetStatePointerValue(pointers, box, StatePointerValue(record, box));
+        }
+    const auto read = [&](StatePointer box) {
+        const auto at = static_cast<size_t>(box);
+        return result.Read[at] && !result.Moved[at];
+    };
+    if (read(StatePointer::LevelData)) {
+        open.Room.Level = std::move(held.Level);
+        open.MendedLevelBlock = held.MendedLevelBlock;
+        open.LevelDataSaveBlocked = held.LevelDataSaveBlocked;
+        open.LevelDataProblem = std::move(held.LevelDataProblem);
+        // The read's undo step becomes the level the room holds again.
+        PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu, 0);
+    }
+    if (read(StatePointer::Scrolls)) open.Scrolls = std::move(held.Scrolls);
+    if (read(StatePointer::PLMSet)) {
+        open.PLMs = std::move(held.PLMs);
+        open.PLMListOffset = held.PLMListOffset;
+        result.PLMLabel.clear();
+    }
+    if (read(StatePointer::EnemySet)) {
+        open.Enemies = std::move(held.Enemies);
+        open.EnemyListOffset = held.EnemyListOffset;
+        result.EnemyLabel.clear();
+    }
+}
+
 } // namespace
 
 RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& request,
@@ -154,6 +222,7 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
     }
 
     const int64_t oldLevelPc = SnesLongToPc(room.StateData.LevelDataPointer, exLoRom);
+    HeldRoomParts held = HeldRoomPartsOf(open);
     room.StatePointerValues = typed;
     StateRepointContext& repoint = context.Repoint;
     for (int i = 0; i < kStatePointerCount; ++i) {
@@ -202,6 +271,7 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
         if (stored.Status == RepointStatus::Cancelled) {
             // Only the level data, the first box, asks: nothing of this save was written before it.
             result.Outcome = RoomPointersOutcome::Cancelled;
+            KeepHeldParts(std::move(held), result, open);
             return result;
         }
         if (stored.Status != RepointStatus::Done && stored.Status != RepointStatus::Unchanged) {
@@ -254,6 +324,7 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
             result.LogLines.push_back(
                 "Room Pointers not saved: the file changed where the room was read, and the "
                 "record was left as the file holds it");
+            KeepHeldParts(std::move(held), result, open);
             return result;
         }
         written = commit.Status;
@@ -261,8 +332,8 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
         written = tx.Commit();
     }
     if (!written.ok) {
-        // The boxes show what the ROM holds: the moves that committed and the old record.
-        room.StatePointerValues = MakeStatePointerSet(room.StateData, room.RoomHeader);
+        // The boxes show what the room holds: the moves that committed and its old pointers.
+        KeepHeldParts(std::move(held), result, open);
         result.Outcome = RoomPointersOutcome::RecordWriteFailed;
         result.Message = written.message;
         result.Status = kPointersNotSavedStatus;

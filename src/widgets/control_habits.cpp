@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -49,6 +50,19 @@ void SetText(QLineEdit& box, const QString& text, const std::function<void()>& c
         box.setText(text);
     }
     Run(change);
+}
+
+uint8_t CheckBoxValue(const QCheckBox& box) {
+    return static_cast<uint8_t>(box.checkState() == Qt::Checked            ? 1
+                                : box.checkState() == Qt::PartiallyChecked ? 2
+                                                                           : 0);
+}
+
+void ShowCheckBoxValue(QCheckBox& box, uint8_t value) {
+    if (value == 2 && box.isTristate())
+        box.setCheckState(Qt::PartiallyChecked);
+    else
+        box.setChecked(value != 0);
 }
 
 void SetCheckValue(QAbstractButton& box, bool checked, const std::function<void()>& click) {

@@ -3,11 +3,13 @@
 #include <QRect>
 #include <QString>
 #include <QtCore/qnamespace.h>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 class QAbstractButton;
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
@@ -30,6 +32,10 @@ void SetListIndex(QListWidget& list, int index, const std::function<void()>& cli
 void SetListText(QComboBox& list, const QString& text, const std::function<void()>& click);
 void SetText(QLineEdit& box, const QString& text, const std::function<void()>& change);
 void SetCheckValue(QAbstractButton& box, bool checked, const std::function<void()>& click);
+// A check box's value as the settings store it (0 unchecked, 1 checked, 2 the third state), and
+// that value shown (a third state on a two-state box shows as checked).
+uint8_t CheckBoxValue(const QCheckBox& box);
+void ShowCheckBoxValue(QCheckBox& box, uint8_t value);
 
 // The masks every mouse and key handler takes (kLeftButton, kShiftHeld, ... in core/key_state.h):
 // the buttons of an event (held ones while the pointer moves) and the modifiers held.
