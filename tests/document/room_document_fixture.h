@@ -11,6 +11,7 @@
 #include "room/room_load_observer.h"
 #include "room/room_loader.h"
 #include "room/state_code_table.h"
+#include "room/state_pointer_save.h"
 #include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_objects.h"
@@ -68,6 +69,23 @@ struct SampleRoomFile {
         Built = ReadFile(Path);
     }
 
+    // Save Room Pointers' context on this file, its questions the caller's.
+    RoomPointersContext
+    PointersContext(StateRepointContext& repoint,
+                    std::function<bool(const std::bitset<kStatePointerCount>&)> confirmInvalid) {
+        return RoomPointersContext{
+            .Profile = Profile,
+            .Repoint = repoint,
+            .LevelEntriesPath = App.FilePath(kLevelEntriesTable),
+            .Rooms = kRooms,
+            .StateCodes = StateCodes,
+            .SaveGraceTicks = 0,
+            .ConfirmInvalid = std::move(confirmInvalid),
+            .ConfirmLongList = {},
+        };
+    }
+
+    static constexpr int64_t kRooms[] = {kDocumentRoomPc};
     TempAppFolder App;
     std::filesystem::path Path;
     RomProfile Profile;

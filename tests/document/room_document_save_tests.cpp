@@ -287,7 +287,6 @@ TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld
         SaveRoomContext context = saving.RoomContext();
         EXPECT_EQ(document.Save(document.SaveRequest({}), context).Status, SaveStatus::Written);
     };
-    const std::vector<int64_t> rooms = {kDocumentRoomPc};
     for (const Left left : {Left::WriteFailed, Left::NotWritten}) {
         SCOPED_TRACE(left == Left::WriteFailed ? "WriteFailed" : "NotWritten");
         SampleRoomFile file;
@@ -319,26 +318,17 @@ TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld
         if (left == Left::WriteFailed) faults.failRomWritesAfter = 0;
         FaultInjection* const before = InstallFaultInjection(&faults);
         StateRepointContext repoint{file.Profile};
-        RoomPointersContext context{
-            .Profile = file.Profile,
-            .Repoint = repoint,
-            .LevelEntriesPath = file.App.FilePath(kLevelEntriesTable),
-            .Rooms = rooms,
-            .StateCodes = file.StateCodes,
-            .SaveGraceTicks = 0,
-            // Another program changes the record while the question is open.
-            .ConfirmInvalid =
-                [&](const std::bitset<kStatePointerCount>&) {
-                    if (left == Left::NotWritten) {
-                        EXPECT_TRUE(WriteByteInPlace(
-                            file.Path, static_cast<size_t>(record + kPLMPointerHighByte), 0x7E));
-                    }
-                    return true;
-                },
-            .ConfirmLongList = {},
-            .AsRead = &asRead,
-            .Ask = [](const RomChangedSinceRead&) { return AsReadAnswer::WriteNothing; },
-        };
+        // Another program changes the record while the question is open.
+        RoomPointersContext context =
+            file.PointersContext(repoint, [&](const std::bitset<kStatePointerCount>&) {
+                if (left == Left::NotWritten) {
+                    EXPECT_TRUE(
+                        WriteByteInPlace(file.Path, static_cast<size_t>(record + kPLMPointerHighByte), 0x7E));
+                }
+                return true;
+            });
+        context.AsRead = &asRead;
+        context.Ask = [](const RomChangedSinceRead&) { return AsReadAnswer::WriteNothing; };
         const RoomPointersResult result = document.SavePointers(document.PointersRequest({}), context);
         InstallFaultInjection(before);
         ASSERT_EQ(result.Outcome, left == Left::WriteFailed ? RoomPointersOutcome::RecordWriteFailed

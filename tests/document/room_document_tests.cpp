@@ -679,7 +679,6 @@ TEST_F(RoomDocumentTest, APointerSaveThatWroteSetsTheTextsAndARefusedOneKeepsThe
         bool saveInvalid;
         RoomPointersOutcome outcome;
     };
-    const std::vector<int64_t> rooms = {kDocumentRoomPc};
     for (const Case& c : {Case{"Refused", false, RoomPointersOutcome::Cancelled},
                           Case{"SavedAsTyped", true, RoomPointersOutcome::Saved}}) {
         SCOPED_TRACE(c.name);
@@ -692,20 +691,11 @@ TEST_F(RoomDocumentTest, APointerSaveThatWroteSetsTheTextsAndARefusedOneKeepsThe
 
         StateRepointContext repoint{file_.Profile};
         std::bitset<kStatePointerCount> asked;
-        RoomPointersContext context{
-            .Profile = file_.Profile,
-            .Repoint = repoint,
-            .LevelEntriesPath = file_.App.FilePath(kLevelEntriesTable),
-            .Rooms = rooms,
-            .StateCodes = file_.StateCodes,
-            .SaveGraceTicks = 0,
-            .ConfirmInvalid =
-                [&](const std::bitset<kStatePointerCount>& invalid) {
-                    asked = invalid;
-                    return c.saveInvalid;
-                },
-            .ConfirmLongList = {},
-        };
+        RoomPointersContext context =
+            file_.PointersContext(repoint, [&](const std::bitset<kStatePointerCount>& invalid) {
+                asked = invalid;
+                return c.saveInvalid;
+            });
         QSignalSpy changes(&document_, &RoomDocument::Changed);
         const RoomPointersResult result = document_.SavePointers(document_.PointersRequest({}), context);
         ASSERT_EQ(result.Outcome, c.outcome);
