@@ -732,7 +732,16 @@ AsReadCommit CommitAsRead(RomWriteTransaction& write, std::string window, RomByt
     write.ExpectAsRead(std::move(window), std::move(read));
     AsReadCommit commit{write.Commit(), std::nullopt};
     if (commit.Status.ok || !write.ChangedSinceRead() || !ask) return commit;
-    commit.Answer = ask(*write.ChangedSinceRead());
+    const RomChangedSinceRead& changed = *write.ChangedSinceRead();
+    // Bytes the image no longer reaches hold nothing to keep or to write over: refused, not asked.
+    for (const RomBytesAsRead::Part& part : changed.Parts) {
+        if (!changed.PastEnd(part)) continue;
+        commit.Status = {false, "The " + part.What + " at " + DollarHex6(part.Start) + "-" +
+                                    DollarHex6(part.End - 1) + " lies past the end of the image (" +
+                                    std::to_string(changed.ImageSize) + " bytes); nothing was written."};
+        return commit;
+    }
+    commit.Answer = ask(changed);
     if (commit.Answer == AsReadAnswer::WriteOver)
         commit.Status = write.CommitOver();
     else

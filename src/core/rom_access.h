@@ -91,6 +91,8 @@ struct RomBytesAsRead {
         int64_t Start = 0;
         int64_t End = 0;            // [Start, End) as asked for
         std::vector<uint8_t> Bytes; // what the image held of it (shorter where the image ended)
+        // A compressed block, written whole: the answer "write over" puts all of it back.
+        bool Block = false;
     };
     std::vector<Part> Parts;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/managed_windows.h"
+#include "mainwindow/editor_documents.h"
 #include "widgets/editor_services.h"
 
 class QWidget;
@@ -39,6 +40,8 @@ class WindowRegistry : public EditorServices {
     bool MainWindowLoaded() const { return main_ != nullptr; }
     // The program's state the windows are made over: the hosts answer from its room document.
     const AppState& State() const { return state_; }
+    // The editor documents the windows show.
+    EditorDocuments& Documents() { return documents_; }
     MainWindowLink& DialogLink() override;
 
     LevelEditor& LevelEditorWindow();
@@ -86,6 +89,7 @@ class WindowRegistry : public EditorServices {
     void ConnectObjectEditors(LevelEditor& level);
 
     AppState& state_;
+    EditorDocuments documents_; // made before the windows and gone after them
     std::unique_ptr<AlertPresenter> alerts_;
     std::unique_ptr<FileDialogRunner> fileDialogs_;
     std::unique_ptr<MessagePresenter> messages_;

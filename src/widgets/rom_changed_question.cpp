@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/alerts.h"
 #include "widgets/editor_services.h"
@@ -10,8 +11,15 @@
 AsReadAnswer AskRomChangedSinceRead(const RomChangedSinceRead& changed, AlertPresenter& alerts) {
     const std::string line1 = "The ROM no longer holds the " + changed.RangesText() + " as the " +
                               changed.Window + " read them: something else changed the file.";
+    const bool block =
+        std::ranges::any_of(changed.Parts, [](const RomBytesAsRead::Part& part) { return part.Block; });
     const std::string line2 =
-        "Yes: read the window again (your edits are dropped). No: save over it anyway. Cancel: save nothing.";
+        block ? "Yes: read the window again (your edits are dropped). No: save over it anyway: a compressed "
+                "block "
+                "is written whole, so No puts the whole block back, the other program's changes in it too. "
+                "Cancel: save nothing."
+              : "Yes: read the window again (your edits are dropped). No: save over it anyway. Cancel: save "
+                "nothing.";
     // Never switched off: the masks are not offered and stay as they are.
     AlertSettings unused;
     const int answer =
