@@ -312,10 +312,6 @@ std::optional<MendedCase> MendedCaseOf(SampleDamage damage) {
         return MendedCase{.Says = "it holds 256 cells, not this room's 512"};
     case SampleDamage::LongGfxSet:
         return MendedCase{.Question = -1, .Says = "holds 5 entries, more than the 4 this editor holds"};
-    case SampleDamage::CutImage:
-        return MendedCase{.Room = kSampleRoom1x1Pc,
-                          .Question = kRoomChangedInRomQuestion,
-                          .Says = "enemy list of room $78000 lies past the end of the image ($0924F8 bytes)"};
     default:
         return std::nullopt;
     }
@@ -330,9 +326,19 @@ TEST_P(DamagedRomTable, AnUneditedSaveOfWhatTheLoadMendedAsksFirst) {
     if (!mended) {
         OpenDamaged(damage);
         ChooseDamagedRoom();
+        const std::vector<uint8_t> before = ReadFile(romPath_);
         SaveRoom();
         EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 0);
         EXPECT_EQ(alerts_->Count(kRoomChangedInRomQuestion), 0);
+        if (damage == SampleDamage::CutImage) {
+            // Bytes the image no longer reaches are refused with that reason, never offered to
+            // be written over, and nothing is written.
+            const auto& lines = State().Log.Lines();
+            EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string& line) {
+                return line.find("lies past the end of the image") != std::string::npos;
+            })) << "no line says why the save was refused";
+            EXPECT_EQ(ReadFile(romPath_), before);
+        }
         return;
     }
     for (const AlertButton answer : {AlertButton::No, AlertButton::Cancel, AlertButton::Yes}) {
