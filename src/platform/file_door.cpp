@@ -242,6 +242,34 @@ FolderOfName OpenFolderOf(const fs::path& path, FileOwner owner, bool make, cons
     return held;
 }
 
+FolderOfName OpenFolder(const fs::path& folder, FileOwner owner, const char* verb) {
+    // Any name in the folder reaches it; the name itself is never opened.
+    const fs::path inside = folder / "-";
+    FolderOfName held = OpenFolderOf(inside, owner, false, verb);
+    held.Leaf.clear();
+    // The problem names the folder, not the name used to reach it.
+    const std::string said = std::string("Cannot ") + verb + " " + inside.string();
+    if (held.Problem.starts_with(said))
+        held.Problem =
+            std::string("Cannot ") + verb + " " + folder.string() + held.Problem.substr(said.size());
+    return held;
+}
+
+WriteStatus RemoveOwnFile(const fs::path& path) {
+    const FolderOfName held = OpenFolderOf(path, FileOwner::Program, false, "remove");
+    if (held.Fd < 0) return {held.Problem.empty(), held.Problem};
+    const Descriptor folder(held.Fd);
+    struct stat info {};
+    if (::fstatat(folder.Get(), held.Leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return {};
+        return {false, "Cannot remove " + path.string() + ": " + Why(errno)};
+    }
+    if (!S_ISREG(info.st_mode)) return {false, "Left alone: " + WhatIsAt(path.string(), info)};
+    if (::unlinkat(folder.Get(), held.Leaf.c_str(), 0) != 0 && errno != ENOENT)
+        return {false, "Cannot remove " + path.string() + ": " + Why(errno)};
+    return {};
+}
+
 std::string DescriptorPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
