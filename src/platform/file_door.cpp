@@ -129,8 +129,8 @@ std::optional<std::vector<uint8_t>> ReadDescriptor(int fd, const fs::path& path,
     struct stat info {};
     if (::fstat(fd, &info) == 0 && info.st_size > 0) {
         if (static_cast<uint64_t>(info.st_size) > limit)
-            return fail(path.string() + " is too large to be a table or setting (" +
-                        std::to_string(info.st_size) + " bytes)");
+            return fail(path.string() + " is too large (" + std::to_string(info.st_size) +
+                        " bytes, more than the " + std::to_string(limit) + " read)");
         bytes.reserve(static_cast<size_t>(info.st_size));
     }
     uint8_t chunk[kReadChunk];
@@ -140,7 +140,8 @@ std::optional<std::vector<uint8_t>> ReadDescriptor(int fd, const fs::path& path,
         if (n < 0) return fail(path.string() + " cannot be read: " + Why(errno));
         if (n == 0) break;
         if (bytes.size() + static_cast<size_t>(n) > limit)
-            return fail(path.string() + " is too large to be a table or setting");
+            return fail(path.string() + " is too large (more than the " + std::to_string(limit) +
+                        " bytes read)");
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     return bytes;

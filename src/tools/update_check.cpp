@@ -428,8 +428,8 @@ UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& contex
     Remove(hooks, temp / "UpdateKo");
 
     const fs::path handOff = temp / "UpdateKo.bin";
+    // One the updater cannot have left is said and passed over: the check goes on as without one.
     const HandOff last = ReadHandOff(hooks, handOff);
-    if (last.Is == HandOff::Found::NotTheUpdaters) return UpdateOutcome::NothingToDo;
     if (last.Is == HandOff::Found::Read) {
         Remove(hooks, handOff);
         if (last.Result == 0) {

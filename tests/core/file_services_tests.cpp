@@ -34,11 +34,11 @@ TEST_F(FileServicesTest, FileHasBytesLeavesAnEmptyFileAlone) {
     EXPECT_FALSE(fs::exists(dir_ / "missing.sfc"));
 }
 
-TEST_F(FileServicesTest, NonEmptyFileExistsDeletesEmptyFilesAndCreatesNothing) {
+TEST_F(FileServicesTest, NonEmptyFileExistsLeavesEmptyFilesAloneAndCreatesNothing) {
     const fs::path empty = dir_ / "empty.txt";
     WriteBytes(empty, 0);
     EXPECT_FALSE(NonEmptyFileExists(empty));
-    EXPECT_FALSE(fs::exists(empty));
+    EXPECT_TRUE(fs::exists(empty)) << "an empty file may be the user's: it is never removed";
 
     const fs::path missing = dir_ / "missing.txt";
     EXPECT_FALSE(NonEmptyFileExists(missing));
