@@ -8,7 +8,7 @@
 //
 // Each item has a default under AppFolder()/Files and may be overridden, item by item, by a
 // copy in Files/Custom/<RomBaseName>/ (the per-ROM folder): a file when it exists and is not
-// empty (an empty one is passed over and left as it is), a folder when it exists, even empty.
+// empty (an empty one is deleted as it is tested), a folder when it exists, even empty.
 // Paths use '/' separators; folder fields end in '/'. Names are found ignoring case.
 struct DataTablePaths {
     std::string RomBaseName;

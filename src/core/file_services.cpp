@@ -11,7 +11,16 @@ bool FolderExists(const fs::path& path) {
 }
 
 bool NonEmptyFileExists(const fs::path& path) {
-    return FileHasBytes(path);
+    std::error_code ec;
+    // A link is never removed, nor the file it names: only a regular file at the name itself.
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec || fs::is_symlink(status)) return FileHasBytes(path);
+    if (!fs::is_regular_file(status)) return false;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec) return false;
+    if (size > 0) return true;
+    fs::remove(path, ec);
+    return false;
 }
 
 bool FileHasBytes(const fs::path& path) {

@@ -14,11 +14,12 @@
 // Whether the path names an existing folder. Never fails: unreadable means false.
 bool FolderExists(const std::filesystem::path& path);
 
-// Whether the path names a regular file longer than 0 bytes, so that an empty override never
-// hides its default. Nothing is touched: an empty file is left as it is (it may be the user's),
-// and nothing is made. Never fails: any error means false.
+// Whether the path names a file longer than 0 bytes. An empty file is deleted as it is tested,
+// so an empty override never hides its default; a missing file stays missing. Folders are
+// neither counted nor touched, and a link (to an empty file too) is never removed. Never fails:
+// any error means false.
 bool NonEmptyFileExists(const std::filesystem::path& path);
-// The same test for a file the user chose (a ROM).
+// The same test for a file the user chose (a ROM): an empty file is left as it is.
 bool FileHasBytes(const std::filesystem::path& path);
 
 // Deletes a file before it is rewritten. A missing file in an existing folder is success; a

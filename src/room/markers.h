@@ -30,7 +30,7 @@ struct MarkerPlacement {
 };
 
 // The picture for an id in a picture folder: "<ID>.gif" when it can be read, else unknown.gif.
-// An empty picture file is passed over (and left as it is).
+// An empty picture file is deleted as it is tested.
 MarkerPicture FindMarkerPicture(const std::filesystem::path& folder, uint16_t id);
 
 // An enemy's marker is centred on its position: (X / 16 x tileSize, Y / 16 x tileSize), with the

@@ -134,13 +134,13 @@ TEST_F(DataTablePathsTest, NonEmptyOverrideFileWinsItemByItem) {
     EXPECT_EQ(paths.EnemiesFolder, Files("Enemies") + "/");
 }
 
-TEST_F(DataTablePathsTest, EmptyOverrideFileIsPassedOverAndLeftAndTheDefaultUsed) {
+TEST_F(DataTablePathsTest, EmptyOverrideFileIsDeletedAndTheDefaultUsed) {
     Put(Custom("Data/mdb.txt"), "");
     DataTablePaths paths;
     ResolveMDBPath(profile_, paths); // alone: it finds the base name itself
     EXPECT_EQ(paths.RomBaseName, "Redux");
     EXPECT_EQ(paths.MDBPath, Files("Data/mdb.txt"));
-    EXPECT_TRUE(fs::exists(Custom("Data/mdb.txt"))) << "the user's empty file is never removed";
+    EXPECT_FALSE(fs::exists(Custom("Data/mdb.txt")));
     EXPECT_TRUE(fs::is_directory(Custom("Data")));
 }
 

@@ -34,11 +34,19 @@ TEST_F(FileServicesTest, FileHasBytesLeavesAnEmptyFileAlone) {
     EXPECT_FALSE(fs::exists(dir_ / "missing.sfc"));
 }
 
-TEST_F(FileServicesTest, NonEmptyFileExistsLeavesEmptyFilesAloneAndCreatesNothing) {
+TEST_F(FileServicesTest, NonEmptyFileExistsDeletesEmptyFilesAndCreatesNothing) {
     const fs::path empty = dir_ / "empty.txt";
     WriteBytes(empty, 0);
     EXPECT_FALSE(NonEmptyFileExists(empty));
-    EXPECT_TRUE(fs::exists(empty)) << "an empty file may be the user's: it is never removed";
+    EXPECT_FALSE(fs::exists(empty));
+
+    // A link to an empty file is left, and so is the file it names.
+    const fs::path elsewhere = dir_ / "elsewhere.txt";
+    WriteBytes(elsewhere, 0);
+    fs::create_symlink(elsewhere, dir_ / "linked.txt");
+    EXPECT_FALSE(NonEmptyFileExists(dir_ / "linked.txt"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "linked.txt"));
+    EXPECT_TRUE(fs::exists(elsewhere));
 
     const fs::path missing = dir_ / "missing.txt";
     EXPECT_FALSE(NonEmptyFileExists(missing));
