@@ -103,15 +103,17 @@ const char* const kApplicationFlagOptions[] = {"reverse", "nograb",      "dograb
 // A save killed while it wrote leaves its temporary behind: this start removes those beside the
 // ROM it opened and in Files/Temp, leaving any a running program is still writing.
 void RemoveLeftTemporaries(AppState& state) {
-    std::vector<std::filesystem::path> removed = RemoveStaleTemporaries(FilesPath("Temp"));
+    StaleTemporarySweep own = RemoveStaleTemporaries(FilesPath("Temp"), FileOwner::Program);
+    if (!own.Problem.empty()) state.Log.AddTaskLogLine("Left alone: " + own.Problem);
+    std::vector<std::filesystem::path> removed = std::move(own.Removed);
     if (state.Rom.IsOpen()) {
         // A save writes beside the file a link at the ROM's name names.
         std::error_code error;
         std::filesystem::path rom = std::filesystem::canonical(state.Rom.RomPath, error);
         if (error) rom = state.Rom.RomPath;
-        const std::vector<std::filesystem::path> beside =
-            RemoveStaleTemporaries(rom.parent_path(), rom.filename().string());
-        removed.insert(removed.end(), beside.begin(), beside.end());
+        const StaleTemporarySweep beside =
+            RemoveStaleTemporaries(rom.parent_path(), FileOwner::User, rom.filename().string());
+        removed.insert(removed.end(), beside.Removed.begin(), beside.Removed.end());
     }
     for (const std::filesystem::path& file : removed)
         state.Log.AddTaskLogLine("Removed a temporary file a stopped save left: " + file.string());

@@ -12,8 +12,10 @@ bool FolderExists(const fs::path& path) {
 
 bool NonEmptyFileExists(const fs::path& path) {
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec || !fs::is_regular_file(status)) return false;
+    // A link is never removed, nor the file it names: only a regular file at the name itself.
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec || fs::is_symlink(status)) return FileHasBytes(path);
+    if (!fs::is_regular_file(status)) return false;
     const uintmax_t size = fs::file_size(path, ec);
     if (ec) return false;
     if (size > 0) return true;
@@ -37,6 +39,22 @@ WriteStatus DeleteFileIfAny(const fs::path& path) {
     if (fs::is_directory(status)) return {false, path.string() + " is a folder, not a file."};
     if (!fs::remove(path, ec) && ec) return {false, "Cannot delete " + path.string() + ": " + ec.message()};
     return {};
+}
+
+std::string QuotedLineStart(std::string_view line) {
+    std::string quoted = ShortenText(line, kQuotedLineLength, kQuotedLineLength, 0);
+    if (quoted != line) quoted.pop_back(); // "... " with no tail: the quote ends at its dots
+    return quoted;
+}
+
+bool MayQuoteTableLines(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status at = fs::symlink_status(path, ec);
+    if (ec) return false;
+    if (!fs::is_symlink(at)) return true;
+    // A link: its lines are quoted only when the file it names is one anyone may read.
+    const fs::file_status target = fs::status(path, ec);
+    return !ec && (target.permissions() & fs::perms::others_read) != fs::perms::none;
 }
 
 std::string FileNameFromPath(std::string_view path, bool keepExtension) {

@@ -16,7 +16,8 @@ bool FolderExists(const std::filesystem::path& path);
 
 // Whether the path names a file longer than 0 bytes. An empty file is deleted as it is tested,
 // so an empty override never hides its default; a missing file stays missing. Folders are
-// neither counted nor touched. Never fails: any error means false.
+// neither counted nor touched, and a link (to an empty file too) is never removed. Never fails:
+// any error means false.
 bool NonEmptyFileExists(const std::filesystem::path& path);
 // The same test for a file the user chose (a ROM): an empty file is left as it is.
 bool FileHasBytes(const std::filesystem::path& path);
@@ -24,6 +25,16 @@ bool FileHasBytes(const std::filesystem::path& path);
 // Deletes a file before it is rewritten. A missing file in an existing folder is success; a
 // missing folder, a folder in place of the file or a file that cannot be removed is a failure.
 [[nodiscard]] WriteStatus DeleteFileIfAny(const std::filesystem::path& path);
+
+// A table's line as the task log quotes it: its first kQuotedLineLength characters, "..." after
+// them when the line is longer, so a long line never reaches the log (or a saved log) whole.
+inline constexpr size_t kQuotedLineLength = 16;
+std::string QuotedLineStart(std::string_view line);
+
+// Whether the task log may quote the lines of the table at `path`: not when it is a link to a
+// file others may not read (a private file reached by a link), whose lines are then named by
+// their number alone.
+bool MayQuoteTableLines(const std::filesystem::path& path);
 
 // The text after the last '\' or '/' of a path; without its last 4 characters (a dot and a
 // 3-letter extension, whatever the extension really is) unless keepExtension.

@@ -1,4 +1,5 @@
 #include "core/mdb_list.h"
+#include "core/file_services.h"
 #include "platform/file_door.h"
 
 #include <cctype>
@@ -27,7 +28,7 @@ bool IsRoomKey(std::string_view key) {
     return true;
 }
 
-MdbList ParseMdbList(std::string_view text) {
+MdbList ParseMdbList(std::string_view text, bool quoteLines) {
     MdbList list;
     if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
     int lineNumber = 0;
@@ -41,7 +42,8 @@ MdbList ParseMdbList(std::string_view text) {
         const std::string_view key = line.substr(0, kRoomKeyLength);
         if (!IsRoomKey(key)) {
             list.Problems.push_back("mdb.txt line " + std::to_string(lineNumber) +
-                                    " has no 5-digit room key: " + std::string(line));
+                                    " has no 5-digit room key" +
+                                    (quoteLines ? ": " + QuotedLineStart(line) : std::string()));
             continue;
         }
         list.Keys.emplace_back(key);
@@ -61,5 +63,5 @@ MdbList ReadMdbList(const fs::path& path) {
                                 (why.empty() ? path.generic_string() + ": there is no such file" : why));
         return list;
     }
-    return ParseMdbList(*text);
+    return ParseMdbList(*text, MayQuoteTableLines(path));
 }

@@ -24,8 +24,10 @@ inline constexpr size_t kRoomKeyLength = 5;
 // Whether the text is a RoomKey: exactly 5 hex digits.
 bool IsRoomKey(std::string_view key);
 
-// A line that does not begin with 5 hex digits is not a room: it is dropped and noted.
-MdbList ParseMdbList(std::string_view text);
+// A line that does not begin with 5 hex digits is not a room: it is dropped and noted, by its
+// number and its first characters (QuotedLineStart), or by its number alone when quoteLines is
+// false.
+MdbList ParseMdbList(std::string_view text, bool quoteLines = true);
 
 // Reads the file at path. A missing file is an empty list (it is not created); a file that
 // cannot be read is an empty list with a problem line.

@@ -14,6 +14,7 @@
 #include "core/task_log.h"
 #include "document/rom_opening.h"
 #include "platform/file_door.h"
+#include "platform/file_read.h"
 
 namespace fs = std::filesystem;
 
@@ -163,13 +164,9 @@ class ChunkedFile {
     // The next chunk's bytes; 0 once the file has ended.
     size_t Next() {
         if (ended_ || fd_ < 0) return 0;
-        size_t got = 0;
-        while (got < buffer_.size()) {
-            const ssize_t n = ::read(fd_, buffer_.data() + got, buffer_.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
+        // The door's range reader; a read error ends the file where reading stopped.
+        const size_t got = ReadAt(fd_, at_, buffer_).value_or(0);
+        at_ += got;
         if (got < buffer_.size()) ended_ = true;
         return got;
     }
@@ -179,6 +176,7 @@ class ChunkedFile {
     std::string problem_;
     int fd_;
     std::vector<uint8_t> buffer_;
+    uint64_t at_ = 0; // where the next chunk starts
     bool ended_ = false;
 };
 

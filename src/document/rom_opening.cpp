@@ -36,10 +36,40 @@ RomFileCheck Cancelled() {
 
 // Whether a table file holds anything but white space; why it cannot be read (a folder, a pipe)
 // in *why.
-bool HasText(const std::string& path, std::string* why) {
+// How a table's usable lines look, for telling a table that only holds notes from one with entries.
+enum class TableLines {
+    RoomKeys,    // mdb.txt: its reader says (MdbList::Keys)
+    BlockStarts, // a line beginning with six hex digits
+    QuotedNames, // an entry's name in apostrophes, then its fields
+};
+
+bool HasUsableLine(std::string_view text, TableLines form) {
+    if (form == TableLines::RoomKeys) return true;
+    if (form == TableLines::QuotedNames) {
+        const size_t open = text.find('\'');
+        return open != std::string_view::npos && text.find('\'', open + 1) != std::string_view::npos;
+    }
+    constexpr size_t kStartDigits = 6;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.size() >= kStartDigits && std::all_of(line.begin(), line.begin() + kStartDigits, [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+            }))
+            return true;
+    }
+    return false;
+}
+
+// What the table at `path` holds: nullopt when it cannot be read (the reason in *why, empty when
+// nothing is there) or holds only blanks; else whether it has a usable line.
+std::optional<bool> TableHasUsableLine(const std::string& path, TableLines form, std::string* why) {
     const std::optional<std::string> text = ReadTextThroughDoor(path, FileOwner::User, why);
-    return text &&
-           std::ranges::any_of(*text, [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+    if (!text ||
+        std::ranges::none_of(*text, [](char c) { return !std::isspace(static_cast<unsigned char>(c)); }))
+        return std::nullopt;
+    return HasUsableLine(*text, form);
 }
 
 std::string ShortRomPath(const std::string& romPath) {
@@ -164,14 +194,16 @@ std::vector<std::string> MissingTableLines(const RomTables& tables, RomTablesSco
         const char* What;
         const std::string& Path;
         bool Listed; // the reader found entries (only the room list says)
+        TableLines Lines;
     };
     const DataTablePaths& paths = tables.Paths;
     const Table required[] = {
-        {"mdb.txt", "the room list", paths.MDBPath, !tables.Rooms.Keys.empty()},
-        {"level_entries.txt", "the level data blocks", paths.LevelEntriesPath, true},
-        {"tileset_entries.txt", "the tileset blocks", paths.TilesetEntriesPath, true},
-        {"special_gfx.txt", "the special graphics", paths.SpecialGfxPath, true},
-        {"palette_entries.txt", "the palettes", paths.PaletteEntriesPath, true},
+        {"mdb.txt", "the room list", paths.MDBPath, !tables.Rooms.Keys.empty(), TableLines::RoomKeys},
+        {"level_entries.txt", "the level data blocks", paths.LevelEntriesPath, true, TableLines::BlockStarts},
+        {"tileset_entries.txt", "the tileset blocks", paths.TilesetEntriesPath, true,
+         TableLines::BlockStarts},
+        {"special_gfx.txt", "the special graphics", paths.SpecialGfxPath, true, TableLines::QuotedNames},
+        {"palette_entries.txt", "the palettes", paths.PaletteEntriesPath, true, TableLines::QuotedNames},
     };
     std::vector<std::string> lines;
     for (const Table& table : required) {
@@ -180,10 +212,14 @@ std::vector<std::string> MissingTableLines(const RomTables& tables, RomTablesSco
         // A room list whose reader found entries has text: it is not read again.
         if (table.Listed && roomList) continue;
         std::string why;
-        if (HasText(table.Path, &why) && table.Listed) continue;
+        const std::optional<bool> usable = TableHasUsableLine(table.Path, table.Lines, &why);
+        if (usable && *usable && table.Listed) continue;
+        const std::string named = std::string("Missing table ") + table.File + " (" + table.What + "): ";
+        // A table with text but no entry is named as empty, with its path.
+        if (usable) lines.push_back(named + table.Path + " is empty: it holds no usable line");
         // A table that is there but cannot be read says why, naming the file.
-        lines.push_back(std::string("Missing table ") + table.File + " (" + table.What +
-                        (why.empty() ? "): it is looked for in " + TableFolders(paths) : "): " + why));
+        else
+            lines.push_back(named + (why.empty() ? "it is looked for in " + TableFolders(paths) : why));
     }
     return lines;
 }

@@ -193,6 +193,8 @@ void Vorna::DebugCommand_Click(int index) {
                     std::string(kMainCaption) + "        Build ROM   Bank $" + HexPad(bank, 2) + "/$FF"));
             });
             setWindowTitle(kMainCaption);
+            for (const std::string& skipped : build.Skipped)
+                state_.Log.AddTaskLogLine("Not read: " + skipped);
             if (!build.Written) {
                 state_.Log.AddTaskLogLine(NotWrittenLogLine(build.RomPath, build.Message));
                 ShowMessage(kMessageTitle, "The ROM " + build.RomPath + " was not built:", build.Message);

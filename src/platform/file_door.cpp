@@ -129,8 +129,8 @@ std::optional<std::vector<uint8_t>> ReadDescriptor(int fd, const fs::path& path,
     struct stat info {};
     if (::fstat(fd, &info) == 0 && info.st_size > 0) {
         if (static_cast<uint64_t>(info.st_size) > limit)
-            return fail(path.string() + " is too large to be a table or setting (" +
-                        std::to_string(info.st_size) + " bytes)");
+            return fail(path.string() + " is too large (" + std::to_string(info.st_size) +
+                        " bytes, more than the " + std::to_string(limit) + " read)");
         bytes.reserve(static_cast<size_t>(info.st_size));
     }
     uint8_t chunk[kReadChunk];
@@ -140,7 +140,8 @@ std::optional<std::vector<uint8_t>> ReadDescriptor(int fd, const fs::path& path,
         if (n < 0) return fail(path.string() + " cannot be read: " + Why(errno));
         if (n == 0) break;
         if (bytes.size() + static_cast<size_t>(n) > limit)
-            return fail(path.string() + " is too large to be a table or setting");
+            return fail(path.string() + " is too large (more than the " + std::to_string(limit) +
+                        " bytes read)");
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     return bytes;
@@ -240,6 +241,34 @@ FolderOfName OpenFolderOf(const fs::path& path, FileOwner owner, bool make, cons
     }
     held.Fd = folder.Release();
     return held;
+}
+
+FolderOfName OpenFolder(const fs::path& folder, FileOwner owner, const char* verb) {
+    // Any name in the folder reaches it; the name itself is never opened.
+    const fs::path inside = folder / "-";
+    FolderOfName held = OpenFolderOf(inside, owner, false, verb);
+    held.Leaf.clear();
+    // The problem names the folder, not the name used to reach it.
+    const std::string said = std::string("Cannot ") + verb + " " + inside.string();
+    if (held.Problem.starts_with(said))
+        held.Problem =
+            std::string("Cannot ") + verb + " " + folder.string() + held.Problem.substr(said.size());
+    return held;
+}
+
+WriteStatus RemoveOwnFile(const fs::path& path) {
+    const FolderOfName held = OpenFolderOf(path, FileOwner::Program, false, "remove");
+    if (held.Fd < 0) return {held.Problem.empty(), held.Problem};
+    const Descriptor folder(held.Fd);
+    struct stat info {};
+    if (::fstatat(folder.Get(), held.Leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return {};
+        return {false, "Cannot remove " + path.string() + ": " + Why(errno)};
+    }
+    if (!S_ISREG(info.st_mode)) return {false, "Left alone: " + WhatIsAt(path.string(), info)};
+    if (::unlinkat(folder.Get(), held.Leaf.c_str(), 0) != 0 && errno != ENOENT)
+        return {false, "Cannot remove " + path.string() + ": " + Why(errno)};
+    return {};
 }
 
 std::string DescriptorPath(int fd) {

@@ -72,6 +72,16 @@ struct FolderOfName {
 [[nodiscard]] FolderOfName OpenFolderOf(const std::filesystem::path& path, FileOwner owner, bool make,
                                         const char* verb);
 
+// The folder `folder` itself open as OpenFolderOf opens the folder of a name in it (for the
+// program's own folders: from the program folder down, never through a link; none made here).
+[[nodiscard]] FolderOfName OpenFolder(const std::filesystem::path& folder, FileOwner owner, const char* verb);
+
+// Removes the program's own file at `path` by its folder's descriptor, the folder reached as
+// OpenFolderOf reaches it (from the program folder down, never through a link). Only a regular
+// file at the name is removed: a link, a folder or anything else there is left as it is and said,
+// as is a folder on the way that is a link or no folder. Nothing at the name is success.
+[[nodiscard]] WriteStatus RemoveOwnFile(const std::filesystem::path& path);
+
 // A name that reaches the open file `fd` itself (for this process and a program it starts, which
 // inherits the descriptor), whatever is at the name it was opened by.
 std::string DescriptorPath(int fd);

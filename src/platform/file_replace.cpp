@@ -92,7 +92,7 @@ namespace {
 std::string TemporarySuffix() {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
-    std::string suffix(6, 'X');
+    std::string suffix(kTemporarySuffixLength, 'X');
     for (char& c : suffix)
         c = kLetters[random() % (sizeof kLetters - 1)];
     return suffix;
@@ -129,7 +129,7 @@ std::optional<ReplacementFile> ReplacementFile::Open(const fs::path& target, mod
     std::string name;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        name = "." + folder.Leaf + "." + TemporarySuffix();
+        name = "." + folder.Leaf + kTemporaryMark + TemporarySuffix();
         fd = ::openat(folder.Fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -334,22 +334,39 @@ WriteStatus ReplaceOrCreateFile(const std::string& path, std::string_view text, 
 
 namespace {
 
-// A replacement's temporary for `name` (any name when empty): "." + name + "." + six letters or
-// digits, as ReplacementFile::Open makes them.
+// A replacement's temporary for `name` (any name when empty): "." + name + kTemporaryMark + six
+// letters or digits, as ReplacementFile::Open makes them. The mark is the program's own: a
+// user's file whose name merely looks like a copy (".Sample.sfc.backup") is not one.
 bool IsTemporaryName(const std::string& entry, const std::string& name) {
-    constexpr size_t kSuffix = 7; // "." and mkstemp's six characters
-    if (entry.size() < 2 + kSuffix || entry[0] != '.' || entry[entry.size() - kSuffix] != '.') return false;
-    for (size_t i = entry.size() - kSuffix + 1; i < entry.size(); ++i)
+    const size_t mark = std::strlen(kTemporaryMark);
+    const size_t tail = mark + kTemporarySuffixLength;
+    if (entry.size() < 2 + tail || entry[0] != '.') return false;
+    if (entry.compare(entry.size() - tail, mark, kTemporaryMark) != 0) return false;
+    for (size_t i = entry.size() - kTemporarySuffixLength; i < entry.size(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
-    return name.empty() || entry.compare(1, entry.size() - 1 - kSuffix, name) == 0;
+    return name.empty() || entry.compare(1, entry.size() - 1 - tail, name) == 0;
 }
 
 } // namespace
 
-std::vector<fs::path> RemoveStaleTemporaries(const fs::path& folder, const std::string& forName) {
-    std::vector<fs::path> removed;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return removed;
+StaleTemporarySweep RemoveStaleTemporaries(const fs::path& folder, FileOwner owner,
+                                           const std::string& forName) {
+    StaleTemporarySweep sweep;
+    // The folder is read and its files removed through one descriptor: for the program's own
+    // folders one reached without following a link, so a linked Files/Temp is said and left.
+    const FolderOfName held = OpenFolder(folder, owner, "clean");
+    if (held.Fd < 0) {
+        sweep.Problem = held.Problem;
+        return sweep;
+    }
+    const int listed = ::openat(held.Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(held.Fd);
+    if (listed < 0) return sweep;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return sweep;
+    }
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
@@ -366,9 +383,9 @@ std::vector<fs::path> RemoveStaleTemporaries(const fs::path& folder, const std::
             ::fstatat(dirFd, name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
             atName.st_ino == info.st_ino && atName.st_dev == info.st_dev &&
             ::unlinkat(dirFd, name.c_str(), 0) == 0)
-            removed.push_back(folder / name);
+            sweep.Removed.push_back(folder / name);
         ::close(fd);
     }
     ::closedir(dir);
-    return removed;
+    return sweep;
 }

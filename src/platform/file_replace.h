@@ -92,8 +92,21 @@ struct ReplaceTarget {
 // it is made again.
 [[nodiscard]] WriteStatus ReplaceOrCreateCacheFile(const std::string& path, std::span<const uint8_t> bytes);
 
+// A replacement's temporary beside its target is named "." + the target's name + kTemporaryMark +
+// six letters or digits: the mark is what tells the program's own temporaries from a user's file.
+inline constexpr const char* kTemporaryMark = ".vko-";
+inline constexpr size_t kTemporarySuffixLength = 6;
+
+// What a sweep of left temporaries removed, and why it could not look (the folder named).
+struct StaleTemporarySweep {
+    std::vector<std::filesystem::path> Removed;
+    std::string Problem;
+};
+
 // Removes from `folder` the temporaries that replacements left when their program ended before
-// they were done (".<name>.XXXXXX"; only those of `forName` when it is given): this user's
-// regular files that no running program holds locked as it writes them. The paths removed.
-std::vector<std::filesystem::path> RemoveStaleTemporaries(const std::filesystem::path& folder,
-                                                          const std::string& forName = {});
+// they were done (names carrying kTemporaryMark; only those of `forName` when it is given): this
+// user's regular files that no running program holds locked as it writes them. The program's own
+// folders (owner Program) are reached from the program folder down without following a link: a
+// linked or non-folder one is left alone, with the reason in Problem.
+StaleTemporarySweep RemoveStaleTemporaries(const std::filesystem::path& folder, FileOwner owner,
+                                           const std::string& forName = {});

@@ -14,6 +14,7 @@
 #include "core/hex_address.h"
 #include "core/slope_bts.h"
 #include "platform/file_door.h"
+#include "platform/file_read.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -82,17 +83,10 @@ FileBytes ReadFileStart(const std::filesystem::path& path, size_t limit) {
     }
     out.FileSize = static_cast<uint64_t>(info.st_size);
     out.Bytes.resize(static_cast<size_t>(std::min<uint64_t>(out.FileSize, limit)));
-    size_t got = 0;
-    while (got < out.Bytes.size()) {
-        const ssize_t n =
-            ::pread(fd, out.Bytes.data() + got, out.Bytes.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            out.Error = path.string() + " cannot be read" + (n < 0 ? ": " + ErrnoText() : std::string());
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
+    // The door's range reader: a read that fails, or a file that ends early, is said.
+    const std::optional<size_t> got = ReadAt(fd, 0, out.Bytes);
+    if (!got || *got < out.Bytes.size())
+        out.Error = path.string() + " cannot be read" + (!got ? ": " + ErrnoText() : std::string());
     ::close(fd);
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/file_services.h"
 #include "core/hex_address.h"
 #include "platform/file_door.h"
 
@@ -32,25 +33,27 @@ StateCodeTable ParseStateCodeTable(std::string_view text) {
         const size_t close = text.find(kQuote, pos);
         if (close == std::string_view::npos) {
             table.Problems.push_back("State code item without a closing apostrophe: '" +
-                                     std::string(text.substr(pos)));
+                                     QuotedLineStart(text.substr(pos)));
             break;
         }
         std::string itemText(text.substr(pos, close - pos));
         pos = close + 1;
         if (pos >= text.size()) {
-            table.Problems.push_back("State code item without a length: '" + itemText + "'");
+            table.Problems.push_back("State code item without a length: '" + QuotedLineStart(itemText) + "'");
             break;
         }
         ++pos; // the separator, whatever it is
         if (pos + 2 > text.size() || !IsDecimalDigit(text[pos]) || !IsDecimalDigit(text[pos + 1])) {
             // Reading goes on right after the separator, so a following item is not lost.
-            table.Problems.push_back("State code item without a two-digit length: '" + itemText + "'");
+            table.Problems.push_back("State code item without a two-digit length: '" +
+                                     QuotedLineStart(itemText) + "'");
             continue;
         }
         const int length = (text[pos] - '0') * 10 + (text[pos + 1] - '0');
         pos += 2;
         if (length < StateCodeItem::kDefaultLength) {
-            table.Problems.push_back("State code item with a length below 2: '" + itemText + "'");
+            table.Problems.push_back("State code item with a length below 2: '" + QuotedLineStart(itemText) +
+                                     "'");
             continue;
         }
         table.Items.push_back(StateCodeItem{std::move(itemText), length});

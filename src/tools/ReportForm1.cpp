@@ -15,6 +15,7 @@
 #include "core/message_presenter.h"
 #include "core/program_version.h"
 #include "core/task_log.h"
+#include "platform/file_door.h"
 #include "platform/file_replace.h"
 #include "tools/feedback_report.h"
 #include "widgets/TransferDialog.h"
@@ -76,13 +77,11 @@ void ReportForm1::cmdSendReport_Click() {
     const std::string name = ReportUserName(UserText->text().toStdString());
     const QDateTime time = Now();
     const std::filesystem::path report = FilesPath("Temp/Report.txt");
-    std::error_code ignored;
-    std::filesystem::create_directories(report.parent_path(), ignored);
-    const WriteStatus written =
-        ReplaceOrCreateFile(report.string(),
-                            ReportFileText(RunningVersion(), QSysInfo::prettyProductName().toStdString(),
-                                           time, name, ReportText->toPlainText().toStdString()),
-                            FileOwner::Program);
+    // Files/Temp is made by the write where it is missing, and never reached through a link.
+    const std::string reportText =
+        ReportFileText(RunningVersion(), QSysInfo::prettyProductName().toStdString(), time, name,
+                       ReportText->toPlainText().toStdString());
+    const WriteStatus written = ReplaceOrCreateFile(report.string(), reportText, FileOwner::Program);
     if (!written.ok) {
         setWindowTitle(kFailedCaption);
         log_.AddTaskLogLine(NotWrittenLogLine(report.string(), written.message));
@@ -103,11 +102,12 @@ void ReportForm1::cmdSendReport_Click() {
     }
     setWindowTitle(kVerifyCaption);
     const std::filesystem::path check = FilesPath("Temp/ReportCheck.txt");
-    std::filesystem::remove(check, ignored);
+    // A check left by an earlier report is removed (by its folder, only a file of the program's);
+    // anything else there is said and left, and the fetch replaces its name.
+    if (const WriteStatus removed = RemoveOwnFile(check); !removed.ok) log_.AddTaskLogLine(removed.message);
     // The report comes back at most twice as long (its line ends made CR LF on the way), and a
     // little more.
-    const uint64_t sentBytes = std::filesystem::file_size(report, ignored);
-    const uint64_t fetchLimit = 2 * (ignored ? 0 : sentBytes) + kFetchBackSlack;
+    const uint64_t fetchLimit = 2 * reportText.size() + kFetchBackSlack;
     if (addresses_.FetchBackUrl.empty()) {
         accept();
         return;
@@ -124,7 +124,8 @@ void ReportForm1::cmdSendReport_Click() {
         Failed(fetched, check, kNotArrivedText);
         return;
     }
-    if (!fetched.Ok() || FileHasBytes(check)) {
+    const DoorRead arrived = ReadThroughDoor(check, FileOwner::Program, fetchLimit);
+    if (!fetched.Ok() || (arrived.Ok() && !arrived.Bytes->empty())) {
         accept();
         return;
     }

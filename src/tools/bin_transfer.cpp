@@ -10,6 +10,7 @@
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "core/task_log.h"
+#include "platform/file_door.h"
 #include "platform/file_read.h"
 
 namespace fs = std::filesystem;
@@ -82,10 +83,26 @@ BinTransferResult ExportBin(const RomProfile& profile, const BinFilePlace& place
     return result;
 }
 
+namespace {
+
+// The chosen file's bytes, read through the door (a folder, a pipe or a device at the name is
+// refused at once, never waited on); nullopt with the command's refusal, naming the file and why.
+std::optional<std::vector<uint8_t>> ReadChosenFile(const fs::path& file, const char* refused,
+                                                   std::string& line) {
+    DoorRead read = ReadThroughDoor(file, FileOwner::User, kNoFileLimit);
+    if (read.Ok()) return std::move(read.Bytes);
+    line = std::string(refused) + " - cannot read " + Short(file) + ": " +
+           (read.Missing ? std::string("no such file") : read.Message);
+    return std::nullopt;
+}
+
+} // namespace
+
 BinTransferResult ImportBin(const RomProfile& profile, std::string_view addressText, const fs::path& file) {
     const int64_t pc = SnesTextToPc(addressText, profile);
-    const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file);
-    if (!bytes) return {false, "Not imported - cannot read " + Short(file), {}, {}};
+    std::string refusal;
+    const std::optional<std::vector<uint8_t>> bytes = ReadChosenFile(file, "Not imported", refusal);
+    if (!bytes) return {false, refusal, {}, {}};
     if (bytes->empty()) return {false, "Not imported - " + Short(file) + " is empty", {}, {}};
     const WriteStatus written = WriteAt(profile, pc, *bytes);
     if (!written.ok) return {false, "Not imported - " + written.message, {}, {}};
@@ -117,8 +134,9 @@ BinTransferResult DecompressToBin(const RomProfile& profile, const BinFilePlace&
 BinTransferResult RecompressBin(const RomProfile& profile, std::string_view addressText,
                                 const fs::path& file) {
     const int64_t pc = SnesTextToPc(addressText, profile);
-    const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file);
-    if (!bytes) return {false, "Not recompressed - cannot read " + Short(file), {}, {}};
+    std::string refusal;
+    const std::optional<std::vector<uint8_t>> bytes = ReadChosenFile(file, "Not recompressed", refusal);
+    if (!bytes) return {false, refusal, {}, {}};
     if (bytes->empty()) return {false, "Not recompressed - " + Short(file) + " is empty", {}, {}};
     std::vector<uint8_t> packed;
     int32_t size = 0;

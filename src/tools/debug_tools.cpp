@@ -61,14 +61,21 @@ BankPartBuild BuildRomFromBankParts(const std::string& chosenPart, const std::fu
     }
     const std::string base = chosenPart.substr(0, chosenPart.size() - kPartSuffixSize);
     build.RomPath = BankPartRomPath(chosenPart);
+    // The chosen part is one the user picked: a folder, a pipe or a device there builds nothing.
+    if (std::string why; !ReadFileRange(chosenPart, FileOwner::User, 0, 0, &why) && !why.empty()) {
+        build.Message = why;
+        return build;
+    }
     std::vector<uint8_t> rom(static_cast<size_t>(kPartBanks) * kBankPartSize, 0);
     for (int i = 0; i < kPartBanks; ++i) {
         const int bank = kFirstPartBank + i;
         if (progress) progress(bank);
         // Each part is read through the door: a folder or a pipe at a part's name is skipped, never
         // waited on.
+        std::string why;
         const std::optional<std::vector<uint8_t>> part = ReadFileRange(
-            base + HexPad(bank, 2) + ".BIN", FileOwner::User, 0, static_cast<size_t>(kBankPartSize));
+            base + HexPad(bank, 2) + ".BIN", FileOwner::User, 0, static_cast<size_t>(kBankPartSize), &why);
+        if (!part && !why.empty()) build.Skipped.push_back(why);
         if (!part || part->empty()) continue;
         std::copy(part->begin(), part->end(), rom.begin() + static_cast<std::ptrdiff_t>(i) * kBankPartSize);
         ++build.PartsRead;

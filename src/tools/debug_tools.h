@@ -27,14 +27,18 @@ struct BankPartBuild {
     std::string RomPath; // base + ".SFC"
     int PartsRead = 0;   // part files that held bytes
     std::string Message; // why nothing was written
+    // The parts that are there but could not be read (a folder, a pipe, a device), each said by
+    // the door naming it; their banks read as zeros.
+    std::vector<std::string> Skipped;
 };
 
 // Joins base + two hex digits of the bank + ".BIN" for banks $80-$FF (base: the chosen part's
 // path without its last 6 characters) into base + ".SFC", 4 MB, bank $80 first. A missing or
-// short part reads as zeros and is never created; the ROM is written whole, in place of any older
-// file, which a failed write leaves as it was. An older file is replaced as a ROM (RebuildRomFile):
-// the write waits for the program's own assembler run on it or is refused. progress(bank) is told
-// before each bank.
+// short part reads as zeros and is never created (one that cannot be read too, listed in Skipped;
+// the chosen part itself unreadable builds nothing and says why); the ROM is written whole, in place of any
+// older file, which a failed write leaves as it was. An older file is replaced as a ROM (RebuildRomFile): the
+// write waits for the program's own assembler run on it or is refused. progress(bank) is told before each
+// bank.
 BankPartBuild BuildRomFromBankParts(const std::string& chosenPart,
                                     const std::function<void(int)>& progress = {});
 // The ROM that BuildRomFromBankParts writes for the chosen part (empty when its name is too short).

@@ -62,8 +62,6 @@ std::string PatchBackupName(BackupNameForm form, std::string_view romBaseName, c
 BackupResult MakePatchBackup(const std::string& romPath, BackupNameForm form, const QDateTime& now) {
     BackupResult result;
     const fs::path folder = FilesPath("Temp");
-    std::error_code ec;
-    fs::create_directories(folder, ec);
     const fs::path temporary = folder / kTempBackupName;
     std::string error;
     const std::optional<std::vector<uint8_t>> rom = ReadAll(romPath, error);
@@ -72,28 +70,37 @@ BackupResult MakePatchBackup(const std::string& romPath, BackupNameForm form, co
         return result;
     }
     // Written whole or not at all: a copy that fails (a full disk, a file too large) leaves none.
+    // Files/Temp is reached without following a link (a linked one refuses the copy).
     const WriteStatus copied = ReplaceOrCreateFile(temporary.string(), *rom, FileOwner::Program);
     if (!copied.ok) {
         result.message = "Cannot copy the ROM: " + copied.message;
         result.notWritten = NotWrittenLogLine(temporary.string(), copied.message);
         return result;
     }
+    const FolderOfName held = OpenFolderOf(temporary, FileOwner::Program, false, "write");
+    if (held.Fd < 0) {
+        result.message = "Cannot make the backup in " + folder.string() + ": " + held.Problem;
+        return result;
+    }
     const std::string name = PatchBackupName(form, RomBaseNameOf(romPath), now);
     const std::string stem = name.substr(0, name.size() - std::strlen(kBackupExtension));
-    fs::path dated = folder / name;
-    // link() fails on a taken name (a planted link too), so a backup made meanwhile is never
-    // replaced and nothing outside is reached.
-    for (int n = 2; ::link(temporary.c_str(), dated.c_str()) != 0; ++n) {
+    std::string dated = name;
+    // linkat() fails on a taken name (a planted link too), so a backup made meanwhile is never
+    // replaced; both names are taken in the one folder held open, so nothing outside is reached.
+    for (int n = 2; ::linkat(held.Fd, held.Leaf.c_str(), held.Fd, dated.c_str(), 0) != 0; ++n) {
         if (errno != EEXIST || n > 999) {
-            result.message = "Cannot make the backup " + dated.string() + ": " + std::strerror(errno);
-            fs::remove(temporary, ec);
+            result.message =
+                "Cannot make the backup " + (folder / dated).string() + ": " + std::strerror(errno);
+            ::unlinkat(held.Fd, held.Leaf.c_str(), 0);
+            ::close(held.Fd);
             return result;
         }
-        dated = folder / (stem + "_" + std::to_string(n) + kBackupExtension);
+        dated = stem + "_" + std::to_string(n) + kBackupExtension;
     }
-    fs::remove(temporary, ec);
+    ::unlinkat(held.Fd, held.Leaf.c_str(), 0);
+    ::close(held.Fd);
     result.ok = true;
-    result.path = dated;
+    result.path = folder / dated;
     return result;
 }
 

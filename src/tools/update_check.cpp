@@ -16,7 +16,6 @@
 
 #include "core/app_paths.h"
 #include "core/byte_order.h"
-#include "core/file_services.h"
 #include "core/message_presenter.h"
 #include "core/task_log.h"
 #include "platform/file_door.h"
@@ -85,16 +84,35 @@ std::vector<uint8_t> ReadBytes(const fs::path& file) {
     return ReadThroughDoor(file, FileOwner::Program).Bytes.value_or(std::vector<uint8_t>{});
 }
 
-void Remove(const fs::path& file) {
-    std::error_code ignored;
-    fs::remove(file, ignored);
+// Removes one of the program's own files by its folder's descriptor (RemoveOwnFile): anything but
+// a regular file of the program's there is left, and said in the task log.
+void Remove(const UpdateHooks& hooks, const fs::path& file) {
+    const WriteStatus removed = RemoveOwnFile(file);
+    if (!removed.ok && hooks.Log) hooks.Log(removed.message);
 }
 
-// The first 16-bit value of a hand-off file: the updater's result, 0 for success.
-int16_t HandOffResult(const fs::path& file) {
-    const std::vector<uint8_t> bytes = ReadBytes(file);
-    if (bytes.size() < 2) return -1;
-    return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+// The longest hand-off file: the result and the two tagged texts HandOffFileBytes writes.
+constexpr uint64_t kHandOffMaxBytes = 2 + 2 * (4 + 0xFFFF);
+
+// A hand-off file as the check finds it: none, one the updater cannot have left (a link, a file
+// that cannot be read, an empty or too large one: said in the task log and left as it is), or its
+// result, the first 16-bit value (0 for success).
+struct HandOff {
+    enum class Found { None, NotTheUpdaters, Read } Is = Found::None;
+    int16_t Result = -1;
+};
+
+HandOff ReadHandOff(const UpdateHooks& hooks, const fs::path& file) {
+    const DoorRead read = ReadThroughDoor(file, FileOwner::Program, kHandOffMaxBytes);
+    if (read.Missing) return {};
+    std::string why = read.Message;
+    if (read.Ok() && read.Bytes->size() < 2)
+        why = file.string() + (read.Bytes->empty() ? " is empty" : " is too short to hold a result");
+    if (!why.empty()) {
+        if (hooks.Log) hooks.Log("Not an update result, left as it is: " + why);
+        return {HandOff::Found::NotTheUpdaters};
+    }
+    return {HandOff::Found::Read, static_cast<int16_t>((*read.Bytes)[0] | ((*read.Bytes)[1] << 8))};
 }
 
 bool Say(UpdateHooks& hooks, const std::string& text, bool yesNo = false,
@@ -253,15 +271,15 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
     if (UpdaterAddressTrusted(from) && checked.fd >= 0 && !EmptyDescriptor(checked.fd)) {
         sum = hooks.Download(sha.string(), from + ".sha256", kUpdaterSumMaxBytes, kUpdaterLimits);
         if (sum.End == TransferEnd::Cancelled || sum.End == TransferEnd::NotWritten) {
-            Remove(updater);
+            Remove(hooks, updater);
             SayDownloadFailed(hooks, sha, sum);
             return UpdateOutcome::Failed;
         }
     }
     const std::string refused = UpdaterRefusal(from, checked, unopened, sha, sum);
-    Remove(sha);
+    Remove(hooks, sha);
     if (!refused.empty()) {
-        Remove(updater);
+        Remove(hooks, updater);
         SayUpdateRefused(hooks, updater, refused);
         return UpdateOutcome::Failed;
     }
@@ -270,7 +288,7 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
     if (!WriteBytes(hooks, temp / "UpdateKo.bin",
                     HandOffFileBytes(context.ProcessId, context.ProgramName, context.ProgramFolder.string()),
                     FileOwner::Program)) {
-        Remove(updater);
+        Remove(hooks, updater);
         // The task log has the file and the system's reason (WriteBytes).
         Say(hooks, std::string(kUpdateRefusedText) + " " + kHandOffNotWrittenText);
         return UpdateOutcome::Failed;
@@ -278,7 +296,7 @@ bool StartupPromptSwitchedOff(const fs::path& settings) {
     // The program closes as the user closes it, questions and settings save included; the
     // updater starts only after that.
     if (hooks.CloseProgram && !hooks.CloseProgram()) {
-        Remove(temp / "UpdateKo.bin");
+        Remove(hooks, temp / "UpdateKo.bin");
         return UpdateOutcome::Cancelled;
     }
     // The started program reaches itself through the descriptor, which it inherits.
@@ -390,28 +408,35 @@ UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& contex
     if (!context.Addresses.Problem.empty() && hooks.Log) hooks.Log("Not read: " + context.Addresses.Problem);
     const fs::path temp = context.ProgramFolder / "Files" / "Temp";
     const fs::path settings = context.ProgramFolder / "Files" / "Ko_Settings.ini";
-    std::error_code error;
-    fs::create_directories(temp, error);
-    Remove(temp / "UpdateKo");
 
     // An older updater kept its pair in the program folder.
     const fs::path olderResult = context.ProgramFolder / "UpdateKo.bin";
-    if (FileHasBytes(olderResult) && HandOffResult(olderResult) == 0) Say(hooks, kUpdatedText);
-    Remove(context.ProgramFolder / "UpdateKo");
-    Remove(olderResult);
+    const HandOff older = ReadHandOff(hooks, olderResult);
+    if (older.Is == HandOff::Found::Read) {
+        if (older.Result == 0) Say(hooks, kUpdatedText);
+        Remove(hooks, olderResult);
+    }
+    Remove(hooks, context.ProgramFolder / "UpdateKo");
+
+    // Files/Temp is made where it is missing; a link or a file there is said and left alone, with
+    // everything it holds or reaches, and nothing is fetched.
+    if (const WriteStatus folder = CheckProgramFolders(temp / "UpdateKo"); !folder.ok) {
+        if (hooks.Log) hooks.Log("Left alone: " + folder.message);
+        if (interactive) Say(hooks, std::string(kUpdateRefusedText) + " " + folder.message);
+        return UpdateOutcome::NothingToDo;
+    }
+    Remove(hooks, temp / "UpdateKo");
 
     const fs::path handOff = temp / "UpdateKo.bin";
-    if (FileHasBytes(handOff)) {
-        if (HandOffResult(handOff) == 0) {
+    // One the updater cannot have left is said and passed over: the check goes on as without one.
+    const HandOff last = ReadHandOff(hooks, handOff);
+    if (last.Is == HandOff::Found::Read) {
+        Remove(hooks, handOff);
+        if (last.Result == 0) {
             Say(hooks, kUpdatedText);
-            Remove(handOff);
             return UpdateOutcome::ResultReported;
         }
-        if (!Say(hooks, kNotUpdatedText, true)) {
-            Remove(handOff);
-            return UpdateOutcome::Declined;
-        }
-        Remove(handOff);
+        if (!Say(hooks, kNotUpdatedText, true)) return UpdateOutcome::Declined;
         if (context.Addresses.UpdaterUrl.empty() && context.Addresses.UpdaterFallbackUrl.empty())
             return UpdateOutcome::NothingToDo;
         return FetchAndHandOver(context, hooks, temp);
@@ -435,7 +460,7 @@ UpdateOutcome CheckForUpdates(bool interactive, const UpdateCheckContext& contex
         return UpdateOutcome::Stopped;
     }
     const std::vector<uint8_t> bytes = ReadBytes(versionFile);
-    Remove(versionFile);
+    Remove(hooks, versionFile);
     const bool noPrompt = !interactive && StartupPromptSwitchedOff(settings);
     const UpdateDecision decision = DecideOnVersionFile(bytes, context.Running, interactive, noPrompt);
     if (decision.MenuCaption && hooks.SetMenuCaption) hooks.SetMenuCaption(*decision.MenuCaption);

@@ -40,6 +40,14 @@ TEST_F(FileServicesTest, NonEmptyFileExistsDeletesEmptyFilesAndCreatesNothing) {
     EXPECT_FALSE(NonEmptyFileExists(empty));
     EXPECT_FALSE(fs::exists(empty));
 
+    // A link to an empty file is left, and so is the file it names.
+    const fs::path elsewhere = dir_ / "elsewhere.txt";
+    WriteBytes(elsewhere, 0);
+    fs::create_symlink(elsewhere, dir_ / "linked.txt");
+    EXPECT_FALSE(NonEmptyFileExists(dir_ / "linked.txt"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "linked.txt"));
+    EXPECT_TRUE(fs::exists(elsewhere));
+
     const fs::path missing = dir_ / "missing.txt";
     EXPECT_FALSE(NonEmptyFileExists(missing));
     EXPECT_FALSE(fs::exists(missing));

@@ -123,4 +123,50 @@ TEST(MdbListFile, AFolderInPlaceOfTheFileIsAProblem) {
     EXPECT_EQ(list.Problems.size(), 1u);
 }
 
+// A bad line reaches the task log (and a saved log) cut short to its first 16 characters; a list
+// that is a link to a private file is named by line number alone.
+TEST(MdbListFile, ABadLineIsQuotedCutShortAndAPrivateLinkedListsByNumberAlone) {
+    TempFolder folder;
+    const std::string secret = "SECRET-TOKEN-0123456789-do-not-log";
+    const auto write = [&](const std::filesystem::path& path, std::filesystem::perms perms) {
+        std::ofstream(path, std::ios::binary) << "78000 First\r\n" << secret << "\r\n";
+        std::filesystem::permissions(path, perms);
+    };
+    using std::filesystem::perms;
+    struct Case {
+        const char* name;
+        bool link;
+        perms mode;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a file of its own", false, perms::owner_read | perms::owner_write,
+         "mdb.txt line 2 has no 5-digit room key: SECRET-TOKEN-012..."},
+        {"a link to a file anyone may read", true,
+         perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,
+         "mdb.txt line 2 has no 5-digit room key: SECRET-TOKEN-012..."},
+        {"a link to a private file", true, perms::owner_read | perms::owner_write,
+         "mdb.txt line 2 has no 5-digit room key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder / "mdb.txt";
+        const auto target = folder / "elsewhere.txt";
+        std::filesystem::remove(path);
+        std::filesystem::remove(target);
+        if (c.link) {
+            write(target, c.mode);
+            std::filesystem::create_symlink(target, path);
+        } else {
+            write(path, c.mode);
+        }
+        const MdbList list = ReadMdbList(path);
+        EXPECT_EQ(list.Keys, std::vector<std::string>{"78000"});
+        EXPECT_EQ(list.Problems, std::vector<std::string>{c.problem});
+    }
+    // A short bad line is quoted whole.
+    EXPECT_EQ(ParseMdbList("7800 short\r\n").Problems,
+              std::vector<std::string>{"mdb.txt line 1 has no 5-digit room key: 7800 short"});
+}
+
 } // namespace

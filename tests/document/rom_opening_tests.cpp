@@ -305,14 +305,24 @@ TEST_F(RomOpeningTables, EachMissingOrEmptyTableIsNamedWithItsTwoPlaces) {
                       std::vector<std::string>{std::string("Missing table ") + table.file + " (" +
                                                table.what + places});
         }
+        // Text, but no line the table's reader can use: named as empty, with its path.
+        SCOPED_TRACE(std::string(table.file) + " holding a note only");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "' a note, no entry\r\nTODO\r\n";
+        EXPECT_EQ(missingLines(RomTablesScope::Full),
+                  std::vector<std::string>{std::string("Missing table ") + table.file + " (" + table.what +
+                                           "): " + file.generic_string() +
+                                           " is empty: it holds no usable line"});
         std::ofstream(file, std::ios::binary | std::ios::trunc) << kept;
     }
 
-    // A room list of comments only names no room; the quick reopen keeps its list and asks nothing.
+    // A room list of comments only names no room, and is named as empty; the quick reopen keeps its
+    // list and asks nothing.
     std::ofstream(folder_.FilePath("Data/mdb.txt"), std::ios::binary | std::ios::trunc)
         << "; no rooms yet\r\n";
     EXPECT_EQ(missingLines(RomTablesScope::Full),
-              std::vector<std::string>{"Missing table mdb.txt (the room list" + places});
+              std::vector<std::string>{"Missing table mdb.txt (the room list): " +
+                                       folder_.FilePath("Data/mdb.txt").generic_string() +
+                                       " is empty: it holds no usable line"});
     EXPECT_TRUE(missingLines(RomTablesScope::KeepRoomLists).empty());
 }
 

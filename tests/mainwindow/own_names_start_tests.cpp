@@ -424,20 +424,32 @@ TEST_F(OwnNamesAtStart, TheTaskLogsFileWithSomethingElseThereIsSaidAtLoadLogAndS
 }
 
 // A save stopped while it wrote (a killed program) leaves its temporary beside the ROM; the next
-// start removes it, and one in Files/Temp, but leaves the temporary a running program writes.
-TEST_F(OwnNamesAtStart, TheStartRemovesAStoppedSavesTemporaryAndLeavesARunningOnesAlone) {
+// start removes it, and one in Files/Temp, but leaves the temporary a running program writes and
+// every file of the user's whose name only looks like a temporary (it lacks the program's mark).
+TEST_F(OwnNamesAtStart, TheStartRemovesAStoppedSavesTemporaryAndLeavesARunningOnesAndTheUsersAlone) {
     Prepare({}, "Sample.sfc");
-    const fs::path besideRom = romPath_.parent_path() / ".Sample.sfc.Ab12Cd";
-    const fs::path inTemp = folder_->FilePath("Temp") / ".CRE.bin.Xy34Zw";
+    const fs::path besideRom =
+        romPath_.parent_path() / (std::string(".Sample.sfc") + kTemporaryMark + "Ab12Cd");
+    const fs::path inTemp = folder_->FilePath("Temp") / (std::string(".CRE.bin") + kTemporaryMark + "Xy34Zw");
     fs::create_directories(inTemp.parent_path());
     WriteFileString(besideRom, "half a ROM");
     WriteFileString(inTemp, "half a cache");
+    // The user's files beside the ROM, each with what it must keep.
+    const std::string romBytes = ReadFileString(romPath_);
+    const std::pair<const char*, std::string> kUsers[] = {
+        {".Sample.sfc.backup", "the user's notes"},
+        {".Sample.sfc.orig01", romBytes},
+        {".Sample.sfc.v2hack", romBytes},
+    };
+    for (const auto& [name, bytes] : kUsers)
+        WriteFileString(romPath_.parent_path() / name, bytes);
     WriteStatus opened;
     std::optional<ReplacementFile> running = ReplacementFile::Open(romPath_, 0644, "ROM file", &opened);
     ASSERT_TRUE(running) << opened.message;
+    const std::string mark = std::string(".Sample.sfc") + kTemporaryMark;
     std::vector<fs::path> before;
     for (const fs::directory_entry& entry : fs::directory_iterator(romPath_.parent_path()))
-        if (entry.path().filename().string().starts_with(".Sample.sfc.")) before.push_back(entry.path());
+        if (entry.path().filename().string().starts_with(mark)) before.push_back(entry.path());
     ASSERT_EQ(before.size(), 2u);
 
     StartWithRom();
@@ -447,8 +459,61 @@ TEST_F(OwnNamesAtStart, TheStartRemovesAStoppedSavesTemporaryAndLeavesARunningOn
     for (const fs::path& file : before)
         left += fs::exists(file) ? 1 : 0;
     EXPECT_EQ(left, 1u) << "the running save's temporary stays";
+    for (const auto& [name, bytes] : kUsers) {
+        EXPECT_EQ(ReadFileString(romPath_.parent_path() / name), bytes) << name;
+        EXPECT_EQ(Said().find(name), std::string::npos) << name << " is said as removed:\n" << Said();
+    }
     EXPECT_NE(Said().find(besideRom.string()), std::string::npos) << Said();
     running->Abandon();
+}
+
+// Files/Temp a link to a folder of the user's that holds files of the program's own names (an
+// updater, a failed update's hand-off), a lookalike temporary and a hidden draft: the start, its
+// update check and stale-temporary sweep included, and the close remove, replace and ask nothing,
+// and the task log names the link.
+TEST_F(OwnNamesAtStart, ALinkedTempIsSaidAndEveryFileInTheFolderItNamesStaysAsItWas) {
+    outside_.emplace();
+    Prepare({}, "Sample.sfc");
+    auto messages = std::make_unique<ScriptedMessages>();
+    messages_ = messages.get();
+    Windows().SetMessagePresenter(std::move(messages));
+    const fs::path users = outside_->Path() / "users";
+    fs::create_directories(users);
+    const std::pair<std::string, std::string> kUsers[] = {
+        {"UpdateKo", "#!/bin/sh\necho the user's script\n"},
+        {"UpdateKo.bin", std::string("\x01\x00\x08\x00", 4)}, // a failed update's result
+        {"UpdateKo.vko", std::string("\x09\x09\x09", 3)},
+        {"UpdateKo.sha256", std::string(64, 'a') + "  UpdateKo\n"},
+        {"tempbackup.SFC", ReadFileString(romPath_)},
+        {"ReportCheck.txt", "the user's report"},
+        {".x.draft1", "a hidden draft"},
+        {std::string(".CRE.bin") + kTemporaryMark + "Ab12Cd", "looks like a left temporary"},
+    };
+    for (const auto& [name, bytes] : kUsers)
+        WriteFileString(users / name, bytes);
+    const fs::path temp = folder_->FilePath("Temp");
+    fs::remove_all(temp);
+    fs::create_symlink(users, temp);
+
+    StartWithRom();
+    EXPECT_TRUE(Main().isVisible());
+    bool linkSaid = false;
+    for (const std::string& line : State().Log.Lines())
+        linkSaid = linkSaid || line.find(temp.string() + " is a link") != std::string::npos;
+    EXPECT_TRUE(linkSaid) << Said();
+    EXPECT_TRUE(Main().close());
+    for (const MessageBoxRequest& shown : messages_->Shown)
+        EXPECT_FALSE(shown.yesNo) << "asked: " << shown.text;
+    program_.reset();
+    EXPECT_TRUE(fs::is_symlink(temp));
+    size_t files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(users)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, std::size(kUsers)) << "a file was made or removed in the user's folder";
+    for (const auto& [name, bytes] : kUsers)
+        EXPECT_EQ(ReadFileString(users / name), bytes) << name;
 }
 
 } // namespace

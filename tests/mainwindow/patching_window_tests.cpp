@@ -1,6 +1,8 @@
 // "IPS / ASM Patch" through the real main window on the sample ROM: the items clicked, the
 // dialogs and message boxes scripted, and the ROM, the patch, the backups, the task log and the
 // reapply items checked afterwards.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <cstdlib>
 #include <deque>
@@ -87,6 +89,45 @@ TEST_F(PatchingWindowTest, CreateRefusesRomsWhoseCopierHeadersDiffer) {
     ASSERT_EQ(messages_->Shown.size(), 1u);
     EXPECT_EQ(messages_->Shown[0].title, "IPS not saved");
     EXPECT_FALSE(fs::exists(folder_->Path() / "Sample_v1.IPS"));
+}
+
+// A folder, a pipe or /dev/zero chosen as the patch to apply or as the unchanged ROM of a new
+// patch: a message naming the file, at once (never a wait on the pipe or an endless read), and
+// every file as it was.
+TEST_F(PatchingWindowTest, AFolderPipeOrDeviceChosenGivesAMessageNamingItAndChangesNothing) {
+    struct Command {
+        const char* Name;
+        int Item; // mnuIPSPatcher's index
+        const char* Title;
+    };
+    const Command kCommands[] = {{"Create IPS", 0, "IPS not saved"}, {"Apply IPS", 1, "Patch not applied"}};
+    const char* const kKinds[] = {"a folder", "a pipe", "/dev/zero"};
+    const fs::path ips = folder_->Path() / "Sample_v1.IPS";
+    for (const Command& command : kCommands) {
+        for (const char* kind : kKinds) {
+            SCOPED_TRACE(std::string(command.Name) + " / " + kind);
+            const fs::path chosen = folder_->Path() / "chosen.bin";
+            fs::remove_all(chosen);
+            if (std::string_view(kind) == "a folder")
+                fs::create_directory(chosen);
+            else if (std::string_view(kind) == "a pipe")
+                ASSERT_EQ(::mkfifo(chosen.c_str(), 0600), 0);
+            else
+                fs::create_symlink("/dev/zero", chosen);
+            messages_->Shown.clear();
+            Choose(chosen);
+            // A read that waited on the pipe or never ended would hold the window here.
+            Drive(Main()).Find<QAction>("mnuIPSPatcher", command.Item)->trigger();
+            ASSERT_EQ(messages_->Shown.size(), 1u);
+            EXPECT_EQ(messages_->Shown[0].title, command.Title);
+            EXPECT_NE(messages_->Shown[0].text.find(chosen.string()), std::string::npos)
+                << messages_->Shown[0].text;
+            EXPECT_EQ(ReadFile(romPath_), original_);
+            EXPECT_FALSE(fs::exists(ips));
+            EXPECT_TRUE(TempFiles().empty());
+            EXPECT_EQ(Main().RememberedPatch().Kind, PatchKind::None);
+        }
+    }
 }
 
 TEST_F(PatchingWindowTest, ApplyBacksUpPatchesLogsAndOffersReapply) {

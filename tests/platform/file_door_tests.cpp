@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/file_door.h"
 #include "platform/file_replace.h"
@@ -219,8 +220,9 @@ TEST_F(DoorTest, AFolderSwappedForALinkDuringAWriteIsNotGoneThrough) {
 }
 
 // A save killed while it wrote leaves its temporary; the next start removes it, while a
-// temporary another running program is writing stays.
-TEST_F(DoorTest, StaleTemporariesGoAndARunningWritersStay) {
+// temporary another running program is writing stays, and so does every file of the user's whose
+// name only looks like a temporary (it lacks the program's mark) or that is no regular file.
+TEST_F(DoorTest, StaleTemporariesGoAndARunningWritersAndTheUsersLookalikesStay) {
     const fs::path rom = program_.Path() / "Sample.sfc";
     WriteFileString(rom, "rom");
     // A writer killed in the middle of its write.
@@ -236,39 +238,121 @@ TEST_F(DoorTest, StaleTemporariesGoAndARunningWritersStay) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    // A writer still at work, and files that only look alike.
+    // A writer still at work.
     WriteStatus opened;
     std::optional<ReplacementFile> running = ReplacementFile::Open(rom, 0644, "ROM file", &opened);
     ASSERT_TRUE(running) << opened.message;
-    WriteFileString(program_.Path() / ".Other.sfc.abc123", "another file's");
-    WriteFileString(program_.Path() / ".Sample.sfc.bak", "not a temporary");
-    fs::create_symlink(Secret(), program_.Path() / ".Sample.sfc.Zz9Zz9");
-
-    std::vector<fs::path> left;
+    const std::string mark = std::string(".Sample.sfc") + kTemporaryMark;
+    std::vector<fs::path> marked;
     for (const fs::directory_entry& entry : fs::directory_iterator(program_.Path()))
-        if (entry.path().filename().string().starts_with(".Sample.sfc.") &&
-            entry.path().filename().string().size() == std::string(".Sample.sfc.XXXXXX").size() &&
-            fs::is_regular_file(entry.symlink_status()))
-            left.push_back(entry.path());
-    ASSERT_EQ(left.size(), 2u) << "the killed save's and the running one's";
+        if (entry.path().filename().string().starts_with(mark)) marked.push_back(entry.path());
+    ASSERT_EQ(marked.size(), 2u) << "the killed save's and the running one's";
 
-    const std::vector<fs::path> removed = RemoveStaleTemporaries(program_.Path(), "Sample.sfc");
-    ASSERT_EQ(removed.size(), 1u);
-    EXPECT_FALSE(fs::exists(removed[0]));
+    // The user's files, each with the bytes it must keep.
+    struct Lookalike {
+        const char* Name;
+        bool Link; // a link to the file outside
+    };
+    const Lookalike kLookalikes[] = {
+        {".Sample.sfc.backup", false},    // the user's text
+        {".Sample.sfc.orig01", false},    // six letters or digits, as the program's once were
+        {".Sample.sfc.v2hack", false},    // a whole copy of the ROM
+        {".Other.sfc.vko-abc123", false}, // another file's mark
+        {".Sample.sfc.vko-ab", false},    // the mark with too short a tail
+        {".Sample.sfc.vko-Zz9Zz9", true}, // the mark, but a link
+    };
+    for (const Lookalike& kept : kLookalikes) {
+        const fs::path at = program_.Path() / kept.Name;
+        if (kept.Link)
+            fs::create_symlink(Secret(), at);
+        else
+            WriteFileString(at, std::string("the user's ") + kept.Name);
+    }
+
+    const StaleTemporarySweep swept = RemoveStaleTemporaries(program_.Path(), FileOwner::User, "Sample.sfc");
+    EXPECT_TRUE(swept.Problem.empty()) << swept.Problem;
+    ASSERT_EQ(swept.Removed.size(), 1u);
+    EXPECT_FALSE(fs::exists(swept.Removed[0]));
     size_t temporaries = 0;
-    for (const fs::path& file : left)
+    for (const fs::path& file : marked)
         temporaries += fs::exists(file) ? 1 : 0;
     EXPECT_EQ(temporaries, 1u) << "the running writer's temporary stays";
-    EXPECT_TRUE(fs::exists(program_.Path() / ".Other.sfc.abc123"));
-    EXPECT_TRUE(fs::exists(program_.Path() / ".Sample.sfc.bak"));
-    EXPECT_TRUE(fs::is_symlink(program_.Path() / ".Sample.sfc.Zz9Zz9"));
+    for (const Lookalike& kept : kLookalikes) {
+        SCOPED_TRACE(kept.Name);
+        const fs::path at = program_.Path() / kept.Name;
+        if (kept.Link)
+            EXPECT_TRUE(fs::is_symlink(at));
+        else
+            EXPECT_EQ(ReadFileString(at), std::string("the user's ") + kept.Name);
+    }
     EXPECT_EQ(ReadFileString(Secret()), "secret");
 
     // The running save ends as usual, and leaves nothing behind.
     ASSERT_TRUE(running->Write("whole", 5).ok);
     ASSERT_TRUE(running->Finish().ok);
     EXPECT_EQ(ReadFileString(rom), "whole");
-    EXPECT_TRUE(RemoveStaleTemporaries(program_.Path(), "Sample.sfc").empty());
+    EXPECT_TRUE(RemoveStaleTemporaries(program_.Path(), FileOwner::User, "Sample.sfc").Removed.empty());
+}
+
+// Files/Temp a link to a folder of the user's: the sweep says so and removes nothing there, and no
+// file of the program's own name is removed through it.
+TEST_F(DoorTest, ALinkedTempIsSaidAndNothingInTheFolderItNamesIsRemoved) {
+    fs::remove(Files() / "Temp");
+    const fs::path users = outside_.Path() / "users";
+    fs::create_directories(users);
+    const std::string leftTemporary = std::string(".CRE.bin") + kTemporaryMark + "Ab12Cd";
+    for (const char* name : {"UpdateKo", "UpdateKo.bin", "notes.txt", ".report.draft1"})
+        WriteFileString(users / name, name);
+    WriteFileString(users / leftTemporary, "looks like the program's");
+    fs::create_symlink(users, Files() / "Temp");
+
+    const StaleTemporarySweep swept = RemoveStaleTemporaries(Files() / "Temp", FileOwner::Program);
+    EXPECT_TRUE(swept.Removed.empty());
+    EXPECT_NE(swept.Problem.find((Files() / "Temp").string() + " is a link"), std::string::npos)
+        << swept.Problem;
+    for (const char* name : {"UpdateKo", "UpdateKo.bin"}) {
+        const WriteStatus removed = RemoveOwnFile(Files() / "Temp" / name);
+        EXPECT_FALSE(removed.ok);
+        EXPECT_NE(removed.message.find((Files() / "Temp").string() + " is a link"), std::string::npos)
+            << removed.message;
+    }
+    for (const char* name : {"UpdateKo", "UpdateKo.bin", "notes.txt", ".report.draft1"})
+        EXPECT_EQ(ReadFileString(users / name), name);
+    EXPECT_EQ(ReadFileString(users / leftTemporary), "looks like the program's");
+}
+
+// What stands at one of the program's own names when it is removed: only a regular file goes; a
+// link (and the file it names), a folder or a pipe is left and said by its name.
+TEST_F(DoorTest, RemovingAnOwnNameRemovesOnlyARegularFile) {
+    struct Case {
+        const char* What;
+        std::function<void(const fs::path&)> Plant;
+        bool Removed;
+        const char* Why; // in the message when left
+    };
+    const Case kCases[] = {
+        {"a file", [](const fs::path& at) { WriteFileString(at, "own"); }, true, ""},
+        {"nothing", [](const fs::path&) {}, true, ""},
+        {"a link", [this](const fs::path& at) { fs::create_symlink(Secret(), at); }, false, "is a link"},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, false, "is a folder"},
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, false,
+         "is not a regular file"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.What);
+        const fs::path at = Files() / "Temp" / "UpdateKo";
+        c.Plant(at);
+        const WriteStatus removed = RemoveOwnFile(at);
+        EXPECT_EQ(removed.ok, c.Removed) << removed.message;
+        if (c.Removed) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(at)));
+        } else {
+            EXPECT_NE(removed.message.find(at.string() + " " + c.Why), std::string::npos) << removed.message;
+            EXPECT_TRUE(fs::exists(fs::symlink_status(at)));
+            fs::remove(at);
+        }
+    }
+    EXPECT_EQ(ReadFileString(Secret()), "secret");
 }
 
 } // namespace

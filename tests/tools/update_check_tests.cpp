@@ -1,5 +1,8 @@
 // The update check: the version rule, the version and hand-off files, and the check against a
 // web server on 127.0.0.1.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QTest>
 #include <functional>
@@ -430,6 +433,65 @@ TEST_F(UpdateCheck, TheLastHandOffsResult) {
     EXPECT_EQ(messages_.Shown.back().text, "Vorna Ko was updated successfully");
     EXPECT_FALSE(fs::exists(program_.Path() / "UpdateKo.bin"));
     EXPECT_FALSE(fs::exists(program_.Path() / "UpdateKo"));
+}
+
+// A hand-off file the updater cannot have left: one task-log line naming it with the reason, no
+// question (though Yes would be the answer and an updater address is set), nothing fetched, and
+// the file (and any file a link there names) left as it was.
+TEST_F(UpdateCheck, AnOddHandOffFileIsLoggedAndAsksNothing) {
+    struct Row {
+        const char* What;
+        std::function<void(const fs::path& at, const fs::path& outside)> Plant;
+        const char* Why;
+    };
+    const Row kRows[] = {
+        {"a link", [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside, at); },
+         "is a link"},
+        {"unreadable",
+         [](const fs::path& at, const fs::path&) {
+             WriteAll(at, {1, 0});
+             ::chmod(at.c_str(), 0);
+         },
+         "cannot be read"},
+        {"64 MB",
+         [](const fs::path& at, const fs::path&) {
+             WriteAll(at, {1, 0});
+             fs::resize_file(at, 64u << 20);
+         },
+         "is too large"},
+        {"empty", [](const fs::path& at, const fs::path&) { WriteAll(at, {}); }, "is empty"},
+        {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, "is a folder"},
+    };
+    TempFolder outside;
+    const fs::path usersFile = outside.Path() / "result.bin";
+    WriteAll(usersFile, {1, 0, 8, 0});
+    context_.Addresses.UpdaterUrl = "http://127.0.0.1:9/UpdateKo";
+    messages_.Answer = true;
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.What);
+        if (std::string_view(row.What) == "unreadable" && ::geteuid() == 0) continue; // root reads all
+        const fs::path at = Temp("UpdateKo.bin");
+        fs::remove_all(at);
+        row.Plant(at, usersFile);
+        const auto before = fs::symlink_status(at).type();
+        const uintmax_t size = fs::is_regular_file(fs::symlink_status(at)) ? fs::file_size(at) : 0;
+        std::vector<std::string> logged;
+        hooks_.Log = [&logged](const std::string& line) { logged.push_back(line); };
+        messages_.Shown.clear();
+        contacted_.clear();
+
+        EXPECT_EQ(CheckForUpdates(false, context_, hooks_), UpdateOutcome::NothingToDo);
+        EXPECT_TRUE(messages_.Shown.empty()) << messages_.Shown.front().text;
+        EXPECT_TRUE(contacted_.empty());
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(at.string()), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find(row.Why), std::string::npos) << logged[0];
+        EXPECT_EQ(fs::symlink_status(at).type(), before);
+        if (size > 0) EXPECT_EQ(fs::file_size(at), size);
+        EXPECT_EQ(ReadFile(usersFile), (std::vector<uint8_t>{1, 0, 8, 0}));
+        ::chmod(at.c_str(), 0644);
+        fs::remove_all(at);
+    }
 }
 
 TEST_F(UpdateCheck, ARedirectElsewhereIsNotFollowed) {
