@@ -159,14 +159,15 @@ TEST_F(AlertWindowTest, OKOfAnInformationAlertAnswersZero) {
     EXPECT_EQ(settings.AlertSuppressMask, 0);
 }
 
-// Enter presses the focused button, or the only one; with several and none focused it waits.
+// Enter presses the focused button, or the only one; with several and none focused (the box
+// has the focus) it presses the default button, the one that writes nothing.
 TEST_F(AlertWindowTest, EnterAnswersTheFocusedOrOnlyButton) {
     struct Case {
         int Alert;
         const char* Focused; // the button given the focus first, nullptr: the check box
         int Index;
         int Answer;
-        bool Answered;
+        bool Remembered; // the ticked box switched the alert off (a Cancel of Yes/No/Cancel does not)
     };
     for (const Case& c :
          {Case{5, nullptr, -1, kAlertCancel, true}, Case{5, "cmdOKOnly", -1, kAlertCancel, true},
@@ -187,9 +188,9 @@ TEST_F(AlertWindowTest, EnterAnswersTheFocusedOrOnlyButton) {
         });
         EXPECT_EQ(ShowAlert(c.Alert, AlertMode::MayBeSuppressed, settings, presenter), c.Answer)
             << c.Alert << " " << (c.Focused ? c.Focused : "box");
-        EXPECT_EQ(answered, c.Answered) << c.Alert << " " << (c.Focused ? c.Focused : "box");
-        // An answer by a button records the ticked box; the close box does not.
-        EXPECT_EQ(settings.AlertSuppressMask != 0, c.Answered);
+        EXPECT_TRUE(answered) << c.Alert << " " << (c.Focused ? c.Focused : "box");
+        // An answer by a button records the ticked box as that button's rule says.
+        EXPECT_EQ(settings.AlertSuppressMask != 0, c.Remembered);
     }
 }
 
