@@ -55,6 +55,7 @@ class OwnRomRoadTest : public SampleProgramTest {
         ASSERT_TRUE(Drive(Main()).Find<QCheckBox>("FindMDBOption", 1)->isChecked());
         alerts_->Asked.clear();
         alerts_->Texts.clear();
+        alerts_->Contents.clear();
         QTest::mouseClick(Drive(Main()).Find<QPushButton>("MakeMDB"), Qt::LeftButton);
     }
     fs::path ListFile() const { return romPath_.parent_path() / "Sample_MDB.txt"; }
@@ -63,7 +64,7 @@ class OwnRomRoadTest : public SampleProgramTest {
     void ExpectTheListFileNamed() {
         ASSERT_EQ(alerts_->Texts.size(), 1u);
         EXPECT_NE(alerts_->Texts[0].find(ListFile().string()), std::string::npos) << alerts_->Texts[0];
-        const std::string& keep = alerts_->Contents[0].Line2;
+        const std::string& keep = alerts_->Contents.back().Line2;
         for (const char* table : {"Data/mdb.txt", "Custom/Sample/Data/mdb.txt"})
             EXPECT_NE(keep.find(fs::absolute(folder_->FilePath(table)).generic_string()), std::string::npos)
                 << keep;
