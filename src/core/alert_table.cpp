@@ -176,6 +176,7 @@ AlertContent ComposeAlert(int index, uint8_t subKind, const AlertDetails& detail
     content.Buttons = row->buttons;
     content.LayoutTwips = row->layoutTwips;
 
+    if (index == 1 && !details.UnknownSpace.empty()) content.Line1 = details.UnknownSpace;
     if (index == 2 && row->variant == 2) content.Line1 += details.SizeText;
     if (index == 20) {
         const int added = details.RequestedBanks - details.RemainingBanks;

@@ -16,7 +16,9 @@ inline constexpr int kLastAlert = 31;
 // marked invalid.
 inline constexpr int kPointerBoxCount = 11;
 
-enum class AlertButtons { OKCancel, YesNoCancel, OKOnly };
+// The button sets. The default button (the focus as the window opens, so Return and Space
+// answer it) is the one that writes nothing: Cancel, No of Yes/No, or the OK standing alone.
+enum class AlertButtons { OKCancel, YesNoCancel, OKOnly, YesNo };
 
 // What a few callers set before showing alerts 2, 12 and 20.
 struct AlertDetails {
@@ -25,6 +27,8 @@ struct AlertDetails {
     int16_t RemainingBanks = 0;                    // alerts 19 and 20: the banks the expansion could not add
     std::bitset<kPointerBoxCount> InvalidPointers; // alert 12: bit i = pointer box i is invalid
     std::string MissingTables; // alert 7: the data tables that are missing, and where they are looked for
+    // Alert 1: why the block's space is unknown and what lies past its end, in place of line 1.
+    std::string UnknownSpace;
 };
 
 struct AlertContent {

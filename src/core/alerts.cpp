@@ -60,15 +60,47 @@ int ShowAlert(int index, AlertMode mode, AlertSettings& settings, AlertPresenter
     return ApplyAlertResponse(content, presenter.Present(content, offersCheck), offersCheck, settings);
 }
 
-int AskQuestion(int index, const std::string& caption, const std::string& line1, const std::string& line2,
-                AlertSettings& settings, AlertPresenter& presenter) {
+namespace {
+
+// A question of the program's own: never switched off, so it offers no "Don't show this again".
+AlertContent OwnQuestion(int index, const std::string& caption, const std::string& line1,
+                         const std::string& line2, AlertButtons buttons) {
     AlertContent content;
     content.Index = index;
     content.Caption = caption;
     content.Line1 = line1;
     content.Line2 = line2;
-    content.Buttons = AlertButtons::YesNoCancel;
+    content.Buttons = buttons;
+    return content;
+}
+
+} // namespace
+
+int AskQuestion(int index, const std::string& caption, const std::string& line1, const std::string& line2,
+                AlertSettings& settings, AlertPresenter& presenter) {
+    const AlertContent content = OwnQuestion(index, caption, line1, line2, AlertButtons::YesNoCancel);
     return ApplyAlertResponse(content, presenter.Present(content, false), false, settings);
+}
+
+bool AskYesNo(int index, const std::string& caption, const std::string& line1, const std::string& line2,
+              AlertPresenter& presenter) {
+    return presenter.Present(OwnQuestion(index, caption, line1, line2, AlertButtons::YesNo), false).Button ==
+           AlertButton::Yes;
+}
+
+bool AskLongerDataQuestion(AlertPresenter& presenter, const std::string& question) {
+    // The question's last line goes under the rest, where every alert asks.
+    const size_t lastBreak = question.find_last_of('\n');
+    std::string line1 = question;
+    std::string line2;
+    if (lastBreak != std::string::npos) {
+        line1 = question.substr(0, lastBreak);
+        line2 = question.substr(lastBreak + 1);
+    } else if (const size_t ask = question.rfind(". "); ask != std::string::npos) {
+        line1 = question.substr(0, ask + 1);
+        line2 = question.substr(ask + 2);
+    }
+    return AskYesNo(kLongerDataQuestion, " Longer Data", line1, line2, presenter);
 }
 
 void ResetAlertMessages(AlertSettings& settings) {

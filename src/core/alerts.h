@@ -81,11 +81,23 @@ inline constexpr int kRoomChangedInRomQuestion = 105;
 // The same for the other windows' saves: the bytes a window read where its save writes changed.
 // A number of its own: the two questions name different things and are scripted apart.
 inline constexpr int kRomChangedSinceReadQuestion = 106;
+// A window's save would write data longer than the place it was read from: Yes or No.
+inline constexpr int kLongerDataQuestion = 107;
 
 // Asks a question of the program's own: Yes answers kAlertYes, anything else kAlertNo or
 // kAlertCancel as the buttons say.
 int AskQuestion(int index, const std::string& caption, const std::string& line1, const std::string& line2,
                 AlertSettings& settings, AlertPresenter& presenter);
+
+// Asks a question of the program's own with Yes and No alone: true for Yes; No, the close box
+// and Escape answer No.
+bool AskYesNo(int index, const std::string& caption, const std::string& line1, const std::string& line2,
+              AlertPresenter& presenter);
+
+// The question before a save writes data longer than the place it was read from (`question`: what
+// grows, what the bytes past it hold, and a last line "Save anyway?"): " Longer Data" with Yes and
+// No, No the default. True for Yes.
+bool AskLongerDataQuestion(AlertPresenter& presenter, const std::string& question);
 
 // The masks and the presenter together, for the windows and jobs that ask alerts.
 class AlertService {
@@ -98,6 +110,9 @@ class AlertService {
     int AskQuestion(int index, const std::string& caption, const std::string& line1,
                     const std::string& line2) {
         return ::AskQuestion(index, caption, line1, line2, settings_, presenter_);
+    }
+    bool AskYesNo(int index, const std::string& caption, const std::string& line1, const std::string& line2) {
+        return ::AskYesNo(index, caption, line1, line2, presenter_);
     }
     AlertSettings& Settings() { return settings_; }
 

@@ -141,3 +141,10 @@ void ResolveRomDataPaths(const RomProfile& profile, DataTablePaths& paths) {
     ResolvePaletteEntriesPath(profile, paths);
     ResolveFX1EntriesPath(profile, paths);
 }
+
+TableFolderPaths DataTableFolders(const std::string& romBaseName) {
+    std::error_code ec;
+    const std::filesystem::path files = std::filesystem::absolute(FilesFolder(), ec);
+    return {(files / "Data").generic_string() + "/",
+            (files / "Custom" / romBaseName / "Data").generic_string() + "/"};
+}

@@ -34,6 +34,15 @@ struct DataTablePaths {
 // stays _beta_2).
 std::string RomBaseNameOf(std::string_view romPath);
 
+// The two folders a data table is looked for in, as full paths ending in '/': Files/Data/ and the
+// per-ROM Files/Custom/<romBaseName>/Data/. Messages name them whole: the program folder the run
+// command reads is not the one a newcomer may have filled.
+struct TableFolderPaths {
+    std::string Default;
+    std::string Custom;
+};
+TableFolderPaths DataTableFolders(const std::string& romBaseName);
+
 // Each procedure reads the profile's RomPath and sets its field. The path and folder
 // resolvers set RomBaseName first, so any of them may be called alone.
 void GetRomBaseName(const RomProfile& profile, DataTablePaths& paths);

@@ -178,13 +178,10 @@ std::vector<std::string> RomTableProblems(const RomTables& tables, RomTablesScop
 }
 
 namespace {
-// The two folders a data table is looked for in, as full paths: the program folder the run
-// command reads is not the one a newcomer may have filled.
+// The two folders a data table is looked for in, as full paths.
 std::string TableFolders(const DataTablePaths& paths) {
-    std::error_code ec;
-    const std::filesystem::path files = std::filesystem::absolute(FilesFolder(), ec);
-    return (files / "Data").generic_string() + "/ and in " +
-           (files / "Custom" / paths.RomBaseName / "Data").generic_string() + "/";
+    const TableFolderPaths folders = DataTableFolders(paths.RomBaseName);
+    return folders.Default + " and in " + folders.Custom;
 }
 } // namespace
 

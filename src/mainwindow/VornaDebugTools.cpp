@@ -13,6 +13,7 @@
 
 #include "core/app_paths.h"
 #include "core/hex_address.h"
+#include "core/rom_profile.h"
 #include "core/task_log.h"
 #include "core/twips.h"
 #include "document/AppState.h"
@@ -161,7 +162,7 @@ void Vorna::HexDataSearch_Click(int index) {
     }
     if (!DecompressionSearchWindow) {
         DecompressionSearchWindow = new DecompressionSearch(
-            this, state_.Rom.RomPath,
+            this, state_.Rom.RomPath, [this] { return CopierHeaderBytes(state_.Rom.RomBase); },
             [this](const std::string& text) { ShowMessage(" Compressed Data Search", text); },
             [this](const std::string& line) { state_.Log.AddTaskLogLine(line); });
     }

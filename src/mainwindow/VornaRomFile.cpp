@@ -10,6 +10,7 @@
 #include "mainwindow/WindowRegistry.h"
 #include "widgets/OpenSave.h"
 #include "widgets/WindowServices.h"
+#include "widgets/refusal_caption.h"
 
 namespace {
 
@@ -38,9 +39,14 @@ void Vorna::mnuAddRemoveHeader_Click(int index) {
     });
 }
 
+// A reset that was written gives the sign of every save, "Saved." in the caption, with its line.
 void Vorna::mnuCheckSum_Click() {
     if (!state_.Rom.IsOpen()) return;
-    ShowRomFileCommandLine(ResetChecksum(state_.Rom));
+    const std::string line = ResetChecksum(state_.Rom);
+    if (RomFileCommandFailed(line))
+        ShowRomFileCommandLine(line);
+    else
+        ::ShowSaved(*this, line, state_.Log);
 }
 
 void Vorna::mnuFileCompare_Click() {

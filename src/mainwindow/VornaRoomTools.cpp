@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/data_table_paths.h"
 #include "core/file_services.h"
 #include "core/hex_address.h"
 #include "core/task_log.h"
@@ -177,9 +178,9 @@ void Vorna::MakeMDB_Click() {
     }
     const std::string written = std::to_string(found.size()) + " rooms written to " + path;
     state_.Log.AddTaskLogLine("Room list saved: " + written);
+    const TableFolderPaths folders = DataTableFolders(state_.Tables.Paths.RomBaseName);
     ShowMessage(" MDB Tools", "Search MDB Entries: " + written + ".",
-                "Copy it over mdb.txt in Files/Data/ or Files/Custom/" + state_.Tables.Paths.RomBaseName +
-                    "/Data/ to keep it.");
+                "Copy it over " + folders.Default + "mdb.txt or " + folders.Custom + "mdb.txt to keep it.");
     state_.Tables.Rooms = RoomListWithNames(found, old);
     FillRoomLists();
     // Choosing the open room again loads it at its default state, with the usual questions.

@@ -14,8 +14,8 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "core/alerts.h"
 #include "core/hex_address.h"
-#include "core/message_presenter.h"
 #include "core/outside_programs.h"
 #include "core/space_text.h"
 #include "core/twips.h"
@@ -413,7 +413,7 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
         state_.Rom, Loaded, FXEntries,
         [this](const std::string& question) {
             if (ConfirmGrownList) return ConfirmGrownList(question);
-            return services_.Messages().Show({" FX Editor", question, MessageIcon::Question, true});
+            return AskLongerDataQuestion(services_.Alerts(), question);
         },
         [&](RomWriteTransaction& write) {
             commit = CommitAsRead(write, *this, read);

@@ -7,11 +7,14 @@
 #include <QListWidget>
 #include <QMessageBox>
 
+#include "core/alerts.h"
 #include "core/hex_address.h"
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "objects/SpeciesForm.h"
+#include "widgets/MsgboxForm.h"
 #include "widgets/control_habits.h"
+#include "widgets/editor_services.h"
 #include "widgets/form_kit.h"
 #include "widgets/rom_changed_question.h"
 
@@ -137,8 +140,8 @@ bool SpeciesForm::SaveEnemyGFXList() {
         state_.Rom, request,
         [this](const std::string& message) {
             if (ConfirmGrownSet) return ConfirmGrownSet(message);
-            return QMessageBox::question(this, " Enemy Editor", QString::fromStdString(message)) ==
-                   QMessageBox::Yes;
+            AlertWindowPresenter own(this);
+            return AskLongerDataQuestion(host_.Services ? host_.Services->Alerts() : own, message);
         },
         [&](RomWriteTransaction& write) {
             commit = CommitAsRead(write, *this, read);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <system_error>
 
 #include "core/app_paths.h"
 #include "core/data_table_paths.h"
@@ -131,6 +132,42 @@ std::optional<int64_t> FirstNamedBlockInside(const LevelDataSaveContext& context
     return *next;
 }
 
+// The listed room (its key) one of whose states' level data begins at pc; empty when none does.
+std::string RoomWithLevelBlockAt(const LevelDataSaveContext& context, int64_t pc) {
+    if (!context.StateCodes) return {};
+    for (const std::string& key : context.RoomKeys) {
+        const int64_t room = HexValue(key);
+        const LevelDataPointerScan scan = ReadLevelDataPointers(
+            context.Rom, std::span<const int64_t>(&room, 1), *context.StateCodes,
+            UsesCompactRoomHeader(context.Profile), UsesVariantStateLayout(context.Profile));
+        for (const std::string& digits : scan.Offsets)
+            if (HexValue(digits) == pc) return key;
+    }
+    return {};
+}
+
+// Alert 1's first line for a block that grows from `old` to `n` bytes with no space listed: why
+// the space is unknown (level_entries.txt missing, by its full paths, or without the block's
+// line), and that no listed room's level data begins in the bytes it would take.
+std::string UnknownSpaceText(const LevelDataSaveContext& context, const EntryLookup& entry, int64_t pcOffset,
+                             int32_t old, int32_t n) {
+    std::error_code ec;
+    const bool tableThere = std::filesystem::is_regular_file(context.LevelEntriesPath, ec);
+    const TableFolderPaths folders = DataTableFolders(RomBaseNameOf(context.Profile.RomPath));
+    const std::string block = "$" + HexPad(pcOffset, 6);
+    const std::string why =
+        !tableThere ? "level_entries.txt is missing (looked for as " + folders.Custom +
+                          "level_entries.txt and " + folders.Default + "level_entries.txt)"
+        : entry.Listed
+            ? "level_entries.txt (" + context.LevelEntriesPath.generic_string() + ") gives no block after " +
+                  block
+            : "level_entries.txt (" + context.LevelEntriesPath.generic_string() + ") does not list " + block;
+    return "Room's tilemap at " + block + " grows from " + std::to_string(old) + " to " + std::to_string(n) +
+           " bytes, and the space it has is unknown: " + why +
+           ". No listed room's level data begins in the " + std::to_string(n - old) +
+           " bytes past its end, but other data may.";
+}
+
 } // namespace
 
 LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t> image,
@@ -158,9 +195,11 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
     const int32_t old = state.OldCompressedSize;
     // A block grows only into bytes no room claims: where a state's pointer names a place inside
     // the grown block, its space ends there, as the next line of a whole table would say.
+    std::optional<int64_t> claimedAt;
     if (n > old) {
         if (const auto claimed = FirstNamedBlockInside(context, pcOffset, pcOffset + n)) {
             result.Space = std::min(result.Space.value_or(*claimed - pcOffset), *claimed - pcOffset);
+            claimedAt = claimed;
         }
     }
     // A block the load had to mend (its size word, the room's size or the pointer did not fit
@@ -209,9 +248,16 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
         const std::string room = SpaceText(result.Space);
         state.SkipSpaceCheck = false;
         result.Status = SaveStatus::Refused;
-        result.Message = "The level data compresses to " + std::to_string(n) + " bytes, more than the " +
-                         room + " bytes of its block at $" + HexPad(pcOffset, 6) +
-                         "; it would overwrite the next block. Move it to free space first.";
+        // The room whose level data stops the block is named: the table may not list it.
+        const std::string claimant = claimedAt && *claimedAt - pcOffset == *result.Space
+                                         ? RoomWithLevelBlockAt(context, *claimedAt)
+                                         : "";
+        result.Message =
+            "The level data compresses to " + std::to_string(n) + " bytes, more than the " + room +
+            " bytes of its block at $" + HexPad(pcOffset, 6) + "; it would overwrite the next block" +
+            (claimant.empty() ? std::string()
+                              : ", the level data of room " + claimant + " at $" + HexPad(*claimedAt, 6)) +
+            ". Move it to free space first.";
         result.Report.LevelEditorCaption =
             CaptionHead(context.Windows) +
             "Room Level Data Not Saved.   Compressed Size: " + std::to_string(n) + " / " + room +
@@ -226,7 +272,10 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
         const bool tooLarge = !result.Space && n > old;
         if (tooLarge && context.SaveGraceTicks < kSaveGraceAskBelow) {
             result.Asked = true;
-            if (context.Alerts.ShowAlert(kLevelDataTooLargeAlert, AlertMode::MayBeSuppressed) != kAlertOK) {
+            AlertDetails details;
+            details.UnknownSpace = UnknownSpaceText(context, entry, pcOffset, old, n);
+            if (context.Alerts.ShowAlert(kLevelDataTooLargeAlert, AlertMode::MayBeSuppressed, details) !=
+                kAlertOK) {
                 const std::string room = SpaceText(result.Space);
                 result.Status = SaveStatus::Refused;
                 result.Report.LevelEditorCaption =

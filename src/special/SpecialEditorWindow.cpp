@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QMessageBox>
+#include <algorithm>
 
+#include "core/alerts.h"
 #include "core/task_log.h"
+#include "widgets/MsgboxForm.h"
 #include "widgets/editor_services.h"
 #include "widgets/refusal_caption.h"
 #include "widgets/rom_changed_question.h"
@@ -16,7 +18,8 @@ SpecialEditorWindow::SpecialEditorWindow(const QString& objectName, const QStrin
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
     AskLongerData = [this](const std::string& question) {
-        return QMessageBox::question(this, " Vorna Ko", QString::fromStdString(question)) == QMessageBox::Yes;
+        AlertWindowPresenter own(this);
+        return AskLongerDataQuestion(services_ ? services_->Alerts() : own, question);
     };
 }
 
@@ -73,9 +76,43 @@ bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {
     return false;
 }
 
+namespace {
+
+// Whether the commit of `write` changed any byte of the file where it wrote: `read` holds what
+// the window read there, `committed` the file as the commit left it (unknown: changed).
+bool CommitChangedBytes(const std::vector<std::pair<int64_t, int64_t>>& ranges, const RomBytesAsRead& read,
+                        const std::optional<RomReader>& committed) {
+    if (!committed) return true;
+    for (const auto& [start, end] : ranges) {
+        const std::optional<std::vector<uint8_t>> now = committed->Bytes(start, end - start);
+        if (!now) return true;
+        for (int64_t pc = start; pc < end; ++pc) {
+            const auto part = std::find_if(read.Parts.begin(), read.Parts.end(), [pc](const auto& p) {
+                return pc >= p.Start && pc - p.Start < static_cast<int64_t>(p.Bytes.size());
+            });
+            if (part == read.Parts.end() ||
+                part->Bytes[static_cast<size_t>(pc - part->Start)] != (*now)[static_cast<size_t>(pc - start)])
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+AsReadCommit SpecialEditorWindow::CommitNotingChanges(RomWriteTransaction& write, RomBytesAsRead read) {
+    const std::vector<std::pair<int64_t, int64_t>> ranges = write.WrittenRanges();
+    const RomBytesAsRead shown = read;
+    const AsReadCommit commit = CommitAsRead(write, *this, std::move(read));
+    // Written over a file another program changed: the file changed, whatever the window read.
+    lastCommitChanged_ = !commit.Written() || commit.Answer.has_value() ||
+                         CommitChangedBytes(ranges, shown, write.TakeCommittedRom());
+    return commit;
+}
+
 SaveAsRead SpecialEditorWindow::AsRead(const RomBytesAsRead& read) {
     return {read, [this](RomWriteTransaction& write, RomBytesAsRead bytes, std::string& why) {
-                const AsReadCommit commit = CommitAsRead(write, *this, std::move(bytes));
+                const AsReadCommit commit = CommitNotingChanges(write, std::move(bytes));
                 why = commit.Status.message;
                 if (commit.Answer == AsReadAnswer::ReadAgain) return GuardedSaveOutcome::ReadAgain;
                 if (commit.Answer == AsReadAnswer::WriteNothing) return GuardedSaveOutcome::Cancelled;
@@ -84,14 +121,20 @@ SaveAsRead SpecialEditorWindow::AsRead(const RomBytesAsRead& read) {
 }
 
 bool SpecialEditorWindow::CommitShown(RomWriteTransaction& write, const RomBytesAsRead& read) {
-    const AsReadCommit commit = CommitAsRead(write, *this, read);
+    const AsReadCommit commit = CommitNotingChanges(write, read);
     if (!commit.Status.ok) ShowNotSaved(commit.Status.message);
     return commit.Written();
 }
 
 void SpecialEditorWindow::ShowSaved(const std::string& written) {
     TakeAsRead();
-    ShowSavedCaption(*this, baseCaption_, baseCaption_.trimmed().toStdString() + " saved: " + written, log_);
+    // A save whose commit found every byte as the window read it wrote nothing: the line says so
+    // rather than naming the places it compared.
+    const bool changed = lastCommitChanged_;
+    lastCommitChanged_ = true;
+    ShowSavedCaption(
+        *this, baseCaption_,
+        baseCaption_.trimmed().toStdString() + " saved: " + (changed ? written : "nothing changed"), log_);
 }
 
 bool SpecialEditorWindow::SaveEdits() {

@@ -62,16 +62,23 @@ class SpecialEditorWindow : public QWidget, public UnsavedEdits {
     // a refusal shows as ShowNotSaved.
     bool CommitShown(RomWriteTransaction& write, const RomBytesAsRead& read);
     // A written save: "Saved." in the caption until the next edit, and one task-log line naming
-    // what was written and where (`written`: the places, their PC ranges and the ROM file).
+    // what was written and where (`written`: the places, their PC ranges and the ROM file), or
+    // "nothing changed" when the save's commit (AsRead, CommitShown) found every byte it wrote
+    // as the window read it.
     void ShowSaved(const std::string& written);
 
-    // Asks the space guard's question (Yes/No). Tests put their own answer here.
+    // Asks the space guard's question in the alert window (" Longer Data", Yes or No, No the
+    // default). Tests put their own answer here.
     SpaceQuestion AskLongerData;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // CommitAsRead, noting whether the commit changed any byte of the file (lastCommitChanged_).
+    AsReadCommit CommitNotingChanges(RomWriteTransaction& write, RomBytesAsRead read);
+
+    bool lastCommitChanged_ = true;
     QString baseCaption_;
     TaskLog& log_;
     EditorServices* services_ = nullptr;

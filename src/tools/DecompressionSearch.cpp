@@ -24,10 +24,12 @@ constexpr int kMaxDataCharacters = 150;
 } // namespace
 
 DecompressionSearch::DecompressionSearch(QWidget* owner, std::string romPath,
+                                         std::function<size_t()> headerBytes,
                                          std::function<void(const std::string&)> message,
                                          std::function<void(const std::string&)> log)
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      romPath_(std::move(romPath)), message_(std::move(message)), log_(std::move(log)) {
+      romPath_(std::move(romPath)), headerBytes_(std::move(headerBytes)), message_(std::move(message)),
+      log_(std::move(log)) {
     setObjectName("DecompressionSearch");
     CentreAtFirstShow(*this, nullptr);
     setWindowTitle(kCaption);
@@ -106,7 +108,8 @@ void DecompressionSearch::CmdSearch_Click() {
     CmdSearch->setEnabled(false);
     DataText->setEnabled(false);
     stopRequested_ = false;
-    search_ = std::make_unique<CompressedDataSearch>(std::move(file), std::move(pattern));
+    search_ = std::make_unique<CompressedDataSearch>(std::move(file), std::move(pattern),
+                                                     headerBytes_ ? headerBytes_() : 0);
     stepTimer_->start();
 }
 

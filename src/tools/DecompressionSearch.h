@@ -19,8 +19,11 @@ class QTimer;
 class DecompressionSearch : public QDialog {
     Q_OBJECT
   public:
-    // romPath: the open ROM file; message: shows a problem to the user; log: adds a task-log line.
-    DecompressionSearch(QWidget* owner, std::string romPath, std::function<void(const std::string&)> message,
+    // romPath: the open ROM file; headerBytes: the length of its copier header as the program
+    // reads the file now (0 without one); message: shows a problem to the user; log: adds a
+    // task-log line.
+    DecompressionSearch(QWidget* owner, std::string romPath, std::function<size_t()> headerBytes,
+                        std::function<void(const std::string&)> message,
                         std::function<void(const std::string&)> log = {});
     ~DecompressionSearch() override;
 
@@ -36,7 +39,7 @@ class DecompressionSearch : public QDialog {
     QPushButton* CmdCancel = nullptr;
     // Offsets tried per timer step; tests make it small to stop a search midway.
     size_t ChunkOffsets = 1 << 16;
-    // How many offsets the last search tried.
+    // How many PC offsets the last search tried.
     size_t OffsetsTried = 0;
 
   protected:
@@ -49,6 +52,7 @@ class DecompressionSearch : public QDialog {
     void Log(const std::string& line); // an empty line is no line
 
     std::string romPath_;
+    std::function<size_t()> headerBytes_;
     std::function<void(const std::string&)> message_;
     std::function<void(const std::string&)> log_;
     std::unique_ptr<CompressedDataSearch> search_;

@@ -44,15 +44,18 @@ std::vector<uint8_t> ParseSearchPattern(std::string_view text) {
     return pattern;
 }
 
-CompressedDataSearch::CompressedDataSearch(std::vector<uint8_t> fileBytes, std::vector<uint8_t> pattern)
-    : file_(std::move(fileBytes)), pattern_(std::move(pattern)) {}
+CompressedDataSearch::CompressedDataSearch(std::vector<uint8_t> fileBytes, std::vector<uint8_t> pattern,
+                                           size_t headerBytes)
+    : rom_(std::move(fileBytes)), pattern_(std::move(pattern)) {
+    rom_.erase(rom_.begin(), rom_.begin() + static_cast<std::ptrdiff_t>(std::min(headerBytes, rom_.size())));
+}
 
 bool CompressedDataSearch::Run(size_t count) {
-    const size_t end = std::min(file_.size(), next_ + count);
+    const size_t end = std::min(rom_.size(), next_ + count);
     for (; next_ < end; ++next_) {
-        if (!DecompressedStartsWith(file_, next_, pattern_)) continue;
+        if (!DecompressedStartsWith(rom_, next_, pattern_)) continue;
         // Only a match is decoded whole, for its size.
-        const DecompressResult whole = DecompressBlock(file_, next_, nullptr, 0);
+        const DecompressResult whole = DecompressBlock(rom_, next_, nullptr, 0);
         const size_t size = std::min<size_t>(whole.size, kCodecMaxSize);
         if (size >= pattern_.size()) matches_.push_back({next_, size});
     }
@@ -60,7 +63,7 @@ bool CompressedDataSearch::Run(size_t count) {
 }
 
 int CompressedDataSearch::Percent() const {
-    const size_t step = file_.size() / 100;
+    const size_t step = rom_.size() / 100;
     return step == 0 ? 0 : static_cast<int>(next_ / step);
 }
 

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
-// The compressed data search: every offset of the ROM file is tried as the start of a
-// compressed block whose decompressed data begins with the user's bytes. The search runs in
-// chunks of offsets so that a window can show its progress and stop it between chunks.
+// The compressed data search: every PC offset of the ROM is tried as the start of a compressed
+// block whose decompressed data begins with the user's bytes. A copier header is no part of the
+// ROM: it is neither searched nor counted, and matches are PC offsets, as every address box
+// takes them. The search runs in chunks of offsets so that a window can show its progress and
+// stop it between chunks.
 
 inline constexpr size_t kMaxSearchPatternBytes = 50;
 inline constexpr const char* kCompressedSearchSuffix = "_Compressed_Data_Search.txt"; // after RomPath
@@ -23,25 +25,27 @@ std::string GroupHexText(std::string& text, size_t groupSize);
 std::vector<uint8_t> ParseSearchPattern(std::string_view text);
 
 struct CompressedMatch {
-    size_t Offset = 0; // in the file, copier header included
+    size_t Offset = 0; // PC offset: the copier header is not counted
     size_t Size = 0;   // the decompressed size, at most $10000
 };
 
 class CompressedDataSearch {
   public:
-    CompressedDataSearch(std::vector<uint8_t> fileBytes, std::vector<uint8_t> pattern);
+    // fileBytes: the ROM file as read; headerBytes: its copier header's length (0 without one).
+    CompressedDataSearch(std::vector<uint8_t> fileBytes, std::vector<uint8_t> pattern,
+                         size_t headerBytes = 0);
 
     // Tries up to `count` more offsets; false once every offset was tried.
     bool Run(size_t count);
-    bool Finished() const { return next_ >= file_.size(); }
-    size_t NextOffset() const { return next_; } // offsets below were tried
-    size_t FileLength() const { return file_.size(); }
-    // The caption's percentage of the offsets tried (the file length / 100 a percent).
+    bool Finished() const { return next_ >= rom_.size(); }
+    size_t NextOffset() const { return next_; }      // PC offsets below were tried
+    size_t RomLength() const { return rom_.size(); } // the file less its copier header
+    // The caption's percentage of the offsets tried (the ROM's length / 100 a percent).
     int Percent() const;
     const std::vector<CompressedMatch>& Matches() const { return matches_; }
 
   private:
-    std::vector<uint8_t> file_;
+    std::vector<uint8_t> rom_; // from PC offset 0
     std::vector<uint8_t> pattern_;
     size_t next_ = 0;
     std::vector<CompressedMatch> matches_;

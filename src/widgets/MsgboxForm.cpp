@@ -97,9 +97,19 @@ MsgboxForm::MsgboxForm(const AlertContent& content, bool offersIgnoreCheck, bool
     cmdOKOnly = NewButton(this, "cmdOKOnly", -1, "OK",
                           TwipsRect(L::kOKOnlyLeft, layout.ButtonsTop, L::kOKOnlyWidth, L::kButtonHeight));
 
+    const bool yesNo = content.Buttons == AlertButtons::YesNo;
     cmdOKCancelFrame->setVisible(content.Buttons == AlertButtons::OKCancel);
-    cmdYesNoCancelFrame->setVisible(content.Buttons == AlertButtons::YesNoCancel);
+    cmdYesNoCancelFrame->setVisible(content.Buttons == AlertButtons::YesNoCancel || yesNo);
+    cmdYesNoCancel[0]->setVisible(!yesNo);
     cmdOKOnly->setVisible(content.Buttons == AlertButtons::OKOnly);
+    // The window opens on the button that writes nothing, never on the "Don't show this again"
+    // box: Return, Enter and Space answer it.
+    QPushButton* safe = content.Buttons == AlertButtons::OKCancel      ? cmdOKCancel[0]
+                        : content.Buttons == AlertButtons::YesNoCancel ? cmdYesNoCancel[0]
+                        : yesNo                                        ? cmdYesNoCancel[2]
+                                                                       : cmdOKOnly;
+    safe->setDefault(true);
+    safe->setFocus();
 
     for (int i = 0; i < static_cast<int>(cmdOKCancel.size()); ++i)
         connect(cmdOKCancel[i], &QPushButton::clicked, this, [this, i] { cmdOKCancel_Click(i); });
@@ -124,9 +134,8 @@ int MsgboxForm::MakeRoomForText(const AlertContent& content) {
     };
     auto needed = [](const QLabel* label) { return label->heightForWidth(label->width()); };
     QWidget* buttons = content.Buttons == AlertButtons::OKCancel ? static_cast<QWidget*>(cmdOKCancelFrame)
-                       : content.Buttons == AlertButtons::YesNoCancel
-                           ? static_cast<QWidget*>(cmdYesNoCancelFrame)
-                           : static_cast<QWidget*>(cmdOKOnly);
+                       : content.Buttons == AlertButtons::OKOnly ? static_cast<QWidget*>(cmdOKOnly)
+                                                                 : static_cast<QWidget*>(cmdYesNoCancelFrame);
     auto nextTop = [&](const QWidget* after) {
         int top = buttons->y();
         for (const QWidget* part :
@@ -156,7 +165,9 @@ void MsgboxForm::cmdOKCancel_Click(int index) {
 }
 
 void MsgboxForm::cmdYesNoCancel_Click(int index) {
-    if (!cmdYesNoCancelFrame->isVisibleTo(this)) return;
+    if (!cmdYesNoCancelFrame->isVisibleTo(this) ||
+        !cmdYesNoCancel[static_cast<size_t>(index)]->isVisibleTo(this))
+        return;
     Answer(index == 1 ? AlertButton::Yes : index == 2 ? AlertButton::No : AlertButton::Cancel);
 }
 

@@ -14,8 +14,9 @@ class QPushButton;
 class QShowEvent;
 
 // The alert window: one numbered alert, its one or two text lines (and alert 12's list), the
-// "Don't show this again" box when the alert may be switched off, and one of three button sets.
-// It is made for one alert and answers once.
+// "Don't show this again" box when the alert may be switched off, and one of four button sets
+// (Yes/No is the Yes/No/Cancel set without Cancel). It opens with the focus on the button that
+// writes nothing. It is made for one alert and answers once.
 class MsgboxForm : public QDialog {
     Q_OBJECT
   public:
@@ -28,7 +29,7 @@ class MsgboxForm : public QDialog {
 
     // The buttons; each acts only while its set is shown.
     void cmdOKCancel_Click(int index);    // 1 OK, 0 Cancel
-    void cmdYesNoCancel_Click(int index); // 1 Yes, 2 No, 0 Cancel
+    void cmdYesNoCancel_Click(int index); // 1 Yes, 2 No, 0 Cancel (not in the Yes/No set)
     void cmdOKOnly_Click();
 
     std::vector<QLabel*> DescLabel; // 0 line 1, 1 line 2, 2 alert 12's list

@@ -1,6 +1,7 @@
 #include "widgets/TransferDialog.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -16,10 +17,29 @@ QString BytesText(uint64_t bytes) {
     return QLocale().toString(static_cast<qulonglong>(bytes));
 }
 
+// Escape (and the close box) cancel the transfer as the Cancel button does. The toolkit's dialog
+// keeps an Escape shortcut for each cancel button it was given (its own first, then ours), and two
+// shortcuts of one key answer neither: Escape is taken here before the shortcuts see it.
+class CancelledByEscape : public QProgressDialog {
+  public:
+    using QProgressDialog::QProgressDialog;
+    void reject() override { emit canceled(); }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return true;
+        }
+        return QProgressDialog::event(event);
+    }
+};
+
 } // namespace
 
 TransferDialog::TransferDialog(QWidget* owner, const QString& what) : what_(what) {
-    dialog_ = new QProgressDialog(owner);
+    dialog_ = new CancelledByEscape(owner);
     dialog_->setObjectName(kObjectName);
     dialog_->setWindowTitle("Vorna Ko");
     dialog_->setWindowModality(Qt::ApplicationModal);

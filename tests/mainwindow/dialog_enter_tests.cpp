@@ -87,8 +87,8 @@ TEST_F(DialogEnter, EnterInABoxPressesNoButtonOfAnyDialog) {
          [&]() -> std::unique_ptr<QDialog> { return std::make_unique<AboutKo>(nullptr, RunningVersion()); }},
         {"compressed data search",
          [&]() -> std::unique_ptr<QDialog> {
-             return std::make_unique<DecompressionSearch>(nullptr, romPath_.string(),
-                                                          [](const std::string&) {});
+             return std::make_unique<DecompressionSearch>(
+                 nullptr, romPath_.string(), [] { return size_t{0}; }, [](const std::string&) {});
          }},
         {"feedback report",
          [&]() -> std::unique_ptr<QDialog> {

@@ -273,8 +273,10 @@ TEST_F(EveryEditorSaveTest, ASaveWithoutAnEditLeavesTheFileAsItWas) {
     }
 }
 
-// Each save of an editor without a result caption of its own writes one task-log line naming
-// the file and the PC ranges written, and "Saved." stands in its caption until the next key.
+// Each save of an editor without a result caption of its own writes one task-log line, and
+// "Saved." stands in its caption until the next key. Saved without an edit, a special editor's
+// line says that nothing changed (its commit found every byte as read); the others name the file
+// and the PC ranges written.
 TEST_F(EveryEditorSaveTest, EachSaveLogsWhatItWroteAndShowsSaved) {
     const std::vector<std::string> names = {
         "Map Editor",        "Palette Editor",      "Ending Credits Editor", "Mode 7 Scene Editor",
@@ -289,9 +291,14 @@ TEST_F(EveryEditorSaveTest, EachSaveLogsWhatItWroteAndShowsSaved) {
         row.save(Main(), *window);
         ASSERT_EQ(State().Log.Lines().size(), linesBefore + 1) << "one line for the save";
         const std::string& line = State().Log.Lines().back();
-        EXPECT_NE(line.find(romPath_.string()), std::string::npos) << line;
-        EXPECT_NE(line.find(" $"), std::string::npos) << "a PC range: " << line;
-        EXPECT_NE(line.find("-$"), std::string::npos) << "a PC range: " << line;
+        if (row.special) {
+            EXPECT_TRUE(line.ends_with(" saved: nothing changed")) << line;
+            EXPECT_EQ(line.find(" $"), std::string::npos) << "names no range it compared: " << line;
+        } else {
+            EXPECT_NE(line.find(romPath_.string()), std::string::npos) << line;
+            EXPECT_NE(line.find(" $"), std::string::npos) << "a PC range: " << line;
+            EXPECT_NE(line.find("-$"), std::string::npos) << "a PC range: " << line;
+        }
         // The background editor keeps the caption of its walk; the others show the result.
         if (name != "BG / Tilemap Editor") {
             EXPECT_EQ(window->windowTitle(), caption + "   Saved.");

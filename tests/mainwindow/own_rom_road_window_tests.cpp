@@ -55,13 +55,19 @@ class OwnRomRoadTest : public SampleProgramTest {
         ASSERT_TRUE(Drive(Main()).Find<QCheckBox>("FindMDBOption", 1)->isChecked());
         alerts_->Asked.clear();
         alerts_->Texts.clear();
+        alerts_->Contents.clear();
         QTest::mouseClick(Drive(Main()).Find<QPushButton>("MakeMDB"), Qt::LeftButton);
     }
     fs::path ListFile() const { return romPath_.parent_path() / "Sample_MDB.txt"; }
-    // The search's message and its log line name the list's file.
+    // The search's message and its log line name the list's file; the message names the two
+    // tables it may replace by their full paths.
     void ExpectTheListFileNamed() {
         ASSERT_EQ(alerts_->Texts.size(), 1u);
         EXPECT_NE(alerts_->Texts[0].find(ListFile().string()), std::string::npos) << alerts_->Texts[0];
+        const std::string& keep = alerts_->Contents.back().Line2;
+        for (const char* table : {"Data/mdb.txt", "Custom/Sample/Data/mdb.txt"})
+            EXPECT_NE(keep.find(fs::absolute(folder_->FilePath(table)).generic_string()), std::string::npos)
+                << keep;
         const std::vector<std::string>& log = State().Log.Lines();
         EXPECT_TRUE(std::ranges::any_of(log, [this](const std::string& line) {
             return line.find(ListFile().string()) != std::string::npos;

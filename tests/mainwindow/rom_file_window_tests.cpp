@@ -17,6 +17,7 @@
 #include "support/program_fixture.h"
 #include "support/same_bytes.h"
 #include "support/sample_rom.h"
+#include "widgets/refusal_caption.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +94,8 @@ TEST_F(RomFileWindowTest, ResetChecksumWritesOnlyTheTwoWords) {
     EXPECT_EQ(after[0x7FDC] | after[0x7FDD] << 8, checksum ^ 0xFFFF);
     ASSERT_TRUE(SameBytesOutside(before, after, {{0x7FDC, 0x7FE0}}));
     EXPECT_TRUE(LastLog().starts_with("Reset CheckSum from $")) << LastLog();
+    // The sign of a save on the screen.
+    EXPECT_TRUE(Main().windowTitle().endsWith(kSavedCaptionTail)) << Main().windowTitle().toStdString();
 }
 
 TEST_F(RomFileWindowTest, FileCompareWritesTheReportWithTheCaptionMoving) {

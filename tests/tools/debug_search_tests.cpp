@@ -101,6 +101,43 @@ TEST(CompressedSearchTest, FindsTheSampleBlocksWithTheirSizesAndStopsMidway) {
                   HexPad(blocks[1].Pc, 6) + "\t\t1280\r\n");
 }
 
+// A copier header is no part of the ROM: the search starts after it, reports PC offsets (which
+// every address box takes) and counts only the ROM's offsets, so the headered image gives the
+// report, count and percentage of the image without the header.
+TEST(CompressedSearchTest, AHeaderedImageGivesTheReportOfTheImageWithoutIt) {
+    SampleRom rom = BuildDefaultSampleRom();
+    const std::vector<SampleSearchBlock> blocks = AddSampleSearchBlocks(rom);
+    const std::vector<uint8_t> pattern(blocks[0].Data.begin(), blocks[0].Data.begin() + 7);
+    struct Searched {
+        std::string Report;
+        size_t Tried = 0;
+        int Percent = 0;
+    };
+    const auto search = [&](bool header, size_t limit) {
+        rom.SetCopierHeader(header);
+        CompressedDataSearch searched(rom.FileBytes(), pattern,
+                                      header ? static_cast<size_t>(kCopierHeaderSize) : 0);
+        searched.Run(limit);
+        return Searched{CompressedSearchReportText("5A 4B", searched.Matches()), searched.NextOffset(),
+                        searched.Percent()};
+    };
+    for (const size_t limit :
+         {static_cast<size_t>(blocks[1].Pc) + 1, static_cast<size_t>(rom.Size()) + 600}) {
+        const Searched plain = search(false, limit);
+        const Searched headered = search(true, limit);
+        EXPECT_EQ(headered.Report, plain.Report) << limit;
+        EXPECT_EQ(headered.Tried, plain.Tried) << limit;
+        EXPECT_EQ(headered.Percent, plain.Percent) << limit;
+    }
+    const Searched whole = search(true, static_cast<size_t>(rom.Size()) + 600);
+    EXPECT_EQ(whole.Tried, static_cast<size_t>(rom.Size()));
+    EXPECT_EQ(whole.Percent, 100);
+    EXPECT_NE(
+        whole.Report.find("\n$" + HexPad(blocks[0].Pc, 6) + "\t\t512\n$" + HexPad(blocks[1].Pc, 6) + "\t"),
+        std::string::npos)
+        << whole.Report;
+}
+
 // A ROM file in memory that the watcher reads through its reader.
 struct WatchedFile {
     std::vector<uint8_t> bytes = std::vector<uint8_t>(0x0B0000, 0);

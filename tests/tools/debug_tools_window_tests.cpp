@@ -35,8 +35,9 @@ namespace {
 
 class DebugToolsWindowTest : public SampleProgramTest {
   protected:
-    void Begin() {
-        OpenSample({.romFileName = "Debug.sfc",
+    void Begin(bool copierHeader = false) {
+        OpenSample({.options = {.copierHeader = copierHeader},
+                    .romFileName = "Debug.sfc",
                     .change =
                         [this](SampleRom& rom) {
                             blocks_ = AddSampleSearchBlocks(rom);
@@ -108,27 +109,36 @@ TEST_F(DebugToolsWindowTest, TheSearchOpensWithTheHexBoxFocusedAndReadableInstru
     }
 }
 
+// The report names the block by its PC offset, with or without a copier header: the same
+// report for both.
 TEST_F(DebugToolsWindowTest, ASearchFindsTheBlockAndReportsIt) {
-    Begin();
-    DecompressionSearch& search = OpenSearch();
-    search.DataText->setPlainText("5A4B534541524331");
-    EXPECT_EQ(search.DataText->toPlainText(), "5A 4B 53 45 41 52 43 31");
-    search.CmdSearch->click();
-    EXPECT_FALSE(search.CmdSearch->isEnabled());
-    EXPECT_FALSE(search.DataText->isEnabled());
-    RunToEnd(search);
-    EXPECT_TRUE(search.CmdSearch->isEnabled());
-    EXPECT_EQ(search.windowTitle(), " Compressed Data Search");
-    const std::string report = State().Rom.RomPath + "_Compressed_Data_Search.txt";
-    ASSERT_EQ(opened_, std::vector<std::string>{report});
-    EXPECT_EQ(ReadFileString(report), "Data Searched: 5A 4B 53 45 41 52 43 31\r\n\n\r\nAddress\t\tSize\n$" +
-                                          HexPad(blocks_[1].Pc, 6) + "\t\t" +
-                                          std::to_string(blocks_[1].Data.size()) + "\r\n");
-    // After a search that ran to its end, the first click only arms, the second closes.
-    search.CmdCancel->click();
-    EXPECT_TRUE(search.isVisible());
-    search.CmdCancel->click();
-    EXPECT_FALSE(search.isVisible());
+    for (const bool header : {false, true}) {
+        SCOPED_TRACE(header ? "copier header" : "no header");
+        Begin(header);
+        ASSERT_EQ(State().Rom.RomBase, header ? 513 : 1);
+        DecompressionSearch& search = OpenSearch();
+        search.DataText->setPlainText("5A4B534541524331");
+        EXPECT_EQ(search.DataText->toPlainText(), "5A 4B 53 45 41 52 43 31");
+        search.CmdSearch->click();
+        EXPECT_FALSE(search.CmdSearch->isEnabled());
+        EXPECT_FALSE(search.DataText->isEnabled());
+        RunToEnd(search);
+        EXPECT_TRUE(search.CmdSearch->isEnabled());
+        EXPECT_EQ(search.windowTitle(), " Compressed Data Search");
+        EXPECT_EQ(search.OffsetsTried, static_cast<size_t>(rom_->Size()));
+        const std::string report = State().Rom.RomPath + "_Compressed_Data_Search.txt";
+        ASSERT_EQ(opened_, std::vector<std::string>{report});
+        EXPECT_EQ(ReadFileString(report),
+                  "Data Searched: 5A 4B 53 45 41 52 43 31\r\n\n\r\nAddress\t\tSize\n$" +
+                      HexPad(blocks_[1].Pc, 6) + "\t\t" + std::to_string(blocks_[1].Data.size()) + "\r\n");
+        // After a search that ran to its end, the first click only arms, the second closes.
+        search.CmdCancel->click();
+        EXPECT_TRUE(search.isVisible());
+        search.CmdCancel->click();
+        EXPECT_FALSE(search.isVisible());
+        opened_.clear();
+        TearDown();
+    }
 }
 
 TEST_F(DebugToolsWindowTest, CancelStopsWithThePartialReportThenCloses) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -193,9 +194,13 @@ TEST_F(FeedbackWindow, AnEndlessPastedLineIsCutToWhatTheBoxKeeps) {
     const QString shown = form->ReportText->toPlainText();
     EXPECT_EQ(shown.size(), kLongestPastedBoxText);
     EXPECT_TRUE(shown.startsWith("startxxx"));
+    // The cut is said at the caret.
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), "16,384 of 300,000 characters pasted");
     // A second paste finds the box full.
     system_input::PressKey(*form->ReportText, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
     EXPECT_EQ(form->ReportText->toPlainText().size(), kLongestPastedBoxText);
+    EXPECT_EQ(QToolTip::text().toStdString(), "0 of 300,000 characters pasted");
     // Replacing the whole text with a short paste still works.
     QApplication::clipboard()->setText("short");
     system_input::PressKey(*form->ReportText, Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));

@@ -31,6 +31,7 @@
 #include "support/loopback_servers.h"
 #include "support/read_file.h"
 #include "support/scripted_messages.h"
+#include "support/system_input.h"
 #include "support/temp_folder.h"
 #include "support/test_faults.h"
 #include "support/window_fixture.h"
@@ -86,14 +87,14 @@ int ShownTransferNumber() {
 }
 
 // Clicks Cancel in the transfer dialog whose first line is `what` once it has been on the screen
-// for `afterMs`; the clock runs from the clicker's making. ShownAgain: the dialog was on the screen
-// after the click.
+// for `afterMs` (or, `byEscape`, presses Escape in it); the clock runs from the clicker's making.
+// ShownAgain: the dialog was on the screen after the click.
 class CancelClicker {
   public:
-    explicit CancelClicker(const QString& what, qint64 afterMs = 300) {
+    explicit CancelClicker(const QString& what, qint64 afterMs = 300, bool byEscape = false) {
         clock_.start();
         timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this, what, afterMs] {
+        QObject::connect(&timer_, &QTimer::timeout, [this, what, afterMs, byEscape] {
             QProgressDialog* dialog = ShownTransferDialog(what);
             if (dialog && ClickedAt) ShownAgain = true;
             if (!dialog || ClickedAt) return;
@@ -102,7 +103,10 @@ class CancelClicker {
             auto* cancel = dialog->findChild<QPushButton*>("cmdCancel");
             ASSERT_NE(cancel, nullptr);
             ClickedAt = clock_.elapsed();
-            QTest::mouseClick(cancel, Qt::LeftButton);
+            if (byEscape)
+                system_input::PressKey(*dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(cancel, Qt::LeftButton);
         });
         timer_.start();
     }
@@ -171,10 +175,12 @@ TEST_F(TransferWindow, TheWindowKeepsAnsweringAndCancelEndsTheDownloadInASecond)
         const char* Name;
         const char* Path;
         bool Cancel;
+        bool Escape = false; // Escape pressed in the dialog instead of a click on Cancel
     };
     const Case cases[] = {
         {"a stalled server", "stall/5/UpdateKo", true},
         {"2 bytes a second", "trickle/2/UpdateKo", true},
+        {"2 bytes a second, Escape", "trickle/2/UpdateKo", true, true},
         {"1.1 KiB a second", "trickle/1126/UpdateKo", true},
         {"the whole body", "UpdateKo", false},
     };
@@ -196,7 +202,7 @@ TEST_F(TransferWindow, TheWindowKeepsAnsweringAndCancelEndsTheDownloadInASecond)
         tick.start();
         // Cancel, clicked once the updater's dialog has shown its progress for a while.
         std::optional<CancelClicker> clicker;
-        if (c.Cancel) clicker.emplace("Downloading UpdateKo");
+        if (c.Cancel) clicker.emplace("Downloading UpdateKo", 300, c.Escape);
 
         CheckUpdates();
         const std::optional<qint64> cancelledAfter = clicker && clicker->ClickedAt
@@ -295,8 +301,8 @@ TEST_F(TransferWindow, OtherSchemesAndErrorAnswersAreRefusedWithAMessage) {
     EXPECT_FALSE(fs::exists(site_.Path() / "up"));
 }
 
-// The report's fetch-back from a server sending 2 bytes a second: Cancel in its dialog ends it,
-// says so and keeps the window with its texts; nothing fetched is left.
+// The report's fetch-back from a server sending 2 bytes a second: Cancel in its dialog, or Escape
+// pressed there, ends it, says so and keeps the window with its texts; nothing fetched is left.
 TEST_F(TransferWindow, CancelEndsTheReportsFetchBack) {
     LoopbackServers servers(site_.Path(), LoopbackServers::FtpUser{"reporter", "secret"});
     ASSERT_TRUE(servers.Ready());
@@ -305,20 +311,25 @@ TEST_F(TransferWindow, CancelEndsTheReportsFetchBack) {
     addresses.UploadUrl = servers.Ftp();
     addresses.Upload = {"reporter", "secret"};
     addresses.FetchBackUrl = servers.Http() + "trickle/2/";
-    ReportForm1 form(nullptr, messages_, log_, addresses);
-    form.show();
-    form.UserText->setText("me");
-    form.ReportText->setPlainText("text");
-    CancelClicker clicker("Checking the report");
-    QTest::mouseClick(form.cmdSendReport, Qt::LeftButton);
-    const qint64 returned = clicker.Now();
-    ASSERT_TRUE(clicker.ClickedAt) << "no Cancel was shown";
-    EXPECT_LT(returned - *clicker.ClickedAt, 1000);
-    ASSERT_EQ(messages_.Shown.size(), 1u);
-    EXPECT_EQ(messages_.Shown[0].text, "Report failed.\nThe transfer was cancelled.");
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.UserText->text(), "me");
-    EXPECT_FALSE(fs::exists(app_.FilePath("Temp/ReportCheck.txt")));
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        messages_.Shown.clear();
+        ReportForm1 form(nullptr, messages_, log_, addresses);
+        form.show();
+        form.UserText->setText("me");
+        form.ReportText->setPlainText("text");
+        CancelClicker clicker("Checking the report", 300, escape);
+        QTest::mouseClick(form.cmdSendReport, Qt::LeftButton);
+        const qint64 returned = clicker.Now();
+        ASSERT_TRUE(clicker.ClickedAt) << "no Cancel was shown";
+        EXPECT_LT(returned - *clicker.ClickedAt, 1000);
+        EXPECT_FALSE(clicker.ShownAgain);
+        ASSERT_EQ(messages_.Shown.size(), 1u);
+        EXPECT_EQ(messages_.Shown[0].text, "Report failed.\nThe transfer was cancelled.");
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.UserText->text(), "me");
+        EXPECT_FALSE(fs::exists(app_.FilePath("Temp/ReportCheck.txt")));
+    }
 }
 
 // An FTP server that takes the report's data and then never answers (not the upload's end, not

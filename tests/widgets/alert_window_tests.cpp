@@ -9,8 +9,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "support/system_input.h"
 #include "support/window_fixture.h"
 #include "widgets/MsgboxForm.h"
 #include "widgets/control_habits.h"
@@ -157,14 +159,15 @@ TEST_F(AlertWindowTest, OKOfAnInformationAlertAnswersZero) {
     EXPECT_EQ(settings.AlertSuppressMask, 0);
 }
 
-// Enter presses the focused button, or the only one; with several and none focused it waits.
+// Enter presses the focused button, or the only one; with several and none focused (the box
+// has the focus) it presses the default button, the one that writes nothing.
 TEST_F(AlertWindowTest, EnterAnswersTheFocusedOrOnlyButton) {
     struct Case {
         int Alert;
         const char* Focused; // the button given the focus first, nullptr: the check box
         int Index;
         int Answer;
-        bool Answered;
+        bool Remembered; // the ticked box switched the alert off (a Cancel of Yes/No/Cancel does not)
     };
     for (const Case& c :
          {Case{5, nullptr, -1, kAlertCancel, true}, Case{5, "cmdOKOnly", -1, kAlertCancel, true},
@@ -185,9 +188,68 @@ TEST_F(AlertWindowTest, EnterAnswersTheFocusedOrOnlyButton) {
         });
         EXPECT_EQ(ShowAlert(c.Alert, AlertMode::MayBeSuppressed, settings, presenter), c.Answer)
             << c.Alert << " " << (c.Focused ? c.Focused : "box");
-        EXPECT_EQ(answered, c.Answered) << c.Alert << " " << (c.Focused ? c.Focused : "box");
-        // An answer by a button records the ticked box; the close box does not.
-        EXPECT_EQ(settings.AlertSuppressMask != 0, c.Answered);
+        EXPECT_TRUE(answered) << c.Alert << " " << (c.Focused ? c.Focused : "box");
+        // An answer by a button records the ticked box as that button's rule says.
+        EXPECT_EQ(settings.AlertSuppressMask != 0, c.Remembered);
+    }
+}
+
+// Each button set opens with the focus on the button that writes nothing (the "Don't show this
+// again" box offered or not), and Return, Space or Escape, sent as the window system sends them,
+// give that answer: the box is never ticked by them.
+TEST_F(AlertWindowTest, TheFocusOpensOnTheDefaultButtonAndTheKeysAnswerIt) {
+    struct Case {
+        const char* Name;
+        std::function<int(AlertSettings&, AlertPresenter&)> Ask;
+        const char* Default; // the object name and index of the default button
+        int Index;
+        int Answer; // of Return and Space
+    };
+    const Case cases[] = {
+        {"OK/Cancel with the box",
+         [](AlertSettings& s, AlertPresenter& p) { return ShowAlert(1, AlertMode::MayBeSuppressed, s, p); },
+         "cmdOKCancel", 0, kAlertCancel},
+        {"Yes/No/Cancel with the box",
+         [](AlertSettings& s, AlertPresenter& p) { return ShowAlert(3, AlertMode::MayBeSuppressed, s, p); },
+         "cmdYesNoCancel", 0, kAlertCancel},
+        {"OK alone with the box",
+         [](AlertSettings& s, AlertPresenter& p) { return ShowAlert(30, AlertMode::MayBeSuppressed, s, p); },
+         "cmdOKOnly", -1, kAlertCancel},
+        {"Yes/No/Cancel without the box",
+         [](AlertSettings& s, AlertPresenter& p) {
+             return AskQuestion(kListGrowthQuestion, " Grows", "a", "b", s, p);
+         },
+         "cmdYesNoCancel", 0, kAlertCancel},
+        {"Yes/No",
+         [](AlertSettings&, AlertPresenter& p) {
+             return AskLongerDataQuestion(p, "A needs 9 bytes.\nSave anyway?") ? kAlertYes : kAlertNo;
+         },
+         "cmdYesNoCancel", 2, kAlertNo},
+    };
+    for (const Case& c : cases) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(c.Name) + ", key " + std::to_string(key));
+            AlertSettings settings;
+            AlertWindowPresenter presenter;
+            QString focused;
+            bool onDefault = false;
+            bool cancelShown = true;
+            WhenShown([&](MsgboxForm& form) {
+                QWidget* focus = form.focusWidget();
+                QPushButton* expected = Element<QPushButton>(form, c.Default, c.Index);
+                focused = focus ? focus->objectName() : QString();
+                onDefault = focus == expected && expected->isDefault();
+                cancelShown = Element<QPushButton>(form, "cmdYesNoCancel", 0)->isVisible();
+                system_input::PressKey(form, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+            });
+            const int answer = c.Ask(settings, presenter);
+            EXPECT_TRUE(onDefault) << "the focus was on " << focused.toStdString();
+            EXPECT_EQ(answer, key == Qt::Key_Escape && c.Answer != kAlertNo ? kAlertCancel : c.Answer);
+            EXPECT_EQ(settings.AlertSuppressMask, 0) << "the box was ticked";
+            if (c.Answer == kAlertNo) {
+                EXPECT_FALSE(cancelShown) << "Yes/No shows no Cancel";
+            }
+        }
     }
 }
 
