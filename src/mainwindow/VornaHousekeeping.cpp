@@ -54,12 +54,30 @@ bool WakesHousekeeping(QEvent::Type type) {
     }
 }
 
+// The user's own input: the settings are kept only after a second without it.
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void Vorna::BuildTimers() {
     SystemTimer1.AddListener([this] { SystemTimer1_Timer(); });
     SystemTimer1.Start();
     SystemTimer1.WakeAtEvents(WakesHousekeeping);
+    SystemTimer1.CountEvents(IsUserInput);
     RestWhileNoWindowShown(SystemTimer1);
 
     ScrollTimer1 = new QTimer(this);
@@ -84,8 +102,20 @@ void Vorna::SystemTimer1_Timer() {
     CountDownDialogClick(counters);
     CheckWatchedRomData(0);
     CheckWatchedRomData(1);
-    const bool saved = SettingsSaveDue(counters.TimerTickCount);
-    if (saved) SaveSettings();
+    // A running tick puts a due save off until a second after the user's last input (a room
+    // choice or a save is not slowed by it); ticks run by hand save when due.
+    if (SystemTimer1.TakeCountedEvents() > 0) {
+        ticksSinceInput_ = 0;
+        quietTicks_ = 0;
+    }
+    if (ticksSinceInput_ < kQuietTicksBeforeRest) ++ticksSinceInput_;
+    if (SettingsSaveDue(counters.TimerTickCount)) settingsSaveWaiting_ = true;
+    const bool saved =
+        settingsSaveWaiting_ && (!SystemTimer1.IsRunning() || ticksSinceInput_ >= kQuietTicksBeforeRest);
+    if (saved) {
+        settingsSaveWaiting_ = false;
+        SaveSettings();
+    }
     if (GatherKeysDown()) GatherWindows();
     // With nothing pending for a second (or right after a save) the settings are kept and the
     // tick rests until the next input, or until the next caption restore when one waits; the
@@ -96,6 +126,7 @@ void Vorna::SystemTimer1_Timer() {
     }
     if (!saved && !SystemTimer1.WokeByItself() && ++quietTicks_ < kQuietTicksBeforeRest) return;
     if (!saved) SaveSettings();
+    settingsSaveWaiting_ = false;
     quietTicks_ = 0;
     if (const std::optional<int> captionTicks = services_->CaptionTicksLeft())
         SystemTimer1.RestFor(*captionTicks);
