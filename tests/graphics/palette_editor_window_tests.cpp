@@ -404,8 +404,8 @@ TEST_F(PaletteEditorWindowTest, AStepRepaintsThePreviewAloneAndMarksItsLine) {
                                          kSuitPreviewMarkTop + line * kSuitPreviewMarkPitch);
     };
     pe.AnimatedCheck->setChecked(true);
-    pe.AnimateSpeed->setValue(0); // a step at every tick
-    pe.FocusTaker->setFocus(); // no text box's cursor blinks meanwhile
+    pe.AnimateSpeed->setValue(0);  // a step at every tick
+    pe.FocusTaker->setFocus();     // no text box's cursor blinks meanwhile
     QApplication::processEvents(); // the box's and the bar's own repaints
     std::vector<int> lines;
     for (int step = 0; step < 4; ++step) {

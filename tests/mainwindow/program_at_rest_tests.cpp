@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kSaveTicks = 300;  // the housekeeping tick saves the settings this often
-constexpr int kQuietTicks = 60;  // a second of ticks: the settings wait that long after input
+constexpr int kSaveTicks = 300; // the housekeeping tick saves the settings this often
+constexpr int kQuietTicks = 60; // a second of ticks: the settings wait that long after input
 
 // What tells one write of a file from another: a write replaces it by a new file.
 struct FileIdentity {
