@@ -18,23 +18,34 @@ constexpr int kLaterScrollPauseMs = 15;
 // About a second of ticks with nothing pending before the tick rests.
 constexpr int kQuietTicksBeforeRest = 60;
 
-// The housekeeping tick wakes from its rest at whatever may give it work: input, a window
-// shown, moved or retitled, a focus change, a queued call. Paints and timers do not.
-bool WakesHousekeeping(QEvent::Type type) {
+// The user's own input: the settings are kept only after a second without it.
+bool IsUserInput(QEvent::Type type) {
     switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
     case QEvent::Wheel:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The housekeeping tick wakes from its rest at whatever may give it work: input, the pointer
+// moving, a window shown, moved or retitled, a focus change, a queued call. Paints and timers
+// do not.
+bool WakesHousekeeping(QEvent::Type type) {
+    if (IsUserInput(type)) return true;
+    switch (type) {
+    case QEvent::MouseMove:
     case QEvent::Enter:
     case QEvent::Leave:
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::ContextMenu:
     case QEvent::FocusIn:
     case QEvent::FocusOut:
     case QEvent::WindowActivate:
@@ -48,23 +59,6 @@ bool WakesHousekeeping(QEvent::Type type) {
     case QEvent::WindowStateChange:
     case QEvent::Close:
     case QEvent::MetaCall:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The user's own input: the settings are kept only after a second without it.
-bool IsUserInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::Drop:
-    case QEvent::ContextMenu:
         return true;
     default:
         return false;
