@@ -4,6 +4,8 @@
 // from the menu item or button to the end of the redraw it leaves pending (the room painted):
 //   OpenRom                 Open ROM of the sample                                 goal < 100 ms
 //   OpenRomOn50Screens      the same again with the 50-screen room below shown     goal < 100 ms
+//   OpenRomOn3MiB, OpenRomOn8MiB  Open ROM of the sample with the 50-screen room, on an image
+//                           of 3 MiB and of 8 MiB: the CPU at 8 MiB within 1.3x of 3 MiB's
 //   ChooseRoomOf50Screens   the first room choice, a 50-screen room (5 x 10, both layers: the
 //                           largest the Level Editor shows)                        goal < 50 ms
 //   FirstSaveRoom           the first Save Room of a 50-screen room (5 x 10), one cell changed
@@ -28,7 +30,13 @@
 //   IdleProgram/AnimatedPaletteClosed     the same with the editor closed           goal < 2 ms/s
 //   IdleProgram/AnimatedPaletteShown      the same with the editor left shown, animating
 //                                                                                  goal < 2 ms/s
-//   IdleProgram/AnimatedPaletteShownFastest  the same at the fastest speed
+//   IdleProgram/AnimatedPaletteShownFastest  the same at the fastest speed; both shown rows
+//                           give the widgets painted per step of the palette (paints_per_step,
+//                           goal 1: the preview alone)
+// The housekeeping tick runs as in the program: an action starts with the tick at rest, its
+// time ends at the end of the redraw it leaves pending, and its CPU time (cpu_median_ms) runs on
+// until the tick rests again, so that it holds what the tick does after the action (the
+// settings kept after a quiet second).
 // The animated palette is one that moves: the preset "Heat Thermal", 16 lines.
 // The ROM files live under TMPDIR. A save copies the image beside it, changes the copy and
 // renames it over the file: where TMPDIR's file system shares blocks between files (XFS,
@@ -196,6 +204,17 @@ void LetFileSettle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
+// Counts the paints the application's widgets receive while it lives.
+class PaintCounter : public QObject {
+  public:
+    PaintCounter() { QApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++Paints;
+        return false;
+    }
+    long long Paints = 0;
+};
+
 double CpuMilliseconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -215,10 +234,20 @@ class RunningProgram {
         dialogs_ = dialogs.get();
         program_->Windows.SetFileDialogRunner(std::move(dialogs));
         main_ = &StartProgram(*program_);
-        main_->HousekeepingTick().Stop();
         if (!Drive(*main_).Find<QAction>("mnuWindows", kLevelEditorItem)->isChecked())
             Drive(*main_).Find<QAction>("mnuWindows", kLevelEditorItem)->trigger();
         Settle();
+    }
+
+    // Runs the event loop until the housekeeping tick rests (at most `limit` seconds); whether
+    // it does.
+    bool RunUntilTickRests(double limit = 20) {
+        TickSource& tick = main_->HousekeepingTick();
+        if (!tick.IsRunning()) tick.Start();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+        while (!tick.IsResting() && std::chrono::steady_clock::now() < deadline)
+            RunEventLoopFor(0.02);
+        return tick.IsResting();
     }
     ~RunningProgram() {
         program_.reset();
@@ -311,7 +340,7 @@ class RunningProgram {
     // Runs the event loop with the housekeeping tick going for `seconds`; returns the CPU
     // milliseconds the process used per second meanwhile.
     double IdleCpuPerSecond(double seconds) {
-        main_->HousekeepingTick().Start();
+        if (!main_->HousekeepingTick().IsRunning()) main_->HousekeepingTick().Start();
         // The tick runs until its next settings save (at most 300 ticks, 4.8 s) has kept what
         // the open changed; then it rests.
         RunEventLoopFor(6.0);
@@ -323,6 +352,7 @@ class RunningProgram {
     }
 
     Vorna& Main() { return *main_; }
+    WindowRegistry& Windows() { return program_->Windows; }
 
   private:
     static void RunEventLoopFor(double seconds) {
@@ -360,6 +390,11 @@ QPushButton* RoomToolButton(Vorna& main, const std::string& tool) {
 std::optional<ActionSpec> FindAction(const std::string& name) {
     const auto open = [](RunningProgram& program) { return program.Open(); };
     if (name == "OpenRom") return ActionSpec{PlainSample, [](RunningProgram&) { return true; }, open, {}};
+    if (name == "OpenRomOn3MiB" || name == "OpenRomOn8MiB")
+        return ActionSpec{name == "OpenRomOn8MiB" ? Sample8MiBWithBigRooms : SampleWithBigRooms,
+                          [](RunningProgram&) { return true; },
+                          open,
+                          {}};
     if (name == "ChooseRoomOf50Screens")
         return ActionSpec{
             SampleWithBigRooms, open, [](RunningProgram& program) { return program.Choose(kRoom50Pc); }, {}};
@@ -471,7 +506,14 @@ int RunChild(const std::string& name, const char* romPath) {
             std::fprintf(stderr, "no idle state %s\n", state.c_str());
             return 2;
         }
-        std::printf("%.3f 0\n", program.IdleCpuPerSecond(kIdleSeconds));
+        // The steps of a palette shown moving, and the widgets they repaint.
+        PaintCounter paints;
+        int steps = 0;
+        if (state.starts_with("/AnimatedPaletteShown"))
+            QObject::connect(&program.Windows().PaletteEditorWindow(), &PaletteEditor::AnimatedLineShown,
+                             [&steps](int) { ++steps; });
+        const double cpu = program.IdleCpuPerSecond(kIdleSeconds);
+        std::printf("%.3f %.3f\n", cpu, steps > 0 ? paints.Paints / static_cast<double>(steps) : 0.0);
         return 0;
     }
     const std::optional<ActionSpec> action = FindAction(name);
@@ -484,11 +526,20 @@ int RunChild(const std::string& name, const char* romPath) {
         std::fprintf(stderr, "the program could not be brought to the start of %s\n", name.c_str());
         return 1;
     }
+    // The action starts as a user's would, with the program at rest.
+    if (!program.RunUntilTickRests()) {
+        std::fprintf(stderr, "the housekeeping tick did not rest before %s\n", name.c_str());
+        return 1;
+    }
     const double cpuStart = CpuMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     const bool done = action->Action(program);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!program.RunUntilTickRests()) {
+        std::fprintf(stderr, "the housekeeping tick did not rest after %s\n", name.c_str());
+        return 1;
+    }
     const double cpu = CpuMilliseconds() - cpuStart;
     if (!done || (action->Check && !action->Check(program))) {
         std::fprintf(stderr, "%s did not do what it should\n", name.c_str());
@@ -584,6 +635,7 @@ void IdleProgram(benchmark::State& state, const std::string& name, Screen screen
     const SampleRom& rom = PlainSample();
     TempAppFolder folder(rom);
     double total = 0;
+    double paints = 0;
     for (auto _ : state) {
         const std::optional<ChildFigures> figures = RunFreshProcess(name, rom, folder, screen);
         if (!figures) {
@@ -591,9 +643,12 @@ void IdleProgram(benchmark::State& state, const std::string& name, Screen screen
             return;
         }
         total += figures->Ms;
+        paints += figures->CpuMs;
         state.SetIterationTime(kIdleSeconds);
     }
     state.counters["cpu_ms_per_s"] = total / static_cast<double>(state.iterations());
+    if (name.find("AnimatedPaletteShown") != std::string::npos)
+        state.counters["paints_per_step"] = paints / static_cast<double>(state.iterations());
 }
 
 // The same action on fresh programs inside this process; only the action is timed.
@@ -627,6 +682,8 @@ void RegisterBenchmarks() {
     const std::vector<std::pair<std::string, int>> actions = {
         {"OpenRom", 7},
         {"OpenRomOn50Screens", 7},
+        {"OpenRomOn3MiB", 7},
+        {"OpenRomOn8MiB", 7},
         {"ChooseRoomOf50Screens", 7},
         {"FirstSaveRoom", 7},
         {"FirstSaveRoomOf1Screen", 7},

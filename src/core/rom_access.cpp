@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <time.h>
@@ -85,6 +86,25 @@ struct RomFileRead {
     int64_t since = 0; // a time before the read began
 };
 
+// Appends the file's first `size` bytes (fewer where it ends before) to `bytes`; how many, or
+// nullopt when a read fails. The file comes in pieces through a small buffer that stays in the
+// cache, so the image's pages are written once: a buffer of the file's size filled with zeros
+// first would be written twice.
+std::optional<size_t> AppendFileBytes(int fd, size_t size, std::vector<uint8_t>& bytes) {
+    constexpr size_t kPieceBytes = size_t{128} << 10;
+    const auto piece = std::make_unique_for_overwrite<uint8_t[]>(std::min(size, kPieceBytes));
+    size_t got = 0;
+    while (got < size) {
+        const std::optional<size_t> read =
+            ReadAt(fd, got, std::span<uint8_t>(piece.get(), std::min(size - got, kPieceBytes)));
+        if (!read) return std::nullopt;
+        if (*read == 0) break;
+        bytes.insert(bytes.end(), piece.get(), piece.get() + *read);
+        got += *read;
+    }
+    return got;
+}
+
 // Reads the whole file as it stands; nullopt and a message when it cannot. A file that changes
 // while it is read is read again; one that never holds still is refused. into: a buffer no one
 // else holds, to read into instead of a new one.
@@ -112,17 +132,15 @@ std::optional<RomFileRead> ReadRomFile(const std::string& path, std::string& err
         read.bytes = into ? into : std::make_shared<std::vector<uint8_t>>();
         std::vector<uint8_t>& bytes = *read.bytes;
         const auto size = static_cast<size_t>(info.st_size);
+        bytes.clear();
         ReserveFreshStorage(bytes, size);
-        bytes.resize(size);
-        // One sized read: byte-wise stream iteration is far too slow for multi-megabyte images.
-        const std::optional<size_t> got = ReadAt(fd, 0, bytes);
+        const std::optional<size_t> got = AppendFileBytes(fd, size, bytes);
         if (!got) {
             error = "Cannot read the ROM file " + path + ": " + ErrnoText();
             ::close(fd);
             return std::nullopt;
         }
         const size_t at = *got;
-        bytes.resize(at);
         if (FaultInjection* faults = InstalledFaultInjection()) ++faults->romFileReads;
         struct stat after {};
         if (::fstat(fd, &after) != 0) break;

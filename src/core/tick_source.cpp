@@ -9,19 +9,25 @@
 namespace {
 
 // Watches every event of the application and wakes a resting source at those it picks.
+// Also counts the events a second filter picks.
 class EventWaker final : public QObject {
   public:
-    EventWaker(TickSource& ticks, bool (*wakes)(QEvent::Type)) : ticks_(ticks), wakes_(wakes) {
+    EventWaker(TickSource& ticks, bool (*wakes)(QEvent::Type), int& counted)
+        : ticks_(ticks), wakes_(wakes), counted_(counted) {
         QCoreApplication::instance()->installEventFilter(this);
     }
+    void SetCounted(bool (*counts)(QEvent::Type)) { counts_ = counts; }
     bool eventFilter(QObject*, QEvent* event) override {
         if (ticks_.IsResting() && wakes_(event->type())) ticks_.Wake();
+        if (counts_ != nullptr && counts_(event->type())) ++counted_;
         return false;
     }
 
   private:
     TickSource& ticks_;
     bool (*wakes_)(QEvent::Type);
+    bool (*counts_)(QEvent::Type) = nullptr;
+    int& counted_;
 };
 
 // Tells the source, as each Show, Hide or window-state event comes to the watched objects,
@@ -140,7 +146,8 @@ void TickSource::Wake() {
 
 void TickSource::WakeAtEvents(bool (*wakes)(QEvent::Type)) {
     waker_.reset();
-    if (QCoreApplication::instance() != nullptr) waker_ = std::make_unique<EventWaker>(*this, wakes);
+    if (QCoreApplication::instance() != nullptr)
+        waker_ = std::make_unique<EventWaker>(*this, wakes, countedEvents_);
 }
 
 void TickSource::RestWhileUnseen(QObject* watched, Seen seen) {
@@ -162,6 +169,14 @@ void TickSource::SetUnseen(bool unseen) {
         return;
     }
     if (std::exchange(wakeWhenSeen_, false)) Wake();
+}
+
+void TickSource::CountEvents(bool (*counts)(QEvent::Type)) {
+    if (waker_) static_cast<EventWaker&>(*waker_).SetCounted(counts);
+}
+
+int TickSource::TakeCountedEvents() {
+    return std::exchange(countedEvents_, 0);
 }
 
 int TickSource::TakeSkippedTicks() {

@@ -41,6 +41,11 @@ class TickSource {
     // From now on every event of the application that `wakes` picks (input, a window change)
     // wakes this source from a rest. The watch ends with the source, before anything it ticks for.
     void WakeAtEvents(bool (*wakes)(QEvent::Type));
+    // From then on the events that `counts` picks (the user's input) are counted, resting or
+    // not, until taken by TakeCountedEvents(). Needs WakeAtEvents() first.
+    void CountEvents(bool (*counts)(QEvent::Type));
+    // The events counted since last taken.
+    int TakeCountedEvents();
     // Whether a user sees what the source ticks for, judged at a Show, Hide or window-state event
     // of `object`; nullopt when the event says nothing about it.
     using Seen = std::function<std::optional<bool>(const QObject& object, const QEvent& event)>;
@@ -73,6 +78,7 @@ class TickSource {
     std::chrono::steady_clock::time_point restStart_;
     int restTicks_ = 0; // the length of a timed rest
     int skippedTicks_ = 0;
+    int countedEvents_ = 0;
     std::vector<Listener> listeners_;
     long long ticksRun_ = 0;
     bool resting_ = false;

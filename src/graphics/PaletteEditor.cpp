@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "core/hex_address.h"
 #include "core/space_text.h"
@@ -198,7 +199,10 @@ void PaletteEditor::BuildOptions() {
     auto* frame = NewFrame(this, "Palette Options", QRect(360, 296, 192, 130));
     AnimatedCheck = NewCheckBox(frame, "AnimatedCheck", -1, "Animated Palette", QRect(8, 18, 176, 20));
     connect(AnimatedCheck, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) AnimateTimer.Wake();
+        if (on)
+            AnimateTimer.Wake();
+        else
+            EndAnimatedLines();
     });
     AnimateSpeed = new QScrollBar(Qt::Horizontal, frame);
     AnimateSpeed->setObjectName("AnimateSpeed");
@@ -631,11 +635,28 @@ void PaletteEditor::PalLineOption_Click(int index) {
 }
 
 // A step of the animation: only the line moves, so the preview's tiles, decoded at the last
-// redraw, are coloured anew with it.
+// redraw, are coloured anew with it, and the preview marks the line: one picture repainted a
+// step. The line buttons are left alone while the palette moves (each would repaint, and tell
+// the accessibility layer, at every step).
 void PaletteEditor::ShowAnimatedLine(int index) {
     chosenLine_ = std::clamp(index, 0, kLineCount - 1);
     RecolourTavraPreview();
-    ShowChannelLabels();
+    int lines = 0;
+    while (lines < kLineCount && !PalLineOption[static_cast<size_t>(lines)]->isHidden())
+        ++lines;
+    MarkSuitPreviewLine(chosenLine_, lines, preview_.Preview, PalettePreview->Image());
+    animatedLinesShown_ = true;
+    emit AnimatedLineShown(chosenLine_);
+}
+
+// The palette stands still: its line button shows the line it stopped at, and the preview's
+// marks go.
+void PaletteEditor::EndAnimatedLines() {
+    if (!std::exchange(animatedLinesShown_, false)) return;
+    if (!PalLineOption[static_cast<size_t>(chosenLine_)]->isHidden())
+        PalLineOption[static_cast<size_t>(chosenLine_)]->setChecked(true);
+    MarkSuitPreviewLine(std::nullopt, 0, preview_.Preview, PalettePreview->Image());
+    PalettePreview->Refresh();
 }
 
 void PaletteEditor::PalettePreview_MouseDown(int x, int y) {
@@ -669,6 +690,7 @@ void PaletteEditor::CopyPastePalette_Click(int index) {
 void PaletteEditor::AnimateTimer_Timer() {
     // Not animating, the timer rests until the box is ticked again.
     if (!AnimatedCheck->isChecked()) {
+        EndAnimatedLines();
         AnimateTimer.Rest();
         return;
     }
@@ -683,7 +705,6 @@ void PaletteEditor::AnimateTimer_Timer() {
             AnimateTicks = 0;
             int next = (ChosenLine() + 1) % kLineCount;
             if (PalLineOption[static_cast<size_t>(next)]->isHidden()) next = 0;
-            PalLineOption[static_cast<size_t>(next)]->setChecked(true);
             ShowAnimatedLine(next);
         }
     }

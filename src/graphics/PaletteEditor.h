@@ -129,6 +129,10 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     std::vector<QPushButton*> PaletteTools;
     QWidget* FocusTaker = nullptr;
 
+  signals:
+    // A step of "Animated Palette" has shown line `line` in the preview.
+    void AnimatedLineShown(int line);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -171,6 +175,7 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     void ExportPalette();
     void ShowPreview();
     void ShowAnimatedLine(int index);
+    void EndAnimatedLines();
     ::SwatchColour PreviewSwatches() const;
 
     // A step of the animation colours the shown picture alone; the scratch picture takes its
@@ -178,6 +183,7 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     mutable SuitPreviewPictures preview_;
     int previewRedraws_ = 0;
     int chosenLine_ = 0;
+    bool animatedLinesShown_ = false; // the preview marks the moving line; the buttons lag
     int swatchX0_ = 0;
     int swatchY0_ = 0;
 };

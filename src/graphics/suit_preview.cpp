@@ -220,3 +220,21 @@ void DrawSuitPreview(const RomReader& rom, bool firstSuit, int line, const Swatc
     for (const Copy& copy : kCopies)
         Enlarge(pictures.Scratch, pictures.Preview, copy);
 }
+
+void MarkSuitPreviewLine(std::optional<int> line, int lines, const Bitmap32& drawn, Bitmap32& shown) {
+    constexpr int kMostLines = 16;
+    const int right = std::min(kSuitPreviewMarkLeft + kSuitPreviewMarkWidth, shown.Width());
+    const int bottom = std::min(kSuitPreviewMarkTop + kMostLines * kSuitPreviewMarkPitch, shown.Height());
+    for (int y = kSuitPreviewMarkTop; y < bottom; ++y) {
+        const int mark = (y - kSuitPreviewMarkTop) / kSuitPreviewMarkPitch;
+        const bool onMark = line && mark < lines &&
+                            (y - kSuitPreviewMarkTop) % kSuitPreviewMarkPitch < kSuitPreviewMarkHeight;
+        for (int x = kSuitPreviewMarkLeft; x < right; ++x) {
+            uint32_t& pixel = shown.Row(y)[x];
+            if (onMark)
+                pixel = mark == *line ? kSuitPreviewMarkLit : kSuitPreviewMarkUnlit;
+            else
+                pixel = drawn.Contains(x, y) ? drawn.Pixel(x, y) : pixel;
+        }
+    }
+}

@@ -61,6 +61,19 @@ void RecolourSuitPreview(int line, const SwatchColour& swatch, SuitPreviewPictur
 // over: a step of a moving palette colours the picture on screen alone.
 void RecolourShownSuitPreview(int line, const SwatchColour& swatch, SuitPreviewPictures& pictures,
                               Bitmap32& shown);
+// While a palette moves, the preview itself shows which line colours it: a column of marks down
+// its right edge, where no tile is ever drawn, one a line, the line shown lit. MarkSuitPreviewLine
+// draws them for line `line` of `lines` in `shown`; with no line, it puts back what the drawn
+// preview (`drawn`) holds there.
+inline constexpr int kSuitPreviewMarkLeft = 185;
+inline constexpr int kSuitPreviewMarkWidth = 6;
+inline constexpr int kSuitPreviewMarkTop = 2;
+inline constexpr int kSuitPreviewMarkHeight = 2;
+inline constexpr int kSuitPreviewMarkPitch = 3;
+inline constexpr uint32_t kSuitPreviewMarkLit = 0xFFFFFFFF;
+inline constexpr uint32_t kSuitPreviewMarkUnlit = 0xFF505050;
+void MarkSuitPreviewLine(std::optional<int> line, int lines, const Bitmap32& drawn, Bitmap32& shown);
+
 // The scratch picture as the last draw or recolour leaves it.
 const Bitmap32& SuitPreviewScratch(SuitPreviewPictures& pictures);
 

@@ -656,6 +656,10 @@ class Vorna : public QMainWindow, public MainWindowLink {
     bool TickAtRest() const;
     // Ticks in a row that found nothing pending; after a second of them the tick saves and rests.
     int quietTicks_ = 0;
+    // Ticks since the user's last input (counted up to a second's worth), and a scheduled
+    // settings save put off until the user has left the program alone for that second.
+    int ticksSinceInput_ = 0;
+    bool settingsSaveWaiting_ = false;
     // Puts every loaded window in or out of the topmost band as "Always On Top" says.
     void ApplyAlwaysOnTop();
 

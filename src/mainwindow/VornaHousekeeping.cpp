@@ -18,23 +18,34 @@ constexpr int kLaterScrollPauseMs = 15;
 // About a second of ticks with nothing pending before the tick rests.
 constexpr int kQuietTicksBeforeRest = 60;
 
-// The housekeeping tick wakes from its rest at whatever may give it work: input, a window
-// shown, moved or retitled, a focus change, a queued call. Paints and timers do not.
-bool WakesHousekeeping(QEvent::Type type) {
+// The user's own input: the settings are kept only after a second without it.
+bool IsUserInput(QEvent::Type type) {
     switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
     case QEvent::Wheel:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The housekeeping tick wakes from its rest at whatever may give it work: input, the pointer
+// moving, a window shown, moved or retitled, a focus change, a queued call. Paints and timers
+// do not.
+bool WakesHousekeeping(QEvent::Type type) {
+    if (IsUserInput(type)) return true;
+    switch (type) {
+    case QEvent::MouseMove:
     case QEvent::Enter:
     case QEvent::Leave:
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::ContextMenu:
     case QEvent::FocusIn:
     case QEvent::FocusOut:
     case QEvent::WindowActivate:
@@ -60,6 +71,7 @@ void Vorna::BuildTimers() {
     SystemTimer1.AddListener([this] { SystemTimer1_Timer(); });
     SystemTimer1.Start();
     SystemTimer1.WakeAtEvents(WakesHousekeeping);
+    SystemTimer1.CountEvents(IsUserInput);
     RestWhileNoWindowShown(SystemTimer1);
 
     ScrollTimer1 = new QTimer(this);
@@ -84,8 +96,20 @@ void Vorna::SystemTimer1_Timer() {
     CountDownDialogClick(counters);
     CheckWatchedRomData(0);
     CheckWatchedRomData(1);
-    const bool saved = SettingsSaveDue(counters.TimerTickCount);
-    if (saved) SaveSettings();
+    // A running tick puts a due save off until a second after the user's last input (a room
+    // choice or a save is not slowed by it); ticks run by hand save when due.
+    if (SystemTimer1.TakeCountedEvents() > 0) {
+        ticksSinceInput_ = 0;
+        quietTicks_ = 0;
+    }
+    if (ticksSinceInput_ < kQuietTicksBeforeRest) ++ticksSinceInput_;
+    if (SettingsSaveDue(counters.TimerTickCount)) settingsSaveWaiting_ = true;
+    const bool saved =
+        settingsSaveWaiting_ && (!SystemTimer1.IsRunning() || ticksSinceInput_ >= kQuietTicksBeforeRest);
+    if (saved) {
+        settingsSaveWaiting_ = false;
+        SaveSettings();
+    }
     if (GatherKeysDown()) GatherWindows();
     // With nothing pending for a second (or right after a save) the settings are kept and the
     // tick rests until the next input, or until the next caption restore when one waits; the
@@ -96,6 +120,7 @@ void Vorna::SystemTimer1_Timer() {
     }
     if (!saved && !SystemTimer1.WokeByItself() && ++quietTicks_ < kQuietTicksBeforeRest) return;
     if (!saved) SaveSettings();
+    settingsSaveWaiting_ = false;
     quietTicks_ = 0;
     if (const std::optional<int> captionTicks = services_->CaptionTicksLeft())
         SystemTimer1.RestFor(*captionTicks);

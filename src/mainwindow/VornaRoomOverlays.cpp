@@ -88,6 +88,10 @@ void Vorna::ShowRoomOverlays() {
 
 void Vorna::ScrollPLMHoverStep() {
     if (!state_.Document.Room().HasRoom || !windows_.MainWindowLoaded()) return;
+    // With no PLM under the pointer and no count running the step has nothing to do: the tick at
+    // rest reads no box and touches no document.
+    const ScrollPLMState& hover = state_.RoomSaving.ScrollPLM;
+    if (!hover.ScrollPLMHover && hover.ScrollPLMHoverTicks == 0) return;
     LevelEditor& editor = windows_.LevelEditorWindow();
     const std::vector<PLMEntry>& plms = state_.Document.Room().PLMs.Entries;
     bool ok = false;
@@ -100,7 +104,8 @@ void Vorna::ScrollPLMHoverStep() {
     RoomScrolls scrolls = state_.Document.Room().Scrolls;
     const ScrollHoverTickResult tick =
         ScrollPLMHoverTick(state_.RoomSaving.ScrollPLM, scrolls, scrollsShown, hovered, state_.Rom);
-    state_.Document.SetScrolls(scrolls);
+    // Only a PLM's list just shown changes the room's scroll changes.
+    if (tick.DrawChangeOverlay) state_.Document.SetScrolls(scrolls);
     if (!tick.Problem.empty()) state_.Log.AddTaskLogLine("Scroll PLM: " + tick.Problem);
     const RoomViewGeometry& geometry = state_.Geometry;
     const int last = kTilesPerScreenSide - 1;

@@ -129,23 +129,19 @@ constexpr int kByteCount = 256;
 
 } // namespace
 
-// A byte's stamp: Width x Height pixels at (Left, Top) from the tile's top-left, starting at
-// pixels[First].
-struct BtsTextPainter::StampTable {
-    struct Stamp {
-        int Left = 0;
-        int Top = 0;
-        int Width = 0;
-        int Height = 0;
-        size_t First = 0;
-    };
+// A byte's stamp: Width x Height pixels at (Left, Top) from the tile's top-left. Unusable where
+// the face prints blended pixels: that byte is printed in place.
+struct BtsTextPainter::Stamp {
     bool Usable = false;
-    std::array<Stamp, kByteCount> Stamps{};
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
     // 0 where the text leaves the canvas alone, else the opaque pixel it prints.
     std::vector<uint32_t> Pixels;
 
     // Keeps the touched part of `box`, whose (0, 0) lies at (originX, originY) from the tile.
-    void Add(int bts, const std::vector<uint32_t>& box, int width, int height, int originX, int originY) {
+    static Stamp Of(const std::vector<uint32_t>& box, int width, int height, int originX, int originY) {
         int left = width, right = -1, top = height, bottom = -1;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -155,24 +151,28 @@ struct BtsTextPainter::StampTable {
                     top = std::min(top, y);
                     bottom = std::max(bottom, y);
                 }
-        Stamp& stamp = Stamps[static_cast<size_t>(bts)];
-        stamp.First = Pixels.size();
-        if (right < 0) return;
-        stamp = {left - originX, top - originY, right - left + 1, bottom - top + 1, Pixels.size()};
+        Stamp stamp;
+        stamp.Usable = true;
+        if (right < 0) return stamp;
+        stamp.Left = left - originX;
+        stamp.Top = top - originY;
+        stamp.Width = right - left + 1;
+        stamp.Height = bottom - top + 1;
         for (int y = top; y <= bottom; ++y)
-            Pixels.insert(Pixels.end(), box.begin() + y * width + left, box.begin() + y * width + right + 1);
+            stamp.Pixels.insert(stamp.Pixels.end(), box.begin() + y * width + left,
+                                box.begin() + y * width + right + 1);
+        return stamp;
     }
 
-    void Draw(Bitmap32& canvas, int x, int y, uint8_t bts) const {
-        const Stamp& stamp = Stamps[bts];
-        const int left = x + stamp.Left;
-        const int top = y + stamp.Top;
+    void Draw(Bitmap32& canvas, int x, int y) const {
+        const int left = x + Left;
+        const int top = y + Top;
         const int firstColumn = std::max(0, -left);
-        const int endColumn = std::min(stamp.Width, canvas.Width() - left);
+        const int endColumn = std::min(Width, canvas.Width() - left);
         const int firstRow = std::max(0, -top);
-        const int endRow = std::min(stamp.Height, canvas.Height() - top);
+        const int endRow = std::min(Height, canvas.Height() - top);
         for (int r = firstRow; r < endRow; ++r) {
-            const uint32_t* source = Pixels.data() + stamp.First + static_cast<size_t>(r * stamp.Width);
+            const uint32_t* source = Pixels.data() + static_cast<size_t>(r * Width);
             uint32_t* target = canvas.Row(top + r) + left;
             for (int c = firstColumn; c < endColumn; ++c) {
                 const uint32_t mask = OpaqueMask(source[c]);
@@ -182,12 +182,20 @@ struct BtsTextPainter::StampTable {
     }
 };
 
-// One table a point size and face, built on first use and kept while any copy of the painter
-// lives; a table is never changed once published.
+// The stamps of one point size and face: each byte's is made when that byte is first drawn (a
+// room shows a handful of the 256), and never changed once published.
+struct BtsTextPainter::StampTable {
+    std::array<std::atomic<const Stamp*>, kByteCount> Bytes{};
+    std::array<std::unique_ptr<const Stamp>, kByteCount> Made;
+    std::atomic<int> Count{0};
+};
+
+// One table a point size and face, made on first use and kept while any copy of the painter
+// lives.
 struct BtsTextPainter::StampCache {
     std::mutex Building;
-    std::array<std::atomic<const StampTable*>, kMaxStampPointSize + 1> Installed{};
-    std::array<std::atomic<const StampTable*>, kMaxStampPointSize + 1> BuiltIn{};
+    std::array<std::atomic<StampTable*>, kMaxStampPointSize + 1> Installed{};
+    std::array<std::atomic<StampTable*>, kMaxStampPointSize + 1> BuiltIn{};
     std::vector<std::unique_ptr<StampTable>> Tables;
 };
 
@@ -216,26 +224,20 @@ void BtsTextPainter::PrintRuns(Bitmap32& canvas, int pointSize, std::string_view
               QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), runs);
 }
 
-BtsTextPainter::StampTable BtsTextPainter::BuildStamps(int pointSize, bool builtIn) const {
-    StampTable table;
+BtsTextPainter::Stamp BtsTextPainter::BuildStamp(int pointSize, bool builtIn, uint8_t bts) const {
+    const std::string text = HexPad(bts, 2);
     if (builtIn) {
         // The digits reach at most 8 steps right and 5 down of the runs' corners.
         const int scale = DigitScale(pointSize);
         Bitmap32 box(4 + 8 * scale, 3 + 5 * scale, 0);
-        for (int bts = 0; bts < kByteCount; ++bts) {
-            box.Fill(0);
-            const std::string text = HexPad(bts, 2);
-            for (const TextRun& run : BtsRuns(0, 0))
-                PrintBuiltIn(box, run.X, run.Y, pointSize, text, run.Colour);
-            table.Add(bts, box.Pixels(), box.Width(), box.Height(), 0, 0);
-        }
-        table.Usable = true;
-        return table;
+        for (const TextRun& run : BtsRuns(0, 0))
+            PrintBuiltIn(box, run.X, run.Y, pointSize, text, run.Colour);
+        return Stamp::Of(box.Pixels(), box.Width(), box.Height(), 0, 0);
     }
     // Printed twice over backgrounds that differ in every channel: a pixel the text leaves alone
     // keeps its background, one it prints is the same in both. Anything else (a blended pixel),
-    // or a pixel on the box's edge (the box may have cut the text), leaves the table unusable
-    // and the text is printed in place instead.
+    // or a pixel on the box's edge (the box may have cut the text), leaves the stamp unusable
+    // and the byte is printed in place instead.
     constexpr uint32_t kFirstBackground = 0xFF204060;
     constexpr uint32_t kSecondBackground = 0xFFC0A080;
     const int pixels = std::max(1, PixelSizeOf(pointSize));
@@ -246,58 +248,79 @@ BtsTextPainter::StampTable BtsTextPainter::BuildStamps(int pointSize, bool built
     QImage first(width, height, QImage::Format_ARGB32_Premultiplied);
     QImage second(width, height, QImage::Format_ARGB32_Premultiplied);
     std::vector<uint32_t> box(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int bts = 0; bts < kByteCount; ++bts) {
-        const QString string = QString::fromStdString(HexPad(bts, 2));
-        first.fill(kFirstBackground);
-        second.fill(kSecondBackground);
-        PaintRuns(first, font, string, BtsRuns(margin, margin));
-        PaintRuns(second, font, string, BtsRuns(margin, margin));
-        for (int y = 0; y < height; ++y) {
-            const auto* a = reinterpret_cast<const uint32_t*>(first.constScanLine(y));
-            const auto* b = reinterpret_cast<const uint32_t*>(second.constScanLine(y));
-            for (int x = 0; x < width; ++x) {
-                uint32_t& out = box[static_cast<size_t>(y * width + x)];
-                if (a[x] == kFirstBackground && b[x] == kSecondBackground) {
-                    out = 0;
-                    continue;
-                }
-                const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-                if (a[x] != b[x] || (a[x] >> 24) != 0xFF || edge) return StampTable{};
-                out = a[x];
+    const QString string = QString::fromStdString(text);
+    first.fill(kFirstBackground);
+    second.fill(kSecondBackground);
+    PaintRuns(first, font, string, BtsRuns(margin, margin));
+    PaintRuns(second, font, string, BtsRuns(margin, margin));
+    for (int y = 0; y < height; ++y) {
+        const auto* a = reinterpret_cast<const uint32_t*>(first.constScanLine(y));
+        const auto* b = reinterpret_cast<const uint32_t*>(second.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            uint32_t& out = box[static_cast<size_t>(y * width + x)];
+            if (a[x] == kFirstBackground && b[x] == kSecondBackground) {
+                out = 0;
+                continue;
             }
+            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            if (a[x] != b[x] || (a[x] >> 24) != 0xFF || edge) return Stamp{};
+            out = a[x];
         }
-        table.Add(bts, box, width, height, margin, margin);
     }
-    table.Usable = true;
-    return table;
+    return Stamp::Of(box, width, height, margin, margin);
 }
 
-const BtsTextPainter::StampTable* BtsTextPainter::Stamps(int pointSize, bool builtIn) const {
+BtsTextPainter::StampTable* BtsTextPainter::Stamps(int pointSize, bool builtIn) const {
     if (!stamps_ || pointSize <= 0 || pointSize > kMaxStampPointSize) return nullptr;
     auto& slot = (builtIn ? stamps_->BuiltIn : stamps_->Installed)[static_cast<size_t>(pointSize)];
-    const StampTable* table = slot.load(std::memory_order_acquire);
+    StampTable* table = slot.load(std::memory_order_acquire);
     if (!table) {
         const std::lock_guard lock(stamps_->Building);
         table = slot.load(std::memory_order_relaxed);
         if (!table) {
-            stamps_->Tables.push_back(std::make_unique<StampTable>(BuildStamps(pointSize, builtIn)));
+            stamps_->Tables.push_back(std::make_unique<StampTable>());
             table = stamps_->Tables.back().get();
             slot.store(table, std::memory_order_release);
         }
     }
-    return table->Usable ? table : nullptr;
+    return table;
+}
+
+const BtsTextPainter::Stamp* BtsTextPainter::StampOf(int tileSize, uint8_t bts) const {
+    const int pointSize = BtsTextPointSize(tileSize);
+    const bool builtIn = builtIn_ || !HasGuiApplication();
+    StampTable* table = Stamps(pointSize, builtIn);
+    if (!table) return nullptr;
+    std::atomic<const Stamp*>& slot = table->Bytes[bts];
+    const Stamp* stamp = slot.load(std::memory_order_acquire);
+    if (!stamp) {
+        const std::lock_guard lock(stamps_->Building);
+        stamp = slot.load(std::memory_order_relaxed);
+        if (!stamp) {
+            table->Made[bts] = std::make_unique<const Stamp>(BuildStamp(pointSize, builtIn, bts));
+            stamp = table->Made[bts].get();
+            table->Count.fetch_add(1, std::memory_order_relaxed);
+            slot.store(stamp, std::memory_order_release);
+        }
+    }
+    return stamp->Usable ? stamp : nullptr;
 }
 
 void BtsTextPainter::DrawBtsText(Bitmap32& canvas, int x, int y, int tileSize, uint8_t bts) const {
     const int pointSize = BtsTextPointSize(tileSize);
     if (pointSize <= 0 || canvas.Empty()) return;
-    if (const StampTable* table = Stamps(pointSize, builtIn_ || !HasGuiApplication())) {
-        table->Draw(canvas, x, y, bts);
+    if (const Stamp* stamp = StampOf(tileSize, bts)) {
+        stamp->Draw(canvas, x, y);
         return;
     }
     PrintRuns(canvas, pointSize, HexPad(bts, 2), BtsRuns(x, y));
 }
 
-bool BtsTextPainter::DrawsBtsTextFromStamps(int tileSize) const {
-    return Stamps(BtsTextPointSize(tileSize), builtIn_ || !HasGuiApplication()) != nullptr;
+bool BtsTextPainter::DrawsBtsTextFromStamp(int tileSize, uint8_t bts) const {
+    return StampOf(tileSize, bts) != nullptr;
+}
+
+int BtsTextPainter::StampsMade(int tileSize) const {
+    const StampTable* table = Stamps(BtsTextPointSize(tileSize), builtIn_ || !HasGuiApplication());
+    return table ? table->Count.load(std::memory_order_relaxed) : 0;
 }

@@ -42,18 +42,23 @@ class BtsTextPainter {
                    std::span<const TextRun> runs) const;
 
     // The BTS byte of the tile whose top-left pixel is (x, y): shadow first, then the red digits.
-    // Each byte is printed once per point size into a small stamp that is then copied: the same
-    // pixels as printing it in place. Safe to call from several threads.
+    // Each byte is printed once per point size, when first drawn, into a small stamp that is then
+    // copied: the same pixels as printing it in place. Safe to call from several threads.
     void DrawBtsText(Bitmap32& canvas, int x, int y, int tileSize, uint8_t bts) const;
-    // Whether DrawBtsText copies stamps at this tile size; false where the face prints blended
-    // pixels or a size has no table, and it prints in place.
-    bool DrawsBtsTextFromStamps(int tileSize) const;
+    // Whether DrawBtsText copies a stamp for this byte at this tile size; false where the face
+    // prints the byte with blended pixels or a size has no stamps, and it prints in place.
+    bool DrawsBtsTextFromStamp(int tileSize, uint8_t bts) const;
+    // The stamps made so far at this tile size: one for each byte drawn at it.
+    int StampsMade(int tileSize) const;
 
   private:
-    struct StampCache;
+    struct Stamp;
     struct StampTable;
-    const StampTable* Stamps(int pointSize, bool builtIn) const;
-    StampTable BuildStamps(int pointSize, bool builtIn) const;
+    struct StampCache;
+    StampTable* Stamps(int pointSize, bool builtIn) const;
+    // The byte's stamp at this tile size, made on first use; null where it prints in place.
+    const Stamp* StampOf(int tileSize, uint8_t bts) const;
+    Stamp BuildStamp(int pointSize, bool builtIn, uint8_t bts) const;
 
     bool builtIn_ = true;
     std::string faceName_;

@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QStyle>
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <mutex>
 
 #include "core/app_paths.h"
 #include "core/file_dialog_filter.h"
@@ -45,31 +49,65 @@ QStyle::StandardPixmap StandardPictureOf(QAbstractFileIconProvider::IconType typ
     return QStyle::SP_FileIcon;
 }
 
+std::atomic<int> picturesMade{0};
+
 // Icons and type names from the file's name alone: guessing a type from a file's contents reads
 // it, and some files (a kernel log under /proc) never answer a read. An icon the theme does not
-// draw (no theme, or none of that name) is the style's standard one.
+// draw (no theme, or none of that name) is the style's standard one. The model asks for an icon
+// of every entry and at every paint of a row: each kind's picture is made once, at its first
+// request, and the same icon handed out after (the pictures of one icon are drawn once, where
+// new icons would read and scale their pictures again each). The file lister asks from its own
+// thread, hence the lock.
 class NameOnlyIconProvider : public QAbstractFileIconProvider {
   public:
     QIcon icon(IconType type) const override {
-        QIcon themed = QAbstractFileIconProvider::icon(type);
-        if (!themed.isNull() && !themed.availableSizes().isEmpty()) return themed;
-        return QApplication::style()->standardIcon(StandardPictureOf(type));
+        const std::lock_guard lock(mutex_);
+        std::optional<QIcon>& made = icons_[static_cast<size_t>(type)];
+        if (!made) {
+            QIcon themed = QAbstractFileIconProvider::icon(type);
+            made = !themed.isNull() && !themed.availableSizes().isEmpty()
+                       ? themed
+                       : QApplication::style()->standardIcon(StandardPictureOf(type));
+            picturesMade.fetch_add(1, std::memory_order_relaxed);
+        }
+        return *made;
     }
     QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
     QString type(const QFileInfo& info) const override {
         if (info.isDir()) return QStringLiteral("Folder");
-        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+        const QString suffix = info.suffix();
+        const std::lock_guard lock(mutex_);
+        const auto known = typeNames_.constFind(suffix);
+        if (known != typeNames_.constEnd()) return *known;
+        const QString name =
+            QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+        typeNames_.insert(suffix, name);
+        return name;
     }
+
+  private:
+    mutable std::mutex mutex_;
+    mutable std::array<std::optional<QIcon>, QAbstractFileIconProvider::File + 1> icons_;
+    mutable QHash<QString, QString> typeNames_; // by the name's extension
 };
 
-// Makes the dialog one that only chooses: the program's own dialog, read-only (no rename, delete
-// or new folder, nothing dropped on a folder), no drag out of its lists, and file types told by
-// name alone.
+// Holds a dialog's icon provider for as long as the dialog lives (the dialog does not own it).
+class IconProviderHolder : public QObject {
+  public:
+    explicit IconProviderHolder(QObject* dialog) : QObject(dialog) {}
+    NameOnlyIconProvider provider;
+};
+
+} // namespace
+
+int FileIconPicturesMade() {
+    return picturesMade.load(std::memory_order_relaxed);
+}
+
 void MakeChooserOnly(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, true);
-    static NameOnlyIconProvider provider;
-    dialog.setIconProvider(&provider);
+    dialog.setIconProvider(&(new IconProviderHolder(&dialog))->provider);
     for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
         view->setDragEnabled(false);
         view->setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -77,6 +115,8 @@ void MakeChooserOnly(QFileDialog& dialog) {
         view->viewport()->setAcceptDrops(false);
     }
 }
+
+namespace {
 
 // A chosen path ends at its first NUL, where a name handed back by the system's dialogs ends.
 QString CutAtNul(const QString& path) {

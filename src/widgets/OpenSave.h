@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+class QFileDialog;
 class QWidget;
 class MainWindowLink;
 
@@ -32,6 +33,13 @@ class FileDialogRunner {
     // nullopt when the user cancelled.
     virtual std::optional<FileDialogChoice> Run(const FileDialogRequest& request) = 0;
 };
+
+// Makes the dialog one that only chooses: the program's own dialog, read-only (no rename, delete
+// or new folder, nothing dropped on a folder), no drag out of its lists, and file types told by
+// name alone, with one icon of each kind of entry made for the dialog.
+void MakeChooserOnly(QFileDialog& dialog);
+// The icons of kinds of entries the dialogs have made (each dialog makes its own, once).
+int FileIconPicturesMade();
 
 // Runs the questions in a modal QFileDialog.
 class QtFileDialogRunner : public FileDialogRunner {

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <map>
 
 #include "core/alerts.h"
 #include "core/hex_address.h"
@@ -377,6 +378,63 @@ TEST_F(PaletteEditorWindowTest, TheAnimationStepsThroughTheShownLines) {
     EXPECT_EQ(lines, (std::vector<int>{2, 0, 1, 2}));
 }
 
+// Counts the paints each widget of the application receives.
+class PaintCounter : public QObject {
+  public:
+    PaintCounter() { QApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++Paints[watched];
+        return false;
+    }
+    std::map<QObject*, int> Paints;
+};
+
+// A step of the animation shows the moving line in the preview alone: the preview's marks down
+// its right edge light the line, only the preview is repainted, and the line buttons stay as
+// they were until the palette stands still, when the button of the line it stopped at is
+// chosen and the marks go.
+TEST_F(PaletteEditorWindowTest, AStepRepaintsThePreviewAloneAndMarksItsLine) {
+    OpenThreeLineUserPalette();
+    PaletteEditor& pe = Pe();
+    ASSERT_EQ(ShownLineButtons(), 3);
+    QApplication::processEvents();
+    const Bitmap32 still = pe.PreviewPicture();
+    const auto markOf = [&](int line) {
+        return pe.PreviewPicture().Pixel(kSuitPreviewMarkLeft,
+                                         kSuitPreviewMarkTop + line * kSuitPreviewMarkPitch);
+    };
+    pe.AnimatedCheck->setChecked(true);
+    pe.AnimateSpeed->setValue(0);  // a step at every tick
+    pe.FocusTaker->setFocus();     // no text box's cursor blinks meanwhile
+    QApplication::processEvents(); // the box's and the bar's own repaints
+    std::vector<int> lines;
+    for (int step = 0; step < 4; ++step) {
+        PaintCounter counter;
+        pe.AnimateTimer.Advance(1);
+        QApplication::processEvents();
+        lines.push_back(pe.ChosenLine());
+        EXPECT_TRUE(pe.PalLineOption[0]->isChecked()) << "the buttons are left alone while it moves";
+        for (int line = 0; line < 3; ++line)
+            EXPECT_EQ(markOf(line), line == pe.ChosenLine() ? kSuitPreviewMarkLit : kSuitPreviewMarkUnlit)
+                << "step " << step << ", line " << line;
+        EXPECT_EQ(markOf(3),
+                  still.Pixel(kSuitPreviewMarkLeft, kSuitPreviewMarkTop + 3 * kSuitPreviewMarkPitch))
+            << "no mark for a line not shown";
+        EXPECT_EQ(counter.Paints.size(), 1u) << "step " << step;
+        EXPECT_EQ(counter.Paints.count(pe.PalettePreview), 1u) << "step " << step;
+    }
+    EXPECT_EQ(lines, (std::vector<int>{1, 2, 0, 1}));
+
+    QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));
+    ASSERT_FALSE(pe.AnimatedCheck->isChecked());
+    EXPECT_TRUE(pe.PalLineOption[1]->isChecked()) << "the line it stopped at";
+    EXPECT_EQ(pe.ChosenLine(), 1);
+    for (int line = 0; line < 3; ++line)
+        EXPECT_EQ(markOf(line),
+                  still.Pixel(kSuitPreviewMarkLeft, kSuitPreviewMarkTop + line * kSuitPreviewMarkPitch))
+            << "the marks went, line " << line;
+}
+
 // On the real timer the animation wakes only at its steps, a whole step (six ticks at the middle
 // speed) apart; a new speed chosen between two steps wakes it to count against the new step.
 TEST_F(PaletteEditorWindowTest, TheRunningAnimationWakesOnlyAtItsSteps) {
@@ -386,11 +444,8 @@ TEST_F(PaletteEditorWindowTest, TheRunningAnimationWakesOnlyAtItsSteps) {
     QElapsedTimer clock;
     clock.start();
     std::vector<std::pair<int, qint64>> steps; // the line stepped to, and when
-    for (int j = 0; j < 3; ++j)
-        QObject::connect(pe.PalLineOption[static_cast<size_t>(j)], &QRadioButton::toggled, &pe,
-                         [&steps, &clock, j](bool on) {
-                             if (on) steps.emplace_back(j, clock.elapsed());
-                         });
+    QObject::connect(&pe, &PaletteEditor::AnimatedLineShown, &pe,
+                     [&steps, &clock](int line) { steps.emplace_back(line, clock.elapsed()); });
     pe.AnimateTimer.Start();
     const long long ticksBefore = pe.AnimateTimer.TicksRun();
     QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));

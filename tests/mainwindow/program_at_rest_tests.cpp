@@ -2,6 +2,7 @@
 // settings without writing their files again, and rests after a save until the next input.
 #include <QAction>
 #include <QEventLoop>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kSaveTicks = 300; // the housekeeping tick saves the settings this often
+constexpr int kQuietTicks = 60; // a second of ticks: the settings wait that long after input
 
 // What tells one write of a file from another: a write replaces it by a new file.
 struct FileIdentity {
@@ -143,6 +145,45 @@ TEST_F(ProgramAtRest, AWaitingCaptionRestsTheTickUntilItsRestore) {
     EXPECT_TRUE(restingOrLate(std::chrono::seconds(1)));
     EXPECT_EQ(Main().HousekeepingTick().TicksRun(), ticks + 1) << "one tick ran: the one that restored";
     Main().HousekeepingTick().Stop();
+}
+
+// With no PLM under the pointer the running tick leaves the open room alone: over a second of
+// ticks the document announces nothing.
+TEST_F(ProgramAtRest, TheTickChangesNoDocumentWithNothingHovered) {
+    OpenSample();
+    Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger(); // the Level Editor, as a user has it
+    Main().HousekeepingTick().Advance(2 * kSaveTicks);       // the open's status captions run out
+    QSignalSpy changes(&State().Document, &RoomDocument::Changed);
+    QSignalSpy modified(&State().Document, &RoomDocument::ModifiedChanged);
+    const long long ticks = Main().HousekeepingTick().TicksRun();
+    Main().HousekeepingTick().Start();
+    RunEventLoopFor(std::chrono::milliseconds(1000));
+    Main().HousekeepingTick().Stop();
+    EXPECT_GT(Main().HousekeepingTick().TicksRun(), ticks) << "the tick ran";
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(modified.count(), 0);
+}
+
+// A scheduled save that falls due right after the user's input (a room choice, a save) waits
+// until a second of ticks has passed without input; ticks run by hand save when due.
+TEST_F(ProgramAtRest, ADueSaveWaitsForASecondWithoutInput) {
+    OpenSample();
+    Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger(); // the Level Editor, as a user has it
+    Main().HousekeepingTick().Advance(2 * kSaveTicks);       // the open's status captions run out
+    State().Housekeeping.TimerTickCount = kSaveTicks - 5;    // the next save is due in 5 ticks
+    const int saves = State().Settings.SavesRequested;
+    Main().HousekeepingTick().Start();
+    QTest::keyClick(&Main(), Qt::Key_A);
+    Main().HousekeepingTick().Advance(kQuietTicks - 1); // ticks by hand, with the timer running
+    EXPECT_EQ(State().Settings.SavesRequested, saves) << "saved within a second of the input";
+    Main().HousekeepingTick().Advance(1);
+    EXPECT_EQ(State().Settings.SavesRequested, saves + 1) << "the due save after the quiet second";
+    Main().HousekeepingTick().Stop();
+
+    State().Housekeeping.TimerTickCount = kSaveTicks - 1;
+    QTest::keyClick(&Main(), Qt::Key_A);
+    Main().HousekeepingTick().Advance(1);
+    EXPECT_EQ(State().Settings.SavesRequested, saves + 2) << "a tick by hand saves when due";
 }
 
 } // namespace

@@ -569,14 +569,14 @@ void ExpectStampsPrintLikeThePainter(const BtsTextPainter& painter) {
     std::mt19937 rng(5);
     for (int s : {8, 16, 24, 32, 48}) {
         SCOPED_TRACE(s);
-        EXPECT_TRUE(painter.DrawsBtsTextFromStamps(s));
         const int width = 3 * s, height = 2 * s;
         Bitmap32 background(width, height);
         for (uint32_t& pixel : background.Pixels())
             pixel = 0xFF000000 | static_cast<uint32_t>(rng());
         const std::array<std::array<int, 2>, 6> places = {
             {{s, s / 2}, {-6, s / 2}, {s, -3}, {width - 8, s / 2}, {s, height - 4}, {-100, -100}}};
-        for (int bts = 0; bts < 256; ++bts)
+        for (int bts = 0; bts < 256; ++bts) {
+            EXPECT_TRUE(painter.DrawsBtsTextFromStamp(s, static_cast<uint8_t>(bts))) << "byte " << bts;
             for (const auto& [x, y] : places) {
                 Bitmap32 stamped = background;
                 Bitmap32 printed = background;
@@ -586,11 +586,30 @@ void ExpectStampsPrintLikeThePainter(const BtsTextPainter& painter) {
                 painter.PrintRuns(printed, BtsTextPointSize(s), HexPad(bts, 2), runs);
                 ASSERT_EQ(stamped.Pixels(), printed.Pixels()) << "byte " << bts << " at " << x << "," << y;
             }
+        }
     }
 }
 
 TEST(BtsTextTest, BuiltInDigitStampsPrintTheSamePixels) {
     ExpectStampsPrintLikeThePainter(BtsTextPainter(BtsTextPainter::Face::BuiltInDigits));
+}
+
+// A stamp is made for a byte when it is first drawn at a size, once, and for no other byte: a
+// room that shows a few block types costs a few stamps, not 256.
+void ExpectStampsOnlyForTheBytesDrawn(const BtsTextPainter& painter) {
+    for (int s : {16, 48}) {
+        SCOPED_TRACE(s);
+        Bitmap32 canvas(4 * s, 2 * s, kCanvasBackground);
+        EXPECT_EQ(painter.StampsMade(s), 0);
+        for (const uint8_t bts : {0x00, 0x8B, 0x00, 0xFF, 0x8B})
+            painter.DrawBtsText(canvas, s, s / 2, s, bts);
+        EXPECT_EQ(painter.StampsMade(s), 3);
+    }
+    EXPECT_EQ(painter.StampsMade(32), 0) << "no size drawn at has stamps";
+}
+
+TEST(BtsTextTest, BuiltInDigitStampsAreMadeForTheBytesDrawn) {
+    ExpectStampsOnlyForTheBytesDrawn(BtsTextPainter(BtsTextPainter::Face::BuiltInDigits));
 }
 
 // ---- text with the installed fonts
@@ -641,6 +660,12 @@ TEST_F(InstalledFontTest, StampsPrintTheSamePixelsAsThePainter) {
     const BtsTextPainter painter;
     if (painter.UsesBuiltInDigits()) GTEST_SKIP() << "no font installed";
     ExpectStampsPrintLikeThePainter(painter);
+}
+
+TEST_F(InstalledFontTest, StampsAreMadeForTheBytesDrawn) {
+    const BtsTextPainter painter;
+    if (painter.UsesBuiltInDigits()) GTEST_SKIP() << "no font installed";
+    ExpectStampsOnlyForTheBytesDrawn(painter);
 }
 
 TEST(BtsTextTest, WithoutAGuiApplicationTheBuiltInDigitsServe) {

@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <mutex>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/codec.h"
 #include "support/sample_rom_areamap.h"
@@ -438,9 +442,26 @@ const PlacedBlock* SampleRom::AddBlock(int64_t pc, BlockKind kind, std::span<con
     return &blocks_.back();
 }
 
+std::vector<uint8_t> SampleCompressedBlock(std::span<const uint8_t> data) {
+    // Keyed by the bytes themselves; the keys' storage is held beside the map.
+    static std::mutex mutex;
+    static std::unordered_map<std::string_view, std::vector<uint8_t>> compressed;
+    static std::vector<std::unique_ptr<std::string>> keys;
+    const std::string_view key(reinterpret_cast<const char*>(data.data()), data.size());
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = compressed.find(key); found != compressed.end()) return found->second;
+    }
+    std::vector<uint8_t> bytes = CompressBlock(data);
+    const std::lock_guard lock(mutex);
+    keys.push_back(std::make_unique<std::string>(key));
+    compressed.emplace(*keys.back(), bytes);
+    return bytes;
+}
+
 const PlacedBlock* SampleRom::PlaceCompressedAt(int64_t pc, BlockKind kind, std::span<const uint8_t> data,
                                                 std::string_view label, int64_t space) {
-    std::vector<uint8_t> compressed = CompressBlock(data);
+    std::vector<uint8_t> compressed = SampleCompressedBlock(data);
     if (compressed.empty()) {
         Fail(std::string(label) + ": the codec refused " + std::to_string(data.size()) + " bytes");
         return nullptr;
@@ -462,7 +483,7 @@ const PlacedBlock* SampleRom::PlaceCompressedWithRoom(BlockKind kind, std::span<
 
 const PlacedBlock* SampleRom::PlaceCompressedInRegion(BlockKind kind, std::span<const uint8_t> data,
                                                       std::string_view label, int64_t space, int64_t room) {
-    std::vector<uint8_t> compressed = CompressBlock(data);
+    std::vector<uint8_t> compressed = SampleCompressedBlock(data);
     if (compressed.empty()) {
         Fail(std::string(label) + ": the codec refused " + std::to_string(data.size()) + " bytes");
         return nullptr;

@@ -246,6 +246,10 @@ class SampleRom {
 // program reads, with its tables.
 SampleRom BuildDefaultSampleRom(const SampleRomOptions& options = {});
 
+// CompressBlock(data), compressed once per process for the same bytes: every test builds its
+// sample anew, and the compression of the same tilesets and rooms was most of that build.
+std::vector<uint8_t> SampleCompressedBlock(std::span<const uint8_t> data);
+
 // make-sample-rom OUT.sfc [--files DIR]: writes the default image and, with --files, its
 // Files/ tree into DIR/Files. Returns the process exit code.
 int RunMakeSampleRom(const std::vector<std::string>& args);

@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "core/byte_order.h"
-#include "platform/codec.h"
 
 namespace {
 
@@ -214,7 +213,7 @@ SampleRoomPlacement PlaceSampleRoom(SampleRom& rom, const SampleRoomSpec& spec) 
             record.EnemyGFXPointer =
                 PlaceSampleStateGfxSet(rom, species, label + " enemy graphics set " + std::to_string(i));
         const std::vector<uint8_t> levelBytes = SampleLevelBytes(spec.States[i].Level);
-        const int64_t compressedSize = static_cast<int64_t>(CompressBlock(levelBytes).size());
+        const int64_t compressedSize = static_cast<int64_t>(SampleCompressedBlock(levelBytes).size());
         const int64_t space = spec.TightLevelSpace
                                   ? 0
                                   : SampleLevelSpace(static_cast<int64_t>(levelBytes.size()), compressedSize);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/codec.h"
 #include "platform/planar_tile.h"
 #include "support/sample_rom_numbered_tiles.h"
 #include "support/tile_encoding.h"
@@ -54,7 +53,7 @@ std::vector<uint8_t> SampleDefaultSpecialGraphics() {
 void AddSampleSpecialGraphics(SampleRom& rom) {
     const std::vector<uint8_t> tiles = SampleDefaultSpecialGraphics();
     const int64_t room = SampleGrowthRoom(static_cast<int64_t>(tiles.size()));
-    const std::vector<uint8_t> compressed = CompressBlock(tiles);
+    const std::vector<uint8_t> compressed = SampleCompressedBlock(tiles);
     rom.PlaceCompressedAt(kSampleDefaultSpecialGfxPc, BlockKind::Other, tiles, "special graphics",
                           static_cast<int64_t>(compressed.size()) + room);
     char line[64];

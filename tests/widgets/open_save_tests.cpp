@@ -261,6 +261,49 @@ TEST_F(SystemDialogTest, TheDialogOnlyChooses) {
     EXPECT_TRUE(std::filesystem::is_directory(folder / "Files"));
 }
 
+// The dialog lists a folder without making a picture per entry: each kind of entry's icon is made
+// once, at its first request, and every entry and later request gets that same icon; the type
+// names come from the names too.
+TEST_F(SystemDialogTest, EachKindsIconIsMadeOnceForAListing) {
+    TempFolder folder;
+    constexpr int kFiles = 40;
+    for (int i = 0; i < kFiles; ++i)
+        std::ofstream(folder / ("level" + std::to_string(i) + (i % 2 ? ".sfc" : ".txt"))) << "x";
+    std::filesystem::create_directory(folder / "Files");
+    std::filesystem::create_directory(folder / "Temp");
+
+    OpenSave dialog(link_);
+    dialog.SetInitDir(QString::fromStdString(folder.Path().string()));
+    WhenShown([&](QFileDialog& shown) {
+        const int made = FileIconPicturesMade();
+        auto* list = shown.findChild<QListView*>("listView");
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(
+            QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= kFiles + 2; }));
+        (void)shown.grab();
+        QAbstractFileIconProvider* provider = shown.iconProvider();
+        ASSERT_NE(provider, nullptr);
+        const qint64 fileIcon = provider->icon(QAbstractFileIconProvider::File).cacheKey();
+        const qint64 folderIcon = provider->icon(QAbstractFileIconProvider::Folder).cacheKey();
+        EXPECT_NE(fileIcon, folderIcon);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            const QFileInfo info(QString::fromStdString(entry.path().string()));
+            EXPECT_EQ(provider->icon(info).cacheKey(), entry.is_directory() ? folderIcon : fileIcon)
+                << entry.path();
+        }
+        // What the list shows is drawn with the same icons.
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+            const auto icon = list->model()->data(index, Qt::DecorationRole).value<QIcon>();
+            EXPECT_TRUE(icon.cacheKey() == fileIcon || icon.cacheKey() == folderIcon)
+                << index.data().toString().toStdString();
+        }
+        EXPECT_LE(FileIconPicturesMade() - made, 2) << "the listing made a picture per entry";
+        shown.reject();
+    });
+    EXPECT_FALSE(dialog.ShowOpen());
+}
+
 // With "Always On Top" checked the system's dialog stays on top itself. Its entries have icons
 // (the style's where no icon theme draws them), and it draws them without a warning.
 TEST_F(SystemDialogTest, TheDialogStaysOnTopWithIconsForItsEntries) {
