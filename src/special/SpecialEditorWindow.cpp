@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "core/task_log.h"
+#include "special/special_document.h"
 #include "widgets/editor_services.h"
 #include "widgets/refusal_caption.h"
 #include "widgets/rom_changed_question.h"
@@ -87,6 +88,35 @@ bool SpecialEditorWindow::CommitShown(RomWriteTransaction& write, const RomBytes
     const AsReadCommit commit = CommitAsRead(write, *this, read);
     if (!commit.Status.ok) ShowNotSaved(commit.Status.message);
     return commit.Written();
+}
+
+bool SpecialEditorWindow::SaveDocument(SpecialDocument& document, const RomProfile& profile) {
+    const SpecialSaveResult result = document.SaveEdits(profile, AskLongerData, AskingWindow(*this));
+    switch (result.Outcome) {
+    case DocumentSaveOutcome::Written:
+        ShowSaved(result.Written);
+        // The other windows show what this save wrote.
+        ReadWindowsAgain(this);
+        return true;
+    case DocumentSaveOutcome::NothingEdited:
+        setWindowTitle(baseCaption_ + " - Nothing edited: nothing written");
+        return false;
+    case DocumentSaveOutcome::ReadAgain:
+    case DocumentSaveOutcome::NotWritten:
+        // The user's answer to the changed-file question: read again or nothing written.
+        return false;
+    case DocumentSaveOutcome::Refused:
+        // A No to the growth question was the user's own answer: the caption says it, no alert.
+        if (result.Declined)
+            ShowProblem("Not saved: " + result.Message);
+        else
+            ShowNotSaved(result.Message);
+        return false;
+    case DocumentSaveOutcome::Failed:
+        ShowNotSaved(result.Message);
+        return false;
+    }
+    return false;
 }
 
 void SpecialEditorWindow::ShowSaved(const std::string& written) {

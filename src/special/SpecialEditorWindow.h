@@ -10,6 +10,8 @@
 class QCloseEvent;
 class TaskLog;
 class EditorServices;
+class SpecialDocument;
+struct RomProfile;
 
 // The base of every special editor window (intro text, credits, backgrounds, Mode 7 scenes,
 // demos, load stations, message boxes). Such a window is created by its menu item, kept in the
@@ -61,6 +63,11 @@ class SpecialEditorWindow : public QWidget, public UnsavedEdits {
     // Commits `write`, a save of this window over `read`, as AsRead does: true when it wrote;
     // a refusal shows as ShowNotSaved.
     bool CommitShown(RomWriteTransaction& write, const RomBytesAsRead& read);
+    // The three-way save of `document`, the data this window shows, into the file of `profile`:
+    // it writes the fields the user edited, asks where the file changed one of them, and shows
+    // what came of it (a save with nothing edited writes nothing and says so). The document reads
+    // the file again after it, and the window shows that. True when it wrote.
+    bool SaveDocument(SpecialDocument& document, const RomProfile& profile);
     // A written save: "Saved." in the caption until the next edit, and one task-log line naming
     // what was written and where (`written`: the places, their PC ranges and the ROM file).
     void ShowSaved(const std::string& written);

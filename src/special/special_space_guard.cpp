@@ -17,14 +17,14 @@ bool SpaceGuard::MeasureBlock(const std::string& name, const CompressionSession&
     CompressionSizes sizes;
     const int32_t size = GetCompressedSize(session, romBase + pc, sizes);
     if (size <= 0) return false;
-    MeasurePlace(name, pc, size);
+    MeasurePlace(name, pc, size, true);
     return true;
 }
 
-void SpaceGuard::MeasurePlace(std::string name, int64_t pc, int64_t oldSize) {
+void SpaceGuard::MeasurePlace(std::string name, int64_t pc, int64_t oldSize, bool block) {
     const auto same = [pc](const GuardedPlace& place) { return place.Pc == pc; };
     std::erase_if(places_, same);
-    places_.push_back(GuardedPlace{std::move(name), pc, oldSize});
+    places_.push_back(GuardedPlace{std::move(name), pc, oldSize, block});
 }
 
 void SpaceGuard::KeepWrittenSizes(const std::vector<PlannedWrite>& writes) {
