@@ -58,6 +58,8 @@ namespace {
 
 constexpr int64_t kFXPointerInRecord = 6; // after the level data pointer, tileset and music
 constexpr int64_t kScene0Tilemap = 0x0B7C04;
+constexpr int kRomSizeAlert = 3;           // "not made up of complete banks": No opens it as it is
+constexpr int kPaintedBGCell = 5 + 32 * 2; // the BG row's cell (5, 2)
 
 class ShownSaveAsReadTest;
 
@@ -327,7 +329,10 @@ class SpecialSaveOnItsFileTest : public SampleProgramTest {
 // text writes the text alone.
 TEST_F(SpecialSaveOnItsFileTest, ASaveOnACutImage) {
     constexpr size_t kCutSize = 1'081'934;
-    OpenSample({.beforeOpen = [this] { std::filesystem::resize_file(romPath_, kCutSize); }});
+    OpenSample({.beforeOpen = [this] {
+        std::filesystem::resize_file(romPath_, kCutSize);
+        alerts_->Buttons[kRomSizeAlert] = AlertButton::No; // a cut image has no copier header
+    }});
     ASSERT_EQ(ReadFile(romPath_).size(), kCutSize);
     for (const ShownSave& row : Saves()) {
         if (!row.special) continue;
@@ -443,8 +448,8 @@ std::vector<ShownSave> Saves() {
              ClickOn(*editor.CreditsOptions[2]);
          },
          [](QWidget& w) { ClickOn(*As<CreditsEditor>(w).SaveCredits[1]); },
-         [](ShownSaveAsReadTest&, QWidget&) { return kSampleCreditsScriptPc; },
-         [](ShownSaveAsReadTest&, QWidget&) { return kCreditsTilemapPc + 1; }, // the tilemap block
+         [](ShownSaveAsReadTest&, QWidget&) { return kSampleCreditsScriptPc + 2; }, // a record's line
+         [](ShownSaveAsReadTest&, QWidget&) { return kCreditsTilemapPc + 1; },      // the tilemap block
          [](ShownSaveAsReadTest&, QWidget&) {
              const auto size = static_cast<int64_t>(SampleCreditsScript().size());
              return std::vector<ByteRange>{{kSampleCreditsScriptPc, kSampleCreditsScriptPc + size}};
@@ -454,25 +459,25 @@ std::vector<ShownSave> Saves() {
          [](Vorna& m) { return Drive(m).Find<QAction>("mnuBackgroundEditor"); },
          [](QWidget& w) {
              BGEditor& editor = As<BGEditor>(w);
-             const int cell = 5 + 32 * 2;
-             const uint16_t was = editor.Words()[cell];
-             for (int tile = 1; tile < 16 && editor.Words()[cell] == was; ++tile) {
+             const uint16_t was = editor.Words()[kPaintedBGCell];
+             for (int tile = 1; tile < 16 && editor.Words()[kPaintedBGCell] == was; ++tile) {
                  ClickOn(*editor.GraphicSheetPicture, QPoint(8 * tile + 3, 8 + 3));
                  ClickOn(*editor.BGPicture, QPoint(5 * 16 + 3, 2 * 16 + 3));
              }
          },
          [](QWidget& w) { ClickOn(*As<BGEditor>(w).SaveBG); },
+         // A compressed tilemap is one field; a raw one a field a word (the painted word).
          [](ShownSaveAsReadTest&, QWidget&) {
              const BGTypeInfo& type = FixedBGType(0);
-             return type.Compressed ? type.Pc + 1 : type.Pc + type.SceneOffset + 1;
+             return type.Compressed ? type.Pc + 1 : type.Pc + 2 * kPaintedBGCell;
          },
-         nullptr, // the tilemap alone
+         FixedBGType(0).Compressed ? std::function<int64_t(ShownSaveAsReadTest&, QWidget&)>()
+                                   : [](ShownSaveAsReadTest&, QWidget&) { return FixedBGType(0).Pc + 1; },
          [](ShownSaveAsReadTest& t, QWidget&) {
              const BGTypeInfo& type = FixedBGType(0);
              return std::vector<ByteRange>{
-                 type.Compressed
-                     ? t.SampleSpaceOf(type.Pc)
-                     : ByteRange{type.Pc + type.SceneOffset, type.Pc + type.SceneOffset + kBGShownBytes}};
+                 type.Compressed ? t.SampleSpaceOf(type.Pc)
+                                 : ByteRange{type.Pc + 2 * kPaintedBGCell, type.Pc + 2 * kPaintedBGCell + 2}};
          }},
         // Sheet tile $44 painted on cell (30, 20) of scene 0.
         {"Mode 7 Scene Editor", true, "Mode7Form1",
