@@ -328,7 +328,8 @@ void BGEditor::ShowDocument() {
 
 void BGEditor::SaveBG_Click() {
     if (LoadFailed()) return;
-    if (SaveDocument(doc_, state_.Rom) && !walkCaption_.isEmpty()) setWindowTitle(walkCaption_);
+    if (SaveDocument(doc_, state_.Rom) == DocumentSaveOutcome::Written && !walkCaption_.isEmpty())
+        setWindowTitle(walkCaption_);
 }
 
 void BGEditor::ReloadGFX_Click() {

@@ -397,7 +397,8 @@ void CreditsEditor::SaveCredits_Click(int index) {
     }
     if (index != 1 || LoadFailed()) return;
     const CreditsSavePlan plan = PlanCreditsSave(Data(), IsExLoRom(state_.Rom));
-    if (!SaveDocument(doc_, state_.Rom)) return;
+    const DocumentSaveOutcome saved = SaveDocument(doc_, state_.Rom);
+    if (saved != DocumentSaveOutcome::Written && saved != DocumentSaveOutcome::NothingEdited) return;
     // The tilemap was written; a script that would have shortened the stored one was not.
     if (!plan.ScriptRefusal.empty()) ShowProblem(plan.ScriptRefusal);
     if (plan.ScriptRecords.empty()) return;

@@ -296,7 +296,7 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
     // The import is the scene's graphics, saved at once with the scene's other edits; the sheet
     // shows the imported tiles once the save is written.
     doc_.Change(1, [&bytes](Mode7Values& values) { values.Data.Graphics = std::move(bytes); });
-    if (!SaveDocument(doc_, state_.Rom)) DrawSheet();
+    if (SaveDocument(doc_, state_.Rom) != DocumentSaveOutcome::Written) DrawSheet();
 }
 
 QWidget* ShowMode7Editor(AppState& state, Mode7Document& document, EditorServices& services) {

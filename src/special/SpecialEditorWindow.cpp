@@ -74,49 +74,33 @@ bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {
     return false;
 }
 
-SaveAsRead SpecialEditorWindow::AsRead(const RomBytesAsRead& read) {
-    return {read, [this](RomWriteTransaction& write, RomBytesAsRead bytes, std::string& why) {
-                const AsReadCommit commit = CommitAsRead(write, *this, std::move(bytes));
-                why = commit.Status.message;
-                if (commit.Answer == AsReadAnswer::ReadAgain) return GuardedSaveOutcome::ReadAgain;
-                if (commit.Answer == AsReadAnswer::WriteNothing) return GuardedSaveOutcome::Cancelled;
-                return commit.Status.ok ? GuardedSaveOutcome::Saved : GuardedSaveOutcome::Failed;
-            }};
-}
-
-bool SpecialEditorWindow::CommitShown(RomWriteTransaction& write, const RomBytesAsRead& read) {
-    const AsReadCommit commit = CommitAsRead(write, *this, read);
-    if (!commit.Status.ok) ShowNotSaved(commit.Status.message);
-    return commit.Written();
-}
-
-bool SpecialEditorWindow::SaveDocument(SpecialDocument& document, const RomProfile& profile) {
+DocumentSaveOutcome SpecialEditorWindow::SaveDocument(SpecialDocument& document, const RomProfile& profile) {
     const SpecialSaveResult result = document.SaveEdits(profile, AskLongerData, AskingWindow(*this));
     switch (result.Outcome) {
     case DocumentSaveOutcome::Written:
         ShowSaved(result.Written);
         // The other windows show what this save wrote.
         ReadWindowsAgain(this);
-        return true;
+        break;
     case DocumentSaveOutcome::NothingEdited:
         setWindowTitle(baseCaption_ + " - Nothing edited: nothing written");
-        return false;
+        break;
     case DocumentSaveOutcome::ReadAgain:
     case DocumentSaveOutcome::NotWritten:
         // The user's answer to the changed-file question: read again or nothing written.
-        return false;
+        break;
     case DocumentSaveOutcome::Refused:
         // A No to the growth question was the user's own answer: the caption says it, no alert.
         if (result.Declined)
             ShowProblem("Not saved: " + result.Message);
         else
             ShowNotSaved(result.Message);
-        return false;
+        break;
     case DocumentSaveOutcome::Failed:
         ShowNotSaved(result.Message);
-        return false;
+        break;
     }
-    return false;
+    return result.Outcome;
 }
 
 void SpecialEditorWindow::ShowSaved(const std::string& written) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "document/rom_document.h"
 #include "special/special_space_guard.h"
 #include "widgets/unsaved_edits.h"
 
@@ -22,8 +23,9 @@ struct RomProfile;
 // decompress, or to fewer bytes than the window edits) shows in the caption and disables the
 // save control until a good load; a save the space guard declines or that fails says so in
 // the caption. Each such refusal or failure also writes one task-log line, since a caption may be
-// cut short by the window manager. Its edits are held until its save control writes them: the
-// window's edit paths mark them, a written save clears them, and its close asks about them.
+// cut short by the window manager. The window is a view of its editor's document (special/
+// special_documents.h), owned outside it: its edits are the document's, held until its save
+// control writes them, and its close asks about them.
 class SpecialEditorWindow : public QWidget, public UnsavedEdits {
   public:
     SpecialEditorWindow(const QString& objectName, const QString& caption, TaskLog& log,
@@ -56,18 +58,11 @@ class SpecialEditorWindow : public QWidget, public UnsavedEdits {
     // Shows a save's result: ShowSaved for Saved, the caption for Declined, and for Failed the
     // caption and the alert. True when the save was written.
     bool ShowSaveResult(const GuardedSaveResult& result);
-    // The guarded save's commit against what this window read where it writes (`read`): where
-    // the file changed since, the window asks (Yes reads it again, No writes over, Cancel
-    // writes nothing).
-    SaveAsRead AsRead(const RomBytesAsRead& read);
-    // Commits `write`, a save of this window over `read`, as AsRead does: true when it wrote;
-    // a refusal shows as ShowNotSaved.
-    bool CommitShown(RomWriteTransaction& write, const RomBytesAsRead& read);
     // The three-way save of `document`, the data this window shows, into the file of `profile`:
     // it writes the fields the user edited, asks where the file changed one of them, and shows
     // what came of it (a save with nothing edited writes nothing and says so). The document reads
-    // the file again after it, and the window shows that. True when it wrote.
-    bool SaveDocument(SpecialDocument& document, const RomProfile& profile);
+    // the file again after it, and the window shows that. What came of it.
+    DocumentSaveOutcome SaveDocument(SpecialDocument& document, const RomProfile& profile);
     // A written save: "Saved." in the caption until the next edit, and one task-log line naming
     // what was written and where (`written`: the places, their PC ranges and the ROM file).
     void ShowSaved(const std::string& written);

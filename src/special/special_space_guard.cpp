@@ -27,13 +27,6 @@ void SpaceGuard::MeasurePlace(std::string name, int64_t pc, int64_t oldSize, boo
     places_.push_back(GuardedPlace{std::move(name), pc, oldSize, block});
 }
 
-void SpaceGuard::KeepWrittenSizes(const std::vector<PlannedWrite>& writes) {
-    for (const PlannedWrite& write : writes)
-        if (const GuardedPlace* place = PlaceAt(write.Pc))
-            MeasurePlace(place->Name, write.Pc,
-                         std::max<int64_t>(place->OldSize, static_cast<int64_t>(write.Bytes.size())));
-}
-
 const GuardedPlace* SpaceGuard::PlaceAt(int64_t pc) const {
     for (const GuardedPlace& place : places_)
         if (place.Pc == pc) return &place;
@@ -49,13 +42,6 @@ std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t
                 GrowthTakesText(rom, place.Pc + place.OldSize, place.Pc + newSize) + "\n";
     text += "Save anyway?";
     return text;
-}
-
-RomBytesAsRead PlacesAsRead(const SpaceGuard& guard, const RomReader& rom) {
-    RomBytesAsRead read;
-    for (const GuardedPlace& place : guard.Places())
-        read.Add(rom, place.Name, place.Pc, place.Pc + place.OldSize);
-    return read;
 }
 
 namespace {

@@ -43,9 +43,6 @@ class SpaceGuard {
     // of a place of this guard.
     void MeasurePlace(std::string name, int64_t pc, int64_t oldSize, bool block = false);
     void Clear() { places_.clear(); }
-    // After a save: each place written holds the new data and owns the larger of its old size
-    // and the bytes written, so a later save of the same length asks nothing.
-    void KeepWrittenSizes(const std::vector<PlannedWrite>& writes);
 
     const GuardedPlace* PlaceAt(int64_t pc) const;
     const std::vector<GuardedPlace>& Places() const { return places_; }
@@ -64,10 +61,6 @@ struct SaveAsRead {
     const RomBytesAsRead& Read;
     std::function<GuardedSaveOutcome(RomWriteTransaction&, RomBytesAsRead, std::string& why)> Commit;
 };
-
-// The measured places of `guard` as `rom` holds them: what a window that measured them at its
-// load read where its saves write.
-RomBytesAsRead PlacesAsRead(const SpaceGuard& guard, const RomReader& rom);
 
 struct GuardedSaveResult {
     GuardedSaveOutcome Outcome = GuardedSaveOutcome::Saved;

@@ -176,7 +176,7 @@ TEST_F(MessageEditorTest, SavingWithoutAnEditKeepsTheFileAsItWas) {
         SCOPED_TRACE(message);
         Choose(message);
         Ed().SaveMsg->click();
-        EXPECT_EQ(Ed().windowTitle(), " Message Box Editor   Saved.");
+        EXPECT_EQ(Ed().windowTitle(), " Message Box Editor - Nothing edited: nothing written");
         EXPECT_EQ(ReadFile(romPath_), original_);
     }
 }
