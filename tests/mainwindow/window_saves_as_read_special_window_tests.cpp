@@ -162,6 +162,28 @@ class ShownSaveAsReadTest : public SampleProgramTest, public testing::WithParamI
         std::filesystem::rename(beside, romPath_, error);
         return !error;
     }
+    // A save with nothing edited: nothing asked, nothing written.
+    void SaveWritesNothing(const ShownSave& row, QWidget& window) {
+        const std::vector<uint8_t> before = ReadFile(romPath_);
+        Answer(kAlertNo);
+        row.save(window);
+        EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
+        EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Origin()));
+    }
+    // The save of an edit after another program changed the byte at `other`, a field not edited:
+    // nothing asked, the edited fields (`writes`) alone written, the other program's byte kept.
+    void SaveWritesTheEditAlone(const ShownSave& row, QWidget& window, const std::vector<ByteRange>& writes,
+                                int64_t other) {
+        const std::vector<uint8_t> changed = ReadFile(romPath_);
+        Answer(kAlertNo);
+        row.save(window);
+        EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
+        const std::vector<uint8_t> saved = ReadFile(romPath_);
+        EXPECT_TRUE(SameBytesOutside(changed, saved, writes, Origin()));
+        EXPECT_NE(saved, changed);
+        EXPECT_EQ(saved[At(other)], changed[At(other)]);
+        EXPECT_FALSE(dynamic_cast<UnsavedEdits&>(window).HasUnsavedEdits());
+    }
     // The next question about the changed file is answered `answer`; the questions asked so far
     // are forgotten.
     void Answer(int answer) {
@@ -184,29 +206,17 @@ TEST_P(ShownSaveAsReadTest, AnotherProgramsChangeToAFieldNotEditedIsKept) {
     // Another program changes a field the window read; a save with nothing edited writes nothing
     // and asks nothing.
     const int64_t other = row.otherAt(*this, *window);
-    const std::vector<uint8_t> changed = ChangeInPlace(other);
-    Answer(kAlertNo);
-    row.save(*window);
-    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
-    EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), changed, {}, Origin()));
+    ChangeInPlace(other);
+    SaveWritesNothing(row, *window);
     EXPECT_FALSE(edits.HasUnsavedEdits());
 
     // An edit of another field: its save writes that field alone, the other program's byte kept.
     row.edit(*window);
     ASSERT_TRUE(edits.HasUnsavedEdits());
-    const std::vector<ByteRange> writes = row.writes(*this, *window);
-    row.save(*window);
-    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
-    const std::vector<uint8_t> saved = ReadFile(romPath_);
-    EXPECT_TRUE(SameBytesOutside(changed, saved, writes, Origin()));
-    EXPECT_NE(saved, changed);
-    EXPECT_EQ(saved[At(other)], changed[At(other)]);
-    EXPECT_FALSE(edits.HasUnsavedEdits());
+    SaveWritesTheEditAlone(row, *window, row.writes(*this, *window), other);
 
     // Saved again with nothing edited: nothing written.
-    row.save(*window);
-    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
-    EXPECT_TRUE(SameBytesOutside(saved, ReadFile(romPath_), {}, Origin()));
+    SaveWritesNothing(row, *window);
 }
 
 TEST_P(ShownSaveAsReadTest, ACancelledQuestionIsAskedAgain) {
@@ -275,10 +285,7 @@ TEST_P(ShownSaveAsReadTest, AnotherProgramsChangeToTheEditedFieldAsks) {
         }
         if (answer == kAlertCancel) continue;
         // The window shows the file: a save with nothing edited asks nothing and writes nothing.
-        Answer(kAlertNo);
-        row.save(*window);
-        EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
-        EXPECT_TRUE(SameBytesOutside(file, ReadFile(romPath_), {}, Origin()));
+        SaveWritesNothing(row, *window);
     }
 }
 
@@ -289,24 +296,15 @@ TEST_P(ShownSaveAsReadTest, ASecondInstanceSavedFirst) {
     QWidget* window = Open(row);
     ASSERT_NE(window, nullptr);
     if (!row.otherAt) GTEST_SKIP() << row.name << " reads one field";
-    auto& edits = dynamic_cast<UnsavedEdits&>(*window);
     row.edit(*window);
-    ASSERT_TRUE(edits.HasUnsavedEdits());
+    ASSERT_TRUE(dynamic_cast<UnsavedEdits&>(*window).HasUnsavedEdits());
     const std::vector<ByteRange> writes = row.writes(*this, *window);
     const int64_t other = row.otherAt(*this, *window);
     // The other instance's save: the file written beside and renamed over, as a save does.
     std::vector<uint8_t> changed = ReadFile(romPath_);
     changed[At(other)] ^= 0x5A;
     ASSERT_TRUE(WriteFileAnew(changed));
-
-    Answer(kAlertNo);
-    row.save(*window);
-    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
-    const std::vector<uint8_t> saved = ReadFile(romPath_);
-    EXPECT_TRUE(SameBytesOutside(changed, saved, writes, Origin()));
-    EXPECT_NE(saved, changed);
-    EXPECT_EQ(saved[At(other)], changed[At(other)]);
-    EXPECT_FALSE(edits.HasUnsavedEdits());
+    SaveWritesTheEditAlone(row, *window, writes, other);
 }
 
 // The special editors on the sample cut short, and the intro text on a list its text cannot show
