@@ -287,6 +287,14 @@ TEST_F(EveryEditorSaveTest, EachSaveLogsWhatItWroteAndShowsSaved) {
         const QString caption = window->windowTitle();
         const size_t linesBefore = State().Log.Lines().size();
         row.save(Main(), *window);
+        if (name != "Map Editor" && name != "Palette Editor") {
+            // A special editor's save with nothing edited writes nothing and says so.
+            EXPECT_EQ(State().Log.Lines().size(), linesBefore);
+            EXPECT_TRUE(window->windowTitle().contains("Nothing edited: nothing written"))
+                << window->windowTitle().toStdString();
+            CloseEditor(window);
+            continue;
+        }
         ASSERT_EQ(State().Log.Lines().size(), linesBefore + 1) << "one line for the save";
         const std::string& line = State().Log.Lines().back();
         EXPECT_NE(line.find(romPath_.string()), std::string::npos) << line;
