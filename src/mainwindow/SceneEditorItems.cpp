@@ -11,22 +11,22 @@
 #include "special/SaveEditor.h"
 
 void Vorna::mnuCreditsEditor_Click() {
-    ShowCreditsEditor(state_, windows_);
+    ShowCreditsEditor(state_, windows_.Documents().Special.Credits, windows_);
 }
 
 void Vorna::mnuMode7Editor_Click() {
-    ShowMode7Editor(state_, windows_);
+    ShowMode7Editor(state_, windows_.Documents().Special.Mode7, windows_);
 }
 
 void Vorna::mnuDemoEditor_Click() {
-    ShowDemoEditor(state_, windows_);
+    ShowDemoEditor(state_, windows_.Documents().Special.Demo, windows_);
 }
 
 void Vorna::mnuSaveEditor_Click() {
     if (!specialEditorHost_) specialEditorHost_ = std::make_shared<RegistrySpecialEditorHost>(windows_);
-    ShowSaveEditor(state_, windows_, *specialEditorHost_, -1);
+    ShowSaveEditor(state_, windows_.Documents().Special.Station, windows_, *specialEditorHost_, -1);
 }
 
 void Vorna::mnuMessageEditor_Click() {
-    ShowMessageEditor(state_, windows_);
+    ShowMessageEditor(state_, windows_.Documents().Special.Message, windows_);
 }

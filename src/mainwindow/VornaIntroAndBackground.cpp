@@ -10,7 +10,7 @@
 
 void Vorna::mnuTextEditor_Click() {
     if (!state_.Rom.IsOpen()) return;
-    ShowSpecialEditor(windows_, "TextEditor1", [this] { return new TextEditor1(state_); });
+    ShowSpecialEditor(windows_, "TextEditor1", [this] { return new TextEditor1(state_, windows_.Documents().Special.Intro); });
 }
 
 void Vorna::OpenBGEditor(uint16_t bgPointer) {
@@ -19,6 +19,6 @@ void Vorna::OpenBGEditor(uint16_t bgPointer) {
         BGEditorLinks links;
         links.BankLabel = PointerTextLabel[1]->text();
         links.TilesetNumber = [this] { return state_.Document.Choice().ShownTileset; };
-        return new BGEditor(state_, bgPointer, std::move(links), this);
+        return new BGEditor(state_, windows_.Documents().Special.Background, bgPointer, std::move(links), this);
     });
 }

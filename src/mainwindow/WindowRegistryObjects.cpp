@@ -49,7 +49,7 @@ void WindowRegistry::ConnectObjectEditors(LevelEditor& level) {
         // Shown modally, preselecting the station when it is below the current area's count.
         host.ShowSaveStationEditor = [this](int station) {
             RegistrySpecialEditorHost specialHost(*this);
-            RunSaveEditorModal(state_, *this, specialHost, station);
+            RunSaveEditorModal(state_, Documents().Special.Station, *this, specialHost, station);
         };
         PLMForm form(state_, std::move(host), &level);
         form.exec();

@@ -53,11 +53,16 @@ CanvasProfile BGProfile() {
 
 } // namespace
 
-BGEditor::BGEditor(AppState& state, uint16_t bgPointer, BGEditorLinks links, QWidget* parent)
+BGEditor::BGEditor(AppState& state, BackgroundDocument& document, uint16_t bgPointer, BGEditorLinks links,
+                   QWidget* parent)
     : SpecialEditorWindow("BGEditor", " Background / Tilemap Editor", state.Log, parent), state_(state),
-      links_(std::move(links)), kit_(std::make_unique<TileSheetKit>(BGProfile(), this)) {
+      links_(std::move(links)), kit_(std::make_unique<TileSheetKit>(BGProfile(), this)), doc_(document) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    WatchEdits(1, words_);
+    WatchAgainstRead(1, [this] { return doc_.Modified(); });
+    // A read or a save of the document: the window shows what it now holds.
+    connect(&doc_, &RomDocument::Changed, this, [this](unsigned parts) {
+        if (parts == RomDocument::kWhole) ShowDocument();
+    });
     BuildControls();
     CentreWindowOn(*this, parent);
     Form_Load(bgPointer);
@@ -260,7 +265,7 @@ void BGEditor::LoadTilemap(int skyPart) {
         return;
     }
     if (skyPart > 0) {
-        ShowRead(*rom, ReadBackground(*rom, BGSkyPartPc(skyPart), false, 0));
+        ReadTilemap(BGSkyPartPc(skyPart), false, 0);
         return;
     }
     {
@@ -272,7 +277,7 @@ void BGEditor::LoadTilemap(int skyPart) {
     if (currentType_ != kRoomstateBGType) {
         const BGTypeInfo& info = FixedBGType(currentType_);
         BGPointerLocation->setText(QString::fromStdString(HexPad(info.Source, 6)));
-        ShowRead(*rom, ReadBackground(*rom, info.Pc, info.Compressed, info.SceneOffset));
+        ReadTilemap(info.Pc, info.Compressed, info.SceneOffset);
         return;
     }
     const uint16_t pointer = static_cast<uint16_t>(BGPointer->text().toUInt(nullptr, 16));
@@ -295,7 +300,7 @@ void BGEditor::LoadTilemap(int skyPart) {
         SkyPartOffset->setCurrentIndex(0);
         SkyPartOffset->setEnabled(true);
     }
-    ShowRead(*rom, ReadBackground(*rom, pc, list.Compressed, 0));
+    ReadTilemap(pc, list.Compressed, 0);
 }
 
 void BGEditor::ReloadFromFile() {
@@ -303,21 +308,19 @@ void BGEditor::ReloadFromFile() {
     LoadTilemap(skyPart ? SkyPartOffset->currentIndex() : 0);
 }
 
-void BGEditor::RecordAsRead(const RomReader& rom) {
-    // A raw source is the shown words; a compressed one the whole block, end mark included.
-    asRead_ = {};
-    asRead_.Add(rom, "Background tilemap", load_.SourcePc,
-                load_.SourcePc + (load_.Compressed ? load_.OldBlockSize : kBGShownBytes));
+void BGEditor::ReadTilemap(int64_t pc, bool compressed, int sceneOffset) {
+    doc_.Choose([pc, compressed, sceneOffset](BackgroundValues& values) {
+        values.Pc = pc;
+        values.Compressed = compressed;
+        values.SceneOffset = sceneOffset;
+    });
+    std::string error;
+    // Shown through the document's change; a failed read keeps the canvas as it was.
+    if (!doc_.Reload(state_.Rom, &error)) ShowLoadFailure(error);
 }
 
-void BGEditor::ShowRead(const RomReader& rom, const BGLoad& load) {
-    if (load.Failed) {
-        ShowLoadFailure(load.Problem);
-        return;
-    }
-    load_ = load;
-    RecordAsRead(rom);
-    words_ = load.Words;
+void BGEditor::ShowDocument() {
+    if (!doc_.Loaded()) return;
     ShowGoodLoad();
     if (!walkCaption_.isEmpty()) setWindowTitle(walkCaption_);
     RefreshBackground();
@@ -325,30 +328,8 @@ void BGEditor::ShowRead(const RomReader& rom, const BGLoad& load) {
 
 void BGEditor::SaveBG_Click() {
     if (LoadFailed()) return;
-    load_.Words = words_;
-    const BGSavePlan plan = PlanBackgroundSave(load_);
-    if (!plan.Ok) {
-        ShowNotSaved(plan.Problem);
-        return;
-    }
-    SpaceGuard guard;
-    guard.MeasurePlace("Background tilemap", plan.Pc, plan.OldSize);
-    if (!ShowSaveResult(
-            SaveGuardedWrites(state_.Rom, guard, {{plan.Pc, plan.Bytes}}, AskLongerData, AsRead(asRead_))))
-        return;
-    // The block now owns what it took: a later save of the same length asks nothing.
-    if (load_.Compressed)
-        load_.OldBlockSize = std::max(load_.OldBlockSize, static_cast<int64_t>(plan.Bytes.size()));
-    if (load_.Compressed) {
-        for (int i = 0; i < kBGShownWords; ++i) {
-            load_.Block[static_cast<size_t>(load_.SceneOffset + 2 * i)] =
-                static_cast<uint8_t>(words_[i] & 0xFF);
-            load_.Block[static_cast<size_t>(load_.SceneOffset + 2 * i + 1)] =
-                static_cast<uint8_t>(words_[i] >> 8);
-        }
-    }
-    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom)) RecordAsRead(*rom);
-    if (!walkCaption_.isEmpty()) setWindowTitle(walkCaption_);
+    if (SaveDocument(doc_, state_.Rom) == DocumentSaveOutcome::Written && !walkCaption_.isEmpty())
+        setWindowTitle(walkCaption_);
 }
 
 void BGEditor::ReloadGFX_Click() {
@@ -361,8 +342,11 @@ void BGEditor::ReloadGFX_Click() {
 }
 
 void BGEditor::BGClipboard_Click() {
-    PasteClipIntoBG(words_, state_.Clipboard.Active, state_.LevelView.Tileset.JoinedTileTable,
-                    FGPriority->isChecked());
+    const bool priority = FGPriority->isChecked();
+    doc_.Change(1, [this, priority](BackgroundValues& values) {
+        PasteClipIntoBG(values.Load.Words, state_.Clipboard.Active, state_.LevelView.Tileset.JoinedTileTable,
+                        priority);
+    });
     RefreshBackground();
 }
 
@@ -380,7 +364,7 @@ void BGEditor::PaletteDisplay_Click(int index) {
 void BGEditor::RefreshBackground() {
     const BGSheetFamily* family = CurrentFamily();
     if (!family) return;
-    DrawBGCanvas(BGPicture->Image(), words_, *family);
+    DrawBGCanvas(BGPicture->Image(), Words(), *family);
     BGPicture->Refresh();
 }
 
@@ -439,11 +423,17 @@ void BGEditor::BGPicture_MouseMove(int buttons, int x, int y) {
     UpdateMagnifier(cell.X, cell.Y);
 }
 
+void BGEditor::SetCursorWord(uint16_t word) {
+    doc_.Change(1, [this, word](BackgroundValues& values) {
+        values.Load.Words[static_cast<size_t>(cursorCell_)] = word;
+    });
+}
+
 void BGEditor::CanvasPress(int buttons) {
-    uint16_t& word = words_[static_cast<size_t>(cursorCell_)];
+    const uint16_t word = Words()[static_cast<size_t>(cursorCell_)];
     const CanvasAction action = kit_->Profile().ActionOf(buttons);
     if (action == CanvasAction::Paint) {
-        word = PaintedBGCell(Brush().Tile, Brush().Attr, FGPriority->isChecked());
+        SetCursorWord(PaintedBGCell(Brush().Tile, Brush().Attr, FGPriority->isChecked()));
         RefreshBackground();
     } else if (action == CanvasAction::Pick) {
         kit_->Brush = TileBrush{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
@@ -462,11 +452,11 @@ void BGEditor::UpdateMagnifier(int x, int y) {
 }
 
 void BGEditor::BGPicture_KeyDown(int key) {
-    uint16_t& word = words_[static_cast<size_t>(cursorCell_)];
+    const uint16_t word = Words()[static_cast<size_t>(cursorCell_)];
     if (key == Qt::Key_Left || key == Qt::Key_Right)
-        word ^= 0x4000;
+        SetCursorWord(word ^ 0x4000);
     else if (key == Qt::Key_Up || key == Qt::Key_Down)
-        word ^= 0x8000;
+        SetCursorWord(word ^ 0x8000);
     else
         return;
     RefreshBackground();

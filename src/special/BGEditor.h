@@ -9,6 +9,7 @@
 #include "special/SpecialEditorWindow.h"
 #include "special/background_data.h"
 #include "special/background_sheets.h"
+#include "special/special_documents.h"
 #include "widgets/tile_sheet_kit_model.h"
 
 class QCheckBox;
@@ -32,7 +33,8 @@ struct BGEditorLinks {
 // (a BG list pointer of $8000 or more) the tilemap a state's BG command list names.
 class BGEditor : public SpecialEditorWindow {
   public:
-    BGEditor(AppState& state, uint16_t bgPointer, BGEditorLinks links, QWidget* parent = nullptr);
+    BGEditor(AppState& state, BackgroundDocument& document, uint16_t bgPointer, BGEditorLinks links,
+             QWidget* parent = nullptr);
     ~BGEditor() override;
 
     KitPicture* BGPicture = nullptr;
@@ -59,7 +61,7 @@ class BGEditor : public SpecialEditorWindow {
     bool RoomstateMode() const { return roomstate_; }
     int CurrentBGType() const { return currentType_; }
     const TileBrush& Brush() const;
-    const std::array<uint16_t, kBGShownWords>& Words() const { return words_; }
+    const std::array<uint16_t, kBGShownWords>& Words() const { return doc_.Shown().Load.Words; }
     // Null until the shown type's sheet has been drawn.
     const BGSheetFamily* CurrentFamily() const;
 
@@ -85,11 +87,13 @@ class BGEditor : public SpecialEditorWindow {
     void RedrawSheetView();
     // Part 0 resolves the shown type's source again; a later sky part reads that part alone.
     void LoadTilemap(int skyPart);
-    void ShowRead(const RomReader& rom, const BGLoad& load);
+    // Reads the tilemap at `pc` into the document, which the window then shows.
+    void ReadTilemap(int64_t pc, bool compressed, int sceneOffset);
     void ReloadFromFile() override;
-    // The bytes the save writes over as the window read them (or last saved them).
-    void RecordAsRead(const RomReader& rom);
-    RomBytesAsRead asRead_;
+    // Shows what the document holds (after each read).
+    void ShowDocument();
+    // The word under the cursor cell changed to `word`.
+    void SetCursorWord(uint16_t word);
     void CanvasPress(int buttons);
     void PreviewSelectedTile(int column, int row, int palette);
     void UpdateMagnifier(int x, int y);
@@ -105,7 +109,6 @@ class BGEditor : public SpecialEditorWindow {
     int cursorCell_ = 0;
     int pressCellY_ = 0;
     std::map<BGSheet, BGSheetFamily> sheets_;
-    std::array<uint16_t, kBGShownWords> words_{};
-    BGLoad load_;
+    BackgroundDocument& doc_;
     QString walkCaption_;
 };

@@ -64,12 +64,15 @@ QFrame* Outline(QWidget* parent, const char* name, int index) {
 
 } // namespace
 
-CreditsEditor::CreditsEditor(AppState& state)
+CreditsEditor::CreditsEditor(AppState& state, CreditsDocument& document)
     : SpecialEditorWindow("CreditsEditor", " Credits Editor", state.Log), state_(state),
-      kit_(std::make_unique<TileSheetKit>(CreditsProfile(), this)) {
+      kit_(std::make_unique<TileSheetKit>(CreditsProfile(), this)), doc_(document) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    WatchEdits(1, data_.Tilemap);
-    WatchAgainstRead(2, [this] { return data_.Lines != data_.StoredLines; });
+    WatchAgainstRead(1, [this] { return doc_.Modified(); });
+    // A read or a save of the document: the window shows what it now holds.
+    connect(&doc_, &RomDocument::Changed, this, [this](unsigned parts) {
+        if (parts == RomDocument::kWhole) ShowDocument();
+    });
     BuildControls();
     SetSaveControl(SaveCredits[1]);
     // Opening: the sheet, palette row 0, then the tilemap and the script.
@@ -168,10 +171,13 @@ void CreditsEditor::LoadCreditsSheet() {
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     CreditsPaletteLabel.fill(0);
     if (rom) CreditsPaletteLabel = ReadCreditsPalettes(*rom);
-    graphicsFailure_ = LoadCreditsGraphics(state_.Rom, data_.Graphics);
+    // The graphics block is shown, never written: read into the document's record unannounced.
+    doc_.Choose([this](CreditsValues& values) {
+        graphicsFailure_ = LoadCreditsGraphics(state_.Rom, values.Data.Graphics);
+    });
 
     // The sheet is read from the block in memory: the painters take it for "the ROM".
-    const RomReader sheetBytes = RomReader::FromFileBytes(data_.Graphics, 1);
+    const RomReader sheetBytes = RomReader::FromFileBytes(Data().Graphics, 1);
     TilePainterSources sources;
     sources.Rom = &sheetBytes;
     sources.RomPath = kSheetToken;
@@ -189,35 +195,35 @@ void CreditsEditor::LoadCreditsSheet() {
 }
 
 void CreditsEditor::LoadTilemapAndScript() {
-    LoadCreditsTilemapAndScript(state_.Rom, data_);
-    RecordAsRead();
+    std::string error;
+    // Shown through the document's change.
+    if (!doc_.Reload(state_.Rom, &error))
+        ShowLoadFailure(error.empty() ? "the ROM could not be read" : error);
+}
+
+void CreditsEditor::ShowDocument() {
+    if (!doc_.Loaded()) return;
     DrawAllTiles();
     ClampSelection();
     RedrawLineList();
-    CreditsVScroll1[1]->setMaximum(std::max(0, static_cast<int>(data_.Lines.size()) - 35));
+    CreditsVScroll1[1]->setMaximum(std::max(0, static_cast<int>(Data().Lines.size()) - 35));
     ShowLoadState();
 }
 
-void CreditsEditor::RecordAsRead() {
-    asRead_ = {};
-    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-        asRead_ = PlacesAsRead(data_.Guard, *rom);
-}
-
 void CreditsEditor::ShowLoadState() {
-    std::string failure = data_.Failure;
+    std::string failure = Data().Failure;
     if (failure.empty()) failure = graphicsFailure_;
     if (!failure.empty()) return ShowLoadFailure(failure);
     ShowGoodLoad();
     // A script the editor could not read to its end: the caption says where it stopped.
-    if (data_.Stop)
-        ShowProblem("Script read up to " + CreditsStopText(*data_.Stop, data_.Script.ListStart) +
+    if (Data().Stop)
+        ShowProblem("Script read up to " + CreditsStopText(*Data().Stop, Data().Script.ListStart) +
                     "; the records from there on are kept as they are");
 }
 
 void CreditsEditor::DrawCreditsTile(int index) {
-    const uint8_t tile = data_.Tilemap[2 * index];
-    const uint8_t attr = data_.Tilemap[2 * index + 1];
+    const uint8_t tile = Data().Tilemap[2 * index];
+    const uint8_t attr = Data().Tilemap[2 * index + 1];
     const int x = 8 * (index & 31);
     const int y = 8 * (index / 32);
     Bitmap32& canvas = CreditsPicture->Image();
@@ -236,7 +242,7 @@ void CreditsEditor::DrawAllTiles() {
 }
 
 void CreditsEditor::ClampSelection() {
-    const int last = static_cast<int>(data_.Lines.size()) - 1;
+    const int last = static_cast<int>(Data().Lines.size()) - 1;
     selected_ = std::clamp(selected_, 0, std::max(0, last));
 }
 
@@ -245,7 +251,7 @@ int CreditsEditor::FirstShownLine() const {
 }
 
 void CreditsEditor::RedrawLineList() {
-    const int count = static_cast<int>(data_.Lines.size());
+    const int count = static_cast<int>(Data().Lines.size());
     {
         const QSignalBlocker quiet(CreditsVScroll1[1]);
         CreditsVScroll1[1]->setMaximum(std::max(0, count - 36));
@@ -261,7 +267,7 @@ void CreditsEditor::RedrawLineList() {
         for (int dy = 0; dy < 8; ++dy)
             for (int x = 0; x < kPictureWidth; ++x)
                 list.SetPixel(x, 8 * i + dy,
-                              picture.Pixel(x, data_.Lines[static_cast<size_t>(top + i)] + dy));
+                              picture.Pixel(x, Data().Lines[static_cast<size_t>(top + i)] + dy));
     LineSelect[1]->move(0, 8 * (selected_ - top) - 1);
     CreditsPictureMap->Refresh();
 }
@@ -301,15 +307,18 @@ void CreditsEditor::CreditsPicture_MouseDown(int buttons, int x, int y) {
     const int cx = 8 * cell.Column;
     const int cy = 8 * cell.Row;
     if (action == CanvasAction::Paint) {
-        data_.Tilemap[2 * cell.Index] = kit_->Brush.Tile;
-        data_.Tilemap[2 * cell.Index + 1] = kit_->Brush.Attr;
+        const TileBrush brush = kit_->Brush;
+        doc_.Change(1, [&cell, brush](CreditsValues& values) {
+            values.Data.Tilemap[2 * cell.Index] = brush.Tile;
+            values.Data.Tilemap[2 * cell.Index + 1] = brush.Attr;
+        });
         DrawCreditsTile(cell.Index);
         CreditsPicture->Refresh();
         // The list shows the new pixels and keeps its unsaved edits.
         RedrawLineList();
         UpdateMagnifier(cell.X, cell.Y);
     } else {
-        kit_->PickFromCell(data_.Tilemap[2 * cell.Index], data_.Tilemap[2 * cell.Index + 1],
+        kit_->PickFromCell(Data().Tilemap[2 * cell.Index], Data().Tilemap[2 * cell.Index + 1],
                            CreditsPicture->Image(), cx, cy);
     }
     LineSelect[0]->move(0, cy - 1);
@@ -349,7 +358,7 @@ void CreditsEditor::CreditsPictureMap_MouseMove(int buttons, int x, int y) {
 // ------------------------------------------------------------------ the line list
 
 void CreditsEditor::CreditsOptions_Click(int index) {
-    std::vector<int16_t>& lines = data_.Lines;
+    std::vector<int16_t> lines = Data().Lines;
     const int count = static_cast<int>(lines.size());
     int& s = selected_;
     switch (index) {
@@ -377,6 +386,7 @@ void CreditsEditor::CreditsOptions_Click(int index) {
     default:
         return;
     }
+    doc_.Change(2, [&lines](CreditsValues& values) { values.Data.Lines = std::move(lines); });
     RedrawLineList();
 }
 
@@ -386,23 +396,12 @@ void CreditsEditor::SaveCredits_Click(int index) {
         return;
     }
     if (index != 1 || LoadFailed()) return;
-    const CreditsSavePlan plan = PlanCreditsSave(data_, IsExLoRom(state_.Rom));
-    if (!plan.Refusal.empty()) {
-        ShowNotSaved(plan.Refusal);
-        return;
-    }
-    const GuardedSaveResult result =
-        SaveGuardedWrites(state_.Rom, data_.Guard, plan.Writes, AskLongerData, AsRead(asRead_));
-    if (!ShowSaveResult(result)) return;
+    const CreditsSavePlan plan = PlanCreditsSave(Data(), IsExLoRom(state_.Rom));
+    const DocumentSaveOutcome saved = SaveDocument(doc_, state_.Rom);
+    if (saved != DocumentSaveOutcome::Written && saved != DocumentSaveOutcome::NothingEdited) return;
     // The tilemap was written; a script that would have shortened the stored one was not.
-    if (!plan.ScriptRefusal.empty()) {
-        ShowProblem(plan.ScriptRefusal);
-    }
-    data_.Guard.KeepWrittenSizes(plan.Writes);
-    RecordAsRead();
+    if (!plan.ScriptRefusal.empty()) ShowProblem(plan.ScriptRefusal);
     if (plan.ScriptRecords.empty()) return;
-    data_.Script.Records = plan.ScriptRecords;
-    data_.StoredLines = data_.Lines;
     std::string error;
     if (!WriteCreditsCopy(state_.Rom.RomPath, plan.ScriptBytes, &error))
         ShowProblem("Script copy not written: " + error);
@@ -410,8 +409,9 @@ void CreditsEditor::SaveCredits_Click(int index) {
 
 // ------------------------------------------------------------------ the menu item
 
-QWidget* ShowCreditsEditor(AppState& state, EditorServices& services) {
+QWidget* ShowCreditsEditor(AppState& state, CreditsDocument& document, EditorServices& services) {
     // The reminder comes first; whatever its answer, the editor opens.
     ShowAlert(29, AlertMode::MayBeSuppressed, state.Alerts, services.Alerts());
-    return ShowSpecialEditor(services, "CreditsEditor", [&state] { return new CreditsEditor(state); });
+    return ShowSpecialEditor(services, "CreditsEditor",
+                             [&state, &document] { return new CreditsEditor(state, document); });
 }

@@ -5,6 +5,7 @@
 
 #include "special/SpecialEditorWindow.h"
 #include "special/credits.h"
+#include "special/special_documents.h"
 #include "widgets/TileSheetKit.h"
 
 class QComboBox;
@@ -20,7 +21,7 @@ class EditorServices;
 // only by "Save Credits Tilemap"; line edits live in memory until then.
 class CreditsEditor : public SpecialEditorWindow {
   public:
-    explicit CreditsEditor(AppState& state);
+    CreditsEditor(AppState& state, CreditsDocument& document);
     ~CreditsEditor() override;
 
     // --- controls (names as the system's)
@@ -45,7 +46,7 @@ class CreditsEditor : public SpecialEditorWindow {
     void CreditsOptions_Click(int index);
     void SaveCredits_Click(int index);
 
-    const CreditsData& Data() const { return data_; }
+    const CreditsData& Data() const { return doc_.Shown().Data; }
     int SelectedLine() const { return selected_; }
     // The row of the last clicked tilemap cell (what "Add Line" inserts).
     int LastClickedRow() const { return lastRow_; }
@@ -55,9 +56,8 @@ class CreditsEditor : public SpecialEditorWindow {
     void LoadCreditsSheet();
     void LoadTilemapAndScript();
     void ReloadFromFile() override { LoadTilemapAndScript(); }
-    // The guard's places as the window read them (or last saved them).
-    void RecordAsRead();
-    RomBytesAsRead asRead_;
+    // Shows what the document holds (after each read).
+    void ShowDocument();
     void DrawCreditsTile(int index);
     void DrawAllTiles();
     void RedrawLineList();
@@ -68,7 +68,7 @@ class CreditsEditor : public SpecialEditorWindow {
 
     AppState& state_;
     std::unique_ptr<TileSheetKit> kit_;
-    CreditsData data_;
+    CreditsDocument& doc_;
     std::string graphicsFailure_;
     int selected_ = 0;
     int lastRow_ = 0;
@@ -77,4 +77,4 @@ class CreditsEditor : public SpecialEditorWindow {
 
 // "Ending Credits Editor": alert 29 (whatever the answer), then the editor, a new one each time
 // none is open.
-QWidget* ShowCreditsEditor(AppState& state, EditorServices& services);
+QWidget* ShowCreditsEditor(AppState& state, CreditsDocument& document, EditorServices& services);

@@ -1,5 +1,7 @@
 #include "special/DemoEditor.h"
 
+#include <QScopedValueRollback>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,18 +37,29 @@ uint16_t BoxWord(const QLineEdit* box) {
 
 } // namespace
 
-DemoEditor::DemoEditor(AppState& state, EditorServices& services)
-    : SpecialEditorWindow("DemoEditor", " Demo Scene Editor", state.Log), state_(state), services_(services) {
+DemoEditor::DemoEditor(AppState& state, DemoDocument& document, EditorServices& services)
+    : SpecialEditorWindow("DemoEditor", " Demo Scene Editor", state.Log), state_(state), services_(services),
+      doc_(document) {
     OpenTextFile = [](const std::string& path, std::string* error) { return OpenInTextEditor(path, error); };
     BuildControls();
-    WatchShown<QStringList>(1, [this] {
-        QStringList texts;
-        for (const QLineEdit* box : DemoDoorText)
-            texts << box->text();
-        for (const QLineEdit* box : DemoItemText)
-            texts << box->text();
-        return texts;
+    WatchAgainstRead(1, [this] { return placesOk_ && doc_.Modified(); });
+    // A read or a save of the document: the window shows what it now holds.
+    connect(&doc_, &RomDocument::Changed, this, [this](unsigned parts) {
+        if (parts == RomDocument::kWhole) ShowDocument();
     });
+    // A box typed, or filled by an import: the entry's word.
+    for (size_t i = 0; i < kDemoRoomWords; ++i)
+        connect(DemoDoorText[i], &QLineEdit::textChanged, this, [this, i] {
+            if (showing_) return;
+            const uint16_t value = BoxWord(DemoDoorText[i]);
+            doc_.Change(1, [i, value](DemoValues& values) { values.Entries.Room[i] = value; });
+        });
+    for (size_t i = 0; i < kDemoEquipWords; ++i)
+        connect(DemoItemText[i], &QLineEdit::textChanged, this, [this, i] {
+            if (showing_) return;
+            const uint16_t value = BoxWord(DemoItemText[i]);
+            doc_.Change(1, [i, value](DemoValues& values) { values.Entries.Equip[i] = value; });
+        });
     SetSaveControl(SaveDemo[0]);
     // Opening: set 1, which shows its first demo.
     DemoSet->setCurrentIndex(0);
@@ -138,26 +151,35 @@ void DemoEditor::DemoIndex_Click() {
 void DemoEditor::LoadDemo() {
     const int set = std::max(0, DemoSet->currentIndex());
     const int demo = std::max(0, DemoIndex->currentIndex());
+    doc_.Choose([set, demo](DemoValues& values) {
+        values.Set = set;
+        values.Demo = demo;
+    });
     std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    DemoRead read;
-    if (rom)
-        read = ReadDemo(*rom, set, demo);
-    else
-        read.Failure = error;
-    placesOk_ = read.Failure.empty();
-    places_ = read.Places;
-    if (placesOk_) asRead_ = DemoEntriesAsRead(*rom, places_);
-    for (int i = 0; i < kDemoRoomWords; ++i)
-        DemoDoorText[i]->setText(QString::fromStdString(HexPad(read.Entries.Room[i], 4)));
-    for (int i = 0; i < kDemoEquipWords; ++i)
-        DemoItemText[i]->setText(QString::fromStdString(HexPad(read.Entries.Equip[i], 4)));
-    ImportDemo[1]->setEnabled(placesOk_);
-    ImportDemo[2]->setEnabled(placesOk_);
-    if (placesOk_)
-        ShowGoodLoad();
-    else
-        ShowLoadFailure(read.Failure);
+    // Shown through the document's change.
+    if (doc_.Reload(state_.Rom, &error)) return;
+    placesOk_ = false;
+    ShowEntries({});
+    ImportDemo[1]->setEnabled(false);
+    ImportDemo[2]->setEnabled(false);
+    ShowLoadFailure(error);
+}
+
+void DemoEditor::ShowEntries(const DemoEntries& entries) {
+    const QScopedValueRollback quiet(showing_, true);
+    for (size_t i = 0; i < kDemoRoomWords; ++i)
+        DemoDoorText[i]->setText(QString::fromStdString(HexPad(entries.Room[i], 4)));
+    for (size_t i = 0; i < kDemoEquipWords; ++i)
+        DemoItemText[i]->setText(QString::fromStdString(HexPad(entries.Equip[i], 4)));
+}
+
+void DemoEditor::ShowDocument() {
+    if (!doc_.Loaded()) return;
+    placesOk_ = true;
+    ShowEntries(doc_.Shown().Entries);
+    ImportDemo[1]->setEnabled(true);
+    ImportDemo[2]->setEnabled(true);
+    ShowGoodLoad();
 }
 
 void DemoEditor::DemoPage_Click(int index) {
@@ -168,25 +190,12 @@ void DemoEditor::DemoPage_Click(int index) {
 void DemoEditor::SaveDemo_Click(int index) {
     if (index == 1) {
         // The user's own Cancel gives the edits up unasked.
-        TakeAsRead();
+        doc_.Reload(state_.Rom);
         close();
         return;
     }
     if (!placesOk_) return;
-    DemoEntries entries;
-    for (int i = 0; i < kDemoRoomWords; ++i)
-        entries.Room[i] = BoxWord(DemoDoorText[i]);
-    for (int i = 0; i < kDemoEquipWords; ++i)
-        entries.Equip[i] = BoxWord(DemoItemText[i]);
-    RomWriteTransaction write(state_.Rom);
-    StageDemoEntries(write, places_, entries);
-    if (!CommitShown(write, asRead_)) return;
-    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-        asRead_ = DemoEntriesAsRead(*rom, places_);
-    ShowSaved("room entry " + PcRangeText(places_.RoomEntryPc, places_.RoomEntryPc + 2 * kDemoRoomWords) +
-              ", equipment entry " +
-              PcRangeText(places_.EquipEntryPc, places_.EquipEntryPc + 2 * kDemoEquipWords) + " in " +
-              state_.Rom.RomPath);
+    SaveDocument(doc_, state_.Rom);
 }
 
 void DemoEditor::ImportDemo_Click(int index) {
@@ -202,7 +211,7 @@ void DemoEditor::ExportInput() {
         ShowNotSaved(error);
         return;
     }
-    const DemoInput input = ReadDemoInput(*rom, places_.InputPc);
+    const DemoInput input = ReadDemoInput(*rom, Places().InputPc);
     const std::string path = DemoInputFilePath(state_.Rom.RomPath, DemoIndex->currentText().toStdString());
     const WriteStatus written = ReplaceOrCreateFile(path, std::string_view(DemoInputText(input.Words)));
     if (!written.ok) {
@@ -238,23 +247,24 @@ void DemoEditor::ImportInput() {
         return;
     }
     // The list owns its bytes up to and including its terminator; a longer import asks.
-    const DemoInput old = ReadDemoInput(*rom, places_.InputPc);
+    const DemoInput old = ReadDemoInput(*rom, Places().InputPc);
     const int64_t bankEnd = rom->SnesToPc(0xFFFF, kDemoEquipBank) + 1;
-    if (places_.InputPc + static_cast<int64_t>(bytes.size()) > bankEnd) {
+    if (Places().InputPc + static_cast<int64_t>(bytes.size()) > bankEnd) {
         ShowNotSaved("the imported input would run past the end of bank $91");
         return;
     }
     SpaceGuard guard;
-    guard.MeasurePlace("Demo input", places_.InputPc, 2 * static_cast<int64_t>(old.Words.size()));
+    guard.MeasurePlace("Demo input", Places().InputPc, 2 * static_cast<int64_t>(old.Words.size()));
     const GuardedSaveResult result =
-        SaveGuardedWrites(state_.Rom, guard, {{places_.InputPc, bytes}}, AskLongerData);
+        SaveGuardedWrites(state_.Rom, guard, {{Places().InputPc, bytes}}, AskLongerData);
     if (result.Outcome != GuardedSaveOutcome::Saved)
         ShowNotSaved("import of " + path + ": " + result.Message);
     else
         ShowSaved(result.Written);
 }
 
-QWidget* ShowDemoEditor(AppState& state, EditorServices& services) {
-    return ShowSpecialEditor(services, "DemoEditor",
-                             [&state, &services] { return new DemoEditor(state, services); });
+QWidget* ShowDemoEditor(AppState& state, DemoDocument& document, EditorServices& services) {
+    return ShowSpecialEditor(services, "DemoEditor", [&state, &document, &services] {
+        return new DemoEditor(state, document, services);
+    });
 }

@@ -5,6 +5,7 @@
 
 #include "special/SpecialEditorWindow.h"
 #include "special/demo_data.h"
+#include "special/special_documents.h"
 
 class QComboBox;
 class QGroupBox;
@@ -18,7 +19,7 @@ class EditorServices;
 // text file.
 class DemoEditor : public SpecialEditorWindow {
   public:
-    DemoEditor(AppState& state, EditorServices& services);
+    DemoEditor(AppState& state, DemoDocument& document, EditorServices& services);
 
     // --- controls (names as the system's)
     QComboBox* DemoSet = nullptr;
@@ -37,7 +38,7 @@ class DemoEditor : public SpecialEditorWindow {
     void ImportDemo_Click(int index);
     void SaveDemo_Click(int index);
 
-    const DemoPlaces& Places() const { return places_; }
+    const DemoPlaces& Places() const { return doc_.Shown().Places; }
 
     // Opens an exported file; the text-editor launcher by default. Tests record the path.
     std::function<bool(const std::string& path, std::string* error)> OpenTextFile;
@@ -49,12 +50,15 @@ class DemoEditor : public SpecialEditorWindow {
 
     AppState& state_;
     EditorServices& services_;
-    DemoPlaces places_;
+    DemoDocument& doc_;
     bool placesOk_ = false;
-    // The two entries as the window read them (or last saved them).
-    RomBytesAsRead asRead_;
+    bool showing_ = false; // the boxes are being filled from the document
     void LoadDemo();
     void ReloadFromFile() override { LoadDemo(); }
+    // Shows what the document holds (after each read).
+    void ShowDocument();
+    // Shows the entries in the boxes.
+    void ShowEntries(const DemoEntries& entries);
 };
 
-QWidget* ShowDemoEditor(AppState& state, EditorServices& services);
+QWidget* ShowDemoEditor(AppState& state, DemoDocument& document, EditorServices& services);

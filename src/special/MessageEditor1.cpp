@@ -45,12 +45,15 @@ QColor ColourOfWindows(uint32_t windowsColour) {
 
 } // namespace
 
-MessageEditor1::MessageEditor1(AppState& state)
+MessageEditor1::MessageEditor1(AppState& state, MessageDocument& document)
     : SpecialEditorWindow("MessageEditor1", " Message Box Editor", state.Log), state_(state),
-      kit_(std::make_unique<TileSheetKit>(MessageProfile(), this)) {
+      kit_(std::make_unique<TileSheetKit>(MessageProfile(), this)), doc_(document) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    WatchEdits(1, box_.Tilemap);
-    WatchEdits(1, box_.Border);
+    WatchAgainstRead(1, [this] { return shown_ && doc_.Modified(); });
+    // A read or a save of the document: the window shows what it now holds.
+    connect(&doc_, &RomDocument::Changed, this, [this](unsigned parts) {
+        if (parts == RomDocument::kWhole) ShowDocument();
+    });
     BuildControls();
     SetSaveControl(SaveMsg);
     CentreWindowOn(*this, nullptr);
@@ -175,21 +178,21 @@ void MessageEditor1::LoadMsg_Click() {
 }
 
 void MessageEditor1::LoadMessage(int index) {
+    doc_.Choose([this, index](MessageValues& values) {
+        // A kind without a border place shows the border of the message shown before.
+        values.Previous.reset();
+        if (shown_) values.Previous = values.Box;
+        values.Index = index;
+    });
     std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    MessageBox box;
-    if (!rom)
-        box.Failure = error.empty() ? "no ROM is open" : error;
-    else
-        box = ReadMessage(*rom, index, shown_ ? &box_ : nullptr);
-    if (!box.Failure.empty()) {
-        ShowNothing();
-        ShowLoadFailure(box.Failure);
-        UpdateSaveControl();
-        return;
-    }
-    box_ = std::move(box);
-    asRead_ = MessageAsRead(*rom, box_);
+    if (doc_.Reload(state_.Rom, &error)) return; // shown through the document's change
+    ShowNothing();
+    ShowLoadFailure(error.empty() ? "no ROM is open" : error);
+    UpdateSaveControl();
+}
+
+void MessageEditor1::ShowDocument() {
+    if (!doc_.Loaded()) return;
     shown_ = true;
     ShowGoodLoad();
     UpdateSaveControl();
@@ -216,12 +219,13 @@ void MessageEditor1::RefreshMsg(int clear) {
         return;
     }
     drawX_ = 0;
-    drawY_ = 8 * box_.TopRow + 8;
-    DrawMsgLine(box_.Border);
-    DrawMsgLine(box_.Tilemap);
-    DrawMsgLine(box_.Border);
-    DrawSquare(canvas, 8 * box_.LeftMargin - 1, 8 * box_.TopRow + 7, kCanvasWidth - 8 * box_.RightMargin,
-               box_.Length / 8 + 24 + 8 * box_.TopRow, kOutlineColour);
+    drawY_ = 8 * Shown().TopRow + 8;
+    DrawMsgLine(Shown().Border);
+    DrawMsgLine(Shown().Tilemap);
+    DrawMsgLine(Shown().Border);
+    DrawSquare(canvas, 8 * Shown().LeftMargin - 1, 8 * Shown().TopRow + 7,
+               kCanvasWidth - 8 * Shown().RightMargin, Shown().Length / 8 + 24 + 8 * Shown().TopRow,
+               kOutlineColour);
     MsgPicture2->Refresh();
 }
 
@@ -273,10 +277,12 @@ void MessageEditor1::MsgPicture2_MouseDown(int buttons, int x, int y) {
     if (!shown_) return;
     const CanvasAction action = kit_->Profile().ActionOf(buttons);
     if (action != CanvasAction::Paint && action != CanvasAction::Pick) return;
-    uint16_t* cell = MessageCell(box_, x, y);
+    MessageBox shown = Shown();
+    const uint16_t* cell = MessageCell(shown, x, y);
     if (!cell) return;
     if (action == CanvasAction::Paint) {
-        *cell = kit_->Brush.Word();
+        const uint16_t word = kit_->Brush.Word();
+        doc_.Change(1, [x, y, word](MessageValues& values) { *MessageCell(values.Box, x, y) = word; });
         RefreshMsg(0);
         return;
     }
@@ -299,19 +305,12 @@ void MessageEditor1::MsgPicture2_MouseMove(int buttons, int x, int y) {
 
 void MessageEditor1::SaveMsg_Click() {
     if (!shown_ || LoadFailed()) return;
-    RomWriteTransaction write(state_.Rom);
-    StageMessage(write, box_);
-    if (!CommitShown(write, asRead_)) return;
-    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom)) asRead_ = MessageAsRead(*rom, box_);
-    ShowSaved("message " + PcRangeText(box_.MessagePc, box_.MessagePc + box_.Length) +
-              (box_.BorderPc >= 0
-                   ? ", border " + PcRangeText(box_.BorderPc, box_.BorderPc + 2 * kMessageRowCells)
-                   : std::string()) +
-              " in " + state_.Rom.RomPath);
+    SaveDocument(doc_, state_.Rom);
 }
 
 // ------------------------------------------------------------------ the menu item
 
-QWidget* ShowMessageEditor(AppState& state, EditorServices& services) {
-    return ShowSpecialEditor(services, "MessageEditor1", [&state] { return new MessageEditor1(state); });
+QWidget* ShowMessageEditor(AppState& state, MessageDocument& document, EditorServices& services) {
+    return ShowSpecialEditor(services, "MessageEditor1",
+                             [&state, &document] { return new MessageEditor1(state, document); });
 }

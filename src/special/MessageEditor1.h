@@ -6,6 +6,7 @@
 
 #include "special/SpecialEditorWindow.h"
 #include "special/message_box_data.h"
+#include "special/special_documents.h"
 #include "widgets/TileSheetKit.h"
 
 class QComboBox;
@@ -22,7 +23,7 @@ class EditorServices;
 // writes the border row and the message back where they were read, in one transaction.
 class MessageEditor1 : public SpecialEditorWindow {
   public:
-    explicit MessageEditor1(AppState& state);
+    MessageEditor1(AppState& state, MessageDocument& document);
     ~MessageEditor1() override;
 
     // --- controls (names as the system's)
@@ -51,7 +52,7 @@ class MessageEditor1 : public SpecialEditorWindow {
     void MsgPicture2_MouseMove(int buttons, int x, int y);
 
     // The shown message; valid while ShowsMessage().
-    const MessageBox& Shown() const { return box_; }
+    const MessageBox& Shown() const { return doc_.Shown().Box; }
     bool ShowsMessage() const { return shown_; }
 
   private:
@@ -63,14 +64,14 @@ class MessageEditor1 : public SpecialEditorWindow {
 
     AppState& state_;
     std::unique_ptr<TileSheetKit> kit_;
-    MessageBox box_;
-    // The border row and the message as the window read them (or last saved them).
-    RomBytesAsRead asRead_;
+    MessageDocument& doc_;
     bool shown_ = false;
+    // Shows what the document holds (after each read).
+    void ShowDocument();
     void ReloadFromFile() override;
     int drawX_ = 0;
     int drawY_ = 0;
 };
 
 // "Message Box Editor": the editor, a new one each time none is open.
-QWidget* ShowMessageEditor(AppState& state, EditorServices& services);
+QWidget* ShowMessageEditor(AppState& state, MessageDocument& document, EditorServices& services);

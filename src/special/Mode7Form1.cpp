@@ -38,10 +38,14 @@ void Magnify(KitPicture& target, const Bitmap32& source, int left, int top) {
 
 } // namespace
 
-Mode7Form1::Mode7Form1(AppState& state, EditorServices& services)
+Mode7Form1::Mode7Form1(AppState& state, Mode7Document& document, EditorServices& services)
     : SpecialEditorWindow("Mode7Form1", " Mode 7 Scene Editor", state.Log), state_(state),
-      services_(services) {
-    WatchEdits(1, data_.Tilemap);
+      services_(services), doc_(document) {
+    WatchAgainstRead(1, [this] { return doc_.Modified(); });
+    // A read or a save of the document: the window shows what it now holds.
+    connect(&doc_, &RomDocument::Changed, this, [this](unsigned parts) {
+        if (parts == RomDocument::kWhole) ShowDocument();
+    });
     BuildControls();
     SetSaveControl(SaveMode7);
     Mode7Type->setCurrentIndex(0);
@@ -113,16 +117,18 @@ void Mode7Form1::Mode7Type_Click() {
     LoadScene();
 }
 
-void Mode7Form1::RecordAsRead() {
-    asRead_ = {};
-    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-        asRead_ = PlacesAsRead(data_.Guard, *rom);
-}
-
 void Mode7Form1::LoadScene() {
     const int scene = std::clamp(Mode7Type->currentIndex(), 0, kMode7SceneCount - 1);
-    data_ = LoadMode7Scene(state_.Rom, scene);
-    RecordAsRead();
+    doc_.Choose([scene](Mode7Values& values) { values.Data.Scene = scene; });
+    std::string error;
+    // Shown through the document's change.
+    if (!doc_.Reload(state_.Rom, &error))
+        ShowLoadFailure(error.empty() ? "the ROM could not be read" : error);
+}
+
+void Mode7Form1::ShowDocument() {
+    if (!doc_.Loaded()) return;
+    const int scene = Data().Scene;
     DrawSheet();
     DrawTilemap();
     const int maxH = Mode7Scenes()[scene].ScrollKind == 1 ? 32 : 0;
@@ -130,15 +136,15 @@ void Mode7Form1::LoadScene() {
     Mode7VScroll1->setRange(0, 0);
     Mode7HScroll1->setValue(0);
     Mode7VScroll1->setValue(0);
-    ImportExportMode7[0]->setEnabled(data_.Failure.empty());
-    if (data_.Failure.empty())
+    ImportExportMode7[0]->setEnabled(Data().Failure.empty());
+    if (Data().Failure.empty())
         ShowGoodLoad();
     else
-        ShowLoadFailure(data_.Failure);
+        ShowLoadFailure(Data().Failure);
 }
 
 void Mode7Form1::DrawSheet() {
-    const Mode7Scene& scene = Mode7Scenes()[static_cast<size_t>(data_.Scene)];
+    const Mode7Scene& scene = Mode7Scenes()[static_cast<size_t>(Data().Scene)];
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     // The scene's 128 colours from the ROM, widened as the painters widen them.
@@ -151,7 +157,7 @@ void Mode7Form1::DrawSheet() {
         palette[static_cast<size_t>(i)] = WidenSnesChannels(colours.SnesRgb);
     }
     // The tiles come from the graphics in memory, read through a reader of their own.
-    const RomReader graphics = RomReader::FromFileBytes(data_.Graphics, 1);
+    const RomReader graphics = RomReader::FromFileBytes(Data().Graphics, 1);
     TilePainterSources sources;
     sources.Rom = &graphics;
     sources.RomPath = kSheetToken;
@@ -167,8 +173,8 @@ void Mode7Form1::DrawSheet() {
 }
 
 void Mode7Form1::DrawCell(int column, int row) {
-    const int stride = Mode7Scenes()[static_cast<size_t>(data_.Scene)].Stride;
-    const uint8_t t = data_.Tilemap[static_cast<size_t>(Mode7CellByte(column, row, stride))];
+    const int stride = Mode7Scenes()[static_cast<size_t>(Data().Scene)].Stride;
+    const uint8_t t = Data().Tilemap[static_cast<size_t>(Mode7CellByte(column, row, stride))];
     const Bitmap32& sheet = Mode7GFX->Image();
     Bitmap32& surface = Mode7Picture->Image();
     for (int y = 0; y < 8; ++y)
@@ -213,14 +219,14 @@ void Mode7Form1::Mode7GFX_MouseMove(int buttons, int x, int y) {
 void Mode7Form1::PaintOrPick(int buttons, int column, int row) {
     // The tilemap covers the top 32 rows of the surface; below it there is nothing to edit.
     if (row >= kMode7SceneRows) return;
-    const int stride = Mode7Scenes()[static_cast<size_t>(data_.Scene)].Stride;
+    const int stride = Mode7Scenes()[static_cast<size_t>(Data().Scene)].Stride;
     const auto at = static_cast<size_t>(Mode7CellByte(column, row, stride));
     if (buttons == kKitLeftButton) {
-        data_.Tilemap[at] = selectedTile_;
+        doc_.Change(1, [this, at](Mode7Values& values) { values.Data.Tilemap[at] = selectedTile_; });
         DrawCell(column, row);
         Mode7Picture->Refresh();
     } else if (buttons == kKitRightButton) {
-        selectedTile_ = data_.Tilemap[at];
+        selectedTile_ = Data().Tilemap[at];
         ShowPreview();
     }
 }
@@ -245,7 +251,7 @@ void Mode7Form1::Mode7Picture_MouseMove(int buttons, int x, int y) {
         Mode7HScroll1->setValue(SheetDragScrollStep(pressColumn_, column, Mode7HScroll1->value(),
                                                     Mode7HScroll1->minimum(), Mode7HScroll1->maximum()));
     }
-    const int maxX = Mode7Scenes()[static_cast<size_t>(data_.Scene)].ScrollKind == 1 ? 500 : 244;
+    const int maxX = Mode7Scenes()[static_cast<size_t>(Data().Scene)].ScrollKind == 1 ? 500 : 244;
     const int mx = std::clamp(x, 12, maxX);
     const int my = std::clamp(y, 12, 244);
     Magnify(*Mode7Magnify, Mode7Picture->Image(), mx - 12, my - 12);
@@ -260,26 +266,13 @@ void Mode7Form1::MapClicker_Click() {
 
 void Mode7Form1::SaveMode7_Click() {
     if (LoadFailed()) return;
-    const Mode7Scene& scene = Mode7Scenes()[static_cast<size_t>(data_.Scene)];
-    std::vector<uint8_t> packed = CompressMode7Block(data_.Tilemap);
-    if (packed.empty()) {
-        ShowNotSaved("the tilemap could not be compressed");
-        return;
-    }
-    const auto size = static_cast<int64_t>(packed.size());
-    const GuardedSaveResult result = SaveGuardedWrites(
-        state_.Rom, data_.Guard, {{scene.TilemapPc, std::move(packed)}}, AskLongerData, AsRead(asRead_));
-    if (!ShowSaveResult(result)) return;
-    const GuardedPlace* place = data_.Guard.PlaceAt(scene.TilemapPc);
-    data_.Guard.MeasurePlace(place->Name, place->Pc, std::max(place->OldSize, size));
-    RecordAsRead();
+    SaveDocument(doc_, state_.Rom);
 }
 
 void Mode7Form1::ImportExportMode7_Click(int index) {
-    const Mode7Scene& scene = Mode7Scenes()[static_cast<size_t>(data_.Scene)];
     if (index == 1) {
-        const std::string path = Mode7ExportPath(state_.Rom, data_.Scene);
-        const WriteStatus written = ReplaceOrCreateFile(path, data_.Graphics);
+        const std::string path = Mode7ExportPath(state_.Rom, Data().Scene);
+        const WriteStatus written = ReplaceOrCreateFile(path, Data().Graphics);
         if (!written.ok)
             ShowNotWritten("Export failed: cannot write " + path, path, written.message);
         else if (!LoadFailed())
@@ -300,24 +293,14 @@ void Mode7Form1::ImportExportMode7_Click(int index) {
     std::vector<uint8_t> bytes = std::move(*read.Bytes);
     // Only a whole sheet of 256 tiles is taken.
     if (bytes.size() != kMode7GraphicsBytes) return;
-    std::vector<uint8_t> packed = CompressMode7Block(bytes);
-    if (packed.empty()) {
-        ShowNotSaved("the graphics could not be compressed");
-        return;
-    }
-    const auto size = static_cast<int64_t>(packed.size());
-    const GuardedSaveResult result = SaveGuardedWrites(
-        state_.Rom, data_.Guard, {{scene.GraphicsPc, std::move(packed)}}, AskLongerData, AsRead(asRead_));
-    if (!ShowSaveResult(result)) return;
-    const GuardedPlace* place = data_.Guard.PlaceAt(scene.GraphicsPc);
-    data_.Guard.MeasurePlace(place->Name, place->Pc, std::max(place->OldSize, size));
-    RecordAsRead();
-    data_.Graphics = std::move(bytes);
-    // The sheet shows the imported tiles; the tilemap picture is redrawn at the next scene choice.
-    DrawSheet();
+    // The import is the scene's graphics, saved at once with the scene's other edits; the sheet
+    // shows the imported tiles once the save is written.
+    doc_.Change(1, [&bytes](Mode7Values& values) { values.Data.Graphics = std::move(bytes); });
+    if (SaveDocument(doc_, state_.Rom) != DocumentSaveOutcome::Written) DrawSheet();
 }
 
-QWidget* ShowMode7Editor(AppState& state, EditorServices& services) {
-    return ShowSpecialEditor(services, "Mode7Form1",
-                             [&state, &services] { return new Mode7Form1(state, services); });
+QWidget* ShowMode7Editor(AppState& state, Mode7Document& document, EditorServices& services) {
+    return ShowSpecialEditor(services, "Mode7Form1", [&state, &document, &services] {
+        return new Mode7Form1(state, document, services);
+    });
 }

@@ -5,6 +5,7 @@
 
 #include "special/SpecialEditorWindow.h"
 #include "special/mode7_scenes.h"
+#include "special/special_documents.h"
 
 class QComboBox;
 class QPushButton;
@@ -18,7 +19,7 @@ class EditorServices;
 // tilemap is saved recompressed, the graphics block exported to and imported from a .GFX file.
 class Mode7Form1 : public SpecialEditorWindow {
   public:
-    Mode7Form1(AppState& state, EditorServices& services);
+    Mode7Form1(AppState& state, Mode7Document& document, EditorServices& services);
 
     // --- controls (names as the system's)
     QComboBox* Mode7Type = nullptr;
@@ -42,7 +43,7 @@ class Mode7Form1 : public SpecialEditorWindow {
     void Mode7Picture_MouseMove(int buttons, int x, int y);
 
     uint8_t SelectedTile() const { return selectedTile_; }
-    const Mode7SceneData& Data() const { return data_; }
+    const Mode7SceneData& Data() const { return doc_.Shown().Data; }
 
   private:
     void BuildControls();
@@ -55,15 +56,14 @@ class Mode7Form1 : public SpecialEditorWindow {
 
     AppState& state_;
     EditorServices& services_;
-    Mode7SceneData data_;
-    // The scene's measured blocks as the window read them (or last saved them).
-    RomBytesAsRead asRead_;
+    Mode7Document& doc_;
     void LoadScene();
     void ReloadFromFile() override { LoadScene(); }
-    void RecordAsRead();
+    // Shows what the document holds (after each read).
+    void ShowDocument();
     uint8_t selectedTile_ = 0;
     int pressColumn_ = 0;
     int pressRow_ = 0;
 };
 
-QWidget* ShowMode7Editor(AppState& state, EditorServices& services);
+QWidget* ShowMode7Editor(AppState& state, Mode7Document& document, EditorServices& services);

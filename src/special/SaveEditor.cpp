@@ -1,5 +1,7 @@
 #include "special/SaveEditor.h"
 
+#include <QScopedValueRollback>
+
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
@@ -28,15 +30,15 @@ QString Hex4(uint16_t value) {
 
 } // namespace
 
-SaveEditor::SaveEditor(AppState& state, EditorServices& services, SpecialEditorHost& host, int stationIndex)
+SaveEditor::SaveEditor(AppState& state, StationDocument& document, EditorServices& services,
+                       SpecialEditorHost& host, int stationIndex)
     : SpecialEditorWindow("SaveEditor", " Save Station Editor", state.Log), state_(state),
-      services_(services), host_(host) {
+      services_(services), host_(host), doc_(document) {
     BuildControls();
-    WatchShown<QStringList>(1, [this] {
-        QStringList texts;
-        for (const QLineEdit* box : SaveRoomData)
-            texts << box->text();
-        return texts;
+    WatchAgainstRead(1, [this] { return doc_.Modified(); });
+    // A read or a save of the document: the window shows what it now holds.
+    connect(&doc_, &RomDocument::Changed, this, [this](unsigned parts) {
+        if (parts == RomDocument::kWhole) ShowDocument();
     });
     SetSaveControl(SaveCancel[0]);
     const QStringList areas = host_.AreaNames();
@@ -73,6 +75,12 @@ void SaveEditor::BuildControls() {
         NewLabel(this, kCaptions[k], QRect(8, 38 + 24 * k, 90, 20));
         SaveRoomData[k] = NewHexBox(this, "SaveRoomData", k, 4, filter);
         SaveRoomData[k]->setGeometry(104, 38 + 24 * k, 60, 20);
+        // Typed, or set by the door search or the PLM: the station's word.
+        connect(SaveRoomData[k], &QLineEdit::textChanged, this, [this, k](const QString& text) {
+            if (showing_) return;
+            const auto word = static_cast<uint16_t>(HexValue(text.toStdString()));
+            doc_.Change(1, [k, word](StationValues& values) { values.Words[static_cast<size_t>(k)] = word; });
+        });
     }
     SaveDoorSearch = NewButton(this, "SaveDoorSearch", -1, "Find Door DDB ", QRect(170, 62, 84, 20));
     connect(SaveDoorSearch, &QPushButton::clicked, this, [this] { SaveDoorSearch_Click(); });
@@ -111,37 +119,44 @@ void SaveEditor::SaveIndex_Click() {
 }
 
 void SaveEditor::LoadStation() {
-    std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    StationRead read;
-    if (!rom)
-        read.Failure = error;
-    else if (SaveIndex->currentIndex() < 0)
-        read.Failure = "the area has no stations";
-    else
-        read = ReadStation(*rom, SaveArea->currentIndex(), SaveIndex->currentIndex());
-    readOk_ = read.Failure.empty();
-    listPc_ = read.ListPc;
-    if (readOk_) asRead_ = StationAsRead(*rom, listPc_, SaveIndex->currentIndex());
-    for (int k = 0; k < kStationWords; ++k)
-        SaveRoomData[k]->setText(Hex4(read.Words[k]));
-    if (readOk_)
-        ShowGoodLoad();
-    else
-        ShowLoadFailure(read.Failure);
+    const int area = SaveArea->currentIndex(), index = SaveIndex->currentIndex();
+    std::string error = "the area has no stations";
+    if (index >= 0) {
+        doc_.Choose([area, index](StationValues& values) {
+            values.Area = area;
+            values.Index = index;
+        });
+        // Shown through the document's change.
+        if (doc_.Reload(state_.Rom, &error)) return;
+    } else {
+        doc_.Clear();
+    }
+    {
+        const QScopedValueRollback quiet(showing_, true);
+        for (QLineEdit* box : SaveRoomData)
+            box->setText(Hex4(0));
+    }
+    ShowLoadFailure(error);
+}
+
+void SaveEditor::ShowDocument() {
+    if (!doc_.Loaded()) return;
+    {
+        const QScopedValueRollback quiet(showing_, true);
+        for (int k = 0; k < kStationWords; ++k)
+            SaveRoomData[k]->setText(Hex4(doc_.Shown().Words[static_cast<size_t>(k)]));
+    }
+    ShowGoodLoad();
 }
 
 void SaveEditor::SaveCancel_Click(int index) {
     if (index == 1) {
         // The user's own Cancel gives the edits up unasked.
-        TakeAsRead();
+        doc_.Reload(state_.Rom);
         close();
         return;
     }
-    if (!readOk_) return;
-    StationWords words{};
-    for (int k = 0; k < kStationWords; ++k)
-        words[k] = static_cast<uint16_t>(HexValue(SaveRoomData[k]->text().toStdString()));
+    if (!doc_.Loaded()) return;
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) {
@@ -154,18 +169,8 @@ void SaveEditor::SaveCancel_Click(int index) {
         if (answer == kAlertCancel) return;
         raise = answer == kAlertYes;
     }
-    RomWriteTransaction write(state_.Rom);
-    StageStation(write, listPc_, SaveIndex->currentIndex(), words, raise);
-    // The limit word was read just now, for the question.
-    RomBytesAsRead read = asRead_;
-    if (raise) read.Add(*rom, "station limit", kStationLimitPc, kStationLimitPc + 2);
-    if (!CommitShown(write, read)) return;
-    if (const std::optional<RomReader> saved = RomReader::Open(state_.Rom))
-        asRead_ = StationAsRead(*saved, listPc_, SaveIndex->currentIndex());
-    const int64_t entry = listPc_ + 2 * kStationWords * SaveIndex->currentIndex();
-    ShowSaved("station " + SaveIndex->currentText().toStdString() + " " +
-              PcRangeText(entry, entry + 2 * kStationWords) + (raise ? ", the station limit" : "") + " in " +
-              state_.Rom.RomPath);
+    doc_.Change(1, [raise](StationValues& values) { values.RaiseLimit = raise; });
+    SaveDocument(doc_, state_.Rom);
 }
 
 void SaveEditor::SaveDoorSearch_Click() {
@@ -192,10 +197,10 @@ void SaveEditor::ReadPLMSave_Click() {
     }
 }
 
-QWidget* ShowSaveEditor(AppState& state, EditorServices& services, SpecialEditorHost& host,
-                        int stationIndex) {
+QWidget* ShowSaveEditor(AppState& state, StationDocument& document, EditorServices& services,
+                        SpecialEditorHost& host, int stationIndex) {
     return ShowSpecialEditor(services, "SaveEditor",
-                             [&] { return new SaveEditor(state, services, host, stationIndex); });
+                             [&] { return new SaveEditor(state, document, services, host, stationIndex); });
 }
 
 std::function<void(SaveEditor&)>& SaveEditorShownHook() {
@@ -203,15 +208,15 @@ std::function<void(SaveEditor&)>& SaveEditorShownHook() {
     return hook;
 }
 
-void RunSaveEditorModal(AppState& state, EditorServices& services, SpecialEditorHost& host,
-                        int stationIndex) {
+void RunSaveEditorModal(AppState& state, StationDocument& document, EditorServices& services,
+                        SpecialEditorHost& host, int stationIndex) {
     // A modeless one of the menu would hold other values: it goes first, once its edits are
     // asked about. Cancel keeps it and its edits, and the modal one is not shown.
     if (QPointer<QWidget> open = services.OpenSpecialEditor("SaveEditor")) {
         if (!MayCloseWindow(*open)) return;
         delete open.data();
     }
-    QPointer<SaveEditor> editor = new SaveEditor(state, services, host, stationIndex);
+    QPointer<SaveEditor> editor = new SaveEditor(state, document, services, host, stationIndex);
     editor->AttachServices(services);
     services.RegisterSpecialEditor(editor);
     editor->setWindowModality(Qt::ApplicationModal);

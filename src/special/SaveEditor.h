@@ -4,6 +4,7 @@
 
 #include "special/SpecialEditorWindow.h"
 #include "special/load_stations.h"
+#include "special/special_documents.h"
 
 class QComboBox;
 class QLineEdit;
@@ -20,7 +21,8 @@ class SpecialEditorHost;
 // also uncovers "Use Current Save Station PLM Location" when the index is one of the area's.
 class SaveEditor : public SpecialEditorWindow {
   public:
-    SaveEditor(AppState& state, EditorServices& services, SpecialEditorHost& host, int stationIndex);
+    SaveEditor(AppState& state, StationDocument& document, EditorServices& services, SpecialEditorHost& host,
+               int stationIndex);
 
     // --- controls (names as the system's)
     QComboBox* SaveArea = nullptr;
@@ -38,7 +40,7 @@ class SaveEditor : public SpecialEditorWindow {
 
     // True when the PLM button is uncovered (opened for one of the area's stations).
     bool PlmButtonShown() const { return plmButtonShown_; }
-    int64_t ListPc() const { return listPc_; }
+    int64_t ListPc() const { return doc_.Shown().ListPc; }
 
   private:
     void BuildControls();
@@ -47,21 +49,22 @@ class SaveEditor : public SpecialEditorWindow {
     AppState& state_;
     EditorServices& services_;
     SpecialEditorHost& host_;
-    int64_t listPc_ = 0;
-    // The station's entry as the window read it (or last saved it).
-    RomBytesAsRead asRead_;
+    StationDocument& doc_;
     void LoadStation();
     void ReloadFromFile() override { LoadStation(); }
-    bool readOk_ = false;
+    // Shows what the document holds (after each read).
+    void ShowDocument();
+    bool showing_ = false; // the boxes are being filled from the document
     bool plmButtonShown_ = false;
 };
 
 // Opens the editor for a station index, modeless (the menu passes -1). An open one is brought
 // to the front.
-QWidget* ShowSaveEditor(AppState& state, EditorServices& services, SpecialEditorHost& host,
-                        int stationIndex = -1);
+QWidget* ShowSaveEditor(AppState& state, StationDocument& document, EditorServices& services,
+                        SpecialEditorHost& host, int stationIndex = -1);
 // The PLM editor's "Edit Save Station Data": the editor for the PLM's station, modal; returns
 // when it closes.
-void RunSaveEditorModal(AppState& state, EditorServices& services, SpecialEditorHost& host, int stationIndex);
+void RunSaveEditorModal(AppState& state, StationDocument& document, EditorServices& services,
+                        SpecialEditorHost& host, int stationIndex);
 // Called with the window just made and shown, before a modal run waits (tests act there).
 std::function<void(SaveEditor&)>& SaveEditorShownHook();

@@ -6,6 +6,7 @@
 
 #include "core/alerts.h"
 #include "core/task_log.h"
+#include "special/special_document.h"
 #include "widgets/MsgboxForm.h"
 #include "widgets/editor_services.h"
 #include "widgets/refusal_caption.h"
@@ -76,65 +77,39 @@ bool SpecialEditorWindow::ShowSaveResult(const GuardedSaveResult& result) {
     return false;
 }
 
-namespace {
-
-// Whether the commit of `write` changed any byte of the file where it wrote: `read` holds what
-// the window read there, `committed` the file as the commit left it (unknown: changed).
-bool CommitChangedBytes(const std::vector<std::pair<int64_t, int64_t>>& ranges, const RomBytesAsRead& read,
-                        const std::optional<RomReader>& committed) {
-    if (!committed) return true;
-    for (const auto& [start, end] : ranges) {
-        const std::optional<std::vector<uint8_t>> now = committed->Bytes(start, end - start);
-        if (!now) return true;
-        for (int64_t pc = start; pc < end; ++pc) {
-            const auto part = std::find_if(read.Parts.begin(), read.Parts.end(), [pc](const auto& p) {
-                return pc >= p.Start && pc - p.Start < static_cast<int64_t>(p.Bytes.size());
-            });
-            if (part == read.Parts.end() ||
-                part->Bytes[static_cast<size_t>(pc - part->Start)] != (*now)[static_cast<size_t>(pc - start)])
-                return true;
-        }
+DocumentSaveOutcome SpecialEditorWindow::SaveDocument(SpecialDocument& document, const RomProfile& profile) {
+    const SpecialSaveResult result = document.SaveEdits(profile, AskLongerData, AskingWindow(*this));
+    switch (result.Outcome) {
+    case DocumentSaveOutcome::Written:
+        ShowSaved(result.Written);
+        // The other windows show what this save wrote.
+        ReadWindowsAgain(this);
+        break;
+    case DocumentSaveOutcome::NothingEdited:
+        setWindowTitle(baseCaption_ + " - Nothing edited: nothing written");
+        log_.AddTaskLogLine(baseCaption_.trimmed().toStdString() + ": nothing changed, nothing written");
+        break;
+    case DocumentSaveOutcome::ReadAgain:
+    case DocumentSaveOutcome::NotWritten:
+        // The user's answer to the changed-file question: read again or nothing written.
+        break;
+    case DocumentSaveOutcome::Refused:
+        // A No to the growth question was the user's own answer: the caption says it, no alert.
+        if (result.Declined)
+            ShowProblem("Not saved: " + result.Message);
+        else
+            ShowNotSaved(result.Message);
+        break;
+    case DocumentSaveOutcome::Failed:
+        ShowNotSaved(result.Message);
+        break;
     }
-    return false;
-}
-
-} // namespace
-
-AsReadCommit SpecialEditorWindow::CommitNotingChanges(RomWriteTransaction& write, RomBytesAsRead read) {
-    const std::vector<std::pair<int64_t, int64_t>> ranges = write.WrittenRanges();
-    const RomBytesAsRead shown = read;
-    const AsReadCommit commit = CommitAsRead(write, *this, std::move(read));
-    // Written over a file another program changed: the file changed, whatever the window read.
-    lastCommitChanged_ = !commit.Written() || commit.Answer.has_value() ||
-                         CommitChangedBytes(ranges, shown, write.TakeCommittedRom());
-    return commit;
-}
-
-SaveAsRead SpecialEditorWindow::AsRead(const RomBytesAsRead& read) {
-    return {read, [this](RomWriteTransaction& write, RomBytesAsRead bytes, std::string& why) {
-                const AsReadCommit commit = CommitNotingChanges(write, std::move(bytes));
-                why = commit.Status.message;
-                if (commit.Answer == AsReadAnswer::ReadAgain) return GuardedSaveOutcome::ReadAgain;
-                if (commit.Answer == AsReadAnswer::WriteNothing) return GuardedSaveOutcome::Cancelled;
-                return commit.Status.ok ? GuardedSaveOutcome::Saved : GuardedSaveOutcome::Failed;
-            }};
-}
-
-bool SpecialEditorWindow::CommitShown(RomWriteTransaction& write, const RomBytesAsRead& read) {
-    const AsReadCommit commit = CommitNotingChanges(write, read);
-    if (!commit.Status.ok) ShowNotSaved(commit.Status.message);
-    return commit.Written();
+    return result.Outcome;
 }
 
 void SpecialEditorWindow::ShowSaved(const std::string& written) {
     TakeAsRead();
-    // A save whose commit found every byte as the window read it wrote nothing: the line says so
-    // rather than naming the places it compared.
-    const bool changed = lastCommitChanged_;
-    lastCommitChanged_ = true;
-    ShowSavedCaption(
-        *this, baseCaption_,
-        baseCaption_.trimmed().toStdString() + " saved: " + (changed ? written : "nothing changed"), log_);
+    ShowSavedCaption(*this, baseCaption_, baseCaption_.trimmed().toStdString() + " saved: " + written, log_);
 }
 
 bool SpecialEditorWindow::SaveEdits() {

@@ -4,12 +4,15 @@
 #include <functional>
 #include <string>
 
+#include "document/rom_document.h"
 #include "special/special_space_guard.h"
 #include "widgets/unsaved_edits.h"
 
 class QCloseEvent;
 class TaskLog;
 class EditorServices;
+class SpecialDocument;
+struct RomProfile;
 
 // The base of every special editor window (intro text, credits, backgrounds, Mode 7 scenes,
 // demos, load stations, message boxes). Such a window is created by its menu item, kept in the
@@ -20,8 +23,9 @@ class EditorServices;
 // decompress, or to fewer bytes than the window edits) shows in the caption and disables the
 // save control until a good load; a save the space guard declines or that fails says so in
 // the caption. Each such refusal or failure also writes one task-log line, since a caption may be
-// cut short by the window manager. Its edits are held until its save control writes them: the
-// window's edit paths mark them, a written save clears them, and its close asks about them.
+// cut short by the window manager. The window is a view of its editor's document (special/
+// special_documents.h), owned outside it: its edits are the document's, held until its save
+// control writes them, and its close asks about them.
 class SpecialEditorWindow : public QWidget, public UnsavedEdits {
   public:
     SpecialEditorWindow(const QString& objectName, const QString& caption, TaskLog& log,
@@ -54,17 +58,14 @@ class SpecialEditorWindow : public QWidget, public UnsavedEdits {
     // Shows a save's result: ShowSaved for Saved, the caption for Declined, and for Failed the
     // caption and the alert. True when the save was written.
     bool ShowSaveResult(const GuardedSaveResult& result);
-    // The guarded save's commit against what this window read where it writes (`read`): where
-    // the file changed since, the window asks (Yes reads it again, No writes over, Cancel
-    // writes nothing).
-    SaveAsRead AsRead(const RomBytesAsRead& read);
-    // Commits `write`, a save of this window over `read`, as AsRead does: true when it wrote;
-    // a refusal shows as ShowNotSaved.
-    bool CommitShown(RomWriteTransaction& write, const RomBytesAsRead& read);
+    // The three-way save of `document`, the data this window shows, into the file of `profile`:
+    // it writes the fields the user edited, asks where the file changed one of them, and shows
+    // what came of it (a save with nothing edited writes nothing and says so). The document reads
+    // the file again after it, and the window shows that. What came of it.
+    DocumentSaveOutcome SaveDocument(SpecialDocument& document, const RomProfile& profile);
     // A written save: "Saved." in the caption until the next edit, and one task-log line naming
-    // what was written and where (`written`: the places, their PC ranges and the ROM file), or
-    // "nothing changed" when the save's commit (AsRead, CommitShown) found every byte it wrote
-    // as the window read it.
+    // what was written and where (`written`: the places, their PC ranges and the ROM file). A save
+    // with nothing edited logs "nothing changed, nothing written" instead (SaveDocument).
     void ShowSaved(const std::string& written);
 
     // Asks the space guard's question in the alert window (" Longer Data", Yes or No, No the
@@ -75,10 +76,6 @@ class SpecialEditorWindow : public QWidget, public UnsavedEdits {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // CommitAsRead, noting whether the commit changed any byte of the file (lastCommitChanged_).
-    AsReadCommit CommitNotingChanges(RomWriteTransaction& write, RomBytesAsRead read);
-
-    bool lastCommitChanged_ = true;
     QString baseCaption_;
     TaskLog& log_;
     EditorServices* services_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -113,14 +114,17 @@ void IntroTextBox::keyPressEvent(QKeyEvent* event) {
     QTextEdit::keyPressEvent(event);
 }
 
-TextEditor1::TextEditor1(AppState& state, QWidget* parent)
+TextEditor1::TextEditor1(AppState& state, IntroTextDocument& document, QWidget* parent)
     : SpecialEditorWindow("TextEditor1", " Intro Text Editor", state.Log, parent), state_(state),
-      kit_(std::make_unique<TileSheetKit>(IntroProfile(), this)) {
+      doc_(document), kit_(std::make_unique<TileSheetKit>(IntroProfile(), this)) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     BuildControls();
-    WatchEdits(1, map_);
-    WatchShown<QString>(2, [this] { return TextDisplay->toPlainText(); });
-    WatchEdits(4, options_.Checked);
+    WatchAgainstRead(kIntroTilemapPart | kIntroTextPart | kIntroOptionsPart,
+                     [this] { return doc_.Modified(); });
+    // A read or a save of the document: the window shows what it now holds.
+    connect(&doc_, &RomDocument::Changed, this, [this](unsigned parts) {
+        if (parts == RomDocument::kWhole) ShowDocument();
+    });
     CentreWindowOn(*this, nullptr);
     Form_Load();
 }
@@ -148,6 +152,10 @@ void TextEditor1::BuildControls() {
     connect(TextDisplay, &QTextEdit::textChanged, this, [this] {
         // Typed (or pasted) by the user: the load fills the box while it has no focus.
         HighlightTokens();
+        if (!showing_)
+            doc_.Change(kIntroTextPart, [this](IntroValues& values) {
+                values.Text = TextDisplay->toPlainText().toStdString();
+            });
     });
 
     ScriptFrame = new QFrame(this);
@@ -229,9 +237,10 @@ void TextEditor1::BuildControls() {
         box->installEventFilter(this);
         box->setMouseTracking(true);
         connect(box, &QCheckBox::clicked, this, [this, i](bool checked) {
-            options_.Checked[static_cast<size_t>(i)] = checked;
-            ClickIntroOption(options_, i);
-            optionsChanged_ = true;
+            doc_.Change(kIntroOptionsPart, [i, checked](IntroValues& values) {
+                values.Options.Checked[static_cast<size_t>(i)] = checked;
+                ClickIntroOption(values.Options, i);
+            });
             ShowOptions();
         });
         IntroOptions.push_back(box);
@@ -248,55 +257,42 @@ void TextEditor1::BuildControls() {
 void TextEditor1::Form_Load() {
     TextTypeCombo->setCurrentIndex(1);
     TextTypeCombo_Click();
-
     std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    if (!rom) {
+    // Shown through the document's change.
+    if (!doc_.Reload(state_.Rom, &error))
         ShowLoadFailure(error.empty() ? "the ROM could not be read" : error);
-        return;
-    }
-    const CompressionSession session(*rom);
-
-    const IntroTextLoad text = LoadIntroText(*rom);
-    textState_ = text.State;
-    TextDisplay->setPlainText(QString::fromStdString(text.Text));
-    HighlightTokens();
-
-    LoadIntroGraphics(*rom, session);
-
-    options_ = LoadIntroOptions(*rom);
-    optionsChanged_ = false;
-    ShowOptions();
-
-    guard_.Clear();
-    MeasureIntroTextPlaces(guard_, textState_);
-    MeasureIntroOptionPlaces(guard_);
-    guard_.MeasureBlock("Intro tilemap", session, rom->RomBase(), kIntroTilemapPc);
-    asRead_ = PlacesAsRead(guard_, *rom);
-
-    if (!text.Ok)
-        ShowLoadFailure(text.Message);
-    else if (!WhiteTextFailure->isHidden())
-        ShowLoadFailure(WhiteTextFailure->text().toStdString());
-    else
-        ShowGoodLoad();
 }
 
-void TextEditor1::LoadIntroGraphics(const RomReader& rom, const CompressionSession& session) {
+void TextEditor1::ShowDocument() {
+    if (!doc_.Loaded()) return;
+    const IntroValues& values = doc_.Shown();
+    if (const QString text = QString::fromStdString(values.Text); TextDisplay->toPlainText() != text) {
+        const QScopedValueRollback quiet(showing_, true);
+        TextDisplay->setPlainText(text);
+    }
+    HighlightTokens();
+
     kit_->Brush = TileBrush{kIntroStartTile, 0};
-    font_ = LoadIntroFont(session, rom);
+    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom)) {
+        const CompressionSession session(*rom);
+        font_ = LoadIntroFont(session, *rom);
+    }
     DrawMenu();
-    IntroTilemapLoad load = LoadIntroTilemap(session, rom.RomBase());
-    map_ = load.Map;
-    block_ = std::move(load.Block.Data);
-    if (!load.Block.Ok) {
-        block_.clear();
-        WhiteTextFailure->setText(QString::fromStdString(load.Block.Failure));
+    WhiteTextFailure->setVisible(!values.TilemapFailure.empty());
+    if (!values.TilemapFailure.empty()) {
+        WhiteTextFailure->setText(QString::fromStdString(values.TilemapFailure));
         SetTextColour(*WhiteTextFailure, kWhite);
-        WhiteTextFailure->show();
         WhiteTextFailure->raise();
     }
     DrawCanvas();
+    ShowOptions();
+
+    if (!values.TextFailure.empty())
+        ShowLoadFailure(values.TextFailure);
+    else if (!values.TilemapFailure.empty())
+        ShowLoadFailure(values.TilemapFailure);
+    else
+        ShowGoodLoad();
 }
 
 void TextEditor1::DrawMenu() {
@@ -315,9 +311,10 @@ void TextEditor1::DrawMenu() {
 void TextEditor1::DrawCanvas() {
     Bitmap32& canvas = IntroPicture->Image();
     const Bitmap32& menu = TextMenu1->Image();
+    const IntroTilemap& map = doc_.Shown().Map;
     for (int i = 0; i < kIntroTilemapCells; ++i) {
-        const uint8_t tile = static_cast<uint8_t>(map_[i] & 0xFF);
-        const uint8_t attr = static_cast<uint8_t>(map_[i] >> 8);
+        const uint8_t tile = static_cast<uint8_t>(map[static_cast<size_t>(i)] & 0xFF);
+        const uint8_t attr = static_cast<uint8_t>(map[static_cast<size_t>(i)] >> 8);
         // The 10-bit tile number, 16 tiles a row; the palette bits are not used.
         DrawIntroCell(canvas, kKitTileSize * (i & 31), kKitTileSize * (i / 32), menu,
                       kKitTileSize * (tile & 15), kKitTileSize * (16 * (attr & 3) + tile / 16),
@@ -382,7 +379,8 @@ void TextEditor1::TextMenu1_MouseDown(int x, int y) {
 void TextEditor1::PaintCell(int x, int y) {
     const CanvasCell cell = CellAtPoint(kit_->Profile(), x, y);
     const TileBrush& brush = Brush();
-    map_[static_cast<size_t>(cell.Index)] = brush.Word();
+    doc_.Change(kIntroTilemapPart,
+                [&](IntroValues& values) { values.Map[static_cast<size_t>(cell.Index)] = brush.Word(); });
     // Drawn from the tile number's low byte, unmirrored, whatever the high byte holds.
     DrawIntroCell(IntroPicture->Image(), kKitTileSize * cell.Column, kKitTileSize * cell.Row,
                   TextMenu1->Image(), kKitTileSize * (brush.Tile & 15), kKitTileSize * (brush.Tile / 16), 0);
@@ -391,7 +389,7 @@ void TextEditor1::PaintCell(int x, int y) {
 
 void TextEditor1::PickCell(int x, int y) {
     const CanvasCell cell = CellAtPoint(kit_->Profile(), x, y);
-    const uint16_t word = map_[static_cast<size_t>(cell.Index)];
+    const uint16_t word = doc_.Shown().Map[static_cast<size_t>(cell.Index)];
     kit_->Brush = TileBrush{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
     // The preview shows the menu tile unmirrored; the flip boxes and the mask stay.
     DrawBrushMask(TextPicture3->Image(), TextMenu1->Image(), Brush().Tile);
@@ -414,7 +412,8 @@ void TextEditor1::IntroPicture_MouseMove(int buttons, int x, int y) {
 void TextEditor1::ShowOptions() {
     for (int i = 0; i < 4; ++i) {
         const QSignalBlocker quiet(IntroOptions[static_cast<size_t>(i)]);
-        IntroOptions[static_cast<size_t>(i)]->setChecked(options_.Checked[static_cast<size_t>(i)]);
+        IntroOptions[static_cast<size_t>(i)]->setChecked(
+            doc_.Shown().Options.Checked[static_cast<size_t>(i)]);
     }
 }
 
@@ -436,34 +435,5 @@ bool TextEditor1::eventFilter(QObject* watched, QEvent* event) {
 
 void TextEditor1::SaveText_Click() {
     if (LoadFailed()) return;
-    const IntroTextPlan text = PlanIntroTextSave(TextDisplay->toPlainText().toStdString(), textState_);
-    if (!text.Refusal.empty()) {
-        ShowNotSaved(text.Refusal);
-        return;
-    }
-    const IntroTilemapPlan tilemap = PlanIntroTilemapSave(block_, map_);
-    if (!tilemap.Refusal.empty()) {
-        ShowNotSaved(tilemap.Refusal);
-        return;
-    }
-    std::vector<PlannedWrite> writes = text.Writes;
-    writes.push_back(tilemap.Write);
-    if (optionsChanged_) {
-        for (PlannedWrite& write : IntroOptionsWrites(options_))
-            writes.push_back(std::move(write));
-    }
-    if (!ShowSaveResult(SaveGuardedWrites(state_.Rom, guard_, writes, AskLongerData, AsRead(asRead_))))
-        return;
-    textState_ = text.State;
-    // The places now hold the new data; the space they own is the larger of old and new, so a
-    // later save of the same length asks nothing.
-    textState_.OldListBytes = std::max(textState_.OldListBytes, static_cast<int64_t>(text.List.size()));
-    guard_.KeepWrittenSizes(writes);
-    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-        asRead_ = PlacesAsRead(guard_, *rom);
-    setWindowTitle(BaseCaption() + QString(" - Saved: intro text (%1 bytes), intro tilemap (%2 bytes)%3")
-                                       .arg(text.List.size())
-                                       .arg(tilemap.Write.Bytes.size())
-                                       .arg(optionsChanged_ ? ", start options" : ""));
-    optionsChanged_ = false;
+    SaveDocument(doc_, state_.Rom);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "special/SpecialEditorWindow.h"
+#include "special/intro_document.h"
 #include "special/intro_text.h"
 #include "special/intro_tilemap.h"
 #include "widgets/paste_guard.h"
@@ -29,11 +30,12 @@ class IntroTextBox : public PasteGuarded<QTextEdit> {
 };
 
 // The intro text editor: the green text (typed, with tokens), the white text (a tilemap canvas
-// on a 2bpp font) and the start options. Everything is read when the window opens; "Save Intro
-// Data" writes the text list, the tilemap and the options in one transaction.
+// on a 2bpp font) and the start options: a view of the intro's document, read when the window
+// opens; "Save Intro Data" writes what the user edited of the text list, the tilemap and the
+// options in one transaction.
 class TextEditor1 : public SpecialEditorWindow {
   public:
-    explicit TextEditor1(AppState& state, QWidget* parent = nullptr);
+    TextEditor1(AppState& state, IntroTextDocument& document, QWidget* parent = nullptr);
     ~TextEditor1() override;
 
     IntroTextBox* TextDisplay = nullptr;
@@ -52,7 +54,7 @@ class TextEditor1 : public SpecialEditorWindow {
     std::vector<QCheckBox*> TextTileFlip;
 
     const TileBrush& Brush() const;
-    const IntroTilemap& Tilemap() const { return map_; }
+    const IntroTilemap& Tilemap() const { return doc_.Shown().Map; }
 
     void TextTypeCombo_Click();
     void SaveText_Click();
@@ -68,7 +70,8 @@ class TextEditor1 : public SpecialEditorWindow {
     void BuildControls();
     void Form_Load();
     void ReloadFromFile() override { Form_Load(); }
-    void LoadIntroGraphics(const RomReader& rom, const CompressionSession& session);
+    // Shows what the document holds (after each read).
+    void ShowDocument();
     void DrawMenu();
     void DrawCanvas();
     void PaintCell(int x, int y);
@@ -77,17 +80,9 @@ class TextEditor1 : public SpecialEditorWindow {
     void ShowOptions();
 
     AppState& state_;
+    IntroTextDocument& doc_;
     std::unique_ptr<TileSheetKit> kit_;
-    IntroTextState textState_;
-    ::IntroOptions options_;
-    // A box was clicked since the options were read: only then does the save write the start
-    // chain and its patch set, so an unknown chain is kept.
-    bool optionsChanged_ = false;
-    IntroTilemap map_{};
-    std::vector<uint8_t> block_;
     IntroFont font_;
-    SpaceGuard guard_;
-    // The guard's places as the window read them (or last saved them).
-    RomBytesAsRead asRead_;
     bool highlighting_ = false;
+    bool showing_ = false; // the text box is being filled from the document
 };

@@ -181,23 +181,37 @@ std::string LoadCreditsGraphics(const RomProfile& profile, std::vector<uint8_t>&
 }
 
 void LoadCreditsTilemapAndScript(const RomProfile& profile, CreditsData& data) {
+    std::string error;
+    const std::optional<RomReader> rom = RomReader::Open(profile, &error);
+    if (!rom) {
+        data.Failure.clear();
+        data.Guard.Clear();
+        data.Tilemap.assign(kCreditsTilemapBytes, 0);
+        data.Lines.assign(1, kCreditsBlankLine);
+        data.Script = {};
+        data.Failure = error;
+        return;
+    }
+    LoadCreditsTilemapAndScript(*rom, data);
+}
+
+void LoadCreditsTilemapAndScript(const RomReader& reader, CreditsData& data) {
     data.Failure.clear();
     data.Guard.Clear();
     data.Tilemap.assign(kCreditsTilemapBytes, 0);
     data.Lines.assign(1, kCreditsBlankLine);
     data.Script = {};
 
-    const CompressionSession session(profile);
+    const CompressionSession session(reader);
     std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(profile, &error);
-    if (!session.IsOpen() || !rom) {
-        data.Failure = error.empty() ? session.Error() : error;
+    if (!session.IsOpen()) {
+        data.Failure = session.Error();
         return;
     }
     std::vector<uint8_t> tilemap;
     int32_t size = 0;
     CompressionSizes sizes;
-    DecompressAt(session, profile.RomBase + kCreditsTilemapPc, tilemap, size, sizes);
+    DecompressAt(session, reader.RomBase() + kCreditsTilemapPc, tilemap, size, sizes);
     if (size <= 0) {
         data.Failure = "The credits tilemap at " + PcText(kCreditsTilemapPc) + " does not decompress";
     } else if (static_cast<size_t>(size) != kCreditsTilemapBytes) {
@@ -205,16 +219,16 @@ void LoadCreditsTilemapAndScript(const RomProfile& profile, CreditsData& data) {
                        std::to_string(size) + " bytes, not 8192";
     } else {
         data.Tilemap = std::move(tilemap);
-        data.Guard.MeasureBlock("Credits tilemap", session, profile.RomBase, kCreditsTilemapPc);
+        data.Guard.MeasureBlock("Credits tilemap", session, reader.RomBase(), kCreditsTilemapPc);
     }
 
-    const std::optional<CreditsScript> script = ReadCreditsScript(*rom, &error);
+    const std::optional<CreditsScript> script = ReadCreditsScript(reader, &error);
     if (!script) {
         if (data.Failure.empty()) data.Failure = error;
         return;
     }
     data.Script = *script;
-    data.Guard.MeasurePlace("Credits script", script->Pc, script->OldBytes);
+    data.Guard.MeasurePlace("Credits script", script->Pc, script->OldBytes, true);
     CreditsDecode decode = DecodeCreditsRecords(script->Records, script->ListStart);
     if (!decode.Lines.empty()) data.Lines = std::move(decode.Lines);
     data.StoredLines = data.Lines;

@@ -115,6 +115,7 @@ std::string LoadCreditsGraphics(const RomProfile& profile, std::vector<uint8_t>&
 // decompress to exactly 8192 bytes, or a script outside the image, is a failure; a script that
 // decodes to no line gets the blank line, so the list is never empty.
 void LoadCreditsTilemapAndScript(const RomProfile& profile, CreditsData& data);
+void LoadCreditsTilemapAndScript(const RomReader& rom, CreditsData& data);
 
 // The writes of "Save Credits Tilemap": the recompressed tilemap, then the script. The stored
 // script is never shortened: lines as they were loaded write the stored records again; when the

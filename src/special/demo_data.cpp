@@ -121,29 +121,6 @@ std::vector<uint16_t> ParseDemoInputText(const std::string& text) {
     return words;
 }
 
-void StageDemoEntries(RomWriteTransaction& transaction, const DemoPlaces& places,
-                      const DemoEntries& entries) {
-    transaction.AllowWithinBank(places.RoomEntryPc, places.RoomEntryPc + 2 * kDemoRoomWords);
-    transaction.AllowWithinBank(places.EquipEntryPc, places.EquipEntryPc + 2 * kDemoEquipWords);
-    for (int i = 0; i < kDemoRoomWords; ++i)
-        transaction.WriteWord(places.RoomEntryPc + 2 * i, entries.Room[i]);
-    for (int i = 0; i < kDemoEquipWords; ++i)
-        transaction.WriteWord(places.EquipEntryPc + 2 * i, entries.Equip[i]);
-}
-
-WriteStatus SaveDemoEntries(const RomProfile& profile, const DemoPlaces& places, const DemoEntries& entries) {
-    RomWriteTransaction transaction(profile);
-    StageDemoEntries(transaction, places, entries);
-    return transaction.Commit();
-}
-
-RomBytesAsRead DemoEntriesAsRead(const RomReader& rom, const DemoPlaces& places) {
-    RomBytesAsRead read;
-    read.Add(rom, "room entry", places.RoomEntryPc, places.RoomEntryPc + 2 * kDemoRoomWords);
-    read.Add(rom, "equipment entry", places.EquipEntryPc, places.EquipEntryPc + 2 * kDemoEquipWords);
-    return read;
-}
-
 std::string FileNameSafe(const std::string& name) {
     std::string safe = name;
     for (char& c : safe) {

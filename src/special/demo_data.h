@@ -62,15 +62,6 @@ std::string DemoInputText(const std::vector<uint16_t>& words);
 // to 4 hex digits, and $8427 ends the reading. A text without $8427 gets it appended.
 std::vector<uint16_t> ParseDemoInputText(const std::string& text);
 
-// The writes of "Save Demo": the 18-byte room entry and the 16-byte equipment entry, staged into
-// `transaction` allowing exactly those bytes.
-void StageDemoEntries(RomWriteTransaction& transaction, const DemoPlaces& places, const DemoEntries& entries);
-// The same in one transaction.
-[[nodiscard]] WriteStatus SaveDemoEntries(const RomProfile& profile, const DemoPlaces& places,
-                                          const DemoEntries& entries);
-// The two entries as `rom` holds them: what the window read where "Save Demo" writes.
-RomBytesAsRead DemoEntriesAsRead(const RomReader& rom, const DemoPlaces& places);
-
 // The name with every character a file name cannot hold ("/", "\", ":", "*", "?", '"', "<",
 // ">", "|" and control characters) turned into "_".
 std::string FileNameSafe(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "core/byte_order.h"
 #include "core/hex_address.h"
@@ -284,8 +285,175 @@ IntroTextPlan PlanIntroTextSave(const std::string& text, const IntroTextState& s
     return plan;
 }
 
+namespace {
+
+// One item of a list: its bytes and what it stands for (the code, and a delay's length).
+struct ListItem {
+    std::vector<uint8_t> Bytes;
+    uint32_t Key = 0;
+    bool Character = false; // a 6-byte item other than a delay
+    bool operator==(const ListItem& other) const { return Bytes == other.Bytes; }
+};
+
+std::vector<ListItem> SplitItems(const std::vector<uint8_t>& list) {
+    std::vector<ListItem> items;
+    size_t at = 0;
+    while (at + 2 <= list.size()) {
+        const uint16_t word = static_cast<uint16_t>(list[at] | list[at + 1] << 8);
+        if (word >= 0x8000 || at + 6 > list.size()) {
+            items.push_back({{list.begin() + static_cast<std::ptrdiff_t>(at),
+                              list.begin() + static_cast<std::ptrdiff_t>(at + 2)},
+                             word,
+                             false});
+            at += 2;
+            continue;
+        }
+        const uint16_t code = static_cast<uint16_t>(list[at + 4] | list[at + 5] << 8);
+        const bool delay = code == kIntroDelayCode;
+        items.push_back({{list.begin() + static_cast<std::ptrdiff_t>(at),
+                          list.begin() + static_cast<std::ptrdiff_t>(at + 6)},
+                         delay ? (uint32_t{word} << 16 | code) : code,
+                         !delay});
+        at += 6;
+    }
+    if (at < list.size())
+        items.push_back({{list.begin() + static_cast<std::ptrdiff_t>(at), list.end()}, 0, false});
+    return items;
+}
+
+// The pairs (i, j) of a longest common run of keys of `a` and `b`, in order.
+std::vector<std::pair<size_t, size_t>> AlignKeys(const std::vector<ListItem>& a,
+                                                 const std::vector<ListItem>& b) {
+    const size_t n = a.size(), m = b.size();
+    std::vector<std::vector<uint16_t>> longest(n + 1, std::vector<uint16_t>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            longest[i][j] = a[i].Key == b[j].Key ? static_cast<uint16_t>(longest[i + 1][j + 1] + 1)
+                                                 : std::max(longest[i + 1][j], longest[i][j + 1]);
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+        if (a[i].Key == b[j].Key) {
+            pairs.emplace_back(i++, j++);
+        } else if (longest[i + 1][j] >= longest[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return pairs;
+}
+
+bool IsSectionCode(uint32_t key) {
+    return std::ranges::find(kSectionCodes, key) != std::end(kSectionCodes);
+}
+
+// The resume words and pointer words a list makes, as the save's rule sets them: for each
+// section token its pointer names the next resume word; the first character after it resumes
+// there. `from`: for each resume slot, the index of the item that set it.
+struct ListWords {
+    std::array<std::optional<uint16_t>, kIntroSections> Resume{};
+    std::array<size_t, kIntroSections> ResumeItem{};
+    std::array<std::optional<uint16_t>, kIntroSections> Pointers{};
+};
+ListWords WordsOfList(const std::vector<ListItem>& items, int64_t listStart) {
+    ListWords words;
+    int64_t at = listStart;
+    int sections = 0;
+    bool pending = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const ListItem& item = items[i];
+        if (item.Bytes.size() == 2 && IsSectionCode(item.Key)) {
+            const auto k =
+                static_cast<size_t>(std::ranges::find(kSectionCodes, item.Key) - std::begin(kSectionCodes));
+            if (sections < kIntroSections)
+                words.Pointers[k] = static_cast<uint16_t>(kIntroFirstSectionPointer + 6 * sections);
+            pending = true;
+        } else if (item.Character && pending && sections < kIntroSections) {
+            words.Resume[static_cast<size_t>(sections)] = static_cast<uint16_t>(((at - 6) & 0x7FFF) | 0x8000);
+            words.ResumeItem[static_cast<size_t>(sections)] = i;
+            ++sections;
+            pending = false;
+        }
+        at += static_cast<int64_t>(item.Bytes.size());
+    }
+    return words;
+}
+
+} // namespace
+
+IntroTextPlan PlanIntroTextKeeping(const std::string& text, const std::string& fileText,
+                                   const std::vector<uint8_t>& fileList,
+                                   const std::array<uint16_t, kIntroSections>& filePointers,
+                                   const IntroTextState& state) {
+    IntroTextPlan plan = PlanIntroTextSave(text, state);
+    if (!plan.Refusal.empty()) return plan;
+    const IntroTextPlan shown = PlanIntroTextSave(fileText, state);
+    const std::vector<ListItem> file = SplitItems(fileList);
+    const std::vector<ListItem> before = SplitItems(shown.List);
+    const std::vector<ListItem> after = SplitItems(plan.List);
+
+    // What the user changed: the items between the common start and end of the text's lists.
+    size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    // The file's items that stand for the unchanged ones.
+    size_t fileHead = 0, fileTail = file.size();
+    bool tailFound = false;
+    for (const auto& [i, j] : AlignKeys(before, file)) {
+        if (i < head) fileHead = j + 1;
+        if (i >= before.size() - tail && !tailFound) {
+            fileTail = j;
+            tailFound = true;
+        }
+    }
+    fileTail = std::max(fileTail, fileHead);
+
+    // The list: the file's items, the changed ones made anew, the file's items.
+    std::vector<ListItem> items(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(fileHead));
+    const size_t madeFrom = items.size();
+    items.insert(items.end(), after.begin() + static_cast<std::ptrdiff_t>(head),
+                 after.end() - static_cast<std::ptrdiff_t>(tail));
+    const size_t madeTo = items.size();
+    items.insert(items.end(), file.begin() + static_cast<std::ptrdiff_t>(fileTail), file.end());
+    std::vector<uint8_t> list;
+    for (const ListItem& item : items)
+        list.insert(list.end(), item.Bytes.begin(), item.Bytes.end());
+    if (list.size() > kIntroListMaxBytes) {
+        plan.Refusal = "the text makes a list of " + std::to_string(list.size()) + " bytes; the game reads " +
+                       std::to_string(kIntroListMaxBytes);
+        return plan;
+    }
+
+    // A word the file holds as its own list makes it follows the list; one it holds otherwise is
+    // kept unless the item it names was made anew.
+    const ListWords was = WordsOfList(file, state.ListStart);
+    const ListWords now = WordsOfList(items, state.ListStart);
+    plan.State = state;
+    for (size_t k = 0; k < kIntroSections; ++k) {
+        if (!now.Resume[k]) continue;
+        const bool made = now.ResumeItem[k] >= madeFrom && now.ResumeItem[k] < madeTo;
+        if (made || was.Resume[k] == state.SectionWords[k]) plan.State.SectionWords[k] = *now.Resume[k];
+    }
+    plan.List = list;
+    plan.Writes = {{state.ListStart, list}};
+    for (size_t k = 0; k < kIntroSections; ++k) {
+        uint16_t word = filePointers[k];
+        if (now.Pointers[k] && (!was.Pointers[k] || was.Pointers[k] == filePointers[k]))
+            word = *now.Pointers[k];
+        plan.Writes.push_back({kIntroSectionPointerPcs[k], WordBytes(word)});
+    }
+    for (int k = 0; k < kIntroSections; ++k)
+        plan.Writes.push_back(
+            {TableWordPc(k + 1), WordBytes(plan.State.SectionWords[static_cast<size_t>(k)])});
+    return plan;
+}
+
 void MeasureIntroTextPlaces(SpaceGuard& guard, const IntroTextState& state) {
-    guard.MeasurePlace("Intro text", state.ListStart, state.OldListBytes);
+    guard.MeasurePlace("Intro text", state.ListStart, state.OldListBytes, true);
     for (int64_t pc : kIntroSectionPointerPcs)
         guard.MeasurePlace("Intro scene pointer", pc, 2);
     for (int k = 1; k <= kIntroSections; ++k)

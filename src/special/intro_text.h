@@ -82,6 +82,17 @@ struct IntroTextPlan {
 // $7FFF, a character on a row above 255, or a list longer than 4,700 bytes.
 IntroTextPlan PlanIntroTextSave(const std::string& text, const IntroTextState& state);
 
+// The save of an edited text over the list the file holds (`fileList`, its bytes as read, with the
+// scene pointer words `filePointers` and the text `fileText` it loaded as): the entries of the
+// text before and after what the user changed keep the file's bytes (display time, column, row,
+// codes the text cannot show), only the changed entries are made anew from the text; the resume
+// and pointer words the file holds are kept unless the entry they name was made anew or moved.
+// The same refusals as PlanIntroTextSave.
+IntroTextPlan PlanIntroTextKeeping(const std::string& text, const std::string& fileText,
+                                   const std::vector<uint8_t>& fileList,
+                                   const std::array<uint16_t, kIntroSections>& filePointers,
+                                   const IntroTextState& state);
+
 // The places a save writes, measured for the space guard: the list (its old length), the five
 // pointer words and table words 1-5.
 void MeasureIntroTextPlaces(SpaceGuard& guard, const IntroTextState& state);

@@ -78,10 +78,3 @@ WriteStatus SaveStation(const RomProfile& profile, int64_t listPc, int index, co
     StageStation(transaction, listPc, index, words, raiseLimit);
     return transaction.Commit();
 }
-
-RomBytesAsRead StationAsRead(const RomReader& rom, int64_t listPc, int index) {
-    RomBytesAsRead read;
-    const int64_t entry = listPc + 2 * kStationWords * index;
-    read.Add(rom, "station entry", entry, entry + 2 * kStationWords);
-    return read;
-}

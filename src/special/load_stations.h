@@ -52,5 +52,3 @@ void StageStation(RomWriteTransaction& transaction, int64_t listPc, int index, c
 // The same in one transaction.
 [[nodiscard]] WriteStatus SaveStation(const RomProfile& profile, int64_t listPc, int index,
                                       const StationWords& words, bool raiseLimit);
-// The entry at listPc + 14 index as `rom` holds it: what the window read where its save writes.
-RomBytesAsRead StationAsRead(const RomReader& rom, int64_t listPc, int index);

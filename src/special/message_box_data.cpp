@@ -133,11 +133,3 @@ WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box) {
     StageMessage(transaction, box);
     return transaction.Commit();
 }
-
-RomBytesAsRead MessageAsRead(const RomReader& rom, const MessageBox& box) {
-    RomBytesAsRead read;
-    if (box.BorderPc >= 0) read.Add(rom, "border row", box.BorderPc, box.BorderPc + 2 * kMessageRowCells);
-    read.Add(rom, "message tilemap", box.MessagePc,
-             box.MessagePc + 2 * static_cast<int64_t>(box.Tilemap.size()));
-    return read;
-}

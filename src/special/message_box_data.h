@@ -58,5 +58,3 @@ uint16_t* MessageCell(MessageBox& box, int x, int y);
 void StageMessage(RomWriteTransaction& transaction, const MessageBox& box);
 // The same in one transaction.
 [[nodiscard]] WriteStatus SaveMessage(const RomProfile& profile, const MessageBox& box);
-// The places StageMessage writes as `rom` holds them: what the window showing `box` read.
-RomBytesAsRead MessageAsRead(const RomReader& rom, const MessageBox& box);

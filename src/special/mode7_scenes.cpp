@@ -16,12 +16,15 @@ const std::array<Mode7Scene, kMode7SceneCount>& Mode7Scenes() {
     return scenes;
 }
 
-Mode7SceneData LoadMode7Scene(const RomProfile& profile, int scene) {
+namespace {
+
+// The scene from `session`, whose ROM starts at `romBase` (a session not open: zero blocks and
+// its error).
+Mode7SceneData LoadScene(const CompressionSession& session, int romBase, int scene) {
     Mode7SceneData data;
     data.Scene = scene;
     const Mode7Scene& row = Mode7Scenes()[static_cast<size_t>(scene)];
     const size_t tilemapBytes = static_cast<size_t>(kMode7SceneCells * row.Stride);
-    const CompressionSession session(profile);
     if (!session.IsOpen()) {
         data.Graphics.assign(kMode7GraphicsBytes, 0);
         data.Tilemap.assign(tilemapBytes, 0);
@@ -29,15 +32,25 @@ Mode7SceneData LoadMode7Scene(const RomProfile& profile, int scene) {
         return data;
     }
     const EditedBlock graphics =
-        LoadEditedBlock("The Mode 7 graphics", session, profile.RomBase, row.GraphicsPc, kMode7GraphicsBytes);
+        LoadEditedBlock("The Mode 7 graphics", session, romBase, row.GraphicsPc, kMode7GraphicsBytes);
     const EditedBlock tilemap =
-        LoadEditedBlock("The Mode 7 tilemap", session, profile.RomBase, row.TilemapPc, tilemapBytes);
+        LoadEditedBlock("The Mode 7 tilemap", session, romBase, row.TilemapPc, tilemapBytes);
     data.Graphics = graphics.Data;
     data.Tilemap = tilemap.Data;
     data.Failure = !graphics.Ok ? graphics.Failure : tilemap.Failure;
-    if (graphics.Ok) data.Guard.MeasureBlock("Mode 7 graphics", session, profile.RomBase, row.GraphicsPc);
-    if (tilemap.Ok) data.Guard.MeasureBlock("Mode 7 tilemap", session, profile.RomBase, row.TilemapPc);
+    if (graphics.Ok) data.Guard.MeasureBlock("Mode 7 graphics", session, romBase, row.GraphicsPc);
+    if (tilemap.Ok) data.Guard.MeasureBlock("Mode 7 tilemap", session, romBase, row.TilemapPc);
     return data;
+}
+
+} // namespace
+
+Mode7SceneData LoadMode7Scene(const RomProfile& profile, int scene) {
+    return LoadScene(CompressionSession(profile), profile.RomBase, scene);
+}
+
+Mode7SceneData LoadMode7Scene(const RomReader& rom, int scene) {
+    return LoadScene(CompressionSession(rom), rom.RomBase(), scene);
 }
 
 std::vector<uint8_t> CompressMode7Block(const std::vector<uint8_t>& data) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rom_access.h"
 #include "core/rom_profile.h"
 #include "special/special_space_guard.h"
 
@@ -44,6 +45,7 @@ struct Mode7SceneData {
     std::string Failure; // non-empty: a block failed or is short; saving and importing are off
 };
 Mode7SceneData LoadMode7Scene(const RomProfile& profile, int scene);
+Mode7SceneData LoadMode7Scene(const RomReader& rom, int scene);
 
 // The recompressed tilemap block, for the space-guarded save. Empty when compression fails.
 std::vector<uint8_t> CompressMode7Block(const std::vector<uint8_t>& data);

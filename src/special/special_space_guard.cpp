@@ -17,21 +17,14 @@ bool SpaceGuard::MeasureBlock(const std::string& name, const CompressionSession&
     CompressionSizes sizes;
     const int32_t size = GetCompressedSize(session, romBase + pc, sizes);
     if (size <= 0) return false;
-    MeasurePlace(name, pc, size);
+    MeasurePlace(name, pc, size, true);
     return true;
 }
 
-void SpaceGuard::MeasurePlace(std::string name, int64_t pc, int64_t oldSize) {
+void SpaceGuard::MeasurePlace(std::string name, int64_t pc, int64_t oldSize, bool block) {
     const auto same = [pc](const GuardedPlace& place) { return place.Pc == pc; };
     std::erase_if(places_, same);
-    places_.push_back(GuardedPlace{std::move(name), pc, oldSize});
-}
-
-void SpaceGuard::KeepWrittenSizes(const std::vector<PlannedWrite>& writes) {
-    for (const PlannedWrite& write : writes)
-        if (const GuardedPlace* place = PlaceAt(write.Pc))
-            MeasurePlace(place->Name, write.Pc,
-                         std::max<int64_t>(place->OldSize, static_cast<int64_t>(write.Bytes.size())));
+    places_.push_back(GuardedPlace{std::move(name), pc, oldSize, block});
 }
 
 const GuardedPlace* SpaceGuard::PlaceAt(int64_t pc) const {
@@ -49,13 +42,6 @@ std::string LongerDataQuestion(const std::vector<std::pair<GuardedPlace, int64_t
                 GrowthTakesText(rom, place.Pc + place.OldSize, place.Pc + newSize) + "\n";
     text += "Save anyway?";
     return text;
-}
-
-RomBytesAsRead PlacesAsRead(const SpaceGuard& guard, const RomReader& rom) {
-    RomBytesAsRead read;
-    for (const GuardedPlace& place : guard.Places())
-        read.Add(rom, place.Name, place.Pc, place.Pc + place.OldSize);
-    return read;
 }
 
 namespace {

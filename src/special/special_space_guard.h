@@ -22,6 +22,7 @@ struct GuardedPlace {
     std::string Name; // what the user calls it ("Intro text", "Credits tilemap")
     int64_t Pc = 0;
     int64_t OldSize = 0;
+    bool Block = false; // written whole or not at all (a compressed block, a list that can grow)
 };
 
 // Asked before a longer write; true goes on.
@@ -40,11 +41,8 @@ class SpaceGuard {
     // Records a place whose size the caller measured (a list up to and including its end), in
     // place of one recorded at pc before. The name is taken by value: a caller may pass the name
     // of a place of this guard.
-    void MeasurePlace(std::string name, int64_t pc, int64_t oldSize);
+    void MeasurePlace(std::string name, int64_t pc, int64_t oldSize, bool block = false);
     void Clear() { places_.clear(); }
-    // After a save: each place written holds the new data and owns the larger of its old size
-    // and the bytes written, so a later save of the same length asks nothing.
-    void KeepWrittenSizes(const std::vector<PlannedWrite>& writes);
 
     const GuardedPlace* PlaceAt(int64_t pc) const;
     const std::vector<GuardedPlace>& Places() const { return places_; }
@@ -63,10 +61,6 @@ struct SaveAsRead {
     const RomBytesAsRead& Read;
     std::function<GuardedSaveOutcome(RomWriteTransaction&, RomBytesAsRead, std::string& why)> Commit;
 };
-
-// The measured places of `guard` as `rom` holds them: what a window that measured them at its
-// load read where its saves write.
-RomBytesAsRead PlacesAsRead(const SpaceGuard& guard, const RomReader& rom);
 
 struct GuardedSaveResult {
     GuardedSaveOutcome Outcome = GuardedSaveOutcome::Saved;

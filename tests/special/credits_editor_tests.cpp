@@ -207,7 +207,7 @@ TEST_F(CreditsEditorTest, ASaveWithoutEditsChangesNothingAndWritesTheCopy) {
     Open();
     const std::vector<uint8_t> before = ReadFile(romPath_);
     Ed().SaveCredits[1]->click();
-    EXPECT_EQ(Ed().windowTitle(), " Credits Editor   Saved.");
+    EXPECT_EQ(Ed().windowTitle(), " Credits Editor - Nothing edited: nothing written");
     EXPECT_EQ(ReadFile(romPath_), before);
     EXPECT_EQ(ReadFile(romPath_.string() + "Credits.bin"), SampleCreditsScript());
 }
@@ -271,7 +271,7 @@ TEST_F(CreditsEditorTest, SaveCloseAndReopenGiveTheSameLinesAndTilemap) {
 TEST_F(CreditsEditorTest, TheQuestionAfterASaveNamesTheTilemap) {
     Open();
     Ed().SaveCredits[1]->click();
-    ASSERT_EQ(Ed().windowTitle(), " Credits Editor   Saved.");
+    ASSERT_EQ(Ed().windowTitle(), " Credits Editor - Nothing edited: nothing written");
     // A cell picked and painted far down makes the compressed tilemap longer.
     QTest::mouseClick(Ed().CreditsPicture, Qt::RightButton, {}, QPoint(8 * 5 + 3, 8 * 3 + 3));
     QTest::mouseClick(Ed().CreditsPicture, Qt::LeftButton, {}, QPoint(8 * 7 + 3, 8 * 100 + 3));

@@ -241,14 +241,9 @@ TEST_F(IntroEditorTest, SavingWithoutAChangeKeepsTheTilemapBlockAndTheFile) {
     TextEditor1* editor = Open();
     ASSERT_NE(editor, nullptr);
     editor->SaveText->click();
-    EXPECT_TRUE(editor->windowTitle().contains("Saved")) << editor->windowTitle().toStdString();
-    const std::vector<uint8_t> after = ReadFile(romPath_);
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(DecompressFileAt(after, kSampleIntroTilemapPc), SampleIntroTilemapBlock());
-    // Outside the recompressed block nothing changed (the text list, pointers and options
-    // write back the same bytes).
-    ASSERT_TRUE(SameBytesOutside(
-        before, after, {{kSampleIntroTilemapPc, PlacedCompressedEnd(*rom_, kSampleIntroTilemapPc)}}));
+    // Nothing edited, nothing written: not the tilemap block either.
+    EXPECT_TRUE(editor->windowTitle().contains("Nothing edited")) << editor->windowTitle().toStdString();
+    EXPECT_EQ(ReadFile(romPath_), before);
 }
 
 TEST_F(IntroEditorTest, ATypedWordIsSavedAndComesBackOnReopening) {

@@ -176,7 +176,7 @@ TEST_F(MessageEditorTest, SavingWithoutAnEditKeepsTheFileAsItWas) {
         SCOPED_TRACE(message);
         Choose(message);
         Ed().SaveMsg->click();
-        EXPECT_EQ(Ed().windowTitle(), " Message Box Editor   Saved.");
+        EXPECT_EQ(Ed().windowTitle(), " Message Box Editor - Nothing edited: nothing written");
         EXPECT_EQ(ReadFile(romPath_), original_);
     }
 }
@@ -326,7 +326,7 @@ TEST_F(MessageEditorTest, BeforeARomIsOpenTheGridIsEmptyAndTheButtonsDoNothing) 
     Prepare();
     Start();
     ASSERT_FALSE(State().Rom.IsOpen());
-    auto* editor = new MessageEditor1(State());
+    auto* editor = new MessageEditor1(State(), Windows().Documents().Special.Message);
     editor->show();
     EXPECT_EQ(editor->MsgTypeCombo1->count(), 0);
     EXPECT_FALSE(editor->SaveMsg->isEnabled());

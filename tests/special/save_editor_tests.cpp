@@ -232,7 +232,7 @@ TEST_F(SaveEditorTest, OpenedForAPlmsStationTheEntryComesFromThePlm) {
         ed.SaveCancel[0]->click();
         ed.SaveCancel[1]->click();
     };
-    RunSaveEditorModal(State(), Windows(), Host(), 5);
+    RunSaveEditorModal(State(), Windows().Documents().Special.Station, Windows(), Host(), 5);
     SaveEditorShownHook() = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(ran);
@@ -255,7 +255,7 @@ TEST_F(SaveEditorTest, OpenedForAPlmsStationTheEntryComesFromThePlm) {
         EXPECT_EQ(ed.SaveIndex->currentIndex(), 0);
         ed.SaveCancel[1]->click();
     };
-    RunSaveEditorModal(State(), Windows(), Host(), 0x40);
+    RunSaveEditorModal(State(), Windows().Documents().Special.Station, Windows(), Host(), 0x40);
     SaveEditorShownHook() = nullptr;
 }
 
