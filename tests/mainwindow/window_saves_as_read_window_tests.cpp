@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -153,6 +154,8 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
     const std::vector<uint8_t>& Original() const { return original_; }
     // The modal window a row's body runs in.
     QDialog* Shown = nullptr;
+    // The edits a row made so far (a row whose edits would undo each other counts them).
+    int Edits = 0;
 
   protected:
     void SetUp() override {
@@ -562,8 +565,16 @@ int64_t BlockSize(const std::vector<uint8_t>& image, int64_t pc) {
     return static_cast<int64_t>(at + 1) - pc;
 }
 
-// The Tileset Editor's "Save Table": block $101 (SCE entry 1) chosen on the block menu and its
-// first quarter's X flip clicked; the save writes the SCE table's compressed block whole. Another
+// The Tileset Editor's page `tab` (0 the block editor, 1 the palette), its tab clicked.
+void ShowTilesetPage(TilesetEditor& tse, int tab) {
+    if (tse.PageTabs->currentIndex() == tab) return;
+    ASSERT_TRUE(system_input::Click(*tse.PageTabs, tse.PageTabs->tabRect(tab).center()));
+    ASSERT_EQ(tse.PageTabs->currentIndex(), tab);
+}
+
+// The Tileset Editor's "Save Table": block $101 (SCE entry 1) chosen on the block menu and a
+// quarter's X flip clicked (the next quarter at each edit); the save writes the SCE table's
+// compressed block whole. Another
 // program's byte is a data byte of the CRE table's block; under the edit, one of the SCE table's.
 SavedWindow TilesetTableRow() {
     static constexpr int kBlock = 257;
@@ -587,11 +598,16 @@ SavedWindow TilesetTableRow() {
         .edit =
             [](WindowSavesAsReadTest& t) {
                 TilesetEditor& tse = t.Tse();
+                ShowTilesetPage(tse, 0);
                 tse.VScroll1->setValue(0);
                 ASSERT_TRUE(system_input::Click(*tse.GraphicsMenuPreview,
                                                 QPoint((kBlock % 32) * 16 + 4, (kBlock / 32) * 16 + 4)));
                 ASSERT_EQ(tse.TileTableScroll1->value(), kBlock);
-                ASSERT_TRUE(system_input::Click(*tse.TileTableHFlip[0]));
+                // Each edit flips another quarter: the table changes anew.
+                QCheckBox& flip = *tse.TileTableHFlip[static_cast<size_t>(t.Edits++ % 4)];
+                const bool was = flip.isChecked();
+                ASSERT_TRUE(system_input::Click(flip));
+                ASSERT_NE(flip.isChecked(), was);
                 ASSERT_TRUE(tse.HasUnsavedEdits());
             },
         .edited = {}, // compressed: the row bounds the block
@@ -611,7 +627,11 @@ SavedWindow TilesetTableRow() {
         .editedAt = [sce,
                      image](WindowSavesAsReadTest& t) { return DataByteOfBlock(image(t, t.File()), sce(t)); },
         .neighbourSave =
-            [](WindowSavesAsReadTest& t) { ASSERT_TRUE(system_input::Click(*t.Tse().SavePalette)); },
+            [](WindowSavesAsReadTest& t) {
+                ShowTilesetPage(t.Tse(), 1);
+                ASSERT_TRUE(system_input::Click(*t.Tse().SavePalette));
+                ShowTilesetPage(t.Tse(), 0);
+            },
         .block = true,
     };
 }
