@@ -116,6 +116,7 @@ MapEditor1::MapEditor1(AppState& state, EditorServices& services, AreaMapDocumen
         return chosen->data().toInt();
     };
     Form_Load();
+    document_.SetIconsShown(ShowIcons->isChecked());
 }
 
 MapEditor1::~MapEditor1() = default;
@@ -780,6 +781,8 @@ void MapEditor1::ShowIconPicture(MapIconKind kind, int index) {
 }
 
 void MapEditor1::ShowIcons_Click() {
+    // Hidden icons are not written: their entries stay as read.
+    document_.SetIconsShown(ShowIcons->isChecked());
     ShowIconImages();
 }
 

@@ -718,6 +718,15 @@ void PaletteEditor::SavePalette_Click() {
         ShowRefusedSave(*this, StatusCaption("Palette not saved: " + saved.Message), state_.Log, services_);
         return;
     case DocumentSaveOutcome::NothingEdited:
+        // Colours past the image's end are shown black: nothing of them could be saved.
+        for (const DocumentField& field : document_.Base())
+            if (field.CutShort())
+                return ShowRefusedSave(*this,
+                                       StatusCaption("Palette not saved: the " + field.What + " at $" +
+                                                     HexPad(field.Start, 6) +
+                                                     " lies past the end of the ROM"),
+                                       state_.Log, services_);
+        [[fallthrough]];
     case DocumentSaveOutcome::ReadAgain:
         // The window shows the file as it stands.
         ColorLabel1_Click(SelectedColour());

@@ -1111,7 +1111,7 @@ void TilesetEditor::TileTableSave1_Click() {
 }
 
 void TilesetEditor::ReloadKeepingTableEdits(const std::string& caption, bool freezePalettePreview,
-                                            std::pair<bool, bool> written) {
+                                            std::pair<bool, bool> written, bool paletteWritten) {
     // A table edited and not written is put back over the reload, and its base stays what the
     // document read: a later save of it still finds another program's change there.
     TilesetData& tileset = state_.LevelView.Tileset;
@@ -1123,7 +1123,7 @@ void TilesetEditor::ReloadKeepingTableEdits(const std::string& caption, bool fre
     const int32_t creOffset = state_.Choice.CRETableOffset;
     const int32_t sceOffset = tileset.SCETableOffset;
     // The reload marks everything as read; palette edits not yet saved are still to be asked about.
-    const bool paletteEdited = (EditedParts() & kPaletteEdits) != 0;
+    const bool paletteEdited = !paletteWritten && (EditedParts() & kPaletteEdits) != 0;
     const std::vector<uint32_t> palette = tileset.TruePalette;
     {
         // Until the tables are put back, the reload's own questions find nothing to ask about.

@@ -292,10 +292,11 @@ class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     // Reloads the tileset through the main window's choice with the colour grid frozen.
     void ReloadTileset();
     // Reloads the tileset from the ROM (the colour grid frozen or not) and puts back every tile
-    // table whose edits were not written (`written`: the tables the save wrote); `caption` (none:
-    // the window's) then names them. A table put back keeps what the document read of it.
+    // table whose edits were not written (`written`: the tables the save wrote), and the colours
+    // unless `paletteWritten`; `caption` (none: the window's) then names them. A table put back
+    // keeps what the document read of it.
     void ReloadKeepingTableEdits(const std::string& caption, bool freezePalettePreview,
-                                 std::pair<bool, bool> written = {false, false});
+                                 std::pair<bool, bool> written = {false, false}, bool paletteWritten = false);
 
     AppState& state_;
     EditorServices& services_;

@@ -236,7 +236,6 @@ void TilesetEditor::PaletteSave1_Click() {
             return ShowSaveRefusal(kCaptionHead + Spaces(4) + result.Message);
         // The raw palette is read again; the tables keep what was read of them.
         ReadDocumentKeepingTableEdits();
-        if (result.Status == TilesetBlockStatus::Unchanged) return;
         if (ShowTilesetWrite(*save.Written, "Palette")) {
             SetCaption(kCaptionHead + Spaces(4) + "Palette Saved to PC $" +
                        HexPad(*variantPaletteOffset_, 6));
@@ -275,7 +274,7 @@ void TilesetEditor::PaletteSave1_Click() {
     if (SavePointersRunning) return;
     RefreshTileTablePalette();
     // Only the palette was written: table edits kept unsaved stay in memory over the reload.
-    ReloadKeepingTableEdits({}, false);
+    ReloadKeepingTableEdits({}, false, {false, false}, true);
 }
 
 // --- The GFX and Tile Table menus
