@@ -90,17 +90,17 @@ void FillSwatch(KitPicture& swatch, uint32_t windowsColour) {
 
 } // namespace
 
-MapEditor1::MapEditor1(AppState& state, EditorServices& services, std::unique_ptr<MapEditorHost> host)
+MapEditor1::MapEditor1(AppState& state, EditorServices& services, AreaMapDocument& document,
+                       std::unique_ptr<MapEditorHost> host)
     : ManagedWindow(kManagedMapEditor), UnsavedEdits("Map Editor"), state_(state), services_(services),
-      host_(std::move(host)), map_(state.AreaMap), kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
+      host_(std::move(host)), document_(document), map_(document.Map()),
+      kit_(std::make_unique<TileSheetKit>(MapProfile(), this)) {
     AskThrough(services);
     BuildControls();
-    WatchEdits(kMapPart, map_.Tiles);
-    WatchEdits(kMapPart, map_.RevealFlags);
-    for (MapIconList& list : map_.Icons.Lists)
-        WatchEdits(kMapPart, list.Images);
-    WatchEdits(kMapPart, map_.ShiftH);
-    WatchEdits(kMapPart, map_.ShiftV);
+    WatchAgainstRead(kMapPart, [this] { return document_.Modified(); });
+    connect(&document_, &RomDocument::Changed, this, [this](unsigned parts) {
+        if (parts == RomDocument::kWhole) ShowMap();
+    });
     WatchAgainstRead(kPlacePart, [this] { return ShownPlace() != placeRead_; });
     placeRead_ = ShownPlace();
     ChooseRoom = [this](const std::vector<std::string>& keys, QPoint at) -> std::optional<int> {
@@ -116,6 +116,7 @@ MapEditor1::MapEditor1(AppState& state, EditorServices& services, std::unique_pt
         return chosen->data().toInt();
     };
     Form_Load();
+    document_.SetIconsShown(ShowIcons->isChecked());
 }
 
 MapEditor1::~MapEditor1() = default;
@@ -281,25 +282,32 @@ void MapEditor1::LoadMap(int area) {
 
 void MapEditor1::ReadMap(int area) {
     SetTag(*LoadMapData, QString::number(area));
-    // Counts of a shift belong to the map they shifted; a read map starts without any.
-    map_.ShiftH = 0;
-    map_.ShiftV = 0;
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
-    if (rom) {
-        ReadAreaMap(*rom, area, IsVariantMapLayout(state_.Rom), map_);
-    } else {
-        map_.LoadedArea = area;
-        map_.Problem = "the ROM cannot be read";
-    }
-    ShowMapProblem();
     if (MapTypeCombo1->currentIndex() < 0) {
         MapTypeCombo1->setCurrentIndex(0);
         MapTypeCombo1_Click();
     }
-    LoadMapIcons();
+    const std::string openRoom = host_->OpenRoomKey();
+    document_.SetArea(area, IsVariantMapLayout(state_.Rom), !UsesCompactRoomHeader(state_.Rom),
+                      &state_.Tables.Rooms.Keys);
+    document_.SetOpenRoomPlace(openRoom.empty() ? -1 : static_cast<int64_t>(HexValue(openRoom)),
+                               std::nullopt);
+    if (!state_.Rom.IsOpen() || !document_.Reload(state_.Rom)) {
+        map_.ShiftH = 0;
+        map_.ShiftV = 0;
+        map_.Icons = MapIcons{};
+        map_.LoadedArea = area;
+        map_.Problem = "the ROM cannot be read";
+        ShowMap();
+    }
+    TakeAsRead();
+    TakePlaceAsShown();
+}
+
+void MapEditor1::ShowMap() {
+    ShowMapProblem();
+    ShowIconImages();
     RefreshMap();
     UpdateScreensCount();
-    TakeMapAsRead();
 }
 
 void MapEditor1::ReloadFromFile() {
@@ -308,20 +316,14 @@ void MapEditor1::ReloadFromFile() {
     RefreshMapHighlight();
 }
 
-void MapEditor1::TakeMapAsRead() {
-    TakeAsRead();
+void MapEditor1::TakePlaceAsShown() {
     placeRead_ = ShownPlace();
-    mapAsRead_ = {};
-    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-        mapAsRead_ = MapBytesAsRead(*rom, state_.Rom, map_, &state_.Tables.Rooms.Keys);
 }
 
-void MapEditor1::TakePlaceAsRead(const std::string& roomKey) {
-    if (roomKey.empty()) return;
-    const int64_t at = HexValue(roomKey) + kHeaderMapPlaceByte;
-    std::erase_if(mapAsRead_.Parts, [at](const RomBytesAsRead::Part& part) { return part.Start == at; });
-    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-        mapAsRead_.Add(*rom, "room map places", at, at + 2);
+void MapEditor1::PutOpenRoomPlace() {
+    const std::string key = host_->OpenRoomKey();
+    const int64_t room = key.empty() ? -1 : static_cast<int64_t>(HexValue(key));
+    document_.SetOpenRoomPlace(room, ShownPlace() != placeRead_ ? std::optional(ShownPlace()) : std::nullopt);
 }
 
 int MapEditor1::AskWhetherToSave(EditorServices& services) {
@@ -459,13 +461,14 @@ void MapEditor1::UpdateReadOuts() {
 
 void MapEditor1::HeaderPanelFilled(const RoomHeaderRecord& header) {
     standIn_.RoomLoaded(header);
-    placeRead_ = ShownPlace();
+    TakePlaceAsShown();
 }
 
 void MapEditor1::HeaderPlaceSaved() {
-    placeRead_ = ShownPlace();
-    // The header's save wrote the open room's place: the map's save compares with that.
-    TakePlaceAsRead(host_->OpenRoomKey());
+    // The header's save wrote the open room's place: the map has no place of its own to write,
+    // and a map without edits reads the place as the file now holds it.
+    TakePlaceAsShown();
+    if (map_.LoadedArea && !document_.Modified()) document_.Reload(state_.Rom);
 }
 
 void MapEditor1::SetHeaderBoxes(MapHeaderBoxes* boxes) {
@@ -519,8 +522,8 @@ void MapEditor1::MapPicture2_MouseDown(int buttons, int x, int y) {
     if (action == CanvasAction::Paint) {
         // A map that could not be read is not there to edit: nothing of it could be saved.
         if (!MapEditable()) return;
-        map_.Tiles[cell.Index] = kit_->Brush.Word();
-        map_.RevealFlags[cell.Index] = ShowStation1->isChecked() ? 0 : 1;
+        document_.SetTile(cell.Index, kit_->Brush.Word());
+        document_.SetRevealed(cell.Index, !ShowStation1->isChecked());
         DrawMapTile(cell.Index);
         MapPicture2->Refresh();
         UpdateMagnifier(pointerX_, pointerY_);
@@ -569,14 +572,14 @@ void MapEditor1::MapPicture2_KeyDown(int virtualKey) {
     case vk::Up:
     case vk::Down: {
         const uint16_t flip = (virtualKey == vk::Left || virtualKey == vk::Right) ? 0x4000 : 0x8000;
-        map_.Tiles[cursorCell_] ^= flip;
+        document_.SetTile(cursorCell_, static_cast<uint16_t>(map_.Tiles[cursorCell_] ^ flip));
         RefreshMap();
         UpdateMagnifier(pointerX_, pointerY_);
         break;
     }
     case 'H':
         cursorCell_ = MapCellAt(pointerX_, pointerY_);
-        map_.RevealFlags[cursorCell_] = map_.RevealFlags[cursorCell_] != 0 ? 0 : 1;
+        document_.SetRevealed(cursorCell_, map_.RevealFlags[cursorCell_] == 0);
         RefreshMap();
         UpdateMagnifier(pointerX_, pointerY_);
         break;
@@ -677,7 +680,8 @@ void MapEditor1::SaveMap_Click() {
     lastSaveMapWritten_ = false;
     // With no ROM open there is no map to write, and nothing is left unsaved.
     if (!state_.Rom.IsOpen()) {
-        TakeMapAsRead();
+        TakeAsRead();
+        TakePlaceAsShown();
         lastSaveMapWritten_ = true;
         return;
     }
@@ -686,53 +690,48 @@ void MapEditor1::SaveMap_Click() {
                         services_);
         return;
     }
-    MapSaveRequest request;
-    request.RoomKeys = &state_.Tables.Rooms.Keys;
-    request.OpenRoomKey = host_->OpenRoomKey();
-    request.OpenRoomX = headerBoxes_->Value(MapHeaderBox::X);
-    request.OpenRoomY = headerBoxes_->Value(MapHeaderBox::Y);
-    request.ShowIcons = ShowIcons->isChecked();
-    // The open room's place is compared with what the window showed when the map read lacks it.
-    if (!UsesCompactRoomHeader(state_.Rom) && !request.OpenRoomKey.empty()) {
-        const int64_t at = HexValue(request.OpenRoomKey) + kHeaderMapPlaceByte;
-        if (!RecordedBytes(mapAsRead_, at, at + 2))
-            mapAsRead_.Parts.push_back(
-                {"room map places", at, at + 2, {placeRead_.first, placeRead_.second}});
-    }
-    RomWriteTransaction write(state_.Rom);
-    WriteStatus status = StageAreaMap(state_.Rom, map_, request, mapAsRead_, write);
-    if (status.ok) {
-        const AsReadCommit commit = CommitAsRead(write, *this, AsReadWhereWritten(mapAsRead_, write));
-        if (commit.Status.ok && !commit.Written()) return; // read again, or nothing written
-        status = commit.Status;
-    }
-    if (!status.ok) {
-        // Nothing was written: the changes stay marked.
-        ShowRefusedSave(*this, kCaption + " - Not saved: " + status.message, state_.Log, services_);
+    document_.SetIconsShown(ShowIcons->isChecked());
+    PutOpenRoomPlace();
+    const DocumentSaveResult saved = document_.Save(state_.Rom, AskingWindow(*this));
+    switch (saved.Outcome) {
+    case DocumentSaveOutcome::NotWritten:
         return;
+    case DocumentSaveOutcome::ReadAgain:
+        // The window reads the map and the room's place again.
+        GiveUpEdits();
+        return;
+    case DocumentSaveOutcome::Refused:
+    case DocumentSaveOutcome::Failed:
+        // Nothing was written: the changes stay marked.
+        ShowRefusedSave(*this, kCaption + " - Not saved: " + saved.Message, state_.Log, services_);
+        return;
+    case DocumentSaveOutcome::NothingEdited:
+        // The document read the file as it stands: the window shows it.
+        setWindowTitle(QString::fromStdString(kCaption));
+        break;
+    case DocumentSaveOutcome::Written: {
+        std::string written;
+        for (const auto& [start, end] : saved.WrittenRanges)
+            written += (written.empty() ? "" : ", ") + PcRangeText(start, end);
+        ShowSavedCaption(*this, QString::fromStdString(kCaption),
+                         "Map saved: " + written + " in " + state_.Rom.RomPath, state_.Log);
+        // The other windows show what this save wrote.
+        ReadWindowsAgain(this);
+        break;
     }
-    ShowSavedCaption(
-        *this, QString::fromStdString(kCaption),
-        "Map saved: tilemap " + PcRangeText(map_.TilemapOffset, map_.TilemapOffset + kMapTilemapBytes) +
-            ", reveal bytes " + PcRangeText(map_.RevealOffset, map_.RevealOffset + kMapRevealBytes) +
-            " and the rooms' map places in " + state_.Rom.RomPath,
-        state_.Log);
-    // The rooms now stand where the shift put them (a compact-header save has no rooms to
-    // move; its counts would only move the rooms of a later save).
-    map_.ShiftH = 0;
-    map_.ShiftV = 0;
-    TakeMapAsRead();
+    }
+    // The rooms now stand where the shift put them; the document read them so.
+    TakeAsRead();
+    TakePlaceAsShown();
+    PutOpenRoomPlace();
+    RefreshMapHighlight();
     lastSaveMapWritten_ = true;
 }
 
 // ------------------------------------------------------------------ icons
 
 void MapEditor1::LoadMapIcons() {
-    map_.Icons = MapIcons{};
-    if (map_.Problem.empty() && map_.LoadedArea) {
-        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-            map_.Icons = ReadMapIcons(*rom, *map_.LoadedArea);
-    }
+    // The document reads the icons with the map.
     ShowIconImages();
 }
 
@@ -782,6 +781,8 @@ void MapEditor1::ShowIconPicture(MapIconKind kind, int index) {
 }
 
 void MapEditor1::ShowIcons_Click() {
+    // Hidden icons are not written: their entries stay as read.
+    document_.SetIconsShown(ShowIcons->isChecked());
     ShowIconImages();
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "areamap/area_map_document.h"
 #include "areamap/map_editor_host.h"
 #include "areamap/map_header_boxes.h"
 #include "areamap/map_shift.h"
@@ -37,7 +38,8 @@ class RomReader;
 // written; alert 8 asks about them.
 class MapEditor1 : public ManagedWindow, public UnsavedEdits {
   public:
-    MapEditor1(AppState& state, EditorServices& services, std::unique_ptr<MapEditorHost> host);
+    MapEditor1(AppState& state, EditorServices& services, AreaMapDocument& document,
+               std::unique_ptr<MapEditorHost> host);
     ~MapEditor1() override;
 
     // --- public procedures of the other windows
@@ -143,12 +145,14 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     void ShowPlace(const MapPlace& place);
     // Asks alert 8 about pending edits while "Check Unsaved Changes" is on: false on Cancel.
     bool MayReplaceMap();
-    // Reads area `area`'s map whatever is loaded, and takes it as read.
+    // Reads area `area`'s map whatever is loaded into the document.
     void ReadMap(int area);
-    // What the window holds is what the file holds: at each read and each written save.
-    void TakeMapAsRead();
-    // The room's map place as the file holds it now is what the window read there.
-    void TakePlaceAsRead(const std::string& roomKey);
+    // What the window shows of the map is the document's: the canvas, the icons, the counts.
+    void ShowMap();
+    // The header boxes' place is what the room's header holds: at each read and each written save.
+    void TakePlaceAsShown();
+    // The document writes the open room's place where the header boxes moved it.
+    void PutOpenRoomPlace();
     void BuildControls();
     void DrawMapTile(int cell);
     void UpdateMagnifier(int x, int y);
@@ -172,7 +176,8 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     AppState& state_;
     EditorServices& services_;
     std::unique_ptr<MapEditorHost> host_;
-    AreaMapState& map_;
+    AreaMapDocument& document_;
+    AreaMapState& map_; // the document's values
     std::unique_ptr<TileSheetKit> kit_;
     MapHeaderBoxesStandIn standIn_;
     MapHeaderBoxes* headerBoxes_ = &standIn_;
@@ -183,7 +188,6 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     std::array<std::vector<KitPicture*>, kMapIconKinds> iconImages_;
     QPoint dragAnchor_;
     MapPlace placeRead_{0, 0}; // the header's map place when read or last written
-    RomBytesAsRead mapAsRead_; // the map's bytes as the window read or last wrote them
 
     bool lastSaveMapWritten_ = false; // set by SaveMap_Click for SaveMapChanges
 };

@@ -69,10 +69,10 @@ std::string StatusCaption(const std::string& text) {
 
 } // namespace
 
-PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
+PaletteEditor::PaletteEditor(AppState& state, EditorServices& services, PaletteDocument& document,
                              std::unique_ptr<PaletteEditorHost> host)
     : ManagedWindow(kManagedPaletteEditor), UnsavedEdits("Palette Editor"), state_(state),
-      services_(services), host_(std::move(host)) {
+      services_(services), document_(document), host_(std::move(host)) {
     AskThrough(services);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(560, 560);
@@ -85,7 +85,8 @@ PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
     BuildGrid();
     BuildOptions();
     BuildColourFrame();
-    WatchShown<std::vector<uint32_t>>(1, [this] { return ShownColours(); });
+    WatchAgainstRead(1, [this] { return document_.Modified(); });
+    connect(&document_, &RomDocument::Changed, this, [this] { ShowDocumentColours(); });
     InstallWindowHexKeyFilter(*this, {});
     AnimateTimer.AddListener([this] { AnimateTimer_Timer(); });
     Load();
@@ -95,17 +96,15 @@ PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
 
 PaletteEditor::~PaletteEditor() = default;
 
-std::vector<uint32_t> PaletteEditor::ShownColours() const {
-    std::vector<uint32_t> colours(static_cast<size_t>(std::clamp(LastColorIndex, 0, kSwatchCount - 1) + 1));
-    for (size_t k = 0; k < colours.size(); ++k)
-        colours[k] = SwatchColour(static_cast<int>(k));
-    return colours;
-}
-
 void PaletteEditor::ReloadFromFile() {
     ShowColoursRead(Layout(), LastColorIndex);
     ColorLabel1_Click(SelectedColour());
     RefreshTavraPreview();
+}
+
+void PaletteEditor::ShowDocumentColours() {
+    for (int i = 0; i < document_.ColourCount() && i < kSwatchCount; ++i)
+        ShowSwatch(i, document_.Colour(i));
 }
 
 bool PaletteEditor::SaveEdits() {
@@ -302,6 +301,13 @@ uint32_t PaletteEditor::SwatchColour(int index) const {
 }
 
 void PaletteEditor::SetSwatchColour(int index, uint32_t colour) {
+    if (index < document_.ColourCount())
+        document_.SetColour(index, colour);
+    else
+        ShowSwatch(index, colour);
+}
+
+void PaletteEditor::ShowSwatch(int index, uint32_t colour) {
     if (index < 0 || index >= kSwatchCount) return;
     ColourSwatch& swatch = *ColorLabel1[static_cast<size_t>(index)];
     const QColor c = QColourOf(colour);
@@ -357,17 +363,11 @@ void PaletteEditor::FixSuitLineSize() {
     PaletteSkipVal->setStyleSheet(kGreyText);
 }
 
-// Colours 0..last read from the ROM onto swatches 0..last.
+// The document reads colours 0..last of the layout; the swatches show them.
 void PaletteEditor::ShowColoursRead(const PaletteLayout& layout, int last) {
-    if (const std::optional<RomReader> rom = OpenRom()) {
-        const PaletteColoursRead read = ReadPaletteColours(*rom, layout, 0, last);
-        for (int i = 0; i <= last; ++i)
-            SetSwatchColour(i, read.Colours[static_cast<size_t>(i)]);
-        wordsAsRead_ =
-            PaletteWordsAsRead(*rom, PaletteLayout{layout.Address, last, layout.LineSize, layout.LineGap});
-    }
+    document_.SetLayout(PaletteLayout{layout.Address, last, layout.LineSize, layout.LineGap});
     // Without a ROM nothing is shown: nothing is edited either.
-    TakeAsRead();
+    if (!state_.Rom.IsOpen() || !document_.Reload(state_.Rom)) document_.Clear();
 }
 
 void PaletteEditor::ShowOnlyColours(int last) {
@@ -430,7 +430,7 @@ void PaletteEditor::LoadSuitPalette() {
 void PaletteEditor::MakeCustomPaletteList() {
     if (PaletteBusy) return;
     // A ROM opens: its question was answered, or switched off; the edits go with the old ROM.
-    TakeAsRead();
+    document_.Clear();
     PaletteBusy = true;
     QComboBox& list = *PaletteCombo[2];
     {
@@ -516,11 +516,11 @@ void PaletteEditor::LayoutPaletteGrid(bool reread) {
     ColorLabel1[0]->setHidden(false);
     if (reread) {
         if (const std::optional<RomReader> rom = OpenRom()) {
+            // The swatches past the palette show the file's colours there too.
             const PaletteColoursRead read = ReadPaletteColours(*rom, Layout(), 1, kSwatchCount - 1);
             for (int k = 1; k < kSwatchCount; ++k)
-                SetSwatchColour(k, read.Colours[static_cast<size_t>(k - 1)]);
-            wordsAsRead_ = PaletteWordsAsRead(*rom, Layout());
-            TakeAsRead();
+                ShowSwatch(k, read.Colours[static_cast<size_t>(k - 1)]);
+            ShowColoursRead(Layout(), LastColorIndex);
         }
     }
     for (int j = 0; j < kLineCount; ++j)
@@ -723,49 +723,45 @@ void PaletteEditor::AnimateSpeed_Change() {
 void PaletteEditor::SavePalette_Click() {
     MoveFocus();
     if (!state_.Rom.IsOpen()) return;
-    std::vector<uint32_t> colours(kSwatchCount);
-    for (int k = 0; k < kSwatchCount; ++k)
-        colours[static_cast<size_t>(k)] = SwatchColour(k);
-    PaletteSaveResult result;
-    {
-        std::string error;
-        std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-        if (!rom) {
-            result = {PaletteSaveOutcome::Failed, error};
-        } else {
-            RomWriteTransaction write(state_.Rom);
-            result = StagePaletteColours(*rom, Layout(), colours, write);
-            // The reader goes first, so that the commit reads the file into the kept image's buffer.
-            rom.reset();
-            if (result.Outcome == PaletteSaveOutcome::Written) {
-                const AsReadCommit saved = CommitAsRead(write, *this, wordsAsRead_);
-                if (!saved.Status.ok)
-                    result = {PaletteSaveOutcome::Failed, saved.Status.message};
-                else if (!saved.Written())
-                    return;
-            }
-        }
+    const PaletteLayout layout = Layout();
+    if (layout.Address == kChargeReleasePc) {
+        // The word of "Charge Release" is an instruction's operand: written only while the byte
+        // before it is the instruction's.
+        const std::optional<RomReader> rom = OpenRom();
+        if (rom && rom->Byte(layout.Address - 1) != kChargeReleaseOpcode) return;
     }
-    switch (result.Outcome) {
-    case PaletteSaveOutcome::ChargeReleaseRefused:
+    const DocumentSaveResult saved = document_.Save(state_.Rom, AskingWindow(*this));
+    switch (saved.Outcome) {
+    case DocumentSaveOutcome::NotWritten:
         return;
-    case PaletteSaveOutcome::PastImage:
-    case PaletteSaveOutcome::Failed:
-        ShowRefusedSave(*this, StatusCaption("Palette not saved: " + result.Message), state_.Log, services_);
+    case DocumentSaveOutcome::Refused:
+    case DocumentSaveOutcome::Failed:
+        ShowRefusedSave(*this, StatusCaption("Palette not saved: " + saved.Message), state_.Log, services_);
         return;
-    case PaletteSaveOutcome::Written: {
-        // What the window shows is now the file's.
-        if (const std::optional<RomReader> rom = OpenRom()) wordsAsRead_ = PaletteWordsAsRead(*rom, Layout());
-        TakeAsRead();
-        const PaletteLayout layout = Layout();
-        const int line = std::max(layout.LineSize, 1);
-        const int last = layout.LastColorIndex;
-        const int64_t end =
-            layout.Address + (last / line) * (2 * line + layout.LineGap) + 2 * (last % line) + 2;
+    case DocumentSaveOutcome::NothingEdited:
+        // Colours past the image's end are shown black: nothing of them could be saved.
+        for (const DocumentField& field : document_.Base())
+            if (field.CutShort())
+                return ShowRefusedSave(*this,
+                                       StatusCaption("Palette not saved: the " + field.What + " at $" +
+                                                     HexPad(field.Start, 6) +
+                                                     " lies past the end of the ROM"),
+                                       state_.Log, services_);
+        [[fallthrough]];
+    case DocumentSaveOutcome::ReadAgain:
+        // The window shows the file as it stands.
+        ColorLabel1_Click(SelectedColour());
+        RefreshTavraPreview();
+        return;
+    case DocumentSaveOutcome::Written: {
+        ColorLabel1_Click(SelectedColour());
+        // The other windows show what this save wrote.
+        ReadWindowsAgain(this);
+        std::string written;
+        for (const auto& [start, end] : saved.WrittenRanges)
+            written += (written.empty() ? "" : ", ") + PcRangeText(start, end);
         ShowSavedCaption(*this, QString::fromStdString(kCaption),
-                         "Palette saved: colours " + PcRangeText(layout.Address, end) + " in " +
-                             state_.Rom.RomPath,
-                         state_.Log);
+                         "Palette saved: colours " + written + " in " + state_.Rom.RomPath, state_.Log);
         RefreshTavraPreview();
         return;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/tick_source.h"
+#include "graphics/palette_document.h"
 #include "graphics/palette_editor_host.h"
 #include "graphics/suit_palettes.h"
 #include "graphics/suit_preview.h"
@@ -32,12 +33,14 @@ class EditorServices;
 // suit palettes (suit and condition lists), the presets of palette_entries.txt, and the user's
 // own palette at a typed address, count, line size and gap (the preset list's first entry). Up
 // to 256 colours are shown as swatches, one row per line of 1-16 colours, at most 16 rows.
-// Edits stay in the swatches until "Save ROM". Item 5 of the main window's Windows menu;
-// closing it only hides it.
+// The colours shown are those of its palette document: the swatches show them and every edit of a
+// colour goes through the document, until "Save ROM" writes the edited colours. Item 5 of the
+// main window's Windows menu; closing it only hides it.
 class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     Q_OBJECT
   public:
-    PaletteEditor(AppState& state, EditorServices& services, std::unique_ptr<PaletteEditorHost> host);
+    PaletteEditor(AppState& state, EditorServices& services, PaletteDocument& document,
+                  std::unique_ptr<PaletteEditorHost> host);
     ~PaletteEditor() override;
     // "Save Palette"; true when it wrote.
     bool SaveEdits() override;
@@ -83,6 +86,8 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     // --- What other code reads
     // The Windows colour of swatch `index` (0-255), shown or not.
     uint32_t SwatchColour(int index) const;
+    // The user's colour for swatch `index`: the document's colour inside the palette, the swatch
+    // alone past it.
     void SetSwatchColour(int index, uint32_t colour);
     bool SwatchShown(int index) const;
     int SelectedColour() const; // ColorLabel1(0).Tag
@@ -137,9 +142,6 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // The colour words as the swatches were read from the file (or last saved there).
-    RomBytesAsRead wordsAsRead_;
-
     void BuildListFrames();
     void BuildGrid();
     void BuildOptions();
@@ -159,9 +161,11 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     bool MayReadOtherColours(QLineEdit& box, const std::string& shown);
     // A bar's Tag holds the value the colours shown were read with.
     bool MayReadOtherColours(QScrollBar& bar);
-    // The colours of the swatches shown, 0 to the last.
-    std::vector<uint32_t> ShownColours() const;
     void ReloadFromFile() override;
+    // The swatches of the palette show the document's colours.
+    void ShowDocumentColours();
+    // Swatch `index` shows `colour`.
+    void ShowSwatch(int index, uint32_t colour);
     void ShowOnlyColours(int last);
     void HideGrid();
     void SetStatus(const std::string& text);
@@ -170,6 +174,7 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
 
     AppState& state_;
     EditorServices& services_;
+    PaletteDocument& document_;
     std::unique_ptr<PaletteEditorHost> host_;
     void ImportPalette();
     void ExportPalette();

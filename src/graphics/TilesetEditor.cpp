@@ -1,5 +1,8 @@
 #include "graphics/TilesetEditor.h"
 
+#include "render/cre_offsets.h"
+#include "room/tileset_table.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,10 +110,10 @@ QLabel* NewFrameLabel(QWidget* parent, int index) {
 
 } // namespace
 
-TilesetEditor::TilesetEditor(AppState& state, EditorServices& services,
+TilesetEditor::TilesetEditor(AppState& state, EditorServices& services, TilesetDocument& document,
                              std::unique_ptr<TilesetEditorHost> host)
     : ManagedWindow(kManagedTilesetEditor), UnsavedEdits("Tileset Editor", Reloads::WithTileset),
-      state_(state), services_(services), host_(std::move(host)), quarters_(4) {
+      state_(state), services_(services), document_(document), host_(std::move(host)), quarters_(4) {
     AskThrough(services);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(kWidth, kHeight);
@@ -123,8 +126,14 @@ TilesetEditor::TilesetEditor(AppState& state, EditorServices& services,
     BuildBlockEditorFrame();
     BuildSpecialFrame();
     BuildPointerPanel();
-    WatchShown<HeldTables>(kTableEdits, [this] { return TablesHeld(); });
-    WatchEdits(kPaletteEdits, state_.LevelView.Tileset.TruePalette);
+    // The tables with the shown block's fields, and the colours, against what the document read.
+    WatchAgainstRead(kTableEdits, [this] {
+        if (puttingBackTables_) return false;
+        const HeldTables held = TablesHeld();
+        return document_.Loaded() &&
+               (held.first != document_.CreTableRead() || held.second != document_.SceTableRead());
+    });
+    WatchAgainstRead(kPaletteEdits, [this] { return document_.Loaded() && document_.Edited(kPaletteBytes); });
     Load();
 }
 
@@ -988,21 +997,42 @@ void TilesetEditor::ReloadFromFile() {
 }
 
 void TilesetEditor::RememberTilesetRead() {
-    asRead_ = {};
     const std::optional<RomReader> rom = state_.Rom.IsOpen() ? RomReader::Open(state_.Rom) : std::nullopt;
-    if (!rom) return;
+    if (!rom) {
+        document_.Clear();
+        return;
+    }
+    const TilesetData& data = state_.LevelView.Tileset;
+    TilesetPlaces places;
+    places.CreTable = state_.Choice.CRETableOffset;
+    places.SceTable = data.SCETableOffset;
+    places.CreTiles = state_.Choice.CREGraphicsOffset;
+    places.SceTiles = data.SCEGraphicsOffset;
+    places.Palette = data.PaletteOffset;
+    places.VariantPalette = variantPaletteOffset_;
+    places.Entry =
+        FindTilesetEntry(*rom, state_.Rom.RomVariantByte, std::max(0, GraphicSetCombo1->currentIndex()));
     const int creSet = GraphicCRESetCombo1->isEnabled() ? GraphicCRESetCombo1->currentIndex() : 0;
-    asRead_ = ReadTilesetAsRead(*rom, state_, std::max(0, GraphicSetCombo1->currentIndex()), creSet,
-                                variantPaletteOffset_);
+    if (const std::optional<CrePlaces> cre = FindCrePlaces(*rom, state_.Rom.RomFlagBits, creSet)) {
+        places.CreTableAddress = cre->TableAddress;
+        places.CreTableBank = cre->TableBank;
+        places.CreTilesAddress = cre->TilesAddress;
+        places.CreTilesBank = cre->TilesBank;
+    }
+    document_.SetPlaces(places);
+    document_.Load(*rom);
 }
 
-void TilesetEditor::RenewTilesetRead(const std::vector<const char*>& parts) {
-    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-        RenewTilesetParts(asRead_.Bytes, *rom, parts);
+void TilesetEditor::ReadDocumentKeepingTableEdits() {
+    const TilesetData& tileset = state_.LevelView.Tileset;
+    document_.KeepTablesAtNextLoad(tileset.CRETileTable != document_.CreTableRead(),
+                                   tileset.SCETileTable != document_.SceTableRead());
+    RememberTilesetRead();
+    document_.KeepTablesAtNextLoad(false, false);
 }
 
 WindowAsRead TilesetEditor::SaveAsRead() {
-    return {EditsWindowName().toStdString(), asRead_.Bytes, AskingWindow(*this)};
+    return {EditsWindowName().toStdString(), document_.BaseAsRead(), AskingWindow(*this)};
 }
 
 bool TilesetEditor::GoOnAfterQuestion(std::optional<AsReadAnswer> answer) {
@@ -1030,13 +1060,13 @@ void TilesetEditor::TileTableSave1_Click() {
 
     TilesetData& tileset = state_.LevelView.Tileset;
     const WindowAsRead asRead = SaveAsRead();
-    const TilesetTablesSave save =
-        SaveTilesetTables(state_, services_.Alerts(), SavePointersRunning, &asRead);
+    // Only the tables the user changed are written: another program's change to the other is kept.
+    const TilesetTablesSave save = SaveTilesetTables(
+        state_, services_.Alerts(), SavePointersRunning, &asRead,
+        {tileset.CRETileTable != document_.CreTableRead(), tileset.SCETileTable != document_.SceTableRead()});
     if (!GoOnAfterQuestion(save.Answer)) return;
-    if (save.Written && save.Written->ok) {
-        RenewTilesetRead({kCreTableBytes, kSceTableBytes});
-        ReadWindowsAgain(this);
-    }
+    const bool wrote = save.Written && save.Written->ok;
+    if (wrote) ReadWindowsAgain(this);
     if (save.ReadError) {
         ShowRefusedSave(*this,
                         kTilesetEditorCaptionHead + std::string("Tables Not Saved: ") + *save.ReadError,
@@ -1075,30 +1105,43 @@ void TilesetEditor::TileTableSave1_Click() {
     }
     if (!caption.empty()) setWindowTitle(QString::fromStdString(caption));
     if (SavePointersRunning) return;
-    ReloadKeepingTableEdits(caption, true);
+    ReloadKeepingTableEdits(caption, true,
+                            {wrote && save.Cre.Status == TilesetBlockStatus::Staged,
+                             wrote && save.Sce.Status == TilesetBlockStatus::Staged});
 }
 
-void TilesetEditor::ReloadKeepingTableEdits(const std::string& caption, bool freezePalettePreview) {
-    // A table written reads back as it is in memory; one that differs holds edits not written.
+void TilesetEditor::ReloadKeepingTableEdits(const std::string& caption, bool freezePalettePreview,
+                                            std::pair<bool, bool> written, bool paletteWritten) {
+    // A table edited and not written is put back over the reload, and its base stays what the
+    // document read: a later save of it still finds another program's change there.
     TilesetData& tileset = state_.LevelView.Tileset;
     const std::vector<uint8_t> cre = tileset.CRETileTable;
     const std::vector<uint8_t> sce = tileset.SCETileTable;
+    const bool keepCre = !written.first && cre != document_.CreTableRead();
+    const bool keepSce = !written.second && sce != document_.SceTableRead();
+    document_.KeepTablesAtNextLoad(keepCre, keepSce);
     const int32_t creOffset = state_.Choice.CRETableOffset;
     const int32_t sceOffset = tileset.SCETableOffset;
     // The reload marks everything as read; palette edits not yet saved are still to be asked about.
-    const bool paletteEdited = (EditedParts() & kPaletteEdits) != 0;
+    const bool paletteEdited = !paletteWritten && (EditedParts() & kPaletteEdits) != 0;
     const std::vector<uint32_t> palette = tileset.TruePalette;
-    if (freezePalettePreview)
-        ReloadTileset();
-    else
-        host_->ReloadTileset();
+    {
+        // Until the tables are put back, the reload's own questions find nothing to ask about.
+        puttingBackTables_ = true;
+        if (freezePalettePreview)
+            ReloadTileset();
+        else
+            host_->ReloadTileset();
+        puttingBackTables_ = false;
+    }
     if (paletteEdited && tileset.TruePalette.size() == palette.size() && tileset.TruePalette != palette) {
         tileset.TruePalette = palette;
         UpdatePalettePreview(true);
     }
+    document_.KeepTablesAtNextLoad(false, false);
     const bool sameTables = state_.Choice.CRETableOffset == creOffset && tileset.SCETableOffset == sceOffset;
-    const bool keptCre = sameTables && tileset.CRETileTable != cre;
-    const bool keptSce = sameTables && tileset.SCETileTable != sce;
+    const bool keptCre = keepCre && sameTables && tileset.CRETileTable != cre;
+    const bool keptSce = keepSce && sameTables && tileset.SCETileTable != sce;
     if (!keptCre && !keptSce) {
         if (!caption.empty()) setWindowTitle(QString::fromStdString(caption));
         return;

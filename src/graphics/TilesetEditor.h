@@ -11,7 +11,7 @@
 
 #include "core/rom_access.h"
 #include "graphics/tile_table_entry.h"
-#include "graphics/tileset_as_read.h"
+#include "graphics/tileset_document.h"
 #include "graphics/tileset_editor_host.h"
 #include "platform/bitmap32.h"
 #include "widgets/ManagedWindow.h"
@@ -45,7 +45,8 @@ class EditorServices;
 class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     Q_OBJECT
   public:
-    TilesetEditor(AppState& state, EditorServices& services, std::unique_ptr<TilesetEditorHost> host);
+    TilesetEditor(AppState& state, EditorServices& services, TilesetDocument& document,
+                  std::unique_ptr<TilesetEditorHost> host);
     ~TilesetEditor() override;
 
     static constexpr unsigned kTableEdits = 1;
@@ -275,11 +276,11 @@ class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     bool ShowTilesetWrite(const WriteStatus& status, const std::string& what);
     bool paletteLoading_ = false;
     bool converting_ = false; // the converter is writing one of its boxes
-    // What the window read of the open tileset; its saves are written over it.
-    TilesetAsRead asRead_;
-    // Reads the record again from the file (all of it, or the parts named).
+    // The document reads the open tileset from the file as it stands.
     void RememberTilesetRead();
-    void RenewTilesetRead(const std::vector<const char*>& parts);
+    // The same, the tables edited keeping what the document read of them.
+    void ReadDocumentKeepingTableEdits();
+    // What the document read, for a save's commit.
     WindowAsRead SaveAsRead();
     // After a save's question: on Yes the window reads the file again. True when the save wrote
     // or asked nothing.
@@ -291,11 +292,16 @@ class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     // Reloads the tileset through the main window's choice with the colour grid frozen.
     void ReloadTileset();
     // Reloads the tileset from the ROM (the colour grid frozen or not) and puts back every tile
-    // table whose edits were not written; `caption` (none: the window's) then names them.
-    void ReloadKeepingTableEdits(const std::string& caption, bool freezePalettePreview);
+    // table whose edits were not written (`written`: the tables the save wrote), and the colours
+    // unless `paletteWritten`; `caption` (none: the window's) then names them. A table put back
+    // keeps what the document read of it.
+    void ReloadKeepingTableEdits(const std::string& caption, bool freezePalettePreview,
+                                 std::pair<bool, bool> written = {false, false}, bool paletteWritten = false);
 
     AppState& state_;
     EditorServices& services_;
+    TilesetDocument& document_;
+    bool puttingBackTables_ = false; // a reload whose kept table edits are put back after it
     std::unique_ptr<TilesetEditorHost> host_;
     Bitmap32 sheet_;
     int sheetRows_ = 0;

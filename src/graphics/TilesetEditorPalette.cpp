@@ -220,10 +220,11 @@ void TilesetEditor::PaletteSave1_Click() {
     TilesetData& tileset = state_.LevelView.Tileset;
     const WindowAsRead asRead = SaveAsRead();
     const TilesetPaletteSave save =
-        SaveTilesetPalette(state_, services_.Alerts(), variantPaletteOffset_, SavePointersRunning, &asRead);
+        SaveTilesetPalette(state_, services_.Alerts(), variantPaletteOffset_, SavePointersRunning, &asRead,
+                           document_.Edited(kPaletteBytes));
     if (!GoOnAfterQuestion(save.Answer)) return;
-    if (save.Written && save.Written->ok) {
-        RenewTilesetRead({kPaletteBytes});
+    if (save.Written && save.Written->ok && save.Result.Status == TilesetBlockStatus::Staged) {
+        // The document reads the palette as written; table edits keep what it read of them.
         ReadWindowsAgain(this);
     }
     if (save.ReadError)
@@ -233,8 +234,9 @@ void TilesetEditor::PaletteSave1_Click() {
     if (save.Variant) {
         if (result.Status == TilesetBlockStatus::Failed)
             return ShowSaveRefusal(kCaptionHead + Spaces(4) + result.Message);
+        // The raw palette is read again; the tables keep what was read of them.
+        ReadDocumentKeepingTableEdits();
         if (ShowTilesetWrite(*save.Written, "Palette")) {
-            TakeAsRead(kPaletteEdits);
             SetCaption(kCaptionHead + Spaces(4) + "Palette Saved to PC $" +
                        HexPad(*variantPaletteOffset_, 6));
             ShowSavedResult(
@@ -252,9 +254,12 @@ void TilesetEditor::PaletteSave1_Click() {
         return ShowSaveRefusal((result.Caption ? *result.Caption : kCaptionHead) + "   " + result.Message);
     // Nothing written (refused, or the palette is the ROM's already): nothing to reload.
     if (result.Status == TilesetBlockStatus::Refused) return;
-    if (!save.Written) return TakeAsRead(kPaletteEdits);
+    // Nothing written: the window shows the file as it stands.
+    if (!save.Written) {
+        if (!SavePointersRunning) ReloadKeepingTableEdits({}, false);
+        return;
+    }
     if (!ShowTilesetWrite(*save.Written, "Palette")) return;
-    TakeAsRead(kPaletteEdits);
     ShowSavedResult(*this, windowTitle().toStdString(),
                     "Tileset palette saved: " +
                         PcRangeText(tileset.PaletteOffset, tileset.PaletteOffset + result.CompressedSize) +
@@ -269,7 +274,7 @@ void TilesetEditor::PaletteSave1_Click() {
     if (SavePointersRunning) return;
     RefreshTileTablePalette();
     // Only the palette was written: table edits kept unsaved stay in memory over the reload.
-    ReloadKeepingTableEdits({}, false);
+    ReloadKeepingTableEdits({}, false, {false, false}, true);
 }
 
 // --- The GFX and Tile Table menus

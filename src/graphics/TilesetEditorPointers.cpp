@@ -169,8 +169,8 @@ void TilesetEditor::SavePointers_Click() {
     request.BeforeBlocks = [this] {
         if (!state_.Choice.TilesetReloading) TileTableSaveArray();
     };
-    request.CreTiles = asRead_.CreTiles;
-    request.SceTiles = asRead_.SceTiles;
+    request.CreTiles = document_.CreTilesRead();
+    request.SceTiles = document_.SceTilesRead();
     const WindowAsRead asRead = SaveAsRead();
     request.AsRead = &asRead;
     SavePointersRunning = true;

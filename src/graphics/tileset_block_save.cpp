@@ -42,7 +42,7 @@ std::optional<WriteStatus> TilesetBlockSaving::Commit() {
         rom_.reset();
         return tx_.Commit();
     }
-    RomBytesAsRead read = WithSpaceTaken(asRead_->Read, tx_, *rom_);
+    RomBytesAsRead read = AsReadOfWrites(asRead_->Read, tx_, *rom_);
     rom_.reset();
     const AsReadCommit commit = CommitAsRead(tx_, asRead_->Window, std::move(read), asRead_->Ask);
     answer_ = commit.Answer;
@@ -78,6 +78,19 @@ const char* TilesetBlockName(SpaceCheckKind kind) {
     return "Block";
 }
 
+TilesetBlockResult UnchangedTilesetBlock(SpaceCheckKind kind, bool keepText,
+                                         TilesetBlockSaveContext& context) {
+    TilesetBlockResult result;
+    result.Status = TilesetBlockStatus::Unchanged;
+    if (!keepText) context.TilesetSpace.TilesetStatusText.clear();
+    context.TilesetSpace.TilesetStatusText +=
+        std::string("   ") + TilesetBlockName(kind) + kTilesetBlockUnchanged;
+    context.Windows.TilesetCaption.Age = 0;
+    if (!context.SavePointersRunning)
+        result.Caption = kTilesetEditorCaptionHead + context.TilesetSpace.TilesetStatusText;
+    return result;
+}
+
 TilesetBlockResult StageTilesetBlock(std::span<const uint8_t> data, int32_t pc, SpaceCheckKind kind,
                                      bool keepText, TilesetBlockSaveContext& context,
                                      RomWriteTransaction& tx) {
@@ -88,16 +101,7 @@ TilesetBlockResult StageTilesetBlock(std::span<const uint8_t> data, int32_t pc, 
 
     // A block that already holds these bytes is left as it is: a save writes only what changed.
     const std::vector<uint8_t> stored = TilesetBlockInRom(context.Rom, pc);
-    if (std::ranges::equal(stored, data)) {
-        TilesetBlockResult result;
-        result.Status = TilesetBlockStatus::Unchanged;
-        if (!keepText) context.TilesetSpace.TilesetStatusText.clear();
-        context.TilesetSpace.TilesetStatusText += "   " + name + kTilesetBlockUnchanged;
-        context.Windows.TilesetCaption.Age = 0;
-        if (!context.SavePointersRunning)
-            result.Caption = kTilesetEditorCaptionHead + context.TilesetSpace.TilesetStatusText;
-        return result;
-    }
+    if (std::ranges::equal(stored, data)) return UnchangedTilesetBlock(kind, keepText, context);
 
     std::vector<uint8_t> compressed;
     int32_t n = 0;

@@ -73,6 +73,10 @@ const char* TilesetBlockName(SpaceCheckKind kind);
 // The block at PC `pc` as the ROM holds it, decompressed; empty when it does not decompress.
 std::vector<uint8_t> TilesetBlockInRom(const RomReader& rom, int32_t pc);
 
+// A block left as it is (it holds the bytes already, or the user did not change it): its report.
+[[nodiscard]] TilesetBlockResult UnchangedTilesetBlock(SpaceCheckKind kind, bool keepText,
+                                                       TilesetBlockSaveContext& context);
+
 // Stages `data` compressed at PC `pc` (the block's start) when the space check lets it, allowing
 // exactly the compressed bytes. keepText adds the report to the one of the block before.
 [[nodiscard]] TilesetBlockResult StageTilesetBlock(std::span<const uint8_t> data, int32_t pc,

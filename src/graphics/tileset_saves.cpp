@@ -27,16 +27,20 @@ std::optional<RomReader> OpenRom(const AppState& state, TilesetWrite& write) {
 } // namespace
 
 TilesetTablesSave SaveTilesetTables(AppState& state, AlertPresenter& presenter, bool savePointersRunning,
-                                    const WindowAsRead* asRead) {
+                                    const WindowAsRead* asRead, std::pair<bool, bool> edited) {
     TilesetTablesSave save;
     std::optional<RomReader> rom = OpenRom(state, save);
     if (!rom) return save;
     TilesetBlockSaving saving(state, presenter, *std::move(rom), savePointersRunning, asRead);
     const TilesetData& tileset = state.LevelView.Tileset;
-    save.Cre = StageTilesetBlock(tileset.CRETileTable, state.Choice.CRETableOffset,
-                                 SpaceCheckKind::CreTileTable, false, saving.Context(), saving.Transaction());
-    save.Sce = StageTilesetBlock(tileset.SCETileTable, tileset.SCETableOffset, SpaceCheckKind::SceTileTable,
-                                 true, saving.Context(), saving.Transaction());
+    save.Cre = edited.first ? StageTilesetBlock(tileset.CRETileTable, state.Choice.CRETableOffset,
+                                                SpaceCheckKind::CreTileTable, false, saving.Context(),
+                                                saving.Transaction())
+                            : UnchangedTilesetBlock(SpaceCheckKind::CreTileTable, false, saving.Context());
+    save.Sce = edited.second ? StageTilesetBlock(tileset.SCETileTable, tileset.SCETableOffset,
+                                                 SpaceCheckKind::SceTileTable, true, saving.Context(),
+                                                 saving.Transaction())
+                             : UnchangedTilesetBlock(SpaceCheckKind::SceTileTable, true, saving.Context());
     save.Written = saving.Commit();
     save.Answer = saving.Answer();
     return save;
@@ -59,12 +63,20 @@ TilesetSheetImport ImportTilesetSheet(AppState& state, AlertPresenter& presenter
 
 TilesetPaletteSave SaveTilesetPalette(AppState& state, AlertPresenter& presenter,
                                       std::optional<int32_t> variantPaletteOffset, bool savePointersRunning,
-                                      const WindowAsRead* asRead) {
+                                      const WindowAsRead* asRead, bool edited) {
     TilesetPaletteSave save;
     const TilesetData& tileset = state.LevelView.Tileset;
     std::optional<RomReader> rom = OpenRom(state, save);
     if (!rom) return save;
     TilesetBlockSaving saving(state, presenter, *std::move(rom), savePointersRunning, asRead);
+    if (!edited) {
+        // Another program's change to the palette is the file's to keep.
+        save.Variant = state.RomPaletteMark == kRomVariantPaletteMark;
+        save.Result = save.Variant ? TilesetBlockResult{.Status = TilesetBlockStatus::Unchanged}
+                                   : UnchangedTilesetBlock(SpaceCheckKind::Palette, false, saving.Context());
+        if (save.Variant) save.Written = WriteStatus{};
+        return save;
+    }
     if (state.RomPaletteMark == kRomVariantPaletteMark) {
         // The variant palettes are read raw: the same 256 bytes go back in place, no space check,
         // and never over the tileset's compressed palette.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "graphics/tileset_block_save.h"
 #include "graphics/tileset_pointers.h"
@@ -35,10 +36,12 @@ struct TilesetTablesSave : TilesetWrite {
     TilesetBlockResult Cre;
     TilesetBlockResult Sce;
 };
-// Each save takes what its window read (`asRead`, may be null: nothing compared).
+// Each save takes what its window read (`asRead`, may be null: nothing compared). `edited`: the
+// CRE and the SCE table differ from what the window read; a table not edited is not written.
 [[nodiscard]] TilesetTablesSave SaveTilesetTables(AppState& state, AlertPresenter& presenter,
                                                   bool savePointersRunning,
-                                                  const WindowAsRead* asRead = nullptr);
+                                                  const WindowAsRead* asRead = nullptr,
+                                                  std::pair<bool, bool> edited = {true, true});
 
 // An imported tile sheet (`cre`: the CRE sheet, else the SCE sheet) over the open tileset's
 // graphics block; written only when it was staged.
@@ -57,10 +60,11 @@ struct TilesetPaletteSave : TilesetWrite {
     std::string Refusal;
     TilesetBlockResult Result;
 };
+// `edited`: the colours differ from what the window read; unedited, nothing is written.
 [[nodiscard]] TilesetPaletteSave SaveTilesetPalette(AppState& state, AlertPresenter& presenter,
                                                     std::optional<int32_t> variantPaletteOffset,
                                                     bool savePointersRunning,
-                                                    const WindowAsRead* asRead = nullptr);
+                                                    const WindowAsRead* asRead = nullptr, bool edited = true);
 
 // "Save Pointers": the five slots' places as the boxes hold them, new and as loaded.
 struct TilesetPointersRequest {

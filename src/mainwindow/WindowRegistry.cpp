@@ -18,7 +18,7 @@
 #include "widgets/VornaLogEdit1.h"
 #include "widgets/WindowServices.h"
 
-WindowRegistry::WindowRegistry(AppState& state) : state_(state) {}
+WindowRegistry::WindowRegistry(AppState& state) : state_(state), documents_(state) {}
 
 WindowRegistry::~WindowRegistry() {
     CloseSpecialEditors();
@@ -67,7 +67,8 @@ TileTable& WindowRegistry::TileTableWindow() {
 
 MapEditor1& WindowRegistry::MapEditorWindow() {
     if (!managed_[kManagedMapEditor])
-        Adopt(kManagedMapEditor, new MapEditor1(state_, *this, MakeMapEditorHost(*this, state_)));
+        Adopt(kManagedMapEditor,
+              new MapEditor1(state_, *this, documents_.AreaMap, MakeMapEditorHost(*this, state_)));
     return Get<MapEditor1>(managed_[kManagedMapEditor]);
 }
 
@@ -79,13 +80,14 @@ FX1Editor1& WindowRegistry::FXEditorWindow() {
 
 TilesetEditor& WindowRegistry::TilesetEditorWindow() {
     if (!managed_[kManagedTilesetEditor])
-        Adopt(kManagedTilesetEditor, new TilesetEditor(state_, *this, MakeTilesetEditorHost(*this, state_)));
+        Adopt(kManagedTilesetEditor,
+              new TilesetEditor(state_, *this, documents_.Tileset, MakeTilesetEditorHost(*this, state_)));
     return Get<TilesetEditor>(managed_[kManagedTilesetEditor]);
 }
 
 PaletteEditor& WindowRegistry::PaletteEditorWindow() {
     if (!managed_[kManagedPaletteEditor]) {
-        auto* editor = new PaletteEditor(state_, *this, MakePaletteEditorHost(*this));
+        auto* editor = new PaletteEditor(state_, *this, documents_.Palette, MakePaletteEditorHost(*this));
         Adopt(kManagedPaletteEditor, editor);
         // Made after the ROM was opened: its presets come from the ROM's palette list.
         if (state_.Rom.IsOpen()) editor->MakeCustomPaletteList();
