@@ -707,7 +707,7 @@ void MapEditor1::SaveMap_Click() {
         return;
     case DocumentSaveOutcome::NothingEdited:
         // The document read the file as it stands: the window shows it.
-        setWindowTitle(QString::fromStdString(kCaption));
+        ShowNothingWritten(*this, QString::fromStdString(kCaption), state_.Log);
         break;
     case DocumentSaveOutcome::Written: {
         std::string written;

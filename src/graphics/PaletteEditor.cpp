@@ -747,7 +747,10 @@ void PaletteEditor::SavePalette_Click() {
                                                      HexPad(field.Start, 6) +
                                                      " lies past the end of the ROM"),
                                        state_.Log, services_);
-        [[fallthrough]];
+        ColorLabel1_Click(SelectedColour());
+        RefreshTavraPreview();
+        ShowNothingWritten(*this, QString::fromStdString(kCaption), state_.Log);
+        return;
     case DocumentSaveOutcome::ReadAgain:
         // The window shows the file as it stands.
         ColorLabel1_Click(SelectedColour());

@@ -86,8 +86,7 @@ DocumentSaveOutcome SpecialEditorWindow::SaveDocument(SpecialDocument& document,
         ReadWindowsAgain(this);
         break;
     case DocumentSaveOutcome::NothingEdited:
-        setWindowTitle(baseCaption_ + " - Nothing edited: nothing written");
-        log_.AddTaskLogLine(baseCaption_.trimmed().toStdString() + ": nothing changed, nothing written");
+        ShowNothingWritten(*this, baseCaption_, log_);
         break;
     case DocumentSaveOutcome::ReadAgain:
     case DocumentSaveOutcome::NotWritten:

@@ -19,8 +19,8 @@ bool gAlertShownThisCommand = false;
 // Gives the window its caption back at the next key or mouse press in it, then goes.
 class CaptionRestore : public QObject {
   public:
-    CaptionRestore(QWidget& window, QString caption)
-        : QObject(&window), window_(&window), caption_(std::move(caption)) {
+    CaptionRestore(QWidget& window, QString caption, QString tail = kSavedCaptionTail)
+        : QObject(&window), window_(&window), caption_(std::move(caption)), tail_(std::move(tail)) {
         qApp->installEventFilter(this);
     }
 
@@ -31,7 +31,7 @@ class CaptionRestore : public QObject {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!window_ || !widget || widget->window() != window_) return false;
         // A caption set since (another result) stays.
-        if (window_->windowTitle() == caption_ + kSavedCaptionTail) window_->setWindowTitle(caption_);
+        if (window_->windowTitle() == caption_ + tail_) window_->setWindowTitle(caption_);
         deleteLater();
         qApp->removeEventFilter(this);
         return false;
@@ -40,6 +40,7 @@ class CaptionRestore : public QObject {
   private:
     QPointer<QWidget> window_;
     QString caption_;
+    QString tail_;
 };
 
 constexpr const char* kRestoreName = "SavedCaptionRestore";
@@ -69,14 +70,28 @@ void ShowRefusedSaveAlert(EditorServices& services, const std::string& reason) {
     QTimer::singleShot(0, [] { gAlertShownThisCommand = false; });
 }
 
-void ShowSavedCaption(QWidget& window, const QString& baseCaption, const std::string& logLine, TaskLog& log) {
+namespace {
+
+void ShowResultCaption(QWidget& window, const QString& baseCaption, const QString& tail,
+                       const std::string& logLine, TaskLog& log) {
     log.AddTaskLogLine(logLine);
     // One restore at a time: a second save keeps the first one's caption to give back.
     for (QObject* old : window.findChildren<QObject*>(kRestoreName, Qt::FindDirectChildrenOnly))
         delete old;
-    window.setWindowTitle(baseCaption + kSavedCaptionTail);
-    auto* restore = new CaptionRestore(window, baseCaption);
+    window.setWindowTitle(baseCaption + tail);
+    auto* restore = new CaptionRestore(window, baseCaption, tail);
     restore->setObjectName(kRestoreName);
+}
+
+} // namespace
+
+void ShowSavedCaption(QWidget& window, const QString& baseCaption, const std::string& logLine, TaskLog& log) {
+    ShowResultCaption(window, baseCaption, kSavedCaptionTail, logLine, log);
+}
+
+void ShowNothingWritten(QWidget& window, const QString& baseCaption, TaskLog& log) {
+    ShowResultCaption(window, baseCaption, kNothingWrittenTail,
+                      baseCaption.trimmed().toStdString() + ": nothing changed, nothing written", log);
 }
 
 void ShowSaved(QWidget& window, const std::string& logLine, TaskLog& log) {

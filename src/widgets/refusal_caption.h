@@ -26,6 +26,11 @@ void ShowRefusedSaveAlert(EditorServices& services, const std::string& reason);
 // window, which gives the caption back (unless another caption was set meanwhile).
 void ShowSavedCaption(QWidget& window, const QString& baseCaption, const std::string& logLine, TaskLog& log);
 inline constexpr const char* kSavedCaptionTail = "   Saved.";
+// A save with nothing edited, which wrote nothing: "<caption>: nothing changed, nothing written" in
+// the task log, and `baseCaption` followed by " - Nothing edited: nothing written" in the caption
+// until the next key or mouse press in the window.
+void ShowNothingWritten(QWidget& window, const QString& baseCaption, TaskLog& log);
+inline constexpr const char* kNothingWrittenTail = " - Nothing edited: nothing written";
 // ShowSavedCaption with the window's present caption as the base (less the "Saved." of an earlier
 // save), for windows whose caption names what they show.
 void ShowSaved(QWidget& window, const std::string& logLine, TaskLog& log);

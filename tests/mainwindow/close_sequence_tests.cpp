@@ -5,9 +5,12 @@
 #include <fstream>
 
 #include "areamap/MapEditor1.h"
+#include "areamap/area_map_document.h"
+#include "core/rom_access.h"
 #include "main_window_fixture.h"
 #include "support/main_window_driver.h"
 #include "support/room_edit.h"
+#include "support/sample_rom.h"
 #include "support/temp_folder.h"
 #include "widgets/WindowServices.h"
 
@@ -41,8 +44,12 @@ class CloseSequence : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        // Unsaved work belongs to an open ROM, whose commands are enabled.
+        // Unsaved work belongs to an open ROM, whose commands are enabled, and an edit of the map
+        // to a map read from one.
         Main().EnableRomControls(true, false);
+        AreaMapDocument& map = Windows().Documents().AreaMap;
+        map.SetArea(0, false, false, nullptr);
+        ASSERT_TRUE(map.Load(RomReader::FromFileBytes(BuildDefaultSampleRom().FileBytes(), 1)));
         answers.clear();
         asked.clear();
         roomSaves = mapSaves = endings = 0;

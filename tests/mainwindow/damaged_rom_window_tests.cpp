@@ -659,8 +659,8 @@ TEST_F(DamagedRomTest, ABlockAnotherRoomPointsAtIsOverwrittenOnlyWhenTheUserSays
     EXPECT_TRUE(SavedLevel() == State().Document.Room().Room.Level);
 }
 
-// A tileset palette block that does not decompress: the load says so, and Save Palette refuses
-// until a colour is edited.
+// A tileset palette block that does not decompress: the load says so, and Save Palette writes
+// nothing until a colour is edited.
 TEST_F(DamagedRomTest, AnUnreadablePaletteBlockIsNotSavedUntilAColourIsEdited) {
     OpenDamaged(SampleDamage::UnreadablePalette);
     ChooseDamagedRoom();
@@ -672,7 +672,8 @@ TEST_F(DamagedRomTest, AnUnreadablePaletteBlockIsNotSavedUntilAColourIsEdited) {
     const std::vector<uint8_t> before = ReadFile(romPath_);
     TilesetEditor& tilesets = OpenTilesetEditor();
     QTest::mouseClick(tilesets.SavePalette, Qt::LeftButton);
-    EXPECT_TRUE(tilesets.windowTitle().contains("Palette Not Saved")) << tilesets.windowTitle().toStdString();
+    EXPECT_TRUE(tilesets.windowTitle().contains("Palette Unchanged."))
+        << tilesets.windowTitle().toStdString();
     EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
 
     // A colour typed into the hex box is an edit: the palette is written.

@@ -273,11 +273,10 @@ TEST_F(EveryEditorSaveTest, ASaveWithoutAnEditLeavesTheFileAsItWas) {
     }
 }
 
-// Each save of an editor without a result caption of its own writes one task-log line, and
-// "Saved." stands in its caption until the next key. Saved without an edit, a special editor's
-// line says that nothing changed and nothing was written; the others name the file and the PC
-// ranges written.
-TEST_F(EveryEditorSaveTest, EachSaveLogsWhatItWroteAndShowsSaved) {
+// Each save with nothing edited, in an editor without a result caption of its own, writes nothing
+// and says so: one task-log line that names no range it compared, and the caption until the next
+// key.
+TEST_F(EveryEditorSaveTest, EachSaveWithNothingEditedSaysSoInTheLogAndTheCaption) {
     const std::vector<std::string> names = {
         "Map Editor",        "Palette Editor",      "Ending Credits Editor", "Mode 7 Scene Editor",
         "Demo Scene Editor", "Save Station Editor", "Message Box Editor",    "BG / Tilemap Editor"};
@@ -289,26 +288,16 @@ TEST_F(EveryEditorSaveTest, EachSaveLogsWhatItWroteAndShowsSaved) {
         const QString caption = window->windowTitle();
         const size_t linesBefore = State().Log.Lines().size();
         row.save(Main(), *window);
-        if (name != "Map Editor" && name != "Palette Editor") {
-            // A special editor's save with nothing edited writes nothing and says so, naming no
-            // range it compared.
-            ASSERT_EQ(State().Log.Lines().size(), linesBefore + 1) << "one line for the save";
-            const std::string& line = State().Log.Lines().back();
-            EXPECT_TRUE(line.ends_with(": nothing changed, nothing written")) << line;
-            EXPECT_EQ(line.find(" $"), std::string::npos) << "names no range it compared: " << line;
-            EXPECT_TRUE(window->windowTitle().contains("Nothing edited: nothing written"))
-                << window->windowTitle().toStdString();
-            CloseEditor(window);
-            continue;
-        }
+        // A save with nothing edited writes nothing and says so, naming no range it compared.
         ASSERT_EQ(State().Log.Lines().size(), linesBefore + 1) << "one line for the save";
         const std::string& line = State().Log.Lines().back();
-        EXPECT_NE(line.find(romPath_.string()), std::string::npos) << line;
-        EXPECT_NE(line.find(" $"), std::string::npos) << "a PC range: " << line;
-        EXPECT_NE(line.find("-$"), std::string::npos) << "a PC range: " << line;
-        // The background editor keeps the caption of its walk; the others show the result.
+        EXPECT_TRUE(line.ends_with(": nothing changed, nothing written")) << line;
+        EXPECT_EQ(line.find(" $"), std::string::npos) << "names no range it compared: " << line;
+        EXPECT_TRUE(window->windowTitle().endsWith(" - Nothing edited: nothing written"))
+            << window->windowTitle().toStdString();
+        // The background editor keeps the caption of its walk; the others show the result until
+        // the next key.
         if (name != "BG / Tilemap Editor") {
-            EXPECT_EQ(window->windowTitle(), caption + "   Saved.");
             QTest::keyClick(window, Qt::Key_Shift);
             EXPECT_EQ(window->windowTitle(), caption) << "the next key gives the caption back";
         }
