@@ -16,6 +16,7 @@
 #include "room/level_data_save.h"
 #include "room/mode7_tilemap_save.h"
 #include "room/open_room.h"
+#include "room/room_field_writes.h"
 #include "room/room_list_save.h"
 #include "room/room_state_save.h"
 #include "room/save_status.h"
@@ -80,6 +81,8 @@ struct SaveRoomContext {
     // What the room was read from (ReadOpenRoomBytes): the commit asks where the file changed
     // since. Without it the commit does not compare.
     const RomBytesAsRead* RoomAsRead = nullptr;
+    // The cells are as the room read them from its block: the block is kept as the file holds it.
+    bool LevelUnedited = false;
 };
 
 enum class SaveRoomPath {
@@ -167,14 +170,6 @@ RomBytesAsRead HeaderAndRecordParts(const RomBytesAsRead& room);
 RomBytesAsRead PartsBesideHeader(const RomBytesAsRead& room);
 // The parts named as the room header's.
 bool IsRoomHeaderPart(const RomBytesAsRead::Part& part);
-// `read` with the bytes in `ranges` ([start, end) each) as `rom` holds them.
-RomBytesAsRead WithBytesNow(const RomReader& rom, RomBytesAsRead read,
-                            const std::vector<std::pair<int64_t, int64_t>>& ranges);
-// `read` where the fields of a record at `pc` (of `fieldSizes`, as WriteFieldsWhereChanged) that the
-// file already holds as `bytes` are recorded as the file holds them: the same change made by
-// someone else (the area map's save of the room's place) is no edit to write or to ask about.
-RomBytesAsRead AgreedWithFile(const RomReader& rom, RomBytesAsRead read, int64_t pc,
-                              std::span<const uint8_t> bytes, std::span<const int> fieldSizes);
 
 // Question 105 as Save Room asks it when the file no longer holds what the room was read from:
 // the parts by name, those past the image's end first. `log` receives the question's line.
