@@ -252,6 +252,7 @@ void Vorna::CmdSavePointersCheck_Click() {
         return;
     }
     const std::filesystem::path entries = state_.Tables.Paths.LevelEntriesPath;
+    const QListWidgetItem* stateItem = TestCodeList1->currentItem();
     LevelDataSaveContext levelSave{
         .Profile = state_.Rom,
         .Rom = *rom,
@@ -261,7 +262,7 @@ void Vorna::CmdSavePointersCheck_Click() {
         .Alerts = alerts,
         .Windows = state_.WindowServices,
         .RoomKeyText = state_.Document.Choice().LoadedKey,
-        .StateItemText = AcceptedStateItem(open),
+        .StateItemText = stateItem ? stateItem->text().toStdString() : std::string(),
         .OldLevelDataOffset = open.OldLevelDataOffset,
         .MendedBlock = open.MendedLevelBlock,
         .RoomKeys = state_.Tables.Rooms.Keys,

@@ -5,7 +5,6 @@
 
 #include "core/app_paths.h"
 #include "core/hex_address.h"
-#include "room/room_field_writes.h"
 #include "room/room_header.h"
 #include "room/scroll_data.h"
 #include "room/state_list.h"
@@ -143,7 +142,6 @@ void SaveLevelData(const RoomStateRecord& record, OpenRoom& open, RoomStateSaveC
         .MendedBlock = open.MendedLevelBlock,
         .RoomKeys = context.RoomKeys,
         .StateCodes = &context.StateCodes,
-        .Unedited = context.LevelUnedited,
     };
     result.LevelDataDetail = SaveRoomLevelData(x, image, levelContext, tx);
     result.LevelData = result.LevelDataDetail.Status;
@@ -223,8 +221,7 @@ RoomStateSaveResult SaveRoomState(int64_t roomOffset, const StatePanelValues& pa
     open.Room.StateData = record;
     const auto bytes = RoomStateRecordBytes(record);
     tx.AllowWithinBank(open.Room.StateDataOffset, open.Room.StateDataOffset + kRoomStateRecordSize);
-    WriteEditedFields(tx, context.Rom, context.Base, open.Room.StateDataOffset, bytes,
-                      kStateRecordFieldSizes);
+    tx.Write(open.Room.StateDataOffset, bytes);
 
     open.Scrolls.NoScrollData = record.ScrollPointer < kFirstScrollDataPointer;
     if (!open.Scrolls.NoScrollData) {
