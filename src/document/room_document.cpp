@@ -4,12 +4,24 @@
 #include <optional>
 #include <utility>
 
+#include "core/hex_address.h"
 #include "room/room_header.h"
+#include "room/room_state_record.h"
 
 namespace {
 
 // The Mode 7 map is 128 x 128 tiles, row by row.
 constexpr int kMode7MapSide = 128;
+
+// What a save read anew into the room's base after it wrote: Save Room everything but the header,
+// the resized level data its block, a pointer save the record.
+constexpr std::string_view kSaveRoomPartNames[] = {kStateRecordPart, kLevelDataPart, "enemy list",
+                                                   "PLM list"};
+constexpr std::span<const std::string_view> kSaveRoomParts(kSaveRoomPartNames);
+constexpr std::string_view kLevelDataPartNames[] = {kLevelDataPart};
+constexpr std::span<const std::string_view> kLevelDataParts(kLevelDataPartNames);
+constexpr std::string_view kPointerSavePartNames[] = {kStateRecordPart};
+constexpr std::span<const std::string_view> kPointerSaveParts(kPointerSavePartNames);
 
 // Parts whose change may change Modified(): what the room content compares.
 bool ChangesContent(RoomPart part) {
@@ -102,8 +114,9 @@ void RoomDocument::TakeRepointedParts(const RoomPointersResult& saved) {
     AnnounceModified();
 }
 
-void RoomDocument::RestoreAsRead(const RoomContent& asRead) {
+void RoomDocument::RestoreAsRead(const RoomContent& asRead, RomBytesAsRead bytes) {
     asRead_ = asRead;
+    bytesAsRead_ = std::move(bytes);
     AnnounceModified();
 }
 
@@ -131,6 +144,9 @@ RoomLoadResult RoomDocument::Load(const StateChoice& choice, RoomLoadContext& co
     if (!result.Succeeded()) return result;
     TakeWorkingValues(context.Profile);
     if (result.Status == RoomLoadStatus::Loaded) TakeAsRead();
+    bytesAsRead_ = {};
+    if (const std::optional<RomReader> rom = RomReader::Open(context.Profile))
+        bytesAsRead_ = ReadOpenRoomBytes(*rom, context.Profile, room_);
     Announce(RoomChange{.Part = RoomPart::Whole});
     return result;
 }
@@ -152,8 +168,13 @@ SaveRoomRequest RoomDocument::SaveRequest(const RoomStateSaveView& view, bool sc
 SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContext& context) {
     if (!pick_.LoadedKey.empty()) context.RoomKeyText = pick_.LoadedKey;
     context.Mode7.Map = mode7Map_; // the map the document edits and compares
+    // The header is Save Room Header's: Save Room neither writes it nor asks about it.
+    const RomBytesAsRead beside = PartsBesideHeader(bytesAsRead_);
+    context.RoomAsRead = beside.Parts.empty() ? nullptr : &beside;
     SaveRoomResult result = ::SaveRoom(room_.Room.Choice.Room, request, room_, context, resizePending_);
     TakeSavedParts(result);
+    // What it wrote is read from the file as it now stands; the header stays as it was read.
+    if (result.Status == SaveStatus::Written) RereadBytesAsRead(context.Profile, kSaveRoomParts);
     // A save declined at its first question touched nothing; any other may have sized the
     // lists, taken the panel's values into the record or read the state list anew.
     if (result.Path != SaveRoomPath::MaxPLMsDeclined) Announce(RoomChange{.Part = RoomPart::Whole});
@@ -162,12 +183,18 @@ SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContex
 
 RoomPointersResult RoomDocument::SavePointers(const RoomPointersRequest& request,
                                               RoomPointersContext& context) {
+    const RomBytesAsRead base = HeaderAndRecordParts(bytesAsRead_);
+    context.AsRead = base.Parts.empty() ? nullptr : &base;
     RoomPointersResult result = SaveRoomPointers(room_, request, context);
     switch (result.Outcome) {
     case RoomPointersOutcome::Cancelled:
         return result;
     case RoomPointersOutcome::ReadAgain:        // the load sets the texts
     case RoomPointersOutcome::RecordNotWritten: // the texts stay as typed
+        break;
+    case RoomPointersOutcome::Saved:
+        pointerTexts_ = PointerTextsOf(room_.Room.StatePointerValues);
+        TakeRecordFromFile(context.Profile);
         break;
     default:
         pointerTexts_ = PointerTextsOf(room_.Room.StatePointerValues);
@@ -178,8 +205,13 @@ RoomPointersResult RoomDocument::SavePointers(const RoomPointersRequest& request
 }
 
 ResizedLevelDataSave RoomDocument::SaveResizedLevel(SaveRoomContext& context, const std::string& stateItem) {
+    const RomBytesAsRead beside = PartsBesideHeader(bytesAsRead_);
+    context.RoomAsRead = beside.Parts.empty() ? nullptr : &beside;
     ResizedLevelDataSave saved = SaveResizedLevelData(room_, context, stateItem);
-    if (saved.Status == SaveStatus::Written) TakeLevelAsRead();
+    if (saved.Status == SaveStatus::Written) {
+        TakeLevelAsRead();
+        RereadBytesAsRead(context.Profile, kLevelDataParts);
+    }
     return saved;
 }
 
@@ -187,13 +219,136 @@ RoomHeaderSaveResult RoomDocument::SaveHeader(RoomHeaderSaveContext& context) {
     context.RoomPc = room_.Room.Choice.Room;
     context.DoorListPointer = room_.Room.StatePointerValues.DoorListPointer;
     const RoomHeaderPanelValues panel = HeaderPanelValuesOf(header_, room_.Room.RoomHeader);
+    const RomBytesAsRead base = HeaderAndRecordParts(bytesAsRead_);
+    context.AsRead = base.Parts.empty() ? nullptr : &base;
     RoomHeaderSaveResult result = SaveRoomHeader(room_, panel, context);
     if (result.Outcome != RoomHeaderSaveOutcome::Saved) return result;
     header_ = room_.Room.RoomHeader;
+    TakeHeaderFromFile(context.Profile);
     // The arrays took the new size; the level data of that size is written by Save Room.
     if (result.Resized) resizePending_ = true;
     Announce(RoomChange{.Part = result.Resized ? RoomPart::Whole : RoomPart::Header});
     return result;
+}
+
+namespace {
+
+// The header's map size bytes: a size another program wrote is not taken into the room.
+std::pair<int64_t, int64_t> HeaderSizeBytes(int64_t roomPc, bool compact) {
+    const int64_t at = roomPc + (compact ? 1 : 4);
+    return {at, at + 2};
+}
+
+// The state record's fields that name data the room holds, as [start, end) in the record, by the
+// pointer box that shows them.
+struct RecordPointerField {
+    StatePointer Box;
+    int64_t Start;
+    int64_t End;
+};
+constexpr RecordPointerField kDataPointerFields[] = {
+    {StatePointer::LevelData, 0, 3},       {StatePointer::FX, 6, 8},        {StatePointer::EnemySet, 8, 10},
+    {StatePointer::EnemyGraphics, 10, 12}, {StatePointer::Scrolls, 14, 16}, {StatePointer::PLMSet, 20, 22},
+    {StatePointer::Background, 22, 24},
+};
+constexpr int64_t kDoorPointerByte = 9; // of a full header; 4 of a compact one
+
+} // namespace
+
+void RoomDocument::RereadBytesAsRead(const RomProfile& profile, std::span<const std::string_view> fresh) {
+    const std::optional<RomReader> rom = RomReader::Open(profile);
+    if (!rom) return;
+    bytesAsRead_ = KeptWhereUnmoved(bytesAsRead_, ReadOpenRoomBytes(*rom, profile, room_), fresh);
+}
+
+void RoomDocument::TakeHeaderFromFile(const RomProfile& profile) {
+    const std::optional<RomReader> rom = RomReader::Open(profile);
+    if (!rom) return;
+    const bool compact = UsesCompactRoomHeader(profile);
+    const int64_t roomPc = room_.Room.Choice.Room;
+    std::optional<RoomHeaderRecord> file = ReadRoomHeader(*rom, roomPc, compact);
+    if (!file) return;
+    std::vector<std::pair<int64_t, int64_t>> taken{{roomPc, roomPc + RoomHeaderSize(compact)}};
+    const RoomHeaderRecord& held = room_.Room.RoomHeader;
+    if (file->Width != held.Width || file->Height != held.Height) {
+        const auto [sizeStart, sizeEnd] = HeaderSizeBytes(roomPc, compact);
+        taken = {{roomPc, sizeStart}, {sizeEnd, roomPc + RoomHeaderSize(compact)}};
+        file->Width = held.Width;
+        file->Height = held.Height;
+    }
+    bytesAsRead_ = WithBytesNow(*rom, std::move(bytesAsRead_), taken);
+    const StatePointerSet before = room_.Room.StatePointerValues;
+    room_.Room.RoomHeader = *file;
+    header_ = *file;
+    room_.Room.StatePointerValues.DoorListPointer = file->DoorListPointer;
+    TakePointerTexts(before);
+}
+
+void RoomDocument::TakeRecordFromFile(const RomProfile& profile) {
+    const std::optional<RomReader> rom = RomReader::Open(profile);
+    if (!rom) return;
+    const bool compact = UsesCompactRoomHeader(profile);
+    const int64_t roomPc = room_.Room.Choice.Room;
+    const int64_t recordPc = room_.Room.StateDataOffset;
+    const std::optional<std::vector<uint8_t>> bytes = rom->Bytes(recordPc, kRoomStateRecordSize);
+    const std::optional<RoomHeaderRecord> fileHeader = ReadRoomHeader(*rom, roomPc, compact);
+    if (!bytes || bytes->size() != kRoomStateRecordSize || !fileHeader) return;
+    std::array<uint8_t, kRoomStateRecordSize> recordBytes{};
+    std::ranges::copy(*bytes, recordBytes.begin());
+    RoomStateRecord file = RoomStateRecordFromBytes(recordBytes);
+
+    const RomBytesAsRead old = bytesAsRead_;
+    // The record as the file holds it; the header's door-list pointer too, the rest of the header
+    // stays as it was read (it is Save Room Header's to compare).
+    RomBytesAsRead now = KeptWhereUnmoved(old, ReadOpenRoomBytes(*rom, profile, room_), kPointerSaveParts);
+    std::erase_if(now.Parts, IsRoomHeaderPart);
+    for (const RomBytesAsRead::Part& part : old.Parts)
+        if (IsRoomHeaderPart(part)) now.Parts.push_back(part);
+    const int64_t door = roomPc + (compact ? 4 : kDoorPointerByte);
+    StatePointerSet pointers = MakeStatePointerSet(file, *fileHeader);
+    const StatePointerSet& held = room_.Room.StatePointerValues;
+    std::vector<std::pair<int64_t, int64_t>> keptAsRead;
+    // A pointer naming data the room holds keeps the room's where the file names other data.
+    for (const RecordPointerField& field : kDataPointerFields)
+        if (StatePointerValue(pointers, field.Box) != StatePointerValue(held, field.Box)) {
+            SetStatePointerValue(pointers, field.Box, StatePointerValue(held, field.Box));
+            keptAsRead.emplace_back(recordPc + field.Start, recordPc + field.End);
+        }
+    if (pointers.DoorListPointer == held.DoorListPointer)
+        now = WithBytesNow(*rom, std::move(now), {{door, door + 2}});
+    else
+        pointers.DoorListPointer = held.DoorListPointer;
+    bytesAsRead_ = WithBytesOf(old, std::move(now), keptAsRead);
+
+    const RoomStateValues valuesBefore = RoomStateValuesOf(room_);
+    const StatePointerSet pointersBefore = held;
+    const uint8_t tilesetBefore = room_.Room.StateData.Tileset;
+    RoomHeaderRecord header = room_.Room.RoomHeader;
+    ApplyStatePointerSet(pointers, file, header);
+    room_.Room.StateData = file;
+    room_.Room.RoomHeader = header;
+    room_.Room.StatePointerValues = pointers;
+    header_.DoorListPointer = header.DoorListPointer;
+    // The panel's values the user did not change show the file's.
+    const RoomStateValues valuesNow = RoomStateValuesOf(room_);
+    RoomStateValues& values = stateValues_;
+    if (values.MusicTrack == valuesBefore.MusicTrack) values.MusicTrack = valuesNow.MusicTrack;
+    if (values.MusicControl == valuesBefore.MusicControl) values.MusicControl = valuesNow.MusicControl;
+    if (values.Layer2XRate == valuesBefore.Layer2XRate && values.Layer2YRate == valuesBefore.Layer2YRate &&
+        values.BgData == valuesBefore.BgData) {
+        values.Layer2XRate = valuesNow.Layer2XRate;
+        values.Layer2YRate = valuesNow.Layer2YRate;
+        values.BgData = valuesNow.BgData;
+    }
+    if (pick_.Tileset == tilesetBefore) pick_.Tileset = file.Tileset;
+    TakePointerTexts(pointersBefore);
+}
+
+void RoomDocument::TakePointerTexts(const StatePointerSet& before) {
+    const StatePointerTexts old = PointerTextsOf(before);
+    const StatePointerTexts now = PointerTextsOf(room_.Room.StatePointerValues);
+    for (size_t i = 0; i < pointerTexts_.size(); ++i)
+        if (HexValue(pointerTexts_[i]) == HexValue(old[i])) pointerTexts_[i] = now[i];
 }
 
 void RoomDocument::TakeLoadedValues(const RomProfile& profile) {

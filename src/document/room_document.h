@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "document/room_change.h"
@@ -61,7 +62,11 @@ class RoomDocument : public QObject {
     // After a repointing save: the parts it wrote (TakeRepointedRoomParts).
     void TakeRepointedParts(const RoomPointersResult& saved);
     // Puts back what the file held as recorded before (a job that saved into a copy of the file).
-    void RestoreAsRead(const RoomContent& asRead);
+    void RestoreAsRead(const RoomContent& asRead, RomBytesAsRead bytes);
+    // The bytes the room was read from (its base): the file where the room lies as it stood when
+    // the room was read, or where a save last wrote it. A save writes only the fields that differ
+    // from them; the file changed where they lie asks only where the user changed the field too.
+    const RomBytesAsRead& BytesAsRead() const { return bytesAsRead_; }
 
     // --- Loading and saving, through the room's loader and savers.
     // Loads a state into the room; a successful load resets the working values from what it
@@ -219,6 +224,19 @@ class RoomDocument : public QObject {
     bool SetEntry(std::vector<Entry>& entries, int index, const Entry& entry, RoomPart part);
     // The working values as the loaded room holds them; what was pressed and selected goes.
     void TakeWorkingValues(const RomProfile& profile);
+    // After a save that wrote the header: the header as the file holds it is the base and the
+    // working values (a size another program wrote is left in the file: the cells keep theirs).
+    void TakeHeaderFromFile(const RomProfile& profile);
+    // After a pointer save that wrote the record: the record and the door-list pointer as the file
+    // holds them are the base and the room's; the state panel's and the pointer boxes' values the
+    // user did not change show them. A pointer naming data the room holds keeps the room's where
+    // the file names other data (read the room again to take it).
+    void TakeRecordFromFile(const RomProfile& profile);
+    // The pointer boxes' texts that stood for `before` show the room's pointers now.
+    void TakePointerTexts(const StatePointerSet& before);
+    // The base read anew where the room now lies: the parts named `fresh` as the file holds them,
+    // the others as they were read where they lie where they lay.
+    void RereadBytesAsRead(const RomProfile& profile, std::span<const std::string_view> fresh);
     // Announces a turn of Modified() since it was last announced.
     void AnnounceModified();
     // Every cell of the room, as one box.
@@ -228,6 +246,7 @@ class RoomDocument : public QObject {
     std::vector<uint8_t>& mode7Map_;
     Mode7UndoRing mode7Undo_;
     RoomContent asRead_;
+    RomBytesAsRead bytesAsRead_;
     bool modified_ = false; // Modified() as last announced
     bool resizePending_ = false;
     RoomPick pick_;

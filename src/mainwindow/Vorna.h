@@ -129,13 +129,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The end of an assembler run on the open ROM: ReloadAfterRomCommand, unless the room was
     // edited during the run.
     void ReloadAfterAssemblerRun();
-    // The bytes the open room was read from, taken after each load and each save of its
-    // structures; Save Room asks before it writes over bytes that changed since (Yes reloads the
-    // room, No saves anyway, Cancel saves nothing) and goes on only on No or when none changed.
-    void RememberOpenRoomBytes();
-    // The open room's header and state record as the room was read (and its map place as the
-    // file holds it): what the header's and the pointers' saves write over.
-    RomBytesAsRead HeaderAndRecordAsRead() const;
     // The open room's state read again from the file, the view kept; its edits are dropped.
     void ReloadOpenRoom();
     // Switches the ROM-dependent controls on or off; with reset, also clears the room and
@@ -765,8 +758,6 @@ class Vorna : public QMainWindow, public MainWindowLink {
     WindowRegistry& windows_;
     // Each plain check mark and the option it shows, as BindViewOptions bound them.
     std::vector<std::pair<bool ViewOptions::*, QAction*>> optionMarks_;
-    // The bytes the open room was read from (RememberOpenRoomBytes).
-    std::unique_ptr<RomBytesAsRead> openRoomAsRead_;
     std::unique_ptr<WindowServices> services_;
     // The tileset and CRE-set lists' choices of the tileset last loaded.
     int loadedTilesetIndex_ = -1;

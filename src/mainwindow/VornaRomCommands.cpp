@@ -66,21 +66,3 @@ bool Vorna::RunRomCommand(const std::function<void()>& command) {
     ReloadAfterRomCommand();
     return true;
 }
-
-void Vorna::RememberOpenRoomBytes() {
-    openRoomAsRead_ = std::make_unique<RomBytesAsRead>();
-    if (!state_.Document.Room().HasRoom) return;
-    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-        *openRoomAsRead_ = ReadOpenRoomBytes(*rom, state_.Rom, state_.Document.Room());
-}
-
-RomBytesAsRead Vorna::HeaderAndRecordAsRead() const {
-    if (!state_.Document.Room().HasRoom) return {};
-    RomBytesAsRead asRead = openRoomAsRead_ ? HeaderAndRecordParts(*openRoomAsRead_) : RomBytesAsRead{};
-    // The map place is the area map's to compare: as the file holds it now.
-    const int64_t room = state_.Document.Room().Room.Choice.Room;
-    if (!UsesCompactRoomHeader(state_.Rom))
-        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-            asRead.Add(*rom, "map place", room + kHeaderMapPlaceByte, room + kHeaderMapPlaceByte + 2);
-    return asRead;
-}

@@ -111,7 +111,6 @@ void Vorna::FillRoomHeaderPanel(const RoomPanelView& view) {
 void Vorna::CmdSaveHeaderCheck_Click() {
     const OpenRoom& open = state_.Document.Room();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
-    const RomBytesAsRead asRead = HeaderAndRecordAsRead();
     AlertService alerts(state_.Alerts, windows_.Alerts());
     const std::filesystem::path entries = state_.Tables.Paths.LevelEntriesPath;
     RoomHeaderSaveContext context{
@@ -127,7 +126,6 @@ void Vorna::CmdSaveHeaderCheck_Click() {
                 details.SizeText = sizeText;
                 return alerts.ShowAlert(kRoomDimensionsAlert, AlertMode::AlwaysShown, details) == kAlertOK;
             },
-        .AsRead = &asRead,
         .Ask =
             [this](const RomChangedSinceRead& changed) {
                 return AskRomChangedSinceRead(changed, windows_.Alerts());
@@ -164,7 +162,6 @@ void Vorna::CmdSaveHeaderCheck_Click() {
     }
 
     state_.Log.AddTaskLogLine("Saved Room Header $" + HexPad(open.Room.Choice.Room, 6));
-    RememberOpenRoomBytes();
     if (state_.Document.LevelDataResizePending()) ReloadResizedRoom();
     windows_.MapEditorWindow().RefreshMapHighlight();
     windows_.MapEditorWindow().HeaderPlaceSaved();

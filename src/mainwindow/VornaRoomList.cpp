@@ -230,7 +230,6 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
     ForgetOneRoomsWork();
     TakeRoomAsRead(state_);
     state_.Document.TakeLoadedValues(state_.Rom);
-    RememberOpenRoomBytes();
     return true;
 }
 

@@ -140,8 +140,6 @@ void Vorna::mnuSaveRoom_Click() {
     CountedAlerts asked(windows_.Alerts());
     AlertService alerts(state_.Alerts, asked);
     SaveRoomContext context = SaveContextOf(state_, *this, alerts);
-    // Bytes the room was read from that something else changed since are not written over unasked.
-    context.RoomAsRead = openRoomAsRead_.get();
     const SaveRoomResult result = state_.Document.Save(request, context);
     if (result.Path == SaveRoomPath::ReadAgain) {
         ShowSaveReport(result.Report, state_, windows_);
@@ -151,7 +149,6 @@ void Vorna::mnuSaveRoom_Click() {
     }
     ShowSaveReport(result.Report, state_, windows_);
     lastSaveRoomWritten_ = result.Status == SaveStatus::Written;
-    if (lastSaveRoomWritten_) RememberOpenRoomBytes();
     if (!lastSaveRoomWritten_ && asked.Count == 0 && !DeclinedByUser(result))
         ShowRefusedSaveAlert(windows_, RefusalText(result.Report));
     // A cancelled save wrote nothing, but the lists took the bars' lengths: their markers follow.
@@ -183,18 +180,13 @@ bool Vorna::StoreLevelDataAtPointer() {
     if (!state_.Rom.IsOpen() || !open.HasRoom) return true;
     AlertService alerts(state_.Alerts, windows_.Alerts());
     SaveRoomContext context = SaveContextOf(state_, *this, alerts);
-    // As Save Room: bytes the room was read from that something else changed are not written over
-    // unasked.
-    context.RoomAsRead = openRoomAsRead_.get();
     const ResizedLevelDataSave saved = state_.Document.SaveResizedLevel(context, AcceptedStateItem(open));
     ShowSaveReport(saved.Report, state_, windows_);
     if (saved.Answer == AsReadAnswer::ReadAgain) {
         ReloadOpenRoom();
         return false;
     }
-    if (saved.Status != SaveStatus::Written) return false;
-    RememberOpenRoomBytes();
-    return true;
+    return saved.Status == SaveStatus::Written;
 }
 
 // --- The count bars

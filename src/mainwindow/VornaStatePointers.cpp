@@ -273,7 +273,6 @@ void Vorna::CmdSavePointersCheck_Click() {
     std::vector<int64_t> rooms;
     for (const std::string& key : state_.Tables.Rooms.Keys)
         rooms.push_back(HexValue(key));
-    const RomBytesAsRead asRead = HeaderAndRecordAsRead();
     RoomPointersContext context{
         .Profile = state_.Rom,
         .Repoint = repoint,
@@ -293,7 +292,6 @@ void Vorna::CmdSavePointersCheck_Click() {
             [this](const std::string& question) {
                 return ShowMessage(" Vorna Ko", question, {}, true) == kAlertOK;
             },
-        .AsRead = &asRead,
         .Ask =
             [this](const RomChangedSinceRead& changed) {
                 return AskRomChangedSinceRead(changed, windows_.Alerts());
@@ -307,9 +305,6 @@ void Vorna::CmdSavePointersCheck_Click() {
         ReloadOpenRoom();
         return;
     }
-    const bool recordWritten = result.Outcome == RoomPointersOutcome::Saved;
-    // The state record and the lists it names are the ROM's now.
-    if (recordWritten) RememberOpenRoomBytes();
     state_.Document.TakeRepointedParts(result);
     if (result.Outcome == RoomPointersOutcome::RecordWriteFailed)
         ShowRefusedSaveAlert(windows_, result.LogLines.empty() ? std::string(kPointersNotSavedStatus)

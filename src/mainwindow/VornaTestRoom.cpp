@@ -118,15 +118,15 @@ void Vorna::TestRoom() {
     const QString barTags[] = {Tag(*PLMEnemyScroll[0]), Tag(*PLMEnemyScroll[1])};
     const QVariant shownFor[] = {PLMEnemyScroll[0]->property(kShownForProperty),
                                  XYScroll1[0]->property(kShownForProperty)};
-    // The room's bytes as read from the user's ROM: the save into the copy records the copy's, and
-    // a later Save Room compares the user's ROM with these again.
-    std::unique_ptr<RomBytesAsRead> asRead = std::move(openRoomAsRead_);
+    // The room's bytes as read from the user's ROM: the save into the copy compares nothing and
+    // records the copy's, and a later Save Room compares the user's ROM with these again.
+    const RomBytesAsRead bytesBefore = state_.Document.BytesAsRead();
+    state_.Document.RestoreAsRead(asReadBefore, {});
     ScopeGuard restore([&] {
-        openRoomAsRead_ = std::move(asRead);
         state_.Rom.RomPath = userRom;
         state_.Document.ReplaceRoom(room);
         state_.RoomSaving = saving;
-        state_.Document.RestoreAsRead(asReadBefore);
+        state_.Document.RestoreAsRead(asReadBefore, bytesBefore);
         state_.Document.SetLevelDataResizePending(resizePending);
         SetTag(*PLMEnemyScroll[0], barTags[0]);
         SetTag(*PLMEnemyScroll[1], barTags[1]);

@@ -3,6 +3,7 @@
 #include "core/hex_address.h"
 #include "core/rom_access.h"
 #include "core/rom_as_read_writes.h"
+#include "room/save_room.h"
 #include "room/undo_rings.h"
 
 namespace {
@@ -100,9 +101,13 @@ RoomHeaderSaveResult SaveRoomHeader(OpenRoom& open, const RoomHeaderPanelValues&
             return result;
         }
     } else {
-        WriteFieldsWhereChanged(tx, *context.AsRead, context.RoomPc, bytes, RoomHeaderFieldSizes(compact));
+        // A field the file already holds as the boxes have it (the area map saved the room's
+        // place) is no edit of the user's to write or to ask about.
+        const RomBytesAsRead base =
+            AgreedWithFile(*rom, *context.AsRead, context.RoomPc, bytes, RoomHeaderFieldSizes(compact));
+        WriteFieldsWhereChanged(tx, base, context.RoomPc, bytes, RoomHeaderFieldSizes(compact));
         const AsReadCommit commit =
-            CommitAsRead(tx, kRoomHeaderWindow, AsReadWhereWritten(*context.AsRead, tx), context.Ask);
+            CommitAsRead(tx, kRoomHeaderWindow, AsReadWhereWritten(base, tx), context.Ask);
         if (commit.Answer == AsReadAnswer::ReadAgain || commit.Answer == AsReadAnswer::WriteNothing) {
             result.Outcome = commit.Answer == AsReadAnswer::ReadAgain ? RoomHeaderSaveOutcome::ReadAgain
                                                                       : RoomHeaderSaveOutcome::Cancelled;

@@ -5,6 +5,7 @@
 
 #include "core/compression.h"
 #include "core/hex_address.h"
+#include "core/rom_as_read_writes.h"
 #include "room/enemy_population.h"
 #include "room/plm_list.h"
 #include "room/room_header.h"
@@ -334,8 +335,6 @@ ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& conte
 namespace {
 
 // The names of the open room's parts that its header's and pointers' saves compare.
-constexpr const char* kRoomHeaderPart = "room header";
-constexpr const char* kStateRecordPart = "state record";
 constexpr int64_t kPLMEntrySize = 6;
 constexpr const char* kRoomChangedCaption = " Room Changed In The ROM";
 
@@ -363,12 +362,7 @@ RomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile
     if (!open.HasRoom) return read;
     const int64_t roomPc = open.Room.Choice.Room;
     const bool compact = UsesCompactRoomHeader(profile);
-    if (compact) {
-        AddPart(read, rom, kRoomHeaderPart, roomPc, roomPc + RoomHeaderSize(true));
-    } else {
-        AddPart(read, rom, kRoomHeaderPart, roomPc, roomPc + kHeaderMapPlaceByte);
-        AddPart(read, rom, kRoomHeaderPart, roomPc + kHeaderMapPlaceByte + 2, roomPc + kRoomHeaderSize);
-    }
+    AddPart(read, rom, kRoomHeaderPart, roomPc, roomPc + RoomHeaderSize(compact));
     AddPart(read, rom, kStateRecordPart, open.Room.StateDataOffset,
             open.Room.StateDataOffset + kRoomStateRecordSize);
     const int64_t levelPc = SnesLongToPc(open.Room.StateData.LevelDataPointer, rom.IsExLoRom());
@@ -376,7 +370,7 @@ RomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile
         const CompressionSession session(rom);
         CompressionSizes sizes;
         const int32_t size = GetCompressedSize(session, rom.RomBase() + levelPc, sizes);
-        AddPart(read, rom, "level data", levelPc, levelPc + std::max(size, 1));
+        AddPart(read, rom, kLevelDataPart, levelPc, levelPc + std::max(size, 1));
     }
     if (const int64_t list = open.Enemies.ListOffset; list > 0)
         AddPart(read, rom, "enemy list", list,
@@ -392,6 +386,71 @@ RomBytesAsRead HeaderAndRecordParts(const RomBytesAsRead& room) {
     for (const RomBytesAsRead::Part& part : room.Parts)
         if (part.What == kRoomHeaderPart || part.What == kStateRecordPart) parts.Parts.push_back(part);
     return parts;
+}
+
+RomBytesAsRead KeptWhereUnmoved(const RomBytesAsRead& old, RomBytesAsRead now,
+                                std::span<const std::string_view> fresh) {
+    for (RomBytesAsRead::Part& part : now.Parts) {
+        if (std::ranges::find(fresh, std::string_view(part.What)) != fresh.end()) continue;
+        const auto was = std::ranges::find_if(old.Parts, [&](const RomBytesAsRead::Part& p) {
+            return p.What == part.What && p.Start == part.Start && p.End == part.End;
+        });
+        if (was != old.Parts.end()) part.Bytes = was->Bytes;
+    }
+    return now;
+}
+
+RomBytesAsRead WithBytesOf(const RomBytesAsRead& from, RomBytesAsRead into,
+                           const std::vector<std::pair<int64_t, int64_t>>& ranges) {
+    for (const auto& [start, end] : ranges) {
+        const std::optional<std::vector<uint8_t>> bytes = RecordedBytes(from, start, end);
+        if (!bytes) continue;
+        for (RomBytesAsRead::Part& part : into.Parts)
+            if (start >= part.Start && end - part.Start <= static_cast<int64_t>(part.Bytes.size()))
+                std::ranges::copy(*bytes, part.Bytes.begin() + (start - part.Start));
+    }
+    return into;
+}
+
+bool IsRoomHeaderPart(const RomBytesAsRead::Part& part) {
+    return part.What == kRoomHeaderPart;
+}
+
+RomBytesAsRead PartsBesideHeader(const RomBytesAsRead& room) {
+    RomBytesAsRead parts = room;
+    std::erase_if(parts.Parts, IsRoomHeaderPart);
+    return parts;
+}
+
+RomBytesAsRead WithBytesNow(const RomReader& rom, RomBytesAsRead read,
+                            const std::vector<std::pair<int64_t, int64_t>>& ranges) {
+    for (RomBytesAsRead::Part& part : read.Parts) {
+        const auto held = static_cast<int64_t>(part.Bytes.size());
+        for (const auto& [from, to] : ranges) {
+            const int64_t start = std::max(from, part.Start);
+            const int64_t end = std::min(to, part.Start + held);
+            if (start >= end) continue;
+            const std::optional<std::vector<uint8_t>> now = rom.Bytes(start, end - start);
+            if (now) std::copy(now->begin(), now->end(), part.Bytes.begin() + (start - part.Start));
+        }
+    }
+    return read;
+}
+
+RomBytesAsRead AgreedWithFile(const RomReader& rom, RomBytesAsRead read, int64_t pc,
+                              std::span<const uint8_t> bytes, std::span<const int> fieldSizes) {
+    std::vector<std::pair<int64_t, int64_t>> agreed;
+    size_t at = 0;
+    for (const int size : fieldSizes) {
+        if (at >= bytes.size()) break;
+        const size_t length = std::min(static_cast<size_t>(std::max(size, 1)), bytes.size() - at);
+        const int64_t start = pc + static_cast<int64_t>(at);
+        const std::optional<std::vector<uint8_t>> now = rom.Bytes(start, static_cast<int64_t>(length));
+        if (now && std::ranges::equal(*now, bytes.subspan(at, length)))
+            agreed.emplace_back(start, start + static_cast<int64_t>(length));
+        at += length;
+    }
+    return WithBytesNow(rom, std::move(read), agreed);
 }
 
 AsReadAnswer AskRoomChangedSinceRead(const RomChangedSinceRead& changed, int64_t roomOffset,

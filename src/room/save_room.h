@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/alerts.h"
@@ -141,14 +144,37 @@ struct ResizedLevelDataSave {
 ResizedLevelDataSave SaveResizedLevelData(OpenRoom& open, SaveRoomContext& context,
                                           const std::string& stateItemText);
 
-// The bytes the open room was read from, as the ROM holds them now: the room header (without
-// the map position, which the area map's save writes), the state record, the level block, and
-// the enemy list with its "Clear Room" byte and the PLM list as far as the load read them. Save
-// Room's commit compares them with the file (see RomWriteTransaction::ExpectAsRead).
+// The bytes the open room was read from, as the ROM holds them now: the room header (its map place
+// included), the state record, the level block, and the enemy list with its "Clear Room" byte and
+// the PLM list as far as the load read them. The room document keeps them as its base: its saves
+// write only the fields that differ from them, and ask where the file changed such a field.
 RomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile, const OpenRoom& open);
+// The names of its parts.
+inline constexpr const char* kRoomHeaderPart = "room header";
+inline constexpr const char* kStateRecordPart = "state record";
+inline constexpr const char* kLevelDataPart = "level data";
+// `now` (a read of the room's bytes) where each part that lies where a part of `old` lay keeps the
+// old part's bytes, unless its name is one of `fresh`: what a save did not write stays as it was read.
+RomBytesAsRead KeptWhereUnmoved(const RomBytesAsRead& old, RomBytesAsRead now,
+                                std::span<const std::string_view> fresh);
+// `into` with the bytes of [start, end) ranges as `from` recorded them, where both hold them whole.
+RomBytesAsRead WithBytesOf(const RomBytesAsRead& from, RomBytesAsRead into,
+                           const std::vector<std::pair<int64_t, int64_t>>& ranges);
 // The room header's and state record's parts of such a read: what the header's and the state
 // pointers' saves write over.
 RomBytesAsRead HeaderAndRecordParts(const RomBytesAsRead& room);
+// The parts of `room` other than the header: what Save Room writes over.
+RomBytesAsRead PartsBesideHeader(const RomBytesAsRead& room);
+// The parts named as the room header's.
+bool IsRoomHeaderPart(const RomBytesAsRead::Part& part);
+// `read` with the bytes in `ranges` ([start, end) each) as `rom` holds them.
+RomBytesAsRead WithBytesNow(const RomReader& rom, RomBytesAsRead read,
+                            const std::vector<std::pair<int64_t, int64_t>>& ranges);
+// `read` where the fields of a record at `pc` (of `fieldSizes`, as WriteFieldsWhereChanged) that the
+// file already holds as `bytes` are recorded as the file holds them: the same change made by
+// someone else (the area map's save of the room's place) is no edit to write or to ask about.
+RomBytesAsRead AgreedWithFile(const RomReader& rom, RomBytesAsRead read, int64_t pc,
+                              std::span<const uint8_t> bytes, std::span<const int> fieldSizes);
 
 // Question 105 as Save Room asks it when the file no longer holds what the room was read from:
 // the parts by name, those past the image's end first. `log` receives the question's line.

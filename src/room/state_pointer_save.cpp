@@ -10,6 +10,7 @@
 #include "room/level_data_save.h"
 #include "room/room_header.h"
 #include "room/room_header_save.h"
+#include "room/save_room.h"
 #include "room/state_pointer_panel.h"
 #include "room/undo_rings.h"
 
@@ -39,6 +40,16 @@ std::string LevelDataOverSpace(const OpenRoom& open, int64_t destination,
 // then words.
 constexpr std::array<int, 14> kStateRecordFieldSizes{3, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 
+// The header's bytes in the ROM's layout.
+std::vector<uint8_t> HeaderBytes(const RoomHeaderRecord& header, bool compact) {
+    if (compact) {
+        const auto packed = CompactHeaderBytes(ConvertPackedRoomHeader(header));
+        return {packed.begin(), packed.end()};
+    }
+    const auto full = RoomHeaderBytes(header);
+    return {full.begin(), full.end()};
+}
+
 // Stages the record and header where they differ from what the room read (all of them without
 // a read).
 void StageRecordAndHeader(RomWriteTransaction& tx, const RomProfile& profile, const RoomState& room,
@@ -47,14 +58,7 @@ void StageRecordAndHeader(RomWriteTransaction& tx, const RomProfile& profile, co
     const bool compact = UsesCompactRoomHeader(profile);
     const int64_t roomPc = room.Choice.Room;
     const auto recordBytes = RoomStateRecordBytes(record);
-    std::vector<uint8_t> headerBytes;
-    if (compact) {
-        const auto packed = CompactHeaderBytes(ConvertPackedRoomHeader(header));
-        headerBytes.assign(packed.begin(), packed.end());
-    } else {
-        const auto full = RoomHeaderBytes(header);
-        headerBytes.assign(full.begin(), full.end());
-    }
+    const std::vector<uint8_t> headerBytes = HeaderBytes(header, compact);
     tx.Allow(room.StateDataOffset, room.StateDataOffset + kRoomStateRecordSize);
     tx.Allow(roomPc, roomPc + RoomHeaderSize(compact));
     if (!read) {
@@ -64,23 +68,6 @@ void StageRecordAndHeader(RomWriteTransaction& tx, const RomProfile& profile, co
     }
     WriteFieldsWhereChanged(tx, *read, room.StateDataOffset, recordBytes, kStateRecordFieldSizes);
     WriteFieldsWhereChanged(tx, *read, roomPc, headerBytes, RoomHeaderFieldSizes(compact));
-}
-
-// `read` with the bytes in `ranges` ([start, end) each) as `rom` holds them: the user answered to
-// write over them, or this save's own move wrote them.
-RomBytesAsRead WithBytesNow(const RomReader& rom, RomBytesAsRead read,
-                            const std::vector<std::pair<int64_t, int64_t>>& ranges) {
-    for (RomBytesAsRead::Part& part : read.Parts) {
-        const auto held = static_cast<int64_t>(part.Bytes.size());
-        for (const auto& [from, to] : ranges) {
-            const int64_t start = std::max(from, part.Start);
-            const int64_t end = std::min(to, part.Start + held);
-            if (start >= end) continue;
-            const std::optional<std::vector<uint8_t>> now = rom.Bytes(start, end - start);
-            if (now) std::copy(now->begin(), now->end(), part.Bytes.begin() + (start - part.Start));
-        }
-    }
-    return read;
 }
 
 void TakeRepointEffects(const RepointResult& moved, RoomPointersResult& result) {
@@ -194,19 +181,26 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
 
     // What the record's commit compares the file with: what the room read, and where the user
     // answered "write over" before the moves, what the file held then. A change made while a move
-    // asks (or commits) is asked about at the record's commit.
+    // asks (or commits) is asked about at the record's commit. A field the file already holds as
+    // the boxes have it is not the user's edit to write.
     std::optional<RomBytesAsRead> agreed;
+    std::optional<RomBytesAsRead> base;
     if (context.AsRead && context.Ask) {
-        agreed = *context.AsRead;
-        // Before anything moves: the bytes of the record and header the boxes change must still
-        // hold what the room read there.
         RoomStateRecord record = room.StateData;
         RoomHeaderRecord header = room.RoomHeader;
         ApplyStatePointerSet(typed, record, header);
+        base = AgreedWithFile(*rom, *context.AsRead, room.StateDataOffset, RoomStateRecordBytes(record),
+                              kStateRecordFieldSizes);
+        base = AgreedWithFile(*rom, std::move(*base), room.Choice.Room,
+                              HeaderBytes(header, UsesCompactRoomHeader(profile)),
+                              RoomHeaderFieldSizes(UsesCompactRoomHeader(profile)));
+        agreed = *base;
+        // Before anything moves: the bytes of the record and header the boxes change must still
+        // hold what the room read there.
         RomWriteTransaction staged(profile);
-        StageRecordAndHeader(staged, profile, room, record, header, context.AsRead);
+        StageRecordAndHeader(staged, profile, room, record, header, &*base);
         const std::vector<RomBytesAsRead::Part> changed =
-            PartsNotAsRead(*rom, AsReadWhereWritten(*context.AsRead, staged));
+            PartsNotAsRead(*rom, AsReadWhereWritten(*base, staged));
         if (!changed.empty()) {
             const AsReadAnswer answer = context.Ask(RomChangedSinceRead{kRoomPointersWindow, changed});
             if (answer != AsReadAnswer::WriteOver) {
@@ -305,7 +299,7 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
 
     const bool compact = UsesCompactRoomHeader(profile);
     RomWriteTransaction tx(profile);
-    StageRecordAndHeader(tx, profile, room, record, header, context.AsRead);
+    StageRecordAndHeader(tx, profile, room, record, header, base ? &*base : context.AsRead);
     open.OldLevelDataOffset = oldLevelPc;
     WriteStatus written;
     if (agreed) {

@@ -3,6 +3,9 @@
 // the panel texts, as the main window makes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include <QSignalSpy>
 
 #include "../room/room_save_support.h"
@@ -283,6 +286,8 @@ TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld
     enum class Left { WriteFailed, NotWritten };
     const auto saveCellEdit = [](RoomDocument& document, SampleRoomFile& file) {
         Saving saving(file);
+        // Save Room compares the record the room read with the file: told to write over it.
+        saving.Presenter.Answers[kRoomChangedInRomQuestion] = AlertButton::No;
         document.WriteCell(4, 5, {.Layer1 = kSolidTile, .Bts = 0x42});
         SaveRoomContext context = saving.RoomContext();
         EXPECT_EQ(document.Save(document.SaveRequest({}), context).Status, SaveStatus::Written);
@@ -353,3 +358,130 @@ TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld
         EXPECT_EQ(ChangedOffsets(ReadFile(other.Path), ReadFile(file.Path)), std::vector<int64_t>{});
     }
 }
+
+namespace {
+
+// The cases every document's save passes, for the room document's header (Save Room Header). The
+// record byte, enemy word and PLM word wait for Save Room's field-by-field writes (not yet made). Another
+// program changes a field of the same structure the user did not edit (kept in the file and taken into the
+// document, nothing asked, a second save writes nothing), or the edited field itself (asked: Yes
+// reads again and writes nothing, No writes the edited field alone, Cancel nothing).
+enum class RoomField { HeaderByte, RecordByte, EnemyWord, PLMWord };
+enum class OutsideChange { OtherField, EditedFieldYes, EditedFieldNo, EditedFieldCancel };
+
+class RoomDocumentThreeWay : public RoomDocumentTest,
+                             public testing::WithParamInterface<std::tuple<RoomField, OutsideChange>> {
+  protected:
+    RoomField Field() const { return std::get<0>(GetParam()); }
+    // The file offsets of the edited field and of another field of the same structure.
+    std::pair<size_t, size_t> Places() {
+        const OpenRoom& open = document_.Room();
+        const auto at = [this](int64_t pc) { return static_cast<size_t>(file_.Profile.FileOffset(pc)); };
+        switch (Field()) {
+        case RoomField::HeaderByte:
+            return {at(kDocumentRoomPc + 6), at(kDocumentRoomPc + 7)}; // up and down scrollers
+        case RoomField::RecordByte:
+            return {at(open.Room.StateDataOffset + 4),
+                    at(open.Room.StateDataOffset + 24)}; // music, setup code
+        case RoomField::EnemyWord:
+            return {at(open.Enemies.ListOffset + kEnemyEntrySize + 12), at(open.Enemies.ListOffset + 2)};
+        case RoomField::PLMWord:
+            return {at(open.PLMs.ListOffset + PLMEntrySize(file_.Profile) + 4), at(open.PLMs.ListOffset + 2)};
+        }
+        return {};
+    }
+    void Edit(uint8_t value) {
+        switch (Field()) {
+        case RoomField::HeaderByte:
+            ASSERT_TRUE(document_.SetHeaderValue(&RoomHeaderRecord::UpScroller, value));
+            return;
+        case RoomField::RecordByte:
+            ASSERT_TRUE(document_.SetMusicTrack(value));
+            return;
+        case RoomField::EnemyWord:
+            ASSERT_TRUE(document_.SetEnemyField(1, &EnemyPopulationEntry::Speed, value));
+            return;
+        case RoomField::PLMWord:
+            ASSERT_TRUE(document_.SetPLMField(1, &PLMEntry::Parameter, value));
+            return;
+        }
+    }
+    // The other field as the document shows it (its low byte).
+    uint8_t OtherShown() {
+        const OpenRoom& open = document_.Room();
+        switch (Field()) {
+        case RoomField::HeaderByte:
+            return document_.HeaderValues().DownScroller;
+        case RoomField::RecordByte:
+            return static_cast<uint8_t>(open.Room.StateData.SetupAsmPointer);
+        case RoomField::EnemyWord:
+            return static_cast<uint8_t>(open.Enemies.Entries.at(0).X);
+        case RoomField::PLMWord:
+            return open.PLMs.Entries.at(0).X;
+        }
+        return 0;
+    }
+    // The save of the structure, `answer` given to a question; the questions asked.
+    int Save(Saving& saving, AlertButton answer) {
+        int asked = 0;
+        if (Field() == RoomField::HeaderByte) {
+            RoomHeaderSaveContext context = saving.HeaderContext(document_.Room().Room.RoomHeader);
+            context.Ask = [&](const RomChangedSinceRead&) {
+                ++asked;
+                return answer == AlertButton::Yes  ? AsReadAnswer::ReadAgain
+                       : answer == AlertButton::No ? AsReadAnswer::WriteOver
+                                                   : AsReadAnswer::WriteNothing;
+            };
+            (void)document_.SaveHeader(context);
+            return asked;
+        }
+        saving.Presenter.Answers[kRoomChangedInRomQuestion] = answer;
+        saving.Presenter.Shown.clear();
+        SaveRoomContext context = saving.RoomContext();
+        (void)document_.Save(document_.SaveRequest({}), context);
+        return static_cast<int>(std::count(saving.Presenter.Shown.begin(), saving.Presenter.Shown.end(),
+                                           kRoomChangedInRomQuestion));
+    }
+    void WriteOutside(std::vector<uint8_t>& expected, size_t at, uint8_t value) {
+        expected[at] = value;
+        ASSERT_TRUE(WriteByteInPlace(file_.Path, at, value));
+    }
+};
+
+TEST_P(RoomDocumentThreeWay, ASaveWritesTheEditAloneAndKeepsTheFilesOtherChanges) {
+    Saving saving(file_);
+    LoadInto(document_);
+    const auto [edited, other] = Places();
+    std::vector<uint8_t> expected = ReadFile(file_.Path);
+    const auto typed = static_cast<uint8_t>(expected[edited] ^ 0x11);
+    const auto others = static_cast<uint8_t>(expected[other] ^ 0x22);
+    Edit(typed);
+    WriteOutside(expected, other, others);
+    const OutsideChange change = std::get<1>(GetParam());
+    if (change == OutsideChange::OtherField) {
+        EXPECT_EQ(Save(saving, AlertButton::No), 0);
+        expected[edited] = typed;
+        EXPECT_EQ(ChangedOffsets(expected, ReadFile(file_.Path)), std::vector<int64_t>{});
+        EXPECT_EQ(OtherShown(), others) << "the document does not show the file's value";
+        EXPECT_FALSE(document_.Modified());
+        EXPECT_EQ(Save(saving, AlertButton::No), 0);
+        EXPECT_EQ(ChangedOffsets(expected, ReadFile(file_.Path)), std::vector<int64_t>{})
+            << "the second save";
+        return;
+    }
+    WriteOutside(expected, edited, static_cast<uint8_t>(expected[edited] ^ 0x44));
+    const AlertButton answer = change == OutsideChange::EditedFieldYes  ? AlertButton::Yes
+                               : change == OutsideChange::EditedFieldNo ? AlertButton::No
+                                                                        : AlertButton::Cancel;
+    EXPECT_EQ(Save(saving, answer), 1);
+    if (answer == AlertButton::No) expected[edited] = typed;
+    EXPECT_EQ(ChangedOffsets(expected, ReadFile(file_.Path)), std::vector<int64_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, RoomDocumentThreeWay,
+    testing::Combine(testing::Values(RoomField::HeaderByte),
+                     testing::Values(OutsideChange::OtherField, OutsideChange::EditedFieldYes,
+                                     OutsideChange::EditedFieldNo, OutsideChange::EditedFieldCancel)));
+
+} // namespace

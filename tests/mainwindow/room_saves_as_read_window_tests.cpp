@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/alerts.h"
@@ -31,9 +32,11 @@ namespace {
 
 constexpr int64_t kUpScrollerByte = 6;
 constexpr int64_t kDownScrollerByte = 7;
-constexpr int64_t kTilesetByte = 3;   // of the state record
-constexpr int64_t kMainCodeWord = 18; // of the state record
-constexpr size_t kMainCodeBox = 4;    // the pointer boxes' "Main ASM"
+constexpr int64_t kTilesetByte = 3;    // of the state record
+constexpr int64_t kMainCodeWord = 18;  // of the state record
+constexpr size_t kMainCodeBox = 4;     // the pointer boxes' "Main ASM"
+constexpr int64_t kSetupCodeWord = 24; // of the state record
+constexpr int kSetupCodeBox = 3;       // the pointer boxes' "Setup ASM"
 
 AlertButton ButtonOf(int answer) {
     return answer == kAlertYes  ? AlertButton::Yes
@@ -64,81 +67,6 @@ class RoomSavesAsReadTest : public ShownSampleRoomTest {
 };
 
 class RoomSavesAnsweredTest : public RoomSavesAsReadTest, public ::testing::WithParamInterface<int> {};
-
-// The Up scroller typed anew; another program changed that byte and the Down scroller's since
-// the room was read. Yes reads the room again; No writes the typed byte alone; Cancel writes
-// nothing and keeps the box.
-TEST_P(RoomSavesAnsweredTest, SaveRoomHeaderOverAnotherProgramsChangeAsks) {
-    const int answer = GetParam();
-    const int64_t room = State().Document.Room().Room.Choice.Room;
-    const uint8_t up = original_[At(room + kUpScrollerByte)];
-    const auto typed = static_cast<uint8_t>(up + 1);
-    TypeOver(*Drive(Main()).Find<QLineEdit>("UpScrollerText1"), HexPad(typed, 2));
-
-    std::vector<uint8_t> changed = original_;
-    for (const int64_t byte : {kUpScrollerByte, kDownScrollerByte}) {
-        changed[At(room + byte)] ^= 0x5A;
-        ASSERT_TRUE(WriteByteInPlace(romPath_, At(room + byte), changed[At(room + byte)]));
-    }
-    alerts_->Buttons = {{kRomChangedSinceReadQuestion, ButtonOf(answer)}};
-    alerts_->Asked.clear();
-    SaveHeader();
-    ASSERT_EQ(alerts_->Asked, std::vector<int>{kRomChangedSinceReadQuestion});
-    EXPECT_NE(alerts_->Texts.back().find("Room Header"), std::string::npos) << alerts_->Texts.back();
-
-    std::vector<uint8_t> expected = changed;
-    if (answer == kAlertNo) expected[At(room + kUpScrollerByte)] = typed;
-    EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
-    const std::string shown = Drive(Main()).Find<QLineEdit>("UpScrollerText1")->text().toStdString();
-    if (answer == kAlertYes) {
-        // Read again: the box shows the other program's byte, and a save writes nothing.
-        EXPECT_EQ(shown, HexPad(changed[At(room + kUpScrollerByte)], 2));
-        alerts_->Asked.clear();
-        SaveHeader();
-        EXPECT_TRUE(alerts_->Asked.empty());
-        EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), changed, {}));
-    } else {
-        EXPECT_EQ(shown, HexPad(typed, 2));
-    }
-}
-
-// The Main ASM pointer typed anew; another program changed the word's high byte since the room
-// was read. The word is the save's field: Yes reads the room again; No writes the typed word
-// whole; Cancel writes nothing and keeps the box.
-TEST_P(RoomSavesAnsweredTest, SaveRoomPointersOverAnotherProgramsChangeAsks) {
-    const int answer = GetParam();
-    const int64_t field = State().Document.Room().Room.StateDataOffset + kMainCodeWord;
-    const uint16_t typed = NewMainCodePointer();
-    TypeOver(*Drive(Main()).Find<QLineEdit>("PointerText1", kMainCodeBox), HexPad(typed, 4));
-
-    // Not the typed high byte.
-    const std::vector<uint8_t> changed = WithHighByteChanged(original_, field);
-    ASSERT_NE(changed[At(field + 1)], typed >> 8);
-    ASSERT_TRUE(WriteByteInPlace(romPath_, At(field + 1), changed[At(field + 1)]));
-    alerts_->Buttons = {{kRomChangedSinceReadQuestion, ButtonOf(answer)}};
-    alerts_->Asked.clear();
-    SavePointers();
-    ASSERT_EQ(alerts_->Asked, std::vector<int>{kRomChangedSinceReadQuestion});
-    EXPECT_NE(alerts_->Texts.back().find("Room Pointers"), std::string::npos) << alerts_->Texts.back();
-
-    std::vector<uint8_t> expected = changed;
-    if (answer == kAlertNo) {
-        expected[At(field)] = static_cast<uint8_t>(typed);
-        expected[At(field + 1)] = static_cast<uint8_t>(typed >> 8);
-    }
-    EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
-    const std::string shown =
-        Drive(Main()).Find<QLineEdit>("PointerText1", kMainCodeBox)->text().toStdString();
-    if (answer == kAlertYes) {
-        EXPECT_EQ(shown, HexPad(WordAt(changed, field), 4));
-        alerts_->Asked.clear();
-        SavePointers();
-        EXPECT_TRUE(alerts_->Asked.empty());
-        EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), changed, {}));
-    } else {
-        EXPECT_EQ(shown, HexPad(typed, 4));
-    }
-}
 
 // The Main ASM pointer typed anew and the PLM list, which the file holds longer than the editor
 // keeps, moved in place: the move asks whether to cut it, and while that question is open another
@@ -235,9 +163,10 @@ TEST_F(RoomSavesAsReadTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommit)
 
 // The room made one screen lower by its header's Height box and "Save Room Header"; before the
 // next ROM is opened, alert 24's Yes writes the resized level data over the state's own block.
-// Another program changed the room's Down scroller since the room was read: the save asks as Save
-// Room does. Yes reads the room again and writes nothing; No writes the level data and keeps the
-// other program's byte; Cancel writes nothing. Neither Yes nor Cancel opens the other ROM.
+// Another program changed a byte of that block and the room's Down scroller since the room was
+// read: the save asks about the block, as Save Room does. Yes reads the room again and writes
+// nothing; No writes the level data and keeps the other program's header byte; Cancel writes
+// nothing. Neither Yes nor Cancel opens the other ROM.
 TEST_P(RoomSavesAnsweredTest, ResizedLevelDataOverAnotherProgramsChangeAsks) {
     constexpr int kRoomDimensionsChanged = 24;
     const int answer = GetParam();
@@ -256,9 +185,12 @@ TEST_P(RoomSavesAnsweredTest, ResizedLevelDataOverAnotherProgramsChangeAsks) {
     ASSERT_GT(blockEnd, block);
 
     std::vector<uint8_t> changed = resized;
-    changed[At(room + kDownScrollerByte)] ^= 0x5A;
-    ASSERT_TRUE(
-        WriteByteInPlace(romPath_, At(room + kDownScrollerByte), changed[At(room + kDownScrollerByte)]));
+    // The operand of the block's first chunk (a literal or a fill: the block still reads).
+    const int64_t inBlock = block + ((resized[At(block)] & 0xE0) == 0xE0 ? 2 : 1);
+    for (const int64_t pc : {room + kDownScrollerByte, inBlock}) {
+        changed[At(pc)] ^= 0x5A;
+        ASSERT_TRUE(WriteByteInPlace(romPath_, At(pc), changed[At(pc)]));
+    }
     const fs::path other = folder_->WriteRom(*rom_, "Other.sfc");
     alerts_->Buttons = {{kRoomDimensionsChanged, AlertButton::Yes},
                         {kRoomChangedInRomQuestion, ButtonOf(answer)}};
@@ -289,37 +221,208 @@ INSTANTIATE_TEST_SUITE_P(Answers, RoomSavesAnsweredTest, ::testing::Values(kAler
                                                                          : "Cancel");
                          });
 
-// A change another program made to a header byte the boxes did not change is kept, unasked.
-TEST_F(RoomSavesAsReadTest, SaveRoomHeaderWritesOnlyTheBytesItsBoxesChanged) {
-    const int64_t room = State().Document.Room().Room.Choice.Room;
-    const auto typed = static_cast<uint8_t>(original_[At(room + kUpScrollerByte)] + 1);
-    TypeOver(*Drive(Main()).Find<QLineEdit>("UpScrollerText1"), HexPad(typed, 2));
+// Save Room Header and Save Room Pointers, each a row, against another program's writes (and a
+// second program's save, which replaces the file), through the boxes and the buttons as the user
+// uses them. The three-way rule: a save writes exactly the fields the user changed since the room
+// was read or last saved; a field the file changed that the user did not is kept in the file and
+// shown; where the file changed a field the user changed too it asks (Yes reads the room again, No
+// writes that field alone, Cancel nothing), and asks again at the next save after a Cancel, whatever
+// other save of the room came between.
+enum class Scenario {
+    OtherFieldChanged, // another program changes a field not typed: saves keep it, a save unedited writes
+                       // nothing
+    CancelledThenNeighbour, // a question cancelled, the neighbouring save, the first save again
+    AnsweredYes,
+    AnsweredNo,
+    AnsweredCancel,
+    SecondProgramSavedFirst, // a second program's save replaced the file before the user's
+};
+
+struct RoomSaveRow {
+    const char* Name;
+    const char* Box; // the edited field's box and the other field's
+    int BoxIndex;
+    const char* OtherBox;
+    int OtherBoxIndex;
+    bool Record; // the fields lie in the state record (else in the header)
+    int64_t Field;
+    int64_t Other;
+    int Size;             // bytes of each field
+    const char* Question; // what the question names
+};
+
+const RoomSaveRow kRoomSaveRows[] = {
+    {"Header", "UpScrollerText1", -1, "DownScrollerText1", -1, false, kUpScrollerByte, kDownScrollerByte, 1,
+     "Room Header"},
+    {"Pointers", "PointerText1", static_cast<int>(kMainCodeBox), "PointerText1", kSetupCodeBox, true,
+     kMainCodeWord, kSetupCodeWord, 2, "Room Pointers"},
+};
+
+class RoomSaveTableTest : public RoomSavesAsReadTest,
+                          public ::testing::WithParamInterface<std::tuple<RoomSaveRow, Scenario>> {
+  protected:
+    const RoomSaveRow& Row() const { return std::get<0>(GetParam()); }
+    int64_t Place(int64_t offset) {
+        const RoomState& room = State().Document.Room().Room;
+        return (Row().Record ? room.StateDataOffset : room.Choice.Room) + offset;
+    }
+    uint32_t ValueAt(const std::vector<uint8_t>& file, int64_t offset) {
+        const size_t at = At(Place(offset));
+        return Row().Size == 1 ? file[at] : static_cast<uint32_t>(file[at] | file[at + 1] << 8);
+    }
+    void Put(std::vector<uint8_t>& file, int64_t offset, uint32_t value) {
+        const size_t at = At(Place(offset));
+        file[at] = static_cast<uint8_t>(value);
+        if (Row().Size == 2) file[at + 1] = static_cast<uint8_t>(value >> 8);
+    }
+    // A value other than `old` made by `flip`: a byte, or a word that stays a bank address.
+    uint32_t Changed(uint32_t old, uint32_t flip) const {
+        if (Row().Size == 1) return (old ^ flip) & 0xFF;
+        return 0x8000 | ((old ^ (flip << 4 | flip)) & 0x7FFF);
+    }
+    std::string Text(uint32_t value) const { return HexPad(value, Row().Size * 2); }
+    QLineEdit& BoxOf(const char* name, int index) { return *Drive(Main()).Find<QLineEdit>(name, index); }
+    void Type(uint32_t value) { TypeOver(BoxOf(Row().Box, Row().BoxIndex), Text(value)); }
+    std::string Shown() { return BoxOf(Row().Box, Row().BoxIndex).text().toStdString(); }
+    std::string OtherShown() { return BoxOf(Row().OtherBox, Row().OtherBoxIndex).text().toStdString(); }
+    // Another program writes the fields' bytes in place.
+    void WriteInPlace(std::vector<uint8_t>& file, int64_t offset, uint32_t value) {
+        Put(file, offset, value);
+        for (int i = 0; i < Row().Size; ++i)
+            ASSERT_TRUE(WriteByteInPlace(romPath_, At(Place(offset)) + i, file[At(Place(offset)) + i]));
+    }
+    void Save() {
+        if (Row().Record)
+            SavePointers();
+        else
+            SaveHeader();
+    }
+    void SaveNeighbour() {
+        if (Row().Record)
+            SaveHeader();
+        else
+            SavePointers();
+    }
+    // The save clicked with `answer` ready for the question; what was asked.
+    std::vector<int> SaveAnswering(AlertButton answer) {
+        alerts_->Buttons = {{kRomChangedSinceReadQuestion, answer}};
+        alerts_->Asked.clear();
+        Save();
+        return alerts_->Asked;
+    }
+    std::vector<int> NeighbourAnsweringNo() {
+        alerts_->Buttons = {{kRomChangedSinceReadQuestion, AlertButton::No}};
+        alerts_->Asked.clear();
+        SaveNeighbour();
+        return alerts_->Asked;
+    }
+    bool FileIs(const std::vector<uint8_t>& expected) {
+        return SameBytesOutside(ReadFile(romPath_), expected, {});
+    }
+};
+
+TEST_P(RoomSaveTableTest, SavesWriteOnlyTheUsersFields) {
+    const Scenario scenario = std::get<1>(GetParam());
+    const std::vector<int> none;
+    const std::vector<int> asked{kRomChangedSinceReadQuestion};
+    const uint32_t read = ValueAt(original_, Row().Field);
+    const uint32_t typed = Changed(read, 0x11);
+    const uint32_t typedAgain = Changed(read, 0x22);
+    const uint32_t others = Changed(ValueAt(original_, Row().Other), 0x33);
+    const uint32_t conflicting = Changed(read, 0x44);
+    ASSERT_NE(typed, conflicting);
     std::vector<uint8_t> expected = original_;
-    expected[At(room + kDownScrollerByte)] ^= 0x5A;
-    ASSERT_TRUE(
-        WriteByteInPlace(romPath_, At(room + kDownScrollerByte), expected[At(room + kDownScrollerByte)]));
-    alerts_->Asked.clear();
-    SaveHeader();
-    EXPECT_TRUE(alerts_->Asked.empty());
-    expected[At(room + kUpScrollerByte)] = typed;
-    EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
+
+    switch (scenario) {
+    case Scenario::OtherFieldChanged: {
+        // Another program moves the room on the map too: no save of the room writes it back.
+        const int64_t room = State().Document.Room().Room.Choice.Room;
+        expected[At(room + kHeaderMapPlaceByte)] ^= 0x01;
+        ASSERT_TRUE(WriteByteInPlace(romPath_, At(room + kHeaderMapPlaceByte),
+                                     expected[At(room + kHeaderMapPlaceByte)]));
+        WriteInPlace(expected, Row().Other, others);
+        EXPECT_EQ(SaveAnswering(AlertButton::No), none);
+        EXPECT_EQ(NeighbourAnsweringNo(), none);
+        EXPECT_TRUE(FileIs(expected)) << "a save with nothing edited wrote";
+        EXPECT_EQ(OtherShown(), Text(others));
+        for (const uint32_t value : {typed, typedAgain}) {
+            Type(value);
+            EXPECT_EQ(SaveAnswering(AlertButton::No), none);
+            Put(expected, Row().Field, value);
+            EXPECT_TRUE(FileIs(expected)) << "the save of " << Text(value);
+        }
+        EXPECT_EQ(SaveAnswering(AlertButton::No), none);
+        EXPECT_TRUE(FileIs(expected)) << "a save with nothing edited wrote";
+        EXPECT_EQ(OtherShown(), Text(others));
+        EXPECT_EQ(Shown(), Text(typedAgain));
+        break;
+    }
+    case Scenario::CancelledThenNeighbour:
+        Type(typed);
+        WriteInPlace(expected, Row().Field, conflicting);
+        EXPECT_EQ(SaveAnswering(AlertButton::Cancel), asked);
+        EXPECT_TRUE(FileIs(expected));
+        EXPECT_EQ(NeighbourAnsweringNo(), none);
+        EXPECT_TRUE(FileIs(expected)) << "the neighbouring save wrote";
+        EXPECT_EQ(SaveAnswering(AlertButton::Cancel), asked) << "not asked again";
+        EXPECT_TRUE(FileIs(expected));
+        EXPECT_EQ(SaveAnswering(AlertButton::No), asked);
+        Put(expected, Row().Field, typed);
+        EXPECT_TRUE(FileIs(expected));
+        EXPECT_EQ(Shown(), Text(typed));
+        break;
+    case Scenario::AnsweredYes:
+    case Scenario::AnsweredNo:
+    case Scenario::AnsweredCancel: {
+        const AlertButton answer = scenario == Scenario::AnsweredYes  ? AlertButton::Yes
+                                   : scenario == Scenario::AnsweredNo ? AlertButton::No
+                                                                      : AlertButton::Cancel;
+        Type(typed);
+        WriteInPlace(expected, Row().Field, conflicting);
+        WriteInPlace(expected, Row().Other, others);
+        EXPECT_EQ(SaveAnswering(answer), asked);
+        EXPECT_NE(alerts_->Texts.back().find(Row().Question), std::string::npos) << alerts_->Texts.back();
+        if (answer == AlertButton::No) Put(expected, Row().Field, typed);
+        EXPECT_TRUE(FileIs(expected));
+        EXPECT_EQ(Shown(), Text(answer == AlertButton::Yes ? conflicting : typed));
+        if (answer == AlertButton::Cancel) break;
+        // Read again, or written: the room holds the file; a save asks and writes nothing.
+        EXPECT_EQ(SaveAnswering(AlertButton::No), none);
+        EXPECT_TRUE(FileIs(expected));
+        EXPECT_EQ(OtherShown(), Text(others));
+        break;
+    }
+    case Scenario::SecondProgramSavedFirst: {
+        // The second program's save replaces the file, as this program's own saves do.
+        Put(expected, Row().Other, others);
+        const fs::path beside = romPath_.string() + ".second";
+        WriteFileBytes(beside, expected);
+        fs::rename(beside, romPath_);
+        Type(typed);
+        EXPECT_EQ(SaveAnswering(AlertButton::No), none);
+        Put(expected, Row().Field, typed);
+        EXPECT_TRUE(FileIs(expected));
+        EXPECT_EQ(OtherShown(), Text(others));
+        EXPECT_EQ(SaveAnswering(AlertButton::No), none);
+        EXPECT_TRUE(FileIs(expected)) << "a save with nothing edited wrote";
+        break;
+    }
+    }
 }
 
-// A change another program made to a record field the boxes did not change (the tileset) is
-// kept, unasked.
-TEST_F(RoomSavesAsReadTest, SaveRoomPointersWritesOnlyTheFieldsItsBoxesChanged) {
-    const int64_t record = State().Document.Room().Room.StateDataOffset;
-    const uint16_t typed = NewMainCodePointer();
-    TypeOver(*Drive(Main()).Find<QLineEdit>("PointerText1", kMainCodeBox), HexPad(typed, 4));
-    std::vector<uint8_t> expected = original_;
-    expected[At(record + kTilesetByte)] ^= 0x01;
-    ASSERT_TRUE(WriteByteInPlace(romPath_, At(record + kTilesetByte), expected[At(record + kTilesetByte)]));
-    alerts_->Asked.clear();
-    SavePointers();
-    EXPECT_TRUE(alerts_->Asked.empty());
-    expected[At(record + kMainCodeWord)] = static_cast<uint8_t>(typed);
-    expected[At(record + kMainCodeWord) + 1] = static_cast<uint8_t>(typed >> 8);
-    EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
+std::string RoomSaveCaseName(const ::testing::TestParamInfo<std::tuple<RoomSaveRow, Scenario>>& info) {
+    static const char* const kScenarioNames[] = {
+        "OtherFieldChanged", "CancelledThenNeighbour", "Yes", "No", "Cancel", "SecondProgramSavedFirst"};
+    return std::string(std::get<0>(info.param).Name) + "_" +
+           kScenarioNames[static_cast<int>(std::get<1>(info.param))];
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RoomSaveTableTest,
+    ::testing::Combine(::testing::ValuesIn(kRoomSaveRows),
+                       ::testing::Values(Scenario::OtherFieldChanged, Scenario::CancelledThenNeighbour,
+                                         Scenario::AnsweredYes, Scenario::AnsweredNo,
+                                         Scenario::AnsweredCancel, Scenario::SecondProgramSavedFirst)),
+    RoomSaveCaseName);
 
 } // namespace

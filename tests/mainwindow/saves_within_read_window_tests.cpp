@@ -387,10 +387,10 @@ TEST_P(SavesWithinReadTest, TheFileHoldsWhatWasReadAndWhatWasEdited) {
     EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 0) << "nothing was left unsaved";
 }
 
-// Another program rewrites a byte of the room's header while the list-growth question of Save
-// Room is open: the commit compares what the room was read from with the file as it then stands
-// and asks question 105. Yes reads the room again, No writes over (the header, which Save Room
-// does not write, keeps the other program's byte), Cancel writes nothing and keeps the edits.
+// Another program rewrites a byte of the state record while the list-growth question of Save Room
+// is open: the commit compares what the room was read from with the file as it then stands and
+// asks question 105. Yes reads the room again, No writes over, Cancel writes nothing and keeps the
+// edits.
 TEST_F(SavesWithinReadTest, AChangeWhileSaveRoomAsksIsAskedAboutAtTheCommit) {
     for (const AlertButton answer : {AlertButton::Yes, AlertButton::No, AlertButton::Cancel}) {
         SCOPED_TRACE(answer == AlertButton::Yes ? "Yes" : answer == AlertButton::No ? "No" : "Cancel");
@@ -409,7 +409,10 @@ TEST_F(SavesWithinReadTest, AChangeWhileSaveRoomAsksIsAskedAboutAtTheCommit) {
         RaiseEnemyBar();
         const std::vector<uint8_t> before = Image();
         std::vector<uint8_t> changed = before;
-        changed[static_cast<size_t>(kSampleRoom1x1Pc)] ^= 0x01;
+        // The setup code's low byte of the state record, which Save Room writes (the header is
+        // Save Room Header's: Save Room neither writes it nor asks about it).
+        const auto setupCode = static_cast<size_t>(State().Document.Room().Room.StateDataOffset + 24);
+        changed[setupCode] ^= 0x01;
         alerts_->WhileAsked = [&](int index) {
             if (index == kListGrowthQuestion) WriteFileBytes(romPath_, changed);
         };
@@ -421,8 +424,6 @@ TEST_F(SavesWithinReadTest, AChangeWhileSaveRoomAsksIsAskedAboutAtTheCommit) {
         const std::vector<uint8_t> after = Image();
         if (answer == AlertButton::No) {
             EXPECT_NE(after, changed) << "the room was written over";
-            EXPECT_EQ(after[static_cast<size_t>(kSampleRoom1x1Pc)],
-                      changed[static_cast<size_t>(kSampleRoom1x1Pc)]);
             EXPECT_FALSE(RoomHoldsEdits(State()));
         } else {
             EXPECT_EQ(after, changed) << "nothing was written";
