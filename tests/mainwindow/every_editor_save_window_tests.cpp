@@ -359,8 +359,8 @@ EditMade EveryEditorSaveTest::EditFX(QWidget& window) {
     EXPECT_TRUE(fx.FXLiquidOption[0]->isEnabled());
     const QString surface = fx.FXLiquidOption[0]->text() == "0050" ? "0060" : "0050";
     TypeInto(fx.FXLiquidOption[0], surface);
-    const int64_t list = fx.Loaded.ListPc;
-    const int64_t bytes = fx.Loaded.LoadedBytes;
+    const int64_t list = fx.Document().ListRead().ListPc;
+    const int64_t bytes = fx.Document().ListRead().LoadedBytes;
     return {[list, bytes](const auto&, const auto&) {
                 return std::vector<ByteRange>{{list, list + bytes}};
             },

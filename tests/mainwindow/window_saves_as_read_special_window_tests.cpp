@@ -191,9 +191,9 @@ std::vector<ShownSave> Saves() {
              TypeOver(*fx.FXLiquidOption[0], fx.FXLiquidOption[0]->text() == "0050" ? "0060" : "0050");
          },
          [](QWidget& w) { ClickOn(*As<FX1Editor1>(w).SaveLoadFXData[0]); },
-         [](ShownSaveAsReadTest&, QWidget& w) { return As<FX1Editor1>(w).Loaded.ListPc + 1; },
+         [](ShownSaveAsReadTest&, QWidget& w) { return As<FX1Editor1>(w).Document().ListRead().ListPc + 1; },
          [](ShownSaveAsReadTest&, QWidget& w) {
-             const FXListRead& list = As<FX1Editor1>(w).Loaded;
+             const FXListRead& list = As<FX1Editor1>(w).Document().ListRead();
              return std::vector<ByteRange>{{list.ListPc, list.ListPc + list.LoadedBytes}};
          }},
         // The first letter of the green text typed over.
