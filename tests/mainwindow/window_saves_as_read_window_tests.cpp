@@ -1,8 +1,11 @@
 // Every window's save against a file that changed after the window read it, through the real
-// program on the sample: another program's byte inside the window's range, an IPS patch applied
-// through the menu, a second program's write of the cache files under Files/Temp. A save never
-// undoes a change it did not make: it asks (Yes reads the window again, No writes over, Cancel
-// writes nothing), and the whole file is compared after each answer.
+// program on the sample. A save writes exactly the fields the user changed, each whole, over the
+// file as it stands: another program's change to a field the user did not edit is kept and
+// taken, unasked; a change to the edited field asks (Yes reads the window again, No writes the
+// edited fields alone, a compressed block whole and its question saying so, Cancel writes
+// nothing); a save with nothing edited writes nothing. The whole file is compared after each
+// step. An IPS patch applied through the menu and a second program's write of the cache files
+// under Files/Temp are rows too.
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
@@ -49,32 +52,53 @@ namespace {
 
 class WindowSavesAsReadTest;
 
+using Ranges = std::vector<std::pair<int64_t, int64_t>>;
+
 // One window's save: how it is shown, edited and saved through input, and the bytes it writes.
+// Offsets are PC offsets.
 struct SavedWindow {
     const char* name;
     // Shows the window on the data of the row (its menu item, its lists).
     std::function<void(WindowSavesAsReadTest&)> show;
-    // One edit through input.
+    // One edit of one field through input; run again it changes the field again.
     std::function<void(WindowSavesAsReadTest&)> edit;
-    // The edit as the window's save writes it into `image` (PC offsets).
+    // The edit as the window's save writes it into `image` (the file as it stands before the
+    // save); empty where only the window knows the bytes (a row's `writes` then bound them).
     std::function<void(WindowSavesAsReadTest&, std::vector<uint8_t>& image)> edited;
     std::function<void(WindowSavesAsReadTest&)> save;
     std::function<UnsavedEdits&(WindowSavesAsReadTest&)> window;
-    // A byte the window shows and writes, not the edit's.
+    // A byte the window shows in a field the edit leaves alone.
     std::function<int64_t(WindowSavesAsReadTest&)> outsideAt;
-    // [start, end): what the save writes.
-    std::function<std::vector<std::pair<int64_t, int64_t>>(WindowSavesAsReadTest&)> writes;
+    // [start, end): the fields the save of the edit writes, each whole.
+    std::function<Ranges(WindowSavesAsReadTest&)> writes;
     // The question about the window's edits before a ROM command.
     int saveQuestion = kSaveWindowChangesQuestion;
     // Which of the window's saves, where it has several.
     const char* part = "";
     // A modal window: runs the body while the window is shown (none: the window stays shown).
     std::function<void(WindowSavesAsReadTest&, const std::function<void()>& body)> within = {};
+    // A byte of the field the edit changes (the one another program changes under the edit).
+    std::function<int64_t(WindowSavesAsReadTest&)> editedAt = {};
+    // A save of the same structure's neighbours (another part of it, the window's other save),
+    // with nothing edited there; none: the row has no such save.
+    std::function<void(WindowSavesAsReadTest&)> neighbourSave = {};
+    // The edited field is a compressed block: written whole, and its question says so.
+    bool block = false;
 };
 
 // What changes the file between the window's read and its save.
 enum class Change {
-    OutsideProgram,  // another program's byte inside the window's range, after the edit
+    // Another program changes a field the user did not edit; a save with nothing edited, the
+    // edit of another field and its save, the same field edited and saved again, and a save with
+    // nothing edited once more: none asks, none undoes the other program's byte.
+    OutsideUnedited,
+    // Another program changes the edited field: the question, each answer.
+    OutsideEdited,
+    // The question cancelled, the neighbours' save, the first save again: asked again, not
+    // written over unasked; then No.
+    CancelledThenAgain,
+    // A second program saves a field the user did not edit between two of the window's saves.
+    SecondProgramBetweenSaves,
     PatchWithEdits,  // Apply IPS Patch through the menu while the window holds its edit
     PatchThenEdit,   // Apply IPS Patch through the menu, then the edit
     CacheFilesWrite, // a second program writes the cache files under Files/Temp
@@ -82,8 +106,14 @@ enum class Change {
 
 const char* ChangeName(Change change) {
     switch (change) {
-    case Change::OutsideProgram:
-        return "OutsideProgram";
+    case Change::OutsideUnedited:
+        return "OutsideUnedited";
+    case Change::OutsideEdited:
+        return "OutsideEdited";
+    case Change::CancelledThenAgain:
+        return "CancelledThenAgain";
+    case Change::SecondProgramBetweenSaves:
+        return "SecondProgramBetweenSaves";
     case Change::PatchWithEdits:
         return "PatchWithEdits";
     case Change::PatchThenEdit:
@@ -116,7 +146,11 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
     using SampleProgramTest::Windows;
     MapEditor1& Map() { return Windows().MapEditorWindow(); }
     LevelEditor& Level() { return Editor(); }
+    TilesetEditor& Tse() { return Windows().TilesetEditorWindow(); }
     const SampleRom& Rom() const { return *rom_; }
+    // The ROM file as it stands, and as the sample wrote it.
+    std::vector<uint8_t> File() const { return ReadFile(romPath_); }
+    const std::vector<uint8_t>& Original() const { return original_; }
     // The modal window a row's body runs in.
     QDialog* Shown = nullptr;
 
@@ -128,12 +162,22 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
     }
 
     const SavedWindow& Window() const { return rows_[std::get<0>(GetParam())]; }
+    size_t Header() const { return static_cast<size_t>(program_->State.Rom.RomBase - 1); }
+    size_t FileAt(int64_t pc) const { return Header() + static_cast<size_t>(pc); }
 
-    // The file with the byte the window shows changed, as another program or a patch leaves it.
-    std::vector<uint8_t> Changed(const std::vector<uint8_t>& file) {
+    // `file` with the byte at `pc` changed, as another program or a patch leaves it.
+    std::vector<uint8_t> ChangedAt(const std::vector<uint8_t>& file, int64_t pc) const {
         std::vector<uint8_t> changed = file;
-        changed[Header() + static_cast<size_t>(Window().outsideAt(*this))] ^= 0x5A;
+        changed[FileAt(pc)] ^= 0x5A;
         return changed;
+    }
+    // `file` with the byte the window shows outside its edit changed.
+    std::vector<uint8_t> Changed(const std::vector<uint8_t>& file) {
+        return ChangedAt(file, Window().outsideAt(*this));
+    }
+    // Another program writes the byte at `pc` in place as `to` holds it.
+    void OutsideWrite(const std::vector<uint8_t>& to, int64_t pc) {
+        ASSERT_TRUE(WriteByteInPlace(romPath_, FileAt(pc), to[FileAt(pc)]));
     }
     // `file` with the window's edit as its save writes it.
     std::vector<uint8_t> WithEdit(const std::vector<uint8_t>& file) {
@@ -143,7 +187,23 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
         out.insert(out.end(), image.begin(), image.end());
         return out;
     }
-    size_t Header() const { return static_cast<size_t>(program_->State.Rom.RomBase - 1); }
+    std::vector<ByteRange> WrittenRanges() {
+        std::vector<ByteRange> writes;
+        for (const auto& [start, end] : Window().writes(*this))
+            writes.push_back({start + static_cast<int64_t>(Header()), end + static_cast<int64_t>(Header())});
+        return writes;
+    }
+    // The file holds the edit written over `under` and nothing else changed: exactly where the
+    // row knows the bytes, else inside the edited fields only.
+    void ExpectTheEditOver(const std::vector<uint8_t>& under) {
+        const std::vector<uint8_t> file = File();
+        if (Window().edited) {
+            EXPECT_TRUE(SameBytesOutside(file, WithEdit(under), {}, static_cast<int64_t>(Header())));
+        } else {
+            EXPECT_TRUE(SameBytesOutside(file, under, WrittenRanges()));
+            EXPECT_NE(file, under) << "the edit was not written";
+        }
+    }
 
     void ApplyPatch(const std::vector<uint8_t>& to) {
         const fs::path patch = folder_->Path() / "change.ips";
@@ -159,62 +219,141 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
             WriteFileBytes(folder_->FilePath(std::string("Temp/") + name),
                            std::vector<uint8_t>(0x2000, 0xA5));
     }
-    // A save with nothing edited writes nothing and asks nothing.
-    void ExpectASaveWithoutEditsChangesNothing() {
-        const std::vector<uint8_t> before = ReadFile(romPath_);
+    // The window's save asks nothing and leaves the file as `expected`.
+    void SaveUnasked(const char* step) {
+        SCOPED_TRACE(step);
         alerts_->Asked.clear();
         Window().save(*this);
-        EXPECT_TRUE(alerts_->Asked.empty());
-        EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), before, {}));
+        EXPECT_TRUE(alerts_->Asked.empty())
+            << "asked: " << (alerts_->Texts.empty() ? "" : alerts_->Texts.back());
+    }
+    // A save with nothing edited writes nothing and asks nothing.
+    void ExpectASaveWithoutEditsChangesNothing() {
+        const std::vector<uint8_t> before = File();
+        SaveUnasked("a save with nothing edited");
+        EXPECT_TRUE(SameBytesOutside(File(), before, {}, static_cast<int64_t>(Header())));
+        EXPECT_FALSE(Window().window(*this).HasUnsavedEdits());
+    }
+    // The save asks once about the window's bytes; a block's question says No puts it back.
+    void SaveAsked(int answer) {
+        alerts_->Buttons[kRomChangedSinceReadQuestion] = ButtonOf(answer);
+        alerts_->Asked.clear();
+        alerts_->Texts.clear();
+        alerts_->Details.clear();
+        Window().save(*this);
+        ASSERT_EQ(alerts_->Asked, std::vector<int>{kRomChangedSinceReadQuestion});
+        EXPECT_NE(alerts_->Texts.back().find(Window().name), std::string::npos) << alerts_->Texts.back();
+        EXPECT_EQ(alerts_->Details.back().find("whole block back") != std::string::npos, Window().block)
+            << alerts_->Details.back();
+    }
+    int64_t EditedAt() {
+        if (!Window().editedAt) {
+            ADD_FAILURE() << "the row names no byte of its edited field";
+            return Window().outsideAt(*this);
+        }
+        return Window().editedAt(*this);
     }
 
-    // Another program changes a byte of the window's range while the window holds its edit; the
-    // save asks, and the file holds what the answer says.
-    void AnotherProgramChangesTheRange(int answer) {
+    // (a) Another program changes a field the user did not edit.
+    void AnotherProgramChangesAFieldNotEdited() {
+        const SavedWindow& row = Window();
+        const std::vector<uint8_t> changed = Changed(original_);
+        OutsideWrite(changed, row.outsideAt(*this));
+        ExpectASaveWithoutEditsChangesNothing();
+        ASSERT_EQ(File(), changed);
+        row.edit(*this);
+        SaveUnasked("the edit's save");
+        ExpectTheEditOver(changed);
+        EXPECT_FALSE(row.window(*this).HasUnsavedEdits());
+        row.edit(*this);
+        SaveUnasked("the second edit's save");
+        ExpectTheEditOver(changed);
+        ExpectASaveWithoutEditsChangesNothing();
+        EXPECT_EQ(File()[FileAt(row.outsideAt(*this))], changed[FileAt(row.outsideAt(*this))]);
+    }
+
+    // (c) Another program changes the edited field (and one the user did not edit).
+    void AnotherProgramChangesTheEditedField(int answer) {
         const SavedWindow& row = Window();
         row.edit(*this);
-        const std::vector<uint8_t> changed = Changed(original_);
-        const size_t at = Header() + static_cast<size_t>(row.outsideAt(*this));
-        ASSERT_TRUE(WriteByteInPlace(romPath_, at, changed[at]));
-        alerts_->Asked.clear();
-        row.save(*this);
-        ASSERT_EQ(alerts_->Asked, std::vector<int>{kRomChangedSinceReadQuestion});
-        EXPECT_NE(alerts_->Texts.back().find(row.name), std::string::npos) << alerts_->Texts.back();
-        const std::vector<uint8_t> file = ReadFile(romPath_);
-        if (answer == kAlertNo) {
-            // Written over: the window's bytes where it writes, the other program's elsewhere.
-            std::vector<uint8_t> expected = changed;
-            const std::vector<uint8_t> edited = row.edited ? WithEdit(original_) : original_;
-            for (const auto& [start, end] : row.writes(*this))
-                std::copy(edited.begin() + static_cast<std::ptrdiff_t>(Header() + start),
-                          edited.begin() + static_cast<std::ptrdiff_t>(Header() + end),
-                          expected.begin() + static_cast<std::ptrdiff_t>(Header() + start));
-            if (row.edited) {
-                EXPECT_TRUE(SameBytesOutside(file, expected, {}));
-            } else {
-                // The edit's bytes are the window's to know: outside its ranges the file is as the
-                // other program left it, and the window wrote.
-                std::vector<ByteRange> writes;
-                for (const auto& [start, end] : row.writes(*this))
-                    writes.push_back(
-                        {start + static_cast<int64_t>(Header()), end + static_cast<int64_t>(Header())});
-                EXPECT_TRUE(SameBytesOutside(file, changed, writes));
-                EXPECT_NE(file, changed);
-            }
+        const std::vector<uint8_t> changed = ChangedAt(Changed(original_), EditedAt());
+        OutsideWrite(changed, EditedAt());
+        OutsideWrite(changed, row.outsideAt(*this));
+        SaveAsked(answer);
+        switch (answer) {
+        case kAlertYes:
+            // Read again: the window shows the file, and saves nothing over it.
+            EXPECT_TRUE(SameBytesOutside(File(), changed, {}, static_cast<int64_t>(Header())));
             EXPECT_FALSE(row.window(*this).HasUnsavedEdits());
-        } else {
-            EXPECT_TRUE(SameBytesOutside(file, changed, {}));
-            EXPECT_EQ(row.window(*this).HasUnsavedEdits(), answer == kAlertCancel);
-            // Read again, the window shows the other program's byte and saves nothing over it.
-            if (answer == kAlertYes) ExpectASaveWithoutEditsChangesNothing();
+            ExpectASaveWithoutEditsChangesNothing();
+            break;
+        case kAlertNo:
+            // The edited fields alone go over the other program's; its other byte stays.
+            ExpectTheEditOver(changed);
+            EXPECT_EQ(File()[FileAt(row.outsideAt(*this))], changed[FileAt(row.outsideAt(*this))]);
+            EXPECT_FALSE(row.window(*this).HasUnsavedEdits());
+            ExpectASaveWithoutEditsChangesNothing();
+            break;
+        default:
+            EXPECT_TRUE(SameBytesOutside(File(), changed, {}, static_cast<int64_t>(Header())));
+            EXPECT_TRUE(row.window(*this).HasUnsavedEdits());
+            break;
         }
+    }
+
+    // (b) The question cancelled, the neighbours' save, the first save again.
+    void TheQuestionCancelledThenTheSaveAgain() {
+        const SavedWindow& row = Window();
+        row.edit(*this);
+        const std::vector<uint8_t> changed = ChangedAt(original_, EditedAt());
+        OutsideWrite(changed, EditedAt());
+        SaveAsked(kAlertCancel);
+        ASSERT_EQ(File(), changed);
+        if (row.neighbourSave) {
+            alerts_->Asked.clear();
+            row.neighbourSave(*this);
+            EXPECT_TRUE(alerts_->Asked.empty());
+            EXPECT_TRUE(SameBytesOutside(File(), changed, {}, static_cast<int64_t>(Header())));
+        }
+        EXPECT_TRUE(row.window(*this).HasUnsavedEdits());
+        SaveAsked(kAlertCancel);
+        EXPECT_TRUE(SameBytesOutside(File(), changed, {}, static_cast<int64_t>(Header())));
+        SaveAsked(kAlertNo);
+        ExpectTheEditOver(changed);
+        ExpectASaveWithoutEditsChangesNothing();
+    }
+
+    // (d) A second program saves a field the user did not edit between two saves.
+    void ASecondProgramSavesBetweenTwoSaves() {
+        const SavedWindow& row = Window();
+        row.edit(*this);
+        SaveUnasked("the first save");
+        ExpectTheEditOver(original_);
+        const std::vector<uint8_t> saved = File();
+        const std::vector<uint8_t> changed = Changed(saved);
+        OutsideWrite(changed, row.outsideAt(*this));
+        ExpectASaveWithoutEditsChangesNothing();
+        row.edit(*this);
+        SaveUnasked("the second save");
+        ExpectTheEditOver(changed);
+        ExpectASaveWithoutEditsChangesNothing();
+        EXPECT_EQ(File()[FileAt(row.outsideAt(*this))], changed[FileAt(row.outsideAt(*this))]);
+    }
+
+    void Run(const std::function<void()>& body) {
+        if (!Window().within) return body();
+        Window().within(*this, [&] {
+            body();
+            // The editor closes after the body, dropping what it still holds.
+            alerts_->Buttons[Window().saveQuestion] = AlertButton::No;
+        });
     }
 
     std::vector<SavedWindow> rows_ = SavedWindows();
     std::vector<uint8_t> original_;
 };
 
-TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
+TEST_P(WindowSavesAsReadTest, ASaveWritesTheEditsAloneOverTheFileAsItStands) {
     const SavedWindow& row = Window();
     const Change change = std::get<1>(GetParam());
     const int answer = std::get<2>(GetParam());
@@ -222,16 +361,17 @@ TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
     alerts_->Buttons = {{kRomChangedSinceReadQuestion, ButtonOf(answer)},
                         {row.saveQuestion, ButtonOf(answer)}};
     switch (change) {
-    case Change::OutsideProgram:
-        if (row.within) {
-            row.within(*this, [&] {
-                AnotherProgramChangesTheRange(answer);
-                // The editor closes after the body, dropping what it still holds.
-                alerts_->Buttons[row.saveQuestion] = AlertButton::No;
-            });
-        } else {
-            AnotherProgramChangesTheRange(answer);
-        }
+    case Change::OutsideUnedited:
+        Run([&] { AnotherProgramChangesAFieldNotEdited(); });
+        break;
+    case Change::OutsideEdited:
+        Run([&] { AnotherProgramChangesTheEditedField(answer); });
+        break;
+    case Change::CancelledThenAgain:
+        Run([&] { TheQuestionCancelledThenTheSaveAgain(); });
+        break;
+    case Change::SecondProgramBetweenSaves:
+        Run([&] { ASecondProgramSavesBetweenTwoSaves(); });
         break;
     case Change::PatchWithEdits: {
         row.edit(*this);
@@ -248,8 +388,10 @@ TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
             break;
         }
         // Yes saved the edit first; the patch changed only its own byte.
-        EXPECT_TRUE(
-            SameBytesOutside(file, Changed(answer == kAlertYes ? WithEdit(original_) : original_), {}));
+        if (answer == kAlertYes)
+            ExpectTheEditOver(Changed(original_));
+        else
+            EXPECT_TRUE(SameBytesOutside(file, Changed(original_), {}));
         EXPECT_FALSE(row.window(*this).HasUnsavedEdits());
         ExpectASaveWithoutEditsChangesNothing();
         break;
@@ -259,21 +401,17 @@ TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
         ApplyPatch(patched);
         ASSERT_TRUE(SameBytesOutside(ReadFile(romPath_), patched, {}));
         row.edit(*this);
-        alerts_->Asked.clear();
-        row.save(*this);
+        SaveUnasked("the edit's save");
         // The window read the patched file again: its save keeps the patch.
-        EXPECT_TRUE(alerts_->Asked.empty());
-        EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), WithEdit(patched), {}));
+        ExpectTheEditOver(patched);
         break;
     }
     case Change::CacheFilesWrite: {
         row.edit(*this);
         WriteCacheFiles();
-        alerts_->Asked.clear();
-        row.save(*this);
+        SaveUnasked("the edit's save");
         // Nothing a save writes comes from the cache files.
-        EXPECT_TRUE(alerts_->Asked.empty());
-        EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), WithEdit(original_), {}));
+        ExpectTheEditOver(original_);
         break;
     }
     }
@@ -282,6 +420,7 @@ TEST_P(WindowSavesAsReadTest, ASaveNeverUndoesAChangeItDidNotMake) {
 // --- The windows ---------------------------------------------------------------------------
 
 constexpr int kMapEditorItem = 2;
+constexpr int kTilesetEditorItem = 4;
 constexpr int kSaveMapChangesAlert = 8;
 constexpr uint16_t kShownSpecies = 0xCEBF; // the sample's species with a palette
 
@@ -294,7 +433,7 @@ PaletteEditor& Pe(WindowSavesAsReadTest& t) {
 SavedWindow PaletteRow() {
     static constexpr int64_t kDefault = 0x0D9400;
     static constexpr int kEdited = 1;
-    return {
+    SavedWindow row{
         "Palette Editor",
         [](WindowSavesAsReadTest& t) {
             if (!Pe(t).isVisible()) Drive(t.Main()).Find<QAction>("mnuWindows", 5)->trigger();
@@ -323,22 +462,29 @@ SavedWindow PaletteRow() {
         },
         [](WindowSavesAsReadTest& t) { ASSERT_TRUE(system_input::Click(*Pe(t).SavePalette)); },
         [](WindowSavesAsReadTest& t) -> UnsavedEdits& { return Pe(t); },
-        [](WindowSavesAsReadTest&) { return kDefault + 6; },
+        [](WindowSavesAsReadTest&) { return kDefault + 2 * 4; }, // the 5th colour
         [](WindowSavesAsReadTest&) {
-            return std::vector<std::pair<int64_t, int64_t>>{{kDefault, kDefault + 32}};
+            return Ranges{{kDefault + 2 * kEdited, kDefault + 2 * kEdited + 2}};
         },
     };
+    row.editedAt = [](WindowSavesAsReadTest&) { return kDefault + 2 * kEdited + 1; };
+    return row;
 }
 
-// The Map Editor on area 0: map tile $21 chosen from the tile menu and painted over an empty
-// cell, whose word changes in its low byte only (and the cell's reveal bit); the save writes that
-// word and that reveal byte. Another program's byte is the word's high byte.
+// The Map Editor on area 0: map tile $21 (or $22 over $21) chosen from the tile menu and painted
+// over a cell, whose word changes in its low byte only (and the cell's reveal bit); the save
+// writes that word and that reveal byte. Another program's byte is a reveal byte of other cells;
+// under the edit, the painted word's high byte.
 SavedWindow MapRow() {
     static constexpr QPoint kCellPoint{20, 20};
+    static const int kCell = MapCellAt(kCellPoint.x(), kCellPoint.y());
     const auto cellWord = [](WindowSavesAsReadTest& t) {
-        return t.State().AreaMap.TilemapOffset + 2 * MapCellAt(kCellPoint.x(), kCellPoint.y());
+        return t.State().AreaMap.TilemapOffset + 2 * kCell;
     };
-    return {
+    const auto revealByte = [](WindowSavesAsReadTest& t) {
+        return t.State().AreaMap.RevealOffset + kCell / 8;
+    };
+    SavedWindow row{
         "Map Editor",
         [](WindowSavesAsReadTest& t) {
             if (!t.Map().isVisible())
@@ -352,28 +498,121 @@ SavedWindow MapRow() {
             MapEditor1& map = t.Map();
             // The click that closed a file dialog is long gone (the tick is stopped in tests).
             t.State().Housekeeping.IgnoreNextClick = false;
-            ASSERT_TRUE(system_input::Click(*map.MapMenu1[0], QPoint(8 * 1 + 2, 8 * 2 + 2)));
+            const uint16_t tile = t.State().AreaMap.Tiles[static_cast<size_t>(kCell)] == 0x0021 ? 0x22 : 0x21;
+            ASSERT_TRUE(system_input::Click(*map.MapMenu1[0], QPoint(8 * (tile & 0xF) + 2, 8 * 2 + 2)));
             ASSERT_TRUE(system_input::Click(*map.MapPicture2, kCellPoint));
-            const int cell = MapCellAt(kCellPoint.x(), kCellPoint.y());
-            ASSERT_EQ(t.State().AreaMap.Tiles[static_cast<size_t>(cell)], 0x0021);
+            ASSERT_EQ(t.State().AreaMap.Tiles[static_cast<size_t>(kCell)], tile);
             ASSERT_TRUE(map.HasUnsavedEdits());
         },
-        [cellWord](WindowSavesAsReadTest& t, std::vector<uint8_t>& image) {
-            // The brush's word: tile $21, palette 0, no flips.
-            image[static_cast<size_t>(cellWord(t))] = 0x21;
+        [cellWord, revealByte](WindowSavesAsReadTest& t, std::vector<uint8_t>& image) {
+            // The brush's word: the tile, palette 0, no flips; the cell revealed.
+            image[static_cast<size_t>(cellWord(t))] =
+                static_cast<uint8_t>(t.State().AreaMap.Tiles[static_cast<size_t>(kCell)]);
             image[static_cast<size_t>(cellWord(t)) + 1] = 0x00;
-            const auto reveal = PackRevealFlags(t.State().AreaMap.RevealFlags);
-            std::ranges::copy(reveal, image.begin() + t.State().AreaMap.RevealOffset);
+            image[static_cast<size_t>(revealByte(t))] |= static_cast<uint8_t>(0x80 >> (kCell % 8));
         },
         [](WindowSavesAsReadTest& t) { ASSERT_TRUE(system_input::Click(*t.Map().SaveMap)); },
         [](WindowSavesAsReadTest& t) -> UnsavedEdits& { return t.Map(); },
-        [cellWord](WindowSavesAsReadTest& t) { return cellWord(t) + 1; },
-        [cellWord](WindowSavesAsReadTest& t) {
-            const int64_t reveal = t.State().AreaMap.RevealOffset;
-            return std::vector<std::pair<int64_t, int64_t>>{{cellWord(t), cellWord(t) + 2},
-                                                            {reveal, reveal + kMapRevealBytes}};
+        [revealByte](WindowSavesAsReadTest& t) { return revealByte(t) + 1; },
+        [cellWord, revealByte](WindowSavesAsReadTest& t) {
+            return Ranges{{cellWord(t), cellWord(t) + 2}, {revealByte(t), revealByte(t) + 1}};
         },
         kSaveMapChangesAlert,
+    };
+    row.editedAt = [cellWord](WindowSavesAsReadTest& t) { return cellWord(t) + 1; };
+    return row;
+}
+
+// The first byte of the compressed block at `pc` of `image` that is data, not a command or an
+// address: a literal byte or a fill's value, which another program may change without breaking
+// the block.
+int64_t DataByteOfBlock(const std::vector<uint8_t>& image, int64_t pc) {
+    size_t at = static_cast<size_t>(pc);
+    while (at < image.size() && image[at] != 0xFF) {
+        int command = image[at] >> 5;
+        size_t length = (image[at] & 0x1F) + 1U;
+        size_t header = 1;
+        if (command == 7) {
+            command = (image[at] >> 2) & 7;
+            length = ((image[at] & 3U) << 8 | image[at + 1]) + 1U;
+            header = 2;
+        }
+        if (command <= 3) return static_cast<int64_t>(at + header);
+        at += header + (command == 4 || command == 5 ? 2 : 1);
+        (void)length;
+    }
+    ADD_FAILURE() << "no data byte in the block at " << pc;
+    return pc;
+}
+
+// The length of the compressed block at `pc` of `image`, its end byte included.
+int64_t BlockSize(const std::vector<uint8_t>& image, int64_t pc) {
+    size_t at = static_cast<size_t>(pc);
+    while (at < image.size() && image[at] != 0xFF) {
+        int command = image[at] >> 5;
+        size_t length = (image[at] & 0x1F) + 1U;
+        size_t header = 1;
+        if (command == 7) {
+            command = (image[at] >> 2) & 7;
+            length = ((image[at] & 3U) << 8 | image[at + 1]) + 1U;
+            header = 2;
+        }
+        at += header + (command == 0 ? length : command == 2 || command == 4 || command == 5 ? 2 : 1);
+    }
+    return static_cast<int64_t>(at + 1) - pc;
+}
+
+// The Tileset Editor's "Save Table": block $101 (SCE entry 1) chosen on the block menu and its
+// first quarter's X flip clicked; the save writes the SCE table's compressed block whole. Another
+// program's byte is a data byte of the CRE table's block; under the edit, one of the SCE table's.
+SavedWindow TilesetTableRow() {
+    static constexpr int kBlock = 257;
+    const auto sce = [](WindowSavesAsReadTest& t) -> int64_t {
+        return t.State().LevelView.Tileset.SCETableOffset;
+    };
+    const auto image = [](WindowSavesAsReadTest& t, const std::vector<uint8_t>& file) {
+        return std::vector<uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(t.State().Rom.RomBase - 1),
+                                    file.end());
+    };
+    return {
+        .name = "Tileset Editor",
+        .show =
+            [](WindowSavesAsReadTest& t) {
+                if (!t.Tse().isVisible())
+                    ChooseFromMenus(t.Main(), {Drive(t.Main()).Find<QMenu>("mnuMainWindow")},
+                                    Drive(t.Main()).Find<QAction>("mnuWindows", kTilesetEditorItem));
+                ASSERT_TRUE(t.Tse().isVisible());
+                ASSERT_GT(t.State().LevelView.Tileset.SCETableOffset, 0);
+            },
+        .edit =
+            [](WindowSavesAsReadTest& t) {
+                TilesetEditor& tse = t.Tse();
+                tse.VScroll1->setValue(0);
+                ASSERT_TRUE(system_input::Click(*tse.GraphicsMenuPreview,
+                                                QPoint((kBlock % 32) * 16 + 4, (kBlock / 32) * 16 + 4)));
+                ASSERT_EQ(tse.TileTableScroll1->value(), kBlock);
+                ASSERT_TRUE(system_input::Click(*tse.TileTableHFlip[0]));
+                ASSERT_TRUE(tse.HasUnsavedEdits());
+            },
+        .edited = {}, // compressed: the row bounds the block
+        .save = [](WindowSavesAsReadTest& t) { ASSERT_TRUE(system_input::Click(*t.Tse().TileTableSave1)); },
+        .window = [](WindowSavesAsReadTest& t) -> UnsavedEdits& { return t.Tse(); },
+        .outsideAt =
+            [image](WindowSavesAsReadTest& t) {
+                return DataByteOfBlock(image(t, t.File()), t.State().Choice.CRETableOffset);
+            },
+        .writes =
+            [sce, image](WindowSavesAsReadTest& t) {
+                // The block as the sample holds it, or as long as the save left it.
+                const int64_t read = BlockSize(image(t, t.Original()), sce(t));
+                return Ranges{{sce(t), sce(t) + std::max(read, BlockSize(image(t, t.File()), sce(t)))}};
+            },
+        .part = "Table",
+        .editedAt = [sce,
+                     image](WindowSavesAsReadTest& t) { return DataByteOfBlock(image(t, t.File()), sce(t)); },
+        .neighbourSave =
+            [](WindowSavesAsReadTest& t) { ASSERT_TRUE(system_input::Click(*t.Tse().SavePalette)); },
+        .block = true,
     };
 }
 
@@ -417,8 +656,6 @@ void ClickOn(QWidget& widget) {
 void TypeOther(QLineEdit* box, const QString& one, const QString& other) {
     TypeInto(box, box->text() == one ? other : one);
 }
-
-using Ranges = std::vector<std::pair<int64_t, int64_t>>;
 
 // The door editor on the room's door of BTS 1: its last field typed, "Save Door Link". Another
 // program's byte is one of the door's own entry.
@@ -554,8 +791,9 @@ SavedWindow EnemyGfxSetRow() {
 }
 
 std::vector<SavedWindow> SavedWindows() {
-    return {PaletteRow(),     MapRow(),          DoorRow(),       PLMRow(),
-            EnemyRecordRow(), EnemyPaletteRow(), EnemyGfxSetRow()};
+    return {PaletteRow(), MapRow(), TilesetTableRow(),
+            // The rows of the object editors (their values: the objects' helper).
+            DoorRow(), PLMRow(), EnemyRecordRow(), EnemyPaletteRow(), EnemyGfxSetRow()};
 }
 
 // The rows of windows that stay shown come first; the modal editors' rows follow them.
@@ -570,28 +808,29 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info) {
     std::erase(window, ' ');
     window += SavedWindows()[std::get<0>(info.param)].part;
     const Change change = std::get<1>(info.param);
-    const bool asked = change == Change::OutsideProgram || change == Change::PatchWithEdits;
+    const bool asked = change == Change::OutsideEdited || change == Change::PatchWithEdits;
     return window + "_" + ChangeName(change) +
            (asked ? std::string("_") + AnswerName(std::get<2>(info.param)) : "");
 }
 
 } // namespace
 
-// The changes that ask, with each answer; those that ask nothing, once.
+// The changes that ask, with each answer; the others once.
 INSTANTIATE_TEST_SUITE_P(Asked, WindowSavesAsReadTest,
                          ::testing::Combine(::testing::Range<size_t>(0, ShownWindowRows()),
-                                            ::testing::Values(Change::OutsideProgram, Change::PatchWithEdits),
+                                            ::testing::Values(Change::OutsideEdited, Change::PatchWithEdits),
                                             ::testing::Values(kAlertYes, kAlertNo, kAlertCancel)),
                          RowName);
 INSTANTIATE_TEST_SUITE_P(Unasked, WindowSavesAsReadTest,
                          ::testing::Combine(::testing::Range<size_t>(0, ShownWindowRows()),
-                                            ::testing::Values(Change::PatchThenEdit, Change::CacheFilesWrite),
+                                            ::testing::Values(Change::OutsideUnedited,
+                                                              Change::CancelledThenAgain,
+                                                              Change::SecondProgramBetweenSaves,
+                                                              Change::PatchThenEdit, Change::CacheFilesWrite),
                                             ::testing::Values(kAlertYes)),
                          RowName);
 
 namespace {
-
-constexpr int kTilesetEditorItem = 4;
 
 // The Tileset Editor's Save Pointers against a second program's cache files.
 class TilesetSavesAsReadTest : public SampleProgramTest {
@@ -630,6 +869,13 @@ TEST_F(TilesetSavesAsReadTest, SavePointersWritesTheSheetsTheWindowReadNotTheCac
 INSTANTIATE_TEST_SUITE_P(ObjectEditors, WindowSavesAsReadTest,
                          ::testing::Combine(::testing::Range<size_t>(ShownWindowRows(),
                                                                      SavedWindows().size()),
-                                            ::testing::Values(Change::OutsideProgram),
+                                            ::testing::Values(Change::OutsideEdited),
                                             ::testing::Values(kAlertYes, kAlertNo, kAlertCancel)),
                          RowName);
+INSTANTIATE_TEST_SUITE_P(
+    ObjectEditorsUnasked, WindowSavesAsReadTest,
+    ::testing::Combine(::testing::Range<size_t>(ShownWindowRows(), SavedWindows().size()),
+                       ::testing::Values(Change::OutsideUnedited, Change::CancelledThenAgain,
+                                         Change::SecondProgramBetweenSaves),
+                       ::testing::Values(kAlertYes)),
+    RowName);

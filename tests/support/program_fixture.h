@@ -28,7 +28,8 @@ class LevelEditor;
 struct ScriptedAlerts : AlertPresenter {
     std::map<int, AlertButton> Buttons;
     std::vector<int> Asked;
-    std::vector<std::string> Texts; // the first line of each, in the same order
+    std::vector<std::string> Texts;   // the first line of each, in the same order
+    std::vector<std::string> Details; // the second line of each, in the same order
     // Runs while an alert is open, with its number: what the user or another program does then.
     std::function<void(int index)> WhileAsked;
     AlertResponse Present(const AlertContent& content, bool offersIgnoreCheck) override;
