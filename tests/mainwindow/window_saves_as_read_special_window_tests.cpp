@@ -1,15 +1,20 @@
 // The saves of the FX editor and the special editors against a file another program changed
-// after the window read it, through the real program on the sample: the save asks " <window>
-// Bytes Changed In The ROM"; Yes reads the window again and writes nothing, No writes the
-// window's bytes over the change, Cancel writes nothing and keeps the edit. The whole file is
-// compared after each answer.
+// after the window read it, through the real program on the sample, each save three-way: it
+// writes exactly the fields the user edited, each whole. A change another program made to a field
+// the user did not edit is kept and asks nothing; a change to the edited field asks " <window>
+// Bytes Changed In The ROM": Yes reads the window again and writes nothing, No writes the edited
+// fields alone over it, Cancel writes nothing and keeps the edit (a later save asks again). A
+// save with nothing edited writes nothing. The whole file is compared after each step.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +32,10 @@
 #include "special/SaveEditor.h"
 #include "special/TextEditor1.h"
 #include "special/background_data.h"
+#include "special/credits.h"
+#include "special/intro_text.h"
+#include "special/message_box_data.h"
+#include "special/mode7_scenes.h"
 #include "support/main_window_driver.h"
 #include "support/outside_writer.h"
 #include "support/program_fixture.h"
@@ -60,10 +69,15 @@ struct ShownSave {
     std::function<QAction*(Vorna&)> item;
     std::function<void(QWidget&)> edit;
     std::function<void(QWidget&)> save;
-    // A byte the window read and its save writes, other than the edit's.
-    std::function<int64_t(ShownSaveAsReadTest&, QWidget&)> outsideAt;
-    // [start, end) of what the save may write.
+    // A byte of the field the edit changes.
+    std::function<int64_t(ShownSaveAsReadTest&, QWidget&)> editedAt;
+    // A byte the window read, of a field the edit does not change (none: the window reads one
+    // field only).
+    std::function<int64_t(ShownSaveAsReadTest&, QWidget&)> otherAt;
+    // [start, end) of the fields the edit changes: what its save may write.
     std::function<std::vector<ByteRange>(ShownSaveAsReadTest&, QWidget&)> writes;
+    // Another save of the same window that writes neighbouring fields (none: the window has one).
+    std::function<void(QWidget&)> neighbour = {};
 };
 
 void ClickOn(QWidget& widget, QPoint at = system_input::kMiddle) {
@@ -82,9 +96,7 @@ void TypeOver(QWidget& box, const QString& text) {
 
 std::vector<ShownSave> Saves();
 
-using Row = std::tuple<size_t, int>;
-
-class ShownSaveAsReadTest : public SampleProgramTest, public testing::WithParamInterface<Row> {
+class ShownSaveAsReadTest : public SampleProgramTest, public testing::WithParamInterface<size_t> {
   public:
     using SampleProgramTest::Main;
     using SampleProgramTest::Windows;
@@ -124,63 +136,270 @@ class ShownSaveAsReadTest : public SampleProgramTest, public testing::WithParamI
             fx->ConfirmGrownList = [](const std::string&) { return true; };
         return window;
     }
-    size_t Header() const { return static_cast<size_t>(program_->State.Rom.RomBase - 1); }
+    ShownSave Row() const { return Saves()[GetParam()]; }
+    // The index in the file of PC offset 0.
+    int64_t Origin() const { return program_->State.Rom.RomBase - 1; }
+    size_t At(int64_t pc) const { return static_cast<size_t>(Origin() + pc); }
+    // Another program changes the byte at `pc` in place; the file as it then stands.
+    std::vector<uint8_t> ChangeInPlace(int64_t pc) {
+        std::vector<uint8_t> file = ReadFile(romPath_);
+        file[At(pc)] ^= 0x5A;
+        EXPECT_TRUE(WriteByteInPlace(romPath_, At(pc), file[At(pc)]));
+        return file;
+    }
+    // Another program's save: `bytes` written beside the ROM and renamed over it.
+    bool WriteFileAnew(const std::vector<uint8_t>& bytes) {
+        const std::filesystem::path beside = romPath_.string() + ".other";
+        {
+            std::ofstream out(beside, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+            if (!out) return false;
+        }
+        std::error_code error;
+        std::filesystem::rename(beside, romPath_, error);
+        return !error;
+    }
+    // The next question about the changed file is answered `answer`; the questions asked so far
+    // are forgotten.
+    void Answer(int answer) {
+        alerts_->Buttons = {{kRomChangedSinceReadQuestion, answer == kAlertYes  ? AlertButton::Yes
+                                                           : answer == kAlertNo ? AlertButton::No
+                                                                                : AlertButton::Cancel},
+                            {10, AlertButton::No}}; // a station past the limit: the entry alone
+        alerts_->Asked.clear();
+        alerts_->Texts.clear();
+    }
 };
 
-TEST_P(ShownSaveAsReadTest, ASaveOverAnotherProgramsChangeAsks) {
-    const std::vector<ShownSave> saves = Saves();
-    const ShownSave& row = saves[std::get<0>(GetParam())];
-    const int answer = std::get<1>(GetParam());
+TEST_P(ShownSaveAsReadTest, AnotherProgramsChangeToAFieldNotEditedIsKept) {
+    const ShownSave row = Row();
     QWidget* window = Open(row);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->isVisible());
+    if (!row.otherAt) GTEST_SKIP() << row.name << " reads one field";
+    auto& edits = dynamic_cast<UnsavedEdits&>(*window);
+
+    // Another program changes a field the window read; a save with nothing edited writes nothing
+    // and asks nothing.
+    const int64_t other = row.otherAt(*this, *window);
+    const std::vector<uint8_t> changed = ChangeInPlace(other);
+    Answer(kAlertNo);
+    row.save(*window);
+    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
+    EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), changed, {}, Origin()));
+    EXPECT_FALSE(edits.HasUnsavedEdits());
+
+    // An edit of another field: its save writes that field alone, the other program's byte kept.
+    row.edit(*window);
+    ASSERT_TRUE(edits.HasUnsavedEdits());
+    const std::vector<ByteRange> writes = row.writes(*this, *window);
+    row.save(*window);
+    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
+    const std::vector<uint8_t> saved = ReadFile(romPath_);
+    EXPECT_TRUE(SameBytesOutside(changed, saved, writes, Origin()));
+    EXPECT_NE(saved, changed);
+    EXPECT_EQ(saved[At(other)], changed[At(other)]);
+    EXPECT_FALSE(edits.HasUnsavedEdits());
+
+    // Saved again with nothing edited: nothing written.
+    row.save(*window);
+    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
+    EXPECT_TRUE(SameBytesOutside(saved, ReadFile(romPath_), {}, Origin()));
+}
+
+TEST_P(ShownSaveAsReadTest, ACancelledQuestionIsAskedAgain) {
+    const ShownSave row = Row();
+    QWidget* window = Open(row);
+    ASSERT_NE(window, nullptr);
     auto& edits = dynamic_cast<UnsavedEdits&>(*window);
     row.edit(*window);
     ASSERT_TRUE(edits.HasUnsavedEdits());
+    const int64_t edited = row.editedAt(*this, *window);
+    const std::vector<uint8_t> changed = ChangeInPlace(edited);
 
-    // Another program changes a byte the window read, where its save writes.
-    const std::vector<uint8_t> original = ReadFile(romPath_);
-    const size_t at = Header() + static_cast<size_t>(row.outsideAt(*this, *window));
-    std::vector<uint8_t> changed = original;
-    changed[at] ^= 0x5A;
-    ASSERT_TRUE(WriteByteInPlace(romPath_, at, changed[at]));
-
-    alerts_->Buttons = {{kRomChangedSinceReadQuestion, answer == kAlertYes  ? AlertButton::Yes
-                                                       : answer == kAlertNo ? AlertButton::No
-                                                                            : AlertButton::Cancel},
-                        {10, AlertButton::No}}; // a station past the limit: the entry alone
-    alerts_->Asked.clear();
+    Answer(kAlertCancel);
     row.save(*window);
-    ASSERT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 1);
-    EXPECT_NE(alerts_->Texts.back().find(edits.EditsWindowName().toStdString()), std::string::npos)
-        << alerts_->Texts.back();
-    const std::vector<uint8_t> file = ReadFile(romPath_);
-    if (answer == kAlertNo) {
-        // Written over: the window's bytes where it writes, the other program's elsewhere.
-        std::vector<ByteRange> writes;
-        for (const ByteRange& range : row.writes(*this, *window))
-            writes.push_back(
-                {range.Start + static_cast<int64_t>(Header()), range.End + static_cast<int64_t>(Header())});
-        EXPECT_TRUE(SameBytesOutside(file, changed, writes));
-        EXPECT_NE(file, changed);
-        EXPECT_FALSE(edits.HasUnsavedEdits());
-        return;
+    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 1);
+    EXPECT_TRUE(SameBytesOutside(changed, ReadFile(romPath_), {}, Origin()));
+    EXPECT_TRUE(edits.HasUnsavedEdits());
+    if (row.neighbour) {
+        row.neighbour(*window);
+        EXPECT_EQ(ReadFile(romPath_)[At(edited)], changed[At(edited)]);
     }
-    EXPECT_TRUE(SameBytesOutside(file, changed, {}));
-    EXPECT_EQ(edits.HasUnsavedEdits(), answer == kAlertCancel);
-    if (answer != kAlertYes) return;
-    // Read again, the window shows the other program's byte: a save asks nothing and keeps it.
+
+    // The first save again: asked again, the other program's byte not written over unasked.
+    const std::vector<uint8_t> before = ReadFile(romPath_);
     alerts_->Asked.clear();
     row.save(*window);
-    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
-    // The intro text's list is written from the text it shows, which holds no delay the other
-    // program's byte gave; the other windows write back the bytes they read.
-    if (std::string(row.name) != "Intro Text Editor") {
-        EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), changed, {}));
+    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 1);
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Origin()));
+    EXPECT_TRUE(edits.HasUnsavedEdits());
+}
+
+TEST_P(ShownSaveAsReadTest, AnotherProgramsChangeToTheEditedFieldAsks) {
+    const ShownSave row = Row();
+    QWidget* window = Open(row);
+    ASSERT_NE(window, nullptr);
+    auto& edits = dynamic_cast<UnsavedEdits&>(*window);
+    row.edit(*window);
+    ASSERT_TRUE(edits.HasUnsavedEdits());
+    const std::vector<ByteRange> writes = row.writes(*this, *window);
+    const std::vector<uint8_t> changed = ChangeInPlace(row.editedAt(*this, *window));
+
+    for (const int answer : {kAlertCancel, kAlertYes, kAlertNo}) {
+        SCOPED_TRACE(answer == kAlertYes ? "Yes" : answer == kAlertNo ? "No" : "Cancel");
+        if (answer == kAlertNo) {
+            // Edited again after the Yes that read the window again.
+            row.edit(*window);
+            ASSERT_TRUE(edits.HasUnsavedEdits());
+            // Another program changes the edited field again.
+            ChangeInPlace(row.editedAt(*this, *window));
+        }
+        const std::vector<uint8_t> before = ReadFile(romPath_);
+        Answer(answer);
+        row.save(*window);
+        ASSERT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 1);
+        EXPECT_NE(alerts_->Texts.back().find(edits.EditsWindowName().toStdString()), std::string::npos)
+            << alerts_->Texts.back();
+        const std::vector<uint8_t> file = ReadFile(romPath_);
+        if (answer == kAlertNo) {
+            // The edited fields alone written over, every other byte as the other program left it.
+            EXPECT_TRUE(SameBytesOutside(before, file, writes, Origin()));
+            EXPECT_NE(file, before);
+            EXPECT_FALSE(edits.HasUnsavedEdits());
+        } else {
+            EXPECT_TRUE(SameBytesOutside(before, file, {}, Origin()));
+            EXPECT_EQ(edits.HasUnsavedEdits(), answer == kAlertCancel);
+        }
+        if (answer == kAlertCancel) continue;
+        // The window shows the file: a save with nothing edited asks nothing and writes nothing.
+        Answer(kAlertNo);
+        row.save(*window);
+        EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
+        EXPECT_TRUE(SameBytesOutside(file, ReadFile(romPath_), {}, Origin()));
     }
 }
 
+// A second instance of the program on the same ROM saves a field this window read but the user
+// did not edit, after the edit: this window's save writes its own field and keeps the other's.
+TEST_P(ShownSaveAsReadTest, ASecondInstanceSavedFirst) {
+    const ShownSave row = Row();
+    QWidget* window = Open(row);
+    ASSERT_NE(window, nullptr);
+    if (!row.otherAt) GTEST_SKIP() << row.name << " reads one field";
+    auto& edits = dynamic_cast<UnsavedEdits&>(*window);
+    row.edit(*window);
+    ASSERT_TRUE(edits.HasUnsavedEdits());
+    const std::vector<ByteRange> writes = row.writes(*this, *window);
+    const int64_t other = row.otherAt(*this, *window);
+    // The other instance's save: the file written beside and renamed over, as a save does.
+    std::vector<uint8_t> changed = ReadFile(romPath_);
+    changed[At(other)] ^= 0x5A;
+    ASSERT_TRUE(WriteFileAnew(changed));
+
+    Answer(kAlertNo);
+    row.save(*window);
+    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
+    const std::vector<uint8_t> saved = ReadFile(romPath_);
+    EXPECT_TRUE(SameBytesOutside(changed, saved, writes, Origin()));
+    EXPECT_NE(saved, changed);
+    EXPECT_EQ(saved[At(other)], changed[At(other)]);
+    EXPECT_FALSE(edits.HasUnsavedEdits());
+}
+
+// The special editors on the sample cut short, and the intro text on a list its text cannot show
+// whole: the same program, opened on another file.
+class SpecialSaveOnItsFileTest : public SampleProgramTest {
+  protected:
+    QWidget* Open(const ShownSave& row) {
+        ChooseFromMenus(
+            Main(),
+            {Drive(Main()).Find<QMenu>("mnuMainWindow"), Drive(Main()).Find<QMenu>("mnuSpecialEditors")},
+            row.item(Main()));
+        return Windows().OpenSpecialEditor(row.objectName);
+    }
+    int64_t Origin() const { return program_->State.Rom.RomBase - 1; }
+};
+
+// The sample cut to 1,081,934 bytes: the intro's start patch at $2CF19D lies past its end. A save
+// with nothing edited asks nothing (nothing changed the file), writes nothing and says nothing
+// was saved; an edit of the start options is refused for the part past the end; an edit of the
+// text writes the text alone.
+TEST_F(SpecialSaveOnItsFileTest, ASaveOnACutImage) {
+    constexpr size_t kCutSize = 1'081'934;
+    OpenSample({.beforeOpen = [this] { std::filesystem::resize_file(romPath_, kCutSize); }});
+    ASSERT_EQ(ReadFile(romPath_).size(), kCutSize);
+    for (const ShownSave& row : Saves()) {
+        if (!row.special) continue;
+        SCOPED_TRACE(row.name);
+        QWidget* window = Open(row);
+        ASSERT_NE(window, nullptr);
+        const std::vector<uint8_t> before = ReadFile(romPath_);
+        alerts_->Asked.clear();
+        row.save(*window);
+        EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
+        EXPECT_EQ(ReadFile(romPath_), before);
+        EXPECT_FALSE(window->windowTitle().contains("Saved")) << window->windowTitle().toStdString();
+        EXPECT_FALSE(dynamic_cast<UnsavedEdits&>(*window).HasUnsavedEdits());
+    }
+
+    // The start options reach past the end: refused with that reason, nothing written.
+    TextEditor1& intro = *dynamic_cast<TextEditor1*>(Windows().OpenSpecialEditor("TextEditor1"));
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    ClickOn(*intro.IntroOptions[kLoadOrvane]);
+    ClickOn(*intro.SaveText);
+    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
+    EXPECT_EQ(ReadFile(romPath_), before);
+    EXPECT_TRUE(intro.windowTitle().contains("past the end")) << intro.windowTitle().toStdString();
+    EXPECT_FALSE(intro.windowTitle().contains("Saved")) << intro.windowTitle().toStdString();
+    EXPECT_TRUE(intro.HasUnsavedEdits());
+}
+
+// The list with what the text cannot show: the first letter shown for 7 frames, the second at
+// column 9, a code with no character in place of the "K". A save with nothing edited writes
+// nothing; an edit of one letter writes that letter's entry alone.
+TEST_F(SpecialSaveOnItsFileTest, TheIntroTextKeepsWhatItCannotShow) {
+    constexpr int64_t kH = kSampleIntroListPc + 2, kE = kH + 6, kLastO = kH + 4 * 6, kK = kH + 6 * 6;
+    OpenSample({.change = [](SampleRom& rom) {
+        rom.PutWord(kH, 7);
+        rom.PutByte(kE + 2, 9);
+        rom.PutWord(kK + 4, 0x1234);
+    }});
+    const ShownSave row = Saves()[1];
+    ASSERT_STREQ(row.name, "Intro Text Editor");
+    auto* window = dynamic_cast<TextEditor1*>(Open(row));
+    ASSERT_NE(window, nullptr);
+    const std::vector<uint8_t> before = ReadFile(romPath_);
+    row.save(*window);
+    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Origin()));
+    EXPECT_FALSE(window->HasUnsavedEdits());
+
+    // "HELLO" becomes "HELLA".
+    ClickOn(*window->TextDisplay->viewport());
+    system_input::PressKey(*window, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i)
+        system_input::PressKey(*window, Qt::Key_Right, Qt::NoModifier);
+    system_input::PressKey(*window, Qt::Key_Right, Qt::ShiftModifier);
+    system_input::PressKey(*window, Qt::Key_A, Qt::NoModifier, "A");
+    ASSERT_TRUE(window->HasUnsavedEdits());
+    row.save(*window);
+    EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
+    const std::vector<uint8_t> after = ReadFile(romPath_);
+    EXPECT_TRUE(SameBytesOutside(before, after, {{kLastO, kLastO + 6}}, Origin()));
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(window->HasUnsavedEdits());
+}
+
 // --- The windows ---------------------------------------------------------------------------
+
+// The PC offset of the message word the row's edit paints.
+int64_t PaintedMessageWord(const MessageEditor1& editor) {
+    MessageBox box = editor.Shown();
+    const uint16_t* cell = MessageCell(box, 8 * 5 + 4, 8 * 3 + 4);
+    EXPECT_NE(cell, nullptr);
+    return box.MessagePc + 2 * (cell - box.Tilemap.data());
+}
 
 std::vector<ShownSave> Saves() {
     return {
@@ -191,10 +410,17 @@ std::vector<ShownSave> Saves() {
              TypeOver(*fx.FXLiquidOption[0], fx.FXLiquidOption[0]->text() == "0050" ? "0060" : "0050");
          },
          [](QWidget& w) { ClickOn(*As<FX1Editor1>(w).SaveLoadFXData[0]); },
-         [](ShownSaveAsReadTest&, QWidget& w) { return As<FX1Editor1>(w).Document().ListRead().ListPc + 1; },
          [](ShownSaveAsReadTest&, QWidget& w) {
-             const FXListRead& list = As<FX1Editor1>(w).Document().ListRead();
-             return std::vector<ByteRange>{{list.ListPc, list.ListPc + list.LoadedBytes}};
+             return As<FX1Editor1>(w).Document().ListRead().ListPc + 2; // the first entry's surface
+         },
+         // The second entry's target height.
+         [](ShownSaveAsReadTest&, QWidget& w) {
+             return As<FX1Editor1>(w).Document().ListRead().ListPc + 16 + 4;
+         },
+         // The surface field alone.
+         [](ShownSaveAsReadTest&, QWidget& w) {
+             const int64_t list = As<FX1Editor1>(w).Document().ListRead().ListPc;
+             return std::vector<ByteRange>{{list + 2, list + 4}};
          }},
         // The first letter of the green text typed over.
         {"Intro Text Editor", true, "TextEditor1",
@@ -208,6 +434,7 @@ std::vector<ShownSave> Saves() {
          },
          [](QWidget& w) { ClickOn(*As<TextEditor1>(w).SaveText); },
          [](ShownSaveAsReadTest&, QWidget&) { return kSampleIntroListPc + 50; }, // the delay
+         [](ShownSaveAsReadTest&, QWidget&) { return kIntroChainFirstPc; },      // a start option
          [](ShownSaveAsReadTest&, QWidget&) {
              const auto size = static_cast<int64_t>(SampleIntroList().size());
              return std::vector<ByteRange>{{kSampleIntroListPc, kSampleIntroListPc + size}};
@@ -222,6 +449,7 @@ std::vector<ShownSave> Saves() {
          },
          [](QWidget& w) { ClickOn(*As<CreditsEditor>(w).SaveCredits[1]); },
          [](ShownSaveAsReadTest&, QWidget&) { return kSampleCreditsScriptPc; },
+         [](ShownSaveAsReadTest&, QWidget&) { return kCreditsTilemapPc + 1; }, // the tilemap block
          [](ShownSaveAsReadTest&, QWidget&) {
              const auto size = static_cast<int64_t>(SampleCreditsScript().size());
              return std::vector<ByteRange>{{kSampleCreditsScriptPc, kSampleCreditsScriptPc + size}};
@@ -243,6 +471,7 @@ std::vector<ShownSave> Saves() {
              const BGTypeInfo& type = FixedBGType(0);
              return type.Compressed ? type.Pc + 1 : type.Pc + type.SceneOffset + 1;
          },
+         nullptr, // the tilemap alone
          [](ShownSaveAsReadTest& t, QWidget&) {
              const BGTypeInfo& type = FixedBGType(0);
              return std::vector<ByteRange>{
@@ -260,6 +489,7 @@ std::vector<ShownSave> Saves() {
          },
          [](QWidget& w) { ClickOn(*As<Mode7Form1>(w).SaveMode7); },
          [](ShownSaveAsReadTest&, QWidget&) { return kScene0Tilemap + 1; },
+         [](ShownSaveAsReadTest&, QWidget&) { return Mode7Scenes()[0].GraphicsPc + 1; },
          [](ShownSaveAsReadTest& t, QWidget&) {
              return std::vector<ByteRange>{t.SampleSpaceOf(kScene0Tilemap)};
          }},
@@ -268,11 +498,11 @@ std::vector<ShownSave> Saves() {
          [](Vorna& m) { return Drive(m).Find<QAction>("mnuDemoEditor"); },
          [](QWidget& w) { TypeOver(*As<DemoEditor>(w).DemoDoorText[3], "ABCD"); },
          [](QWidget& w) { ClickOn(*As<DemoEditor>(w).SaveDemo[0]); },
-         [](ShownSaveAsReadTest&, QWidget& w) { return As<DemoEditor>(w).Places().RoomEntryPc + 1; },
+         [](ShownSaveAsReadTest&, QWidget& w) { return As<DemoEditor>(w).Places().RoomEntryPc + 2 * 3 + 1; },
+         [](ShownSaveAsReadTest&, QWidget& w) { return As<DemoEditor>(w).Places().EquipEntryPc + 1; },
          [](ShownSaveAsReadTest&, QWidget& w) {
              const DemoPlaces& places = As<DemoEditor>(w).Places();
-             return std::vector<ByteRange>{{places.RoomEntryPc, places.RoomEntryPc + 2 * kDemoRoomWords},
-                                           {places.EquipEntryPc, places.EquipEntryPc + 2 * kDemoEquipWords}};
+             return std::vector<ByteRange>{{places.RoomEntryPc + 2 * 3, places.RoomEntryPc + 2 * 4}};
          }},
         // Word 2 of the shown station typed into its box.
         {"Save Station Editor", true, "SaveEditor",
@@ -281,12 +511,16 @@ std::vector<ShownSave> Saves() {
          [](QWidget& w) { ClickOn(*As<SaveEditor>(w).SaveCancel[0]); },
          [](ShownSaveAsReadTest&, QWidget& w) {
              const SaveEditor& editor = As<SaveEditor>(w);
+             return editor.ListPc() + 14 * editor.SaveIndex->currentIndex() + 4;
+         },
+         [](ShownSaveAsReadTest&, QWidget& w) { // word 4
+             const SaveEditor& editor = As<SaveEditor>(w);
              return editor.ListPc() + 14 * editor.SaveIndex->currentIndex() + 8;
          },
          [](ShownSaveAsReadTest&, QWidget& w) {
              const SaveEditor& editor = As<SaveEditor>(w);
              const int64_t entry = editor.ListPc() + 14 * editor.SaveIndex->currentIndex();
-             return std::vector<ByteRange>{{entry, entry + 14}};
+             return std::vector<ByteRange>{{entry + 4, entry + 6}};
          }},
         // Tile 'Z' of the front menu painted on the first message's cell 5.
         {"Message Box Editor", true, "MessageEditor1",
@@ -298,27 +532,26 @@ std::vector<ShownSave> Saves() {
              ClickOn(*editor.MsgPicture2, QPoint(8 * 5 + 4, 8 * 3 + 4));
          },
          [](QWidget& w) { ClickOn(*As<MessageEditor1>(w).SaveMsg); },
-         [](ShownSaveAsReadTest&, QWidget& w) { return As<MessageEditor1>(w).Shown().MessagePc + 2 * 9; },
-         [](ShownSaveAsReadTest&, QWidget& w) {
+         [](ShownSaveAsReadTest&, QWidget& w) { return PaintedMessageWord(As<MessageEditor1>(w)); },
+         [](ShownSaveAsReadTest&, QWidget& w) { // its border row
              const MessageBox& box = As<MessageEditor1>(w).Shown();
-             std::vector<ByteRange> writes{{box.MessagePc, box.MessagePc + box.Length}};
-             if (box.BorderPc >= 0) writes.push_back({box.BorderPc, box.BorderPc + 64});
-             return writes;
+             EXPECT_GE(box.BorderPc, 0);
+             return box.BorderPc + 1;
+         },
+         [](ShownSaveAsReadTest&, QWidget& w) {
+             const int64_t word = PaintedMessageWord(As<MessageEditor1>(w));
+             return std::vector<ByteRange>{{word, word + 2}};
          }},
     };
 }
 
-std::string RowName(const testing::TestParamInfo<Row>& info) {
+std::string RowName(const testing::TestParamInfo<size_t>& info) {
     std::string name;
-    for (const char* c = Saves()[std::get<0>(info.param)].name; *c; ++c)
+    for (const char* c = Saves()[info.param].name; *c; ++c)
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-    const int answer = std::get<1>(info.param);
-    return name + (answer == kAlertYes ? "_Yes" : answer == kAlertNo ? "_No" : "_Cancel");
+    return name;
 }
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Windows, ShownSaveAsReadTest,
-                         testing::Combine(testing::Range<size_t>(0, Saves().size()),
-                                          testing::Values(kAlertYes, kAlertNo, kAlertCancel)),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Windows, ShownSaveAsReadTest, testing::Range<size_t>(0, Saves().size()), RowName);
