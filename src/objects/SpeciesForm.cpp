@@ -123,7 +123,24 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
     connect(EnemyDamageValue, &QLineEdit::textChanged, this, [this] { StoreWeakness(); });
     for (QCheckBox* box : EnemyIceWeak)
         connect(box, &QCheckBox::clicked, this, [this] { StoreWeakness(); });
-    WatchAgainstRead(kGfxSetEdits, [this] { return GfxSetShown() != gfxSetRead_; });
+    // The graphics set and the clear count: a document too; without a set the count belongs to
+    // the room's population alone.
+    WatchAgainstRead(kGfxSetEdits, [this] {
+        return species_.GfxSet.Modified() ||
+               (species_.GfxSet.SetRead().NoSet &&
+                species_.GfxSet.ClearCount() != state_.Document.Room().Enemies.ClearRoomCount);
+    });
+    connect(&species_.GfxSet, &RomDocument::Changed, this, [this](unsigned changed) {
+        if (changed == RomDocument::kWhole) ShowGfxSet();
+    });
+    for (QListWidget* list : {AllowedSpecies, AllowedSpeciesCounter}) {
+        QAbstractItemModel* model = list->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { StoreGfxSet(); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { StoreGfxSet(); });
+        connect(model, &QAbstractItemModel::rowsMoved, this, [this] { StoreGfxSet(); });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { StoreGfxSet(); });
+    }
+    connect(EnemyClear1, &QLineEdit::textChanged, this, [this] { StoreGfxSet(); });
     Load();
 }
 

@@ -198,10 +198,7 @@ class SpeciesForm : public UnsavedEditsDialog {
     int HoverRow = 0;              // the graphics-set row under the pointer
     bool DragArmed = false;
     bool RightClickPending = false;
-    int PaletteEditRow = -1; // the row the inline palette-index editor covers
-    // What the window read where the graphics set's save writes (or last saved there): the set
-    // with the clear count.
-    RomBytesAsRead GfxSetAsRead;
+    int PaletteEditRow = -1;  // the row the inline palette-index editor covers
     int SpeciesLoadCount = 0; // species loads by the species box, for the window's tests
     // Asks before a grown graphics set is written over the bytes after it (none: a message box).
     std::function<bool(const std::string&)> ConfirmGrownSet;
@@ -239,8 +236,11 @@ class SpeciesForm : public UnsavedEditsDialog {
                                         const std::string& notSaved);
     // The stored entry with what the boxes hold.
     EnemyPopulationEntry EntryShown(const EnemyPopulationEntry& stored) const;
-    // The graphics set's two columns and the clear count as shown.
-    QStringList GfxSetShown() const;
+    // The graphics set's document shown in the two columns and the count box; the rows and the
+    // count as shown handed to it.
+    void ShowGfxSet();
+    void StoreGfxSet();
+    bool showingGfxSet_ = false;
     // Before another species is loaded: asks about the shown species' edits; false on Cancel,
     // the species box and list then back at the species shown.
     bool MayLoadSpecies();
@@ -277,9 +277,6 @@ class SpeciesForm : public UnsavedEditsDialog {
     QGroupBox* headerFrame_ = nullptr;
     QGroupBox* roomEnemiesFrame_ = nullptr;
     bool speciesListMousePress_ = false;
-    // The graphics set as read or last written: a species change's No gives up the species'
-    // parts alone, so the window keeps this part's read itself.
-    QStringList gfxSetRead_;
     // The parts a Yes saves: all of them, but the species' own while another species asks.
     unsigned savedParts_ = ~0U;
     bool closing_ = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/door_document.h"
+#include "objects/enemy_gfx_set_document.h"
 #include "objects/fx_document.h"
 #include "objects/plm_document.h"
 #include "objects/species_documents.h"
@@ -133,8 +134,29 @@ std::vector<DocumentContractCase> SpeciesCases() {
                 kSampleSpeciesPalettePc, 3, 8)};
 }
 
+DocumentContractCase GfxSetCase() {
+    const int64_t set = SampleB4Pc(kSampleGfxSetPointer); // F353 0001 F4BF 0002 FFFF
+    return {.Name = "EnemyGfxSet",
+            .Build = [] { return BuildDefaultSampleRom(); },
+            .Make =
+                [](const RomProfile& profile) {
+                    auto gfx = std::make_unique<EnemyGfxSetDocument>();
+                    gfx->SetPlace(profile, kSampleGfxSetPointer, 4, 0, 0);
+                    return gfx;
+                },
+            .Edit =
+                [](RomDocument& document) {
+                    auto& gfx = static_cast<EnemyGfxSetDocument&>(document);
+                    std::vector<EnemyGFXEntry> entries = gfx.Entries();
+                    entries[0].PaletteIndex ^= 0x0101;
+                    gfx.SetEntries(entries);
+                },
+            .EditedPc = set + 2,
+            .UntouchedPc = set + 6};
+}
+
 std::vector<DocumentContractCase> AllCases() {
-    std::vector<DocumentContractCase> cases{FXCase(), DoorCase(), PLMCase()};
+    std::vector<DocumentContractCase> cases{FXCase(), DoorCase(), PLMCase(), GfxSetCase()};
     for (DocumentContractCase& c : SpeciesCases())
         cases.push_back(std::move(c));
     return cases;
