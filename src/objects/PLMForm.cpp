@@ -360,9 +360,7 @@ void PLMForm::PLMType_Change() {
     const QString text = PLMType->text();
     if (text.size() < 4) return;
     LoadPlmInfo();
-    AnalysePlmType(text);
-    // The instructions' argument shown is the one the ROM holds for this id.
-    TakeAsRead(kInstructionEdits);
+    AnalysePlmType(text); // the instructions of this id, as the ROM holds them
     const bool isDefault = HexWordValue(text.toStdString()) == state_.Preferences.Stored.DefaultPLMId;
     {
         const QSignalBlocker blocker(DefaultCheck);

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,4 +29,41 @@ inline DocumentField FieldHeld(std::string what, int64_t start, std::vector<uint
 // The little-endian bytes of a word.
 inline std::vector<uint8_t> LittleEndianWord(uint16_t word) {
     return {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
+}
+
+// One field of a record: its offset in the record, its size and its name.
+struct RecordFieldPlace {
+    int Offset;
+    int Size;
+    const char* Name;
+};
+
+// The fields of the record at `at` as `rom` holds it, each named "<prefix> <name>".
+inline void AddRecordFieldsAsRead(std::vector<DocumentField>& fields, const RomReader& rom,
+                                  std::span<const RecordFieldPlace> places, const std::string& prefix,
+                                  int64_t at) {
+    for (const RecordFieldPlace& place : places)
+        fields.push_back(FieldAsRead(rom, prefix + " " + place.Name, at + place.Offset, place.Size));
+}
+
+// The same as held: the record's bytes `record`.
+inline void AddRecordFieldsHeld(std::vector<DocumentField>& fields, std::span<const RecordFieldPlace> places,
+                                const std::string& prefix, int64_t at, std::span<const uint8_t> record) {
+    for (const RecordFieldPlace& place : places) {
+        const auto from = record.begin() + place.Offset;
+        fields.push_back(FieldHeld(prefix + " " + place.Name, at + place.Offset, {from, from + place.Size}));
+    }
+}
+
+// A save that committed itself: what the answer to its question made of it (Yes read the document
+// again, Cancel wrote nothing); nothing when the save goes on.
+inline std::optional<DocumentSaveResult> AnsweredSave(RomDocument& document, const RomProfile& profile,
+                                                      const AsReadCommit& commit) {
+    if (commit.Answer == AsReadAnswer::ReadAgain) {
+        document.Reload(profile);
+        return DocumentSaveResult{DocumentSaveOutcome::ReadAgain, {}, {}};
+    }
+    if (commit.Answer == AsReadAnswer::WriteNothing)
+        return DocumentSaveResult{DocumentSaveOutcome::NotWritten, {}, {}};
+    return std::nullopt;
 }

@@ -7,24 +7,19 @@
 
 namespace {
 
-// The fields of the 12-byte door entry: offset, size and name.
-struct DoorFieldPlace {
-    int Offset;
-    int Size;
-    const char* Name;
-};
-constexpr std::array<DoorFieldPlace, 9> kDoorFields{{{0, 2, "Room ID"},
-                                                     {2, 1, "Door Bitflag"},
-                                                     {3, 1, "Direction"},
-                                                     {4, 1, "Door Cap X"},
-                                                     {5, 1, "Door Cap Y"},
-                                                     {6, 1, "Screen # X"},
-                                                     {7, 1, "Screen # Y"},
-                                                     {8, 2, "Distance To Spawn"},
-                                                     {10, 2, "ASM Pointer"}}};
+// The fields of the 12-byte door entry.
+constexpr std::array<RecordFieldPlace, 9> kDoorFields{{{0, 2, "Room ID"},
+                                                       {2, 1, "Door Bitflag"},
+                                                       {3, 1, "Direction"},
+                                                       {4, 1, "Door Cap X"},
+                                                       {5, 1, "Door Cap Y"},
+                                                       {6, 1, "Screen # X"},
+                                                       {7, 1, "Screen # Y"},
+                                                       {8, 2, "Distance To Spawn"},
+                                                       {10, 2, "ASM Pointer"}}};
 
-std::string FieldName(size_t door, const DoorFieldPlace& place) {
-    return "door $" + HexPad(door, 2) + " " + place.Name;
+std::string DoorName(size_t door) {
+    return "door $" + HexPad(door, 2);
 }
 
 } // namespace
@@ -46,9 +41,7 @@ std::optional<std::vector<DocumentField>> DoorDocument::ReadFields(const RomRead
     doors_ = std::move(read.Doors);
     std::vector<DocumentField> fields;
     for (size_t n = 0; n < doors_.DoorOffsets.size(); ++n)
-        for (const DoorFieldPlace& place : kDoorFields)
-            fields.push_back(
-                FieldAsRead(rom, FieldName(n, place), doors_.DoorOffsets[n] + place.Offset, place.Size));
+        AddRecordFieldsAsRead(fields, rom, kDoorFields, DoorName(n), doors_.DoorOffsets[n]);
     return fields;
 }
 
@@ -56,10 +49,7 @@ std::vector<DocumentField> DoorDocument::HeldFields() const {
     std::vector<DocumentField> fields;
     for (size_t n = 0; n < doors_.DoorOffsets.size() && n < doors_.RoomDoors.size(); ++n) {
         const std::array<uint8_t, kDoorEntrySize> bytes = DoorEntryBytes(doors_.RoomDoors[n]);
-        for (const DoorFieldPlace& place : kDoorFields)
-            fields.push_back(
-                FieldHeld(FieldName(n, place), doors_.DoorOffsets[n] + place.Offset,
-                          {bytes.begin() + place.Offset, bytes.begin() + place.Offset + place.Size}));
+        AddRecordFieldsHeld(fields, kDoorFields, DoorName(n), doors_.DoorOffsets[n], bytes);
     }
     return fields;
 }

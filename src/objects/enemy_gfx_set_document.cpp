@@ -166,11 +166,7 @@ DocumentSaveResult EnemyGfxSetDocument::SaveSet(const RomProfile& profile, const
             commit = CommitAsRead(write, Name(), std::move(read), ask);
             return commit.SaveOutcome();
         });
-    if (commit.Answer == AsReadAnswer::ReadAgain) {
-        Reload(profile);
-        return {Outcome::ReadAgain, {}, {}};
-    }
-    if (commit.Answer == AsReadAnswer::WriteNothing) return {Outcome::NotWritten, {}, {}};
+    if (std::optional<DocumentSaveResult> answered = AnsweredSave(*this, profile, commit)) return *answered;
     if (result.Declined) return {Outcome::NotWritten, result.Message, {}};
     if (!result.Written) return {Outcome::Refused, result.Message, {}};
     if (keptUnended) *keptUnended = result.KeptUnended;

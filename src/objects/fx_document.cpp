@@ -7,27 +7,22 @@
 
 namespace {
 
-// The fields of a 16-byte entry: offset, size and name.
-struct FXFieldPlace {
-    int Offset;
-    int Size;
-    const char* Name;
-};
-constexpr std::array<FXFieldPlace, 12> kFXFields{{{0, 2, "door"},
-                                                  {2, 2, "liquid height"},
-                                                  {4, 2, "target height"},
-                                                  {6, 2, "speed"},
-                                                  {8, 1, "delay"},
-                                                  {9, 1, "type"},
-                                                  {10, 1, "transparency A"},
-                                                  {11, 1, "transparency B"},
-                                                  {12, 1, "liquid flags"},
-                                                  {13, 1, "palette flags"},
-                                                  {14, 1, "animated tile flags"},
-                                                  {15, 1, "palette blend"}}};
+// The fields of a 16-byte entry.
+constexpr std::array<RecordFieldPlace, 12> kFXFields{{{0, 2, "door"},
+                                                      {2, 2, "liquid height"},
+                                                      {4, 2, "target height"},
+                                                      {6, 2, "speed"},
+                                                      {8, 1, "delay"},
+                                                      {9, 1, "type"},
+                                                      {10, 1, "transparency A"},
+                                                      {11, 1, "transparency B"},
+                                                      {12, 1, "liquid flags"},
+                                                      {13, 1, "palette flags"},
+                                                      {14, 1, "animated tile flags"},
+                                                      {15, 1, "palette blend"}}};
 
-std::string FieldName(size_t entry, const char* name) {
-    return "FX entry " + std::to_string(entry) + " " + name;
+std::string EntryName(size_t entry) {
+    return "FX entry " + std::to_string(entry);
 }
 
 // The bytes each entry takes in the list `entries` makes (FXListBytes' rule), in order.
@@ -101,8 +96,7 @@ std::optional<std::vector<DocumentField>> FXListDocument::ReadFields(const RomRe
             fields.push_back(FieldAsRead(rom, "FX list end", at, kFXNoFXWordSize));
             continue;
         }
-        for (const FXFieldPlace& place : kFXFields)
-            fields.push_back(FieldAsRead(rom, FieldName(n, place.Name), at + place.Offset, place.Size));
+        AddRecordFieldsAsRead(fields, rom, kFXFields, EntryName(n), at);
     }
     return fields;
 }
@@ -125,10 +119,7 @@ std::vector<DocumentField> FXListDocument::HeldFields() const {
             continue;
         }
         const std::array<uint8_t, kFX1EntrySize> bytes = FX1EntryBytes(entries_[n]);
-        for (const FXFieldPlace& place : kFXFields)
-            fields.push_back(
-                FieldHeld(FieldName(n, place.Name), at + place.Offset,
-                          {bytes.begin() + place.Offset, bytes.begin() + place.Offset + place.Size}));
+        AddRecordFieldsHeld(fields, kFXFields, EntryName(n), at, bytes);
     }
     return fields;
 }
@@ -163,11 +154,7 @@ DocumentSaveResult FXListDocument::SaveList(const RomProfile& profile, const Ask
             commit = CommitAsRead(write, Name(), std::move(read), ask);
             return commit.SaveOutcome();
         });
-    if (commit.Answer == AsReadAnswer::ReadAgain) {
-        Reload(profile);
-        return {Outcome::ReadAgain, {}, {}};
-    }
-    if (commit.Answer == AsReadAnswer::WriteNothing) return {Outcome::NotWritten, {}, {}};
+    if (std::optional<DocumentSaveResult> answered = AnsweredSave(*this, profile, commit)) return *answered;
     if (saved.Status == FXSaveStatus::Declined) return {Outcome::NotWritten, saved.Message, {}};
     if (saved.Status != FXSaveStatus::Saved) return {Outcome::Refused, saved.Message, {}};
     Reload(profile);
