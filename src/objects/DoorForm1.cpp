@@ -1,4 +1,5 @@
 #include "objects/DoorForm1.h"
+#include "objects/document_fields.h"
 
 #include <QEvent>
 #include <QFont>
@@ -371,6 +372,7 @@ void DoorForm1::cmdSaveDoors_Click() {
 bool DoorForm1::WriteDoors() {
     FocusTaker->setFocus();
     const int row = static_cast<int>(ShownRow());
+    const auto edited = EditedRanges(document_);
     const DocumentSaveResult result = document_.Save(*context_.Rom, AskingWindow(*this));
     switch (result.Outcome) {
     case DocumentSaveOutcome::ReadAgain:
@@ -395,7 +397,7 @@ bool DoorForm1::WriteDoors() {
     ReadWindowsAgain(this);
     if (context_.ShowSaved) {
         std::string ranges;
-        for (const auto& [start, end] : result.WrittenRanges)
+        for (const auto& [start, end] : result.WrittenRanges.empty() ? edited : result.WrittenRanges)
             ranges += (ranges.empty() ? "" : ", ") + PcRangeText(start, end);
         context_.ShowSaved("Door $" + HexPad(row, 2) + " saved: " + ranges + " of room $" +
                            HexPad(context_.RoomPc, 6) + " in " + context_.Rom->RomPath);

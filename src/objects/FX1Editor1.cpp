@@ -2,6 +2,7 @@
 // entry is shown (type and transparency rows, palette blend colours, liquid boxes and their
 // rule, the flag rows, the area captions and the level editor's liquid markers).
 #include "objects/FX1Editor1.h"
+#include "objects/document_fields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -422,6 +423,7 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
     }
     if (FXDoorCombo->currentIndex() < 0) return;
     FollowMovedList();
+    const auto edited = EditedRanges(document_);
     const DocumentSaveResult result =
         document_.SaveList(state_.Rom, AskingWindow(*this), [this](const std::string& question) {
             if (ConfirmGrownList) return ConfirmGrownList(question);
@@ -432,7 +434,7 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
         // The other windows show what this save wrote.
         ReadWindowsAgain(this);
         std::string ranges;
-        for (const auto& [start, end] : result.WrittenRanges)
+        for (const auto& [start, end] : result.WrittenRanges.empty() ? edited : result.WrittenRanges)
             ranges += (ranges.empty() ? "" : ", ") + PcRangeText(start, end);
         ShowSavedCaption(*this, QString::fromStdString(kCaption),
                          "FX list saved: " + ranges + " in " + state_.Rom.RomPath, state_.Log);

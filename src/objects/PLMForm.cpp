@@ -2,6 +2,7 @@
 // parameter boxes, the info text, the type frames with the instruction patch, the scroll-PLM
 // and save-station buttons and the marker offsets.
 #include "objects/PLMForm.h"
+#include "objects/document_fields.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -545,6 +546,7 @@ void PLMForm::SavePLMData_Click(int index) {
                        ", not " + frameClass);
         return;
     }
+    const auto edited = EditedRanges(instructions_);
     const DocumentSaveResult result = instructions_.SaveArgument(state_.Rom, AskingWindow(*this));
     switch (result.Outcome) {
     case DocumentSaveOutcome::Refused:
@@ -554,7 +556,7 @@ void PLMForm::SavePLMData_Click(int index) {
     case DocumentSaveOutcome::Written:
         // The other windows show what this save wrote.
         ReadWindowsAgain(this);
-        for (const auto& [start, end] : result.WrittenRanges)
+        for (const auto& [start, end] : result.WrittenRanges.empty() ? edited : result.WrittenRanges)
             ShowSaved(*this,
                       "PLM $" + PLMType->text().toStdString() +
                           " instructions saved: " + PcRangeText(start, end) + " in " + state_.Rom.RomPath,

@@ -15,6 +15,7 @@
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "objects/SpeciesForm.h"
+#include "objects/document_fields.h"
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"
 #include "widgets/control_habits.h"
@@ -240,6 +241,7 @@ void SpeciesForm::StoreRecord() {
 
 std::optional<std::string> SpeciesForm::SavePart(FieldRunDocument& part, const std::string& what,
                                                  const std::string& notSaved) {
+    const auto edited = EditedRanges(part);
     const DocumentSaveResult saved = part.Save(state_.Rom, AskingWindow(*this));
     switch (saved.Outcome) {
     case DocumentSaveOutcome::NothingEdited:
@@ -248,7 +250,7 @@ std::optional<std::string> SpeciesForm::SavePart(FieldRunDocument& part, const s
         // The other windows show what this save wrote.
         ReadWindowsAgain(this);
         std::string ranges;
-        for (const auto& [start, end] : saved.WrittenRanges)
+        for (const auto& [start, end] : saved.WrittenRanges.empty() ? edited : saved.WrittenRanges)
             ranges += (ranges.empty() ? "" : ", ") + PcRangeText(start, end);
         return what + " " + ranges;
     }
@@ -350,7 +352,8 @@ void SpeciesForm::EnemyDrops1_Change() {
 
 void SpeciesForm::cmdSaveDrops_Click() {
     MoveFocus();
-    if (const std::optional<std::string> drops = SaveEnemyDrops()) ShowSpeciesSaved(*drops);
+    if (const std::optional<std::string> drops = SaveEnemyDrops(); drops && !drops->empty())
+        ShowSpeciesSaved(*drops);
 }
 
 // --- Weaknesses -----------------------------------------------------------------------------

@@ -67,3 +67,11 @@ inline std::optional<DocumentSaveResult> AnsweredSave(RomDocument& document, con
         return DocumentSaveResult{DocumentSaveOutcome::NotWritten, {}, {}};
     return std::nullopt;
 }
+
+// [start, end) of each field `document` would write now (its edits): what a save of them writes.
+inline std::vector<std::pair<int64_t, int64_t>> EditedRanges(const RomDocument& document) {
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    for (const DocumentField& field : document.Edits())
+        ranges.emplace_back(field.Start, field.Start + static_cast<int64_t>(field.Bytes.size()));
+    return ranges;
+}

@@ -1089,16 +1089,25 @@ class EveryEditorSavedSignTest : public EveryEditorSaveTest,
         SpeciesForm::ShownHook() = nullptr;
         return shown;
     }
+    // Each save with an edit of its own: a save with nothing edited writes nothing and says nothing.
     SignShown EnemyDNA() {
-        return EnemySave([](SpeciesForm& f) { return f.cmdSaveDNA; });
+        return EnemySave(
+            [](SpeciesForm& f) { return f.cmdSaveDNA; },
+            [](SpeciesForm& f) { TypeInto(f.Field(2), f.Field(2)->text() == "0150" ? "0160" : "0150"); });
     }
     SignShown EnemyDrops() {
         return EnemySave([](SpeciesForm& f) { return f.cmdSaveDrops; },
-                         [](SpeciesForm& f) { QTest::mouseClick(f.EnemyExtraPage[3], Qt::LeftButton); });
+                         [](SpeciesForm& f) {
+                             QTest::mouseClick(f.EnemyExtraPage[3], Qt::LeftButton);
+                             TypeInto(f.EnemyDrop1[0], f.EnemyDrop1[0]->text() == "11" ? "12" : "11");
+                         });
     }
     SignShown EnemyWeakness() {
         return EnemySave([](SpeciesForm& f) { return f.cmdSaveWeak; },
-                         [](SpeciesForm& f) { QTest::mouseClick(f.EnemyExtraPage[2], Qt::LeftButton); });
+                         [](SpeciesForm& f) {
+                             QTest::mouseClick(f.EnemyExtraPage[2], Qt::LeftButton);
+                             TypeInto(f.EnemyDamageValue, f.EnemyDamageValue->text() == "5" ? "6" : "5");
+                         });
     }
     SignShown EnemyPalette() {
         return EnemySave([](SpeciesForm& f) { return f.PaletteCommand1[0]; },
