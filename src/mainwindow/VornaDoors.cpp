@@ -45,7 +45,7 @@ void Vorna::OpenDoorEditorAtCursor() {
     const LevelData& level = open.Room.Level;
     const int cursor = state_.LevelView.CursorTileIndex;
     DoorEditorContext context;
-    context.Doors = &open.Doors;
+    context.Document = &windows_.Documents().Objects.Doors;
     context.SetDoors = [this](const RoomDoorList& doors) { state_.Document.SetDoors(doors); };
     context.Saved = &state_.SavedDoorList;
     context.Rom = &state_.Rom;

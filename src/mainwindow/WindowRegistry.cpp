@@ -74,7 +74,8 @@ MapEditor1& WindowRegistry::MapEditorWindow() {
 
 FX1Editor1& WindowRegistry::FXEditorWindow() {
     if (!managed_[kManagedFXEditor])
-        Adopt(kManagedFXEditor, new FX1Editor1(state_, *this, MakeFXEditorHost(*this, state_)));
+        Adopt(kManagedFXEditor,
+              new FX1Editor1(state_, *this, MakeFXEditorHost(*this, state_), documents_.Objects.FX));
     return Get<FX1Editor1>(managed_[kManagedFXEditor]);
 }
 

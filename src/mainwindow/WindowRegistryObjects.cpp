@@ -30,6 +30,7 @@ void WindowRegistry::ConnectObjectEditors(LevelEditor& level) {
         host.FileDialogs = FileDialogs();
         host.Services = this;
         host.EnemyIndex = [&level] { return level.EnemyBox.empty() ? 0 : Tag(*level.EnemyBox[0]).toInt(); };
+        host.Species = &Documents().Objects.Species;
         SpeciesForm form(state_, std::move(host), &level);
         form.exec();
     };
@@ -51,6 +52,7 @@ void WindowRegistry::ConnectObjectEditors(LevelEditor& level) {
             RegistrySpecialEditorHost specialHost(*this);
             RunSaveEditorModal(state_, Documents().Special.Station, *this, specialHost, station);
         };
+        host.Instructions = &Documents().Objects.PLMInstructions;
         PLMForm form(state_, std::move(host), &level);
         form.exec();
     };

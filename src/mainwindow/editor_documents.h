@@ -3,6 +3,7 @@
 #include "document/AppState.h"
 #include "graphics/palette_document.h"
 #include "graphics/tileset_document.h"
+#include "objects/object_documents.h"
 #include "special/special_documents.h"
 
 // The documents of the editor windows: each structure an editor changes is a document of the
@@ -15,4 +16,5 @@ struct EditorDocuments {
     AreaMapDocument AreaMap;  // the Map Editor's map of the open room's area
     TilesetDocument Tileset;  // the Tileset Editor's tables, tiles, palette and pointers
     SpecialDocuments Special; // the seven special editors'
+    ObjectDocuments Objects;  // the FX, door, PLM and enemy editors'
 };

@@ -1,4 +1,5 @@
 #include "objects/DoorForm1.h"
+#include "objects/document_fields.h"
 
 #include <QEvent>
 #include <QFont>
@@ -99,7 +100,8 @@ QPixmap DrawnBubble(int direction, bool closing) {
 
 DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
     : UnsavedEditsDialog(parent, "Door Editor"), context_(std::move(context)),
-      doors_(context_.Doors ? *context_.Doors : RoomDoorList{}) {
+      ownDocument_(context_.Document ? nullptr : std::make_unique<DoorDocument>()),
+      document_(context_.Document ? *context_.Document : *ownDocument_) {
     if (context_.Services) AskThrough(*context_.Services);
     setObjectName("DoorForm1");
     CentreAtFirstShow(*this, parent);
@@ -107,12 +109,18 @@ DoorForm1::DoorForm1(DoorEditorContext context, QWidget* parent)
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    showing_ = true; // until the fields show the first door
     BuildControls();
-    WatchAgainstRead(1, [this] {
-        const std::vector<DoorEntry>& doors = doors_.RoomDoors;
-        return shownRow_ < doors.size() && !(DoorShown(doors[shownRow_]) == doors[shownRow_]);
+    document_.SetRoom(*context_.Rom, context_.RoomPc);
+    std::string error;
+    if (!document_.Reload(*context_.Rom, &error) && context_.Log) context_.Log("Doors not read: " + error);
+    WatchAgainstRead(1, [this] { return document_.Modified(); });
+    // A read or a save: the fields show the door as the document now holds it.
+    connect(&document_, &RomDocument::Changed, this, [this](unsigned parts) {
+        if (parts == RomDocument::kWhole) RefreshCurrentDoor(static_cast<int>(ShownRow()));
     });
     Form_Load();
+    showing_ = false;
 }
 
 void DoorForm1::BuildControls() {
@@ -150,6 +158,7 @@ void DoorForm1::BuildControls() {
             const QString before = lastText_[static_cast<size_t>(i)];
             lastText_[static_cast<size_t>(i)] = DoorProp1[static_cast<size_t>(i)]->text();
             DoorProp1_Change(i, before);
+            StoreShownDoor();
         });
         CloneDoor1[at] = NewHexBox(this, "CloneDoor1", i, kDigits[at], filter);
         CloneDoor1[at]->setToolTip(kTips[at]);
@@ -175,28 +184,19 @@ void DoorForm1::BuildControls() {
     FocusTaker = NewOptionButton(this, "FocusTaker", -1, {}, QRect(-100, -100, 10, 10));
 }
 
-void DoorForm1::RecordDoorsAsRead() {
-    doorsAsRead_ = {};
-    const std::optional<RomReader> rom = RomReader::Open(*context_.Rom);
-    if (!rom) return;
-    for (const int64_t at : doors_.DoorOffsets)
-        doorsAsRead_.Add(*rom, "door entry", at, at + kDoorEntrySize);
+void DoorForm1::ReloadFromFile() {
+    if (document_.Reload(*context_.Rom)) HandDoorsToRoom();
 }
 
-void DoorForm1::ReloadFromFile() {
-    if (const std::optional<RomReader> rom = RomReader::Open(*context_.Rom)) {
-        RoomDoorList doors = doors_;
-        (void)LoadRoomDoors(*rom, *context_.Rom, context_.RoomPc, doors);
-        TakeDoors(std::move(doors));
-    }
-    RecordDoorsAsRead();
-    RefreshCurrentDoor(static_cast<int>(ShownRow()));
+void DoorForm1::StoreShownDoor() {
+    const size_t row = ShownRow();
+    if (showing_ || row >= Doors().RoomDoors.size()) return;
+    document_.SetDoor(row, DoorShown(Doors().RoomDoors[row]));
 }
 
 void DoorForm1::Form_Load() {
-    RecordDoorsAsRead();
     filling_ = true;
-    const RoomDoorList& doors = doors_;
+    const RoomDoorList& doors = Doors();
     for (size_t n = 0; n < doors.RoomDoors.size(); ++n) {
         QString row = "Door $" + QString::fromStdString(HexPad(n, 2));
         if (n < doors.DoorOffsets.size())
@@ -226,9 +226,11 @@ void DoorForm1::SetField(int index, const QString& text) {
 
 void DoorForm1::RefreshCurrentDoor(int n) {
     const bool wasFilling = filling_;
+    const bool wasShowing = showing_;
     filling_ = true;
+    showing_ = true;
     shownRow_ = static_cast<size_t>(std::max(n, 0));
-    const std::vector<DoorEntry>& doors = doors_.RoomDoors;
+    const std::vector<DoorEntry>& doors = Doors().RoomDoors;
     const DoorEntry door =
         n >= 0 && static_cast<size_t>(n) < doors.size() ? doors[static_cast<size_t>(n)] : DoorEntry{};
     const std::array<QString, 9> texts = FieldTexts(door);
@@ -239,6 +241,7 @@ void DoorForm1::RefreshCurrentDoor(int n) {
     SetField(kCapXBox, texts[kCapXBox]);
     SetField(kCapYBox, texts[kCapYBox]);
     filling_ = wasFilling;
+    showing_ = wasShowing;
 }
 
 void DoorForm1::RefreshCloneDoor(int n) {
@@ -362,13 +365,6 @@ DoorEntry DoorForm1::DoorShown(DoorEntry door) const {
     return door;
 }
 
-RoomDoorList DoorForm1::DoorsShown() const {
-    RoomDoorList edited = doors_;
-    const size_t row = ShownRow();
-    if (row < edited.RoomDoors.size()) edited.RoomDoors[row] = DoorShown(edited.RoomDoors[row]);
-    return edited;
-}
-
 void DoorForm1::cmdSaveDoors_Click() {
     if (WriteDoors()) accept();
 }
@@ -376,34 +372,39 @@ void DoorForm1::cmdSaveDoors_Click() {
 bool DoorForm1::WriteDoors() {
     FocusTaker->setFocus();
     const int row = static_cast<int>(ShownRow());
-    RoomDoorList edited = DoorsShown();
-    // Written over what the window read, asking where the file changed since.
-    const WindowAsRead asRead{EditsWindowName().toStdString(), doorsAsRead_, AskingWindow(*this)};
-    const DoorSaveResult result = SaveRoomDoors(*context_.Rom, context_.RoomPc, edited, &asRead);
-    const AsReadCommit commit{{result.Status == DoorSaveStatus::Saved, {}}, result.Answer};
-    FinishAsReadSave(*this, commit, result.DoorsWritten > 0);
-    if (commit.EndedByAnswer()) return false;
-    if (result.Status == DoorSaveStatus::Refused || result.Status == DoorSaveStatus::WriteFailed) {
+    const auto edited = EditedRanges(document_);
+    const DocumentSaveResult result = document_.Save(*context_.Rom, AskingWindow(*this));
+    switch (result.Outcome) {
+    case DocumentSaveOutcome::ReadAgain:
+        HandDoorsToRoom();
+        return false;
+    case DocumentSaveOutcome::NotWritten:
+        return false;
+    case DocumentSaveOutcome::Refused:
+    case DocumentSaveOutcome::Failed:
         // The edits stay in the window so the user can try again; the ROM file is unchanged.
         if (context_.Log) context_.Log("Doors not saved: " + result.Message);
         if (context_.Services) ShowRefusedSaveAlert(*context_.Services, "Doors not saved: " + result.Message);
         return false;
+    case DocumentSaveOutcome::NothingEdited:
+        HandDoorsToRoom();
+        return true;
+    case DocumentSaveOutcome::Written:
+        break;
     }
-    if (result.Status == DoorSaveStatus::Saved && context_.ShowSaved) {
-        const int64_t at = static_cast<size_t>(row) < edited.DoorOffsets.size()
-                               ? edited.DoorOffsets[static_cast<size_t>(row)]
-                               : -1;
-        context_.ShowSaved("Door $" + HexPad(row, 2) + " saved: " +
-                           (at >= 0 ? PcRangeText(at, at + kDoorEntrySize) : std::string("no place")) + " (" +
-                           std::to_string(result.DoorsWritten) + " doors of room $" +
-                           HexPad(context_.RoomPc, 6) + " written) in " + context_.Rom->RomPath);
+    HandDoorsToRoom();
+    // The other windows show what this save wrote.
+    ReadWindowsAgain(this);
+    if (context_.ShowSaved) {
+        std::string ranges;
+        for (const auto& [start, end] : result.WrittenRanges.empty() ? edited : result.WrittenRanges)
+            ranges += (ranges.empty() ? "" : ", ") + PcRangeText(start, end);
+        context_.ShowSaved("Door $" + HexPad(row, 2) + " saved: " + ranges + " of room $" +
+                           HexPad(context_.RoomPc, 6) + " in " + context_.Rom->RomPath);
     }
-    TakeDoors(std::move(edited));
-    RecordDoorsAsRead();
     return true;
 }
 
-void DoorForm1::TakeDoors(RoomDoorList doors) {
-    doors_ = std::move(doors);
-    if (context_.SetDoors) context_.SetDoors(doors_);
+void DoorForm1::HandDoorsToRoom() {
+    if (context_.SetDoors && document_.Loaded()) context_.SetDoors(Doors());
 }

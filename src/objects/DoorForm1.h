@@ -3,10 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "objects/door_document.h"
 #include "room/doors.h"
-#include "widgets/rom_changed_question.h"
 #include "widgets/unsaved_edits.h"
 
 class QLabel;
@@ -20,8 +21,10 @@ class QRadioButton;
 class EditorServices;
 
 struct DoorEditorContext {
-    const RoomDoorList* Doors = nullptr; // the room's doors as the window opens
-    // The room's door list edit: the doors as written or read again (empty: the window alone
+    // The doors the window shows and edits: read from the file for room RoomPc as it opens
+    // (none: the window keeps a document of its own).
+    DoorDocument* Document = nullptr;
+    // The room's door list edit: the doors as written or read again (empty: the document alone
     // keeps them).
     std::function<void(const RoomDoorList&)> SetDoors;
     SavedDoors* Saved = nullptr;
@@ -37,8 +40,9 @@ struct DoorEditorContext {
 };
 
 // The modal door editor, made for each opening: one door of the room shown as nine hex
-// fields, the direction options, the closing picture, and the saved doors to link from. Its
-// edits are the shown door's fields where they differ from the door as saved.
+// fields, the direction options, the closing picture, and the saved doors to link from. It is a
+// view of the room's door document: each typed field goes to the document, whose edits are the
+// window's.
 class DoorForm1 : public UnsavedEditsDialog {
   public:
     DoorForm1(DoorEditorContext context, QWidget* parent = nullptr);
@@ -77,7 +81,7 @@ class DoorForm1 : public UnsavedEditsDialog {
     size_t ShownRow() const { return shownRow_; }
     size_t shownRow_ = 0;
     void BuildControls();
-    // Writes the room's doors with the shown door as its fields give it; false when refused.
+    // Saves the edited fields of the room's doors; false when nothing was written or kept.
     bool WriteDoors();
     void Form_Load();
     void DoorProp1_Change(int index, const QString& before);
@@ -86,20 +90,21 @@ class DoorForm1 : public UnsavedEditsDialog {
     void DoorList1_Click();
     // The stored door with the nine fields as the boxes show them.
     DoorEntry DoorShown(DoorEntry door) const;
-    // The room's doors with the shown door as its fields give it.
-    RoomDoorList DoorsShown() const;
+    // The shown door as the fields give it goes to the document.
+    void StoreShownDoor();
+    // The room's doors as the document holds them.
+    const RoomDoorList& Doors() const { return document_.Doors(); }
 
     DoorEditorContext context_;
-    // The room's doors as the window works on them: read at its opening, written or read again.
-    RoomDoorList doors_;
-    // The doors became `doors`: kept here and handed to the room's door list edit.
-    void TakeDoors(RoomDoorList doors);
-    // The room's door entries as the window read them at its opening (or last saved them).
-    RomBytesAsRead doorsAsRead_;
-    void RecordDoorsAsRead();
+    std::unique_ptr<DoorDocument> ownDocument_; // without a document in the context
+    DoorDocument& document_;
+    // The document's doors, read again or written, handed to the room's door list edit.
+    void HandDoorsToRoom();
     QString bubbleTag_ = "0";
     // Raised while the window writes the fields itself (opening, showing or linking a door):
     // the direction field then only follows the option, it never runs the option's rule.
     bool filling_ = false;
+    // Raised while the fields show a door of the document: nothing typed goes back to it then.
+    bool showing_ = false;
     std::array<QString, 9> lastText_{};
 };

@@ -2,6 +2,7 @@
 // entry is shown (type and transparency rows, palette blend colours, liquid boxes and their
 // rule, the flag rows, the area captions and the level editor's liquid markers).
 #include "objects/FX1Editor1.h"
+#include "objects/document_fields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,18 +79,19 @@ void SelectRow(QComboBox* combo, int row) {
 
 } // namespace
 
-FX1Editor1::FX1Editor1(AppState& state, EditorServices& services, std::unique_ptr<FXEditorHost> host)
+FX1Editor1::FX1Editor1(AppState& state, EditorServices& services, std::unique_ptr<FXEditorHost> host,
+                       FXListDocument& document)
     : ManagedWindow(kManagedFXEditor), UnsavedEdits("FX Editor", Reloads::WithRoom), state_(state),
-      services_(services), host_(std::move(host)) {
+      services_(services), host_(std::move(host)), document_(document) {
     AskThrough(services);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(TwipsToPixels(4440), TwipsToPixels(6300));
     BuildControls();
     InstallWindowHexKeyFilter(*this, {});
-    WatchAgainstRead(1, [this] { return HasFXData() && EntriesShown() != Loaded.Entries; });
-    Loaded.Entries.push_back(FX1Entry{.DoorPointer = kFXNoFX});
-    FXEntries = Loaded.Entries;
-    CurrentFX = FXEntries.front();
+    WatchAgainstRead(1, [this] { return document_.Modified(); });
+    connect(&document_, &RomDocument::Changed, this, [this](unsigned parts) {
+        if (parts == RomDocument::kWhole && !reading_) ShowDocument();
+    });
     FillDoorRows(0);
 }
 
@@ -102,17 +104,39 @@ void FX1Editor1::ReloadFromFile() {
     ReloadFXData(0);
 }
 
-std::vector<FX1Entry> FX1Editor1::EntriesShown() const {
-    std::vector<FX1Entry> entries = FXEntries;
-    const int shown = ShownRow();
-    if (shown >= 0 && shown < static_cast<int>(entries.size()) &&
-        entries[static_cast<size_t>(shown)].DoorPointer != kFXNoFX)
-        entries[static_cast<size_t>(shown)] = FXShown();
-    return entries;
-}
-
 int FX1Editor1::ShownRow() const {
     return Tag(*FXDoorCombo).toInt();
+}
+
+FX1Entry FX1Editor1::ShownEntry() const {
+    const std::vector<FX1Entry>& entries = document_.Entries();
+    const int shown = std::clamp(ShownRow(), 0, static_cast<int>(entries.size()) - 1);
+    return entries[static_cast<size_t>(shown)];
+}
+
+void FX1Editor1::StoreShownFX() {
+    if (FillingControls || state_.IsLoading) return;
+    StoreShownFX(FXShown());
+}
+
+void FX1Editor1::StoreShownFX(const FX1Entry& entry) {
+    const int shown = ShownRow();
+    const std::vector<FX1Entry>& entries = document_.Entries();
+    if (shown < 0 || shown >= static_cast<int>(entries.size())) return;
+    // A "no FX" row holds its door word only: the window's fields are not its own.
+    if (entries[static_cast<size_t>(shown)].DoorPointer == kFXNoFX) return;
+    document_.SetEntry(static_cast<size_t>(shown), entry);
+}
+
+void FX1Editor1::ShowDocument() {
+    const bool wasFilling = FillingControls;
+    FillingControls = true;
+    const int rows = static_cast<int>(document_.Entries().size());
+    const int row = std::clamp(ShownRow(), 0, rows - 1);
+    FillDoorRows(row);
+    RefreshFX1();
+    cmdRemoveFXDoor->setEnabled(row + 1 < rows);
+    FillingControls = wasFilling;
 }
 
 // --- Layout -----------------------------------------------------------------------------------
@@ -192,7 +216,10 @@ void FX1Editor1::BuildControls() {
         const int slot = 7 - i;
         auto* box = NewCheckBox(p0, "LiquidCheck", i, kLiquidCaptions[static_cast<size_t>(i)],
                                 LabelTwips(120 + 2100 * (slot % 2), 1680 + 285 * (slot / 2), 2000, 270));
-        connect(box, &QCheckBox::clicked, this, [this] { MoveFocus(); });
+        connect(box, &QCheckBox::clicked, this, [this] {
+            MoveFocus();
+            StoreShownFX();
+        });
         LiquidCheck[static_cast<size_t>(i)] = box;
     }
     NewLabel(p0, "FX Transparency", LabelTwips(60, 2880, 4100))->setStyleSheet("background: #C0C0C0");
@@ -210,7 +237,10 @@ void FX1Editor1::BuildControls() {
         const int slot = 7 - i;
         auto* box = NewCheckBox(p1, "AnimatedCheck", i, "Unused",
                                 LabelTwips(120 + 2100 * (slot % 2), 300 + 285 * (slot / 2), 2000, 270));
-        connect(box, &QCheckBox::clicked, this, [this] { MoveFocus(); });
+        connect(box, &QCheckBox::clicked, this, [this] {
+            MoveFocus();
+            StoreShownFX();
+        });
         AnimatedCheck[static_cast<size_t>(i)] = box;
     }
     AnimatedCheck[7]->setText("Spikes (H)");
@@ -222,6 +252,7 @@ void FX1Editor1::BuildControls() {
         const int slot = 7 - i;
         auto* box = NewCheckBox(p1, "PaletteCheck", i, "Unknown",
                                 LabelTwips(120 + 2100 * (slot % 2), 2100 + 285 * (slot / 2), 2000, 270));
+        connect(box, &QCheckBox::clicked, this, [this] { StoreShownFX(); });
         PaletteCheck[static_cast<size_t>(i)] = box;
     }
     FXFrameOption[1]->hide();
@@ -258,7 +289,7 @@ void FX1Editor1::LoadFX1Types() {
 void FX1Editor1::FillDoorRows(int selected) {
     const QSignalBlocker blocker(FXDoorCombo);
     FXDoorCombo->clear();
-    for (const FX1Entry& e : FXEntries)
+    for (const FX1Entry& e : document_.Entries())
         FXDoorCombo->addItem(QString::fromStdString("$" + HexPad(e.DoorPointer, 4)));
     FXDoorCombo->setCurrentIndex(selected);
     SetTag(*FXDoorCombo, QString::number(selected));
@@ -269,58 +300,50 @@ void FX1Editor1::ReloadFXData(int openingRoom) {
     FillingControls = true;
     const uint16_t pointer = state_.Document.Room().Room.StatePointerValues.FX1Pointer;
     std::string error;
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
-    Loaded = rom ? ReadFXList(*rom, pointer) : ReadFXList(RomReader::FromFileBytes({}, 1), 0);
-    ListAsRead = rom ? FXListAsRead(*rom, Loaded) : RomBytesAsRead{};
-    if (!rom) Log("FX list not read: " + error);
-    if (rom && Loaded.HasFXData && !Loaded.Terminated)
+    document_.SetPointer(pointer);
+    reading_ = true;
+    const bool read = document_.Reload(state_.Rom, &error);
+    reading_ = false;
+    if (!read) Log("FX list not read: " + error);
+    if (read && HasFXData() && !document_.ListRead().Terminated)
         Log("FX list without end at $83:" + HexPad(pointer, 4));
-    FXEntries = Loaded.Entries;
     SetBox(FXDoorSelect, QString::fromStdString(HexPad(state_.EditorKeys.FXDoorOffset & 0xFFFF, 4)));
-    const int row = FXRowToShow(FXEntries, openingRoom != 0, previous, state_.EditorKeys.FXDoorOffset);
+    const int row =
+        FXRowToShow(document_.Entries(), openingRoom != 0, previous, state_.EditorKeys.FXDoorOffset);
     FillDoorRows(row);
-    CurrentFX = FXEntries[static_cast<size_t>(row)];
     RefreshFX1();
-    cmdRemoveFXDoor->setEnabled(row + 1 < static_cast<int>(FXEntries.size()));
+    cmdRemoveFXDoor->setEnabled(row + 1 < static_cast<int>(document_.Entries().size()));
     FillingControls = false;
     host_->ConnectLiquidLine(HasFXData(), [this](const std::string& text) { LiquidSurfaceDragged(text); });
 }
 
 void FX1Editor1::FollowMovedList() {
     const uint16_t pointer = state_.Document.Room().Room.StatePointerValues.FX1Pointer;
-    if (!Loaded.HasFXData || pointer == Loaded.Pointer || pointer < kFirstFXPointer) return;
+    if (!HasFXData() || pointer == document_.ListRead().Pointer || pointer < kFirstFXPointer) return;
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom, &error);
     if (!rom) {
         Log("FX list not followed to $83:" + HexPad(pointer, 4) + ": " + error);
         return;
     }
-    // The entries in memory (with the user's unsaved edits) stay; place and extent are the new
-    // list's.
-    std::vector<FX1Entry> entries = std::move(Loaded.Entries);
-    Loaded = ReadFXList(*rom, pointer);
-    Loaded.Entries = std::move(entries);
-    // The save writes over the list the state names now, as the file holds it.
-    ListAsRead = FXListAsRead(*rom, Loaded);
-}
-
-void FX1Editor1::TempToStateFX1() {
-    const int shown = ShownRow();
-    if (shown < 0 || shown >= static_cast<int>(FXEntries.size())) return;
-    // A "no FX" row holds its door word only: the window's fields are not its own.
-    if (FXEntries[static_cast<size_t>(shown)].DoorPointer == kFXNoFX) return;
-    CurrentFX = FXShown();
-    FXEntries[static_cast<size_t>(shown)] = CurrentFX;
+    // The entries (with the user's unsaved edits) stay, and the window shows them still; place
+    // and base are the new list's.
+    reading_ = true;
+    document_.Follow(*rom, pointer);
+    reading_ = false;
 }
 
 FX1Entry FX1Editor1::FXShown() const {
-    FX1Entry shownFX = CurrentFX;
+    FX1Entry shownFX = ShownEntry();
     // Type and transparency keep their bytes unless the user picked a row (the pick sets them).
     const std::string surface = FXLiquidOption[0]->text().toStdString();
     const std::string target = FXLiquidOption[1]->text().toStdString();
+    // The rule's zeros keep the speed and delay the entry was read with.
+    const int shown = ShownRow();
+    const FX1Entry asRead = shown >= 0 ? document_.EntryAsRead(static_cast<size_t>(shown)) : shownFX;
     const FXSpeedDelay moving =
-        FXSpeedDelayToStore(shownFX, surface, target, FXLiquidOption[2]->text().toStdString(),
-                            FXLiquidOption[3]->text().toStdString());
+        FXSpeedDelayToStore(asRead.DoorPointer == shownFX.DoorPointer ? asRead : shownFX, surface, target,
+                            FXLiquidOption[2]->text().toStdString(), FXLiquidOption[3]->text().toStdString());
     shownFX.SurfaceY = static_cast<uint16_t>(HexValue(surface));
     shownFX.TargetY = static_cast<uint16_t>(HexValue(target));
     shownFX.Speed = moving.Speed;
@@ -329,27 +352,26 @@ FX1Entry FX1Editor1::FXShown() const {
     shownFX.LiquidFlags = FromBin(BitsOf(LiquidCheck));
     shownFX.AnimatedTileFlags = FromBin(BitsOf(AnimatedCheck));
     shownFX.PaletteFlags = FromBin(BitsOf(PaletteCheck));
-    const int shown = ShownRow();
-    if (shown >= 0 && shown < static_cast<int>(FXEntries.size()))
-        shownFX.DoorPointer = FXEntries[static_cast<size_t>(shown)].DoorPointer;
     return shownFX;
 }
 
 void FX1Editor1::FXTypeCombo_Pick(int row) {
     if (FillingControls || row < 0) return;
-    CurrentFX.Type = FXTypeOfRow(TypeNames.Types, row);
+    FX1Entry entry = FXShown();
+    entry.Type = FXTypeOfRow(TypeNames.Types, row);
+    StoreShownFX(entry);
 }
 
 void FX1Editor1::FXABCombo_Pick(int index, int row) {
     if (FillingControls || row < 0) return;
-    (index == 0 ? CurrentFX.BlendA : CurrentFX.BlendB) = static_cast<uint8_t>(2 * row);
+    FX1Entry entry = FXShown();
+    (index == 0 ? entry.BlendA : entry.BlendB) = static_cast<uint8_t>(2 * row);
+    StoreShownFX(entry);
 }
 
 void FX1Editor1::FXDoorCombo_Click() {
     const int row = FXDoorCombo->currentIndex();
     if (row < 0) return;
-    if (!state_.IsLoading && !FillingControls) TempToStateFX1();
-    CurrentFX = FXEntries[static_cast<size_t>(row)];
     SetTag(*FXDoorCombo, QString::number(row));
     RefreshFX1();
     cmdRemoveFXDoor->setEnabled(row + 1 < FXDoorCombo->count());
@@ -362,12 +384,12 @@ void FX1Editor1::FXDoorSelect_Change() {
 
 void FX1Editor1::cmdAddFXDoor_Click() {
     MoveFocus();
-    if (!FillingControls) TempToStateFX1();
+    std::vector<FX1Entry> entries = document_.Entries();
     const std::optional<FXAddResult> added =
-        AddFXDoor(FXEntries, ShownRow(), FXDoorSelect->text().toStdString());
+        AddFXDoor(entries, ShownRow(), FXDoorSelect->text().toStdString());
     if (!added) return;
+    document_.SetEntries(std::move(entries));
     FillDoorRows(added->Shown);
-    CurrentFX = FXEntries[static_cast<size_t>(added->Shown)];
     if (added->ResetShown)
         ResetFXToBasic();
     else
@@ -377,10 +399,11 @@ void FX1Editor1::cmdAddFXDoor_Click() {
 
 void FX1Editor1::cmdRemoveFXDoor_Click() {
     MoveFocus();
-    const std::optional<int> shown = RemoveFXDoor(FXEntries, ShownRow());
+    std::vector<FX1Entry> entries = document_.Entries();
+    const std::optional<int> shown = RemoveFXDoor(entries, ShownRow());
     if (!shown) return;
+    document_.SetEntries(std::move(entries));
     FillDoorRows(*shown);
-    CurrentFX = FXEntries[static_cast<size_t>(*shown)];
     RefreshFX1();
     cmdRemoveFXDoor->setEnabled(*shown + 1 < FXDoorCombo->count());
 }
@@ -400,43 +423,40 @@ void FX1Editor1::SaveLoadFXData_Click(int index) {
     }
     if (FXDoorCombo->currentIndex() < 0) return;
     FollowMovedList();
-    TempToStateFX1();
-    // A list that grows takes the bytes past it as the file holds them: the growth question
-    // names them.
-    RomBytesAsRead read = ListAsRead;
-    if (Loaded.ListPc >= 0)
-        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-            read.Extend(*rom, Loaded.ListPc,
-                        Loaded.ListPc + static_cast<int64_t>(FXListBytes(FXEntries).size()));
-    AsReadCommit commit;
-    const FXSaveResult result = SaveFXList(
-        state_.Rom, Loaded, FXEntries,
-        [this](const std::string& question) {
+    const auto edited = EditedRanges(document_);
+    const DocumentSaveResult result =
+        document_.SaveList(state_.Rom, AskingWindow(*this), [this](const std::string& question) {
             if (ConfirmGrownList) return ConfirmGrownList(question);
             return AskLongerDataQuestion(services_.Alerts(), question);
-        },
-        [&](RomWriteTransaction& write) {
-            commit = CommitAsRead(write, *this, read);
-            return commit.SaveOutcome();
         });
-    if (commit.EndedByAnswer()) return;
-    if (result.Status == FXSaveStatus::Saved) {
-        // The list in the ROM is now this one; a later save may rewrite what either list took.
-        Loaded.Entries = FXEntries;
-        Loaded.LoadedBytes = std::max(Loaded.LoadedBytes, result.WrittenBytes);
-        if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-            ListAsRead = FXListAsRead(*rom, Loaded);
+    switch (result.Outcome) {
+    case DocumentSaveOutcome::Written: {
+        // The other windows show what this save wrote.
+        ReadWindowsAgain(this);
+        std::string ranges;
+        for (const auto& [start, end] : result.WrittenRanges.empty() ? edited : result.WrittenRanges)
+            ranges += (ranges.empty() ? "" : ", ") + PcRangeText(start, end);
         ShowSavedCaption(*this, QString::fromStdString(kCaption),
-                         "FX list saved: " + PcRangeText(Loaded.ListPc, Loaded.ListPc + result.WrittenBytes) +
-                             " in " + state_.Rom.RomPath,
-                         state_.Log);
+                         "FX list saved: " + ranges + " in " + state_.Rom.RomPath, state_.Log);
         return;
+    }
+    case DocumentSaveOutcome::NothingEdited:
+    case DocumentSaveOutcome::ReadAgain:
+        return;
+    case DocumentSaveOutcome::NotWritten:
+        // A No to the growth question was the user's own answer: no alert.
+        if (!result.Message.empty()) {
+            setWindowTitle(QString::fromStdString(" Save Cancelled - " + result.Message));
+            Log("FX list not saved: " + result.Message);
+        }
+        return;
+    case DocumentSaveOutcome::Refused:
+    case DocumentSaveOutcome::Failed:
+        break;
     }
     setWindowTitle(QString::fromStdString(" Save Cancelled - " + result.Message));
     Log("FX list not saved: " + result.Message);
-    // A No to the growth question was the user's own answer: no alert.
-    if (result.Status == FXSaveStatus::Refused)
-        ShowRefusedSaveAlert(services_, "FX list not saved: " + result.Message);
+    ShowRefusedSaveAlert(services_, "FX list not saved: " + result.Message);
 }
 
 // --- Showing ----------------------------------------------------------------------------------
@@ -449,32 +469,33 @@ void FX1Editor1::RefreshFX1() {
         FillingControls = wasFilling;
         return;
     }
-    if (CurrentFX.DoorPointer == kFXNoFX) {
+    const FX1Entry shown = ShownEntry();
+    if (shown.DoorPointer == kFXNoFX) {
         DisableFX1(-1);
     } else {
         EnableFX1();
-        std::optional<int> typeRow = FXTypeRow(TypeNames.Types, CurrentFX.Type);
+        std::optional<int> typeRow = FXTypeRow(TypeNames.Types, shown.Type);
         if (!typeRow) {
-            const std::string row = HexPad(CurrentFX.Type, 2) + " - Unknown";
+            const std::string row = HexPad(shown.Type, 2) + " - Unknown";
             TypeNames.Types.push_back(row);
             FXTypeCombo->addItem(QString::fromStdString(row));
             typeRow = FXTypeCombo->count() - 1;
         }
         SelectRow(FXTypeCombo, *typeRow);
-        SelectRow(FXABCombo[0], FXBlendRow(TypeNames.BlendA, CurrentFX.BlendA).value_or(-1));
-        SelectRow(FXABCombo[1], FXBlendRow(TypeNames.BlendB, CurrentFX.BlendB).value_or(-1));
-        SetBox(PalBlendVal, QString::fromStdString(HexPad(CurrentFX.PaletteBlend, 2)));
-        SetBox(FXLiquidOption[0], QString::fromStdString(HexPad(CurrentFX.SurfaceY, 4)));
-        SetBox(FXLiquidOption[1], QString::fromStdString(HexPad(CurrentFX.TargetY, 4)));
-        SetBox(FXLiquidOption[2], QString::fromStdString(HexPad(CurrentFX.Speed, 4)));
-        SetBox(FXLiquidOption[3], QString::fromStdString(HexPad(CurrentFX.Delay, 2)));
-        SetBits(LiquidCheck, CurrentFX.LiquidFlags);
-        SetBits(AnimatedCheck, CurrentFX.AnimatedTileFlags);
-        SetBits(PaletteCheck, CurrentFX.PaletteFlags);
+        SelectRow(FXABCombo[0], FXBlendRow(TypeNames.BlendA, shown.BlendA).value_or(-1));
+        SelectRow(FXABCombo[1], FXBlendRow(TypeNames.BlendB, shown.BlendB).value_or(-1));
+        SetBox(PalBlendVal, QString::fromStdString(HexPad(shown.PaletteBlend, 2)));
+        SetBox(FXLiquidOption[0], QString::fromStdString(HexPad(shown.SurfaceY, 4)));
+        SetBox(FXLiquidOption[1], QString::fromStdString(HexPad(shown.TargetY, 4)));
+        SetBox(FXLiquidOption[2], QString::fromStdString(HexPad(shown.Speed, 4)));
+        SetBox(FXLiquidOption[3], QString::fromStdString(HexPad(shown.Delay, 2)));
+        SetBits(LiquidCheck, shown.LiquidFlags);
+        SetBits(AnimatedCheck, shown.AnimatedTileFlags);
+        SetBits(PaletteCheck, shown.PaletteFlags);
         PlaceLiquidMarkers();
     }
     SetAreaCaptions();
-    if (!Loaded.Terminated) setWindowTitle(kNoListEnd);
+    if (!document_.ListRead().Terminated) setWindowTitle(kNoListEnd);
     FillingControls = wasFilling;
 }
 
@@ -525,10 +546,7 @@ void FX1Editor1::ResetFXToBasic() {
     const bool wasFilling = FillingControls;
     FillingControls = true;
     const QString row = FXDoorCombo->currentText();
-    CurrentFX = FX1Entry{.DoorPointer = static_cast<uint16_t>(HexValue(row.right(4).toStdString()))};
-    const int shown = ShownRow();
-    if (shown >= 0 && shown < static_cast<int>(FXEntries.size()))
-        FXEntries[static_cast<size_t>(shown)] = CurrentFX;
+    StoreShownFX(FX1Entry{.DoorPointer = static_cast<uint16_t>(HexValue(row.right(4).toStdString()))});
     FillingControls = wasFilling;
     RefreshFX1();
 }
@@ -548,6 +566,7 @@ void FX1Editor1::FXLiquidOption_Change(int index) {
         FXLiquidOption[static_cast<size_t>(i)]->setEnabled(enable);
         SpeedDelayLabel[static_cast<size_t>(i - 2)]->setEnabled(enable);
     }
+    StoreShownFX();
 }
 
 void FX1Editor1::LiquidSurfaceDragged(const std::string& surfaceText) {
@@ -555,6 +574,7 @@ void FX1Editor1::LiquidSurfaceDragged(const std::string& surfaceText) {
 }
 
 void FX1Editor1::PalBlendVal_Change() {
+    StoreShownFX();
     const QString text = PalBlendVal->text();
     if (text.size() != 2) return;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
@@ -584,7 +604,7 @@ void FX1Editor1::EditFXEntries_Click() {
 
 void FX1Editor1::PlaceLiquidMarkers() {
     const int tileSize = state_.Geometry.TileSize > 0 ? state_.Geometry.TileSize : 16;
-    host_->PlaceLiquidMarkers(tileSize * CurrentFX.SurfaceY / 16);
+    host_->PlaceLiquidMarkers(tileSize * ShownEntry().SurfaceY / 16);
 }
 
 void FX1Editor1::SetAreaCaptions() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/fx_document.h"
 #include "objects/fx_editor_host.h"
 #include "objects/fx_entries.h"
 #include "widgets/ManagedWindow.h"
@@ -25,13 +26,14 @@ class EditorServices;
 // The FX editor window: the FX entries of the open room state, one shown at a time (door row,
 // layer type, palette blend with its colours, liquid heights, transparency settings and three
 // rows of option bits on two pages). Item 3 of the main window's Windows menu; created at the
-// first room load and only hidden afterwards, so unsaved edits survive closing it. Its edits are
-// the entries in memory and the shown entry's fields where they differ from the list as loaded or
-// last saved.
+// first room load and only hidden afterwards, so unsaved edits survive closing it. It is a view
+// of the state's FX list document: what the user changes in the shown entry goes to the document
+// as typed, and the document's edits are the window's.
 class FX1Editor1 : public ManagedWindow, public UnsavedEdits {
     Q_OBJECT
   public:
-    FX1Editor1(AppState& state, EditorServices& services, std::unique_ptr<FXEditorHost> host);
+    FX1Editor1(AppState& state, EditorServices& services, std::unique_ptr<FXEditorHost> host,
+               FXListDocument& document);
 
     // "Save FX"; true when the list was written.
     bool SaveEdits() override;
@@ -41,14 +43,13 @@ class FX1Editor1 : public ManagedWindow, public UnsavedEdits {
     // openingRoom: -1 when a room is being opened (the picked door's entry is shown), 0 otherwise
     // (the row shown before is kept when the list is long enough).
     void ReloadFXData(int openingRoom);
-    void TempToStateFX1();
-    // The shown entry as its boxes show it, and the list with it.
+    // The shown entry as its boxes show it.
     FX1Entry FXShown() const;
-    std::vector<FX1Entry> EntriesShown() const;
     // "Save Room Pointers" may have moved the list and pointed the state at the copy without a
     // reload: the list in memory then belongs to the new place.
     void FollowMovedList();
-    bool HasFXData() const { return Loaded.HasFXData; }
+    bool HasFXData() const { return document_.HasFXData(); }
+    const FXListDocument& Document() const { return document_; }
 
     // --- showing
     void RefreshFX1();
@@ -94,11 +95,6 @@ class FX1Editor1 : public ManagedWindow, public UnsavedEdits {
     std::array<QPushButton*, 2> SaveLoadFXData{};
     QRadioButton* FocusTaker = nullptr;
 
-    // --- the list in memory
-    FXListRead Loaded;               // the list as last read (place, length, whether it ended)
-    RomBytesAsRead ListAsRead;       // the list's bytes as the window read them (or last saved them)
-    std::vector<FX1Entry> FXEntries; // one per row of FXDoorCombo
-    FX1Entry CurrentFX;              // the shown row's entry
     bool FillingControls = false;
     FX1Types TypeNames; // the rows of fx1_entries.txt as read
     // Asks before a grown list is written over the bytes after it (none: a message box).
@@ -107,6 +103,13 @@ class FX1Editor1 : public ManagedWindow, public UnsavedEdits {
     int ShownRow() const;
 
   private:
+    // The document's entry of the shown row.
+    FX1Entry ShownEntry() const;
+    // The shown entry as its boxes show it goes to the document (a "no FX" row has no fields).
+    void StoreShownFX();
+    void StoreShownFX(const FX1Entry& entry);
+    // The document was read or saved: the rows and the entry shown again.
+    void ShowDocument();
     void ReloadFromFile() override;
     void BuildControls();
     void FillDoorRows(int selected);
@@ -119,4 +122,7 @@ class FX1Editor1 : public ManagedWindow, public UnsavedEdits {
     AppState& state_;
     EditorServices& services_;
     std::unique_ptr<FXEditorHost> host_;
+    FXListDocument& document_;
+    // Raised while the window reads the document itself (it then shows the rows its own way).
+    bool reading_ = false;
 };

@@ -2,6 +2,7 @@
 // parameter boxes, the info text, the type frames with the instruction patch, the scroll-PLM
 // and save-station buttons and the marker offsets.
 #include "objects/PLMForm.h"
+#include "objects/document_fields.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -62,7 +63,10 @@ std::function<void(PLMForm&)>& PLMForm::ShownHook() {
 }
 
 PLMForm::PLMForm(AppState& state, PLMFormHost host, QWidget* owner)
-    : UnsavedEditsDialog(owner, "PLM Editor"), state_(state), host_(std::move(host)) {
+    : UnsavedEditsDialog(owner, "PLM Editor"),
+      ownInstructions_(host.Instructions ? nullptr : std::make_unique<PLMInstructionsDocument>()),
+      instructions_(host.Instructions ? *host.Instructions : *ownInstructions_), state_(state),
+      host_(std::move(host)) {
     if (host_.Services) AskThrough(*host_.Services);
     setObjectName("PLMForm");
     setWindowTitle(" PLM Editor");
@@ -89,8 +93,11 @@ PLMForm::PLMForm(AppState& state, PLMFormHost host, QWidget* owner)
                !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]);
     });
     // The instructions' argument of the PLM's class (door hits, upgrade flag, expansion value).
-    WatchShown<QStringList>(kInstructionEdits, [this] {
-        return QStringList{PLMDoorHits->text(), PLMUpgFlag->text(), PLMExpValue->text()};
+    WatchAgainstRead(kInstructionEdits, [this] { return instructions_.Modified(); });
+    for (QLineEdit* box : {PLMDoorHits, PLMUpgFlag, PLMExpValue})
+        connect(box, &QLineEdit::textChanged, this, [this, box] { StoreArgument(*box); });
+    connect(&instructions_, &RomDocument::Changed, this, [this](unsigned parts) {
+        if (parts == RomDocument::kWhole) ShowArgument();
     });
     Load();
 }
@@ -354,9 +361,7 @@ void PLMForm::PLMType_Change() {
     const QString text = PLMType->text();
     if (text.size() < 4) return;
     LoadPlmInfo();
-    AnalysePlmType(text);
-    // The instructions' argument shown is the one the ROM holds for this id.
-    TakeAsRead(kInstructionEdits);
+    AnalysePlmType(text); // the instructions of this id, as the ROM holds them
     const bool isDefault = HexWordValue(text.toStdString()) == state_.Preferences.Stored.DefaultPLMId;
     {
         const QSignalBlocker blocker(DefaultCheck);
@@ -483,35 +488,46 @@ void PLMForm::AnalysePlmType(const QString& idText) {
         Log("PLM class not read: " + error);
         return;
     }
-    const PLMAnalysis analysis = ::AnalysePlmType(*rom, ImageId(idText));
-    argumentAsRead_ = {};
-    if (analysis.ArgumentPc >= 0)
-        argumentAsRead_.Add(*rom, "PLM argument", analysis.ArgumentPc,
-                            analysis.ArgumentPc + analysis.ArgumentSize);
+    instructions_.SetId(ImageId(idText));
+    instructions_.Load(*rom); // shows the argument
+    const PLMAnalysis& analysis = instructions_.Analysis();
     if (!analysis.Problem.empty()) Log(analysis.Problem);
-    SetTag(*PLMList, QString::fromStdString(analysis.ClassText));
-    if (analysis.ArgumentPc >= 0) {
-        switch (analysis.Frame) {
-        case PLMFrame::Upgrade:
-            SetBoxText(PLMUpgFlag, QString::fromStdString(HexPad(analysis.Argument, 4)));
-            PLMUpgradeLabel->setText(QString::fromStdString(analysis.UpgradeLabel));
-            PLMUpgradeInfoLabel[0]->setText(QString::fromStdString(analysis.UpgradeInfoLabel));
-            break;
-        case PLMFrame::Expansion:
-            SetBoxText(PLMExpValue, QString::fromStdString(HexPad(analysis.Argument, 4)));
-            break;
-        case PLMFrame::Door:
-            SetBoxText(PLMDoorHits, QString::fromStdString(HexPad(analysis.Argument, 2)));
-            break;
-        default:
-            break;
-        }
-    }
     ShowPlmTypeFrame(static_cast<int>(analysis.Frame));
 }
 
 void PLMForm::ReloadFromFile() {
     AnalysePlmType(PLMType->text());
+}
+
+QLineEdit* PLMForm::ArgumentBox() const {
+    if (!instructions_.HasArgument()) return nullptr;
+    switch (instructions_.Analysis().Frame) {
+    case PLMFrame::Upgrade:
+        return PLMUpgFlag;
+    case PLMFrame::Expansion:
+        return PLMExpValue;
+    case PLMFrame::Door:
+        return PLMDoorHits;
+    default:
+        return nullptr;
+    }
+}
+
+void PLMForm::ShowArgument() {
+    const PLMAnalysis& analysis = instructions_.Analysis();
+    SetTag(*PLMList, QString::fromStdString(analysis.ClassText));
+    QLineEdit* box = ArgumentBox();
+    if (!box) return;
+    SetBoxText(box, QString::fromStdString(HexPad(instructions_.Argument(), box == PLMDoorHits ? 2 : 4)));
+    if (analysis.Frame == PLMFrame::Upgrade) {
+        PLMUpgradeLabel->setText(QString::fromStdString(analysis.UpgradeLabel));
+        PLMUpgradeInfoLabel[0]->setText(QString::fromStdString(analysis.UpgradeInfoLabel));
+    }
+}
+
+void PLMForm::StoreArgument(const QLineEdit& typed) {
+    if (ArgumentBox() == &typed)
+        instructions_.SetArgument(static_cast<uint16_t>(HexValue(typed.text().toStdString())));
 }
 
 void PLMForm::SavePLMData_Click(int index) {
@@ -530,28 +546,25 @@ void PLMForm::SavePLMData_Click(int index) {
                        ", not " + frameClass);
         return;
     }
-    PLMArgumentValues values;
-    values.DoorHits = static_cast<uint8_t>(HexValue(PLMDoorHits->text().toStdString()));
-    values.UpgradeFlag = WordOf(PLMUpgFlag);
-    values.ExpansionValue = WordOf(PLMExpValue);
-    AsReadCommit commit;
-    const PLMPatchResult result = PatchPlmInstruction(
-        state_.Rom, ImageId(PLMType->text()), classText, values, [&](RomWriteTransaction& write) {
-            commit = CommitAsRead(write, *this, argumentAsRead_);
-            return commit.SaveOutcome();
-        });
-    if (commit.EndedByAnswer()) return;
-    if (!result.Message.empty()) {
-        RefuseSave(result.Message);
+    const auto edited = EditedRanges(instructions_);
+    const DocumentSaveResult result = instructions_.SaveArgument(state_.Rom, AskingWindow(*this));
+    switch (result.Outcome) {
+    case DocumentSaveOutcome::Refused:
+    case DocumentSaveOutcome::Failed:
+        RefuseSave("PLM instructions not saved: " + result.Message);
+        return;
+    case DocumentSaveOutcome::Written:
+        // The other windows show what this save wrote.
+        ReadWindowsAgain(this);
+        for (const auto& [start, end] : result.WrittenRanges.empty() ? edited : result.WrittenRanges)
+            ShowSaved(*this,
+                      "PLM $" + PLMType->text().toStdString() +
+                          " instructions saved: " + PcRangeText(start, end) + " in " + state_.Rom.RomPath,
+                      state_.Log);
+        return;
+    default:
         return;
     }
-    if (result.Written) argumentAsRead_ = AsReadOrNow({}, state_.Rom, result.Pc, result.Pc + result.Size);
-    TakeAsRead(kInstructionEdits);
-    if (result.Written)
-        ShowSaved(*this,
-                  "PLM $" + PLMType->text().toStdString() + " instructions saved: " +
-                      PcRangeText(result.Pc, result.Pc + result.Size) + " in " + state_.Rom.RomPath,
-                  state_.Log);
 }
 
 // --- Scroll PLM, save station, offsets --------------------------------------------------------

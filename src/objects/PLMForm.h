@@ -3,10 +3,12 @@
 #include <QIcon>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/rom_access.h"
+#include "objects/plm_document.h"
 #include "room/plm_list.h"
 #include "widgets/unsaved_edits.h"
 
@@ -36,14 +38,16 @@ struct PLMFormHost {
     // The save station editor, shown modally with the station to preselect; returns when it has
     // closed. Empty: a task-log line says it cannot be shown.
     std::function<void(int stationIndex)> ShowSaveStationEditor;
+    // The instruction list the window shows and edits (none: the window keeps one of its own).
+    PLMInstructionsDocument* Instructions = nullptr;
 };
 
 // The PLM editor: one entry of the open state's PLM list, the PLM folder's picture, info text
 // and marker offsets, and the class of the PLM's instruction list with its editable argument.
 // Made for each opening and shown modally over the level editor; it keeps only its place and
 // the default id when it closes. Its edits are the entry's boxes where they differ from the entry
-// as stored, and the instructions' argument where it differs from what was read or last written:
-// its close box and Escape ask about them.
+// as stored, and the instructions' argument, a view of the PLM's instructions document: its close
+// box and Escape ask about them.
 class PLMForm : public UnsavedEditsDialog {
     Q_OBJECT
   public:
@@ -117,8 +121,13 @@ class PLMForm : public UnsavedEditsDialog {
     void ReloadFromFile() override;
 
   private:
-    // The argument "Save PLM Instructions" writes, as the window read it (or last saved it).
-    RomBytesAsRead argumentAsRead_;
+    std::unique_ptr<PLMInstructionsDocument> ownInstructions_;
+    PLMInstructionsDocument& instructions_;
+    // The argument's box of the class the document read (none for the other classes).
+    QLineEdit* ArgumentBox() const;
+    // The document's argument shown in its box; the typed argument handed to the document.
+    void ShowArgument();
+    void StoreArgument(const QLineEdit& typed);
     // The stored entry with the id and arguments the boxes hold.
     PLMEntry EntryShown(const PLMEntry& stored) const;
     void BuildSelector();

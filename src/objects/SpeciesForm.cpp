@@ -67,7 +67,12 @@ std::function<void(SpeciesForm&)>& SpeciesForm::ShownHook() {
 }
 
 SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
-    : UnsavedEditsDialog(owner, "Enemy Editor"), state_(state), host_(std::move(host)) {
+    : UnsavedEditsDialog(owner, "Enemy Editor"),
+      ownSpecies_(host.Species ? nullptr : std::make_unique<SpeciesDocuments>()),
+      species_(host.Species ? *host.Species : *ownSpecies_), state_(state), host_(std::move(host)) {
+    // The species of an earlier opening is no longer shown.
+    for (FieldRunDocument* part : {&species_.Record, &species_.Drops, &species_.Weakness, &species_.Palette})
+        part->Clear();
     if (host_.Services) AskThrough(*host_.Services);
     setObjectName("SpeciesForm");
     setWindowTitle(" Enemy Editor");
@@ -96,25 +101,46 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
         return n >= 0 && n < static_cast<int>(entries.size()) &&
                !(EntryShown(entries[static_cast<size_t>(n)]) == entries[static_cast<size_t>(n)]);
     });
-    const auto texts = [](const auto& boxes) {
-        QStringList shown;
-        for (const QLineEdit* box : boxes)
-            shown << box->text();
-        return shown;
-    };
-    WatchShown<QStringList>(kRecordEdits, [this, texts] { return texts(FieldBoxes); });
-    WatchShown<QStringList>(kDropEdits, [this, texts] { return texts(EnemyDrop1); });
-    WatchShown<QStringList>(kWeaknessEdits, [this] {
-        return QStringList{EnemyDamageValue->text(), EnemyIceWeak[0]->isChecked() ? "1" : "0",
-                           EnemyIceWeak[1]->isChecked() ? "1" : "0"};
+    // The species' parts: each a document; a read or a save shows what it now holds.
+    const std::array<std::pair<unsigned, FieldRunDocument*>, 4> parts{{{kRecordEdits, &species_.Record},
+                                                                       {kDropEdits, &species_.Drops},
+                                                                       {kWeaknessEdits, &species_.Weakness},
+                                                                       {kPaletteEdits, &species_.Palette}}};
+    for (const auto& [bit, part] : parts) {
+        WatchAgainstRead(bit, [part] { return part->Modified(); });
+        connect(part, &RomDocument::Changed, this, [this, part](unsigned changed) {
+            if (changed != RomDocument::kWhole) return;
+            if (part == &species_.Record) ShowRecord();
+            if (part == &species_.Drops) ShowDrops();
+            if (part == &species_.Weakness) ShowWeakness();
+            if (part == &species_.Palette) ShowPalette();
+        });
+    }
+    for (QLineEdit* box : FieldBoxes)
+        connect(box, &QLineEdit::textChanged, this, [this] { StoreRecord(); });
+    for (QLineEdit* box : EnemyDrop1)
+        connect(box, &QLineEdit::textChanged, this, [this] { StoreDrops(); });
+    connect(EnemyDamageValue, &QLineEdit::textChanged, this, [this] { StoreWeakness(); });
+    for (QCheckBox* box : EnemyIceWeak)
+        connect(box, &QCheckBox::clicked, this, [this] { StoreWeakness(); });
+    // The graphics set and the clear count: a document too; without a set the count belongs to
+    // the room's population alone.
+    WatchAgainstRead(kGfxSetEdits, [this] {
+        return species_.GfxSet.Modified() ||
+               (species_.GfxSet.SetRead().NoSet &&
+                species_.GfxSet.ClearCount() != state_.Document.Room().Enemies.ClearRoomCount);
     });
-    WatchShown<std::vector<uint16_t>>(kPaletteEdits, [this] {
-        std::vector<uint16_t> words;
-        for (int i = 0; i < static_cast<int>(ColorLabel1.size()); ++i)
-            words.push_back(SwatchWord(i));
-        return words;
+    connect(&species_.GfxSet, &RomDocument::Changed, this, [this](unsigned changed) {
+        if (changed == RomDocument::kWhole) ShowGfxSet();
     });
-    WatchAgainstRead(kGfxSetEdits, [this] { return GfxSetShown() != gfxSetRead_; });
+    for (QListWidget* list : {AllowedSpecies, AllowedSpeciesCounter}) {
+        QAbstractItemModel* model = list->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { StoreGfxSet(); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { StoreGfxSet(); });
+        connect(model, &QAbstractItemModel::rowsMoved, this, [this] { StoreGfxSet(); });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { StoreGfxSet(); });
+    }
+    connect(EnemyClear1, &QLineEdit::textChanged, this, [this] { StoreGfxSet(); });
     Load();
 }
 
@@ -593,6 +619,8 @@ void SpeciesForm::SetBoxText(QLineEdit* box, const QString& text, bool force) {
         box->setText(text);
     }
     if (!changed && !force) return;
+    // Its signals held, a record field's box hands its text to the record here.
+    if (std::ranges::find(FieldBoxes, box) != FieldBoxes.end()) StoreRecord();
     if (box == EnemySpecies)
         EnemySpecies_Change();
     else if (box == EnemySpecial)

@@ -5,11 +5,13 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "document/species_record.h"
 #include "objects/enemy_gfx_set.h"
+#include "objects/species_documents.h"
 #include "room/enemy_population.h"
 #include "widgets/unsaved_edits.h"
 
@@ -42,6 +44,8 @@ struct SpeciesFormHost {
     EditorServices* Services = nullptr;      // shows refused saves; nullptr: the log only
     // The enemy index (the Tag of the level editor's first enemy marker), read each time.
     std::function<int()> EnemyIndex;
+    // The species' documents the window shows and edits (none: the window keeps its own).
+    SpeciesDocuments* Species = nullptr;
 };
 
 // The enemy editor: one enemy of the open state's population and everything that hangs on it
@@ -194,12 +198,7 @@ class SpeciesForm : public UnsavedEditsDialog {
     int HoverRow = 0;              // the graphics-set row under the pointer
     bool DragArmed = false;
     bool RightClickPending = false;
-    int PaletteEditRow = -1; // the row the inline palette-index editor covers
-    // The weakness byte of the shown weapon row as read (none when it could not be read).
-    std::optional<uint8_t> ShownWeakness;
-    // What the window read where each of its saves writes (or last saved there): the record,
-    // the drops, the weakness row, the palette, the graphics set with the clear count.
-    RomBytesAsRead RecordAsRead, DropsAsRead, WeaknessAsRead, PaletteAsRead, GfxSetAsRead;
+    int PaletteEditRow = -1;  // the row the inline palette-index editor covers
     int SpeciesLoadCount = 0; // species loads by the species box, for the window's tests
     // Asks before a grown graphics set is written over the bytes after it (none: a message box).
     std::function<bool(const std::string&)> ConfirmGrownSet;
@@ -216,10 +215,32 @@ class SpeciesForm : public UnsavedEditsDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    std::unique_ptr<SpeciesDocuments> ownSpecies_;
+    SpeciesDocuments& species_;
+    // The documents' values shown in the window (at each load and save), and what the user
+    // changes handed to them.
+    void ShowRecord();
+    void ShowDrops();
+    void ShowWeakness();
+    void ShowPalette();
+    void StoreRecord();
+    void StoreDrops();
+    void StoreWeakness();
+    void StorePalette();
+    bool showingDrops_ = false;
+    bool showingWeakness_ = false;
+    bool showingPalette_ = false;
+    // Saves the edited fields of `part`: what was written ("<what> <ranges>"; "" for nothing
+    // edited), or nothing when nothing was written (the reason shown after `notSaved`).
+    std::optional<std::string> SavePart(FieldRunDocument& part, const std::string& what,
+                                        const std::string& notSaved);
     // The stored entry with what the boxes hold.
     EnemyPopulationEntry EntryShown(const EnemyPopulationEntry& stored) const;
-    // The graphics set's two columns and the clear count as shown.
-    QStringList GfxSetShown() const;
+    // The graphics set's document shown in the two columns and the count box; the rows and the
+    // count as shown handed to it.
+    void ShowGfxSet();
+    void StoreGfxSet();
+    bool showingGfxSet_ = false;
     // Before another species is loaded: asks about the shown species' edits; false on Cancel,
     // the species box and list then back at the species shown.
     bool MayLoadSpecies();
@@ -256,9 +277,6 @@ class SpeciesForm : public UnsavedEditsDialog {
     QGroupBox* headerFrame_ = nullptr;
     QGroupBox* roomEnemiesFrame_ = nullptr;
     bool speciesListMousePress_ = false;
-    // The graphics set as read or last written: a species change's No gives up the species'
-    // parts alone, so the window keeps this part's read itself.
-    QStringList gfxSetRead_;
     // The parts a Yes saves: all of them, but the species' own while another species asks.
     unsigned savedParts_ = ~0U;
     bool closing_ = false;

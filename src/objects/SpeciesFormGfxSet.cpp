@@ -73,110 +73,90 @@ void SpeciesForm::BuildRoomEnemiesFrame() {
     EnemyClear1 = NewDollarBox(f, "EnemyClear1", -1, 2, TwipsRect(1200, 2040, 400, kBoxTwips));
 }
 
-QStringList SpeciesForm::GfxSetShown() const {
-    QStringList shown;
-    for (const QListWidget* list : {AllowedSpecies, AllowedSpeciesCounter}) {
-        for (int row = 0; row < list->count(); ++row)
-            shown << list->item(row)->text();
-        shown << QString(); // the columns apart
-    }
-    return shown << EnemyClear1->text();
-}
-
 void SpeciesForm::LoadEnemyGfxSet() {
-    AllowedSpecies->clear();
-    AllowedSpeciesCounter->clear();
-    const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
-    if (!rom) {
-        gfxSetRead_ = GfxSetShown();
+    const uint16_t pointer = state_.Document.Room().Room.StatePointerValues.EnemyGFXPointer;
+    const EnemyPopulation& enemies = state_.Document.Room().Enemies;
+    species_.GfxSet.SetPlace(state_.Rom, pointer, GfxSetCapacity, enemies.ClearRoomCountOffset,
+                             enemies.ClearRoomCount);
+    std::string error;
+    if (!species_.GfxSet.Reload(state_.Rom, &error)) {
+        Log("Enemy graphics set not read: " + error);
         return;
     }
-    const EnemyGfxSetRead read = ReadEnemyGfxSet(
-        *rom, state_.Rom, state_.Document.Room().Room.StatePointerValues.EnemyGFXPointer, GfxSetCapacity);
-    setProperty("GfxSetRomEntries", read.RomEntryCount);
-    if (read.NoSet)
-        Log("The state's enemy graphics pointer $" +
-            HexPad(state_.Document.Room().Room.StatePointerValues.EnemyGFXPointer, 4) +
-            " names no enemy graphics set");
-    for (const EnemyGFXEntry& e : read.Entries) {
+    if (species_.GfxSet.SetRead().NoSet)
+        Log("The state's enemy graphics pointer $" + HexPad(pointer, 4) + " names no enemy graphics set");
+}
+
+void SpeciesForm::ShowGfxSet() {
+    showingGfxSet_ = true;
+    AllowedSpecies->clear();
+    AllowedSpeciesCounter->clear();
+    for (const EnemyGFXEntry& e : species_.GfxSet.Entries()) {
         AddRow(AllowedSpecies, QString::fromStdString("$" + HexPad(e.Species, 4)));
         AddRow(AllowedSpeciesCounter, QString::fromStdString("$" + HexPad(e.PaletteIndex, 4)));
     }
     // The count is the population's, read with it, whether or not the set is empty.
-    EnemyClear1->setText(QString::fromStdString(HexPad(state_.Document.Room().Enemies.ClearRoomCount, 2)));
-    GfxSetAsRead =
-        EnemyGfxSetAsRead(*rom, state_.Rom, state_.Document.Room().Room.StatePointerValues.EnemyGFXPointer,
-                          read, state_.Document.Room().Enemies.ClearRoomCountOffset);
-    gfxSetRead_ = GfxSetShown();
+    EnemyClear1->setText(QString::fromStdString(HexPad(species_.GfxSet.ClearCount(), 2)));
+    showingGfxSet_ = false;
+}
+
+void SpeciesForm::StoreGfxSet() {
+    // The two columns change one after the other: only rows in step are a set.
+    if (showingGfxSet_ || AllowedSpecies->count() != AllowedSpeciesCounter->count()) return;
+    std::vector<EnemyGFXEntry> entries;
+    for (int row = 0; row < AllowedSpecies->count(); ++row)
+        entries.push_back({RowValue(AllowedSpecies, row), RowValue(AllowedSpeciesCounter, row)});
+    species_.GfxSet.SetEntries(std::move(entries));
+    species_.GfxSet.SetClearCount(static_cast<uint8_t>(HexValue(EnemyClear1->text().toStdString())));
 }
 
 bool SpeciesForm::SaveEnemyGFXList() {
-    EnemyGfxSaveRequest request;
-    request.Pointer = state_.Document.Room().Room.StatePointerValues.EnemyGFXPointer;
-    for (int row = 0; row < AllowedSpecies->count(); ++row)
-        request.Entries.push_back({RowValue(AllowedSpecies, row), RowValue(AllowedSpeciesCounter, row)});
-    request.RomEntryCount = property("GfxSetRomEntries").toInt();
-    request.EditorHolds = GfxSetCapacity;
-    request.ClearRoomCountOffset = state_.Document.Room().Enemies.ClearRoomCountOffset;
-    request.ClearRoomCount = static_cast<uint8_t>(HexValue(EnemyClear1->text().toStdString()));
-    // The set as the ROM holds it now: one without an end mark stays as stored while unedited.
-    RomBytesAsRead read = GfxSetAsRead;
-    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom)) {
-        const EnemyGfxSetRead stored = ReadEnemyGfxSet(*rom, state_.Rom, request.Pointer, GfxSetCapacity);
-        request.RomEntries = stored.Entries;
-        request.RomSetEnded = stored.Ended || stored.NoSet;
-        request.RomEntryCountNow = stored.RomEntryCount;
-        // A set that grows takes the bytes past it as the file holds them: the question names them.
-        if (request.Pointer >= kFirstEnemyGfxSetPointer) {
-            const int64_t pc = SnesToPc(request.Pointer, kEnemyGfxBank, state_.Rom);
-            read.Extend(*rom, pc, pc + 4 * static_cast<int64_t>(request.Entries.size()) + 2);
-        }
-        if (request.ClearRoomCountOffset > 0)
-            read = AsReadOrNow(std::move(read), state_.Rom, request.ClearRoomCountOffset,
-                               request.ClearRoomCountOffset + 1);
+    StoreGfxSet();
+    EnemyGfxSetDocument& set = species_.GfxSet;
+    const uint8_t count = set.ClearCount();
+    const auto notSaved = [this](const std::string& message) {
+        Log(message);
+        if (ShowNotSaved)
+            ShowNotSaved(message);
+        else
+            QMessageBox::warning(this, " Enemy Editor", QString::fromStdString(message));
+        return false;
+    };
+    // Without a set nothing is written here; the clear count belongs to the population and
+    // reaches the ROM with the next Save Room. Species added to no set cannot be kept.
+    if (set.SetRead().NoSet) {
+        state_.Document.SetClearRoomCount(count);
+        if (set.Entries().empty()) return true;
+        return notSaved("Enemy graphics set not saved: the state's enemy graphics pointer $" +
+                        HexPad(set.Pointer(), 4) + " names no set");
     }
-    AsReadCommit commit;
-    const EnemyGfxSaveResult result = SaveEnemyGfxSet(
-        state_.Rom, request,
+    bool keptUnended = false;
+    const DocumentSaveResult result = set.SaveSet(
+        state_.Rom, AskingWindow(*this),
         [this](const std::string& message) {
             if (ConfirmGrownSet) return ConfirmGrownSet(message);
             AlertWindowPresenter own(this);
             return AskLongerDataQuestion(host_.Services ? host_.Services->Alerts() : own, message);
         },
-        [&](RomWriteTransaction& write) {
-            commit = CommitAsRead(write, *this, read);
-            return commit.SaveOutcome();
-        });
-    if (commit.Answer == AsReadAnswer::ReadAgain) LoadEnemyGfxSet();
-    if (commit.EndedByAnswer()) return false;
-    if (!result.Written) {
-        Log(result.Message);
-        // Without a set nothing is written here; the clear count belongs to the population and
-        // reaches the ROM with the next Save Room. Species added to no set cannot be kept.
-        if (request.Pointer < kFirstEnemyGfxSetPointer) {
-            state_.Document.SetClearRoomCount(request.ClearRoomCount);
-            if (request.Entries.empty()) {
-                gfxSetRead_ = GfxSetShown();
-                return true;
-            }
-        }
-        if (ShowNotSaved)
-            ShowNotSaved(result.Message);
-        else
-            QMessageBox::warning(this, " Enemy Editor", QString::fromStdString(result.Message));
+        &keptUnended);
+    switch (result.Outcome) {
+    case DocumentSaveOutcome::ReadAgain:
         return false;
+    case DocumentSaveOutcome::NotWritten:
+        return result.Message.empty() ? false : notSaved(result.Message);
+    case DocumentSaveOutcome::Refused:
+    case DocumentSaveOutcome::Failed:
+        return notSaved(result.Message);
+    case DocumentSaveOutcome::NothingEdited:
+    case DocumentSaveOutcome::Written:
+        break;
     }
-    if (result.KeptUnended)
-        Log("Enemy graphics set at $B4:" + HexPad(request.Pointer, 4) +
+    if (keptUnended)
+        Log("Enemy graphics set at $B4:" + HexPad(set.Pointer(), 4) +
             " has no end mark; it was not edited and is kept as stored");
-    state_.Document.SetClearRoomCount(request.ClearRoomCount);
-    setProperty("GfxSetRomEntries",
-                std::max(request.RomEntryCount, static_cast<int>(request.Entries.size())));
-    if (const std::optional<RomReader> rom = RomReader::Open(state_.Rom))
-        GfxSetAsRead = EnemyGfxSetAsRead(*rom, state_.Rom, request.Pointer,
-                                         ReadEnemyGfxSet(*rom, state_.Rom, request.Pointer, GfxSetCapacity),
-                                         request.ClearRoomCountOffset);
-    gfxSetRead_ = GfxSetShown();
+    state_.Document.SetClearRoomCount(set.ClearCount());
+    // The other windows show what this save wrote.
+    if (result.Wrote()) ReadWindowsAgain(this);
     return true;
 }
 

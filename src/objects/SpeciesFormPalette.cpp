@@ -97,21 +97,12 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
     switch (index) {
     case 3: {
         const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
-        const std::optional<SpeciesPaletteWords> words = rom ? ReadSpeciesPalette(*rom, *pc) : std::nullopt;
-        if (!words) {
+        species_.Palette.SetPlace(*pc);
+        // A load shows the palette.
+        if (!rom || !species_.Palette.Load(*rom)) {
             Log("Enemy palette at $" + HexPad(*pc, 6) + " not read: outside the ROM");
             return;
         }
-        const int selected = Tag(*ColorScroll[0]).toInt();
-        for (int i = 0; i < kSpeciesPaletteColours; ++i) {
-            const uint16_t w = (*words)[static_cast<size_t>(i)];
-            ColorLabel1[static_cast<size_t>(i)]->SetColour(
-                QColor((w & 0x1F) * 8, ((w >> 5) & 0x1F) * 8, ((w >> 10) & 0x1F) * 8));
-            if (i == selected) ColorLabel1_Click(i);
-        }
-        PaletteAsRead = {};
-        PaletteAsRead.Add(*rom, "palette", *pc, *pc + 2 * kSpeciesPaletteColours);
-        TakeAsRead(kPaletteEdits);
         break;
     }
     case 1: {
@@ -127,6 +118,7 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
             ColorLabel1[static_cast<size_t>(i)]->SetColour(QColor(c.Red, c.Green, c.Blue));
         }
         ColorLabel1_Click(0);
+        StorePalette();
         break;
     }
     case 2: {
@@ -156,33 +148,44 @@ void SpeciesForm::PaletteCommand1_Click(int index) {
             RefuseSave("Enemy palette not saved: the palette pointer needs 4 hex digits and the AI bank 2");
             return;
         }
-        // Bit 15 is no colour bit: a colour the user did not change keeps its stored word whole.
-        const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
-        const std::optional<SpeciesPaletteWords> stored = rom ? ReadSpeciesPalette(*rom, *pc) : std::nullopt;
-        SpeciesPaletteWords words{};
-        for (size_t i = 0; i < words.size(); ++i) {
-            words[i] = SwatchWord(static_cast<int>(i));
-            if (stored && ((*stored)[i] & 0x7FFF) == words[i]) words[i] = (*stored)[i];
-        }
-        const int64_t end = *pc + 2 * kSpeciesPaletteColours;
-        AsReadCommit commit;
-        const WriteStatus status =
-            WriteSpeciesPalette(state_.Rom, *pc, words, [&](RomWriteTransaction& write) {
-                commit = CommitAsRead(write, *this, AsReadOrNow(PaletteAsRead, state_.Rom, *pc, end));
-                return commit.SaveOutcome();
-            });
-        if (commit.EndedByAnswer()) return;
-        if (!status.ok) {
-            RefuseSave("Enemy palette not saved: " + status.message);
-            return;
-        }
-        PaletteAsRead = AsReadOrNow({}, state_.Rom, *pc, end);
-        TakeAsRead(kPaletteEdits);
-        ShowSpeciesSaved("palette " + PcRangeText(*pc, *pc + 2 * static_cast<int64_t>(words.size())));
+        if (const std::optional<std::string> written =
+                SavePart(species_.Palette, "palette", "Enemy palette not saved: ");
+            written && !written->empty())
+            ShowSpeciesSaved(*written);
         return;
     }
     }
     if (Field(kFieldGfxSize)->text().size() == 4) DrawEnemyTiles();
+}
+
+void SpeciesForm::ShowPalette() {
+    if (!species_.Palette.Loaded()) return;
+    showingPalette_ = true;
+    const std::vector<uint8_t>& bytes = species_.Palette.Bytes();
+    const int selected = Tag(*ColorScroll[0]).toInt();
+    for (int i = 0; i < kSpeciesPaletteColours; ++i) {
+        const auto at = static_cast<size_t>(2 * i);
+        const int w = bytes[at] | bytes[at + 1] << 8;
+        ColorLabel1[static_cast<size_t>(i)]->SetColour(
+            QColor((w & 0x1F) * 8, ((w >> 5) & 0x1F) * 8, ((w >> 10) & 0x1F) * 8));
+        if (i == selected) ColorLabel1_Click(i);
+    }
+    showingPalette_ = false;
+}
+
+void SpeciesForm::StorePalette() {
+    if (showingPalette_ || !species_.Palette.Loaded()) return;
+    std::vector<uint8_t> bytes = species_.Palette.Bytes();
+    for (int i = 0; i < kSpeciesPaletteColours; ++i) {
+        const auto at = static_cast<size_t>(2 * i);
+        const uint16_t held = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+        // Bit 15 is no colour bit: a colour the user did not change keeps its word whole.
+        const uint16_t shown = SwatchWord(i);
+        if ((held & 0x7FFF) == shown) continue;
+        bytes[at] = static_cast<uint8_t>(shown & 0xFF);
+        bytes[at + 1] = static_cast<uint8_t>(shown >> 8);
+    }
+    species_.Palette.SetBytes(std::move(bytes));
 }
 
 void SpeciesForm::EnemyPalette1_Change() {
@@ -215,6 +218,7 @@ void SpeciesForm::ColorScroll_Change(int index) {
     if (selected < 0 || selected >= static_cast<int>(ColorLabel1.size())) return;
     ColorLabel1[static_cast<size_t>(selected)]->SetColour(
         QColor(ColorScroll[0]->value() * 8, ColorScroll[1]->value() * 8, ColorScroll[2]->value() * 8));
+    StorePalette();
 }
 
 void SpeciesForm::ColorLabel2_MouseMove(int /*index*/) {
@@ -225,6 +229,7 @@ void SpeciesForm::ColorLabel1_DragDrop(int index, uint8_t code) {
     if (code != kDragSourceColourBar) return;
     ColorLabel1[static_cast<size_t>(index)]->SetColour(
         QColor(ColorScroll[0]->value() * 8, ColorScroll[1]->value() * 8, ColorScroll[2]->value() * 8));
+    StorePalette();
     state_.LevelView.DragSource = kDragSourceNone;
 }
 

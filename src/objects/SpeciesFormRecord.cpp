@@ -15,6 +15,7 @@
 #include "core/twips.h"
 #include "document/AppState.h"
 #include "objects/SpeciesForm.h"
+#include "objects/document_fields.h"
 #include "objects/enemies_folder.h"
 #include "objects/species_tables.h"
 #include "widgets/control_habits.h"
@@ -209,41 +210,65 @@ void SpeciesForm::LoadSpeciesHeader(const QString& id) {
         Log(read.Error);
         return;
     }
-    const SpeciesFieldTexts texts = SpeciesTextsFromBytes(read.Bytes);
-    FillingSpecies = true;
-    for (int i = 0; i < kSpeciesFieldCount; ++i)
-        SetBoxText(Field(i), QString::fromStdString(texts[static_cast<size_t>(i)]));
     EnemyName2->setText(QString::fromLatin1(read.Name.data(), static_cast<qsizetype>(read.Name.size())));
-    FillingSpecies = false;
-    const int64_t pc = SpeciesRecordPc(SpeciesToRom(held, state_.Rom.IsPal), state_.Rom);
-    RecordAsRead = {};
-    RecordAsRead.Add(*rom, "species record", pc, pc + kSpeciesHeaderSize);
-    TakeAsRead(kRecordEdits);
+    species_.Record.SetPlace(SpeciesRecordPc(SpeciesToRom(held, state_.Rom.IsPal), state_.Rom));
+    std::string error;
+    if (!species_.Record.Load(*rom, &error)) Log(error); // a load shows the record
     DrawEnemyTiles();
     LoadEnemyDrops();
 }
 
-std::optional<std::string> SpeciesForm::SaveSpeciesHeader(const QString& id) {
+void SpeciesForm::ShowRecord() {
+    if (!species_.Record.Loaded()) return;
+    SpeciesHeaderBytes bytes{};
+    std::copy_n(species_.Record.Bytes().begin(), std::min(bytes.size(), species_.Record.Bytes().size()),
+                bytes.begin());
+    const SpeciesFieldTexts texts = SpeciesTextsFromBytes(bytes);
+    FillingSpecies = true;
+    for (int i = 0; i < kSpeciesFieldCount; ++i)
+        SetBoxText(Field(i), QString::fromStdString(texts[static_cast<size_t>(i)]));
+    FillingSpecies = false;
+}
+
+void SpeciesForm::StoreRecord() {
+    if (FillingSpecies || !species_.Record.Loaded()) return;
     SpeciesFieldTexts texts;
     for (int i = 0; i < kSpeciesFieldCount; ++i)
         texts[static_cast<size_t>(i)] = Field(i)->text().toStdString();
-    const uint16_t held = BoxAddress(id.toStdString());
-    const int64_t pc = SpeciesRecordPc(SpeciesToRom(held, state_.Rom.IsPal), state_.Rom);
     const SpeciesHeaderBytes bytes = SpeciesBytesFromTexts(texts);
-    AsReadCommit commit;
-    const WriteStatus status = CommitWithinBank(state_.Rom, pc, bytes, [&](RomWriteTransaction& write) {
-        commit =
-            CommitAsRead(write, *this, AsReadOrNow(RecordAsRead, state_.Rom, pc, pc + kSpeciesHeaderSize));
-        return commit.SaveOutcome();
-    });
-    if (commit.EndedByAnswer()) return std::nullopt;
-    if (!status.ok) {
-        RefuseSave("Species $" + id.toStdString() + " not saved: " + status.message);
-        return std::nullopt;
+    species_.Record.SetBytes({bytes.begin(), bytes.end()});
+}
+
+std::optional<std::string> SpeciesForm::SavePart(FieldRunDocument& part, const std::string& what,
+                                                 const std::string& notSaved) {
+    const auto edited = EditedRanges(part);
+    const DocumentSaveResult saved = part.Save(state_.Rom, AskingWindow(*this));
+    switch (saved.Outcome) {
+    case DocumentSaveOutcome::NothingEdited:
+        return std::string();
+    case DocumentSaveOutcome::Written: {
+        // The other windows show what this save wrote.
+        ReadWindowsAgain(this);
+        std::string ranges;
+        for (const auto& [start, end] : saved.WrittenRanges.empty() ? edited : saved.WrittenRanges)
+            ranges += (ranges.empty() ? "" : ", ") + PcRangeText(start, end);
+        return what + " " + ranges;
     }
-    RecordAsRead = AsReadOrNow({}, state_.Rom, pc, pc + kSpeciesHeaderSize);
-    TakeAsRead(kRecordEdits);
-    return "record " + PcRangeText(pc, pc + kSpeciesHeaderSize);
+    case DocumentSaveOutcome::ReadAgain:
+        GiveUpEdits();
+        return std::nullopt;
+    case DocumentSaveOutcome::NotWritten:
+        return std::nullopt;
+    case DocumentSaveOutcome::Refused:
+    case DocumentSaveOutcome::Failed:
+        break;
+    }
+    RefuseSave(notSaved + saved.Message);
+    return std::nullopt;
+}
+
+std::optional<std::string> SpeciesForm::SaveSpeciesHeader(const QString& id) {
+    return SavePart(species_.Record, "record", "Species $" + id.toStdString() + " not saved: ");
 }
 
 void SpeciesForm::cmdCopyDNA_Click() {
@@ -277,9 +302,11 @@ void SpeciesForm::cmdSaveDNA_Click() {
     const std::optional<std::string> drops = SaveEnemyDrops();
     if (!drops) return;
     const std::optional<std::string> weakness = SaveWeakness();
-    if (record && drops && weakness)
-        ShowSpeciesSaved(*record + (drops->empty() ? "" : ", " + *drops) +
-                         (weakness->empty() ? "" : ", " + *weakness));
+    if (!weakness) return;
+    std::string written;
+    for (const std::string* part : {&*record, &*drops, &*weakness})
+        if (!part->empty()) written += (written.empty() ? "" : ", ") + *part;
+    if (!written.empty()) ShowSpeciesSaved(written);
 }
 
 // --- Drops ----------------------------------------------------------------------------------
@@ -289,45 +316,34 @@ void SpeciesForm::LoadEnemyDrops() {
     if (!pointer) return;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
     if (!rom) return;
-    const std::optional<SpeciesDrops> drops = ReadSpeciesDrops(*rom, state_.Rom, *pointer);
-    if (!drops) {
-        Log("Drops at $B4:" + HexPad(*pointer, 4) + " lie outside the ROM");
-        return;
-    }
+    species_.Drops.SetPlace(SpeciesDataPc(*pointer, state_.Rom));
+    // A load shows the drops.
+    if (!species_.Drops.Load(*rom)) Log("Drops at $B4:" + HexPad(*pointer, 4) + " lie outside the ROM");
+}
+
+void SpeciesForm::ShowDrops() {
+    if (!species_.Drops.Loaded()) return;
+    showingDrops_ = true;
     for (int i = 0; i < kDropCount; ++i)
         EnemyDrop1[static_cast<size_t>(i)]->setText(
-            QString::fromStdString(HexPad((*drops)[static_cast<size_t>(i)], 2)));
-    const int64_t pc = SpeciesDataPc(*pointer, state_.Rom);
-    DropsAsRead = {};
-    DropsAsRead.Add(*rom, "drops", pc, pc + kDropCount);
-    TakeAsRead(kDropEdits);
+            QString::fromStdString(HexPad(species_.Drops.Bytes()[static_cast<size_t>(i)], 2)));
+    showingDrops_ = false;
+}
+
+void SpeciesForm::StoreDrops() {
+    if (showingDrops_ || !species_.Drops.Loaded()) return;
+    std::vector<uint8_t> drops;
+    for (const QLineEdit* box : EnemyDrop1)
+        drops.push_back(static_cast<uint8_t>(HexValue(box->text().toStdString())));
+    species_.Drops.SetBytes(std::move(drops));
 }
 
 std::optional<std::string> SpeciesForm::SaveEnemyDrops() {
-    const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldDrops)->text().toStdString());
-    if (!pointer) {
+    if (!CompletePointer(Field(kFieldDrops)->text().toStdString())) {
         RefuseSave("Drops not saved: the drops pointer needs 4 hex digits");
         return std::nullopt;
     }
-    SpeciesDrops drops{};
-    for (int i = 0; i < kDropCount; ++i)
-        drops[static_cast<size_t>(i)] =
-            static_cast<uint8_t>(HexValue(EnemyDrop1[static_cast<size_t>(i)]->text().toStdString()));
-    const int64_t pc = SpeciesDataPc(*pointer, state_.Rom);
-    AsReadCommit commit;
-    const WriteStatus status =
-        WriteSpeciesDrops(state_.Rom, *pointer, drops, [&](RomWriteTransaction& write) {
-            commit = CommitAsRead(write, *this, AsReadOrNow(DropsAsRead, state_.Rom, pc, pc + kDropCount));
-            return commit.SaveOutcome();
-        });
-    if (commit.EndedByAnswer()) return std::nullopt;
-    if (!status.ok) {
-        RefuseSave("Drops not saved: " + status.message);
-        return std::nullopt;
-    }
-    DropsAsRead = AsReadOrNow({}, state_.Rom, pc, pc + kDropCount);
-    TakeAsRead(kDropEdits);
-    return "drops " + PcRangeText(pc, pc + kDropCount);
+    return SavePart(species_.Drops, "drops", "Drops not saved: ");
 }
 
 void SpeciesForm::EnemyDrops1_Change() {
@@ -336,7 +352,8 @@ void SpeciesForm::EnemyDrops1_Change() {
 
 void SpeciesForm::cmdSaveDrops_Click() {
     MoveFocus();
-    if (const std::optional<std::string> drops = SaveEnemyDrops()) ShowSpeciesSaved(*drops);
+    if (const std::optional<std::string> drops = SaveEnemyDrops(); drops && !drops->empty())
+        ShowSpeciesSaved(*drops);
 }
 
 // --- Weaknesses -----------------------------------------------------------------------------
@@ -347,24 +364,25 @@ void SpeciesForm::EnemyWeak1_Change() {
 
 void SpeciesForm::EnemyWeaknessType_Click() {
     ShowWeaknessRow();
-    // Whatever the controls show now, the user has not changed this row.
-    TakeAsRead(kWeaknessEdits);
 }
 
 void SpeciesForm::ShowWeaknessRow() {
-    ShownWeakness.reset();
     const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldWeakness)->text().toStdString());
     const int row = EnemyWeaknessType->currentIndex();
-    if (!pointer || row < 0) return;
     const std::optional<RomReader> rom = RomReader::Open(state_.Rom);
-    if (!rom) return;
-    const std::optional<uint8_t> value = ReadWeakness(*rom, state_.Rom, *pointer, row);
-    if (!value) return;
-    ShownWeakness = value;
-    const int64_t pc = SpeciesDataPc(*pointer, state_.Rom) + row;
-    WeaknessAsRead = {};
-    WeaknessAsRead.Add(*rom, "weakness row", pc, pc + 1);
-    const WeaknessView view = DecodeWeakness(*value);
+    if (!pointer || row < 0 || !rom) {
+        species_.Weakness.Clear();
+        return;
+    }
+    const int64_t table = SpeciesDataPc(*pointer, state_.Rom);
+    species_.Weakness.SetPlace(table + row, table);
+    species_.Weakness.Load(*rom); // a load shows the row
+}
+
+void SpeciesForm::ShowWeakness() {
+    if (!species_.Weakness.Loaded()) return;
+    showingWeakness_ = true;
+    const WeaknessView view = DecodeWeakness(species_.Weakness.Bytes()[0]);
     EnemyDamageValue->setText(QString::fromStdString(HexPad(view.Damage, 1)));
     // Set from code, the boxes run their click handling too.
     {
@@ -377,6 +395,23 @@ void SpeciesForm::ShowWeaknessRow() {
         EnemyIceWeak[0]->setChecked(view.FreezeDontKill);
     }
     EnemyIceWeak_Click(0);
+    showingWeakness_ = false;
+}
+
+void SpeciesForm::StoreWeakness() {
+    if (showingWeakness_ || !species_.Weakness.Loaded()) return;
+    // The row's byte as read stays while the controls show what they showed for it (a byte such
+    // as $3A, which they cannot show, too).
+    const std::vector<DocumentField>& read = species_.Weakness.Base();
+    const uint8_t stored =
+        !read.empty() && !read[0].Bytes.empty() ? read[0].Bytes[0] : species_.Weakness.Bytes()[0];
+    const WeaknessView shown = DecodeWeakness(stored);
+    const std::string damage = EnemyDamageValue->text().toStdString();
+    const bool kill = EnemyIceWeak[1]->isChecked();
+    const bool freeze = EnemyIceWeak[0]->isChecked();
+    const bool changed =
+        damage != HexPad(shown.Damage, 1) || kill != shown.KillDontFreeze || freeze != shown.FreezeDontKill;
+    species_.Weakness.SetBytes({WeaknessByteToSave(stored, changed, damage, kill, freeze)});
 }
 
 void SpeciesForm::EnemyIceWeak_Click(int index) {
@@ -395,36 +430,14 @@ void SpeciesForm::cmdSaveWeak_Click() {
 }
 
 std::optional<std::string> SpeciesForm::SaveWeakness() {
-    const std::optional<uint16_t> pointer = CompletePointer(Field(kFieldWeakness)->text().toStdString());
-    if (!pointer) {
+    if (!CompletePointer(Field(kFieldWeakness)->text().toStdString())) {
         RefuseSave("Weakness not saved: the weakness pointer needs 4 hex digits");
         return std::nullopt;
     }
-    const int row = EnemyWeaknessType->currentIndex();
-    if (row < 0) return std::string();
-    // A row the user has not changed keeps its byte, also one the controls cannot show ($3A).
-    const bool changed = (EditedParts() & kWeaknessEdits) != 0;
-    if (!changed && !ShownWeakness) {
+    if (EnemyWeaknessType->currentIndex() < 0) return std::string();
+    if (!species_.Weakness.Loaded()) {
         RefuseSave("Weakness not saved: the row's byte could not be read");
         return std::nullopt;
     }
-    const uint8_t value =
-        WeaknessByteToSave(ShownWeakness.value_or(0), changed, EnemyDamageValue->text().toStdString(),
-                           EnemyIceWeak[1]->isChecked(), EnemyIceWeak[0]->isChecked());
-    const int64_t pc = SpeciesDataPc(*pointer, state_.Rom) + row;
-    AsReadCommit commit;
-    const WriteStatus status =
-        WriteWeakness(state_.Rom, *pointer, row, value, [&](RomWriteTransaction& write) {
-            commit = CommitAsRead(write, *this, AsReadOrNow(WeaknessAsRead, state_.Rom, pc, pc + 1));
-            return commit.SaveOutcome();
-        });
-    if (commit.EndedByAnswer()) return std::nullopt;
-    if (!status.ok) {
-        RefuseSave("Weakness not saved: " + status.message);
-        return std::nullopt;
-    }
-    ShownWeakness = value;
-    WeaknessAsRead = AsReadOrNow({}, state_.Rom, pc, pc + 1);
-    TakeAsRead(kWeaknessEdits);
-    return "weakness " + PcRangeText(pc, pc + 1);
+    return SavePart(species_.Weakness, "weakness", "Weakness not saved: ");
 }

@@ -57,7 +57,6 @@ TEST_F(DialogEnter, EnterInABoxPressesNoButtonOfAnyDialog) {
         {"door editor",
          [&]() -> std::unique_ptr<QDialog> {
              DoorEditorContext context;
-             context.Doors = &State().Document.RoomInPlace().Doors;
              context.Saved = &State().SavedDoorList;
              context.Rom = &State().Rom;
              context.RoomPc =

@@ -362,8 +362,8 @@ EditMade EveryEditorSaveTest::EditFX(QWidget& window) {
     EXPECT_TRUE(fx.FXLiquidOption[0]->isEnabled());
     const QString surface = fx.FXLiquidOption[0]->text() == "0050" ? "0060" : "0050";
     TypeInto(fx.FXLiquidOption[0], surface);
-    const int64_t list = fx.Loaded.ListPc;
-    const int64_t bytes = fx.Loaded.LoadedBytes;
+    const int64_t list = fx.Document().ListRead().ListPc;
+    const int64_t bytes = fx.Document().ListRead().LoadedBytes;
     return {[list, bytes](const auto&, const auto&) {
                 return std::vector<ByteRange>{{list, list + bytes}};
             },
@@ -1092,16 +1092,25 @@ class EveryEditorSavedSignTest : public EveryEditorSaveTest,
         SpeciesForm::ShownHook() = nullptr;
         return shown;
     }
+    // Each save with an edit of its own: a save with nothing edited writes nothing and says nothing.
     SignShown EnemyDNA() {
-        return EnemySave([](SpeciesForm& f) { return f.cmdSaveDNA; });
+        return EnemySave(
+            [](SpeciesForm& f) { return f.cmdSaveDNA; },
+            [](SpeciesForm& f) { TypeInto(f.Field(2), f.Field(2)->text() == "0150" ? "0160" : "0150"); });
     }
     SignShown EnemyDrops() {
         return EnemySave([](SpeciesForm& f) { return f.cmdSaveDrops; },
-                         [](SpeciesForm& f) { QTest::mouseClick(f.EnemyExtraPage[3], Qt::LeftButton); });
+                         [](SpeciesForm& f) {
+                             QTest::mouseClick(f.EnemyExtraPage[3], Qt::LeftButton);
+                             TypeInto(f.EnemyDrop1[0], f.EnemyDrop1[0]->text() == "11" ? "12" : "11");
+                         });
     }
     SignShown EnemyWeakness() {
         return EnemySave([](SpeciesForm& f) { return f.cmdSaveWeak; },
-                         [](SpeciesForm& f) { QTest::mouseClick(f.EnemyExtraPage[2], Qt::LeftButton); });
+                         [](SpeciesForm& f) {
+                             QTest::mouseClick(f.EnemyExtraPage[2], Qt::LeftButton);
+                             TypeInto(f.EnemyDamageValue, f.EnemyDamageValue->text() == "5" ? "6" : "5");
+                         });
     }
     SignShown EnemyPalette() {
         return EnemySave([](SpeciesForm& f) { return f.PaletteCommand1[0]; },

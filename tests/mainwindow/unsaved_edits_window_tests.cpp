@@ -371,7 +371,7 @@ const EditsWindow kFX{
     [](QWidget& w) { Press(As<FX1Editor1>(w).SaveLoadFXData[0]); },
     [](UnsavedEditsTableTest&, QWidget& w) {
         const FX1Editor1& fx = As<FX1Editor1>(w);
-        return std::vector<ByteRange>{{fx.Loaded.ListPc, fx.Loaded.ListPc + fx.Loaded.LoadedBytes}};
+        return std::vector<ByteRange>{{fx.Document().ListRead().ListPc, fx.Document().ListRead().ListPc + fx.Document().ListRead().LoadedBytes}};
     },
     {}};
 

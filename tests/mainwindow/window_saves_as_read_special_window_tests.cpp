@@ -404,6 +404,12 @@ int64_t PaintedMessageWord(const MessageEditor1& editor) {
     return box.MessagePc + 2 * (cell - box.Tilemap.data());
 }
 
+// The PC offset of the FX entry the editor shows (of the sample's list of two doors).
+int64_t ShownFXEntry(QWidget& w) {
+    const FX1Editor1& fx = As<FX1Editor1>(w);
+    return fx.Document().ListRead().ListPc + 16 * fx.FXDoorCombo->currentIndex();
+}
+
 std::vector<ShownSave> Saves() {
     return {
         // The liquid surface of the shown entry typed into its box.
@@ -413,12 +419,16 @@ std::vector<ShownSave> Saves() {
              TypeOver(*fx.FXLiquidOption[0], fx.FXLiquidOption[0]->text() == "0050" ? "0060" : "0050");
          },
          [](QWidget& w) { ClickOn(*As<FX1Editor1>(w).SaveLoadFXData[0]); },
-         [](ShownSaveAsReadTest&, QWidget& w) { return As<FX1Editor1>(w).Loaded.ListPc + 2; }, // surface
-         // The second entry's target height.
-         [](ShownSaveAsReadTest&, QWidget& w) { return As<FX1Editor1>(w).Loaded.ListPc + 16 + 4; },
+         // The shown entry's surface.
+         [](ShownSaveAsReadTest&, QWidget& w) { return ShownFXEntry(w) + 2; },
+         // The other entry's target height.
          [](ShownSaveAsReadTest&, QWidget& w) {
-             const FXListRead& list = As<FX1Editor1>(w).Loaded;
-             return std::vector<ByteRange>{{list.ListPc, list.ListPc + 16}};
+             const FX1Editor1& fx = As<FX1Editor1>(w);
+             return fx.Document().ListRead().ListPc + 16 * (1 - fx.FXDoorCombo->currentIndex()) + 4;
+         },
+         // The surface field alone.
+         [](ShownSaveAsReadTest&, QWidget& w) {
+             return std::vector<ByteRange>{{ShownFXEntry(w) + 2, ShownFXEntry(w) + 4}};
          }},
         // The first letter of the green text typed over.
         {"Intro Text Editor", true, "TextEditor1",

@@ -677,8 +677,9 @@ void TypeOther(QLineEdit* box, const QString& one, const QString& other) {
     TypeInto(box, box->text() == one ? other : one);
 }
 
-// The door editor on the room's door of BTS 1: its last field typed, "Save Door Link". Another
-// program's byte is one of the door's own entry.
+// The door editor on the room's door of BTS 1: its ASM pointer typed, "Save Door Link" (which
+// closes the editor: it is shown again on the door document as it then stands). Another
+// program's byte is the same entry's screen X.
 SavedWindow DoorRow() {
     const auto entry = [](WindowSavesAsReadTest& t) {
         const int row = As<DoorForm1>(*t.Shown).DoorList1->currentRow();
@@ -688,21 +689,27 @@ SavedWindow DoorRow() {
         .name = "Door Editor",
         .show = ShowObjectRoom,
         .edit =
-            [](WindowSavesAsReadTest& t) { TypeOther(As<DoorForm1>(*t.Shown).DoorProp1[8], "E302", "E303"); },
+            [](WindowSavesAsReadTest& t) { TypeOther(As<DoorForm1>(*t.Shown).DoorProp1[8], "A111", "A112"); },
         .edited = {}, // the window\'s own to know
-        .save = [](WindowSavesAsReadTest& t) { ClickOn(*As<DoorForm1>(*t.Shown).cmdSaveDoors); },
+        .save =
+            [](WindowSavesAsReadTest& t) {
+                ClickOn(*As<DoorForm1>(*t.Shown).cmdSaveDoors);
+                if (!t.Shown->isVisible()) t.Shown->show();
+            },
         .window = ShownEditor,
         .outsideAt = [entry](WindowSavesAsReadTest& t) { return entry(t) + 6; },
         .writes =
             [entry](WindowSavesAsReadTest& t) {
-                return Ranges{{entry(t), entry(t) + kDoorEntrySize}};
+                return Ranges{{entry(t) + 10, entry(t) + 12}};
             },
         .within = InEditor(ObjectEditor::Door),
+        .editedAt = [entry](WindowSavesAsReadTest& t) { return entry(t) + 10; },
     };
 }
 
 // The PLM editor on the door PLM: its hit count typed, "Save PLM Instructions". The count is the
-// one byte the save reads and writes: another program's byte is that one.
+// one field the save writes; another program's byte is the first of the PLM's header, which the
+// editor does not show.
 SavedWindow PLMRow() {
     const auto hits = [](WindowSavesAsReadTest& t) {
         return SamplePlmListPc(t.Rom(), kSamplePlmDoor) + 2; // after the instruction's word
@@ -714,13 +721,17 @@ SavedWindow PLMRow() {
         .edited = {}, // the window\'s own to know
         .save = [](WindowSavesAsReadTest& t) { ClickOn(*As<PLMForm>(*t.Shown).SavePLMData[0]); },
         .window = ShownEditor,
-        .outsideAt = hits,
+        .outsideAt =
+            [](WindowSavesAsReadTest& t) {
+                return t.Rom().SnesToPc(SnesAddress{0x840000u + kSamplePlmDoor});
+            },
         .writes =
             [hits](WindowSavesAsReadTest& t) {
                 return Ranges{{hits(t), hits(t) + 1}};
             },
         .part = "Instructions",
         .within = InEditor(ObjectEditor::PLM),
+        .editedAt = hits,
     };
 }
 
@@ -743,10 +754,16 @@ SavedWindow EnemyRecordRow() {
         .outsideAt = [](WindowSavesAsReadTest&) { return record + 0x0A; },
         .writes =
             [](WindowSavesAsReadTest&) {
-                return Ranges{{record, record + kSpeciesHeaderSize}};
-            },
+                return Ranges{{record + 4, record + 6}};
+            }, // the energy
         .part = "Record",
         .within = InEditor(ObjectEditor::Enemy),
+        .editedAt = [](WindowSavesAsReadTest&) { return record + 4; },
+        .neighbourSave =
+            [](WindowSavesAsReadTest& t) {
+                ShowEnemyPage(t, 1);
+                ClickOn(*As<SpeciesForm>(*t.Shown).PaletteCommand1[0]);
+            },
     };
 }
 
@@ -775,18 +792,20 @@ SavedWindow EnemyPaletteRow() {
             },
         .window = ShownEditor,
         .outsideAt = [](WindowSavesAsReadTest&) { return kSampleSpeciesPalettePc + 2 * 5; },
+        // Colour 2's word.
         .writes =
             [](WindowSavesAsReadTest&) {
-                return Ranges{
-                    {kSampleSpeciesPalettePc, kSampleSpeciesPalettePc + 2 * kSpeciesPaletteColours}};
+                return Ranges{{kSampleSpeciesPalettePc + 4, kSampleSpeciesPalettePc + 6}};
             },
         .part = "Palette",
         .within = InEditor(ObjectEditor::Enemy),
+        .editedAt = [](WindowSavesAsReadTest&) { return kSampleSpeciesPalettePc + 4; },
+        .neighbourSave = [](WindowSavesAsReadTest& t) { ClickOn(*As<SpeciesForm>(*t.Shown).cmdSaveDNA); },
     };
 }
 
-// The enemy editor's graphics set: the room's clear count typed, "Save" (the set and the count);
-// another program's byte is the set's first palette word.
+// The enemy editor's graphics set: the room's clear count typed, "Save" (the set and the count,
+// the count alone written); another program's byte is the set's first palette word.
 SavedWindow EnemyGfxSetRow() {
     const auto set = [](WindowSavesAsReadTest& t) {
         return SampleB4Pc(t.State().Document.Room().Room.StatePointerValues.EnemyGFXPointer);
@@ -797,16 +816,25 @@ SavedWindow EnemyGfxSetRow() {
         .edit =
             [](WindowSavesAsReadTest& t) { TypeOther(As<SpeciesForm>(*t.Shown).EnemyClear1, "05", "06"); },
         .edited = {}, // the window\'s own to know
-        .save = [](WindowSavesAsReadTest& t) { ClickOn(*As<SpeciesForm>(*t.Shown).cmdSaveEnemy); },
+        // "Save" stores the entry and closes the editor: it is shown again on the documents as they
+        // then stand.
+        .save =
+            [](WindowSavesAsReadTest& t) {
+                ClickOn(*As<SpeciesForm>(*t.Shown).cmdSaveEnemy);
+                if (!t.Shown->isVisible()) t.Shown->show();
+            },
         .window = ShownEditor,
         .outsideAt = [set](WindowSavesAsReadTest& t) { return set(t) + 2; },
         .writes =
-            [set](WindowSavesAsReadTest& t) {
+            [](WindowSavesAsReadTest& t) {
                 const int64_t count = t.State().Document.Room().Enemies.ClearRoomCountOffset;
-                return Ranges{{set(t), set(t) + 4 * 6 + 2}, {count, count + 1}};
+                return Ranges{{count, count + 1}};
             },
         .part = "GraphicsSet",
         .within = InEditor(ObjectEditor::Enemy),
+        .editedAt =
+            [](WindowSavesAsReadTest& t) { return t.State().Document.Room().Enemies.ClearRoomCountOffset; },
+        .neighbourSave = [](WindowSavesAsReadTest& t) { ClickOn(*As<SpeciesForm>(*t.Shown).cmdSaveDNA); },
     };
 }
 

@@ -170,7 +170,6 @@ TEST_F(DoorEditorWindow, TypedFieldsFollowTheThreeRules) {
 TEST_F(DoorEditorWindow, VariantRomOptionsSetOneCapOnly) {
     Open();
     DoorEditorContext context;
-    context.Doors = &State().Document.RoomInPlace().Doors;
     context.Saved = &State().SavedDoorList;
     context.Rom = &State().Rom;
     context.VariantLayout = true;
@@ -280,26 +279,30 @@ TEST_F(DoorEditorWindow, EditSaveAndReopenChangesOnlyTheEditedField) {
     EXPECT_EQ(RomFile(), expected);
 }
 
+// The image cut short before the door: the save is refused with that reason, the window and
+// its edit stay, and nothing is written.
 TEST_F(DoorEditorWindow, RefusedSaveKeepsTheWindowAndItsEdits) {
     Open();
-    const std::vector<uint8_t> before = RomFile();
     std::vector<std::string> log;
     DoorEditorContext context;
-    context.Doors = &State().Document.RoomInPlace().Doors;
     context.Saved = &State().SavedDoorList;
     context.Rom = &State().Rom;
-    context.RoomPc = kSampleRoom1x1Pc; // not the room whose doors are held
+    context.RoomPc = HexValue(Drive(Main()).Find<QComboBox>("MDBCombo")->currentText().toStdString());
     context.Log = [&log](const std::string& line) { log.push_back(line); };
     DoorForm1 form(context);
     form.show();
     TypeInto(form.DoorProp1[8], "FFFF");
+    std::vector<uint8_t> cut = RomFile();
+    cut.resize(static_cast<size_t>(FileOffset(kDoorEditorEntriesPc)));
+    WriteFileBytes(romPath_, cut);
     form.cmdSaveDoors->click();
     EXPECT_TRUE(form.isVisible());
     EXPECT_NE(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.DoorProp1[8]->text(), "FFFF");
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_TRUE(log[0].starts_with("Doors not saved: "));
-    EXPECT_EQ(RomFile(), before);
+    EXPECT_TRUE(log[0].starts_with("Doors not saved: ")) << log[0];
+    EXPECT_NE(log[0].find("past the end of the image"), std::string::npos) << log[0];
+    EXPECT_EQ(RomFile(), cut);
     EXPECT_EQ(State().Document.Room().Doors.RoomDoors[0].AsmPointer, 0x0000);
 }
 

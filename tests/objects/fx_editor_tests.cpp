@@ -300,7 +300,7 @@ TEST_F(FXEditorWindow, AddRemoveAndReload) {
     EXPECT_EQ(Rows(fx.FXDoorCombo), (QStringList{"$8A2C", "$9000", "$0000"}));
     EXPECT_EQ(fx.FXDoorCombo->currentIndex(), 1);
     EXPECT_EQ(fx.FXLiquidOption[0]->text(), "0123") << "a copy of the shown fields";
-    EXPECT_EQ(fx.FXEntries[2].SurfaceY, 0x0123) << "the shown entry was stored first";
+    EXPECT_EQ(fx.Document().Entries()[2].SurfaceY, 0x0123) << "the shown entry was stored first";
     TypeInto(fx.FXDoorSelect, "1234");
     EXPECT_FALSE(fx.cmdAddFXDoor->isEnabled());
     // "--" on the last row does nothing; on the first it shows the next entry's own fields.

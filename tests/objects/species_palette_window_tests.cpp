@@ -63,12 +63,14 @@ TEST_F(SpeciesPaletteWindow, ImportSelectsSwatchZeroAndSaveWritesFiveBitColours)
     Click(form->PaletteCommand1[0]);
     // Colour 0 changed and is written without bit 15; colour 1 is the colour it was and keeps it.
     EXPECT_EQ(RomBytes(kSampleSpeciesPalettePc, 4), (std::vector<uint8_t>{0x1F, 0x00, 0xFF, 0xFF}));
+    // After the save the swatches show the file.
+    EXPECT_EQ(form->ColorLabel1[1]->Colour(), QColor(248, 248, 248));
 
     // A file with fewer than 16 colours is refused and changes nothing.
     std::ofstream(work / "short.pal", std::ios::binary) << std::string(40, '\x10');
     dialogs_->Answer = FileDialogChoice{QString::fromStdString((work / "short.pal").string()), 0};
     Click(form->PaletteCommand1[1]);
-    EXPECT_EQ(form->ColorLabel1[1]->Colour(), QColor(255, 255, 255));
+    EXPECT_EQ(form->ColorLabel1[1]->Colour(), QColor(248, 248, 248));
     EXPECT_TRUE(Logged("Palette not imported: \"" + (work / "short.pal").string() +
                        "\" holds 13 colours, 16 needed"));
 }
