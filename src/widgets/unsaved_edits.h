@@ -52,21 +52,8 @@ class UnsavedEdits {
   protected:
     // Reads what the window shows again from the file (a hidden window too).
     virtual void ReloadFromFile() {}
-    // Watches `held` (a member of the window, compared with ==) as part `part`; what it holds
-    // now counts as read.
-    template <typename Held> void WatchEdits(unsigned part, const Held& held) {
-        auto read = std::make_shared<Held>(held);
-        watches_.push_back(
-            {part, [&held, read] { return !(held == *read); }, [&held, read] { *read = held; }});
-    }
-    // Watches what `held` returns (the window's boxes made into the record they show).
-    template <typename Held> void WatchShown(unsigned part, std::function<Held()> held) {
-        auto read = std::make_shared<Held>(held());
-        watches_.push_back(
-            {part, [held, read] { return !(held() == *read); }, [held, read] { *read = held(); }});
-    }
-
-    // Watches a part whose window keeps what it read itself: `differs` compares the two.
+    // Watches part `part` of the window: `differs` says whether the document it shows holds
+    // edits (the document keeps what it read; the window keeps nothing of it).
     void WatchAgainstRead(unsigned part, std::function<bool()> differs) {
         watches_.push_back({part, std::move(differs), [] {}});
     }

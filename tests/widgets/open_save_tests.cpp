@@ -273,13 +273,17 @@ TEST_F(SystemDialogTest, EachKindsIconIsMadeOnceForAListing) {
     std::filesystem::create_directory(folder / "Temp");
 
     OpenSave dialog(link_);
+    dialog.SetFilter("All Files|*.*");
     dialog.SetInitDir(QString::fromStdString(folder.Path().string()));
     WhenShown([&](QFileDialog& shown) {
         const int made = FileIconPicturesMade();
         auto* list = shown.findChild<QListView*>("listView");
         ASSERT_NE(list, nullptr);
         EXPECT_TRUE(
-            QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= kFiles + 2; }));
+            // The listing runs on its own thread: a loaded machine may take long over it.
+            QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= kFiles + 2; },
+                            60000))
+            << list->model()->rowCount(list->rootIndex()) << " rows";
         (void)shown.grab();
         QAbstractFileIconProvider* provider = shown.iconProvider();
         ASSERT_NE(provider, nullptr);
