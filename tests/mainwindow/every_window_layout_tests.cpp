@@ -47,6 +47,7 @@
 #include "support/test_screen.h"
 #include "widgets/MsgboxForm.h"
 #include "widgets/control_habits.h"
+#include "widgets/form_font.h"
 #include "widgets/readable_text.h"
 #include "widgets/window_placement.h"
 #include <QComboBox>
@@ -153,6 +154,13 @@ class EveryWindowLayout : public SampleProgramTest, public testing::WithParamInt
             const QString inUse = QFontInfo(QApplication::font()).family();
             ASSERT_TRUE(inUse.startsWith(family))
                 << family.toStdString() << " is not installed; the windows draw with " << inUse.toStdString();
+        }
+        // And the fixed-pitch family that the hex boxes and text pages take.
+        if (const QString family = qEnvironmentVariable("VORNA_TEST_FIXED_FONT_FAMILY"); !family.isEmpty()) {
+            const QString inUse = QFontInfo(FixedFont()).family();
+            ASSERT_EQ(inUse, family) << family.toStdString()
+                                     << " is not installed; the fixed-pitch text draws with "
+                                     << inUse.toStdString();
         }
         screen_ = std::make_unique<TestScreenChange>(GetParam().Size, kLaptopPanelHeight);
         Prepare({}, "Sample.sfc", [](SampleRom& rom) { AddDoorEditorDoors(rom); });
