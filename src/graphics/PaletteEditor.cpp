@@ -78,7 +78,7 @@ PaletteEditor::PaletteEditor(AppState& state, EditorServices& services,
     FocusTaker = new QWidget(this);
     FocusTaker->setObjectName("FocusTaker");
     FocusTaker->setGeometry(-100, -100, 1, 1);
-    FocusTaker->setFocusPolicy(Qt::StrongFocus);
+    KeepOffTabChain(*FocusTaker);
     PaletteList.resize(1);
     BuildListFrames();
     BuildGrid();

@@ -72,7 +72,7 @@ PLMForm::PLMForm(AppState& state, PLMFormHost host, QWidget* owner)
 
     FocusTaker = new QWidget(this);
     FocusTaker->setObjectName("FocusTaker");
-    FocusTaker->setFocusPolicy(Qt::StrongFocus);
+    KeepOffTabChain(*FocusTaker);
     FocusTaker->setGeometry(-100, -100, 10, 10);
 
     BuildSelector();

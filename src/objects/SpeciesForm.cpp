@@ -77,7 +77,7 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
 
     FocusTaker = new QWidget(this);
     FocusTaker->setObjectName("FocusTaker");
-    FocusTaker->setFocusPolicy(Qt::StrongFocus);
+    KeepOffTabChain(*FocusTaker);
     FocusTaker->setGeometry(-100, -100, 10, 10);
 
     BuildSelector();
