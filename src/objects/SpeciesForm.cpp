@@ -79,6 +79,8 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
     FocusTaker->setObjectName("FocusTaker");
     KeepOffTabChain(*FocusTaker);
     FocusTaker->setGeometry(-100, -100, 10, 10);
+    // The editor opens with no box focused, as it did while the focus taker was its first Tab stop.
+    FocusTaker->setFocus();
 
     BuildSelector();
     BuildEntryFrame();
